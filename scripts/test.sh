@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Debug with AddressSanitizer and UBSan, runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORV_BUILD_BENCH=OFF
+cmake --build build/debug
+ctest --test-dir build/debug --output-on-failure -j "$(nproc)"
