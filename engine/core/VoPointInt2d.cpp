@@ -6,5 +6,10 @@ bool VoPointInt2d::Equals(const std::any& other) const noexcept {
 }
 
 std::string VoPointInt2d::ToString() const {
-    return "(" + std::to_string(X) + "," + std::to_string(Y) + ")";
+    std::string text(1, '(');
+    text += std::to_string(X);
+    text += ',';
+    text += std::to_string(Y);
+    text += ')';
+    return text;
 }

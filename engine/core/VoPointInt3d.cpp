@@ -6,5 +6,12 @@ bool VoPointInt3d::Equals(const std::any& other) const noexcept {
 }
 
 std::string VoPointInt3d::ToString() const {
-    return "(" + std::to_string(X) + "," + std::to_string(Y) + "," + std::to_string(Z) + ")";
+    std::string text(1, '(');
+    text += std::to_string(X);
+    text += ',';
+    text += std::to_string(Y);
+    text += ',';
+    text += std::to_string(Z);
+    text += ')';
+    return text;
 }
