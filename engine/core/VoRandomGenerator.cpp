@@ -107,7 +107,12 @@ int VoRandomGenerator::Range(int min, int max) {
     if (span <= 1) return min;
     const double scaled = Sample() * span;
     // Always inside [0, span) for a sample in [0, 1); the guard keeps the conversion defined.
-    const std::uint32_t offset = scaled >= 0.0 ? (scaled < span ? static_cast<std::uint32_t>(scaled) : span - 1) : 0;
+    std::uint32_t offset = 0;
+    if (scaled >= span) {
+        offset = span - 1;
+    } else if (scaled > 0.0) {
+        offset = static_cast<std::uint32_t>(scaled);
+    }
     return static_cast<int>(static_cast<std::uint32_t>(min) + offset);
 }
 
