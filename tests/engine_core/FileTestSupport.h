@@ -17,6 +17,8 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/PlatformLog.h"
 
+namespace file_test {
+
 class TestAppFolders {
 public:
     explicit TestAppFolders(const std::string& name) {
@@ -122,3 +124,5 @@ public:
 private:
     std::filesystem::path _previous;
 };
+
+}  // namespace file_test

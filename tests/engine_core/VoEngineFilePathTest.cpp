@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace file_test;
+
 using Text = std::optional<std::string>;
 using Type = VoEngineFolderTypes;
 

@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace file_test;
+
 namespace fs = std::filesystem;
 using Type = VoEngineFolderTypes;
 
@@ -98,6 +100,8 @@ TEST_F(VoFileUtilsTest, WriteTextFileToAReadOnlyKindAsserts) {
     const AssertCapture asserts;
     VoFileUtils::WriteTextFile(path, "x", false);
     EXPECT_TRUE(asserts.Saw("Path is not writable at runtime: out.txt"));
+    // The write still goes ahead, at the path's text.
+    EXPECT_EQ(ReadBytes(_folders.Root() / "work/out.txt"), std::string(kBom) + "x");
 }
 
 TEST_F(VoFileUtilsTest, LoadTextFileReadsEachKindThroughItsReader) {
@@ -108,6 +112,17 @@ TEST_F(VoFileUtilsTest, LoadTextFileReadsEachKindThroughItsReader) {
     EXPECT_EQ(VoFileUtils::LoadTextFile({Type::StreamingAssets, "Config", "Game", ".voconfig"}), "streaming");
     EXPECT_EQ(VoFileUtils::LoadTextFile({Type::Resources, "Config", "Levels", ".voconfig"}), "resource");
     EXPECT_EQ(VoFileUtils::LoadTextFile({Type::PersistentDataPath, "Config", "Game", ".voconfig"}), "downloaded");
+
+    // Resource extensions are tried in a fixed order.
+    WriteBytes(_folders.Root() / "resources/Config/Levels.voconfig", "config resource");
+    EXPECT_EQ(VoFileUtils::LoadTextFile({Type::Resources, "Config", "Levels", ".json"}), "config resource");
+}
+
+TEST(PackagedContentTest, DefaultsToTheShippedContentFolder) {
+    platform::PackagedContent::ResetRoots();
+    EXPECT_EQ(platform::PackagedContent::GetStreamingAssetsRoot().filename(), "content");
+    EXPECT_EQ(platform::PackagedContent::GetResourcesRoot(),
+              platform::PackagedContent::GetStreamingAssetsRoot() / "Resources");
 }
 
 TEST_F(VoFileUtilsTest, LoadTextFileOfAMissingFileRaises) {
