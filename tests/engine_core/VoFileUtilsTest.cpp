@@ -1,6 +1,7 @@
 #include "engine/core/VoFileUtils.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -267,6 +268,25 @@ TEST_F(VoFileUtilsTest, MoveFileAcrossFolders) {
                           false);
     EXPECT_EQ(ReadBytes(Persistent("Bundles/a.bin")), "payload");
     EXPECT_FALSE(fs::exists(fs::path(_folders.Cache()) / "Downloaded/a.bin"));
+}
+
+// A rename cannot cross file systems; the move then copies and removes.
+TEST_F(VoFileUtilsTest, MoveFileAcrossFileSystems) {
+    const fs::path otherDevice = "/dev/shm";
+    struct stat here {}, there {};
+    if (::stat(_folders.Persistent().c_str(), &here) != 0 || ::stat(otherDevice.c_str(), &there) != 0 ||
+        here.st_dev == there.st_dev) {
+        GTEST_SKIP() << "no second file system to move from";
+    }
+    const fs::path source = otherDevice / (_folders.Root().filename().string() + "-staged.bin");
+    WriteBytes(source, "payload");
+    WriteBytes(Persistent("final.bin"), "old");
+    VoFileUtils::MoveFile(source.string(), Persistent("final.bin").string(), false);
+    EXPECT_FALSE(fs::exists(source));
+    EXPECT_EQ(ReadBytes(Persistent("final.bin")), "payload");
+    EXPECT_EQ(Names(_folders.Persistent()), std::vector<std::string>{"final.bin"});
+    std::error_code ignored;
+    fs::remove(source, ignored);
 }
 
 class VoFileUtilsFindTest : public VoFileUtilsTest {
