@@ -1,0 +1,108 @@
+#include "platform/engine/PackagedContent.h"
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <system_error>
+
+#ifndef QUORV_DEFAULT_CONTENT_DIR
+#define QUORV_DEFAULT_CONTENT_DIR "content"
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kResourceExtensions[] = {".voconfig", ".json", ".txt", ".bytes", ".xml", ".csv"};
+
+std::filesystem::path DefaultStreamingRoot() { return std::filesystem::path(QUORV_DEFAULT_CONTENT_DIR); }
+std::filesystem::path DefaultResourcesRoot() { return DefaultStreamingRoot() / "Resources"; }
+
+// Roots may be read from worker threads (config loading) while a test sets them.
+struct Roots {
+    std::mutex mutex;
+    std::filesystem::path streaming = DefaultStreamingRoot();
+    std::filesystem::path resources = DefaultResourcesRoot();
+};
+
+Roots& GetRoots() {
+    static Roots roots;
+    return roots;
+}
+
+bool IsRegularFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+    if (!IsRegularFile(path)) return std::nullopt;
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (stream.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::filesystem::path> FindResourceFile(const std::string& resourcePath) {
+    const std::filesystem::path base = PackagedContent::GetResourcesRoot() / resourcePath;
+    for (const char* extension : kResourceExtensions) {
+        std::filesystem::path candidate = base;
+        candidate += extension;
+        if (IsRegularFile(candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path PackagedContent::GetStreamingAssetsRoot() {
+    Roots& roots = GetRoots();
+    std::lock_guard lock(roots.mutex);
+    return roots.streaming;
+}
+
+void PackagedContent::SetStreamingAssetsRoot(std::filesystem::path root) {
+    Roots& roots = GetRoots();
+    std::lock_guard lock(roots.mutex);
+    roots.streaming = std::move(root);
+}
+
+std::filesystem::path PackagedContent::GetResourcesRoot() {
+    Roots& roots = GetRoots();
+    std::lock_guard lock(roots.mutex);
+    return roots.resources;
+}
+
+void PackagedContent::SetResourcesRoot(std::filesystem::path root) {
+    Roots& roots = GetRoots();
+    std::lock_guard lock(roots.mutex);
+    roots.resources = std::move(root);
+}
+
+void PackagedContent::ResetRoots() {
+    Roots& roots = GetRoots();
+    std::lock_guard lock(roots.mutex);
+    roots.streaming = DefaultStreamingRoot();
+    roots.resources = DefaultResourcesRoot();
+}
+
+bool PackagedContent::PackagedFileExists(const std::string& relativePath) {
+    return IsRegularFile(GetStreamingAssetsRoot() / relativePath);
+}
+
+std::optional<std::string> PackagedContent::ReadPackagedFile(const std::string& relativePath) {
+    return ReadWholeFile(GetStreamingAssetsRoot() / relativePath);
+}
+
+bool PackagedContent::ResourceExists(const std::string& resourcePath) {
+    return FindResourceFile(resourcePath).has_value();
+}
+
+std::optional<std::string> PackagedContent::LoadResource(const std::string& resourcePath) {
+    std::optional<std::filesystem::path> file = FindResourceFile(resourcePath);
+    if (!file) return std::nullopt;
+    return ReadWholeFile(*file);
+}
+
+}  // namespace platform
