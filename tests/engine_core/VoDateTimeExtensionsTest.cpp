@@ -25,7 +25,7 @@ TEST(VoDateTimeExtensionsTest, EpochMillisecondsRoundHalvesToEven)
 
 TEST(VoDateTimeExtensionsTest, EpochMillisecondsTakeOtherKindsAsLocal)
 {
-    setenv("TZ", "America/New_York", 1);
+    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
     tzset();
     int64_t local = VoDateTimeExtensions::ToEpochTimeMilliseconds(DateTime(2021, 7, 1, 8, 0, 0, DateTimeKind::Local));
     int64_t unspecified = VoDateTimeExtensions::ToEpochTimeMilliseconds(DateTime(2021, 7, 1, 8, 0, 0));
