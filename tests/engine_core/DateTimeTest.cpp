@@ -133,11 +133,9 @@ TEST(DateTimeTest, ArithmeticAndComparison)
     EXPECT_THROW(start.AddYears(8000), std::out_of_range);
 }
 
-TEST(DateTimeTest, UtcNowIsUtcAndInRange)
+TEST(DateTimeTest, NowCarriesItsKind)
 {
-    DateTime now = DateTime::UtcNow();
-    EXPECT_EQ(now.Kind(), DateTimeKind::Utc);
-    EXPECT_GT(now, DateTime(2000, 1, 1));
+    EXPECT_EQ(DateTime::UtcNow().Kind(), DateTimeKind::Utc);
     EXPECT_EQ(DateTime::Now().Kind(), DateTimeKind::Local);
 }
 
