@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-json1.81-dev zlib1g-dev libssl-dev uuid-dev
-  libcli11-dev
+  libcli11-dev tzdata
 )
 missing=()
 for p in "${packages[@]}"; do
