@@ -292,6 +292,19 @@ void World::TearDownComponent(Component& component, bool callbacks) {
     }
 }
 
+void World::ReleaseParts(SceneObject& object) noexcept {
+    // Only objects that never lived get here: live ones are owned by their
+    // scene or parent until torn down, which empties them. So no callbacks.
+    for (const auto& child : object._children) {
+        child->_parent = nullptr;
+        TearDownObject(*child, false);
+    }
+    for (const auto& component : object._components) {
+        component->MarkDestroyed();
+        component->_sceneObject = nullptr;
+    }
+}
+
 std::vector<std::shared_ptr<Component>> World::SnapshotComponents() {
     std::vector<std::shared_ptr<Component>> components;
     for (Scene* scene : State().scenes)
