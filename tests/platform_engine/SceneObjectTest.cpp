@@ -63,7 +63,14 @@ TEST_F(SceneObjectTest, SiblingOrderAndReparenting) {
     EXPECT_EQ(a->GetParent(), root.get());
 
     auto templateChild = SceneObject::Create("T", *SceneObject::Create("TemplateRoot"));
-    EXPECT_THROW(templateChild->SetParent(nullptr), std::logic_error);  // would be left unowned
+    // The temporary template root is gone: its child reads destroyed and has no parent.
+    EXPECT_TRUE(templateChild->IsDestroyed());
+    EXPECT_EQ(templateChild->GetParent(), nullptr);
+
+    auto templateRoot = SceneObject::Create("TemplateRoot");
+    auto storedChild = SceneObject::Create("T", *templateRoot);
+    EXPECT_THROW(storedChild->SetParent(nullptr), std::logic_error);  // would be left unowned
+    EXPECT_EQ(storedChild->GetParent(), templateRoot.get());
 }
 
 TEST_F(SceneObjectTest, WorldTransformAndReparentingKeepsOrSetsLocalValues) {
@@ -170,6 +177,10 @@ TEST_F(SceneObjectTest, DontDestroyOnLoadMovesRootsToThePersistentScene) {
     EXPECT_EQ(TakeJournal(), (Names{"K.Start"}));  // persistent objects still run
     auto template_ = SceneObject::Create("Template");
     EXPECT_FALSE(platform::DontDestroyOnLoad(*template_));
+
+    World::Reset();  // the persistent scene goes too
+    EXPECT_TRUE(kept->IsDestroyed());
+    EXPECT_EQ(TakeJournal(), (Names{"K.OnDisable", "K.OnDestroy"}));
 }
 
 TEST_F(SceneObjectTest, ScenesAndFind) {
