@@ -40,8 +40,10 @@ bool ArgumentsFit(const VoMethodInfo& method, VoArgs args) {
 
 std::any Call(const VoMethodInfo& method, const VoInstance& target, VoArgs args) {
     if (method.IsStatic) return method.Call(nullptr, args);
-    if (!target || target.Type() == nullptr) throw VoReflectionException("Non-static method requires a target.");
-    void* self = target.Type()->UpcastTo(target.Object().get(), method.DeclaringType->TypeId());
+    if (!target) throw VoReflectionException("Non-static method requires a target.");
+    void* self = target.Type() == nullptr
+                     ? nullptr
+                     : target.Type()->UpcastTo(target.Object().get(), method.DeclaringType->TypeId());
     if (self == nullptr) throw VoReflectionException("Object does not match target type.");
     return method.Call(self, args);
 }

@@ -57,7 +57,8 @@ public:
     static VoInstance CreateInstance(const VoType* type, VoArgs args = {});
 
     // The new object as Base, adjusted to the Base subobject; null when the
-    // class is not a Base.
+    // class is not a Base. Arguments are taken by their exact C++ types (pass
+    // std::string, not a string literal).
     template <class Base, class... A>
     static std::shared_ptr<Base> CreateAs(const VoType* type, A&&... args) {
         std::any packed[sizeof...(A) + 1] = {std::any(std::forward<A>(args))...};

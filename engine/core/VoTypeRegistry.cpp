@@ -99,6 +99,13 @@ std::vector<const VoType*> VoModule::Types() const {
     return VoTypeRegistry::Instance().TypesOf(*this);
 }
 
+const VoType* VoModule::FindByFullName(std::string_view fullName) const {
+    for (const VoType* type : Types()) {
+        if (type->FullName() == fullName) return type;
+    }
+    return nullptr;
+}
+
 VoTypeRegistry& VoTypeRegistry::Instance() {
     // Registration lines run during static initialisation from any file.
     static VoTypeRegistry registry;

@@ -59,6 +59,8 @@ public:
     const std::string& FullName() const noexcept { return _fullName; }
     // The module's types in module order (ordinal order of complete names).
     std::vector<const VoType*> Types() const;
+    // The type with exactly this complete name, or null.
+    const VoType* FindByFullName(std::string_view fullName) const;
 
 private:
     friend class VoTypeRegistry;

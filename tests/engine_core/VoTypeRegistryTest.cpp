@@ -94,6 +94,7 @@ TEST(VoTypeRegistryTest, NamesFollowTheRegistrationLine) {
         EXPECT_EQ(c.type->Module().Name(), kModule);
         EXPECT_EQ(c.type->Module().FullName(), std::string(kModule) + ", Version=1.0.0.0");
         EXPECT_EQ(VoTypeRegistry::Instance().FindByFullName(c.fullName), c.type);
+        EXPECT_EQ(c.type->Module().FindByFullName(c.fullName), c.type);
     }
 }
 
@@ -101,6 +102,8 @@ TEST(VoTypeRegistryTest, SecondRegistrationOfAClassIsIgnored) {
     EXPECT_EQ(g_duplicate.Type(), nullptr);
     EXPECT_EQ(VoTypeOf<RegBase>()->Module().Name(), kModule);
     EXPECT_EQ(VoTypeRegistry::Instance().FindModule("Quorv.Tests.Other"), nullptr);
+    EXPECT_EQ(VoTypeRegistry::Instance().FindModule(VoModuleNames::Game)->FindByFullName("Quorv.Tests.RegBase"),
+              nullptr);
 }
 
 TEST(VoTypeRegistryTest, BaseChainAndAssignability) {
