@@ -23,6 +23,11 @@ namespace extra {
 struct RefOther {};
 }  // namespace extra
 
+// Its name is a prefix of the game module's, which loads first.
+constexpr std::string_view kGamePrefix = "Quorvalen.Ga";
+struct RefEarly {};
+struct RefGameSide {};
+
 struct RefShape {
     virtual ~RefShape() = default;
     int sides = 0;
@@ -76,6 +81,8 @@ namespace extra {
 VO_REGISTER_TYPE_IN(kModExtra, RefOther, void, "Quorv.Tests");
 }  // namespace extra
 }  // namespace
+VO_REGISTER_TYPE_IN(kGamePrefix, RefEarly, void, "Quorv.Tests");
+VO_REGISTER_GAME_TYPE(RefGameSide, void, "Quorv.Tests");
 VO_REGISTER_TYPE_IN(kMod, RefShape, void, "Quorv.Tests.Shapes");
 VO_REGISTER_TYPE_IN(kMod, RefCircle, RefShape, "Quorv.Tests.Shapes");
 VO_REGISTER_TYPE_IN(kModExtra, RefRing, RefCircle, "Quorv.Tests.Shapes");
@@ -124,6 +131,9 @@ TEST(VoReflectionUtilsTest, ModuleLookupNeedsTheWholeName) {
     // A prefix of a loaded module's name is no module.
     EXPECT_EQ(R::TryGetAssembly("Quorv.Tests.Mo"), nullptr);
     EXPECT_EQ(R::TryGetAssembly("Quorv.Tests"), nullptr);
+    ASSERT_NE(R::TryGetAssembly(kGamePrefix), nullptr);
+    EXPECT_EQ(R::TryGetAssembly(kGamePrefix)->Name(), kGamePrefix);
+    EXPECT_EQ(R::GameAssembly().Name(), VoModuleNames::Game);
     EXPECT_EQ(ErrorOf([] { R::GetAssembly("Quorv.Tests.Missing"); }), "Could not find assembly Quorv.Tests.Missing");
     // The editor modules are not loaded outside the editor.
     EXPECT_EQ(ErrorOf([] { R::EditorAssembly(); }), "Could not find assembly Quorvalen.Game.Editor");
