@@ -77,6 +77,30 @@ std::string_view VoEnumDescription::NameOf(std::int64_t value) const noexcept {
     return member == nullptr ? std::string_view{} : member->Name;
 }
 
+std::string VoEnumDescription::ToText(std::int64_t value) const {
+    if (const VoEnumMember* member = FindByValue(value)) return std::string(member->Name);
+    if (!_isFlags || value <= 0) return std::to_string(value);
+    // Largest members first, so that a member covering several bits wins
+    // over the single bits it is made of.
+    std::vector<const VoEnumMember*> picked;
+    std::uint64_t remaining = static_cast<std::uint64_t>(value);
+    for (std::size_t i = _byValue.size(); i-- > 0 && remaining != 0;) {
+        std::int64_t memberValue = _members[_byValue[i]].Value;
+        if (memberValue <= 0) break;
+        auto bits = static_cast<std::uint64_t>(memberValue);
+        if ((remaining & bits) != bits) continue;
+        remaining &= ~bits;
+        picked.push_back(FindByValue(memberValue));
+    }
+    if (remaining != 0) return std::to_string(value);
+    std::string text;
+    for (auto it = picked.rbegin(); it != picked.rend(); ++it) {
+        if (!text.empty()) text += ", ";
+        text += (*it)->Name;
+    }
+    return text;
+}
+
 const VoEnumDescription* VoFindEnumDescription(std::string_view qualifiedName) {
     return VoTypeRegistry::Instance().FindEnum(qualifiedName);
 }

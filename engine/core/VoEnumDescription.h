@@ -86,6 +86,10 @@ public:
     // The member's name, or an empty view when the value is no member.
     std::string_view NameOf(std::int64_t value) const noexcept;
     bool IsMember(std::int64_t value) const noexcept { return FindByValue(value) != nullptr; }
+    // The value as the system's messages write it: the member's name; for a
+    // flags enum a combination of members as their names joined by ", " in
+    // ascending value order ("Static, Public"); otherwise the number.
+    std::string ToText(std::int64_t value) const;
     // The member a zero-initialised value holds (value 0), or null.
     const VoEnumMember* DefaultMember() const noexcept { return FindByValue(0); }
 
@@ -133,6 +137,11 @@ const VoEnumDescription& VoEnumDescriptionOf() {
 template <VoDescribedEnum E>
 std::string_view VoEnumNameOf(E value) {
     return VoEnumDescriptionOf<E>().NameOf(static_cast<std::int64_t>(value));
+}
+
+template <VoDescribedEnum E>
+std::string VoEnumToText(E value) {
+    return VoEnumDescriptionOf<E>().ToText(static_cast<std::int64_t>(value));
 }
 
 template <VoDescribedEnum E>

@@ -19,28 +19,6 @@ bool SameSignature(const VoMethodInfo& a, const VoMethodInfo& b) {
 
 }  // namespace
 
-std::string VoBindingFlagsToString(VoBindingFlags flags) {
-    static constexpr std::pair<VoBindingFlags, const char*> kNames[] = {
-        {VoBindingFlags::Instance, "Instance"},
-        {VoBindingFlags::Static, "Static"},
-        {VoBindingFlags::Public, "Public"},
-        {VoBindingFlags::NonPublic, "NonPublic"},
-    };
-    auto bits = static_cast<std::int32_t>(flags);
-    if (bits == 0) return "Default";
-    std::string text;
-    std::int32_t named = 0;
-    for (const auto& [flag, name] : kNames) {
-        if (!VoHasFlag(flags, flag)) continue;
-        if (!text.empty()) text += ", ";
-        text += name;
-        named |= static_cast<std::int32_t>(flag);
-    }
-    // A value the names cannot spell out is written as its number.
-    if (named != bits) return std::to_string(bits);
-    return text;
-}
-
 bool VoMethodInfo::Matches(VoBindingFlags filter) const noexcept {
     return PassesFilter(IsStatic, IsPublic, filter);
 }

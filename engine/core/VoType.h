@@ -4,7 +4,8 @@
 //
 // Naming: a type's complete name is "Namespace.Name". The name is the class
 // as written in its registration line with "::" turned into "." and blanks
-// dropped; a nested class's short name is its innermost part, and the outer
+// dropped (so a class is registered by the name it has where the line
+// stands, without C++ namespace qualifiers); a nested class's short name is its innermost part, and the outer
 // classes stay in the complete name ("Quorvalen.Game.KoPlayerData.KoEventState",
 // short name "KoEventState"). An instantiation of a class template keeps its
 // arguments in angle brackets ("VoList<KoConsumable>"); the template itself
@@ -25,6 +26,8 @@
 #include <string_view>
 #include <typeindex>
 #include <vector>
+
+#include "engine/core/VoEnumDescription.h"
 
 class VoType;
 class VoModule;
@@ -49,9 +52,13 @@ constexpr bool VoHasFlag(VoBindingFlags flags, VoBindingFlags flag) noexcept {
     return (flags & flag) == flag && flag != VoBindingFlags::Default;
 }
 
+VO_DESCRIBE_FLAGS_ENUM(VoBindingFlags, "Quorvalen.Engine", Default, Instance, Static, Public, NonPublic);
+
 // Flag names joined by ", " in ascending value order ("Static, Public");
-// "Default" for none. Bits without a name are written as their number.
-std::string VoBindingFlagsToString(VoBindingFlags flags);
+// "Default" for none.
+inline std::string VoBindingFlagsToString(VoBindingFlags flags) {
+    return VoEnumToText(flags);
+}
 
 // Arguments of a creator or method call, each held by exact type.
 using VoArgs = std::span<const std::any>;

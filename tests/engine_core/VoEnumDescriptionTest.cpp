@@ -128,6 +128,31 @@ TEST(VoEnumDescriptionTest, NameAndValueLookups) {
     EXPECT_EQ(VoEnumParse<EnumFps>("Fps45"), std::nullopt);
 }
 
+TEST(VoEnumDescriptionTest, ValuesAsMessageText) {
+    struct Case {
+        const VoEnumDescription* description;
+        std::int64_t value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {&VoEnumDescriptionOf<EnumSequential>(), 2, "Equal"},
+        {&VoEnumDescriptionOf<EnumSequential>(), 7, "7"},
+        {&VoEnumDescriptionOf<EnumHints>(), 0, "None"},
+        {&VoEnumDescriptionOf<EnumHints>(), 4, "Cached"},
+        {&VoEnumDescriptionOf<EnumHints>(), 13, "Local, Cached, Pinned"},
+        {&VoEnumDescriptionOf<EnumHints>(), 16, "16"},
+        {&VoEnumDescriptionOf<EnumHints>(), 17, "17"},
+        {&VoEnumDescriptionOf<EnumOdd>(), 0, "0"},
+        {&VoEnumDescriptionOf<VoBindingFlags>(), 24, "Static, Public"},
+        {&VoEnumDescriptionOf<VoBindingFlags>(), 52, "Instance, Public, NonPublic"},
+        {&VoEnumDescriptionOf<VoBindingFlags>(), 0, "Default"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.description->ToText(c.value), c.text) << c.description->QualifiedName() << " " << c.value;
+    }
+    EXPECT_EQ(VoEnumToText(EnumHints::Remote), "Remote");
+}
+
 TEST(VoEnumDescriptionTest, DefaultMemberAndUnderlyingType) {
     EXPECT_EQ(VoEnumDescriptionOf<EnumSequential>().DefaultMember()->Name, "Greater");
     EXPECT_EQ(VoEnumDescriptionOf<EnumFps>().DefaultMember()->Name, "Unlimited");
