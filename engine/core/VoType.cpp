@@ -105,8 +105,9 @@ void* VoType::UpcastTo(void* object, std::type_index target) const {
     return nullptr;
 }
 
-bool VoType::HasCreator(std::span<const std::type_index> parameterTypes) const {
+bool VoType::HasCreator(std::span<const std::type_index> parameterTypes, bool publicOnly) const {
     for (const VoCreatorInfo& creator : _creators) {
+        if (publicOnly && !creator.IsPublic) continue;
         if (std::equal(creator.ParameterTypes.begin(), creator.ParameterTypes.end(), parameterTypes.begin(),
                        parameterTypes.end())) {
             return true;

@@ -125,6 +125,7 @@ private:
 
 struct VoCreatorInfo {
     std::vector<std::type_index> ParameterTypes;
+    bool IsPublic = true;
     // Returns the new object as a pointer to the entry's exact type.
     std::function<std::shared_ptr<void>(VoArgs)> Create;
 };
@@ -186,10 +187,10 @@ public:
     // target type's subobject; null when the target is not reachable.
     void* UpcastTo(void* object, std::type_index target) const;
 
-    // Creation with the creator whose parameters are exactly the argument
-    // types; raises VoReflectionException when there is none.
+    // Creation with the creator (public or not) whose parameters are exactly
+    // the argument types; raises VoReflectionException when there is none.
     VoInstance Create(VoArgs args = {}) const;
-    bool HasCreator(std::span<const std::type_index> parameterTypes) const;
+    bool HasCreator(std::span<const std::type_index> parameterTypes, bool publicOnly = false) const;
 
     // Methods called name that pass the filter: this class's own, then the
     // base classes' instance methods (static methods are not inherited).

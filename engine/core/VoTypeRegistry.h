@@ -195,8 +195,14 @@ public:
     // Adds a creator taking exactly these argument types.
     template <class... A>
     VoTypeBuilder& Constructor() {
-        if (_type == nullptr) return *this;
-        _type->_creators.push_back(MakeCreator<A...>(std::index_sequence_for<A...>{}));
+        if (_type != nullptr) _type->_creators.push_back(MakeCreator<A...>(true, std::index_sequence_for<A...>{}));
+        return *this;
+    }
+    // The same for a constructor that is not public (the class befriends
+    // VoTypeAccess).
+    template <class... A>
+    VoTypeBuilder& NonPublicConstructor() {
+        if (_type != nullptr) _type->_creators.push_back(MakeCreator<A...>(false, std::index_sequence_for<A...>{}));
         return *this;
     }
 
@@ -241,9 +247,10 @@ public:
 
 private:
     template <class... A, std::size_t... I>
-    static VoCreatorInfo MakeCreator(std::index_sequence<I...>) {
+    static VoCreatorInfo MakeCreator(bool isPublic, std::index_sequence<I...>) {
         static_assert((vo_detail::IsPassableParam<A> && ...), "creator arguments are passed by value or const&");
         VoCreatorInfo info;
+        info.IsPublic = isPublic;
         info.ParameterTypes = {std::type_index(typeid(vo_detail::Param<A>))...};
         info.Create = [parameterTypes = info.ParameterTypes](VoArgs args) -> std::shared_ptr<void> {
             vo_detail::CheckArguments(parameterTypes, args, "constructor");

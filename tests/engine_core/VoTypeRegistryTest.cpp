@@ -64,7 +64,7 @@ VO_REGISTER_TYPE_IN(kModule, RegDerived, RegBase, "Quorv.Tests")
     .Constructor<std::string, int>()
     .Implements<RegFace>();
 VO_REGISTER_TYPE_IN(kModule, RegLeaf, RegDerived, "Quorv.Tests");
-VO_REGISTER_TYPE_IN(kModule, RegHidden, void, "Quorv.Tests").Constructor<>();
+VO_REGISTER_TYPE_IN(kModule, RegHidden, void, "Quorv.Tests").NonPublicConstructor<>();
 VO_REGISTER_TYPE_IN(kModule, RegOuter::Inner, void, "Quorv.Tests");
 VO_REGISTER_GENERIC_TYPE_IN(kModule, RegBox, RegBase, "Quorv.Tests");
 VO_REGISTER_TYPE_IN(kModule, RegBox<int>, RegBase, "Quorv.Tests");
@@ -191,6 +191,9 @@ TEST(VoTypeRegistryTest, CreatorMustMatchTheArgumentTypes) {
     EXPECT_FALSE(derived->HasCreator(std::vector<std::type_index>{typeid(seven)}));
     // A class whose constructor is private is still built through the helper.
     EXPECT_TRUE(VoTypeOf<RegHidden>()->Create());
+    EXPECT_TRUE(VoTypeOf<RegHidden>()->HasCreator({}));
+    EXPECT_FALSE(VoTypeOf<RegHidden>()->HasCreator({}, true));
+    EXPECT_TRUE(VoTypeOf<RegBase>()->HasCreator({}, true));
 }
 
 TEST(VoTypeRegistryTest, ModulesLoadInFixedOrder) {
