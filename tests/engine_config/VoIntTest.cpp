@@ -67,8 +67,7 @@ TEST(VoIntTest, EncodeAndConversions) {
     EXPECT_EQ(value.AsDouble(), -12.0);
     EXPECT_THROW(value.AsBool(), VoValueConversionException);
     EXPECT_EQ(value.NativeType(), VoValueNativeType::Int);
-    int32_t plain = value;
-    EXPECT_EQ(plain, -12);
+    EXPECT_EQ(VoInt::ToNative(&value), -12);
 
     VoBool flag(true, VoValidityChecks::Default);
     EXPECT_TRUE(flag.AsBool());
