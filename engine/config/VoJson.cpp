@@ -307,22 +307,24 @@ void VoJson::ReportError(std::string_view message)
 VoJsonParseResult VoJson::Parse(std::string_view text)
 {
     VoJsonParseResult result;
-    boost::json::parse_options options;
-    options.max_depth = MaxDepth;
-    boost::json::parser parser(boost::json::storage_ptr(), options);
-    boost::json::error_code ec;
-    std::size_t consumed = parser.write(text.data(), text.size(), ec);
-    if (ec)
-    {
-        result.Error = "JSON parse error at " + PositionText(text, consumed) + ": " + ec.message();
-        return result;
-    }
     try
     {
+        boost::json::parse_options options;
+        options.max_depth = MaxDepth;
+        boost::json::parser parser(boost::json::storage_ptr(), options);
+        boost::json::error_code ec;
+        std::size_t consumed = parser.write(text.data(), text.size(), ec);
+        if (ec)
+        {
+            result.Error = "JSON parse error at " + PositionText(text, consumed) + ": " + ec.message();
+            return result;
+        }
         result.Value = std::make_shared<boost::json::value>(parser.release());
     }
     catch (const std::exception& e)
     {
+        // Only resource failures (out of memory) reach here.
+        result.Value.reset();
         result.Error = std::string("JSON parse error: ") + e.what();
     }
     return result;

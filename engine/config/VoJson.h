@@ -44,7 +44,8 @@ public:
     static void ReportError(std::string_view message);
 
     // Parses one JSON document (nesting up to MaxDepth, valid UTF-8 only,
-    // no comments or trailing commas). Errors carry line, column and offset.
+    // no comments or trailing commas). Errors carry line, column and byte
+    // offset (columns count bytes).
     static VoJsonParseResult Parse(std::string_view text);
     // Reads a file as UTF-8 (a leading byte-order mark is dropped) and parses it.
     static VoJsonParseResult ReadFile(const std::string& path);

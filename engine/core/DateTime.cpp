@@ -110,17 +110,19 @@ int64_t LocalOffsetSeconds(int64_t localTicks)
     // Offsets in force around that wall time; transitions are far more than a
     // day apart, so these cover both sides of any one.
     ZoneSample candidates[3] = {SampleZone(wall - 86400), SampleZone(wall), SampleZone(wall + 86400)};
-    const ZoneSample* valid = nullptr;
+    // An offset fits when the instant it names really has that offset; of
+    // two that fit (clock set back), standard time wins.
+    std::optional<ZoneSample> fitting;
     for (const ZoneSample& candidate : candidates)
     {
         ZoneSample atUtc = SampleZone(wall - candidate.offsetSeconds);
         if (atUtc.offsetSeconds != candidate.offsetSeconds)
             continue;
-        if (valid == nullptr || (valid->isDst && !atUtc.isDst))
-            valid = &candidate;
+        if (!fitting || (fitting->isDst && !atUtc.isDst))
+            fitting = atUtc;
     }
-    if (valid != nullptr)
-        return valid->offsetSeconds;
+    if (fitting)
+        return fitting->offsetSeconds;
     // Skipped wall time: take the standard offset.
     for (const ZoneSample& candidate : candidates)
         if (!candidate.isDst)

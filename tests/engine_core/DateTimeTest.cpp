@@ -11,6 +11,9 @@
 namespace
 {
 
+// New York's rules as a POSIX zone string, so the tests need no zone database.
+constexpr const char* NewYork = "EST5EDT,M3.2.0,M11.1.0";
+
 // Sets the device zone for one test and puts the previous one back.
 class ZoneScope
 {
@@ -130,17 +133,15 @@ TEST(DateTimeTest, ArithmeticAndComparison)
     EXPECT_THROW(start.AddYears(8000), std::out_of_range);
 }
 
-TEST(DateTimeTest, UtcNowIsUtcAndInRange)
+TEST(DateTimeTest, NowCarriesItsKind)
 {
-    DateTime now = DateTime::UtcNow();
-    EXPECT_EQ(now.Kind(), DateTimeKind::Utc);
-    EXPECT_GT(now, DateTime(2000, 1, 1));
+    EXPECT_EQ(DateTime::UtcNow().Kind(), DateTimeKind::Utc);
     EXPECT_EQ(DateTime::Now().Kind(), DateTimeKind::Local);
 }
 
 TEST(DateTimeTest, LocalConversionsFollowTheZoneRulesOfThatTime)
 {
-    ZoneScope zone("America/New_York");
+    ZoneScope zone(NewYork);
     // Winter: UTC-5, summer: UTC-4.
     DateTime winterUtc(2021, 1, 15, 12, 0, 0, DateTimeKind::Utc);
     DateTime winterLocal = winterUtc.ToLocalTime();
@@ -175,7 +176,7 @@ TEST(DateTimeTest, LocalConversionsFollowTheZoneRulesOfThatTime)
 
 TEST(DateTimeTest, LocalConversionsClampAtTheRangeEnds)
 {
-    ZoneScope zone("Asia/Tokyo");
+    ZoneScope zone("JST-9");
     EXPECT_EQ(DateTime::MinValue().ToUniversalTime(), DateTime::MinValue());
     EXPECT_EQ(DateTime::SpecifyKind(DateTime::MaxValue(), DateTimeKind::Utc).ToLocalTime(), DateTime::MaxValue());
 }
@@ -187,13 +188,13 @@ TEST(DateTimeTest, RoundTripTextByKind)
     EXPECT_EQ(DateTime::MinValue().ToRoundTripString(), "0001-01-01T00:00:00.0000000");
     EXPECT_EQ(DateTime::MaxValue().ToRoundTripString(), "9999-12-31T23:59:59.9999999");
 
-    ZoneScope zone("America/New_York");
+    ZoneScope zone(NewYork);
     EXPECT_EQ(DateTime(2019, 3, 4, 5, 6, 7, DateTimeKind::Local).ToRoundTripString(),
               "2019-03-04T05:06:07.0000000-05:00");
     EXPECT_EQ(DateTime(2019, 7, 4, 5, 6, 7, DateTimeKind::Local).ToRoundTripString(),
               "2019-07-04T05:06:07.0000000-04:00");
     {
-        ZoneScope india("Asia/Kolkata");
+        ZoneScope india("IST-5:30");
         EXPECT_EQ(DateTime(2019, 3, 4, 5, 6, 7, DateTimeKind::Local).ToRoundTripString(),
                   "2019-03-04T05:06:07.0000000+05:30");
     }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,20 @@ TEST(VoDateTimeExtensionsTest, EpochMillisecondsRoundHalvesToEven)
 
 TEST(VoDateTimeExtensionsTest, EpochMillisecondsTakeOtherKindsAsLocal)
 {
-    setenv("TZ", "America/New_York", 1);
+    const char* previous = std::getenv("TZ");
+    std::string saved = previous != nullptr ? previous : "";
+    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
     tzset();
     int64_t local = VoDateTimeExtensions::ToEpochTimeMilliseconds(DateTime(2021, 7, 1, 8, 0, 0, DateTimeKind::Local));
     int64_t unspecified = VoDateTimeExtensions::ToEpochTimeMilliseconds(DateTime(2021, 7, 1, 8, 0, 0));
-    setenv("TZ", "UTC", 1);
+    int64_t utc = VoDateTimeExtensions::ToEpochTimeMilliseconds(DateTime(2021, 7, 1, 12, 0, 0, DateTimeKind::Utc));
+    if (previous != nullptr)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
-    int64_t expected = VoDateTimeExtensions::ToEpochTimeMilliseconds(DateTime(2021, 7, 1, 12, 0, 0, DateTimeKind::Utc));
+    int64_t expected = 1625140800000;  // 2021-07-01 12:00:00 UTC
+    EXPECT_EQ(utc, expected);
     EXPECT_EQ(local, expected);
     EXPECT_EQ(unspecified, expected);
 }

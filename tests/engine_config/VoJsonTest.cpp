@@ -1,0 +1,286 @@
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/config/VoJsonDom.h"
+
+namespace
+{
+
+std::vector<std::string> reportedErrors;
+
+void CaptureError(std::string_view message)
+{
+    reportedErrors.emplace_back(message);
+}
+
+class VoJsonTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        reportedErrors.clear();
+        VoJson::SetErrorHandler(&CaptureError);
+        _folder = std::filesystem::temp_directory_path()
+                  / ("vojson_" + std::to_string(::getpid()) + "_"
+                     + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(_folder);
+        std::filesystem::create_directories(_folder);
+    }
+    void TearDown() override
+    {
+        VoJson::SetErrorHandler(nullptr);
+        std::filesystem::remove_all(_folder);
+    }
+
+    std::string PathOf(const std::string& name) const { return (_folder / name).string(); }
+
+    static std::string ReadBytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    static boost::json::value ParseOrFail(std::string_view text)
+    {
+        VoJsonParseResult result = VoJson::Parse(text);
+        EXPECT_TRUE(result.Ok()) << result.Error;
+        return result.Ok() ? *result.Value : boost::json::value();
+    }
+
+    std::filesystem::path _folder;
+};
+
+std::string Nested(int depth)
+{
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+} // namespace
+
+TEST_F(VoJsonTest, IndentedLayout)
+{
+    boost::json::value value = ParseOrFail(
+        R"({"name":"a","list":[1,[],{}],"inner":{"x":true,"y":null},"empty":{},"none":[]})");
+    EXPECT_EQ(VoJson::Write(value, 4),
+              "{\n"
+              "    \"name\": \"a\",\n"
+              "    \"list\": [\n"
+              "        1,\n"
+              "        [],\n"
+              "        {}\n"
+              "    ],\n"
+              "    \"inner\": {\n"
+              "        \"x\": true,\n"
+              "        \"y\": null\n"
+              "    },\n"
+              "    \"empty\": {},\n"
+              "    \"none\": []\n"
+              "}");
+    EXPECT_EQ(VoJson::Write(ParseOrFail(R"({"a":[1,2]})"), 3), "{\n   \"a\": [\n      1,\n      2\n   ]\n}");
+    EXPECT_EQ(VoJson::Write(ParseOrFail("[]"), 4), "[]");
+    EXPECT_EQ(VoJson::Write(ParseOrFail("7"), 4), "7");
+}
+
+TEST_F(VoJsonTest, CompactRoundTripKeepsMemberOrder)
+{
+    const std::string text = R"({"z":1,"a":[true,false,null,"s",-5,18446744073709551615,0.25],"m":{"k":{}}})";
+    EXPECT_EQ(VoJson::Write(ParseOrFail(text)), text);
+    EXPECT_EQ(VoJson::Write(ParseOrFail(text), 0), text);
+    EXPECT_EQ(VoJson::Write(ParseOrFail(VoJson::Write(ParseOrFail(text), 4))), text);
+}
+
+TEST_F(VoJsonTest, NumbersIntegersAndShortestDoubles)
+{
+    struct Case
+    {
+        boost::json::value value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {boost::json::value(std::int64_t{-9223372036854775807 - 1}), "-9223372036854775808"},
+        {boost::json::value(std::uint64_t{18446744073709551615u}), "18446744073709551615"},
+        {boost::json::value(0.1), "0.1"},
+        {boost::json::value(2.0), "2"},
+        {boost::json::value(-0.0), "-0"},
+        {boost::json::value(1e21), "1e+21"},
+        {boost::json::value(1e-7), "1e-07"},
+        {boost::json::value(123456.789), "123456.789"},
+        {boost::json::value(0.30000000000000004), "0.30000000000000004"},
+        {boost::json::value(std::numeric_limits<double>::max()), "1.7976931348623157e+308"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string written = VoJson::Write(c.value);
+        EXPECT_EQ(written, c.text);
+        // Every written double reads back to the same number.
+        boost::json::value back = ParseOrFail(written);
+        EXPECT_EQ(back.to_number<double>(), c.value.to_number<double>()) << written;
+    }
+    EXPECT_TRUE(ParseOrFail("3").is_int64());
+    EXPECT_TRUE(ParseOrFail("3.0").is_double());
+    EXPECT_TRUE(reportedErrors.empty());
+}
+
+TEST_F(VoJsonTest, NonFiniteWrittenAsNullAndReported)
+{
+    boost::json::object object;
+    object["inf"] = std::numeric_limits<double>::infinity();
+    object["nan"] = std::nan("");
+    object["ok"] = 1.5;
+    std::string written = VoJson::Write(object);
+    EXPECT_EQ(written, R"({"inf":null,"nan":null,"ok":1.5})");
+    EXPECT_EQ(reportedErrors.size(), 2u);
+    EXPECT_TRUE(ParseOrFail(written).is_object());
+
+    // Boost reads an overflowing literal as infinity; it still writes as null.
+    EXPECT_EQ(VoJson::Write(ParseOrFail("[1e400]")), "[null]");
+    EXPECT_EQ(reportedErrors.size(), 3u);
+}
+
+TEST_F(VoJsonTest, StringsEscapeMinimallyAndKeepRawUtf8)
+{
+    boost::json::value value = boost::json::string("q\"b\\n\nt\tr\rb\bf\f\x01\x1f/\x7f \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    std::string written = VoJson::Write(value);
+    EXPECT_EQ(written, "\"q\\\"b\\\\n\\nt\\tr\\rb\\bf\\f\\u0001\\u001f/\x7f \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"");
+    EXPECT_EQ(ParseOrFail(written), value);
+    // Escaped non-ASCII input comes back out as raw UTF-8.
+    EXPECT_EQ(VoJson::Write(ParseOrFail(R"(["\u00e9\ud83d\ude00"])")), "[\"\xC3\xA9\xF0\x9F\x98\x80\"]");
+    // Keys go through the same escaping.
+    EXPECT_EQ(VoJson::Write(ParseOrFail(R"({"a\"b":1})"), 4), "{\n    \"a\\\"b\": 1\n}");
+}
+
+TEST_F(VoJsonTest, InvalidUtf8InBuiltStringIsReplacedAndReported)
+{
+    boost::json::value value = boost::json::string("a\xFF" "b\xC3");
+    std::string written = VoJson::Write(value);
+    EXPECT_EQ(written, "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\"");
+    EXPECT_TRUE(VoJson::Parse(written).Ok());
+    EXPECT_EQ(reportedErrors.size(), 1u);
+}
+
+TEST_F(VoJsonTest, ParseErrorsCarryPosition)
+{
+    struct Case
+    {
+        const char* text;
+        const char* position;
+    };
+    const Case cases[] = {
+        {"{\"a\":1,\n  \"b\": }", "line 2, column 8 (offset 15)"},
+        {"[1,2", "offset 4"},
+        {"", "offset 0"},
+        {"[1] x", "offset 4"},
+        {"{\"a\":1,}", "offset 7"},
+        {"[1] // comment", "offset 4"},
+        {"[\"\xC3\x28\"]", "offset 2"},
+        {"[\"\\ud800\"]", "offset"},
+    };
+    for (const Case& c : cases)
+    {
+        VoJsonParseResult result = VoJson::Parse(c.text);
+        EXPECT_FALSE(result.Ok()) << c.text;
+        EXPECT_NE(result.Error.find("JSON parse error at"), std::string::npos) << result.Error;
+        EXPECT_NE(result.Error.find(c.position), std::string::npos) << c.text << " -> " << result.Error;
+    }
+}
+
+TEST_F(VoJsonTest, MaxDepth)
+{
+    EXPECT_TRUE(VoJson::Parse(Nested(static_cast<int>(VoJson::MaxDepth))).Ok());
+    VoJsonParseResult tooDeep = VoJson::Parse(Nested(static_cast<int>(VoJson::MaxDepth) + 1));
+    EXPECT_FALSE(tooDeep.Ok());
+    EXPECT_NE(tooDeep.Error.find("offset 256"), std::string::npos) << tooDeep.Error;
+    // Far deeper input is refused the same way, without exhausting the stack.
+    EXPECT_FALSE(VoJson::Parse(Nested(100000)).Ok());
+}
+
+TEST_F(VoJsonTest, FileWrittenWithBomAndReadBack)
+{
+    boost::json::value value = ParseOrFail(R"({"name":"caf\u00e9","n":[1,2.5]})");
+    std::string path = PathOf("data.voconfig");
+    std::string error;
+    ASSERT_TRUE(VoJson::WriteFile(path, value, VoJson::FileIndent, error)) << error;
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF{\n    \"name\": \"caf\xC3\xA9\",\n    \"n\": [\n        1,\n        2.5\n    ]\n}");
+
+    VoJsonParseResult read = VoJson::ReadFile(path);
+    ASSERT_TRUE(read.Ok()) << read.Error;
+    EXPECT_EQ(*read.Value, value);
+
+    // Overwriting replaces the content and leaves no temporary file behind.
+    ASSERT_TRUE(VoJson::WriteFile(path, boost::json::array{}, 0, error)) << error;
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF[]");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(_folder), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(VoJsonTest, ReadsFilesWithAndWithoutBom)
+{
+    std::string withBom = PathOf("bom.json");
+    std::string withoutBom = PathOf("plain.json");
+    std::ofstream(withBom, std::ios::binary) << "\xEF\xBB\xBF{\"a\":1}";
+    std::ofstream(withoutBom, std::ios::binary) << "{\"a\":1}";
+    for (const std::string& path : {withBom, withoutBom})
+    {
+        VoJsonParseResult result = VoJson::ReadFile(path);
+        ASSERT_TRUE(result.Ok()) << result.Error;
+        EXPECT_EQ(result.Value->at("a").as_int64(), 1);
+    }
+
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(VoJson::ReadTextFile(withBom, text, error));
+    EXPECT_EQ(text, "{\"a\":1}");
+}
+
+TEST_F(VoJsonTest, FileErrorsAreClear)
+{
+    VoJsonParseResult missing = VoJson::ReadFile(PathOf("missing.json"));
+    EXPECT_FALSE(missing.Ok());
+    EXPECT_NE(missing.Error.find("Cannot open file"), std::string::npos) << missing.Error;
+    EXPECT_NE(missing.Error.find("missing.json"), std::string::npos) << missing.Error;
+
+    VoJsonParseResult folder = VoJson::ReadFile(_folder.string());
+    EXPECT_FALSE(folder.Ok());
+    EXPECT_NE(folder.Error.find("Not a readable file"), std::string::npos) << folder.Error;
+
+    std::string broken = PathOf("broken.json");
+    std::ofstream(broken, std::ios::binary) << "\xEF\xBB\xBF{\"a\":";
+    VoJsonParseResult bad = VoJson::ReadFile(broken);
+    EXPECT_FALSE(bad.Ok());
+    EXPECT_NE(bad.Error.find("broken.json"), std::string::npos) << bad.Error;
+
+    std::string error;
+    EXPECT_FALSE(VoJson::WriteTextFile(PathOf("no/such/folder/x.json"), "{}", error));
+    EXPECT_NE(error.find("x.json"), std::string::npos) << error;
+}
+
+TEST_F(VoJsonTest, FailedWriteKeepsTheOldFile)
+{
+    std::string path = PathOf("keep.json");
+    std::string error;
+    ASSERT_TRUE(VoJson::WriteTextFile(path, "{\"v\":1}", error)) << error;
+    // A folder where the target should be makes the rename fail.
+    std::string blocked = PathOf("blocked");
+    std::filesystem::create_directories(std::filesystem::path(blocked) / "child");
+    EXPECT_FALSE(VoJson::WriteTextFile(blocked, "{}", error));
+    EXPECT_TRUE(std::filesystem::is_directory(blocked));
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF{\"v\":1}");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(_folder), std::filesystem::directory_iterator()), 2);
+}
+
+TEST_F(VoJsonTest, DefaultErrorHandlerRestored)
+{
+    VoJson::SetErrorHandler(nullptr);
+    EXPECT_NE(VoJson::GetErrorHandler(), nullptr);
+    EXPECT_NE(VoJson::GetErrorHandler(), &CaptureError);
+}
