@@ -53,6 +53,7 @@ public:
     template <std::integral T>
         requires(!std::same_as<T, bool> && !std::same_as<T, char>)
     VoArg(T value) noexcept {
+        _size = static_cast<std::uint8_t>(sizeof(T));
         if constexpr (std::is_signed_v<T>) {
             _kind = Kind::Int;
             _u.i = static_cast<std::int64_t>(value);
@@ -71,9 +72,11 @@ public:
         if constexpr (VoEnumHasToString<E>) {
             SetObject(&value, &EnumText<E>, nullptr);
         } else if constexpr (std::is_signed_v<std::underlying_type_t<E>>) {
+            _size = static_cast<std::uint8_t>(sizeof(E));
             _kind = Kind::Int;
             _u.i = static_cast<std::int64_t>(value);
         } else {
+            _size = static_cast<std::uint8_t>(sizeof(E));
             _kind = Kind::UInt;
             _u.u = static_cast<std::uint64_t>(value);
         }
@@ -115,6 +118,8 @@ public:
     bool GetBool() const noexcept { return _kind == Kind::Bool && _u.b; }
     std::int64_t GetInt() const noexcept { return _u.i; }
     std::uint64_t GetUInt() const noexcept { return _u.u; }
+    // Width in bytes of the integer that was given (hexadecimal text uses it).
+    int GetIntegerSize() const noexcept { return _size; }
     float GetFloat() const noexcept { return _u.f; }
     double GetDouble() const noexcept { return _u.d; }
 
@@ -185,6 +190,7 @@ private:
     };
 
     Kind _kind = Kind::Absent;
+    std::uint8_t _size = 8;
     Value _u;
     const platform::EngineObject* _engineObject = nullptr;
 };

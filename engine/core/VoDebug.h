@@ -34,7 +34,8 @@ public:
     static void LogException(std::nullptr_t, VoArg context = {});
 
     static void LogProdAssetBundles(VoArg format = {}, VoArg a0 = {}, VoArg a1 = {}, VoArg a2 = {}, VoArg context = {});
-    // Plain line with the plain-level stack trace switched off around it.
+    // Switches the plain-level stack trace off around a plain line, which only
+    // the editor writes.
     static void LogEditorTool(VoArg format = {}, VoArg a0 = {}, VoArg a1 = {}, VoArg a2 = {}, VoArg context = {});
     // Error line with the error-level stack trace switched off around it.
     static void LogEditorToolError(VoArg format = {}, VoArg a0 = {}, VoArg a1 = {}, VoArg a2 = {}, VoArg context = {});

@@ -65,6 +65,7 @@ public:
     static void Log(LogLevel level, const std::string& text, const EngineObject* context = nullptr);
     // Records the exception ("<type>: <what>") at the error level with a stack trace.
     static void LogException(const std::exception_ptr& exception, const EngineObject* context = nullptr);
+    static void LogException(const std::exception& exception, const EngineObject* context = nullptr);
 
     static StackTraceLogType GetStackTraceLogType(LogLevel level) noexcept;
     static void SetStackTraceLogType(LogLevel level, StackTraceLogType type) noexcept;
