@@ -502,16 +502,31 @@ TEST_F(LoopTest, CoroutineRestartingItselfFromInsideKeepsRunningSafely) {
 }
 
 TEST_F(LoopTest, BodyThatDisposesItsOwnControllerIsSafe) {
+    VoLoopController other("Other", false);
     int runs = 0;
-    controller.AddLoop(VoUpdateLoop([&, captured = std::make_shared<int>(1)] {
-                           ++runs;
-                           controller.Dispose();
-                           return VoYield::Continue() + VoYield::Stop();
-                       }),
-                       "SelfDispose");
+    int otherRuns = 0;
+    VoLoopNode* started = nullptr;
+    auto creator = controller.AddLoop(VoUpdateLoop([&, captured = std::make_shared<int>(1)] {
+                                          ++runs;
+                                          controller.Dispose();
+                                          // The released node must not be handed out while it still steps.
+                                          started = other.AddLoop(VoUpdateLoop([&] {
+                                                                      ++otherRuns;
+                                                                      return VoYield::Continue();
+                                                                  }),
+                                                                  "Started")
+                                                        .Loop;
+                                          return VoYield::Continue() + VoYield::Stop();
+                                      }),
+                                      "SelfDispose");
     controller.StepLoops();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(controller.Count(), 0);
+    EXPECT_NE(started, creator.Loop);
+    EXPECT_TRUE(creator.Loop->IsInPool());
+    other.StepLoops();
+    EXPECT_EQ(otherRuns, 1);
+    EXPECT_TRUE(started->Playing());
 }
 
 }  // namespace
