@@ -88,8 +88,7 @@ void Time::SetDeltaTime(float unscaledSeconds) {
     if (!std::isfinite(unscaledSeconds) || unscaledSeconds < 0.0f)
         throw std::invalid_argument("deltaTime must be non-negative and finite, got " + std::to_string(unscaledSeconds));
     g_clock.unscaledDeltaTime.store(unscaledSeconds, std::memory_order_relaxed);
-    g_clock.deltaTime.store(std::min(unscaledSeconds, GetMaximumDeltaTime()) * GetTimeScale(),
-                            std::memory_order_relaxed);
+    g_clock.deltaTime.store(unscaledSeconds * GetTimeScale(), std::memory_order_relaxed);
 }
 
 FramePhase Time::GetCurrentPhase() noexcept { return g_clock.phase.load(std::memory_order_relaxed); }
@@ -111,7 +110,9 @@ void Time::Reset() noexcept {
 }
 
 void Time::BeginFrame(float dt) noexcept {
-    SetDeltaTime(dt);  // the driver has checked dt
+    // The driver has checked dt. Only the scaled clock is capped: real time goes on.
+    g_clock.unscaledDeltaTime.store(dt, std::memory_order_relaxed);
+    g_clock.deltaTime.store(std::min(dt, GetMaximumDeltaTime()) * GetTimeScale(), std::memory_order_relaxed);
     auto add = [](std::atomic<double>& target, double amount) {
         target.store(target.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
     };

@@ -46,7 +46,8 @@ public:
     static double GetRealtimeSinceStartup() noexcept;
     static void SetRealtimeSinceStartup(double seconds) noexcept;
 
-    // Sets the current frame's deltas without running a frame, for code stepped outside the driver.
+    // Sets the current frame's deltas without running a frame, for code stepped
+    // outside the driver; unlike a frame, the maximum delta does not cap it.
     static void SetDeltaTime(float unscaledSeconds);
 
     static FramePhase GetCurrentPhase() noexcept;
