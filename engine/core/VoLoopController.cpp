@@ -104,7 +104,7 @@ VoLoopHandleCreator VoLoopController::AddLoop(std::shared_ptr<const VoCoroutine>
 
 VoLoopHandleCreator VoLoopController::AddLoop(VoLoopNode* node) {
     if (!VoAssert::IsNotNull(node, "Attempt to add a null loop node.")) return {};
-    VoAssert::IsFalse(_stoppedSelf, "Attempt to add a loop to a stopped controller.");
+    VoAssert::IsFalse(Stopped(), "Attempt to add a loop to a stopped controller.");
     if (node->List() != &_loops) {
         if (node->List() != nullptr) {
             // Another controller holds it: taking it would corrupt that list.
