@@ -29,6 +29,8 @@ public:
     std::string GetTypeName() const { return TypeNameOf(typeid(*this)); }
 
 protected:
+    friend class World;  // marks objects destroyed
+
     EngineObject();
     explicit EngineObject(std::string name);
     void MarkDestroyed() noexcept { _destroyed = true; }

@@ -1,0 +1,65 @@
+#pragma once
+// Base of the script components attached to scene objects. The engine calls
+// the virtual callbacks; game code overrides the ones it needs.
+//
+// Lifecycle, as the engine runs it:
+// - Awake, then OnEnable when enabled, as soon as the component sits on an object
+//   that is active in the hierarchy of a loaded scene (at once when added to such
+//   an object, else when the object becomes active);
+// - Start before its first FixedUpdate or Update, once, while enabled;
+// - OnDisable when it is disabled, its object leaves the active hierarchy, or it is destroyed;
+// - OnDestroy when it or its object is destroyed, only if it had woken.
+
+#include "platform/engine/EngineObject.h"
+
+namespace platform {
+
+class SceneObject;
+
+class Component : public EngineObject {
+public:
+    // The scene object this component is attached to; null once detached.
+    SceneObject* GetSceneObject() const noexcept { return _sceneObject; }
+
+    bool GetEnabled() const noexcept { return _enabled; }
+    // Runs OnEnable or OnDisable when this changes whether the component is live.
+    void SetEnabled(bool enabled);
+    // Enabled, not destroyed, and its object active in the hierarchy of a loaded scene
+    // (OnEnable has run and OnDisable has not).
+    bool IsActiveAndEnabled() const noexcept { return _enableDelivered && !IsDestroyed(); }
+
+    bool HasAwoken() const noexcept { return _awoken; }
+    bool HasStarted() const noexcept { return _started; }
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void OnGUI() {}
+    virtual void LateUpdate() {}
+    // After every frame's LateUpdate and pending destroys; also before the first Start.
+    virtual void OnEndOfFrame() {}
+    virtual void OnApplicationFocus(bool hasFocus) {}
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class SceneObject;
+    friend class World;
+    friend class FrameDriver;
+
+    SceneObject* _sceneObject = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enableDelivered = false;  // OnEnable ran and OnDisable has not yet
+    bool _dying = false;            // being destroyed: never enabled again
+};
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+// Three floats for positions and scales of scene objects.
+
+namespace platform {
+
+struct Vector3 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+
+    static constexpr Vector3 Zero() noexcept { return {0.0f, 0.0f, 0.0f}; }
+    static constexpr Vector3 One() noexcept { return {1.0f, 1.0f, 1.0f}; }
+
+    friend constexpr Vector3 operator+(Vector3 a, Vector3 b) noexcept { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+    friend constexpr Vector3 operator-(Vector3 a, Vector3 b) noexcept { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend constexpr Vector3 operator*(Vector3 a, float s) noexcept { return {a.x * s, a.y * s, a.z * s}; }
+    friend constexpr bool operator==(Vector3 a, Vector3 b) noexcept = default;
+
+    // Component-wise product.
+    static constexpr Vector3 Scale(Vector3 a, Vector3 b) noexcept { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    // Component-wise quotient; a zero divisor gives 0 rather than infinity, so a
+    // collapsed scale cannot poison positions.
+    static constexpr Vector3 InverseScale(Vector3 a, Vector3 b) noexcept {
+        return {b.x == 0.0f ? 0.0f : a.x / b.x, b.y == 0.0f ? 0.0f : a.y / b.y, b.z == 0.0f ? 0.0f : a.z / b.z};
+    }
+};
+
+}  // namespace platform

@@ -1,0 +1,357 @@
+#include "platform/engine/World.h"
+
+#include <algorithm>
+#include <iostream>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "platform/engine/AsyncOperation.h"
+#include "platform/engine/FrameDriver.h"
+#include "platform/engine/Time.h"
+
+namespace platform {
+
+namespace {
+
+struct WorldState;
+// False before the world exists and once it is being torn down at exit: scenes
+// that go then release their objects without callbacks.
+bool g_worldAlive = false;
+bool g_creatingPersistent = false;
+
+struct WorldState {
+    std::vector<Scene*> scenes;  // loaded, in load order, the persistent one included
+    std::vector<std::shared_ptr<Scene>> owned;
+    std::shared_ptr<Scene> persistent;
+    Scene* active = nullptr;
+    std::vector<std::shared_ptr<EngineObject>> pendingDestroys;
+    World::ExceptionHandler exceptionHandler;
+
+    WorldState() { g_worldAlive = true; }
+    ~WorldState() {
+        g_worldAlive = false;
+        persistent.reset();
+        owned.clear();
+    }
+};
+
+WorldState& State() {
+    static WorldState state;
+    return state;
+}
+
+// Pre-order, so parents see callbacks before their children.
+std::vector<std::shared_ptr<SceneObject>> CollectSubtree(SceneObject& root) {
+    std::vector<std::shared_ptr<SceneObject>> objects;
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* object = stack.back();
+        stack.pop_back();
+        objects.push_back(std::static_pointer_cast<SceneObject>(object->shared_from_this()));
+        const auto& children = object->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+    }
+    return objects;
+}
+
+void ReportException(Component& component, const char* callback, std::exception_ptr error) {
+    std::string what = "unknown exception";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    std::cerr << "Exception in " << ShortTypeName(component.GetTypeName()) << "." << callback << ": " << what << '\n';
+}
+
+}  // namespace
+
+void World::RegisterScene(Scene& scene) {
+    WorldState& state = State();
+    state.scenes.push_back(&scene);
+    scene._loaded = true;
+    if (state.active == nullptr && !g_creatingPersistent) state.active = &scene;
+}
+
+void World::UnregisterScene(Scene& scene) {
+    if (!g_worldAlive) {
+        for (auto& root : std::vector(scene._roots)) TearDownObject(*root, false);
+        scene._loaded = false;
+        return;
+    }
+    for (auto& root : std::vector(scene._roots)) TearDownObject(*root, scene._loaded);
+    if (!scene._loaded) return;
+    WorldState& state = State();
+    std::erase(state.scenes, &scene);
+    scene._loaded = false;
+    if (state.active == &scene) {
+        state.active = nullptr;
+        for (Scene* other : state.scenes)
+            if (other != state.persistent.get()) {
+                state.active = other;
+                break;
+            }
+    }
+}
+
+std::shared_ptr<Scene> World::CreateScene(std::string name) {
+    if (name.empty()) throw std::invalid_argument("a loaded scene needs a name");
+    auto scene = std::make_shared<Scene>(std::move(name));
+    State().owned.push_back(scene);
+    return scene;
+}
+
+void World::UnloadScene(Scene& scene) {
+    WorldState& state = State();
+    if (&scene == state.persistent.get()) throw std::invalid_argument("the persistent scene cannot be unloaded");
+    if (!scene.IsLoaded()) return;
+    auto keep = scene.weak_from_this().lock();  // null for a scene the caller owns directly
+    UnregisterScene(scene);
+    scene.MarkDestroyed();
+    std::erase_if(state.owned, [&scene](const auto& owned) { return owned.get() == &scene; });
+}
+
+std::vector<Scene*> World::GetLoadedScenes() {
+    std::vector<Scene*> scenes;
+    for (Scene* scene : State().scenes)
+        if (scene != State().persistent.get()) scenes.push_back(scene);
+    return scenes;
+}
+
+Scene* World::GetLoadedScene(std::string_view name) {
+    for (Scene* scene : GetLoadedScenes())
+        if (scene->GetName() == name) return scene;
+    return nullptr;
+}
+
+Scene* World::GetActiveScene() noexcept { return State().active; }
+
+bool World::SetActiveScene(Scene* scene) {
+    WorldState& state = State();
+    if (scene == nullptr || !scene->IsLoaded() || scene == state.persistent.get()) return false;
+    state.active = scene;
+    return true;
+}
+
+Scene& World::GetPersistentScene() {
+    WorldState& state = State();
+    if (!state.persistent) {
+        g_creatingPersistent = true;
+        state.persistent = std::make_shared<Scene>(std::string(PersistentSceneName));
+        g_creatingPersistent = false;
+    }
+    return *state.persistent;
+}
+
+std::shared_ptr<SceneObject> World::Find(std::string_view name) {
+    for (Scene* scene : std::vector(State().scenes))
+        for (const auto& root : scene->_roots) {
+            std::shared_ptr<SceneObject> found;
+            root->VisitTree(false, [&](const SceneObject& object) {
+                if (object.GetName() != name) return true;
+                found = std::static_pointer_cast<SceneObject>(const_cast<SceneObject&>(object).shared_from_this());
+                return false;
+            });
+            if (found) return found;
+        }
+    return nullptr;
+}
+
+void World::SetExceptionHandler(ExceptionHandler handler) { State().exceptionHandler = std::move(handler); }
+
+void World::Reset() {
+    if (FrameDriver::IsRunningFrame()) throw std::logic_error("World::Reset inside a frame");
+    WorldState& state = State();
+    for (Scene* scene : std::vector(state.scenes))
+        for (auto& root : std::vector(scene->_roots)) TearDownObject(*root, true);
+    for (auto& scene : std::vector(state.owned)) UnloadScene(*scene);
+    if (state.persistent) {
+        auto persistent = std::move(state.persistent);
+        UnregisterScene(*persistent);
+        persistent->MarkDestroyed();
+    }
+    state.pendingDestroys.clear();
+    state.exceptionHandler = nullptr;
+    AsyncOperation::ClearPending();
+    FrameDriver::ResetQuit();
+    Time::Reset();
+}
+
+bool World::IsLive(const SceneObject& object) noexcept {
+    if (object.IsDestroyed()) return false;
+    const SceneObject* root = &object;
+    for (const SceneObject* current = &object; current != nullptr; current = current->_parent) {
+        if (!current->_activeSelf || current->_dying) return false;
+        root = current;
+    }
+    return root->_scene != nullptr && root->_scene->IsLoaded();
+}
+
+void World::RefreshComponent(Component& component) {
+    if (component.IsDestroyed() || component._sceneObject == nullptr) return;
+    auto keep = component.shared_from_this();
+    auto live = [&component] {
+        return !component.IsDestroyed() && !component._dying && component._sceneObject != nullptr &&
+               IsLive(*component._sceneObject);
+    };
+    if (!component._awoken && live()) {
+        component._awoken = true;
+        Invoke(component, "Awake", [&component] { component.Awake(); });
+    }
+    if (component.IsDestroyed()) return;
+    const bool shouldBeEnabled = component._enabled && live();
+    if (shouldBeEnabled && !component._enableDelivered) {
+        component._enableDelivered = true;
+        Invoke(component, "OnEnable", [&component] { component.OnEnable(); });
+    } else if (!shouldBeEnabled && component._enableDelivered) {
+        component._enableDelivered = false;
+        Invoke(component, "OnDisable", [&component] { component.OnDisable(); });
+    }
+}
+
+void World::RefreshSubtree(SceneObject& root) {
+    for (const auto& object : CollectSubtree(root))
+        for (const auto& component : std::vector(object->_components)) RefreshComponent(*component);
+}
+
+void World::QueueDestroy(std::shared_ptr<EngineObject> object) { State().pendingDestroys.push_back(std::move(object)); }
+
+void World::FlushDestroys() {
+    WorldState& state = State();
+    // Callbacks may destroy more; those go in the same flush.
+    while (!state.pendingDestroys.empty()) {
+        auto batch = std::move(state.pendingDestroys);
+        state.pendingDestroys.clear();
+        for (auto& object : batch) {
+            if (auto* sceneObject = dynamic_cast<SceneObject*>(object.get())) TearDownObject(*sceneObject, true);
+            else if (auto* component = dynamic_cast<Component*>(object.get())) TearDownComponent(*component, true);
+        }
+    }
+}
+
+void World::TearDownObject(SceneObject& root, bool callbacks) {
+    if (root.IsDestroyed()) return;
+    auto keep = root.shared_from_this();
+    for (const auto& object : CollectSubtree(root)) object->_dying = true;
+    if (callbacks) {
+        // OnDisable for the whole subtree, then OnDestroy. Callbacks may add
+        // components or children; those are handled by the next round.
+        std::unordered_set<const Component*> handled;
+        for (;;) {
+            std::vector<std::shared_ptr<Component>> fresh;
+            for (const auto& object : CollectSubtree(root)) {
+                object->_dying = true;
+                for (const auto& component : object->_components)
+                    if (handled.insert(component.get()).second) fresh.push_back(component);
+            }
+            if (fresh.empty()) break;
+            for (const auto& component : fresh) {
+                component->_dying = true;
+                RefreshComponent(*component);
+            }
+            for (const auto& component : fresh)
+                if (component->_awoken && !component->IsDestroyed())
+                    Invoke(*component, "OnDestroy", [&component] { component->OnDestroy(); });
+        }
+    }
+    const auto objects = CollectSubtree(root);
+    root.DetachFromOwner();
+    for (const auto& object : objects) {
+        object->MarkDestroyed();
+        object->_parent = nullptr;
+        object->_scene = nullptr;
+        for (const auto& component : object->_components) {
+            component->MarkDestroyed();
+            component->_enableDelivered = false;
+            component->_sceneObject = nullptr;
+        }
+    }
+    // Clear only after every back-pointer is gone, so nothing points at freed children.
+    for (const auto& object : objects) {
+        object->_components.clear();
+        object->_children.clear();
+    }
+}
+
+void World::TearDownComponent(Component& component, bool callbacks) {
+    if (component.IsDestroyed()) return;
+    auto keep = component.shared_from_this();
+    component._dying = true;
+    if (callbacks) {
+        RefreshComponent(component);
+        if (component._awoken && !component.IsDestroyed())
+            Invoke(component, "OnDestroy", [&component] { component.OnDestroy(); });
+    }
+    if (component.IsDestroyed()) return;
+    component.MarkDestroyed();
+    component._enableDelivered = false;
+    if (SceneObject* object = component._sceneObject) {
+        std::erase_if(object->_components, [&component](const auto& c) { return c.get() == &component; });
+        component._sceneObject = nullptr;
+    }
+}
+
+std::vector<std::shared_ptr<Component>> World::SnapshotComponents() {
+    std::vector<std::shared_ptr<Component>> components;
+    for (Scene* scene : State().scenes)
+        for (const auto& root : scene->_roots)
+            for (const auto& object : CollectSubtree(*root))
+                components.insert(components.end(), object->_components.begin(), object->_components.end());
+    return components;
+}
+
+void World::Invoke(Component& component, const char* callback, const std::function<void()>& call) {
+    try {
+        call();
+    } catch (...) {
+        const auto& handler = State().exceptionHandler;
+        if (handler) handler(component, callback, std::current_exception());
+        else ReportException(component, callback, std::current_exception());
+    }
+}
+
+void Destroy(SceneObject* object) {
+    if (IsNullOrDestroyed(object)) return;
+    World::QueueDestroy(object->shared_from_this());
+}
+
+void Destroy(Component* component) {
+    if (IsNullOrDestroyed(component)) return;
+    World::QueueDestroy(component->shared_from_this());
+}
+
+void DestroyImmediate(SceneObject* object) {
+    if (!IsNullOrDestroyed(object)) World::TearDownObject(*object, true);
+}
+
+void DestroyImmediate(Component* component) {
+    if (!IsNullOrDestroyed(component)) World::TearDownComponent(*component, true);
+}
+
+bool DontDestroyOnLoad(SceneObject& object) { return World::MoveToPersistent(object); }
+
+bool World::MoveToPersistent(SceneObject& object) {
+    if (object.IsDestroyed() || object.GetParent() != nullptr) return false;
+    Scene* scene = object.GetScene();
+    if (scene == nullptr || !scene->IsLoaded()) return false;
+    Scene& persistent = GetPersistentScene();
+    if (scene == &persistent) return true;
+    auto self = object.DetachFromOwner();
+    self->_scene = &persistent;
+    persistent._roots.push_back(std::move(self));
+    return true;
+}
+
+void World::AttachNew(const std::shared_ptr<SceneObject>& object, SceneObject* parent, Scene* scene) {
+    if (parent != nullptr) {
+        object->_parent = parent;
+        parent->_children.push_back(object);
+    } else {
+        object->_scene = scene;
+        scene->_roots.push_back(object);
+    }
+    RefreshSubtree(*object);
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#pragma once
+// The loaded scenes, the active scene, the persistent scene of objects kept
+// across loads, and the engine's object lifecycle (wake, enable, destroy).
+// Main thread only.
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+
+namespace platform {
+
+class World {
+public:
+    // Reports an exception thrown by a component callback; the engine goes on.
+    using ExceptionHandler = std::function<void(Component& component, const char* callback, std::exception_ptr error)>;
+
+    // A new loaded scene owned by the world until UnloadScene.
+    static std::shared_ptr<Scene> CreateScene(std::string name);
+    // Destroys the scene's objects at once and takes it off the loaded list.
+    static void UnloadScene(Scene& scene);
+    // Loaded scenes in load order; the persistent scene is not among them.
+    static std::vector<Scene*> GetLoadedScenes();
+    static Scene* GetLoadedScene(std::string_view name);
+    static Scene* GetActiveScene() noexcept;
+    // False, with nothing changed, for a scene that is not loaded or is the persistent one.
+    static bool SetActiveScene(Scene* scene);
+    // Holds the roots given to DontDestroyOnLoad; made on first use.
+    static Scene& GetPersistentScene();
+    static constexpr std::string_view PersistentSceneName = "DontDestroyOnLoad";
+
+    // The first object active in the hierarchy with this name, searching the
+    // loaded scenes in order, then the persistent scene.
+    static std::shared_ptr<SceneObject> Find(std::string_view name);
+
+    // Null restores the default, which writes to standard error.
+    static void SetExceptionHandler(ExceptionHandler handler);
+
+    // Back to an empty world for the next test: destroys every object at once
+    // (with callbacks), releases the world's scenes and pending destroys and
+    // operations, clears the quit flags and resets the clock. Scenes owned by
+    // callers stay loaded, emptied.
+    static void Reset();
+
+private:
+    friend class Scene;
+    friend class SceneObject;
+    friend class Component;
+    friend class FrameDriver;
+    friend void Destroy(SceneObject*);
+    friend void Destroy(Component*);
+    friend void DestroyImmediate(SceneObject*);
+    friend void DestroyImmediate(Component*);
+    friend bool DontDestroyOnLoad(SceneObject&);
+    friend std::shared_ptr<SceneObject> Instantiate(const SceneObject&, SceneObject*);
+
+    static bool MoveToPersistent(SceneObject& object);
+    // Puts a new tree under parent, or at the root of scene, and wakes it.
+    static void AttachNew(const std::shared_ptr<SceneObject>& object, SceneObject* parent, Scene* scene);
+
+    static void RegisterScene(Scene& scene);
+    static void UnregisterScene(Scene& scene);
+
+    // Brings the components of the subtree in line with whether they are live:
+    // Awake and OnEnable for those that became live, OnDisable for those that stopped.
+    static void RefreshSubtree(SceneObject& root);
+    static void RefreshComponent(Component& component);
+    static bool IsLive(const SceneObject& object) noexcept;
+
+    static void QueueDestroy(std::shared_ptr<EngineObject> object);
+    static void FlushDestroys();
+    static void TearDownObject(SceneObject& object, bool callbacks);
+    static void TearDownComponent(Component& component, bool callbacks);
+
+    // Every component of the loaded and persistent scenes, in hierarchy order.
+    static std::vector<std::shared_ptr<Component>> SnapshotComponents();
+    // Runs one callback, reporting an exception instead of letting it unwind the frame.
+    static void Invoke(Component& component, const char* callback, const std::function<void()>& call);
+};
+
+}  // namespace platform
