@@ -43,7 +43,8 @@ protected:
     virtual void Update() {}
     virtual void OnGUI() {}
     virtual void LateUpdate() {}
-    // After every frame's LateUpdate and pending destroys; also before the first Start.
+    // At the end of every frame, after LateUpdate and the pending destroys; it does
+    // not wait for Start, so a component woken during a frame hears that frame's end.
     virtual void OnEndOfFrame() {}
     virtual void OnApplicationFocus(bool hasFocus) {}
     virtual void OnApplicationPause(bool paused) {}

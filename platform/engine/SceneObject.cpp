@@ -36,6 +36,8 @@ std::shared_ptr<SceneObject> SceneObject::Create(std::string name, SceneObject& 
     return object;
 }
 
+SceneObject::~SceneObject() { World::ReleaseParts(*this); }
+
 Scene* SceneObject::GetScene() const noexcept {
     const SceneObject* root = this;
     while (root->_parent != nullptr) root = root->_parent;

@@ -29,6 +29,9 @@ public:
     static std::shared_ptr<SceneObject> Create(std::string name, Scene* scene = nullptr);
     // A new object under the given parent, in the parent's scene.
     static std::shared_ptr<SceneObject> Create(std::string name, SceneObject& parent);
+    // A template tree dropped by its last holder takes its parts with it: children
+    // and components still held elsewhere read destroyed and point at nothing.
+    ~SceneObject() override;
 
     // Hierarchy.
     SceneObject* GetParent() const noexcept { return _parent; }

@@ -233,23 +233,22 @@ void World::FlushDestroys() {
 void World::TearDownObject(SceneObject& root, bool callbacks) {
     if (root.IsDestroyed()) return;
     auto keep = root.shared_from_this();
-    for (const auto& object : CollectSubtree(root)) object->_dying = true;
+    // Marking the root is enough: liveness looks at every ancestor, and an object a
+    // callback moves out of the subtree is live again where it lands.
+    root._dying = true;
     if (callbacks) {
         // OnDisable for the whole subtree, then OnDestroy. Callbacks may add
         // components or children; those are handled by the next round.
         std::unordered_set<const Component*> handled;
+        std::vector<std::shared_ptr<Component>> seen;  // keeps handled addresses from being reused
         for (;;) {
             std::vector<std::shared_ptr<Component>> fresh;
-            for (const auto& object : CollectSubtree(root)) {
-                object->_dying = true;
+            for (const auto& object : CollectSubtree(root))
                 for (const auto& component : object->_components)
                     if (handled.insert(component.get()).second) fresh.push_back(component);
-            }
+            seen.insert(seen.end(), fresh.begin(), fresh.end());
             if (fresh.empty()) break;
-            for (const auto& component : fresh) {
-                component->_dying = true;
-                RefreshComponent(*component);
-            }
+            for (const auto& component : fresh) RefreshComponent(*component);
             for (const auto& component : fresh)
                 if (component->_awoken && !component->IsDestroyed())
                     Invoke(*component, "OnDestroy", [&component] { component->OnDestroy(); });
@@ -289,6 +288,19 @@ void World::TearDownComponent(Component& component, bool callbacks) {
     if (SceneObject* object = component._sceneObject) {
         std::erase_if(object->_components, [&component](const auto& c) { return c.get() == &component; });
         component._sceneObject = nullptr;
+    }
+}
+
+void World::ReleaseParts(SceneObject& object) noexcept {
+    // Only objects that never lived get here: live ones are owned by their
+    // scene or parent until torn down, which empties them. So no callbacks.
+    for (const auto& child : object._children) {
+        child->_parent = nullptr;
+        TearDownObject(*child, false);
+    }
+    for (const auto& component : object._components) {
+        component->MarkDestroyed();
+        component->_sceneObject = nullptr;
     }
 }
 

@@ -76,6 +76,8 @@ private:
     static void FlushDestroys();
     static void TearDownObject(SceneObject& object, bool callbacks);
     static void TearDownComponent(Component& component, bool callbacks);
+    // For an object being freed: its parts must not keep pointers to it.
+    static void ReleaseParts(SceneObject& object) noexcept;
 
     // Every component of the loaded and persistent scenes, in hierarchy order.
     static std::vector<std::shared_ptr<Component>> SnapshotComponents();
