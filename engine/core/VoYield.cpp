@@ -33,10 +33,8 @@ VoYieldRef<VoYield::VoRunChildLoop> StartChildLoop(T body, std::string_view loop
     auto* instruction = VoYield::VoRunChildLoop::Create();
     if (!VoAssert::IsTrue(static_cast<bool>(body), "WaitForLoop needs a loop body.")) return instruction;
     instruction->Controller().AddLoop(std::move(body), loopName);
-    if (stepImmediately) {
-        instruction->Controller().StepLoops();
-        instruction->Step(true);  // marks the immediate step as done
-    }
+    // The first step, done now, so the loop that takes the instruction on does not repeat it.
+    if (stepImmediately) instruction->Step(true);
     return instruction;
 }
 

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "LoopTestSupport.h"
+#include "EngineLoopTestSupport.h"
 #include "engine/core/VoLoopBehaviour.h"
 #include "engine/core/VoSingletonComponent.h"
 #include "engine/core/VoYield.h"
 
 namespace componenttest {
 
-using looptest::LoopTest;
+using looptest::EngineLoopTest;
 
 // Writes its hooks to a journal and counts the steps of the loops it starts.
 class Probe : public VoComponent {
@@ -59,7 +59,7 @@ protected:
     void DoAwake() override { ++awakes; }
 };
 
-TEST_F(LoopTest, WakeRunsValidateAwakeStartOnce) {
+TEST_F(EngineLoopTest, WakeRunsValidateAwakeStartOnce) {
     auto probe = MakeObject("Obj")->AddComponent<Probe>();
     EXPECT_EQ(probe->hooks, (std::vector<std::string>{"Validate", "Awake", "Start"}));
     probe->TryDoValidate();
@@ -69,7 +69,7 @@ TEST_F(LoopTest, WakeRunsValidateAwakeStartOnce) {
     EXPECT_EQ(probe->hooks.size(), 3u);
 }
 
-TEST_F(LoopTest, EngineSideWakeOfInactiveObjectStartsBeforeAwake) {
+TEST_F(EngineLoopTest, EngineSideWakeOfInactiveObjectStartsBeforeAwake) {
     auto object = MakeObject("Hidden", false);
     auto probe = object->AddComponent<Probe>();
     EXPECT_TRUE(probe->hooks.empty());
@@ -80,7 +80,7 @@ TEST_F(LoopTest, EngineSideWakeOfInactiveObjectStartsBeforeAwake) {
     EXPECT_FALSE(object->GetActiveSelf());
 }
 
-TEST_F(LoopTest, HooksOnDestroyedComponentDoNothing) {
+TEST_F(EngineLoopTest, HooksOnDestroyedComponentDoNothing) {
     auto object = MakeObject("Hidden", false);
     auto probe = object->AddComponent<Probe>();
     platform::DestroyImmediate(object.get());
@@ -90,7 +90,7 @@ TEST_F(LoopTest, HooksOnDestroyedComponentDoNothing) {
     EXPECT_TRUE(probe->hooks.empty());
 }
 
-TEST_F(LoopTest, LoopNamesAreClassArrowTag) {
+TEST_F(EngineLoopTest, LoopNamesAreClassArrowTag) {
     auto probe = MakeObject("Obj")->AddComponent<Probe>();
     EXPECT_EQ(probe->GetLoopName("Tick"), "Probe->Tick");
     EXPECT_EQ(probe->StartCounting("Tick").Loop->Name(), "Probe->Tick");
@@ -101,7 +101,7 @@ TEST_F(LoopTest, LoopNamesAreClassArrowTag) {
     EXPECT_EQ(probe->GetLoopName(deepName), deepName);
 }
 
-TEST_F(LoopTest, DisabledComponentPausesItsLoopsWithoutCountingDown) {
+TEST_F(EngineLoopTest, DisabledComponentPausesItsLoopsWithoutCountingDown) {
     auto probe = MakeObject("Obj")->AddComponent<Probe>();
     probe->StartCounting("wait", 1.0f);
     RunFrames(1, 0.25f);
@@ -117,7 +117,7 @@ TEST_F(LoopTest, DisabledComponentPausesItsLoopsWithoutCountingDown) {
     EXPECT_EQ(probe->steps, 2);
 }
 
-TEST_F(LoopTest, InactiveParentPausesComponentLoops) {
+TEST_F(EngineLoopTest, InactiveParentPausesComponentLoops) {
     auto parent = MakeObject("Parent");
     auto probe = platform::SceneObject::Create("Child", *parent)->AddComponent<Probe>();
     probe->StartCounting("tick");
@@ -132,7 +132,7 @@ TEST_F(LoopTest, InactiveParentPausesComponentLoops) {
     EXPECT_EQ(probe->steps, 2);
 }
 
-TEST_F(LoopTest, DestroyedComponentStopsItsLoops) {
+TEST_F(EngineLoopTest, DestroyedComponentStopsItsLoops) {
     auto object = MakeObject("Obj");
     auto probe = object->AddComponent<Probe>();
     auto handle = probe->StartCounting("held").CreateHandlePtr();
@@ -156,7 +156,7 @@ TEST_F(LoopTest, DestroyedComponentStopsItsLoops) {
     EXPECT_EQ(VoMasterLoopRunner::Instance().Count(), 0);
 }
 
-TEST_F(LoopTest, ImmediateFirstStepRunsOnDisabledComponent) {
+TEST_F(EngineLoopTest, ImmediateFirstStepRunsOnDisabledComponent) {
     auto probe = MakeObject("Obj")->AddComponent<Probe>();
     probe->SetEnabled(false);
     auto creator = probe->StartCounting("now", 0.0f, true);
@@ -168,7 +168,7 @@ TEST_F(LoopTest, ImmediateFirstStepRunsOnDisabledComponent) {
     EXPECT_EQ(probe->steps, 1);
 }
 
-TEST_F(LoopTest, ComponentControllerFollowsTheComponent) {
+TEST_F(EngineLoopTest, ComponentControllerFollowsTheComponent) {
     auto probe = MakeObject("Obj")->AddComponent<Probe>();
     VoLoopController controller("Owned", false);
     int count = 0;
@@ -186,7 +186,7 @@ TEST_F(LoopTest, ComponentControllerFollowsTheComponent) {
     EXPECT_TRUE(controller.Paused());
 }
 
-TEST_F(LoopTest, UpdateLoopStartedTwiceIsOneLoop) {
+TEST_F(EngineLoopTest, UpdateLoopStartedTwiceIsOneLoop) {
     auto ticker = MakeObject("Obj")->AddComponent<Ticker>();
     EXPECT_EQ(VoMasterLoopRunner::Instance().Count(), 1);
     EXPECT_EQ(VoMasterLoopRunner::Instance().RootController(VoLoopPhase::Update)->Loops().First()->Name(),
@@ -208,7 +208,7 @@ TEST_F(LoopTest, UpdateLoopStartedTwiceIsOneLoop) {
     EXPECT_EQ(VoMasterLoopRunner::Instance().Count(), 1);
 }
 
-TEST_F(LoopTest, DestroyedLoopBehaviourReleasesItsLoop) {
+TEST_F(EngineLoopTest, DestroyedLoopBehaviourReleasesItsLoop) {
     auto object = MakeObject("Obj");
     auto ticker = object->AddComponent<Ticker>();
     RunFrames(1, 0.1f);
@@ -219,7 +219,7 @@ TEST_F(LoopTest, DestroyedLoopBehaviourReleasesItsLoop) {
     EXPECT_EQ(VoMasterLoopRunner::Instance().Count(), 0);
 }
 
-TEST_F(LoopTest, SingletonLivesOnItsOwnKeptRootObject) {
+TEST_F(EngineLoopTest, SingletonLivesOnItsOwnKeptRootObject) {
     EXPECT_EQ(TestManager::LiveInstance(), nullptr);
     auto manager = TestManager::Instance();
     ASSERT_NE(manager, nullptr);
@@ -234,7 +234,7 @@ TEST_F(LoopTest, SingletonLivesOnItsOwnKeptRootObject) {
     EXPECT_EQ(fresh->awakes, 1);
 }
 
-TEST_F(LoopTest, DuplicateSingletonIsDestroyedWithWarning) {
+TEST_F(EngineLoopTest, DuplicateSingletonIsDestroyedWithWarning) {
     auto first = TestManager::Instance();
     auto extraObject = MakeObject("Extra");
     auto second = extraObject->AddComponent<TestManager>();
@@ -246,7 +246,7 @@ TEST_F(LoopTest, DuplicateSingletonIsDestroyedWithWarning) {
     EXPECT_FALSE(first->IsDestroyed());
 }
 
-TEST_F(LoopTest, SingletonOnChildObjectLogsErrorAndStillServes) {
+TEST_F(EngineLoopTest, SingletonOnChildObjectLogsErrorAndStillServes) {
     auto parent = MakeObject("Parent");
     auto manager = platform::SceneObject::Create("Child", *parent)->AddComponent<TestManager>();
     EXPECT_TRUE(LogContains(

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "LoopTestSupport.h"
+#include "EngineLoopTestSupport.h"
 #include "engine/core/VoCheat.h"
 #include "engine/core/VoDebugPlayAnimButton.h"
 #include "engine/core/VoDebugTimer.h"
@@ -15,9 +15,9 @@
 
 namespace {
 
-using looptest::LoopTest;
+using looptest::EngineLoopTest;
 
-class FPSCounterTest : public LoopTest {
+class FPSCounterTest : public EngineLoopTest {
 protected:
     std::shared_ptr<VoFPSCounter> MakeCounter(float bufferDepth = 1.0f) {
         auto object = MakeObject("FPS", false);
@@ -99,7 +99,7 @@ TEST_F(FPSCounterTest, MissingLabelFailsValidation) {
     RunFrames(2, 0.1f);  // runs without a label
 }
 
-TEST_F(LoopTest, DebugOnlyObjectsRemoveThemselvesOnWake) {
+TEST_F(EngineLoopTest, DebugOnlyObjectsRemoveThemselvesOnWake) {
     auto cheat = MakeObject("Cheat");
     cheat->AddComponent<VoCheat>();
     auto button = MakeObject("Button");
@@ -109,7 +109,7 @@ TEST_F(LoopTest, DebugOnlyObjectsRemoveThemselvesOnWake) {
     EXPECT_TRUE(button->IsDestroyed());
 }
 
-TEST_F(LoopTest, EditorOnlyObjectGoesWhenLoadedBesideAnotherScene) {
+TEST_F(EngineLoopTest, EditorOnlyObjectGoesWhenLoadedBesideAnotherScene) {
     auto setUp = [](const std::shared_ptr<platform::SceneObject>& object) {
         auto events = object->AddComponent<VoUIEventSystem>();
         auto editorOnly = object->AddComponent<VoEditorOnly>();

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "LoopTestSupport.h"
+#include "EngineLoopTestSupport.h"
 #include "engine/core/VoArgumentOutOfRangeException.h"
 #include "engine/core/VoLoopRunner.h"
 #include "engine/core/VoLoopStats.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-using looptest::LoopTest;
+using looptest::EngineLoopTest;
 using Filter = VoLoopStats::StatsFilter;
 
 constexpr VoLoopPhase kPhases[] = {VoLoopPhase::Update, VoLoopPhase::FixedUpdate, VoLoopPhase::OnGUI,
@@ -33,7 +33,7 @@ struct PhaseCase {
     int expectedFixedSteps;
 };
 
-class MasterPhaseTest : public LoopTest, public ::testing::WithParamInterface<PhaseCase> {};
+class MasterPhaseTest : public EngineLoopTest, public ::testing::WithParamInterface<PhaseCase> {};
 
 TEST_P(MasterPhaseTest, StepsEveryPhaseInFrameOrder) {
     const PhaseCase& c = GetParam();
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, MasterPhaseTest,
                                            PhaseCase{0.0f, 0.125f, 3, 0},      // time stands still
                                            PhaseCase{1.0f, 0.25f, 4, 5}));     // capped at 1/3 s a frame
 
-TEST_F(LoopTest, MasterRunnerIsASingletonOnLoopRunnerObject) {
+TEST_F(EngineLoopTest, MasterRunnerIsASingletonOnLoopRunnerObject) {
     EXPECT_EQ(platform::World::Find("_LoopRunner"), nullptr);
     VoLoopRunner& runner = VoMasterLoopRunner::Instance();
     // Its wake stepped EndOfFrame before any loop could be started there.
@@ -91,7 +91,7 @@ TEST_F(LoopTest, MasterRunnerIsASingletonOnLoopRunnerObject) {
     EXPECT_EQ(&VoMasterLoopRunner::Instance(), &runner);
 }
 
-TEST_F(LoopTest, DestroyedMasterRunnerIsReplacedAndItsLoopsStop) {
+TEST_F(EngineLoopTest, DestroyedMasterRunnerIsReplacedAndItsLoopsStop) {
     int count = 0;
     auto handle = VoMasterLoopRunner::Instance().StartLoop(Counting(count), "loop").CreateHandlePtr();
     RunFrames(1, 0.1f);
@@ -106,7 +106,7 @@ TEST_F(LoopTest, DestroyedMasterRunnerIsReplacedAndItsLoopsStop) {
     EXPECT_EQ(count, 1);
 }
 
-TEST_F(LoopTest, InvalidPhaseRaisesOutOfRange) {
+TEST_F(EngineLoopTest, InvalidPhaseRaisesOutOfRange) {
     VoLoopRunner runner;
     try {
         runner.StepLoops(static_cast<VoLoopPhase>(7));
@@ -127,7 +127,7 @@ TEST_F(LoopTest, InvalidPhaseRaisesOutOfRange) {
     EXPECT_EQ(runner.Count(), 0);
 }
 
-TEST_F(LoopTest, ImmediateFirstStepIsNotRepeatedByTheRootInThatFrame) {
+TEST_F(EngineLoopTest, ImmediateFirstStepIsNotRepeatedByTheRootInThatFrame) {
     VoLoopRunner runner;
     int count = 0;
     runner.StartLoop(Counting(count), "now", true, VoLoopPhase::Update);
@@ -142,7 +142,7 @@ TEST_F(LoopTest, ImmediateFirstStepIsNotRepeatedByTheRootInThatFrame) {
     EXPECT_EQ(count, 3);
 }
 
-TEST_F(LoopTest, PausedRunnerPausesRootsMadeLater) {
+TEST_F(EngineLoopTest, PausedRunnerPausesRootsMadeLater) {
     VoLoopRunner runner("Paused");
     runner.SetPaused(true);
     int count = 0;
@@ -166,7 +166,7 @@ struct CountingProcessor : IVoCustomYieldInstructionProcessor {
     }
 };
 
-TEST_F(LoopTest, YieldProcessorReachesExistingAndLaterRoots) {
+TEST_F(EngineLoopTest, YieldProcessorReachesExistingAndLaterRoots) {
     VoLoopRunner runner;
     int count = 0;
     runner.StartLoop(Counting(count), "early", false, VoLoopPhase::Update);
@@ -180,7 +180,7 @@ TEST_F(LoopTest, YieldProcessorReachesExistingAndLaterRoots) {
     EXPECT_EQ(runner.RootController(VoLoopPhase::LateUpdate)->YieldProcessor(), &processor);
 }
 
-TEST_F(LoopTest, LoopsAddedToADisposedRunnerNeverRun) {
+TEST_F(EngineLoopTest, LoopsAddedToADisposedRunnerNeverRun) {
     VoLoopRunner runner;
     int count = 0;
     runner.StartLoop(Counting(count), "before");
@@ -195,10 +195,10 @@ TEST_F(LoopTest, LoopsAddedToADisposedRunnerNeverRun) {
 
 // Playing A, paused B, limbo C, D waiting on a child loop, and a paused
 // child controller E holding F, all in the Update root of runner "R".
-class LoopTreeTest : public LoopTest {
+class LoopTreeTest : public EngineLoopTest {
 protected:
     void SetUp() override {
-        LoopTest::SetUp();
+        EngineLoopTest::SetUp();
         auto forever = [] { return VoYield::Continue().Get(); };
         runner.StartLoop(VoUpdateLoop(forever), "A");
         runner.StartLoop(VoUpdateLoop(forever), "B").Loop->PausedSelf = true;

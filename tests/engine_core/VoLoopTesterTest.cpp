@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "LoopTestSupport.h"
+#include "EngineLoopTestSupport.h"
 #include "engine/core/VoLoopTester.h"
 
 namespace {
 
-using looptest::LoopTest;
+using looptest::EngineLoopTest;
 using LoopType = VoLoopTester::LoopType;
 
-class LoopTesterTest : public LoopTest {
+class LoopTesterTest : public EngineLoopTest {
 protected:
     // Set up on an inactive object so the fields are in place before its wake.
     std::shared_ptr<VoLoopTester> MakeTester(LoopType type, float delay = 1.0f) {
