@@ -13,9 +13,8 @@ namespace {
 
 constexpr uint64_t kInfiniteLoopReport = 10000;
 
-template <class Kind>
-bool IsExactly(const VoYieldInstruction* instruction) {
-    return instruction != nullptr && typeid(*instruction) == typeid(Kind);
+bool IsKind(const VoYieldInstruction* instruction, VoYieldKind kind) {
+    return instruction != nullptr && instruction->Kind() == kind;
 }
 
 }  // namespace
@@ -105,7 +104,7 @@ VoLoopHandleCreator VoLoopController::AddLoop(std::shared_ptr<const VoCoroutine>
 
 VoLoopHandleCreator VoLoopController::AddLoop(VoLoopNode* node) {
     if (!VoAssert::IsNotNull(node, "Attempt to add a null loop node.")) return {};
-    VoAssert::IsFalse(_stoppedSelf, "Attempt to add a loop to a stopped controller.");
+    VoAssert::IsFalse(Stopped(), "Attempt to add a loop to a stopped controller.");
     if (node->List() != &_loops) {
         if (node->List() != nullptr) {
             // Another controller holds it: taking it would corrupt that list.
@@ -169,13 +168,7 @@ void VoLoopController::StepLoops() {
 void VoLoopController::RemoveStoppedLoops() {
     for (VoLoopNode* node = _loops.Last(); node != nullptr;) {
         VoLoopNode* previous = node->ListPrev();
-        if (node->Stopped() && !node->HasHandle()) {
-            if (node == _waitingLoop) {
-                _waitingLoop = nullptr;
-                _waitingChildLoop = nullptr;
-            }
-            node->Dispose();
-        }
+        if (node->Stopped() && !node->HasHandle()) node->Dispose();
         node = previous;
     }
 }
@@ -197,7 +190,7 @@ void VoLoopController::StepLoop(VoLoopNode& node) {
 
 void VoLoopController::RecordWaiting(VoLoopNode& node, VoYieldInstruction* instruction) noexcept {
     _waitingLoop = &node;
-    _waitingChildLoop = IsExactly<VoYield::VoRunChildLoop>(instruction) ? instruction : nullptr;
+    _waitingChildLoop = IsKind(instruction, VoYieldKind::RunChildLoop) ? instruction : nullptr;
 }
 
 void VoLoopController::StepLoopUnguarded(VoLoopNode& node) {
@@ -229,17 +222,17 @@ void VoLoopController::StepLoopUnguarded(VoLoopNode& node) {
             // Paused or stopped from inside its body: keep what it returned for later.
             if (next == nullptr) {
                 node.StoppedSelf = true;
-            } else if (IsExactly<VoYield::VoStopYieldInstruction>(next)) {
+            } else if (IsKind(next, VoYieldKind::Stop)) {
                 enumerator.DropCurrent();
                 node.StoppedSelf = true;
             }
             return;
         }
 
-        if (auto* replace = dynamic_cast<VoYield::VoReplaceLoopAction*>(next)) {
-            replace->BindReplacement(enumerator);
+        if (IsKind(next, VoYieldKind::ReplaceLoop)) {
+            static_cast<VoYield::VoReplaceLoopAction*>(next)->BindReplacement(enumerator);
             next = enumerator.Current();
-        } else if (IsExactly<VoYield::VoSwitchCase>(next)) {
+        } else if (IsKind(next, VoYieldKind::SwitchCase)) {
             if (enumerator.BodyKind() != VoLoopBodyKind::Switch) {
                 VoAssert::IsTrue(false, "VoYieldInstruction {0} can only be used in a loop of type VoSwitchLoop.",
                                  next->ToString());
@@ -258,12 +251,12 @@ void VoLoopController::StepLoopUnguarded(VoLoopNode& node) {
             node.StoppedSelf = true;
             return;
         }
-        if (IsExactly<VoYield::VoRestartYieldInstruction>(next)) {
+        if (IsKind(next, VoYieldKind::Restart)) {
             enumerator.Rebind(VoYield::ContinueImmediately());
             continue;
         }
         if (!next->Step(true)) continue;
-        if (IsExactly<VoYield::VoStopYieldInstruction>(next)) {
+        if (IsKind(next, VoYieldKind::Stop)) {
             enumerator.DropCurrent();
             node.StoppedSelf = true;
         }

@@ -530,3 +530,140 @@ TEST_F(LoopTest, BodyThatDisposesItsOwnControllerIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whoever stops, restarts or rebinds a loop releases the rest of its chain.
+struct DropCase {
+    const char* name;
+    // Returns the chain the body hands back and records every link of it.
+    std::function<VoYieldInstruction*(std::vector<VoYieldInstruction*>& links)> chain;
+    // What ends the loop's wait: given the controller and the loop's handle.
+    std::function<void(VoLoopController&, VoLoopHandle&)> act;
+};
+
+VoYieldInstruction* Record(std::vector<VoYieldInstruction*>& links, VoYieldInstruction* instruction) {
+    links.push_back(instruction);
+    return instruction;
+}
+
+class DroppedChainTest : public LoopFixture, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(DroppedChainTest, EveryLinkGoesBackToItsPool) {
+    const DropCase& c = GetParam();
+    std::vector<VoYieldInstruction*> links;
+    bool first = true;
+    VoLoopController controller("Root", false);
+    VoLoopHandle* handle = controller
+                               .AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
+                                            if (!first) return VoYield::Continue();
+                                            first = false;
+                                            return c.chain(links);
+                                        }),
+                                        c.name)
+                               .CreateHandle();
+    controller.StepLoops();
+    c.act(controller, *handle);
+    handle->Dispose();
+    controller.StepLoops();
+    controller.Dispose();
+    ASSERT_FALSE(links.empty());
+    for (VoYieldInstruction* link : links) EXPECT_TRUE(link->IsInPool()) << link->ToString();
+}
+
+VoYieldInstruction* LongWaitChain(std::vector<VoYieldInstruction*>& links) {
+    return VoYieldRef<>(Record(links, VoYield::WaitForSeconds(100.0f))) + Record(links, VoYield::Continue()) +
+           Record(links, VoYield::WaitForFrames(5));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DroppedChainTest,
+    ::testing::Values(
+        DropCase{"StopByHandle", LongWaitChain, [](VoLoopController&, VoLoopHandle& handle) { handle.Stop(); }},
+        DropCase{"RestartByHandle", LongWaitChain,
+                 [](VoLoopController& controller, VoLoopHandle& handle) {
+                     handle.Restart();
+                     controller.StepLoops();
+                 }},
+        DropCase{"ControllerDispose", LongWaitChain, [](VoLoopController& controller, VoLoopHandle&) {
+                     controller.Dispose();
+                 }},
+        DropCase{"LinksAfterStop",
+                 [](std::vector<VoYieldInstruction*>& links) -> VoYieldInstruction* {
+                     return VoYieldRef<>(Record(links, VoYield::Stop())) + Record(links, VoYield::Continue());
+                 },
+                 [](VoLoopController&, VoLoopHandle&) {}},
+        DropCase{"LinksAfterRestart",
+                 [](std::vector<VoYieldInstruction*>& links) -> VoYieldInstruction* {
+                     return VoYieldRef<>(Record(links, VoYield::Restart())) + Record(links, VoYield::Continue());
+                 },
+                 [](VoLoopController&, VoLoopHandle&) {}},
+        DropCase{"LinksAfterReplace",
+                 [](std::vector<VoYieldInstruction*>& links) -> VoYieldInstruction* {
+                     VoYieldInstruction* replace =
+                         VoYield::StopAndReplace(VoUpdateLoop([] { return VoYield::Continue(); }),
+                                                 Record(links, VoYield::WaitForFrames(3)));
+                     return VoYieldRef<>(Record(links, replace)) + Record(links, VoYield::Continue());
+                 },
+                 [](VoLoopController& controller, VoLoopHandle& handle) { handle.Stop(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class LoopAddTest : public LoopFixture {};
+
+TEST_F(LoopAddTest, UntypedAddDispatchesByKindAndNodesAreNeverListedTwice) {
+    VoLoopController controller("Root", false);
+    VoLoopController other("Other", false);
+    std::vector<std::string> trace;
+    controller.AddLoop(VoLoopAction(VoUpdateLoop([&]() -> VoYieldInstruction* {
+                           trace.push_back("update");
+                           return nullptr;
+                       })),
+                       "U");
+    controller.AddLoop(VoLoopAction(VoSwitchLoop([&](int32_t caseNumber) -> VoYieldInstruction* {
+                           trace.push_back("switch " + std::to_string(caseNumber));
+                           return nullptr;
+                       })),
+                       "S");
+    auto creator = controller.AddLoop(VoLoopAction(VoCoroutine([&]() -> VoCoroutineSequence {
+                                          trace.push_back("coroutine");
+                                          co_yield VoYield::Continue();
+                                      })),
+                                      "C");
+    EXPECT_EQ(creator.Loop->Name(), "C");
+    controller.AddLoop(VoLoopAction(creator.Loop), "ignored");
+    EXPECT_EQ(controller.Count(), 3);
+    other.AddLoop(creator.Loop);  // held by another controller
+    EXPECT_EQ(other.Count(), 0);
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_NE(assertions[0].find("C"), std::string::npos);
+    controller.StepLoops();
+    EXPECT_EQ(trace, (std::vector<std::string>{"update", "switch 0", "coroutine"}));
+    EXPECT_EQ(controller.Count(), 1);
+}
+
+TEST_F(LoopAddTest, NodeLogLineShowsItsState) {
+    VoLoopController controller("Root", false);
+    auto creator = controller.AddLoop(VoUpdateLoop([] { return VoYield::Continue(); }), "Named");
+    EXPECT_EQ(creator.Loop->ToLogString("  "), "  Named (playing)");
+    creator.Loop->PausedSelf = true;
+    EXPECT_EQ(creator.Loop->ToLogString(""), "Named (paused)");
+    creator.Loop->StoppedSelf = true;
+    EXPECT_EQ(creator.Loop->ToLogString(""), "Named (destroyed)");
+    VoLoopHandlePtr handle(creator.CreateHandle());
+    EXPECT_EQ(creator.Loop->ToLogString(""), "Named (limbo)");
+}
+
+TEST_F(LoopAddTest, AddingToAStoppedControllerAsserts) {
+    VoLoopController parent("Parent", false);
+    VoLoopController child("Child", false);
+    parent.AddChild(&child);
+    parent.SetStopped(true);
+    child.AddLoop(VoUpdateLoop([] { return VoYield::Continue(); }), "Late");
+    EXPECT_EQ(assertions.size(), 1u);
+}
+
+}  // namespace
