@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 using VS = VoValueSource;
 
@@ -22,7 +25,7 @@ public:
 class FactoryChecksValue : public VoInt {
 public:
     explicit FactoryChecksValue(VoValidityChecks checks) : VoInt(checks) { ++constructed; }
-    static inline int constructed = 0;
+    static inline std::atomic<int> constructed = 0;
 };
 
 class FactoryTwoArgumentValue : public VoInt {
@@ -71,6 +74,7 @@ namespace {
 class TestGeneratedFactory : public VoValueFactory {
 public:
     TestGeneratedFactory() { ++constructed; }
+    // Counted from one thread at a time: GetFactory builds under its lock.
     void Initialize() override {
         ++initialized;
         Add(typeid(FactoryTableValue),
@@ -224,6 +228,23 @@ TEST_F(VoValueFactoryWithTableTest, ObjectsThatAreNoValueGiveNone) {
     EXPECT_NE(failure.find("Could not create instance of type=Quorvalen.Tests.FactoryMismatchValue"),
               std::string::npos)
         << failure;
+}
+
+TEST_F(VoValueFactoryWithTableTest, FirstCreationsOnSeveralThreadsShareOneFactory) {
+    const int initializedBefore = TestGeneratedFactory::initialized;
+    std::atomic<int> made{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                if (VoValueFactory::CreateInstanceFromType<FactoryTableValue>()) ++made;
+                if (VoValueFactory::CreateInstanceFromType<FactoryChecksValue>()) ++made;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(made.load(), 8 * 50 * 2);
+    EXPECT_EQ(TestGeneratedFactory::initialized, initializedBefore + 1);
 }
 
 TEST(VoValueFactoryTableTest, ATypeIsAddedOnce) {
