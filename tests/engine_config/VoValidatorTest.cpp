@@ -56,6 +56,10 @@ TEST(VoValidatorTest, CacheSharesOneValidatorPerChecksAcrossThreads) {
     for (auto& t : threads) t.join();
     for (const VoValidator* v : seen) EXPECT_EQ(v, seen[0]);
     EXPECT_NE(VoValidator::GetCachedValidator(VC::Default), VoValidator::GetCachedValidator(VC::Optional));
+    // A bit no check names still gets one shared validator.
+    const auto odd = static_cast<VC>(256 | 8);
+    EXPECT_EQ(VoValidator::GetCachedValidator(odd), VoValidator::GetCachedValidator(odd));
+    EXPECT_EQ(VoValidator::GetCachedValidator(odd)->Checks(), odd);
 }
 
 // One row: a value, how it was prepared, the status and message it gets.

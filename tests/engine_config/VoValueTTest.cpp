@@ -331,6 +331,32 @@ public:
     }
 };
 
+// Stores whole tens only, and compares an assignment in that form.
+class TensLeaf : public TestLeaf<int32_t> {
+public:
+    explicit TensLeaf(int32_t defaultValue) : TestLeaf(defaultValue, VoValidityChecks::Default) {
+        ReapplyInitialValue();
+    }
+    void SetValueInternal(int32_t value, VoValueSource source) override {
+        TestLeaf::SetValueInternal(value / 10 * 10, source);
+    }
+
+protected:
+    void NormalizeAssigned(int32_t& value) const override { value = value / 10 * 10; }
+};
+
+TEST(VoValueTTest, AssignmentComparesTheNormalisedValue) {
+    auto root = std::make_shared<TestContainer>();
+    auto value = root->Add("V", std::make_shared<TensLeaf>(24));
+    EXPECT_EQ(value->Value(), 20);
+    value->SetValue(27);
+    EXPECT_EQ(root->notices, 0) << "27 is stored as 20: no change";
+    EXPECT_EQ(value->Source(), VS::CodeDefault);
+    value->SetValue(31);
+    EXPECT_EQ(value->Value(), 30);
+    EXPECT_EQ(root->notices, 1);
+}
+
 TEST(VoValueTTest, OverriddenStoreShapesTheInitialValue) {
     DoublingLeaf value(3);
     EXPECT_EQ(value.Value(), 6);
