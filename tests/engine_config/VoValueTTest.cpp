@@ -252,6 +252,23 @@ TEST(VoValueTTest, ReferencesCompareByIdentity) {
     EXPECT_EQ(value.Source(), VS::UnsavedChanges);
 }
 
+TEST(VoValueTTest, EveryStoreMarksTheChain) {
+    auto root = std::make_shared<TestContainer>(VoValueNativeType::Dictionary, /*syncRoot=*/true);
+    auto value = root->Add("V", std::make_shared<VoInt>(4, VoValidityChecks::Default));
+    root->ValidateInner(VoValidationMode::Silent);
+    ASSERT_FALSE(root->NeedsValidation());
+
+    value->SetValueInternal(4, VS::CodeDefault);  // same value, same source
+    EXPECT_TRUE(value->NeedsValidation());
+    EXPECT_TRUE(root->NeedsValidation());
+    EXPECT_EQ(root->notices, 0) << "a store tells no container";
+
+    value->SetValueInternal(5, VS::Undefined);
+    EXPECT_EQ(value->Source(), VS::Undefined) << "no upload mark without UnsavedChanges";
+    value->SetValueInternal(5, VS::UnsavedChanges);
+    EXPECT_EQ(value->Source(), S(320));
+}
+
 TEST(VoValueTTest, ValueNotNullReadsOnAFailedCheck) {
     std::string failure;
     VoAssert::SetFailureHook([&](const std::string& text) { failure = text; });
