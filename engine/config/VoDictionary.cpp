@@ -216,7 +216,6 @@ std::vector<std::string> VoDictionaryBase::Keys() const {
 }
 
 VoValue& VoDictionaryBase::UntypedItem(std::string_view key) const {
-    VoAssert::IsNotNull(VoArg(key.data() != nullptr ? key : std::string_view()), "Key must not be null");
     VoValue* child = FindChild(key);
     if (child == nullptr) throw VoKeyNotFoundException(key);
     return *child;
