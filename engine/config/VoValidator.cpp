@@ -7,6 +7,7 @@
 #include "engine/core/VoAssert.h"
 #include "platform/engine/EngineObject.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -56,7 +57,19 @@ VoValidator::VoValidator(int32_t minValue, int32_t maxValue)
 VoValidator::~VoValidator() = default;
 
 std::shared_ptr<const VoValidator> VoValidator::GetCachedValidator(VoValidityChecks checks) {
-    // Values are created on worker threads too, so the cache is locked.
+    // Every combination of the named checks is built once, up front, so the
+    // common path takes no lock; values are created on worker threads too.
+    constexpr uint32_t kCombinations = 128;
+    static const auto common = [] {
+        std::array<std::shared_ptr<const VoValidator>, kCombinations> table;
+        for (uint32_t bits = 0; bits < kCombinations; ++bits) {
+            table[bits] = std::make_shared<const VoValidator>(static_cast<VoValidityChecks>(bits));
+        }
+        return table;
+    }();
+    const auto bits = static_cast<uint32_t>(checks);
+    if (bits < kCombinations) return common[bits];
+
     static std::mutex mutex;
     static std::map<VoValidityChecks, std::shared_ptr<const VoValidator>> cache;
     std::lock_guard lock(mutex);

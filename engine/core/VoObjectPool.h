@@ -21,7 +21,8 @@ template <class T = void>
 class VoObjectPool;
 
 // Base for pooled types: the pool marks the objects it holds, which makes the
-// duplicate check of Put O(1). Types without it fall back to a hashed set.
+// duplicate check of Put O(1) and refuses an object another pool holds. Types
+// without it fall back to a hashed set per pool.
 class VoPoolable {
 public:
     VoPoolable() = default;
@@ -124,14 +125,28 @@ public:
     void Put(T* object) {
         if (!VoAssert::IsNotNull(object, "Cannot put a null object into the pool.")) return;
         if (Contains(object)) return;
+        if constexpr (kMarked) {
+            // Owned by another pool: taking it too would hand it out twice.
+            if (!VoAssert::IsFalse(static_cast<const VoPoolable*>(object)->IsInPool(),
+                                   "Object is already held by another pool.")) {
+                return;
+            }
+        }
         if (static_cast<int>(_stack.size()) >= MaxSize()) {
             CountOverflow();
             delete object;
             return;
         }
+        // Store first: if that throws, the caller still owns the object.
+        if constexpr (!kMarked) _pooled.insert(object);
+        try {
+            _stack.push_back(object);
+        } catch (...) {
+            if constexpr (!kMarked) _pooled.erase(object);
+            throw;
+        }
+        if constexpr (kMarked) static_cast<VoPoolable*>(object)->_ownerPool = this;
         CountRepooled();
-        _stack.push_back(object);
-        Mark(object);
     }
 
     bool Contains(const T* object) const {
@@ -162,13 +177,6 @@ public:
 private:
     static constexpr bool kMarked = std::is_base_of_v<VoPoolable, T>;
 
-    void Mark(T* object) {
-        if constexpr (kMarked) {
-            static_cast<VoPoolable*>(object)->_ownerPool = this;
-        } else {
-            _pooled.insert(object);
-        }
-    }
     void Unmark(T* object) {
         if constexpr (kMarked) {
             static_cast<VoPoolable*>(object)->_ownerPool = nullptr;

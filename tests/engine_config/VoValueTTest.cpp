@@ -252,6 +252,23 @@ TEST(VoValueTTest, ReferencesCompareByIdentity) {
     EXPECT_EQ(value.Source(), VS::UnsavedChanges);
 }
 
+TEST(VoValueTTest, EveryStoreMarksTheChain) {
+    auto root = std::make_shared<TestContainer>(VoValueNativeType::Dictionary, /*syncRoot=*/true);
+    auto value = root->Add("V", std::make_shared<VoInt>(4, VoValidityChecks::Default));
+    root->ValidateInner(VoValidationMode::Silent);
+    ASSERT_FALSE(root->NeedsValidation());
+
+    value->SetValueInternal(4, VS::CodeDefault);  // same value, same source
+    EXPECT_TRUE(value->NeedsValidation());
+    EXPECT_TRUE(root->NeedsValidation());
+    EXPECT_EQ(root->notices, 0) << "a store tells no container";
+
+    value->SetValueInternal(5, VS::Undefined);
+    EXPECT_EQ(value->Source(), VS::Undefined) << "no upload mark without UnsavedChanges";
+    value->SetValueInternal(5, VS::UnsavedChanges);
+    EXPECT_EQ(value->Source(), S(320));
+}
+
 TEST(VoValueTTest, ValueNotNullReadsOnAFailedCheck) {
     std::string failure;
     VoAssert::SetFailureHook([&](const std::string& text) { failure = text; });
@@ -330,6 +347,32 @@ public:
         TestLeaf::SetValueInternal(value * 2, source);
     }
 };
+
+// Stores whole tens only, and compares an assignment in that form.
+class TensLeaf : public TestLeaf<int32_t> {
+public:
+    explicit TensLeaf(int32_t defaultValue) : TestLeaf(defaultValue, VoValidityChecks::Default) {
+        ReapplyInitialValue();
+    }
+    void SetValueInternal(int32_t value, VoValueSource source) override {
+        TestLeaf::SetValueInternal(value / 10 * 10, source);
+    }
+
+protected:
+    void NormalizeAssigned(int32_t& value) const override { value = value / 10 * 10; }
+};
+
+TEST(VoValueTTest, AssignmentComparesTheNormalisedValue) {
+    auto root = std::make_shared<TestContainer>();
+    auto value = root->Add("V", std::make_shared<TensLeaf>(24));
+    EXPECT_EQ(value->Value(), 20);
+    value->SetValue(27);
+    EXPECT_EQ(root->notices, 0) << "27 is stored as 20: no change";
+    EXPECT_EQ(value->Source(), VS::CodeDefault);
+    value->SetValue(31);
+    EXPECT_EQ(value->Value(), 30);
+    EXPECT_EQ(root->notices, 1);
+}
 
 TEST(VoValueTTest, OverriddenStoreShapesTheInitialValue) {
     DoublingLeaf value(3);

@@ -30,6 +30,7 @@ public:
     // A run-time change: ignored when equal to a defined value; otherwise
     // stored as UnsavedChanges and reported once to the container chain.
     void SetValue(T value) {
+        NormalizeAssigned(value);
         if (!IsUndefined() && Traits::Equal(_value, value)) return;
         SetValueInternal(std::move(value), VoValueSource::UnsavedChanges);
         if (IVoValueContainer* container = Container()) {
@@ -41,7 +42,6 @@ public:
         if (Traits::IsNullValue(_value)) VoAssert::IsNotNull(VoArg(), VoArg(Key()));
         return _value;
     }
-    operator const T&() const noexcept { return _value; }
     // The native value of a value that may be missing: the zero value for null.
     static T ToNative(const VoValueT* value) { return value != nullptr ? value->_value : Traits::Zero(); }
     static T ToNative(const std::shared_ptr<VoValueT>& value) { return ToNative(value.get()); }
@@ -116,6 +116,11 @@ protected:
 
     T GetDefault(T alternate) const { return _hasDefault ? _defaultValue : std::move(alternate); }
     void ConformValueInternal(VoValueSource source) override { SetToDefault(source); }
+
+    // Brings an assigned value to the form the class stores before it is
+    // compared with the stored one (a date-time value converts to UTC here,
+    // so that an assignment compares like with like).
+    virtual void NormalizeAssigned(T& value) const { (void)value; }
 
     // Runs the final class's store over the initial value (see the header note).
     void ReapplyInitialValue() { SetValueInternal(_value, Source()); }
