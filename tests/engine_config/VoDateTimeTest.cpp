@@ -131,6 +131,11 @@ TEST_F(VoDateTimeTest, AssignmentComparesInUtc) {
     value->SetValue(DateTime(2020, 6, 1, 12, 0, 0, DateTimeKind::Local));
     EXPECT_EQ(value->Source(), VS::UnsavedChanges);
     EXPECT_EQ(Encoded(*value), "2020-06-01T10:00:00.0000000Z");
+
+    // The same through the generic typed value the records hold.
+    VoValueT<DateTime>& typed = *value;
+    typed.SetValue(DateTime(2020, 6, 1, 10, 0, 0, DateTimeKind::Local));
+    EXPECT_EQ(Encoded(*value), "2020-06-01T08:00:00.0000000Z");
 }
 
 TEST_F(VoDateTimeTest, CodeDefaultKeepsItsKindAndIsConvertedWhenApplied) {

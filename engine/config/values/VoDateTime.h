@@ -35,9 +35,6 @@ public:
     // Throws std::invalid_argument for text that is not a date-time.
     static DateTime FromIso8601Utc(std::string_view date);
 
-    // Converts to UTC before the unchanged-value check: a local time that
-    // happens to have the stored ticks is a real change.
-    void SetValue(DateTime value) { VoValueType::SetValue(ToUtc(value)); }
     DateTime ValueAsLocalTime() const { return Value().ToLocalTime(); }
 
     VoValueNativeType NativeType() const override { return VoValueNativeType::UtcDateTime; }
@@ -60,6 +57,10 @@ public:
     }
 
 protected:
+    // Converts to UTC before the unchanged-value check, whichever type the
+    // caller holds: a local time that happens to have the stored ticks is a
+    // real change.
+    void NormalizeAssigned(DateTime& value) const override { value = ToUtc(value); }
     DateTime Merge(const DateTime& currentValue, DateTime newValue, bool& changed) override;
 
 private:
