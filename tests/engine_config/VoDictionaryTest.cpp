@@ -411,6 +411,8 @@ TEST(VoRecordAccessTest, AddingSettingAndRemovingChildren) {
     // The untyped setter converts to the child type.
     auto counts = std::make_shared<VoDictionary<VoInt>>();
     EXPECT_THROW(counts->SetUntypedItem("a", std::make_shared<VoString>("x")), VoValueConversionException);
+    EXPECT_THROW(counts->Add("a", std::make_shared<VoString>("x"), VS::AppBundle, true), VoValueConversionException);
+    EXPECT_EQ(counts->Count(), 0);
     counts->InsertDefaultValue("a", VS::AppBundle);
     EXPECT_TRUE(HasAny(counts->Item("a").Source(), VS::UnsavedChanges));
     EXPECT_FALSE(counts->IsUndefined());

@@ -130,6 +130,9 @@ TEST(VoListSourceTest, KeysAreTheIndexAtInsertion) {
     EXPECT_FALSE(list->IsUndefined()) << "insertions define the list";
     EXPECT_THROW(list->InsertChild(3, std::make_shared<VoInt>(3), VS::AppBundle), VoArgumentOutOfRangeException);
     EXPECT_THROW(list->Item(2), VoArgumentOutOfRangeException);
+    EXPECT_THROW(list->AddChild(std::make_shared<VoString>("x"), VS::AppBundle), VoValueConversionException);
+    EXPECT_THROW(list->SetUntypedItem(0, std::make_shared<VoString>("x")), VoValueConversionException);
+    EXPECT_EQ(CompactJson(*list), "[2,1]");
 }
 
 TEST(VoListSourceTest, MovesResourceTheItemAndSwapsReportNothing) {
