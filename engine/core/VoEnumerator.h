@@ -1,0 +1,83 @@
+#pragma once
+// The stepping state of one loop: its body, the running sequence of a
+// coroutine body, the case number of a switch body, the one-frame guard and
+// the instruction the loop waits on. Each loop node owns one for its lifetime.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/VoCoroutine.h"
+#include "engine/core/VoYieldInstruction.h"
+
+enum class VoLoopBodyKind : uint8_t { None, Update, Switch, Coroutine };
+
+class VoEnumerator {
+public:
+    VoEnumerator() = default;
+    VoEnumerator(const VoEnumerator&) = delete;
+    VoEnumerator& operator=(const VoEnumerator&) = delete;
+    ~VoEnumerator();
+
+    // -1 = none; the frame in which the loop had an immediate first step.
+    int32_t SkipFrameNumber = -1;
+    // Steps attempted in that frame.
+    int32_t SkippedCount = 0;
+
+    VoLoopBodyKind BodyKind() const noexcept { return _kind; }
+    int32_t CaseNumber() const noexcept { return _caseNumber; }
+    void SetCaseNumber(int32_t caseNumber) noexcept { _caseNumber = caseNumber; }
+    // The instruction the loop waits on: the first link of what is left of its chain.
+    VoYieldInstruction* Current() const noexcept { return _current; }
+    // Takes `instruction` as current without starting it; the previous current
+    // instruction is not released (the caller has put it somewhere).
+    void SetCurrent(VoYieldInstruction* instruction) noexcept { _current = instruction; }
+    // Releases the current instruction and the rest of its chain.
+    void DropCurrent() noexcept;
+
+    // Finishes the current instruction (what followed it is dropped), clears
+    // the body, the case number and the guard, takes the new body (a coroutine
+    // body is called now for a fresh sequence) and makes the first link of
+    // `first`'s chain current.
+    void Bind(std::shared_ptr<const VoUpdateLoop> body, VoYieldInstruction* first);
+    void Bind(std::shared_ptr<const VoSwitchLoop> body, VoYieldInstruction* first);
+    void Bind(std::shared_ptr<const VoCoroutine> body, VoYieldInstruction* first);
+    // The same with the body the enumerator already has: it starts over.
+    void Rebind(VoYieldInstruction* first);
+    // Back to nothing: current instruction finished, no body, guard cleared.
+    void Clear();
+
+    // Moves on: to the successor of the current instruction when its chain
+    // has one, else runs the body for the next instruction. False when a
+    // coroutine body has ended (or there is none).
+    bool Advance();
+
+    const std::shared_ptr<const VoUpdateLoop>& UpdateBody() const noexcept { return _update; }
+    const std::shared_ptr<const VoSwitchLoop>& SwitchBody() const noexcept { return _switch; }
+    const std::shared_ptr<const VoCoroutine>& CoroutineBody() const noexcept { return _coroutine; }
+
+private:
+    void BeginBind(VoYieldInstruction* first);
+    void ReleaseBody();
+    void ReleaseSequence();
+    void StartSequence();
+    bool RunFunction(const VoYieldInstructionStartData& data);
+    bool RunCoroutine(const VoYieldInstructionStartData& data);
+
+    VoLoopBodyKind _kind = VoLoopBodyKind::None;
+    std::shared_ptr<const VoUpdateLoop> _update;
+    std::shared_ptr<const VoSwitchLoop> _switch;
+    std::shared_ptr<const VoCoroutine> _coroutine;
+    VoCoroutineSequence _sequence;
+    // The callable the running sequence was made from: its frame may refer to it.
+    std::shared_ptr<const VoCoroutine> _sequenceBody;
+    int32_t _caseNumber = 0;
+    VoYieldInstruction* _current = nullptr;
+
+    // A body or sequence dropped while it runs is parked here until it returns.
+    const void* _runningBody = nullptr;
+    const void* _runningSequence = nullptr;
+    std::shared_ptr<const void> _retiredBody;
+    VoCoroutineSequence _retiredSequence;
+    std::shared_ptr<const VoCoroutine> _retiredSequenceBody;
+    uint32_t _generation = 0;
+};

@@ -1,0 +1,159 @@
+#include "engine/core/VoLoopNode.h"
+
+#include "engine/core/VoAssert.h"
+#include "engine/core/VoYield.h"
+
+namespace {
+constexpr const char* kUnnamed = "unnamed";
+}
+
+int32_t VoLoopIds::Next() noexcept {
+    // Unsigned so that the counter wraps instead of overflowing; -1 stays reserved.
+    static uint32_t counter = 0;
+    do {
+        ++counter;
+    } while (static_cast<int32_t>(counter) == UnassignedId || counter == 0);
+    return static_cast<int32_t>(counter);
+}
+
+VoObjectPool<VoLoopNode>& VoLoopNode::Pool() {
+    // Never destroyed: instructions pooled elsewhere may still hand nodes back
+    // while the process exits.
+    static auto* pool = new VoObjectPool<VoLoopNode>([] { return std::make_unique<VoLoopNode>(); }, 1000);
+    return *pool;
+}
+
+VoLoopNode::VoLoopNode() : _name(kUnnamed) {
+    static const auto defaultBody =
+        std::make_shared<const VoSwitchLoop>([](int32_t) -> VoYieldInstruction* { return VoYield::Continue(); });
+    Enumerator.Bind(defaultBody, VoYield::ContinueImmediately());
+}
+
+VoLoopNode::~VoLoopNode() {
+    if (_list != nullptr) _list->Remove(this);
+}
+
+void VoLoopNode::SetName(std::string_view name) { _name.assign(name.empty() ? std::string_view(kUnnamed) : name); }
+
+void VoLoopNode::SetRemoteControl(const std::shared_ptr<IVoLoopRemoteControl>& remoteControl) noexcept {
+    if (!remoteControl) {
+        ClearRemoteControl();
+        return;
+    }
+    _remoteLife = remoteControl;
+    _remote = remoteControl.get();
+    _remoteSet = true;
+}
+
+void VoLoopNode::ClearRemoteControl() noexcept {
+    _remoteLife.reset();
+    _remote = nullptr;
+    _remoteSet = false;
+}
+
+IVoLoopRemoteControl* VoLoopNode::RemoteControl() const noexcept {
+    return (_remoteSet && !_remoteLife.expired()) ? _remote : nullptr;
+}
+
+bool VoLoopNode::Paused() const {
+    if (PausedSelf) return true;
+    IVoLoopRemoteControl* remote = RemoteControl();
+    return remote != nullptr && remote->IsPausingLoop();
+}
+
+bool VoLoopNode::Stopped() const {
+    if (StoppedSelf) return true;
+    if (!_remoteSet) return false;
+    // A remote control that no longer exists has been destroyed.
+    IVoLoopRemoteControl* remote = RemoteControl();
+    return remote == nullptr || remote->IsStoppingLoop();
+}
+
+const char* VoLoopNode::StatusText() const {
+    if (Stopped()) return HasHandle() ? "(limbo)" : "(destroyed)";
+    if (Paused()) return "(paused)";
+    return "(playing)";
+}
+
+std::string VoLoopNode::ToLogString(std::string_view indentation) const {
+    std::string line(indentation);
+    line += _name;
+    line += ' ';
+    line += StatusText();
+    return line;
+}
+
+void VoLoopNode::BeginReset(std::string_view name) {
+    VoAssert::IsTrue(!name.empty(), "A loop needs a name.");
+    Restart();
+    ClearRemoteControl();
+    SetName(name);
+}
+
+void VoLoopNode::Reset(std::shared_ptr<const VoUpdateLoop> body, std::string_view name) {
+    BeginReset(name);
+    Enumerator.Bind(std::move(body), VoYield::ContinueImmediately());
+    _id = VoLoopIds::Next();
+}
+
+void VoLoopNode::Reset(std::shared_ptr<const VoSwitchLoop> body, std::string_view name) {
+    BeginReset(name);
+    Enumerator.Bind(std::move(body), VoYield::ContinueImmediately());
+    _id = VoLoopIds::Next();
+}
+
+void VoLoopNode::Reset(std::shared_ptr<const VoCoroutine> body, std::string_view name) {
+    BeginReset(name);
+    Enumerator.Bind(std::move(body), VoYield::ContinueImmediately());
+    _id = VoLoopIds::Next();
+}
+
+void VoLoopNode::Restart() {
+    PausedSelf = false;
+    StoppedSelf = false;
+    Enumerator.Rebind(VoYield::ContinueImmediately());
+}
+
+void VoLoopNode::Dispose() {
+    if (HasHandle() || IsInPool()) return;
+    if (_list != nullptr) _list->Remove(this);
+    _id = VoLoopIds::UnassignedId;
+    _name.assign(kUnnamed);
+    PausedSelf = false;
+    StoppedSelf = false;
+    ClearRemoteControl();
+    Enumerator.Clear();
+    // May delete the node when the pool is full: nothing may follow.
+    Pool().Put(this);
+}
+
+void VoLoopList::Append(VoLoopNode* node) noexcept {
+    node->_list = this;
+    node->_listPrev = _last;
+    node->_listNext = nullptr;
+    if (_last != nullptr) {
+        _last->_listNext = node;
+    } else {
+        _first = node;
+    }
+    _last = node;
+    ++_count;
+}
+
+void VoLoopList::Remove(VoLoopNode* node) noexcept {
+    if (node->_list != this) return;
+    if (node->_listPrev != nullptr) {
+        node->_listPrev->_listNext = node->_listNext;
+    } else {
+        _first = node->_listNext;
+    }
+    if (node->_listNext != nullptr) {
+        node->_listNext->_listPrev = node->_listPrev;
+    } else {
+        _last = node->_listPrev;
+    }
+    node->_list = nullptr;
+    node->_listPrev = nullptr;
+    node->_listNext = nullptr;
+    --_count;
+}

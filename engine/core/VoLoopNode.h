@@ -1,0 +1,121 @@
+#pragma once
+// One loop: its stepping state, name, id and the flags that pause or stop it.
+// Nodes are pooled; a controller holds them in an intrusive list whose link
+// cell each node owns, so adding and removing never allocates.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/IVoLoopRemoteControl.h"
+#include "engine/core/IVoPoolable.h"
+#include "engine/core/VoEnumerator.h"
+
+class VoLoopController;
+class VoLoopHandle;
+class VoLoopList;
+
+// One counter for the whole process, shared by loop nodes and controllers.
+// The first id is 1; ids are never handed out twice.
+class VoLoopIds {
+public:
+    static constexpr int32_t UnassignedId = -1;
+    static int32_t Next() noexcept;
+};
+
+class VoLoopNode final : public IVoPoolable {
+public:
+    VoLoopNode();
+    ~VoLoopNode() override;
+    VoLoopNode(const VoLoopNode&) = delete;
+    VoLoopNode& operator=(const VoLoopNode&) = delete;
+
+    // At most 1000 nodes are kept.
+    static VoObjectPool<VoLoopNode>& Pool();
+
+    VoEnumerator Enumerator;
+    bool PausedSelf = false;
+    bool StoppedSelf = false;
+
+    int32_t Id() const noexcept { return _id; }
+    const std::string& Name() const noexcept { return _name; }
+    void SetName(std::string_view name);
+
+    // A handle refers to this node: it is never removed from its controller
+    // nor pooled until every such handle is released.
+    bool HasHandle() const noexcept { return _handleCount > 0; }
+
+    // The object that may pause or stop this loop; not owned. Once that object
+    // is gone the loop counts as stopped.
+    void SetRemoteControl(const std::shared_ptr<IVoLoopRemoteControl>& remoteControl) noexcept;
+    void ClearRemoteControl() noexcept;
+    bool HasRemoteControl() const noexcept { return _remoteSet; }
+    // The live remote control, or null.
+    IVoLoopRemoteControl* RemoteControl() const noexcept;
+
+    bool Paused() const;
+    bool Stopped() const;
+    bool Playing() const { return !Paused() && !Stopped(); }
+
+    // "(limbo)", "(destroyed)", "(paused)" or "(playing)".
+    const char* StatusText() const;
+    // Indentation, name, " " and the status text.
+    std::string ToLogString(std::string_view indentation) const;
+
+    // Takes the node for a new body under a name, with a new id.
+    void Reset(std::shared_ptr<const VoUpdateLoop> body, std::string_view name);
+    void Reset(std::shared_ptr<const VoSwitchLoop> body, std::string_view name);
+    void Reset(std::shared_ptr<const VoCoroutine> body, std::string_view name);
+    // Clears the pause and stop flags and starts the body over at the next step.
+    void Restart();
+    // Back to the pool, unless a handle still refers to the node.
+    void Dispose() override;
+
+    // The list that holds this node and its neighbours there.
+    VoLoopList* List() const noexcept { return _list; }
+    VoLoopNode* ListNext() const noexcept { return _listNext; }
+    VoLoopNode* ListPrev() const noexcept { return _listPrev; }
+
+private:
+    friend class VoLoopList;
+    friend class VoLoopHandle;
+    friend struct VoLoopHandleCreator;
+
+    void BeginReset(std::string_view name);
+
+    int32_t _id = VoLoopIds::UnassignedId;
+    std::string _name;
+    int32_t _handleCount = 0;
+    bool _remoteSet = false;
+    std::weak_ptr<IVoLoopRemoteControl> _remoteLife;
+    IVoLoopRemoteControl* _remote = nullptr;
+
+    VoLoopList* _list = nullptr;
+    VoLoopNode* _listPrev = nullptr;
+    VoLoopNode* _listNext = nullptr;
+};
+
+// Ordered loops of one controller; new nodes go to the end.
+class VoLoopList {
+public:
+    explicit VoLoopList(VoLoopController* owner) noexcept : _owner(owner) {}
+    VoLoopList(const VoLoopList&) = delete;
+    VoLoopList& operator=(const VoLoopList&) = delete;
+
+    VoLoopController* Owner() const noexcept { return _owner; }
+    VoLoopNode* First() const noexcept { return _first; }
+    VoLoopNode* Last() const noexcept { return _last; }
+    int Count() const noexcept { return _count; }
+    bool Empty() const noexcept { return _count == 0; }
+    bool Contains(const VoLoopNode* node) const noexcept { return node != nullptr && node->_list == this; }
+
+    void Append(VoLoopNode* node) noexcept;
+    void Remove(VoLoopNode* node) noexcept;
+
+private:
+    VoLoopController* _owner;
+    VoLoopNode* _first = nullptr;
+    VoLoopNode* _last = nullptr;
+    int _count = 0;
+};
