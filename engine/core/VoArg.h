@@ -26,6 +26,14 @@ concept VoEnumHasToString = std::is_enum_v<E> && requires(E value) {
     { ToString(value) } -> std::convertible_to<std::string>;
 };
 
+namespace vo_detail {
+// Outside VoArg, whose own ToString would hide the enum's from lookup.
+template <class E>
+std::string EnumToString(const E& value) {
+    return ToString(value);
+}
+}  // namespace vo_detail
+
 template <class T>
 concept VoObjectLike = VoHasToString<T> || std::derived_from<T, platform::EngineObject>;
 
@@ -147,7 +155,7 @@ private:
     }
     template <class E>
     static std::string EnumText(const void* value) {
-        return ToString(*static_cast<const E*>(value));
+        return vo_detail::EnumToString(*static_cast<const E*>(value));
     }
 
     template <class T>

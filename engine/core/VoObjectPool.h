@@ -21,7 +21,8 @@ template <class T = void>
 class VoObjectPool;
 
 // Base for pooled types: the pool marks the objects it holds, which makes the
-// duplicate check of Put O(1). Types without it fall back to a hashed set.
+// duplicate check of Put O(1) and refuses an object another pool holds. Types
+// without it fall back to a hashed set per pool.
 class VoPoolable {
 public:
     VoPoolable() = default;
@@ -124,6 +125,13 @@ public:
     void Put(T* object) {
         if (!VoAssert::IsNotNull(object, "Cannot put a null object into the pool.")) return;
         if (Contains(object)) return;
+        if constexpr (kMarked) {
+            // Owned by another pool: taking it too would hand it out twice.
+            if (!VoAssert::IsFalse(static_cast<const VoPoolable*>(object)->IsInPool(),
+                                   "Object is already held by another pool.")) {
+                return;
+            }
+        }
         if (static_cast<int>(_stack.size()) >= MaxSize()) {
             CountOverflow();
             delete object;

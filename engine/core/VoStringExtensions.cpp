@@ -1,5 +1,6 @@
 #include "engine/core/VoStringExtensions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +8,28 @@
 #include <system_error>
 
 namespace {
+
+// Built by appending only: GCC 12 warns falsely (-Wrestrict) on inserting at
+// the front of a string.
+std::string Concat(std::string_view a, std::string_view b, std::string_view c = {}) {
+    std::string out;
+    out.reserve(a.size() + b.size() + c.size());
+    out.append(a);
+    out.append(b);
+    out.append(c);
+    return out;
+}
+
+std::string Signed(bool negative, std::string_view digits) {
+    return Concat(negative ? "-" : "", digits);
+}
+
+void PadZeros(std::string& digits, std::size_t width) {
+    if (digits.size() >= width) return;
+    std::string padded(width - digits.size(), '0');
+    padded.append(digits);
+    digits.swap(padded);
+}
 
 // Inserts invariant thousands separators into a run of integer digits.
 std::string Group(std::string_view digits) {
@@ -82,19 +105,19 @@ std::string GeneralPrecision(double value, int precision, bool upper) {
     int count = static_cast<int>(digits.size());
     if (decimalPos > precision || decimalPos < -3) {
         out += digits[0];
-        if (count > 1) out += "." + digits.substr(1);
+        if (count > 1) out += Concat(".", std::string_view(digits).substr(1));
         out += upper ? 'E' : 'e';
         out += exponent < 0 ? '-' : '+';
         int absExp = std::abs(exponent);
         if (absExp < 10) out += '0';
         out += std::to_string(absExp);
     } else if (decimalPos <= 0) {
-        out += "0." + std::string(static_cast<std::size_t>(-decimalPos), '0') + digits;
+        out += Concat("0.", std::string(static_cast<std::size_t>(-decimalPos), '0'), digits);
     } else if (decimalPos >= count) {
-        out += digits + std::string(static_cast<std::size_t>(decimalPos - count), '0');
+        out += Concat(digits, std::string(static_cast<std::size_t>(decimalPos - count), '0'));
     } else {
-        out += digits.substr(0, static_cast<std::size_t>(decimalPos)) + "." +
-               digits.substr(static_cast<std::size_t>(decimalPos));
+        out += Concat(std::string_view(digits).substr(0, static_cast<std::size_t>(decimalPos)), ".",
+                      std::string_view(digits).substr(static_cast<std::size_t>(decimalPos)));
     }
     return out;
 }
@@ -133,12 +156,12 @@ std::optional<std::string> Custom(double value, std::string_view format) {
     }
     while (integer.size() > 1 && integer.front() == '0') integer.erase(0, 1);
     if (integer == "0") integer.clear();
-    while (static_cast<int>(integer.size()) < minInteger) integer.insert(0, "0");
+    PadZeros(integer, static_cast<std::size_t>(minInteger));
     if (grouped) integer = Group(integer);
     std::string out = integer;
-    if (!fraction.empty()) out += "." + fraction;
-    if (out.empty()) out = "0";
-    if (negative && out.find_first_not_of("0.,") != std::string::npos) out.insert(0, "-");
+    if (!fraction.empty()) out += Concat(".", fraction);
+    if (out.empty()) out.push_back('0');
+    if (negative && out.find_first_not_of("0.,") != std::string::npos) out = Signed(true, out);
     return out;
 }
 
@@ -164,8 +187,8 @@ std::optional<std::string> FormatInteger(const VoArg& arg, char letter, int prec
     switch (letter) {
         case 'D': {
             std::string digits = std::to_string(magnitude);
-            while (static_cast<int>(digits.size()) < precision) digits.insert(0, "0");
-            return (negative ? "-" : "") + digits;
+            PadZeros(digits, static_cast<std::size_t>(std::max(precision, 0)));
+            return Signed(negative, digits);
         }
         case 'X': {
             std::uint64_t bits = isSigned ? static_cast<std::uint64_t>(signedValue) : unsignedValue;
@@ -174,7 +197,7 @@ std::optional<std::string> FormatInteger(const VoArg& arg, char letter, int prec
             char buffer[32];
             auto result = std::to_chars(buffer, buffer + sizeof(buffer), bits, 16);
             std::string digits(buffer, result.ptr);
-            while (static_cast<int>(digits.size()) < precision) digits.insert(0, "0");
+            PadZeros(digits, static_cast<std::size_t>(std::max(precision, 0)));
             if (format.front() == 'X') {
                 for (char& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             }
@@ -183,17 +206,17 @@ std::optional<std::string> FormatInteger(const VoArg& arg, char letter, int prec
         case 'N': {
             std::string digits = Group(std::to_string(magnitude));
             int decimals = precision < 0 ? 2 : precision;
-            if (decimals > 0) digits += "." + std::string(static_cast<std::size_t>(decimals), '0');
-            return (negative ? "-" : "") + digits;
+            if (decimals > 0) digits += Concat(".", std::string(static_cast<std::size_t>(decimals), '0'));
+            return Signed(negative, digits);
         }
         case 'F': {
             std::string digits = std::to_string(magnitude);
             int decimals = precision < 0 ? 2 : precision;
-            if (decimals > 0) digits += "." + std::string(static_cast<std::size_t>(decimals), '0');
-            return (negative ? "-" : "") + digits;
+            if (decimals > 0) digits += Concat(".", std::string(static_cast<std::size_t>(decimals), '0'));
+            return Signed(negative, digits);
         }
         case 'G':
-            if (precision <= 0) return (negative ? "-" : "") + std::to_string(magnitude);
+            if (precision <= 0) return Signed(negative, std::to_string(magnitude));
             return GeneralPrecision(asDouble, precision, format.front() == 'G');
         case 'E': return Exponential(asDouble, precision < 0 ? 6 : precision, format.front() == 'E');
         case 'P': {

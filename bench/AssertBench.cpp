@@ -1,0 +1,44 @@
+// The cost of passing assertions, which run on every hot path.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/VoAssert.h"
+#include "platform/engine/SceneObject.h"
+
+namespace {
+
+void PassingIsTrue(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+        bool ok = VoAssert::IsTrue(i >= 0, "Index {0} out of range", i);
+        benchmark::DoNotOptimize(ok);
+        ++i;
+    }
+}
+
+void PassingIsNotNull(benchmark::State& state) {
+    auto object = platform::SceneObject::Create("bench");
+    std::string name = "bench";
+    for (auto _ : state) {
+        bool ok = VoAssert::IsNotNull(object, "Missing {0}", name);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+
+void PassingAssertRange(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+        bool ok = VoAssert::AssertRange(i & 63, 0, 63);
+        benchmark::DoNotOptimize(ok);
+        ++i;
+    }
+}
+
+BENCHMARK(PassingIsTrue);
+BENCHMARK(PassingIsNotNull);
+BENCHMARK(PassingAssertRange);
+
+}  // namespace
