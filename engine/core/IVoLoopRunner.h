@@ -1,0 +1,26 @@
+#pragma once
+// Where loops and controllers are started: a runner, a component or a state.
+
+#include <string_view>
+
+#include "engine/core/VoCoroutine.h"
+#include "engine/core/VoLoopHandle.h"
+#include "engine/core/VoLoopPhase.h"
+
+class VoLoopController;
+
+class IVoLoopRunner {
+public:
+    virtual ~IVoLoopRunner() = default;
+
+    virtual void StartController(VoLoopController* controller, VoLoopPhase phase = VoLoopPhase::Update) = 0;
+    virtual VoLoopHandleCreator StartLoop(VoCoroutine body, std::string_view loopTag,
+                                          bool immediateFirstStep = false,
+                                          VoLoopPhase phase = VoLoopPhase::Update) = 0;
+    virtual VoLoopHandleCreator StartLoop(VoSwitchLoop body, std::string_view loopTag,
+                                          bool immediateFirstStep = false,
+                                          VoLoopPhase phase = VoLoopPhase::Update) = 0;
+    virtual VoLoopHandleCreator StartLoop(VoUpdateLoop body, std::string_view loopTag,
+                                          bool immediateFirstStep = false,
+                                          VoLoopPhase phase = VoLoopPhase::Update) = 0;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// Counters of a loop tree for diagnostics, and the text dumps of controllers.
+// None of this is part of the per-frame work.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class VoLoopController;
+
+class VoLoopStats {
+public:
+    enum class StatsFilter : int32_t {
+        Nothing = 0,
+        Playing = 2,
+        Paused = 4,
+        Waiting = 8,
+        Limbo = 16,
+        Controllers = 32,
+        Alive = 64,
+    };
+
+    int32_t Playing = 0;
+    int32_t Paused = 0;
+    int32_t Waiting = 0;
+    int32_t Limbo = 0;
+    int32_t Controllers = 0;
+
+    int32_t Alive() const noexcept { return Playing + Paused + Waiting + Limbo + Controllers; }
+    VoLoopStats& Reset() noexcept;
+
+    // "Playing: N" alone.
+    std::string ToString() const;
+    // The counters whose bits are set, in a fixed order; empty for Nothing.
+    std::string ToString(StatsFilter filter) const;
+};
+
+constexpr VoLoopStats::StatsFilter operator|(VoLoopStats::StatsFilter a, VoLoopStats::StatsFilter b) noexcept {
+    return static_cast<VoLoopStats::StatsFilter>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
+}
+constexpr VoLoopStats::StatsFilter operator&(VoLoopStats::StatsFilter a, VoLoopStats::StatsFilter b) noexcept {
+    return static_cast<VoLoopStats::StatsFilter>(static_cast<int32_t>(a) & static_cast<int32_t>(b));
+}
+constexpr bool HasFlag(VoLoopStats::StatsFilter filter, VoLoopStats::StatsFilter flag) noexcept {
+    return (filter & flag) == flag && flag != VoLoopStats::StatsFilter::Nothing;
+}
+
+// A controller that steps loops beyond its own tree (the state machine steps
+// the active state's runner) reports them through this.
+class IVoLoopStatsSource {
+public:
+    virtual ~IVoLoopStatsSource() = default;
+    virtual void AddExtraLoopStats(VoLoopStats& stats) const = 0;
+};
+
+// Statistics and dumps of one controller and everything below it.
+class VoLoopDiagnostics {
+public:
+    // Indentation added per nesting level.
+    static constexpr std::string_view Tabs = "   ";
+
+    // Adds the controller's counts to stats and returns it.
+    static VoLoopStats& GetLoopStats(const VoLoopController& controller, VoLoopStats& stats);
+    static std::string ToLogString(const VoLoopController& controller, std::string_view indentation,
+                                   VoLoopStats::StatsFilter filter, std::string_view nameFilter = {});
+};
