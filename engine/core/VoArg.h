@@ -34,8 +34,11 @@ std::string EnumToString(const E& value) {
 }
 }  // namespace vo_detail
 
+class VoArg;
+
 template <class T>
-concept VoObjectLike = VoHasToString<T> || std::derived_from<T, platform::EngineObject>;
+concept VoObjectLike = !std::same_as<std::remove_cv_t<T>, VoArg> &&
+                       (VoHasToString<T> || std::derived_from<T, platform::EngineObject>);
 
 class VoArg {
 public:

@@ -169,12 +169,23 @@ void VoLoopController::StepLoops() {
 void VoLoopController::RemoveStoppedLoops() {
     for (VoLoopNode* node = _loops.Last(); node != nullptr;) {
         VoLoopNode* previous = node->ListPrev();
-        if (node->Stopped() && !node->HasHandle()) node->Dispose();
+        if (node->Stopped() && !node->HasHandle()) {
+            if (node == _waitingLoop) {
+                _waitingLoop = nullptr;
+                _waitingChildLoop = nullptr;
+            }
+            node->Dispose();
+        }
         node = previous;
     }
 }
 
 void VoLoopController::StepLoop(VoLoopNode& node) {
+    struct StepScope {
+        VoLoopNode& node;
+        explicit StepScope(VoLoopNode& n) : node(n) { ++node._stepDepth; }
+        ~StepScope() { node.EndStep(); }
+    } scope(node);
     try {
         StepLoopUnguarded(node);
     } catch (const std::exception& exception) {

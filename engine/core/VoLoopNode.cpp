@@ -115,7 +115,7 @@ void VoLoopNode::Restart() {
 }
 
 void VoLoopNode::Dispose() {
-    if (HasHandle() || IsInPool()) return;
+    if (HasHandle() || IsInPool() || _poolAfterStep) return;
     if (_list != nullptr) _list->Remove(this);
     _id = VoLoopIds::UnassignedId;
     _name.assign(kUnnamed);
@@ -123,7 +123,23 @@ void VoLoopNode::Dispose() {
     StoppedSelf = false;
     ClearRemoteControl();
     Enumerator.Clear();
+    if (_stepDepth > 0) {
+        _poolAfterStep = true;
+        return;
+    }
     // May delete the node when the pool is full: nothing may follow.
+    Pool().Put(this);
+}
+
+void VoLoopNode::EndStep() {
+    if (--_stepDepth > 0 || !_poolAfterStep) return;
+    _poolAfterStep = false;
+    if (_list != nullptr || HasHandle()) return;  // taken up again meanwhile
+    // What the rest of the step left on the released node.
+    PausedSelf = false;
+    StoppedSelf = false;
+    Enumerator.DropCurrent();
+    Enumerator.Clear();
     Pool().Put(this);
 }
 

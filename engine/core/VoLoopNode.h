@@ -80,13 +80,19 @@ public:
 private:
     friend class VoLoopList;
     friend class VoLoopHandle;
+    friend class VoLoopController;
     friend struct VoLoopHandleCreator;
 
     void BeginReset(std::string_view name);
+    void EndStep();
 
     int32_t _id = VoLoopIds::UnassignedId;
     std::string _name;
     int32_t _handleCount = 0;
+    // A node released while its own step runs goes back to the pool only when
+    // the step is over, so nothing can take it over meanwhile.
+    int32_t _stepDepth = 0;
+    bool _poolAfterStep = false;
     bool _remoteSet = false;
     std::weak_ptr<IVoLoopRemoteControl> _remoteLife;
     IVoLoopRemoteControl* _remote = nullptr;

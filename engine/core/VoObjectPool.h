@@ -137,9 +137,16 @@ public:
             delete object;
             return;
         }
+        // Store first: if that throws, the caller still owns the object.
+        if constexpr (!kMarked) _pooled.insert(object);
+        try {
+            _stack.push_back(object);
+        } catch (...) {
+            if constexpr (!kMarked) _pooled.erase(object);
+            throw;
+        }
+        if constexpr (kMarked) static_cast<VoPoolable*>(object)->_ownerPool = this;
         CountRepooled();
-        _stack.push_back(object);
-        Mark(object);
     }
 
     bool Contains(const T* object) const {
@@ -170,13 +177,6 @@ public:
 private:
     static constexpr bool kMarked = std::is_base_of_v<VoPoolable, T>;
 
-    void Mark(T* object) {
-        if constexpr (kMarked) {
-            static_cast<VoPoolable*>(object)->_ownerPool = this;
-        } else {
-            _pooled.insert(object);
-        }
-    }
     void Unmark(T* object) {
         if constexpr (kMarked) {
             static_cast<VoPoolable*>(object)->_ownerPool = nullptr;

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "EngineLoopTestSupport.h"
+#include "engine/core/VoCheat.h"
+#include "engine/core/VoDebugPlayAnimButton.h"
+#include "engine/core/VoDebugTimer.h"
+#include "engine/core/VoEditorOnly.h"
+#include "engine/core/VoEditorRuntimePrefs.h"
+#include "engine/core/VoFPSCounter.h"
+
+namespace {
+
+using looptest::EngineLoopTest;
+
+class FPSCounterTest : public EngineLoopTest {
+protected:
+    std::shared_ptr<VoFPSCounter> MakeCounter(float bufferDepth = 1.0f) {
+        auto object = MakeObject("FPS", false);
+        label = object->AddComponent<VoUIText>();
+        auto counter = object->AddComponent<VoFPSCounter>();
+        counter->BufferDepth = bufferDepth;
+        counter->CountLabel = label;
+        object->SetActive(true);
+        return counter;
+    }
+
+    std::shared_ptr<VoUIText> label;
+};
+
+TEST_F(FPSCounterTest, ShowsZeroOnTheFirstFrameThenTheSteadyRate) {
+    auto counter = MakeCounter();
+    EXPECT_TRUE(assertions.empty());
+    EXPECT_EQ(counter->BufferLength(), 120);
+    RunFrames(1, 1.0f / 60.0f);
+    EXPECT_EQ(label->GetText(), "0.00");
+    RunFrames(1, 1.0f / 60.0f);
+    EXPECT_EQ(label->GetText(), "60.00");
+    // Past the window, old samples drop out and the rate holds.
+    RunFrames(300, 1.0f / 60.0f);
+    EXPECT_EQ(label->GetText(), "60.00");
+    RunFrames(90, 1.0f / 30.0f);
+    EXPECT_EQ(label->GetText(), "30.00");
+}
+
+TEST_F(FPSCounterTest, FullBufferKeepsOldSamplesAndReadsLow) {
+    MakeCounter(0.5f);
+    // 240 fps over a window sized for 60 samples: once the buffer is full a
+    // frame's time is not stored, so the rate reads below the true one.
+    RunFrames(200, 1.0f / 240.0f);
+    const float shown = std::stof(label->GetText());
+    EXPECT_GT(shown, 120.0f);
+    EXPECT_LT(shown, 240.0f);
+}
+
+TEST_F(FPSCounterTest, ChangingTheDepthRestartsWithANewBuffer) {
+    auto counter = MakeCounter();
+    RunFrames(70, 1.0f / 60.0f);
+    EXPECT_EQ(label->GetText(), "60.00");
+    counter->BufferDepth = 0.5f;
+    RunFrames(1, 1.0f / 60.0f);
+    EXPECT_EQ(counter->BufferLength(), 60);
+    EXPECT_EQ(label->GetText(), "0.00");
+    RunFrames(40, 1.0f / 60.0f);
+    EXPECT_EQ(label->GetText(), "60.00");
+}
+
+TEST_F(FPSCounterTest, DegenerateDepthsStillMeasure) {
+    for (float depth : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        auto counter = MakeCounter(depth);
+        EXPECT_EQ(counter->BufferLength(), 2) << depth;
+        RunFrames(5, 0.5f / 60.0f);
+        EXPECT_FALSE(label->GetText().empty());
+        platform::DestroyImmediate(counter->GetSceneObject());
+    }
+}
+
+TEST_F(FPSCounterTest, LoopIsTheComponentsOwnAndPausesWithIt) {
+    auto counter = MakeCounter();
+    VoLoopController* root = VoMasterLoopRunner::Instance().RootController(VoLoopPhase::Update);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Loops().First()->Name(), "VoFPSCounter->Update Position And Size");
+    RunFrames(1, 0.1f);
+    counter->SetEnabled(false);
+    RunFrames(1, 0.1f);
+    EXPECT_EQ(label->GetText(), "0.00");
+}
+
+TEST_F(FPSCounterTest, MissingLabelFailsValidation) {
+    auto object = MakeObject("FPS", false);
+    object->AddComponent<VoFPSCounter>();
+    object->SetActive(true);
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_NE(assertions[0].find("Null count label on Vo FPS counter."), std::string::npos);
+    RunFrames(2, 0.1f);  // runs without a label
+}
+
+TEST_F(EngineLoopTest, DebugOnlyObjectsRemoveThemselvesOnWake) {
+    auto cheat = MakeObject("Cheat");
+    cheat->AddComponent<VoCheat>();
+    auto button = MakeObject("Button");
+    button->AddComponent<VoDebugPlayAnimButton>()->OnClick();
+    RunFrames(1, 0.1f);
+    EXPECT_TRUE(cheat->IsDestroyed());
+    EXPECT_TRUE(button->IsDestroyed());
+}
+
+TEST_F(EngineLoopTest, EditorOnlyObjectGoesWhenLoadedBesideAnotherScene) {
+    auto setUp = [](const std::shared_ptr<platform::SceneObject>& object) {
+        auto events = object->AddComponent<VoUIEventSystem>();
+        auto editorOnly = object->AddComponent<VoEditorOnly>();
+        editorOnly->Reset();
+        EXPECT_FALSE(events->GetEnabled());
+        EXPECT_EQ(editorOnly->EventSystem().lock(), events);
+        return events;
+    };
+
+    // Alone: the scene's own dispatcher is turned on.
+    auto alone = MakeObject("Events", false);
+    auto events = setUp(alone);
+    alone->SetActive(true);
+    EXPECT_TRUE(events->GetEnabled());
+    RunFrames(1, 0.1f);
+    EXPECT_FALSE(alone->IsDestroyed());
+
+    // Beside another loaded scene: the object removes itself.
+    auto extra = platform::World::CreateScene("Additive");
+    auto additive = platform::SceneObject::Create("Events", extra.get());
+    additive->SetActive(false);
+    setUp(additive);
+    additive->SetActive(true);
+    RunFrames(1, 0.1f);
+    EXPECT_TRUE(additive->IsDestroyed());
+}
+
+TEST(VoDebugTimerTest, TimesActionsAndWritesNothing) {
+    VoDebugTimer::TimedActions().clear();
+    VoDebugTimer::LogActionStart("load", "start");
+    VoDebugTimer::LogActionStart("load", "again");
+    VoDebugTimer::LogActionStart(nullptr, "no id");
+    EXPECT_EQ(VoDebugTimer::TimedActions().size(), 1u);
+    EXPECT_EQ(VoDebugTimer::TimedActions().count("load"), 1u);
+    VoDebugTimer::LogActionEnd("load", "done");
+    VoDebugTimer::LogActionEnd("never", "done");
+    EXPECT_TRUE(VoDebugTimer::TimedActions().empty());
+    VoDebugTimer::LogLaunchEvent("Boot", "ready");
+    EXPECT_TRUE(VoDebugTimer::EnableLogLaunchEvent);
+    EXPECT_THROW(VoDebugTimer::ConvertTimingLogsToTSV(), std::logic_error);
+}
+
+TEST(VoEditorRuntimePrefsTest, AnswersFixedValuesOutsideTheEditor) {
+    EXPECT_TRUE(VoEditorRuntimePrefs::AutoloadMainScene());
+    EXPECT_TRUE(VoEditorRuntimePrefs::RunInBackground());
+    EXPECT_FALSE(VoEditorRuntimePrefs::EditorOverridesRefreshRate());
+    EXPECT_FALSE(VoEditorRuntimePrefs::SimulateAssetBundles());
+    EXPECT_EQ(VoEditorRuntimePrefs::AssetbundleServerUrl(), "");
+    EXPECT_EQ(VoEditorRuntimePrefs::FakeCredentialsLoginEmail(), nullptr);
+    EXPECT_EQ(VoEditorRuntimePrefs::GetBuildWindowInt("Any", 7), 7);
+    EXPECT_EQ(VoEditorRuntimePrefs::GetBuildWindowString("Any", "x"), "x");
+    EXPECT_EQ(VoEditorRuntimePrefs::QuorvalenWindowType(), nullptr);
+    EXPECT_TRUE(VoEditorRuntimePrefs::GetDynamicBundlesForAppliedScheme().empty());
+}
+
+}  // namespace

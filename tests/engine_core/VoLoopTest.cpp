@@ -1,0 +1,532 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "LoopTestSupport.h"
+#include "engine/core/VoLoopController.h"
+#include "engine/core/VoLoopHandle.h"
+#include "engine/core/VoYield.h"
+#include "platform/engine/AsyncOperation.h"
+
+namespace {
+
+class LoopTest : public LoopFixture {
+protected:
+    VoLoopController controller{"Root", false};
+};
+
+// ---- step protocol ----
+
+struct ProtocolCase {
+    const char* name;
+    // What the body returns on its n-th run (from 1).
+    std::function<VoYieldInstruction*(int run)> body;
+    int runsAfterFirstStep;
+    int runsAfterThreeSteps;
+    bool stopped;
+};
+
+class StepProtocolTest : public LoopFixture, public ::testing::WithParamInterface<ProtocolCase> {};
+
+TEST_P(StepProtocolTest, BodyRunsAsItsInstructionsSay) {
+    const ProtocolCase& c = GetParam();
+    VoLoopController controller("Root", false);
+    int runs = 0;
+    VoLoopHandlePtr handle(controller.AddLoop(VoUpdateLoop([&] { return c.body(++runs); }), c.name).CreateHandle());
+    controller.StepLoops();
+    EXPECT_EQ(runs, c.runsAfterFirstStep);
+    Frame(controller, 0.1f);
+    Frame(controller, 0.1f);
+    EXPECT_EQ(runs, c.runsAfterThreeSteps);
+    EXPECT_EQ(handle->Stopped(), c.stopped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StepProtocolTest,
+    ::testing::Values(
+        ProtocolCase{"Continue", [](int) { return VoYield::Continue(); }, 1, 3, false},
+        ProtocolCase{"ImmediatelyThenContinue",
+                     [](int run) -> VoYieldInstruction* {
+                         return run % 3 != 0 ? static_cast<VoYieldInstruction*>(VoYield::ContinueImmediately()) : static_cast<VoYieldInstruction*>(VoYield::Continue());
+                     },
+                     3, 9, false},
+        ProtocolCase{"Stop", [](int) { return VoYield::Stop(); }, 1, 1, true},
+        ProtocolCase{"None", [](int) -> VoYieldInstruction* { return nullptr; }, 1, 1, true},
+        ProtocolCase{"RestartRunsTheBodyAgainAtOnce",
+                     [](int run) -> VoYieldInstruction* {
+                         return run == 1 ? static_cast<VoYieldInstruction*>(VoYield::Restart()) : static_cast<VoYieldInstruction*>(VoYield::Continue());
+                     },
+                     2, 4, false},
+        ProtocolCase{"StopAfterChain",
+                     [](int) { return VoYield::Continue() + VoYield::Continue() + VoYield::Stop(); }, 1, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoopTest, SwitchBodyGetsTheNewCaseInTheSameStep) {
+    std::vector<int> cases;
+    controller.AddLoop(VoSwitchLoop([&](int32_t caseNumber) -> VoYieldInstruction* {
+                           cases.push_back(caseNumber);
+                           if (caseNumber == 0) return VoYield::SwitchCase(5);
+                           return VoYield::Continue();
+                       }),
+                       "Switch");
+    controller.StepLoops();
+    EXPECT_EQ(cases, (std::vector<int>{0, 5}));
+    Frame(controller, 0.1f);
+    EXPECT_EQ(cases, (std::vector<int>{0, 5, 5}));
+}
+
+TEST_F(LoopTest, SwitchCaseOutsideASwitchLoopAssertsAndRunsAgain) {
+    int runs = 0;
+    controller.AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
+                           return ++runs == 1 ? static_cast<VoYieldInstruction*>(VoYield::SwitchCase(2)) : static_cast<VoYieldInstruction*>(VoYield::Continue());
+                       }),
+                       "Update");
+    controller.StepLoops();
+    EXPECT_EQ(runs, 2);
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_NE(assertions[0].find("VoYieldInstruction SwitchCase can only be used in a loop of type VoSwitchLoop."),
+              std::string::npos);
+}
+
+TEST_F(LoopTest, CoroutineRunsItsSequenceAndEndsTheLoop) {
+    std::vector<std::string> trace;
+    VoLoopHandlePtr handle(controller
+                               .AddLoop(VoCoroutine([&]() -> VoCoroutineSequence {
+                                            trace.push_back("a");
+                                            co_yield VoYield::Continue();
+                                            trace.push_back("b");
+                                            co_yield VoYield::ContinueImmediately();
+                                            trace.push_back("c");
+                                        }),
+                                        "Co")
+                               .CreateHandle());
+    controller.StepLoops();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a"}));
+    Frame(controller, 0.1f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(handle->Stopped());
+    // Restarting calls the body again for a fresh sequence.
+    handle->Start();
+    Frame(controller, 0.1f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "b", "c", "a"}));
+}
+
+TEST_F(LoopTest, ReplaceRebindsToAnotherKindOfBody) {
+    std::vector<std::string> trace;
+    controller.AddLoop(VoUpdateLoop([&] {
+                           trace.push_back("update");
+                           return VoYield::StopAndReplace(
+                               VoSwitchLoop([&](int32_t caseNumber) {
+                                   trace.push_back("switch " + std::to_string(caseNumber));
+                                   return VoYield::Continue();
+                               }),
+                               VoYield::Continue());
+                       }),
+                       "Replace");
+    controller.StepLoops();
+    EXPECT_EQ(trace, (std::vector<std::string>{"update"}));  // the first instruction waits a step
+    Frame(controller, 0.1f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"update", "switch 0"}));
+}
+
+TEST_F(LoopTest, ChildLoopParksTheParentUntilItEnds) {
+    std::vector<std::string> trace;
+    controller.AddLoop(VoCoroutine([&]() -> VoCoroutineSequence {
+                           trace.push_back("parent");
+                           co_yield VoYield::WaitForLoop(VoCoroutine([&]() -> VoCoroutineSequence {
+                                                             trace.push_back("child 1");
+                                                             co_yield VoYield::Continue();
+                                                             trace.push_back("child 2");
+                                                         }),
+                                                         "Child");
+                           trace.push_back("parent again");
+                       }),
+                       "Parent");
+    controller.StepLoops();
+    EXPECT_EQ(trace, (std::vector<std::string>{"parent", "child 1"}));
+    Frame(controller, 0.1f);
+    // The child ended during the parent's wait, so the parent went on in the same step.
+    EXPECT_EQ(trace, (std::vector<std::string>{"parent", "child 1", "child 2", "parent again"}));
+}
+
+TEST_F(LoopTest, LoopAppendedDuringThePassIsSteppedInIt) {
+    std::vector<std::string> trace;
+    controller.AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
+                           trace.push_back("first");
+                           controller.AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
+                                                  trace.push_back("added");
+                                                  return nullptr;
+                                              }),
+                                              "Added");
+                           return nullptr;
+                       }),
+                       "First");
+    controller.StepLoops();
+    EXPECT_EQ(trace, (std::vector<std::string>{"first", "added"}));
+    EXPECT_EQ(controller.Count(), 0);
+}
+
+TEST_F(LoopTest, OneFrameGuardSkipsOnlyTheFirstStepOfThatFrame) {
+    int runs = 0;
+    auto creator = controller.AddLoop(VoUpdateLoop([&] {
+                                          ++runs;
+                                          return VoYield::Continue();
+                                      }),
+                                      "Guarded");
+    // What a runner does for an immediate first step.
+    controller.StepLoop(*creator.Loop);
+    creator.Loop->Enumerator.SkipFrameNumber = platform::Time::GetFrameCount();
+    creator.Loop->Enumerator.SkippedCount = 0;
+    EXPECT_EQ(runs, 1);
+    controller.StepLoops();
+    EXPECT_EQ(runs, 1);
+    controller.StepLoops();
+    EXPECT_EQ(runs, 2);
+    Frame(controller, 0.1f);
+    EXPECT_EQ(runs, 3);
+}
+
+TEST_F(LoopTest, BodyThatPausesItsControllerKeepsItsInstructionForLater) {
+    int runs = 0;
+    controller.AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
+                           if (++runs > 1) return VoYield::Continue();
+                           controller.SetPaused(true);
+                           return VoYield::ContinueImmediately();
+                       }),
+                       "Pauser");
+    int stoppedRuns = 0;
+    VoLoopHandlePtr stopped(controller
+                                .AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
+                                             ++stoppedRuns;
+                                             return nullptr;
+                                         }),
+                                         "Later")
+                                .CreateHandle());
+    controller.StepLoops();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(stoppedRuns, 0);
+    EXPECT_EQ(controller.Count(), 2);
+    controller.SetPaused(false);
+    Frame(controller, 0.1f);
+    EXPECT_EQ(runs, 2);  // the kept continue-immediately let it run at once
+    EXPECT_EQ(stoppedRuns, 1);
+}
+
+TEST_F(LoopTest, BodyThatPausesItselfAndReturnsNoneIsStopped) {
+    VoLoopHandle* handle = nullptr;
+    handle = controller
+                 .AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
+                              controller.SetPaused(true);
+                              return nullptr;
+                          }),
+                          "Pauser")
+                 .CreateHandle();
+    controller.StepLoops();
+    EXPECT_TRUE(handle->Stopped());
+    handle->Dispose();
+}
+
+TEST_F(LoopTest, InfiniteLoopErrorAtEveryTenThousandIterations) {
+    int runs = 0;
+    controller.AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
+                           return ++runs <= 25000 ? static_cast<VoYieldInstruction*>(VoYield::ContinueImmediately()) : static_cast<VoYieldInstruction*>(VoYield::Continue());
+                       }),
+                       "Spin");
+    controller.StepLoops();
+    EXPECT_EQ(runs, 25001);
+    EXPECT_EQ(LogCount("Infinite Loop Detected in Loop Spin; YieldInstruction=ContinueImmediately"), 2);
+}
+
+TEST_F(LoopTest, ThrowingBodyIsLoggedAndTheOtherLoopsGoOn) {
+    int before = 0, after = 0, throws = 0;
+    controller.AddLoop(VoUpdateLoop([&] {
+                           ++before;
+                           return VoYield::Continue();
+                       }),
+                       "Before");
+    controller.AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
+                           ++throws;
+                           throw std::runtime_error("body failed");
+                       }),
+                       "Thrower");
+    VoLoopHandlePtr coroutine(controller
+                                  .AddLoop(VoCoroutine([&]() -> VoCoroutineSequence {
+                                               co_yield VoYield::Continue();
+                                               throw std::logic_error("sequence failed");
+                                           }),
+                                           "CoThrower")
+                                  .CreateHandle());
+    controller.AddLoop(VoUpdateLoop([&] {
+                           ++after;
+                           return VoYield::Continue();
+                       }),
+                       "After");
+    controller.StepLoops();
+    Frame(controller, 0.1f);
+    EXPECT_EQ(before, 2);
+    EXPECT_EQ(after, 2);
+    EXPECT_EQ(throws, 2);  // an update body runs again next step
+    // Each failure writes its log line and the exception record.
+    EXPECT_EQ(LogCount("body failed"), 2 * 2);
+    EXPECT_EQ(LogCount("sequence failed"), 1 * 2);
+    Frame(controller, 0.1f);
+    EXPECT_TRUE(coroutine->Stopped());  // a sequence that threw has ended
+}
+
+// ---- handles ----
+
+TEST_F(LoopTest, StoppedLoopWithHandleStaysInLimboUntilRevivedOrReleased) {
+    int runs = 0;
+    VoLoopHandle* handle = controller
+                               .AddLoop(VoCoroutine([&]() -> VoCoroutineSequence {
+                                            for (;;) {
+                                                ++runs;
+                                                co_yield VoYield::Continue();
+                                            }
+                                        }),
+                                        "Limbo")
+                               .CreateHandle();
+    controller.StepLoops();
+    EXPECT_TRUE(handle->Playing());
+    handle->Stop();
+    Frame(controller, 0.1f);
+    EXPECT_EQ(controller.Count(), 1);
+    EXPECT_TRUE(handle->Stopped());
+    EXPECT_FALSE(handle->Playing());
+    EXPECT_STREQ(handle->Loop()->StatusText(), "(limbo)");
+    EXPECT_EQ(runs, 1);
+
+    handle->Start();
+    Frame(controller, 0.1f);
+    EXPECT_TRUE(handle->Playing());
+    EXPECT_EQ(runs, 2);
+
+    handle->Restart();  // also while it plays
+    Frame(controller, 0.1f);
+    EXPECT_EQ(runs, 3);
+
+    handle->Dispose();
+    EXPECT_TRUE(handle->IsInPool());
+    Frame(controller, 0.1f);
+    EXPECT_EQ(controller.Count(), 0);
+    EXPECT_EQ(runs, 3);
+}
+
+TEST_F(LoopTest, HandleOfARecycledNodeAnswersNothingAndCommandsNothing) {
+    auto creator = controller.AddLoop(VoUpdateLoop([]() -> VoYieldInstruction* { return nullptr; }), "Old");
+    controller.StepLoops();  // stops, is removed and pooled
+    int runs = 0;
+    auto reuse = controller.AddLoop(VoUpdateLoop([&] {
+                                        ++runs;
+                                        return VoYield::Continue();
+                                    }),
+                                    "New");
+    ASSERT_EQ(reuse.Loop, creator.Loop);  // the pool hands the same node back
+    EXPECT_NE(reuse.LoopId, creator.LoopId);
+
+    VoLoopHandlePtr outdated(creator.CreateHandle());
+    EXPECT_FALSE(outdated->Playing());
+    EXPECT_FALSE(outdated->Stopped());
+    outdated->Stop();
+    outdated->Restart();
+    EXPECT_FALSE(reuse.Loop->HasHandle());
+    controller.StepLoops();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(reuse.Loop->StoppedSelf);
+    outdated.reset();
+    EXPECT_FALSE(reuse.Loop->StoppedSelf);
+}
+
+TEST_F(LoopTest, NodeStaysListedWhileAnyOfItsHandlesIsHeld) {
+    auto creator = controller.AddLoop(VoUpdateLoop([] { return VoYield::Continue(); }), "Twice");
+    VoLoopHandle* first = creator.CreateHandle();
+    VoLoopHandle* second = creator.CreateHandle();
+    first->Dispose();
+    controller.StepLoops();
+    EXPECT_EQ(controller.Count(), 1);
+    EXPECT_TRUE(second->Stopped());
+    second->Dispose();
+    controller.StepLoops();
+    EXPECT_EQ(controller.Count(), 0);
+}
+
+TEST_F(LoopTest, HandleOutlivesItsControllerSafely) {
+    auto owner = std::make_unique<VoLoopController>("Owner", false);
+    VoLoopHandle* handle = owner->AddLoop(VoUpdateLoop([] { return VoYield::Continue(); }), "Orphan").CreateHandle();
+    VoLoopNode* node = handle->Loop();
+    owner->StepLoops();
+    EXPECT_TRUE(handle->Playing());
+    owner.reset();
+    EXPECT_FALSE(handle->Playing());
+    EXPECT_FALSE(node->IsInPool());  // kept for the handle, in no list
+    handle->Dispose();
+    EXPECT_TRUE(node->IsInPool());
+}
+
+TEST_F(LoopTest, ControllerDisposeReturnsNodesAndFinishesTheirInstructions) {
+    auto& pool = VoLoopNode::Pool();
+    int callbacks = 0;
+    auto operation = platform::AsyncOperation::CreateManual();
+    for (int i = 0; i < 3; ++i) {
+        controller.AddLoop(VoUpdateLoop([&] { return VoYield::WaitForAsyncOperation(operation, [&] { ++callbacks; }); }),
+                           "Waiting");
+    }
+    controller.StepLoops();
+    const int pooledBefore = pool.Count();
+    controller.Dispose();
+    EXPECT_EQ(pool.Count(), pooledBefore + 3);
+    EXPECT_EQ(callbacks, 3);
+    EXPECT_TRUE(controller.Stopped());
+    EXPECT_EQ(controller.Count(), 0);
+}
+
+TEST_F(LoopTest, StopOnEmptyDisposesItselfAndItsChildren) {
+    VoLoopController parent("Parent", true);
+    VoLoopController child("Child", false);
+    parent.AddChild(&child);
+    EXPECT_EQ(child.DeepName(), "Parent->Child");
+    int childRuns = 0;
+    child.AddLoop(VoUpdateLoop([&] {
+                      ++childRuns;
+                      return VoYield::Continue();
+                  }),
+                  "ChildLoop");
+    parent.AddLoop(VoUpdateLoop([]() -> VoYieldInstruction* { return nullptr; }), "Last");
+    parent.StepLoops();
+    EXPECT_EQ(childRuns, 1);
+    EXPECT_TRUE(parent.Stopped());
+    EXPECT_TRUE(child.Stopped());
+    EXPECT_EQ(child.ParentController(), nullptr);
+    EXPECT_TRUE(parent.ChildContainers().empty());
+}
+
+TEST_F(LoopTest, StoppedChildIsRemovedAndDestroyedChildUnlinksItself) {
+    auto child = std::make_unique<VoLoopController>("Child", false);
+    auto other = std::make_unique<VoLoopController>("Other", false);
+    controller.AddChild(child.get());
+    controller.AddChild(other.get());
+    controller.AddChild(other.get());  // a second time is refused
+    EXPECT_EQ(assertions.size(), 1u);
+    child->SetStopped(true);
+    controller.StepLoops();
+    EXPECT_EQ(controller.ChildContainers(), (std::vector<VoLoopController*>{other.get()}));
+    other.reset();
+    EXPECT_TRUE(controller.ChildContainers().empty());
+}
+
+// ---- pausing and stopping from outside ----
+
+struct Remote : IVoLoopRemoteControl {
+    bool pausing = false, stopping = false;
+    bool IsPausingLoop() const override { return pausing; }
+    bool IsStoppingLoop() const override { return stopping; }
+};
+
+TEST_F(LoopTest, RemoteControlPausesAndStopsAndAGoneOneStops) {
+    auto remote = std::make_shared<Remote>();
+    int runs = 0;
+    auto creator = controller.AddLoop(VoUpdateLoop([&] {
+                                          ++runs;
+                                          return VoYield::WaitForSeconds(0.25f);
+                                      }),
+                                      "Remote");
+    VoLoopHandlePtr handle(creator.CreateHandle());
+    creator.Loop->SetRemoteControl(remote);
+    controller.StepLoops();
+    remote->pausing = true;
+    for (int i = 0; i < 5; ++i) Frame(controller, 0.1f);
+    EXPECT_EQ(runs, 1);  // paused: the wait did not count down
+    EXPECT_STREQ(creator.Loop->StatusText(), "(paused)");
+    remote->pausing = false;
+    Frame(controller, 0.1f);
+    Frame(controller, 0.1f);
+    EXPECT_EQ(runs, 1);
+    Frame(controller, 0.1f);
+    EXPECT_EQ(runs, 2);
+    remote.reset();
+    EXPECT_TRUE(handle->Stopped());
+}
+
+class Processor : public IVoCustomYieldInstructionProcessor {
+public:
+    std::vector<std::string> seen;
+    VoYieldInstruction* ProcessYieldInstruction(VoYieldInstruction* instruction) override {
+        seen.push_back(instruction != nullptr ? instruction->ToString() : "none");
+        if (instruction != nullptr && instruction->ToString() == "Stop") {
+            return instruction->ReplaceAndDispose(VoYield::Continue());
+        }
+        return instruction;
+    }
+};
+
+TEST_F(LoopTest, YieldProcessorSeesEveryInstructionAndMayConsumeIt) {
+    Processor processor;
+    controller.SetYieldProcessor(&processor);
+    int runs = 0;
+    VoLoopHandlePtr handle(controller
+                               .AddLoop(VoUpdateLoop([&] {
+                                            ++runs;
+                                            return VoYield::Stop();
+                                        }),
+                                        "Processed")
+                               .CreateHandle());
+    controller.StepLoops();
+    Frame(controller, 0.1f);
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(handle->Stopped());
+    EXPECT_EQ(processor.seen, (std::vector<std::string>{"Stop", "Stop"}));
+}
+
+// ---- loops that change themselves from inside ----
+
+TEST_F(LoopTest, CoroutineRestartingItselfFromInsideKeepsRunningSafely) {
+    int starts = 0;
+    VoLoopHandle* handle = nullptr;
+    handle = controller
+                 .AddLoop(VoCoroutine([&, captured = std::make_shared<int>(7)]() -> VoCoroutineSequence {
+                              ++starts;
+                              co_yield VoYield::Continue();
+                              if (starts < 3) handle->Restart();
+                              co_yield VoYield::Continue();
+                              EXPECT_EQ(*captured, 7);
+                          }),
+                          "SelfRestart")
+                 .CreateHandle();
+    for (int i = 0; i < 8; ++i) Frame(controller, 0.1f);
+    EXPECT_EQ(starts, 3);
+    EXPECT_TRUE(handle->Stopped());
+    handle->Dispose();
+}
+
+TEST_F(LoopTest, BodyThatDisposesItsOwnControllerIsSafe) {
+    VoLoopController other("Other", false);
+    int runs = 0;
+    int otherRuns = 0;
+    VoLoopNode* started = nullptr;
+    auto creator = controller.AddLoop(VoUpdateLoop([&, captured = std::make_shared<int>(1)] {
+                                          ++runs;
+                                          controller.Dispose();
+                                          // The released node must not be handed out while it still steps.
+                                          started = other.AddLoop(VoUpdateLoop([&] {
+                                                                      ++otherRuns;
+                                                                      return VoYield::Continue();
+                                                                  }),
+                                                                  "Started")
+                                                        .Loop;
+                                          return VoYield::Continue() + VoYield::Stop();
+                                      }),
+                                      "SelfDispose");
+    controller.StepLoops();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(controller.Count(), 0);
+    EXPECT_NE(started, creator.Loop);
+    EXPECT_TRUE(creator.Loop->IsInPool());
+    other.StepLoops();
+    EXPECT_EQ(otherRuns, 1);
+    EXPECT_TRUE(started->Playing());
+}
+
+}  // namespace
