@@ -13,9 +13,8 @@ namespace {
 
 constexpr uint64_t kInfiniteLoopReport = 10000;
 
-template <class Kind>
-bool IsExactly(const VoYieldInstruction* instruction) {
-    return instruction != nullptr && typeid(*instruction) == typeid(Kind);
+bool IsKind(const VoYieldInstruction* instruction, VoYieldKind kind) {
+    return instruction != nullptr && instruction->Kind() == kind;
 }
 
 }  // namespace
@@ -105,7 +104,7 @@ VoLoopHandleCreator VoLoopController::AddLoop(std::shared_ptr<const VoCoroutine>
 
 VoLoopHandleCreator VoLoopController::AddLoop(VoLoopNode* node) {
     if (!VoAssert::IsNotNull(node, "Attempt to add a null loop node.")) return {};
-    VoAssert::IsFalse(_stoppedSelf, "Attempt to add a loop to a stopped controller.");
+    VoAssert::IsFalse(Stopped(), "Attempt to add a loop to a stopped controller.");
     if (node->List() != &_loops) {
         if (node->List() != nullptr) {
             // Another controller holds it: taking it would corrupt that list.
@@ -197,7 +196,7 @@ void VoLoopController::StepLoop(VoLoopNode& node) {
 
 void VoLoopController::RecordWaiting(VoLoopNode& node, VoYieldInstruction* instruction) noexcept {
     _waitingLoop = &node;
-    _waitingChildLoop = IsExactly<VoYield::VoRunChildLoop>(instruction) ? instruction : nullptr;
+    _waitingChildLoop = IsKind(instruction, VoYieldKind::RunChildLoop) ? instruction : nullptr;
 }
 
 void VoLoopController::StepLoopUnguarded(VoLoopNode& node) {
@@ -229,17 +228,17 @@ void VoLoopController::StepLoopUnguarded(VoLoopNode& node) {
             // Paused or stopped from inside its body: keep what it returned for later.
             if (next == nullptr) {
                 node.StoppedSelf = true;
-            } else if (IsExactly<VoYield::VoStopYieldInstruction>(next)) {
+            } else if (IsKind(next, VoYieldKind::Stop)) {
                 enumerator.DropCurrent();
                 node.StoppedSelf = true;
             }
             return;
         }
 
-        if (auto* replace = dynamic_cast<VoYield::VoReplaceLoopAction*>(next)) {
-            replace->BindReplacement(enumerator);
+        if (IsKind(next, VoYieldKind::ReplaceLoop)) {
+            static_cast<VoYield::VoReplaceLoopAction*>(next)->BindReplacement(enumerator);
             next = enumerator.Current();
-        } else if (IsExactly<VoYield::VoSwitchCase>(next)) {
+        } else if (IsKind(next, VoYieldKind::SwitchCase)) {
             if (enumerator.BodyKind() != VoLoopBodyKind::Switch) {
                 VoAssert::IsTrue(false, "VoYieldInstruction {0} can only be used in a loop of type VoSwitchLoop.",
                                  next->ToString());
@@ -258,12 +257,12 @@ void VoLoopController::StepLoopUnguarded(VoLoopNode& node) {
             node.StoppedSelf = true;
             return;
         }
-        if (IsExactly<VoYield::VoRestartYieldInstruction>(next)) {
+        if (IsKind(next, VoYieldKind::Restart)) {
             enumerator.Rebind(VoYield::ContinueImmediately());
             continue;
         }
         if (!next->Step(true)) continue;
-        if (IsExactly<VoYield::VoStopYieldInstruction>(next)) {
+        if (IsKind(next, VoYieldKind::Stop)) {
             enumerator.DropCurrent();
             node.StoppedSelf = true;
         }

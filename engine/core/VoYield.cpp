@@ -42,7 +42,8 @@ VoYieldRef<VoYield::VoRunChildLoop> StartChildLoop(T body, std::string_view loop
 
 // ---- kinds ----
 
-VoYield::VoRunChildLoop::VoRunChildLoop() : _controller(std::make_unique<VoLoopController>("WaitForLoop", false)) {}
+VoYield::VoRunChildLoop::VoRunChildLoop()
+    : VoPoolableYieldInstruction(VoYieldKind::RunChildLoop), _controller(std::make_unique<VoLoopController>("WaitForLoop", false)) {}
 
 VoYield::VoRunChildLoop::~VoRunChildLoop() = default;
 

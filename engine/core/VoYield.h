@@ -33,6 +33,8 @@ public:
     template <class T>
     class VoPoolableYieldInstruction : public VoYieldInstruction {
     public:
+        explicit VoPoolableYieldInstruction(VoYieldKind kind = VoYieldKind::Other) noexcept
+            : VoYieldInstruction(kind) {}
         static VoObjectPool<T>& Pool() {
             // Never destroyed, so instructions can still be released while the process exits.
             static auto* pool = new VoObjectPool<T>(2147483647);
@@ -53,6 +55,7 @@ public:
 
     class VoContinueYieldInstruction final : public VoPoolableYieldInstruction<VoContinueYieldInstruction> {
     public:
+        VoContinueYieldInstruction() noexcept : VoPoolableYieldInstruction(VoYieldKind::Continue) {}
         bool Step(bool immediate) override { return immediate; }
         std::string ToString() const override { return "Continue"; }
     };
@@ -60,12 +63,14 @@ public:
     class VoContinueImmediatelyInstruction final
         : public VoPoolableYieldInstruction<VoContinueImmediatelyInstruction> {
     public:
+        VoContinueImmediatelyInstruction() noexcept : VoPoolableYieldInstruction(VoYieldKind::ContinueImmediately) {}
         bool Step(bool) override { return false; }
         std::string ToString() const override { return "ContinueImmediately"; }
     };
 
     class VoStopYieldInstruction final : public VoPoolableYieldInstruction<VoStopYieldInstruction> {
     public:
+        VoStopYieldInstruction() noexcept : VoPoolableYieldInstruction(VoYieldKind::Stop) {}
         bool EndsChain() const override { return true; }
         bool Step(bool) override { return true; }
         std::string ToString() const override { return "Stop"; }
@@ -73,6 +78,7 @@ public:
 
     class VoRestartYieldInstruction final : public VoPoolableYieldInstruction<VoRestartYieldInstruction> {
     public:
+        VoRestartYieldInstruction() noexcept : VoPoolableYieldInstruction(VoYieldKind::Restart) {}
         bool EndsChain() const override { return true; }
         bool Step(bool) override { return false; }
         std::string ToString() const override { return "Restart"; }
@@ -195,6 +201,7 @@ public:
     // recognised too.
     class VoReplaceLoopAction : public VoPoolableYieldInstruction<VoReplaceLoopAction> {
     public:
+        VoReplaceLoopAction() noexcept : VoPoolableYieldInstruction(VoYieldKind::ReplaceLoop) {}
         std::shared_ptr<const VoCoroutine> EnumeratorAction;
         std::shared_ptr<const VoSwitchLoop> SwitchAction;
         std::shared_ptr<const VoUpdateLoop> UpdateAction;
@@ -212,6 +219,7 @@ public:
 
     class VoSwitchCase final : public VoPoolableYieldInstruction<VoSwitchCase> {
     public:
+        VoSwitchCase() noexcept : VoPoolableYieldInstruction(VoYieldKind::SwitchCase) {}
         int32_t NextCase = 0;
 
         bool EndsChain() const override { return true; }

@@ -1,7 +1,6 @@
 #include "engine/core/VoYieldInstruction.h"
 
 #include "engine/core/VoAssert.h"
-#include "engine/core/VoYield.h"
 
 void VoYieldInstruction::Dispose() {
     Next = nullptr;
@@ -58,7 +57,7 @@ bool VoYieldInstruction::IsOnlyContinueImmediately(const VoYieldInstruction* ins
     if (instruction == nullptr) return false;
     while (instruction->Prev != nullptr) instruction = instruction->Prev;
     for (; instruction != nullptr; instruction = instruction->Next) {
-        if (typeid(*instruction) != typeid(VoYield::VoContinueImmediatelyInstruction)) return false;
+        if (instruction->Kind() != VoYieldKind::ContinueImmediately) return false;
     }
     return true;
 }

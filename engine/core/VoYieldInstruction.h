@@ -4,6 +4,7 @@
 // `VoYield::WaitForSeconds(1) + VoYield::Stop()` runs the wait, then the stop.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -18,12 +19,29 @@ struct VoYieldInstructionStartData {
     float FloatValue = 0.0f;
 };
 
+// The kinds the step protocol tells apart. Each is a final class, except
+// ReplaceLoop, whose derived classes keep the tag.
+enum class VoYieldKind : uint8_t {
+    Other,
+    Continue,
+    ContinueImmediately,
+    Stop,
+    Restart,
+    RunChildLoop,
+    ReplaceLoop,
+    SwitchCase,
+};
+
 class VoYieldInstruction : public IVoPoolable {
 public:
     VoYieldInstruction* Next = nullptr;
     VoYieldInstruction* Prev = nullptr;
 
+    explicit VoYieldInstruction(VoYieldKind kind = VoYieldKind::Other) noexcept : _kind(kind) {}
     ~VoYieldInstruction() override = default;
+
+    // Tag of the kind, cheaper to test than the dynamic type.
+    VoYieldKind Kind() const noexcept { return _kind; }
 
     // True for kinds that can only be the last link of a chain.
     virtual bool EndsChain() const { return false; }
@@ -51,6 +69,9 @@ public:
     // True when the chain holds nothing but continue-immediately instructions,
     // from its first link on, whichever link is given; false for none.
     static bool IsOnlyContinueImmediately(const VoYieldInstruction* instruction) noexcept;
+
+private:
+    VoYieldKind _kind;
 };
 
 // Thin handle that chains instructions with `+`. Converts to the plain pointer

@@ -530,3 +530,82 @@ TEST_F(LoopTest, BodyThatDisposesItsOwnControllerIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whoever stops, restarts or rebinds a loop releases the rest of its chain.
+struct DropCase {
+    const char* name;
+    // Returns the chain the body hands back and records every link of it.
+    std::function<VoYieldInstruction*(std::vector<VoYieldInstruction*>& links)> chain;
+    // What ends the loop's wait: given the controller and the loop's handle.
+    std::function<void(VoLoopController&, VoLoopHandle&)> act;
+};
+
+VoYieldInstruction* Record(std::vector<VoYieldInstruction*>& links, VoYieldInstruction* instruction) {
+    links.push_back(instruction);
+    return instruction;
+}
+
+class DroppedChainTest : public LoopFixture, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(DroppedChainTest, EveryLinkGoesBackToItsPool) {
+    const DropCase& c = GetParam();
+    std::vector<VoYieldInstruction*> links;
+    bool first = true;
+    VoLoopController controller("Root", false);
+    VoLoopHandle* handle = controller
+                               .AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
+                                            if (!first) return VoYield::Continue();
+                                            first = false;
+                                            return c.chain(links);
+                                        }),
+                                        c.name)
+                               .CreateHandle();
+    controller.StepLoops();
+    c.act(controller, *handle);
+    handle->Dispose();
+    controller.StepLoops();
+    controller.Dispose();
+    ASSERT_FALSE(links.empty());
+    for (VoYieldInstruction* link : links) EXPECT_TRUE(link->IsInPool()) << link->ToString();
+}
+
+VoYieldInstruction* LongWaitChain(std::vector<VoYieldInstruction*>& links) {
+    return VoYieldRef<>(Record(links, VoYield::WaitForSeconds(100.0f))) + Record(links, VoYield::Continue()) +
+           Record(links, VoYield::WaitForFrames(5));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DroppedChainTest,
+    ::testing::Values(
+        DropCase{"StopByHandle", LongWaitChain, [](VoLoopController&, VoLoopHandle& handle) { handle.Stop(); }},
+        DropCase{"RestartByHandle", LongWaitChain,
+                 [](VoLoopController& controller, VoLoopHandle& handle) {
+                     handle.Restart();
+                     controller.StepLoops();
+                 }},
+        DropCase{"ControllerDispose", LongWaitChain, [](VoLoopController& controller, VoLoopHandle&) {
+                     controller.Dispose();
+                 }},
+        DropCase{"LinksAfterStop",
+                 [](std::vector<VoYieldInstruction*>& links) -> VoYieldInstruction* {
+                     return VoYieldRef<>(Record(links, VoYield::Stop())) + Record(links, VoYield::Continue());
+                 },
+                 [](VoLoopController&, VoLoopHandle&) {}},
+        DropCase{"LinksAfterRestart",
+                 [](std::vector<VoYieldInstruction*>& links) -> VoYieldInstruction* {
+                     return VoYieldRef<>(Record(links, VoYield::Restart())) + Record(links, VoYield::Continue());
+                 },
+                 [](VoLoopController&, VoLoopHandle&) {}},
+        DropCase{"LinksAfterReplace",
+                 [](std::vector<VoYieldInstruction*>& links) -> VoYieldInstruction* {
+                     VoYieldInstruction* replace =
+                         VoYield::StopAndReplace(VoUpdateLoop([] { return VoYield::Continue(); }),
+                                                 Record(links, VoYield::WaitForFrames(3)));
+                     return VoYieldRef<>(Record(links, replace)) + Record(links, VoYield::Continue());
+                 },
+                 [](VoLoopController& controller, VoLoopHandle& handle) { handle.Stop(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
