@@ -168,13 +168,7 @@ void VoLoopController::StepLoops() {
 void VoLoopController::RemoveStoppedLoops() {
     for (VoLoopNode* node = _loops.Last(); node != nullptr;) {
         VoLoopNode* previous = node->ListPrev();
-        if (node->Stopped() && !node->HasHandle()) {
-            if (node == _waitingLoop) {
-                _waitingLoop = nullptr;
-                _waitingChildLoop = nullptr;
-            }
-            node->Dispose();
-        }
+        if (node->Stopped() && !node->HasHandle()) node->Dispose();
         node = previous;
     }
 }

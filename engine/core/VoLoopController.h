@@ -68,7 +68,11 @@ public:
     // Diagnostics: the loop that ended the last step waiting, and the child-loop
     // instruction it waits on (or null).
     VoLoopNode* WaitingLoop() const noexcept { return _waitingLoop; }
-    VoYieldInstruction* WaitingChildLoop() const noexcept { return _waitingChildLoop; }
+    // Null once the loop has moved past that instruction.
+    VoYieldInstruction* WaitingChildLoop() const noexcept {
+        return _waitingLoop != nullptr && _waitingLoop->Enumerator.Current() == _waitingChildLoop ? _waitingChildLoop
+                                                                                                  : nullptr;
+    }
 
     VoLoopHandleCreator AddLoop(VoUpdateLoop body, std::string_view loopName);
     VoLoopHandleCreator AddLoop(VoSwitchLoop body, std::string_view loopName);
@@ -94,6 +98,14 @@ public:
     virtual void Dispose();
 
 private:
+    friend class VoLoopList;
+    // The waiting record never outlives the node's place in this list.
+    void ForgetLoop(const VoLoopNode* node) noexcept {
+        if (node == _waitingLoop) {
+            _waitingLoop = nullptr;
+            _waitingChildLoop = nullptr;
+        }
+    }
     template <class Body>
     VoLoopHandleCreator AddBody(std::shared_ptr<const Body> body, std::string_view loopName);
     void StepLoopUnguarded(VoLoopNode& node);

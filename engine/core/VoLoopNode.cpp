@@ -1,6 +1,7 @@
 #include "engine/core/VoLoopNode.h"
 
 #include "engine/core/VoAssert.h"
+#include "engine/core/VoLoopController.h"
 #include "engine/core/VoYield.h"
 
 namespace {
@@ -172,4 +173,5 @@ void VoLoopList::Remove(VoLoopNode* node) noexcept {
     node->_listPrev = nullptr;
     node->_listNext = nullptr;
     --_count;
+    if (_owner != nullptr) _owner->ForgetLoop(node);
 }

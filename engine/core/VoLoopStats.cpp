@@ -69,7 +69,9 @@ VoLoopStats& VoLoopDiagnostics::GetLoopStats(const VoLoopController& controller,
         }
     }
     for (const VoLoopController* child : controller.ChildContainers()) GetLoopStats(*child, stats);
-    if (const auto* source = dynamic_cast<const IVoLoopStatsSource*>(&controller)) source->AddExtraLoopStats(stats);
+    if (const auto* source = dynamic_cast<const IVoLoopDiagnosticsSource*>(&controller)) {
+        source->AddExtraLoopStats(stats);
+    }
     return stats;
 }
 
@@ -103,6 +105,9 @@ std::string VoLoopDiagnostics::ToLogString(const VoLoopController& controller, s
     for (const VoLoopController* child : controller.ChildContainers()) {
         std::string childText = ToLogString(*child, nested, filter, nameFilter);
         if (!childText.empty()) text += "\n" + childText;
+    }
+    if (const auto* source = dynamic_cast<const IVoLoopDiagnosticsSource*>(&controller)) {
+        source->AppendExtraLogString(text, indentation, filter, nameFilter);
     }
     return text;
 }

@@ -47,10 +47,13 @@ constexpr bool HasFlag(VoLoopStats::StatsFilter filter, VoLoopStats::StatsFilter
 
 // A controller that steps loops beyond its own tree (the state machine steps
 // the active state's runner) reports them through this.
-class IVoLoopStatsSource {
+class IVoLoopDiagnosticsSource {
 public:
-    virtual ~IVoLoopStatsSource() = default;
+    virtual ~IVoLoopDiagnosticsSource() = default;
     virtual void AddExtraLoopStats(VoLoopStats& stats) const = 0;
+    // Appends to the controller's own dump.
+    virtual void AppendExtraLogString(std::string& text, std::string_view indentation, VoLoopStats::StatsFilter filter,
+                                      std::string_view nameFilter) const = 0;
 };
 
 // Statistics and dumps of one controller and everything below it.

@@ -609,3 +609,61 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+class LoopAddTest : public LoopFixture {};
+
+TEST_F(LoopAddTest, UntypedAddDispatchesByKindAndNodesAreNeverListedTwice) {
+    VoLoopController controller("Root", false);
+    VoLoopController other("Other", false);
+    std::vector<std::string> trace;
+    controller.AddLoop(VoLoopAction(VoUpdateLoop([&]() -> VoYieldInstruction* {
+                           trace.push_back("update");
+                           return nullptr;
+                       })),
+                       "U");
+    controller.AddLoop(VoLoopAction(VoSwitchLoop([&](int32_t caseNumber) -> VoYieldInstruction* {
+                           trace.push_back("switch " + std::to_string(caseNumber));
+                           return nullptr;
+                       })),
+                       "S");
+    auto creator = controller.AddLoop(VoLoopAction(VoCoroutine([&]() -> VoCoroutineSequence {
+                                          trace.push_back("coroutine");
+                                          co_yield VoYield::Continue();
+                                      })),
+                                      "C");
+    EXPECT_EQ(creator.Loop->Name(), "C");
+    controller.AddLoop(VoLoopAction(creator.Loop), "ignored");
+    EXPECT_EQ(controller.Count(), 3);
+    other.AddLoop(creator.Loop);  // held by another controller
+    EXPECT_EQ(other.Count(), 0);
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_NE(assertions[0].find("C"), std::string::npos);
+    controller.StepLoops();
+    EXPECT_EQ(trace, (std::vector<std::string>{"update", "switch 0", "coroutine"}));
+    EXPECT_EQ(controller.Count(), 1);
+}
+
+TEST_F(LoopAddTest, NodeLogLineShowsItsState) {
+    VoLoopController controller("Root", false);
+    auto creator = controller.AddLoop(VoUpdateLoop([] { return VoYield::Continue(); }), "Named");
+    EXPECT_EQ(creator.Loop->ToLogString("  "), "  Named (playing)");
+    creator.Loop->PausedSelf = true;
+    EXPECT_EQ(creator.Loop->ToLogString(""), "Named (paused)");
+    creator.Loop->StoppedSelf = true;
+    EXPECT_EQ(creator.Loop->ToLogString(""), "Named (destroyed)");
+    VoLoopHandlePtr handle(creator.CreateHandle());
+    EXPECT_EQ(creator.Loop->ToLogString(""), "Named (limbo)");
+}
+
+TEST_F(LoopAddTest, AddingToAStoppedControllerAsserts) {
+    VoLoopController parent("Parent", false);
+    VoLoopController child("Child", false);
+    parent.AddChild(&child);
+    parent.SetStopped(true);
+    child.AddLoop(VoUpdateLoop([] { return VoYield::Continue(); }), "Late");
+    EXPECT_EQ(assertions.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineLoopTestSupport.h"
+#include "engine/core/VoStateMachine.h"
+#include "engine/core/VoStateYield.h"
+#include "engine/core/VoYield.h"
+
+namespace statetest {
+
+using Trace = std::vector<std::string>;
+
+std::string DataText(const std::any& data) {
+    if (!data.has_value()) return "-";
+    if (const auto* text = std::any_cast<std::string>(&data)) return *text;
+    return "?";
+}
+
+// Writes every hook to a shared trace; its one Update loop writes "<name>.Loop"
+// and yields what `nextYield` gives (continue by default).
+class RecState : public VoState {
+public:
+    RecState(const std::string& name, Trace& trace) : VoState(name), _trace(trace) {
+        StartLoop(VoUpdateLoop([this]() -> VoYieldInstruction* {
+                      // The loop belongs to this state's own runner: it cannot outlive it.
+                      Note("Loop");
+                      if (nextYield) return std::exchange(nextYield, nullptr)();
+                      return VoYield::Continue();
+                  }),
+                  "Tick");
+    }
+    ~RecState() override { Note("~"); }
+
+    std::function<VoYieldInstruction*()> onStart;
+    std::function<VoYieldInstruction*()> nextYield;
+    std::function<VoYieldInstruction*(int click)> onClick;
+    int clicks = 0;
+
+    VoYieldInstruction* DoStart(const std::string& previous, const std::any& data) override {
+        Note("DoStart(" + previous + "," + DataText(data) + ")");
+        return onStart ? std::exchange(onStart, nullptr)() : VoYield::ContinueImmediately().Get();
+    }
+    void DoInitializeUpdateLoop() override { Note("Init"); }
+    void DoPause(const std::string& next) override { Note("DoPause(" + next + ")"); }
+    VoYieldInstruction* DoResume(const std::string& previous, const std::any& data) override {
+        Note("DoResume(" + previous + "," + DataText(data) + ")");
+        return VoYield::ContinueImmediately();
+    }
+    void DoStop(const std::string& next) override { Note("DoStop(" + next + ")"); }
+    void Dispose() override {
+        Note("Dispose");
+        VoState::Dispose();
+    }
+    VoYieldInstruction* DoProcessButtonClick(IVoButton*) override {
+        ++clicks;
+        Note("Click" + std::to_string(clicks));
+        return onClick ? onClick(clicks) : VoYield::ContinueImmediately().Get();
+    }
+
+private:
+    void Note(const std::string& what) { _trace.push_back(GetName() + "." + what); }
+    Trace& _trace;
+};
+
+class FakeButton : public IVoButton, public std::enable_shared_from_this<FakeButton> {
+public:
+    void SetInputManager(const VoStateRef& state) override { _manager = state; }
+    void Click() {
+        if (VoState* state = _manager.Get()) state->OnButtonClick(shared_from_this());
+    }
+
+private:
+    VoStateRef _manager;
+};
+
+class StateMachineTest : public looptest::EngineLoopTest {
+protected:
+    std::shared_ptr<RecState> Make(const std::string& name) { return std::make_shared<RecState>(name, trace); }
+
+    // Runs one frame and returns what it traced.
+    Trace Frame(float dt = 0.25f) {
+        trace.clear();
+        platform::FrameDriver::RunFrame(dt);
+        return std::exchange(trace, {});
+    }
+
+    void TearDown() override {
+        machine.reset();
+        looptest::EngineLoopTest::TearDown();
+    }
+
+    int WarningCount(const std::string& text) const {
+        int count = 0;
+        for (const auto& line : log->Texts()) count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    Trace trace;
+    std::unique_ptr<VoStateMachine> machine;
+};
+
+TEST_F(StateMachineTest, FirstStateStartsOnTheFirstUpdateStep) {
+    auto a = Make("A");
+    machine = std::make_unique<VoStateMachine>("Master_State_Machine", a);
+    EXPECT_TRUE(trace.empty());
+    EXPECT_FALSE(machine->HasActiveState());
+    EXPECT_EQ(Frame(), (Trace{"A.DoStart(null,-)", "A.Init", "A.Loop"}));
+    EXPECT_EQ(Frame(), (Trace{"A.Loop"}));
+    EXPECT_EQ(machine->ActiveState(), a.get());
+    EXPECT_EQ(a->Loops().RootController(VoLoopPhase::Update)->Name(), "A:Loops");
+    EXPECT_EQ(a->InputController().Name(), "A:Input");
+    EXPECT_EQ(a->InputController().Loops().First()->Name(), "Input");
+}
+
+TEST_F(StateMachineTest, PushPausesAndPopResumesWithData) {
+    auto a = Make("A");
+    machine = std::make_unique<VoStateMachine>("M", a);
+    Frame();
+    auto b = Make("B");
+    a->nextYield = [b] { return VoStateYield::PushState(b, std::string("d1")).Get(); };
+    b.reset();
+    EXPECT_EQ(Frame(), (Trace{"A.Loop", "A.DoPause(B)", "B.DoStart(A,d1)", "B.Init", "B.Loop"}));
+    EXPECT_TRUE(a->Loops().Paused());
+    EXPECT_EQ(Frame(), (Trace{"B.Loop"}));
+    EXPECT_EQ(machine->StateCount(), 2);
+
+    static_cast<RecState*>(machine->ActiveState())->nextYield = [] {
+        return VoStateYield::PopState(std::string("d2")).Get();
+    };
+    // A's loop waited where it yielded the push and goes on once resumed.
+    EXPECT_EQ(Frame(), (Trace{"B.Loop", "B.DoStop(A)", "B.Dispose", "A.DoResume(B,d2)", "B.~", "A.Init", "A.Loop"}));
+    EXPECT_FALSE(a->Loops().Paused());
+    EXPECT_EQ(Frame(), (Trace{"A.Loop"}));
+}
+
+TEST_F(StateMachineTest, StartReplacesTheTopState) {
+    auto a = Make("A");
+    machine = std::make_unique<VoStateMachine>("M", a);
+    Frame();
+    auto c = Make("C");
+    a->nextYield = [c] { return VoStateYield::StartState(c, std::string("d3")).Get(); };
+    c.reset();
+    a.reset();
+    EXPECT_EQ(Frame(), (Trace{"A.Loop", "A.DoStop(C)", "A.Dispose", "C.DoStart(A,d3)", "A.~", "C.Init", "C.Loop"}));
+    EXPECT_EQ(machine->StateCount(), 1);
+}
+
+TEST_F(StateMachineTest, StartThatWaitsKeepsTheStateIdle) {
+    auto a = Make("A");
+    a->onStart = [] { return VoYield::WaitForSeconds(1.0f).Get(); };
+    auto button = std::make_shared<FakeButton>();
+    a->RegisterButton(button.get());
+    machine = std::make_unique<VoStateMachine>("M", a);
+    EXPECT_EQ(Frame(), (Trace{"A.DoStart(null,-)"}));
+    button->Click();
+    EXPECT_EQ(Frame(), Trace{});
+    EXPECT_EQ(Frame(), Trace{});
+    EXPECT_EQ(Frame(), Trace{});
+    EXPECT_EQ(Frame(), (Trace{"A.Init", "A.Click1", "A.Loop"}));
+}
+
+TEST_F(StateMachineTest, StartYieldingAStartSwitchesAgainInTheSameFrame) {
+    auto b = Make("B");
+    auto c = Make("C");
+    b->onStart = [c] { return VoStateYield::StartState(c).Get(); };
+    c.reset();
+    machine = std::make_unique<VoStateMachine>("M", b);
+    b.reset();
+    EXPECT_EQ(Frame(),
+              (Trace{"B.DoStart(null,-)", "B.DoStop(C)", "B.Dispose", "C.DoStart(B,-)", "B.~", "C.Init", "C.Loop"}));
+}
+
+TEST_F(StateMachineTest, LaterPendingSwitchOverridesTheFirst) {
+    auto a = Make("A");
+    auto button = std::make_shared<FakeButton>();
+    a->RegisterButton(button.get());
+    machine = std::make_unique<VoStateMachine>("M", a);
+    Frame();
+    auto b = Make("B");
+    auto c = Make("C");
+    // A push may be followed by more instructions; the start behind it wins.
+    a->onClick = [b, c](int) {
+        return (VoStateYield::PushState(b, std::string("push")) + VoStateYield::StartState(c, std::string("start")))
+            .Get();
+    };
+    b.reset();
+    c.reset();
+    button->Click();
+    a.reset();
+    const Trace frame = Frame();
+    // B never starts; it goes with A's click handler, which held it.
+    EXPECT_EQ(frame, (Trace{"A.Click1", "A.DoStop(C)", "A.Dispose", "C.DoStart(A,start)", "A.~", "B.~", "C.Init",
+                            "C.Loop"}));
+    EXPECT_EQ(machine->StateCount(), 1);
+}
+
+TEST_F(StateMachineTest, QueuedInputIsHandledBeforeTheStatesLoops) {
+    auto a = Make("A");
+    auto button = std::make_shared<FakeButton>();
+    a->RegisterButton(button.get());
+    machine = std::make_unique<VoStateMachine>("M", a);
+    Frame();
+    for (int i = 0; i < 3; ++i) button->Click();
+    EXPECT_EQ(a->QueuedButtonEvents(), 3);
+    // Continue-immediately results: all three in one frame.
+    EXPECT_EQ(Frame(), (Trace{"A.Click1", "A.Click2", "A.Click3", "A.Loop"}));
+
+    // A real result is handed to the machine; the other events wait.
+    a->onClick = [](int click) -> VoYieldInstruction* {
+        if (click == 4) return VoYield::Continue();
+        return VoYield::ContinueImmediately();
+    };
+    for (int i = 0; i < 3; ++i) button->Click();
+    EXPECT_EQ(Frame(), (Trace{"A.Click4"}));
+    EXPECT_EQ(Frame(), (Trace{"A.Loop"}));
+    EXPECT_EQ(Frame(), (Trace{"A.Click5", "A.Click6", "A.Loop"}));
+}
+
+TEST_F(StateMachineTest, ClickWaitingOneSecondDelaysLoopsAndTheNextEvent) {
+    auto a = Make("A");
+    auto button = std::make_shared<FakeButton>();
+    a->RegisterButton(button.get());
+    a->onClick = [](int click) -> VoYieldInstruction* {
+        if (click == 1) return VoYield::WaitForSeconds(1.0f);
+        return VoYield::ContinueImmediately();
+    };
+    machine = std::make_unique<VoStateMachine>("M", a);
+    Frame();
+    button->Click();
+    button->Click();
+    EXPECT_EQ(Frame(), (Trace{"A.Click1"}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame(), Trace{}) << i;
+    EXPECT_EQ(Frame(), (Trace{"A.Loop"}));
+    EXPECT_EQ(Frame(), (Trace{"A.Click2", "A.Loop"}));
+}
+
+TEST_F(StateMachineTest, EventsOfADestroyedButtonAreDropped) {
+    auto a = Make("A");
+    auto button = std::make_shared<FakeButton>();
+    a->RegisterButton(button.get());
+    machine = std::make_unique<VoStateMachine>("M", a);
+    Frame();
+    button->Click();
+    button.reset();
+    EXPECT_EQ(Frame(), (Trace{"A.Loop"}));
+}
+
+TEST_F(StateMachineTest, PoppingTheOnlyStateLeavesTheMachineIdlingWithWarnings) {
+    auto a = Make("A");
+    machine = std::make_unique<VoStateMachine>("M", a);
+    Frame();
+    a->nextYield = [] { return VoStateYield::PopState().Get(); };
+    a.reset();
+    EXPECT_EQ(Frame(), (Trace{"A.Loop", "A.DoStop(null)", "A.Dispose", "A.~"}));
+    EXPECT_FALSE(assertions.empty());
+    EXPECT_EQ(WarningCount("State machine is not running any states."), 1);
+    const std::string idle = "Probable infinite loop in state machine.  There is no active or pending state.";
+    Frame();
+    EXPECT_EQ(WarningCount(idle), 1);
+    RunFrames(999, 0.25f);
+    EXPECT_EQ(WarningCount(idle), 1);
+    RunFrames(1, 0.25f);
+    EXPECT_EQ(WarningCount(idle), 2);
+}
+
+TEST_F(StateMachineTest, StatisticsIncludeTheActiveState) {
+    machine = std::make_unique<VoStateMachine>("M", Make("A"));
+    Frame();
+    VoLoopStats stats;
+    VoMasterLoopRunner::Instance().GetLoopStats(stats);
+    // Master Update root, the machine's controller, A's Update root and A's input controller.
+    EXPECT_EQ(stats.Controllers, 4);
+    const std::string dump =
+        VoMasterLoopRunner::Instance().ToLogString("", VoLoopStats::StatsFilter::Playing |
+                                                           VoLoopStats::StatsFilter::Controllers);
+    EXPECT_NE(dump.find("[M] (playing)"), std::string::npos);
+    EXPECT_NE(dump.find("State Machine Main Loop (playing)"), std::string::npos);
+    EXPECT_NE(dump.find("[A:Loops] (playing)"), std::string::npos);
+    EXPECT_NE(dump.find("Tick (playing)"), std::string::npos);
+    EXPECT_NE(dump.find("[A:Input] (playing)"), std::string::npos);
+}
+
+TEST_F(StateMachineTest, OnlyAPushMayBeFollowedInItsChain) {
+    auto state = Make("S");
+    VoYieldInstruction* push = VoStateYield::PushState(state) + VoYield::Continue();
+    EXPECT_TRUE(assertions.empty());
+    VoYieldInstruction* start = VoStateYield::StartState(state) + VoYield::Continue();
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_NE(assertions[0].find("Yield Instruction type StartState cannot have another yield instruction"),
+              std::string::npos);
+    VoYieldInstruction::DisposeChain(push);
+    VoYieldInstruction::DisposeChain(start);
+    // Released instructions let go of their state.
+    EXPECT_EQ(state.use_count(), 1);
+}
+
+}  // namespace statetest
