@@ -6,18 +6,13 @@
 
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoDebug.h"
+#include "engine/core/VoGlobals.h"
 #include "engine/core/VoPoolableTemplate.h"
 #include "engine/core/VoSpawnTemplate.h"
 #include "engine/core/VoYield.h"
 #include "platform/engine/Device.h"
 
 namespace {
-
-// The registered manager.
-std::weak_ptr<VoTemplatePoolManager>& Registered() {
-    static std::weak_ptr<VoTemplatePoolManager> registered;
-    return registered;
-}
 
 // Spawn points that spawn their own template would nest for ever.
 constexpr int MaxGetDepth = 64;
@@ -46,7 +41,12 @@ VoTemplatePoolManager::VoTemplatePoolManager() { _batch.reserve(TemplateQueueBat
 
 VoTemplatePoolManager::~VoTemplatePoolManager() = default;
 
-std::shared_ptr<VoTemplatePoolManager> VoTemplatePoolManager::Find() { return VoLockLive(Registered()); }
+std::shared_ptr<VoTemplatePoolManager> VoTemplatePoolManager::Find() {
+    VoGlobals& globals = VoGlobals::Instance();
+    if (!globals.Contains<VoTemplatePoolManager>()) return nullptr;
+    auto manager = globals.Get<VoTemplatePoolManager>();
+    return manager && !manager->IsDestroyed() ? manager : nullptr;
+}
 
 void VoTemplatePoolManager::DoValidate() {
     for (const auto& entry : templatesToPool) {
@@ -64,7 +64,7 @@ void VoTemplatePoolManager::DoAwake() {
     container->SetPosition({-1000.0f, -1000.0f, 0.0f});
     container->SetParent(self, true);
     _container = container;
-    Registered() = WeakSelf<VoTemplatePoolManager>();
+    VoGlobals::Instance().Set<VoTemplatePoolManager>(WeakSelf<VoTemplatePoolManager>().lock());
     for (const auto& entry : std::vector(templatesToPool)) {
         if (!entry.Template) continue;
         CreateTemplatePool(entry.Template, entry.NumToPool, 0);
@@ -72,7 +72,10 @@ void VoTemplatePoolManager::DoAwake() {
 }
 
 void VoTemplatePoolManager::OnDestroy() {
-    if (Registered().lock().get() == this) Registered().reset();
+    // Only this manager's own entry: a newer manager may have replaced it.
+    VoGlobals& globals = VoGlobals::Instance();
+    if (globals.Contains<VoTemplatePoolManager>() && globals.Get<VoTemplatePoolManager>().get() == this)
+        globals.Remove<VoTemplatePoolManager>();
     _returnLoop.reset();
 }
 
