@@ -135,7 +135,8 @@ VoYieldRef<> VoScene::LoadSceneAsync(bool autoActivate, bool setAsActiveScene) {
 }
 
 VoYieldRef<> VoScene::LoadSceneAndActivateInOneFrame(bool setAsActiveScene) {
-    return RequestLoad(false, true, setAsActiveScene);
+    // No auto-activation is stored: the synchronous routine activates regardless.
+    return RequestLoad(false, false, setAsActiveScene);
 }
 
 VoYieldRef<> VoScene::ActivateAsync() {
@@ -212,7 +213,8 @@ VoCoroutineSequence VoScene::LoadSceneRoutine(std::shared_ptr<VoScene> self) {
     while (operation->GetProgress() < EngineAsyncOperationMagicNumber) co_yield VoYield::Continue();
     self->_state = VoSceneState::LoadedButNotActivated;
     if (!self->_autoActivate) co_return;
-    co_yield self->StartActivateRoutine("");
+    // Named as the activation routine is elsewhere: the loop runtime refuses empty loop names.
+    co_yield self->StartActivateRoutine("Activating Scene");
 }
 
 VoCoroutineSequence VoScene::ActivateRoutine(std::shared_ptr<VoScene> self) {

@@ -129,6 +129,7 @@ TEST_F(VoSceneManagerTest, DialogProtocolLoadsAndActivatesInOneFrame) {
     ASSERT_TRUE(RunUntil(unload));
     EXPECT_EQ(scene->State(), VoSceneState::Unloaded);
     EXPECT_EQ(platform::SceneLoading::GetUnloadUnusedAssetsCount(), 1);
+    EXPECT_TRUE(assertions.empty());
 
     // The same object goes round again from the bundle step.
     EXPECT_THROW(scene->LoadSceneAndActivateInOneFrame(false), std::runtime_error);
@@ -150,6 +151,7 @@ TEST_F(VoSceneManagerTest, AutoActivationActivatesWithoutActivateRequest) {
     AwaitDone(scene->LoadSceneAsync(true, false));
     EXPECT_EQ(scene->State(), VoSceneState::Active);
     EXPECT_NE(scene->GetPeer(), nullptr);
+    EXPECT_TRUE(assertions.empty());
     // Requests of a live scene go straight on.
     VoYieldInstruction* again = scene->ActivateAsync();
     EXPECT_EQ(again->ToString(), "ContinueImmediately");

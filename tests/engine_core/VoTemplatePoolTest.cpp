@@ -215,6 +215,7 @@ TEST_F(VoTemplatePoolTest, HundredTwentyReturnsArePooledInBatchesOfFiftyFiftyTwe
         }
     }
     EXPECT_EQ(jumps, (std::vector<int>{50, 50, 20}));
+    EXPECT_TRUE(assertions.empty());
     EXPECT_EQ(pool->RepooledCount(), 120);
     EXPECT_EQ(manager->ReturnQueueCount(), 0);
     EXPECT_EQ(manager->BatchCount(), 0);
