@@ -89,9 +89,23 @@ VoYieldInstruction* VoStateMachine::ProcessYieldInstruction(VoYieldInstruction* 
 
 VoYieldInstruction* VoStateMachine::p_SwitchStates() {
     _hasPendingState = false;
+    _switchRefused = false;
     std::shared_ptr<VoState> next = std::move(_pendingState);
     _pendingState.reset();
     const VoStartStateMode mode = _pendingStartStateMode;
+    if (mode != VoStartStateMode::Pop && next == nullptr) {
+        // A start or push without a state is refused: the stack never holds an
+        // absent state, and the active state goes on as before.
+        VoAssert::IsNotNull(next.get(), "Invalid switch: no state to start or push.");
+        _dataFromPrevState.reset();
+        if (VoState* active = TryPeekStateStack()) {
+            active->Loops().SetPaused(false);
+            _switchRefused = true;
+        } else {
+            VoDebug::WarnProd("State machine is not running any states.");
+        }
+        return VoYield::Continue();
+    }
     const int count = StateCount();
     std::shared_ptr<VoState> popped;
     VoState* previous = nullptr;
@@ -103,12 +117,12 @@ VoYieldInstruction* VoStateMachine::p_SwitchStates() {
                              next.get());
             popped = TryPopStateStack();
             previous = popped.get();
-            if (VoAssert::IsNotNull(next.get(), "Invalid Replace: no state to start.")) _stateStack.push_back(next);
+            _stateStack.push_back(next);
             break;
         case VoStartStateMode::Push:
             VoAssert::IsTrue(count >= 1, "Invalid Push: Cannot push onto an empty stack. State={0}", next.get());
             previous = TryPeekStateStack();
-            if (VoAssert::IsNotNull(next.get(), "Invalid Push: no state to push.")) _stateStack.push_back(next);
+            _stateStack.push_back(next);
             break;
         case VoStartStateMode::Pop:
             VoAssert::IsTrue(next == nullptr, "Invalid Pop: Next state must not be explicitly specified. State={0}",
@@ -159,8 +173,9 @@ VoCoroutineSequence VoStateMachine::MainUpdateLoop(std::weak_ptr<VoStateMachine*
             if (!locked) co_return;
             VoStateMachine& machine = **locked;
             if (machine._hasPendingState) {
-                switched = true;
                 next = machine.p_SwitchStates();
+                // A refused switch leaves the active state as it was.
+                if (!machine._switchRefused) switched = true;
             } else if (!machine.HasActiveState()) {
                 if (idleCount % 1000 == 0) {
                     VoDebug::WarnProd("Probable infinite loop in state machine.  There is no active or pending state.");

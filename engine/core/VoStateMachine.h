@@ -68,5 +68,6 @@ private:
     bool _hasPendingState = false;
     VoStartStateMode _pendingStartStateMode = VoStartStateMode::Replace;
     std::shared_ptr<VoState> _pendingState;
+    bool _switchRefused = false;
     std::unique_ptr<VoStateMachineLoopController> _controller;
 };

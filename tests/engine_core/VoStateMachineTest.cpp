@@ -135,6 +135,7 @@ TEST_F(StateMachineTest, PushPausesAndPopResumesWithData) {
     // A's loop waited where it yielded the push and goes on once resumed.
     EXPECT_EQ(Frame(), (Trace{"B.Loop", "B.DoStop(A)", "B.Dispose", "A.DoResume(B,d2)", "B.~", "A.Init", "A.Loop"}));
     EXPECT_FALSE(a->Loops().Paused());
+    // No switch happened, so no new initialisation either.
     EXPECT_EQ(Frame(), (Trace{"A.Loop"}));
 }
 
@@ -266,6 +267,19 @@ TEST_F(StateMachineTest, PoppingTheOnlyStateLeavesTheMachineIdlingWithWarnings) 
     EXPECT_EQ(WarningCount(idle), 1);
     RunFrames(1, 0.25f);
     EXPECT_EQ(WarningCount(idle), 2);
+}
+
+TEST_F(StateMachineTest, SwitchWithoutAStateIsRefused) {
+    auto a = Make("A");
+    machine = std::make_unique<VoStateMachine>("M", a);
+    Frame();
+    a->nextYield = [] { return VoStateYield::PushState(nullptr).Get(); };
+    EXPECT_EQ(Frame(), (Trace{"A.Loop"}));
+    EXPECT_FALSE(assertions.empty());
+    EXPECT_EQ(machine->ActiveState(), a.get());
+    EXPECT_FALSE(a->Loops().Paused());
+    // No switch happened, so no new initialisation either.
+    EXPECT_EQ(Frame(), (Trace{"A.Loop"}));
 }
 
 TEST_F(StateMachineTest, StatisticsIncludeTheActiveState) {
