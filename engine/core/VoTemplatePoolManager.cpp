@@ -15,7 +15,7 @@
 namespace {
 
 // Spawn points that spawn their own template would nest for ever.
-constexpr int MaxGetDepth = 64;
+constexpr int MaxGetDepth = 32;
 
 std::shared_ptr<VoPoolableTemplate> RequirePoolable(const platform::SceneObject* object, const char* what) {
     auto poolable = object != nullptr ? object->GetComponent<VoPoolableTemplate>() : nullptr;

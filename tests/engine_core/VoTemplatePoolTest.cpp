@@ -402,6 +402,27 @@ TEST_F(VoTemplatePoolTest, SpawnPointReturnsItsInstanceShortlyAfterBeingDisabled
     EXPECT_FALSE(spawn->GetSceneObject()->GetActiveSelf());
 }
 
+TEST_F(VoTemplatePoolTest, SelfSpawningTemplateIsCutOffWithAnError) {
+    auto manager = MakeManager();
+    // The spawn point's template is the template itself, reached through a holder.
+    auto holder = std::make_shared<ObjectPtr>();
+    auto loop = platform::MakeTemplate([holder] {
+        auto root = SceneObject::Create("Loop");
+        root->AddComponent<VoPoolableTemplate>()->Tag = "Loop";
+        auto point = SceneObject::Create("Spawn", *root);
+        point->AddComponent<VoSpawnTemplate>()->Template = *holder;
+        return root;
+    });
+    // The template's own objects were made before the holder was filled; set the spawn point now.
+    loop->GetComponentInChildren<VoSpawnTemplate>(true)->Template = loop;
+    *holder = loop;
+    ObjectPtr instance = manager->GetFromPool(loop, nullptr);
+    EXPECT_NE(instance, nullptr);
+    EXPECT_GE(LogCount("spawns itself too deeply"), 1);
+    holder->reset();
+    loop->GetComponentInChildren<VoSpawnTemplate>(true)->Template.reset();
+}
+
 TEST_F(VoTemplatePoolTest, SpawnPointWithoutManagerPlacesNothing) {
     auto rocket = MakePoolable({"Rocket"});
     auto holder = platform::MakeTemplate([rocket] {
