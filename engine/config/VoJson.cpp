@@ -1,5 +1,7 @@
 #include "engine/config/VoJson.h"
 
+#include "engine/core/VoDebug.h"
+
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -18,9 +20,10 @@ namespace
 
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
+// JSON errors are game errors: they go to the log like any other.
 void DefaultErrorHandler(std::string_view message)
 {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+    VoDebug::LogError(message);
 }
 
 std::atomic<VoJson::ErrorHandler> errorHandler{&DefaultErrorHandler};

@@ -30,7 +30,7 @@ class VoJson
 {
 public:
     // Receives the writer's error texts (file errors are returned instead). The default prints
-    // to stderr; the logging layer replaces it once at start-up.
+    // to the game log (VoDebug::LogError).
     using ErrorHandler = void (*)(std::string_view message);
 
     static constexpr std::size_t MaxDepth = 256;

@@ -24,8 +24,8 @@ protected:
 };
 
 TEST_F(PlatformLogTest, CapturesLevelTextAndContext) {
-    platform::Scene scene("S");
-    auto object = platform::SceneObject::Create("A", &scene);
+    // A template object: nothing but this test holds it.
+    auto object = platform::SceneObject::Create("A");
     platform::PlatformLog::Log(platform::LogLevel::Warning, "w", object.get());
     platform::PlatformLog::Log(platform::LogLevel::Log, "plain");
     auto entries = _sink->Entries();

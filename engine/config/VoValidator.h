@@ -1,0 +1,131 @@
+#pragma once
+// Validity checks of values. Values built from a set of checks share one
+// cached validator per set; kinds that need a range or an enum's legal
+// values build their own. Validators are immutable once built, so the shared
+// ones may be read from any thread.
+
+#include "engine/config/VoValue.h"
+#include "engine/core/DateTime.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class VoValidator {
+public:
+    explicit VoValidator(VoValidityChecks checks);
+    // An explicit range: Checks is exactly CustomRange.
+    VoValidator(double minValue, double maxValue);
+    VoValidator(float minValue, float maxValue);
+    VoValidator(int32_t minValue, int32_t maxValue);
+    virtual ~VoValidator();
+    VoValidator(const VoValidator&) = delete;
+    VoValidator& operator=(const VoValidator&) = delete;
+
+    // The process-wide validator for a set of checks; built on first request.
+    static std::shared_ptr<const VoValidator> GetCachedValidator(VoValidityChecks checks);
+
+    VoValidityChecks Checks() const noexcept { return _checks; }
+    double MinValue() const noexcept { return _minValue; }
+    double MaxValue() const noexcept { return _maxValue; }
+    virtual bool IsRanged() const noexcept;
+    bool AllowUndefined() const noexcept { return HasAny(_checks, VoValidityChecks::Optional); }
+    bool AllowEmpty() const noexcept { return !HasAny(_checks, VoValidityChecks::NotEmpty); }
+
+    virtual VoValidStatus DoCustomValidation(VoValue& value) const;
+    // The value's current status; stores no status (only the custom text).
+    virtual VoValidStatus CheckIsValid(VoValue& value, bool includeChildren) const;
+    virtual VoValidStatus CheckIsValidInternal(double number) const;
+    // Editing tools read the range as two values (source CodeDefault).
+    virtual void GetRange(std::vector<std::shared_ptr<VoValue>>& list) const;
+
+    // Keeps message on the value as its custom error text; returns CustomError.
+    static VoValidStatus CustomError(const std::string& message, VoValue& value);
+    static std::string GetValidationMessage(VoValidStatus status, const VoValue& value);
+
+protected:
+    void SetMinValue(double value) noexcept { _minValue = value; }
+    void SetMaxValue(double value) noexcept { _maxValue = value; }
+
+private:
+    VoValidStatus CheckRange(double number) const;
+    VoValidStatus CheckLength(const VoValue& value) const;
+    VoValidStatus CheckContainer(VoValue& value, bool includeChildren) const;
+
+    VoValidityChecks _checks;
+    double _minValue;
+    double _maxValue;
+};
+
+// ---------------------------------------------------------------------------
+
+enum class VoEnumType : int32_t {
+    Unknown = 0,
+    NonSequential = 1,
+    Sequential = 2,
+    Flags = 3,
+};
+
+// What the enum validator needs of an enumeration: its member values (as
+// 32-bit integers, in declaration order) and its kind.
+struct VoEnumMembers {
+    std::vector<int32_t> values;
+    bool sequential = false;
+    bool flags = false;
+
+    VoEnumType Type() const noexcept {
+        return flags ? VoEnumType::Flags : (sequential ? VoEnumType::Sequential : VoEnumType::NonSequential);
+    }
+};
+
+class VoEnumValidator : public VoValidator {
+public:
+    // Throws VoArgumentOutOfRangeException("type") for a kind above Flags.
+    VoEnumValidator(const VoEnumMembers& members, VoEnumType type,
+                    VoValidityChecks checks = VoValidityChecks::Default);
+    VoEnumValidator(const VoEnumMembers& members, VoValidityChecks checks = VoValidityChecks::Default)
+        : VoEnumValidator(members, members.Type(), checks) {}
+
+    VoEnumType Type() const noexcept { return _type; }
+    bool IsRanged() const noexcept override { return _type == VoEnumType::Sequential; }
+    VoValidStatus CheckIsValidInternal(double number) const override;
+    void GetRange(std::vector<std::shared_ptr<VoValue>>& list) const override;
+
+private:
+    std::vector<int32_t> _allValues;
+    int32_t _maxIntValue;
+    int32_t _minIntValue;
+    VoEnumType _type;
+};
+
+// ---------------------------------------------------------------------------
+
+// A closed date-time range; values are compared by their ticks.
+class VoDateTimeValidator : public VoValidator {
+public:
+    // Throws std::invalid_argument when min > max.
+    VoDateTimeValidator(DateTime min, DateTime max, VoValidityChecks checks = VoValidityChecks::Default);
+
+    const DateTime& Min() const noexcept { return _min; }
+    const DateTime& Max() const noexcept { return _max; }
+    VoValidStatus DoCustomValidation(VoValue& value) const override;
+
+private:
+    DateTime _min;
+    DateTime _max;
+};
+
+class VoTimeSpanValidator : public VoValidator {
+public:
+    // Throws std::invalid_argument when min > max.
+    VoTimeSpanValidator(TimeSpan min, TimeSpan max, VoValidityChecks checks = VoValidityChecks::Default);
+
+    const TimeSpan& Min() const noexcept { return _min; }
+    const TimeSpan& Max() const noexcept { return _max; }
+    VoValidStatus DoCustomValidation(VoValue& value) const override;
+
+private:
+    TimeSpan _min;
+    TimeSpan _max;
+};

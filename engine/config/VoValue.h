@@ -1,0 +1,402 @@
+#pragma once
+// Untyped base of every node of the value tree: where a value came from,
+// whether it syncs, how layers merge into it, its validator, its key path and
+// the JSON entry points. Values are identity objects held by shared_ptr; a
+// container owns its children and each child keeps a plain back-pointer that
+// the container sets and clears.
+//
+// JSON nodes are Boost.JSON values; only forward declarations appear here so
+// that this header stays light. Code that builds or reads nodes includes
+// engine/config/VoJsonDom.h.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace boost::json {
+class value;
+class object;
+class array;
+class string;
+}  // namespace boost::json
+
+class VoValue;
+class VoValidator;
+
+// ---------------------------------------------------------------------------
+// Enumerations of the value model
+
+enum class VoValueSource : int32_t {
+    Any = 0,
+    Undefined = 2,
+    CodeDefault = 4,
+    AppBundle = 8,
+    Downloaded = 16,
+    LocalTest = 32,
+    UnsavedChanges = 64,
+    SyncExplicitlyDisabled = 128,
+    RequiresUpload = 256,
+    ForceUploadAll = 512,
+};
+
+constexpr VoValueSource operator|(VoValueSource a, VoValueSource b) noexcept {
+    return static_cast<VoValueSource>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
+}
+constexpr VoValueSource operator&(VoValueSource a, VoValueSource b) noexcept {
+    return static_cast<VoValueSource>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
+}
+constexpr VoValueSource operator~(VoValueSource a) noexcept {
+    return static_cast<VoValueSource>(~static_cast<uint32_t>(a));
+}
+constexpr VoValueSource& operator|=(VoValueSource& a, VoValueSource b) noexcept { return a = a | b; }
+constexpr VoValueSource& operator&=(VoValueSource& a, VoValueSource b) noexcept { return a = a & b; }
+// True when any bit of `bits` is set in `value`.
+constexpr bool HasAny(VoValueSource value, VoValueSource bits) noexcept {
+    return (static_cast<uint32_t>(value) & static_cast<uint32_t>(bits)) != 0;
+}
+// True when every bit of `bits` is set in `value`.
+constexpr bool HasAll(VoValueSource value, VoValueSource bits) noexcept {
+    return (static_cast<uint32_t>(value) & static_cast<uint32_t>(bits)) == static_cast<uint32_t>(bits);
+}
+// Flag text for messages: member names from the lowest bit up, joined by
+// ", "; "Any" for 0; the plain number when a bit no member names is set.
+std::string ToString(VoValueSource source);
+
+enum class VoMergeRule : int32_t {
+    Default = 0,
+    Replace = 1,
+    MergeChildren = 2,
+    Max = 3,
+    Min = 4,
+    Custom = 5,
+};
+std::string ToString(VoMergeRule rule);  // member name, or the number
+
+enum class VoValidityChecks : int32_t {
+    Default = 0,
+    Optional = 2,
+    NotEmpty = 4,
+    Positive = 8,
+    Negative = 16,
+    CustomRange = 32,
+    NotNullChild = 64,
+};
+constexpr VoValidityChecks operator|(VoValidityChecks a, VoValidityChecks b) noexcept {
+    return static_cast<VoValidityChecks>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
+}
+constexpr VoValidityChecks operator&(VoValidityChecks a, VoValidityChecks b) noexcept {
+    return static_cast<VoValidityChecks>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
+}
+constexpr bool HasAny(VoValidityChecks value, VoValidityChecks bits) noexcept {
+    return (static_cast<uint32_t>(value) & static_cast<uint32_t>(bits)) != 0;
+}
+std::string ToString(VoValidityChecks checks);
+
+enum class VoValidationMode : int32_t {
+    Silent = 0,
+    Fix = 1,
+    LogErrors = 2,
+    ThrowErrors = 3,
+};
+
+enum class VoValidStatus : int32_t {
+    Valid = 0,
+    Undefined = 1,
+    UnexpectedValueInSet = 2,
+    LessThanMinimum = 3,
+    GreaterThanMaximum = 4,
+    Empty = 5,
+    InvalidChild = 6,
+    NullChild = 7,
+    UnexpectedValue = 8,
+    DecodeError = 9,
+    CustomError = 10,
+};
+std::string ToString(VoValidStatus status);  // member name, or the number
+
+enum class VoValueNativeType : int32_t {
+    Int = 0,
+    Float = 1,
+    Double = 2,
+    Bool = 3,
+    String = 4,
+    UtcDateTime = 5,
+    TimeSpan = 6,
+    Enum = 7,
+    Dictionary = 8,
+    List = 9,
+    Union = 10,
+};
+std::string ToString(VoValueNativeType type);
+
+// Number conversions that never hit undefined behaviour: a double cut
+// toward zero saturates at the 32-bit bounds (NaN gives 0); a double too
+// large for a float becomes the infinity of its sign.
+int32_t VoClampToInt32(double value) noexcept;
+float VoNarrowToFloat(double value) noexcept;
+
+// ---------------------------------------------------------------------------
+// Interfaces
+
+// Visits one child; return false to stop the walk. A child may be null.
+using VoValueIteratorDelegate = std::function<bool(VoValue* child)>;
+
+// Implemented by records, lists and unions. The container's own Container,
+// Key, IsUndefined, SyncEnabled and SetNeedsValidation are those of its
+// VoValue, reached through AsValue() (a container is always a value).
+class IVoValueContainer {
+public:
+    virtual ~IVoValueContainer() = default;
+
+    virtual VoValue& AsValue() noexcept = 0;
+    virtual const VoValue& AsValue() const noexcept = 0;
+
+    virtual int Count() const = 0;
+    // A child tells its container that its source changed; the container
+    // takes the source in and passes the notice on up to the root.
+    virtual void OnChildSourceChanged(VoValue* child, VoValueSource source, bool definesParent) = 0;
+    virtual bool HasUndefinedChildren() const = 0;
+    virtual bool ChildRequiresUpload(const VoValue* child) const = 0;
+    // Pre-order walk over the children; false when the visitor stopped it.
+    virtual bool IterateValues(const VoValueIteratorDelegate& visitor) = 0;
+    virtual void CustomMerge(VoValue& newValue) = 0;
+    virtual std::string GetSummaryString() const = 0;
+};
+
+// A value that names itself in key paths (list items with an identity).
+class IVoKeyedItem {
+public:
+    virtual ~IVoKeyedItem() = default;
+    virtual std::string GetItemKey() const = 0;
+};
+
+// Views handed out by AsDictionary, AsList and AsUnion; the container kinds
+// give them their members.
+class IVoDictionary {
+public:
+    virtual ~IVoDictionary() = default;
+};
+class IVoList {
+public:
+    virtual ~IVoList() = default;
+};
+class IVoUnion {
+public:
+    virtual ~IVoUnion() = default;
+};
+
+// A patch command: a value that, applied to a target, changes it. Command
+// classes implement Apply; ProcessCommand of the target hands them itself.
+class IVoPatchCommand {
+public:
+    virtual ~IVoPatchCommand() = default;
+    virtual void Apply(VoValue& target, VoValueSource source) = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Exceptions
+
+class VoValueConversionException : public std::runtime_error {
+public:
+    // value may be null; askedType is the name of the asked type.
+    VoValueConversionException(const VoValue* value, const std::string& askedType);
+};
+
+class VoValidationException : public std::runtime_error {
+public:
+    explicit VoValidationException(const std::string& message) : std::runtime_error(message) {}
+};
+
+// An argument outside its legal range; names the parameter.
+class VoArgumentOutOfRangeException : public std::out_of_range {
+public:
+    VoArgumentOutOfRangeException(const std::string& paramName, int64_t actualValue);
+    const std::string& ParamName() const noexcept { return _paramName; }
+
+private:
+    std::string _paramName;
+};
+
+// The JSON node kinds that decoders ask for.
+enum class VoJsonNodeType { Object, Array, String, Number, Boolean, Null };
+const char* ToString(VoJsonNodeType type);
+
+class VoInvalidJsonNodeException : public VoValidationException {
+public:
+    // node may be null (no node at all).
+    VoInvalidJsonNodeException(const boost::json::value* node, VoJsonNodeType expectedNodeType);
+};
+
+// What a failed Decode leaves on the value: the failure's class and message.
+struct VoDecodeError {
+    std::string className;
+    std::string message;
+};
+
+// ---------------------------------------------------------------------------
+// VoValue
+
+class VoValue : public std::enable_shared_from_this<VoValue> {
+public:
+    // Every value holding a code default, a layer's value or a run-time change.
+    static constexpr VoValueSource EncodeRuntimeState = static_cast<VoValueSource>(380);
+    static constexpr const char* UndefinedString = "undefined";
+
+    // Given a node and the value it is decoded into, returns the command set
+    // the node stands for, or null when it is an ordinary node.
+    using CommandFactory = std::shared_ptr<VoValue> (*)(const boost::json::value& node, VoValue& target);
+
+    virtual ~VoValue();
+    VoValue(const VoValue&) = delete;
+    VoValue& operator=(const VoValue&) = delete;
+    VoValue(VoValue&&) = delete;
+    VoValue& operator=(VoValue&&) = delete;
+
+    // -- virtual operations, in the order of the value model ----------------
+    virtual std::string ToString() const = 0;
+    virtual bool IsUndefined() const final { return HasAny(_source, VoValueSource::Undefined); }
+    virtual bool IsNull() const = 0;
+    virtual bool IsNullOrUndefined() const = 0;
+    virtual bool IsReadonly() const { return false; }
+    virtual bool SyncEnabled() const;
+    virtual VoMergeRule DefaultMergeRule() const { return VoMergeRule::Replace; }
+    IVoValueContainer* Container() const noexcept { return _container; }
+    const std::string& Key() const noexcept { return _key; }
+    virtual VoValueNativeType NativeType() const = 0;
+    virtual double AsDouble() const;
+    virtual bool AsBool() const;
+    // A text value may hold null, hence the optional.
+    virtual std::optional<std::string> AsString() const;
+    virtual IVoValueContainer& AsContainer();
+    virtual IVoDictionary& AsDictionary();
+    virtual IVoList& AsList();
+    virtual IVoUnion& AsUnion();
+    virtual bool IsEmpty() const = 0;
+    void SetNeedsValidation();
+    // Kinds with a closed set of legal values fill these for editing tools.
+    virtual void GetValidationSet(std::vector<std::shared_ptr<VoValue>>& list, std::vector<std::string>& keys) const;
+    // An error text fails validation with CustomError; none passes.
+    virtual std::optional<std::string> DoCustomValidation() const { return std::nullopt; }
+    virtual void SetToDefault(VoValueSource source) = 0;
+    virtual void ConformValueInternal(VoValueSource source) = 0;
+    virtual void UpdateValidStatus(bool includeChildren) = 0;
+    virtual void ValidateInner(VoValidationMode mode) = 0;
+    virtual void ProcessCommand(VoValue* command, VoValueSource source);
+    // The node for the mask, or none when the value writes nothing for it.
+    virtual std::optional<boost::json::value> Encode(VoValueSource sourceMask) = 0;
+    virtual void DecodeInternal(const boost::json::value& node, VoValueSource source) = 0;
+    virtual void SetAsUndefined(VoValueSource source) = 0;
+    virtual bool IsValid() const = 0;
+    virtual bool IsValidSelf() const = 0;
+    virtual std::string GetValidationMessage(bool includeChildren) const = 0;
+    virtual void SetDidPersistData(VoValueSource source);
+    virtual void SetSource(VoValueSource source);
+    virtual std::string ToLogString(VoValueSource sourceMask, bool ignoreUndefined) = 0;
+
+    // -- source ---------------------------------------------------------------
+    VoValueSource Source() const noexcept { return _source; }
+    bool IsFromSource(VoValueSource mask) const;
+    bool DoesExist() const { return !IsFromSource(VoValueSource::Undefined); }
+    void MarkAsUnsaved();
+    bool MatchesSingleSource(VoValueSource mask, VoValueSource single) const;
+    bool RequiresUpload(bool dirtyOnly) const;
+    static bool EncodingForUpload(VoValueSource mask) noexcept;
+
+    // -- sync -----------------------------------------------------------------
+    VoValue& DisableSync() noexcept {
+        _syncEnabledSelf = false;
+        return *this;
+    }
+    bool SyncIsDisabledSelf() const noexcept { return !_syncEnabledSelf; }
+    bool SyncEnabledInParent() const;
+
+    // -- merge ----------------------------------------------------------------
+    VoMergeRule MergeRule() const noexcept { return _mergeRule; }
+    void SetMergeRule(VoMergeRule rule) noexcept { _mergeRule = rule; }
+    // The rule in force: MergeRule, or DefaultMergeRule when it is Default.
+    VoMergeRule EffectiveMergeRule() const {
+        return _mergeRule == VoMergeRule::Default ? DefaultMergeRule() : _mergeRule;
+    }
+
+    // -- key and container (set by containers) --------------------------------
+    void SetKey(std::string key) { _key = std::move(key); }
+    void SetContainer(IVoValueContainer* container) noexcept { _container = container; }
+    std::string KeyPath() const;
+    std::string ParentKeyPath() const;
+    static std::string GetKeyForKeyPath(const VoValue& value);
+
+    // -- conversions ----------------------------------------------------------
+    int32_t AsInt() const;
+    float AsFloat() const;
+
+    // -- validation -----------------------------------------------------------
+    const std::shared_ptr<const VoValidator>& Validator() const noexcept { return _validator; }
+    VoValidityChecks Checks() const;
+    bool DisableValidation() const;
+    void SetDisableValidation(bool disable) noexcept { _disableValidation = disable; }
+    bool NeedsValidation() const noexcept { return _needsValidation; }
+    bool SkipValidation() const;
+    void ConformValue(VoValueSource source);
+    void Validate(VoValidationMode mode, bool force);
+
+    // -- JSON -----------------------------------------------------------------
+    // Never throws: a failure is kept in DecodeException.
+    void Decode(const boost::json::value& node, VoValueSource source);
+    const VoDecodeError* DecodeException() const noexcept;
+    void SetDecodeException(std::optional<VoDecodeError> error);
+    // Keeps the failure that is being handled (inside a catch block).
+    void SetDecodeExceptionFromCurrent();
+    // "" when the value writes nothing for the mask; indent < 1 is compact.
+    std::string ToJsonString(int indent, VoValueSource sourceMask);
+    static std::optional<boost::json::value> DecodeJson(const std::string& text, const std::string& keyPath,
+                                                        std::optional<VoDecodeError>& failure);
+    // The node as the asked kind (boost::json::object, array, string or bool);
+    // throws VoInvalidJsonNodeException for another kind or a JSON null.
+    template <class T>
+    static const T& CastJsonNode(const boost::json::value& node);
+    static double CastJsonNumber(const boost::json::value& node);
+
+    // The command factory asked by Decode; null (the default) turns patch
+    // commands off. Process-wide.
+    static void SetCommandFactory(CommandFactory factory) noexcept;
+    static CommandFactory GetCommandFactory() noexcept;
+
+protected:
+    explicit VoValue(VoValidityChecks checks);
+    explicit VoValue(std::shared_ptr<const VoValidator> validator);
+
+    void AddSource(VoValueSource source);
+    void SetIsValidated() noexcept { _needsValidation = false; }
+
+    // The validation by mode shared by every typed value.
+    void ValidateByMode(VoValidationMode mode);
+    // Compact JSON text of Encode(mask), "[null]" without a node.
+    std::string EncodedText(VoValueSource sourceMask);
+
+private:
+    friend class VoValidator;
+
+    struct Diagnostics {
+        std::optional<VoDecodeError> decodeError;
+        std::optional<std::string> customError;
+        bool Empty() const noexcept { return !decodeError && !customError; }
+    };
+    void TrimDiagnostics() noexcept;
+    const std::string* CustomErrorText() const noexcept;
+    void SetCustomErrorText(std::optional<std::string> text);
+
+    VoValueSource _source = VoValueSource::Undefined;
+    bool _syncEnabledSelf = true;
+    bool _disableValidation = false;
+    bool _needsValidation = true;
+    VoMergeRule _mergeRule = VoMergeRule::Default;
+    IVoValueContainer* _container = nullptr;
+    std::string _key;
+    std::shared_ptr<const VoValidator> _validator;
+    // Decode failure and custom validation text; absent for healthy values.
+    std::unique_ptr<Diagnostics> _diagnostics;
+};
