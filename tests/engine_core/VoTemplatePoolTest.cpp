@@ -19,7 +19,7 @@ using platform::SceneObject;
 using platform::Vector3;
 using ObjectPtr = std::shared_ptr<SceneObject>;
 
-struct TemplateSpec {
+struct TemplateSettings {
     std::string tag;
     int maxPoolSize = 0;
     int lowMaxPoolSize = 0;
@@ -28,16 +28,16 @@ struct TemplateSpec {
     std::function<void(SceneObject& root)> build = nullptr;
 };
 
-ObjectPtr MakePoolable(TemplateSpec spec) {
-    return platform::MakeTemplate([spec] {
-        auto root = SceneObject::Create(spec.tag + "Template");
+ObjectPtr MakePoolable(TemplateSettings settings) {
+    return platform::MakeTemplate([settings] {
+        auto root = SceneObject::Create(settings.tag + "Template");
         root->SetLocalScale({2.0f, 2.0f, 2.0f});
         auto poolable = root->AddComponent<VoPoolableTemplate>();
-        poolable->Tag = spec.tag;
-        poolable->MaxPoolSize = spec.maxPoolSize;
-        poolable->LowMaxPoolSize = spec.lowMaxPoolSize;
-        poolable->AutoPoolTemplate = spec.autoPool;
-        if (spec.build) spec.build(*root);
+        poolable->Tag = settings.tag;
+        poolable->MaxPoolSize = settings.maxPoolSize;
+        poolable->LowMaxPoolSize = settings.lowMaxPoolSize;
+        poolable->AutoPoolTemplate = settings.autoPool;
+        if (settings.build) settings.build(*root);
         return root;
     });
 }
