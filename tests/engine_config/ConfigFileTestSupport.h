@@ -10,11 +10,12 @@
 #include <string>
 
 #include "platform/engine/Application.h"
+#include "engine/config/VoAssetDatabase.h"
 #include "platform/engine/PackagedContent.h"
 
 class ConfigFolders {
 public:
-    ConfigFolders() {
+    explicit ConfigFolders(bool isEditor = false) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name) {
@@ -26,6 +27,7 @@ public:
         std::filesystem::create_directories(root / "streaming");
         platform::ApplicationSettings settings;
         settings.rootFolder = root.string();
+        settings.isEditor = isEditor;
         platform::Application::Configure(settings);
         platform::PackagedContent::SetStreamingAssetsRoot(root / "streaming");
     }
@@ -68,3 +70,33 @@ bool LogHas(const Capture& capture, const std::string& text) {
     }
     return false;
 }
+
+// The one lookup table every test of the asset database reads: its parsed
+// app-package node is kept for the process, so all tests share this text.
+inline const char* TestLookupTableText() {
+    return R"({
+    "LookupTable": {
+        "g-game": "Assets/StreamingAssets/Config/Game.voconfig",
+        "g-levels-a": "Assets/StreamingAssets/Config/Levels.voconfig",
+        "g-levels-wav": "Assets/Audio/Levels.wav",
+        "g-levels-b": "Assets/StreamingAssets/Other/Levels.voconfig",
+        "g-click": "sounds:Assets/Audio/Click.wav",
+        "g-bad": "Foo/Bar.voconfig",
+        "g-null": null,
+        "g-keyed": "Assets/StreamingAssets/Config/Keyed.voconfig"
+    },
+    "ConfigSingletons": {"Anything": "goes"},
+    "KeyedAssets": {"KeyedConfig": "g-keyed", "Empty": "", "Nothing": null, "Unknown": "g-unknown"}
+})";
+}
+
+// Config folders with the test lookup table in the app package and empty
+// asset database caches before and after the test.
+class LookupTableFolders : public ConfigFolders {
+public:
+    explicit LookupTableFolders(bool isEditor = false) : ConfigFolders(isEditor) {
+        Packaged("BuildArtifacts/AssetLookupTable.voconfig", TestLookupTableText());
+        VoAssetDatabase::UnloadAllAssets();
+    }
+    ~LookupTableFolders() { VoAssetDatabase::UnloadAllAssets(); }
+};
