@@ -30,8 +30,10 @@ public:
         settings.isEditor = isEditor;
         platform::Application::Configure(settings);
         platform::PackagedContent::SetStreamingAssetsRoot(root / "streaming");
+        VoAssetDatabase::UnloadAllAssets();
     }
     ~ConfigFolders() {
+        VoAssetDatabase::UnloadAllAssets();
         platform::PackagedContent::ResetRoots();
         std::error_code error;
         std::filesystem::remove_all(root, error);
@@ -96,7 +98,5 @@ class LookupTableFolders : public ConfigFolders {
 public:
     explicit LookupTableFolders(bool isEditor = false) : ConfigFolders(isEditor) {
         Packaged("BuildArtifacts/AssetLookupTable.voconfig", TestLookupTableText());
-        VoAssetDatabase::UnloadAllAssets();
     }
-    ~LookupTableFolders() { VoAssetDatabase::UnloadAllAssets(); }
 };
