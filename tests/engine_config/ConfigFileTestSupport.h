@@ -31,6 +31,7 @@ public:
         platform::Application::Configure(settings);
         platform::PackagedContent::SetStreamingAssetsRoot(root / "streaming");
         VoAssetDatabase::UnloadAllAssets();
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
     }
     ~ConfigFolders() {
         VoAssetDatabase::UnloadAllAssets();
@@ -73,8 +74,7 @@ bool LogHas(const Capture& capture, const std::string& text) {
     return false;
 }
 
-// The one lookup table every test of the asset database reads: its parsed
-// app-package node is kept for the process, so all tests share this text.
+// The lookup table of the asset database tests.
 inline const char* TestLookupTableText() {
     return R"({
     "LookupTable": {
