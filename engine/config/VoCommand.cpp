@@ -1,5 +1,6 @@
 #include "engine/config/VoCommand.h"
 
+#include "engine/config/VoAppConfig.h"
 #include "engine/config/VoAssetDatabaseLookupTable.h"
 #include "engine/config/VoClientConfigFile.h"
 #include "engine/config/VoConfigLayerLoader.h"
@@ -10,7 +11,6 @@
 #include "engine/core/VoFileUtils.h"
 #include "platform/engine/EngineObject.h"
 
-#include <mutex>
 #include <stdexcept>
 #include <typeindex>
 #include <utility>
@@ -60,10 +60,6 @@ const std::vector<CommandType>& CommandTypes() {
     return types;
 }
 
-// Hooks of the main thread's start-up; read under a lock so that tests and
-// start-up may install them at any time.
-std::mutex gHookMutex;
-VoIfBuildNumberCommand::BuildNumberSource gBuildNumberSource;
 
 // True when the value is part of a patch: nothing inside a command is a
 // target of commands while the patch itself is decoded.
@@ -357,16 +353,7 @@ void VoIfBuildNumberCommand::Apply(VoValue& target, VoValueSource source) {
     if (block != nullptr && !block->IsUndefined()) target.ProcessCommand(block, source);
 }
 
-void VoIfBuildNumberCommand::SetBuildNumberSource(BuildNumberSource source) {
-    std::lock_guard<std::mutex> lock(gHookMutex);
-    gBuildNumberSource = std::move(source);
-}
-
 int32_t VoIfBuildNumberCommand::AppBuildNumber() {
-    BuildNumberSource source;
-    {
-        std::lock_guard<std::mutex> lock(gHookMutex);
-        source = gBuildNumberSource;
-    }
-    return source ? source() : 0;
+    std::shared_ptr<VoAppConfig> appConfig = VoAppConfig::Instance();
+    return appConfig ? appConfig->BuildNumber->Value() : 0;
 }

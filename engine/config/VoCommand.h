@@ -15,7 +15,6 @@
 #include "engine/core/VoEngineFilePath.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -210,10 +209,6 @@ public:
     static bool Compare(int32_t appBuildNumber, VoCommandOperators op, int32_t buildNumber);
     void Apply(VoValue& target, VoValueSource source) override;
 
-    // The application's build number; until the application config is
-    // wired in, start-up (or a test) installs its source here. Without one
-    // the build number reads as 0.
-    using BuildNumberSource = std::function<int32_t()>;
-    static void SetBuildNumberSource(BuildNumberSource source);
+    // BuildNumber of the application config; 0 when it cannot be loaded.
     static int32_t AppBuildNumber();
 };

@@ -1,3 +1,4 @@
+#include "engine/config/VoAppConfig.h"
 #include "engine/config/VoAssetDatabaseLookupTable.h"
 #include "engine/config/VoCommand.h"
 #include "engine/config/VoCommandSet.h"
@@ -31,13 +32,15 @@ std::string Patch(const std::string& commands) {
 
 class PatchCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        VoDynamicClassFactory::Register();
-        VoIfBuildNumberCommand::SetBuildNumberSource([] { return 100; });
+    // The application config in the app package says build 100.
+    PatchCommandTest() {
+        folders.Packaged("Config/AppConfig.voconfig", R"({"BuildNumber": 100})");
+        VoAppConfig::Unload();
     }
-    void TearDown() override {
-        VoIfBuildNumberCommand::SetBuildNumberSource(nullptr);
-    }
+    ~PatchCommandTest() override { VoAppConfig::Unload(); }
+    void SetUp() override { VoDynamicClassFactory::Register(); }
+
+    LookupTableFolders folders;
 
     static std::string Error(const VoValue& value) {
         const VoDecodeError* error = value.DecodeException();
@@ -201,8 +204,6 @@ TEST_F(PatchCommandTest, UnionFromCodeNeedsACommandClass) {
 
 class CreateConfigFileTest : public PatchCommandTest {
 protected:
-    LookupTableFolders folders;
-
     static std::filesystem::path Downloaded(const std::string& name) {
         return std::filesystem::path(platform::Application::GetPersistentDataPath()) / "Config" / (name + ".voconfig");
     }
