@@ -249,7 +249,9 @@ VoApplyValueCommand::VoApplyValueCommand(const boost::json::value& node) { Conte
 
 VoApplyValueCommand::VoApplyValueCommand(const std::string& jsonText) {
     VoJsonParseResult parsed = VoJson::Parse(jsonText);
-    if (parsed.Ok()) Content->SetDefault(parsed.Value, true);
+    // Undefined content would wipe the target: bad text is refused instead.
+    if (!parsed.Ok()) throw std::invalid_argument("Invalid JSON for ApplyValue: " + parsed.Error);
+    Content->SetDefault(parsed.Value, true);
 }
 
 void VoApplyValueCommand::Apply(VoValue& target, VoValueSource source) {

@@ -37,7 +37,6 @@ VO_DESCRIBE_ENUM(VoCommandOperators, "Quorvalen.Engine.Config", Equals, NotEqual
 class VoCommand : public VoDictionary<>, public IVoCommand {
 public:
     bool IsReadonly() const override { return true; }
-    bool SyncEnabled() const override { return false; }
     void Apply(VoValue& target, VoValueSource source) override;
 
 protected:
@@ -82,7 +81,7 @@ public:
 
     VoApplyValueCommand() = default;
     explicit VoApplyValueCommand(const boost::json::value& node);
-    // The text is parsed; text that does not parse leaves Content undefined.
+    // The text is parsed; text that does not parse throws std::invalid_argument.
     explicit VoApplyValueCommand(const std::string& jsonText);
     void Apply(VoValue& target, VoValueSource source) override;
 };

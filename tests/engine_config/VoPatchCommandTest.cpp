@@ -200,6 +200,7 @@ TEST_F(PatchCommandTest, UnionFromCodeNeedsACommandClass) {
     }
     VoCommandUnion element(std::make_shared<VoRemoveAllCommand>());
     EXPECT_EQ(element.TypeId(), "RemoveAll");
+    EXPECT_THROW(VoApplyValueCommand(std::string("{oops")), std::invalid_argument);
 }
 
 class CreateConfigFileTest : public PatchCommandTest {
