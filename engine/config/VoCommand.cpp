@@ -72,8 +72,16 @@ bool IsInsideCommand(const VoValue& target) {
     return false;
 }
 
+bool IsCommandSetNode(const boost::json::value& node) {
+    const boost::json::object* object = node.if_object();
+    if (object == nullptr) return false;
+    const boost::json::value* classId = object->if_contains(VoDynamicClass::ClassIdKey);
+    return classId != nullptr && classId->is_string() && classId->get_string() == VoCommandSet::ClassIdCommandSet;
+}
+
+// Asked for every decoded node: the cheap test of the node comes first.
 std::shared_ptr<VoValue> CommandHook(const boost::json::value& node, VoValue& target) {
-    if (IsInsideCommand(target)) return nullptr;
+    if (!IsCommandSetNode(node) || IsInsideCommand(target)) return nullptr;
     // The hook has no layer source; the commands' own fields are dropped after
     // applying, and the source that reaches the target is Decode's own.
     return VoDynamicClassFactory::TryCreateCommandSet(node, VoValueSource::CodeDefault, target);
@@ -206,12 +214,7 @@ void VoCommandSet::Apply(VoValue& target, VoValueSource source) {
 
 std::shared_ptr<VoCommandSet> VoDynamicClassFactory::TryCreateCommandSet(const boost::json::value& node,
                                                                          VoValueSource source, VoValue& target) {
-    const boost::json::object* object = node.if_object();
-    if (object == nullptr) return nullptr;
-    const boost::json::value* classId = object->if_contains(VoDynamicClass::ClassIdKey);
-    if (classId == nullptr || !classId->is_string() || classId->get_string() != VoCommandSet::ClassIdCommandSet) {
-        return nullptr;
-    }
+    if (!IsCommandSetNode(node)) return nullptr;
     auto commandSet = std::make_shared<VoCommandSet>();
     commandSet->Decode(node, source);
     // A malformed "Commands" member keeps its failure on the list itself.
