@@ -9,6 +9,7 @@
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/core/VoDebug.h"
 #include "engine/core/VoFileUtils.h"
+#include "engine/core/VoTypeRegistry.h"
 #include "platform/engine/EngineObject.h"
 
 #include <stdexcept>
@@ -18,6 +19,25 @@
 
 VO_REGISTER_ENUM_VALUES(VoMergeRule);
 VO_REGISTER_ENUM_VALUES(VoCommandOperators);
+
+// The record classes have no registered base yet: VoValue is the nearest.
+VO_REGISTER_TYPE(VoCommandSet, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoCommandUnion, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoSetMergeRuleCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoCreateConfigFileCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoApplyValueCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoAddFirstCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoAddAddLastCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoInsertAtIndexCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoSwapOrderByIndexCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoSwapOrderByKeyCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoApplyAtIndexCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveFirstCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveLastCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveAtIndexCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveByKey, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveAllCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoIfBuildNumberCommand, VoValue, "Quorvalen.Engine.Config");
 
 namespace {
 

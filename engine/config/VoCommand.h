@@ -12,11 +12,9 @@
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "engine/core/VoEnumDescription.h"
-#include "engine/core/VoEngineFilePath.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 VO_DESCRIBE_ENUM(VoMergeRule, "Quorvalen.Engine.Config", Default, Replace, MergeChildren, Max, Min, Custom);

@@ -5,6 +5,7 @@
 #include "engine/config/VoDictionary.h"
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoList.h"
+#include "engine/config/VoValueFactory.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 
@@ -201,6 +202,11 @@ TEST_F(PatchCommandTest, UnionFromCodeNeedsACommandClass) {
     VoCommandUnion element(std::make_shared<VoRemoveAllCommand>());
     EXPECT_EQ(element.TypeId(), "RemoveAll");
     EXPECT_THROW(VoApplyValueCommand(std::string("{oops")), std::invalid_argument);
+
+    // Every command class is creatable by type, as union members are.
+    std::shared_ptr<VoRemoveByKey> created = VoValueFactory::CreateInstanceFromType<VoRemoveByKey>();
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(created->ContainsKey("ChildKey"));
 }
 
 class CreateConfigFileTest : public PatchCommandTest {
