@@ -56,16 +56,16 @@ void VoDictionaryBase::RegisterField(VoFieldBase& field, const std::type_info& o
 
 void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position) {
     VoValue* value = field.UntypedValue();
-    const std::string className = platform::TypeNameOf(typeid(*this));
-    if (!VoAssert::IsNotNull(value, "Serialized field defined in a VoDictionary must be initialized: Field name={0} in class={1}",
-                             field.Key(), className)) {
+    if (value == nullptr) {
+        VoAssert::IsTrue(false, "Serialized field defined in a VoDictionary must be initialized: Field name={0} in class={1}",
+                         field.Key(), platform::TypeNameOf(typeid(*this)));
         return;
     }
     if (!AcceptsChild(*value)) {
         VoAssert::IsTrue(false,
                          "Serialized field in VoDictionary is of the wrong type.  Field name={0} cannot be converted to "
                          "type={1} in class={2}",
-                         field.Key(), ChildTypeName(), className);
+                         field.Key(), ChildTypeName(), platform::TypeNameOf(typeid(*this)));
         throw VoValueConversionException(value, ChildTypeName());
     }
     const std::string key(field.Key());
@@ -111,6 +111,11 @@ void VoDictionaryBase::Unlink(VoValue* child) noexcept {
 }
 
 void VoDictionaryBase::SetValueInternal(Table value, VoValueSource source) {
+    if (value) {
+        for (const auto& child : value->_entries) {
+            if (child) RequireChildType(*child);
+        }
+    }
     const Table& old = Value();
     if (old && old != value) {
         for (const auto& child : old->_entries) Unlink(child.get());
@@ -216,14 +221,16 @@ std::vector<std::string> VoDictionaryBase::Keys() const {
 }
 
 VoValue& VoDictionaryBase::UntypedItem(std::string_view key) const {
-    VoAssert::IsNotNull(VoArg(key.data() != nullptr ? key : std::string_view()), "Key must not be null");
     VoValue* child = FindChild(key);
     if (child == nullptr) throw VoKeyNotFoundException(key);
     return *child;
 }
 
+void VoDictionaryBase::RequireChildType(const VoValue& value) const {
+    if (!AcceptsChild(value)) throw VoValueConversionException(&value, ChildTypeName());
+}
+
 void VoDictionaryBase::SetUntypedItem(const std::string& key, std::shared_ptr<VoValue> value) {
-    if (value && !AcceptsChild(*value)) throw VoValueConversionException(value.get(), ChildTypeName());
     Set(key, std::move(value), VoValueSource::UnsavedChanges, true);
 }
 
@@ -254,6 +261,7 @@ bool VoDictionaryBase::AddChildInternal(const std::string& key, std::shared_ptr<
 void VoDictionaryBase::Add(const std::string& key, std::shared_ptr<VoValue> value, VoValueSource source,
                            bool definesParent) {
     if (!VoAssert::IsNotNull(value.get(), "Cannot add a null value for key={0}", key)) return;
+    RequireChildType(*value);
     if (IndexOf(key) >= 0) throw std::invalid_argument("Cannot add value for existing key " + key);
     VoValue* child = value.get();
     if (AddChildInternal(key, std::move(value))) OnChildSourceChanged(child, source, definesParent);
@@ -261,6 +269,7 @@ void VoDictionaryBase::Add(const std::string& key, std::shared_ptr<VoValue> valu
 
 void VoDictionaryBase::Set(const std::string& key, std::shared_ptr<VoValue> value, VoValueSource source,
                            bool definesParent) {
+    if (value) RequireChildType(*value);
     VoValue* child = value.get();
     bool changed = false;
     const int position = IndexOf(key);
