@@ -223,3 +223,24 @@ std::shared_ptr<T> VoAssetDatabase::GetConfigFileForKey(const std::optional<std:
     if (!file) throw VoAssetDatabaseException("Unexpected error getting config for key=" + key.value_or("[null]"));
     return file;
 }
+
+template <class T>
+std::shared_ptr<T> VoConfigFile::GetFromCache(const std::string& guid, bool forceReload,
+                                              std::optional<std::string>& error) {
+    error.reset();
+    if (guid.empty()) {
+        error = "Empty GUID";
+        return nullptr;
+    }
+    if (!forceReload) {
+        if (const VoCachedAsset cached = VoAssetDatabase::GetAsset(guid)) {
+            if (auto file = std::dynamic_pointer_cast<T>(cached.value)) return file;
+            error = "Unexpected type: " + cached.TypeName() + " != " + platform::TypeNameOf(typeid(VoConfigFile));
+            return nullptr;
+        }
+    }
+    std::shared_ptr<T> file = LoadUncached<T>(guid, error);
+    if (error || !file) return nullptr;
+    VoAssetDatabase::ReplaceAsset(guid, VoCachedAsset{file, nullptr});
+    return file;
+}
