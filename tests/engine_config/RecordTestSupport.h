@@ -80,6 +80,12 @@ public:
     VO_FIELD_AS(VoDictionary<>, TestReward, Bonus);
 };
 
+// A read-only field with an explicit range, as content records declare them.
+class TestRangedRecord : public VoDictionary<> {
+public:
+    VO_FIELD(VoReadonlyInt, Index, 0, std::make_shared<const VoValidator>(0, 100));
+};
+
 // The root of a save file: sync is on by itself.
 class TestSaveRecord : public VoDictionary<> {
 public:

@@ -58,6 +58,20 @@ TEST(VoRecordFieldsTest, DecodeFillsFieldsOfEveryInstanceOfAClass) {
     }
 }
 
+TEST(VoRecordFieldsTest, FieldOptionsReachTheValue) {
+    EditorScope editor(true);
+    auto level = std::make_shared<TestHardLevel>();
+    level->Decode(ParseJson(R"({"Claimed":true})"), VS::AppBundle);
+    level->Decode(ParseJson(R"({"Claimed":false})"), VS::Downloaded);
+    EXPECT_TRUE(level->Claimed->Value()) << "merge rule Max keeps a set flag";
+    EXPECT_EQ(level->Claimed->Source(), VS::AppBundle);
+
+    auto ranged = std::make_shared<TestRangedRecord>();
+    ranged->Decode(ParseJson(R"({"Index":200})"), VS::AppBundle);
+    ranged->Index->Validate(VoValidationMode::Silent, true);
+    EXPECT_EQ(ranged->Index->ValidStatus(), VoValidStatus::GreaterThanMaximum);
+}
+
 TEST(VoRecordFieldsTest, ChildrenOutliveTheirRecordWithoutALink) {
     std::shared_ptr<VoInt> level;
     std::shared_ptr<VoValue> removed;
