@@ -1,9 +1,11 @@
+#include "engine/config/VoAppConfig.h"
 #include "engine/config/VoAssetDatabaseLookupTable.h"
 #include "engine/config/VoCommand.h"
 #include "engine/config/VoCommandSet.h"
 #include "engine/config/VoDictionary.h"
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoList.h"
+#include "engine/config/VoValueFactory.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 
@@ -31,13 +33,15 @@ std::string Patch(const std::string& commands) {
 
 class PatchCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        VoDynamicClassFactory::Register();
-        VoIfBuildNumberCommand::SetBuildNumberSource([] { return 100; });
+    // The application config in the app package says build 100.
+    PatchCommandTest() {
+        folders.Packaged("Config/AppConfig.voconfig", R"({"BuildNumber": 100})");
+        VoAppConfig::Unload();
     }
-    void TearDown() override {
-        VoIfBuildNumberCommand::SetBuildNumberSource(nullptr);
-    }
+    ~PatchCommandTest() override { VoAppConfig::Unload(); }
+    void SetUp() override { VoDynamicClassFactory::Register(); }
+
+    LookupTableFolders folders;
 
     static std::string Error(const VoValue& value) {
         const VoDecodeError* error = value.DecodeException();
@@ -197,12 +201,16 @@ TEST_F(PatchCommandTest, UnionFromCodeNeedsACommandClass) {
     }
     VoCommandUnion element(std::make_shared<VoRemoveAllCommand>());
     EXPECT_EQ(element.TypeId(), "RemoveAll");
+    EXPECT_THROW(VoApplyValueCommand(std::string("{oops")), std::invalid_argument);
+
+    // Every command class is creatable by type, as union members are.
+    std::shared_ptr<VoRemoveByKey> created = VoValueFactory::CreateInstanceFromType<VoRemoveByKey>();
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(created->ContainsKey("ChildKey"));
 }
 
 class CreateConfigFileTest : public PatchCommandTest {
 protected:
-    LookupTableFolders folders;
-
     static std::filesystem::path Downloaded(const std::string& name) {
         return std::filesystem::path(platform::Application::GetPersistentDataPath()) / "Config" / (name + ".voconfig");
     }
