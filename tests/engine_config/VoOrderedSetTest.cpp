@@ -1,6 +1,7 @@
 #include "engine/config/VoOrderedSet.h"
 
 #include "RecordTestSupport.h"
+#include "engine/config/VoCommandSet.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -278,6 +279,26 @@ TEST(VoOrderedSetCommandTest, OtherCommandsAreTheLists) {
 
     VoInt notACommand(1);
     EXPECT_THROW(set->ProcessCommand(&notACommand, VS::Downloaded), std::exception);
+}
+
+TEST(VoOrderedSetCommandTest, KeyCommandsArriveThroughPatchesInALayer) {
+    VoDynamicClassFactory::Register();
+    auto set = Variants(R"([{"Id":"a"},{"Id":"b"},{"Id":"c"}])");
+    set->Decode(ParseJson(R"({"_classId":"CommandSet","Commands":[
+        {"_type":"SwapOrderByKey","_value":{"ChildKeyA":"c","ChildKeyB":"a"}},
+        {"_type":"RemoveByKey","_value":{"ChildKey":"b"}}]})"),
+                VS::Downloaded);
+    ASSERT_EQ(set->DecodeException(), nullptr) << set->DecodeException()->message;
+    EXPECT_EQ(KeysOf(*set), (std::vector<std::string>{"c", "a"}));
+
+    set->Decode(ParseJson(R"({"_classId":"CommandSet","Commands":[
+        {"_type":"SwapOrderByKey","_value":{"ChildKeyA":"x","ChildKeyB":"a"}},
+        {"_type":"RemoveByKey","_value":{"ChildKey":"a"}}]})"),
+                VS::Downloaded);
+    ASSERT_NE(set->DecodeException(), nullptr);
+    EXPECT_EQ(set->DecodeException()->message,
+              "Error processing command on object=Variants; Error=Swap by key ChildKeyA=x in object=Variants");
+    EXPECT_EQ(KeysOf(*set), (std::vector<std::string>{"c", "a"})) << "commands after the failure are not applied";
 }
 
 }  // namespace

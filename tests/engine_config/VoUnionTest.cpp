@@ -61,6 +61,13 @@ public:
     VO_FIELD(VoInt, Priority, 0);
 };
 
+// A save-file root: sync is on.
+class TestSyncedRule : public VoDictionary<> {
+public:
+    bool SyncEnabled() const override { return true; }
+    VO_FIELD(VoUnion<>, Operand, OperandTypes(), OperandIds());
+};
+
 constexpr const char* kGoldTag = R"({"_type":"Tag","_value":"gold"})";
 
 IVoValueContainer* AsContainer(VoValue& value) { return &value.AsContainer(); }
@@ -299,6 +306,19 @@ TEST(VoUnionSourceTest, MemberChangesDefineTheUnionAndReachTheRecord) {
     EXPECT_EQ(node->Container(), AsContainer(operand));
     EXPECT_EQ(operand.Source(), VS::UnsavedChanges);
     EXPECT_EQ(CompactJson(rule), R"({"Operand":{"_type":"Filter Node","_value":{"Operator":"Not"}},"Priority":0})");
+}
+
+TEST(VoUnionSourceTest, AChangedMemberUploadsTheWholeUnion) {
+    TestSyncedRule rule;
+    rule.Decode(ParseJson(R"({"Operand":{"_type":"Tag","_value":"gold"}})"), VS::AppBundle);
+    VoUnion<>& operand = *rule.Operand;
+    VoValue* tag = operand.UnionValue();
+    EXPECT_FALSE(operand.ChildRequiresUpload(tag));
+    dynamic_cast<TestTag&>(*tag).SetValue("silver");
+    EXPECT_TRUE(operand.IsFromSource(VS::RequiresUpload));
+    EXPECT_TRUE(operand.ChildRequiresUpload(tag));
+    EXPECT_TRUE(operand.ChildRequiresUpload(&operand.ValueTypeId()));
+    EXPECT_EQ(CompactJson(rule, VS::RequiresUpload), R"({"Operand":{"_type":"Tag","_value":"silver"}})");
 }
 
 TEST(VoUnionSourceTest, TypeIdAloneDefinesOnlyWhenReportedSo) {
