@@ -1,12 +1,16 @@
 #include "engine/config/VoGeneratedValueFactory.h"
 
+#include "engine/config/VoABTest.h"
 #include "engine/config/VoAppConfig.h"
+#include "engine/config/VoAssetBundleAsset.h"
 #include "engine/config/VoCommand.h"
 #include "engine/config/VoCommandSet.h"
 #include "engine/config/VoDictionary.h"
 #include "engine/config/VoItemCounter.h"
 #include "engine/config/VoList.h"
 #include "engine/config/VoRefreshRate.h"
+#include "engine/config/VoSceneAsset.h"
+#include "engine/config/VoTemplateAsset.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDateTime.h"
 #include "engine/config/values/VoDisplayString.h"
@@ -20,6 +24,7 @@
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoTimeSpan.h"
 #include "engine/core/VoTypeRegistry.h"
+#include "platform/engine/Texture2D.h"
 
 #include <algorithm>
 #include <mutex>
@@ -55,6 +60,8 @@ std::span<const VoGeneratedFactoryEntry> EngineEntryTable() {
         VO_FACTORY_ENTRY(115, VoRemoveLastCommand),
         VO_FACTORY_ENTRY(116, VoSwapOrderByIndexCommand),
         VO_FACTORY_ENTRY(117, VoSwapOrderByKeyCommand),
+        VO_FACTORY_ENTRY(118, VoABTest),
+        VO_FACTORY_ENTRY(119, VoABVariant),
         VO_FACTORY_ENTRY(120, VoBool),
         VO_FACTORY_ENTRY(123, VoDateTime),
         VoMakeFactoryEntry<VoDictionary<>>(124, "VoDictionary"),
@@ -68,16 +75,19 @@ std::span<const VoGeneratedFactoryEntry> EngineEntryTable() {
         VO_FACTORY_ENTRY(135, VoJsonList),
         VO_FACTORY_ENTRY(136, VoJsonValue),
         VoMakeFactoryEntry<VoList<>>(137, "VoList"),
+        VO_FACTORY_ENTRY(138, VoTemplateAsset),
         VO_FACTORY_ENTRY(139, VoReadOnlyBool),
         VO_FACTORY_ENTRY(140, VoReadOnlyDouble),
         VO_FACTORY_ENTRY(141, VoReadOnlyFloat),
         VO_FACTORY_ENTRY(142, VoReadonlyInt),
         VO_FACTORY_ENTRY(143, VoReadOnlyString),
         VO_FACTORY_ENTRY(144, VoRefreshRate),
+        VO_FACTORY_ENTRY(145, VoSceneAsset),
         VO_FACTORY_ENTRY(146, VoString),
         VO_FACTORY_ENTRY(147, VoTimeSpan),
         VO_FACTORY_ENTRY(149, VoAppConfig),
         VO_FACTORY_ENTRY(150, VoStackTraceLogType),
+        VoMakeFactoryEntry<VoAssetBundleAsset<platform::Texture2D>>(159, "VoAssetBundleAsset<Texture2D>"),
     };
     return entries;
 }

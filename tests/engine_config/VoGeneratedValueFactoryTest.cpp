@@ -94,6 +94,8 @@ TEST_F(VoGeneratedValueFactoryTest, EngineEntriesStandInTableOrder) {
         {115, "VoRemoveLastCommand"},
         {116, "VoSwapOrderByIndexCommand"},
         {117, "VoSwapOrderByKeyCommand"},
+        {118, "VoABTest"},
+        {119, "VoABVariant"},
         {120, "VoBool"},
         {123, "VoDateTime"},
         {124, "VoDictionary"},
@@ -107,16 +109,19 @@ TEST_F(VoGeneratedValueFactoryTest, EngineEntriesStandInTableOrder) {
         {135, "VoJsonList"},
         {136, "VoJsonValue"},
         {137, "VoList"},
+        {138, "VoTemplateAsset"},
         {139, "VoReadOnlyBool"},
         {140, "VoReadOnlyDouble"},
         {141, "VoReadOnlyFloat"},
         {142, "VoReadonlyInt"},
         {143, "VoReadOnlyString"},
         {144, "VoRefreshRate"},
+        {145, "VoSceneAsset"},
         {146, "VoString"},
         {147, "VoTimeSpan"},
         {149, "VoAppConfig"},
         {150, "VoStackTraceLogType"},
+        {159, "VoAssetBundleAsset<Texture2D>"},
     };
     std::vector<std::pair<int, std::string>> engine;
     for (const VoGeneratedFactoryEntry& entry : VoGeneratedValueFactory::EngineEntries()) {
@@ -125,9 +130,11 @@ TEST_F(VoGeneratedValueFactoryTest, EngineEntriesStandInTableOrder) {
     EXPECT_EQ(engine, expected);
 
     // The built table keeps the engine's entries in the same order.
+    std::set<std::type_index> engineTypes;
+    for (const VoGeneratedFactoryEntry& entry : VoGeneratedValueFactory::EngineEntries()) engineTypes.insert(entry.Type);
     std::vector<std::pair<int, std::string>> inTable;
     for (const VoGeneratedFactoryEntry& entry : factory->Entries()) {
-        if (entry.Position >= 97 && entry.Position <= 150) inTable.emplace_back(entry.Position, std::string(entry.Name));
+        if (engineTypes.count(entry.Type) > 0) inTable.emplace_back(entry.Position, std::string(entry.Name));
     }
     EXPECT_EQ(inTable, expected);
     // The generic instances of the table do not stand under their template.
