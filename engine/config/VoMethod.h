@@ -31,12 +31,14 @@ public:
 
     // The type that stands for no result.
     static inline const std::type_index Void = typeid(void);
+    // No parameter types.
+    static inline const std::vector<std::type_index> EmptyParams{};
 
     // No binding flags and no signature.
     VoMethod();
-    // Parameter types in order; none by default.
+    // Parameter types in order.
     explicit VoMethod(VoBindingFlags bindingFlags, std::type_index returnType = Void,
-                      std::vector<std::type_index> paramTypes = {},
+                      std::vector<std::type_index> paramTypes = EmptyParams,
                       VoValidityChecks checks = VoValidityChecks::Default);
 
     // Calls the method without a target object. Raises VoReflectionException

@@ -90,7 +90,8 @@ TEST(VoMethodTest, ValidatedAgainstTheExpectedSignatureAndInvoked) {
 
     // A void method without arguments: no result.
     const int before = MethodHost::touched;
-    auto touch = MakeMethod(R"({"Method":"Touch","Class":"MethodHost"})", kPublicStatic, VoMethod::Void, {});
+    auto touch = MakeMethod(R"({"Method":"Touch","Class":"MethodHost"})", kPublicStatic, VoMethod::Void,
+                            VoMethod::EmptyParams);
     EXPECT_EQ(Validate(*touch), "");
     EXPECT_FALSE(touch->Invoke().has_value());
     EXPECT_EQ(MethodHost::touched, before + 1);
