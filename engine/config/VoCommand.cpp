@@ -81,6 +81,20 @@ const std::vector<CommandType>& CommandTypes() {
 }
 
 
+// The first decode failure kept anywhere in a patch: a command whose data
+// did not decode must not be applied with its defaults.
+const VoDecodeError* FirstDecodeError(VoValue& root) {
+    const VoDecodeError* found = root.DecodeException();
+    if (found != nullptr) return found;
+    if (auto* container = dynamic_cast<IVoValueContainer*>(&root)) {
+        container->IterateValues([&found](VoValue* child) {
+            if (child != nullptr) found = child->DecodeException();
+            return found == nullptr;
+        });
+    }
+    return found;
+}
+
 // True when the value is part of a patch: nothing inside a command is a
 // target of commands while the patch itself is decoded.
 bool IsInsideCommand(const VoValue& target) {
@@ -172,6 +186,9 @@ void VoCommandUnion::DecodeInternal(const boost::json::value& node, VoValueSourc
     }
     if (const boost::json::value* member = object.if_contains(ValueKey); member != nullptr) {
         command->Decode(*member, source);
+        if (const VoDecodeError* error = FirstDecodeError(*command)) {
+            throw std::runtime_error("Invalid " + typeId + " command: " + error->message);
+        }
     }
     _typeId = typeId;
     SetValueInternal(std::move(command), source);
@@ -237,10 +254,8 @@ std::shared_ptr<VoCommandSet> VoDynamicClassFactory::TryCreateCommandSet(const b
     if (!IsCommandSetNode(node)) return nullptr;
     auto commandSet = std::make_shared<VoCommandSet>();
     commandSet->Decode(node, source);
-    // A malformed "Commands" member keeps its failure on the list itself.
-    const VoDecodeError* error = commandSet->DecodeException();
-    if (error == nullptr) error = commandSet->Commands->DecodeException();
-    if (error != nullptr) {
+    // Failures stay on the part that did not decode (the list, an element).
+    if (const VoDecodeError* error = FirstDecodeError(*commandSet)) {
         throw std::runtime_error("Could not decode VoCommandSet for Target=" + target.KeyPath() +
                                  "; Error=" + error->message);
     }

@@ -82,6 +82,20 @@ TEST_F(PatchCommandTest, RecognisesOnlyCommandSets) {
     record.Decode(Parse(R"({"_classId": "CommandSet", "Commands": 4})"), VoValueSource::Downloaded);
     EXPECT_EQ(Error(record).rfind("Could not decode VoCommandSet for Target=Config; Error=", 0), 0u) << Error(record);
 
+    // A command whose own data does not decode fails the whole patch, even
+    // inside a block: nothing is applied.
+    record.Decode(Parse(Patch(R"({"_type": "ApplyValue", "_value": {"Content": {"Level": 2}}},
+                                 {"_type": "RemoveByKey", "_value": 7})")),
+                  VoValueSource::Downloaded);
+    EXPECT_EQ(Error(record).rfind("Could not decode VoCommandSet for Target=Config; Error=Invalid RemoveByKey command: ", 0),
+              0u)
+        << Error(record);
+    record.Decode(Parse(Patch(R"({"_type": "IfBuildNumber", "_value": {"BuildNumber": 1, "Operator": "Equals",
+                                  "ElseBlock": {"Commands": [{"_type": "SwapOrderByIndex", "_value": {"IndexA": "x"}}]}}})")),
+                  VoValueSource::Downloaded);
+    EXPECT_NE(Error(record).find("Invalid SwapOrderByIndex command: "), std::string::npos) << Error(record);
+    EXPECT_EQ(record.Level->Value(), 5);
+
     // Any other class id is ordinary data.
     record.Decode(Parse(R"({"_classId": "Other", "Level": 9})"), VoValueSource::Downloaded);
     EXPECT_EQ(record.DecodeException(), nullptr);
