@@ -49,8 +49,10 @@ struct MapView : VoSceneView {};
 using ShopRef = VoClientConfigFileAsset<TestShopConfig>;
 using ClipRef = VoAssetBundleAsset<TestClip>;
 
-const char* AssetTable() {
+// The scene manager keeps its scenes for the run: each test gets a new map path.
+std::string AssetTable(const std::string& mapPath) {
     return R"({"LookupTable": {
+        "g-map": ")" + mapPath + R"(",
         "g-shop": "Assets/StreamingAssets/Config/Shop.voconfig",
         "g-click": "sounds:Assets/Audio/Click.wav",
         "g-clack": "sounds:Assets/Audio/Clack.wav",
@@ -59,7 +61,6 @@ const char* AssetTable() {
         "g-gem": "views:Assets/Views/Gem.template",
         "g-rocket": "views:Assets/Views/Rocket.template",
         "g-ghost": "views:Assets/Views/Ghost.template",
-        "g-map": "Assets/Scenes/MapA1.scene",
         "g-bundled-scene": "sounds:Assets/Scenes/Level.scene",
         "g-packaged-scene": "Assets/StreamingAssets/Scenes/Map.scene"
     }})";
@@ -86,7 +87,9 @@ std::optional<std::string> Validate(VoValue& reference) {
 class ClientAssetTest : public ::testing::Test {
 protected:
     ClientAssetTest() {
-        folders.Packaged("BuildArtifacts/AssetLookupTable.voconfig", AssetTable());
+        static int maps = 0;
+        mapPath = "Assets/Scenes/Map" + std::to_string(++maps) + ".scene";
+        folders.Packaged("BuildArtifacts/AssetLookupTable.voconfig", AssetTable(mapPath));
         folders.Packaged("Config/Shop.voconfig", R"({"Price": 5})");
         platform::World::Reset();
         platform::BundleRegistry::Reset();
@@ -132,6 +135,7 @@ protected:
     }
 
     LookupTableFolders folders;  // its table is replaced by AssetTable above
+    std::string mapPath;
     std::shared_ptr<platform::Scene> scene;
     std::vector<std::string> assertions;
     std::shared_ptr<TestClip> click = std::make_shared<TestClip>("Click");
@@ -396,14 +400,13 @@ TEST_F(TemplateAssetTest, UnloadableTemplateThrowsWithItsLoadError) {
 
 TEST_F(ClientAssetTest, SceneReferenceSharesTheManagersSceneAndWaitsInALoop) {
     platform::SceneLoading::RegisterScene(
-        "Assets/Scenes/MapA1.scene",
-        [](platform::Scene& loaded) { SceneObject::Create("MapRoot", &loaded)->AddComponent<MapView>(); }, 2);
+        mapPath, [](platform::Scene& loaded) { SceneObject::Create("MapRoot", &loaded)->AddComponent<MapView>(); }, 2);
     auto first = Make<VoSceneAsset>("g-map");
     auto second = Make<VoSceneAsset>("g-map");
     EXPECT_EQ(first->DoCustomValidation(), std::nullopt);
     std::shared_ptr<VoScene> map = first->Value();
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map, VoSceneManager::Get("Assets/Scenes/MapA1.scene"));
+    EXPECT_EQ(map, VoSceneManager::Get(mapPath));
     EXPECT_EQ(second->Value(), map);
     EXPECT_FALSE(first->Loaded());  // scenes are not cached in the asset database
     EXPECT_FALSE(VoAssetDatabase::GetAsset("g-map"));
