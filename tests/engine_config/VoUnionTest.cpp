@@ -1,0 +1,401 @@
+#include "engine/config/VoUnion.h"
+
+#include "RecordTestSupport.h"
+#include "engine/core/VoTypeRegistry.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using VS = VoValueSource;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// The two shapes of a filter operand: a tag, or a nested filter node.
+class TestTag : public VoString {
+public:
+    TestTag() : VoString(VoValidityChecks::Default) {}
+};
+
+class TestFilterNode : public VoDictionary<> {
+public:
+    VO_FIELD(VoString, Operator, "And");
+    VO_FIELD(VoList<VoString>, Tags);
+};
+
+// Registered, but data cannot create it.
+class TestFixedTag : public VoString {
+public:
+    explicit TestFixedTag(const char* text) : VoString(text) {}
+};
+
+}  // namespace
+
+VO_REGISTER_TYPE(TestTag, VoValue, "Quorv.Tests.Unions");
+VO_REGISTER_TYPE(TestFilterNode, VoValue, "Quorv.Tests.Unions");
+VO_REGISTER_TYPE(TestFixedTag, VoValue, "Quorv.Tests.Unions");
+
+namespace {
+
+std::vector<const VoType*> OperandTypes() {
+    return {VoTypeOf<TestTag>(), VoTypeOf<TestFilterNode>(), VoTypeOf<TestFixedTag>()};
+}
+std::vector<std::string> OperandIds() { return {"Tag", "Filter Node", "Fixed"}; }
+
+std::shared_ptr<VoUnion<>> Operand(VoValidityChecks checks = VoValidityChecks::Default) {
+    auto operand = std::make_shared<VoUnion<>>(OperandTypes(), OperandIds(), checks);
+    operand->SetKey("Operand");
+    return operand;
+}
+
+std::shared_ptr<VoUnion<>> Decoded(const char* json, VoValueSource source = VS::AppBundle) {
+    auto operand = Operand();
+    operand->Decode(ParseJson(json), source);
+    return operand;
+}
+
+class TestFilterRule : public VoDictionary<> {
+public:
+    VO_FIELD(VoUnion<>, Operand, OperandTypes(), OperandIds());
+    VO_FIELD(VoInt, Priority, 0);
+};
+
+// A save-file root: sync is on.
+class TestSyncedRule : public VoDictionary<> {
+public:
+    bool SyncEnabled() const override { return true; }
+    VO_FIELD(VoUnion<>, Operand, OperandTypes(), OperandIds());
+};
+
+constexpr const char* kGoldTag = R"({"_type":"Tag","_value":"gold"})";
+
+IVoValueContainer* AsContainer(VoValue& value) { return &value.AsContainer(); }
+
+// ---------------------------------------------------------------------------
+// Decoding and encoding
+
+TEST(VoUnionDecodeTest, TypeIdPicksTheMemberTypeAndEncodesTypeFirst) {
+    auto operand = Decoded(kGoldTag);
+    ASSERT_EQ(operand->DecodeException(), nullptr);
+    auto* tag = dynamic_cast<TestTag*>(operand->UnionValue());
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->Value(), "gold");
+    EXPECT_EQ(tag->Container(), AsContainer(*operand));
+    EXPECT_EQ(operand->GetValueTypeIndex(), 0);
+    EXPECT_EQ(operand->GetValueType(), VoTypeOf<TestTag>());
+    EXPECT_EQ(operand->Source(), VS::AppBundle);
+    EXPECT_EQ(operand->ValueTypeId().Source(), VS::AppBundle);
+    EXPECT_EQ(tag->Source(), VS::AppBundle);
+    EXPECT_EQ(CompactJson(*operand), kGoldTag);
+
+    // The keys are written "_type" first whatever order the input had.
+    auto reordered = Decoded(R"({"_value":{"Operator":"Or","Tags":["x"]},"_type":"Filter Node"})");
+    EXPECT_EQ(CompactJson(*reordered), R"({"_type":"Filter Node","_value":{"Operator":"Or","Tags":["x"]}})");
+}
+
+TEST(VoUnionDecodeTest, EveryDecodeMakesAFreshMember) {
+    auto operand = Decoded(kGoldTag);
+    const std::shared_ptr<VoValue> first = operand->Value();
+    operand->Decode(ParseJson(kGoldTag), VS::Downloaded);
+    ASSERT_NE(operand->Value(), nullptr);
+    EXPECT_NE(operand->Value(), first);
+    EXPECT_EQ(first->Container(), nullptr) << "the old member is detached";
+    EXPECT_EQ(operand->UnionValue()->Source(), VS::Downloaded);
+
+    // A repeated "_type" without "_value" leaves a default member, never a merge.
+    operand->Decode(ParseJson(R"({"_type":"Filter Node","_value":{"Operator":"Or"}})"), VS::AppBundle);
+    operand->Decode(ParseJson(R"({"_type":"Filter Node"})"), VS::Downloaded);
+    auto* node = dynamic_cast<TestFilterNode*>(operand->UnionValue());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->Operator->Value(), "And");
+
+    // A JSON "_value" null also leaves the default member.
+    operand->Decode(ParseJson(R"({"_type":"Tag","_value":null})"), VS::Downloaded);
+    ASSERT_NE(dynamic_cast<TestTag*>(operand->UnionValue()), nullptr);
+    EXPECT_EQ(operand->UnionValue()->ToJsonString(0, VS::Any), "null");
+}
+
+TEST(VoUnionDecodeTest, MissingTypeKeepsTheIdAndNullUndefinesIt) {
+    auto operand = Decoded(kGoldTag);
+    operand->Decode(ParseJson(R"({"_value":"silver"})"), VS::Downloaded);
+    EXPECT_EQ(CompactJson(*operand), R"({"_type":"Tag","_value":"silver"})");
+
+    operand->Decode(ParseJson(R"({"_type":7,"_value":"bronze"})"), VS::Downloaded);
+    EXPECT_EQ(operand->DecodeException(), nullptr) << "the type id keeps its own decode error";
+    EXPECT_NE(operand->ValueTypeId().DecodeException(), nullptr);
+    EXPECT_EQ(CompactJson(*operand), R"({"_type":"Tag","_value":"bronze"})");
+
+    operand->Decode(ParseJson(R"({"_type":null,"_value":"x"})"), VS::Downloaded);
+    EXPECT_EQ(operand->UnionValue(), nullptr);
+    EXPECT_EQ(CompactJson(*operand), R"({"_type":null})");
+}
+
+TEST(VoUnionDecodeTest, WrongNodeKindIsADecodeErrorAndChangesNothing) {
+    auto operand = Decoded(kGoldTag);
+    const std::shared_ptr<VoValue> member = operand->Value();
+    for (const char* json : {"5", R"("Tag")", "[1]"}) {
+        operand->Decode(ParseJson(json), VS::Downloaded);
+        ASSERT_NE(operand->DecodeException(), nullptr) << json;
+        EXPECT_THAT(operand->DecodeException()->message, HasSubstr("Expected=Object; Found=")) << json;
+        EXPECT_EQ(operand->Value(), member);
+        EXPECT_EQ(operand->Source(), VS::AppBundle);
+    }
+    EXPECT_EQ(operand->DecodeException()->message, "Expected=Object; Found=Array");
+}
+
+TEST(VoUnionDecodeTest, JsonNullMakesTheUnionUndefinedWithoutAMember) {
+    auto operand = Decoded(kGoldTag);
+    operand->Decode(boost::json::value(), VS::Downloaded);
+    EXPECT_TRUE(operand->IsUndefined());
+    EXPECT_EQ(operand->UnionValue(), nullptr);
+    EXPECT_TRUE(operand->HasUndefinedChildren());
+    EXPECT_EQ(CompactJson(*operand, VS::Downloaded), R"({"_type":"Tag"})");
+    EXPECT_EQ(CompactJson(*operand, VS::AppBundle), "");
+}
+
+// ---------------------------------------------------------------------------
+// A type id that names no possible type
+
+TEST(VoUnionUnknownTypeTest, LeavesNoMemberAndEveryUserCopes) {
+    auto operand = Decoded(kGoldTag);
+    operand->Decode(ParseJson(R"({"_type":"Sticker","_value":"x"})"), VS::Downloaded);
+    ASSERT_EQ(operand->DecodeException(), nullptr);
+    EXPECT_EQ(operand->UnionValue(), nullptr);
+    EXPECT_EQ(operand->GetValueTypeIndex(), -1);
+    EXPECT_FALSE(operand->IsValueTypeValid());
+    EXPECT_EQ(operand->GetValueType(), nullptr);
+    EXPECT_TRUE(operand->IsEmpty());
+    EXPECT_TRUE(operand->HasUndefinedChildren());
+    EXPECT_EQ(CompactJson(*operand), R"({"_type":"Sticker"})");
+    EXPECT_EQ(operand->ToLogString(VS::Any, false), "null");
+
+    int visits = 0;
+    EXPECT_TRUE(operand->IterateValues([&visits](VoValue*) { return ++visits > 0; }));
+    EXPECT_EQ(visits, 0);
+
+    operand->Validate(VoValidationMode::Silent, true);
+    EXPECT_FALSE(operand->IsValid());
+    EXPECT_EQ(operand->ValidStatus(), VoValidStatus::Undefined);
+    EXPECT_EQ(operand->ValueTypeId().ValidStatus(), VoValidStatus::CustomError);
+    EXPECT_EQ(operand->ValueTypeId().GetValidationMessage(false), "Value does not exist in the string set: Sticker");
+
+    // Fixing resets the union to its default: no id, no member.
+    operand->Validate(VoValidationMode::Fix, true);
+    EXPECT_EQ(operand->UnionValue(), nullptr);
+    EXPECT_EQ(operand->ValueTypeId().Value(), std::nullopt);
+    EXPECT_EQ(CompactJson(*operand), R"({"_type":null})");
+}
+
+TEST(VoUnionUnknownTypeTest, RecordHoldingSuchAUnionLoadsWritesAndValidates) {
+    TestFilterRule rule;
+    rule.Decode(ParseJson(R"({"Operand":{"_type":"Sticker","_value":{"a":1}},"Priority":2})"), VS::AppBundle);
+    ASSERT_EQ(rule.DecodeException(), nullptr);
+    EXPECT_EQ(rule.Priority->Value(), 2);
+    EXPECT_EQ(CompactJson(rule), R"({"Operand":{"_type":"Sticker"},"Priority":2})");
+    rule.Validate(VoValidationMode::Silent, true);
+    EXPECT_EQ(rule.ValidStatus(), VoValidStatus::InvalidChild);
+    EXPECT_TRUE(rule.HasUndefinedChildren());
+}
+
+TEST(VoUnionUnknownTypeTest, CreatingWithoutATypeAssertsUnlessAllowed) {
+    auto operand = Decoded(R"({"_type":"Sticker"})");
+    AssertMessages asserts;
+    operand->CreateUnionValue(VS::Downloaded, true);
+    EXPECT_TRUE(asserts.messages.empty());
+    operand->CreateUnionValue(VS::Downloaded, false);
+    EXPECT_THAT(asserts.messages,
+                ElementsAre(HasSubstr("Attempt to create VoUnion value of undefined type=[null]; type id=Sticker")));
+    EXPECT_EQ(operand->UnionValue(), nullptr);
+    EXPECT_EQ(operand->Source(), VS::Downloaded);
+}
+
+TEST(VoUnionUnknownTypeTest, TypeThatCannotBeCreatedIsADecodeError) {
+    auto operand = Decoded(kGoldTag);
+    const std::shared_ptr<VoValue> member = operand->Value();
+    operand->Decode(ParseJson(R"({"_type":"Fixed","_value":"x"})"), VS::Downloaded);
+    ASSERT_NE(operand->DecodeException(), nullptr);
+    EXPECT_THAT(operand->DecodeException()->message, HasSubstr("can't be dynamically created"));
+    EXPECT_EQ(operand->Value(), member);
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TEST(VoUnionConstructionTest, OptionalUnionStartsDefinedWithoutAMember) {
+    auto optional = Operand(VoValidityChecks::Optional);
+    EXPECT_FALSE(optional->IsUndefined());
+    EXPECT_EQ(optional->Source(), VS::CodeDefault);
+    EXPECT_EQ(optional->UnionValue(), nullptr);
+    EXPECT_EQ(CompactJson(*optional, VS::CodeDefault), R"({"_type":null})");
+    optional->Validate(VoValidationMode::Silent, true);
+    EXPECT_TRUE(optional->IsValid());
+
+    auto required = Operand();
+    EXPECT_TRUE(required->IsUndefined());
+    EXPECT_EQ(CompactJson(*required, VS::CodeDefault), "");
+    EXPECT_EQ(required->NativeType(), VoValueNativeType::Union);
+    EXPECT_EQ(required->Count(), 1);
+    EXPECT_EQ(required->GetSummaryString(), "");
+}
+
+TEST(VoUnionConstructionTest, IdsDefaultToShortClassNames) {
+    VoUnion<> byName({VoTypeOf<TestTag>(), VoTypeOf<TestFilterNode>()});
+    EXPECT_THAT(byName.PossibleTypesIds(), ElementsAre("TestTag", "TestFilterNode"));
+    EXPECT_THAT(byName.ValueTypeId().GetSet(), ElementsAre("TestTag", "TestFilterNode"));
+    EXPECT_EQ(byName.IdForType(VoTypeOf<TestFilterNode>()), "TestFilterNode");
+    EXPECT_EQ(byName.IdForType(VoTypeOf<TestFixedTag>()), std::nullopt);
+
+    VoUnion<TestTag> single;
+    EXPECT_THAT(single.PossibleTypes(), ElementsAre(VoTypeOf<TestTag>()));
+    single.Decode(ParseJson(R"({"_type":"TestTag","_value":"red"})"), VS::AppBundle);
+    ASSERT_NE(single.UnionValue(), nullptr);
+    EXPECT_EQ(single.UnionValue()->Value(), "red");
+}
+
+TEST(VoUnionConstructionTest, InconsistentDeclarationsAssertAndDecodeSafely) {
+    AssertMessages asserts;
+    VoUnion<> mismatched({VoTypeOf<TestTag>()}, {"Tag", "Extra"});
+    VoUnion<> missingType({nullptr, VoTypeOf<TestTag>()}, {"Ghost", "Tag"});
+    VoUnion<> emptyId({VoTypeOf<TestTag>()}, {""});
+    // A possible type that is no member type of the union.
+    VoUnion<TestTag> wrongBase({VoTypeOf<TestFilterNode>()});
+    EXPECT_THAT(asserts.messages, ElementsAre(HasSubstr("PossibleTypesIDs.Length != PossibleTypes.Length"),
+                                              HasSubstr("possible type at index=0 is missing"),
+                                              HasSubstr("has no type id"), HasSubstr("is not a")));
+
+    asserts.messages.clear();
+    for (VoUnionBase* value : std::initializer_list<VoUnionBase*>{&mismatched, &missingType}) {
+        value->Decode(ParseJson(R"({"_type":"Extra","_value":"x"})"), VS::AppBundle);
+        value->Decode(ParseJson(R"({"_type":"Ghost","_value":"x"})"), VS::AppBundle);
+        EXPECT_EQ(value->UntypedUnionValue(), nullptr);
+    }
+    wrongBase.Decode(ParseJson(R"({"_type":"TestFilterNode"})"), VS::AppBundle);
+    EXPECT_EQ(wrongBase.UnionValue(), nullptr);
+    EXPECT_THAT(asserts.messages, ElementsAre(HasSubstr("Could not create VoUnion value of type="
+                                                        "Quorv.Tests.Unions.TestFilterNode; type id=TestFilterNode")));
+}
+
+// ---------------------------------------------------------------------------
+// Sources, run-time changes, resets
+
+TEST(VoUnionSourceTest, SetSourceReachesTheTypeIdAndTheMember) {
+    auto operand = Decoded(kGoldTag);
+    operand->SetSource(VS::LocalTest);
+    EXPECT_EQ(operand->Source(), VS::LocalTest);
+    EXPECT_EQ(operand->ValueTypeId().Source(), VS::LocalTest);
+    EXPECT_EQ(operand->UnionValue()->Source(), VS::LocalTest);
+}
+
+TEST(VoUnionSourceTest, MemberChangesDefineTheUnionAndReachTheRecord) {
+    TestFilterRule rule;
+    rule.Decode(ParseJson(R"({"Operand":{"_type":"Tag","_value":"gold"}})"), VS::AppBundle);
+    VoUnion<>& operand = *rule.Operand;
+
+    auto* tag = dynamic_cast<TestTag*>(operand.UnionValue());
+    ASSERT_NE(tag, nullptr);
+    tag->SetValue("silver");
+    EXPECT_TRUE(operand.IsFromSource(VS::UnsavedChanges));
+    EXPECT_TRUE(rule.IsFromSource(VS::UnsavedChanges));
+
+    // Code that sets a member sets its type id as well.
+    auto node = std::make_shared<TestFilterNode>();
+    node->Operator->SetValue("Not");
+    operand.SetValue(node);
+    operand.ValueTypeId().SetValue(operand.IdForType(VoTypeOf<TestFilterNode>()));
+    EXPECT_EQ(node->Container(), AsContainer(operand));
+    EXPECT_EQ(operand.Source(), VS::UnsavedChanges);
+    EXPECT_EQ(CompactJson(rule), R"({"Operand":{"_type":"Filter Node","_value":{"Operator":"Not"}},"Priority":0})");
+}
+
+TEST(VoUnionSourceTest, AChangedMemberUploadsTheWholeUnion) {
+    TestSyncedRule rule;
+    rule.Decode(ParseJson(R"({"Operand":{"_type":"Tag","_value":"gold"}})"), VS::AppBundle);
+    VoUnion<>& operand = *rule.Operand;
+    VoValue* tag = operand.UnionValue();
+    EXPECT_FALSE(operand.ChildRequiresUpload(tag));
+    dynamic_cast<TestTag&>(*tag).SetValue("silver");
+    EXPECT_TRUE(operand.IsFromSource(VS::RequiresUpload));
+    EXPECT_TRUE(operand.ChildRequiresUpload(tag));
+    EXPECT_TRUE(operand.ChildRequiresUpload(&operand.ValueTypeId()));
+    EXPECT_EQ(CompactJson(rule, VS::RequiresUpload), R"({"Operand":{"_type":"Tag","_value":"silver"}})");
+}
+
+TEST(VoUnionSourceTest, TypeIdAloneDefinesOnlyWhenReportedSo) {
+    auto operand = Operand();
+    operand->OnChildSourceChanged(&operand->ValueTypeId(), VS::Downloaded, false);
+    EXPECT_TRUE(operand->IsUndefined());
+    operand->OnChildSourceChanged(&operand->ValueTypeId(), VS::Downloaded, true);
+    EXPECT_EQ(operand->Source(), VS::Downloaded);
+
+    auto decoded = Decoded(kGoldTag);
+    decoded->SetToUndefined();
+    ASSERT_TRUE(decoded->IsUndefined());
+    auto tag = std::make_shared<TestTag>();
+    decoded->SetValueInternal(tag, VS::Undefined);
+    decoded->OnChildSourceChanged(tag.get(), VS::LocalTest, false);
+    EXPECT_EQ(decoded->Source(), VS::LocalTest) << "a change of the member always defines the union";
+}
+
+TEST(VoUnionSourceTest, SetToDefaultClearsIdAndMember) {
+    auto operand = Decoded(kGoldTag);
+    operand->SetToDefault(VS::CodeDefault);
+    EXPECT_EQ(operand->UnionValue(), nullptr);
+    EXPECT_EQ(operand->ValueTypeId().Value(), std::nullopt);
+    EXPECT_EQ(operand->Source(), VS::CodeDefault);
+    EXPECT_EQ(CompactJson(*operand), R"({"_type":null})");
+}
+
+TEST(VoUnionSourceTest, CustomRuleOnADefinedUnionFailsAndKeepsTheMember) {
+    auto operand = Decoded(kGoldTag);
+    const std::shared_ptr<VoValue> member = operand->Value();
+    operand->SetMergeRule(VoMergeRule::Custom);
+    operand->Decode(ParseJson(R"({"_type":"Tag","_value":"x"})"), VS::Downloaded);
+    EXPECT_NE(operand->DecodeException(), nullptr);
+    EXPECT_EQ(operand->Value(), member);
+}
+
+TEST(VoUnionSourceTest, MemberOutlivingItsUnionIsDetached) {
+    std::shared_ptr<VoValue> member;
+    {
+        auto operand = Decoded(kGoldTag);
+        member = operand->Value();
+    }
+    EXPECT_EQ(member->Container(), nullptr);
+    dynamic_cast<TestTag&>(*member).SetValue("safe");
+}
+
+// ---------------------------------------------------------------------------
+// Validation and walks
+
+TEST(VoUnionValidationTest, InvalidMemberMakesTheUnionItselfInvalid) {
+    VoUnion<> counts({VoTypeOf<TestFilterNode>()}, {"Node"});
+    counts.Decode(ParseJson(R"({"_type":"Node","_value":{"Operator":"Or","Tags":[]}})"), VS::AppBundle);
+    counts.Validate(VoValidationMode::Silent, true);
+    EXPECT_TRUE(counts.IsValid());
+
+    counts.Decode(ParseJson(R"({"_type":"Node","_value":{"Operator":5}})"), VS::AppBundle);
+    counts.Validate(VoValidationMode::Silent, true);
+    EXPECT_FALSE(counts.UnionValue()->IsValid());
+    EXPECT_EQ(counts.ValidStatus(), VoValidStatus::InvalidChild);
+    EXPECT_FALSE(counts.IsValidSelf()) << "unlike records and lists";
+}
+
+TEST(VoUnionWalkTest, VisitorStopAtTheMemberEndsTheWalk) {
+    auto operand = Decoded(R"({"_type":"Filter Node","_value":{"Operator":"Or","Tags":["a","b"]}})");
+    std::vector<std::string> visited;
+    EXPECT_FALSE(operand->IterateValues([&visited](VoValue* value) {
+        visited.push_back(value->Key());
+        return false;
+    }));
+    EXPECT_EQ(visited.size(), 1u) << "the member's children are not visited";
+
+    visited.clear();
+    EXPECT_TRUE(operand->IterateValues([&visited](VoValue* value) {
+        visited.push_back(value->Key());
+        return true;
+    }));
+    EXPECT_THAT(visited, ElementsAre("", "Operator", "Tags", "0", "1"));
+}
+
+}  // namespace
