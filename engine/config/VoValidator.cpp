@@ -7,6 +7,7 @@
 #include "engine/core/VoAssert.h"
 #include "platform/engine/EngineObject.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -200,17 +201,32 @@ std::string VoValidator::GetValidationMessage(VoValidStatus status, const VoValu
 // ---------------------------------------------------------------------------
 // Enum validator
 
-VoEnumValidator::VoEnumValidator(const VoEnumMembers& members, VoEnumType type, VoValidityChecks checks)
+namespace {
+
+int32_t ClampToInt32(int64_t value) noexcept {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+VoEnumValidator::VoEnumValidator(const VoEnumDescription& description, VoEnumType type, VoValidityChecks checks)
+    : VoEnumValidator(&description, type, checks) {}
+
+VoEnumValidator::VoEnumValidator(const VoEnumDescription* description, VoEnumType type, VoValidityChecks checks)
     : VoValidator(checks),
-      _allValues(members.values),
+      _description(description),
       _maxIntValue(std::numeric_limits<int32_t>::min()),
       _minIntValue(std::numeric_limits<int32_t>::max()),
       _type(type) {
+    if (VoAssert::IsTrue(description != nullptr, "Type must be an enum")) {
+        VoAssert::IsTrue(description->FitsInt32(), "Enum must be an integral type of int or smaller.");
+    }
     switch (type) {
         case VoEnumType::Sequential:
-            for (int32_t v : _allValues) {
-                _minIntValue = std::min(_minIntValue, v);
-                _maxIntValue = std::max(_maxIntValue, v);
+            if (description != nullptr && description->Count() > 0) {
+                _minIntValue = ClampToInt32(description->MinValue());
+                _maxIntValue = ClampToInt32(description->MaxValue());
             }
             SetMinValue(_minIntValue);
             SetMaxValue(_maxIntValue);
@@ -230,18 +246,18 @@ VoValidStatus VoEnumValidator::CheckIsValidInternal(double number) const {
     switch (_type) {
         case VoEnumType::Unknown: return VoValidStatus::Valid;
         case VoEnumType::NonSequential:
-            for (int32_t member : _allValues) {
-                if (member == v) return VoValidStatus::Valid;
-            }
-            return VoValidStatus::UnexpectedValueInSet;
+            return _description != nullptr && _description->IsMember(v) ? VoValidStatus::Valid
+                                                                         : VoValidStatus::UnexpectedValueInSet;
         case VoEnumType::Sequential:
             if (v < _minIntValue) return VoValidStatus::LessThanMinimum;
             if (v > _maxIntValue) return VoValidStatus::GreaterThanMaximum;
             return VoValidStatus::Valid;
         case VoEnumType::Flags:
             if (v == 0) return VoValidStatus::Valid;
-            for (int32_t member : _allValues) {
-                if ((v & member) == member) return VoValidStatus::Valid;
+            if (_description == nullptr) return VoValidStatus::UnexpectedValueInSet;
+            for (const VoEnumMember& member : _description->Members()) {
+                const int32_t bits = static_cast<int32_t>(member.Value);
+                if ((v & bits) == bits) return VoValidStatus::Valid;
             }
             return VoValidStatus::UnexpectedValueInSet;
     }

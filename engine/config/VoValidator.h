@@ -6,6 +6,7 @@
 
 #include "engine/config/VoValue.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/VoEnumDescription.h"
 
 #include <cstdint>
 #include <memory>
@@ -67,33 +68,29 @@ enum class VoEnumType : int32_t {
     Flags = 3,
 };
 
-// What the enum validator needs of an enumeration: its member values (as
-// 32-bit integers, in declaration order) and its kind.
-struct VoEnumMembers {
-    std::vector<int32_t> values;
-    bool sequential = false;
-    bool flags = false;
-
-    VoEnumType Type() const noexcept {
-        return flags ? VoEnumType::Flags : (sequential ? VoEnumType::Sequential : VoEnumType::NonSequential);
-    }
-};
-
+// The legal values of a described enum by kind. The description is the
+// enum's one table (static storage), so the validator keeps a pointer to it.
 class VoEnumValidator : public VoValidator {
 public:
-    // Throws VoArgumentOutOfRangeException("type") for a kind above Flags.
-    VoEnumValidator(const VoEnumMembers& members, VoEnumType type,
+    // Asserts "Enum must be an integral type of int or smaller." for an enum
+    // wider than 32 signed bits (its members are then read truncated);
+    // throws VoArgumentOutOfRangeException("type") for a kind above Flags.
+    VoEnumValidator(const VoEnumDescription& description, VoEnumType type,
                     VoValidityChecks checks = VoValidityChecks::Default);
-    VoEnumValidator(const VoEnumMembers& members, VoValidityChecks checks = VoValidityChecks::Default)
-        : VoEnumValidator(members, members.Type(), checks) {}
+    // A missing description asserts "Type must be an enum"; the validator
+    // then knows no members.
+    VoEnumValidator(const VoEnumDescription* description, VoEnumType type,
+                    VoValidityChecks checks = VoValidityChecks::Default);
 
+    // Null only after the failed assertion above.
+    const VoEnumDescription* Description() const noexcept { return _description; }
     VoEnumType Type() const noexcept { return _type; }
     bool IsRanged() const noexcept override { return _type == VoEnumType::Sequential; }
     VoValidStatus CheckIsValidInternal(double number) const override;
     void GetRange(std::vector<std::shared_ptr<VoValue>>& list) const override;
 
 private:
-    std::vector<int32_t> _allValues;
+    const VoEnumDescription* _description;
     int32_t _maxIntValue;
     int32_t _minIntValue;
     VoEnumType _type;

@@ -1,5 +1,6 @@
 #include "engine/config/VoValueFactory.h"
 
+#include "engine/config/VoGeneratedValueFactory.h"
 #include "engine/core/VoReflectionUtils.h"
 
 #include <any>
@@ -40,6 +41,9 @@ ConstructorCache& Constructors() {
 }
 
 std::shared_ptr<VoValueFactory> LookUpGeneratedFactory() {
+    // Refers to the generated class so that every program that looks it up
+    // links it: a static library drops object files nothing refers to.
+    [[maybe_unused]] const bool linked = VoGeneratedValueFactory::IsRegistered();
     const VoType* type = VoReflectionUtils::TryFindType(VoValueFactory::GeneratedClassName,
                                                         VoValueFactory::GeneratedClassNamespace,
                                                         VoModuleNames::Game);

@@ -149,10 +149,10 @@ TEST(VoEnumTest, FlagsKindOnlyFromAFlagsValidator) {
     EXPECT_FALSE(VoEnum<NumHints>(VoEnumType::Sequential).IsFlagsEnum()) << "bit values alone do not make flags";
     EXPECT_FALSE(VoEnum<NumHints>(VoValidityChecks::Default).IsFlagsEnum());
     EXPECT_FALSE(VoEnum<NumHints>(VoEnumType::Unknown).IsFlagsEnum());
-    EXPECT_TRUE(VoEnum<NumHints>(std::make_shared<const VoEnumValidator>(VoEnumMembersOf(
-                                     VoEnumDescriptionOf<NumHints>())))
+    EXPECT_TRUE(VoEnum<NumHints>(std::make_shared<const VoEnumValidator>(VoEnumDescriptionOf<NumHints>(),
+                                                                          VoEnumType::Flags))
                     .IsFlagsEnum())
-        << "a validator built without a kind takes the description's";
+        << "a validator of the kind Flags built over the description";
 }
 
 TEST(VoEnumTest, KindOutsideItsRangeIsRefused) {

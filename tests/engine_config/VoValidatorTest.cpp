@@ -5,12 +5,27 @@
 #include "engine/config/values/VoFloat.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
+#include "engine/core/VoAssert.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <set>
 #include <thread>
+
+// Enums of the enum validator cases, one per member set.
+enum class EnumSeq259 : int32_t { Two = 2, Five = 5, Nine = 9 };
+VO_DESCRIBE_ENUM(EnumSeq259, "Quorvalen.Tests", Two, Five, Nine);
+enum class EnumBits124 : int32_t { One = 1, Two = 2, Four = 4 };
+VO_DESCRIBE_FLAGS_ENUM(EnumBits124, "Quorvalen.Tests", One, Two, Four);
+enum class EnumBits012 : int32_t { None = 0, One = 1, Two = 2 };
+VO_DESCRIBE_FLAGS_ENUM(EnumBits012, "Quorvalen.Tests", None, One, Two);
+enum class EnumSingle : int32_t { One = 1 };
+VO_DESCRIBE_ENUM(EnumSingle, "Quorvalen.Tests", One);
+enum class EnumPair03 : int32_t { Zero = 0, Three = 3 };
+VO_DESCRIBE_ENUM(EnumPair03, "Quorvalen.Tests", Zero, Three);
+enum class EnumWide : int64_t { Small = -1, Huge = 1LL << 40 };
+VO_DESCRIBE_ENUM(EnumWide, "Quorvalen.Tests", Small, Huge);
 
 namespace {
 
@@ -218,35 +233,38 @@ TEST(VoValidatorTest, GetRangeOfRangedValidators) {
 // Enum validator
 
 TEST(VoEnumValidatorTest, SequentialNonSequentialAndFlags) {
+    const VoEnumDescription& seq = VoEnumDescriptionOf<EnumSeq259>();
+    const VoEnumDescription& bits = VoEnumDescriptionOf<EnumBits124>();
     struct Case {
         VoEnumType type;
-        std::vector<int32_t> members;
+        const VoEnumDescription* members;
         int32_t value;
         St expected;
     } cases[] = {
-        {VoEnumType::Sequential, {2, 5, 9}, 2, St::Valid},
-        {VoEnumType::Sequential, {2, 5, 9}, 9, St::Valid},
-        {VoEnumType::Sequential, {2, 5, 9}, 3, St::Valid},
-        {VoEnumType::Sequential, {2, 5, 9}, 1, St::LessThanMinimum},
-        {VoEnumType::Sequential, {2, 5, 9}, 10, St::GreaterThanMaximum},
-        {VoEnumType::NonSequential, {2, 5, 9}, 3, St::UnexpectedValueInSet},
-        {VoEnumType::NonSequential, {2, 5, 9}, 5, St::Valid},
-        {VoEnumType::Flags, {1, 2, 4}, 0, St::Valid},
-        {VoEnumType::Flags, {1, 2, 4}, 3, St::Valid},
-        {VoEnumType::Flags, {1, 2, 4}, 6, St::Valid},
-        {VoEnumType::Flags, {1, 2, 4}, 8, St::UnexpectedValueInSet},
-        {VoEnumType::Flags, {0, 1, 2}, 64, St::Valid},
-        {VoEnumType::Unknown, {1}, 77, St::Valid},
+        {VoEnumType::Sequential, &seq, 2, St::Valid},
+        {VoEnumType::Sequential, &seq, 9, St::Valid},
+        {VoEnumType::Sequential, &seq, 3, St::Valid},
+        {VoEnumType::Sequential, &seq, 1, St::LessThanMinimum},
+        {VoEnumType::Sequential, &seq, 10, St::GreaterThanMaximum},
+        {VoEnumType::NonSequential, &seq, 3, St::UnexpectedValueInSet},
+        {VoEnumType::NonSequential, &seq, 5, St::Valid},
+        {VoEnumType::Flags, &bits, 0, St::Valid},
+        {VoEnumType::Flags, &bits, 3, St::Valid},
+        {VoEnumType::Flags, &bits, 6, St::Valid},
+        {VoEnumType::Flags, &bits, 8, St::UnexpectedValueInSet},
+        {VoEnumType::Flags, &VoEnumDescriptionOf<EnumBits012>(), 64, St::Valid},
+        {VoEnumType::Unknown, &VoEnumDescriptionOf<EnumSingle>(), 77, St::Valid},
     };
     for (const Case& c : cases) {
-        VoEnumValidator validator(VoEnumMembers{c.members}, c.type);
+        VoEnumValidator validator(*c.members, c.type);
+        EXPECT_EQ(validator.Description(), c.members);
         EXPECT_EQ(validator.CheckIsValidInternal(c.value), c.expected)
             << static_cast<int>(c.type) << " value " << c.value;
     }
 }
 
 TEST(VoEnumValidatorTest, RangeAndKind) {
-    VoEnumValidator sequential(VoEnumMembers{{2, 5, 9}, true, false});
+    VoEnumValidator sequential(VoEnumDescriptionOf<EnumSeq259>(), VoEnumType::Sequential);
     EXPECT_EQ(sequential.Type(), VoEnumType::Sequential);
     EXPECT_EQ(sequential.MinValue(), 2.0);
     EXPECT_EQ(sequential.MaxValue(), 9.0);
@@ -257,17 +275,41 @@ TEST(VoEnumValidatorTest, RangeAndKind) {
     EXPECT_EQ(list[0]->AsInt(), 2);
     EXPECT_EQ(list[1]->AsInt(), 9);
 
-    VoEnumValidator flags(VoEnumMembers{{1, 2, 4}, false, true});
+    VoEnumValidator flags(VoEnumDescriptionOf<EnumBits124>(), VoEnumType::Flags);
     EXPECT_EQ(flags.Type(), VoEnumType::Flags);
     EXPECT_EQ(flags.MinValue(), 0.0);
     EXPECT_EQ(flags.MaxValue(), 0.0);
     EXPECT_FALSE(flags.IsRanged());
 
-    EXPECT_THROW(VoEnumValidator(VoEnumMembers{{1}}, static_cast<VoEnumType>(4)), VoArgumentOutOfRangeException);
+    EXPECT_THROW(VoEnumValidator(VoEnumDescriptionOf<EnumSingle>(), static_cast<VoEnumType>(4)),
+                 VoArgumentOutOfRangeException);
+}
+
+TEST(VoEnumValidatorTest, MissingOrWideEnumsAreReportedAndConstructionGoesOn) {
+    std::vector<std::string> failures;
+    VoAssert::SetFailureHook([&](const std::string& text) { failures.push_back(text); });
+    VoEnumValidator missing(nullptr, VoEnumType::NonSequential);
+    VoEnumValidator missingFlags(nullptr, VoEnumType::Flags);
+    VoEnumValidator wide(VoEnumDescriptionOf<EnumWide>(), VoEnumType::Sequential);
+    VoAssert::SetFailureHook(nullptr);
+
+    ASSERT_EQ(failures.size(), 3u);
+    EXPECT_NE(failures[0].find("Type must be an enum"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[2].find("Enum must be an integral type of int or smaller."), std::string::npos)
+        << failures[2];
+    // Without members nothing but zero flags is legal.
+    EXPECT_EQ(missing.Description(), nullptr);
+    EXPECT_EQ(missing.CheckIsValidInternal(0), St::UnexpectedValueInSet);
+    EXPECT_EQ(missingFlags.CheckIsValidInternal(0), St::Valid);
+    EXPECT_EQ(missingFlags.CheckIsValidInternal(1), St::UnexpectedValueInSet);
+    // A member beyond 32 bits bounds the range at the largest 32-bit number.
+    EXPECT_EQ(wide.MinValue(), -1.0);
+    EXPECT_EQ(wide.MaxValue(), static_cast<double>(std::numeric_limits<int32_t>::max()));
 }
 
 TEST(VoEnumValidatorTest, ChecksAValueThroughItsNumber) {
-    auto validator = std::make_shared<const VoEnumValidator>(VoEnumMembers{{0, 3}}, VoEnumType::NonSequential);
+    auto validator = std::make_shared<const VoEnumValidator>(VoEnumDescriptionOf<EnumPair03>(),
+                                                             VoEnumType::NonSequential);
     VoInt member(3, validator);
     member.UpdateValidStatus(true);
     EXPECT_EQ(member.ValidStatus(), St::Valid);

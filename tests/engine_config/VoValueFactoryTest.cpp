@@ -2,6 +2,8 @@
 // found once per type, else the failure naming the type.
 
 #include "engine/config/VoValueFactory.h"
+
+#include "engine/config/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/core/VoReflectionUtils.h"
@@ -70,34 +72,17 @@ VO_REGISTER_TYPE(FactoryNotAValue, void, "Quorvalen.Tests");
 
 namespace {
 
-// Stands in for the generated factory of the game.
-class TestGeneratedFactory : public VoValueFactory {
-public:
-    TestGeneratedFactory() { ++constructed; }
-    // Counted from one thread at a time: GetFactory builds under its lock.
-    void Initialize() override {
-        ++initialized;
-        Add(typeid(FactoryTableValue),
-            [] { return std::make_shared<FactoryTableValue>(VoValidityChecks::NotEmpty); });
-        Add(typeid(FactoryMismatchValue), [] { return std::make_shared<VoInt>(VoValidityChecks::Default); });
-    }
-    static inline int constructed = 0;
-    static inline int initialized = 0;
-};
+std::shared_ptr<VoValue> MakeTableValue() { return std::make_shared<FactoryTableValue>(VoValidityChecks::NotEmpty); }
+std::shared_ptr<VoValue> MakeMismatchValue() { return std::make_shared<VoInt>(VoValidityChecks::Default); }
 
-// Registered at run time, so that a test can first see the game without one.
-void RegisterGeneratedFactory() {
-    static const bool registered = [] {
-        VoRegisterType<TestGeneratedFactory, VoValueFactory>(VoModuleNames::Game, VoValueFactory::GeneratedClassNamespace,
-                                                             VoValueFactory::GeneratedClassName);
-        return true;
-    }();
-    (void)registered;
-}
-
-bool GeneratedFactoryRegistered() {
-    return VoReflectionUtils::TryFindType(VoValueFactory::GeneratedClassName, VoValueFactory::GeneratedClassNamespace,
-                                          VoModuleNames::Game) != nullptr;
+// The tests' own table entries, added the way a game layer adds its own.
+constexpr std::size_t kTestEntryCount = 2;
+void RegisterTestEntries() {
+    static const VoGeneratedFactoryEntry entries[kTestEntryCount] = {
+        {1001, typeid(FactoryTableValue), "FactoryTableValue", &MakeTableValue},
+        {1002, typeid(FactoryMismatchValue), "FactoryMismatchValue", &MakeMismatchValue},
+    };
+    VoGeneratedValueFactory::RegisterModule("Quorvalen.Tests", entries);
 }
 
 class VoValueFactoryTest : public ::testing::Test {
@@ -109,7 +94,7 @@ protected:
 class VoValueFactoryWithTableTest : public VoValueFactoryTest {
 protected:
     void SetUp() override {
-        RegisterGeneratedFactory();
+        RegisterTestEntries();
         VoValueFactoryTest::SetUp();
     }
 };
@@ -121,28 +106,19 @@ const VoType& TypeOf(const VoType* type) {
 
 }  // namespace
 
-// First in the file: only a process that has not registered the stand-in
-// yet can see the game without a generated factory.
-TEST_F(VoValueFactoryTest, GeneratedFactoryIsLookedUpOnceInTheProcess) {
-    if (!GeneratedFactoryRegistered()) {
-        EXPECT_EQ(VoValueFactory::GetFactory(), nullptr);
-        RegisterGeneratedFactory();
-        EXPECT_EQ(VoValueFactory::GetFactory(), nullptr) << "a failed look-up is not retried";
-        // Without a table every type falls back to its constructor.
-        auto value = VoValueFactory::CreateInstanceFromType<FactoryTableValue>();
-        ASSERT_NE(value, nullptr);
-        EXPECT_EQ(value->Checks(), VoValidityChecks::Default);
-        VoValueFactory::ResetForTests();
-    }
-    const int constructedBefore = TestGeneratedFactory::constructed;
-    const int initializedBefore = TestGeneratedFactory::initialized;
+TEST_F(VoValueFactoryWithTableTest, GeneratedFactoryIsLookedUpOnce) {
+    ASSERT_NE(VoReflectionUtils::TryFindType(VoValueFactory::GeneratedClassName,
+                                             VoValueFactory::GeneratedClassNamespace, VoModuleNames::Game),
+              nullptr)
+        << "the generated class is linked wherever the factory is looked up";
     VoValueFactory* factory = VoValueFactory::GetFactory();
     ASSERT_NE(factory, nullptr);
-    EXPECT_NE(dynamic_cast<TestGeneratedFactory*>(factory), nullptr);
+    auto* generated = dynamic_cast<VoGeneratedValueFactory*>(factory);
+    ASSERT_NE(generated, nullptr);
     EXPECT_EQ(VoValueFactory::GetFactory(), factory);
-    EXPECT_EQ(TestGeneratedFactory::constructed, constructedBefore + 1);
-    EXPECT_EQ(TestGeneratedFactory::initialized, initializedBefore + 1);
-    EXPECT_EQ(factory->Count(), 2);
+    // Other modules of this program may add entries of their own.
+    EXPECT_EQ(static_cast<std::size_t>(factory->Count()), generated->Entries().size());
+    EXPECT_GE(generated->Entries().size(), VoGeneratedValueFactory::EngineEntries().size() + kTestEntryCount);
 }
 
 TEST_F(VoValueFactoryWithTableTest, TableIsAskedFirst) {
@@ -231,26 +207,30 @@ TEST_F(VoValueFactoryWithTableTest, ObjectsThatAreNoValueGiveNone) {
 }
 
 TEST_F(VoValueFactoryWithTableTest, FirstCreationsOnSeveralThreadsShareOneFactory) {
-    const int initializedBefore = TestGeneratedFactory::initialized;
     std::atomic<int> made{0};
+    std::vector<VoValueFactory*> seen(8, nullptr);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&, t] {
             for (int i = 0; i < 50; ++i) {
                 if (VoValueFactory::CreateInstanceFromType<FactoryTableValue>()) ++made;
                 if (VoValueFactory::CreateInstanceFromType<FactoryChecksValue>()) ++made;
             }
+            seen[t] = VoValueFactory::GetFactory();
         });
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(made.load(), 8 * 50 * 2);
-    EXPECT_EQ(TestGeneratedFactory::initialized, initializedBefore + 1);
+    ASSERT_NE(seen[0], nullptr);
+    for (VoValueFactory* factory : seen) EXPECT_EQ(factory, seen[0]);
 }
 
 TEST(VoValueFactoryTableTest, ATypeIsAddedOnce) {
-    TestGeneratedFactory factory;
+    RegisterTestEntries();
+    VoGeneratedValueFactory factory;
     factory.Initialize();
-    EXPECT_EQ(factory.Count(), 2);
+    EXPECT_EQ(static_cast<std::size_t>(factory.Count()), factory.Entries().size());
+    EXPECT_NE(factory.Get(typeid(FactoryTableValue)), nullptr);
     EXPECT_THROW(factory.Initialize(), std::invalid_argument);
     EXPECT_EQ(factory.Get(typeid(FactoryUnregisteredValue)), nullptr);
 }

@@ -45,21 +45,9 @@ int32_t ParseDecimal(std::string_view text) {
 
 }  // namespace
 
-VoEnumMembers VoEnumMembersOf(const VoEnumDescription& description) {
-    VoAssert::IsTrue(description.FitsInt32(), "Enum must be an integral type of int or smaller.");
-    VoEnumMembers members;
-    members.values.reserve(description.Count());
-    for (const VoEnumMember& member : description.Members()) {
-        members.values.push_back(static_cast<int32_t>(member.Value));
-    }
-    members.sequential = description.IsSequential();
-    members.flags = description.IsFlags();
-    return members;
-}
-
 std::shared_ptr<const VoEnumValidator> VoMakeEnumValidator(const VoEnumDescription& description, VoEnumType kind,
                                                            VoValidityChecks checks) {
-    return std::make_shared<const VoEnumValidator>(VoEnumMembersOf(description), kind, checks);
+    return std::make_shared<const VoEnumValidator>(description, kind, checks);
 }
 
 bool VoIsFlagsValidator(const VoValidator& validator) noexcept {

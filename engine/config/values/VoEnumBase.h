@@ -63,9 +63,6 @@ public:
     virtual bool IsFlagsEnum() const = 0;
 };
 
-// What the enum validator reads of a description: the member values as
-// 32-bit integers in declaration order. Asserts that the enum fits 32 bits.
-VoEnumMembers VoEnumMembersOf(const VoEnumDescription& description);
 // A validator of the kind over the enum's members (one per call).
 std::shared_ptr<const VoEnumValidator> VoMakeEnumValidator(const VoEnumDescription& description, VoEnumType kind,
                                                            VoValidityChecks checks);

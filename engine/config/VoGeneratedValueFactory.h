@@ -1,0 +1,100 @@
+#pragma once
+// The table behind creating values by type: one creator for each value type
+// that config and save data can name, so that creating them needs no
+// constructor search. The lookup finds this class by name in the game's
+// module (namespace "Quorvalen.Engine.Config.Generated").
+//
+// The engine's entries are built in. A later layer adds its own through the
+// same registration, once at start-up, before the first creation by type:
+//
+//   void KoRegisterFactoryEntries() {
+//       static const VoGeneratedFactoryEntry entries[] = {
+//           VO_FACTORY_ENTRY(1, KoPuzzleMusicTheme),
+//           VO_FACTORY_ENTRY(4, KoLumoUserData),
+//       };
+//       VoGeneratedValueFactory::RegisterModule(VoModuleNames::Game, entries);
+//   }
+//
+// Each entry carries its place in the table's order, so the table reads in
+// the one order whichever layer registered first.
+
+#include "engine/config/VoValueFactory.h"
+
+#include <memory>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+struct VoGeneratedFactoryEntry {
+    // Place in the table's order, counted from 1.
+    int Position = 0;
+    std::type_index Type = typeid(void);
+    // The type as code spells it ("VoStringBackedEnum<KoGemPiece::Tag>").
+    std::string_view Name;
+    // A new instance in the state its constructor gives.
+    std::shared_ptr<VoValue> (*Create)() = nullptr;
+    // Built by the constructor taking only the checks (given Default),
+    // because the type has no parameterless one.
+    bool TakesChecks = false;
+};
+
+namespace vo_factory_detail {
+
+template <class T>
+std::shared_ptr<VoValue> CreateDefault() {
+    return std::make_shared<T>();
+}
+
+template <class T>
+std::shared_ptr<VoValue> CreateWithChecks() {
+    return std::make_shared<T>(VoValidityChecks::Default);
+}
+
+}  // namespace vo_factory_detail
+
+// The parameterless constructor when T has one, else the one taking only the
+// checks, given Default.
+template <class T>
+VoGeneratedFactoryEntry VoMakeFactoryEntry(int position, std::string_view name) {
+    static_assert(std::is_base_of_v<VoValue, T>, "the table creates values");
+    if constexpr (std::is_default_constructible_v<T>) {
+        return {position, typeid(T), name, &vo_factory_detail::CreateDefault<T>, false};
+    } else {
+        static_assert(std::is_constructible_v<T, VoValidityChecks>,
+                      "a table type needs a parameterless or a checks-only constructor");
+        return {position, typeid(T), name, &vo_factory_detail::CreateWithChecks<T>, true};
+    }
+}
+
+// The type may hold commas (template arguments).
+#define VO_FACTORY_ENTRY(position, ...) ::VoMakeFactoryEntry<__VA_ARGS__>(position, #__VA_ARGS__)
+
+class VoGeneratedValueFactory : public VoValueFactory {
+public:
+    VoGeneratedValueFactory() = default;
+
+    // Adds every registered entry in table order; a type listed twice makes
+    // it fail with the table's duplicate-key error.
+    void Initialize() override;
+
+    // The entries the table was filled with, in table order.
+    const std::vector<VoGeneratedFactoryEntry>& Entries() const noexcept { return _entries; }
+
+    // Adds a module's entries. A module registers once; a second call for the
+    // same module is ignored. Entries registered after the factory was built
+    // reach only a factory built later, so register before the first creation
+    // by type. The entries are copied.
+    static void RegisterModule(std::string_view moduleName, std::span<const VoGeneratedFactoryEntry> entries);
+
+    // The engine's own entries, in table order.
+    static std::span<const VoGeneratedFactoryEntry> EngineEntries();
+
+    // Referenced by the factory lookup, so that a static library never drops
+    // this class's registration.
+    static bool IsRegistered() noexcept;
+
+private:
+    std::vector<VoGeneratedFactoryEntry> _entries;
+};
