@@ -1,0 +1,520 @@
+#include "engine/config/VoDictionary.h"
+
+#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoValueType.h"
+#include "engine/core/VoAssert.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Below this many entries a scan beats building and keeping a hash index.
+constexpr size_t kLinearLookupLimit = 12;
+
+IVoValueContainer* AsContainerOrNull(VoValue* value) { return dynamic_cast<IVoValueContainer*>(value); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Class layouts and field registration
+
+int VoRecordLayout::Find(std::string_view key, const VoFieldBase* fields) const {
+    std::call_once(_built, [&] {
+        int position = 0;
+        for (const VoFieldBase* field = fields; field != nullptr; field = field->Next()) {
+            _index.emplace(field->Key(), position++);
+        }
+    });
+    auto it = _index.find(key);
+    return it != _index.end() ? it->second : -1;
+}
+
+void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, const std::type_info& owner,
+                     VoRecordLayout& layout) {
+    record.RegisterField(field, owner, layout);
+}
+
+void VoDictionaryBase::RegisterField(VoFieldBase& field, const std::type_info& owner, VoRecordLayout& layout) {
+    field._owner = &owner;
+    if (_fields != nullptr && *_fields->_owner == owner) {
+        // Another field of the class being built: after its group.
+        field._next = _fieldGroupTail->_next;
+        _fieldGroupTail->_next = &field;
+        _fieldGroupTail = &field;
+        ++_fieldGroupSize;
+    } else {
+        // The first field of a more derived class: its group goes first.
+        field._next = _fields;
+        _fields = &field;
+        _fieldGroupTail = &field;
+        _fieldGroupSize = 1;
+        _layout = &layout;
+    }
+    AddField(field, _fieldGroupSize - 1);
+}
+
+void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position) {
+    VoValue* value = field.UntypedValue();
+    const std::string className = platform::TypeNameOf(typeid(*this));
+    if (!VoAssert::IsNotNull(value, "Serialized field defined in a VoDictionary must be initialized: Field name={0} in class={1}",
+                             field.Key(), className)) {
+        return;
+    }
+    if (!AcceptsChild(*value)) {
+        VoAssert::IsTrue(false,
+                         "Serialized field in VoDictionary is of the wrong type.  Field name={0} cannot be converted to "
+                         "type={1} in class={2}",
+                         field.Key(), ChildTypeName(), className);
+        throw VoValueConversionException(value, ChildTypeName());
+    }
+    const std::string key(field.Key());
+    // No class index here: it may be this very class's, still being built.
+    if (ScanFor(key) >= 0) throw std::invalid_argument("Cannot add value for existing key " + key);
+    VoDictionaryTable& table = RequireTable("add a field");
+    InsertAt(std::min(position, table._entries.size()), key, field.UntypedShared());
+    if (!value->IsUndefined()) OnChildSourceChanged(value, value->Source(), false);
+}
+
+void VoDictionaryBase::AutoAddFields(bool setToDefault, VoValueSource source) {
+    size_t position = Count();
+    for (const VoFieldBase* field = _fields; field != nullptr; field = field->Next()) {
+        AddField(*field, position++);
+        if (setToDefault) {
+            VoValue& value = *field->UntypedValue();
+            value.SetToDefault(source == VoValueSource::Any ? value.Source() : source);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+VoDictionaryBase::VoDictionaryBase(VoValidityChecks checks) : VoValueT(checks) {
+    ReapplyInitialValue();
+    SetValueInternal(std::make_shared<VoDictionaryTable>(), VoValueSource::Undefined);
+}
+
+VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator) : VoValueT(std::move(validator)) {
+    ReapplyInitialValue();
+    SetValueInternal(std::make_shared<VoDictionaryTable>(), VoValueSource::Undefined);
+}
+
+VoDictionaryBase::~VoDictionaryBase() {
+    if (const Table& table = Value()) {
+        for (const auto& child : table->_entries) Unlink(child.get());
+    }
+}
+
+void VoDictionaryBase::Unlink(VoValue* child) noexcept {
+    if (child != nullptr && child->Container() == static_cast<IVoValueContainer*>(this)) child->SetContainer(nullptr);
+}
+
+void VoDictionaryBase::SetValueInternal(Table value, VoValueSource source) {
+    const Table& old = Value();
+    if (old && old != value) {
+        for (const auto& child : old->_entries) Unlink(child.get());
+    }
+    if (value) {
+        for (const auto& child : value->_entries) {
+            if (child) child->SetContainer(this);
+        }
+    }
+    VoValueT::SetValueInternal(std::move(value), source);
+}
+
+// ---------------------------------------------------------------------------
+// Table access
+
+namespace {
+const std::vector<std::shared_ptr<VoValue>>& NoEntries() {
+    static const std::vector<std::shared_ptr<VoValue>> none;
+    return none;
+}
+}  // namespace
+
+const std::vector<std::shared_ptr<VoValue>>& VoDictionaryBase::Children() const noexcept {
+    const Table& table = Value();
+    return table ? table->_entries : NoEntries();
+}
+
+int VoDictionaryBase::Count() const { return static_cast<int>(Children().size()); }
+
+VoDictionaryTable& VoDictionaryBase::RequireTable(const char* operation) {
+    const Table& table = Value();
+    if (!table) {
+        throw std::logic_error(std::string("Cannot ") + operation + " on record=" + KeyPath() +
+                               ": it holds no table since it was set undefined");
+    }
+    return *table;
+}
+
+int VoDictionaryBase::IndexOf(std::string_view key) const {
+    const Table& table = Value();
+    if (!table) return -1;
+    const auto& entries = table->_entries;
+    if (_layout != nullptr) {
+        const int position = _layout->Find(key, _fields);
+        if (position >= 0 && static_cast<size_t>(position) < entries.size() && entries[position] &&
+            entries[position]->Key() == key) {
+            return position;
+        }
+    }
+    if (entries.size() > kLinearLookupLimit) {
+        auto& index = table->_index;
+        if (!index) {
+            index = std::make_unique<VoDictionaryTable::KeyIndex>();
+            index->reserve(entries.size());
+            for (uint32_t i = 0; i < entries.size(); ++i) {
+                if (entries[i]) index->emplace(entries[i]->Key(), i);
+            }
+        }
+        auto it = index->find(key);
+        if (it != index->end() && it->second < entries.size() && entries[it->second] &&
+            entries[it->second]->Key() == key) {
+            return static_cast<int>(it->second);
+        }
+        // A child re-keyed behind the table's back: fall back to a scan.
+        if (it == index->end()) return -1;
+    }
+    return ScanFor(key);
+}
+
+int VoDictionaryBase::ScanFor(std::string_view key) const {
+    const Table& table = Value();
+    if (!table) return -1;
+    const auto& entries = table->_entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] && entries[i]->Key() == key) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+VoValue* VoDictionaryBase::FindChild(std::string_view key) const noexcept {
+    const int position = IndexOf(key);
+    return position >= 0 ? Value()->_entries[position].get() : nullptr;
+}
+
+void VoDictionaryBase::InsertAt(size_t position, const std::string& key, std::shared_ptr<VoValue> value) {
+    VoDictionaryTable& table = RequireTable("add a child");
+    value->SetKey(key);
+    value->SetContainer(this);
+    if (position >= table._entries.size()) {
+        if (table._index) table._index->emplace(key, static_cast<uint32_t>(table._entries.size()));
+        table._entries.push_back(std::move(value));
+    } else {
+        table._entries.insert(table._entries.begin() + static_cast<std::ptrdiff_t>(position), std::move(value));
+        table._index.reset();
+    }
+}
+
+std::vector<std::string> VoDictionaryBase::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(Children().size());
+    for (const auto& child : Children()) keys.push_back(child->Key());
+    return keys;
+}
+
+VoValue& VoDictionaryBase::UntypedItem(std::string_view key) const {
+    VoAssert::IsNotNull(VoArg(key.data() != nullptr ? key : std::string_view()), "Key must not be null");
+    VoValue* child = FindChild(key);
+    if (child == nullptr) throw VoKeyNotFoundException(key);
+    return *child;
+}
+
+void VoDictionaryBase::SetUntypedItem(const std::string& key, std::shared_ptr<VoValue> value) {
+    if (value && !AcceptsChild(*value)) throw VoValueConversionException(value.get(), ChildTypeName());
+    Set(key, std::move(value), VoValueSource::UnsavedChanges, true);
+}
+
+bool VoDictionaryBase::ContainsDefinedValue(std::string_view key) const {
+    VoValue* child = FindChild(key);
+    return child != nullptr && !child->IsNullOrUndefined();
+}
+
+VoValue* VoDictionaryBase::GetValueAsserted(std::string_view key) const {
+    VoValue* child = FindChild(key);
+    if (child == nullptr) VoAssert::IsTrue(false, "VoDictionary does not contain key={0}", key);
+    return child;
+}
+
+std::string VoDictionaryBase::TypeName(const VoValue* value) {
+    return value != nullptr ? platform::TypeNameOf(typeid(*value)) : std::string("[null]");
+}
+
+// ---------------------------------------------------------------------------
+// Changing children
+
+bool VoDictionaryBase::AddChildInternal(const std::string& key, std::shared_ptr<VoValue> value) {
+    VoValue* child = value.get();
+    InsertAt(Children().size(), key, std::move(value));
+    return !child->IsUndefined();
+}
+
+void VoDictionaryBase::Add(const std::string& key, std::shared_ptr<VoValue> value, VoValueSource source,
+                           bool definesParent) {
+    if (!VoAssert::IsNotNull(value.get(), "Cannot add a null value for key={0}", key)) return;
+    if (IndexOf(key) >= 0) throw std::invalid_argument("Cannot add value for existing key " + key);
+    VoValue* child = value.get();
+    if (AddChildInternal(key, std::move(value))) OnChildSourceChanged(child, source, definesParent);
+}
+
+void VoDictionaryBase::Set(const std::string& key, std::shared_ptr<VoValue> value, VoValueSource source,
+                           bool definesParent) {
+    VoValue* child = value.get();
+    bool changed = false;
+    const int position = IndexOf(key);
+    if (position >= 0) {
+        VoDictionaryTable& table = *Value();
+        std::shared_ptr<VoValue> old = std::move(table._entries[position]);
+        Unlink(old.get());
+        changed = true;
+        if (value) {
+            // Replaced in place: the key keeps its position.
+            value->SetKey(key);
+            value->SetContainer(this);
+            table._entries[position] = std::move(value);
+        } else {
+            table._entries.erase(table._entries.begin() + position);
+            table._index.reset();
+        }
+    } else if (value) {
+        changed = AddChildInternal(key, std::move(value));
+    }
+    if (changed) OnChildSourceChanged(child, source, definesParent);
+}
+
+void VoDictionaryBase::Remove(const std::string& key) { Set(key, nullptr, VoValueSource::UnsavedChanges, true); }
+
+void VoDictionaryBase::RemoveAll() {
+    for (const std::string& key : Keys()) Remove(key);
+}
+
+void VoDictionaryBase::InsertDefaultValue(const std::string& key, VoValueSource source) {
+    std::shared_ptr<VoValue> child = CreateDefaultChild();
+    VoValue* added = child.get();
+    Add(key, std::move(child), source, true);
+    added->MarkAsUnsaved();
+}
+
+void VoDictionaryBase::SetSkipEncode(const VoValue* child) {
+    if (child == nullptr) return;
+    if (!_skipEncode) _skipEncode = std::make_unique<std::vector<std::string>>();
+    _skipEncode->push_back(child->Key());
+}
+
+bool VoDictionaryBase::ShouldSkipEncode(std::string_view key) const {
+    return _skipEncode && std::find(_skipEncode->begin(), _skipEncode->end(), key) != _skipEncode->end();
+}
+
+void VoDictionaryBase::ClearSkipEncode() {
+    if (_skipEncode) _skipEncode->clear();
+}
+
+// ---------------------------------------------------------------------------
+// Source bookkeeping
+
+void VoDictionaryBase::NotePendingUpload(const std::string& key) {
+    if (!_childRequiresUpload) _childRequiresUpload = std::make_unique<std::vector<std::string>>();
+    auto& keys = *_childRequiresUpload;
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+}
+
+std::vector<std::string> VoDictionaryBase::PendingUploadKeys() const {
+    return _childRequiresUpload ? *_childRequiresUpload : std::vector<std::string>();
+}
+
+void VoDictionaryBase::OnChildSourceChanged(VoValue* child, VoValueSource source, bool definesParent) {
+    if (definesParent || !IsUndefined()) AddSource(source);
+    if (HasAny(source, VoValueSource::UnsavedChanges) && child != nullptr && SyncEnabled()) {
+        NotePendingUpload(child->Key());
+    }
+    if (IVoValueContainer* container = Container()) container->OnChildSourceChanged(this, source, definesParent);
+}
+
+bool VoDictionaryBase::ChildRequiresUpload(const VoValue* child) const {
+    if (child == nullptr || !_childRequiresUpload || _childRequiresUpload->empty() || !SyncEnabled()) return false;
+    const auto& keys = *_childRequiresUpload;
+    return std::find(keys.begin(), keys.end(), child->Key()) != keys.end();
+}
+
+// ---------------------------------------------------------------------------
+// JSON
+
+std::optional<boost::json::value> VoDictionaryBase::Encode(VoValueSource sourceMask) {
+    std::optional<boost::json::value> result;
+    if (sourceMask == VoValueSource::SyncExplicitlyDisabled || IsFromSource(sourceMask)) {
+        boost::json::object object;
+        const auto& entries = Children();
+        object.reserve(entries.size() + 1);
+        for (const auto& child : entries) {
+            if (!child || child->IsUndefined() || ShouldSkipEncode(child->Key())) continue;
+            if (std::optional<boost::json::value> node = child->Encode(sourceMask)) {
+                object[child->Key()] = std::move(*node);
+            }
+        }
+        if (_childRequiresUpload && !_childRequiresUpload->empty() && SyncEnabled()) {
+            if (EncodingForUpload(sourceMask) || _ignoreSyncMetadata) {
+                _childRequiresUpload->clear();
+            } else {
+                boost::json::object pending;
+                pending.reserve(_childRequiresUpload->size());
+                for (const std::string& key : *_childRequiresUpload) pending[key] = true;
+                object[SyncMetadataKey] = std::move(pending);
+            }
+        }
+        result.emplace(std::move(object));
+    }
+    ClearSkipEncode();
+    return result;
+}
+
+void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSource source) {
+    if (!IsNullOrUndefined() && MergeRule() == VoMergeRule::Custom) {
+        VoConfigUtils::RunContainerCustomMerge(*this, node, source);
+        return;
+    }
+    if (MergeRule() == VoMergeRule::Replace) PrepareForReplaceOnDecode(source);
+    const boost::json::object& object = CastJsonNode<boost::json::object>(node);
+    RequireTable("merge a decoded object");
+    SetSource(source);
+    bool restoredPending = false;
+    for (const auto& member : object) {
+        const std::string_view key = member.key();
+        if (key == SyncMetadataKey && !_ignoreSyncMetadata && SyncEnabled()) {
+            for (const auto& pending : CastJsonNode<boost::json::object>(member.value())) {
+                NotePendingUpload(std::string(pending.key()));
+                restoredPending = true;
+            }
+            continue;
+        }
+        DecodeChild(key, member.value(), source);
+    }
+    if (restoredPending) OnChildSourceChanged(nullptr, VoValueSource::RequiresUpload, true);
+}
+
+void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::value& node, VoValueSource source) {
+    if (VoValue* child = FindChild(key)) {
+        child->Decode(node, source);
+        return;
+    }
+    std::string childKey(key);
+    std::shared_ptr<VoValue> child = CreateChildForNode(childKey, node, source);
+    Add(childKey, std::move(child), source, true);
+}
+
+// ---------------------------------------------------------------------------
+// Resets
+
+void VoDictionaryBase::InnerSetToDefault(VoValueSource source, bool setFieldsToDefault) {
+    // A copy of the code default, so that collecting the fields into it
+    // leaves the default itself as it was.
+    const Table codeDefault = GetDefault(Table());
+    SetValueInternal(codeDefault ? std::make_shared<VoDictionaryTable>(*codeDefault)
+                                 : std::make_shared<VoDictionaryTable>(),
+                     source);
+    AutoAddFields(setFieldsToDefault, source);
+}
+
+void VoDictionaryBase::SetToDefault(VoValueSource source) { InnerSetToDefault(source, true); }
+
+void VoDictionaryBase::PrepareForReplaceOnDecode(VoValueSource source) { InnerSetToDefault(source, false); }
+
+void VoDictionaryBase::ConformValueInternal(VoValueSource source) {
+    if (IsNullOrUndefined()) {
+        SetToDefault(source);
+        return;
+    }
+    IterateValues([source](VoValue* value) {
+        if (value != nullptr) value->ConformValue(source);
+        return true;
+    });
+}
+
+void VoDictionaryBase::CustomMerge(VoValue&) {
+    throw VoNotImplementedException("No custom merge is defined for the record type=" +
+                                    platform::TypeNameOf(typeid(*this)));
+}
+
+// ---------------------------------------------------------------------------
+// Validation and walks
+
+void VoDictionaryBase::ValidateInner(VoValidationMode mode) {
+    const auto& entries = Children();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::shared_ptr<VoValue> child = entries[i];
+        if (child) child->ValidateInner(mode);
+    }
+    VoValueT::ValidateInner(mode);
+}
+
+bool VoDictionaryBase::IsValid() const {
+    if (!IsValidSelf()) return false;
+    for (const auto& child : Children()) {
+        if (child && !child->IsValid()) return false;
+    }
+    return true;
+}
+
+std::string VoDictionaryBase::GetValidationMessage(bool includeChildren) const {
+    std::string message = VoValueT::GetValidationMessage(includeChildren);
+    if (!includeChildren) return message;
+    const_cast<VoDictionaryBase*>(this)->IterateValues([&message](VoValue* value) {
+        if (value != nullptr && !value->IsValid()) {
+            message += "\nchild is invalid: key=" + value->KeyPath() + "; reason=" + value->GetValidationMessage(true);
+        }
+        return true;
+    });
+    return message;
+}
+
+bool VoDictionaryBase::HasUndefinedChildren() const {
+    for (const auto& child : Children()) {
+        if (!child) continue;
+        if (child->IsUndefined()) return true;
+        if (IVoValueContainer* container = AsContainerOrNull(child.get()); container && container->HasUndefinedChildren()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VoDictionaryBase::IterateValues(const VoValueIteratorDelegate& visitor) {
+    if (!VoAssert::IsTrue(static_cast<bool>(visitor), "IterateValues needs a visitor")) return true;
+    const auto& entries = Children();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        // Held for the visit: the visitor may take the child out of the table.
+        std::shared_ptr<VoValue> child = entries[i];
+        if (!child) continue;
+        if (!visitor(child.get())) return false;
+        if (IVoValueContainer* container = AsContainerOrNull(child.get()); container && !container->IterateValues(visitor)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void VoDictionaryBase::SetDidPersistData(VoValueSource source) {
+    VoAssert::IsFalse(HasAny(source, VoValueSource::UnsavedChanges) && HasAny(Source(), VoValueSource::UnsavedChanges),
+                      "SetDidPersistData with unsaved changes on both sides");
+    AddSource(source);
+    const auto& entries = Children();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::shared_ptr<VoValue> child = entries[i];
+        if (child) child->SetDidPersistData(source);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Patch commands
+
+void VoDictionaryBase::ProcessCommand(VoValue* command, VoValueSource source) {
+    if (const auto* structural = dynamic_cast<const IVoContainerCommand*>(command)) {
+        switch (structural->ContainerCommandType()) {
+            case VoContainerCommandType::RemoveByKey: Remove(structural->ChildKey()); return;
+            case VoContainerCommandType::RemoveAll: RemoveAll(); return;
+            default: break;
+        }
+    }
+    VoValue::ProcessCommand(command, source);
+}

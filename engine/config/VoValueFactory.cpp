@@ -1,0 +1,133 @@
+#include "engine/config/VoValueFactory.h"
+
+#include "engine/core/VoReflectionUtils.h"
+
+#include <any>
+#include <atomic>
+#include <mutex>
+#include <shared_mutex>
+#include <stdexcept>
+#include <string>
+
+// The root of the value classes. It lives here because creation by type is
+// what needs it (to reach a created object as a VoValue), and this file is
+// linked into every program that creates values by type.
+VO_REGISTER_TYPE(VoValue, void, "Quorvalen.Engine.Config");
+// The generated subclass is reached as this.
+VO_REGISTER_TYPE(VoValueFactory, void, "Quorvalen.Engine.Config");
+
+namespace {
+
+struct FactoryState {
+    std::mutex mutex;
+    std::atomic<bool> tried{false};
+    std::shared_ptr<VoValueFactory> instance;
+};
+
+FactoryState& Factory() {
+    static FactoryState state;
+    return state;
+}
+
+struct ConstructorCache {
+    std::shared_mutex mutex;
+    std::unordered_map<std::type_index, VoValueConstructor> byType;
+};
+
+ConstructorCache& Constructors() {
+    static ConstructorCache cache;
+    return cache;
+}
+
+std::shared_ptr<VoValueFactory> LookUpGeneratedFactory() {
+    const VoType* type = VoReflectionUtils::TryFindType(VoValueFactory::GeneratedClassName,
+                                                        VoValueFactory::GeneratedClassNamespace,
+                                                        VoModuleNames::Game);
+    if (type == nullptr || !type->HasCreator({}, true)) return nullptr;
+    return type->Create().As<VoValueFactory>();
+}
+
+}  // namespace
+
+VoInstance VoValueConstructor::Invoke() const {
+    if (!TakesChecks) return Type->Create();
+    const std::any checks[] = {std::any(VoValidityChecks::Default)};
+    return Type->Create(checks);
+}
+
+void VoValueFactory::Add(std::type_index type, Creator creator) {
+    if (!_cache.emplace(type, std::move(creator)).second) {
+        throw std::invalid_argument(std::string("An item with the same key has already been added. Key: ") +
+                                    type.name());
+    }
+}
+
+std::shared_ptr<VoValue> VoValueFactory::Get(std::type_index type) const {
+    auto it = _cache.find(type);
+    if (it == _cache.end() || !it->second) return nullptr;
+    return it->second();
+}
+
+VoValueFactory* VoValueFactory::GetFactory() {
+    FactoryState& state = Factory();
+    if (state.tried.load(std::memory_order_acquire)) return state.instance.get();
+    std::lock_guard lock(state.mutex);
+    if (!state.tried.load(std::memory_order_relaxed)) {
+        // Tried even when the look-up or Initialize throws: it is not retried.
+        state.tried.store(true, std::memory_order_release);
+        std::shared_ptr<VoValueFactory> factory = LookUpGeneratedFactory();
+        if (factory) factory->Initialize();
+        state.instance = std::move(factory);
+    }
+    return state.instance.get();
+}
+
+std::optional<VoValueConstructor> VoValueFactory::GetConstructorForReflection(const VoType& type, bool publicOnly) {
+    if (type.HasCreator({}, publicOnly)) return VoValueConstructor{&type, false};
+    const std::type_index checks[] = {typeid(VoValidityChecks)};
+    if (type.HasCreator(checks, publicOnly)) return VoValueConstructor{&type, true};
+    return std::nullopt;
+}
+
+std::shared_ptr<VoValue> VoValueFactory::CreateInstanceFromType(const VoType& type) {
+    return Create(type.TypeId(), &type, type.FullName());
+}
+
+std::shared_ptr<VoValue> VoValueFactory::Create(std::type_index id, const VoType* type, std::string_view typeName) {
+    if (VoValueFactory* factory = GetFactory()) {
+        if (std::shared_ptr<VoValue> value = factory->Get(id)) return value;
+    }
+
+    ConstructorCache& cache = Constructors();
+    std::optional<VoValueConstructor> constructor;
+    {
+        std::shared_lock lock(cache.mutex);
+        auto it = cache.byType.find(id);
+        if (it != cache.byType.end()) constructor = it->second;
+    }
+    if (!constructor) {
+        if (type != nullptr) constructor = GetConstructorForReflection(*type, false);
+        if (!constructor) {
+            const std::string name = type != nullptr ? type->Name() : platform::ShortTypeName(std::string(typeName));
+            throw VoReflectionException(
+                "VoValue type can't be dynamically created because it does not contain a default constructor, or a "
+                "constructor with a single VoValidityChecks parameter: " +
+                name);
+        }
+        std::unique_lock lock(cache.mutex);
+        cache.byType.emplace(id, *constructor);
+    }
+    return constructor->Invoke().As<VoValue>();
+}
+
+void VoValueFactory::ResetForTests() {
+    FactoryState& state = Factory();
+    {
+        std::lock_guard lock(state.mutex);
+        state.instance.reset();
+        state.tried.store(false, std::memory_order_release);
+    }
+    ConstructorCache& cache = Constructors();
+    std::unique_lock lock(cache.mutex);
+    cache.byType.clear();
+}

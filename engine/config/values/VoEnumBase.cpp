@@ -1,0 +1,168 @@
+// What the enum value templates share, whatever their enum: reading a
+// description for the validator, enum objects, text parsing, the validation
+// sets and the registration of the templates themselves.
+
+#include "engine/config/values/VoEnumBase.h"
+
+#include "engine/config/values/VoDouble.h"
+#include "engine/config/values/VoEnum.h"
+#include "engine/config/values/VoEnumRegistration.h"
+#include "engine/config/values/VoString.h"
+#include "engine/config/values/VoStringBackedEnum.h"
+#include "engine/core/VoAssert.h"
+#include "engine/core/VoDebug.h"
+#include "engine/core/VoEditorAnnotations.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <mutex>
+
+namespace {
+
+bool IsBlank(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view text) noexcept {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool IsDecimalInteger(std::string_view text) noexcept {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int32_t ParseDecimal(std::string_view text) {
+    if (text.front() == '+') text.remove_prefix(1);
+    int32_t number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error == std::errc::result_out_of_range || end != text.data() + text.size()) {
+        throw std::overflow_error("Value was either too large or too small for an Int32.");
+    }
+    return number;
+}
+
+}  // namespace
+
+VoEnumMembers VoEnumMembersOf(const VoEnumDescription& description) {
+    VoAssert::IsTrue(description.FitsInt32(), "Enum must be an integral type of int or smaller.");
+    VoEnumMembers members;
+    members.values.reserve(description.Count());
+    for (const VoEnumMember& member : description.Members()) {
+        members.values.push_back(static_cast<int32_t>(member.Value));
+    }
+    members.sequential = description.IsSequential();
+    members.flags = description.IsFlags();
+    return members;
+}
+
+std::shared_ptr<const VoEnumValidator> VoMakeEnumValidator(const VoEnumDescription& description, VoEnumType kind,
+                                                           VoValidityChecks checks) {
+    return std::make_shared<const VoEnumValidator>(VoEnumMembersOf(description), kind, checks);
+}
+
+bool VoIsFlagsValidator(const VoValidator& validator) noexcept {
+    const auto* enumValidator = dynamic_cast<const VoEnumValidator*>(&validator);
+    return enumValidator != nullptr && enumValidator->Type() == VoEnumType::Flags;
+}
+
+int32_t VoEnumObjectToInt(const VoEnumObject& object) {
+    if (object.Type == nullptr) throw VoNullReferenceException();
+    if (object.Type->UnderlyingType() != VoEnumUnderlyingType::Int32) throw VoInvalidCastException();
+    return static_cast<int32_t>(object.Value);
+}
+
+std::vector<const VoEnumMember*> VoEnumMembersInUnsignedOrder(const VoEnumDescription& description) {
+    std::vector<const VoEnumMember*> members;
+    members.reserve(description.Count());
+    for (const VoEnumMember& member : description.Members()) members.push_back(&member);
+    std::stable_sort(members.begin(), members.end(), [](const VoEnumMember* a, const VoEnumMember* b) {
+        return static_cast<uint32_t>(a->Value) < static_cast<uint32_t>(b->Value);
+    });
+    return members;
+}
+
+// -- number form ------------------------------------------------------------
+
+void VoAppendEnumNumberSet(const VoEnumDescription& description, std::vector<std::shared_ptr<VoValue>>& list,
+                           std::vector<std::string>& keys) {
+    for (const VoEnumMember* member : VoEnumMembersInUnsignedOrder(description)) {
+        // A number item of a free-form list holds its number in single precision.
+        auto item = std::make_shared<VoDouble>(VoValidityChecks::Default);
+        item->SetValue(static_cast<double>(static_cast<float>(member->Value)));
+        list.push_back(std::move(item));
+        keys.emplace_back(member->Name);
+    }
+}
+
+// -- name form --------------------------------------------------------------
+
+void VoAppendEnumNameSet(const VoEnumDescription& description, std::vector<std::shared_ptr<VoValue>>& list) {
+    for (const VoEnumMember* member : VoEnumMembersInUnsignedOrder(description)) {
+        auto item = std::make_shared<VoString>(VoValidityChecks::Default);
+        item->SetValue(std::string(member->Name));
+        list.push_back(std::move(item));
+    }
+}
+
+int32_t VoParseEnumText(const VoEnumDescription& description, std::string_view text) {
+    text = Trim(text);
+    if (text.empty()) {
+        throw std::invalid_argument("Must specify valid information for parsing in the string.");
+    }
+    if (IsDecimalInteger(text)) return ParseDecimal(text);
+
+    int32_t result = 0;
+    while (true) {
+        const size_t comma = text.find(',');
+        const std::string_view piece = Trim(text.substr(0, comma));
+        const VoEnumMember* member = description.FindByName(piece);
+        if (member == nullptr) {
+            throw std::invalid_argument("Requested value '" + std::string(piece) + "' was not found.");
+        }
+        result |= static_cast<int32_t>(member->Value);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return result;
+}
+
+void VoLogUnknownEnumName(const VoEnumDescription& description, std::string_view text) {
+    // No format arguments: the line is written as it stands, braces and all.
+    VoDebug::LogError("Unable to decode enum value of " + std::string(text) + " for enum type " +
+                      description.QualifiedName() + ". Replacing with undefined default value.");
+}
+
+// -- registration -------------------------------------------------------------
+
+void VoRegisterEnumValueGenerics() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const std::string_view module = VoModuleNames::Engine;
+        VoRegisterGenericType<VoTemplateTag<VoEnumBase>, VoValue>(module, VoEnumValueNamespace, "VoEnumBase");
+        VoRegisterGenericType<VoTemplateTag<VoEnum>, VoTemplateTag<VoEnumBase>>(module, VoEnumValueNamespace,
+                                                                                "VoEnum")
+            .Annotate(DocumentationAttribute{"A enum value that is serialized as a JSON number."});
+        VoRegisterGenericType<VoTemplateTag<VoStringBackedEnum>, VoTemplateTag<VoEnumBase>>(
+            module, VoEnumValueNamespace, "VoStringBackedEnum")
+            .Annotate(DocumentationAttribute{"A enum value that is serialized as a JSON string.  The value is the "
+                                             "name of the enum element, not its integer value."})
+            .Annotate(FriendlyNameAttribute{"Choice"});
+    });
+}
+
+std::string VoEnumValueTypeSpelling(std::string_view templateName, const VoEnumDescription& description) {
+    // The enum as written in code, with its classes but without the
+    // namespace: the qualified name less its namespace part.
+    std::string_view spelled = description.QualifiedName();
+    const std::string& ns = description.Namespace();
+    if (!ns.empty() && spelled.size() > ns.size() && spelled.starts_with(ns) && spelled[ns.size()] == '.') {
+        spelled.remove_prefix(ns.size() + 1);
+    }
+    std::string text(templateName);
+    text += '<';
+    text += spelled;
+    text += '>';
+    return text;
+}

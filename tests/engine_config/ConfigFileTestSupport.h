@@ -1,0 +1,102 @@
+#pragma once
+// Folders of one config-file test: a fresh root holding the streaming
+// content and the persistent folder, and helpers to lay files into them.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/engine/Application.h"
+#include "engine/config/VoAssetDatabase.h"
+#include "platform/engine/PackagedContent.h"
+
+class ConfigFolders {
+public:
+    explicit ConfigFolders(bool isEditor = false) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name) {
+            if (c == '/') c = '_';
+        }
+        root = std::filesystem::temp_directory_path() /
+               ("quorv-f1-" + std::to_string(::getpid()) + "-" + name);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "streaming");
+        platform::ApplicationSettings settings;
+        settings.rootFolder = root.string();
+        settings.isEditor = isEditor;
+        platform::Application::Configure(settings);
+        platform::PackagedContent::SetStreamingAssetsRoot(root / "streaming");
+    }
+    ~ConfigFolders() {
+        platform::PackagedContent::ResetRoots();
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+    }
+    ConfigFolders(const ConfigFolders&) = delete;
+    ConfigFolders& operator=(const ConfigFolders&) = delete;
+
+    // relative is below the streaming root ("Config/X.voconfig").
+    void Packaged(const std::string& relative, const std::string& text) const {
+        Write(root / "streaming" / relative, text);
+    }
+    // relative is below the persistent folder ("Config/X.voconfig").
+    void Persistent(const std::string& relative, const std::string& text) const {
+        Write(std::filesystem::path(platform::Application::GetPersistentDataPath()) / relative, text);
+    }
+    static std::string Read(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path root;
+
+private:
+    static void Write(const std::filesystem::path& path, const std::string& text) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+};
+
+// Whether any captured line holds the text.
+template <class Capture>
+bool LogHas(const Capture& capture, const std::string& text) {
+    for (const std::string& line : capture.sink->Texts()) {
+        if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The one lookup table every test of the asset database reads: its parsed
+// app-package node is kept for the process, so all tests share this text.
+inline const char* TestLookupTableText() {
+    return R"({
+    "LookupTable": {
+        "g-game": "Assets/StreamingAssets/Config/Game.voconfig",
+        "g-levels-a": "Assets/StreamingAssets/Config/Levels.voconfig",
+        "g-levels-wav": "Assets/Audio/Levels.wav",
+        "g-levels-b": "Assets/StreamingAssets/Other/Levels.voconfig",
+        "g-click": "sounds:Assets/Audio/Click.wav",
+        "g-bad": "Foo/Bar.voconfig",
+        "g-null": null,
+        "g-keyed": "Assets/StreamingAssets/Config/Keyed.voconfig"
+    },
+    "ConfigSingletons": {"Anything": "goes"},
+    "KeyedAssets": {"KeyedConfig": "g-keyed", "Empty": "", "Nothing": null, "Unknown": "g-unknown"}
+})";
+}
+
+// Config folders with the test lookup table in the app package and empty
+// asset database caches before and after the test.
+class LookupTableFolders : public ConfigFolders {
+public:
+    explicit LookupTableFolders(bool isEditor = false) : ConfigFolders(isEditor) {
+        Packaged("BuildArtifacts/AssetLookupTable.voconfig", TestLookupTableText());
+        VoAssetDatabase::UnloadAllAssets();
+    }
+    ~LookupTableFolders() { VoAssetDatabase::UnloadAllAssets(); }
+};

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ConfigFileTestSupport.h"
+#include "VoValueTestSupport.h"
+#include "engine/config/VoConfigLayerLoader.h"
+#include "engine/config/VoJsonDom.h"
+#include "engine/config/VoPlainFileName.h"
+
+namespace {
+
+// The root of a file that notes every layer decoded into it; a layer
+// holding "fail" throws from its decode.
+class LayerProbe : public TestLeaf<int> {
+public:
+    LayerProbe() : TestLeaf<int>(VoValidityChecks::Default) { SetKey("Probe"); }
+
+    struct Layer {
+        VoValueSource source;
+        std::string text;
+        bool operator==(const Layer&) const = default;
+    };
+
+    void DecodeInternal(const boost::json::value& node, VoValueSource source) override {
+        decoded.push_back({source, VoJson::Write(node)});
+        if (node.is_object() && node.as_object().contains("fail")) throw std::runtime_error("bad layer");
+    }
+    std::optional<boost::json::value> Encode(VoValueSource) override { return encoded; }
+
+    std::vector<Layer> decoded;
+    std::optional<boost::json::value> encoded;
+};
+
+using Layer = LayerProbe::Layer;
+constexpr auto AppBundle = VoValueSource::AppBundle;
+constexpr auto Downloaded = VoValueSource::Downloaded;
+constexpr auto LocalTest = VoValueSource::LocalTest;
+
+std::ostream& operator<<(std::ostream& out, const Layer& layer) {
+    return out << ToString(layer.source) << ":" << layer.text;
+}
+
+class ConfigLayerTest : public ::testing::Test {
+protected:
+    ConfigLayerTest() { folders.Packaged("Config/Game.voconfig", R"({"a":1})"); }
+    ~ConfigLayerTest() override { VoConfigLayerLoader::SetVariantSource(nullptr); }
+
+    std::vector<Layer> Load(const std::optional<std::string>& guid, VoConfigLayerLoader::LoadOptions options = {}) {
+        probe = std::make_shared<LayerProbe>();
+        VoConfigLayerLoader::LoadRaw(*probe, VoClientConfigPaths::Create("Game", "Config", guid), options);
+        return probe->decoded;
+    }
+
+    ConfigFolders folders;
+    std::shared_ptr<LayerProbe> probe;
+};
+
+TEST_F(ConfigLayerTest, PathsOfTheFiveLayers) {
+    const VoClientConfigPaths paths = VoClientConfigPaths::Create("Game", "Config", std::string("G1"));
+    const std::string persistent = platform::Application::GetPersistentDataPath();
+    EXPECT_EQ(paths.AppBundlePath.GetPath(), "Config/Game.voconfig");
+    EXPECT_EQ(paths.AppBundlePath.FolderType(), VoEngineFolderTypes::StreamingAssets);
+    EXPECT_TRUE(paths.BuildArtifactsPath.IsUnset());
+    EXPECT_EQ(paths.DownloadedPathWithGuid.GetPath(), persistent + "/Config/G1.voconfig");
+    EXPECT_EQ(paths.DownloadedPathWithFileName.GetPath(), persistent + "/Config/Game.voconfig");
+    EXPECT_EQ(paths.TestPath.GetPath(), persistent + "/ConfigTest/Game.voconfig");
+    EXPECT_TRUE(paths.HasGuidFilePath());
+    EXPECT_FALSE(VoClientConfigPaths::Create("Game", "Config", std::nullopt).HasGuidFilePath());
+}
+
+TEST_F(ConfigLayerTest, AppPackageAloneIsOneAppBundleLayer) {
+    folders.Persistent("Other/Game.voconfig", R"({"x":1})");  // not a layer folder
+    EXPECT_EQ(Load(std::nullopt), (std::vector<Layer>{{AppBundle, R"({"a":1})"}}));
+    EXPECT_EQ(probe->DecodeException(), nullptr);
+}
+
+struct DownloadCase {
+    const char* name;
+    std::optional<std::string> guid;
+    std::optional<std::string> guidFile;  // text of Config/G1.voconfig
+    std::optional<std::string> nameFile;  // text of Config/Game.voconfig
+    std::vector<Layer> expected;
+};
+
+void PrintTo(const DownloadCase& c, std::ostream* out) { *out << c.name; }
+
+class ConfigDownloadLayerTest : public ConfigLayerTest, public ::testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(ConfigDownloadLayerTest, PicksTheDownloadedFile) {
+    const DownloadCase& c = GetParam();
+    if (c.guidFile) folders.Persistent("Config/G1.voconfig", *c.guidFile);
+    if (c.nameFile) folders.Persistent("Config/Game.voconfig", *c.nameFile);
+    EXPECT_EQ(Load(c.guid), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigDownloadLayerTest,
+    ::testing::Values(
+        DownloadCase{"GuidFileBeatsNameFile", "G1", R"({"g":1})", R"({"n":1})",
+                     {{AppBundle, R"({"a":1})"}, {Downloaded, R"({"g":1})"}}},
+        DownloadCase{"MissingGuidFileFallsBackToName", "G1", std::nullopt, R"({"n":1})",
+                     {{AppBundle, R"({"a":1})"}, {Downloaded, R"({"n":1})"}}},
+        DownloadCase{"EmptyGuidFileCountsAsPresent", "G1", "", R"({"n":1})", {{AppBundle, R"({"a":1})"}}},
+        DownloadCase{"NoGuidReadsTheNameFile", std::nullopt, R"({"g":1})", R"({"n":1})",
+                     {{AppBundle, R"({"a":1})"}, {Downloaded, R"({"n":1})"}}},
+        DownloadCase{"UnsafeGuidIsRefused", "../G1", R"({"g":1})", R"({"n":1})",
+                     {{AppBundle, R"({"a":1})"}, {Downloaded, R"({"n":1})"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigLayerTest, LocalTestThenVariantsInListOrder) {
+    folders.Persistent("ConfigTest/Game.voconfig", R"({"t":1})");
+    folders.Persistent("Config/V2.voconfig", R"({"v":2})");
+    folders.Persistent("Config/V1.voconfig", R"({"v":1})");
+    folders.Persistent("Config/evil.voconfig", R"({"v":666})");
+    std::vector<std::string> asked;
+    VoConfigLayerLoader::SetVariantSource([&](const std::string& guid) {
+        asked.push_back(guid);
+        return std::vector<std::string>{"V2", "Missing", "../Config/evil", "V1"};
+    });
+    LogCapture log;
+
+    EXPECT_EQ(Load("G1"), (std::vector<Layer>{{AppBundle, R"({"a":1})"},
+                                              {LocalTest, R"({"t":1})"},
+                                              {Downloaded, R"({"v":2})"},
+                                              {Downloaded, R"({"v":1})"}}));
+    EXPECT_EQ(asked, std::vector<std::string>{"G1"});
+    EXPECT_TRUE(LogHas(log, "Refusing downloaded config file name=../Config/evil"));
+
+    // The A/B-test manager's own file takes no variants, nor does a file
+    // the lookup table does not know.
+    EXPECT_EQ(Load("G1", {.isABTestManager = true}).size(), 2u);
+    EXPECT_EQ(Load(std::nullopt).size(), 2u);
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(ConfigLayerTest, BrokenLayerKeepsEarlierValuesAndItsError) {
+    folders.Persistent("Config/Game.voconfig", "{\"n\":");
+    folders.Persistent("ConfigTest/Game.voconfig", R"({"t":1})");
+
+    EXPECT_EQ(Load(std::nullopt), (std::vector<Layer>{{AppBundle, R"({"a":1})"}, {LocalTest, R"({"t":1})"}}));
+    ASSERT_NE(probe->DecodeException(), nullptr);
+    EXPECT_EQ(probe->DecodeException()->message, "Error parsing json string for file Probe; json={\"n\":");
+}
+
+TEST_F(ConfigLayerTest, FirstFailureSurvivesLaterGoodLayers) {
+    folders.Persistent("Config/Game.voconfig", R"({"fail":1})");
+    folders.Persistent("ConfigTest/Game.voconfig", "[");
+    VoConfigLayerLoader::SetVariantSource([](const std::string&) { return std::vector<std::string>{"V1"}; });
+    folders.Persistent("Config/V1.voconfig", R"({"v":1})");
+
+    EXPECT_EQ(Load("G1").size(), 3u);  // app, by name (failed decode), variant
+    ASSERT_NE(probe->DecodeException(), nullptr);
+    EXPECT_EQ(probe->DecodeException()->message, "bad layer");
+}
+
+TEST_F(ConfigLayerTest, VerboseLoadLogsEachLayer) {
+    LogCapture log;
+    Load(std::nullopt, {.verbose = true});
+    EXPECT_TRUE(LogHas(log, "Loading json file from path=Config/Game.voconfig"));
+    EXPECT_TRUE(LogHas(log, "Skipping additive load; no downloaded path with GUID for file=Config/Game.voconfig"));
+    EXPECT_TRUE(LogHas(log, "Skipping additive load; no json file found at path=" +
+                                   platform::Application::GetPersistentDataPath() + "/ConfigTest/Game.voconfig"));
+}
+
+TEST_F(ConfigLayerTest, CachedAppPackageNodeIsParsedOnce) {
+    folders.Packaged("Config/CachedOnce.voconfig", R"({"c":1})");
+    const auto paths = VoClientConfigPaths::Create("CachedOnce", "Config", std::nullopt);
+    const std::size_t before = VoConfigLayerLoader::JsonNodeCacheSize();
+    auto first = std::make_shared<LayerProbe>();
+    VoConfigLayerLoader::LoadRaw(*first, paths, {.cacheJsonNode = true});
+    EXPECT_EQ(VoConfigLayerLoader::JsonNodeCacheSize(), before + 1);
+
+    std::filesystem::remove(folders.root / "streaming" / "Config" / "CachedOnce.voconfig");
+    auto second = std::make_shared<LayerProbe>();
+    VoConfigLayerLoader::LoadRaw(*second, paths, {.cacheJsonNode = true});
+    EXPECT_EQ(second->decoded, (std::vector<Layer>{{AppBundle, R"({"c":1})"}}));
+    EXPECT_EQ(VoConfigLayerLoader::JsonNodeCacheSize(), before + 1);
+}
+
+TEST_F(ConfigLayerTest, SaveWritesBomAndIndentedOrEmptyObject) {
+    const VoEngineFilePath path = VoConfigLayerLoader::CreateDownloadedFilePath("Saved");
+    auto file = std::make_shared<LayerProbe>();
+    VoConfigLayerLoader::Save(*file, path, VoValueSource::Any, false, false);
+    EXPECT_EQ(ConfigFolders::Read(path.GetPath()), "\xEF\xBB\xBF{}");
+
+    file->encoded = boost::json::parse(R"({"a":{"b":1}})");
+    VoConfigLayerLoader::Save(*file, path, VoValueSource::Any, false, false);
+    EXPECT_EQ(ConfigFolders::Read(path.GetPath()), "\xEF\xBB\xBF{\n    \"a\": {\n        \"b\": 1\n    }\n}");
+    VoConfigLayerLoader::Save(*file, path, VoValueSource::Any, true, false);
+    EXPECT_EQ(ConfigFolders::Read(path.GetPath()), "\xEF\xBB\xBF{\"a\":{\"b\":1}}");
+
+    // What was written reads back as one layer.
+    auto reread = std::make_shared<LayerProbe>();
+    EXPECT_TRUE(VoConfigLayerLoader::TryLoadAdditive(*reread, path, Downloaded, false));
+    EXPECT_EQ(reread->decoded, (std::vector<Layer>{{Downloaded, R"({"a":{"b":1}})"}}));
+}
+
+TEST(VoPlainFileNameTest, OnlyPlainNamesPass) {
+    for (const char* good : {"AppConfig", "0f3c-9a_b", "v1.2", "A"}) EXPECT_TRUE(VoIsPlainFileName(good)) << good;
+    for (const char* bad : {"", "..", "a..b", "../x", "a/b", "a\\b", "/abs", "a b", "C:x", "x\n", "\xC3\xA9"}) {
+        EXPECT_FALSE(VoIsPlainFileName(bad)) << bad;
+    }
+    EXPECT_TRUE(VoConfigLayerLoader::CreateDownloadedFilePath("../x").IsUnset());
+    EXPECT_FALSE(VoConfigLayerLoader::CreateDownloadedFilePath("G1").IsUnset());
+}
+
+}  // namespace
