@@ -1,0 +1,254 @@
+#include "engine/config/VoCommand.h"
+#include "engine/config/VoCommandSet.h"
+#include "engine/config/VoDictionary.h"
+#include "engine/config/VoJsonDom.h"
+#include "engine/config/VoList.h"
+#include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoString.h"
+
+#include "ConfigFileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+class PatchRecord : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, Level, 5);
+    VO_FIELD(VoString, Name, "start");
+};
+
+boost::json::value Parse(const std::string& text) { return *VoJson::Parse(text).Value; }
+
+std::string Patch(const std::string& commands) {
+    return R"({"_classId": "CommandSet", "Commands": [)" + commands + "]}";
+}
+
+class PatchCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VoDynamicClassFactory::Register();
+        VoIfBuildNumberCommand::SetBuildNumberSource([] { return 100; });
+    }
+    void TearDown() override {
+        VoIfBuildNumberCommand::SetBuildNumberSource(nullptr);
+        VoCreateConfigFileCommand::SetAssetLookup({});
+    }
+
+    static std::string Error(const VoValue& value) {
+        const VoDecodeError* error = value.DecodeException();
+        return error != nullptr ? error->message : std::string();
+    }
+};
+
+TEST_F(PatchCommandTest, SecondOfThreeFailingKeepsFirstAndSkipsThird) {
+    auto items = std::make_shared<VoList<VoInt>>();
+    items->SetKey("Items");
+    items->Decode(Parse("[7]"), VoValueSource::AppBundle);
+
+    items->Decode(Parse(Patch(R"({"_type": "AddLast", "_value": {"Content": 1}},
+                                 {"_type": "RemoveByKey", "_value": {"ChildKey": "0"}},
+                                 {"_type": "AddLast", "_value": {"Content": 3}})")),
+                  VoValueSource::Downloaded);
+
+    ASSERT_EQ(items->Count(), 2);
+    EXPECT_EQ(items->Item(0)->Value(), 7);
+    EXPECT_EQ(items->Item(1)->Value(), 1);
+    EXPECT_EQ(Error(*items),
+              "Error processing command on object=Items; Error=Unsupported Command=VoRemoveByKey for object=Items");
+}
+
+TEST_F(PatchCommandTest, RecognisesOnlyCommandSets) {
+    PatchRecord record;
+    record.SetKey("Config");
+
+    record.Decode(Parse(R"({"_classId": "CommandSet", "Commands": []})"), VoValueSource::Downloaded);
+    EXPECT_EQ(record.DecodeException(), nullptr);
+    EXPECT_EQ(record.Level->Value(), 5);
+
+    record.Decode(Parse(R"({"_classId": "CommandSet"})"), VoValueSource::Downloaded);
+    EXPECT_EQ(Error(record), "Empty VoCommandSet for Target=Config");
+    record.Decode(Parse(R"({"_classId": "CommandSet", "Commands": null})"), VoValueSource::Downloaded);
+    EXPECT_EQ(Error(record), "Empty VoCommandSet for Target=Config");
+
+    record.Decode(Parse(R"({"_classId": "CommandSet", "Commands": 4})"), VoValueSource::Downloaded);
+    EXPECT_EQ(Error(record).rfind("Could not decode VoCommandSet for Target=Config; Error=", 0), 0u) << Error(record);
+
+    // Any other class id is ordinary data.
+    record.Decode(Parse(R"({"_classId": "Other", "Level": 9})"), VoValueSource::Downloaded);
+    EXPECT_EQ(record.DecodeException(), nullptr);
+    EXPECT_EQ(record.Level->Value(), 9);
+    EXPECT_TRUE(record.ContainsKey("_classId"));
+}
+
+struct BuildCase {
+    const char* op;
+    int buildNumber;
+    int expected;  // 1: if-block, 2: else-block
+};
+
+class IfBuildNumberTest : public PatchCommandTest, public ::testing::WithParamInterface<BuildCase> {};
+
+TEST_P(IfBuildNumberTest, ComparesAppBuildNumber100) {
+    const BuildCase& c = GetParam();
+    VoInt value(0);
+    value.SetKey("Value");
+    value.Decode(Parse(Patch(R"({"_type": "IfBuildNumber", "_value": {"BuildNumber": )" + std::to_string(c.buildNumber) +
+                             R"(, "Operator": ")" + c.op + R"(",
+                        "IfBlock": {"Commands": [{"_type": "ApplyValue", "_value": {"Content": 1}}]},
+                        "ElseBlock": {"Commands": [{"_type": "ApplyValue", "_value": {"Content": 2}}]}}})")),
+                 VoValueSource::Downloaded);
+    EXPECT_EQ(value.DecodeException(), nullptr) << Error(value);
+    EXPECT_EQ(value.Value(), c.expected) << c.op << " " << c.buildNumber;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operators, IfBuildNumberTest,
+                         ::testing::Values(BuildCase{"Equals", 100, 1}, BuildCase{"Equals", 99, 2},
+                                           BuildCase{"NotEquals", 100, 2}, BuildCase{"NotEquals", 101, 1},
+                                           BuildCase{"GreaterThan", 100, 2}, BuildCase{"GreaterThan", 99, 1},
+                                           BuildCase{"GreaterThanEquals", 100, 1},
+                                           BuildCase{"GreaterThanEquals", 101, 2}, BuildCase{"LessThan", 100, 2},
+                                           BuildCase{"LessThan", 101, 1}, BuildCase{"LessThanEquals", 100, 1},
+                                           BuildCase{"LessThanEquals", 99, 2}));
+
+TEST_F(PatchCommandTest, IfBuildNumberWithoutBlockAppliesNothing) {
+    VoInt value(4);
+    value.Decode(Parse(Patch(R"({"_type": "IfBuildNumber",
+                                 "_value": {"BuildNumber": 100, "Operator": "GreaterThan",
+                                            "IfBlock": {"Commands": [{"_type": "ApplyValue", "_value": {"Content": 1}}]}}})")),
+                 VoValueSource::Downloaded);
+    EXPECT_EQ(value.DecodeException(), nullptr) << Error(value);
+    EXPECT_EQ(value.Value(), 4);
+    EXPECT_THROW(VoIfBuildNumberCommand::Compare(1, static_cast<VoCommandOperators>(6), 1),
+                 VoArgumentOutOfRangeException);
+}
+
+TEST_F(PatchCommandTest, IfBuildNumberBuiltInCode) {
+    VoCommandSet ifBlock;
+    ifBlock.AddCommand(std::make_shared<VoApplyValueCommand>(std::string("11")));
+    VoCommandSet patch;
+    patch.AddCommand(std::make_shared<VoIfBuildNumberCommand>(100, VoCommandOperators::Equals, &ifBlock, nullptr));
+    VoInt value(0);
+    value.Decode(Parse(patch.ToJsonString(0, VoValueSource::Any)), VoValueSource::Downloaded);
+    EXPECT_EQ(value.DecodeException(), nullptr) << Error(value);
+    EXPECT_EQ(value.Value(), 11);
+}
+
+TEST_F(PatchCommandTest, ApplyValueAndMergeRule) {
+    VoInt value(10);
+    value.Decode(Parse(Patch(R"({"_type": "ApplyValue", "_value": {"Content": null}})")), VoValueSource::Downloaded);
+    EXPECT_TRUE(value.IsUndefined());
+
+    // A content that is a patch is applied when the content is decoded.
+    value.Decode(Parse(Patch(R"({"_type": "ApplyValue", "_value": {"Content": {"_classId": "CommandSet",
+                                  "Commands": [{"_type": "ApplyValue", "_value": {"Content": 8}}]}}})")),
+                 VoValueSource::Downloaded);
+    EXPECT_EQ(value.DecodeException(), nullptr) << Error(value);
+    EXPECT_EQ(value.Value(), 8);
+    EXPECT_TRUE(value.IsFromSource(VoValueSource::Downloaded));
+
+    value.Decode(Parse(Patch(R"({"_type": "SetMergeRule", "_value": {"Rule": "Max"}})")), VoValueSource::Downloaded);
+    EXPECT_EQ(value.MergeRule(), VoMergeRule::Max);
+    value.Decode(Parse("3"), VoValueSource::Downloaded);
+    EXPECT_EQ(value.Value(), 8);
+}
+
+TEST_F(PatchCommandTest, StructuralCommandsOnRecordsAndLists) {
+    PatchRecord record;
+    record.SetKey("Config");
+    record.Decode(Parse(Patch(R"({"_type": "RemoveByKey", "_value": {"ChildKey": "Name"}},
+                                 {"_type": "NoSuchCommand", "_value": {}},
+                                 null)")),
+                  VoValueSource::Downloaded);
+    EXPECT_EQ(record.DecodeException(), nullptr) << Error(record);
+    EXPECT_FALSE(record.ContainsKey("Name"));
+    EXPECT_TRUE(record.ContainsKey("Level"));
+
+    VoList<VoInt> items;
+    items.SetKey("Items");
+    items.Decode(Parse("[1, 2, 3]"), VoValueSource::AppBundle);
+    items.Decode(Parse(Patch(R"({"_type": "SwapOrderByIndex", "_value": {"IndexA": 0, "IndexB": 2}},
+                                {"_type": "AddFirst", "_value": {"Content": 9}},
+                                {"_type": "ApplyAtIndex", "_value": {"Index": 1, "Content": 30}},
+                                {"_type": "RemoveLast"})")),
+                 VoValueSource::Downloaded);
+    EXPECT_EQ(items.DecodeException(), nullptr) << Error(items);
+    EXPECT_EQ(items.ToJsonString(0, VoValueSource::Any), "[9,30,2]");
+
+    // A command that only values of another kind carry out.
+    VoInt leaf(1);
+    leaf.SetKey("Leaf");
+    leaf.Decode(Parse(Patch(R"({"_type": "RemoveAll"})")), VoValueSource::Downloaded);
+    EXPECT_EQ(Error(leaf),
+              "Error processing command on object=Leaf; Error=Unsupported Command=VoRemoveAllCommand for object=Leaf");
+}
+
+TEST_F(PatchCommandTest, UnionFromCodeNeedsACommandClass) {
+    class StrayCommand : public VoCommand {};
+    try {
+        VoCommandUnion element(std::make_shared<StrayCommand>());
+        FAIL() << "no throw";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Invalid command type=", 0), 0u);
+    }
+    VoCommandUnion element(std::make_shared<VoRemoveAllCommand>());
+    EXPECT_EQ(element.TypeId(), "RemoveAll");
+}
+
+class CreateConfigFileTest : public PatchCommandTest {
+protected:
+    ConfigFolders folders;
+
+    std::filesystem::path Downloaded(const std::string& name) const {
+        return std::filesystem::path(platform::Application::GetPersistentDataPath()) / "Config" / (name + ".voconfig");
+    }
+};
+
+TEST_F(CreateConfigFileTest, UnknownGuidWritesUnderTheGuidAndRegistersIt) {
+    std::map<std::string, std::string> registered;
+    VoCreateConfigFileCommand::SetAssetLookup(
+        {[](const std::string&) { return std::optional<std::string>(); },
+         [&registered](const std::string& guid, const std::string& fileName, const std::string& extension) {
+             registered[guid] = fileName + extension;
+         }});
+    VoInt target(1);
+    target.Decode(Parse(Patch(R"({"_type": "CreateConfigFile",
+                                  "_value": {"Guid": "abc123", "Content": {"A": {"B": 1}}}})")),
+                  VoValueSource::Downloaded);
+    EXPECT_EQ(target.DecodeException(), nullptr) << Error(target);
+    EXPECT_EQ(ConfigFolders::Read(Downloaded("abc123")), "\xEF\xBB\xBF{\n   \"A\": {\n      \"B\": 1\n   }\n}");
+    EXPECT_EQ(registered["abc123"], "abc123.voconfig");
+}
+
+TEST_F(CreateConfigFileTest, KnownGuidWritesTheDownloadedLayerOfItsFile) {
+    bool registered = false;
+    VoCreateConfigFileCommand::SetAssetLookup(
+        {[](const std::string& guid) {
+             return guid == "g1" ? std::optional<std::string>("Levels") : std::optional<std::string>();
+         },
+         [&registered](const std::string&, const std::string&, const std::string&) { registered = true; }});
+    VoCreateConfigFileCommand command("g1", Parse("[1]"));
+    command.CreateFile();
+    EXPECT_TRUE(std::filesystem::exists(Downloaded("Levels")));
+    EXPECT_FALSE(std::filesystem::exists(Downloaded("g1")));
+    EXPECT_FALSE(registered);
+}
+
+TEST_F(CreateConfigFileTest, RefusesNamesThatAreNotPlainFileNames) {
+    for (const char* guid : {"../escape", "a/b", ""}) {
+        VoCreateConfigFileCommand command(guid, Parse("{}"));
+        EXPECT_THROW(command.CreateFile(), std::invalid_argument) << guid;
+    }
+    VoCreateConfigFileCommand::SetAssetLookup(
+        {[](const std::string&) { return std::optional<std::string>("../../outside"); }, nullptr});
+    VoCreateConfigFileCommand command("g2", Parse("{}"));
+    EXPECT_THROW(command.CreateFile(), std::invalid_argument);
+    EXPECT_FALSE(std::filesystem::exists(folders.root / "outside.voconfig"));
+}
+
+}  // namespace
