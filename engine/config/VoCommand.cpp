@@ -1,5 +1,7 @@
 #include "engine/config/VoCommand.h"
 
+#include "engine/config/VoAssetDatabaseLookupTable.h"
+#include "engine/config/VoClientConfigFile.h"
 #include "engine/config/VoConfigLayerLoader.h"
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoPlainFileName.h"
@@ -61,7 +63,6 @@ const std::vector<CommandType>& CommandTypes() {
 // Hooks of the main thread's start-up; read under a lock so that tests and
 // start-up may install them at any time.
 std::mutex gHookMutex;
-VoCreateConfigFileCommand::AssetLookup gAssetLookup;
 VoIfBuildNumberCommand::BuildNumberSource gBuildNumberSource;
 
 // True when the value is part of a patch: nothing inside a command is a
@@ -298,11 +299,6 @@ VoCreateConfigFileCommand::VoCreateConfigFileCommand(const std::string& guid, co
     Content->SetDefault(CopyNode(content), true);
 }
 
-void VoCreateConfigFileCommand::SetAssetLookup(AssetLookup lookup) {
-    std::lock_guard<std::mutex> lock(gHookMutex);
-    gAssetLookup = std::move(lookup);
-}
-
 void VoCreateConfigFileCommand::CreateFile() {
     const std::string guid = Guid->Value().value_or(std::string());
     // The GUID comes from patch data: it may only pick a file inside the
@@ -310,23 +306,20 @@ void VoCreateConfigFileCommand::CreateFile() {
     if (!VoIsPlainFileName(guid)) throw std::invalid_argument("Invalid config file guid='" + guid + "'");
     if (Content->IsNullOrUndefined()) throw std::invalid_argument("No content for config file guid=" + guid);
 
-    AssetLookup lookup;
-    {
-        std::lock_guard<std::mutex> lock(gHookMutex);
-        lookup = gAssetLookup;
-    }
-    std::optional<std::string> knownName = lookup.GuidToFileName ? lookup.GuidToFileName(guid) : std::nullopt;
-    const std::string fileName = knownName ? *knownName : guid;
+    std::shared_ptr<VoAssetDatabaseLookupTable> table = VoAssetDatabaseLookupTable::Instance();
+    if (!table) throw std::runtime_error("No asset lookup table to create config file guid=" + guid);
+    std::optional<std::string> error;
+    const VoEngineFilePath known = table->GuidToFilePath(guid, true, error);
+    const bool isKnown = !error && !known.IsUnset();
+    const std::string fileName = isKnown ? known.FileName().value_or(std::string()) : guid;
     if (!VoIsPlainFileName(fileName)) throw std::invalid_argument("Invalid config file name='" + fileName + "'");
 
-    VoEngineFilePath path = VoConfigLayerLoader::CreateDownloadedFilePath(fileName);
+    VoEngineFilePath path = VoClientConfigFile::CreateDownloadedFilePath(fileName);
     if (path.IsUnset()) throw std::invalid_argument("Invalid config file name='" + fileName + "'");
     VoFileUtils::EnsureFolderPathExistsForFile(path);
     VoFileUtils::WriteTextFile(path, VoJson::Write(*Content->Value(), FileIndent), true);
 
-    if (!knownName && lookup.RegisterRuntimeFile) {
-        lookup.RegisterRuntimeFile(guid, guid, VoConfigLayerLoader::FileExtension);
-    }
+    if (!isKnown) table->AddDynamicallyCreatedFile(guid, guid, VoConfigLayerLoader::FileExtension);
 }
 
 void VoCreateConfigFileCommand::Apply(VoValue&, VoValueSource) { CreateFile(); }

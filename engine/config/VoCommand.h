@@ -69,21 +69,12 @@ public:
     VoCreateConfigFileCommand(const std::string& guid, const boost::json::value& content);
 
     // Writes Content indented by 3 spaces to the downloaded layer of the
-    // config file the GUID names (by its file name when the lookup knows it,
-    // else by the GUID, which is then registered). A GUID or file name that
-    // is not a plain file name is refused with an error.
+    // config file the GUID names in the asset lookup table (by its file
+    // name), or, for a GUID the table does not know, under the GUID, which
+    // is then registered as a file created at run time. A GUID or file name
+    // that is not a plain file name is refused with an error.
     void CreateFile();
     void Apply(VoValue& target, VoValueSource source) override;
-
-    // What the file creation asks of the asset lookup table.
-    struct AssetLookup {
-        // The known config file's name (without extension) for a GUID, or none.
-        std::function<std::optional<std::string>(const std::string& guid)> GuidToFileName;
-        // Registers a file created at run time so it can be loaded by GUID.
-        std::function<void(const std::string& guid, const std::string& fileName, const std::string& extension)>
-            RegisterRuntimeFile;
-    };
-    static void SetAssetLookup(AssetLookup lookup);
 };
 
 class VoApplyValueCommand : public VoCommand {

@@ -56,16 +56,16 @@ void VoDictionaryBase::RegisterField(VoFieldBase& field, const std::type_info& o
 
 void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position) {
     VoValue* value = field.UntypedValue();
-    const std::string className = platform::TypeNameOf(typeid(*this));
-    if (!VoAssert::IsNotNull(value, "Serialized field defined in a VoDictionary must be initialized: Field name={0} in class={1}",
-                             field.Key(), className)) {
+    if (value == nullptr) {
+        VoAssert::IsTrue(false, "Serialized field defined in a VoDictionary must be initialized: Field name={0} in class={1}",
+                         field.Key(), platform::TypeNameOf(typeid(*this)));
         return;
     }
     if (!AcceptsChild(*value)) {
         VoAssert::IsTrue(false,
                          "Serialized field in VoDictionary is of the wrong type.  Field name={0} cannot be converted to "
                          "type={1} in class={2}",
-                         field.Key(), ChildTypeName(), className);
+                         field.Key(), ChildTypeName(), platform::TypeNameOf(typeid(*this)));
         throw VoValueConversionException(value, ChildTypeName());
     }
     const std::string key(field.Key());
@@ -216,7 +216,6 @@ std::vector<std::string> VoDictionaryBase::Keys() const {
 }
 
 VoValue& VoDictionaryBase::UntypedItem(std::string_view key) const {
-    VoAssert::IsNotNull(VoArg(key.data() != nullptr ? key : std::string_view()), "Key must not be null");
     VoValue* child = FindChild(key);
     if (child == nullptr) throw VoKeyNotFoundException(key);
     return *child;

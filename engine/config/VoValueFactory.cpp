@@ -73,11 +73,18 @@ VoValueFactory* VoValueFactory::GetFactory() {
     if (state.tried.load(std::memory_order_acquire)) return state.instance.get();
     std::lock_guard lock(state.mutex);
     if (!state.tried.load(std::memory_order_relaxed)) {
-        // Tried even when the look-up or Initialize throws: it is not retried.
-        state.tried.store(true, std::memory_order_release);
-        std::shared_ptr<VoValueFactory> factory = LookUpGeneratedFactory();
-        if (factory) factory->Initialize();
+        std::shared_ptr<VoValueFactory> factory;
+        try {
+            factory = LookUpGeneratedFactory();
+            if (factory) factory->Initialize();
+        } catch (...) {
+            // Tried all the same: a failed look-up is not retried.
+            state.tried.store(true, std::memory_order_release);
+            throw;
+        }
+        // Published before the flag, which readers check without the lock.
         state.instance = std::move(factory);
+        state.tried.store(true, std::memory_order_release);
     }
     return state.instance.get();
 }

@@ -1,11 +1,20 @@
 #include "engine/config/values/VoJsonValue.h"
 
+#include "VoValueTestSupport.h"
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoValidator.h"
+#include "engine/config/values/VoBool.h"
+#include "engine/config/values/VoDouble.h"
+#include "engine/config/values/VoJsonDictionary.h"
+#include "engine/config/values/VoJsonList.h"
+#include "engine/config/values/VoString.h"
+#include "engine/core/VoAssert.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -144,4 +153,229 @@ TEST(VoJsonValueTest, ValidationOfEveryNodeKind) {
     ranged->Decode(Parse("[1, 2, 3]"), VS::Downloaded);
     ranged->Validate(VoValidationMode::Silent, true);
     EXPECT_EQ(ranged->ValidStatus(), VoValidStatus::GreaterThanMaximum);
+}
+
+// ---------------------------------------------------------------------------
+// Free-form records and lists
+
+namespace {
+
+// Collects assertion failures for one test.
+class AssertCapture {
+public:
+    AssertCapture() {
+        VoAssert::SetFailureHook([this](const std::string& text) { failures.push_back(text); });
+    }
+    ~AssertCapture() { VoAssert::SetFailureHook(nullptr); }
+    AssertCapture(const AssertCapture&) = delete;
+    AssertCapture& operator=(const AssertCapture&) = delete;
+
+    bool Saw(const std::string& text) const {
+        for (const std::string& failure : failures) {
+            if (failure.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    std::vector<std::string> failures;
+};
+
+}  // namespace
+
+TEST(VoJsonDictionaryTest, TypedAccessorsByKey) {
+    auto dict = std::make_shared<VoJsonDictionary>();
+    EXPECT_EQ(dict->GetInt("k", 7), 7);
+    EXPECT_FALSE(dict->ContainsNumber("k"));
+
+    dict->SetInt("k", 3);
+    EXPECT_EQ(dict->GetInt("k", 7), 3);
+    EXPECT_EQ(dict->GetInt("k"), 3);
+    EXPECT_TRUE(dict->ContainsNumber("k"));
+    EXPECT_EQ(dict->GetValue("k")->Source(), VS::UnsavedChanges);
+
+    dict->SetBool("flag", true);
+    dict->SetString("k", "text");
+    EXPECT_FALSE(dict->ContainsNumber("k"));
+    EXPECT_TRUE(dict->ContainsString("k"));
+    EXPECT_EQ(dict->GetString("k").value_or(""), "text");
+    EXPECT_EQ(dict->GetInt("k", 7), 7);
+    // Replaced in place: the key keeps its position.
+    EXPECT_EQ(dict->Keys(), (std::vector<std::string>{"k", "flag"}));
+    EXPECT_EQ(dict->ToJsonString(0, VS::Any), "{\"k\":\"text\",\"flag\":true}");
+}
+
+TEST(VoJsonDictionaryTest, NumbersAreDoublesReadAsFloatOrInt) {
+    struct Case {
+        double stored;
+        int32_t asInt;
+    };
+    const Case cases[] = {{0.5, 0}, {-1.7, -1}, {16777217.0, 16777217}, {1e12, INT32_MAX}, {-1e12, INT32_MIN}};
+    for (const Case& c : cases) {
+        auto dict = std::make_shared<VoJsonDictionary>();
+        dict->SetDouble("n", c.stored);
+        EXPECT_EQ(dict->GetInt("n"), c.asInt) << c.stored;
+        EXPECT_DOUBLE_EQ(dict->GetDouble("n"), c.stored);
+    }
+    auto dict = std::make_shared<VoJsonDictionary>();
+    dict->SetFloat("f", 0.5f);
+    EXPECT_EQ(dict->GetInt("f"), 0);
+    EXPECT_EQ(dict->GetFloat("f"), 0.5f);
+    dict->SetFloat("g", 0.1f);
+    EXPECT_EQ(dict->GetFloat("g"), 0.1f);
+}
+
+TEST(VoJsonDictionaryTest, DecodedChildrenOfScalarKindsAreRecognised) {
+    auto dict = std::make_shared<VoJsonDictionary>();
+    dict->Decode(Parse("{\"n\": 4, \"b\": true, \"s\": \"x\", \"o\": {\"i\": 1}, \"a\": [1]}"), VS::Downloaded);
+    ASSERT_EQ(dict->DecodeException(), nullptr);
+    EXPECT_TRUE(dict->ContainsNumber("n"));
+    EXPECT_TRUE(dict->GetBool("b"));
+    EXPECT_EQ(dict->GetString("s").value_or(""), "x");
+    // Nested objects and arrays read from text are plain records and lists.
+    EXPECT_FALSE(dict->ContainsDictionary("o"));
+    EXPECT_FALSE(dict->ContainsList("a"));
+    EXPECT_TRUE(dict->ContainsKey("o"));
+    EXPECT_EQ(dict->GetDictionary("o", nullptr), nullptr);
+}
+
+TEST(VoJsonDictionaryTest, AnEqualSecondWriteChangesNothing) {
+    auto root = std::make_shared<TestContainer>();
+    auto dict = root->Add("D", std::make_shared<VoJsonDictionary>());
+    dict->SetBool("b", true);
+    const int notices = root->notices;
+    EXPECT_GT(notices, 0);
+    dict->SetBool("b", true);
+    EXPECT_EQ(root->notices, notices);
+    dict->SetBool("b", false);
+    EXPECT_GT(root->notices, notices);
+}
+
+TEST(VoJsonDictionaryTest, SetDictionaryAndSetListShareTheMembers) {
+    auto dict = std::make_shared<VoJsonDictionary>();
+    auto inner = std::make_shared<VoJsonDictionary>();
+    inner->SetInt("n", 1);
+    dict->SetDictionary("sub", inner.get());
+    ASSERT_TRUE(dict->ContainsDictionary("sub"));
+    VoJsonDictionary* sub = dict->GetDictionary("sub");
+    EXPECT_NE(sub, inner.get());
+    EXPECT_EQ(sub->GetInt("n"), 1);
+    inner->SetInt("m", 2);
+    EXPECT_EQ(sub->GetInt("m", 0), 2);
+
+    auto items = std::make_shared<VoJsonList>();
+    items->AddString("a");
+    dict->SetList("list", items.get());
+    items->AddString("b");
+    EXPECT_EQ(dict->GetList("list")->Count(), 2);
+
+    // The record outliving the container it took the members from stays sound.
+    inner.reset();
+    items.reset();
+    EXPECT_EQ(sub->GetInt("m"), 2);
+    EXPECT_EQ(dict->ToJsonString(0, VS::Any), "{\"sub\":{\"n\":1,\"m\":2},\"list\":[\"a\",\"b\"]}");
+}
+
+TEST(VoJsonDictionaryTest, ReadsOfAMissingOrMismatchedChild) {
+    AssertCapture asserts;
+    auto dict = std::make_shared<VoJsonDictionary>();
+    dict->SetString("s", "x");
+
+    EXPECT_THROW((void)dict->GetDouble("none"), VoKeyNotFoundException);
+    EXPECT_TRUE(asserts.Saw("VoDictionary does not contain key=none"));
+
+    EXPECT_THROW((void)dict->GetDouble("s"), VoValueConversionException);
+    EXPECT_TRUE(asserts.Saw("VoJsonDictionary type mismatch: Value for key=s expected type=VoDouble; found type=VoString"));
+    EXPECT_THROW((void)dict->GetDictionary("s"), VoValueConversionException);
+
+    // A placeholder child is undefined: Contains says no, a plain read asserts.
+    dict->GetOrCreateValue<VoDouble>("u");
+    EXPECT_FALSE(dict->ContainsNumber("u"));
+    EXPECT_DOUBLE_EQ(dict->GetDouble("u", 5.0), 5.0);
+    EXPECT_DOUBLE_EQ(dict->GetDouble("u"), 0.0);
+    EXPECT_TRUE(asserts.Saw("VoJsonDictionary contain a VoValue for key=u, but that object's inner value is undefined."));
+
+    // A null text is refused.
+    dict->SetString("s", std::nullopt);
+    EXPECT_EQ(dict->GetString("s").value_or(""), "x");
+}
+
+// A placeholder for a new key leaves the record as it was; replacing a child
+// of another kind is a local change.
+TEST(VoJsonDictionaryTest, GetOrCreateValueKeepsTheRecordDefined) {
+    auto dict = std::make_shared<VoJsonDictionary>();
+    dict->Decode(Parse("{\"a\": 1}"), VS::Downloaded);
+    ASSERT_FALSE(dict->IsUndefined());
+
+    VoBool* flag = dict->GetOrCreateValue<VoBool>("new");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_TRUE(flag->IsUndefined());
+    EXPECT_EQ(dict->Source(), VS::Downloaded);
+    EXPECT_EQ(dict->GetOrCreateValue<VoBool>("new"), flag);
+
+    dict->GetOrCreateValue<VoString>("a");
+    EXPECT_FALSE(dict->IsUndefined());
+    EXPECT_TRUE(HasAny(dict->Source(), VS::UnsavedChanges));
+    EXPECT_EQ(dict->ToJsonString(0, VS::Any), "{}");
+}
+
+TEST(VoJsonListTest, TypedAccessorsByIndex) {
+    auto list = std::make_shared<VoJsonList>();
+    list->AddInt((1 << 24) + 1);
+    list->AddBool(true);
+    list->AddString("s");
+    list->AddFloat(0.5f);
+    EXPECT_EQ(list->GetInt(0), (1 << 24) + 1);
+    EXPECT_TRUE(list->GetBool(1));
+    EXPECT_EQ(list->GetString(2).value_or(""), "s");
+    EXPECT_EQ(list->GetInt(3), 0);
+    EXPECT_EQ(list->GetFloat(3), 0.5f);
+    EXPECT_EQ(list->Item(0)->Source(), VS::UnsavedChanges);
+
+    EXPECT_TRUE(list->ContainsNumber(0));
+    EXPECT_FALSE(list->ContainsNumber(1));
+    EXPECT_EQ(list->GetInt(1, 9), 9);
+
+    // Writing another kind replaces the item at the same index.
+    list->SetString(0, "first");
+    EXPECT_TRUE(list->ContainsString(0));
+    EXPECT_EQ(list->Count(), 4);
+    EXPECT_EQ(list->ToJsonString(0, VS::Any), "[\"first\",true,\"s\",0.5]");
+
+    EXPECT_THROW((void)list->ContainsNumber(4), VoArgumentOutOfRangeException);
+    EXPECT_THROW((void)list->GetInt(-1), VoArgumentOutOfRangeException);
+    EXPECT_THROW((void)list->GetInt(4, 0), VoArgumentOutOfRangeException);
+}
+
+TEST(VoJsonListTest, NestedContainersAreTheGivenOnes) {
+    auto list = std::make_shared<VoJsonList>();
+    auto dict = std::make_shared<VoJsonDictionary>();
+    auto inner = std::make_shared<VoJsonList>();
+    list->AddDictionary(dict);
+    list->AddList(inner);
+    EXPECT_EQ(list->GetDictionary(0), dict.get());
+    EXPECT_EQ(list->GetList(1), inner.get());
+    EXPECT_EQ(dict->Container(), list.get());
+    EXPECT_TRUE(list->ContainsDictionary(0));
+    EXPECT_FALSE(list->ContainsDictionary(1));
+
+    AssertCapture asserts;
+    EXPECT_THROW((void)list->GetBool(0), VoValueConversionException);
+    EXPECT_TRUE(asserts.Saw("VoJsonList type mismatch: Value for index=0"));
+    list->AddDictionary(nullptr);
+    EXPECT_EQ(list->Count(), 2);
+}
+
+TEST(VoJsonListTest, EncodedAndDecodedAgain) {
+    auto list = std::make_shared<VoJsonList>();
+    list->AddDouble(-1.7);
+    list->AddString("x");
+    list->AddBool(false);
+    const std::string text = list->ToJsonString(0, VS::Any);
+    EXPECT_EQ(text, "[-1.7,\"x\",false]");
+
+    auto back = std::make_shared<VoJsonList>();
+    back->Decode(Parse(text.c_str()), VS::Downloaded);
+    EXPECT_EQ(back->GetInt(0), -1);
+    EXPECT_EQ(back->GetString(1).value_or(""), "x");
+    EXPECT_FALSE(back->GetBool(2, true));
 }

@@ -1,3 +1,4 @@
+#include "engine/config/VoAssetDatabaseLookupTable.h"
 #include "engine/config/VoCommand.h"
 #include "engine/config/VoCommandSet.h"
 #include "engine/config/VoDictionary.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -37,7 +37,6 @@ protected:
     }
     void TearDown() override {
         VoIfBuildNumberCommand::SetBuildNumberSource(nullptr);
-        VoCreateConfigFileCommand::SetAssetLookup({});
     }
 
     static std::string Error(const VoValue& value) {
@@ -202,41 +201,33 @@ TEST_F(PatchCommandTest, UnionFromCodeNeedsACommandClass) {
 
 class CreateConfigFileTest : public PatchCommandTest {
 protected:
-    ConfigFolders folders;
+    LookupTableFolders folders;
 
-    std::filesystem::path Downloaded(const std::string& name) const {
+    static std::filesystem::path Downloaded(const std::string& name) {
         return std::filesystem::path(platform::Application::GetPersistentDataPath()) / "Config" / (name + ".voconfig");
     }
 };
 
 TEST_F(CreateConfigFileTest, UnknownGuidWritesUnderTheGuidAndRegistersIt) {
-    std::map<std::string, std::string> registered;
-    VoCreateConfigFileCommand::SetAssetLookup(
-        {[](const std::string&) { return std::optional<std::string>(); },
-         [&registered](const std::string& guid, const std::string& fileName, const std::string& extension) {
-             registered[guid] = fileName + extension;
-         }});
     VoInt target(1);
     target.Decode(Parse(Patch(R"({"_type": "CreateConfigFile",
                                   "_value": {"Guid": "abc123", "Content": {"A": {"B": 1}}}})")),
                   VoValueSource::Downloaded);
     EXPECT_EQ(target.DecodeException(), nullptr) << Error(target);
     EXPECT_EQ(ConfigFolders::Read(Downloaded("abc123")), "\xEF\xBB\xBF{\n   \"A\": {\n      \"B\": 1\n   }\n}");
-    EXPECT_EQ(registered["abc123"], "abc123.voconfig");
+
+    auto table = VoAssetDatabaseLookupTable::Instance();
+    EXPECT_TRUE(table->IsDynamicallyCreatedFile("abc123"));
+    std::optional<std::string> error;
+    EXPECT_EQ(table->GuidToFilePath("abc123", false, error).FileName(), "abc123");
 }
 
 TEST_F(CreateConfigFileTest, KnownGuidWritesTheDownloadedLayerOfItsFile) {
-    bool registered = false;
-    VoCreateConfigFileCommand::SetAssetLookup(
-        {[](const std::string& guid) {
-             return guid == "g1" ? std::optional<std::string>("Levels") : std::optional<std::string>();
-         },
-         [&registered](const std::string&, const std::string&, const std::string&) { registered = true; }});
-    VoCreateConfigFileCommand command("g1", Parse("[1]"));
+    VoCreateConfigFileCommand command("g-levels-a", Parse("[1]"));
     command.CreateFile();
-    EXPECT_TRUE(std::filesystem::exists(Downloaded("Levels")));
-    EXPECT_FALSE(std::filesystem::exists(Downloaded("g1")));
-    EXPECT_FALSE(registered);
+    EXPECT_EQ(ConfigFolders::Read(Downloaded("Levels")), "\xEF\xBB\xBF[\n   1\n]");
+    EXPECT_FALSE(std::filesystem::exists(Downloaded("g-levels-a")));
+    EXPECT_FALSE(VoAssetDatabaseLookupTable::Instance()->IsDynamicallyCreatedFile("g-levels-a"));
 }
 
 TEST_F(CreateConfigFileTest, RefusesNamesThatAreNotPlainFileNames) {
@@ -244,11 +235,8 @@ TEST_F(CreateConfigFileTest, RefusesNamesThatAreNotPlainFileNames) {
         VoCreateConfigFileCommand command(guid, Parse("{}"));
         EXPECT_THROW(command.CreateFile(), std::invalid_argument) << guid;
     }
-    VoCreateConfigFileCommand::SetAssetLookup(
-        {[](const std::string&) { return std::optional<std::string>("../../outside"); }, nullptr});
-    VoCreateConfigFileCommand command("g2", Parse("{}"));
-    EXPECT_THROW(command.CreateFile(), std::invalid_argument);
-    EXPECT_FALSE(std::filesystem::exists(folders.root / "outside.voconfig"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(platform::Application::GetPersistentDataPath()) /
+                                         "escape.voconfig"));
 }
 
 }  // namespace

@@ -1,0 +1,516 @@
+#include "engine/config/VoDictionary.h"
+
+#include "RecordTestSupport.h"
+#include "VoValueTestSupport.h"
+#include "engine/config/values/VoDouble.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using VS = VoValueSource;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// ---------------------------------------------------------------------------
+// Declared fields
+
+TEST(VoRecordFieldsTest, CollectedMostDerivedFirstEachInDeclarationOrder) {
+    auto level = std::make_shared<TestHardLevel>();
+    EXPECT_THAT(level->Keys(), ElementsAre("Difficulty", "Claimed", "Bonus", "Level", "Name", "Color", "Tags", "Reward"));
+    EXPECT_TRUE(level->IsUndefined()) << "collecting fields never defines the record";
+    EXPECT_FALSE(level->ContainsKey("hidden"));
+
+    // Typed member access and the table hold the very same objects.
+    EXPECT_EQ(level->Level->Value(), 5);
+    EXPECT_EQ(level->FindChild("Level"), level->Level.get());
+    EXPECT_EQ(level->Level->Key(), "Level");
+    EXPECT_EQ(level->Level->Container(), static_cast<IVoValueContainer*>(level.get()));
+    EXPECT_EQ(level->Claimed->MergeRule(), VoMergeRule::Max);
+    EXPECT_NE(dynamic_cast<TestReward*>(level->Bonus.get()), nullptr) << "created as the derived record";
+    EXPECT_EQ(level->Color->Value(), TestGemColor::Green);
+
+    // Undefined fields are left out; a reset defines them all.
+    EXPECT_EQ(CompactJson(*level), R"({"Difficulty":2.5,"Claimed":false,"Level":5,"Color":1})");
+    level->SetToDefault(VS::AppBundle);
+    EXPECT_EQ(CompactJson(*level),
+              R"({"Difficulty":2.5,"Claimed":false,"Bonus":{"Amount":1,"ItemId":null},"Level":5,"Name":null,)"
+              R"("Color":1,"Tags":[],"Reward":{"Amount":1,"ItemId":null}})");
+    EXPECT_EQ(level->Level->Source(), VS::AppBundle);
+}
+
+TEST(VoRecordFieldsTest, DecodeFillsFieldsOfEveryInstanceOfAClass) {
+    const boost::json::value node = ParseJson(
+        R"({"Level":12,"Name":"Cave","Color":2,"Tags":["a","b"],"Reward":{"Amount":30},"Claimed":true})");
+    for (int i = 0; i < 3; ++i) {
+        auto level = std::make_shared<TestHardLevel>();
+        level->Decode(node, VS::AppBundle);
+        ASSERT_EQ(level->DecodeException(), nullptr);
+        EXPECT_EQ(level->Level->Value(), 12);
+        EXPECT_EQ(level->Name->Value(), "Cave");
+        EXPECT_EQ(level->Color->Value(), TestGemColor::Blue);
+        EXPECT_EQ(level->Tags->Count(), 2);
+        EXPECT_EQ(level->Reward->Amount->Value(), 30);
+        EXPECT_TRUE(level->Claimed->Value());
+        EXPECT_EQ(level->Count(), 8) << "no child was added for a declared key";
+        EXPECT_EQ(level->Reward->Amount->KeyPath(), "Reward.Amount");
+    }
+}
+
+TEST(VoRecordFieldsTest, FieldOptionsReachTheValue) {
+    EditorScope editor(true);
+    auto level = std::make_shared<TestHardLevel>();
+    level->Decode(ParseJson(R"({"Claimed":true})"), VS::AppBundle);
+    level->Decode(ParseJson(R"({"Claimed":false})"), VS::Downloaded);
+    EXPECT_TRUE(level->Claimed->Value()) << "merge rule Max keeps a set flag";
+    EXPECT_EQ(level->Claimed->Source(), VS::AppBundle);
+
+    auto ranged = std::make_shared<TestRangedRecord>();
+    ranged->Decode(ParseJson(R"({"Index":200})"), VS::AppBundle);
+    ranged->Index->Validate(VoValidationMode::Silent, true);
+    EXPECT_EQ(ranged->Index->ValidStatus(), VoValidStatus::GreaterThanMaximum);
+}
+
+TEST(VoRecordFieldsTest, ChildrenOutliveTheirRecordWithoutALink) {
+    std::shared_ptr<VoInt> level;
+    std::shared_ptr<VoValue> removed;
+    {
+        auto record = std::make_shared<TestLevel>();
+        level = record->Level.Shared();
+        record->Add("Extra", std::make_shared<VoInt>(1), VS::AppBundle, true);
+        removed = record->Children().back();
+        record->Remove("Extra");
+        EXPECT_EQ(removed->Container(), nullptr);
+        EXPECT_EQ(level->Container(), static_cast<IVoValueContainer*>(record.get()));
+    }
+    EXPECT_EQ(level->Container(), nullptr);
+    level->SetValue(7);  // must not reach the freed record
+    EXPECT_EQ(level->Value(), 7);
+}
+
+// ---------------------------------------------------------------------------
+// Source bookkeeping and upload metadata
+
+TEST(VoRecordSyncTest, SavedRecordWritesPendingKeysUntilUploaded) {
+    auto save = std::make_shared<TestSaveRecord>();
+    save->Decode(ParseJson(R"({"Level":4,"Name":"abc"})"), VS::AppBundle);
+    save->Level->SetValue(5);
+
+    EXPECT_EQ(save->Level->Source(), VS::UnsavedChanges | VS::RequiresUpload);
+    EXPECT_TRUE(HasAll(save->Source(), VS::UnsavedChanges | VS::RequiresUpload));
+    EXPECT_EQ(CompactJson(*save), R"({"Level":5,"Name":"abc","_sync":{"Level":true}})");
+    EXPECT_EQ(save->ToJsonString(4, VS::Any),
+              "{\n    \"Level\": 5,\n    \"Name\": \"abc\",\n    \"_sync\": {\n        \"Level\": true\n    }\n}");
+
+    // The upload carries the changed value only and clears the pending table.
+    EXPECT_EQ(CompactJson(*save, VS::RequiresUpload), R"({"Level":5})");
+    EXPECT_TRUE(save->PendingUploadKeys().empty());
+    EXPECT_EQ(CompactJson(*save), R"({"Level":5,"Name":"abc"})");
+}
+
+TEST(VoRecordSyncTest, SyncDisabledFieldIsNeitherPendingNorUploaded) {
+    auto save = std::make_shared<TestSaveRecord>();
+    save->Decode(ParseJson(R"({"Level":4,"Gems":3})"), VS::AppBundle);
+    save->Gems->SetValue(9);
+    EXPECT_EQ(save->Gems->Source(), VS::UnsavedChanges);
+    EXPECT_TRUE(save->Gems->IsFromSource(VS::SyncExplicitlyDisabled));
+    EXPECT_EQ(CompactJson(*save, VS::ForceUploadAll), R"({"Level":4})");
+}
+
+TEST(VoRecordSyncTest, PendingKeysReadFromAFileMarkEveryContainerForUpload) {
+    auto save = std::make_shared<TestSaveRecord>();
+    save->Decode(ParseJson(R"({"Level":2,"Profile":{"Amount":5,"ItemId":"gem","_sync":{"Amount":true,"Gone":true}}})"),
+                 VS::AppBundle);
+    ASSERT_EQ(save->DecodeException(), nullptr);
+    EXPECT_THAT(save->Profile->PendingUploadKeys(), ElementsAre("Amount", "Gone"));
+    EXPECT_TRUE(HasAny(save->Profile->Source(), VS::RequiresUpload));
+    EXPECT_TRUE(HasAny(save->Source(), VS::RequiresUpload));
+    EXPECT_FALSE(save->Profile->ContainsKey("_sync"));
+
+    // Keys that name no child stay pending and are written back.
+    EXPECT_EQ(CompactJson(*save->Profile), R"({"Amount":5,"ItemId":"gem","_sync":{"Amount":true,"Gone":true}})");
+    EXPECT_EQ(CompactJson(*save, VS::RequiresUpload), R"({"Profile":{"Amount":5}})");
+    EXPECT_TRUE(save->Profile->PendingUploadKeys().empty());
+}
+
+TEST(VoRecordSyncTest, OutsideSyncTheMetadataKeyIsAnOrdinaryChild) {
+    auto level = std::make_shared<TestLevel>();
+    level->Decode(ParseJson(R"({"Level":3,"_sync":{"Level":true}})"), VS::AppBundle);
+    ASSERT_TRUE(level->ContainsKey("_sync"));
+    EXPECT_NE(dynamic_cast<VoDictionaryBase*>(level->FindChild("_sync")), nullptr);
+    EXPECT_TRUE(level->PendingUploadKeys().empty());
+    EXPECT_EQ(CompactJson(*level), R"({"Level":3,"Color":1,"_sync":{"Level":true}})");
+}
+
+TEST(VoRecordSyncTest, IgnoredMetadataIsNeitherReadNorWritten) {
+    auto save = std::make_shared<TestSaveRecord>();
+    save->SetIgnoreSyncMetadata(true);
+    save->Decode(ParseJson(R"({"Level":2,"_sync":{"Level":true}})"), VS::AppBundle);
+    EXPECT_TRUE(save->ContainsKey("_sync")) << "read as an ordinary child";
+    save->Level->SetValue(3);
+    EXPECT_EQ(save->PendingUploadKeys(), std::vector<std::string>{"Level"});
+    EXPECT_EQ(CompactJson(*save), R"({"Level":3,"_sync":{"Level":true}})");
+    EXPECT_TRUE(save->PendingUploadKeys().empty()) << "every encode empties the pending table";
+}
+
+TEST(VoRecordSyncTest, ChangesClimbToTheRootAndPersistingClearsThem) {
+    auto save = std::make_shared<TestSaveRecord>();
+    save->Decode(ParseJson(R"({"Profile":{"Amount":5}})"), VS::AppBundle);
+    save->Profile->Amount->SetValue(6);
+    EXPECT_THAT(save->Profile->PendingUploadKeys(), ElementsAre("Amount"));
+    EXPECT_THAT(save->PendingUploadKeys(), ElementsAre("Profile"));
+    EXPECT_TRUE(HasAny(save->Source(), VS::UnsavedChanges));
+
+    save->SetDidPersistData(VS::AppBundle);
+    EXPECT_FALSE(HasAny(save->Source(), VS::UnsavedChanges));
+    EXPECT_TRUE(HasAny(save->Source(), VS::RequiresUpload)) << "persisting keeps the upload mark";
+    EXPECT_EQ(save->Profile->Amount->Source(), VS::AppBundle);
+    EXPECT_THAT(save->PendingUploadKeys(), ElementsAre("Profile")) << "the pending table is not touched";
+}
+
+// ---------------------------------------------------------------------------
+// Encoding
+
+TEST(VoRecordEncodeTest, SkipListAppliesToTheNextEncodeOnly) {
+    auto level = std::make_shared<TestLevel>();
+    level->Decode(ParseJson(R"({"Level":3,"Name":"x"})"), VS::AppBundle);
+    level->SetSkipEncode(level->Name.get());
+    level->SetSkipEncode(nullptr);
+    EXPECT_EQ(CompactJson(*level), R"({"Level":3,"Color":1})");
+    EXPECT_EQ(CompactJson(*level), R"({"Level":3,"Name":"x","Color":1})");
+
+    // Emptied even by an encode that writes nothing.
+    level->SetSkipEncode(level->Name.get());
+    EXPECT_EQ(CompactJson(*level, VS::Downloaded), "");
+    EXPECT_FALSE(level->ShouldSkipEncode("Name"));
+}
+
+TEST(VoRecordEncodeTest, MasksDecidePerChild) {
+    auto level = std::make_shared<TestLevel>();
+    level->Decode(ParseJson(R"({"Level":3})"), VS::AppBundle);
+    level->Decode(ParseJson(R"({"Name":"dl"})"), VS::Downloaded);
+    EXPECT_EQ(CompactJson(*level, VS::Downloaded), R"({"Name":"dl"})");
+    // SyncExplicitlyDisabled builds the object whatever the record's source.
+    level->Name->DisableSync();
+    EXPECT_FALSE(level->IsFromSource(VS::SyncExplicitlyDisabled));
+    EXPECT_EQ(CompactJson(*level, VS::SyncExplicitlyDisabled), R"({"Name":"dl"})");
+
+    // An undefined nested record is left out by its container; once defined,
+    // a record without defined children writes an empty object.
+    auto reward = std::make_shared<TestReward>();
+    reward->Amount->SetAsUndefined(VS::Undefined);
+    reward->Decode(ParseJson("{}"), VS::AppBundle);
+    EXPECT_EQ(CompactJson(*reward), "{}");
+}
+
+// ---------------------------------------------------------------------------
+// Decoding
+
+TEST(VoRecordDecodeTest, AFailureStopsAtItsKeyAndKeepsWhatCameBefore) {
+    auto record = std::make_shared<VoDictionary<>>();
+    AssertMessages asserts;
+    record->Decode(ParseJson(R"({"A":1,"B":"text","X":null,"C":3})"), VS::AppBundle);
+    ASSERT_NE(record->DecodeException(), nullptr);
+    EXPECT_THAT(record->DecodeException()->message, HasSubstr("Could not decode node type=Null for key=X"));
+    EXPECT_THAT(record->Keys(), ElementsAre("A", "B"));
+    EXPECT_EQ(record->GetInt("A", 0), 1);
+    EXPECT_THAT(asserts.messages, ElementsAre(HasSubstr("Could not decode node type=Null for key=X")));
+
+    // A child's own decode error stays with the child.
+    auto level = std::make_shared<TestLevel>();
+    level->Decode(ParseJson(R"({"Level":"five","Name":"n"})"), VS::AppBundle);
+    EXPECT_EQ(level->DecodeException(), nullptr);
+    ASSERT_NE(level->Level->DecodeException(), nullptr);
+    EXPECT_EQ(level->Name->Value(), "n");
+}
+
+TEST(VoRecordDecodeTest, NonObjectNodesFailAsTheirKind) {
+    auto level = std::make_shared<TestLevel>();
+    level->Decode(ParseJson("[1]"), VS::AppBundle);
+    ASSERT_NE(level->DecodeException(), nullptr);
+    EXPECT_EQ(level->DecodeException()->message, "Expected=Object; Found=Array");
+    EXPECT_TRUE(level->IsUndefined());
+
+    auto save = std::make_shared<TestSaveRecord>();
+    save->Decode(ParseJson(R"({"Level":2,"_sync":[1]})"), VS::AppBundle);
+    ASSERT_NE(save->DecodeException(), nullptr);
+    EXPECT_EQ(save->Level->Value(), 2);
+}
+
+TEST(VoRecordDecodeTest, UnknownKeysBecomeChildrenOfTheirKind) {
+    auto record = std::make_shared<VoDictionary<>>();
+    record->Decode(ParseJson(R"({"n":2.5,"s":"t","b":true,"a":[1,"x"],"o":{"k":1}})"), VS::Downloaded);
+    ASSERT_EQ(record->DecodeException(), nullptr);
+    EXPECT_NE(dynamic_cast<VoDouble*>(record->FindChild("n")), nullptr);
+    EXPECT_NE(dynamic_cast<VoString*>(record->FindChild("s")), nullptr);
+    EXPECT_NE(dynamic_cast<VoBool*>(record->FindChild("b")), nullptr);
+    EXPECT_NE(dynamic_cast<VoList<>*>(record->FindChild("a")), nullptr);
+    EXPECT_NE(dynamic_cast<VoDictionary<>*>(record->FindChild("o")), nullptr);
+    EXPECT_EQ(record->FindChild("o")->Source(), VS::Downloaded);
+    EXPECT_EQ(CompactJson(*record), R"({"n":2.5,"s":"t","b":true,"a":[1,"x"],"o":{"k":1}})");
+    EXPECT_EQ(record->Source(), VS::Downloaded);
+
+    // A typed record makes its own type; a null under a new key is kept
+    // undefined, reports nothing and is not written.
+    auto counts = std::make_shared<VoDictionary<VoInt>>();
+    counts->Decode(ParseJson(R"({"a":1,"b":null})"), VS::AppBundle);
+    ASSERT_EQ(counts->DecodeException(), nullptr);
+    EXPECT_EQ(counts->Item("a").Value(), 1);
+    EXPECT_TRUE(counts->Item("b").IsUndefined());
+    EXPECT_EQ(CompactJson(*counts), R"({"a":1})");
+}
+
+TEST(VoRecordDecodeTest, ReplaceDropsRuntimeChildrenAndKeepsDeclaredValues) {
+    auto level = std::make_shared<TestLevel>();
+    level->Decode(ParseJson(R"({"Level":9,"Name":"kept","Extra":1})"), VS::AppBundle);
+    ASSERT_TRUE(level->ContainsKey("Extra"));
+    std::shared_ptr<VoValue> extra = level->Children().back();
+
+    level->SetMergeRule(VoMergeRule::Replace);
+    level->Decode(ParseJson(R"({"Name":"new"})"), VS::Downloaded);
+    EXPECT_THAT(level->Keys(), ElementsAre("Level", "Name", "Color", "Tags", "Reward"));
+    EXPECT_EQ(level->Level->Value(), 9) << "declared values are not reset";
+    EXPECT_EQ(level->Level->Source(), VS::AppBundle);
+    EXPECT_EQ(level->Name->Value(), "new");
+    EXPECT_EQ(extra->Container(), nullptr);
+
+    // The default rule merges: run-time children stay.
+    auto merged = std::make_shared<TestLevel>();
+    merged->Decode(ParseJson(R"({"Extra":1})"), VS::AppBundle);
+    merged->Decode(ParseJson(R"({"Level":2})"), VS::Downloaded);
+    EXPECT_TRUE(merged->ContainsKey("Extra"));
+    merged->Decode(ParseJson("{}"), VS::LocalTest);
+    EXPECT_EQ(merged->Source(), VS::LocalTest);
+    EXPECT_EQ(merged->Level->Source(), VS::Downloaded);
+}
+
+TEST(VoRecordDecodeTest, JsonNullLeavesTheRecordWithoutChildrenUntilAReset) {
+    auto level = std::make_shared<TestLevel>();
+    level->Decode(ParseJson(R"({"Level":4})"), VS::AppBundle);
+    level->Decode(ParseJson("null"), VS::Downloaded);
+    EXPECT_TRUE(level->IsUndefined());
+    EXPECT_EQ(level->Count(), 0);
+    EXPECT_EQ(level->FindChild("Level"), nullptr);
+    EXPECT_EQ(level->Level->Container(), nullptr);
+
+    // Merging into it fails; a reset brings the fields back.
+    level->Decode(ParseJson(R"({"Level":5})"), VS::Downloaded);
+    EXPECT_NE(level->DecodeException(), nullptr);
+    level->SetToDefault(VS::CodeDefault);
+    EXPECT_EQ(level->Count(), 5);
+    EXPECT_EQ(level->Level->Value(), 5);
+}
+
+TEST(VoRecordDecodeTest, CustomRuleFailsWithoutAConfigFileClass) {
+    auto level = std::make_shared<TestLevel>();
+    level->Decode(ParseJson(R"({"Level":4})"), VS::AppBundle);
+    level->SetMergeRule(VoMergeRule::Custom);
+    level->Decode(ParseJson(R"({"Level":6})"), VS::Downloaded);
+    ASSERT_NE(level->DecodeException(), nullptr);
+    EXPECT_THAT(level->DecodeException()->message, HasSubstr("Could not create default instance of type=TestLevel"));
+    EXPECT_EQ(level->Level->Value(), 4);
+}
+
+// ---------------------------------------------------------------------------
+// Child access
+
+TEST(VoRecordAccessTest, TypedGettersAndTheirFailureTexts) {
+    auto record = std::make_shared<VoDictionary<>>();
+    record->Decode(ParseJson(R"({"Name":"n","Count":2.9,"Neg":-2.9,"Flag":true,"List":[1],"Sub":{}})"),
+                   VS::AppBundle);
+    record->Add("Int", std::make_shared<VoInt>(4), VS::AppBundle, true);
+    record->Add("Unset", std::make_shared<VoInt>(), VS::AppBundle, true);
+
+    EXPECT_EQ(record->GetInt("Int")->Value(), 4);
+    EXPECT_EQ(record->GetString("Name")->Value(), "n");
+    EXPECT_TRUE(record->GetBool("Flag")->Value());
+    EXPECT_EQ(record->GetList("List")->Count(), 1);
+    EXPECT_NE(record->GetList<VoValue>("List"), nullptr);
+    EXPECT_NE(record->GetDictionary("Sub"), nullptr);
+    EXPECT_NE(record->GetDictionary<VoValue>("Sub"), nullptr);
+
+    struct Case {
+        const char* name;
+        std::function<void*()> get;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"wrong type", [&] { return static_cast<void*>(record->GetInt("Name")); },
+         {"Assertion Failed: Wrong type of value for key=Name; type=VoString; expected type=VoInt"}},
+        {"missing key", [&] { return static_cast<void*>(record->GetBool("None")); },
+         {"Assertion Failed: VoDictionary does not contain key=None",
+          "Assertion Failed: Wrong type of value for key=None; type=[null]; expected type=VoBool"}},
+        {"mismatch", [&] { return static_cast<void*>(record->GetValue<VoInt>("Name")); },
+         {"Assertion Failed: VoDictionary type mismatch: Value for key=Name expected type=VoInt; found type=VoString"}},
+        {"plain missing", [&] { return static_cast<void*>(record->GetValue("None")); },
+         {"Assertion Failed: VoDictionary does not contain key=None"}},
+        {"union", [&] { return static_cast<void*>(record->GetUnion("Int")); },
+         {"Assertion Failed: Wrong type of value for key=Int; type=VoInt; expected type=IVoUnion"}},
+    };
+    for (const Case& c : cases) {
+        AssertMessages asserts;
+        EXPECT_EQ(c.get(), nullptr) << c.name;
+        EXPECT_EQ(asserts.messages, c.messages) << c.name;
+    }
+
+    // Quiet lookups assert nothing.
+    AssertMessages asserts;
+    EXPECT_EQ(record->GetValue<VoInt>("Name", nullptr), nullptr);
+    EXPECT_EQ(record->GetDefinedValue("Unset"), nullptr);
+    EXPECT_EQ(record->GetDefinedValue<VoInt>("Int"), record->FindChild("Int"));
+    EXPECT_TRUE(record->ContainsValue<VoInt>("Unset"));
+    EXPECT_FALSE(record->ContainsDefinedValue<VoInt>("Unset"));
+    EXPECT_FALSE(record->ContainsDefinedValue("Unset"));
+    EXPECT_TRUE(asserts.messages.empty());
+
+    EXPECT_THROW(record->Item("None"), VoKeyNotFoundException);
+}
+
+TEST(VoRecordAccessTest, ReadingWithADefault) {
+    auto record = std::make_shared<VoDictionary<>>();
+    record->Decode(ParseJson(R"({"Pos":2.9,"Neg":-2.9,"Flag":true,"Text":"t"})"), VS::AppBundle);
+    record->Add("Unset", std::make_shared<VoInt>(), VS::AppBundle, true);
+    struct Case {
+        const char* key;
+        int32_t expected;
+    } cases[] = {{"Pos", 2}, {"Neg", -2}, {"Missing", 7}, {"Unset", 7}};
+    for (const Case& c : cases) EXPECT_EQ(record->GetInt(c.key, 7), c.expected) << c.key;
+    EXPECT_TRUE(record->GetBool("Flag", false));
+    EXPECT_FALSE(record->GetBool("Missing", false));
+    EXPECT_EQ(record->GetString("Text", std::nullopt), "t");
+    EXPECT_EQ(record->GetString("Missing", "d"), "d");
+    EXPECT_THROW(record->GetInt("Text", 0), VoValueConversionException);
+}
+
+TEST(VoRecordAccessTest, AddingSettingAndRemovingChildren) {
+    auto level = std::make_shared<TestLevel>();
+    level->Decode(ParseJson(R"({"Level":3})"), VS::AppBundle);
+
+    EXPECT_THROW(level->Add("Level", std::make_shared<VoInt>(1), VS::AppBundle, true), std::invalid_argument);
+    try {
+        level->Add("Level", std::make_shared<VoInt>(1), VS::AppBundle, true);
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Cannot add value for existing key Level");
+    }
+
+    // Removing a key without a child changes nothing.
+    level->SetSource(VS::AppBundle);
+    level->Remove("None");
+    EXPECT_EQ(level->Source(), VS::AppBundle);
+    level->Remove("Name");
+    EXPECT_EQ(level->Source(), VS::AppBundle | VS::UnsavedChanges);
+    EXPECT_FALSE(level->ContainsKey("Name"));
+
+    // A key set again keeps its place; a key removed and added again goes last.
+    level->SetItem("Level", std::make_shared<VoInt>(8));
+    level->Add("Name", std::make_shared<VoString>("again"), VS::AppBundle, true);
+    EXPECT_THAT(level->Keys(), ElementsAre("Level", "Color", "Tags", "Reward", "Name"));
+    EXPECT_EQ(level->Item("Level").AsInt(), 8);
+    EXPECT_EQ(level->Level->Value(), 3) << "the member still holds the declared object";
+
+    // The untyped setter converts to the child type.
+    auto counts = std::make_shared<VoDictionary<VoInt>>();
+    EXPECT_THROW(counts->SetUntypedItem("a", std::make_shared<VoString>("x")), VoValueConversionException);
+    counts->InsertDefaultValue("a", VS::AppBundle);
+    EXPECT_TRUE(HasAny(counts->Item("a").Source(), VS::UnsavedChanges));
+    EXPECT_FALSE(counts->IsUndefined());
+    EXPECT_THROW(std::make_shared<VoDictionary<>>()->InsertDefaultValue("a", VS::AppBundle), std::runtime_error);
+
+    // RemoveAll takes the declared fields too, until a reset collects them.
+    level->RemoveAll();
+    EXPECT_EQ(level->Count(), 0);
+    level->SetToDefault(VS::CodeDefault);
+    EXPECT_THAT(level->Keys(), ElementsAre("Level", "Name", "Color", "Tags", "Reward"));
+}
+
+TEST(VoRecordAccessTest, ManyRuntimeKeysStayFindableThroughRemovals) {
+    auto table = std::make_shared<VoDictionary<VoInt>>();
+    boost::json::object object;
+    for (int i = 0; i < 200; ++i) object["k" + std::to_string(i)] = i;
+    table->Decode(boost::json::value(std::move(object)), VS::AppBundle);
+    ASSERT_EQ(table->Count(), 200);
+    EXPECT_EQ(table->Item("k150").Value(), 150);
+    table->Remove("k10");
+    EXPECT_FALSE(table->ContainsKey("k10"));
+    EXPECT_EQ(table->Item("k199").Value(), 199);
+    table->Decode(ParseJson(R"({"k5":-5,"new":1})"), VS::Downloaded);
+    EXPECT_EQ(table->Item("k5").Value(), -5);
+    EXPECT_EQ(table->Count(), 200);
+}
+
+// ---------------------------------------------------------------------------
+// Commands, validation, walks
+
+TEST(VoRecordCommandTest, RemoveByKeyAndRemoveAll) {
+    auto record = std::make_shared<TestLevel>();
+    record->Decode(ParseJson(R"({"Level":3,"Extra":1})"), VS::AppBundle);
+
+    TestContainerCommand removeByKey(VoContainerCommandType::RemoveByKey, 0, nullptr, 0, "Extra");
+    record->ProcessCommand(&removeByKey, VS::Downloaded);
+    EXPECT_FALSE(record->ContainsKey("Extra"));
+    EXPECT_TRUE(HasAny(record->Source(), VS::UnsavedChanges)) << "record removals use UnsavedChanges";
+    TestContainerCommand missing(VoContainerCommandType::RemoveByKey, 0, nullptr, 0, "None");
+    record->ProcessCommand(&missing, VS::Downloaded);
+
+    TestContainerCommand removeAll(VoContainerCommandType::RemoveAll);
+    record->ProcessCommand(&removeAll, VS::Downloaded);
+    EXPECT_EQ(record->Count(), 0);
+
+    TestContainerCommand addFirst(VoContainerCommandType::AddFirst, 0, "1");
+    try {
+        record->ProcessCommand(&addFirst, VS::Downloaded);
+        FAIL() << "a list command is not a record's";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_THAT(e.what(), HasSubstr("Unsupported Command=TestContainerCommand for object="));
+    }
+}
+
+TEST(VoRecordValidationTest, InvalidChildrenAreReportedWithTheirPaths) {
+    EditorScope editor(true);
+    auto level = std::make_shared<TestLevel>();
+    level->SetToDefault(VS::AppBundle);
+    level->Decode(ParseJson(R"({"Name":"n","Reward":{"ItemId":"i"}})"), VS::AppBundle);
+    level->Reward->Amount->SetValue(-1);
+    level->Validate(VoValidationMode::Silent, true);
+    EXPECT_FALSE(level->IsValid());
+    EXPECT_TRUE(level->IsValidSelf());
+    const std::string message = level->GetValidationMessage(true);
+    EXPECT_THAT(message, HasSubstr("\nchild is invalid: key=Reward; reason="));
+    EXPECT_THAT(message, HasSubstr("\nchild is invalid: key=Reward.Amount; reason=-1 < 0"));
+
+    level->Validate(VoValidationMode::Fix, true);
+    EXPECT_EQ(level->Reward->Amount->Value(), 1);
+    level->Validate(VoValidationMode::Silent, true);
+    EXPECT_TRUE(level->IsValid());
+
+    auto editable = std::make_shared<VoEditableDictionary<VoInt>>();
+    editable->InsertDefaultValue(VoEditableDictionary<VoInt>::NewKeyString, VS::AppBundle);
+    editable->Item("RenameThisKey").SetValue(1);
+    editable->Validate(VoValidationMode::Silent, true);
+    EXPECT_EQ(editable->ValidStatus(), VoValidStatus::CustomError);
+    EXPECT_EQ(editable->GetValidationMessage(false), "Please rename the placeholder key: 'RenameThisKey'");
+}
+
+TEST(VoRecordWalkTest, IterationIsPreOrderAndStopsWhenAsked) {
+    auto level = std::make_shared<TestLevel>();
+    level->SetToDefault(VS::AppBundle);
+    std::vector<std::string> visited;
+    EXPECT_TRUE(level->IterateValues([&](VoValue* value) {
+        visited.push_back(value->KeyPath());
+        return true;
+    }));
+    EXPECT_THAT(visited, ElementsAre("Level", "Name", "Color", "Tags", "Reward", "Reward.Amount", "Reward.ItemId"));
+
+    visited.clear();
+    EXPECT_FALSE(level->IterateValues([&](VoValue* value) {
+        visited.push_back(value->Key());
+        return value->Key() != "Reward";
+    }));
+    EXPECT_EQ(visited.back(), "Reward");
+
+    EXPECT_FALSE(level->HasUndefinedChildren());
+    level->Reward->ItemId->SetAsUndefined(VS::Undefined);
+    EXPECT_TRUE(level->HasUndefinedChildren());
+}
+
+}  // namespace
