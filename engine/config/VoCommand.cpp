@@ -233,6 +233,10 @@ std::shared_ptr<VoCommandSet> VoDynamicClassFactory::TryCreateCommandSet(const b
 
 void VoDynamicClassFactory::Register() { VoValue::SetCommandFactory(&CommandHook); }
 
+// Patches work wherever this file is linked in; start-up calls Register as
+// well, since a static library drops a file nothing refers to.
+[[maybe_unused]] static const bool gCommandFactoryRegistered = (VoDynamicClassFactory::Register(), true);
+
 // ---------------------------------------------------------------------------
 // Commands
 

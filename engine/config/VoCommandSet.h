@@ -5,7 +5,8 @@
 // union object {"_type": id, "_value": {fields}}.
 //
 // The factory is reached by VoValue::Decode through its command hook; call
-// VoDynamicClassFactory::Register() once at start-up (tests do it too).
+// VoDynamicClassFactory::Register() once at start-up: the file registers
+// itself too, but only when something links it in.
 
 #include "engine/config/VoDictionary.h"
 #include "engine/config/VoList.h"

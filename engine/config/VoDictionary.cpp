@@ -111,6 +111,11 @@ void VoDictionaryBase::Unlink(VoValue* child) noexcept {
 }
 
 void VoDictionaryBase::SetValueInternal(Table value, VoValueSource source) {
+    if (value) {
+        for (const auto& child : value->_entries) {
+            if (child) RequireChildType(*child);
+        }
+    }
     const Table& old = Value();
     if (old && old != value) {
         for (const auto& child : old->_entries) Unlink(child.get());
@@ -221,8 +226,11 @@ VoValue& VoDictionaryBase::UntypedItem(std::string_view key) const {
     return *child;
 }
 
+void VoDictionaryBase::RequireChildType(const VoValue& value) const {
+    if (!AcceptsChild(value)) throw VoValueConversionException(&value, ChildTypeName());
+}
+
 void VoDictionaryBase::SetUntypedItem(const std::string& key, std::shared_ptr<VoValue> value) {
-    if (value && !AcceptsChild(*value)) throw VoValueConversionException(value.get(), ChildTypeName());
     Set(key, std::move(value), VoValueSource::UnsavedChanges, true);
 }
 
@@ -253,6 +261,7 @@ bool VoDictionaryBase::AddChildInternal(const std::string& key, std::shared_ptr<
 void VoDictionaryBase::Add(const std::string& key, std::shared_ptr<VoValue> value, VoValueSource source,
                            bool definesParent) {
     if (!VoAssert::IsNotNull(value.get(), "Cannot add a null value for key={0}", key)) return;
+    RequireChildType(*value);
     if (IndexOf(key) >= 0) throw std::invalid_argument("Cannot add value for existing key " + key);
     VoValue* child = value.get();
     if (AddChildInternal(key, std::move(value))) OnChildSourceChanged(child, source, definesParent);
@@ -260,6 +269,7 @@ void VoDictionaryBase::Add(const std::string& key, std::shared_ptr<VoValue> valu
 
 void VoDictionaryBase::Set(const std::string& key, std::shared_ptr<VoValue> value, VoValueSource source,
                            bool definesParent) {
+    if (value) RequireChildType(*value);
     VoValue* child = value.get();
     bool changed = false;
     const int position = IndexOf(key);

@@ -130,7 +130,9 @@ public:
     bool ContainsValue(std::string_view key) const { return ContainsKey(key); }
     bool ContainsDefinedValue(std::string_view key) const;
 
-    // Throws for an existing key ("Cannot add value for existing key ...").
+    // Both throw VoValueConversionException for a value that is not of the
+    // child type. Add throws for an existing key ("Cannot add value for
+    // existing key ...").
     void Add(const std::string& key, std::shared_ptr<VoValue> value, VoValueSource source, bool definesParent);
     // Replaces the child under key in place, or removes it for a null value.
     void Set(const std::string& key, std::shared_ptr<VoValue> value, VoValueSource source, bool definesParent);
@@ -190,6 +192,7 @@ private:
     int ScanFor(std::string_view key) const;
     void InsertAt(size_t position, const std::string& key, std::shared_ptr<VoValue> value);
     VoDictionaryTable& RequireTable(const char* operation);
+    void RequireChildType(const VoValue& value) const;
     void Unlink(VoValue* child) noexcept;
     void NotePendingUpload(const std::string& key);
 

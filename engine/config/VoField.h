@@ -11,9 +11,11 @@
 //     };
 //
 // The key is the member's name, spelled exactly. The arguments after the
-// name go to the value's constructor; a VoMergeRule or VoFieldSyncDisabled
-// among them is applied to the value instead. `record.Level->Value()` reads
-// the field without any lookup.
+// name go to the value's constructor (a custom range is a validator there);
+// a VoMergeRule or VoFieldSyncDisabled among them is applied to the value
+// instead. `record.Level->Value()` reads the field without any lookup. A
+// type whose name holds a comma is written as the member itself:
+// `VoField<KoPair<A, B>> Pair{this, "Pair"};`.
 //
 // Each field registers with its record while the record is being built, so
 // the record's table always holds its declared fields in collection order:

@@ -50,6 +50,11 @@ void VoListBase::Unlink(VoValue* item) noexcept {
 }
 
 void VoListBase::SetValueInternal(ItemsPtr value, VoValueSource source) {
+    if (value) {
+        for (const auto& item : *value) {
+            if (item) RequireItemType(*item);
+        }
+    }
     const ItemsPtr& old = Value();
     if (old && old != value) {
         for (const auto& item : *old) Unlink(item.get());
@@ -113,6 +118,7 @@ VoDictionary<>* VoListBase::DictionaryAt(int index) const { return ItemAs<VoDict
 
 void VoListBase::InsertChild(int index, std::shared_ptr<VoValue> child, VoValueSource source) {
     if (!child) throw std::invalid_argument("Cannot insert a null item into list=" + KeyPath());
+    RequireItemType(*child);
     VoListItems& items = MutableItems();
     CheckIndex(index, static_cast<int>(items.size()) + 1);
     VoValue* inserted = child.get();
@@ -191,7 +197,12 @@ void VoListBase::Swap(int indexA, int indexB) {
     std::swap(items[static_cast<size_t>(indexA)], items[static_cast<size_t>(indexB)]);
 }
 
+void VoListBase::RequireItemType(const VoValue& value) const {
+    if (!AcceptsItem(value)) throw VoValueConversionException(&value, ItemTypeName());
+}
+
 void VoListBase::SetUntypedItem(int index, std::shared_ptr<VoValue> value) {
+    if (value) RequireItemType(*value);
     VoListItems& items = MutableItems();
     CheckIndex(index, static_cast<int>(items.size()));
     std::shared_ptr<VoValue> old = std::exchange(items[static_cast<size_t>(index)], std::move(value));

@@ -98,6 +98,8 @@ public:
     // Exchanges two items; reports nothing.
     void Swap(int indexA, int indexB);
     // Stores value at index in place: no key, no link, no source change.
+    // This and InsertChild throw VoValueConversionException for a value
+    // that is not of the item type.
     void SetUntypedItem(int index, std::shared_ptr<VoValue> value);
 
 protected:
@@ -108,6 +110,8 @@ protected:
     // default. Throws when none can be made.
     virtual std::shared_ptr<VoValue> CreateItem(int index, const boost::json::value* childData,
                                                 VoValueSource source) = 0;
+    virtual bool AcceptsItem(const VoValue& value) const = 0;
+    virtual std::string ItemTypeName() const = 0;
 
     // The typed getters of VoList<>: the item at index as C, or null after the
     // assertion "Wrong type of value for index=...".
@@ -127,6 +131,7 @@ protected:
 private:
     VoListItems& MutableItems();
     void CheckIndex(int index, int limit) const;
+    void RequireItemType(const VoValue& value) const;
     void Unlink(VoValue* item) noexcept;
 };
 
@@ -221,6 +226,14 @@ public:
 protected:
     std::shared_ptr<VoValue> CreateItem(int index, const boost::json::value* childData,
                                         VoValueSource source) override;
+    bool AcceptsItem(const VoValue& value) const override {
+        if constexpr (Untyped) {
+            return true;
+        } else {
+            return dynamic_cast<const T*>(&value) != nullptr;
+        }
+    }
+    std::string ItemTypeName() const override { return platform::TypeNameOf(typeid(T)); }
 
 private:
     template <class T2>

@@ -58,6 +58,33 @@ TEST(VoRecordFieldsTest, DecodeFillsFieldsOfEveryInstanceOfAClass) {
     }
 }
 
+// A base that adds a child of its own in its constructor body, before the
+// derived class's fields exist.
+class TestClassIdBase : public VoDictionary<> {
+public:
+    explicit TestClassIdBase(const char* classId) {
+        _classId->SetDefault(std::string(classId), true);
+        Add("_classId", _classId, VoValueSource::CodeDefault, false);
+    }
+
+private:
+    std::shared_ptr<VoReadOnlyString> _classId = std::make_shared<VoReadOnlyString>(VoValidityChecks::NotEmpty);
+};
+
+class TestClassIdRecord : public TestClassIdBase {
+public:
+    TestClassIdRecord() : TestClassIdBase("Sample") {}
+    VO_FIELD(VoList<VoInt>, Commands, VoValidityChecks::NotEmpty);
+    VO_FIELD(VoInt, Count, 2);
+};
+
+TEST(VoRecordFieldsTest, FieldsOfDerivedClassesGoBeforeChildrenAddedByABase) {
+    auto record = std::make_shared<TestClassIdRecord>();
+    EXPECT_THAT(record->Keys(), ElementsAre("Commands", "Count", "_classId"));
+    record->Decode(ParseJson(R"({"Commands":[1],"Count":3})"), VS::AppBundle);
+    EXPECT_EQ(CompactJson(*record), R"({"Commands":[1],"Count":3,"_classId":"Sample"})");
+}
+
 TEST(VoRecordFieldsTest, FieldOptionsReachTheValue) {
     EditorScope editor(true);
     auto level = std::make_shared<TestHardLevel>();
@@ -411,6 +438,8 @@ TEST(VoRecordAccessTest, AddingSettingAndRemovingChildren) {
     // The untyped setter converts to the child type.
     auto counts = std::make_shared<VoDictionary<VoInt>>();
     EXPECT_THROW(counts->SetUntypedItem("a", std::make_shared<VoString>("x")), VoValueConversionException);
+    EXPECT_THROW(counts->Add("a", std::make_shared<VoString>("x"), VS::AppBundle, true), VoValueConversionException);
+    EXPECT_EQ(counts->Count(), 0);
     counts->InsertDefaultValue("a", VS::AppBundle);
     EXPECT_TRUE(HasAny(counts->Item("a").Source(), VS::UnsavedChanges));
     EXPECT_FALSE(counts->IsUndefined());

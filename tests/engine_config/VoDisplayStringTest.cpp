@@ -126,6 +126,8 @@ TEST(VoDisplayStringTest, LocalizedTextThroughTheTables) {
 
     auto unknown = std::make_shared<VoDisplayString>("Nothing like it");
     EXPECT_EQ(unknown->LocalizedText(), "Nothing like it");
+    EXPECT_EQ(VoDisplayString::ToText(unknown.get()), "Nothing like it");
+    EXPECT_EQ(VoDisplayString::ToText(nullptr), std::nullopt);
     EXPECT_EQ(unknown->GetLocalizedText(false), std::nullopt);
 }
 

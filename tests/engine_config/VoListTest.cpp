@@ -130,6 +130,9 @@ TEST(VoListSourceTest, KeysAreTheIndexAtInsertion) {
     EXPECT_FALSE(list->IsUndefined()) << "insertions define the list";
     EXPECT_THROW(list->InsertChild(3, std::make_shared<VoInt>(3), VS::AppBundle), VoArgumentOutOfRangeException);
     EXPECT_THROW(list->Item(2), VoArgumentOutOfRangeException);
+    EXPECT_THROW(list->AddChild(std::make_shared<VoString>("x"), VS::AppBundle), VoValueConversionException);
+    EXPECT_THROW(list->SetUntypedItem(0, std::make_shared<VoString>("x")), VoValueConversionException);
+    EXPECT_EQ(CompactJson(*list), "[2,1]");
 }
 
 TEST(VoListSourceTest, MovesResourceTheItemAndSwapsReportNothing) {
@@ -283,6 +286,25 @@ TEST(VoListCommandErrorTest, BadIndicesAndForeignCommandsFail) {
     TestContainerCommand removeLast(VoContainerCommandType::RemoveLast);
     empty->ProcessCommand(&removeLast, VS::Downloaded);
     EXPECT_TRUE(empty->IsUndefined()) << "removing from an empty list changes nothing";
+}
+
+// The patch layer hands commands over through the value base's hook.
+std::shared_ptr<VoValue> TestCommandFactory(const boost::json::value& node, VoValue&) {
+    const boost::json::object* object = node.if_object();
+    if (object == nullptr || !object->contains("_test")) return nullptr;
+    const int index = static_cast<int>(object->at("_test").to_number<double>());
+    return std::make_shared<TestContainerCommand>(VoContainerCommandType::InsertAtIndex, index, "5");
+}
+
+TEST(VoListCommandErrorTest, CommandsArriveThroughDecode) {
+    VoValue::SetCommandFactory(&TestCommandFactory);
+    auto list = IntList("[1,2]");
+    list->Decode(ParseJson(R"({"_test":1})"), VS::Downloaded);
+    EXPECT_EQ(list->DecodeException(), nullptr);
+    list->Decode(ParseJson(R"({"_test":9})"), VS::Downloaded);
+    ASSERT_NE(list->DecodeException(), nullptr) << "a failing command is kept as the decode error";
+    VoValue::SetCommandFactory(nullptr);
+    EXPECT_EQ(CompactJson(*list), "[1,5,2]");
 }
 
 // ---------------------------------------------------------------------------

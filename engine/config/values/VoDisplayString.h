@@ -32,6 +32,9 @@ public:
     explicit VoDisplayString(std::shared_ptr<const VoValidator> validator);
     VoDisplayString(Text defaultValue, std::shared_ptr<const VoValidator> validator);
 
+    // The text of a display string that may be missing: null for none.
+    static Text ToText(const VoDisplayString* text) { return text != nullptr ? text->AsString() : Text(); }
+
     // The English text's code default, applied now; the record hears of it.
     void SetDefaultEnglishText(Text text);
 

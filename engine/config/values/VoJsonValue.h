@@ -46,6 +46,9 @@ class VoJsonValue : public VoValueT<std::shared_ptr<boost::json::value>> {
 public:
     using Node = std::shared_ptr<boost::json::value>;
 
+    // The validator held wraps the one asked for (same checks and range): an
+    // object or array node has no container view, so its members are counted
+    // instead of visited.
     explicit VoJsonValue(VoValidityChecks checks = VoValidityChecks::Default);
     explicit VoJsonValue(std::shared_ptr<const VoValidator> validator);
 

@@ -1,0 +1,102 @@
+#include "engine/config/VoPlayerData.h"
+
+#include "engine/config/VoJsonDom.h"
+#include "engine/config/VoPlainFileName.h"
+#include "engine/core/VoDebug.h"
+#include "engine/core/VoFileUtils.h"
+
+#include <stdexcept>
+
+namespace {
+
+const std::string& CheckedPlayerId(const std::string& playerId) {
+    if (!VoIsPlainFileName(playerId)) throw std::invalid_argument("Invalid player id for a file name: '" + playerId + "'");
+    return playerId;
+}
+
+VoEngineFilePath PlayerPath(VoEngineFolderTypes folderType, const std::string& folders, const std::string& playerId) {
+    return VoEngineFilePath(folderType, folders, playerId, std::string(VoJsonFile::FileExtension));
+}
+
+}  // namespace
+
+VoPlayerData::VoPlayerData(const std::string& playerId, VoValidityChecks checks, const std::string& folderName)
+    : VoConfigFile(CheckedPlayerId(playerId), checks, folderName),
+      _mainPath(PlayerPath(VoEngineFolderTypes::PersistentDataPath, folderName, playerId)),
+      _syncRequestCachePath(PlayerPath(VoEngineFolderTypes::PersistentDataPath, folderName + "Sync", playerId)),
+      _syncResponseStagingPath(PlayerPath(VoEngineFolderTypes::TemporaryCachePath, folderName + "Sync", playerId)),
+      _testPath(PlayerPath(VoEngineFolderTypes::TemporaryCachePath, folderName + "Test", playerId)) {}
+
+VoPlayerData::VoPlayerData(const std::string& fileName, const std::string& relativePath)
+    : VoPlayerData(fileName, VoValidityChecks::Default, RelativePathToLastFolderName(relativePath)) {}
+
+std::string VoPlayerData::RelativePathToLastFolderName(const std::string& relativePath) {
+    std::string path = relativePath;
+    while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void VoPlayerData::PrepareForReplaceOnDecode(VoValueSource source) {
+    // Values that never sync are local only: they survive the server's copy.
+    std::optional<boost::json::value> localOnly = Encode(VoValueSource::SyncExplicitlyDisabled);
+    VoConfigFile::PrepareForReplaceOnDecode(source);
+    SetMergeRule(VoMergeRule::MergeChildren);
+    if (localOnly) Decode(*localOnly, VoValueSource::AppBundle);
+    SetMergeRule(VoMergeRule::Replace);
+}
+
+void VoPlayerData::LoadCombined(VoValidationMode validationMode, bool verbose) {
+    JsonNode node;
+    if (TryLoadAdditive(_mainPath, VoValueSource::AppBundle, verbose, &node) && !node) KeepUnreadableSaveAside();
+    TryLoadAdditive(_testPath, VoValueSource::LocalTest, verbose);
+    Validate(validationMode, false);
+}
+
+void VoPlayerData::KeepUnreadableSaveAside() {
+    const std::string path = _mainPath.GetPath();
+    const std::string aside = path + CorruptSuffix;
+    VoDebug::LogError("Player Data: unreadable save file for player={0} kept aside at path={1}", PlayerId(), aside);
+    VoFileUtils::MoveFile(path, aside, true);
+}
+
+bool VoPlayerData::SaveIfDirty() {
+    if (!IsFromSource(VoValueSource::UnsavedChanges)) return false;
+    Save(_mainPath, VoValueSource::Any, true, true);
+    SetDidPersistData(VoValueSource::AppBundle);
+    return true;
+}
+
+bool VoPlayerData::HasCachedSyncRequest() const { return VoFileUtils::FileExists(_syncRequestCachePath); }
+
+bool VoPlayerData::DeleteCachedSyncRequest(bool verbose) {
+    const bool deleted = VoFileUtils::DeleteFileIfExists(_syncRequestCachePath, verbose);
+    if (verbose) VoDebug::LogProd("Player Data Sync: Delete cached sync request for player={0}", PlayerId());
+    return deleted;
+}
+
+bool VoPlayerData::HasStagedSyncResponse() const { return VoFileUtils::FileExists(_syncResponseStagingPath); }
+
+bool VoPlayerData::DeleteStagedSyncResponse(bool verbose) {
+    const bool deleted = VoFileUtils::DeleteFileIfExists(_syncResponseStagingPath, verbose);
+    if (verbose) VoDebug::LogProd("Player Data Sync: Delete staged sync response for player={0}", PlayerId());
+    return deleted;
+}
+
+void VoPlayerData::WriteCachedSyncRequest(const std::string& json, bool verbose) {
+    VoFileUtils::EnsureFolderPathExistsForFile(_syncRequestCachePath);
+    VoFileUtils::WriteTextFile(_syncRequestCachePath, json, verbose);
+}
+
+void VoPlayerData::WriteStagedSyncResponse(const std::string& json, bool verbose) {
+    VoFileUtils::EnsureFolderPathExistsForFile(_syncResponseStagingPath);
+    VoFileUtils::WriteTextFile(_syncResponseStagingPath, json, verbose);
+}
+
+void VoPlayerData::DeleteAllLocalFiles() {
+    VoDebug::LogProd("Deleting all Player Data files for player=" + PlayerId());
+    VoFileUtils::DeleteFileIfExists(_mainPath, true);
+    VoFileUtils::DeleteFileIfExists(_syncResponseStagingPath, true);
+    VoFileUtils::DeleteFileIfExists(_syncRequestCachePath, true);
+    VoFileUtils::DeleteFileIfExists(_testPath, true);
+}

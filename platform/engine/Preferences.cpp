@@ -1,0 +1,193 @@
+#include "platform/engine/Preferences.h"
+
+#include "platform/engine/Application.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Line format: kind ('s' or 'i'), tab, escaped key, tab, escaped value.
+std::string Escape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+bool Unescape(std::string_view text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size()) return false;
+        switch (text[i]) {
+            case '\\': out += '\\'; break;
+            case 't': out += '\t'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+struct State {
+    std::mutex mutex;
+    std::shared_ptr<PreferencesStore> store;
+    PreferencesStore::Entries entries;
+    bool loaded = false;
+};
+
+State& Shared() {
+    static State state;
+    return state;
+}
+
+// Call with the lock held.
+PreferencesStore::Entries& Entries(State& state) {
+    if (!state.store) {
+        state.store = std::make_shared<FilePreferencesStore>(
+            (std::filesystem::path(Application::GetPersistentDataPath()) / Preferences::FileName).string());
+    }
+    if (!state.loaded) {
+        state.entries = state.store->Load();
+        state.loaded = true;
+    }
+    return state.entries;
+}
+
+}  // namespace
+
+PreferencesStore::Entries FilePreferencesStore::Load() {
+    Entries entries;
+    std::ifstream in(_path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t first = line.find('\t');
+        const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+        if (first != 1 || second == std::string::npos) continue;
+        std::string key;
+        std::string value;
+        if (!Unescape(std::string_view(line).substr(2, second - 2), key)) continue;
+        if (!Unescape(std::string_view(line).substr(second + 1), value)) continue;
+        if (line[0] == 's') {
+            entries[key] = value;
+        } else if (line[0] == 'i') {
+            int32_t number = 0;
+            const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (result.ec == std::errc() && result.ptr == value.data() + value.size()) entries[key] = number;
+        }
+    }
+    return entries;
+}
+
+void FilePreferencesStore::Store(const Entries& entries) {
+    std::ostringstream text;
+    for (const auto& [key, entry] : entries) {
+        if (const auto* value = std::get_if<std::string>(&entry)) {
+            text << "s\t" << Escape(key) << '\t' << Escape(*value) << '\n';
+        } else {
+            text << "i\t" << Escape(key) << '\t' << std::get<int32_t>(entry) << '\n';
+        }
+    }
+    const std::filesystem::path target(_path);
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path());
+    const std::filesystem::path temporary = target.string() + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text.str();
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw std::runtime_error("Could not write preferences to " + temporary.string());
+        }
+    }
+    std::filesystem::rename(temporary, target);
+}
+
+void Preferences::SetStore(std::shared_ptr<PreferencesStore> store) {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.store = std::move(store);
+    state.entries.clear();
+    state.loaded = false;
+}
+
+bool Preferences::HasKey(const std::string& key) {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return Entries(state).contains(key);
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const auto& entries = Entries(state);
+    const auto found = entries.find(key);
+    if (found == entries.end()) return defaultValue;
+    const auto* value = std::get_if<std::string>(&found->second);
+    return value != nullptr ? *value : defaultValue;
+}
+
+int32_t Preferences::GetInt(const std::string& key, int32_t defaultValue) {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const auto& entries = Entries(state);
+    const auto found = entries.find(key);
+    if (found == entries.end()) return defaultValue;
+    const auto* value = std::get_if<int32_t>(&found->second);
+    return value != nullptr ? *value : defaultValue;
+}
+
+void Preferences::SetString(const std::string& key, const std::string& value) {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Entries(state)[key] = value;
+}
+
+void Preferences::SetInt(const std::string& key, int32_t value) {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Entries(state)[key] = value;
+}
+
+void Preferences::DeleteKey(const std::string& key) {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Entries(state).erase(key);
+}
+
+void Preferences::DeleteAll() {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Entries(state).clear();
+}
+
+void Preferences::Save() {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const PreferencesStore::Entries& entries = Entries(state);  // also picks the store
+    state.store->Store(entries);
+}
+
+}  // namespace platform

@@ -1,0 +1,122 @@
+#include "PlayerDataTestSupport.h"
+
+#include "engine/config/VoJsonDom.h"
+#include "VoValueTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+class PlayerDataTest : public ::testing::Test {
+protected:
+    PlayerFolders folders;
+
+    static std::shared_ptr<StandInSaveRecord> Load(const std::string& id) {
+        auto record = std::make_shared<StandInSaveRecord>(id);
+        record->LoadCombined(VoValidationMode::Fix, true);
+        return record;
+    }
+};
+
+TEST_F(PlayerDataTest, PathsOfOnePlayer) {
+    StandInSaveRecord record("p1");
+    EXPECT_EQ(record.PlayerId(), "p1");
+    EXPECT_EQ(record.MainPath().GetPath(), platform::Application::GetPersistentDataPath() + "/PlayerData/p1.voconfig");
+    EXPECT_EQ(record.SyncRequestCachePath().GetPath(),
+              platform::Application::GetPersistentDataPath() + "/PlayerDataSync/p1.voconfig");
+    EXPECT_EQ(record.SyncResponseStagingPath().GetPath(),
+              platform::Application::GetTemporaryCachePath() + "/PlayerDataSync/p1.voconfig");
+    EXPECT_EQ(record.TestPath().GetPath(), platform::Application::GetTemporaryCachePath() + "/PlayerDataTest/p1.voconfig");
+    EXPECT_EQ(VoPlayerData::RelativePathToLastFolderName("A/B/PlayerData"), "PlayerData");
+    EXPECT_EQ(VoPlayerData("p2", "Some/Folder").MainPath().RelativeFolders(), "Folder");
+
+    // An id from outside that would name a file elsewhere is refused.
+    EXPECT_THROW(StandInSaveRecord("../p1"), std::invalid_argument);
+}
+
+TEST_F(PlayerDataTest, SavesOnlyWithUnsavedChanges) {
+    auto record = Load("p1");
+    EXPECT_FALSE(record->SaveIfDirty());
+    EXPECT_FALSE(std::filesystem::exists(PlayerFolders::SaveFile("p1")));
+
+    record->Level->SetValue(4);
+    record->Gold->SetValue(90);
+    EXPECT_TRUE(record->SaveIfDirty());
+    EXPECT_FALSE(record->SaveIfDirty());
+    EXPECT_TRUE(record->Level->IsFromSource(VoValueSource::AppBundle));
+
+    auto reloaded = Load("p1");
+    EXPECT_EQ(reloaded->Level->Value(), 4);
+    EXPECT_EQ(reloaded->Gold->Value(), 90);
+    EXPECT_TRUE(reloaded->Level->IsFromSource(VoValueSource::AppBundle));
+    EXPECT_FALSE(reloaded->SaveIfDirty());
+}
+
+TEST_F(PlayerDataTest, UnreadableSaveIsKeptAside) {
+    const auto path = PlayerFolders::SaveFile("p1");
+    std::filesystem::create_directories(path.parent_path());
+    {
+        std::ofstream out(path);
+        out << R"({"Level": 7, "Gold": {"Ba)";
+    }
+    auto record = Load("p1");
+    ASSERT_NE(record->DecodeException(), nullptr);
+    EXPECT_EQ(record->Level->Value(), 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(ConfigFolders::Read(path.string() + ".corrupt"), R"({"Level": 7, "Gold": {"Ba)");
+
+    record->Level->SetValue(2);
+    EXPECT_TRUE(record->SaveIfDirty());
+    EXPECT_EQ(Load("p1")->Level->Value(), 2);
+    EXPECT_EQ(ConfigFolders::Read(path.string() + ".corrupt"), R"({"Level": 7, "Gold": {"Ba)");
+}
+
+TEST_F(PlayerDataTest, SyncFilesAndDeletion) {
+    auto record = Load("p1");
+    EXPECT_FALSE(record->HasCachedSyncRequest());
+    record->WriteCachedSyncRequest(R"({"req":1})", false);
+    record->WriteStagedSyncResponse(R"({"resp":1})", false);
+    EXPECT_TRUE(record->HasCachedSyncRequest());
+    EXPECT_TRUE(record->HasStagedSyncResponse());
+
+    LogCapture log;
+    EXPECT_TRUE(record->DeleteCachedSyncRequest(true));
+    EXPECT_FALSE(record->DeleteCachedSyncRequest(true));
+    EXPECT_TRUE(LogHas(log, "Player Data Sync: Delete cached sync request for player=p1"));
+    EXPECT_TRUE(record->DeleteStagedSyncResponse(false));
+    EXPECT_FALSE(record->HasStagedSyncResponse());
+
+    record->Level->SetValue(3);
+    record->SaveIfDirty();
+    LogCapture deletion;
+    record->DeleteAllLocalFiles();
+    EXPECT_FALSE(std::filesystem::exists(PlayerFolders::SaveFile("p1")));
+    EXPECT_TRUE(LogHas(deletion, "Deleting all Player Data files for player=p1"));
+    int deleted = 0;
+    for (const std::string& line : deletion.sink->Texts()) {
+        if (line.find("Deleting file at path=") != std::string::npos) ++deleted;
+    }
+    EXPECT_EQ(deleted, 1);
+}
+
+TEST_F(PlayerDataTest, ReplaceByServerDataKeepsLocalOnlyValues) {
+    auto record = Load("p1");
+    record->Level->SetValue(5);
+    record->DeviceNote->SetValue("mine");
+    record->SaveIfDirty();
+
+    record->SetMergeRule(VoMergeRule::Replace);
+    record->Decode(*VoJson::Parse(R"({"Level": 9, "Gold": {"Bank": 3}})").Value, VoValueSource::Downloaded);
+    EXPECT_EQ(record->DecodeException(), nullptr);
+    EXPECT_EQ(record->Level->Value(), 9);
+    EXPECT_EQ(record->Gold->GetBank(), 3);
+    EXPECT_TRUE(record->Level->IsFromSource(VoValueSource::Downloaded));
+    EXPECT_EQ(record->DeviceNote->Value(), "mine");
+    EXPECT_EQ(record->MergeRule(), VoMergeRule::Replace);
+}
+
+}  // namespace
