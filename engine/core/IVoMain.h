@@ -1,19 +1,17 @@
 #pragma once
 // The game's main class: named in the application config, created by name at
-// start-up and kept by the application object for the whole run.
+// start-up and kept by the application object for the whole run. It also
+// makes the player profiles of the game's save-data type
+// (CreatePlayerWithId, used by the player manager).
 
 #include <memory>
-#include <string>
+
+#include "engine/core/VoPlayerManager.h"
 
 class VoState;
-class VoPlayer;
 
-class IVoMain {
+class IVoMain : public IVoPlayerCreator {
 public:
-    virtual ~IVoMain() = default;
-
     // The state the master state machine starts with.
     virtual std::shared_ptr<VoState> CreateFirstState() = 0;
-    // A new player profile of the game's save-data type.
-    virtual std::shared_ptr<VoPlayer> CreatePlayerWithId(const std::string& playerId, bool authenticated) = 0;
 };

@@ -13,6 +13,7 @@
 #include "engine/core/VoDebug.h"
 #include "engine/core/VoMasterLoopRunner.h"
 #include "engine/core/VoNetwork.h"
+#include "engine/core/VoPlayerManager.h"
 #include "engine/core/VoReflectionUtils.h"
 #include "engine/core/VoState.h"
 #include "engine/core/VoStateMachine.h"
@@ -21,6 +22,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/DeviceInfo.h"
 #include "platform/engine/PackagedContent.h"
+#include "platform/engine/Preferences.h"
 
 const VoEventArgs VoEventArgs::Empty{};
 
@@ -34,15 +36,6 @@ std::mutex g_hooksMutex;
 VoApplicationHooks& StoredHooks() {
     static VoApplicationHooks hooks;
     return hooks;
-}
-std::shared_ptr<IVoPreferences>& StoredPreferences() {
-    static std::shared_ptr<IVoPreferences> preferences;
-    return preferences;
-}
-
-std::shared_ptr<IVoPreferences> Preferences() {
-    std::lock_guard<std::mutex> lock(g_hooksMutex);
-    return StoredPreferences();
 }
 
 std::string JoinDataPath(const char* last) {
@@ -114,7 +107,21 @@ void VoApplication::Event::Raise(VoApplication& sender) const {
 // -- start-up ------------------------------------------------------------------
 
 VoApplication::VoApplication() = default;
-VoApplication::~VoApplication() = default;
+VoApplication::~VoApplication() {
+    ReleaseMain();
+}
+
+// The player manager holds the main class without owning it.
+void VoApplication::ReleaseMain() {
+    if (_main) VoPlayerManager::SetMain(nullptr);
+    _main.reset();
+}
+
+void VoApplication::SetMain(std::shared_ptr<IVoMain> main) {
+    ReleaseMain();
+    _main = std::move(main);
+    if (_main) VoPlayerManager::SetMain(_main.get());
+}
 
 void VoApplication::SetHooks(VoApplicationHooks hooks) {
     std::lock_guard<std::mutex> lock(g_hooksMutex);
@@ -157,7 +164,7 @@ void VoApplication::DoAwake() {
 }
 
 void VoApplication::ApplyConfig(const VoApplicationConfigView& config) {
-    _main = CreateMainClass(config.MainClass);
+    SetMain(CreateMainClass(config.MainClass));
     if (config.ApplyDefaultRefreshRate) config.ApplyDefaultRefreshRate();
     _launched.Raise(*this);
     StartFirstState();
@@ -230,27 +237,20 @@ void VoApplication::LogLaunchStats() {
 
 // -- install id and player -----------------------------------------------------
 
-void VoApplication::SetPreferences(std::shared_ptr<IVoPreferences> preferences) {
-    std::lock_guard<std::mutex> lock(g_hooksMutex);
-    StoredPreferences() = std::move(preferences);
-}
-
 std::string VoApplication::GetInstallId() {
     TryGenerateInstallId();
-    auto preferences = Preferences();
-    return preferences ? preferences->GetString(InstallIdKey) : std::string();
+    return platform::Preferences::GetString(InstallIdKey);
 }
 
 void VoApplication::TryGenerateInstallId() {
-    auto preferences = Preferences();
-    if (!VoAssert::IsNotNull(preferences.get(), "No preferences to keep the install id in.")) return;
-    if (preferences->HasKey(InstallIdKey)) return;
-    preferences->SetString(InstallIdKey, NewGuidText());
-    preferences->Save();
+    if (platform::Preferences::HasKey(InstallIdKey)) return;
+    platform::Preferences::SetString(InstallIdKey, NewGuidText());
+    platform::Preferences::Save();
 }
 
 void VoApplication::SaveCurrentPlayer() {
-    if (auto save = Hooks().SaveCurrentPlayer) save();
+    VoPlayerManager& manager = VoPlayerManager::Instance();
+    if (manager.IsPlayerValid()) manager.CurrentPlayer().SaveIfDirty();
 }
 
 // -- engine callbacks ----------------------------------------------------------
@@ -274,6 +274,7 @@ void VoApplication::OnApplicationQuit() {
 }
 
 void VoApplication::OnDestroy() {
+    ReleaseMain();
     VoDebug::DeregisterLogCallback();
 }
 

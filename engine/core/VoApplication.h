@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IVoPreferences.h"
 #include "engine/core/VoSingletonComponent.h"
 #include "platform/engine/PlatformLog.h"
 
@@ -48,12 +47,10 @@ struct VoApplicationConfigView {
 };
 
 // What the application object calls of the layers above the engine core.
-// The config layer fills them in (VoApplicationConfigBinding) before the
-// load-time hook runs; a missing hook does nothing.
+// The config layer fills in ReadAppConfig (VoApplicationConfigBinding) before
+// the load-time hook runs; a missing hook does nothing.
 struct VoApplicationHooks {
     std::function<VoApplicationConfigView()> ReadAppConfig;
-    // Saves the player manager's current player when it is valid and dirty.
-    std::function<void()> SaveCurrentPlayer;
     std::function<void()> TouchSoundManager;
     std::function<std::string()> ServerEnvironment;
 };
@@ -80,7 +77,8 @@ public:
     // Asserted present; null before the config is applied.
     VoStateMachine* StateMachine() const;
     IVoMain* Main() const noexcept { return _main.get(); }
-    void SetMain(std::shared_ptr<IVoMain> main) { _main = std::move(main); }
+    // Also hands the main class to the player manager, which makes players with it.
+    void SetMain(std::shared_ptr<IVoMain> main);
 
     // Each returns a token for Unsubscribe. Any thread.
     int SubscribeApplicationLaunched(EventHandler handler) { return _launched.Add(std::move(handler)); }
@@ -92,8 +90,6 @@ public:
     void UnsubscribeSessionStarted(int token) { _sessionStarted.Remove(token); }
     void UnsubscribeSessionEnded(int token) { _sessionEnded.Remove(token); }
 
-    // Where the install id is kept; set by the host before the load-time hook.
-    static void SetPreferences(std::shared_ptr<IVoPreferences> preferences);
     static std::string GetInstallId();
     static void TryGenerateInstallId();
     static void SaveCurrentPlayer();
@@ -138,6 +134,8 @@ protected:
     void OnApplicationQuit() override;
 
 private:
+    void ReleaseMain();
+
     // Handlers in subscription order; a change swaps in a new list, so raising
     // walks a stable snapshot and handlers may subscribe or leave meanwhile.
     class Event {

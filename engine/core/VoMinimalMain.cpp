@@ -20,7 +20,7 @@ std::shared_ptr<VoState> VoMinimalMain::CreateFirstState() {
     return std::make_shared<VoMinimalMainState>();
 }
 
-std::shared_ptr<VoPlayer> VoMinimalMain::CreatePlayerWithId(const std::string& playerId, bool authenticated) {
+std::unique_ptr<VoPlayer> VoMinimalMain::CreatePlayerWithId(const std::string& playerId, bool authenticated) {
     return nullptr;
 }
 

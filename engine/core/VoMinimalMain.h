@@ -22,6 +22,6 @@ class VoMinimalMain final : public IVoMain {
 public:
     std::shared_ptr<VoState> CreateFirstState() override;
     // It keeps no save data, so it has no player profiles to make.
-    std::shared_ptr<VoPlayer> CreatePlayerWithId(const std::string& playerId, bool authenticated) override;
+    std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string& playerId, bool authenticated) override;
 };
 

@@ -15,12 +15,15 @@
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoLoopPhase.h"
 #include "engine/core/VoMasterLoopRunner.h"
+#include "engine/core/VoPlayer.h"
+#include "engine/core/VoPlayerManager.h"
 #include "engine/core/VoState.h"
 #include "engine/core/VoStateMachine.h"
 #include "engine/core/VoTypeRegistry.h"
 #include "engine/core/VoYield.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PlatformLog.h"
+#include "platform/engine/Preferences.h"
 #include "platform/engine/World.h"
 
 namespace {
@@ -31,22 +34,58 @@ std::vector<std::string>& Trace() {
     return trace;
 }
 
-class MapPreferences final : public IVoPreferences {
+// Preferences kept in memory; counts the writes to storage.
+class CountingPreferencesStore final : public platform::MemoryPreferencesStore {
 public:
-    bool HasKey(const std::string& key) const override { return values.count(key) != 0; }
-    std::string GetString(const std::string& key) const override {
-        auto found = values.find(key);
-        return found == values.end() ? std::string() : found->second;
-    }
-    void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
-    void Save() override {
+    void Store(const Entries& entries) override {
         ++saves;
-        saved = values;
+        MemoryPreferencesStore::Store(entries);
     }
-
-    std::map<std::string, std::string> values;
-    std::map<std::string, std::string> saved;
+    std::string Saved(const std::string& key) {
+        Entries entries = Load();
+        auto found = entries.find(key);
+        if (found == entries.end()) return {};
+        const std::string* text = std::get_if<std::string>(&found->second);
+        return text != nullptr ? *text : std::string();
+    }
     int saves = 0;
+};
+
+int& PlayerSaves() {
+    static int saves = 0;
+    return saves;
+}
+
+// A save record that only counts how often it is asked to save.
+class CountingPlayerData final : public IVoPlayerData {
+public:
+    explicit CountingPlayerData(std::string playerId) : _playerId(std::move(playerId)) {}
+    const std::string& PlayerId() const override { return _playerId; }
+    VoEngineFilePath MainPath() const override { return {}; }
+    void LoadCombinedFixed(bool) override {}
+    bool SaveIfDirty() override {
+        ++PlayerSaves();
+        return true;
+    }
+    void SaveCopy(const VoEngineFilePath&, bool) override {}
+    void DeleteAllLocalFiles() override {}
+    std::string ToString() const override { return _playerId; }
+
+private:
+    std::string _playerId;
+};
+
+std::unique_ptr<VoPlayer> MakeCountingPlayer(const std::string& playerId, bool authenticated) {
+    VoPlayerDataTypeInfo type{"CountingPlayerData",
+                              [](const std::string& id) { return std::make_shared<CountingPlayerData>(id); }};
+    return std::make_unique<VoPlayer>(playerId, authenticated, type);
+}
+
+class CountingPlayerCreator final : public IVoPlayerCreator {
+public:
+    std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string& playerId, bool authenticated) override {
+        return MakeCountingPlayer(playerId, authenticated);
+    }
 };
 
 class StartupTestState final : public VoState {
@@ -71,13 +110,15 @@ public:
         app->SubscribeApplicationQuit([](VoApplication&, const VoEventArgs&) { Trace().push_back("QuitEvent"); });
     }
     std::shared_ptr<VoState> CreateFirstState() override { return std::make_shared<StartupTestState>(); }
-    std::shared_ptr<VoPlayer> CreatePlayerWithId(const std::string&, bool) override { return nullptr; }
+    std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string& playerId, bool authenticated) override {
+        return MakeCountingPlayer(playerId, authenticated);
+    }
 };
 
 class StartupNullStateMain final : public IVoMain {
 public:
     std::shared_ptr<VoState> CreateFirstState() override { return nullptr; }
-    std::shared_ptr<VoPlayer> CreatePlayerWithId(const std::string&, bool) override { return nullptr; }
+    std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string&, bool) override { return nullptr; }
 };
 
 class StartupNotAMain {};
@@ -86,7 +127,7 @@ class StartupNeedsArgumentMain final : public IVoMain {
 public:
     explicit StartupNeedsArgumentMain(int) {}
     std::shared_ptr<VoState> CreateFirstState() override { return std::make_shared<StartupTestState>(); }
-    std::shared_ptr<VoPlayer> CreatePlayerWithId(const std::string&, bool) override { return nullptr; }
+    std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string&, bool) override { return nullptr; }
 };
 
 }  // namespace
@@ -120,8 +161,10 @@ protected:
         for (auto level : {platform::LogLevel::Log, platform::LogLevel::Warning, platform::LogLevel::Error}) {
             _previousTraces.push_back(platform::PlatformLog::GetStackTraceLogType(level));
         }
-        preferences = std::make_shared<MapPreferences>();
-        VoApplication::SetPreferences(preferences);
+        preferences = std::make_shared<CountingPreferencesStore>();
+        platform::Preferences::SetStore(preferences);
+        VoPlayerManager::Instance().ResetForTests();
+        PlayerSaves() = 0;
         config.MainClass = "StartupTestMain";
         config.BundleVersion = "1.4.2";
         config.BuildNumber = "87";
@@ -131,7 +174,9 @@ protected:
     void TearDown() override {
         platform::World::Reset();
         VoApplication::SetHooks({});
-        VoApplication::SetPreferences(nullptr);
+        VoPlayerManager::Instance().ResetForTests();
+        VoPlayerManager::SetMain(nullptr);
+        platform::Preferences::SetStore(std::make_shared<platform::MemoryPreferencesStore>());
         VoAssert::SetFailureHook(nullptr);
         platform::PlatformLog::Unsubscribe(_subscription);
         platform::PlatformLog::SetSink(_previousSink);
@@ -144,7 +189,6 @@ protected:
     void InstallHooks() {
         VoApplicationHooks hooks;
         hooks.ReadAppConfig = [this] { return config; };
-        hooks.SaveCurrentPlayer = [this] { ++playerSaves; };
         hooks.TouchSoundManager = [] { Trace().push_back("SoundManager"); };
         hooks.ServerEnvironment = [] { return std::string("qa"); };
         VoApplication::SetHooks(hooks);
@@ -166,9 +210,8 @@ protected:
     }
 
     VoApplicationConfigView config;
-    std::shared_ptr<MapPreferences> preferences;
+    std::shared_ptr<CountingPreferencesStore> preferences;
     std::vector<std::string> assertions;
-    int playerSaves = 0;
 
 private:
     std::shared_ptr<platform::LogSink> _previousSink;
@@ -212,7 +255,7 @@ TEST_F(VoApplicationStartupTest, StartsInOrderAndRunsTheFirstStateOnTheNextUpdat
 
 TEST_F(VoApplicationStartupTest, InstallIdIsCreatedOnceAndSavedAtOnce) {
     VoApplication::OnRuntimeMethodLoad();
-    const std::string id = preferences->saved["VoApplication_InstallId"];
+    const std::string id = preferences->Saved("VoApplication_InstallId");
     EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << id;
     EXPECT_EQ(preferences->saves, 1);
@@ -230,24 +273,26 @@ TEST_F(VoApplicationStartupTest, InstallIdIsCreatedOnceAndSavedAtOnce) {
 
 TEST_F(VoApplicationStartupTest, FocusPauseAndQuitWithMain) {
     VoApplication::OnRuntimeMethodLoad();
+    // The player manager makes its players with the main class.
+    EXPECT_EQ(VoPlayerManager::Instance().CurrentPlayer().PlayerId(), "local");
     Trace().clear();
 
     platform::FrameDriver::SendApplicationFocus(false);
-    EXPECT_EQ(playerSaves, 1);
+    EXPECT_EQ(PlayerSaves(), 1);
     EXPECT_GT(IndexOf("SessionEnded"), IndexOf("End Session"));
 
     platform::FrameDriver::SendApplicationFocus(true);
-    EXPECT_EQ(playerSaves, 2);
+    EXPECT_EQ(PlayerSaves(), 2);
     EXPECT_GT(IndexOf("SessionStarted"), IndexOf("Start Session"));
 
     Trace().clear();
     platform::FrameDriver::SendApplicationPause(true);
     platform::FrameDriver::SendApplicationPause(false);
-    EXPECT_EQ(playerSaves, 4);
+    EXPECT_EQ(PlayerSaves(), 4);
     EXPECT_TRUE(Trace().empty());
 
     platform::FrameDriver::SendApplicationQuit();
-    EXPECT_EQ(playerSaves, 5);
+    EXPECT_EQ(PlayerSaves(), 5);
     EXPECT_GT(IndexOf("QuitEvent"), IndexOf("Quit Application"));
     EXPECT_EQ(CountOf("QuitEvent"), 1);
 }
@@ -285,6 +330,9 @@ class VoApplicationBadMainTest : public VoApplicationStartupTest,
                                  public ::testing::WithParamInterface<BadMainCase> {};
 
 TEST_P(VoApplicationBadMainTest, StopsStartUpButFocusAndQuitStillSave) {
+    CountingPlayerCreator creator;
+    VoPlayerManager::SetMain(&creator);
+    (void)VoPlayerManager::Instance().CurrentPlayer();
     config.MainClass = GetParam().mainClass;
     VoApplication::OnRuntimeMethodLoad();
 
@@ -301,13 +349,13 @@ TEST_P(VoApplicationBadMainTest, StopsStartUpButFocusAndQuitStillSave) {
 
     Trace().clear();
     platform::FrameDriver::SendApplicationFocus(false);
-    EXPECT_EQ(playerSaves, 1);
+    EXPECT_EQ(PlayerSaves(), 1);
     EXPECT_NE(IndexOf("End Session"), -1);
     EXPECT_EQ(IndexOf("SessionEnded"), -1);
 
     Trace().clear();
     platform::FrameDriver::SendApplicationQuit();
-    EXPECT_EQ(playerSaves, 2);
+    EXPECT_EQ(PlayerSaves(), 2);
     EXPECT_TRUE(Trace().empty());
 }
 
