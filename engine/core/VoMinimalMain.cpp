@@ -16,6 +16,10 @@ VoYieldInstruction* VoMinimalMainState::DoStart(const std::string& previousState
     return VoYield::ContinueImmediately().Get();
 }
 
+const VoType* VoMinimalMain::RegisteredType() {
+    return VoTypeOf<VoMinimalMain>();
+}
+
 std::shared_ptr<VoState> VoMinimalMain::CreateFirstState() {
     return std::make_shared<VoMinimalMainState>();
 }
