@@ -34,6 +34,12 @@ public:
     // loaded in full.
     template <class T>
     static std::shared_ptr<T> CreateInstance(const VoEngineFilePath& path, std::optional<std::string>& error);
+    // The config file cached under the GUID, or (forced, or when none is
+    // cached) loaded anew and put in the cache in place of the old one.
+    // Defined in VoAssetDatabase.h.
+    template <class T>
+    static std::shared_ptr<T> GetFromCache(const std::string& guid, bool forceReload,
+                                           std::optional<std::string>& error);
     // Checks the created asset and loads it with ThrowErrors.
     static std::shared_ptr<VoConfigFile> LoadCreatedInstance(const std::shared_ptr<VoValue>& asset,
                                                              const std::string& pathText,

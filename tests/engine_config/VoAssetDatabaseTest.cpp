@@ -253,6 +253,27 @@ TEST(AssetDatabaseEditorTest, BrokenConfigFileComesBackWithItsErrors) {
     EXPECT_EQ(error->rfind("File has errors: \n", 0), 0u) << *error;
 }
 
+TEST_F(AssetDatabaseTest, GetFromCacheReloadsOnlyWhenForced) {
+    folders.Packaged("Config/Keyed.voconfig", R"({"Level": 7})");
+    std::optional<std::string> error;
+    auto first = VoConfigFile::GetFromCache<KeyedConfig>("g-keyed", false, error);
+    ASSERT_NE(first, nullptr) << error.value_or("");
+    EXPECT_EQ(VoConfigFile::GetFromCache<KeyedConfig>("g-keyed", false, error), first);
+
+    folders.Packaged("Config/Keyed.voconfig", R"({"Level": 8})");
+    auto reloaded = VoConfigFile::GetFromCache<KeyedConfig>("g-keyed", true, error);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_NE(reloaded, first);
+    EXPECT_EQ(reloaded->Level->Value(), 8);
+    EXPECT_EQ(VoAssetDatabase::GetAsset<KeyedConfig>("g-keyed"), reloaded);
+
+    EXPECT_EQ(VoConfigFile::GetFromCache<KeyedConfig>("", false, error), nullptr);
+    EXPECT_EQ(error, "Empty GUID");
+    VoAssetDatabase::AddAsset("g-other", {std::make_shared<OtherValue>(), nullptr});
+    EXPECT_EQ(VoConfigFile::GetFromCache<KeyedConfig>("g-other", false, error), nullptr);
+    EXPECT_EQ(error, "Unexpected type: " + platform::TypeNameOf(typeid(OtherValue)) + " != VoConfigFile");
+}
+
 TEST_F(AssetDatabaseTest, EmptiedCachesReloadTheSingletons) {
     auto table = Table::Instance();
     EXPECT_EQ(Table::Instance(), table);
@@ -279,6 +300,24 @@ TEST_F(AssetDatabaseTest, UnloadAllAssetsOfTypeDropsOnlyThatType) {
     EXPECT_EQ(Table::Instance(), table);
     VoAssetDatabase::UnloadAllAssetsOfType<Table>();
     EXPECT_NE(Table::Instance(), table);
+}
+
+// A singleton whose load reads its own instance.
+class SelfReading : public VoSingletonClientConfigFile<SelfReading> {
+public:
+    SelfReading() : VoSingletonClientConfigFile("SelfReading", VoValidityChecks::Default, "Config") {}
+    void DecodeInternal(const boost::json::value& node, VoValueSource source) override {
+        VoSingletonClientConfigFile::DecodeInternal(node, source);
+        seenDuringLoad = Instance().get();
+    }
+    SelfReading* seenDuringLoad = nullptr;
+};
+
+TEST_F(AssetDatabaseTest, SingletonLoadMayReadItsOwnInstance) {
+    folders.Packaged("Config/SelfReading.voconfig", "{}");
+    auto instance = SelfReading::Instance();
+    EXPECT_EQ(instance->seenDuringLoad, instance.get());
+    EXPECT_EQ(SelfReading::Instance(), instance);
 }
 
 TEST(AssetDatabaseCycleTest, ChainIsReportedAndCleared) {
