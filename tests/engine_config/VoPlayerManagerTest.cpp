@@ -75,6 +75,26 @@ TEST_F(PlayerManagerTest, ProfileLoadsSavesAndResets) {
     EXPECT_EQ(player.GetData<StandInSaveRecord>()->Level->Value(), 1);
 }
 
+TEST_F(PlayerManagerTest, RecordsThatCannotBeMadeAreReported) {
+    std::vector<std::string> failures;
+    VoAssert::SetFailureHook([&failures](const std::string& text) { failures.push_back(text); });
+    // An id that is no plain file name makes no record.
+    std::unique_ptr<VoPlayer> player = manager.LoadPlayer("../escape", false);
+    EXPECT_THROW(player->Data(), std::runtime_error);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("Could not create player data of type="), std::string::npos) << failures[0];
+
+    VoPlayer valid("p1", false, VoPlayerDataType::Of<StandInSaveRecord>());
+    EXPECT_EQ(valid.GetData<VoItemCounter>(), nullptr);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[1].find("Invalid data type: VoItemCounter"), std::string::npos) << failures[1];
+
+    VoPlayer untyped("p2", false, VoPlayerDataTypeInfo{});
+    ASSERT_EQ(failures.size(), 3u);
+    EXPECT_NE(failures[2].find("Type must be assignable to VoPlayerData.  Found="), std::string::npos) << failures[2];
+    VoAssert::SetFailureHook(nullptr);
+}
+
 TEST_F(PlayerManagerTest, DoesPlayerExistCreatesNoFile) {
     EXPECT_FALSE(manager.DoesPlayerExist("nobody"));
     EXPECT_FALSE(std::filesystem::exists(PlayerFolders::SaveFile("nobody")));
