@@ -24,10 +24,15 @@ public:
     bool IsLoaded() const noexcept { return _loaded; }
 
     const std::vector<std::shared_ptr<SceneObject>>& GetRootObjects() const noexcept { return _roots; }
+    // The project-relative file the scene was loaded from; empty for scenes made in code.
+    const std::string& GetPath() const noexcept { return _path; }
 
 private:
     friend class SceneObject;
     friend class World;
+    friend class SceneLoading;
+
+    std::string _path;
 
     std::vector<std::shared_ptr<SceneObject>> _roots;
     bool _loaded = false;
