@@ -225,6 +225,14 @@ TEST_F(VoConfigManagerTest, StagedFilesStartNoDownloadAndUnlistedOnesAreDeleted)
     EXPECT_TRUE(manager->IsDownloadedConfigsReadyForPromotion());
 }
 
+TEST_F(VoConfigManagerTest, StagedCopyOfTheDownloadListReplacesTheListInForce) {
+    downloadsJson = R"({"Configs": ["Game.voconfig"]})";
+    manager->TryStartFetchConfigs();
+    service->Reply({{"g-downloads", R"({"Configs": ["New.voconfig", "New.voconfig"]})"}});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]->FileList(), std::vector<std::string>{"Config/New.voconfig"});
+}
+
 TEST_F(VoConfigManagerTest, FailedExtractionDeletesTheArchiveAndKeepsTheServiceStage) {
     downloadsJson = R"({"Configs": ["broken.voa"]})";
     Write(Cache("ConfigStageCdn/broken.voa"), "not an archive");
