@@ -1,9 +1,7 @@
 #include "engine/config/VoConfigManager.h"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
 #include "engine/config/VoAssetDatabase.h"
@@ -17,6 +15,7 @@
 #include "engine/core/VoDebug.h"
 #include "engine/core/VoEngineFilePath.h"
 #include "engine/core/VoFileUtils.h"
+#include "engine/core/VoLockedSingleton.h"
 #include "engine/core/VoNetwork.h"
 
 namespace fs = std::filesystem;
@@ -82,17 +81,7 @@ struct VoConfigManager::Subscription {
 };
 
 VoConfigManager& VoConfigManager::Instance() {
-    static std::mutex lock;
-    static VoConfigManager* instance = nullptr;
-    static std::atomic<VoConfigManager*> ready{nullptr};
-    if (VoConfigManager* found = ready.load(std::memory_order_acquire)) return *found;
-    std::lock_guard<std::mutex> guard(lock);
-    if (instance == nullptr) {
-        // Lives for the whole run, as the application object does.
-        instance = new VoConfigManager();
-        ready.store(instance, std::memory_order_release);
-    }
-    return *instance;
+    return VoLockedSingleton<VoConfigManager>::Instance();
 }
 
 VoConfigManager::VoConfigManager(VoConfigManagerHooks hooks)
