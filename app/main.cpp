@@ -1,16 +1,21 @@
-// The command-line host: sets up the process facts of the headless engine and
-// reports what it initialised.
+// The command-line host: boots the engine layer on the headless engine and
+// steps frames at a fixed rate until the game quits or a limit is reached.
 
 #include <CLI/CLI.hpp>
 
-#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 
+#include "engine/config/VoApplicationConfigBinding.h"
 #include "engine/core/VoApplication.h"
 #include "engine/core/VoDebug.h"
+#include "engine/core/VoMinimalMain.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/FrameDriver.h"
+#include "platform/engine/PackagedContent.h"
 
 namespace {
 
@@ -26,22 +31,48 @@ std::string DefaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Quorv: headless engine host"};
+    CLI::App app{"Quorv: boots the game on the headless engine and steps its frames"};
     std::string dataDir = DefaultDataDir();
-    app.add_option("--data-dir", dataDir, "Per-user data root")->capture_default_str();
+    std::string contentDir = platform::PackagedContent::GetStreamingAssetsRoot().string();
+    int fps = 60;
+    long long maxFrames = 0;
+    double maxSeconds = 0.0;
+    app.add_option("--data-dir", dataDir, "Per-user data root (persistent and cache folders)")->capture_default_str();
+    app.add_option("--content-dir", contentDir, "Streaming content shipped with the app")->capture_default_str();
+    app.add_option("--fps", fps, "Frames per second of the fixed frame step")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--frames", maxFrames, "Stop after this many frames (0: no limit)")->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", maxSeconds, "Stop after this much game time (0: no limit)")
+        ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(app, argc, argv);
-
-    VoApplication::SetLaunchTime(std::chrono::system_clock::now());
-    VoApplication::RecordMainThread();
 
     platform::ApplicationSettings settings;
     settings.productName = "Quorv";
     settings.rootFolder = dataDir;
     platform::Application::Configure(settings);
+    platform::PackagedContent::SetStreamingAssetsRoot(contentDir);
 
-    VoDebug::LogProd("Initialised {0}", VoApplication::ProductName());
-    VoDebug::LogProd("Data folder: {0}", platform::Application::GetDataPath());
-    VoDebug::LogProd("Persistent data folder: {0}", VoApplication::persistentDataPath());
-    VoDebug::LogProd("Temporary cache folder: {0}", VoApplication::temporaryCachePath());
+    (void)VoMinimalMain::RegisteredType();
+    VoApplicationConfigBinding::Install();
+    VoApplication::OnRuntimeMethodLoad();
+
+    const float dt = 1.0f / static_cast<float>(fps);
+    long long frameLimit = std::numeric_limits<long long>::max();
+    if (maxFrames > 0) frameLimit = maxFrames;
+    if (maxSeconds > 0.0) {
+        const double secondsFrames = std::ceil(maxSeconds * fps);
+        if (secondsFrames < static_cast<double>(frameLimit)) frameLimit = static_cast<long long>(secondsFrames);
+    }
+
+    long long frames = 0;
+    while (frames < frameLimit && !platform::FrameDriver::IsQuitRequested()) {
+        platform::FrameDriver::RunFrame(dt);
+        ++frames;
+    }
+    // The frame that saw a quit request already ended with the quit callbacks.
+    const bool quitByGame = platform::FrameDriver::IsQuitRequested();
+    if (!quitByGame) platform::FrameDriver::SendApplicationQuit();
+    VoDebug::LogProd("Stopped after {0} frames ({1})", frames, quitByGame ? "the game quit" : "frame limit");
     return 0;
 }

@@ -1,10 +1,30 @@
 #include "engine/core/VoApplication.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
+#include <random>
+#include <stdexcept>
 #include <thread>
 
+#include "engine/core/IVoMain.h"
+#include "engine/core/VoAssert.h"
+#include "engine/core/VoDebug.h"
+#include "engine/core/VoMasterLoopRunner.h"
+#include "engine/core/VoNetwork.h"
+#include "engine/core/VoPlayerManager.h"
+#include "engine/core/VoReflectionUtils.h"
+#include "engine/core/VoState.h"
+#include "engine/core/VoStateMachine.h"
+#include "engine/core/VoStringExtensions.h"
+#include "engine/core/VoTypeRegistry.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/DeviceInfo.h"
+#include "platform/engine/PackagedContent.h"
+#include "platform/engine/Preferences.h"
+
+const VoEventArgs VoEventArgs::Empty{};
 
 namespace {
 
@@ -12,11 +32,253 @@ std::atomic<VoApplication::TimePoint> g_launchTime{VoApplication::TimePoint{}};
 // A default-constructed id stands for "no main thread yet": it equals no running thread.
 std::atomic<std::thread::id> g_mainThread{std::thread::id()};
 
+std::mutex g_hooksMutex;
+VoApplicationHooks& StoredHooks() {
+    static VoApplicationHooks hooks;
+    return hooks;
+}
+
 std::string JoinDataPath(const char* last) {
     return platform::Application::GetDataPath() + "/Unversioned/SaveData/" + last;
 }
 
+VoApplicationConfigView ReadAppConfig() {
+    VoApplicationHooks hooks = VoApplication::Hooks();
+    return hooks.ReadAppConfig ? hooks.ReadAppConfig() : VoApplicationConfigView{};
+}
+
+// A random (version 4) GUID in its standard text form, lower case.
+std::string NewGuidText() {
+    std::random_device device;
+    std::mt19937_64 generator((static_cast<std::uint64_t>(device()) << 32) ^ device());
+    std::uint64_t high = generator();
+    std::uint64_t low = generator();
+    high = (high & ~0xF000ULL) | 0x4000ULL;
+    low = (low & ~(0xC0ULL << 56)) | (0x80ULL << 56);
+    char text[37];
+    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(high >> 32),
+                  static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
+                  static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
+    return text;
+}
+
+std::string JoinTags(const std::vector<std::string>& tags) {
+    std::string joined;
+    for (const std::string& tag : tags) {
+        if (!joined.empty()) joined += ", ";
+        joined += tag;
+    }
+    return joined;
+}
+
 }  // namespace
+
+// -- events --------------------------------------------------------------------
+
+int VoApplication::Event::Add(EventHandler handler) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto next = std::make_shared<List>(*_list);
+    const int token = _nextToken++;
+    next->push_back(Entry{token, std::move(handler)});
+    _list = std::move(next);
+    return token;
+}
+
+void VoApplication::Event::Remove(int token) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto next = std::make_shared<List>();
+    for (const Entry& entry : *_list) {
+        if (entry.Token != token) next->push_back(entry);
+    }
+    _list = std::move(next);
+}
+
+void VoApplication::Event::Raise(VoApplication& sender) const {
+    std::shared_ptr<const List> snapshot;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        snapshot = _list;
+    }
+    for (const Entry& entry : *snapshot) {
+        if (entry.Handler) entry.Handler(sender, VoEventArgs::Empty);
+    }
+}
+
+// -- start-up ------------------------------------------------------------------
+
+VoApplication::VoApplication() = default;
+VoApplication::~VoApplication() {
+    ReleaseMain();
+}
+
+// The player manager holds the main class without owning it.
+void VoApplication::ReleaseMain() {
+    if (_main) VoPlayerManager::SetMain(nullptr);
+    _main.reset();
+}
+
+void VoApplication::SetMain(std::shared_ptr<IVoMain> main) {
+    ReleaseMain();
+    _main = std::move(main);
+    if (_main) VoPlayerManager::SetMain(_main.get());
+}
+
+void VoApplication::SetHooks(VoApplicationHooks hooks) {
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
+    StoredHooks() = std::move(hooks);
+}
+
+VoApplicationHooks VoApplication::Hooks() {
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
+    return StoredHooks();
+}
+
+void VoApplication::OnRuntimeMethodLoad() {
+    SetLaunchTime(std::chrono::system_clock::now());
+    RecordMainThread();
+    VoDebug::LogProd("Initializing Application");
+    platform::PlatformLog::SetStackTraceLogType(platform::LogLevel::Log, platform::StackTraceLogType::None);
+    const VoApplicationConfigView config = ReadAppConfig();
+    if (config.LogStackTraceConfig) {
+        for (const VoLogStackTraceSetting& setting : *config.LogStackTraceConfig) {
+            platform::PlatformLog::SetStackTraceLogType(setting.Level, setting.Type);
+        }
+    }
+    Touch();
+}
+
+void VoApplication::DoAwake() {
+    VoDebug::RegisterLogCallback();
+    TryGenerateInstallId();
+    LogLaunchStats();
+    VoMasterLoopRunner::Touch();
+    if (auto touchSound = Hooks().TouchSoundManager) touchSound();
+    try {
+        ApplyConfig(ReadAppConfig());
+    } catch (const std::exception& error) {
+        // Start-up ends here: no state machine, no network monitor.
+        VoDebug::LogException(&error, this);
+        return;
+    }
+    (void)VoNetwork::Instance().CurrentNetworkStatus();
+}
+
+void VoApplication::ApplyConfig(const VoApplicationConfigView& config) {
+    SetMain(CreateMainClass(config.MainClass));
+    if (config.ApplyDefaultRefreshRate) config.ApplyDefaultRefreshRate();
+    _launched.Raise(*this);
+    StartFirstState();
+}
+
+std::shared_ptr<IVoMain> VoApplication::CreateMainClass(const std::string& mainClassName) {
+    const VoModule* module = VoReflectionUtils::TryGetAssembly(VoModuleNames::Game);
+    const std::string moduleName = module != nullptr ? module->FullName() : std::string(VoModuleNames::Game);
+    const VoType* type = module != nullptr ? module->FindByFullName(mainClassName) : nullptr;
+    VoInstance instance;
+    if (type != nullptr) {
+        try {
+            instance = VoReflectionUtils::CreateInstance(type);
+        } catch (const VoReflectionException&) {
+            // No parameterless constructor: reported below like a missing class.
+        }
+    }
+    if (!VoAssert::IsTrue(static_cast<bool>(instance), "Could not the main class.  Assembly={0}; class={1}",
+                          moduleName, mainClassName)) {
+        throw std::runtime_error(VoStringExtensions::FormatSafe(
+            "Could not create the main class.  Assembly={0}; class={1}", moduleName, mainClassName));
+    }
+    std::shared_ptr<IVoMain> main = instance.As<IVoMain>();
+    if (!VoAssert::IsNotNull(main.get(), "Could not create the main class. Invalid type={0}; Assembly={1}; class={2}",
+                             type->FullName(), moduleName, mainClassName)) {
+        throw std::runtime_error(
+            VoStringExtensions::FormatSafe("Invalid cast: {0} does not implement IVoMain", type->FullName()));
+    }
+    return main;
+}
+
+void VoApplication::StartFirstState() {
+    if (!VoAssert::IsNotNull(_main.get(), "Cannot start the first state without a main class.")) return;
+    std::shared_ptr<VoState> first = _main->CreateFirstState();
+    if (!VoAssert::IsNotNull(first.get(), "First state cannot be null")) return;
+    _stateMachine = std::make_unique<VoStateMachine>(MasterStateMachineName, std::move(first));
+}
+
+VoStateMachine* VoApplication::StateMachine() const {
+    VoAssert::IsNotNull(_stateMachine.get(),
+                        "Cannot access the Application's StateMachine before initialization is complete.");
+    return _stateMachine.get();
+}
+
+void VoApplication::LogLaunchStats() {
+    const VoApplicationConfigView config = ReadAppConfig();
+    const platform::DeviceInfoSettings device = platform::DeviceInfo::Get();
+    const VoApplicationHooks hooks = Hooks();
+    VoDebug::LogProd("Product Name: {0}", platform::Application::GetProductName());
+    VoDebug::LogProd("Id: {0}", device.applicationIdentifier);
+    VoDebug::LogProd("Version: {0}", config.BundleVersion);
+    VoDebug::LogProd("Build Number: {0}", config.BuildNumber);
+    VoDebug::LogProd("Platform: {0}", device.platformName);
+    VoDebug::LogProd("Company: {0}", device.companyName);
+    VoDebug::LogProd("System Language: {0}", device.systemLanguage);
+    VoDebug::LogProd("Build GUID: {0}", device.buildGuid);
+    VoDebug::LogProd("API Version: {0}", device.engineVersion);
+    VoDebug::LogProd("Installer Name: {0}", device.installerName);
+    VoDebug::LogProd("Install Mode: {0}", device.installMode);
+    VoDebug::LogProd("Build Tags: {0}", JoinTags(device.buildTags));
+    VoDebug::LogProd("Data Path: {0}", platform::Application::GetDataPath());
+    VoDebug::LogProd("Persistent Data Path: {0}", persistentDataPath());
+    VoDebug::LogProd("Temporary Cache Path: {0}", temporaryCachePath());
+    VoDebug::LogProd("Streaming Assets Path: {0}", platform::PackagedContent::GetStreamingAssetsRoot().string());
+    VoDebug::LogProd("Install ID: {0}", GetInstallId());
+    VoDebug::LogProd("Screen Resolution: ({0}, {1}), DPI={2}", device.screenWidth, device.screenHeight,
+                     device.screenDpi);
+    VoDebug::LogProd("Server Environment: {0}", hooks.ServerEnvironment ? hooks.ServerEnvironment() : std::string());
+}
+
+// -- install id and player -----------------------------------------------------
+
+std::string VoApplication::GetInstallId() {
+    TryGenerateInstallId();
+    return platform::Preferences::GetString(InstallIdKey);
+}
+
+void VoApplication::TryGenerateInstallId() {
+    if (platform::Preferences::HasKey(InstallIdKey)) return;
+    platform::Preferences::SetString(InstallIdKey, NewGuidText());
+    platform::Preferences::Save();
+}
+
+void VoApplication::SaveCurrentPlayer() {
+    VoPlayerManager& manager = VoPlayerManager::Instance();
+    if (manager.IsPlayerValid()) manager.CurrentPlayer().SaveIfDirty();
+}
+
+// -- engine callbacks ----------------------------------------------------------
+
+void VoApplication::OnApplicationFocus(bool hasFocus) {
+    SaveCurrentPlayer();
+    VoDebug::LogProd(hasFocus ? "Start Session" : "End Session");
+    if (!_main) return;
+    (hasFocus ? _sessionStarted : _sessionEnded).Raise(*this);
+}
+
+void VoApplication::OnApplicationPause(bool paused) {
+    SaveCurrentPlayer();
+}
+
+void VoApplication::OnApplicationQuit() {
+    SaveCurrentPlayer();
+    if (!_main) return;
+    VoDebug::LogProd("Quit Application");
+    _quit.Raise(*this);
+}
+
+void VoApplication::OnDestroy() {
+    ReleaseMain();
+    VoDebug::DeregisterLogCallback();
+}
+
+// -- process-wide facts --------------------------------------------------------
 
 VoApplication::TimePoint VoApplication::LaunchTime() noexcept {
     return g_launchTime.load();

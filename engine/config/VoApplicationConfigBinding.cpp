@@ -1,0 +1,55 @@
+#include "engine/config/VoApplicationConfigBinding.h"
+
+#include <string>
+
+#include "engine/config/VoAppConfig.h"
+
+namespace {
+
+// The headless engine logs asserts and exceptions at the error level.
+platform::LogLevel ToLogLevel(VoLogType type) {
+    switch (type) {
+        case VoLogType::Log: return platform::LogLevel::Log;
+        case VoLogType::Warning: return platform::LogLevel::Warning;
+        case VoLogType::Error:
+        case VoLogType::Assert:
+        case VoLogType::Exception: break;
+    }
+    return platform::LogLevel::Error;
+}
+
+platform::StackTraceLogType ToStackTraceLogType(VoStackTraceLevel level) {
+    switch (level) {
+        case VoStackTraceLevel::ScriptOnly: return platform::StackTraceLogType::ScriptOnly;
+        case VoStackTraceLevel::Full: return platform::StackTraceLogType::Full;
+        case VoStackTraceLevel::None: break;
+    }
+    return platform::StackTraceLogType::None;
+}
+
+}  // namespace
+
+VoApplicationConfigView VoApplicationConfigBinding::ReadView(const VoAppConfig& config) {
+    VoApplicationConfigView view;
+    view.MainClass = config.MainClass->Value().value_or("");
+    view.BundleVersion = config.BundleVersion->Value().value_or("");
+    view.BuildNumber = std::to_string(config.BuildNumber->Value());
+    if (!config.LogStackTraceConfig->IsNullOrUndefined()) {
+        std::vector<VoLogStackTraceSetting> settings;
+        for (int i = 0; i < config.LogStackTraceConfig->Count(); ++i) {
+            const VoStackTraceLogType* entry = config.LogStackTraceConfig->Item(i);
+            if (entry == nullptr) continue;
+            settings.push_back({ToLogLevel(entry->LogType->Value()), ToStackTraceLogType(entry->StackTraceLogType->Value())});
+        }
+        view.LogStackTraceConfig = std::move(settings);
+    }
+    // The application config names no default refresh-rate config yet, so
+    // there is nothing to apply.
+    return view;
+}
+
+void VoApplicationConfigBinding::Install() {
+    VoApplicationHooks hooks = VoApplication::Hooks();
+    hooks.ReadAppConfig = [] { return ReadView(*VoAppConfig::Instance()); };
+    VoApplication::SetHooks(std::move(hooks));
+}

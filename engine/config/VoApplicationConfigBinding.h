@@ -1,0 +1,16 @@
+#pragma once
+// Connects the application object of the engine core to the application
+// config of this layer: start-up reads VoAppConfig through the view filled
+// in here.
+
+#include "engine/core/VoApplication.h"
+
+class VoAppConfig;
+
+class VoApplicationConfigBinding {
+public:
+    static VoApplicationConfigView ReadView(const VoAppConfig& config);
+    // Points the application's ReadAppConfig hook at VoAppConfig::Instance,
+    // keeping the other hooks.
+    static void Install();
+};

@@ -1,0 +1,30 @@
+#pragma once
+// Extraction of config archives (".voa"). The reader itself belongs to the
+// download subsystem, which installs it; without one every extraction fails
+// with a logged error.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct VoArchiveReaderOptions {
+    bool OverwriteDestination = true;
+    bool GuidAsFilename = true;
+    bool Verbose = false;
+};
+
+class VoArchive {
+public:
+    using Extractor = std::function<std::optional<std::string>(
+        const std::string& archivePath, const std::string& outputFolder, const VoArchiveReaderOptions& options,
+        std::vector<std::string>& extractedFiles)>;
+
+    // Extracts every file into the folder and adds their paths to
+    // extractedFiles; the archive's hash text, or nothing when it failed.
+    static std::optional<std::string> Extract(const std::string& archivePath, const std::string& outputFolder,
+                                              const VoArchiveReaderOptions& options,
+                                              std::vector<std::string>& extractedFiles);
+    // Null removes the reader.
+    static void SetExtractor(Extractor extractor);
+};

@@ -1,0 +1,18 @@
+#include "engine/config/VoConfigDownloads.h"
+
+#include <algorithm>
+
+VoConfigDownloads::VoConfigDownloads() : VoConfigDownloads(SingletonKey, ClientConfigFolderName) {}
+
+VoConfigDownloads::VoConfigDownloads(const std::string& fileNameWithoutExtension, const std::string& relativeFolders)
+    : VoClientConfigFile(fileNameWithoutExtension, VoValidityChecks::Default, relativeFolders) {}
+
+std::vector<std::string> VoConfigDownloads::Entries() const {
+    std::vector<std::string> entries;
+    for (int i = 0; i < Configs->Count(); ++i) {
+        const VoReadOnlyString* item = Configs->Item(i);
+        if (item == nullptr || !item->Value() || item->Value()->empty()) continue;
+        if (std::find(entries.begin(), entries.end(), *item->Value()) == entries.end()) entries.push_back(*item->Value());
+    }
+    return entries;
+}

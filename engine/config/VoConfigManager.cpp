@@ -1,0 +1,402 @@
+#include "engine/config/VoConfigManager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/config/VoAssetDatabase.h"
+#include "engine/config/VoClientConfigFile.h"
+#include "engine/config/VoConfigDownloads.h"
+#include "engine/config/VoArchive.h"
+#include "engine/config/VoJson.h"
+#include "engine/config/VoPlainFileName.h"
+#include "engine/core/VoApplication.h"
+#include "engine/core/VoAssert.h"
+#include "engine/core/VoDebug.h"
+#include "engine/core/VoEngineFilePath.h"
+#include "engine/core/VoFileUtils.h"
+#include "engine/core/VoLockedSingleton.h"
+#include "engine/core/VoNetwork.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kConfigExtension = ".voconfig";
+constexpr const char* kArchiveExtension = ".voa";
+
+void Log(const std::string& message) {
+    VoDebug::LogProd("VoConfigManager : {0}", message);
+}
+
+void LogError(const std::string& message) {
+    VoDebug::LogError("VoConfigManager : {0}", message);
+}
+
+VoEngineFilePath StagingPath(const char* folder, const std::string& fileName) {
+    if (fileName.empty()) return VoEngineFilePath(VoEngineFolderTypes::TemporaryCachePath, folder, "", "");
+    const fs::path name(fileName);
+    std::string stem = name.stem().string();
+    std::string extension = name.extension().string();
+    if (extension.empty() && !stem.empty()) extension = kConfigExtension;
+    return VoEngineFilePath(VoEngineFolderTypes::TemporaryCachePath, folder, stem, extension);
+}
+
+std::string FolderPath(const char* folder) {
+    return (fs::path(VoApplication::temporaryCachePath()) / folder).string();
+}
+
+std::string FileNameOf(const std::string& path) {
+    return fs::path(path).filename().string();
+}
+
+// Files of the folder matching the pattern, without hidden ones; none when
+// the folder does not exist.
+std::vector<std::string> FilesIn(const std::string& folder, const char* pattern) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return {};
+    std::vector<std::string> files = VoFileUtils::FindFiles(folder, false, pattern);
+    VoFileUtils::StripHiddenFromPathList(&files);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string ListAsJson(const std::vector<std::string>& list) {
+    std::string text = "[";
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) text += ",";
+        text += "\"" + list[i] + "\"";
+    }
+    return text + "]";
+}
+
+}  // namespace
+
+struct VoConfigManager::Subscription {
+    std::weak_ptr<VoApplication> Application;
+    int Launched = 0;
+    int SessionStarted = 0;
+    int SessionEnded = 0;
+    int Quit = 0;
+};
+
+VoConfigManager& VoConfigManager::Instance() {
+    return VoLockedSingleton<VoConfigManager>::Instance();
+}
+
+VoConfigManager::VoConfigManager(VoConfigManagerHooks hooks)
+    : _hooks(std::move(hooks)), _life(std::make_shared<VoConfigManager*>(this)) {
+    if (auto application = VoApplication::LiveInstance()) {
+        _subscription = std::make_unique<Subscription>();
+        _subscription->Application = application;
+        std::weak_ptr<VoConfigManager*> life = _life;
+        auto call = [life](void (VoConfigManager::*handler)()) {
+            return [life, handler](VoApplication&, const VoEventArgs&) {
+                if (auto self = life.lock()) ((*self)->*handler)();
+            };
+        };
+        _subscription->Launched = application->SubscribeApplicationLaunched(call(&VoConfigManager::OnApplicationLaunched));
+        _subscription->SessionStarted = application->SubscribeSessionStarted(call(&VoConfigManager::OnSessionStarted));
+        _subscription->SessionEnded = application->SubscribeSessionEnded([](VoApplication&, const VoEventArgs&) {});
+        _subscription->Quit = application->SubscribeApplicationQuit(call(&VoConfigManager::OnApplicationQuit));
+    }
+    _isConfigServiceReadyForPromotion = false;
+    _isDownloadedConfigsReadyForPromotion = false;
+    ReloadABTests();
+}
+
+VoConfigManager::~VoConfigManager() {
+    if (_subscription) {
+        if (auto application = _subscription->Application.lock()) {
+            application->UnsubscribeApplicationLaunched(_subscription->Launched);
+            application->UnsubscribeSessionStarted(_subscription->SessionStarted);
+            application->UnsubscribeSessionEnded(_subscription->SessionEnded);
+            application->UnsubscribeApplicationQuit(_subscription->Quit);
+        }
+    }
+}
+
+// -- paths ---------------------------------------------------------------------
+
+std::string VoConfigManager::CreateConfigServiceStagingFilePath(const std::string& fileName) {
+    return StagingPath(ConfigServiceStagingFolderName, fileName).GetPath();
+}
+
+std::string VoConfigManager::CreateDownloadedConfigStagingFilePath(const std::string& fileName) {
+    return StagingPath(DownloadedConfigStagingFolderName, fileName).GetPath();
+}
+
+std::string VoConfigManager::CreateDownloadedConfigTempFilePath(const std::string& fileName) {
+    return StagingPath(DownloadedConfigTempPromotionFolderName, fileName).GetPath();
+}
+
+std::string VoConfigManager::ServerKeyToGuid(const std::string& path) {
+    const std::string key = fs::path(path).stem().string();
+    VoAssert::IsFalse(key.empty(), "Server key missing in path={0}", path);
+    if (VoAssetDatabase::IsValidGuid(key)) return key;
+    if (std::optional<std::string> guid = VoAssetDatabase::FileNameToGuid(key)) {
+        Log("Server key=" + key + " was a Filename that maps to GUID=" + *guid);
+        return *guid;
+    }
+    return key;
+}
+
+// -- remote-config service -----------------------------------------------------
+
+void VoConfigManager::TryStartFetchFromConfigService() {
+    if (_isConfigServiceFetchActive) return;
+    if (!VoNetwork::Instance().IsNetworkAvailable()) return;
+    std::shared_ptr<IVoConfigService> service = VoConfigService::Instance().Service();
+    if (service->Name() == VoNoopConfigService::ServiceName) return;
+    if (_isConfigServiceReadyForPromotion) {
+        TryStartFetchDownloadableConfigs();
+        return;
+    }
+    _isConfigServiceReadyForPromotion = false;
+    _isDownloadedConfigsReadyForPromotion = false;
+    EmptyFolder(FolderPath(ConfigServiceStagingFolderName), "*");
+    _isConfigServiceFetchActive = true;
+    Log("Fetching configs from server via: " + service->ToString());
+    std::weak_ptr<VoConfigManager*> life = _life;
+    VoConfigService::Instance().FetchConfigs(
+        [life](const std::vector<IVoServerConfigData>& configs, const std::optional<std::string>& error) {
+            if (auto self = life.lock()) (*self)->OnFetchConfigs(configs, error);
+        });
+}
+
+void VoConfigManager::OnFetchConfigs(const std::vector<IVoServerConfigData>& configs,
+                                     const std::optional<std::string>& error) {
+    if (error) {
+        LogError("Configs fetch from server failed.");
+        _isConfigServiceFetchActive = false;
+        return;
+    }
+    Log("Configs fetched from config service. Saving/staging configs - count = " + std::to_string(configs.size()));
+    bool allSaved = true;
+    for (const IVoServerConfigData& config : configs) {
+        try {
+            // The id names a file: it must not reach outside the stage.
+            if (!VoIsPlainFileName(config.Id)) throw std::invalid_argument("Config id is not a plain file name: " + config.Id);
+            const std::string path = CreateConfigServiceStagingFilePath(config.Id);
+            VoFileUtils::EnsureFolderPathExistsForFile(path);
+            Log("Saving/staging config: " + config.Id + " to " + path);
+            VoFileUtils::WriteTextFile(path, config.Value, false);
+        } catch (const std::exception& exception) {
+            LogError(exception.what());
+            allSaved = false;
+        }
+    }
+    if (allSaved) {
+        Log(std::string("Config fetch successful: ") +
+            (configs.empty() ? std::string("<none fetched>")
+                             : "- promotion pending (count = " + std::to_string(configs.size()) + ")"));
+        _isConfigServiceReadyForPromotion = true;
+        TryStartFetchDownloadableConfigs();
+    } else {
+        Log("Config fetch failed to save all data");
+        EmptyFolder(FolderPath(ConfigServiceStagingFolderName), "*");
+    }
+    _isConfigServiceFetchActive = false;
+}
+
+// -- CDN -----------------------------------------------------------------------
+
+std::optional<std::vector<std::string>> VoConfigManager::ListInForce() {
+    if (!_hooks.ConfigDownloads) return std::nullopt;
+    std::optional<VoConfigDownloadsReference> reference = _hooks.ConfigDownloads();
+    if (!reference || !reference->File) return std::nullopt;
+    if (VoIsPlainFileName(reference->Guid)) {
+        const VoEngineFilePath staged = StagingPath(ConfigServiceStagingFolderName, reference->Guid);
+        if (VoFileUtils::FileExists(staged)) {
+            auto fresh = std::make_shared<VoConfigDownloads>();
+            fresh->TryLoadAdditive(staged, VoValueSource::Downloaded, true);
+            return fresh->Entries();
+        }
+    }
+    return reference->File->Entries();
+}
+
+void VoConfigManager::TryStartFetchDownloadableConfigs() {
+    // A check during a download would mark a half-finished stage ready and
+    // delete the files the download is about to complete.
+    if (_activeDownload) return;
+    const std::optional<std::vector<std::string>> list = ListInForce();
+    _isDownloadedConfigsReadyForPromotion = true;
+    if (!list || list->empty()) {
+        const std::vector<std::string> staged = GetDownloadedConfigStagingPathList();
+        VoFileUtils::DeleteFilesInPathList(&staged);
+        return;
+    }
+    const std::vector<std::string> staged = GetDownloadedConfigStagingPathList();
+    std::vector<std::string> alreadyStaged;
+    std::vector<std::string> downloads;
+    for (const std::string& entry : *list) {
+        const bool isStaged = std::any_of(staged.begin(), staged.end(),
+                                          [&](const std::string& path) { return FileNameOf(path) == entry; });
+        if (isStaged) {
+            alreadyStaged.push_back(entry);
+        } else {
+            downloads.push_back(std::string(CdnConfigPath) + "/" + entry);
+        }
+    }
+    for (const std::string& path : staged) {
+        if (std::find(alreadyStaged.begin(), alreadyStaged.end(), FileNameOf(path)) == alreadyStaged.end()) {
+            VoFileUtils::DeleteFileIfExists(path, false);
+        }
+    }
+    if (downloads.empty()) return;
+    _isDownloadedConfigsReadyForPromotion = false;
+    Log("Downloading configs from CDN : " + Cdn.ServerUrl + "  " + ListAsJson(downloads));
+    StartDownload(downloads);
+}
+
+std::vector<std::string> VoConfigManager::GetDownloadedConfigStagingPathList() {
+    const std::string folder = FolderPath(DownloadedConfigStagingFolderName);
+    std::vector<std::string> files = FilesIn(folder, "*.voa");
+    for (const std::string& file : FilesIn(folder, "*.voconfig")) files.push_back(file);
+    return files;
+}
+
+void VoConfigManager::StartDownload(const std::vector<std::string>& fileList) {
+    std::weak_ptr<VoConfigManager*> life = _life;
+    auto request = std::make_shared<VoDownloadFileGroupRequest>(
+        fileList, VoApplication::temporaryCachePath(), Cdn.ServerUrl, CdnFallback.ServerUrl,
+        [life](const VoDownloadFileGroupResponse& response) {
+            if (auto self = life.lock()) (*self)->OnDownloadFinished(response);
+        });
+    _activeDownload = request;
+    VoDebug::LogProd("Group download request : {0}", request->ToString());
+    VoServer::StartRequests({request});
+}
+
+void VoConfigManager::OnDownloadFinished(const VoDownloadFileGroupResponse& response) {
+    Log("Downloading configs from CDN complete: " + response.ToString());
+    if (!response.IsError && StageDownloadedConfigGroup(response)) _isDownloadedConfigsReadyForPromotion = true;
+    _activeDownload.reset();
+}
+
+bool VoConfigManager::StageDownloadedConfigGroup(const VoDownloadFileGroupResponse& response) {
+    Log("Staging downloaded configs");
+    bool success = true;
+    std::vector<std::string> stagedNames;
+    for (const VoDownloadFileResponse& file : response.Responses) {
+        bool staged = false;
+        if (!file.IsError && file.StagedPath) {
+            try {
+                const std::string name = FileNameOf(*file.StagedPath);
+                const std::string destination = CreateDownloadedConfigStagingFilePath(name);
+                VoFileUtils::EnsureFolderPathExistsForFile(destination);
+                VoFileUtils::MoveFile(*file.StagedPath, destination, false);
+                std::error_code error;
+                staged = fs::exists(destination, error) && !fs::exists(*file.StagedPath, error);
+                if (staged && std::find(stagedNames.begin(), stagedNames.end(), name) == stagedNames.end()) {
+                    stagedNames.push_back(name);
+                }
+            } catch (const std::exception& exception) {
+                LogError(exception.what());
+            }
+        }
+        success = success && staged;
+    }
+    std::string names;
+    for (size_t i = 0; i < stagedNames.size(); ++i) names += (i > 0 ? "," : "") + stagedNames[i];
+    Log(std::string("Staged configs: [") + (success ? "Success" : "Failed") + "] " + names);
+    return success;
+}
+
+// -- promotion -----------------------------------------------------------------
+
+bool VoConfigManager::IsConfigReadyForPromotion() const {
+    return !_isConfigServiceFetchActive && !_activeDownload && _isConfigServiceReadyForPromotion &&
+           _isDownloadedConfigsReadyForPromotion;
+}
+
+bool VoConfigManager::PrepareDownloadedConfigsForPromotion() {
+    const std::string tempFolder = FolderPath(DownloadedConfigTempPromotionFolderName);
+    EmptyFolder(tempFolder, "*.voconfig");
+    const std::vector<std::string> staged = GetDownloadedConfigStagingPathList();
+    if (staged.empty()) return true;
+    Log("Promoting pending from downloaded configs.  Count = " + std::to_string(staged.size()));
+    for (const std::string& path : staged) {
+        if (fs::path(path).extension() == kArchiveExtension) {
+            VoArchiveReaderOptions options;
+            options.OverwriteDestination = false;
+            options.GuidAsFilename = true;
+            options.Verbose = true;
+            std::vector<std::string> extracted;
+            std::optional<std::string> hash = VoArchive::Extract(path, tempFolder, options, extracted);
+            if (!hash) {
+                Log("Error extracting files from archive " + path + " to folder " + tempFolder);
+                VoFileUtils::DeleteFileIfExists(path, false);
+                EmptyFolder(tempFolder, "*.voconfig");
+                return false;
+            }
+            Log("Successfully extracted files from archive (hash=" + *hash + ") from " + path + " to folder " +
+                tempFolder);
+            continue;
+        }
+        const std::string guid = ServerKeyToGuid(path);
+        if (!VoIsPlainFileName(guid)) {
+            LogError("Skipping staged config with a key that is not a plain file name: " + path);
+            continue;
+        }
+        const std::string destination = CreateDownloadedConfigTempFilePath(guid + kConfigExtension);
+        Log("  Copying config : " + destination + " (\"" + guid + "\")");
+        VoFileUtils::EnsureFolderPathExistsForFile(destination);
+        std::error_code error;
+        if (!fs::exists(destination, error)) fs::copy_file(path, destination, error);
+        if (error) LogError("Could not copy " + path + " to " + destination + ": " + error.message());
+    }
+    return true;
+}
+
+void VoConfigManager::PromotePendingConfig() {
+    if (!IsConfigReadyForPromotion()) return;
+    _isDownloadedConfigsReadyForPromotion = false;
+    if (!PrepareDownloadedConfigsForPromotion()) return;
+    _isConfigServiceReadyForPromotion = false;
+
+    const std::string localFolder =
+        (fs::path(VoApplication::persistentDataPath()) / VoClientConfigFile::ClientConfigFolderName).string();
+    std::error_code error;
+    if (fs::is_directory(localFolder, error)) {
+        Log("Cleaning local config folder");
+        EmptyFolder(localFolder, "*.voconfig");
+        ReloadABTests();
+    }
+    PromoteFiles(FilesIn(FolderPath(DownloadedConfigTempPromotionFolderName), "*.voconfig"));
+    PromoteFiles(FilesIn(FolderPath(ConfigServiceStagingFolderName), "*.voconfig"));
+
+    if (_hooks.ResetCachedText) _hooks.ResetCachedText();
+    VoAssetDatabase::UnloadAllAssets();
+    ReloadABTests();
+}
+
+void VoConfigManager::PromoteFiles(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    Log("Promoting pending configs.  Count = " + std::to_string(files.size()));
+    for (const std::string& path : files) {
+        const std::string guid = ServerKeyToGuid(path);
+        const VoEngineFilePath destinationPath = VoClientConfigFile::CreateDownloadedFilePath(guid);
+        const std::string destination = destinationPath.GetPath();
+        if (destination.empty()) continue;  // not a plain name: refused (and logged) by the path maker
+        Log("  promoting config : " + destination + " (\"" + guid + "\")");
+        VoFileUtils::EnsureFolderPathExistsForFile(destination);
+        VoFileUtils::DeleteFileIfExists(destination, false);
+        VoFileUtils::MoveFile(path, destination, false);
+    }
+}
+
+// -- events and helpers --------------------------------------------------------
+
+void VoConfigManager::OnApplicationQuit() {
+    EmptyFolder(FolderPath(ConfigServiceStagingFolderName), "*");
+}
+
+void VoConfigManager::ReloadABTests() {
+    if (_hooks.ReloadABTests) _hooks.ReloadABTests();
+}
+
+void VoConfigManager::EmptyFolder(const std::string& folder, const char* pattern) {
+    for (const std::string& file : FilesIn(folder, pattern)) VoFileUtils::DeleteFileIfExists(file, false);
+}

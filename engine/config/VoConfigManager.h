@@ -1,0 +1,111 @@
+#pragma once
+// Keeps the downloaded layer of the config files (persistent "Config") up to
+// date without changing it under a running screen: fetches configs from the
+// remote-config service and files from the CDN, stages both in the
+// temporary cache, and replaces the whole downloaded layer in one step
+// (PromotePendingConfig) while the game switches screens. Main thread only;
+// only the creation of the instance is locked.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/config/VoConfigService.h"
+#include "engine/config/VoDownloadFileGroupRequest.h"
+
+class VoConfigDownloads;
+
+// The base address of one server.
+struct VoServerSettings {
+    std::string ServerUrl;
+};
+
+// The config-downloads file that the application config points to.
+struct VoConfigDownloadsReference {
+    std::string Guid;
+    std::shared_ptr<VoConfigDownloads> File;
+};
+
+// What the manager calls of other subsystems; a missing hook does nothing
+// (ConfigDownloads: the list counts as missing).
+struct VoConfigManagerHooks {
+    std::function<std::optional<VoConfigDownloadsReference>()> ConfigDownloads;
+    std::function<void()> ReloadABTests;
+    std::function<void()> ResetCachedText;
+};
+
+class VoConfigManager {
+public:
+    static constexpr const char* ConfigServiceStagingFolderName = "ConfigStage";
+    static constexpr const char* DownloadedConfigStagingFolderName = "ConfigStageCdn";
+    static constexpr const char* DownloadedConfigTempPromotionFolderName = "ConfigCdnTmp";
+    static constexpr const char* CdnConfigPath = "Config";
+
+    // Created on first use under a lock.
+    static VoConfigManager& Instance();
+    static void Touch() { (void)Instance(); }
+    static void Start() { Instance().TryStartFetchFromConfigService(); }
+
+    // Subscribes to the application's events when the application exists.
+    explicit VoConfigManager(VoConfigManagerHooks hooks = {});
+    ~VoConfigManager();
+    VoConfigManager(const VoConfigManager&) = delete;
+    VoConfigManager& operator=(const VoConfigManager&) = delete;
+
+    void SetHooks(VoConfigManagerHooks hooks) { _hooks = std::move(hooks); }
+
+    void TryStartFetchConfigs() { TryStartFetchFromConfigService(); }
+    void TryStartFetchFromConfigService();
+    void TryStartFetchDownloadableConfigs();
+    bool IsConfigReadyForPromotion() const;
+    void PromotePendingConfig();
+
+    bool IsConfigServiceFetchActive() const noexcept { return _isConfigServiceFetchActive; }
+    void SetIsConfigServiceFetchActive(bool value) noexcept { _isConfigServiceFetchActive = value; }
+    bool IsConfigServiceReadyForPromotion() const noexcept { return _isConfigServiceReadyForPromotion; }
+    void SetIsConfigServiceReadyForPromotion(bool value) noexcept { _isConfigServiceReadyForPromotion = value; }
+    bool IsDownloadedConfigsReadyForPromotion() const noexcept { return _isDownloadedConfigsReadyForPromotion; }
+    void SetIsDownloadedConfigsReadyForPromotion(bool value) noexcept { _isDownloadedConfigsReadyForPromotion = value; }
+    bool IsCdnDownloadActive() const noexcept { return _activeDownload != nullptr; }
+
+    // Complete paths in the temporary cache; a name without extension gets
+    // ".voconfig"; an empty name gives the folder itself.
+    static std::string CreateConfigServiceStagingFilePath(const std::string& fileName);
+    static std::string CreateDownloadedConfigStagingFilePath(const std::string& fileName);
+    static std::string CreateDownloadedConfigTempFilePath(const std::string& fileName);
+    static std::string ServerKeyToGuid(const std::string& path);
+
+    // Application events.
+    void OnApplicationLaunched() { TryStartFetchFromConfigService(); }
+    void OnSessionStarted() { TryStartFetchFromConfigService(); }
+    void OnApplicationQuit();
+
+    VoServerSettings Cdn;
+    VoServerSettings CdnFallback;
+
+private:
+    struct Subscription;
+
+    void OnFetchConfigs(const std::vector<IVoServerConfigData>& configs, const std::optional<std::string>& error);
+    std::optional<std::vector<std::string>> ListInForce();
+    void StartDownload(const std::vector<std::string>& fileList);
+    void OnDownloadFinished(const VoDownloadFileGroupResponse& response);
+    bool StageDownloadedConfigGroup(const VoDownloadFileGroupResponse& response);
+    bool PrepareDownloadedConfigsForPromotion();
+    void PromoteFiles(const std::vector<std::string>& files);
+    void ReloadABTests();
+
+    static std::vector<std::string> GetDownloadedConfigStagingPathList();
+    static void EmptyFolder(const std::string& folder, const char* pattern);
+
+    VoConfigManagerHooks _hooks;
+    std::shared_ptr<VoDownloadFileGroupRequest> _activeDownload;
+    bool _isConfigServiceFetchActive = false;
+    bool _isConfigServiceReadyForPromotion = false;
+    bool _isDownloadedConfigsReadyForPromotion = false;
+    // Callbacks that arrive after the manager is gone find it expired.
+    std::shared_ptr<VoConfigManager*> _life;
+    std::unique_ptr<Subscription> _subscription;
+};

@@ -1,0 +1,30 @@
+#include "engine/core/VoMinimalMain.h"
+
+#include "engine/core/VoDebug.h"
+#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/VoYield.h"
+#include "platform/engine/FrameDriver.h"
+
+VO_REGISTER_TYPE_IN(::VoModuleNames::Game, VoMinimalMain, void, "").Implements<IVoMain>();
+
+VoMinimalMainState::VoMinimalMainState() : VoState("VoMinimalMainState") {}
+
+VoYieldInstruction* VoMinimalMainState::DoStart(const std::string& previousStateName,
+                                                const std::any& dataFromPrevState) {
+    VoDebug::LogProd(StartedMessage);
+    platform::FrameDriver::RequestQuit();
+    return VoYield::ContinueImmediately().Get();
+}
+
+const VoType* VoMinimalMain::RegisteredType() {
+    return VoTypeOf<VoMinimalMain>();
+}
+
+std::shared_ptr<VoState> VoMinimalMain::CreateFirstState() {
+    return std::make_shared<VoMinimalMainState>();
+}
+
+std::unique_ptr<VoPlayer> VoMinimalMain::CreatePlayerWithId(const std::string& playerId, bool authenticated) {
+    return nullptr;
+}
+

@@ -1,0 +1,352 @@
+// The config manager against scripted fakes of the remote-config service, the
+// archive reader and the group download, in a fresh folder per test.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ConfigFileTestSupport.h"
+#include "engine/config/VoApplicationConfigBinding.h"
+#include "engine/config/VoAppConfig.h"
+#include "engine/config/VoArchive.h"
+#include "engine/config/VoConfigDownloads.h"
+#include "engine/config/VoConfigManager.h"
+#include "engine/config/VoConfigService.h"
+#include "engine/config/VoDownloadFileGroupRequest.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/PlatformLog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FakeConfigService final : public IVoConfigService {
+public:
+    std::string Name() const override { return "FakeConfigService"; }
+    void FetchConfigs(VoOnFetchConfigs callback) override {
+        ++fetches;
+        pending = std::move(callback);
+    }
+    void Reply(const std::vector<IVoServerConfigData>& configs) { std::exchange(pending, nullptr)(configs, std::nullopt); }
+    void Fail() { std::exchange(pending, nullptr)({}, std::string("offline")); }
+
+    int fetches = 0;
+    VoOnFetchConfigs pending;
+};
+
+struct CapturedLog {
+    CapturedLog() : sink(std::make_shared<platform::CapturingLogSink>()) { previous = platform::PlatformLog::SetSink(sink); }
+    ~CapturedLog() { platform::PlatformLog::SetSink(previous); }
+    std::shared_ptr<platform::CapturingLogSink> sink;
+    std::shared_ptr<platform::LogSink> previous;
+};
+
+class VoConfigManagerTest : public ::testing::Test {
+protected:
+    VoConfigManagerTest() {
+        service = std::make_shared<FakeConfigService>();
+        VoConfigService::Instance().SetService(service);
+        VoServer::SetRequestStarter([this](const std::shared_ptr<VoDownloadFileGroupRequest>& request) {
+            request->MarkStarted();
+            requests.push_back(request);
+        });
+        VoArchive::SetExtractor([this](const std::string& archive, const std::string& folder,
+                                       const VoArchiveReaderOptions& options, std::vector<std::string>& extracted) {
+            archiveOptions = options;
+            auto found = archives.find(fs::path(archive).filename().string());
+            if (found == archives.end()) return std::optional<std::string>();
+            for (const auto& [name, text] : found->second) {
+                const fs::path path = fs::path(folder) / name;
+                if (!options.OverwriteDestination && fs::exists(path)) continue;
+                Write(path, text);
+                extracted.push_back(path.string());
+            }
+            return std::optional<std::string>("hash-1");
+        });
+        VoConfigManagerHooks hooks;
+        hooks.ConfigDownloads = [this]() -> std::optional<VoConfigDownloadsReference> {
+            if (!downloadsJson) return std::nullopt;
+            auto file = std::make_shared<VoConfigDownloads>();
+            file->DecodeJson(*downloadsJson, VoValueSource::AppBundle);
+            return VoConfigDownloadsReference{"g-downloads", file};
+        };
+        hooks.ReloadABTests = [this] { ++abReloads; };
+        manager = std::make_unique<VoConfigManager>(hooks);
+        manager->Cdn.ServerUrl = "https://cdn.test";
+        manager->CdnFallback.ServerUrl = "https://fallback.test";
+    }
+
+    ~VoConfigManagerTest() override {
+        manager.reset();
+        VoConfigService::Instance().SetService(nullptr);
+        VoServer::SetRequestStarter(nullptr);
+        VoArchive::SetExtractor(nullptr);
+    }
+
+    static fs::path Cache(const std::string& relative) {
+        return fs::path(platform::Application::GetTemporaryCachePath()) / relative;
+    }
+    static fs::path Local(const std::string& relative) {
+        return fs::path(platform::Application::GetPersistentDataPath()) / "Config" / relative;
+    }
+    static void Write(const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static bool Holds(const fs::path& path, const std::string& text) {
+        return fs::exists(path) && ConfigFolders::Read(path).find(text) != std::string::npos;
+    }
+
+    // Finishes the active download: every listed file arrives in "Downloaded".
+    void FinishDownload(const std::map<std::string, std::string>& texts) {
+        ASSERT_FALSE(requests.empty());
+        auto request = requests.back();
+        VoDownloadFileGroupResponse response;
+        for (const std::string& serverPath : request->FileList()) {
+            const std::string name = fs::path(serverPath).filename().string();
+            VoDownloadFileResponse file;
+            auto found = texts.find(name);
+            if (found == texts.end()) {
+                file.IsError = true;
+            } else {
+                const fs::path staged = Cache("Downloaded/" + name);
+                Write(staged, found->second);
+                file.StagedPath = staged.string();
+            }
+            response.Responses.push_back(file);
+        }
+        request->Complete(response);
+    }
+
+    LookupTableFolders folders;
+    CapturedLog log;
+    std::shared_ptr<FakeConfigService> service;
+    std::vector<std::shared_ptr<VoDownloadFileGroupRequest>> requests;
+    std::map<std::string, std::map<std::string, std::string>> archives;
+    VoArchiveReaderOptions archiveOptions;
+    std::optional<std::string> downloadsJson;
+    int abReloads = 0;
+    std::unique_ptr<VoConfigManager> manager;
+};
+
+TEST_F(VoConfigManagerTest, NoopPeerFetchesNothingAndLeavesEveryFlag) {
+    VoConfigService::Instance().SetService(nullptr);
+    EXPECT_EQ(VoConfigService::Instance().Service()->Name(), "VoNoopConfigService");
+    manager->OnApplicationLaunched();
+    manager->OnSessionStarted();
+    EXPECT_FALSE(manager->IsConfigServiceFetchActive());
+    EXPECT_FALSE(manager->IsConfigServiceReadyForPromotion());
+    EXPECT_FALSE(manager->IsDownloadedConfigsReadyForPromotion());
+    EXPECT_FALSE(manager->IsConfigReadyForPromotion());
+    EXPECT_EQ(service->fetches, 0);
+}
+
+TEST_F(VoConfigManagerTest, ZeroFilesFetchedThenPromotionEmptiesTheDownloadedLayer) {
+    Write(Local("g-game.voconfig"), "{}");
+    Write(Local("notes.txt"), "kept");
+    manager->TryStartFetchConfigs();
+    EXPECT_TRUE(manager->IsConfigServiceFetchActive());
+    EXPECT_FALSE(manager->IsConfigReadyForPromotion());
+    service->Reply({});
+    EXPECT_FALSE(manager->IsConfigServiceFetchActive());
+    EXPECT_TRUE(manager->IsConfigServiceReadyForPromotion());
+    EXPECT_TRUE(manager->IsDownloadedConfigsReadyForPromotion());
+    ASSERT_TRUE(manager->IsConfigReadyForPromotion());
+    EXPECT_TRUE(LogHas(log, "VoConfigManager : Config fetch successful: <none fetched>"));
+
+    manager->PromotePendingConfig();
+    EXPECT_FALSE(fs::exists(Local("g-game.voconfig")));
+    EXPECT_TRUE(fs::exists(Local("notes.txt")));
+    EXPECT_FALSE(manager->IsConfigReadyForPromotion());
+    EXPECT_TRUE(LogHas(log, "VoConfigManager : Cleaning local config folder"));
+    EXPECT_GE(abReloads, 3);  // construction, the cleaned folder, after promotion
+}
+
+TEST_F(VoConfigManagerTest, ServiceFileBeatsCdnFileOfTheSameGuid) {
+    downloadsJson = R"({"Configs": ["Game.voconfig"]})";
+    manager->TryStartFetchConfigs();
+    service->Reply({{"g-game", R"({"From": "service"})"}});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]->FileList(), std::vector<std::string>{"Config/Game.voconfig"});
+    EXPECT_EQ(requests[0]->Url(), "https://cdn.test");
+    EXPECT_EQ(requests[0]->FallbackUrl(), "https://fallback.test");
+    EXPECT_FALSE(manager->IsConfigReadyForPromotion());
+
+    FinishDownload({{"Game.voconfig", R"({"From": "cdn"})"}});
+    EXPECT_TRUE(fs::exists(Cache("ConfigStageCdn/Game.voconfig")));
+    EXPECT_FALSE(fs::exists(Cache("Downloaded/Game.voconfig")));
+    ASSERT_TRUE(manager->IsConfigReadyForPromotion());
+
+    manager->PromotePendingConfig();
+    // The CDN file was named by its file name, which the lookup table maps to its GUID.
+    EXPECT_TRUE(Holds(Local("g-game.voconfig"), "service"));
+    EXPECT_TRUE(LogHas(log, "Server key=Game was a Filename that maps to GUID=g-game"));
+    EXPECT_FALSE(fs::exists(Cache("ConfigStage/g-game.voconfig")));
+}
+
+TEST_F(VoConfigManagerTest, ArchiveBeatsSingleFileAndUnknownKeysKeepTheirName) {
+    downloadsJson = R"({"Configs": ["Game.voconfig", "pack.voa", "Extra.voconfig"]})";
+    archives["pack.voa"] = {{"g-game.voconfig", R"({"From": "archive"})"}};
+    manager->TryStartFetchConfigs();
+    service->Reply({});
+    FinishDownload({{"Game.voconfig", R"({"From": "cdn"})"}, {"pack.voa", "packed"}, {"Extra.voconfig", "{}"}});
+    ASSERT_TRUE(manager->IsConfigReadyForPromotion());
+
+    manager->PromotePendingConfig();
+    EXPECT_TRUE(Holds(Local("g-game.voconfig"), "archive"));
+    EXPECT_TRUE(fs::exists(Local("Extra.voconfig")));
+    EXPECT_FALSE(archiveOptions.OverwriteDestination);
+    EXPECT_TRUE(archiveOptions.GuidAsFilename);
+    EXPECT_TRUE(LogHas(log, "Successfully extracted files from archive (hash=hash-1)"));
+}
+
+TEST_F(VoConfigManagerTest, StagedFilesStartNoDownloadAndUnlistedOnesAreDeleted) {
+    downloadsJson = R"({"Configs": ["Game.voconfig"]})";
+    Write(Cache("ConfigStageCdn/Game.voconfig"), "{}");
+    Write(Cache("ConfigStageCdn/Old.voconfig"), "{}");
+    Write(Cache("ConfigStageCdn/old.voa"), "x");
+    manager->TryStartFetchConfigs();
+    service->Reply({});
+    EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(manager->IsDownloadedConfigsReadyForPromotion());
+    EXPECT_TRUE(fs::exists(Cache("ConfigStageCdn/Game.voconfig")));
+    EXPECT_FALSE(fs::exists(Cache("ConfigStageCdn/Old.voconfig")));
+    EXPECT_FALSE(fs::exists(Cache("ConfigStageCdn/old.voa")));
+
+    // A missing list empties the CDN stage.
+    downloadsJson.reset();
+    manager->TryStartFetchDownloadableConfigs();
+    EXPECT_FALSE(fs::exists(Cache("ConfigStageCdn/Game.voconfig")));
+    EXPECT_TRUE(manager->IsDownloadedConfigsReadyForPromotion());
+}
+
+TEST_F(VoConfigManagerTest, StagedCopyOfTheDownloadListReplacesTheListInForce) {
+    downloadsJson = R"({"Configs": ["Game.voconfig"]})";
+    manager->TryStartFetchConfigs();
+    service->Reply({{"g-downloads", R"({"Configs": ["New.voconfig", "New.voconfig"]})"}});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]->FileList(), std::vector<std::string>{"Config/New.voconfig"});
+}
+
+TEST_F(VoConfigManagerTest, FailedExtractionDeletesTheArchiveAndKeepsTheServiceStage) {
+    downloadsJson = R"({"Configs": ["broken.voa"]})";
+    Write(Cache("ConfigStageCdn/broken.voa"), "not an archive");
+    Write(Local("g-game.voconfig"), "local");
+    manager->TryStartFetchConfigs();
+    service->Reply({{"g-levels-a", "{}"}});
+    ASSERT_TRUE(manager->IsConfigReadyForPromotion());
+
+    manager->PromotePendingConfig();
+    EXPECT_FALSE(fs::exists(Cache("ConfigStageCdn/broken.voa")));
+    EXPECT_TRUE(manager->IsConfigServiceReadyForPromotion());
+    EXPECT_FALSE(manager->IsDownloadedConfigsReadyForPromotion());
+    EXPECT_TRUE(Holds(Local("g-game.voconfig"), "local"));
+    EXPECT_TRUE(fs::exists(Cache("ConfigStage/g-levels-a.voconfig")));
+    EXPECT_TRUE(LogHas(log, "VoConfigManager : Error extracting files from archive "));
+
+    // The next try fetches nothing from the service again: the waiting stage
+    // only starts a new CDN check, which downloads the archive anew.
+    manager->TryStartFetchConfigs();
+    EXPECT_EQ(service->fetches, 1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]->FileList(), std::vector<std::string>{"Config/broken.voa"});
+}
+
+TEST_F(VoConfigManagerTest, NothingChangesWhileADownloadIsActive) {
+    downloadsJson = R"({"Configs": ["Game.voconfig", "Staged.voconfig"]})";
+    Write(Cache("ConfigStageCdn/Staged.voconfig"), "{}");
+    Write(Local("g-game.voconfig"), "local");
+    manager->TryStartFetchConfigs();
+    service->Reply({});
+    ASSERT_TRUE(manager->IsCdnDownloadActive());
+    EXPECT_FALSE(manager->IsDownloadedConfigsReadyForPromotion());
+
+    manager->PromotePendingConfig();
+    EXPECT_TRUE(Holds(Local("g-game.voconfig"), "local"));
+
+    // A second check during the download neither marks the stage ready nor
+    // deletes what is staged, and starts no second download.
+    downloadsJson.reset();
+    manager->TryStartFetchDownloadableConfigs();
+    EXPECT_FALSE(manager->IsDownloadedConfigsReadyForPromotion());
+    EXPECT_TRUE(fs::exists(Cache("ConfigStageCdn/Staged.voconfig")));
+    EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST_F(VoConfigManagerTest, FailedDownloadKeepsTheCdnSideNotReady) {
+    downloadsJson = R"({"Configs": ["Game.voconfig"]})";
+    manager->TryStartFetchConfigs();
+    service->Reply({});
+    FinishDownload({});
+    EXPECT_FALSE(manager->IsCdnDownloadActive());
+    EXPECT_FALSE(manager->IsDownloadedConfigsReadyForPromotion());
+    EXPECT_FALSE(manager->IsConfigReadyForPromotion());
+    EXPECT_TRUE(LogHas(log, "VoConfigManager : Staged configs: [Failed] "));
+}
+
+TEST_F(VoConfigManagerTest, ConfigIdsThatAreNotPlainFileNamesDiscardTheStage) {
+    manager->TryStartFetchConfigs();
+    service->Reply({{"ok", "{}"}, {"../escaped", "{}"}, {"a/b", "{}"}});
+    EXPECT_FALSE(manager->IsConfigServiceReadyForPromotion());
+    EXPECT_FALSE(manager->IsConfigServiceFetchActive());
+    EXPECT_FALSE(fs::exists(Cache("escaped.voconfig")));
+    EXPECT_FALSE(fs::exists(Cache("ConfigStage/ok.voconfig")));
+    EXPECT_TRUE(LogHas(log, "VoConfigManager : Config fetch failed to save all data"));
+}
+
+TEST_F(VoConfigManagerTest, ServiceErrorLeavesTheFetchInactiveSoTheNextSessionFetches) {
+    manager->TryStartFetchConfigs();
+    manager->OnSessionStarted();  // a fetch is already active
+    EXPECT_EQ(service->fetches, 1);
+    service->Fail();
+    EXPECT_FALSE(manager->IsConfigServiceFetchActive());
+    EXPECT_FALSE(manager->IsConfigServiceReadyForPromotion());
+    EXPECT_TRUE(LogHas(log, "VoConfigManager : Configs fetch from server failed."));
+    manager->OnSessionStarted();
+    EXPECT_EQ(service->fetches, 2);
+}
+
+TEST_F(VoConfigManagerTest, QuitEmptiesTheServiceStage) {
+    manager->TryStartFetchConfigs();
+    service->Reply({{"g-levels-a", "{}"}});
+    ASSERT_TRUE(fs::exists(Cache("ConfigStage/g-levels-a.voconfig")));
+    manager->OnApplicationQuit();
+    EXPECT_FALSE(fs::exists(Cache("ConfigStage/g-levels-a.voconfig")));
+}
+
+TEST_F(VoConfigManagerTest, StagingPathsLieInTheirCacheFolders) {
+    const std::string cache = platform::Application::GetTemporaryCachePath();
+    EXPECT_EQ(VoConfigManager::CreateConfigServiceStagingFilePath("abc"), cache + "/ConfigStage/abc.voconfig");
+    EXPECT_EQ(VoConfigManager::CreateDownloadedConfigStagingFilePath("pack.voa"), cache + "/ConfigStageCdn/pack.voa");
+    EXPECT_EQ(VoConfigManager::CreateDownloadedConfigTempFilePath("g.voconfig"), cache + "/ConfigCdnTmp/g.voconfig");
+    EXPECT_EQ(fs::path(VoConfigManager::CreateDownloadedConfigTempFilePath("")).filename().string().find("ConfigCdnTmp"),
+              0u);
+}
+
+// The application config as start-up reads it.
+TEST(VoApplicationConfigBindingTest, StackTraceEntriesMapToTheEngineLevels) {
+    ConfigFolders folders;
+    auto config = std::make_shared<VoAppConfig>("Other", "Config");
+    config->DecodeJson(R"({"MainClass": "M", "BuildNumber": 87, "LogStackTraceConfig": [
+        {"LogType": "Error", "StackTraceLogType": 2}, {"LogType": "Log", "StackTraceLogType": 1},
+        {"LogType": "Exception", "StackTraceLogType": 0}]})",
+                       VoValueSource::AppBundle);
+    const VoApplicationConfigView view = VoApplicationConfigBinding::ReadView(*config);
+    EXPECT_EQ(view.MainClass, "M");
+    EXPECT_EQ(view.BuildNumber, "87");
+    ASSERT_TRUE(view.LogStackTraceConfig);
+    ASSERT_EQ(view.LogStackTraceConfig->size(), 3u);
+    EXPECT_EQ((*view.LogStackTraceConfig)[0].Level, platform::LogLevel::Error);
+    EXPECT_EQ((*view.LogStackTraceConfig)[0].Type, platform::StackTraceLogType::Full);
+    EXPECT_EQ((*view.LogStackTraceConfig)[1].Level, platform::LogLevel::Log);
+    EXPECT_EQ((*view.LogStackTraceConfig)[1].Type, platform::StackTraceLogType::ScriptOnly);
+    EXPECT_EQ((*view.LogStackTraceConfig)[2].Level, platform::LogLevel::Error);
+    EXPECT_FALSE(view.ApplyDefaultRefreshRate);
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+// Start-up of the application object: the load-time hook, the wake, the main
+// class by name, the first state, and the focus, pause and quit callbacks.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/core/IVoMain.h"
+#include "engine/core/VoApplication.h"
+#include "engine/core/VoAssert.h"
+#include "engine/core/VoLoopPhase.h"
+#include "engine/core/VoMasterLoopRunner.h"
+#include "engine/core/VoPlayer.h"
+#include "engine/core/VoPlayerManager.h"
+#include "engine/core/VoState.h"
+#include "engine/core/VoStateMachine.h"
+#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/VoYield.h"
+#include "platform/engine/FrameDriver.h"
+#include "platform/engine/PlatformLog.h"
+#include "platform/engine/Preferences.h"
+#include "platform/engine/World.h"
+
+namespace {
+
+// One ordered record of what start-up did: log lines and the test main's steps.
+std::vector<std::string>& Trace() {
+    static std::vector<std::string> trace;
+    return trace;
+}
+
+// Preferences kept in memory; counts the writes to storage.
+class CountingPreferencesStore final : public platform::MemoryPreferencesStore {
+public:
+    void Store(const Entries& entries) override {
+        ++saves;
+        MemoryPreferencesStore::Store(entries);
+    }
+    std::string Saved(const std::string& key) {
+        Entries entries = Load();
+        auto found = entries.find(key);
+        if (found == entries.end()) return {};
+        const std::string* text = std::get_if<std::string>(&found->second);
+        return text != nullptr ? *text : std::string();
+    }
+    int saves = 0;
+};
+
+int& PlayerSaves() {
+    static int saves = 0;
+    return saves;
+}
+
+// A save record that only counts how often it is asked to save.
+class CountingPlayerData final : public IVoPlayerData {
+public:
+    explicit CountingPlayerData(std::string playerId) : _playerId(std::move(playerId)) {}
+    const std::string& PlayerId() const override { return _playerId; }
+    VoEngineFilePath MainPath() const override { return {}; }
+    void LoadCombinedFixed(bool) override {}
+    bool SaveIfDirty() override {
+        ++PlayerSaves();
+        return true;
+    }
+    void SaveCopy(const VoEngineFilePath&, bool) override {}
+    void DeleteAllLocalFiles() override {}
+    std::string ToString() const override { return _playerId; }
+
+private:
+    std::string _playerId;
+};
+
+std::unique_ptr<VoPlayer> MakeCountingPlayer(const std::string& playerId, bool authenticated) {
+    VoPlayerDataTypeInfo type{"CountingPlayerData",
+                              [](const std::string& id) { return std::make_shared<CountingPlayerData>(id); }};
+    return std::make_unique<VoPlayer>(playerId, authenticated, type);
+}
+
+class CountingPlayerCreator final : public IVoPlayerCreator {
+public:
+    std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string& playerId, bool authenticated) override {
+        return MakeCountingPlayer(playerId, authenticated);
+    }
+};
+
+class StartupTestState final : public VoState {
+public:
+    StartupTestState() : VoState("StartupTestState") {}
+    VoYieldInstruction* DoStart(const std::string&, const std::any&) override {
+        Trace().push_back("DoStart");
+        return VoYield::ContinueImmediately().Get();
+    }
+};
+
+// Subscribes to every event in its constructor, as the game's main class does.
+class StartupTestMain final : public IVoMain {
+public:
+    StartupTestMain() {
+        Trace().push_back("Main()");
+        auto app = VoApplication::LiveInstance();
+        if (!app) return;
+        app->SubscribeApplicationLaunched([](VoApplication&, const VoEventArgs&) { Trace().push_back("Launched"); });
+        app->SubscribeSessionStarted([](VoApplication&, const VoEventArgs&) { Trace().push_back("SessionStarted"); });
+        app->SubscribeSessionEnded([](VoApplication&, const VoEventArgs&) { Trace().push_back("SessionEnded"); });
+        app->SubscribeApplicationQuit([](VoApplication&, const VoEventArgs&) { Trace().push_back("QuitEvent"); });
+    }
+    std::shared_ptr<VoState> CreateFirstState() override { return std::make_shared<StartupTestState>(); }
+    std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string& playerId, bool authenticated) override {
+        return MakeCountingPlayer(playerId, authenticated);
+    }
+};
+
+class StartupNullStateMain final : public IVoMain {
+public:
+    std::shared_ptr<VoState> CreateFirstState() override { return nullptr; }
+    std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string&, bool) override { return nullptr; }
+};
+
+class StartupNotAMain {};
+
+class StartupNeedsArgumentMain final : public IVoMain {
+public:
+    explicit StartupNeedsArgumentMain(int) {}
+    std::shared_ptr<VoState> CreateFirstState() override { return std::make_shared<StartupTestState>(); }
+    std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string&, bool) override { return nullptr; }
+};
+
+}  // namespace
+
+VO_REGISTER_TYPE_IN(::VoModuleNames::Game, StartupTestMain, void, "").Implements<IVoMain>();
+VO_REGISTER_TYPE_IN(::VoModuleNames::Game, StartupNullStateMain, void, "").Implements<IVoMain>();
+VO_REGISTER_TYPE_IN(::VoModuleNames::Game, StartupNotAMain, void, "");
+VO_REGISTER_TYPE_IN(::VoModuleNames::Game, StartupNeedsArgumentMain, void, "")
+    .Constructor<int>()
+    .Implements<IVoMain>();
+
+namespace {
+
+const char* const kLaunchLabels[] = {
+    "Product Name: ", "Id: ",           "Version: ",          "Build Number: ",         "Platform: ",
+    "Company: ",      "System Language: ", "Build GUID: ",    "API Version: ",          "Installer Name: ",
+    "Install Mode: ", "Build Tags: ",   "Data Path: ",        "Persistent Data Path: ", "Temporary Cache Path: ",
+    "Streaming Assets Path: ", "Install ID: ", "Screen Resolution: (", "Server Environment: ",
+};
+
+class VoApplicationStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::World::Reset();
+        VoMasterLoopPhase::Set(VoLoopPhase::Update);
+        Trace().clear();
+        _previousSink = platform::PlatformLog::SetSink(std::make_shared<platform::CapturingLogSink>());
+        _subscription = platform::PlatformLog::Subscribe(
+            [](const std::string& text, const std::string&, platform::LogLevel) { Trace().push_back(text); });
+        VoAssert::SetFailureHook([this](const std::string& message) { assertions.push_back(message); });
+        for (auto level : {platform::LogLevel::Log, platform::LogLevel::Warning, platform::LogLevel::Error}) {
+            _previousTraces.push_back(platform::PlatformLog::GetStackTraceLogType(level));
+        }
+        preferences = std::make_shared<CountingPreferencesStore>();
+        platform::Preferences::SetStore(preferences);
+        VoPlayerManager::Instance().ResetForTests();
+        PlayerSaves() = 0;
+        config.MainClass = "StartupTestMain";
+        config.BundleVersion = "1.4.2";
+        config.BuildNumber = "87";
+        InstallHooks();
+    }
+
+    void TearDown() override {
+        platform::World::Reset();
+        VoApplication::SetHooks({});
+        VoPlayerManager::Instance().ResetForTests();
+        VoPlayerManager::SetMain(nullptr);
+        platform::Preferences::SetStore(std::make_shared<platform::MemoryPreferencesStore>());
+        VoAssert::SetFailureHook(nullptr);
+        platform::PlatformLog::Unsubscribe(_subscription);
+        platform::PlatformLog::SetSink(_previousSink);
+        int i = 0;
+        for (auto level : {platform::LogLevel::Log, platform::LogLevel::Warning, platform::LogLevel::Error}) {
+            platform::PlatformLog::SetStackTraceLogType(level, _previousTraces[i++]);
+        }
+    }
+
+    void InstallHooks() {
+        VoApplicationHooks hooks;
+        hooks.ReadAppConfig = [this] { return config; };
+        hooks.TouchSoundManager = [] { Trace().push_back("SoundManager"); };
+        hooks.ServerEnvironment = [] { return std::string("qa"); };
+        VoApplication::SetHooks(hooks);
+    }
+
+    static std::shared_ptr<VoApplication> App() { return VoApplication::LiveInstance(); }
+
+    static int IndexOf(const std::string& fragment) {
+        const auto& trace = Trace();
+        for (size_t i = 0; i < trace.size(); ++i) {
+            if (trace[i].find(fragment) != std::string::npos) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    static int CountOf(const std::string& fragment) {
+        return static_cast<int>(std::count_if(Trace().begin(), Trace().end(), [&](const std::string& line) {
+            return line.find(fragment) != std::string::npos;
+        }));
+    }
+
+    VoApplicationConfigView config;
+    std::shared_ptr<CountingPreferencesStore> preferences;
+    std::vector<std::string> assertions;
+
+private:
+    std::shared_ptr<platform::LogSink> _previousSink;
+    int _subscription = 0;
+    std::vector<platform::StackTraceLogType> _previousTraces;
+};
+
+TEST_F(VoApplicationStartupTest, StartsInOrderAndRunsTheFirstStateOnTheNextUpdate) {
+    VoApplication::OnRuntimeMethodLoad();
+
+    ASSERT_FALSE(Trace().empty());
+    EXPECT_NE(Trace().front().find("Initializing Application"), std::string::npos);
+    int previous = IndexOf("Initializing Application");
+    for (const char* label : kLaunchLabels) {
+        const int at = IndexOf(label);
+        EXPECT_GT(at, previous) << label;
+        previous = at;
+    }
+    EXPECT_NE(IndexOf("Version: 1.4.2"), -1);
+    EXPECT_NE(IndexOf("Build Number: 87"), -1);
+    EXPECT_NE(IndexOf("Screen Resolution: (1080, 1920), DPI=440"), -1);
+    EXPECT_NE(IndexOf("Server Environment: qa"), -1);
+    EXPECT_GT(IndexOf("SoundManager"), previous);
+    EXPECT_GT(IndexOf("Main()"), IndexOf("SoundManager"));
+    EXPECT_GT(IndexOf("Launched"), IndexOf("Main()"));
+    EXPECT_EQ(IndexOf("DoStart"), -1);
+
+    auto app = App();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->GetSceneObject()->GetName(), "_Application");
+    EXPECT_NE(platform::World::Find("_LoopRunner"), nullptr);
+    ASSERT_NE(app->Main(), nullptr);
+    ASSERT_NE(app->StateMachine(), nullptr);
+    EXPECT_EQ(app->StateMachine()->Name(), "Master_State_Machine");
+
+    platform::FrameDriver::RunFrame(1.0f / 60.0f);
+    EXPECT_GT(IndexOf("DoStart"), IndexOf("Launched"));
+    EXPECT_EQ(CountOf("DoStart"), 1);
+    EXPECT_TRUE(assertions.empty());
+}
+
+TEST_F(VoApplicationStartupTest, InstallIdIsCreatedOnceAndSavedAtOnce) {
+    VoApplication::OnRuntimeMethodLoad();
+    const std::string id = preferences->Saved("VoApplication_InstallId");
+    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << id;
+    EXPECT_EQ(preferences->saves, 1);
+    EXPECT_NE(IndexOf("Install ID: " + id), -1);
+    EXPECT_EQ(VoApplication::GetInstallId(), id);
+
+    // A later start on the same device keeps it.
+    platform::World::Reset();
+    Trace().clear();
+    VoApplication::OnRuntimeMethodLoad();
+    EXPECT_EQ(VoApplication::GetInstallId(), id);
+    EXPECT_EQ(preferences->saves, 1);
+    EXPECT_NE(IndexOf("Install ID: " + id), -1);
+}
+
+TEST_F(VoApplicationStartupTest, FocusPauseAndQuitWithMain) {
+    VoApplication::OnRuntimeMethodLoad();
+    // The player manager makes its players with the main class.
+    EXPECT_EQ(VoPlayerManager::Instance().CurrentPlayer().PlayerId(), "local");
+    Trace().clear();
+
+    platform::FrameDriver::SendApplicationFocus(false);
+    EXPECT_EQ(PlayerSaves(), 1);
+    EXPECT_GT(IndexOf("SessionEnded"), IndexOf("End Session"));
+
+    platform::FrameDriver::SendApplicationFocus(true);
+    EXPECT_EQ(PlayerSaves(), 2);
+    EXPECT_GT(IndexOf("SessionStarted"), IndexOf("Start Session"));
+
+    Trace().clear();
+    platform::FrameDriver::SendApplicationPause(true);
+    platform::FrameDriver::SendApplicationPause(false);
+    EXPECT_EQ(PlayerSaves(), 4);
+    EXPECT_TRUE(Trace().empty());
+
+    platform::FrameDriver::SendApplicationQuit();
+    EXPECT_EQ(PlayerSaves(), 5);
+    EXPECT_GT(IndexOf("QuitEvent"), IndexOf("Quit Application"));
+    EXPECT_EQ(CountOf("QuitEvent"), 1);
+}
+
+TEST_F(VoApplicationStartupTest, StackTraceEntryForErrorsLeavesPlainMessagesAtNone) {
+    platform::PlatformLog::SetStackTraceLogType(platform::LogLevel::Log, platform::StackTraceLogType::Full);
+    platform::PlatformLog::SetStackTraceLogType(platform::LogLevel::Warning, platform::StackTraceLogType::None);
+    platform::PlatformLog::SetStackTraceLogType(platform::LogLevel::Error, platform::StackTraceLogType::None);
+    config.LogStackTraceConfig = std::vector<VoLogStackTraceSetting>{
+        {platform::LogLevel::Error, platform::StackTraceLogType::Full}};
+
+    VoApplication::OnRuntimeMethodLoad();
+    EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Log), platform::StackTraceLogType::None);
+    EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Warning),
+              platform::StackTraceLogType::None);
+    EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Error),
+              platform::StackTraceLogType::Full);
+
+    // An entry for plain messages overrides the start-up default.
+    platform::World::Reset();
+    config.LogStackTraceConfig->push_back({platform::LogLevel::Log, platform::StackTraceLogType::ScriptOnly});
+    VoApplication::OnRuntimeMethodLoad();
+    EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Log),
+              platform::StackTraceLogType::ScriptOnly);
+}
+
+struct BadMainCase {
+    const char* name;
+    const char* mainClass;
+    const char* assertion;
+    const char* error;  // the logged error that ended start-up
+};
+
+class VoApplicationBadMainTest : public VoApplicationStartupTest,
+                                 public ::testing::WithParamInterface<BadMainCase> {};
+
+TEST_P(VoApplicationBadMainTest, StopsStartUpButFocusAndQuitStillSave) {
+    CountingPlayerCreator creator;
+    VoPlayerManager::SetMain(&creator);
+    (void)VoPlayerManager::Instance().CurrentPlayer();
+    config.MainClass = GetParam().mainClass;
+    VoApplication::OnRuntimeMethodLoad();
+
+    auto app = App();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->Main(), nullptr);
+    EXPECT_EQ(IndexOf("Launched"), -1);
+    ASSERT_FALSE(assertions.empty());
+    EXPECT_NE(assertions.front().find(GetParam().assertion), std::string::npos) << assertions.front();
+    EXPECT_NE(IndexOf(GetParam().error), -1);
+    assertions.clear();
+    EXPECT_EQ(app->StateMachine(), nullptr);
+    EXPECT_EQ(assertions.size(), 1u);
+
+    Trace().clear();
+    platform::FrameDriver::SendApplicationFocus(false);
+    EXPECT_EQ(PlayerSaves(), 1);
+    EXPECT_NE(IndexOf("End Session"), -1);
+    EXPECT_EQ(IndexOf("SessionEnded"), -1);
+
+    Trace().clear();
+    platform::FrameDriver::SendApplicationQuit();
+    EXPECT_EQ(PlayerSaves(), 2);
+    EXPECT_TRUE(Trace().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, VoApplicationBadMainTest,
+    ::testing::Values(
+        BadMainCase{"Unknown", "NoSuchMain", "Could not the main class.  Assembly=Quorvalen.Game, ",
+                    "Could not create the main class.  Assembly=Quorvalen.Game, "},
+        BadMainCase{"Empty", "", "Could not the main class.  Assembly=Quorvalen.Game, ", "; class="},
+        BadMainCase{"NoParameterlessConstructor", "StartupNeedsArgumentMain", "; class=StartupNeedsArgumentMain",
+                    "; class=StartupNeedsArgumentMain"},
+        BadMainCase{"NotAMain", "StartupNotAMain", "Could not create the main class. Invalid type=StartupNotAMain",
+                    "Invalid cast: StartupNotAMain does not implement IVoMain"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VoApplicationStartupTest, MissingFirstStateIsAssertedAndLeavesNoMachine) {
+    config.MainClass = "StartupNullStateMain";
+    VoApplication::OnRuntimeMethodLoad();
+    auto app = App();
+    ASSERT_TRUE(app);
+    EXPECT_NE(app->Main(), nullptr);
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_NE(assertions[0].find("First state cannot be null"), std::string::npos);
+}
+
+}  // namespace
