@@ -109,9 +109,11 @@ TEST_F(EnabledABTestsTest, VariantsAreWrittenMappedAndAppliedLastInFirstSeenOrde
 
 TEST_F(EnabledABTestsTest, LaterLayerKeepsEarlierVariantsUntilReload) {
     Enable(R"(["t-one"])");
-    folders.Persistent("Config/EnabledABTests.voconfig", R"({"Tests": ["t-two"]})");
+    // The server's keyed form: t-one leaves the set, t-two joins it.
+    folders.Persistent("Config/EnabledABTests.voconfig", R"({"Tests": {"t-one": null, "t-two": "t-two"}})");
     std::shared_ptr<VoEnabledABTests> tests = VoEnabledABTests::Instance();
     EXPECT_EQ(tests->SegmentIdsAsCsv(), "seg-b");
+    ASSERT_EQ(tests->Tests->Count(), 1);
     EXPECT_EQ(tests->VariantForGuid("g-bank"), (Guids{"v-a2"}));
     EXPECT_EQ(tests->VariantForGuid("g-shop"), (Guids{"v-a1", "v-b1", "v-nodata"}));
 
