@@ -31,6 +31,8 @@ struct VoCachedAsset {
 
 // Raised for a cached asset of another type than asked, and for config
 // files that cannot be created or found.
+class VoType;
+
 class VoAssetDatabaseException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -77,6 +79,9 @@ public:
     // type " + type when none can be made.
     template <class T>
     static std::shared_ptr<T> GetSingletonClientConfigFile(bool verbose);
+    // The same by registered type, loaded with the given mode.
+    static std::shared_ptr<VoClientConfigFile> GetSingletonClientConfigFile(const VoType* type,
+                                                                            VoValidationMode mode, bool verbose);
     static void UnloadSingletonClientConfigFile(std::type_index type);
     template <class T>
     static void UnloadSingletonClientConfigFile() {

@@ -10,6 +10,7 @@
 #include "engine/config/VoAssetDatabaseLookupTable.h"
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/core/VoTypeRegistry.h"
 
 namespace {
 
@@ -333,6 +334,59 @@ TEST(AssetDatabaseCycleTest, ChainIsReportedAndCleared) {
     VoAssetDatabase::StartCircularReferenceCheck("d");
     VoAssetDatabase::EndCircularReferenceCheck("d");
     EXPECT_FALSE(VoAssetDatabase::IsCircularReference("d", chain));
+}
+
+}  // namespace
+
+// --------------------------------------------------------------------------
+// Config files by registered type
+
+namespace {
+
+VO_REGISTER_TYPE(KeyedConfig, VoClientConfigFile, "Quorvalen.Tests").Constructor<std::string, std::string>();
+
+class ConfigByTypeTest : public ::testing::Test {
+protected:
+    LookupTableFolders folders;
+    std::optional<std::string> error;
+};
+
+TEST_F(ConfigByTypeTest, CreatesFromTheFileOrAsSingleton) {
+    folders.Packaged("Config/Keyed.voconfig", R"({"Level": 7})");
+    auto loaded = std::dynamic_pointer_cast<KeyedConfig>(
+        VoConfigFile::LoadUncached("g-keyed", VoTypeOf<KeyedConfig>(), error));
+    ASSERT_NE(loaded, nullptr) << error.value_or("");
+    EXPECT_EQ(loaded->Level->Value(), 7);
+    EXPECT_EQ(loaded->Key(), "Keyed");
+
+    auto fromText = VoConfigFile::CreateInstanceFromType(VoTypeOf<KeyedConfig>(),
+                                                         std::string("Assets/StreamingAssets/Config/Keyed.voconfig"));
+    ASSERT_NE(fromText, nullptr);
+    EXPECT_EQ(std::static_pointer_cast<KeyedConfig>(fromText)->AppBundlePath().GetPath(), "Config/Keyed.voconfig");
+
+    // A singleton knows its own name, whatever the path says.
+    auto singleton = VoConfigFile::CreateInstanceFromType(
+        VoTypeOf<VoAssetDatabaseLookupTable>(), VoEngineFilePath(VoEngineFolderTypes::StreamingAssets, "X", "Y", ".voconfig"));
+    ASSERT_NE(singleton, nullptr);
+    EXPECT_EQ(singleton->Key(), "AssetLookupTable");
+
+    // A class without a parameterless constructor cannot be made without a path.
+    EXPECT_EQ(VoConfigFile::CreateInstanceFromType(VoTypeOf<KeyedConfig>(), std::optional<std::string>()), nullptr);
+    EXPECT_EQ(VoConfigFile::CreateInstance(std::optional<std::string>(), VoTypeOf<KeyedConfig>(), error), nullptr);
+    EXPECT_EQ(error, "Error creating config: type=Quorvalen.Tests.KeyedConfig; path=[null]");
+}
+
+TEST_F(ConfigByTypeTest, SingletonByTypeIsTheTypedOne) {
+    auto byType = VoAssetDatabase::GetSingletonClientConfigFile(VoTypeOf<VoAssetDatabaseLookupTable>(),
+                                                                VoValidationMode::LogErrors, false);
+    EXPECT_EQ(byType, VoAssetDatabaseLookupTable::Instance());
+    try {
+        VoAssetDatabase::GetSingletonClientConfigFile(VoTypeOf<KeyedConfig>(), VoValidationMode::LogErrors, false);
+        FAIL() << "no exception";
+    } catch (const VoAssetDatabaseException& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Could not create singleton client configuration of type Quorvalen.Tests.KeyedConfig");
+    }
 }
 
 }  // namespace
