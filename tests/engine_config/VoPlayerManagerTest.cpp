@@ -186,6 +186,12 @@ TEST(PreferencesTest, FileStoreRoundTripsAndReplacesAtomically) {
     platform::Preferences::SetStore(std::make_shared<platform::FilePreferencesStore>(path));
     EXPECT_EQ(platform::Preferences::GetInt("LastPlayerAuth"), 1);
     EXPECT_EQ(platform::Preferences::GetString("LastPlayerAuth", "x"), "x");
+
+    // A store that cannot be written keeps the entries and reports it.
+    platform::Preferences::SetStore(std::make_shared<platform::FilePreferencesStore>((folder / "Preferences.txt" / "x").string()));
+    platform::Preferences::SetInt("LastPlayerAuth", 0);
+    EXPECT_FALSE(platform::Preferences::Save());
+    EXPECT_EQ(platform::Preferences::GetInt("LastPlayerAuth", 5), 0);
     platform::Preferences::SetStore(std::make_shared<platform::MemoryPreferencesStore>());
     std::filesystem::remove_all(folder);
 }
