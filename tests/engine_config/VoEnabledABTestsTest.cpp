@@ -100,6 +100,8 @@ TEST_F(EnabledABTestsTest, VariantsAreWrittenMappedAndAppliedLastInFirstSeenOrde
     // The loaded tests are not kept in the asset cache.
     EXPECT_FALSE(VoAssetDatabase::GetAsset("t-one"));
 
+    // Variants come after every other layer, the local test file included.
+    folders.Persistent("ConfigTest/Shop.voconfig", R"({"Price": 3, "Name": "local"})");
     auto shop = Load("Shop");
     EXPECT_EQ(shop->DecodeException(), nullptr);
     EXPECT_EQ(shop->Price->Value(), 8);  // v-a1, then v-b1
