@@ -294,6 +294,13 @@ TEST_F(ClientAssetTest, BundleReferenceLoadsFromItsBundle) {
     EXPECT_EQ(sound->LoadError(), "Asset Bundle does not exist: name=sounds");
     EXPECT_TRUE(sound->Path().IsUnset());  // cleared after the failed load
 
+    // A location set from outside that names no bundle loads nothing.
+    sound->SetPath(VoEngineFilePath(VoEngineFolderTypes::ScenePath, "Assets/Audio", "Click", ".wav"));
+    EXPECT_FALSE(sound->CanBeLoaded());
+    EXPECT_EQ(sound->Value(), nullptr);
+    EXPECT_EQ(sound->LoadError(), "Asset is not assigned to an asset bundle.");
+    sound->SetPath(VoEngineFilePath());
+
     PackSounds();
     EXPECT_TRUE(sound->CanBeLoaded());
     EXPECT_EQ(sound->Value(), click);
