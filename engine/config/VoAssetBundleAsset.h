@@ -31,7 +31,7 @@ public:
     bool CanBeLoaded() {
         std::optional<std::string> error;
         TrySetPath(error);
-        if (error) return false;
+        if (error || !HasBundle(_path)) return false;
         return VoBundleAssets::CanBundleBeLoaded(*_path.AssetBundleName(), true);
     }
     // Bundles stay loaded for the run.
@@ -67,6 +67,8 @@ protected:
     AssetPtr LoadAssetInternal(std::optional<std::string>& error) override {
         TrySetPath(error);
         if (error) throw std::runtime_error(*error);
+        // A path set from outside may name no bundle.
+        if (!HasBundle(_path)) throw std::runtime_error("Asset is not assigned to an asset bundle.");
         try {
             VoBundleAssets::LoadFromCache(_path.AssetBundleName(), true);
             return VoBundleAssets::LoadAsset<T>(*_path.AssetBundleName(), _path.GetPath());

@@ -233,8 +233,13 @@ TEST_F(ClientAssetTest, EmptyReferenceValidatesAndLoadsNothing) {
 
 TEST_F(ClientAssetTest, SettingAGuidClearsTheOldErrorsAndResolvesAtOnce) {
     auto reference = Make<ShopRef>("g-missing");
-    EXPECT_EQ(reference->Value(), nullptr);
+    EXPECT_EQ(reference->ValueNotNull(), nullptr);
     ASSERT_TRUE(reference->LoadError());
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_NE(assertions[0].find("Pointed to file could not be loaded for guid g-missing. Error=Asset doesn't exist "
+                                 "in Quorvalen asset database for GUID: \"g-missing\""),
+              std::string::npos)
+        << assertions[0];
 
     reference->SetGuid("g-shop");
     EXPECT_EQ(reference->LoadError(), std::nullopt);
@@ -288,6 +293,13 @@ TEST_F(ClientAssetTest, BundleReferenceLoadsFromItsBundle) {
     EXPECT_EQ(sound->Value(), nullptr);
     EXPECT_EQ(sound->LoadError(), "Asset Bundle does not exist: name=sounds");
     EXPECT_TRUE(sound->Path().IsUnset());  // cleared after the failed load
+
+    // A location set from outside that names no bundle loads nothing.
+    sound->SetPath(VoEngineFilePath(VoEngineFolderTypes::ScenePath, "Assets/Audio", "Click", ".wav"));
+    EXPECT_FALSE(sound->CanBeLoaded());
+    EXPECT_EQ(sound->Value(), nullptr);
+    EXPECT_EQ(sound->LoadError(), "Asset is not assigned to an asset bundle.");
+    sound->SetPath(VoEngineFilePath());
 
     PackSounds();
     EXPECT_TRUE(sound->CanBeLoaded());
