@@ -193,6 +193,22 @@ std::shared_ptr<VoClientConfigFile> VoAssetDatabase::FindSingleton(std::type_ind
     return found != CoreEngineSingltonConfigs().end() ? found->second : nullptr;
 }
 
+namespace {
+thread_local std::unordered_map<std::type_index, std::shared_ptr<VoClientConfigFile>> loadingSingletons;
+}  // namespace
+
+std::shared_ptr<VoClientConfigFile> VoAssetDatabase::FindLoading(std::type_index type) {
+    auto found = loadingSingletons.find(type);
+    return found != loadingSingletons.end() ? found->second : nullptr;
+}
+
+VoAssetDatabase::LoadingScope::LoadingScope(std::type_index type, std::shared_ptr<VoClientConfigFile> instance)
+    : _type(type) {
+    loadingSingletons.emplace(type, std::move(instance));
+}
+
+VoAssetDatabase::LoadingScope::~LoadingScope() { loadingSingletons.erase(_type); }
+
 std::shared_ptr<VoClientConfigFile> VoAssetDatabase::StoreSingleton(std::type_index type,
                                                                     std::shared_ptr<VoClientConfigFile> instance) {
     std::lock_guard<std::recursive_mutex> guard(Lock());

@@ -109,6 +109,18 @@ private:
     static std::shared_ptr<VoClientConfigFile> StoreSingleton(std::type_index type,
                                                               std::shared_ptr<VoClientConfigFile> instance);
     static void RemoveAll(const std::vector<std::string>& guids);
+    // Singletons being loaded on this thread.
+    static std::shared_ptr<VoClientConfigFile> FindLoading(std::type_index type);
+    class LoadingScope {
+    public:
+        LoadingScope(std::type_index type, std::shared_ptr<VoClientConfigFile> instance);
+        ~LoadingScope();
+        LoadingScope(const LoadingScope&) = delete;
+        LoadingScope& operator=(const LoadingScope&) = delete;
+
+    private:
+        std::type_index _type;
+    };
     static std::vector<std::pair<std::string, VoCachedAsset>> CachedEntries();
     static std::vector<std::pair<std::type_index, std::shared_ptr<VoClientConfigFile>>> CachedSingletons();
     static std::optional<std::string> KeyToGuid(const std::optional<std::string>& key, std::optional<std::string>& error);
@@ -161,6 +173,9 @@ std::shared_ptr<T> VoAssetDatabase::GetSingletonClientConfigFile(bool verbose) {
     if (auto cached = FindSingleton(typeid(T))) {
         if (auto typed = std::dynamic_pointer_cast<T>(cached)) return typed;
     }
+    // A load that asks for its own singleton again gets the instance being
+    // loaded instead of recursing.
+    if (auto loading = FindLoading(typeid(T))) return std::static_pointer_cast<T>(loading);
     std::shared_ptr<T> instance;
     try {
         instance = VoConfigUtils::CreateInstance<T>();
@@ -171,7 +186,10 @@ std::shared_ptr<T> VoAssetDatabase::GetSingletonClientConfigFile(bool verbose) {
         throw VoAssetDatabaseException("Could not create singleton client configuration of type " +
                                        platform::TypeNameOf(typeid(T)));
     }
-    instance->LoadCombined(VoValidationMode::LogErrors, verbose);
+    {
+        LoadingScope scope(typeid(T), instance);
+        instance->LoadCombined(VoValidationMode::LogErrors, verbose);
+    }
     return std::static_pointer_cast<T>(StoreSingleton(typeid(T), instance));
 }
 

@@ -24,13 +24,22 @@ void VoAssetDatabaseLookupTable::RebuildIndexes() {
     _runtimeLookupTable.clear();
     const std::vector<std::shared_ptr<VoValue>>& entries = LookupTable->Children();
     _runtimeLookupTable.reserve(entries.size());
+    _runtimeConfigFileNameToGuidTable.reserve(entries.size());
+    // Every entry is parsed here, straight from the table's children: one
+    // pass, no lookups by key.
     for (const std::shared_ptr<VoValue>& entry : entries) {
-        if (!entry) continue;
+        if (!entry || entry->Key().empty()) continue;
+        const std::optional<std::string> lookupPath =
+            entry->IsNullOrUndefined() ? std::nullopt : entry->AsString();
         std::optional<std::string> error;
-        const VoEngineFilePath path = GuidToFilePath(entry->Key(), false, error);
-        if (error || path.FileExtension() != std::optional<std::string>(".voconfig")) continue;
-        // The first GUID of a name wins.
-        _runtimeConfigFileNameToGuidTable.emplace(path.FileName().value_or(""), entry->Key());
+        VoEngineFilePath path = CreateFilePath(lookupPath, entry->Key(), false, error);
+        if (error) continue;
+        const bool isConfigFile = path.FileExtension() == std::optional<std::string>(".voconfig");
+        if (isConfigFile) {
+            // The first GUID of a name wins.
+            _runtimeConfigFileNameToGuidTable.emplace(path.FileName().value_or(""), entry->Key());
+        }
+        _runtimeLookupTable.emplace(entry->Key(), std::move(path));
     }
 }
 

@@ -195,3 +195,8 @@ std::size_t VoConfigLayerLoader::JsonNodeCacheSize() {
     std::lock_guard<std::mutex> guard(JSONNodeCache().lock);
     return JSONNodeCache().nodes.size();
 }
+
+void VoConfigLayerLoader::ClearJsonNodeCacheForTests() {
+    std::lock_guard<std::mutex> guard(JSONNodeCache().lock);
+    JSONNodeCache().nodes.clear();
+}

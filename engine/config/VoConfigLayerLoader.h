@@ -84,4 +84,7 @@ public:
 
     // How many app-package nodes are cached (the cache only grows).
     static std::size_t JsonNodeCacheSize();
+    // Test seam: tests point the app package at folders of their own. The
+    // game never drops an entry.
+    static void ClearJsonNodeCacheForTests();
 };

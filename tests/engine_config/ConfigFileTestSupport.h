@@ -30,8 +30,11 @@ public:
         settings.isEditor = isEditor;
         platform::Application::Configure(settings);
         platform::PackagedContent::SetStreamingAssetsRoot(root / "streaming");
+        VoAssetDatabase::UnloadAllAssets();
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
     }
     ~ConfigFolders() {
+        VoAssetDatabase::UnloadAllAssets();
         platform::PackagedContent::ResetRoots();
         std::error_code error;
         std::filesystem::remove_all(root, error);
@@ -71,8 +74,7 @@ bool LogHas(const Capture& capture, const std::string& text) {
     return false;
 }
 
-// The one lookup table every test of the asset database reads: its parsed
-// app-package node is kept for the process, so all tests share this text.
+// The lookup table of the asset database tests.
 inline const char* TestLookupTableText() {
     return R"({
     "LookupTable": {
@@ -96,7 +98,5 @@ class LookupTableFolders : public ConfigFolders {
 public:
     explicit LookupTableFolders(bool isEditor = false) : ConfigFolders(isEditor) {
         Packaged("BuildArtifacts/AssetLookupTable.voconfig", TestLookupTableText());
-        VoAssetDatabase::UnloadAllAssets();
     }
-    ~LookupTableFolders() { VoAssetDatabase::UnloadAllAssets(); }
 };

@@ -281,6 +281,24 @@ TEST_F(AssetDatabaseTest, UnloadAllAssetsOfTypeDropsOnlyThatType) {
     EXPECT_NE(Table::Instance(), table);
 }
 
+// A singleton whose load reads its own instance.
+class SelfReading : public VoSingletonClientConfigFile<SelfReading> {
+public:
+    SelfReading() : VoSingletonClientConfigFile("SelfReading", VoValidityChecks::Default, "Config") {}
+    void DecodeInternal(const boost::json::value& node, VoValueSource source) override {
+        VoSingletonClientConfigFile::DecodeInternal(node, source);
+        seenDuringLoad = Instance().get();
+    }
+    SelfReading* seenDuringLoad = nullptr;
+};
+
+TEST_F(AssetDatabaseTest, SingletonLoadMayReadItsOwnInstance) {
+    folders.Packaged("Config/SelfReading.voconfig", "{}");
+    auto instance = SelfReading::Instance();
+    EXPECT_EQ(instance->seenDuringLoad, instance.get());
+    EXPECT_EQ(SelfReading::Instance(), instance);
+}
+
 TEST(AssetDatabaseCycleTest, ChainIsReportedAndCleared) {
     std::optional<std::vector<std::string>> chain;
     VoAssetDatabase::StartCircularReferenceCheck("a");

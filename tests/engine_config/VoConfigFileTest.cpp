@@ -209,3 +209,97 @@ TEST(VoPlainFileNameTest, OnlyPlainNamesPass) {
 }
 
 }  // namespace
+
+// --------------------------------------------------------------------------
+// Client config records over the layers
+
+namespace {
+
+class GameConfig : public VoClientConfigFile {
+public:
+    GameConfig() : VoClientConfigFile("Game", "Config") {}
+    VO_FIELD(VoInt, Level, 1);
+    VO_FIELD(VoString, Name, "none");
+    VO_FIELD(VoInt, Lives, 3);
+};
+
+class ABTests : public VoClientConfigFile, public IVoABTestManager {
+public:
+    ABTests() : VoClientConfigFile("Game", "Config") {}
+    VO_FIELD(VoInt, Level, 1);
+};
+
+class ClientConfigTest : public ::testing::Test {
+protected:
+    ClientConfigTest() {
+        folders.Packaged("Config/Game.voconfig", "\xEF\xBB\xBF{\n    \"Level\": 2,\n    \"Name\": \"packaged\"\n}");
+    }
+    ~ClientConfigTest() override { VoConfigLayerLoader::SetVariantSource(nullptr); }
+
+    template <class T = GameConfig>
+    std::shared_ptr<T> Load() {
+        auto config = std::make_shared<T>();
+        config->LoadCombined(VoValidationMode::LogErrors, false);
+        return config;
+    }
+
+    LookupTableFolders folders;
+};
+
+TEST_F(ClientConfigTest, AppPackageValuesAreStampedAppBundle) {
+    auto config = Load();
+    EXPECT_EQ(config->DecodeException(), nullptr);
+    EXPECT_EQ(config->Level->Value(), 2);
+    EXPECT_EQ(config->Level->Source(), AppBundle);
+    EXPECT_EQ(config->Name->Source(), AppBundle);
+    EXPECT_EQ(config->Lives->Value(), 3);  // not in the file: its code default
+    EXPECT_FALSE(config->Lives->IsFromSource(AppBundle | Downloaded | LocalTest));
+    EXPECT_TRUE(config->IsReadonly());
+    EXPECT_EQ(config->MainPath(), config->AppBundlePath());
+    EXPECT_EQ(config->DownloadedPathWithGuid().FileName(), "g-game");
+}
+
+TEST_F(ClientConfigTest, GuidFileThenTestFileThenVariants) {
+    folders.Persistent("Config/g-game.voconfig", R"({"Level": 10})");
+    folders.Persistent("Config/Game.voconfig", R"({"Level": 20, "Lives": 20})");
+    folders.Persistent("ConfigTest/Game.voconfig", R"({"Name": "local"})");
+    folders.Persistent("Config/v-1.voconfig", R"({"Lives": 5, "Name": "v1"})");
+    folders.Persistent("Config/v-2.voconfig", R"({"Lives": 6})");
+    VoConfigLayerLoader::SetVariantSource([](const std::string& guid) {
+        return guid == "g-game" ? std::vector<std::string>{"v-1", "v-2"} : std::vector<std::string>{};
+    });
+
+    auto config = Load();
+    EXPECT_EQ(config->Level->Value(), 10);  // the by-name file is not applied
+    EXPECT_EQ(config->Level->Source(), Downloaded);
+    EXPECT_EQ(config->Name->Value(), "v1");  // the variant comes after the local test file
+    EXPECT_EQ(config->Lives->Value(), 6);
+
+    // The A/B-test manager's own file reads no variants.
+    folders.Persistent("Config/v-1.voconfig", R"({"Level": 99})");
+    EXPECT_EQ(Load<ABTests>()->Level->Value(), 10);
+}
+
+TEST_F(ClientConfigTest, SyntaxErrorKeepsEarlierLayers) {
+    folders.Persistent("Config/g-game.voconfig", "{\"Level\": 10,");
+    folders.Persistent("ConfigTest/Game.voconfig", R"({"Lives": 4})");
+    auto config = Load();
+    EXPECT_EQ(config->Level->Value(), 2);
+    EXPECT_EQ(config->Level->Source(), AppBundle);
+    EXPECT_EQ(config->Lives->Value(), 4);
+    ASSERT_NE(config->DecodeException(), nullptr);
+    EXPECT_EQ(config->DecodeException()->message.rfind("Error parsing json string for file Game; json=", 0), 0u);
+}
+
+TEST_F(ClientConfigTest, EncodeOfNothingIsAnEmptyObjectAndByteWeightCountsUtf16) {
+    auto config = std::make_shared<GameConfig>();
+    EXPECT_EQ(config->ToJsonString(0, Downloaded), "{}");
+    config->DecodeJson(R"({"Name": "\u00e9\ud83d\ude00"})", AppBundle);
+    config->SetByteWeight();
+    // 31 ASCII units, one for the é and two for the emoji.
+    EXPECT_EQ(config->ToJsonString(0, VoValueSource::Any),
+              "{\"Level\":1,\"Name\":\"\xC3\xA9\xF0\x9F\x98\x80\",\"Lives\":3}");
+    EXPECT_EQ(config->ByteWeight(), 2 * (31 + 1 + 2));
+}
+
+}  // namespace

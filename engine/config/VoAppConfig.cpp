@@ -1,0 +1,17 @@
+#include "engine/config/VoAppConfig.h"
+
+#include "engine/config/values/VoEnumRegistration.h"
+
+VO_REGISTER_ENUM_VALUES(VoLogType);
+VO_REGISTER_ENUM_VALUES(VoStackTraceLevel);
+
+std::string VoStackTraceLogType::GetItemKey() const { return LogType->ValueAsString().value_or(std::string()); }
+
+VoAppConfig::VoAppConfig() : VoAppConfig(SaveFileName, ClientConfigFolderName) {}
+
+VoAppConfig::VoAppConfig(const std::string& fileNameWithoutExtension, const std::string& relativeFolders)
+    : VoSingletonClientConfigFile(fileNameWithoutExtension, VoValidityChecks::Default, relativeFolders) {}
+
+std::string VoAppConfig::GetLongBundleVersion() const {
+    return BundleVersion->ToString() + " (" + std::to_string(BuildNumber->Value()) + ")";
+}
