@@ -1,9 +1,13 @@
 #include "engine/config/VoAppConfig.h"
 
 #include "engine/config/values/VoEnumRegistration.h"
+#include "engine/core/VoTypeRegistry.h"
 
 VO_REGISTER_ENUM_VALUES(VoLogType);
 VO_REGISTER_ENUM_VALUES(VoStackTraceLevel);
+VO_REGISTER_TYPE(VoAppConfig, VoClientConfigFile, "Quorvalen.Engine.Config")
+    .Implements<IVoSingletonClientConfigFile>()
+    .Constructor<std::string, std::string>();
 
 std::string VoStackTraceLogType::GetItemKey() const { return LogType->ValueAsString().value_or(std::string()); }
 

@@ -4,7 +4,9 @@
 #include <atomic>
 
 #include "engine/config/VoAssetDatabaseLookupTable.h"
+#include "engine/config/VoValueFactory.h"
 #include "engine/core/VoAssert.h"
+#include "engine/core/VoType.h"
 #include "engine/core/VoDebug.h"
 
 namespace {
@@ -213,6 +215,30 @@ std::shared_ptr<VoClientConfigFile> VoAssetDatabase::StoreSingleton(std::type_in
                                                                     std::shared_ptr<VoClientConfigFile> instance) {
     std::lock_guard<std::recursive_mutex> guard(Lock());
     return CoreEngineSingltonConfigs().emplace(type, std::move(instance)).first->second;
+}
+
+std::shared_ptr<VoClientConfigFile> VoAssetDatabase::GetSingletonClientConfigFile(const VoType* type,
+                                                                                  VoValidationMode mode,
+                                                                                  bool verbose) {
+    if (!VoAssert::IsNotNull(type, "Null singleton config type")) {
+        throw VoAssetDatabaseException("Could not create singleton client configuration of type [null]");
+    }
+    if (auto cached = FindSingleton(type->TypeId())) return cached;
+    if (auto loading = FindLoading(type->TypeId())) return loading;
+    std::shared_ptr<VoClientConfigFile> instance;
+    try {
+        instance = std::dynamic_pointer_cast<VoClientConfigFile>(VoValueFactory::CreateInstanceFromType(*type));
+    } catch (const std::exception&) {
+        instance = nullptr;
+    }
+    if (!instance) {
+        throw VoAssetDatabaseException("Could not create singleton client configuration of type " + type->FullName());
+    }
+    {
+        LoadingScope scope(type->TypeId(), instance);
+        instance->LoadCombined(mode, verbose);
+    }
+    return StoreSingleton(type->TypeId(), instance);
 }
 
 void VoAssetDatabase::UnloadSingletonClientConfigFile(std::type_index type) {

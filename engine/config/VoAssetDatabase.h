@@ -31,6 +31,8 @@ struct VoCachedAsset {
 
 // Raised for a cached asset of another type than asked, and for config
 // files that cannot be created or found.
+class VoType;
+
 class VoAssetDatabaseException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -77,6 +79,9 @@ public:
     // type " + type when none can be made.
     template <class T>
     static std::shared_ptr<T> GetSingletonClientConfigFile(bool verbose);
+    // The same by registered type, loaded with the given mode.
+    static std::shared_ptr<VoClientConfigFile> GetSingletonClientConfigFile(const VoType* type,
+                                                                            VoValidationMode mode, bool verbose);
     static void UnloadSingletonClientConfigFile(std::type_index type);
     template <class T>
     static void UnloadSingletonClientConfigFile() {
@@ -221,5 +226,26 @@ std::shared_ptr<T> VoAssetDatabase::GetConfigFileForKey(const std::optional<std:
     std::shared_ptr<T> file = GetConfigFileForKey<T>(key, error);
     if (error) throw VoAssetDatabaseException(*error);
     if (!file) throw VoAssetDatabaseException("Unexpected error getting config for key=" + key.value_or("[null]"));
+    return file;
+}
+
+template <class T>
+std::shared_ptr<T> VoConfigFile::GetFromCache(const std::string& guid, bool forceReload,
+                                              std::optional<std::string>& error) {
+    error.reset();
+    if (guid.empty()) {
+        error = "Empty GUID";
+        return nullptr;
+    }
+    if (!forceReload) {
+        if (const VoCachedAsset cached = VoAssetDatabase::GetAsset(guid)) {
+            if (auto file = std::dynamic_pointer_cast<T>(cached.value)) return file;
+            error = "Unexpected type: " + cached.TypeName() + " != " + platform::TypeNameOf(typeid(VoConfigFile));
+            return nullptr;
+        }
+    }
+    std::shared_ptr<T> file = LoadUncached<T>(guid, error);
+    if (error || !file) return nullptr;
+    VoAssetDatabase::ReplaceAsset(guid, VoCachedAsset{file, nullptr});
     return file;
 }

@@ -2,6 +2,10 @@
 
 #include "engine/config/VoJsonDom.h"
 #include "engine/core/VoFileUtils.h"
+#include "engine/core/VoTypeRegistry.h"
+
+VO_REGISTER_TYPE(VoAssetDatabaseLookupTable, VoClientConfigFile, "Quorvalen.Engine.Config")
+    .Implements<IVoSingletonClientConfigFile>();
 
 namespace {
 

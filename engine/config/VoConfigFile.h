@@ -11,6 +11,8 @@
 
 #include <type_traits>
 
+class VoType;
+
 // Marks the config files that exist once (VoSingletonClientConfigFile<T>).
 class IVoSingletonClientConfigFile {
 public:
@@ -34,6 +36,29 @@ public:
     // loaded in full.
     template <class T>
     static std::shared_ptr<T> CreateInstance(const VoEngineFilePath& path, std::optional<std::string>& error);
+    // -- by registered type (the class's registration line gives a
+    // (file name, folders) constructor, or a singleton's parameterless one and
+    // Implements<IVoSingletonClientConfigFile>()) --------------------------------
+    // Null when the type cannot be created or is no config file.
+    static std::shared_ptr<VoConfigFile> CreateInstanceFromType(const VoType* configType,
+                                                                const VoEngineFilePath& path);
+    // pathRelativeToStreamingAssets: an editor asset path; null creates with
+    // the parameterless constructor.
+    static std::shared_ptr<VoConfigFile> CreateInstanceFromType(
+        const VoType* configType, const std::optional<std::string>& pathRelativeToStreamingAssets);
+    static std::shared_ptr<VoConfigFile> LoadUncached(const std::string& guid, const VoType* type,
+                                                      std::optional<std::string>& error);
+    static std::shared_ptr<VoConfigFile> CreateInstance(const VoEngineFilePath& path, const VoType* type,
+                                                        std::optional<std::string>& error);
+    static std::shared_ptr<VoConfigFile> CreateInstance(const std::optional<std::string>& pathText,
+                                                        const VoType* type, std::optional<std::string>& error);
+
+    // The config file cached under the GUID, or (forced, or when none is
+    // cached) loaded anew and put in the cache in place of the old one.
+    // Defined in VoAssetDatabase.h.
+    template <class T>
+    static std::shared_ptr<T> GetFromCache(const std::string& guid, bool forceReload,
+                                           std::optional<std::string>& error);
     // Checks the created asset and loads it with ThrowErrors.
     static std::shared_ptr<VoConfigFile> LoadCreatedInstance(const std::shared_ptr<VoValue>& asset,
                                                              const std::string& pathText,

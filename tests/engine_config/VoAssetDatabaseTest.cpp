@@ -10,6 +10,7 @@
 #include "engine/config/VoAssetDatabaseLookupTable.h"
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/core/VoTypeRegistry.h"
 
 namespace {
 
@@ -253,6 +254,27 @@ TEST(AssetDatabaseEditorTest, BrokenConfigFileComesBackWithItsErrors) {
     EXPECT_EQ(error->rfind("File has errors: \n", 0), 0u) << *error;
 }
 
+TEST_F(AssetDatabaseTest, GetFromCacheReloadsOnlyWhenForced) {
+    folders.Packaged("Config/Keyed.voconfig", R"({"Level": 7})");
+    std::optional<std::string> error;
+    auto first = VoConfigFile::GetFromCache<KeyedConfig>("g-keyed", false, error);
+    ASSERT_NE(first, nullptr) << error.value_or("");
+    EXPECT_EQ(VoConfigFile::GetFromCache<KeyedConfig>("g-keyed", false, error), first);
+
+    folders.Packaged("Config/Keyed.voconfig", R"({"Level": 8})");
+    auto reloaded = VoConfigFile::GetFromCache<KeyedConfig>("g-keyed", true, error);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_NE(reloaded, first);
+    EXPECT_EQ(reloaded->Level->Value(), 8);
+    EXPECT_EQ(VoAssetDatabase::GetAsset<KeyedConfig>("g-keyed"), reloaded);
+
+    EXPECT_EQ(VoConfigFile::GetFromCache<KeyedConfig>("", false, error), nullptr);
+    EXPECT_EQ(error, "Empty GUID");
+    VoAssetDatabase::AddAsset("g-other", {std::make_shared<OtherValue>(), nullptr});
+    EXPECT_EQ(VoConfigFile::GetFromCache<KeyedConfig>("g-other", false, error), nullptr);
+    EXPECT_EQ(error, "Unexpected type: " + platform::TypeNameOf(typeid(OtherValue)) + " != VoConfigFile");
+}
+
 TEST_F(AssetDatabaseTest, EmptiedCachesReloadTheSingletons) {
     auto table = Table::Instance();
     EXPECT_EQ(Table::Instance(), table);
@@ -312,6 +334,59 @@ TEST(AssetDatabaseCycleTest, ChainIsReportedAndCleared) {
     VoAssetDatabase::StartCircularReferenceCheck("d");
     VoAssetDatabase::EndCircularReferenceCheck("d");
     EXPECT_FALSE(VoAssetDatabase::IsCircularReference("d", chain));
+}
+
+}  // namespace
+
+// --------------------------------------------------------------------------
+// Config files by registered type
+
+namespace {
+
+VO_REGISTER_TYPE(KeyedConfig, VoClientConfigFile, "Quorvalen.Tests").Constructor<std::string, std::string>();
+
+class ConfigByTypeTest : public ::testing::Test {
+protected:
+    LookupTableFolders folders;
+    std::optional<std::string> error;
+};
+
+TEST_F(ConfigByTypeTest, CreatesFromTheFileOrAsSingleton) {
+    folders.Packaged("Config/Keyed.voconfig", R"({"Level": 7})");
+    auto loaded = std::dynamic_pointer_cast<KeyedConfig>(
+        VoConfigFile::LoadUncached("g-keyed", VoTypeOf<KeyedConfig>(), error));
+    ASSERT_NE(loaded, nullptr) << error.value_or("");
+    EXPECT_EQ(loaded->Level->Value(), 7);
+    EXPECT_EQ(loaded->Key(), "Keyed");
+
+    auto fromText = VoConfigFile::CreateInstanceFromType(VoTypeOf<KeyedConfig>(),
+                                                         std::string("Assets/StreamingAssets/Config/Keyed.voconfig"));
+    ASSERT_NE(fromText, nullptr);
+    EXPECT_EQ(std::static_pointer_cast<KeyedConfig>(fromText)->AppBundlePath().GetPath(), "Config/Keyed.voconfig");
+
+    // A singleton knows its own name, whatever the path says.
+    auto singleton = VoConfigFile::CreateInstanceFromType(
+        VoTypeOf<VoAssetDatabaseLookupTable>(), VoEngineFilePath(VoEngineFolderTypes::StreamingAssets, "X", "Y", ".voconfig"));
+    ASSERT_NE(singleton, nullptr);
+    EXPECT_EQ(singleton->Key(), "AssetLookupTable");
+
+    // A class without a parameterless constructor cannot be made without a path.
+    EXPECT_EQ(VoConfigFile::CreateInstanceFromType(VoTypeOf<KeyedConfig>(), std::optional<std::string>()), nullptr);
+    EXPECT_EQ(VoConfigFile::CreateInstance(std::optional<std::string>(), VoTypeOf<KeyedConfig>(), error), nullptr);
+    EXPECT_EQ(error, "Error creating config: type=Quorvalen.Tests.KeyedConfig; path=[null]");
+}
+
+TEST_F(ConfigByTypeTest, SingletonByTypeIsTheTypedOne) {
+    auto byType = VoAssetDatabase::GetSingletonClientConfigFile(VoTypeOf<VoAssetDatabaseLookupTable>(),
+                                                                VoValidationMode::LogErrors, false);
+    EXPECT_EQ(byType, VoAssetDatabaseLookupTable::Instance());
+    try {
+        VoAssetDatabase::GetSingletonClientConfigFile(VoTypeOf<KeyedConfig>(), VoValidationMode::LogErrors, false);
+        FAIL() << "no exception";
+    } catch (const VoAssetDatabaseException& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Could not create singleton client configuration of type Quorvalen.Tests.KeyedConfig");
+    }
 }
 
 }  // namespace
