@@ -8,7 +8,7 @@
 #include "engine/config/VoClientConfigFile.h"
 #include "engine/config/VoDictionary.h"
 #include "engine/config/VoField.h"
-#include "engine/config/VoList.h"
+#include "engine/config/VoOrderedSet.h"
 #include "engine/config/values/VoGuid.h"
 #include "engine/config/values/VoJsonValue.h"
 #include "engine/config/values/VoString.h"
@@ -38,7 +38,7 @@ public:
     static constexpr const char* TestsConfigBaseFolder = "Assets/Editor/Config/AB_Tests";
 
     VO_FIELD(VoReadOnlyString, SegmentId, VoValidityChecks::NotEmpty);
-    VO_FIELD(VoList<VoABVariant>, Variants, VoValidityChecks::NotEmpty);
+    VO_FIELD(VoOrderedSet<VoABVariant>, Variants, VoValidityChecks::NotEmpty);
 
     VoABTest();
     VoABTest(const std::string& fileName, const std::string& folderName);

@@ -57,6 +57,8 @@ public:
         VoAssert::IsTrue(!IsNullReference(), "Cannot load null asset reference.");
         AssetPtr asset = Value();
         if (!asset) {
+            // The message of the current errors, not of an earlier check.
+            UpdateValidStatus(true);
             const std::string message = GetValidationMessage(true);
             VoAssert::IsNotNull(asset.get(), "Pointed to file could not be loaded for guid {0}. Error={1}", guid,
                                 message);

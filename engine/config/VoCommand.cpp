@@ -1,5 +1,6 @@
 #include "engine/config/VoCommand.h"
 
+#include "engine/config/VoAppConfig.h"
 #include "engine/config/VoAssetDatabaseLookupTable.h"
 #include "engine/config/VoClientConfigFile.h"
 #include "engine/config/VoConfigLayerLoader.h"
@@ -8,9 +9,9 @@
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/core/VoDebug.h"
 #include "engine/core/VoFileUtils.h"
+#include "engine/core/VoTypeRegistry.h"
 #include "platform/engine/EngineObject.h"
 
-#include <mutex>
 #include <stdexcept>
 #include <typeindex>
 #include <utility>
@@ -18,6 +19,25 @@
 
 VO_REGISTER_ENUM_VALUES(VoMergeRule);
 VO_REGISTER_ENUM_VALUES(VoCommandOperators);
+
+// The record classes have no registered base yet: VoValue is the nearest.
+VO_REGISTER_TYPE(VoCommandSet, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoCommandUnion, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoSetMergeRuleCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoCreateConfigFileCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoApplyValueCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoAddFirstCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoAddAddLastCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoInsertAtIndexCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoSwapOrderByIndexCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoSwapOrderByKeyCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoApplyAtIndexCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveFirstCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveLastCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveAtIndexCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveByKey, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveAllCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoIfBuildNumberCommand, VoValue, "Quorvalen.Engine.Config");
 
 namespace {
 
@@ -60,10 +80,20 @@ const std::vector<CommandType>& CommandTypes() {
     return types;
 }
 
-// Hooks of the main thread's start-up; read under a lock so that tests and
-// start-up may install them at any time.
-std::mutex gHookMutex;
-VoIfBuildNumberCommand::BuildNumberSource gBuildNumberSource;
+
+// The first decode failure kept anywhere in a patch: a command whose data
+// did not decode must not be applied with its defaults.
+const VoDecodeError* FirstDecodeError(VoValue& root) {
+    const VoDecodeError* found = root.DecodeException();
+    if (found != nullptr) return found;
+    if (auto* container = dynamic_cast<IVoValueContainer*>(&root)) {
+        container->IterateValues([&found](VoValue* child) {
+            if (child != nullptr) found = child->DecodeException();
+            return found == nullptr;
+        });
+    }
+    return found;
+}
 
 // True when the value is part of a patch: nothing inside a command is a
 // target of commands while the patch itself is decoded.
@@ -76,8 +106,16 @@ bool IsInsideCommand(const VoValue& target) {
     return false;
 }
 
+bool IsCommandSetNode(const boost::json::value& node) {
+    const boost::json::object* object = node.if_object();
+    if (object == nullptr) return false;
+    const boost::json::value* classId = object->if_contains(VoDynamicClass::ClassIdKey);
+    return classId != nullptr && classId->is_string() && classId->get_string() == VoCommandSet::ClassIdCommandSet;
+}
+
+// Asked for every decoded node: the cheap test of the node comes first.
 std::shared_ptr<VoValue> CommandHook(const boost::json::value& node, VoValue& target) {
-    if (IsInsideCommand(target)) return nullptr;
+    if (!IsCommandSetNode(node) || IsInsideCommand(target)) return nullptr;
     // The hook has no layer source; the commands' own fields are dropped after
     // applying, and the source that reaches the target is Decode's own.
     return VoDynamicClassFactory::TryCreateCommandSet(node, VoValueSource::CodeDefault, target);
@@ -148,6 +186,9 @@ void VoCommandUnion::DecodeInternal(const boost::json::value& node, VoValueSourc
     }
     if (const boost::json::value* member = object.if_contains(ValueKey); member != nullptr) {
         command->Decode(*member, source);
+        if (const VoDecodeError* error = FirstDecodeError(*command)) {
+            throw std::runtime_error("Invalid " + typeId + " command: " + error->message);
+        }
     }
     _typeId = typeId;
     SetValueInternal(std::move(command), source);
@@ -210,18 +251,11 @@ void VoCommandSet::Apply(VoValue& target, VoValueSource source) {
 
 std::shared_ptr<VoCommandSet> VoDynamicClassFactory::TryCreateCommandSet(const boost::json::value& node,
                                                                          VoValueSource source, VoValue& target) {
-    const boost::json::object* object = node.if_object();
-    if (object == nullptr) return nullptr;
-    const boost::json::value* classId = object->if_contains(VoDynamicClass::ClassIdKey);
-    if (classId == nullptr || !classId->is_string() || classId->get_string() != VoCommandSet::ClassIdCommandSet) {
-        return nullptr;
-    }
+    if (!IsCommandSetNode(node)) return nullptr;
     auto commandSet = std::make_shared<VoCommandSet>();
     commandSet->Decode(node, source);
-    // A malformed "Commands" member keeps its failure on the list itself.
-    const VoDecodeError* error = commandSet->DecodeException();
-    if (error == nullptr) error = commandSet->Commands->DecodeException();
-    if (error != nullptr) {
+    // Failures stay on the part that did not decode (the list, an element).
+    if (const VoDecodeError* error = FirstDecodeError(*commandSet)) {
         throw std::runtime_error("Could not decode VoCommandSet for Target=" + target.KeyPath() +
                                  "; Error=" + error->message);
     }
@@ -232,6 +266,10 @@ std::shared_ptr<VoCommandSet> VoDynamicClassFactory::TryCreateCommandSet(const b
 }
 
 void VoDynamicClassFactory::Register() { VoValue::SetCommandFactory(&CommandHook); }
+
+// Patches work wherever this file is linked in; start-up calls Register as
+// well, since a static library drops a file nothing refers to.
+[[maybe_unused]] static const bool gCommandFactoryRegistered = (VoDynamicClassFactory::Register(), true);
 
 // ---------------------------------------------------------------------------
 // Commands
@@ -249,7 +287,9 @@ VoApplyValueCommand::VoApplyValueCommand(const boost::json::value& node) { Conte
 
 VoApplyValueCommand::VoApplyValueCommand(const std::string& jsonText) {
     VoJsonParseResult parsed = VoJson::Parse(jsonText);
-    if (parsed.Ok()) Content->SetDefault(parsed.Value, true);
+    // Undefined content would wipe the target: bad text is refused instead.
+    if (!parsed.Ok()) throw std::invalid_argument("Invalid JSON for ApplyValue: " + parsed.Error);
+    Content->SetDefault(parsed.Value, true);
 }
 
 void VoApplyValueCommand::Apply(VoValue& target, VoValueSource source) {
@@ -353,16 +393,7 @@ void VoIfBuildNumberCommand::Apply(VoValue& target, VoValueSource source) {
     if (block != nullptr && !block->IsUndefined()) target.ProcessCommand(block, source);
 }
 
-void VoIfBuildNumberCommand::SetBuildNumberSource(BuildNumberSource source) {
-    std::lock_guard<std::mutex> lock(gHookMutex);
-    gBuildNumberSource = std::move(source);
-}
-
 int32_t VoIfBuildNumberCommand::AppBuildNumber() {
-    BuildNumberSource source;
-    {
-        std::lock_guard<std::mutex> lock(gHookMutex);
-        source = gBuildNumberSource;
-    }
-    return source ? source() : 0;
+    std::shared_ptr<VoAppConfig> appConfig = VoAppConfig::Instance();
+    return appConfig ? appConfig->BuildNumber->Value() : 0;
 }

@@ -12,12 +12,9 @@
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "engine/core/VoEnumDescription.h"
-#include "engine/core/VoEngineFilePath.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 VO_DESCRIBE_ENUM(VoMergeRule, "Quorvalen.Engine.Config", Default, Replace, MergeChildren, Max, Min, Custom);
@@ -38,7 +35,6 @@ VO_DESCRIBE_ENUM(VoCommandOperators, "Quorvalen.Engine.Config", Equals, NotEqual
 class VoCommand : public VoDictionary<>, public IVoCommand {
 public:
     bool IsReadonly() const override { return true; }
-    bool SyncEnabled() const override { return false; }
     void Apply(VoValue& target, VoValueSource source) override;
 
 protected:
@@ -83,7 +79,7 @@ public:
 
     VoApplyValueCommand() = default;
     explicit VoApplyValueCommand(const boost::json::value& node);
-    // The text is parsed; text that does not parse leaves Content undefined.
+    // The text is parsed; text that does not parse throws std::invalid_argument.
     explicit VoApplyValueCommand(const std::string& jsonText);
     void Apply(VoValue& target, VoValueSource source) override;
 };
@@ -210,10 +206,6 @@ public:
     static bool Compare(int32_t appBuildNumber, VoCommandOperators op, int32_t buildNumber);
     void Apply(VoValue& target, VoValueSource source) override;
 
-    // The application's build number; until the application config is
-    // wired in, start-up (or a test) installs its source here. Without one
-    // the build number reads as 0.
-    using BuildNumberSource = std::function<int32_t()>;
-    static void SetBuildNumberSource(BuildNumberSource source);
+    // BuildNumber of the application config; 0 when it cannot be loaded.
     static int32_t AppBuildNumber();
 };

@@ -5,7 +5,8 @@
 // union object {"_type": id, "_value": {fields}}.
 //
 // The factory is reached by VoValue::Decode through its command hook; call
-// VoDynamicClassFactory::Register() once at start-up (tests do it too).
+// VoDynamicClassFactory::Register() once at start-up: the file registers
+// itself too, but only when something links it in.
 
 #include "engine/config/VoDictionary.h"
 #include "engine/config/VoList.h"
@@ -71,7 +72,6 @@ public:
     static std::shared_ptr<VoCommand> CreateCommand(const std::string& typeId);
 
     bool IsReadonly() const override { return true; }
-    bool SyncEnabled() const override { return false; }
     VoValueNativeType NativeType() const override { return VoValueNativeType::Union; }
     bool IsEmpty() const override { return !Value(); }
     void SetToDefault(VoValueSource source) override;
@@ -102,7 +102,6 @@ public:
     void TakeCommandsOf(const VoCommandSet& other);
 
     bool IsReadonly() const override { return true; }
-    bool SyncEnabled() const override { return false; }
 
     // Each command in order; a failing one stops the set with "Error
     // processing command on object=" + the target's key path.

@@ -10,21 +10,7 @@
 
 namespace {
 
-// Set while the enabled tests load their test files. A test file that is
-// itself in the lookup table would ask for the enabled tests again before
-// the singleton exists, and so create it again without end.
-thread_local int loadingTests = 0;
-
-class LoadingScope {
-public:
-    LoadingScope() { ++loadingTests; }
-    ~LoadingScope() { --loadingTests; }
-    LoadingScope(const LoadingScope&) = delete;
-    LoadingScope& operator=(const LoadingScope&) = delete;
-};
-
 std::vector<std::string> VariantsOf(const std::string& guid) {
-    if (loadingTests > 0) return {};
     try {
         std::optional<std::vector<std::string>> variants = VoEnabledABTests::Instance()->VariantForGuid(guid);
         return variants ? std::move(*variants) : std::vector<std::string>();
@@ -61,7 +47,6 @@ void VoEnabledABTests::DecodeInternal(const boost::json::value& node, VoValueSou
     _segmentIdsCsv.clear();
     VoSingletonClientConfigFile::DecodeInternal(node, source);
     if (Tests->IsUndefined()) return;
-    LoadingScope loading;
     for (int index = 0; index < Tests->Count(); ++index) {
         if (TestReference* reference = Tests->Item(index)) AddTest(*reference);
     }

@@ -13,7 +13,7 @@
 #include "engine/config/VoABTest.h"
 #include "engine/config/VoClientConfigFileAsset.h"
 #include "engine/config/VoField.h"
-#include "engine/config/VoList.h"
+#include "engine/config/VoOrderedSet.h"
 #include "engine/config/VoSingletonClientConfigFile.h"
 
 class VoEnabledABTests : public VoSingletonClientConfigFile<VoEnabledABTests>, public IVoABTestManager {
@@ -22,7 +22,7 @@ public:
     static constexpr const char* EnabledTestsFolderName = "BuildArtifacts";
 
     using TestReference = VoClientConfigFileAsset<VoABTest>;
-    VO_FIELD(VoList<TestReference>, Tests, VoValidityChecks::Optional);
+    VO_FIELD(VoOrderedSet<TestReference>, Tests, VoValidityChecks::Optional);
 
     VoEnabledABTests();
 

@@ -3,8 +3,13 @@
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoValidator.h"
 
+#include "engine/core/VoTypeRegistry.h"
+
 #include <algorithm>
 #include <atomic>
+
+// The record classes have no registered base yet: VoValue is the nearest.
+VO_REGISTER_TYPE(VoItemCounter, VoValue, "Quorvalen.Engine.Config").Constructor<VoValidityChecks>();
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "engine/core/VoPlayer.h"
 
 #include "engine/core/VoAssert.h"
+#include "engine/core/VoDebug.h"
 
 #include <stdexcept>
 #include <utility>
@@ -13,7 +14,13 @@ VoPlayer::VoPlayer(std::string playerId, bool authenticated, VoPlayerDataTypeInf
 }
 
 std::shared_ptr<IVoPlayerData> VoPlayer::LoadData() {
-    std::shared_ptr<IVoPlayerData> data = _playerDataType.IsSet() ? _playerDataType.Create(_playerId) : nullptr;
+    std::shared_ptr<IVoPlayerData> data;
+    try {
+        if (_playerDataType.IsSet()) data = _playerDataType.Create(_playerId);
+    } catch (const std::exception& e) {
+        // A record type that cannot be made from this id: reported below.
+        VoDebug::LogError("Creating player data for playerId={0} failed: {1}", _playerId, e.what());
+    }
     if (!VoAssert::IsNotNull(data.get(), "Could not create player data of type={0} for playerId={1}",
                              _playerDataType.Name, _playerId)) {
         throw std::runtime_error("Could not create player data of type=" + _playerDataType.Name +

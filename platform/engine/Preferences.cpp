@@ -1,6 +1,7 @@
 #include "platform/engine/Preferences.h"
 
 #include "platform/engine/Application.h"
+#include "platform/engine/PlatformLog.h"
 
 #include <charconv>
 #include <cstdio>
@@ -183,11 +184,18 @@ void Preferences::DeleteAll() {
     Entries(state).clear();
 }
 
-void Preferences::Save() {
+bool Preferences::Save() {
     State& state = Shared();
     std::lock_guard<std::mutex> lock(state.mutex);
     const PreferencesStore::Entries& entries = Entries(state);  // also picks the store
-    state.store->Store(entries);
+    try {
+        state.store->Store(entries);
+    } catch (const std::exception& e) {
+        // The entries stay in memory; the next Save tries again.
+        PlatformLog::Log(LogLevel::Error, std::string("Could not save preferences: ") + e.what());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -64,8 +64,8 @@ public:
     static void SetInt(const std::string& key, int32_t value);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    // Writes the entries to the store.
-    static void Save();
+    // Writes the entries to the store; a failure is logged and gives false.
+    static bool Save();
 };
 
 }  // namespace platform

@@ -62,7 +62,7 @@ TEST(VoItemCounterTest, UploadEncodingFoldsTheOffsetIntoTheBank) {
     EXPECT_EQ(counter->GetBank(), 15);
     EXPECT_EQ(counter->GetOffset(), 0);
     EXPECT_EQ(counter->GetAppliedOffset(), 5);
-    EXPECT_EQ(json.find("\"Offset\""), std::string::npos) << json;
+    EXPECT_EQ(json.find("Offset"), std::string::npos) << json;  // nor AppliedOffset: sync is off for both
     EXPECT_NE(json.find("\"Bank\":15"), std::string::npos) << json;
 
     // A later save encoding writes the offset again.

@@ -1,9 +1,11 @@
+#include "engine/config/VoAppConfig.h"
 #include "engine/config/VoAssetDatabaseLookupTable.h"
 #include "engine/config/VoCommand.h"
 #include "engine/config/VoCommandSet.h"
 #include "engine/config/VoDictionary.h"
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoList.h"
+#include "engine/config/VoValueFactory.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 
@@ -31,13 +33,15 @@ std::string Patch(const std::string& commands) {
 
 class PatchCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        VoDynamicClassFactory::Register();
-        VoIfBuildNumberCommand::SetBuildNumberSource([] { return 100; });
+    // The application config in the app package says build 100.
+    PatchCommandTest() {
+        folders.Packaged("Config/AppConfig.voconfig", R"({"BuildNumber": 100})");
+        VoAppConfig::Unload();
     }
-    void TearDown() override {
-        VoIfBuildNumberCommand::SetBuildNumberSource(nullptr);
-    }
+    ~PatchCommandTest() override { VoAppConfig::Unload(); }
+    void SetUp() override { VoDynamicClassFactory::Register(); }
+
+    LookupTableFolders folders;
 
     static std::string Error(const VoValue& value) {
         const VoDecodeError* error = value.DecodeException();
@@ -77,6 +81,20 @@ TEST_F(PatchCommandTest, RecognisesOnlyCommandSets) {
 
     record.Decode(Parse(R"({"_classId": "CommandSet", "Commands": 4})"), VoValueSource::Downloaded);
     EXPECT_EQ(Error(record).rfind("Could not decode VoCommandSet for Target=Config; Error=", 0), 0u) << Error(record);
+
+    // A command whose own data does not decode fails the whole patch, even
+    // inside a block: nothing is applied.
+    record.Decode(Parse(Patch(R"({"_type": "ApplyValue", "_value": {"Content": {"Level": 2}}},
+                                 {"_type": "RemoveByKey", "_value": 7})")),
+                  VoValueSource::Downloaded);
+    EXPECT_EQ(Error(record).rfind("Could not decode VoCommandSet for Target=Config; Error=Invalid RemoveByKey command: ", 0),
+              0u)
+        << Error(record);
+    record.Decode(Parse(Patch(R"({"_type": "IfBuildNumber", "_value": {"BuildNumber": 1, "Operator": "Equals",
+                                  "ElseBlock": {"Commands": [{"_type": "SwapOrderByIndex", "_value": {"IndexA": "x"}}]}}})")),
+                  VoValueSource::Downloaded);
+    EXPECT_NE(Error(record).find("Invalid SwapOrderByIndex command: "), std::string::npos) << Error(record);
+    EXPECT_EQ(record.Level->Value(), 5);
 
     // Any other class id is ordinary data.
     record.Decode(Parse(R"({"_classId": "Other", "Level": 9})"), VoValueSource::Downloaded);
@@ -197,12 +215,16 @@ TEST_F(PatchCommandTest, UnionFromCodeNeedsACommandClass) {
     }
     VoCommandUnion element(std::make_shared<VoRemoveAllCommand>());
     EXPECT_EQ(element.TypeId(), "RemoveAll");
+    EXPECT_THROW(VoApplyValueCommand(std::string("{oops")), std::invalid_argument);
+
+    // Every command class is creatable by type, as union members are.
+    std::shared_ptr<VoRemoveByKey> created = VoValueFactory::CreateInstanceFromType<VoRemoveByKey>();
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(created->ContainsKey("ChildKey"));
 }
 
 class CreateConfigFileTest : public PatchCommandTest {
 protected:
-    LookupTableFolders folders;
-
     static std::filesystem::path Downloaded(const std::string& name) {
         return std::filesystem::path(platform::Application::GetPersistentDataPath()) / "Config" / (name + ".voconfig");
     }

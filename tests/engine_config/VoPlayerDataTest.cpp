@@ -56,6 +56,22 @@ TEST_F(PlayerDataTest, SavesOnlyWithUnsavedChanges) {
     EXPECT_FALSE(reloaded->SaveIfDirty());
 }
 
+TEST_F(PlayerDataTest, TestFileLoadsOverTheSave) {
+    auto record = Load("p1");
+    record->Level->SetValue(4);
+    record->SaveIfDirty();
+    const auto testFile =
+        std::filesystem::path(platform::Application::GetTemporaryCachePath()) / "PlayerDataTest" / "p1.voconfig";
+    std::filesystem::create_directories(testFile.parent_path());
+    std::ofstream(testFile) << R"({"Gold": {"Bank": 7}})";
+
+    auto loaded = Load("p1");
+    EXPECT_EQ(loaded->Level->Value(), 4);
+    EXPECT_TRUE(loaded->Level->IsFromSource(VoValueSource::AppBundle));
+    EXPECT_EQ(loaded->Gold->GetBank(), 7);
+    EXPECT_TRUE(loaded->Gold->Bank->IsFromSource(VoValueSource::LocalTest));
+}
+
 TEST_F(PlayerDataTest, UnreadableSaveIsKeptAside) {
     const auto path = PlayerFolders::SaveFile("p1");
     std::filesystem::create_directories(path.parent_path());

@@ -1,0 +1,451 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ConfigFileTestSupport.h"
+#include "VoValueTestSupport.h"
+#include "engine/config/VoBundleAssets.h"
+#include "engine/config/VoClientConfigFileAsset.h"
+#include "engine/config/VoJson.h"
+#include "engine/config/VoJsonDom.h"
+#include "engine/config/VoSceneAsset.h"
+#include "engine/config/VoTemplateAsset.h"
+#include "engine/config/values/VoInt.h"
+#include "engine/core/VoAssert.h"
+#include "engine/core/VoMasterLoopRunner.h"
+#include "engine/core/VoPoolableTemplate.h"
+#include "engine/core/VoSceneManager.h"
+#include "engine/core/VoSceneView.h"
+#include "engine/core/VoTemplatePoolManager.h"
+#include "engine/core/VoYield.h"
+#include "platform/engine/BundleRegistry.h"
+#include "platform/engine/FrameDriver.h"
+#include "platform/engine/SceneLoading.h"
+#include "platform/engine/World.h"
+
+namespace {
+
+using platform::SceneObject;
+
+class TestShopConfig : public VoClientConfigFile {
+public:
+    VO_FIELD(VoReadonlyInt, Price, 0);
+    TestShopConfig(const std::string& name, const std::string& folders) : VoClientConfigFile(name, folders) {}
+};
+
+class TestClip : public platform::EngineObject {
+public:
+    explicit TestClip(std::string name) : EngineObject(std::move(name)) {}
+};
+class TestTexture : public platform::EngineObject {};
+
+struct MapView : VoSceneView {};
+
+using ShopRef = VoClientConfigFileAsset<TestShopConfig>;
+using ClipRef = VoAssetBundleAsset<TestClip>;
+
+// The scene manager keeps its scenes for the run: each test gets a new map path.
+std::string AssetTable(const std::string& mapPath) {
+    return R"({"LookupTable": {
+        "g-map": ")" + mapPath + R"(",
+        "g-shop": "Assets/StreamingAssets/Config/Shop.voconfig",
+        "g-click": "sounds:Assets/Audio/Click.wav",
+        "g-clack": "sounds:Assets/Audio/Clack.wav",
+        "g-theme": "music:Assets/Audio/Theme.wav",
+        "g-loose": "Assets/Audio/Loose.wav",
+        "g-gem": "views:Assets/Views/Gem.template",
+        "g-rocket": "views:Assets/Views/Rocket.template",
+        "g-ghost": "views:Assets/Views/Ghost.template",
+        "g-bundled-scene": "sounds:Assets/Scenes/Level.scene",
+        "g-packaged-scene": "Assets/StreamingAssets/Scenes/Map.scene"
+    }})";
+}
+
+boost::json::value Parse(const std::string& text) { return *VoJson::Parse(text).Value; }
+
+// A reference decoded from the GUID text, as a config layer sets it.
+template <class Ref>
+std::shared_ptr<Ref> Make(std::optional<std::string> guid, VoValidityChecks checks = VoValidityChecks::Default) {
+    auto reference = std::make_shared<Ref>(checks);
+    if (guid) reference->Decode(boost::json::value(guid->c_str()), VoValueSource::AppBundle);
+    return reference;
+}
+
+std::optional<std::string> Validate(VoValue& reference) {
+    reference.UpdateValidStatus(true);
+    if (reference.IsValid()) return std::nullopt;
+    return reference.GetValidationMessage(true);
+}
+
+// Fresh folders, the table above, an empty engine and asset database, and
+// assertion failures collected instead of only logged.
+class ClientAssetTest : public ::testing::Test {
+protected:
+    ClientAssetTest() {
+        static int maps = 0;
+        mapPath = "Assets/Scenes/Map" + std::to_string(++maps) + ".scene";
+        folders.Packaged("BuildArtifacts/AssetLookupTable.voconfig", AssetTable(mapPath));
+        folders.Packaged("Config/Shop.voconfig", R"({"Price": 5})");
+        platform::World::Reset();
+        platform::BundleRegistry::Reset();
+        platform::SceneLoading::Reset();
+        VoBundleAssets::Reset();
+        VoDynamicClassFactory::Register();
+        VoAssert::SetFailureHook([this](const std::string& message) { assertions.push_back(message); });
+        scene = platform::World::CreateScene("Main");
+        VoMasterLoopRunner::Instance();
+    }
+    ~ClientAssetTest() override {
+        VoAssert::SetFailureHook(nullptr);
+        VoBundleAssets::Reset();
+        platform::World::Reset();
+        platform::BundleRegistry::Reset();
+        platform::SceneLoading::Reset();
+    }
+
+    void PackSounds() {
+        platform::BundleRegistry::Register({"sounds", "sounds.bundle", {}, {"common"}, 1});
+        platform::BundleRegistry::Register({"common", "common.bundle", {}, {}, 1});
+        VoBundleAssets::AddAsset("sounds", "Assets/Audio/Click.wav", click);
+        VoBundleAssets::AddAsset("sounds", "Assets/Audio/Clack.wav", clack);
+    }
+
+    static void Frame(int count = 1) {
+        for (int i = 0; i < count; ++i) platform::FrameDriver::RunFrame(0.02f);
+    }
+    // Yields the instruction from a loop on the master runner; true once done.
+    static std::shared_ptr<bool> Await(VoYieldInstruction* instruction) {
+        auto done = std::make_shared<bool>(false);
+        VoCoroutine body = [instruction, done]() -> VoCoroutineSequence {
+            co_yield instruction;
+            *done = true;
+            co_yield VoYield::Stop();
+        };
+        VoMasterLoopRunner::Instance().StartLoop(std::move(body), "Await");
+        return done;
+    }
+    static bool RunUntil(const std::shared_ptr<bool>& done, int maxFrames = 20) {
+        for (int i = 0; i < maxFrames && !*done; ++i) Frame();
+        return *done;
+    }
+
+    LookupTableFolders folders;  // its table is replaced by AssetTable above
+    std::string mapPath;
+    std::shared_ptr<platform::Scene> scene;
+    std::vector<std::string> assertions;
+    std::shared_ptr<TestClip> click = std::make_shared<TestClip>("Click");
+    std::shared_ptr<TestClip> clack = std::make_shared<TestClip>("Clack");
+};
+
+// -- resolution and validation ------------------------------------------------
+
+struct RefCase {
+    const char* name;
+    std::function<std::shared_ptr<VoValue>()> make;
+    // What the reference's own check reports, then what a load leaves.
+    std::optional<std::string> customError;
+    std::optional<std::string> loadError;
+};
+
+void PrintTo(const RefCase& c, std::ostream* out) { *out << c.name; }
+
+class ReferenceCheckTest : public ClientAssetTest, public ::testing::WithParamInterface<RefCase> {};
+
+template <class Ref>
+std::optional<std::string> LoadErrorOf(VoValue& value) {
+    auto& reference = static_cast<Ref&>(value);
+    reference.Value();
+    return reference.LoadError();
+}
+
+TEST_P(ReferenceCheckTest, ReportsTheResolutionAndLoadErrors) {
+    const RefCase& c = GetParam();
+    std::shared_ptr<VoValue> reference = c.make();
+    EXPECT_EQ(reference->DoCustomValidation(), c.customError);
+    std::optional<std::string> loadError;
+    if (auto* shop = dynamic_cast<ShopRef*>(reference.get())) loadError = LoadErrorOf<ShopRef>(*shop);
+    if (auto* clip = dynamic_cast<ClipRef*>(reference.get())) loadError = LoadErrorOf<ClipRef>(*clip);
+    if (auto* view = dynamic_cast<VoTemplateAsset*>(reference.get())) loadError = LoadErrorOf<VoTemplateAsset>(*view);
+    if (auto* scene = dynamic_cast<VoSceneAsset*>(reference.get())) loadError = LoadErrorOf<VoSceneAsset>(*scene);
+    EXPECT_EQ(loadError, c.loadError);
+    // After a load the reference's own check still comes first.
+    if (c.customError) {
+        EXPECT_EQ(reference->DoCustomValidation(), c.customError);
+    }
+}
+
+const char* const NotInBundle =
+    "Asset is not inside of an asset bundle or is in a bundle that is not marked as AllowDynamicContentLoading in "
+    "the scheme.";
+const char* const UnknownGuid = "Asset doesn't exist in Quorvalen asset database for GUID: \"g-missing\"";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReferenceCheckTest,
+    ::testing::Values(
+        RefCase{"EmptyWithDefaultChecks", [] { return Make<ShopRef>(""); }, std::nullopt,
+                std::nullopt},
+        RefCase{"EmptyNotEmpty",
+                [] { return Make<ShopRef>("", VoValidityChecks::NotEmpty); },
+                "Invalid asset GUID: [null]", "Invalid asset GUID: [null]"},
+        RefCase{"UnknownConfigGuid", [] { return Make<ShopRef>("g-missing"); }, UnknownGuid,
+                UnknownGuid},
+        RefCase{"ConfigOutsidePackagedContent", [] { return Make<ShopRef>("g-loose"); },
+                "Asset must be inside StreamingAssets or Resources.", std::nullopt},
+        RefCase{"BundleWithoutPrefix", [] { return Make<ClipRef>("g-loose"); }, NotInBundle,
+                "Asset is not assigned to an asset bundle."},
+        RefCase{"BundleUnknownGuid", [] { return Make<ClipRef>("g-missing"); },
+                "Asset path is not valid.", "Asset is not assigned to an asset bundle."},
+        RefCase{"BundleToAScene", [] { return Make<ClipRef>("g-bundled-scene"); },
+                "Asset cannot be a scene.", "Asset Bundle does not exist: name=sounds"},
+        RefCase{"BundleNotRegistered", [] { return Make<ClipRef>("g-theme"); }, std::nullopt,
+                "Asset Bundle does not exist: name=music"},
+        RefCase{"TemplateToASound", [] { return Make<VoTemplateAsset>("g-click"); },
+                "Asset is not a template.", "Asset Bundle does not exist: name=sounds"},
+        RefCase{"SceneInPackagedContent", [] { return Make<VoSceneAsset>("g-packaged-scene"); },
+                "Scene file must be in an Asset folder (ie, not StreamingAssets, Resources, etc.)", std::nullopt},
+        RefCase{"SceneToASound", [] { return Make<VoSceneAsset>("g-click"); },
+                "File must be a engine scene", std::nullopt},
+        // The scene rule looks at the (unset) path first; loading reports the GUID.
+        RefCase{"SceneUnknownGuid", [] { return Make<VoSceneAsset>("g-missing"); }, "File must be a engine scene",
+                UnknownGuid}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ClientAssetTest, EmptyReferenceValidatesAndLoadsNothing) {
+    auto empty = Make<ShopRef>("");
+    EXPECT_EQ(Validate(*empty), std::nullopt);
+    EXPECT_EQ(empty->Value(), nullptr);
+    EXPECT_EQ(empty->LoadError(), std::nullopt);
+    EXPECT_TRUE(empty->IsNullReference());
+    EXPECT_TRUE(empty->AssetPath().IsUnset());
+
+    auto required = Make<ShopRef>("", VoValidityChecks::NotEmpty);
+    EXPECT_EQ(Validate(*required), "Cannot be empty");
+    // Reading it asserts: there is nothing to load.
+    EXPECT_EQ(required->ValueNotNull(), nullptr);
+    ASSERT_FALSE(assertions.empty());
+    EXPECT_NE(assertions.front().find("Cannot load null asset reference."), std::string::npos);
+}
+
+TEST_F(ClientAssetTest, SettingAGuidClearsTheOldErrorsAndResolvesAtOnce) {
+    auto reference = Make<ShopRef>("g-missing");
+    EXPECT_EQ(reference->ValueNotNull(), nullptr);
+    ASSERT_TRUE(reference->LoadError());
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_NE(assertions[0].find("Pointed to file could not be loaded for guid g-missing. Error=Asset doesn't exist "
+                                 "in Quorvalen asset database for GUID: \"g-missing\""),
+              std::string::npos)
+        << assertions[0];
+
+    reference->SetGuid("g-shop");
+    EXPECT_EQ(reference->LoadError(), std::nullopt);
+    EXPECT_EQ(reference->DoCustomValidation(), std::nullopt);
+    EXPECT_EQ(reference->AssetPath().FolderType(), VoEngineFolderTypes::StreamingAssets);
+    EXPECT_EQ(reference->AssetPath().FileName(), "Shop");
+    EXPECT_TRUE(reference->IsFromSource(VoValueSource::UnsavedChanges));
+    EXPECT_EQ(reference->GetItemKey(), "g-shop");
+
+    // A default GUID is resolved by the constructor.
+    auto byDefault = std::make_shared<ShopRef>(std::string("g-shop"), VoValidityChecks::Default);
+    EXPECT_EQ(byDefault->AssetPath().FileName(), "Shop");
+    EXPECT_EQ(byDefault->Value()->Price->Value(), 5);
+}
+
+// -- loading and sharing ------------------------------------------------------
+
+TEST_F(ClientAssetTest, ReferencesToOneGuidShareOneLoadedObject) {
+    auto first = Make<ShopRef>("g-shop");
+    auto second = Make<ShopRef>("g-shop");
+    EXPECT_FALSE(second->Loaded());
+    std::shared_ptr<TestShopConfig> shop = first->Value();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->Price->Value(), 5);
+    EXPECT_TRUE(second->Loaded());
+    EXPECT_EQ(second->Value(), shop);
+    EXPECT_EQ(static_cast<std::shared_ptr<TestShopConfig>>(*second), shop);
+
+    PackSounds();
+    auto sound = Make<ClipRef>("g-click");
+    auto again = Make<ClipRef>("g-click");
+    EXPECT_EQ(sound->Value(), click);
+    EXPECT_EQ(again->Value(), click);
+    EXPECT_EQ(platform::BundleRegistry::GetLoadCount("sounds"), 1);
+    EXPECT_TRUE(platform::BundleRegistry::IsLoaded("common"));  // with its dependencies
+    EXPECT_EQ(sound->Path().AssetBundleName(), "sounds");
+
+    // The cache holds a clip under the GUID: a texture reference to it is a type error.
+    auto texture = Make<VoAssetBundleAsset<TestTexture>>("g-click");
+    EXPECT_THROW(texture->Value(), VoAssetDatabaseException);
+
+    // Dropped from the cache, the next read loads the file again.
+    first->RemoveFromCache();
+    EXPECT_FALSE(second->Loaded());
+    EXPECT_NE(second->Value(), shop);
+}
+
+TEST_F(ClientAssetTest, BundleReferenceLoadsFromItsBundle) {
+    auto sound = Make<ClipRef>("g-click");
+    EXPECT_FALSE(sound->CanBeLoaded());
+    EXPECT_EQ(sound->Value(), nullptr);
+    EXPECT_EQ(sound->LoadError(), "Asset Bundle does not exist: name=sounds");
+    EXPECT_TRUE(sound->Path().IsUnset());  // cleared after the failed load
+
+    PackSounds();
+    EXPECT_TRUE(sound->CanBeLoaded());
+    EXPECT_EQ(sound->Value(), click);
+    EXPECT_EQ(sound->LoadError(), std::nullopt);
+    EXPECT_EQ(Validate(*sound), std::nullopt);
+
+    // Another GUID loads its own asset, not the one of the old path.
+    sound->SetGuid("g-clack");
+    EXPECT_EQ(sound->Value(), clack);
+
+    // A bundle that does not hold the asset: null after an assertion.
+    auto missing = Make<ClipRef>("g-theme");
+    platform::BundleRegistry::Register({"music", "music.bundle", {}, {"absent"}, 1});
+    EXPECT_FALSE(missing->CanBeLoaded());  // a dependency is not there
+    assertions.clear();
+    EXPECT_EQ(missing->Value(), nullptr);
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_NE(assertions[0].find("Could not find asset \"Assets/Audio/Theme.wav\" in asset bundle music"),
+              std::string::npos);
+}
+
+TEST_F(ClientAssetTest, BundleLoadedByALoopWaitIsNotLoadedAgain) {
+    PackSounds();
+    auto sound = Make<ClipRef>("g-click");
+    auto done = Await(VoYield::WaitForAsyncOperation(
+        platform::BundleRegistry::LoadFromCacheAsync(*platform::BundleRegistry::Find("sounds"), true)));
+    EXPECT_FALSE(platform::BundleRegistry::IsLoaded("sounds"));
+    ASSERT_TRUE(RunUntil(done));
+    EXPECT_TRUE(platform::BundleRegistry::IsLoaded("sounds"));
+
+    EXPECT_EQ(sound->Value(), click);
+    EXPECT_EQ(platform::BundleRegistry::GetLoadCount("sounds"), 1);
+}
+
+// -- templates ----------------------------------------------------------------
+
+class TemplateAssetTest : public ClientAssetTest {
+protected:
+    TemplateAssetTest() {
+        platform::BundleRegistry::Register({"views", "views.bundle", {}, {}, 1});
+        gem = platform::MakeTemplate([] {
+            auto root = SceneObject::Create("Gem");
+            root->SetLocalScale({2.0f, 3.0f, 4.0f});
+            root->SetLocalRotation(platform::Quaternion(0.0f, 0.0f, 0.6f, 0.8f));
+            root->SetLocalPosition({5.0f, 5.0f, 5.0f});
+            return root;
+        });
+        rocket = platform::MakeTemplate([] {
+            auto root = SceneObject::Create("Rocket");
+            root->AddComponent<VoPoolableTemplate>()->Tag = "rocket";
+            return root;
+        });
+        VoBundleAssets::AddAsset("views", "Assets/Views/Gem.template", gem);
+        VoBundleAssets::AddAsset("views", "Assets/Views/Rocket.template", rocket);
+        parent = SceneObject::Create("Board", scene.get());
+        parent->SetLocalPosition({10.0f, 0.0f, 0.0f});
+    }
+
+    std::shared_ptr<SceneObject> gem, rocket, parent;
+};
+
+TEST_F(TemplateAssetTest, PlainTemplateIsCopiedUnderTheParent) {
+    auto reference = Make<VoTemplateAsset>("g-gem");
+    EXPECT_EQ(reference->DoCustomValidation(), std::nullopt);
+    std::shared_ptr<SceneObject> copy = reference->Instantiate(parent.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, gem);
+    EXPECT_EQ(copy->GetParent(), parent.get());
+    EXPECT_EQ(copy->GetLocalPosition(), platform::Vector3::Zero());
+    EXPECT_EQ(copy->GetLocalScale(), gem->GetLocalScale());
+    EXPECT_EQ(copy->GetLocalRotation(), gem->GetLocalRotation());
+    EXPECT_EQ(reference->Value(), gem);  // the template itself stays cached
+}
+
+TEST_F(TemplateAssetTest, PoolableTemplateComesFromThePoolManagerOnly) {
+    auto reference = Make<VoTemplateAsset>("g-rocket");
+    LogCapture log;
+    EXPECT_EQ(reference->Instantiate(parent.get()), nullptr);
+    EXPECT_TRUE(LogHas(log, "No VoTemplatePoolManager found in VoGlobals. Skipping spawn of Rocket."));
+
+    auto holder = SceneObject::Create("Pools", scene.get());
+    auto manager = holder->AddComponent<VoTemplatePoolManager>();
+    ASSERT_EQ(VoTemplatePoolManager::Find(), manager);
+    std::shared_ptr<SceneObject> instance = reference->Instantiate(parent.get());
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetParent(), parent.get());
+    EXPECT_NE(manager->GetPool("rocket"), nullptr);
+    platform::DestroyImmediate(holder.get());
+}
+
+TEST_F(TemplateAssetTest, UnloadableTemplateThrowsWithItsLoadError) {
+    auto ghost = Make<VoTemplateAsset>("g-ghost");  // in the bundle's table, not packed
+    try {
+        ghost->Instantiate(parent.get());
+        FAIL() << "no throw";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Null template asset");
+    }
+    auto unknown = Make<VoTemplateAsset>("g-missing");
+    try {
+        unknown->Instantiate(parent.get());
+        FAIL() << "no throw";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Asset is not assigned to an asset bundle.");
+    }
+}
+
+// -- scenes -------------------------------------------------------------------
+
+TEST_F(ClientAssetTest, SceneReferenceSharesTheManagersSceneAndWaitsInALoop) {
+    platform::SceneLoading::RegisterScene(
+        mapPath, [](platform::Scene& loaded) { SceneObject::Create("MapRoot", &loaded)->AddComponent<MapView>(); }, 2);
+    auto first = Make<VoSceneAsset>("g-map");
+    auto second = Make<VoSceneAsset>("g-map");
+    EXPECT_EQ(first->DoCustomValidation(), std::nullopt);
+    std::shared_ptr<VoScene> map = first->Value();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map, VoSceneManager::Get(mapPath));
+    EXPECT_EQ(second->Value(), map);
+    EXPECT_FALSE(first->Loaded());  // scenes are not cached in the asset database
+    EXPECT_FALSE(VoAssetDatabase::GetAsset("g-map"));
+
+    ASSERT_TRUE(RunUntil(Await(map->LoadAssetBundlesSync())));
+    ASSERT_TRUE(RunUntil(Await(map->LoadSceneAsync(true, true))));
+    ASSERT_EQ(map->State(), VoSceneState::Active);
+    EXPECT_NE(second->FindSceneView<MapView>(), nullptr);
+}
+
+// -- config files and patch commands -----------------------------------------
+
+TEST_F(ClientAssetTest, CreateConfigFileCommandPointsTheReferenceAtTheNewFile) {
+    auto reference = Make<ShopRef>("g-shop");
+    ASSERT_EQ(reference->Value()->Price->Value(), 5);
+    reference->Decode(Parse(R"({"_classId": "CommandSet", "Commands": [{"_type": "CreateConfigFile",
+                                  "_value": {"Guid": "g-fresh", "Content": {"Price": 9}}}]})"),
+                      VoValueSource::Downloaded);
+    ASSERT_EQ(reference->DecodeException(), nullptr) << reference->DecodeException()->message;
+    EXPECT_EQ(reference->Guid(), "g-fresh");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(platform::Application::GetPersistentDataPath()) /
+                                        "Config" / "g-fresh.voconfig"));
+    EXPECT_TRUE(reference->Loaded());  // loaded at once
+    std::shared_ptr<TestShopConfig> fresh = reference->Value();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->Price->Value(), 9);
+    EXPECT_EQ(reference->DoCustomValidation(), std::nullopt);
+
+    // A GUID that is not a plain file name writes nothing and fails the decode.
+    reference->Decode(Parse(R"({"_classId": "CommandSet", "Commands": [{"_type": "CreateConfigFile",
+                                  "_value": {"Guid": "../escape", "Content": {"Price": 1}}}]})"),
+                      VoValueSource::Downloaded);
+    EXPECT_NE(reference->DecodeException(), nullptr);
+    EXPECT_EQ(reference->Guid(), "g-fresh");
+}
+
+}  // namespace
