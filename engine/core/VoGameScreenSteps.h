@@ -9,8 +9,10 @@
 //
 // A step resolves every scene of the screen when it is built and throws
 // std::runtime_error, in the caller's step, when one cannot be resolved: a
-// screen is never half shown because one reference is broken. The scene
-// requests themselves are made as the step runs, one scene after the other.
+// screen is never half shown because one reference is broken. The bundle
+// requests are made at once; the load, activation and unload requests are
+// made as the step runs, one scene after the other, so a scene refusing one
+// of those is logged by the loop runtime like any failing loop step.
 // Main thread only.
 
 #include "engine/core/IVoGameScreen.h"

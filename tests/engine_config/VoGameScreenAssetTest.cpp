@@ -167,7 +167,7 @@ TEST_F(GameScreenTest, ToListAppendsAfterWhatTheStoreHolds) {
 struct DuplicateCase {
     const char* name;
     const char* scenes;   // the JSON array of the Scenes key
-    const char* duplicate;  // the path the error names: "map" for the map scene, or the text itself; null passes
+    const char* duplicate;  // the path the error names: "map" or "hud" for those scenes, else the text; null passes
 };
 
 void PrintTo(const DuplicateCase& c, std::ostream* out) { *out << c.name; }
@@ -182,7 +182,8 @@ TEST_P(GameScreenValidationTest, ScenesListedTwiceAreRefused) {
         EXPECT_EQ(error, std::nullopt);
         return;
     }
-    const std::string path = std::string(c.duplicate) == "map" ? mapPath : c.duplicate;
+    const std::string named = c.duplicate;
+    const std::string path = named == "map" ? mapPath : named == "hud" ? hudPath : named;
     EXPECT_EQ(error, "Scenes must only be added once in the list. Found duplicates of \"" + path + "\"");
     config->Validate(VoValidationMode::Silent, true);
     EXPECT_FALSE(config->IsValid());
@@ -198,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DuplicateCase{"Distinct", R"(["g-map", "g-hud"])", nullptr},
                       DuplicateCase{"SameSceneTwice", R"(["g-map", "g-hud", "g-map"])", "map"},
                       DuplicateCase{"AdjacentDuplicates", R"(["g-hud", "g-map", "g-map"])", "map"},
+                      // The first entry that has a twin anywhere is the one named.
+                      DuplicateCase{"FirstEntryWithATwin", R"(["g-hud", "g-map", "g-map", "g-hud"])", "hud"},
                       DuplicateCase{"UnknownGuidTwice", R"(["g-nowhere", "g-nowhere"])", "[unknown]"},
                       DuplicateCase{"EmptyReferencesTwice", R"(["", "", "g-map"])", nullptr},
                       DuplicateCase{"NullReferencesTwice", R"([null, null])", nullptr}),
@@ -225,6 +228,10 @@ TEST_F(GameScreenTest, ReferenceIsTheScreenOfItsSharedConfig) {
     first->ToList(store);
     ASSERT_EQ(store.size(), 3u);
     EXPECT_EQ(store[1]->Path(), mapPath);
+
+    Show(*first);
+    EXPECT_EQ(second->FindSceneViewInScreen<HudView>(), store[2]->FindSceneView<HudView>());
+    EXPECT_NE(platform::World::GetActiveScene(), store[1]->GetPeer());
     EXPECT_TRUE(assertions.empty());
 }
 
