@@ -1,6 +1,10 @@
 #include "engine/config/VoABTest.h"
 
 #include "engine/config/VoCommand.h"
+#include "engine/core/VoTypeRegistry.h"
+
+VO_REGISTER_TYPE(VoABVariant, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoABTest, VoClientConfigFile, "Quorvalen.Engine.Config").Constructor<std::string, std::string>();
 
 VoABVariant::VoABVariant(const std::string& guid, const std::string& mapToGuid) {
     VariantGuid->SetDefault(guid, true);

@@ -7,6 +7,10 @@
 #include "engine/config/VoConfigLayerLoader.h"
 #include "engine/config/VoPlainFileName.h"
 #include "engine/core/VoDebug.h"
+#include "engine/core/VoTypeRegistry.h"
+
+VO_REGISTER_TYPE(VoEnabledABTests, VoClientConfigFile, "Quorvalen.Engine.Config")
+    .Implements<IVoSingletonClientConfigFile>();
 
 namespace {
 

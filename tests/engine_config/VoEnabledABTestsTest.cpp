@@ -11,6 +11,7 @@
 #include "engine/config/VoEnabledABTests.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
+#include "engine/core/VoTypeRegistry.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ TEST_F(EnabledABTestsTest, VariantsAreWrittenMappedAndAppliedLastInFirstSeenOrde
     // The loaded tests are not kept in the asset cache.
     EXPECT_FALSE(VoAssetDatabase::GetAsset("t-one"));
 
+    // Variants come after every other layer, the local test file included.
+    folders.Persistent("ConfigTest/Shop.voconfig", R"({"Price": 3, "Name": "local"})");
     auto shop = Load("Shop");
     EXPECT_EQ(shop->DecodeException(), nullptr);
     EXPECT_EQ(shop->Price->Value(), 8);  // v-a1, then v-b1
@@ -154,6 +157,16 @@ TEST(ABTestTest, SummariesAndKeys) {
                 VoValueSource::AppBundle);
     EXPECT_EQ(test.GetItemKey(), "seg");
     EXPECT_EQ(test.GetSummaryString(), "seg : Variants=1");
+
+    // Created by registered type: a test file by its path, the enabled tests by their own name.
+    auto byType = VoConfigFile::CreateInstanceFromType(
+        VoTypeOf<VoABTest>(), VoEngineFilePath(VoEngineFolderTypes::StreamingAssets, "Not/A/FolderPath", "t-1",
+                                               ".voconfig"));
+    ASSERT_NE(std::dynamic_pointer_cast<VoABTest>(byType), nullptr);
+    EXPECT_EQ(byType->Key(), "t-1");
+    auto enabled = VoConfigFile::CreateInstanceFromType(VoTypeOf<VoEnabledABTests>(), std::optional<std::string>());
+    ASSERT_NE(std::dynamic_pointer_cast<VoEnabledABTests>(enabled), nullptr);
+    EXPECT_EQ(enabled->Key(), "EnabledABTests");
 }
 
 }  // namespace
