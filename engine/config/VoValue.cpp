@@ -144,11 +144,6 @@ VoValueConversionException::VoValueConversionException(const VoValue* value, con
 VoInvalidJsonNodeException::VoInvalidJsonNodeException(const boost::json::value* node, VoJsonNodeType expectedNodeType)
     : VoValidationException(std::string("Expected=") + ToString(expectedNodeType) + "; Found=" + FoundNodeName(node)) {}
 
-VoArgumentOutOfRangeException::VoArgumentOutOfRangeException(const std::string& paramName, int64_t actualValue)
-    : std::out_of_range("Specified argument was out of the range of valid values. Parameter name: " + paramName +
-                        "; Actual value was " + std::to_string(actualValue) + "."),
-      _paramName(paramName) {}
-
 // ---------------------------------------------------------------------------
 // Construction
 

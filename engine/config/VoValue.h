@@ -19,6 +19,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/VoArgumentOutOfRangeException.h"
+
 namespace boost::json {
 class value;
 class object;
@@ -271,16 +273,6 @@ public:
 class VoValidationException : public std::runtime_error {
 public:
     explicit VoValidationException(const std::string& message) : std::runtime_error(message) {}
-};
-
-// An argument outside its legal range; names the parameter.
-class VoArgumentOutOfRangeException : public std::out_of_range {
-public:
-    VoArgumentOutOfRangeException(const std::string& paramName, int64_t actualValue);
-    const std::string& ParamName() const noexcept { return _paramName; }
-
-private:
-    std::string _paramName;
 };
 
 // The JSON node kinds that decoders ask for.

@@ -2,6 +2,7 @@
 // The error raised for an argument outside its valid range: names the
 // parameter and gives the value that was passed.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,13 @@ public:
                             std::string(paramName) + "')\nActual value was " + std::string(actualValue) + "."),
           _paramName(paramName),
           _actualValue(actualValue) {}
+
+    VoArgumentOutOfRangeException(std::string_view paramName, int64_t actualValue)
+        : VoArgumentOutOfRangeException(paramName, std::to_string(actualValue)) {}
+    VoArgumentOutOfRangeException(std::string_view paramName, const char* actualValue)
+        : VoArgumentOutOfRangeException(paramName, std::string_view(actualValue)) {}
+    VoArgumentOutOfRangeException(std::string_view paramName, const std::string& actualValue)
+        : VoArgumentOutOfRangeException(paramName, std::string_view(actualValue)) {}
 
     const std::string& ParamName() const noexcept { return _paramName; }
     const std::string& ActualValue() const noexcept { return _actualValue; }
