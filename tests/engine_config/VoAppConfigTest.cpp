@@ -11,6 +11,7 @@
 #include "engine/config/VoAssetDatabaseLookupTable.h"
 #include "engine/config/VoBundleAssets.h"
 #include "engine/config/VoConfigManager.h"
+#include "engine/core/VoTypeRegistry.h"
 #include "platform/engine/BundleRegistry.h"
 #include "platform/engine/FramePacing.h"
 
@@ -75,6 +76,35 @@ TEST(AppConfigTest, LayersOverrideValueByValue) {
     const auto& entry = *other->LogStackTraceConfig->Item(0);
     EXPECT_EQ(entry.GetItemKey(), "Warning");
     EXPECT_EQ(entry.StackTraceLogType->Value(), VoStackTraceLevel::ScriptOnly);
+}
+
+// The config classes name their real bases: the registry walks from a
+// config file through the record class to the value base.
+TEST(AppConfigTest, ConfigClassesReachTheRecordClassInTheRegistry) {
+    const VoType* dictionary = VoTypeOf<VoDictionary<>>();
+    const VoType* list = VoTypeOf<VoList<>>();
+    const VoType* value = VoTypeOf<VoValue>();
+    ASSERT_NE(dictionary, nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(dictionary->IsGenericType());
+    ASSERT_NE(dictionary->GenericTypeDefinition(), nullptr);
+    EXPECT_TRUE(dictionary->GenericTypeDefinition()->IsGenericTypeDefinition());
+    EXPECT_TRUE(dictionary->IsSubclassOf(*value));
+    EXPECT_TRUE(list->IsSubclassOf(*value));
+    EXPECT_FALSE(list->IsAssignableTo(*dictionary));
+
+    ASSERT_NE(VoTypeOf<VoJsonFile>(), nullptr);
+    EXPECT_EQ(VoTypeOf<VoJsonFile>()->BaseType(), dictionary);
+    ASSERT_NE(VoTypeOf<VoStackTraceLogType>(), nullptr);
+    EXPECT_EQ(VoTypeOf<VoStackTraceLogType>()->BaseType(), dictionary);
+    EXPECT_TRUE(VoTypeOf<VoAppConfig>()->IsSubclassOf(*dictionary));
+    EXPECT_TRUE(VoTypeOf<VoConfigDownloads>()->IsSubclassOf(*dictionary));
+
+    // The registered creators make real instances.
+    VoInstance created = list->Create();
+    ASSERT_TRUE(created);
+    EXPECT_NE(created.As<VoListBase>(), nullptr);
 }
 
 // A stack-trace set holds one entry per level: a second entry for the same
