@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -218,6 +219,24 @@ TEST_F(AppConfigReferencesTest, ConfigManagerReadsTheListInForceFromTheConfig) {
     EXPECT_EQ(reference->Guid, "g-downloads");
     ASSERT_NE(reference->File, nullptr);
     EXPECT_EQ(reference->File->Entries(), (std::vector<std::string>{"levels.voa", "shop.voconfig"}));
+
+    // The process-wide manager's default source is the application config:
+    // with every listed file already staged, a check keeps those, drops the
+    // one no longer listed and downloads nothing.
+    folders.Packaged("Config/AppConfig.voconfig", R"({"ConfigDownloads": "g-downloads"})");
+    const std::filesystem::path stage =
+        std::filesystem::path(platform::Application::GetTemporaryCachePath()) / "ConfigStageCdn";
+    std::filesystem::create_directories(stage);
+    for (const char* name : {"levels.voa", "shop.voconfig", "stale.voa"}) std::ofstream(stage / name) << "{}";
+    {
+        VoConfigManager manager;
+        manager.InitializeInstance();
+        manager.TryStartFetchDownloadableConfigs();
+        EXPECT_TRUE(manager.IsDownloadedConfigsReadyForPromotion());
+    }
+    EXPECT_TRUE(std::filesystem::exists(stage / "levels.voa"));
+    EXPECT_TRUE(std::filesystem::exists(stage / "shop.voconfig"));
+    EXPECT_FALSE(std::filesystem::exists(stage / "stale.voa"));
 
     // No reference, or one whose file does not load: the list is missing.
     EXPECT_FALSE(VoConfigManager::ConfigDownloadsOf(*Config("{}")).has_value());
