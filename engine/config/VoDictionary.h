@@ -93,20 +93,20 @@ public:
     void SetValueInternal(Table value, VoValueSource source) override;
 
     // -- IVoDictionary ------------------------------------------------------------
-    virtual std::vector<std::string> Keys() const;
+    std::vector<std::string> Keys() const override;
     // The child under key; throws VoKeyNotFoundException when there is none.
-    virtual VoValue& UntypedItem(std::string_view key) const;
+    VoValue& UntypedItem(std::string_view key) const override;
     // Throws VoValueConversionException for a value of another type than the
     // record's child type.
-    virtual void SetUntypedItem(const std::string& key, std::shared_ptr<VoValue> value);
-    virtual bool ContainsKey(std::string_view key) const { return FindChild(key) != nullptr; }
-    virtual void HideChildInInspector(const std::string&) {}
-    virtual bool ShouldHideChildInInspector(const std::string&) const { return false; }
+    void SetUntypedItem(const std::string& key, std::shared_ptr<VoValue> value) override;
+    bool ContainsKey(std::string_view key) const override { return FindChild(key) != nullptr; }
+    void HideChildInInspector(const std::string&) override {}
+    bool ShouldHideChildInInspector(const std::string&) const override { return false; }
     // A fresh child of the record's child type under key, marked unsaved.
-    virtual void InsertDefaultValue(const std::string& key, VoValueSource source);
-    virtual void Remove(const std::string& key);
-    virtual bool IgnoreSyncMetadata() const { return _ignoreSyncMetadata; }
-    virtual void SetIgnoreSyncMetadata(bool ignore) { _ignoreSyncMetadata = ignore; }
+    void InsertDefaultValue(const std::string& key, VoValueSource source) override;
+    void Remove(const std::string& key) override;
+    bool IgnoreSyncMetadata() const override { return _ignoreSyncMetadata; }
+    void SetIgnoreSyncMetadata(bool ignore) override { _ignoreSyncMetadata = ignore; }
 
     // -- IVoValueContainer ------------------------------------------------------
     VoValue& AsValue() noexcept override { return *this; }

@@ -223,6 +223,16 @@ bool VoListBase::ChildRequiresUpload(const VoValue*) const { return RequiresUplo
 // JSON
 
 std::optional<boost::json::value> VoListBase::Encode(VoValueSource sourceMask) {
+    std::optional<boost::json::value> result;
+    EncodeInto(sourceMask, result);
+    return result;
+}
+
+void VoListBase::EncodeInto(VoValueSource sourceMask, std::optional<boost::json::value>& result) {
+    result = EncodeArray(sourceMask);
+}
+
+std::optional<boost::json::value> VoListBase::EncodeArray(VoValueSource sourceMask) {
     if (!IsFromSource(sourceMask)) return std::nullopt;
     boost::json::array array;
     const VoListItems& items = Items();

@@ -45,6 +45,7 @@ public:
     void ConformValueInternal(VoValueSource source) override;
     void ValidateInner(VoValidationMode mode) override;
     void ProcessCommand(VoValue* command, VoValueSource source) override;
+    // The node EncodeInto writes.
     std::optional<boost::json::value> Encode(VoValueSource sourceMask) override;
     void DecodeInternal(const boost::json::value& node, VoValueSource source) override;
     bool IsValid() const override;
@@ -56,12 +57,12 @@ public:
     // -- IVoList ----------------------------------------------------------------
     // The item at index (null when the slot holds none); throws
     // VoArgumentOutOfRangeException outside 0..Count-1.
-    virtual VoValue* UntypedItem(int index) const;
-    virtual void RemoveAt(int index);
-    virtual void MoveUp(int index);
-    virtual void MoveDown(int index);
+    VoValue* UntypedItem(int index) const override;
+    void RemoveAt(int index) override;
+    void MoveUp(int index) override;
+    void MoveDown(int index) override;
     // A fresh default item at index, marked as an unsaved change.
-    virtual void InsertDefaultValue(int index, VoValueSource source);
+    void InsertDefaultValue(int index, VoValueSource source) override;
 
     // -- IVoValueContainer ------------------------------------------------------
     VoValue& AsValue() noexcept override { return *this; }
@@ -97,6 +98,9 @@ public:
     void ClearInternal(VoValueSource source);
     // Exchanges two items; reports nothing.
     void Swap(int indexA, int indexB);
+
+    // The plain JSON array form, whatever form the kind writes.
+    std::optional<boost::json::value> EncodeArray(VoValueSource sourceMask);
     // Stores value at index in place: no key, no link, no source change.
     // This and InsertChild throw VoValueConversionException for a value
     // that is not of the item type.
@@ -105,6 +109,12 @@ public:
 protected:
     explicit VoListBase(VoValidityChecks checks);
     explicit VoListBase(std::shared_ptr<const VoValidator> validator);
+
+    // Writes the list's JSON form into result, left empty for no node: the
+    // array here. Kinds that write another form replace this rather than
+    // Encode: a reference lets a template over lists forward it without the
+    // complete JSON node type, which keeps Boost.JSON out of its header.
+    virtual void EncodeInto(VoValueSource sourceMask, std::optional<boost::json::value>& result);
 
     // An item for index: made from childData when it is a node, else a fresh
     // default. Throws when none can be made.

@@ -36,7 +36,7 @@ std::optional<boost::json::value> VoOrderedSetOps::Encode(VoListBase& set, VoVal
     // layer hold the whole set; later layers hold only their items, by key.
     if (sourceMask == VoValueSource::Any || !set.IsFromSource(sourceMask) ||
         set.MatchesSingleSource(sourceMask, VoValueSource::AppBundle)) {
-        return set.VoListBase::Encode(sourceMask);
+        return set.EncodeArray(sourceMask);
     }
     boost::json::object object;
     for (const auto& item : set.Items()) {
@@ -48,6 +48,11 @@ std::optional<boost::json::value> VoOrderedSetOps::Encode(VoListBase& set, VoVal
         object.insert_or_assign(*key, std::move(*node));
     }
     return boost::json::value(std::move(object));
+}
+
+void VoOrderedSetOps::EncodeInto(VoListBase& set, VoValueSource sourceMask,
+                                 std::optional<boost::json::value>& result) {
+    result = Encode(set, sourceMask);
 }
 
 void VoOrderedSetOps::Decode(VoListBase& set, const boost::json::value& node, VoValueSource source) {

@@ -6,10 +6,10 @@
 // Keys are not forced unique when items are added: a duplicate is reported by
 // validation, and lookups find the first item with the key.
 //
-// The JSON DOM is included here: each set type overrides the JSON entry
-// points in its own instantiation, and those need the complete node type.
+// All the work is done by VoOrderedSetOps over the untyped list, in the .cpp;
+// the template only forwards, through entry points that take JSON nodes by
+// reference, so this header needs no JSON DOM.
 
-#include "engine/config/VoJsonDom.h"
 #include "engine/config/VoList.h"
 
 #include <memory>
@@ -36,6 +36,7 @@ public:
     static VoValue& Require(const VoListBase& set, std::string_view key);
 
     static std::optional<boost::json::value> Encode(VoListBase& set, VoValueSource sourceMask);
+    static void EncodeInto(VoListBase& set, VoValueSource sourceMask, std::optional<boost::json::value>& result);
     static void Decode(VoListBase& set, const boost::json::value& node, VoValueSource source);
     static std::optional<std::string> DuplicateKeyMessage(const VoListBase& set);
     // The by-key commands; false for any other command.
@@ -63,9 +64,6 @@ public:
     void ProcessCommand(VoValue* command, VoValueSource source) override {
         if (!VoOrderedSetOps::ProcessKeyCommand(*this, command, source)) VoListBase::ProcessCommand(command, source);
     }
-    std::optional<boost::json::value> Encode(VoValueSource sourceMask) override {
-        return VoOrderedSetOps::Encode(*this, sourceMask);
-    }
     void DecodeInternal(const boost::json::value& node, VoValueSource source) override {
         VoOrderedSetOps::Decode(*this, node, source);
     }
@@ -85,5 +83,10 @@ public:
     T* GetValue(std::string_view key, T* defaultValue) const {
         T* found = FindUniqueItemForKey(key).Value;
         return found != nullptr ? found : defaultValue;
+    }
+
+protected:
+    void EncodeInto(VoValueSource sourceMask, std::optional<boost::json::value>& result) override {
+        VoOrderedSetOps::EncodeInto(*this, sourceMask, result);
     }
 };

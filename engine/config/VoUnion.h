@@ -46,15 +46,15 @@ public:
     void SetValueInternal(Member value, VoValueSource source) override;
 
     // -- IVoUnion ---------------------------------------------------------------
-    virtual VoStringSet& ValueTypeId() const { return *_valueTypeId; }
+    VoStringSet& ValueTypeId() const override { return *_valueTypeId; }
     // The member, or null.
-    virtual VoValue* UntypedUnionValue() const { return Value().get(); }
+    VoValue* UntypedUnionValue() const override { return Value().get(); }
     // The possible type the type id names, or null.
-    virtual const VoType* GetValueType() const;
+    const VoType* GetValueType() const override;
     // A fresh member of the type the id names (the old one is dropped); no
     // member when the id names none. Without allowNoType that is asserted.
-    virtual void CreateUnionValue(VoValueSource source, bool allowNoType);
-    virtual void SetToUndefined() { SetValueInternal(nullptr, VoValueSource::Undefined); }
+    void CreateUnionValue(VoValueSource source, bool allowNoType) override;
+    void SetToUndefined() override { SetValueInternal(nullptr, VoValueSource::Undefined); }
 
     // -- IVoValueContainer ------------------------------------------------------
     VoValue& AsValue() noexcept override { return *this; }

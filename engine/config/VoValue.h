@@ -15,6 +15,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace boost::json {
@@ -26,6 +28,9 @@ class string;
 
 class VoValue;
 class VoValidator;
+class VoStringSet;
+class VoType;
+struct VoValueConstructor;
 
 // ---------------------------------------------------------------------------
 // Enumerations of the value model
@@ -174,19 +179,76 @@ public:
     virtual std::string GetItemKey() const = 0;
 };
 
-// Views handed out by AsDictionary, AsList and AsUnion; the container kinds
-// give them their members.
+// Views handed out by AsDictionary, AsList and AsUnion. They speak in plain
+// VoValue so that code holding any record, list or union reaches its children
+// without knowing the child type; the typed classes add typed forms of the
+// same operations.
+
+// The string-keyed view of a record (VoDictionaryBase).
 class IVoDictionary {
 public:
     virtual ~IVoDictionary() = default;
+
+    virtual int Count() const = 0;
+    // Children's keys in table order.
+    virtual std::vector<std::string> Keys() const = 0;
+    // The child under key; throws VoKeyNotFoundException when there is none.
+    virtual VoValue& UntypedItem(std::string_view key) const = 0;
+    // Stores value under key (replacing a child in place, removing it for
+    // null) as a run-time change; throws VoValueConversionException for a
+    // value that is not of the record's child type.
+    virtual void SetUntypedItem(const std::string& key, std::shared_ptr<VoValue> value) = 0;
+    virtual bool ContainsKey(std::string_view key) const = 0;
+    virtual void HideChildInInspector(const std::string& childKey) = 0;
+    virtual bool ShouldHideChildInInspector(const std::string& childKey) const = 0;
+    // A fresh child of the record's child type under key, marked unsaved;
+    // throws for an existing key or a child type that cannot be created.
+    virtual void InsertDefaultValue(const std::string& key, VoValueSource source) = 0;
+    // Nothing happens for a key without a child.
+    virtual void Remove(const std::string& key) = 0;
+    virtual bool IgnoreSyncMetadata() const = 0;
+    virtual void SetIgnoreSyncMetadata(bool ignore) = 0;
+
+    VoValue& Item(std::string_view key) const { return UntypedItem(key); }
+    void SetItem(const std::string& key, std::shared_ptr<VoValue> value) { SetUntypedItem(key, std::move(value)); }
 };
+
+// The index-ordered view of a list (VoListBase). Indices outside the list
+// throw VoArgumentOutOfRangeException.
 class IVoList {
 public:
     virtual ~IVoList() = default;
+
+    virtual int Count() const = 0;
+    // The item at index; null for a slot that holds none.
+    virtual VoValue* UntypedItem(int index) const = 0;
+    virtual void RemoveAt(int index) = 0;
+    // Both do nothing at the end they would move past.
+    virtual void MoveUp(int index) = 0;
+    virtual void MoveDown(int index) = 0;
+    // A fresh item of the list's item type at index (0..Count), marked unsaved.
+    virtual void InsertDefaultValue(int index, VoValueSource source) = 0;
+
+    VoValue* Item(int index) const { return UntypedItem(index); }
 };
+
+// The view of a union (VoUnionBase): its member, the id naming the member's
+// type, and that type.
 class IVoUnion {
 public:
     virtual ~IVoUnion() = default;
+
+    virtual VoStringSet& ValueTypeId() const = 0;
+    // The member, or null.
+    virtual VoValue* UntypedUnionValue() const = 0;
+    // The possible type the type id names, or null.
+    virtual const VoType* GetValueType() const = 0;
+    // Replaces the member by a fresh one of the type the id names; no member
+    // when it names none (asserted unless allowNoType).
+    virtual void CreateUnionValue(VoValueSource source, bool allowNoType) = 0;
+    virtual void SetToUndefined() = 0;
+
+    VoValue* UnionValue() const { return UntypedUnionValue(); }
 };
 
 // A patch command: a value that, applied to a target, changes it. Command
@@ -360,6 +422,23 @@ public:
     static const T& CastJsonNode(const boost::json::value& node);
     static double CastJsonNumber(const boost::json::value& node);
 
+    // -- creation by type (VoValueFactory) -----------------------------------
+    // A new value of the type: the generated table's creator, else the
+    // type's cached constructor; null when the object built is no VoValue.
+    // Raises VoReflectionException when the type can be built by neither.
+    static std::shared_ptr<VoValue> CreateInstanceFromType(const VoType& type);
+    // The same for T; asserts "Could not create instance of type={0}" and
+    // answers null when the result is none or no T.
+    template <class T>
+    static std::shared_ptr<T> CreateInstanceFromType() {
+        std::shared_ptr<T> result = std::dynamic_pointer_cast<T>(CreateInstanceForTypeId(typeid(T)));
+        if (!result) AssertCreatedInstance(typeid(T));
+        return result;
+    }
+    // A constructor taking nothing, else one taking only VoValidityChecks;
+    // publicOnly leaves out the non-public ones.
+    static std::optional<VoValueConstructor> GetConstructorForReflection(const VoType& type, bool publicOnly);
+
     // The command factory asked by Decode; null (the default) turns patch
     // commands off. Process-wide.
     static void SetCommandFactory(CommandFactory factory) noexcept;
@@ -379,6 +458,11 @@ protected:
 
 private:
     friend class VoValidator;
+
+    // The untyped halves of CreateInstanceFromType<T>, kept out of line so
+    // that this header needs neither the registry nor the factory.
+    static std::shared_ptr<VoValue> CreateInstanceForTypeId(const std::type_info& type);
+    static void AssertCreatedInstance(const std::type_info& type);
 
     struct Diagnostics {
         std::optional<VoDecodeError> decodeError;

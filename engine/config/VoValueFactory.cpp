@@ -131,6 +131,36 @@ std::shared_ptr<VoValue> VoValueFactory::Create(std::type_index id, const VoType
     return constructor->Invoke().As<VoValue>();
 }
 
+// ---------------------------------------------------------------------------
+// Creation by type as the value base offers it
+
+namespace {
+
+// The registered full name, else the compiler's name of the class.
+std::string CreationTypeName(const VoType* type, const std::type_info& id) {
+    return type != nullptr ? type->FullName() : platform::TypeNameOf(id);
+}
+
+}  // namespace
+
+std::shared_ptr<VoValue> VoValue::CreateInstanceFromType(const VoType& type) {
+    return VoValueFactory::CreateInstanceFromType(type);
+}
+
+std::optional<VoValueConstructor> VoValue::GetConstructorForReflection(const VoType& type, bool publicOnly) {
+    return VoValueFactory::GetConstructorForReflection(type, publicOnly);
+}
+
+std::shared_ptr<VoValue> VoValue::CreateInstanceForTypeId(const std::type_info& id) {
+    const VoType* type = VoTypeRegistry::Instance().Find(id);
+    return VoValueFactory::Create(id, type, CreationTypeName(type, id));
+}
+
+void VoValue::AssertCreatedInstance(const std::type_info& id) {
+    VoAssert::IsTrue(false, "Could not create instance of type={0}",
+                     CreationTypeName(VoTypeRegistry::Instance().Find(id), id));
+}
+
 void VoValueFactory::ResetForTests() {
     FactoryState& state = Factory();
     {

@@ -67,7 +67,9 @@ public:
     // answers null when the result is none or no T. An unregistered T
     // that the table does not know raises as above.
     template <class T>
-    static std::shared_ptr<T> CreateInstanceFromType();
+    static std::shared_ptr<T> CreateInstanceFromType() {
+        return VoValue::CreateInstanceFromType<T>();
+    }
 
     // A constructor taking nothing, else one taking only VoValidityChecks;
     // publicOnly leaves out the non-public ones.
@@ -83,17 +85,10 @@ protected:
     void Add(std::type_index type, Creator creator);
 
 private:
+    friend class VoValue;
+
     // type may be null (T unregistered); typeName then names it in the failure.
     static std::shared_ptr<VoValue> Create(std::type_index id, const VoType* type, std::string_view typeName);
 
     std::unordered_map<std::type_index, Creator> _cache;
 };
-
-template <class T>
-std::shared_ptr<T> VoValueFactory::CreateInstanceFromType() {
-    const VoType* type = VoTypeOf<T>();
-    const std::string name = type != nullptr ? type->FullName() : platform::TypeNameOf(typeid(T));
-    std::shared_ptr<T> result = std::dynamic_pointer_cast<T>(Create(typeid(T), type, name));
-    VoAssert::IsTrue(result != nullptr, "Could not create instance of type={0}", name);
-    return result;
-}

@@ -452,6 +452,66 @@ TEST(VoRecordAccessTest, AddingSettingAndRemovingChildren) {
     EXPECT_THAT(level->Keys(), ElementsAre("Level", "Name", "Color", "Tags", "Reward"));
 }
 
+// Code that holds a record only as a value works through its view.
+TEST(VoRecordViewTest, ReadsChildrenAndNestedRecordsWithoutTheirClasses) {
+    auto save = std::make_shared<TestSaveRecord>();
+    save->Decode(ParseJson(R"({"Level":4,"Profile":{"Amount":7},"Extra":"x"})"), VS::AppBundle);
+    VoValue& value = *save;
+    IVoDictionary& view = value.AsDictionary();
+
+    EXPECT_EQ(view.Count(), 6);
+    EXPECT_THAT(view.Keys(), ElementsAre("Level", "Name", "Gems", "Profile", "Scores", "Extra"));
+    EXPECT_TRUE(view.ContainsKey("Extra"));
+    EXPECT_FALSE(view.ContainsKey("extra")) << "keys are compared exactly";
+    EXPECT_EQ(&view.Item("Level"), save->Level.get());
+    EXPECT_EQ(view.Item("Profile").AsDictionary().Item("Amount").AsInt(), 7);
+    EXPECT_EQ(view.Item("Scores").AsList().Count(), 0);
+    EXPECT_THROW((void)view.Item("Missing"), VoKeyNotFoundException);
+    EXPECT_FALSE(view.ShouldHideChildInInspector("Level"));
+}
+
+TEST(VoRecordViewTest, ChangesThroughTheViewAreRunTimeChangesOfTheChildType) {
+    auto save = std::make_shared<TestSaveRecord>();
+    save->Decode(ParseJson(R"({"Level":4,"Name":"abc"})"), VS::AppBundle);
+    IVoDictionary& view = static_cast<VoValue&>(*save).AsDictionary();
+
+    // A child set in place keeps its place, is linked and waits for upload.
+    auto level = std::make_shared<VoInt>(9);
+    view.SetItem("Level", level);
+    EXPECT_EQ(level->Key(), "Level");
+    EXPECT_EQ(level->Container(), static_cast<IVoValueContainer*>(save.get()));
+    EXPECT_THAT(save->Keys(), ElementsAre("Level", "Name", "Gems", "Profile", "Scores"));
+    EXPECT_THAT(save->PendingUploadKeys(), ElementsAre("Level"));
+    EXPECT_TRUE(save->IsFromSource(VS::UnsavedChanges));
+
+    // Removing: the child leaves unlinked; a key without a child is a no-op.
+    std::shared_ptr<VoString> name = save->Name.Shared();
+    view.Remove("Name");
+    EXPECT_FALSE(view.ContainsKey("Name"));
+    EXPECT_EQ(name->Container(), nullptr);
+    const VoValueSource before = save->Source();
+    view.Remove("Name");
+    EXPECT_EQ(save->Source(), before);
+
+    // A typed record takes only its child type and makes fresh ones of it.
+    auto counts = std::make_shared<VoDictionary<VoInt>>();
+    IVoDictionary& countsView = static_cast<VoValue&>(*counts).AsDictionary();
+    EXPECT_THROW(countsView.SetItem("a", std::make_shared<VoString>("x")), VoValueConversionException);
+    countsView.InsertDefaultValue("a", VS::LocalTest);
+    ASSERT_NE(dynamic_cast<VoInt*>(&countsView.Item("a")), nullptr);
+    EXPECT_TRUE(countsView.Item("a").IsFromSource(VS::UnsavedChanges));
+    EXPECT_FALSE(counts->IsUndefined());
+    EXPECT_THROW(countsView.InsertDefaultValue("a", VS::LocalTest), std::invalid_argument);
+    EXPECT_EQ(countsView.Count(), 1);
+
+    // With the metadata ignored, the next save writes no "_sync".
+    ASSERT_FALSE(save->PendingUploadKeys().empty());
+    view.SetIgnoreSyncMetadata(true);
+    EXPECT_TRUE(view.IgnoreSyncMetadata());
+    EXPECT_EQ(CompactJson(*save), R"({"Level":9})");
+    EXPECT_TRUE(save->PendingUploadKeys().empty());
+}
+
 TEST(VoRecordAccessTest, ManyRuntimeKeysStayFindableThroughRemovals) {
     auto table = std::make_shared<VoDictionary<VoInt>>();
     boost::json::object object;

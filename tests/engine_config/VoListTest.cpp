@@ -175,6 +175,52 @@ TEST(VoListSourceTest, RemovedItemsAndSurvivorsOfTheListLoseTheirLink) {
     kept->MarkAsUnsaved();
 }
 
+// Code that holds a list only as a value edits it through its view.
+TEST(VoListViewTest, EditsThroughTheViewAreRunTimeChangesOfTheWholeList) {
+    auto save = std::make_shared<TestSaveRecord>();
+    save->Decode(ParseJson(R"({"Scores":[10,20,30]})"), VS::AppBundle);
+    IVoList& scores = static_cast<VoValue&>(*save).AsDictionary().Item("Scores").AsList();
+    ASSERT_EQ(&scores, static_cast<IVoList*>(save->Scores.get()));
+    EXPECT_EQ(scores.Count(), 3);
+    EXPECT_EQ(scores.Item(2)->AsInt(), 30);
+
+    scores.MoveUp(0);
+    scores.MoveDown(2);
+    EXPECT_EQ(CompactJson(*save->Scores), "[10,20,30]");
+    EXPECT_TRUE(save->PendingUploadKeys().empty()) << "moves past an end change nothing";
+
+    scores.InsertDefaultValue(1, VS::LocalTest);
+    ASSERT_EQ(scores.Count(), 4);
+    VoValue* inserted = scores.Item(1);
+    ASSERT_NE(dynamic_cast<VoInt*>(inserted), nullptr) << "made as the item type";
+    EXPECT_EQ(inserted->Key(), "1");
+    EXPECT_TRUE(inserted->IsFromSource(VS::UnsavedChanges));
+    EXPECT_EQ(inserted->Container(), static_cast<IVoValueContainer*>(save->Scores.get()));
+    scores.MoveDown(1);
+    EXPECT_EQ(scores.Item(2), inserted);
+    scores.RemoveAt(0);
+    EXPECT_EQ(scores.Item(0)->AsInt(), 20);
+    EXPECT_EQ(scores.Item(1), inserted);
+
+    for (int bad : {-1, 3}) {
+        EXPECT_THROW((void)scores.Item(bad), VoArgumentOutOfRangeException) << bad;
+        EXPECT_THROW(scores.RemoveAt(bad), VoArgumentOutOfRangeException) << bad;
+    }
+    EXPECT_THROW(scores.InsertDefaultValue(4, VS::LocalTest), VoArgumentOutOfRangeException);
+    EXPECT_EQ(scores.Count(), 3);
+
+    EXPECT_THAT(save->PendingUploadKeys(), ElementsAre("Scores"));
+    EXPECT_EQ(CompactJson(*save, VS::RequiresUpload), R"({"Scores":[20,0,30]})");
+}
+
+TEST(VoListViewTest, AnUntypedListCannotMakeAnItemByType) {
+    auto list = std::make_shared<VoList<>>();
+    IVoList& view = static_cast<VoValue&>(*list).AsList();
+    EXPECT_THROW(view.InsertDefaultValue(0, VS::LocalTest), std::runtime_error);
+    EXPECT_EQ(view.Count(), 0);
+    EXPECT_TRUE(list->IsUndefined());
+}
+
 // ---------------------------------------------------------------------------
 // Reading
 

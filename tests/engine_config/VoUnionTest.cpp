@@ -74,6 +74,37 @@ IVoValueContainer* AsContainer(VoValue& value) { return &value.AsContainer(); }
 
 // ---------------------------------------------------------------------------
 // Decoding and encoding
+// ---------------------------------------------------------------------------
+// The view
+
+// Code that holds a union only as a value switches its member type.
+TEST(VoUnionViewTest, SwitchesTheMemberTypeWithoutTheMemberClasses) {
+    TestFilterRule rule;
+    rule.Decode(ParseJson(R"({"Operand":{"_type":"Tag","_value":"gold"}})"), VS::AppBundle);
+    IVoUnion& view = static_cast<VoValue&>(rule).AsDictionary().Item("Operand").AsUnion();
+    ASSERT_EQ(&view, rule.GetUnion("Operand"));
+    EXPECT_EQ(view.UnionValue()->AsString(), "gold");
+    EXPECT_EQ(view.GetValueType(), VoTypeOf<TestTag>());
+    EXPECT_EQ(view.ValueTypeId().Value(), "Tag");
+
+    view.ValueTypeId().SetValue("Filter Node");
+    EXPECT_EQ(view.GetValueType(), VoTypeOf<TestFilterNode>());
+    EXPECT_EQ(view.UnionValue()->AsString(), "gold") << "the id alone does not replace the member";
+    view.CreateUnionValue(VS::LocalTest, false);
+    std::shared_ptr<VoValue> member = rule.Operand->Value();
+    ASSERT_NE(dynamic_cast<TestFilterNode*>(member.get()), nullptr);
+    EXPECT_EQ(view.UnionValue(), member.get());
+    EXPECT_EQ(member->AsDictionary().Item("Operator").AsString(), "And");
+    EXPECT_EQ(member->Container(), AsContainer(*rule.Operand));
+    EXPECT_EQ(CompactJson(rule), R"({"Operand":{"_type":"Filter Node","_value":{"Operator":"And"}},"Priority":0})");
+
+    view.SetToUndefined();
+    EXPECT_EQ(view.UnionValue(), nullptr);
+    EXPECT_EQ(member->Container(), nullptr) << "the dropped member is detached";
+    EXPECT_TRUE(rule.Operand->IsUndefined());
+    EXPECT_EQ(CompactJson(rule), R"({"Priority":0})");
+}
+
 
 TEST(VoUnionDecodeTest, TypeIdPicksTheMemberTypeAndEncodesTypeFirst) {
     auto operand = Decoded(kGoldTag);

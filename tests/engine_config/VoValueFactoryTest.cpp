@@ -206,6 +206,29 @@ TEST_F(VoValueFactoryWithTableTest, ObjectsThatAreNoValueGiveNone) {
         << failure;
 }
 
+// The value base's entry points are the factory's.
+TEST_F(VoValueFactoryWithTableTest, TheValueBaseCreatesByTypeAsTheFactoryDoes) {
+    std::shared_ptr<VoValue> fromTable = VoValue::CreateInstanceFromType(TypeOf(VoTypeOf<FactoryTableValue>()));
+    ASSERT_NE(fromTable, nullptr);
+    EXPECT_EQ(fromTable->Checks(), VoValidityChecks::NotEmpty);
+
+    std::shared_ptr<FactoryChecksValue> typed = VoValue::CreateInstanceFromType<FactoryChecksValue>();
+    ASSERT_NE(typed, nullptr);
+    EXPECT_TRUE(typed->IsUndefined());
+    EXPECT_TRUE(VoValue::GetConstructorForReflection(TypeOf(VoTypeOf<FactoryChecksValue>()), true)->TakesChecks);
+
+    std::vector<std::string> failures;
+    VoAssert::SetFailureHook([&](const std::string& text) { failures.push_back(text); });
+    std::shared_ptr<FactoryMismatchValue> mismatch = VoValue::CreateInstanceFromType<FactoryMismatchValue>();
+    VoAssert::SetFailureHook(nullptr);
+    EXPECT_EQ(mismatch, nullptr);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("Could not create instance of type=Quorvalen.Tests.FactoryMismatchValue"),
+              std::string::npos)
+        << failures[0];
+    EXPECT_THROW(VoValue::CreateInstanceFromType<FactoryUnregisteredValue>(), VoReflectionException);
+}
+
 TEST_F(VoValueFactoryWithTableTest, FirstCreationsOnSeveralThreadsShareOneFactory) {
     std::atomic<int> made{0};
     std::vector<VoValueFactory*> seen(8, nullptr);
