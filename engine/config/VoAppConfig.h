@@ -2,8 +2,9 @@
 // Application-wide settings of the engine layer: version and build number,
 // the game's main class, the default refresh rate, download and server
 // time-outs and retries, the config-download list, the localisation config,
-// the main audio mixer and the stack-trace level of each log level. One instance, read in layers from
-// "AppConfig" in the folder "Config" on first use.
+// the main audio mixer and the stack-trace level of each log level. One
+// instance, read in layers from "AppConfig" in the folder "Config" on first
+// use.
 
 #include <cstdint>
 #include <string>

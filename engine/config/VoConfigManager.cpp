@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/config/VoAppConfig.h"
 #include "engine/config/VoAssetDatabase.h"
 #include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoAppConfig.h"
 #include "engine/config/VoConfigDownloads.h"
 #include "engine/config/VoArchive.h"
 #include "engine/config/VoJson.h"
