@@ -1,15 +1,22 @@
 #pragma once
 // Application-wide settings of the engine layer: version and build number,
-// the game's main class, download and server time-outs and retries, and the
-// stack-trace level of each log level. One instance, read in layers from
-// "AppConfig" in the folder "Config" on first use.
+// the game's main class, the default refresh rate, download and server
+// time-outs and retries, the config-download list, the localisation config,
+// the main audio mixer and the stack-trace level of each log level. One
+// instance, read in layers from "AppConfig" in the folder "Config" on first
+// use.
 
 #include <cstdint>
 #include <string>
 
+#include "engine/config/VoAssetBundleAsset.h"
+#include "engine/config/VoClientConfigFileAsset.h"
+#include "engine/config/VoConfigDownloads.h"
 #include "engine/config/VoDictionary.h"
 #include "engine/config/VoField.h"
-#include "engine/config/VoList.h"
+#include "engine/config/VoLocalizationConfig.h"
+#include "engine/config/VoOrderedSet.h"
+#include "engine/config/VoRefreshRate.h"
 #include "engine/config/VoSingletonClientConfigFile.h"
 #include "engine/config/values/VoEnum.h"
 #include "engine/config/values/VoInt.h"
@@ -17,6 +24,7 @@
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "engine/config/values/VoTimeSpan.h"
 #include "engine/core/VoEnumDescription.h"
+#include "platform/engine/AudioMixer.h"
 
 // The message levels a stack-trace setting applies to.
 enum class VoLogType : int32_t { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
@@ -44,6 +52,7 @@ public:
     VO_FIELD(VoReadOnlyString, BundleVersion, "0.0.0", VoValidityChecks::NotEmpty);
     VO_FIELD(VoReadonlyInt, BuildNumber, 0, VoValidityChecks::Positive);
     VO_FIELD(VoReadOnlyString, MainClass, VoValidityChecks::Default);
+    VO_FIELD(VoClientConfigFileAsset<VoRefreshRate>, DefaultRefreshRate, VoValidityChecks::Optional);
     VO_FIELD(VoTimeSpan, DownloadRequestTimeout, TimeSpan::FromSeconds(30));
     VO_FIELD(VoTimeSpan, DownloadReadTimeout, TimeSpan::FromSeconds(30));
     VO_FIELD(VoReadonlyInt, DownloadRetries, 3);
@@ -53,7 +62,11 @@ public:
     VO_FIELD(VoTimeSpan, ServerRequestTimeout, TimeSpan::FromSeconds(30));
     VO_FIELD(VoTimeSpan, TimeBetweenConfigFetchAttempts, TimeSpan::FromSeconds(30));
     VO_FIELD(VoTimeSpan, TimeBetweenConfigDownloadAttempts, TimeSpan::FromMinutes(5));
-    VO_FIELD(VoList<VoStackTraceLogType>, LogStackTraceConfig, VoValidityChecks::Optional);
+    VO_FIELD(VoClientConfigFileAsset<VoConfigDownloads>, ConfigDownloads, VoValidityChecks::Default);
+    VO_FIELD(VoClientConfigFileAsset<VoLocalizationConfig>, LocalizationConfig, VoValidityChecks::Default);
+    VO_FIELD(VoAssetBundleAsset<platform::AudioMixer>, AudioMixer, VoValidityChecks::Default);
+    // One entry per message level.
+    VO_FIELD(VoOrderedSet<VoStackTraceLogType>, LogStackTraceConfig, VoValidityChecks::Optional);
 
     VoAppConfig();
     VoAppConfig(const std::string& fileNameWithoutExtension, const std::string& relativeFolders);

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "engine/config/VoAppConfig.h"
+#include "engine/config/VoCommandSet.h"
+#include "engine/config/VoEnabledABTests.h"
+#include "engine/config/VoRefreshRateAsset.h"
 
 namespace {
 
@@ -43,12 +46,20 @@ VoApplicationConfigView VoApplicationConfigBinding::ReadView(const VoAppConfig& 
         }
         view.LogStackTraceConfig = std::move(settings);
     }
-    // The application config names no default refresh-rate config yet, so
-    // there is nothing to apply.
+    // The reference is shared so the hook stays valid whatever happens to the
+    // config before start-up calls it.
+    std::shared_ptr<VoRefreshRateAsset> refreshRate = config.DefaultRefreshRate.Shared();
+    if (refreshRate && !refreshRate->IsNullOrUndefined() && !refreshRate->IsNullReference()) {
+        view.ApplyDefaultRefreshRate = [refreshRate] { VoApplyRefreshRate(*refreshRate); };
+    }
     return view;
 }
 
 void VoApplicationConfigBinding::Install() {
+    // Patch objects in config files and the A/B-test layers need these
+    // before the first config file loads.
+    VoDynamicClassFactory::Register();
+    VoEnabledABTests::ConnectToConfigLoader();
     VoApplicationHooks hooks = VoApplication::Hooks();
     hooks.ReadAppConfig = [] { return ReadView(*VoAppConfig::Instance()); };
     VoApplication::SetHooks(std::move(hooks));

@@ -10,7 +10,8 @@ class VoAppConfig;
 class VoApplicationConfigBinding {
 public:
     static VoApplicationConfigView ReadView(const VoAppConfig& config);
-    // Points the application's ReadAppConfig hook at VoAppConfig::Instance,
-    // keeping the other hooks.
+    // Registers the patch-command factory, connects the A/B tests to the
+    // config loader and points the application's ReadAppConfig hook at
+    // VoAppConfig::Instance, keeping the other hooks.
     static void Install();
 };

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/VoTypeRegistry.h"
+
+VO_REGISTER_TYPE(VoConfigDownloadUrl, VoReadOnlyString, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoConfigDownloads, VoClientConfigFile, "Quorvalen.Engine.Config")
+    .Constructor<std::string, std::string>();
+
 VoConfigDownloads::VoConfigDownloads() : VoConfigDownloads(SingletonKey, ClientConfigFolderName) {}
 
 VoConfigDownloads::VoConfigDownloads(const std::string& fileNameWithoutExtension, const std::string& relativeFolders)
@@ -10,7 +16,7 @@ VoConfigDownloads::VoConfigDownloads(const std::string& fileNameWithoutExtension
 std::vector<std::string> VoConfigDownloads::Entries() const {
     std::vector<std::string> entries;
     for (int i = 0; i < Configs->Count(); ++i) {
-        const VoReadOnlyString* item = Configs->Item(i);
+        const VoConfigDownloadUrl* item = Configs->Item(i);
         if (item == nullptr || !item->Value() || item->Value()->empty()) continue;
         if (std::find(entries.begin(), entries.end(), *item->Value()) == entries.end()) entries.push_back(*item->Value());
     }

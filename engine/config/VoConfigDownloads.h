@@ -7,20 +7,35 @@
 
 #include "engine/config/VoClientConfigFile.h"
 #include "engine/config/VoField.h"
-#include "engine/config/VoList.h"
+#include "engine/config/VoOrderedSet.h"
 #include "engine/config/values/VoString.h"
+
+// One file name in the CDN folder; its own text is its key in the set.
+class VoConfigDownloadUrl : public VoReadOnlyString, public IVoKeyedItem {
+public:
+    VoConfigDownloadUrl() : VoReadOnlyString(VoValidityChecks::Default) {}
+    VoConfigDownloadUrl(const std::string& fileName, VoValidityChecks checks, std::string folderName)
+        : VoReadOnlyString(Text(fileName), checks), _folderName(std::move(folderName)) {}
+    VoConfigDownloadUrl(const std::string& fileName, std::string folderName)
+        : VoConfigDownloadUrl(fileName, VoValidityChecks::Default, std::move(folderName)) {}
+
+    std::string GetItemKey() const override { return ToString(); }
+    const std::string& FolderName() const noexcept { return _folderName; }
+
+private:
+    std::string _folderName;
+};
 
 class VoConfigDownloads : public VoClientConfigFile {
 public:
     static constexpr const char* SingletonKey = "ConfigDownloads";
 
-    // Entries in file order. Ordered sets are not built yet: a duplicate
-    // entry is dropped where the list is read (Entries).
-    VO_FIELD(VoList<VoReadOnlyString>, Configs, VoValidityChecks::Optional);
+    VO_FIELD(VoOrderedSet<VoConfigDownloadUrl>, Configs, VoValidityChecks::Optional);
 
     VoConfigDownloads();
     VoConfigDownloads(const std::string& fileNameWithoutExtension, const std::string& relativeFolders);
 
-    // The entries, each once, in list order; empty and missing texts skipped.
+    // The entries in set order, empty and missing texts skipped. A duplicate
+    // fails the set's validation; it is still fetched only once.
     std::vector<std::string> Entries() const;
 };

@@ -1,6 +1,7 @@
 #include "engine/config/VoConfigFile.h"
 
 #include "engine/config/VoAssetDatabase.h"
+#include "engine/config/VoContainerTypes.h"
 #include "engine/config/VoValueFactory.h"
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoFileUtils.h"
@@ -56,9 +57,9 @@ std::string TypeNameOf(const VoType* type) { return type != nullptr ? type->Full
 
 }  // namespace
 
-// The config classes reach the value base directly: the containers between
-// them are not registered.
-VO_REGISTER_TYPE(VoJsonFile, VoValue, "Quorvalen.Engine.Config");
+// Keeps the container registrations linked wherever config files are.
+[[maybe_unused]] static const bool gContainerTypesLinked = VoContainerTypesRegistered();
+VO_REGISTER_TYPE(VoJsonFile, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
 VO_REGISTER_TYPE(VoConfigFile, VoJsonFile, "Quorvalen.Engine.Config");
 VO_REGISTER_TYPE(VoClientConfigFile, VoConfigFile, "Quorvalen.Engine.Config");
 VO_REGISTER_TYPE(IVoSingletonClientConfigFile, void, "Quorvalen.Engine.Config");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/config/VoAppConfig.h"
 #include "engine/config/VoAssetDatabase.h"
 #include "engine/config/VoClientConfigFile.h"
 #include "engine/config/VoConfigDownloads.h"
@@ -82,6 +83,28 @@ struct VoConfigManager::Subscription {
 
 VoConfigManager& VoConfigManager::Instance() {
     return VoLockedSingleton<VoConfigManager>::Instance();
+}
+
+void VoConfigManager::InitializeInstance() {
+    if (_hooks.ConfigDownloads) return;
+    _hooks.ConfigDownloads = []() -> std::optional<VoConfigDownloadsReference> {
+        std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance();
+        if (!config) return std::nullopt;
+        return ConfigDownloadsOf(*config);
+    };
+}
+
+std::optional<VoConfigDownloadsReference> VoConfigManager::ConfigDownloadsOf(VoAppConfig& config) {
+    VoClientConfigFileAsset<VoConfigDownloads>& reference = *config.ConfigDownloads;
+    if (reference.IsNullOrUndefined() || reference.IsNullReference()) return std::nullopt;
+    std::shared_ptr<VoConfigDownloads> file;
+    try {
+        file = reference.Value();
+    } catch (const std::exception& error) {
+        LogError(std::string("Config downloads not loaded: ") + error.what());
+    }
+    if (!file) return std::nullopt;
+    return VoConfigDownloadsReference{*reference.Guid(), std::move(file)};
 }
 
 VoConfigManager::VoConfigManager(VoConfigManagerHooks hooks)

@@ -15,6 +15,7 @@
 #include "engine/config/VoConfigService.h"
 #include "engine/config/VoDownloadFileGroupRequest.h"
 
+class VoAppConfig;
 class VoConfigDownloads;
 
 // The base address of one server.
@@ -55,6 +56,12 @@ public:
     VoConfigManager& operator=(const VoConfigManager&) = delete;
 
     void SetHooks(VoConfigManagerHooks hooks) { _hooks = std::move(hooks); }
+    // The process-wide manager reads the list in force from the application
+    // config unless its hooks name another source.
+    void InitializeInstance();
+    // The file that the config's ConfigDownloads reference points to; none
+    // when the reference is undefined or the file cannot be loaded.
+    static std::optional<VoConfigDownloadsReference> ConfigDownloadsOf(VoAppConfig& config);
 
     void TryStartFetchConfigs() { TryStartFetchFromConfigService(); }
     void TryStartFetchFromConfigService();

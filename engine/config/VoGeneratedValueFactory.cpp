@@ -5,7 +5,10 @@
 #include "engine/config/VoAssetBundleAsset.h"
 #include "engine/config/VoCommand.h"
 #include "engine/config/VoCommandSet.h"
+#include "engine/config/VoConfigDownloads.h"
 #include "engine/config/VoDictionary.h"
+#include "engine/config/VoGameScreenAsset.h"
+#include "engine/config/VoGameScreenConfig.h"
 #include "engine/config/VoItemCounter.h"
 #include "engine/config/VoList.h"
 #include "engine/config/VoRefreshRate.h"
@@ -63,11 +66,15 @@ std::span<const VoGeneratedFactoryEntry> EngineEntryTable() {
         VO_FACTORY_ENTRY(118, VoABTest),
         VO_FACTORY_ENTRY(119, VoABVariant),
         VO_FACTORY_ENTRY(120, VoBool),
+        VO_FACTORY_ENTRY(121, VoConfigDownloadUrl),
+        VO_FACTORY_ENTRY(122, VoConfigDownloads),
         VO_FACTORY_ENTRY(123, VoDateTime),
         VoMakeFactoryEntry<VoDictionary<>>(124, "VoDictionary"),
         VO_FACTORY_ENTRY(125, VoDisplayString),
         VO_FACTORY_ENTRY(127, VoDouble),
         VO_FACTORY_ENTRY(128, VoFloat),
+        VO_FACTORY_ENTRY(129, VoGameScreenAsset),
+        VO_FACTORY_ENTRY(130, VoGameScreenConfig),
         VO_FACTORY_ENTRY(131, VoGuid),
         VO_FACTORY_ENTRY(132, VoInt),
         VO_FACTORY_ENTRY(133, VoItemCounter),

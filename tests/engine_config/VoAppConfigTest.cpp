@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "ConfigFileTestSupport.h"
+#include "VoValueTestSupport.h"
 #include "engine/config/VoAppConfig.h"
+#include "engine/config/VoApplicationConfigBinding.h"
 #include "engine/config/VoAssetDatabaseLookupTable.h"
+#include "engine/config/VoBundleAssets.h"
+#include "engine/config/VoConfigManager.h"
+#include "engine/core/VoTypeRegistry.h"
+#include "platform/engine/BundleRegistry.h"
+#include "platform/engine/FramePacing.h"
 
 namespace {
 
@@ -27,7 +35,28 @@ TEST(AppConfigTest, DefaultsWithoutAnyFile) {
     EXPECT_EQ(config->DownloadRetriesBeforeFallback->Value(), 2);
     EXPECT_EQ(config->MaxSimultaneousDownloads->Value(), 3);
     EXPECT_EQ(config->LogStackTraceConfig->Count(), 0);
+    EXPECT_EQ(config->LogStackTraceConfig->Checks(), VoValidityChecks::Optional);
+    // The references name nothing until a layer sets them.
+    EXPECT_TRUE(config->DefaultRefreshRate->IsNullOrUndefined());
+    EXPECT_EQ(config->DefaultRefreshRate->Checks(), VoValidityChecks::Optional);
+    EXPECT_TRUE(config->ConfigDownloads->IsNullOrUndefined());
+    EXPECT_TRUE(config->LocalizationConfig->IsNullOrUndefined());
+    EXPECT_TRUE(config->AudioMixer->IsNullOrUndefined());
     EXPECT_EQ(VoAppConfig::Instance(), config);
+}
+
+// Every field is read under its own name, in declaration order.
+TEST(AppConfigTest, FieldsStandInDeclarationOrder) {
+    ConfigFolders folders;
+    auto config = std::make_shared<VoAppConfig>("Other", "Config");
+    const std::vector<std::string> keys = config->Keys();
+    const std::vector<std::string> expected = {
+        "BundleVersion", "BuildNumber", "MainClass", "DefaultRefreshRate", "DownloadRequestTimeout",
+        "DownloadReadTimeout", "DownloadRetries", "DownloadRetriesBeforeFallback", "MaxSimultaneousDownloads",
+        "DownloadGroupNoProgressTimeout", "ServerRequestTimeout", "TimeBetweenConfigFetchAttempts",
+        "TimeBetweenConfigDownloadAttempts", "ConfigDownloads", "LocalizationConfig", "AudioMixer",
+        "LogStackTraceConfig"};
+    EXPECT_EQ(keys, expected);
 }
 
 TEST(AppConfigTest, LayersOverrideValueByValue) {
@@ -48,6 +77,171 @@ TEST(AppConfigTest, LayersOverrideValueByValue) {
     const auto& entry = *other->LogStackTraceConfig->Item(0);
     EXPECT_EQ(entry.GetItemKey(), "Warning");
     EXPECT_EQ(entry.StackTraceLogType->Value(), VoStackTraceLevel::ScriptOnly);
+}
+
+// The config classes name their real bases: the registry walks from a
+// config file through the record class to the value base.
+TEST(AppConfigTest, ConfigClassesReachTheRecordClassInTheRegistry) {
+    const VoType* dictionary = VoTypeOf<VoDictionary<>>();
+    const VoType* list = VoTypeOf<VoList<>>();
+    const VoType* value = VoTypeOf<VoValue>();
+    ASSERT_NE(dictionary, nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(dictionary->IsGenericType());
+    ASSERT_NE(dictionary->GenericTypeDefinition(), nullptr);
+    EXPECT_TRUE(dictionary->GenericTypeDefinition()->IsGenericTypeDefinition());
+    EXPECT_TRUE(dictionary->IsSubclassOf(*value));
+    EXPECT_TRUE(list->IsSubclassOf(*value));
+    EXPECT_FALSE(list->IsAssignableTo(*dictionary));
+
+    ASSERT_NE(VoTypeOf<VoJsonFile>(), nullptr);
+    EXPECT_EQ(VoTypeOf<VoJsonFile>()->BaseType(), dictionary);
+    ASSERT_NE(VoTypeOf<VoStackTraceLogType>(), nullptr);
+    EXPECT_EQ(VoTypeOf<VoStackTraceLogType>()->BaseType(), dictionary);
+    EXPECT_TRUE(VoTypeOf<VoAppConfig>()->IsSubclassOf(*dictionary));
+    EXPECT_TRUE(VoTypeOf<VoConfigDownloads>()->IsSubclassOf(*dictionary));
+
+    // The registered creators make real instances.
+    VoInstance created = list->Create();
+    ASSERT_TRUE(created);
+    EXPECT_NE(created.As<VoListBase>(), nullptr);
+}
+
+// A stack-trace set holds one entry per level: a second entry for the same
+// level is a duplicate key that fails validation, and an object patch merges
+// into the entry of its key.
+TEST(AppConfigTest, StackTraceEntriesAreKeyedByLevel) {
+    ConfigFolders folders;
+    auto config = std::make_shared<VoAppConfig>("Other", "Config");
+    config->DecodeJson(R"({"LogStackTraceConfig": [{"LogType": "Error", "StackTraceLogType": 1},
+        {"LogType": "Error", "StackTraceLogType": 2}]})",
+                       VoValueSource::AppBundle);
+    EXPECT_EQ(config->LogStackTraceConfig->Count(), 2);
+    config->LogStackTraceConfig->UpdateValidStatus(false);
+    EXPECT_FALSE(config->LogStackTraceConfig->IsValidSelf());
+    EXPECT_NE(config->LogStackTraceConfig->GetValidationMessage(false).find("Key Error is not unique"),
+              std::string::npos);
+
+    auto patched = std::make_shared<VoAppConfig>("Patched", "Config");
+    patched->DecodeJson(R"({"LogStackTraceConfig": [{"LogType": "Warning", "StackTraceLogType": 1}]})",
+                        VoValueSource::AppBundle);
+    patched->DecodeJson(R"({"LogStackTraceConfig": {"Warning": {"StackTraceLogType": 2},
+        "Log": {"LogType": "Log", "StackTraceLogType": 0}}})",
+                        VoValueSource::Downloaded);
+    ASSERT_EQ(patched->LogStackTraceConfig->Count(), 2);
+    EXPECT_EQ(patched->LogStackTraceConfig->Item("Warning").StackTraceLogType->Value(), VoStackTraceLevel::Full);
+    EXPECT_EQ(patched->LogStackTraceConfig->Item("Log").StackTraceLogType->Value(), VoStackTraceLevel::None);
+}
+
+// The application config's references, each resolved through the lookup
+// table to the file or bundle asset it names.
+class AppConfigReferencesTest : public ::testing::Test {
+protected:
+    AppConfigReferencesTest() {
+        folders.Packaged("BuildArtifacts/AssetLookupTable.voconfig", R"({
+    "LookupTable": {
+        "g-rate": "Assets/StreamingAssets/Config/StartRate.voconfig",
+        "g-downloads": "Assets/StreamingAssets/Config/Downloads.voconfig",
+        "g-loc": "Assets/StreamingAssets/Config/Localization.voconfig",
+        "g-mixer": "audio:Assets/Audio/Main.mixer"
+    }
+})");
+        folders.Packaged("Config/StartRate.voconfig", R"({"MaxFps": "Thirty", "Vsync": false, "Strict": true})");
+        folders.Packaged("Config/Downloads.voconfig", R"({"Configs": ["levels.voa", "shop.voconfig"]})");
+        folders.Packaged("Config/Localization.voconfig", "{}");
+        platform::BundleRegistry::Reset();
+        VoBundleAssets::Reset();
+        platform::FramePacing::Reset();
+    }
+    ~AppConfigReferencesTest() override {
+        VoBundleAssets::Reset();
+        platform::BundleRegistry::Reset();
+        platform::FramePacing::Reset();
+    }
+
+    std::shared_ptr<VoAppConfig> Config(const std::string& json) {
+        auto config = std::make_shared<VoAppConfig>("Other", "Config");
+        config->DecodeJson(json, VoValueSource::AppBundle);
+        return config;
+    }
+
+    ConfigFolders folders;
+};
+
+TEST_F(AppConfigReferencesTest, ReferencesLoadTheirFilesAndAssets) {
+    auto mixer = std::make_shared<platform::AudioMixer>("Main");
+    platform::BundleRegistry::Register({"audio", "audio.bundle", {}, {}, 1});
+    VoBundleAssets::AddAsset("audio", "Assets/Audio/Main.mixer", mixer);
+    auto config = Config(R"({"DefaultRefreshRate": "g-rate", "ConfigDownloads": "g-downloads",
+        "LocalizationConfig": "g-loc", "AudioMixer": "g-mixer"})");
+    ASSERT_EQ(config->DecodeException(), nullptr);
+
+    auto rate = config->DefaultRefreshRate->Value();
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(rate->GetSummaryString(), "30 FPS (Strict)");
+    auto downloads = config->ConfigDownloads->Value();
+    ASSERT_NE(downloads, nullptr);
+    EXPECT_EQ(downloads->Entries(), (std::vector<std::string>{"levels.voa", "shop.voconfig"}));
+    EXPECT_TRUE(downloads->Configs->ContainsKey("shop.voconfig"));
+    EXPECT_NE(config->LocalizationConfig->Value(), nullptr);
+    EXPECT_EQ(config->AudioMixer->Value(), mixer);
+}
+
+TEST_F(AppConfigReferencesTest, StartUpViewAppliesTheDefaultRefreshRateOnlyWhenDefined) {
+    // Defined: applying the view sets the file's pacing.
+    VoApplicationConfigView view = VoApplicationConfigBinding::ReadView(*Config(R"({"DefaultRefreshRate": "g-rate"})"));
+    ASSERT_TRUE(view.ApplyDefaultRefreshRate);
+    view.ApplyDefaultRefreshRate();
+    EXPECT_EQ(platform::FramePacing::GetVSyncCount(), 0);
+    EXPECT_EQ(platform::FramePacing::GetTargetFrameRate(), 30);
+    EXPECT_EQ(platform::FramePacing::GetCaptureFramerate(), 30);
+
+    // Absent, null or empty: nothing to apply.
+    for (const char* json : {"{}", R"({"DefaultRefreshRate": null})", R"({"DefaultRefreshRate": ""})"}) {
+        EXPECT_FALSE(VoApplicationConfigBinding::ReadView(*Config(json)).ApplyDefaultRefreshRate) << json;
+    }
+
+    // A reference to a missing file is applied as nothing, with an error.
+    LogCapture log;
+    platform::FramePacing::Reset();
+    VoApplicationConfigView missing =
+        VoApplicationConfigBinding::ReadView(*Config(R"({"DefaultRefreshRate": "g-nowhere"})"));
+    ASSERT_TRUE(missing.ApplyDefaultRefreshRate);
+    missing.ApplyDefaultRefreshRate();
+    EXPECT_EQ(platform::FramePacing::GetTargetFrameRate(), platform::FramePacing::PlatformDefaultFrameRate);
+    EXPECT_TRUE(LogHas(log, "Refresh rate not applied: guid=g-nowhere"));
+}
+
+TEST_F(AppConfigReferencesTest, ConfigManagerReadsTheListInForceFromTheConfig) {
+    auto reference = VoConfigManager::ConfigDownloadsOf(*Config(R"({"ConfigDownloads": "g-downloads"})"));
+    ASSERT_TRUE(reference.has_value());
+    EXPECT_EQ(reference->Guid, "g-downloads");
+    ASSERT_NE(reference->File, nullptr);
+    EXPECT_EQ(reference->File->Entries(), (std::vector<std::string>{"levels.voa", "shop.voconfig"}));
+
+    // The process-wide manager's default source is the application config:
+    // with every listed file already staged, a check keeps those, drops the
+    // one no longer listed and downloads nothing.
+    folders.Packaged("Config/AppConfig.voconfig", R"({"ConfigDownloads": "g-downloads"})");
+    const std::filesystem::path stage =
+        std::filesystem::path(platform::Application::GetTemporaryCachePath()) / "ConfigStageCdn";
+    std::filesystem::create_directories(stage);
+    for (const char* name : {"levels.voa", "shop.voconfig", "stale.voa"}) std::ofstream(stage / name) << "{}";
+    {
+        VoConfigManager manager;
+        manager.InitializeInstance();
+        manager.TryStartFetchDownloadableConfigs();
+        EXPECT_TRUE(manager.IsDownloadedConfigsReadyForPromotion());
+    }
+    EXPECT_TRUE(std::filesystem::exists(stage / "levels.voa"));
+    EXPECT_TRUE(std::filesystem::exists(stage / "shop.voconfig"));
+    EXPECT_FALSE(std::filesystem::exists(stage / "stale.voa"));
+
+    // No reference, or one whose file does not load: the list is missing.
+    EXPECT_FALSE(VoConfigManager::ConfigDownloadsOf(*Config("{}")).has_value());
+    LogCapture log;
+    EXPECT_FALSE(VoConfigManager::ConfigDownloadsOf(*Config(R"({"ConfigDownloads": "g-nowhere"})")).has_value());
 }
 
 // The shipped app package: the application config and the lookup table

@@ -4,7 +4,10 @@
 
 #include "engine/config/VoGeneratedValueFactory.h"
 
+#include "engine/config/VoConfigDownloads.h"
 #include "engine/config/VoDictionary.h"
+#include "engine/config/VoGameScreenAsset.h"
+#include "engine/config/VoGameScreenConfig.h"
 #include "engine/config/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoGuid.h"
@@ -97,11 +100,15 @@ TEST_F(VoGeneratedValueFactoryTest, EngineEntriesStandInTableOrder) {
         {118, "VoABTest"},
         {119, "VoABVariant"},
         {120, "VoBool"},
+        {121, "VoConfigDownloadUrl"},
+        {122, "VoConfigDownloads"},
         {123, "VoDateTime"},
         {124, "VoDictionary"},
         {125, "VoDisplayString"},
         {127, "VoDouble"},
         {128, "VoFloat"},
+        {129, "VoGameScreenAsset"},
+        {130, "VoGameScreenConfig"},
         {131, "VoGuid"},
         {132, "VoInt"},
         {133, "VoItemCounter"},
@@ -188,11 +195,25 @@ TEST_F(VoGeneratedValueFactoryTest, TableEntriesAreCreatedByTypeThroughTheTable)
 
     // The checks-constructor types of the table all come out with Default.
     for (std::type_index type : {std::type_index(typeid(VoInt)), std::type_index(typeid(VoReadOnlyString)),
-                                 std::type_index(typeid(VoDictionary<>)), std::type_index(typeid(VoList<>))}) {
+                                 std::type_index(typeid(VoDictionary<>)), std::type_index(typeid(VoList<>)),
+                                 std::type_index(typeid(VoGameScreenAsset))}) {
         auto value = factory->Get(type);
         ASSERT_NE(value, nullptr) << type.name();
         EXPECT_EQ(value->Checks(), VoValidityChecks::Default) << type.name();
     }
+}
+
+TEST_F(VoGeneratedValueFactoryTest, ConfigDownloadEntriesAreKeyedByTheirOwnText) {
+    auto url = std::dynamic_pointer_cast<VoConfigDownloadUrl>(factory->Get(typeid(VoConfigDownloadUrl)));
+    ASSERT_NE(url, nullptr);
+    EXPECT_TRUE(url->IsUndefined());
+    EXPECT_TRUE(url->IsReadonly());
+    EXPECT_EQ(VoConfigDownloadUrl("levels.voa", "Config").GetItemKey(), "levels.voa");
+
+    auto downloads = std::dynamic_pointer_cast<VoConfigDownloads>(factory->Get(typeid(VoConfigDownloads)));
+    ASSERT_NE(downloads, nullptr);
+    EXPECT_EQ(downloads->Key(), VoConfigDownloads::SingletonKey);
+    EXPECT_NE(factory->Get(typeid(VoGameScreenConfig)), nullptr);
 }
 
 TEST_F(VoGeneratedValueFactoryTest, UnlistedTypesAreLeftToTheConstructorSearch) {

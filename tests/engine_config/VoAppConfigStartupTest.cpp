@@ -1,0 +1,139 @@
+// Start-up through the real application config: the binding installs the
+// patch-command factory and the A/B-test layers, the stack-trace set reaches
+// the platform log, and the default refresh rate is applied after the main
+// class is made and before the application reports its launch.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ConfigFileTestSupport.h"
+#include "engine/config/VoApplicationConfigBinding.h"
+#include "engine/config/VoValue.h"
+#include "engine/core/IVoMain.h"
+#include "engine/core/VoApplication.h"
+#include "engine/core/VoLoopPhase.h"
+#include "engine/core/VoMasterLoopRunner.h"
+#include "engine/core/VoPlayer.h"
+#include "engine/core/VoState.h"
+#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/VoYield.h"
+#include "platform/engine/FramePacing.h"
+#include "platform/engine/PlatformLog.h"
+#include "platform/engine/Preferences.h"
+#include "platform/engine/World.h"
+
+namespace {
+
+// The target frame rate seen at each start-up step.
+std::vector<std::string>& Steps() {
+    static std::vector<std::string> steps;
+    return steps;
+}
+
+std::string Pacing(const char* step) {
+    return std::string(step) + ":" + std::to_string(platform::FramePacing::GetTargetFrameRate());
+}
+
+class ConfigStartupState final : public VoState {
+public:
+    ConfigStartupState() : VoState("ConfigStartupState") {}
+    VoYieldInstruction* DoStart(const std::string&, const std::any&) override {
+        return VoYield::ContinueImmediately().Get();
+    }
+};
+
+class ConfigStartupMain final : public IVoMain {
+public:
+    ConfigStartupMain() {
+        Steps().push_back(Pacing("Main"));
+        if (auto app = VoApplication::LiveInstance()) {
+            app->SubscribeApplicationLaunched(
+                [](VoApplication&, const VoEventArgs&) { Steps().push_back(Pacing("Launched")); });
+        }
+    }
+    std::shared_ptr<VoState> CreateFirstState() override { return std::make_shared<ConfigStartupState>(); }
+    std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string&, bool) override { return nullptr; }
+};
+
+}  // namespace
+
+VO_REGISTER_TYPE_IN(::VoModuleNames::Game, ConfigStartupMain, void, "").Implements<IVoMain>();
+
+namespace {
+
+class VoAppConfigStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::World::Reset();
+        VoMasterLoopPhase::Set(VoLoopPhase::Update);
+        Steps().clear();
+        platform::FramePacing::Reset();
+        _previousSink = platform::PlatformLog::SetSink(std::make_shared<platform::CapturingLogSink>());
+        for (auto level : kLevels) _previousTraces.push_back(platform::PlatformLog::GetStackTraceLogType(level));
+        platform::Preferences::SetStore(std::make_shared<platform::MemoryPreferencesStore>());
+        _previousCommandFactory = VoValue::GetCommandFactory();
+        folders.Packaged("BuildArtifacts/AssetLookupTable.voconfig", R"({
+    "LookupTable": {"g-rate": "Assets/StreamingAssets/Config/StartRate.voconfig"}
+})");
+        folders.Packaged("Config/StartRate.voconfig", R"({"MaxFps": "Sixty", "Vsync": false})");
+    }
+
+    void TearDown() override {
+        platform::World::Reset();
+        VoApplication::SetHooks({});
+        VoValue::SetCommandFactory(_previousCommandFactory);
+        platform::FramePacing::Reset();
+        platform::Preferences::SetStore(std::make_shared<platform::MemoryPreferencesStore>());
+        platform::PlatformLog::SetSink(_previousSink);
+        int i = 0;
+        for (auto level : kLevels) platform::PlatformLog::SetStackTraceLogType(level, _previousTraces[i++]);
+    }
+
+    static constexpr platform::LogLevel kLevels[] = {platform::LogLevel::Log, platform::LogLevel::Warning,
+                                                     platform::LogLevel::Error};
+    ConfigFolders folders;
+
+private:
+    std::shared_ptr<platform::LogSink> _previousSink;
+    std::vector<platform::StackTraceLogType> _previousTraces;
+    VoValue::CommandFactory _previousCommandFactory = nullptr;
+};
+
+TEST_F(VoAppConfigStartupTest, AppliesTheConfiguredRefreshRateBetweenMainAndLaunch) {
+    folders.Packaged("Config/AppConfig.voconfig", R"({"BundleVersion": "1.0.0", "BuildNumber": 5,
+        "MainClass": "ConfigStartupMain", "DefaultRefreshRate": "g-rate",
+        "LogStackTraceConfig": [{"LogType": "Error", "StackTraceLogType": 2}]})");
+    VoValue::SetCommandFactory(nullptr);
+
+    VoApplicationConfigBinding::Install();
+    EXPECT_NE(VoValue::GetCommandFactory(), nullptr);
+    VoApplication::OnRuntimeMethodLoad();
+
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"Main:-1", "Launched:60"}));
+    EXPECT_EQ(platform::FramePacing::GetVSyncCount(), 0);
+    EXPECT_EQ(platform::FramePacing::GetCaptureFramerate(), 0);
+    EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Error),
+              platform::StackTraceLogType::Full);
+    EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Log),
+              platform::StackTraceLogType::None);
+    auto app = VoApplication::LiveInstance();
+    ASSERT_NE(app, nullptr);
+    EXPECT_NE(app->Main(), nullptr);
+}
+
+TEST_F(VoAppConfigStartupTest, ConfigWithoutARefreshRateLeavesThePacingAlone) {
+    folders.Packaged("Config/AppConfig.voconfig", R"({"BundleVersion": "1.0.0", "BuildNumber": 5,
+        "MainClass": "ConfigStartupMain"})");
+    VoApplicationConfigBinding::Install();
+    VoApplication::OnRuntimeMethodLoad();
+
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"Main:-1", "Launched:-1"}));
+    auto app = VoApplication::LiveInstance();
+    ASSERT_NE(app, nullptr);
+    EXPECT_NE(app->Main(), nullptr);
+}
+
+}  // namespace
