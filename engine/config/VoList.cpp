@@ -1,7 +1,7 @@
 #include "engine/config/VoList.h"
 
-#include "engine/config/VoDictionary.h"
 #include "engine/config/VoContainerOps.h"
+#include "engine/config/VoDictionary.h"
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/values/VoValueType.h"
 #include "engine/core/VoAssert.h"
