@@ -1,5 +1,6 @@
 #include "engine/config/VoDictionary.h"
 
+#include "engine/config/VoContainerOps.h"
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/values/VoValueType.h"
 #include "engine/core/VoAssert.h"
@@ -11,8 +12,6 @@ namespace {
 
 // Below this many entries a scan beats building and keeping a hash index.
 constexpr size_t kLinearLookupLimit = 12;
-
-IVoValueContainer* AsContainerOrNull(VoValue* value) { return dynamic_cast<IVoValueContainer*>(value); }
 
 }  // namespace
 
@@ -101,14 +100,10 @@ VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator)
 }
 
 VoDictionaryBase::~VoDictionaryBase() {
-    if (const Table& table = Value()) {
-        for (const auto& child : table->_entries) Unlink(child.get());
-    }
+    if (const Table& table = Value()) VoContainerOps::UnlinkAll(table->_entries, *this);
 }
 
-void VoDictionaryBase::Unlink(VoValue* child) noexcept {
-    if (child != nullptr && child->Container() == static_cast<IVoValueContainer*>(this)) child->SetContainer(nullptr);
-}
+void VoDictionaryBase::Unlink(VoValue* child) noexcept { VoContainerOps::Unlink(child, *this); }
 
 void VoDictionaryBase::SetValueInternal(Table value, VoValueSource source) {
     if (value) {
@@ -117,14 +112,7 @@ void VoDictionaryBase::SetValueInternal(Table value, VoValueSource source) {
         }
     }
     const Table& old = Value();
-    if (old && old != value) {
-        for (const auto& child : old->_entries) Unlink(child.get());
-    }
-    if (value) {
-        for (const auto& child : value->_entries) {
-            if (child) child->SetContainer(this);
-        }
-    }
+    VoContainerOps::Relink(*this, old ? &old->_entries : nullptr, value ? &value->_entries : nullptr);
     VoValueT::SetValueInternal(std::move(value), source);
 }
 
@@ -245,9 +233,7 @@ VoValue* VoDictionaryBase::GetValueAsserted(std::string_view key) const {
     return child;
 }
 
-std::string VoDictionaryBase::TypeName(const VoValue* value) {
-    return value != nullptr ? platform::TypeNameOf(typeid(*value)) : std::string("[null]");
-}
+std::string VoDictionaryBase::TypeName(const VoValue* value) { return VoContainerOps::TypeName(value); }
 
 // ---------------------------------------------------------------------------
 // Changing children
@@ -429,89 +415,36 @@ void VoDictionaryBase::SetToDefault(VoValueSource source) { InnerSetToDefault(so
 
 void VoDictionaryBase::PrepareForReplaceOnDecode(VoValueSource source) { InnerSetToDefault(source, false); }
 
-void VoDictionaryBase::ConformValueInternal(VoValueSource source) {
-    if (IsNullOrUndefined()) {
-        SetToDefault(source);
-        return;
-    }
-    IterateValues([source](VoValue* value) {
-        if (value != nullptr) value->ConformValue(source);
-        return true;
-    });
-}
+void VoDictionaryBase::ConformValueInternal(VoValueSource source) { VoContainerOps::ConformValue(*this, source); }
 
-void VoDictionaryBase::CustomMerge(VoValue&) {
-    throw VoNotImplementedException("No custom merge is defined for the record type=" +
-                                    platform::TypeNameOf(typeid(*this)));
-}
+void VoDictionaryBase::CustomMerge(VoValue&) { VoContainerOps::ThrowNoCustomMerge("record", *this); }
 
 // ---------------------------------------------------------------------------
 // Validation and walks
 
 void VoDictionaryBase::ValidateInner(VoValidationMode mode) {
-    const auto& entries = Children();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        std::shared_ptr<VoValue> child = entries[i];
-        if (child) child->ValidateInner(mode);
-    }
+    VoContainerOps::ValidateChildren(Children(), mode);
     VoValueT::ValidateInner(mode);
 }
 
-bool VoDictionaryBase::IsValid() const {
-    if (!IsValidSelf()) return false;
-    for (const auto& child : Children()) {
-        if (child && !child->IsValid()) return false;
-    }
-    return true;
-}
+bool VoDictionaryBase::IsValid() const { return VoContainerOps::IsValid(*this, Children()); }
 
 std::string VoDictionaryBase::GetValidationMessage(bool includeChildren) const {
     std::string message = VoValueT::GetValidationMessage(includeChildren);
     if (!includeChildren) return message;
-    const_cast<VoDictionaryBase*>(this)->IterateValues([&message](VoValue* value) {
-        if (value != nullptr && !value->IsValid()) {
-            message += "\nchild is invalid: key=" + value->KeyPath() + "; reason=" + value->GetValidationMessage(true);
-        }
-        return true;
-    });
-    return message;
+    return VoContainerOps::AppendChildValidationMessages(*this, std::move(message));
 }
 
-bool VoDictionaryBase::HasUndefinedChildren() const {
-    for (const auto& child : Children()) {
-        if (!child) continue;
-        if (child->IsUndefined()) return true;
-        if (IVoValueContainer* container = AsContainerOrNull(child.get()); container && container->HasUndefinedChildren()) {
-            return true;
-        }
-    }
-    return false;
-}
+bool VoDictionaryBase::HasUndefinedChildren() const { return VoContainerOps::HasUndefinedChildren(Children()); }
 
 bool VoDictionaryBase::IterateValues(const VoValueIteratorDelegate& visitor) {
-    if (!VoAssert::IsTrue(static_cast<bool>(visitor), "IterateValues needs a visitor")) return true;
-    const auto& entries = Children();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        // Held for the visit: the visitor may take the child out of the table.
-        std::shared_ptr<VoValue> child = entries[i];
-        if (!child) continue;
-        if (!visitor(child.get())) return false;
-        if (IVoValueContainer* container = AsContainerOrNull(child.get()); container && !container->IterateValues(visitor)) {
-            return false;
-        }
-    }
-    return true;
+    return VoContainerOps::IterateValues(Children(), visitor);
 }
 
 void VoDictionaryBase::SetDidPersistData(VoValueSource source) {
-    VoAssert::IsFalse(HasAny(source, VoValueSource::UnsavedChanges) && HasAny(Source(), VoValueSource::UnsavedChanges),
-                      "SetDidPersistData with unsaved changes on both sides");
+    VoContainerOps::CheckDidPersistData(*this, source);
     AddSource(source);
-    const auto& entries = Children();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        std::shared_ptr<VoValue> child = entries[i];
-        if (child) child->SetDidPersistData(source);
-    }
+    VoContainerOps::SetChildrenDidPersistData(Children(), source);
 }
 
 // ---------------------------------------------------------------------------

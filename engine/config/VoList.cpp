@@ -1,5 +1,6 @@
 #include "engine/config/VoList.h"
 
+#include "engine/config/VoContainerOps.h"
 #include "engine/config/VoDictionary.h"
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/values/VoValueType.h"
@@ -10,8 +11,6 @@
 #include <utility>
 
 namespace {
-
-IVoValueContainer* AsContainerOrNull(VoValue* value) { return dynamic_cast<IVoValueContainer*>(value); }
 
 const VoListItems& NoItems() {
     static const VoListItems none;
@@ -40,14 +39,10 @@ VoListBase::VoListBase(std::shared_ptr<const VoValidator> validator) : VoValueT(
 }
 
 VoListBase::~VoListBase() {
-    if (const ItemsPtr& items = Value()) {
-        for (const auto& item : *items) Unlink(item.get());
-    }
+    if (const ItemsPtr& items = Value()) VoContainerOps::UnlinkAll(*items, *this);
 }
 
-void VoListBase::Unlink(VoValue* item) noexcept {
-    if (item != nullptr && item->Container() == static_cast<IVoValueContainer*>(this)) item->SetContainer(nullptr);
-}
+void VoListBase::Unlink(VoValue* item) noexcept { VoContainerOps::Unlink(item, *this); }
 
 void VoListBase::SetValueInternal(ItemsPtr value, VoValueSource source) {
     if (value) {
@@ -56,14 +51,7 @@ void VoListBase::SetValueInternal(ItemsPtr value, VoValueSource source) {
         }
     }
     const ItemsPtr& old = Value();
-    if (old && old != value) {
-        for (const auto& item : *old) Unlink(item.get());
-    }
-    if (value) {
-        for (const auto& item : *value) {
-            if (item) item->SetContainer(this);
-        }
-    }
+    VoContainerOps::Relink(*this, old.get(), value.get());
     VoValueT::SetValueInternal(std::move(value), source);
 }
 
@@ -107,9 +95,7 @@ int VoListBase::IndexOf(const VoValue* item) const {
     return -1;
 }
 
-std::string VoListBase::TypeName(const VoValue* value) {
-    return value != nullptr ? platform::TypeNameOf(typeid(*value)) : std::string("[null]");
-}
+std::string VoListBase::TypeName(const VoValue* value) { return VoContainerOps::TypeName(value); }
 
 VoDictionary<>* VoListBase::DictionaryAt(int index) const { return ItemAs<VoDictionary<>>(index); }
 
@@ -274,89 +260,36 @@ void VoListBase::SetToDefault(VoValueSource source) {
     SetValueInternal(codeDefault ? std::make_shared<VoListItems>(*codeDefault) : std::make_shared<VoListItems>(), source);
 }
 
-void VoListBase::ConformValueInternal(VoValueSource source) {
-    if (IsNullOrUndefined()) {
-        SetToDefault(source);
-        return;
-    }
-    IterateValues([source](VoValue* value) {
-        if (value != nullptr) value->ConformValue(source);
-        return true;
-    });
-}
+void VoListBase::ConformValueInternal(VoValueSource source) { VoContainerOps::ConformValue(*this, source); }
 
-void VoListBase::CustomMerge(VoValue&) {
-    throw VoNotImplementedException("No custom merge is defined for the list type=" +
-                                    platform::TypeNameOf(typeid(*this)));
-}
+void VoListBase::CustomMerge(VoValue&) { VoContainerOps::ThrowNoCustomMerge("list", *this); }
 
 // ---------------------------------------------------------------------------
 // Validation and walks
 
 void VoListBase::ValidateInner(VoValidationMode mode) {
-    const VoListItems& items = Items();
-    for (size_t i = 0; i < items.size(); ++i) {
-        std::shared_ptr<VoValue> item = items[i];
-        if (item) item->ValidateInner(mode);
-    }
+    VoContainerOps::ValidateChildren(Items(), mode);
     VoValueT::ValidateInner(mode);
 }
 
-bool VoListBase::IsValid() const {
-    if (!IsValidSelf()) return false;
-    for (const auto& item : Items()) {
-        if (item && !item->IsValid()) return false;
-    }
-    return true;
-}
+bool VoListBase::IsValid() const { return VoContainerOps::IsValid(*this, Items()); }
 
 std::string VoListBase::GetValidationMessage(bool includeChildren) const {
     std::string message = VoValueT::GetValidationMessage(includeChildren);
     if (!includeChildren) return message;
-    const_cast<VoListBase*>(this)->IterateValues([&message](VoValue* value) {
-        if (value != nullptr && !value->IsValid()) {
-            message += "\nchild is invalid: key=" + value->KeyPath() + "; reason=" + value->GetValidationMessage(true);
-        }
-        return true;
-    });
-    return message;
+    return VoContainerOps::AppendChildValidationMessages(*this, std::move(message));
 }
 
-bool VoListBase::HasUndefinedChildren() const {
-    for (const auto& item : Items()) {
-        if (!item) continue;
-        if (item->IsUndefined()) return true;
-        if (IVoValueContainer* container = AsContainerOrNull(item.get()); container && container->HasUndefinedChildren()) {
-            return true;
-        }
-    }
-    return false;
-}
+bool VoListBase::HasUndefinedChildren() const { return VoContainerOps::HasUndefinedChildren(Items()); }
 
 bool VoListBase::IterateValues(const VoValueIteratorDelegate& visitor) {
-    if (!VoAssert::IsTrue(static_cast<bool>(visitor), "IterateValues needs a visitor")) return true;
-    const VoListItems& items = Items();
-    for (size_t i = 0; i < items.size(); ++i) {
-        // Held for the visit: the visitor may take the item out of the list.
-        std::shared_ptr<VoValue> item = items[i];
-        if (!item) continue;
-        if (!visitor(item.get())) return false;
-        if (IVoValueContainer* container = AsContainerOrNull(item.get()); container && !container->IterateValues(visitor)) {
-            return false;
-        }
-    }
-    return true;
+    return VoContainerOps::IterateValues(Items(), visitor);
 }
 
 void VoListBase::SetDidPersistData(VoValueSource source) {
-    VoAssert::IsFalse(HasAny(source, VoValueSource::UnsavedChanges) && HasAny(Source(), VoValueSource::UnsavedChanges),
-                      "SetDidPersistData with unsaved changes on both sides");
+    VoContainerOps::CheckDidPersistData(*this, source);
     AddSource(source);
-    const VoListItems& items = Items();
-    for (size_t i = 0; i < items.size(); ++i) {
-        std::shared_ptr<VoValue> item = items[i];
-        if (item) item->SetDidPersistData(source);
-    }
+    VoContainerOps::SetChildrenDidPersistData(Items(), source);
 }
 
 // ---------------------------------------------------------------------------
