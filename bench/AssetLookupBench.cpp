@@ -20,7 +20,9 @@ std::string MakeTableText(int entries) {
         if (i > 0) text += ',';
         char guid[33];
         std::snprintf(guid, sizeof guid, "%08x%08x%08x%08x", i, i * 7919, i ^ 0x5bd1e995, i * 31);
-        text += "\"" + std::string(guid) + "\":";
+        text += '"';
+        text += guid;
+        text += "\":";
         text += i % 4 == 0 ? "\"sounds:Assets/Audio/Sound" + std::to_string(i) + ".wav\""
                            : "\"Assets/StreamingAssets/Config/Folder" + std::to_string(i % 50) + "/File" +
                                  std::to_string(i) + ".voconfig\"";
