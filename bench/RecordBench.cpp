@@ -145,9 +145,9 @@ void BM_ConstructLevels(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RawParse)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeParsed)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseAndDecode)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncodeToNodes)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncodeToText)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawParse)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeParsed)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndDecode)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeToNodes)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeToText)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConstructLevels)->Unit(benchmark::kMillisecond);
