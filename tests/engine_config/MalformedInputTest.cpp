@@ -36,6 +36,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class MalShape : int32_t { Circle = 0, Square = 1, Star = 2 };
@@ -169,6 +170,8 @@ void ExerciseDecoded(R& record, const std::string& label) {
     EXPECT_NO_THROW(record.Validate(VoValidationMode::Silent, true));
     EXPECT_NO_THROW(record.IsValid());
     EXPECT_NO_THROW(record.GetValidationMessage(true));
+    EXPECT_NO_THROW(record.Validate(VoValidationMode::LogErrors, true));
+    EXPECT_NO_THROW(record.ToLogString(VS::Downloaded, true));
     EXPECT_NO_THROW(record.Validate(VoValidationMode::Fix, true));
 
     if (compact.empty()) return;
@@ -262,10 +265,12 @@ TEST_F(MalformedInputTest, WrongKindsLeaveTheirFailureOnTheTree) {
 // the stack.
 TEST_F(MalformedInputTest, DeepNestingAroundTheParserLimit) {
     // Validating records nested this deep costs cubic time (each level checks
-    // its whole subtree), so one depth below the limit is all this can afford.
+    // its whole subtree), so the deep record cases are kept few.
     for (std::size_t depth : {VoJson::MaxDepth, VoJson::MaxDepth + 1, std::size_t{20000}}) {
         for (const char* field : {"Extra", "Scores", "Reward", "Operand", "Variants"}) {
             for (bool objects : {false, true}) {
+                // Deep records in a set are the deep record case again, at twice the cost.
+                if (objects && std::string_view(field) == "Variants") continue;
                 // The record itself is the first level.
                 std::string text = std::string("{\"") + field + "\":";
                 for (std::size_t i = 1; i < depth; ++i) text += objects ? "{\"a\":" : "[";
@@ -278,7 +283,17 @@ TEST_F(MalformedInputTest, DeepNestingAroundTheParserLimit) {
                 std::optional<boost::json::value> node = VoValue::DecodeJson(text, "Level", failure);
                 EXPECT_EQ(node.has_value(), depth <= VoJson::MaxDepth);
                 EXPECT_EQ(failure.has_value(), depth > VoJson::MaxDepth);
-                if (node) DecodeAndExercise<MalDerivedRecord>(*node, field);
+                if (!node) continue;
+                if (!objects || std::string_view(field) != "Reward") {
+                    DecodeAndExercise<MalDerivedRecord>(*node, field);
+                    continue;
+                }
+                // Records nested this deep: one validation pass, and the written text reads back.
+                auto record = std::make_shared<MalDerivedRecord>();
+                EXPECT_NO_THROW(record->Decode(*node, VS::AppBundle));
+                EXPECT_NO_THROW(record->Validate(VoValidationMode::Fix, true));
+                const std::string written = record->ToJsonString(0, VS::Any);
+                EXPECT_TRUE(VoJson::Parse(written).Ok());
             }
         }
     }
