@@ -48,7 +48,11 @@ void VoPlayerData::PrepareForReplaceOnDecode(VoValueSource source) {
 
 void VoPlayerData::LoadCombined(VoValidationMode validationMode, bool verbose) {
     JsonNode node;
-    if (TryLoadAdditive(_mainPath, VoValueSource::AppBundle, verbose, &node) && !node) KeepUnreadableSaveAside();
+    // Only an object is a save: any other document (or none) would be written
+    // over by the next save, so it is kept aside like unparsable text.
+    if (TryLoadAdditive(_mainPath, VoValueSource::AppBundle, verbose, &node) && (!node || !node->is_object())) {
+        KeepUnreadableSaveAside();
+    }
     TryLoadAdditive(_testPath, VoValueSource::LocalTest, verbose);
     Validate(validationMode, false);
 }
@@ -58,6 +62,8 @@ void VoPlayerData::KeepUnreadableSaveAside() {
     const std::string aside = path + CorruptSuffix;
     VoDebug::LogError("Player Data: unreadable save file for player={0} kept aside at path={1}", PlayerId(), aside);
     VoFileUtils::MoveFile(path, aside, true);
+    // An empty file parses to nothing without an error; the failed load must still show.
+    if (DecodeException() == nullptr) SetDecodeException(VoDecodeError{"VoValidationException", "Unreadable save file"});
 }
 
 bool VoPlayerData::SaveIfDirty() {

@@ -1,0 +1,66 @@
+// Feeds arbitrary bytes through the text parser into a record with every kind
+// of field, then writes, validates and reads the result back. Any crash,
+// sanitizer report or a written text that no longer parses is a finding.
+
+#include "engine/config/VoDictionary.h"
+#include "engine/config/VoJsonDom.h"
+#include "engine/config/VoList.h"
+#include "engine/config/values/VoBool.h"
+#include "engine/config/values/VoDateTime.h"
+#include "engine/config/values/VoDouble.h"
+#include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoJsonValue.h"
+#include "engine/config/values/VoString.h"
+#include "engine/config/values/VoTimeSpan.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+class FuzzReward : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, Amount, 1, VoValidityChecks::Positive);
+    VO_FIELD(VoString, ItemId);
+};
+
+class FuzzRecord : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, Count, 5);
+    VO_FIELD(VoDouble, Ratio);
+    VO_FIELD(VoBool, Enabled);
+    VO_FIELD(VoString, Name, "start");
+    VO_FIELD(VoDateTime, StartsAt);
+    VO_FIELD(VoTimeSpan, Duration);
+    VO_FIELD(VoList<VoInt>, Scores);
+    VO_FIELD(VoList<FuzzReward>, Rewards);
+    VO_FIELD(FuzzReward, Reward);
+    VO_FIELD(VoJsonValue, Extra);
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::optional<VoDecodeError> failure;
+    std::optional<boost::json::value> node = VoValue::DecodeJson(text, "Fuzz", failure);
+    if (!node) return 0;
+
+    auto record = std::make_shared<FuzzRecord>();
+    record->SetKey("Fuzz");
+    record->Decode(*node, VoValueSource::AppBundle);
+    record->ToLogString(VoValueSource::Any, false);
+    record->Validate(VoValidationMode::Silent, true);
+    record->Validate(VoValidationMode::Fix, true);
+    const std::string written = record->ToJsonString(0, VoValueSource::Any);
+    if (written.empty()) return 0;
+
+    VoJsonParseResult again = VoJson::Parse(written);
+    if (!again.Ok()) std::abort();
+    auto reread = std::make_shared<FuzzRecord>();
+    reread->Decode(*again.Value, VoValueSource::AppBundle);
+    return 0;
+}
