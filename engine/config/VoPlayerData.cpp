@@ -1,5 +1,7 @@
 #include "engine/config/VoPlayerData.h"
 
+#include <filesystem>
+
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoPlainFileName.h"
 #include "engine/core/VoDebug.h"
@@ -59,7 +61,11 @@ void VoPlayerData::LoadCombined(VoValidationMode validationMode, bool verbose) {
 
 void VoPlayerData::KeepUnreadableSaveAside() {
     const std::string path = _mainPath.GetPath();
-    const std::string aside = path + CorruptSuffix;
+    // An earlier bad copy may be the only trace of the player's progress: never replace it.
+    std::string aside = path + CorruptSuffix;
+    for (int n = 1; n < MaxCorruptCopies && std::filesystem::exists(aside); ++n) {
+        aside = path + CorruptSuffix + "." + std::to_string(n);
+    }
     VoDebug::LogError("Player Data: unreadable save file for player={0} kept aside at path={1}", PlayerId(), aside);
     VoFileUtils::MoveFile(path, aside, true);
     // An empty file parses to nothing without an error; the failed load must still show.

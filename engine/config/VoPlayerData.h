@@ -17,6 +17,8 @@ class VoPlayerData : public VoConfigFile, public IVoPlayerData {
 public:
     static constexpr const char* PlayerDataFolderName = "PlayerData";
     static constexpr const char* CorruptSuffix = ".corrupt";
+    // Bad copies kept per save: ".corrupt", ".corrupt.1", ...; the last one is reused after that.
+    static constexpr int MaxCorruptCopies = 100;
 
     // The player id names the files: one that is not a plain file name is
     // refused (std::invalid_argument), as it would reach outside the folder.

@@ -89,6 +89,15 @@ TEST_F(PlayerDataTest, UnreadableSaveIsKeptAside) {
     EXPECT_TRUE(record->SaveIfDirty());
     EXPECT_EQ(Load("p1")->Level->Value(), 2);
     EXPECT_EQ(ConfigFolders::Read(path.string() + ".corrupt"), R"({"Level": 7, "Gold": {"Ba)");
+
+    // A second bad save is kept beside the first, not over it.
+    {
+        std::ofstream out(path);
+        out << "[1, 2]";
+    }
+    ASSERT_NE(Load("p1")->DecodeException(), nullptr);
+    EXPECT_EQ(ConfigFolders::Read(path.string() + ".corrupt"), R"({"Level": 7, "Gold": {"Ba)");
+    EXPECT_EQ(ConfigFolders::Read(path.string() + ".corrupt.1"), "[1, 2]");
 }
 
 TEST_F(PlayerDataTest, SyncFilesAndDeletion) {
