@@ -20,24 +20,24 @@
 VO_REGISTER_ENUM_VALUES(VoMergeRule);
 VO_REGISTER_ENUM_VALUES(VoCommandOperators);
 
-// The record classes have no registered base yet: VoValue is the nearest.
-VO_REGISTER_TYPE(VoCommandSet, VoValue, "Quorvalen.Engine.Config");
+// Commands are records: their nearest registered base is the plain dictionary.
+VO_REGISTER_TYPE(VoCommandSet, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
 VO_REGISTER_TYPE(VoCommandUnion, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoSetMergeRuleCommand, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoCreateConfigFileCommand, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoApplyValueCommand, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoAddFirstCommand, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoAddAddLastCommand, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoInsertAtIndexCommand, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoSwapOrderByIndexCommand, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoSwapOrderByKeyCommand, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoApplyAtIndexCommand, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoRemoveFirstCommand, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoRemoveLastCommand, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoRemoveAtIndexCommand, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoRemoveByKey, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoRemoveAllCommand, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoIfBuildNumberCommand, VoValue, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoSetMergeRuleCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoCreateConfigFileCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoApplyValueCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoAddFirstCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoAddAddLastCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoInsertAtIndexCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoSwapOrderByIndexCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoSwapOrderByKeyCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoApplyAtIndexCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveFirstCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveLastCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveAtIndexCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveByKey, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoRemoveAllCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
+VO_REGISTER_TYPE(VoIfBuildNumberCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
 
 namespace {
 

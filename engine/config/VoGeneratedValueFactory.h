@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
@@ -32,7 +33,8 @@ struct VoGeneratedFactoryEntry {
     int Position = 0;
     std::type_index Type = typeid(void);
     // The type as code spells it ("VoStringBackedEnum<KoGemPiece::Tag>").
-    std::string_view Name;
+    // Owned: registered entries are copied and may outlive the caller's text.
+    std::string Name;
     // A new instance in the state its constructor gives.
     std::shared_ptr<VoValue> (*Create)() = nullptr;
     // Built by the constructor taking only the checks (given Default),
@@ -60,11 +62,11 @@ template <class T>
 VoGeneratedFactoryEntry VoMakeFactoryEntry(int position, std::string_view name) {
     static_assert(std::is_base_of_v<VoValue, T>, "the table creates values");
     if constexpr (std::is_default_constructible_v<T>) {
-        return {position, typeid(T), name, &vo_factory_detail::CreateDefault<T>, false};
+        return {position, typeid(T), std::string(name), &vo_factory_detail::CreateDefault<T>, false};
     } else {
         static_assert(std::is_constructible_v<T, VoValidityChecks>,
                       "a table type needs a parameterless or a checks-only constructor");
-        return {position, typeid(T), name, &vo_factory_detail::CreateWithChecks<T>, true};
+        return {position, typeid(T), std::string(name), &vo_factory_detail::CreateWithChecks<T>, true};
     }
 }
 

@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <atomic>
 
-// The record classes have no registered base yet: VoValue is the nearest.
-VO_REGISTER_TYPE(VoItemCounter, VoValue, "Quorvalen.Engine.Config").Constructor<VoValidityChecks>();
+VO_REGISTER_TYPE(VoItemCounter, VoDictionary<VoValue>, "Quorvalen.Engine.Config").Constructor<VoValidityChecks>();
 
 namespace {
 

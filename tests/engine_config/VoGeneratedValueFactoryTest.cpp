@@ -37,6 +37,8 @@ public:
     GeneratedFirstValue() : VoString(VoValidityChecks::Optional) {}
 };
 
+class GeneratedRuntimeNamedValue : public VoString {};
+
 // Registered like a game layer does: places before, between and after the
 // engine's entries.
 void RegisterLaterModule() {
@@ -45,6 +47,14 @@ void RegisterLaterModule() {
         VO_FACTORY_ENTRY(1, GeneratedFirstValue),
     };
     VoGeneratedValueFactory::RegisterModule("Quorvalen.Tests.Generated", entries);
+
+    // Names made at run time: the table must keep its own copy of the text.
+    std::vector<VoGeneratedFactoryEntry> runtime;
+    {
+        std::string name = std::string("Generated") + "RuntimeNamedValue";
+        runtime.push_back(VoMakeFactoryEntry<GeneratedRuntimeNamedValue>(1500, name));
+    }
+    VoGeneratedValueFactory::RegisterModule("Quorvalen.Tests.GeneratedRuntimeNames", runtime);
 }
 
 class VoGeneratedValueFactoryTest : public ::testing::Test {
@@ -159,6 +169,11 @@ TEST_F(VoGeneratedValueFactoryTest, LaterModulesJoinTheTableAtTheirPlaces) {
     EXPECT_EQ(entries.front().Type, std::type_index(typeid(GeneratedFirstValue)));
     EXPECT_EQ(entries.back().Type, std::type_index(typeid(GeneratedChecksOnlyValue)));
     EXPECT_TRUE(entries.back().TakesChecks);
+    auto runtimeNamed = std::find_if(entries.begin(), entries.end(), [](const VoGeneratedFactoryEntry& entry) {
+        return entry.Type == std::type_index(typeid(GeneratedRuntimeNamedValue));
+    });
+    ASSERT_NE(runtimeNamed, entries.end());
+    EXPECT_EQ(runtimeNamed->Name, "GeneratedRuntimeNamedValue");
 
     auto checksOnly = factory->Get(typeid(GeneratedChecksOnlyValue));
     ASSERT_NE(checksOnly, nullptr);

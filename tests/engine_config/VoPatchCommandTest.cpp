@@ -3,11 +3,13 @@
 #include "engine/config/VoCommand.h"
 #include "engine/config/VoCommandSet.h"
 #include "engine/config/VoDictionary.h"
+#include "engine/config/VoItemCounter.h"
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoList.h"
 #include "engine/config/VoValueFactory.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
+#include "engine/core/VoTypeRegistry.h"
 
 #include "ConfigFileTestSupport.h"
 
@@ -262,3 +264,20 @@ TEST_F(CreateConfigFileTest, RefusesNamesThatAreNotPlainFileNames) {
 }
 
 }  // namespace
+
+// Records registered under the plain dictionary are found by "is a dictionary"
+// searches; the union holds a command but is no record itself.
+TEST(VoPatchCommandTypes, RecordCommandsAndCountersDeriveFromTheDictionary) {
+    const VoType* dictionary = VoTypeOf<VoDictionary<VoValue>>();
+    ASSERT_NE(dictionary, nullptr);
+    const VoType* records[] = {VoTypeOf<VoCommandSet>(), VoTypeOf<VoApplyValueCommand>(),
+                               VoTypeOf<VoRemoveByKey>(), VoTypeOf<VoIfBuildNumberCommand>(),
+                               VoTypeOf<VoItemCounter>()};
+    for (const VoType* type : records) {
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->BaseType(), dictionary) << type->FullName();
+        EXPECT_TRUE(type->IsSubclassOf(*dictionary)) << type->FullName();
+    }
+    ASSERT_NE(VoTypeOf<VoCommandUnion>(), nullptr);
+    EXPECT_FALSE(VoTypeOf<VoCommandUnion>()->IsSubclassOf(*dictionary));
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <regex>
@@ -220,7 +221,13 @@ private:
 };
 
 TEST_F(VoApplicationStartupTest, StartsInOrderAndRunsTheFirstStateOnTheNextUpdate) {
+    // An old stamp left from an earlier run must be replaced at load.
+    VoApplication::SetLaunchTime(VoApplication::TimePoint(std::chrono::seconds(1)));
+    const auto beforeLoad = std::chrono::system_clock::now();
     VoApplication::OnRuntimeMethodLoad();
+    const auto afterLoad = std::chrono::system_clock::now();
+    EXPECT_GE(VoApplication::LaunchTime(), beforeLoad);
+    EXPECT_LE(VoApplication::LaunchTime(), afterLoad);
 
     ASSERT_FALSE(Trace().empty());
     EXPECT_NE(Trace().front().find("Initializing Application"), std::string::npos);
