@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-json1.81-dev zlib1g-dev libssl-dev uuid-dev
   libcli11-dev tzdata
+  libcurl4-openssl-dev libcpp-httplib-dev libbson-dev
 )
 missing=()
 for p in "${packages[@]}"; do
