@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,8 @@ std::vector<BadArchive> BadArchives() {
         {"TrailingByte", two + "\x01", "Header does not start with a serialisation header record"},
     };
 }
+
+void PrintTo(const BadArchive& c, std::ostream* os) { *os << c.name; }
 
 class ArchiveRefusalTest : public ArchiveTest, public ::testing::WithParamInterface<BadArchive> {};
 

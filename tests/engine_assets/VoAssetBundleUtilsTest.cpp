@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "engine/core/VoGzipStream.h"
@@ -50,6 +51,8 @@ std::vector<CopyCase> CopyCases() {
         {"MarkerWithoutGzip", "gzipnot compressed", AssetBundleCopyMethod::Uncompressed, false, ""},
     };
 }
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
 
 class CopyAssetBundleTest : public ::testing::TestWithParam<CopyCase> {
 protected:
