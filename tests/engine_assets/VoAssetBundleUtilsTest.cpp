@@ -24,7 +24,7 @@ std::string Gunzip(const std::string& bytes) {
     return output.ToString();
 }
 
-const std::string kBundle = "UnityFS-like bundle payload " + std::string(5000, 'b');
+const std::string kBundle = "bundle payload " + std::string(5000, 'b');
 
 struct CopyCase {
     const char* name;
