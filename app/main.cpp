@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/assets/VoArchiveReader.h"
 #include "engine/config/VoApplicationConfigBinding.h"
 #include "engine/core/VoApplication.h"
 #include "engine/core/VoDebug.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
 
     (void)VoMinimalMain::RegisteredType();
     VoApplicationConfigBinding::Install();
+    VoArchiveReader::InstallAsArchiveExtractor();
     VoApplication::OnRuntimeMethodLoad();
 
     const float dt = 1.0f / static_cast<float>(fps);

@@ -12,10 +12,18 @@ struct VoArchiveReaderOptions {
     bool OverwriteDestination = true;
     bool GuidAsFilename = true;
     bool Verbose = false;
+
+    // "Overwrite=True, GUID Filename=False".
+    std::string ToString() const;
 };
 
 class VoArchive {
 public:
+    static constexpr const char* Name = "VoArchive";
+    static constexpr const char* FileExtension = ".voa";
+    static constexpr const char* FileExtensionNoPeriod = "voa";
+    static constexpr int CurrentVersion = 1;
+
     using Extractor = std::function<std::optional<std::string>(
         const std::string& archivePath, const std::string& outputFolder, const VoArchiveReaderOptions& options,
         std::vector<std::string>& extractedFiles)>;
@@ -25,6 +33,12 @@ public:
     static std::optional<std::string> Extract(const std::string& archivePath, const std::string& outputFolder,
                                               const VoArchiveReaderOptions& options,
                                               std::vector<std::string>& extractedFiles);
+    // Null options are the defaults; a null list collects nothing.
+    static std::optional<std::string> Extract(const std::string& archivePath, const std::string& outputFolder,
+                                              const VoArchiveReaderOptions* options,
+                                              std::vector<std::string>* extractedFiles);
+    // A plain log line "VoArchive : " + message.
+    static void Log(const std::string& message);
     // Null removes the reader.
     static void SetExtractor(Extractor extractor);
 };

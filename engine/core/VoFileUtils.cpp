@@ -294,3 +294,16 @@ std::string VoFileUtils::ConformEditorPathsToRelative(const std::string& path) {
 bool VoFileUtils::IsPathRelativeToProjectFolder(const std::string& path) {
     return path.starts_with("Assets/") || path.starts_with("Assets\\");
 }
+
+void VoFileUtils::WriteTextFileWithoutBom(const std::string& path, const std::string& text, bool verbose) {
+    if (verbose) VoDebug::LogProd("Writing file to path=" + path);
+    ReplaceAtomically(path, [&text](const fs::path& temporary) { WriteAllAndSync(temporary, {}, text); });
+}
+
+void VoFileUtils::CopyFile(const std::string& sourcePath, const std::string& destPath, bool verbose) {
+    if (verbose) VoDebug::LogProd("Copy file from {0} to {1}", sourcePath, destPath);
+    const fs::path source = sourcePath;
+    ReplaceAtomically(destPath, [&source](const fs::path& temporary) {
+        fs::copy_file(source, temporary, fs::copy_options::overwrite_existing);
+    });
+}

@@ -8,11 +8,17 @@
 // back unchanged. File-system failures are thrown as
 // std::filesystem::filesystem_error unless an operation says otherwise.
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/VoEngineFilePath.h"
+#include "engine/core/VoStream.h"
 
 class VoFileUtils {
 public:
@@ -73,4 +79,92 @@ public:
 
     // Starts with "Assets/" or "Assets\".
     static bool IsPathRelativeToProjectFolder(const std::string& path);
+
+    // -- names, text, folders, copies ------------------------------------------
+
+    static constexpr std::string_view Assets = "Assets";
+    static constexpr std::string_view StreamingAssets = "StreamingAssets";
+    static constexpr std::string_view Resources = "Resources";
+    static constexpr std::string_view BuildArtifactsFolderName = "BuildArtifacts";
+    static constexpr std::string_view PathSeps = "\\/";
+
+    // As WriteTextFile, without the byte-order mark.
+    static void WriteTextFileWithoutBom(const std::string& path, const std::string& text, bool verbose = false);
+
+    static bool FileExists(const std::string& path);
+    // Resources: whether the resource loads; streaming content: whether the
+    // package holds the folder; otherwise whether a folder exists at GetPath().
+    static bool FolderExists(const VoEngineFilePath& path);
+
+    // The full path; asserts that the location is writable at run time.
+    static std::string GetWritableFilePath(const VoEngineFilePath& path);
+    // Creates the folder when missing; asserts when a file is in the way.
+    static void EnsureFolderExists(const std::string& folderPath);
+
+    // Nothing when the source is missing; otherwise replaces the destination.
+    static void MoveFile(const VoEngineFilePath& sourcePath, const VoEngineFilePath& destPath, bool verbose = false);
+    // Replaces an existing destination; a missing source throws.
+    static void CopyFile(const std::string& sourcePath, const std::string& destPath, bool verbose = false);
+    // Each relative path from below sourceBase to below targetBase, making the
+    // target folders as needed.
+    static void CopyFilesFolderToFolder(const std::vector<std::string>& relativePaths, const std::string& sourceBase,
+                                        const std::string& targetBase);
+
+    // One pass per pattern, in order (a file matching two patterns is listed
+    // twice); null patterns list every file. Appends to result.
+    static std::vector<std::string>& FindFiles(const std::string& folderPath, bool includeSubfolders,
+                                               const std::vector<std::string>* searchPatterns,
+                                               std::vector<std::string>& result);
+    static std::vector<std::string>& FindFiles(const std::vector<std::string>& folderPaths, bool includeSubfolders,
+                                               const std::string& searchPattern, std::vector<std::string>& result);
+    static std::vector<std::string>& FindFiles(const std::vector<std::string>& folderPaths, bool includeSubfolders,
+                                               const std::vector<std::string>* searchPatterns,
+                                               std::vector<std::string>& result);
+
+    // In place: every entry becomes its file name, hidden names are dropped.
+    static std::vector<std::string>* StripPathsFromPathList(std::vector<std::string>* list);
+    // As StripPathsFromPathList, and every name loses its extension.
+    static std::vector<std::string>* GetBareFilenamesFromPathList(std::vector<std::string>* list);
+
+    // -- path strings --------------------------------------------------------------
+
+    // Split at '\' and '/', empty parts dropped.
+    static std::vector<std::string> GetPathComponents(const std::string& path);
+    static std::string UnixPath(std::string path);
+    static std::string PlatformPath(std::string path);
+    // The components from the first folderName on (from the one after it when
+    // includeFolder is false) joined by "/"; the path itself without one.
+    static std::string TruncatePath(const std::string& path, const std::string& folderName, bool includeFolder);
+    static std::string TruncatePathToAssetsFolder(const std::string& path);
+    // Whether any component of the path is in the list (null: false).
+    static bool PathContainsComponent(const std::string& path, const std::vector<std::string>* components,
+                                      bool ignoreCase);
+    // forceToProject: from the first "Assets" on, whatever lies below it.
+    static std::string ConformEditorPathsToRelative(const std::string& path, bool forceToProject);
+    static std::string AbsolutePathToRelativeToProjectFolder(const std::string& path);
+    static std::string GetBuildArtifactsDocsPath();
+    // The file's path relative to the folder ("../" steps when outside it).
+    static std::string GetRelativePath(const std::string& filePath, std::string folderPath);
+
+    // -- sizes, hashes, streams ------------------------------------------------------
+
+    // 0 when no file exists.
+    static std::int64_t FileSize(const std::string& path);
+    // 32 lowercase hex digits; open and read errors are thrown.
+    static std::string FileMd5(const std::string& path);
+
+    static constexpr std::size_t CopyStreamBufferSize = 262144;
+    // Until a read returns no bytes; the number of bytes copied.
+    static std::int64_t CopyStreamToStream(VoStream& input, VoStream& output);
+    // At most count bytes, fewer when the input ends first; the number copied.
+    static std::int64_t CopyStreamToStream(VoStream& input, std::int64_t count, VoStream& output);
+
+    // length -1: same length and bytes; otherwise both hold at least length
+    // bytes and their first length bytes are equal. Asserts length >= -1.
+    static bool ByteArrayCompare(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
+                                 std::int64_t length);
+
+    // Gzip streams over a stream the caller owns and closes (see VoGzipStream.h).
+    static std::unique_ptr<VoStream> CreateInputGzipStream(VoStream& stream);
+    static std::unique_ptr<VoStream> CreateOutputGzipStream(VoStream& stream);
 };

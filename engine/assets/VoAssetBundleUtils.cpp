@@ -1,0 +1,95 @@
+#include "engine/assets/VoAssetBundleUtils.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/core/VoDebug.h"
+#include "engine/core/VoFileUtils.h"
+#include "engine/core/VoStream.h"
+#include "engine/core/VoStringExtensions.h"
+
+namespace {
+
+constexpr std::array<std::uint8_t, 4> kGzipMarker = {'g', 'z', 'i', 'p'};
+
+}  // namespace
+
+const char* ToString(AssetBundleCopyMethod method) {
+    return method == AssetBundleCopyMethod::Gzip ? "Gzip" : "Uncompressed";
+}
+
+std::string VoAssetBundleUtils::GetActiveManifestBundleId() { return std::string(AllManifestBundleIds[0]); }
+
+std::string VoAssetBundleUtils::GetActivePlatformId() { return GetActiveManifestBundleId(); }
+
+bool VoAssetBundleUtils::IsSupportedManifestBundleId(const std::optional<std::string>& value) {
+    if (!value) return false;
+    return std::find(AllManifestBundleIds.begin(), AllManifestBundleIds.end(), *value) != AllManifestBundleIds.end();
+}
+
+std::string VoAssetBundleUtils::RemoveExtension(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+bool VoAssetBundleUtils::CopyAssetBundle(const std::string& sourcePath, const std::string& targetPath,
+                                         AssetBundleCopyMethod method) {
+    std::unique_ptr<VoFileStream> source;
+    std::unique_ptr<VoFileStream> target;
+    std::unique_ptr<VoStream> gzipInput;
+    std::unique_ptr<VoStream> gzipOutput;
+    bool sameFile = false;
+    try {
+        if (!VoFileUtils::FileExists(sourcePath)) {
+            throw std::runtime_error("AssetBundle not found at path " + VoStringExtensions::WrapInQuotes(sourcePath));
+        }
+        std::error_code sameError;
+        sameFile = std::filesystem::equivalent(sourcePath, targetPath, sameError);
+        // Creating the target would empty the source.
+        if (sameFile) throw std::runtime_error("Source and target are the same file");
+        VoFileUtils::EnsureFolderPathExistsForFile(targetPath);
+        source = VoFileStream::Open(sourcePath, VoFileMode::Read);
+        target = VoFileStream::Open(targetPath, VoFileMode::Create);
+
+        std::array<std::uint8_t, 4> head{};
+        source->ReadFully(head.data(), head.size());
+        if (head == kGzipMarker) {
+            gzipInput = VoFileUtils::CreateInputGzipStream(*source);
+        } else {
+            source->SetPosition(0);
+            if (head[0] == 0x1F && head[1] == 0x8B) gzipInput = VoFileUtils::CreateInputGzipStream(*source);
+        }
+        if (method == AssetBundleCopyMethod::Gzip) gzipOutput = VoFileUtils::CreateOutputGzipStream(*target);
+        VoStream& input = gzipInput ? *gzipInput : static_cast<VoStream&>(*source);
+        VoStream& output = gzipOutput ? *gzipOutput : static_cast<VoStream&>(*target);
+
+        VoDebug::LogUnchecked("Copy AssetBundle to: " + VoStringExtensions::WrapInQuotes(sourcePath) + "(" +
+                              (gzipInput ? "Gzip" : "Uncompressed") + ") -> " +
+                              VoStringExtensions::WrapInQuotes(targetPath) + "(" + ToString(method) + ")");
+        VoFileUtils::CopyStreamToStream(input, output);
+        if (gzipInput) gzipInput->Close();
+        if (gzipOutput) gzipOutput->Close();
+        source->Close();
+        target->Close();
+        return true;
+    } catch (const std::exception& error) {
+        VoDebug::LogError("Exception copying asset bundle : " + sourcePath + " to " + targetPath);
+        VoDebug::LogException(&error);
+    } catch (...) {
+        VoDebug::LogError("Exception copying asset bundle : " + sourcePath + " to " + targetPath);
+        VoDebug::LogException(std::current_exception());
+    }
+    // Close before removing so nothing writes into the deleted file's handle.
+    gzipInput.reset();
+    gzipOutput.reset();
+    source.reset();
+    target.reset();
+    std::error_code ignored;
+    if (!sameFile && std::filesystem::is_regular_file(targetPath, ignored)) std::filesystem::remove(targetPath, ignored);
+    return false;
+}

@@ -1,0 +1,74 @@
+// Feeds arbitrary bytes to the config archive reader, as they are and, when
+// they start with the gzip magic, through the gzip stream. Any crash or
+// sanitizer report is a finding, and so is a failed extraction that leaves a
+// file behind or a successful one that writes outside its folder.
+
+#include "engine/assets/VoArchiveReader.h"
+#include "engine/core/VoFileUtils.h"
+#include "platform/engine/PlatformLog.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SilentSink : public platform::LogSink {
+public:
+    void Write(platform::LogLevel, const std::string&, const std::string&, const platform::EngineObject*) override {}
+};
+
+const fs::path& Root() {
+    static const fs::path root = [] {
+        platform::PlatformLog::SetSink(std::make_shared<SilentSink>());
+        return fs::temp_directory_path() / ("quorv-archive-fuzz-" + std::to_string(::getpid()));
+    }();
+    return root;
+}
+
+bool AnyFileBelow(const fs::path& folder) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) return true;
+    }
+    return false;
+}
+
+void Check(VoStream& input) {
+    const fs::path output = Root() / "out";
+    fs::remove_all(Root());
+    fs::create_directories(output);
+    std::vector<std::string> extracted;
+    VoArchiveReader reader(input);
+    VoArchiveReaderOptions options;
+    options.OverwriteDestination = false;
+    const bool ok = reader.Extract(output.string(), &options, &extracted);
+    if (ok && reader.GetHash().size() != 32) std::abort();
+    if (!ok && (AnyFileBelow(output) || !extracted.empty())) std::abort();
+    for (const auto& entry : fs::directory_iterator(Root())) {
+        if (entry.path().filename() != "out") std::abort();
+    }
+    for (const std::string& path : extracted) {
+        if (fs::relative(path, output).generic_string().starts_with("..")) std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    VoMemoryStream plain(std::vector<std::uint8_t>(data, data + size));
+    Check(plain);
+    if (size >= 2 && data[0] == 0x1F && data[1] == 0x8B) {
+        VoMemoryStream packed(std::vector<std::uint8_t>(data, data + size));
+        auto gzip = VoFileUtils::CreateInputGzipStream(packed);
+        Check(*gzip);
+    }
+    return 0;
+}
