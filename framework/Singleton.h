@@ -53,10 +53,14 @@ private:
 
 namespace detail {
 
+template <class T>
+class SingletonBase;
+
 // One slot per T: the published object, and the owner when Instance made it.
+// The object is kept as its base: it is published before T is constructed.
 template <class T>
 struct SingletonSlot {
-    static inline T* instance = nullptr;
+    static inline SingletonBase<T>* instance = nullptr;
     static inline std::shared_ptr<T> owned;
 };
 
@@ -74,7 +78,7 @@ public:
     }
 
     ~SingletonBase() override {
-        if (Slot::instance == static_cast<T*>(this)) {
+        if (Slot::instance == this) {
             SingletonManager::Instance().Unregister(this);
             Slot::instance = nullptr;
         }
@@ -84,7 +88,7 @@ protected:
     using Slot = SingletonSlot<T>;
 
     SingletonBase() {
-        Slot::instance = static_cast<T*>(this);
+        Slot::instance = this;
         SingletonManager::Instance().Register(this);
     }
 
@@ -95,7 +99,7 @@ protected:
             Slot::instance = created.get();
             Slot::owned = std::move(created);
         }
-        return *Slot::instance;
+        return *static_cast<T*>(Slot::instance);
     }
 };
 

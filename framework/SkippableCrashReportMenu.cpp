@@ -132,7 +132,8 @@ VoLoopHandlePtr SkippableCrashReportStatusPanel::StartRepeating(const char* tag,
                                                                 void (SkippableCrashReportStatusPanel::*step)()) {
     std::weak_ptr<SkippableCrashReportStatusPanel> weak = WeakSelf<SkippableCrashReportStatusPanel>();
     VoCoroutine body = [weak, step] { return RepeatEvery(weak, DotInterval, step); };
-    return StartLoop(std::move(body), tag).CreateHandlePtr();
+    // The first step only starts the wait, so the first tick comes one interval after now.
+    return StartLoop(std::move(body), tag, true).CreateHandlePtr();
 }
 
 void SkippableCrashReportStatusPanel::FindExistingJIRAIssues() {
