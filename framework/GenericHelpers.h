@@ -10,7 +10,9 @@
 #include <map>
 #include <memory>
 #include <ranges>
+#include <optional>
 #include <sstream>
+#include <type_traits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,17 +28,37 @@ class Functional {
 public:
     // Calls the action when it is present.
     template <class... P>
-    static void Safe(const std::function<void(P...)>& action, P... args) {
+    static void Safe(const std::function<void(P...)>& action, std::type_identity_t<P>... args) {
         if (action) action(std::move(args)...);
     }
-    // The function's result when it is present, else the default.
-    template <class R, class... P>
-    static R Safe(const std::function<R(P...)>& func, P... args, R defaultValue) {
-        return func ? func(std::move(args)...) : std::move(defaultValue);
+    // The function's result when it is present, else the default (the last argument).
+    template <class R>
+    static R Safe(const std::function<R()>& func, std::type_identity_t<R> defaultValue) {
+        return func ? func() : std::move(defaultValue);
+    }
+    template <class R, class P1>
+    static R Safe(const std::function<R(P1)>& func, std::type_identity_t<P1> p1, std::type_identity_t<R> defaultValue) {
+        return func ? func(std::move(p1)) : std::move(defaultValue);
+    }
+    template <class R, class P1, class P2>
+    static R Safe(const std::function<R(P1, P2)>& func, std::type_identity_t<P1> p1, std::type_identity_t<P2> p2,
+                  std::type_identity_t<R> defaultValue) {
+        return func ? func(std::move(p1), std::move(p2)) : std::move(defaultValue);
+    }
+    template <class R, class P1, class P2, class P3>
+    static R Safe(const std::function<R(P1, P2, P3)>& func, std::type_identity_t<P1> p1, std::type_identity_t<P2> p2,
+                  std::type_identity_t<P3> p3, std::type_identity_t<R> defaultValue) {
+        return func ? func(std::move(p1), std::move(p2), std::move(p3)) : std::move(defaultValue);
+    }
+    template <class R, class P1, class P2, class P3, class P4>
+    static R Safe(const std::function<R(P1, P2, P3, P4)>& func, std::type_identity_t<P1> p1,
+                  std::type_identity_t<P2> p2, std::type_identity_t<P3> p3, std::type_identity_t<P4> p4,
+                  std::type_identity_t<R> defaultValue) {
+        return func ? func(std::move(p1), std::move(p2), std::move(p3), std::move(p4)) : std::move(defaultValue);
     }
     // No check: an absent function raises std::bad_function_call.
     template <class R, class... P>
-    static R Evaluate(const std::function<R(P...)>& func, P... args) {
+    static R Evaluate(const std::function<R(P...)>& func, std::type_identity_t<P>... args) {
         return func(std::move(args)...);
     }
 };
