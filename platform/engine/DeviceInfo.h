@@ -15,6 +15,9 @@ struct DeviceInfoSettings {
     std::string systemLanguage = "English";
     std::string buildGuid;
     std::string engineVersion = "headless";
+    std::string deviceName = "headless";
+    std::string deviceModel = "Headless Engine";
+    std::string operatingSystem = "Linux";
     std::string installerName;
     std::string installMode = "Unknown";
     std::vector<std::string> buildTags;

@@ -18,6 +18,7 @@ namespace {
 struct Subscriber {
     int id;
     std::shared_ptr<PlatformLog::MessageCallback> callback;
+    std::shared_ptr<PlatformLog::ThreadedCallback> threaded;
 };
 
 struct LogState {
@@ -56,19 +57,31 @@ std::string CaptureStackTrace(StackTraceLogType type) {
     return trace;
 }
 
-void Dispatch(LogLevel level, const std::string& text, const std::string& stackTrace, const EngineObject* context) {
+LogType TypeOf(LogLevel level) {
+    switch (level) {
+        case LogLevel::Log: return LogType::Log;
+        case LogLevel::Warning: return LogType::Warning;
+        default: return LogType::Error;
+    }
+}
+
+void Dispatch(LogLevel level, LogType type, const std::string& text, const std::string& stackTrace,
+              const EngineObject* context) {
     LogState& state = State();
     {
         std::lock_guard lock(state.sinkMutex);
         if (state.sink) state.sink->Write(level, text, stackTrace, context);
     }
     // Callbacks run outside the locks so that they may log themselves.
-    std::vector<std::shared_ptr<PlatformLog::MessageCallback>> callbacks;
+    std::vector<Subscriber> subscribers;
     {
         std::lock_guard lock(state.subscriberMutex);
-        for (const Subscriber& subscriber : state.subscribers) callbacks.push_back(subscriber.callback);
+        subscribers = state.subscribers;
     }
-    for (const auto& callback : callbacks) (*callback)(text, stackTrace, level);
+    for (const Subscriber& subscriber : subscribers) {
+        if (subscriber.callback) (*subscriber.callback)(text, stackTrace, level);
+        if (subscriber.threaded) (*subscriber.threaded)(text, stackTrace, type);
+    }
 }
 
 }  // namespace
@@ -112,7 +125,12 @@ void CapturingLogSink::Clear() {
 }
 
 void PlatformLog::Log(LogLevel level, const std::string& text, const EngineObject* context) {
-    Dispatch(level, text, CaptureStackTrace(GetStackTraceLogType(level)), context);
+    Dispatch(level, TypeOf(level), text, CaptureStackTrace(GetStackTraceLogType(level)), context);
+}
+
+void PlatformLog::LogAssertion(const std::string& text, const EngineObject* context) {
+    Dispatch(LogLevel::Error, LogType::Assert, text, CaptureStackTrace(GetStackTraceLogType(LogLevel::Error)),
+             context);
 }
 
 void PlatformLog::LogException(const std::exception_ptr& exception, const EngineObject* context) {
@@ -122,14 +140,15 @@ void PlatformLog::LogException(const std::exception_ptr& exception, const Engine
     } catch (const std::exception& e) {
         LogException(e, context);
     } catch (...) {
-        Dispatch(LogLevel::Error, "unknown exception", CaptureStackTrace(GetStackTraceLogType(LogLevel::Error)),
+        Dispatch(LogLevel::Error, LogType::Exception, "unknown exception", CaptureStackTrace(GetStackTraceLogType(LogLevel::Error)),
                  context);
     }
 }
 
 void PlatformLog::LogException(const std::exception& exception, const EngineObject* context) {
     std::string text = TypeNameOf(typeid(exception)) + ": " + exception.what();
-    Dispatch(LogLevel::Error, text, CaptureStackTrace(GetStackTraceLogType(LogLevel::Error)), context);
+    Dispatch(LogLevel::Error, LogType::Exception, text, CaptureStackTrace(GetStackTraceLogType(LogLevel::Error)),
+             context);
 }
 
 StackTraceLogType PlatformLog::GetStackTraceLogType(LogLevel level) noexcept {
@@ -144,7 +163,15 @@ int PlatformLog::Subscribe(MessageCallback callback) {
     LogState& state = State();
     std::lock_guard lock(state.subscriberMutex);
     int id = state.nextSubscriberId++;
-    state.subscribers.push_back({id, std::make_shared<MessageCallback>(std::move(callback))});
+    state.subscribers.push_back({id, std::make_shared<MessageCallback>(std::move(callback)), nullptr});
+    return id;
+}
+
+int PlatformLog::SubscribeThreaded(ThreadedCallback callback) {
+    LogState& state = State();
+    std::lock_guard lock(state.subscriberMutex);
+    int id = state.nextSubscriberId++;
+    state.subscribers.push_back({id, nullptr, std::make_shared<ThreadedCallback>(std::move(callback))});
     return id;
 }
 

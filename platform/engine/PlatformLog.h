@@ -17,6 +17,9 @@ class EngineObject;
 
 enum class LogLevel : std::int32_t { Log = 0, Warning = 1, Error = 2 };
 enum class StackTraceLogType : std::int32_t { None = 0, ScriptOnly = 1, Full = 2 };
+// The kind of a message as threaded listeners hear it: assertions and
+// exceptions reach the sink at the error level but keep their own kind here.
+enum class LogType : std::int32_t { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
 class LogSink {
 public:
@@ -62,7 +65,12 @@ public:
     using MessageCallback =
         std::function<void(const std::string& text, const std::string& stackTrace, LogLevel level)>;
 
+    using ThreadedCallback =
+        std::function<void(const std::string& text, const std::string& stackTrace, LogType type)>;
+
     static void Log(LogLevel level, const std::string& text, const EngineObject* context = nullptr);
+    // A failed assertion: an error line whose kind is Assert.
+    static void LogAssertion(const std::string& text, const EngineObject* context = nullptr);
     // Records the exception ("<type>: <what>") at the error level with a stack trace.
     static void LogException(const std::exception_ptr& exception, const EngineObject* context = nullptr);
     static void LogException(const std::exception& exception, const EngineObject* context = nullptr);
@@ -73,6 +81,9 @@ public:
     // Every message, after it reached the sink. Returns a subscription id.
     static int Subscribe(MessageCallback callback);
     static void Unsubscribe(int subscriptionId);
+    // Every message with its kind, on the thread that logged it, after it
+    // reached the sink. Shares the id space and Unsubscribe with Subscribe.
+    static int SubscribeThreaded(ThreadedCallback callback);
 
     // Null restores the console sink. Returns the sink that was in place.
     static std::shared_ptr<LogSink> SetSink(std::shared_ptr<LogSink> sink);
