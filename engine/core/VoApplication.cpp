@@ -250,7 +250,16 @@ void VoApplication::TryGenerateInstallId() {
 
 void VoApplication::SaveCurrentPlayer() {
     VoPlayerManager& manager = VoPlayerManager::Instance();
-    if (manager.IsPlayerValid()) manager.CurrentPlayer().SaveIfDirty();
+    if (!manager.IsPlayerValid()) return;
+    // A save that fails must not cost the focus, pause and quit handlers their
+    // log lines and events; the record stays in memory for the next save.
+    try {
+        manager.CurrentPlayer().SaveIfDirty();
+    } catch (const std::exception& exception) {
+        VoDebug::LogException(&exception);
+    } catch (...) {
+        VoDebug::LogException(std::current_exception());
+    }
 }
 
 // -- engine callbacks ----------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ public:
     void LoadCombinedFixed(bool) override {}
     bool SaveIfDirty() override {
         ++PlayerSaves();
+        if (_playerId == "unsaveable") throw std::runtime_error("save failed: disk full");
         return true;
     }
     void SaveCopy(const VoEngineFilePath&, bool) override {}
@@ -276,6 +278,21 @@ TEST_F(VoApplicationStartupTest, InstallIdIsCreatedOnceAndSavedAtOnce) {
     EXPECT_EQ(VoApplication::GetInstallId(), id);
     EXPECT_EQ(preferences->saves, 1);
     EXPECT_NE(IndexOf("Install ID: " + id), -1);
+}
+
+TEST_F(VoApplicationStartupTest, SaveThatFailsIsLoggedAndTheSessionGoesOn) {
+    VoApplication::OnRuntimeMethodLoad();
+    VoPlayerManager::SetLastPlayerId("unsaveable");
+    EXPECT_EQ(VoPlayerManager::Instance().CurrentPlayer().PlayerId(), "unsaveable");
+    Trace().clear();
+
+    platform::FrameDriver::SendApplicationFocus(false);
+    EXPECT_NE(IndexOf("save failed: disk full"), -1);
+    EXPECT_GT(IndexOf("SessionEnded"), IndexOf("End Session"));
+    platform::FrameDriver::SendApplicationPause(true);
+    platform::FrameDriver::SendApplicationQuit();
+    EXPECT_EQ(PlayerSaves(), 3);
+    EXPECT_GT(IndexOf("QuitEvent"), IndexOf("Quit Application"));
 }
 
 TEST_F(VoApplicationStartupTest, FocusPauseAndQuitWithMain) {
