@@ -30,7 +30,7 @@ struct VoEventArgs {
 
 // One stack-trace setting of the application config, in platform terms.
 struct VoLogStackTraceSetting {
-    platform::LogLevel Level = platform::LogLevel::Log;
+    platform::LogType Level = platform::LogType::Log;
     platform::StackTraceLogType Type = platform::StackTraceLogType::None;
 };
 

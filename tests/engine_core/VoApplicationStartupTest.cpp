@@ -326,7 +326,7 @@ TEST_F(VoApplicationStartupTest, StackTraceEntryForErrorsLeavesPlainMessagesAtNo
     platform::PlatformLog::SetStackTraceLogType(platform::LogLevel::Warning, platform::StackTraceLogType::None);
     platform::PlatformLog::SetStackTraceLogType(platform::LogLevel::Error, platform::StackTraceLogType::None);
     config.LogStackTraceConfig = std::vector<VoLogStackTraceSetting>{
-        {platform::LogLevel::Error, platform::StackTraceLogType::Full}};
+        {platform::LogType::Error, platform::StackTraceLogType::Full}};
 
     VoApplication::OnRuntimeMethodLoad();
     EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Log), platform::StackTraceLogType::None);
@@ -337,7 +337,7 @@ TEST_F(VoApplicationStartupTest, StackTraceEntryForErrorsLeavesPlainMessagesAtNo
 
     // An entry for plain messages overrides the start-up default.
     platform::World::Reset();
-    config.LogStackTraceConfig->push_back({platform::LogLevel::Log, platform::StackTraceLogType::ScriptOnly});
+    config.LogStackTraceConfig->push_back({platform::LogType::Log, platform::StackTraceLogType::ScriptOnly});
     VoApplication::OnRuntimeMethodLoad();
     EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Log),
               platform::StackTraceLogType::ScriptOnly);
