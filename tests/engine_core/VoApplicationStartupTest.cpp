@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -51,6 +54,29 @@ public:
         return text != nullptr ? *text : std::string();
     }
     int saves = 0;
+};
+
+// Sets the device zone (a POSIX zone string) and puts the previous one back.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* previous = std::getenv("TZ")) _previous = previous;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (_previous) {
+            setenv("TZ", _previous->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> _previous;
 };
 
 int& PlayerSaves() {
@@ -223,13 +249,17 @@ private:
 };
 
 TEST_F(VoApplicationStartupTest, StartsInOrderAndRunsTheFirstStateOnTheNextUpdate) {
-    // An old stamp left from an earlier run must be replaced at load.
-    VoApplication::SetLaunchTime(VoApplication::TimePoint(std::chrono::seconds(1)));
-    const auto beforeLoad = std::chrono::system_clock::now();
+    // An old stamp left from an earlier run must be replaced at load by the
+    // local date and time: nine hours ahead of UTC in this zone.
+    VoApplication::SetLaunchTime(DateTime(2001, 1, 1, DateTimeKind::Utc));
+    ScopedTimeZone zone("XST-9");
+    const DateTime beforeLoad = DateTime::UtcNow();
     VoApplication::OnRuntimeMethodLoad();
-    const auto afterLoad = std::chrono::system_clock::now();
-    EXPECT_GE(VoApplication::LaunchTime(), beforeLoad);
-    EXPECT_LE(VoApplication::LaunchTime(), afterLoad);
+    const DateTime afterLoad = DateTime::UtcNow();
+    const DateTime launch = VoApplication::LaunchTime();
+    EXPECT_EQ(launch.Kind(), DateTimeKind::Local);
+    EXPECT_GE(launch.Ticks(), beforeLoad.Ticks() + 9 * TimeSpan::TicksPerHour);
+    EXPECT_LE(launch.Ticks(), afterLoad.Ticks() + 9 * TimeSpan::TicksPerHour);
 
     ASSERT_FALSE(Trace().empty());
     EXPECT_NE(Trace().front().find("Initializing Application"), std::string::npos);
