@@ -9,16 +9,15 @@
 
 namespace {
 
-// The headless engine logs asserts and exceptions at the error level.
-platform::LogLevel ToLogLevel(VoLogType type) {
+platform::LogType ToLogType(VoLogType type) {
     switch (type) {
-        case VoLogType::Log: return platform::LogLevel::Log;
-        case VoLogType::Warning: return platform::LogLevel::Warning;
-        case VoLogType::Error:
-        case VoLogType::Assert:
-        case VoLogType::Exception: break;
+        case VoLogType::Log: return platform::LogType::Log;
+        case VoLogType::Warning: return platform::LogType::Warning;
+        case VoLogType::Assert: return platform::LogType::Assert;
+        case VoLogType::Exception: return platform::LogType::Exception;
+        case VoLogType::Error: break;
     }
-    return platform::LogLevel::Error;
+    return platform::LogType::Error;
 }
 
 platform::StackTraceLogType ToStackTraceLogType(VoStackTraceLevel level) {
@@ -42,7 +41,7 @@ VoApplicationConfigView VoApplicationConfigBinding::ReadView(const VoAppConfig& 
         for (int i = 0; i < config.LogStackTraceConfig->Count(); ++i) {
             const VoStackTraceLogType* entry = config.LogStackTraceConfig->Item(i);
             if (entry == nullptr) continue;
-            settings.push_back({ToLogLevel(entry->LogType->Value()), ToStackTraceLogType(entry->StackTraceLogType->Value())});
+            settings.push_back({ToLogType(entry->LogType->Value()), ToStackTraceLogType(entry->StackTraceLogType->Value())});
         }
         view.LogStackTraceConfig = std::move(settings);
     }

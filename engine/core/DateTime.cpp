@@ -4,8 +4,21 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "engine/core/VoArgumentOutOfRangeException.h"
+
 namespace
 {
+
+// The decimal text of a 128-bit intermediate, for error messages.
+std::string ToText(__int128 value)
+{
+    if (value == 0) return "0";
+    const bool negative = value < 0;
+    unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(value) : static_cast<unsigned __int128>(value);
+    std::string digits;
+    for (; magnitude != 0; magnitude /= 10) digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));
+    return negative ? "-" + digits : digits;
+}
 
 constexpr int64_t DaysTo1970 = DateTime::UnixEpochTicks / TimeSpan::TicksPerDay;
 constexpr int64_t MaxDays = DateTime::MaxTicks / TimeSpan::TicksPerDay;
@@ -53,7 +66,7 @@ Civil CivilFromDays(int64_t days)
 int64_t CheckedTicks(__int128 ticks)
 {
     if (ticks < 0 || ticks > DateTime::MaxTicks)
-        throw std::out_of_range("DateTime ticks out of range");
+        throw VoArgumentOutOfRangeException("ticks", ToText(ticks));
     return static_cast<int64_t>(ticks);
 }
 
@@ -68,15 +81,17 @@ int64_t ClampTicks(__int128 ticks)
 
 int64_t DateToTicks(int year, int month, int day)
 {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DateTime::DaysInMonth(year, month))
-        throw std::out_of_range("DateTime year, month or day out of range");
+    if (year < 1 || year > 9999) throw VoArgumentOutOfRangeException("year", year);
+    if (month < 1 || month > 12) throw VoArgumentOutOfRangeException("month", month);
+    if (day < 1 || day > DateTime::DaysInMonth(year, month)) throw VoArgumentOutOfRangeException("day", day);
     return DaysFromCivil(year, month, day) * TimeSpan::TicksPerDay;
 }
 
 int64_t TimeToTicks(int hour, int minute, int second)
 {
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-        throw std::out_of_range("DateTime hour, minute or second out of range");
+    if (hour < 0 || hour > 23) throw VoArgumentOutOfRangeException("hour", hour);
+    if (minute < 0 || minute > 59) throw VoArgumentOutOfRangeException("minute", minute);
+    if (second < 0 || second > 59) throw VoArgumentOutOfRangeException("second", second);
     return ((hour * 60LL + minute) * 60 + second) * TimeSpan::TicksPerSecond;
 }
 
@@ -221,7 +236,7 @@ TimeSpan SpanFromParts(__int128 days, __int128 hours, __int128 minutes, __int128
     __int128 ticks = ((((days * 24 + hours) * 60 + minutes) * 60 + seconds) * 1000 + milliseconds)
                      * TimeSpan::TicksPerMillisecond;
     if (ticks < INT64_MIN || ticks > INT64_MAX)
-        throw std::out_of_range("TimeSpan too long");
+        throw VoArgumentOutOfRangeException("ticks", ToText(ticks));
     return TimeSpan(static_cast<int64_t>(ticks));
 }
 
@@ -378,7 +393,7 @@ TimeSpan TimeSpan::Parse(std::string_view text)
 DateTime::DateTime(int64_t ticks, DateTimeKind kind) : _ticks(CheckedTicks(ticks)), _kind(kind)
 {
     if (kind != DateTimeKind::Unspecified && kind != DateTimeKind::Utc && kind != DateTimeKind::Local)
-        throw std::out_of_range("Invalid DateTimeKind");
+        throw VoArgumentOutOfRangeException("kind", static_cast<int64_t>(kind));
 }
 
 DateTime::DateTime(int year, int month, int day, DateTimeKind kind)
@@ -396,7 +411,7 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
     : DateTime(DateToTicks(year, month, day) + TimeToTicks(hour, minute, second)
                    + (millisecond >= 0 && millisecond <= 999
                           ? millisecond * TimeSpan::TicksPerMillisecond
-                          : throw std::out_of_range("DateTime millisecond out of range")),
+                          : throw VoArgumentOutOfRangeException("millisecond", millisecond)),
                kind)
 {
 }
@@ -418,7 +433,7 @@ DateTime DateTime::Now()
 bool DateTime::IsLeapYear(int year)
 {
     if (year < 1 || year > 9999)
-        throw std::out_of_range("Year out of range");
+        throw VoArgumentOutOfRangeException("year", year);
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
@@ -426,7 +441,7 @@ int DateTime::DaysInMonth(int year, int month)
 {
     static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12)
-        throw std::out_of_range("Month out of range");
+        throw VoArgumentOutOfRangeException("month", month);
     return month == 2 && IsLeapYear(year) ? 29 : Days[month - 1];
 }
 
@@ -468,7 +483,7 @@ DateTime AddScaled(const DateTime& date, double value, int64_t scale)
 {
     double ticks = value * static_cast<double>(scale);
     if (!(std::fabs(ticks) <= static_cast<double>(DateTime::MaxTicks)))
-        throw std::out_of_range("Value to add was out of range");
+        throw VoArgumentOutOfRangeException("value", std::to_string(value));
     return date.AddTicks(std::llround(ticks));
 }
 
@@ -483,13 +498,13 @@ DateTime DateTime::AddDays(double value) const { return AddScaled(*this, value, 
 DateTime DateTime::AddMonths(int months) const
 {
     if (months < -120000 || months > 120000)
-        throw std::out_of_range("Months out of range");
+        throw VoArgumentOutOfRangeException("months", months);
     Civil civil = CivilFromDays(_ticks / TimeSpan::TicksPerDay);
     int64_t index = static_cast<int64_t>(civil.year) * 12 + (civil.month - 1) + months;
     int64_t year = FloorDiv(index, 12);
     int month = static_cast<int>(index - year * 12) + 1;
     if (year < 1 || year > 9999)
-        throw std::out_of_range("The added or subtracted value results in an un-representable DateTime");
+        throw VoArgumentOutOfRangeException("months", months);
     int y = static_cast<int>(year);
     int day = std::min(civil.day, DaysInMonth(y, month));
     return DateTime(DaysFromCivil(y, month, day) * TimeSpan::TicksPerDay + _ticks % TimeSpan::TicksPerDay, _kind);
@@ -498,7 +513,7 @@ DateTime DateTime::AddMonths(int months) const
 DateTime DateTime::AddYears(int years) const
 {
     if (years < -10000 || years > 10000)
-        throw std::out_of_range("Years out of range");
+        throw VoArgumentOutOfRangeException("years", years);
     return AddMonths(years * 12);
 }
 

@@ -39,7 +39,7 @@ public:
 
     constexpr TimeSpan() = default;
     constexpr explicit TimeSpan(int64_t ticks) : _ticks(ticks) {}
-    // Component constructors throw std::out_of_range when the total does not fit.
+    // Component constructors throw VoArgumentOutOfRangeException when the total does not fit.
     TimeSpan(int hours, int minutes, int seconds);
     TimeSpan(int days, int hours, int minutes, int seconds, int milliseconds = 0);
 
@@ -96,7 +96,7 @@ public:
     static constexpr int64_t UnixEpochTicks = 621355968000000000;  // 1970-01-01
 
     constexpr DateTime() = default;
-    // Out-of-range arguments throw std::out_of_range.
+    // Out-of-range arguments throw VoArgumentOutOfRangeException.
     explicit DateTime(int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified);
     DateTime(int year, int month, int day, DateTimeKind kind = DateTimeKind::Unspecified);
     DateTime(int year, int month, int day, int hour, int minute, int second,
@@ -128,7 +128,7 @@ public:
     DateTime Date() const;
     TimeSpan TimeOfDay() const { return TimeSpan(_ticks % TimeSpan::TicksPerDay); }
 
-    // A result outside MinValue..MaxValue throws std::out_of_range. The double
+    // A result outside MinValue..MaxValue throws VoArgumentOutOfRangeException. The double
     // forms round to the nearest tick.
     DateTime AddTicks(int64_t ticks) const;
     DateTime Add(TimeSpan span) const { return AddTicks(span.Ticks()); }

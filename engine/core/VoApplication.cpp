@@ -28,7 +28,9 @@ const VoEventArgs VoEventArgs::Empty{};
 
 namespace {
 
-std::atomic<VoApplication::TimePoint> g_launchTime{VoApplication::TimePoint{}};
+// Ticks and kind of the launch time, packed as the kind in the top two bits
+// (the ticks need 62), so that one atomic holds the whole value.
+std::atomic<uint64_t> g_launchTime{0};
 // A default-constructed id stands for "no main thread yet": it equals no running thread.
 std::atomic<std::thread::id> g_mainThread{std::thread::id()};
 
@@ -134,7 +136,7 @@ VoApplicationHooks VoApplication::Hooks() {
 }
 
 void VoApplication::OnRuntimeMethodLoad() {
-    SetLaunchTime(std::chrono::system_clock::now());
+    SetLaunchTime(DateTime::Now());
     RecordMainThread();
     VoDebug::LogProd("Initializing Application");
     platform::PlatformLog::SetStackTraceLogType(platform::LogLevel::Log, platform::StackTraceLogType::None);
@@ -250,7 +252,16 @@ void VoApplication::TryGenerateInstallId() {
 
 void VoApplication::SaveCurrentPlayer() {
     VoPlayerManager& manager = VoPlayerManager::Instance();
-    if (manager.IsPlayerValid()) manager.CurrentPlayer().SaveIfDirty();
+    if (!manager.IsPlayerValid()) return;
+    // A save that fails must not cost the focus, pause and quit handlers their
+    // log lines and events; the record stays in memory for the next save.
+    try {
+        manager.CurrentPlayer().SaveIfDirty();
+    } catch (const std::exception& exception) {
+        VoDebug::LogException(&exception);
+    } catch (...) {
+        VoDebug::LogException(std::current_exception());
+    }
 }
 
 // -- engine callbacks ----------------------------------------------------------
@@ -280,12 +291,14 @@ void VoApplication::OnDestroy() {
 
 // -- process-wide facts --------------------------------------------------------
 
-VoApplication::TimePoint VoApplication::LaunchTime() noexcept {
-    return g_launchTime.load();
+DateTime VoApplication::LaunchTime() noexcept {
+    const uint64_t packed = g_launchTime.load();
+    return DateTime(static_cast<int64_t>(packed & ((uint64_t{1} << 62) - 1)), static_cast<DateTimeKind>(packed >> 62));
 }
 
-void VoApplication::SetLaunchTime(TimePoint launchTime) noexcept {
-    g_launchTime.store(launchTime);
+void VoApplication::SetLaunchTime(DateTime launchTime) noexcept {
+    g_launchTime.store(static_cast<uint64_t>(launchTime.Ticks()) |
+                       (static_cast<uint64_t>(launchTime.Kind()) << 62));
 }
 
 void VoApplication::RecordMainThread() noexcept {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DateTime.h"
 #include "engine/core/VoSingletonComponent.h"
 #include "platform/engine/PlatformLog.h"
 
@@ -30,7 +31,7 @@ struct VoEventArgs {
 
 // One stack-trace setting of the application config, in platform terms.
 struct VoLogStackTraceSetting {
-    platform::LogLevel Level = platform::LogLevel::Log;
+    platform::LogType Level = platform::LogType::Log;
     platform::StackTraceLogType Type = platform::StackTraceLogType::None;
 };
 
@@ -57,7 +58,6 @@ struct VoApplicationHooks {
 
 class VoApplication final : public VoSingletonComponent<VoApplication> {
 public:
-    using TimePoint = std::chrono::system_clock::time_point;
     using EventHandler = std::function<void(VoApplication& sender, const VoEventArgs& args)>;
     static constexpr const char* InstallIdKey = "VoApplication_InstallId";
     static constexpr const char* MasterStateMachineName = "Master_State_Machine";
@@ -103,8 +103,8 @@ public:
 
     // -- process-wide facts ---------------------------------------------------
     // Local date and time of the launch; set by the load-time hook.
-    static TimePoint LaunchTime() noexcept;
-    static void SetLaunchTime(TimePoint launchTime) noexcept;
+    static DateTime LaunchTime() noexcept;
+    static void SetLaunchTime(DateTime launchTime) noexcept;
 
     // Records the calling thread as the main thread (the load-time hook does).
     static void RecordMainThread() noexcept;

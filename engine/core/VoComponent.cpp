@@ -72,8 +72,8 @@ VoLoopHandleCreator VoComponent::Start(Body body, std::string_view loopTag, bool
     VoAssert::IsNotNullOrEmpty(loopTag, "Attempt to start a loop without a tag.", {}, {}, {}, this);
     VoLoopHandleCreator creator =
         VoMasterLoopRunner::Instance().StartLoop(std::move(body), GetLoopName(loopTag), immediateFirstStep, phase);
-    VoLoopNode* node = creator.Loop;
-    if (node != nullptr && node->Id() == creator.LoopId && !node->HasRemoteControl()) {
+    VoLoopNode* node = creator.LiveLoop();
+    if (node != nullptr && !node->HasRemoteControl()) {
         if (auto remote = SelfAsRemoteControl()) node->SetRemoteControl(remote);
     }
     return creator;

@@ -1,5 +1,7 @@
 #include "engine/core/VoDateTimeExtensions.h"
 
+#include "engine/core/VoArgumentOutOfRangeException.h"
+
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -20,7 +22,7 @@ DateTime EpochPlus(int64_t count, int64_t ticksPerUnit)
     int64_t ticks = 0;
     if (__builtin_mul_overflow(count, ticksPerUnit, &ticks)
         || __builtin_add_overflow(ticks, DateTime::UnixEpochTicks, &ticks))
-        throw std::out_of_range("Epoch time out of the date-time range");
+        throw VoArgumentOutOfRangeException(ticksPerUnit == TimeSpan::TicksPerSecond ? "s" : "ms", count);
     return DateTime(ticks, DateTimeKind::Utc);
 }
 

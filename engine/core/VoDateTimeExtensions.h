@@ -15,7 +15,7 @@ public:
     // date-time not marked Utc is taken as the device's local time.
     static int64_t ToEpochTimeMilliseconds(const DateTime& date);
     // The Unix epoch plus whole milliseconds / seconds, kind Utc. Throws
-    // std::out_of_range beyond the date-time range.
+    // VoArgumentOutOfRangeException beyond the date-time range.
     static DateTime FromEpochTimeMillisecondsToDate(int64_t milliseconds);
     static DateTime FromEpochTimeSecondsToDate(int64_t seconds);
     // "MM/dd/yyyy HH:mm:ss (Kind)"

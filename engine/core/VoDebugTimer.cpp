@@ -1,10 +1,9 @@
 #include "engine/core/VoDebugTimer.h"
 
-#include <chrono>
 #include <stdexcept>
 
-std::map<std::string, VoApplication::TimePoint>& VoDebugTimer::TimedActions() {
-    static std::map<std::string, VoApplication::TimePoint> actions;
+std::map<std::string, DateTime>& VoDebugTimer::TimedActions() {
+    static std::map<std::string, DateTime> actions;
     return actions;
 }
 
@@ -16,7 +15,7 @@ void VoDebugTimer::LogLaunchEvent(VoArg eventName, VoArg message) {
 
 void VoDebugTimer::LogActionStart(VoArg id, VoArg message) {
     if (id.IsNull()) return;
-    TimedActions().try_emplace(id.ToString(), std::chrono::system_clock::now());
+    TimedActions().try_emplace(id.ToString(), DateTime::Now());
 }
 
 void VoDebugTimer::LogActionEnd(VoArg id, VoArg message) {
@@ -24,15 +23,15 @@ void VoDebugTimer::LogActionEnd(VoArg id, VoArg message) {
     auto& actions = TimedActions();
     auto found = actions.find(id.ToString());
     if (found == actions.end()) return;
-    const VoApplication::TimePoint startTime = found->second;
+    const DateTime startTime = found->second;
     actions.erase(found);
     Log("ActionEnd", message, startTime, true);
 }
 
-void VoDebugTimer::Log(VoArg actionType, VoArg message, VoApplication::TimePoint startTime, bool includeDuration) {
-    const auto now = std::chrono::system_clock::now();
+void VoDebugTimer::Log(VoArg actionType, VoArg message, DateTime startTime, bool includeDuration) {
+    const auto now = DateTime::Now();
     [[maybe_unused]] const auto sinceLaunch = now - VoApplication::LaunchTime();
-    [[maybe_unused]] const auto duration = includeDuration ? now - startTime : VoApplication::TimePoint::duration{};
+    [[maybe_unused]] const TimeSpan duration = includeDuration ? now - startTime : TimeSpan::Zero();
     // The shipped configuration writes no timing log.
 }
 

@@ -10,8 +10,8 @@
 
 class VoDebugTimer {
 public:
-    // Start times of running actions, by id.
-    static std::map<std::string, VoApplication::TimePoint>& TimedActions();
+    // Local start times of running actions, by id.
+    static std::map<std::string, DateTime>& TimedActions();
     // The map set-up state turns launch events off.
     static inline bool EnableLogLaunchEvent = true;
 
@@ -20,7 +20,7 @@ public:
     static void LogActionStart(VoArg id, VoArg message);
     // Takes the id's record out.
     static void LogActionEnd(VoArg id, VoArg message);
-    static void Log(VoArg actionType, VoArg message, VoApplication::TimePoint startTime, bool includeDuration);
+    static void Log(VoArg actionType, VoArg message, DateTime startTime, bool includeDuration);
     // Not available in this build: throws std::logic_error.
     static void ConvertTimingLogsToTSV();
 };

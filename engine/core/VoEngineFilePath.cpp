@@ -1,5 +1,7 @@
 #include "engine/core/VoEngineFilePath.h"
 
+#include "engine/core/VoArgumentOutOfRangeException.h"
+
 #include <stdexcept>
 
 #include "engine/core/VoApplication.h"
@@ -87,8 +89,7 @@ std::string VoEngineFilePath::GetPath() const {
             VoAssert::IsTrue(VoApplication::IsEditor(), "Project folder type can only be used by Editor code.");
             return Combine(VoFileUtils::GetEngineProjectFolderPath(), folders, withExtension);
     }
-    throw std::out_of_range("folderType: unknown engine folder type " +
-                            std::to_string(static_cast<int>(_folderType)));
+    throw VoArgumentOutOfRangeException("folderType", static_cast<int64_t>(_folderType));
 }
 
 bool VoEngineFilePath::IsUnset() const noexcept { return !_relativeFolders || !_fileName || !_fileExtension; }

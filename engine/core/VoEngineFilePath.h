@@ -47,7 +47,7 @@ public:
     const std::optional<std::string>& AssetBundleName() const noexcept { return _assetBundleName; }
 
     // The complete path. Missing texts (the unset path) count as empty.
-    // Throws std::out_of_range for a folder type outside the enumeration.
+    // Throws VoArgumentOutOfRangeException for a folder type outside the enumeration.
     std::string GetPath() const;
 
     bool IsUnset() const noexcept;

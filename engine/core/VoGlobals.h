@@ -28,7 +28,8 @@ public:
     }
 
     // Throws std::out_of_range "Missing global for type=<T>" when nothing is
-    // stored under T, std::logic_error for an entry that holds no T.
+    // stored under T. Set stores every entry under its own type, so the
+    // std::logic_error for an entry that holds no T only guards the cast.
     template <class T>
     std::shared_ptr<T> Get() const {
         auto found = _globals.find(std::type_index(typeid(T)));

@@ -113,7 +113,7 @@ VoLoopHandleCreator VoLoopController::AddLoop(VoLoopNode* node) {
             _loops.Append(node);
         }
     }
-    return VoLoopHandleCreator{this, node, _id, node->Id()};
+    return VoLoopHandleCreator{this, node, _id, node->Id(), node->Life()};
 }
 
 VoLoopHandleCreator VoLoopController::AddLoop(const VoLoopAction& action, std::string_view loopName) {

@@ -63,13 +63,19 @@ VoLoopHandle* VoLoopHandleCreator::CreateHandle() const {
     bool present = VoAssert::IsTrue(Controller != nullptr, "Loop handle needs a controller.") &&
                    VoAssert::IsTrue(Loop != nullptr, "Loop handle needs a loop.");
     VoLoopHandle* handle = VoLoopHandle::Pool().Get();
-    // A node recycled since the start that produced this creator does not
-    // answer for it: the handle is outdated from the outset.
-    if (!present || Loop->Id() != LoopId || Loop->IsInPool()) return handle;
+    // A node recycled or freed since the start that produced this creator does
+    // not answer for it: the handle is outdated from the outset.
+    if (!present || LiveLoop() == nullptr) return handle;
     handle->_controller = Controller;
     handle->_controllerId = ControllerId;
     handle->_loop = Loop;
     handle->_loopId = LoopId;
     ++Loop->_handleCount;
     return handle;
+}
+
+VoLoopNode* VoLoopHandleCreator::LiveLoop() const noexcept {
+    if (Loop == nullptr || LoopId == VoLoopIds::UnassignedId) return nullptr;
+    std::shared_ptr<const int32_t> life = LoopLife.lock();
+    return life != nullptr && *life == LoopId ? Loop : nullptr;
 }

@@ -62,11 +62,17 @@ using VoLoopHandlePtr = std::unique_ptr<VoLoopHandle, VoLoopHandleReleaser>;
 
 // What every start of a loop returns: the controller and node it produced.
 // Making a handle is optional; make it right away, before the loop can stop.
+// `Loop` may be gone by the time the creator is used (a loop that ended in its
+// immediate first step, into a full pool): reach it through LiveLoop.
 struct VoLoopHandleCreator {
     VoLoopController* Controller = nullptr;
     VoLoopNode* Loop = nullptr;
     int32_t ControllerId = VoLoopIds::UnassignedId;
     int32_t LoopId = VoLoopIds::UnassignedId;
+    std::weak_ptr<const int32_t> LoopLife;
+
+    // The node while it still runs the loop this start produced, else null.
+    VoLoopNode* LiveLoop() const noexcept;
 
     // A handle from the pool that refers to the node and keeps it listed.
     VoLoopHandle* CreateHandle() const;

@@ -94,19 +94,19 @@ void VoLoopNode::BeginReset(std::string_view name) {
 void VoLoopNode::Reset(std::shared_ptr<const VoUpdateLoop> body, std::string_view name) {
     BeginReset(name);
     Enumerator.Bind(std::move(body), VoYield::ContinueImmediately());
-    _id = VoLoopIds::Next();
+    SetId(VoLoopIds::Next());
 }
 
 void VoLoopNode::Reset(std::shared_ptr<const VoSwitchLoop> body, std::string_view name) {
     BeginReset(name);
     Enumerator.Bind(std::move(body), VoYield::ContinueImmediately());
-    _id = VoLoopIds::Next();
+    SetId(VoLoopIds::Next());
 }
 
 void VoLoopNode::Reset(std::shared_ptr<const VoCoroutine> body, std::string_view name) {
     BeginReset(name);
     Enumerator.Bind(std::move(body), VoYield::ContinueImmediately());
-    _id = VoLoopIds::Next();
+    SetId(VoLoopIds::Next());
 }
 
 void VoLoopNode::Restart() {
@@ -118,7 +118,7 @@ void VoLoopNode::Restart() {
 void VoLoopNode::Dispose() {
     if (HasHandle() || IsInPool() || _poolAfterStep) return;
     if (_list != nullptr) _list->Remove(this);
-    _id = VoLoopIds::UnassignedId;
+    SetId(VoLoopIds::UnassignedId);
     _name.assign(kUnnamed);
     PausedSelf = false;
     StoppedSelf = false;

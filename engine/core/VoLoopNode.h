@@ -39,6 +39,10 @@ public:
     bool StoppedSelf = false;
 
     int32_t Id() const noexcept { return _id; }
+    // The node's current id, shared with the handle creators of its starts: they
+    // tell whether the node is still theirs without reading a node that went
+    // back to its pool or was freed.
+    std::weak_ptr<const int32_t> Life() const noexcept { return _life; }
     const std::string& Name() const noexcept { return _name; }
     void SetName(std::string_view name);
 
@@ -85,8 +89,13 @@ private:
 
     void BeginReset(std::string_view name);
     void EndStep();
+    void SetId(int32_t id) noexcept {
+        _id = id;
+        *_life = id;
+    }
 
     int32_t _id = VoLoopIds::UnassignedId;
+    std::shared_ptr<int32_t> _life = std::make_shared<int32_t>(VoLoopIds::UnassignedId);
     std::string _name;
     int32_t _handleCount = 0;
     // A node released while its own step runs goes back to the pool only when

@@ -70,12 +70,13 @@ VoLoopHandleCreator VoLoopRunner::StartAction(const VoLoopAction& action, std::s
     VoLoopController* root = &RootFor(phase);
     VoAssert::IsNotNull(root, "Missing root controller for phase {0}.", PhaseName(phase));
     VoLoopHandleCreator creator = root->AddLoop(action, loopTag);
-    if (immediateFirstStep && VoAssert::IsNotNull(creator.Loop, "Loop {0} got no node.", loopTag)) {
-        root->StepLoop(*creator.Loop);
-        // The step may have let the node go (its runner disposed from inside the body).
-        if (creator.Loop->Id() == creator.LoopId) {
-            creator.Loop->Enumerator.SkipFrameNumber = platform::Time::GetFrameCount();
-            creator.Loop->Enumerator.SkippedCount = 0;
+    if (immediateFirstStep && VoAssert::IsNotNull(creator.LiveLoop(), "Loop {0} got no node.", loopTag)) {
+        root->StepLoop(*creator.LiveLoop());
+        // The step may have let the node go (its runner disposed from inside the
+        // body), even freed it when the pool was full.
+        if (VoLoopNode* node = creator.LiveLoop()) {
+            node->Enumerator.SkipFrameNumber = platform::Time::GetFrameCount();
+            node->Enumerator.SkippedCount = 0;
         }
     }
     return creator;

@@ -54,6 +54,11 @@ void VoPlayer::ResetPlayerLocally() {
 void VoPlayer::ReloadData() { _data = LoadData(); }
 
 std::string VoPlayer::ToString() {
-    const std::string summary = Data().ToString();
+    std::string summary = "[null]";
+    try {
+        summary = Data().ToString();
+    } catch (const std::exception&) {
+        // No record can be made for this player; LoadData has reported why.
+    }
     return "Id = " + _playerId + " " + (_authenticated ? "[auth]" : "[guest]") + " Summary = " + summary;
 }

@@ -61,6 +61,7 @@ public:
     void SaveAs(const std::string& newPlayerId);
     void ResetPlayerLocally();
     void ReloadData();
+    // Loads the record if needed; its text is "[null]" when none can be made.
     std::string ToString();
 
 private:

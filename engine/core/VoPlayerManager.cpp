@@ -77,8 +77,10 @@ void VoPlayerManager::SwitchPlayers(const std::string& playerId, bool authentica
         Log("Old player : " + _currentPlayer->ToString());
         _currentPlayer->SaveIfDirty();
     }
-    _currentPlayer.reset();
-    _currentPlayer = LoadPlayer(playerId, authenticated);
+    std::unique_ptr<VoPlayer> next = LoadPlayer(playerId, authenticated);
+    // Throws when no record can be made: every later save would fail too.
+    next->Data();
+    _currentPlayer = std::move(next);
     Log("New player - " + _currentPlayer->ToString());
     SetLastPlayerId(playerId);
     SetLastPlayerAuth(authenticated);
@@ -89,16 +91,38 @@ void VoPlayerManager::PromoteDefaultPlayer(const std::string& newPlayerId, bool 
     if (!guest.IsDefaultPlayer()) {
         throw std::logic_error("Invalid player exception: Cannot promote CurrentPlayer because player is not the default");
     }
+    // The id comes from the game server and names the new save file: it may
+    // pick only a file of its own beside the guest's.
+    if (!IsValidPlayerId(newPlayerId) || newPlayerId == guest.PlayerId()) {
+        Log("Cannot promote the default player to invalid player id '" + newPlayerId + "'");
+        throw std::invalid_argument("Invalid player id for promotion: '" + newPlayerId + "'");
+    }
     guest.SaveIfDirty();
     const VoEngineFilePath guestPath = guest.Data().MainPath();
+    const VoEngineFilePath promotedPath = guestPath.CopyWithFileName(newPlayerId);
     // A guest that never saved has no file yet: there is nothing to copy, and
     // SaveAs below writes the new player's file all the same.
-    if (VoFileUtils::FileExists(guestPath)) {
-        VoFileUtils::CopyFile(guestPath, guestPath.CopyWithFileName(newPlayerId), true);
-    }
+    if (VoFileUtils::FileExists(guestPath)) VoFileUtils::CopyFile(guestPath, promotedPath, true);
     guest.SaveAs(newPlayerId);
+    // The guest's files are the only copy of its progress until the new
+    // player's record reads back from the file just written.
+    std::unique_ptr<VoPlayer> promoted = LoadPlayer(newPlayerId, authenticated);
+    const VoEngineFilePath readBack = promoted->Data().MainPath();
+    if (readBack.GetPath() != promotedPath.GetPath() || !VoFileUtils::FileExists(readBack)) {
+        throw std::runtime_error("Promoted player data could not be read back for playerId=" + newPlayerId);
+    }
+    promoted.reset();
     guest.ResetPlayerLocally();
     SwitchPlayers(newPlayerId, authenticated);
+}
+
+bool VoPlayerManager::IsValidPlayerId(std::string_view playerId) noexcept {
+    if (playerId.empty() || playerId.find("..") != std::string_view::npos) return false;
+    for (char c : playerId) {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && c != '_' && c != '-' && c != '.') return false;
+    }
+    return true;
 }
 
 std::optional<std::string> VoPlayerManager::GetLastPlayerId() {

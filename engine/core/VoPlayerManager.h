@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/VoPlayer.h"
 
@@ -35,8 +36,13 @@ public:
     bool IsPlayerValid() const noexcept { return _currentPlayer != nullptr; }
 
     bool DoesPlayerExist(const std::string& playerId);
+    // The new player's record is loaded before it becomes current: when that
+    // fails the switch is refused (it throws) and the previous player stays.
     void SwitchPlayers(const std::string& playerId, bool authenticated);
-    // Throws std::logic_error when the current player is not the guest.
+    // Throws std::logic_error when the current player is not the guest, and
+    // std::invalid_argument for an id that cannot name a save file of its own.
+    // The guest's files are deleted only once the new player's record has been
+    // saved and reads back; any failure before leaves the guest as it was.
     void PromoteDefaultPlayer(const std::string& newPlayerId, bool authenticated);
     std::unique_ptr<VoPlayer> LoadPlayer(const std::string& playerId, bool authenticated);
 
@@ -48,6 +54,10 @@ public:
     static bool GetLastPlayerAuth();
     static void SetLastPlayerAuth(bool authenticated);
     static void Log(const std::string& message);
+
+    // Whether an id from outside can name a save file in the player-data
+    // folder: letters, digits, '_', '-' and '.', not empty, no "..".
+    static bool IsValidPlayerId(std::string_view playerId) noexcept;
 
 private:
     VoPlayerManager() = default;

@@ -1,5 +1,7 @@
 #include "engine/core/VoRandomGenerator.h"
 
+#include "engine/core/VoArgumentOutOfRangeException.h"
+
 #include <chrono>
 #include <climits>
 #include <ctime>
@@ -100,8 +102,7 @@ float VoRandomGenerator::SingleSample() noexcept {
 
 int VoRandomGenerator::Range(int min, int max) {
     if (max < min) {
-        throw std::out_of_range("Range: min (" + std::to_string(min) + ") is greater than max (" +
-                                std::to_string(max) + ")");
+        throw VoArgumentOutOfRangeException("max", std::to_string(max) + " (below min " + std::to_string(min) + ")");
     }
     const std::uint32_t span = static_cast<std::uint32_t>(max) - static_cast<std::uint32_t>(min);
     if (span <= 1) return min;

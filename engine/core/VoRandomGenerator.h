@@ -16,7 +16,7 @@ public:
     VoRandomGenerator& operator=(const VoRandomGenerator& source) noexcept;
 
     // A value in [min, max); min itself, without drawing, when max - min is 0 or 1.
-    // Throws std::out_of_range when max < min.
+    // Throws VoArgumentOutOfRangeException when max < min.
     int Range(int min, int max);
     // (max - min) * value + min, in single precision.
     float Range(float min, float max) noexcept;

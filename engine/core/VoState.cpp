@@ -2,6 +2,7 @@
 
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoCoroutine.h"
+#include "engine/core/VoDebug.h"
 #include "engine/core/VoYield.h"
 
 VoState::VoState(std::string_view name)
@@ -85,6 +86,30 @@ void VoState::StoreYieldFromInput(VoYieldInstruction* instruction) {
 }
 
 VoYieldInstruction* VoState::Handle(IVoButton* button, ButtonEventType type) {
+    // A handler that throws must not end the input loop, or later events
+    // would stay queued for ever: it is logged and counts as continue-immediately.
+    try {
+        return HandleUnguarded(button, type);
+    } catch (const std::exception& exception) {
+        VoDebug::LogException(&exception, this);
+    } catch (...) {
+        VoDebug::LogException(std::current_exception(), this);
+    }
+    return VoYield::ContinueImmediately();
+}
+
+VoYieldInstruction* VoState::ProcessKeys() {
+    try {
+        return DoProcessKeys();
+    } catch (const std::exception& exception) {
+        VoDebug::LogException(&exception, this);
+    } catch (...) {
+        VoDebug::LogException(std::current_exception(), this);
+    }
+    return VoYield::ContinueImmediately();
+}
+
+VoYieldInstruction* VoState::HandleUnguarded(IVoButton* button, ButtonEventType type) {
     switch (type) {
         case ButtonEventType::Enter: return DoProcessButtonPointerEnter(button);
         case ButtonEventType::Down: return DoProcessButtonPointerDown(button);
@@ -127,7 +152,7 @@ VoCoroutineSequence VoState::ProcessInput(std::weak_ptr<VoState* const> life) {
             auto locked = life.lock();
             if (!locked) co_return;
             VoState& state = **locked;
-            state.StoreYieldFromInput(state.DoProcessKeys());
+            state.StoreYieldFromInput(state.ProcessKeys());
             if (IsOnlyContinueImmediately(state._yieldFromInput)) {
                 state.StoreYieldFromInput(VoYield::ContinueImmediately());
             } else {

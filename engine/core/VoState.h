@@ -108,7 +108,10 @@ protected:
 private:
     static VoCoroutineSequence ProcessInput(std::weak_ptr<VoState* const> life);
     void Enqueue(const std::shared_ptr<IVoButton>& button, ButtonEventType type);
+    // The handler or keys result; a handler that throws is logged and gives continue-immediately.
     VoYieldInstruction* Handle(IVoButton* button, ButtonEventType type);
+    VoYieldInstruction* HandleUnguarded(IVoButton* button, ButtonEventType type);
+    VoYieldInstruction* ProcessKeys();
     // Releases what was stored before.
     void StoreYieldFromInput(VoYieldInstruction* instruction);
 

@@ -14,6 +14,31 @@ constexpr std::string_view kTabs = "   ";
 
 std::string NameOf(const VoState* state) { return state != nullptr ? state->GetName() : std::string("null"); }
 
+// A fault in one state's hook must not end the machine's loop (that would
+// freeze the game): it is logged and the state counts as having done the hook.
+template <class Hook>
+void RunHook(VoState* state, Hook&& hook) {
+    try {
+        hook();
+    } catch (const std::exception& exception) {
+        VoDebug::LogException(&exception, state);
+    } catch (...) {
+        VoDebug::LogException(std::current_exception(), state);
+    }
+}
+
+// The same for the hooks that gate the state: a failed one lets it go on at once.
+template <class Hook>
+VoYieldInstruction* RunGatingHook(VoState* state, Hook&& hook) {
+    VoYieldInstruction* result = nullptr;
+    bool done = false;
+    RunHook(state, [&] {
+        result = hook();
+        done = true;
+    });
+    return done ? result : VoYield::ContinueImmediately().Get();
+}
+
 }  // namespace
 
 VoStateMachineLoopController::VoStateMachineLoopController(std::string_view name, VoStateMachine* machine)
@@ -141,10 +166,10 @@ VoYieldInstruction* VoStateMachine::p_SwitchStates() {
 
     if (previous != nullptr) {
         if (mode == VoStartStateMode::Push) {
-            previous->DoPause(nextName);
+            RunHook(previous, [&] { previous->DoPause(nextName); });
         } else {
-            previous->DoStop(nextName);
-            previous->_DidStop();
+            RunHook(previous, [&] { previous->DoStop(nextName); });
+            RunHook(previous, [&] { previous->_DidStop(); });
         }
     }
     std::any data = std::move(_dataFromPrevState);
@@ -155,11 +180,11 @@ VoYieldInstruction* VoStateMachine::p_SwitchStates() {
     }
     if (mode == VoStartStateMode::Pop) {
         nextState->Loops().SetPaused(false);
-        return nextState->DoResume(previousName, data);
+        return RunGatingHook(nextState, [&] { return nextState->DoResume(previousName, data); });
     }
     nextState->Loops().SetYieldProcessor(this);
     nextState->InputController().SetYieldProcessor(this);
-    return nextState->DoStart(previousName, data);
+    return RunGatingHook(nextState, [&] { return nextState->DoStart(previousName, data); });
 }
 
 VoCoroutineSequence VoStateMachine::MainUpdateLoop(std::weak_ptr<VoStateMachine* const> life) {
@@ -185,7 +210,8 @@ VoCoroutineSequence VoStateMachine::MainUpdateLoop(std::weak_ptr<VoStateMachine*
             } else {
                 if (switched) {
                     switched = false;
-                    machine.ActiveState()->DoInitializeUpdateLoop();
+                    VoState* active = machine.ActiveState();
+                    RunHook(active, [active] { active->DoInitializeUpdateLoop(); });
                 }
                 if (!machine._hasPendingState && machine.HasActiveState()) {
                     VoState* state = machine.ActiveState();

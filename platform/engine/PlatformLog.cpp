@@ -27,7 +27,9 @@ struct LogState {
     std::mutex subscriberMutex;
     std::vector<Subscriber> subscribers;
     int nextSubscriberId = 1;
-    std::array<std::atomic<StackTraceLogType>, 3> stackTraceTypes{StackTraceLogType::None, StackTraceLogType::None,
+    // One per LogType.
+    std::array<std::atomic<StackTraceLogType>, 5> stackTraceTypes{StackTraceLogType::None, StackTraceLogType::None,
+                                                                   StackTraceLogType::None, StackTraceLogType::None,
                                                                    StackTraceLogType::None};
 };
 
@@ -36,9 +38,18 @@ LogState& State() {
     return state;
 }
 
-std::size_t LevelIndex(LogLevel level) {
-    auto index = static_cast<std::size_t>(level);
-    return index < 3 ? index : 2;
+LogType TypeOfLevel(LogLevel level) noexcept {
+    switch (level) {
+        case LogLevel::Log: return LogType::Log;
+        case LogLevel::Warning: return LogType::Warning;
+        case LogLevel::Error: break;
+    }
+    return LogType::Error;
+}
+
+std::size_t TypeIndex(LogType type) noexcept {
+    auto index = static_cast<std::size_t>(type);
+    return index < 5 ? index : static_cast<std::size_t>(LogType::Error);
 }
 
 std::string CaptureStackTrace(StackTraceLogType type) {
@@ -55,14 +66,6 @@ std::string CaptureStackTrace(StackTraceLogType type) {
     }
     std::free(symbols);
     return trace;
-}
-
-LogType TypeOf(LogLevel level) {
-    switch (level) {
-        case LogLevel::Log: return LogType::Log;
-        case LogLevel::Warning: return LogType::Warning;
-        default: return LogType::Error;
-    }
 }
 
 void Dispatch(LogLevel level, LogType type, const std::string& text, const std::string& stackTrace,
@@ -125,11 +128,11 @@ void CapturingLogSink::Clear() {
 }
 
 void PlatformLog::Log(LogLevel level, const std::string& text, const EngineObject* context) {
-    Dispatch(level, TypeOf(level), text, CaptureStackTrace(GetStackTraceLogType(level)), context);
+    Dispatch(level, TypeOfLevel(level), text, CaptureStackTrace(GetStackTraceLogType(level)), context);
 }
 
 void PlatformLog::LogAssertion(const std::string& text, const EngineObject* context) {
-    Dispatch(LogLevel::Error, LogType::Assert, text, CaptureStackTrace(GetStackTraceLogType(LogLevel::Error)),
+    Dispatch(LogLevel::Error, LogType::Assert, text, CaptureStackTrace(GetStackTraceLogType(LogType::Assert)),
              context);
 }
 
@@ -140,23 +143,31 @@ void PlatformLog::LogException(const std::exception_ptr& exception, const Engine
     } catch (const std::exception& e) {
         LogException(e, context);
     } catch (...) {
-        Dispatch(LogLevel::Error, LogType::Exception, "unknown exception", CaptureStackTrace(GetStackTraceLogType(LogLevel::Error)),
-                 context);
+        Dispatch(LogLevel::Error, LogType::Exception, "unknown exception",
+                 CaptureStackTrace(GetStackTraceLogType(LogType::Exception)), context);
     }
 }
 
 void PlatformLog::LogException(const std::exception& exception, const EngineObject* context) {
     std::string text = TypeNameOf(typeid(exception)) + ": " + exception.what();
-    Dispatch(LogLevel::Error, LogType::Exception, text, CaptureStackTrace(GetStackTraceLogType(LogLevel::Error)),
+    Dispatch(LogLevel::Error, LogType::Exception, text, CaptureStackTrace(GetStackTraceLogType(LogType::Exception)),
              context);
 }
 
 StackTraceLogType PlatformLog::GetStackTraceLogType(LogLevel level) noexcept {
-    return State().stackTraceTypes[LevelIndex(level)].load();
+    return GetStackTraceLogType(TypeOfLevel(level));
 }
 
 void PlatformLog::SetStackTraceLogType(LogLevel level, StackTraceLogType type) noexcept {
-    State().stackTraceTypes[LevelIndex(level)].store(type);
+    SetStackTraceLogType(TypeOfLevel(level), type);
+}
+
+StackTraceLogType PlatformLog::GetStackTraceLogType(LogType type) noexcept {
+    return State().stackTraceTypes[TypeIndex(type)].load();
+}
+
+void PlatformLog::SetStackTraceLogType(LogType logType, StackTraceLogType type) noexcept {
+    State().stackTraceTypes[TypeIndex(logType)].store(type);
 }
 
 int PlatformLog::Subscribe(MessageCallback callback) {

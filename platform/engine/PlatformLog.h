@@ -16,10 +16,10 @@ namespace platform {
 class EngineObject;
 
 enum class LogLevel : std::int32_t { Log = 0, Warning = 1, Error = 2 };
-enum class StackTraceLogType : std::int32_t { None = 0, ScriptOnly = 1, Full = 2 };
-// The kind of a message as threaded listeners hear it: assertions and
-// exceptions reach the sink at the error level but keep their own kind here.
+// The kinds of message: asserts and exceptions are written at the error level
+// but keep their own kind for threaded listeners and their own stack-trace setting.
 enum class LogType : std::int32_t { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+enum class StackTraceLogType : std::int32_t { None = 0, ScriptOnly = 1, Full = 2 };
 
 class LogSink {
 public:
@@ -75,8 +75,11 @@ public:
     static void LogException(const std::exception_ptr& exception, const EngineObject* context = nullptr);
     static void LogException(const std::exception& exception, const EngineObject* context = nullptr);
 
+    // A level stands for the log type of the same name.
     static StackTraceLogType GetStackTraceLogType(LogLevel level) noexcept;
     static void SetStackTraceLogType(LogLevel level, StackTraceLogType type) noexcept;
+    static StackTraceLogType GetStackTraceLogType(LogType type) noexcept;
+    static void SetStackTraceLogType(LogType logType, StackTraceLogType type) noexcept;
 
     // Every message, after it reached the sink. Returns a subscription id.
     static int Subscribe(MessageCallback callback);

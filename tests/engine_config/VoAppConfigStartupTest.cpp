@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,9 @@ protected:
         for (auto level : kLevels) platform::PlatformLog::SetStackTraceLogType(level, _previousTraces[i++]);
     }
 
-    static constexpr platform::LogLevel kLevels[] = {platform::LogLevel::Log, platform::LogLevel::Warning,
-                                                     platform::LogLevel::Error};
+    static constexpr platform::LogType kLevels[] = {platform::LogType::Error, platform::LogType::Assert,
+                                                    platform::LogType::Warning, platform::LogType::Log,
+                                                    platform::LogType::Exception};
     ConfigFolders folders;
 
 private:
@@ -122,6 +124,33 @@ TEST_F(VoAppConfigStartupTest, AppliesTheConfiguredRefreshRateBetweenMainAndLaun
     auto app = VoApplication::LiveInstance();
     ASSERT_NE(app, nullptr);
     EXPECT_NE(app->Main(), nullptr);
+}
+
+TEST_F(VoAppConfigStartupTest, EachStackTraceEntrySetsItsOwnLogType) {
+    folders.Packaged("Config/AppConfig.voconfig", R"({"BundleVersion": "1.0.0", "BuildNumber": 5,
+        "MainClass": "ConfigStartupMain", "LogStackTraceConfig": [{"LogType": "Error", "StackTraceLogType": 2},
+        {"LogType": "Assert", "StackTraceLogType": 0}, {"LogType": "Exception", "StackTraceLogType": 1}]})");
+    VoApplicationConfigBinding::Install();
+    VoApplication::OnRuntimeMethodLoad();
+    EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Error),
+              platform::StackTraceLogType::Full);
+    EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Warning),
+              platform::StackTraceLogType::None);
+    EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogType::Assert),
+              platform::StackTraceLogType::None);
+    EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogType::Exception),
+              platform::StackTraceLogType::ScriptOnly);
+    // Error lines and exceptions each carry the trace their own entry asks for.
+    auto sink = std::make_shared<platform::CapturingLogSink>();
+    auto previous = platform::PlatformLog::SetSink(sink);
+    platform::PlatformLog::Log(platform::LogLevel::Error, "an error");
+    platform::PlatformLog::SetStackTraceLogType(platform::LogType::Exception, platform::StackTraceLogType::None);
+    platform::PlatformLog::LogException(std::runtime_error("an exception"));
+    platform::PlatformLog::SetSink(previous);
+    const auto entries = sink->Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_FALSE(entries[0].stackTrace.empty());
+    EXPECT_TRUE(entries[1].stackTrace.empty());
 }
 
 TEST_F(VoAppConfigStartupTest, ConfigWithoutARefreshRateLeavesThePacingAlone) {

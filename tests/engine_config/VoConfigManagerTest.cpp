@@ -341,11 +341,11 @@ TEST(VoApplicationConfigBindingTest, StackTraceEntriesMapToTheEngineLevels) {
     EXPECT_EQ(view.BuildNumber, "87");
     ASSERT_TRUE(view.LogStackTraceConfig);
     ASSERT_EQ(view.LogStackTraceConfig->size(), 3u);
-    EXPECT_EQ((*view.LogStackTraceConfig)[0].Level, platform::LogLevel::Error);
+    EXPECT_EQ((*view.LogStackTraceConfig)[0].Level, platform::LogType::Error);
     EXPECT_EQ((*view.LogStackTraceConfig)[0].Type, platform::StackTraceLogType::Full);
-    EXPECT_EQ((*view.LogStackTraceConfig)[1].Level, platform::LogLevel::Log);
+    EXPECT_EQ((*view.LogStackTraceConfig)[1].Level, platform::LogType::Log);
     EXPECT_EQ((*view.LogStackTraceConfig)[1].Type, platform::StackTraceLogType::ScriptOnly);
-    EXPECT_EQ((*view.LogStackTraceConfig)[2].Level, platform::LogLevel::Error);
+    EXPECT_EQ((*view.LogStackTraceConfig)[2].Level, platform::LogType::Exception);
     EXPECT_FALSE(view.ApplyDefaultRefreshRate);
 }
 

@@ -155,6 +155,78 @@ TEST_F(PlayerManagerTest, PromotingAGuestThatNeverSaved) {
     EXPECT_EQ(manager.CurrentPlayer().GetData<StandInSaveRecord>()->Gold->Value(), 100);
 }
 
+// The new id comes from the game server. A promotion that cannot complete
+// leaves the guest as it was: current, with its save, loaded again at the next start.
+struct RefusedPromotionCase {
+    const char* name;
+    const char* newId;
+    // A folder made in the player-data folder first ("" for none).
+    const char* folder;
+};
+
+class RefusedPromotionTest : public PlayerManagerTest, public ::testing::WithParamInterface<RefusedPromotionCase> {};
+
+TEST_P(RefusedPromotionTest, KeepsTheGuestAndItsSave) {
+    const RefusedPromotionCase& c = GetParam();
+    manager.CurrentPlayer().GetData<StandInSaveRecord>()->Level->SetValue(6);
+    ASSERT_TRUE(manager.CurrentPlayer().SaveIfDirty());
+    const std::filesystem::path playerData = PlayerFolders::SaveFile("local").parent_path();
+    if (*c.folder != '\0') std::filesystem::create_directories(playerData / c.folder);
+    std::vector<std::string> failures;
+    VoAssert::SetFailureHook([&failures](const std::string& text) { failures.push_back(text); });
+
+    EXPECT_ANY_THROW(manager.PromoteDefaultPlayer(c.newId, true));
+    VoAssert::SetFailureHook(nullptr);
+    EXPECT_EQ(manager.CurrentPlayerId(), "local");
+    EXPECT_EQ(VoPlayerManager::GetLastPlayerId(), std::nullopt);
+    EXPECT_TRUE(std::filesystem::exists(PlayerFolders::SaveFile("local")));
+    const std::filesystem::path persistent = platform::Application::GetPersistentDataPath();
+    EXPECT_FALSE(std::filesystem::exists(persistent / "escape.voconfig"));
+    EXPECT_FALSE(std::filesystem::exists(playerData / "a" / "b.voconfig"));
+
+    // The next start loads the guest with its progress.
+    manager.ResetForTests();
+    EXPECT_EQ(manager.CurrentPlayer().PlayerId(), "local");
+    EXPECT_EQ(manager.CurrentPlayer().GetData<StandInSaveRecord>()->Level->Value(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedPromotionTest,
+    ::testing::Values(RefusedPromotionCase{"ClimbsOut", "../escape", ""},
+                      RefusedPromotionCase{"NamesAFolder", "a/b", "a"},
+                      RefusedPromotionCase{"Empty", "", ""},
+                      RefusedPromotionCase{"TheGuestItself", "local", ""},
+                      // A folder where the new save file goes: it cannot be written.
+                      RefusedPromotionCase{"FileCannotBeWritten", "acc7", "acc7.voconfig"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerManagerTest, RefusedSwitchKeepsThePreviousPlayer) {
+    manager.SwitchPlayers("acc1", true);
+    manager.CurrentPlayer().GetData<StandInSaveRecord>()->Level->SetValue(4);
+    std::vector<std::string> failures;
+    VoAssert::SetFailureHook([&failures](const std::string& text) { failures.push_back(text); });
+    LogCapture log;
+    // An id that is no plain file name makes no record.
+    EXPECT_THROW(manager.SwitchPlayers("../escape", false), std::runtime_error);
+    VoAssert::SetFailureHook(nullptr);
+    EXPECT_FALSE(failures.empty());
+
+    ASSERT_TRUE(manager.IsPlayerValid());
+    EXPECT_EQ(manager.CurrentPlayerId(), "acc1");
+    EXPECT_TRUE(manager.CurrentPlayer().Authenticated());
+    EXPECT_EQ(VoPlayerManager::GetLastPlayerId(), "acc1");
+    EXPECT_TRUE(VoPlayerManager::GetLastPlayerAuth());
+    // Saving on focus, pause and quit goes on working.
+    manager.CurrentPlayer().GetData<StandInSaveRecord>()->Level->SetValue(5);
+    EXPECT_TRUE(manager.CurrentPlayer().SaveIfDirty());
+
+    // A profile without a record names it "[null]".
+    VoAssert::SetFailureHook([](const std::string&) {});
+    std::unique_ptr<VoPlayer> broken = manager.LoadPlayer("a/b", false);
+    EXPECT_EQ(broken->ToString(), "Id = a/b [guest] Summary = [null]");
+    VoAssert::SetFailureHook(nullptr);
+}
+
 TEST_F(PlayerManagerTest, InstanceIsOneAcrossThreads) {
     std::vector<VoPlayerManager*> seen(8, nullptr);
     std::vector<std::thread> threads;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/VoArgumentOutOfRangeException.h"
 #include "engine/core/DateTime.h"
 
 namespace
@@ -93,20 +94,20 @@ TEST(DateTimeTest, LeapYears)
     EXPECT_EQ(leapDay.AddDays(1), DateTime(2024, 3, 1));
     EXPECT_EQ(leapDay.AddYears(1), DateTime(2025, 2, 28));
     EXPECT_EQ(DateTime(2024, 12, 31).DayOfYear(), 366);
-    EXPECT_THROW(DateTime(2023, 2, 29), std::out_of_range);
+    EXPECT_THROW(DateTime(2023, 2, 29), VoArgumentOutOfRangeException);
 }
 
 TEST(DateTimeTest, ConstructionOutOfRangeThrows)
 {
-    EXPECT_THROW(DateTime(0, 1, 1), std::out_of_range);
-    EXPECT_THROW(DateTime(10000, 1, 1), std::out_of_range);
-    EXPECT_THROW(DateTime(2020, 13, 1), std::out_of_range);
-    EXPECT_THROW(DateTime(2020, 4, 31), std::out_of_range);
-    EXPECT_THROW(DateTime(2020, 1, 1, 24, 0, 0), std::out_of_range);
-    EXPECT_THROW(DateTime(2020, 1, 1, 0, 60, 0), std::out_of_range);
-    EXPECT_THROW(DateTime(2020, 1, 1, 0, 0, 0, 1000), std::out_of_range);
-    EXPECT_THROW(DateTime(int64_t{-1}), std::out_of_range);
-    EXPECT_THROW(DateTime(DateTime::MaxTicks + 1), std::out_of_range);
+    EXPECT_THROW(DateTime(0, 1, 1), VoArgumentOutOfRangeException);
+    EXPECT_THROW(DateTime(10000, 1, 1), VoArgumentOutOfRangeException);
+    EXPECT_THROW(DateTime(2020, 13, 1), VoArgumentOutOfRangeException);
+    EXPECT_THROW(DateTime(2020, 4, 31), VoArgumentOutOfRangeException);
+    EXPECT_THROW(DateTime(2020, 1, 1, 24, 0, 0), VoArgumentOutOfRangeException);
+    EXPECT_THROW(DateTime(2020, 1, 1, 0, 60, 0), VoArgumentOutOfRangeException);
+    EXPECT_THROW(DateTime(2020, 1, 1, 0, 0, 0, 1000), VoArgumentOutOfRangeException);
+    EXPECT_THROW(DateTime(int64_t{-1}), VoArgumentOutOfRangeException);
+    EXPECT_THROW(DateTime(DateTime::MaxTicks + 1), VoArgumentOutOfRangeException);
 }
 
 TEST(DateTimeTest, ArithmeticAndComparison)
@@ -127,10 +128,10 @@ TEST(DateTimeTest, ArithmeticAndComparison)
     // Kinds play no part in comparing.
     EXPECT_EQ(start, DateTime::SpecifyKind(start, DateTimeKind::Local));
 
-    EXPECT_THROW(DateTime::MaxValue().AddTicks(1), std::out_of_range);
-    EXPECT_THROW(DateTime::MinValue().AddSeconds(-1), std::out_of_range);
-    EXPECT_THROW(start.AddDays(1e300), std::out_of_range);
-    EXPECT_THROW(start.AddYears(8000), std::out_of_range);
+    EXPECT_THROW(DateTime::MaxValue().AddTicks(1), VoArgumentOutOfRangeException);
+    EXPECT_THROW(DateTime::MinValue().AddSeconds(-1), VoArgumentOutOfRangeException);
+    EXPECT_THROW(start.AddDays(1e300), VoArgumentOutOfRangeException);
+    EXPECT_THROW(start.AddYears(8000), VoArgumentOutOfRangeException);
 }
 
 TEST(DateTimeTest, NowCarriesItsKind)
@@ -282,7 +283,7 @@ TEST(TimeSpanTest, ComponentsAndTotals)
     EXPECT_THROW(TimeSpan::FromSeconds(std::nan("")), std::overflow_error);
     EXPECT_THROW(TimeSpan::MaxValue() + TimeSpan(1), std::overflow_error);
     EXPECT_THROW(-TimeSpan::MinValue(), std::overflow_error);
-    EXPECT_THROW(TimeSpan(106751992, 0, 0, 0), std::out_of_range);
+    EXPECT_THROW(TimeSpan(106751992, 0, 0, 0), VoArgumentOutOfRangeException);
 }
 
 TEST(TimeSpanTest, StandardText)

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,6 +56,29 @@ public:
     int saves = 0;
 };
 
+// Sets the device zone (a POSIX zone string) and puts the previous one back.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* previous = std::getenv("TZ")) _previous = previous;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (_previous) {
+            setenv("TZ", _previous->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> _previous;
+};
+
 int& PlayerSaves() {
     static int saves = 0;
     return saves;
@@ -66,6 +93,7 @@ public:
     void LoadCombinedFixed(bool) override {}
     bool SaveIfDirty() override {
         ++PlayerSaves();
+        if (_playerId == "unsaveable") throw std::runtime_error("save failed: disk full");
         return true;
     }
     void SaveCopy(const VoEngineFilePath&, bool) override {}
@@ -221,13 +249,17 @@ private:
 };
 
 TEST_F(VoApplicationStartupTest, StartsInOrderAndRunsTheFirstStateOnTheNextUpdate) {
-    // An old stamp left from an earlier run must be replaced at load.
-    VoApplication::SetLaunchTime(VoApplication::TimePoint(std::chrono::seconds(1)));
-    const auto beforeLoad = std::chrono::system_clock::now();
+    // An old stamp left from an earlier run must be replaced at load by the
+    // local date and time: nine hours ahead of UTC in this zone.
+    VoApplication::SetLaunchTime(DateTime(2001, 1, 1, DateTimeKind::Utc));
+    ScopedTimeZone zone("XST-9");
+    const DateTime beforeLoad = DateTime::UtcNow();
     VoApplication::OnRuntimeMethodLoad();
-    const auto afterLoad = std::chrono::system_clock::now();
-    EXPECT_GE(VoApplication::LaunchTime(), beforeLoad);
-    EXPECT_LE(VoApplication::LaunchTime(), afterLoad);
+    const DateTime afterLoad = DateTime::UtcNow();
+    const DateTime launch = VoApplication::LaunchTime();
+    EXPECT_EQ(launch.Kind(), DateTimeKind::Local);
+    EXPECT_GE(launch.Ticks(), beforeLoad.Ticks() + 9 * TimeSpan::TicksPerHour);
+    EXPECT_LE(launch.Ticks(), afterLoad.Ticks() + 9 * TimeSpan::TicksPerHour);
 
     ASSERT_FALSE(Trace().empty());
     EXPECT_NE(Trace().front().find("Initializing Application"), std::string::npos);
@@ -278,6 +310,21 @@ TEST_F(VoApplicationStartupTest, InstallIdIsCreatedOnceAndSavedAtOnce) {
     EXPECT_NE(IndexOf("Install ID: " + id), -1);
 }
 
+TEST_F(VoApplicationStartupTest, SaveThatFailsIsLoggedAndTheSessionGoesOn) {
+    VoApplication::OnRuntimeMethodLoad();
+    VoPlayerManager::SetLastPlayerId("unsaveable");
+    EXPECT_EQ(VoPlayerManager::Instance().CurrentPlayer().PlayerId(), "unsaveable");
+    Trace().clear();
+
+    platform::FrameDriver::SendApplicationFocus(false);
+    EXPECT_NE(IndexOf("save failed: disk full"), -1);
+    EXPECT_GT(IndexOf("SessionEnded"), IndexOf("End Session"));
+    platform::FrameDriver::SendApplicationPause(true);
+    platform::FrameDriver::SendApplicationQuit();
+    EXPECT_EQ(PlayerSaves(), 3);
+    EXPECT_GT(IndexOf("QuitEvent"), IndexOf("Quit Application"));
+}
+
 TEST_F(VoApplicationStartupTest, FocusPauseAndQuitWithMain) {
     VoApplication::OnRuntimeMethodLoad();
     // The player manager makes its players with the main class.
@@ -309,7 +356,7 @@ TEST_F(VoApplicationStartupTest, StackTraceEntryForErrorsLeavesPlainMessagesAtNo
     platform::PlatformLog::SetStackTraceLogType(platform::LogLevel::Warning, platform::StackTraceLogType::None);
     platform::PlatformLog::SetStackTraceLogType(platform::LogLevel::Error, platform::StackTraceLogType::None);
     config.LogStackTraceConfig = std::vector<VoLogStackTraceSetting>{
-        {platform::LogLevel::Error, platform::StackTraceLogType::Full}};
+        {platform::LogType::Error, platform::StackTraceLogType::Full}};
 
     VoApplication::OnRuntimeMethodLoad();
     EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Log), platform::StackTraceLogType::None);
@@ -320,7 +367,7 @@ TEST_F(VoApplicationStartupTest, StackTraceEntryForErrorsLeavesPlainMessagesAtNo
 
     // An entry for plain messages overrides the start-up default.
     platform::World::Reset();
-    config.LogStackTraceConfig->push_back({platform::LogLevel::Log, platform::StackTraceLogType::ScriptOnly});
+    config.LogStackTraceConfig->push_back({platform::LogType::Log, platform::StackTraceLogType::ScriptOnly});
     VoApplication::OnRuntimeMethodLoad();
     EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Log),
               platform::StackTraceLogType::ScriptOnly);

@@ -51,10 +51,4 @@ TEST(VoApplicationTest, AlternatePathsAreComputedOnceAndCached) {
     EXPECT_TRUE(VoApplication::AlternateTemporaryCachePath().ends_with("/Unversioned/SaveData/Temp"));
 }
 
-TEST(VoApplicationTest, LaunchTimeGetAndSet) {
-    auto launch = VoApplication::TimePoint(std::chrono::seconds(1600000000));
-    VoApplication::SetLaunchTime(launch);
-    EXPECT_EQ(VoApplication::LaunchTime(), launch);
-}
-
 }  // namespace

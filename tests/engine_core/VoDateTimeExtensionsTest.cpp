@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/VoArgumentOutOfRangeException.h"
 #include "engine/core/VoDateTimeExtensions.h"
 #include "engine/core/VoTimeSpanExtensions.h"
 
@@ -54,9 +55,9 @@ TEST(VoDateTimeExtensionsTest, FromEpochTime)
     EXPECT_EQ(fromSeconds.Kind(), DateTimeKind::Utc);
     EXPECT_EQ(VoDateTimeExtensions::FromEpochTimeMillisecondsToDate(-62135596800000), DateTime::MinValue());
 
-    EXPECT_THROW(VoDateTimeExtensions::FromEpochTimeSecondsToDate(INT64_MAX), std::out_of_range);
-    EXPECT_THROW(VoDateTimeExtensions::FromEpochTimeMillisecondsToDate(-62135596800001), std::out_of_range);
-    EXPECT_THROW(VoDateTimeExtensions::FromEpochTimeMillisecondsToDate(INT64_MIN), std::out_of_range);
+    EXPECT_THROW(VoDateTimeExtensions::FromEpochTimeSecondsToDate(INT64_MAX), VoArgumentOutOfRangeException);
+    EXPECT_THROW(VoDateTimeExtensions::FromEpochTimeMillisecondsToDate(-62135596800001), VoArgumentOutOfRangeException);
+    EXPECT_THROW(VoDateTimeExtensions::FromEpochTimeMillisecondsToDate(INT64_MIN), VoArgumentOutOfRangeException);
 }
 
 TEST(VoDateTimeExtensionsTest, ToStringWithKind)

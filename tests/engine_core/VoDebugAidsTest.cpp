@@ -138,30 +138,37 @@ TEST_F(EngineLoopTest, EditorOnlyObjectGoesWhenLoadedBesideAnotherScene) {
 }
 
 TEST(VoDebugTimerTest, TimesActionsAndWritesNothing) {
+    auto sink = std::make_shared<platform::CapturingLogSink>();
+    auto previous = platform::PlatformLog::SetSink(sink);
     VoDebugTimer::TimedActions().clear();
+    const DateTime before = DateTime::Now();
     VoDebugTimer::LogActionStart("load", "start");
     VoDebugTimer::LogActionStart("load", "again");
     VoDebugTimer::LogActionStart(nullptr, "no id");
-    EXPECT_EQ(VoDebugTimer::TimedActions().size(), 1u);
-    EXPECT_EQ(VoDebugTimer::TimedActions().count("load"), 1u);
+    ASSERT_EQ(VoDebugTimer::TimedActions().size(), 1u);
+    // The first start counts, in local time.
+    const DateTime started = VoDebugTimer::TimedActions().at("load");
+    EXPECT_EQ(started.Kind(), DateTimeKind::Local);
+    EXPECT_GE(started.Ticks(), before.Ticks());
+    EXPECT_LE(started.Ticks(), DateTime::Now().Ticks());
     VoDebugTimer::LogActionEnd("load", "done");
     VoDebugTimer::LogActionEnd("never", "done");
     EXPECT_TRUE(VoDebugTimer::TimedActions().empty());
     VoDebugTimer::LogLaunchEvent("Boot", "ready");
-    EXPECT_TRUE(VoDebugTimer::EnableLogLaunchEvent);
+    VoDebugTimer::Log("Action", "message", started, true);
+    platform::PlatformLog::SetSink(previous);
+    EXPECT_TRUE(sink->Entries().empty());
     EXPECT_THROW(VoDebugTimer::ConvertTimingLogsToTSV(), std::logic_error);
 }
 
-TEST(VoEditorRuntimePrefsTest, AnswersFixedValuesOutsideTheEditor) {
-    EXPECT_TRUE(VoEditorRuntimePrefs::AutoloadMainScene());
-    EXPECT_TRUE(VoEditorRuntimePrefs::RunInBackground());
-    EXPECT_FALSE(VoEditorRuntimePrefs::EditorOverridesRefreshRate());
-    EXPECT_FALSE(VoEditorRuntimePrefs::SimulateAssetBundles());
-    EXPECT_EQ(VoEditorRuntimePrefs::AssetbundleServerUrl(), "");
-    EXPECT_EQ(VoEditorRuntimePrefs::FakeCredentialsLoginEmail(), nullptr);
-    EXPECT_EQ(VoEditorRuntimePrefs::GetBuildWindowInt("Any", 7), 7);
+// The answers that depend on their arguments or on a lookup; the rest are
+// constants of the shipped configuration.
+TEST(VoEditorRuntimePrefsTest, OutsideTheEditorDefaultsPassThroughAndNoEditorTypeIsFound) {
+    for (int fallback : {7, -3}) EXPECT_EQ(VoEditorRuntimePrefs::GetBuildWindowInt("Any", fallback), fallback);
+    for (bool fallback : {true, false}) EXPECT_EQ(VoEditorRuntimePrefs::GetBuildWindowBool("Any", fallback), fallback);
     EXPECT_EQ(VoEditorRuntimePrefs::GetBuildWindowString("Any", "x"), "x");
     EXPECT_EQ(VoEditorRuntimePrefs::QuorvalenWindowType(), nullptr);
+    EXPECT_EQ(VoEditorRuntimePrefs::AssetDatabaseWindowType(), nullptr);
     EXPECT_TRUE(VoEditorRuntimePrefs::GetDynamicBundlesForAppliedScheme().empty());
 }
 

@@ -1,3 +1,4 @@
+#include "engine/core/VoArgumentOutOfRangeException.h"
 #include "engine/core/VoEngineFilePath.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST_F(VoEngineFilePathTest, GetPathForEveryFolderType) {
 
 TEST_F(VoEngineFilePathTest, GetPathOfUnknownFolderTypeIsOutOfRange) {
     const VoEngineFilePath path(static_cast<Type>(9), "a", "b", ".c");
-    EXPECT_THROW(path.GetPath(), std::out_of_range);
+    EXPECT_THROW(path.GetPath(), VoArgumentOutOfRangeException);
     EXPECT_TRUE(path.IsWritableAtRuntime());
 }
 

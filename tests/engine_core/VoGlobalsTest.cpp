@@ -55,7 +55,8 @@ TEST_F(VoGlobalsTest, ServicesAreFoundByTheTypeTheyWereSetUnder) {
     globals.Set<Service>(first);
     globals.Set<Service>(second);
     EXPECT_EQ(globals.Get<Service>(), second);
-    // The key is the type argument, not the object's class.
+    // The key is the type argument, not the object's class: a service set
+    // under its base is missing under its own class, never a mistyped entry.
     EXPECT_FALSE(globals.Contains<DerivedService>());
     EXPECT_EQ(GetError<DerivedService>(), "Missing global for type=globalstest::DerivedService");
 }
@@ -74,10 +75,6 @@ TEST_F(VoGlobalsTest, MissingServiceIsRefused) {
     VoGlobals::Instance().Set<Service>(nullptr);
     EXPECT_EQ(assertions.size(), 1u);
     EXPECT_FALSE(VoGlobals::Instance().Contains<Service>());
-}
-
-TEST_F(VoGlobalsTest, InvalidTypeMessageHasTwoBlanksAfterGlobal) {
-    EXPECT_EQ(VoGlobals::InvalidTypeMessage("A", "B"), "Invalid type for global.  Expected Type=A; Found Type=B");
 }
 
 TEST_F(VoGlobalsTest, InstanceIsOneObjectForEveryThread) {

@@ -5,6 +5,7 @@
 
 #include "EngineLoopTestSupport.h"
 #include "engine/core/VoArgumentOutOfRangeException.h"
+#include "engine/core/VoLoopHandle.h"
 #include "engine/core/VoLoopRunner.h"
 #include "engine/core/VoLoopStats.h"
 #include "engine/core/VoMasterLoopRunner.h"
@@ -272,5 +273,55 @@ TEST_F(LoopTreeTest, DumpListsPlayingLimboAndWaitingLoops) {
     // Without the Controllers bit nested lines get no indentation.
     EXPECT_EQ(lines[2], "\nC (limbo)");
 }
+
+// With the node pool full, a node released during its immediate first step
+// is freed at the end of that step: whatever started it must not read it again.
+class SelfReleasingLoopTest : public EngineLoopTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        EngineLoopTest::SetUp();
+        _maxSize = VoLoopNode::Pool().MaxSize();
+        VoLoopNode::Pool().SetMaxSize(0);
+    }
+    void TearDown() override {
+        VoLoopNode::Pool().SetMaxSize(_maxSize);
+        EngineLoopTest::TearDown();
+    }
+
+private:
+    int _maxSize = 0;
+};
+
+class Starter : public VoComponent {
+protected:
+    void DoValidate() override {}
+    void DoAwake() override {}
+    void DoStart() override {}
+};
+
+TEST_P(SelfReleasingLoopTest, ImmediateFirstStepThatReleasesItsNode) {
+    const bool throughComponent = GetParam();
+    VoLoopRunner& runner = VoMasterLoopRunner::Instance();
+    int runs = 0;
+    VoUpdateLoop body = [&runner, &runs]() -> VoYieldInstruction* {
+        ++runs;
+        runner.RootController(VoLoopPhase::Update)->Dispose();
+        return VoYield::Continue();
+    };
+    VoLoopHandleCreator creator;
+    if (throughComponent) {
+        creator = MakeObject("Obj")->AddComponent<Starter>()->StartLoop(std::move(body), "Self", true);
+    } else {
+        creator = runner.StartLoop(std::move(body), "Self", true);
+    }
+    EXPECT_EQ(runs, 1);
+    VoLoopHandle* handle = creator.CreateHandle();
+    EXPECT_EQ(handle->Loop(), nullptr);
+    EXPECT_FALSE(handle->Playing());
+    EXPECT_FALSE(handle->Stopped());
+    handle->Dispose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Starters, SelfReleasingLoopTest, ::testing::Bool());
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/VoArgumentOutOfRangeException.h"
 #include "engine/core/VoRandomGenerator.h"
 
 namespace {
@@ -89,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Spans, VoRandomGeneratorNoDrawTest,
 TEST(VoRandomGeneratorTest, MaxBelowMinThrowsWithoutDrawing) {
     VoRandomGenerator generator(3);
     VoRandomGenerator reference(3);
-    EXPECT_THROW(generator.Range(6, 5), std::out_of_range);
-    EXPECT_THROW(generator.Range(INT_MAX, INT_MIN), std::out_of_range);
+    EXPECT_THROW(generator.Range(6, 5), VoArgumentOutOfRangeException);
+    EXPECT_THROW(generator.Range(INT_MAX, INT_MIN), VoArgumentOutOfRangeException);
     EXPECT_EQ(Draw(generator, 5), Draw(reference, 5));
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,17 +43,31 @@ public:
     std::function<VoYieldInstruction*(int click)> onClick;
     int clicks = 0;
 
+    // A hook of this name throws after tracing itself.
+    std::string throwIn;
+
     VoYieldInstruction* DoStart(const std::string& previous, const std::any& data) override {
         Note("DoStart(" + previous + "," + DataText(data) + ")");
+        Fault("DoStart");
         return onStart ? std::exchange(onStart, nullptr)() : VoYield::ContinueImmediately().Get();
     }
-    void DoInitializeUpdateLoop() override { Note("Init"); }
-    void DoPause(const std::string& next) override { Note("DoPause(" + next + ")"); }
+    void DoInitializeUpdateLoop() override {
+        Note("Init");
+        Fault("DoInitializeUpdateLoop");
+    }
+    void DoPause(const std::string& next) override {
+        Note("DoPause(" + next + ")");
+        Fault("DoPause");
+    }
     VoYieldInstruction* DoResume(const std::string& previous, const std::any& data) override {
         Note("DoResume(" + previous + "," + DataText(data) + ")");
+        Fault("DoResume");
         return VoYield::ContinueImmediately();
     }
-    void DoStop(const std::string& next) override { Note("DoStop(" + next + ")"); }
+    void DoStop(const std::string& next) override {
+        Note("DoStop(" + next + ")");
+        Fault("DoStop");
+    }
     void Dispose() override {
         Note("Dispose");
         VoState::Dispose();
@@ -64,6 +80,9 @@ public:
 
 private:
     void Note(const std::string& what) { _trace.push_back(GetName() + "." + what); }
+    void Fault(const std::string& hook) const {
+        if (throwIn == hook) throw std::runtime_error("fault in " + GetName() + "." + hook);
+    }
     Trace& _trace;
 };
 
@@ -280,6 +299,112 @@ TEST_F(StateMachineTest, SwitchWithoutAStateIsRefused) {
     EXPECT_FALSE(a->Loops().Paused());
     // No switch happened, so no new initialisation either.
     EXPECT_EQ(Frame(), (Trace{"A.Loop"}));
+}
+
+// The switch checks are assertions: a failed one lets the switch go ahead as
+// far as it can.
+TEST_F(StateMachineTest, StartOverPushedStatesReplacesOnlyTheTopState) {
+    auto a = Make("A");
+    machine = std::make_unique<VoStateMachine>("M", a);
+    Frame();
+    auto b = Make("B");
+    a->nextYield = [b] { return VoStateYield::PushState(b).Get(); };
+    Frame();
+    auto c = Make("C");
+    b->nextYield = [c] { return VoStateYield::StartState(c, std::string("d")).Get(); };
+    c.reset();
+    b.reset();
+    EXPECT_EQ(Frame(), (Trace{"B.Loop", "B.DoStop(C)", "B.Dispose", "C.DoStart(B,d)", "B.~", "C.Init", "C.Loop"}));
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_NE(assertions[0].find("Invalid Replace: Stack has states started with Push that must be stopped with Pop."),
+              std::string::npos);
+    EXPECT_EQ(machine->StateCount(), 2);
+    EXPECT_TRUE(a->Loops().Paused());
+    // The state below is still there for a pop to return to.
+    static_cast<RecState*>(machine->ActiveState())->nextYield = [] { return VoStateYield::PopState().Get(); };
+    EXPECT_EQ(Frame(), (Trace{"C.Loop", "C.DoStop(A)", "C.Dispose", "A.DoResume(C,-)", "C.~", "A.Init", "A.Loop"}));
+    EXPECT_EQ(machine->ActiveState(), a.get());
+}
+
+TEST_F(StateMachineTest, PushOntoAnEmptyStackStartsTheStateAfterNull) {
+    auto first = Make("A");
+    machine = std::make_unique<VoStateMachine>("M", first);
+    first.reset();
+    // The push reaches the machine before its first switch, while the stack is empty.
+    VoYieldInstruction::DisposeChain(machine->ProcessYieldInstruction(VoStateYield::PushState(Make("B"))));
+    EXPECT_EQ(trace, (Trace{"A.~"}));
+    EXPECT_EQ(Frame(), (Trace{"B.DoStart(null,-)", "B.Init", "B.Loop"}));
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_NE(assertions[0].find("Invalid Push: Cannot push onto an empty stack."), std::string::npos);
+    EXPECT_EQ(machine->StateCount(), 1);
+    EXPECT_EQ(Frame(), (Trace{"B.Loop"}));
+}
+
+// Starts A, pushes B, pops back to A and starts C, every state throwing from
+// the named hook; returns the trace of all frames.
+class StateHookFaultTest : public StateMachineTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    Trace RunFlow(const std::string& throwIn) {
+        auto make = [&](const std::string& name) {
+            auto state = Make(name);
+            state->throwIn = throwIn;
+            return state;
+        };
+        Trace all;
+        auto append = [&all](const Trace& frame) { all.insert(all.end(), frame.begin(), frame.end()); };
+        auto a = make("A");
+        machine = std::make_unique<VoStateMachine>("M", a);
+        append(Frame());
+        auto b = make("B");
+        a->nextYield = [b] { return VoStateYield::PushState(b).Get(); };
+        b.reset();
+        append(Frame());
+        append(Frame());
+        static_cast<RecState*>(machine->ActiveState())->nextYield = [] { return VoStateYield::PopState().Get(); };
+        append(Frame());
+        append(Frame());
+        auto c = make("C");
+        a->nextYield = [c] { return VoStateYield::StartState(c).Get(); };
+        c.reset();
+        a.reset();
+        append(Frame());
+        append(Frame());
+        machine.reset();
+        trace.clear();
+        return all;
+    }
+};
+
+TEST_P(StateHookFaultTest, AHookThatThrowsIsLoggedAndTheMachineGoesOn) {
+    const std::string hook = GetParam();
+    const Trace sound = RunFlow("");
+    log->Clear();
+    const Trace faulty = RunFlow(hook);
+    // The state that threw counts as having done its hook: the flow is the same.
+    EXPECT_EQ(faulty, sound);
+    EXPECT_TRUE(LogContains("fault in A." + hook) || LogContains("fault in B." + hook)) << hook;
+    EXPECT_NE(std::find(sound.begin(), sound.end(), "C.Loop"), sound.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hooks, StateHookFaultTest,
+                         ::testing::Values("DoStart", "DoInitializeUpdateLoop", "DoPause", "DoResume", "DoStop"));
+
+TEST_F(StateMachineTest, AnInputHandlerThatThrowsIsLoggedAndTheNextEventIsHandled) {
+    auto a = Make("A");
+    auto button = std::make_shared<FakeButton>();
+    a->RegisterButton(button.get());
+    a->onClick = [](int click) -> VoYieldInstruction* {
+        if (click == 1) throw std::runtime_error("click handler fault");
+        return VoYield::ContinueImmediately();
+    };
+    machine = std::make_unique<VoStateMachine>("M", a);
+    Frame();
+    for (int i = 0; i < 3; ++i) button->Click();
+    EXPECT_EQ(Frame(), (Trace{"A.Click1", "A.Click2", "A.Click3", "A.Loop"}));
+    EXPECT_TRUE(LogContains("click handler fault"));
+    EXPECT_EQ(a->QueuedButtonEvents(), 0);
+    button->Click();
+    EXPECT_EQ(Frame(), (Trace{"A.Click4", "A.Loop"}));
 }
 
 TEST_F(StateMachineTest, StatisticsIncludeTheActiveState) {
