@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/config/VoApplicationConfigBinding.h"
+#include "engine/config/VoConfigTypes.h"
 #include "engine/core/VoApplication.h"
 #include "engine/core/VoDebug.h"
 #include "engine/core/VoMinimalMain.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     platform::Application::Configure(settings);
     platform::PackagedContent::SetStreamingAssetsRoot(contentDir);
 
-    (void)VoMinimalMain::RegisteredType();
+    VoRegisterConfigTypes();
     VoApplicationConfigBinding::Install();
     VoApplication::OnRuntimeMethodLoad();
 
