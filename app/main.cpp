@@ -10,10 +10,9 @@
 #include <string>
 
 #include "engine/config/VoApplicationConfigBinding.h"
-#include "engine/config/VoConfigTypes.h"
 #include "engine/core/VoApplication.h"
 #include "engine/core/VoDebug.h"
-#include "engine/core/VoMinimalMain.h"
+#include "game/config/KoGameTypes.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PackagedContent.h"
@@ -54,7 +53,7 @@ int main(int argc, char** argv) {
     platform::Application::Configure(settings);
     platform::PackagedContent::SetStreamingAssetsRoot(contentDir);
 
-    VoRegisterConfigTypes();
+    KoRegisterGameTypes();
     VoApplicationConfigBinding::Install();
     VoApplication::OnRuntimeMethodLoad();
 
