@@ -7,13 +7,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <exception>
+#include <memory>
 #include <string>
+#include <typeindex>
 
 #include "engine/assets/VoArchiveReader.h"
 #include "engine/config/VoApplicationConfigBinding.h"
+#include "engine/config/VoGeneratedValueFactory.h"
 #include "engine/core/VoApplication.h"
 #include "engine/core/VoDebug.h"
-#include "engine/core/VoMinimalMain.h"
+#include "game/config/KoGameTypes.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PackagedContent.h"
@@ -27,6 +31,33 @@ std::string DefaultDataDir() {
     const char* home = std::getenv("HOME");
     if (home != nullptr && *home != '\0') return std::string(home) + "/.local/share/quorv";
     return (std::filesystem::temp_directory_path() / "quorv").string();
+}
+
+// Creates every type of the generated factory table by type, as data would.
+// The program's own link decides what is registered, so this is checked here
+// and not only in a test binary.
+int CheckValueFactory() {
+    auto* factory = dynamic_cast<VoGeneratedValueFactory*>(VoValueFactory::GetFactory());
+    if (factory == nullptr) {
+        VoDebug::LogError("No generated value factory is registered");
+        return 1;
+    }
+    int failures = 0;
+    for (const VoGeneratedFactoryEntry& entry : factory->Entries()) {
+        std::shared_ptr<VoValue> made;
+        try {
+            made = factory->Get(entry.Type);
+        } catch (const std::exception& e) {
+            VoDebug::LogError("Creating {0} failed: {1}", entry.Name, e.what());
+        }
+        if (made == nullptr || std::type_index(typeid(*made)) != entry.Type) {
+            VoDebug::LogError("The factory table cannot create {0} (place {1})", entry.Name, entry.Position);
+            ++failures;
+        }
+    }
+    VoDebug::LogProd("Created {0} of {1} factory table types by type", factory->Entries().size() - failures,
+                     factory->Entries().size());
+    return failures == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -46,6 +77,9 @@ int main(int argc, char** argv) {
     app.add_option("--frames", maxFrames, "Stop after this many frames (0: no limit)")->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", maxSeconds, "Stop after this much game time (0: no limit)")
         ->check(CLI::NonNegativeNumber);
+    bool checkValueFactory = false;
+    // Not for players: the build's check that the program links every table type.
+    app.add_flag("--check-value-factory", checkValueFactory, "Create every factory table type and quit")->group("");
     CLI11_PARSE(app, argc, argv);
 
     platform::ApplicationSettings settings;
@@ -54,7 +88,8 @@ int main(int argc, char** argv) {
     platform::Application::Configure(settings);
     platform::PackagedContent::SetStreamingAssetsRoot(contentDir);
 
-    (void)VoMinimalMain::RegisteredType();
+    KoRegisterGameTypes();
+    if (checkValueFactory) return CheckValueFactory();
     VoApplicationConfigBinding::Install();
     VoArchiveReader::InstallAsArchiveExtractor();
     VoApplication::OnRuntimeMethodLoad();

@@ -1,12 +1,7 @@
 #include "engine/config/VoABTest.h"
 
 #include "engine/config/VoCommand.h"
-#include "engine/config/VoContainerTypes.h"
 #include "engine/core/VoTypeRegistry.h"
-
-[[maybe_unused]] static const bool gContainerTypesLinked = VoContainerTypesRegistered();
-VO_REGISTER_TYPE(VoABVariant, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoABTest, VoClientConfigFile, "Quorvalen.Engine.Config").Constructor<std::string, std::string>();
 
 VoABVariant::VoABVariant(const std::string& guid, const std::string& mapToGuid) {
     VariantGuid->SetDefault(guid, true);

@@ -27,12 +27,10 @@
 #include "platform/engine/AudioMixer.h"
 
 // The message levels a stack-trace setting applies to.
-enum class VoLogType : int32_t { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
-VO_DESCRIBE_ENUM(VoLogType, "Quorvalen.Engine.Config", Error, Assert, Warning, Log, Exception);
+VO_ENUM(VoLogType, "Quorvalen.Engine.Config", Error, Assert, Warning, Log, Exception);
 
 // How much stack a log line carries.
-enum class VoStackTraceLevel : int32_t { None = 0, ScriptOnly = 1, Full = 2 };
-VO_DESCRIBE_ENUM(VoStackTraceLevel, "Quorvalen.Engine.Config", None, ScriptOnly, Full);
+VO_ENUM(VoStackTraceLevel, "Quorvalen.Engine.Config", None, ScriptOnly, Full);
 
 // One stack-trace setting, keyed by the member name of its message level.
 class VoStackTraceLogType : public VoDictionary<VoValue>, public IVoKeyedItem {

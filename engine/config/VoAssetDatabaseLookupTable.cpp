@@ -4,9 +4,6 @@
 #include "engine/core/VoFileUtils.h"
 #include "engine/core/VoTypeRegistry.h"
 
-VO_REGISTER_TYPE(VoAssetDatabaseLookupTable, VoClientConfigFile, "Quorvalen.Engine.Config")
-    .Implements<IVoSingletonClientConfigFile>();
-
 namespace {
 
 std::string NullSafe(const std::optional<std::string>& text) { return text ? *text : std::string("[null]"); }

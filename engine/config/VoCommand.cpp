@@ -6,7 +6,6 @@
 #include "engine/config/VoConfigLayerLoader.h"
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoPlainFileName.h"
-#include "engine/config/values/VoEnumRegistration.h"
 #include "engine/core/VoDebug.h"
 #include "engine/core/VoFileUtils.h"
 #include "engine/core/VoTypeRegistry.h"
@@ -16,28 +15,6 @@
 #include <typeindex>
 #include <utility>
 #include <vector>
-
-VO_REGISTER_ENUM_VALUES(VoMergeRule);
-VO_REGISTER_ENUM_VALUES(VoCommandOperators);
-
-// Commands are records: their nearest registered base is the plain dictionary.
-VO_REGISTER_TYPE(VoCommandSet, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoCommandUnion, VoValue, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoSetMergeRuleCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoCreateConfigFileCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoApplyValueCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoAddFirstCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoAddAddLastCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoInsertAtIndexCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoSwapOrderByIndexCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoSwapOrderByKeyCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoApplyAtIndexCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoRemoveFirstCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoRemoveLastCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoRemoveAtIndexCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoRemoveByKey, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoRemoveAllCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoIfBuildNumberCommand, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
 
 namespace {
 
@@ -79,7 +56,6 @@ const std::vector<CommandType>& CommandTypes() {
     };
     return types;
 }
-
 
 // The first decode failure kept anywhere in a patch: a command whose data
 // did not decode must not be applied with its defaults.

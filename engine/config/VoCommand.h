@@ -17,18 +17,8 @@
 #include <memory>
 #include <string>
 
-VO_DESCRIBE_ENUM(VoMergeRule, "Quorvalen.Engine.Config", Default, Replace, MergeChildren, Max, Min, Custom);
-
-enum class VoCommandOperators : int32_t {
-    Equals = 0,
-    NotEquals = 1,
-    GreaterThan = 2,
-    GreaterThanEquals = 3,
-    LessThan = 4,
-    LessThanEquals = 5,
-};
-VO_DESCRIBE_ENUM(VoCommandOperators, "Quorvalen.Engine.Config", Equals, NotEquals, GreaterThan, GreaterThanEquals,
-                 LessThan, LessThanEquals);
+VO_ENUM(VoCommandOperators, "Quorvalen.Engine.Config", Equals, NotEquals, GreaterThan, GreaterThanEquals, LessThan,
+        LessThanEquals);
 
 // Base of every command. A command that no value carries out for itself
 // reports "Unsupported Command=" for the target it reaches.

@@ -4,10 +4,6 @@
 
 #include "engine/core/VoTypeRegistry.h"
 
-VO_REGISTER_TYPE(VoConfigDownloadUrl, VoReadOnlyString, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoConfigDownloads, VoClientConfigFile, "Quorvalen.Engine.Config")
-    .Constructor<std::string, std::string>();
-
 VoConfigDownloads::VoConfigDownloads() : VoConfigDownloads(SingletonKey, ClientConfigFolderName) {}
 
 VoConfigDownloads::VoConfigDownloads(const std::string& fileNameWithoutExtension, const std::string& relativeFolders)

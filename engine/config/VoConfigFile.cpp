@@ -1,7 +1,6 @@
 #include "engine/config/VoConfigFile.h"
 
 #include "engine/config/VoAssetDatabase.h"
-#include "engine/config/VoContainerTypes.h"
 #include "engine/config/VoValueFactory.h"
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoFileUtils.h"
@@ -56,13 +55,6 @@ std::string TypeNameOf(const VoType* type) { return type != nullptr ? type->Full
 }();
 
 }  // namespace
-
-// Keeps the container registrations linked wherever config files are.
-[[maybe_unused]] static const bool gContainerTypesLinked = VoContainerTypesRegistered();
-VO_REGISTER_TYPE(VoJsonFile, VoDictionary<VoValue>, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoConfigFile, VoJsonFile, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(VoClientConfigFile, VoConfigFile, "Quorvalen.Engine.Config");
-VO_REGISTER_TYPE(IVoSingletonClientConfigFile, void, "Quorvalen.Engine.Config");
 
 VoConfigFile::VoConfigFile(const std::string& key, VoValidityChecks checks, std::string folderName)
     : VoJsonFile(key, checks), _folderName(std::move(folderName)) {}

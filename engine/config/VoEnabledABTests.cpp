@@ -9,9 +9,6 @@
 #include "engine/core/VoDebug.h"
 #include "engine/core/VoTypeRegistry.h"
 
-VO_REGISTER_TYPE(VoEnabledABTests, VoClientConfigFile, "Quorvalen.Engine.Config")
-    .Implements<IVoSingletonClientConfigFile>();
-
 namespace {
 
 std::vector<std::string> VariantsOf(const std::string& guid) {

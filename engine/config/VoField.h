@@ -4,11 +4,22 @@
 //
 //     class KoLevelGoal : public VoDictionary<> {
 //     public:
+//         VO_NESTED_ENUM(Kind, "Quorvalen.Game.Config", Score, Collect, Clear);
+//
 //         VO_FIELD(VoInt, Level, 5, VoValidityChecks::Positive);
 //         VO_FIELD(VoString, Name);
 //         VO_FIELD(VoBool, Claimed, false, VoMergeRule::Max);
+//         VO_FIELD(VoStringBackedEnum<Kind>, GoalKind, Kind::Score, VoEnumType::Sequential);
+//         VO_FIELD(VoList<VoStringBackedEnum<Kind>>, AlsoCounts);
 //         VO_FIELD_AS(VoDictionary<>, KoReward, Reward);
 //     };
+//
+// plus its one line in the module's registration function (VoTypeRegistry.h):
+//
+//     types.Add<KoLevelGoal, VoDictionary<>>(70);
+//
+// and, for the enum, VO_REGISTER_ENUM_VALUES(KoLevelGoal::Kind) at file scope
+// of that same file (VoEnumRegistration.h).
 //
 // The key is the member's name, spelled exactly. The arguments after the
 // name go to the value's constructor (a custom range is a validator there);

@@ -2,10 +2,6 @@
 
 #include "engine/core/VoTypeRegistry.h"
 
-using VoGameScreenConfigAsset = VoClientConfigFileAsset<VoGameScreenConfig>;
-VO_REGISTER_TYPE(VoGameScreenAsset, VoGameScreenConfigAsset, "Quorvalen.Engine.Config")
-    .Constructor<VoValidityChecks>();
-
 VoGameScreenAsset::VoGameScreenAsset(VoValidityChecks checks) : VoClientConfigFileAsset(checks) {}
 
 int VoGameScreenAsset::SceneCount() {

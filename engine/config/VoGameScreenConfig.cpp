@@ -3,8 +3,6 @@
 #include "engine/config/VoAssetDatabase.h"
 #include "engine/core/VoTypeRegistry.h"
 
-VO_REGISTER_TYPE(VoGameScreenConfig, VoClientConfigFile, "Quorvalen.Engine.Config");
-
 VoGameScreenConfig::VoGameScreenConfig(const std::string& key, VoValidityChecks checks, const std::string& folder)
     : VoClientConfigFile(key, checks, folder) {}
 

@@ -4,21 +4,18 @@
 // constructor search. The lookup finds this class by name in the game's
 // module (namespace "Quorvalen.Engine.Config.Generated").
 //
-// The engine's entries are built in. A later layer adds its own through the
-// same registration, once at start-up, before the first creation by type:
+// A class's place in the table is written on its registration line, in its
+// module's registration function (see VoTypeRegistry.h):
 //
-//   void KoRegisterFactoryEntries() {
-//       static const VoGeneratedFactoryEntry entries[] = {
-//           VO_FACTORY_ENTRY(1, KoPuzzleMusicTheme),
-//           VO_FACTORY_ENTRY(4, KoLumoUserData),
-//       };
-//       VoGeneratedValueFactory::RegisterModule(VoModuleNames::Game, entries);
-//   }
+//   VoValueTypeList types(VoModuleNames::Game, "Quorvalen.Game.Config");
+//   types.Add<KoPuzzleMusicTheme, VoDictionary<>>(1);
 //
-// Each entry carries its place in the table's order, so the table reads in
-// the one order whichever layer registered first.
+// Each entry carries its place, so the table reads in the one order whichever
+// module registered first. Register before the first creation by type: the
+// table is built once.
 
 #include "engine/config/VoValueFactory.h"
+#include "engine/core/VoTypeRegistry.h"
 
 #include <memory>
 #include <span>
@@ -70,6 +67,7 @@ VoGeneratedFactoryEntry VoMakeFactoryEntry(int position, std::string_view name) 
     }
 }
 
+// An entry written by hand, for a table that tests register as a module.
 // The type may hold commas (template arguments).
 #define VO_FACTORY_ENTRY(position, ...) ::VoMakeFactoryEntry<__VA_ARGS__>(position, #__VA_ARGS__)
 
@@ -86,17 +84,48 @@ public:
 
     // Adds a module's entries. A module registers once; a second call for the
     // same module is ignored. Entries registered after the factory was built
-    // reach only a factory built later, so register before the first creation
-    // by type. The entries are copied.
+    // reach only a factory built later. The entries are copied.
     static void RegisterModule(std::string_view moduleName, std::span<const VoGeneratedFactoryEntry> entries);
+    // Adds one entry of a module's registration list.
+    static void AddEntry(std::string_view moduleName, VoGeneratedFactoryEntry entry);
 
     // The engine's own entries, in table order.
-    static std::span<const VoGeneratedFactoryEntry> EngineEntries();
-
-    // Referenced by the factory lookup, so that a static library never drops
-    // this class's registration.
-    static bool IsRegistered() noexcept;
+    static std::vector<VoGeneratedFactoryEntry> EngineEntries();
 
 private:
     std::vector<VoGeneratedFactoryEntry> _entries;
+};
+
+// A module's registration list for value classes: VoTypeList, plus the
+// class's place in the generated factory table.
+class VoValueTypeList : public VoTypeList {
+public:
+    using VoTypeList::Add;
+    using VoTypeList::VoTypeList;
+
+    template <class T, class Base>
+    VoTypeBuilder<T> Add(int factoryPosition) {
+        VoTypeBuilder<T> builder = VoTypeList::Add<T, Base>();
+        VoGeneratedValueFactory::AddEntry(Module(), VoMakeFactoryEntry<T>(factoryPosition, FactoryName<T>()));
+        return builder;
+    }
+
+    // A place in the table alone, for a leaf that nothing reflects on (no
+    // base chain, members or lookup by name): the scalars, the JSON leaves
+    // and the asset references.
+    template <class T>
+    void AddToTable(int factoryPosition) {
+        VoGeneratedValueFactory::AddEntry(Module(), VoMakeFactoryEntry<T>(factoryPosition, FactoryName<T>()));
+    }
+
+private:
+    // The table writes the plain containers without their default argument
+    // ("VoDictionary").
+    template <class T>
+    static std::string FactoryName() {
+        std::string name = vo_detail::RegisteredSpelling(typeid(T));
+        constexpr std::string_view plain = "<VoValue>";
+        if (name.ends_with(plain) && name.find('<') == name.size() - plain.size()) name.resize(name.size() - plain.size());
+        return name;
+    }
 };

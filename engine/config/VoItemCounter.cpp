@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <atomic>
 
-VO_REGISTER_TYPE(VoItemCounter, VoDictionary<VoValue>, "Quorvalen.Engine.Config").Constructor<VoValidityChecks>();
-
 namespace {
 
 std::atomic<bool> gReapplyLastAppliedOffset{false};

@@ -118,7 +118,13 @@ void VoListBase::InsertChild(int index, std::shared_ptr<VoValue> child, VoValueS
 void VoListBase::InsertDefaultValue(int index, VoValueSource source, const boost::json::value* childData) {
     std::shared_ptr<VoValue> item = CreateItem(index, childData, source);
     VoValue* inserted = item.get();
+    // A decoder that refused its node on purpose (a name-backed enum given a
+    // name that is no member) leaves the item undefined; inserting must not
+    // turn that into a defined default that validates and is written back.
+    const bool refused = VoListIsNode(childData) && inserted->IsUndefined() &&
+                         inserted->DecodeException() == nullptr;
     InsertChild(index, std::move(item), source);
+    if (refused) inserted->SetSource(VoValueSource::Undefined);
     if (!VoListIsNode(childData)) inserted->MarkAsUnsaved();
 }
 

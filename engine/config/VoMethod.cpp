@@ -94,12 +94,12 @@ std::string VoMethod::GetSignatureString(bool shortNames) const {
 }
 
 std::string VoMethod::GetModifiersString() const {
-    const bool isPublic = VoHasFlag(_bindingFlags, VoBindingFlags::Public);
-    const bool nonPublic = VoHasFlag(_bindingFlags, VoBindingFlags::NonPublic);
+    const bool isPublic = HasAll(_bindingFlags, VoBindingFlags::Public);
+    const bool nonPublic = HasAll(_bindingFlags, VoBindingFlags::NonPublic);
     std::string text;
     if (isPublic && !nonPublic) text = "public";
     if (nonPublic && !isPublic) text = "non-public";
-    if (VoHasFlag(_bindingFlags, VoBindingFlags::Static)) text += text.empty() ? "static" : " static";
+    if (HasAll(_bindingFlags, VoBindingFlags::Static)) text += text.empty() ? "static" : " static";
     return text;
 }
 

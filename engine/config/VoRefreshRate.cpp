@@ -1,12 +1,8 @@
 #include "engine/config/VoRefreshRate.h"
 
-#include "engine/config/values/VoEnumRegistration.h"
 #include "engine/core/VoDebug.h"
 #include "engine/core/VoTypeRegistry.h"
 #include "platform/engine/FramePacing.h"
-
-VO_REGISTER_ENUM_VALUES(VoRefreshRateFps);
-VO_REGISTER_TYPE(VoRefreshRate, VoClientConfigFile, "Quorvalen.Engine.Config").Constructor<std::string, std::string>();
 
 namespace {
 

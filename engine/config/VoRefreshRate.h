@@ -12,23 +12,10 @@
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "engine/core/VoEnumDescription.h"
 
-// VoRefreshRate::Fps; declared outside the class so that its description
-// exists before the class's field uses it.
-enum class VoRefreshRateFps : int32_t {
-    PlatformDefault = -1,
-    Unlimited = 0,
-    Fifteen = 15,
-    Twenty = 20,
-    Thirty = 30,
-    Sixty = 60,
-};
-
-VO_DESCRIBE_ENUM(VoRefreshRateFps, "Quorvalen.Engine.Config", PlatformDefault, Unlimited, Fifteen, Twenty, Thirty,
-                 Sixty);
-
 class VoRefreshRate : public VoClientConfigFile {
 public:
-    using Fps = VoRefreshRateFps;
+    VO_NESTED_ENUM(Fps, "Quorvalen.Engine.Config", PlatformDefault = -1, Unlimited = 0, Fifteen = 15, Twenty = 20,
+                   Thirty = 30, Sixty = 60);
 
     static constexpr const char* DefaultFileName = "RefreshRate";
 
@@ -49,3 +36,5 @@ public:
     static void SetMaxFps(Fps fps, bool vsync, bool strict);
     static void SetMaxFps(int32_t fps, bool strict);
 };
+
+using VoRefreshRateFps = VoRefreshRate::Fps;

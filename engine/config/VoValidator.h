@@ -61,12 +61,7 @@ private:
 
 // ---------------------------------------------------------------------------
 
-enum class VoEnumType : int32_t {
-    Unknown = 0,
-    NonSequential = 1,
-    Sequential = 2,
-    Flags = 3,
-};
+VO_ENUM(VoEnumType, "Quorvalen.Engine.Config", Unknown, NonSequential, Sequential, Flags);
 
 // The legal values of a described enum by kind. The description is the
 // enum's one table (static storage), so the validator keeps a pointer to it.

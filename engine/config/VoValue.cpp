@@ -20,32 +20,6 @@ constexpr VoValueSource kLayerBits = VoValueSource::Undefined | VoValueSource::C
 
 std::atomic<VoValue::CommandFactory> gCommandFactory{nullptr};
 
-struct FlagName {
-    uint32_t bit;
-    const char* name;
-};
-
-template <size_t N>
-std::string FlagText(uint32_t value, const FlagName (&names)[N], const char* zeroName) {
-    if (value == 0) return zeroName;
-    uint32_t known = 0;
-    for (const FlagName& flag : names) known |= flag.bit;
-    if ((value & ~known) != 0) return std::to_string(value);
-    std::string text;
-    for (const FlagName& flag : names) {
-        if ((value & flag.bit) == 0) continue;
-        if (!text.empty()) text += ", ";
-        text += flag.name;
-    }
-    return text;
-}
-
-template <size_t N>
-std::string EnumText(int32_t value, const char* const (&names)[N]) {
-    if (value >= 0 && static_cast<size_t>(value) < N) return names[value];
-    return std::to_string(value);
-}
-
 VoDecodeError ErrorFrom(const std::exception& e) {
     return VoDecodeError{platform::TypeNameOf(typeid(e)), e.what()};
 }
@@ -58,40 +32,6 @@ std::shared_ptr<boost::json::value> VoValueJsonParse(const std::string& text) { 
 
 // ---------------------------------------------------------------------------
 // Enumeration texts
-
-std::string ToString(VoValueSource source) {
-    static constexpr FlagName names[] = {
-        {2, "Undefined"},      {4, "CodeDefault"},     {8, "AppBundle"},
-        {16, "Downloaded"},    {32, "LocalTest"},      {64, "UnsavedChanges"},
-        {128, "SyncExplicitlyDisabled"}, {256, "RequiresUpload"}, {512, "ForceUploadAll"},
-    };
-    return FlagText(static_cast<uint32_t>(source), names, "Any");
-}
-
-std::string ToString(VoValidityChecks checks) {
-    static constexpr FlagName names[] = {
-        {2, "Optional"}, {4, "NotEmpty"}, {8, "Positive"}, {16, "Negative"}, {32, "CustomRange"}, {64, "NotNullChild"},
-    };
-    return FlagText(static_cast<uint32_t>(checks), names, "Default");
-}
-
-std::string ToString(VoMergeRule rule) {
-    static constexpr const char* names[] = {"Default", "Replace", "MergeChildren", "Max", "Min", "Custom"};
-    return EnumText(static_cast<int32_t>(rule), names);
-}
-
-std::string ToString(VoValidStatus status) {
-    static constexpr const char* names[] = {"Valid",      "Undefined",    "UnexpectedValueInSet", "LessThanMinimum",
-                                            "GreaterThanMaximum", "Empty", "InvalidChild",        "NullChild",
-                                            "UnexpectedValue",    "DecodeError", "CustomError"};
-    return EnumText(static_cast<int32_t>(status), names);
-}
-
-std::string ToString(VoValueNativeType type) {
-    static constexpr const char* names[] = {"Int",         "Float",    "Double",     "Bool", "String",    "UtcDateTime",
-                                            "TimeSpan",    "Enum",     "Dictionary", "List", "Union"};
-    return EnumText(static_cast<int32_t>(type), names);
-}
 
 const char* ToString(VoJsonNodeType type) {
     switch (type) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/VoArgumentOutOfRangeException.h"
+#include "engine/core/VoEnumDescription.h"
 
 namespace boost::json {
 class value;
@@ -37,108 +38,22 @@ struct VoValueConstructor;
 // ---------------------------------------------------------------------------
 // Enumerations of the value model
 
-enum class VoValueSource : int32_t {
-    Any = 0,
-    Undefined = 2,
-    CodeDefault = 4,
-    AppBundle = 8,
-    Downloaded = 16,
-    LocalTest = 32,
-    UnsavedChanges = 64,
-    SyncExplicitlyDisabled = 128,
-    RequiresUpload = 256,
-    ForceUploadAll = 512,
-};
+VO_FLAGS_ENUM(VoValueSource, "Quorvalen.Engine.Config", Any = 0, Undefined = 2, CodeDefault = 4, AppBundle = 8,
+              Downloaded = 16, LocalTest = 32, UnsavedChanges = 64, SyncExplicitlyDisabled = 128,
+              RequiresUpload = 256, ForceUploadAll = 512);
 
-constexpr VoValueSource operator|(VoValueSource a, VoValueSource b) noexcept {
-    return static_cast<VoValueSource>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
-}
-constexpr VoValueSource operator&(VoValueSource a, VoValueSource b) noexcept {
-    return static_cast<VoValueSource>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
-}
-constexpr VoValueSource operator~(VoValueSource a) noexcept {
-    return static_cast<VoValueSource>(~static_cast<uint32_t>(a));
-}
-constexpr VoValueSource& operator|=(VoValueSource& a, VoValueSource b) noexcept { return a = a | b; }
-constexpr VoValueSource& operator&=(VoValueSource& a, VoValueSource b) noexcept { return a = a & b; }
-// True when any bit of `bits` is set in `value`.
-constexpr bool HasAny(VoValueSource value, VoValueSource bits) noexcept {
-    return (static_cast<uint32_t>(value) & static_cast<uint32_t>(bits)) != 0;
-}
-// True when every bit of `bits` is set in `value`.
-constexpr bool HasAll(VoValueSource value, VoValueSource bits) noexcept {
-    return (static_cast<uint32_t>(value) & static_cast<uint32_t>(bits)) == static_cast<uint32_t>(bits);
-}
-// Flag text for messages: member names from the lowest bit up, joined by
-// ", "; "Any" for 0; the plain number when a bit no member names is set.
-std::string ToString(VoValueSource source);
+VO_ENUM(VoMergeRule, "Quorvalen.Engine.Config", Default, Replace, MergeChildren, Max, Min, Custom);
 
-enum class VoMergeRule : int32_t {
-    Default = 0,
-    Replace = 1,
-    MergeChildren = 2,
-    Max = 3,
-    Min = 4,
-    Custom = 5,
-};
-std::string ToString(VoMergeRule rule);  // member name, or the number
+VO_FLAGS_ENUM(VoValidityChecks, "Quorvalen.Engine.Config", Default = 0, Optional = 2, NotEmpty = 4, Positive = 8,
+              Negative = 16, CustomRange = 32, NotNullChild = 64);
 
-enum class VoValidityChecks : int32_t {
-    Default = 0,
-    Optional = 2,
-    NotEmpty = 4,
-    Positive = 8,
-    Negative = 16,
-    CustomRange = 32,
-    NotNullChild = 64,
-};
-constexpr VoValidityChecks operator|(VoValidityChecks a, VoValidityChecks b) noexcept {
-    return static_cast<VoValidityChecks>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
-}
-constexpr VoValidityChecks operator&(VoValidityChecks a, VoValidityChecks b) noexcept {
-    return static_cast<VoValidityChecks>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
-}
-constexpr bool HasAny(VoValidityChecks value, VoValidityChecks bits) noexcept {
-    return (static_cast<uint32_t>(value) & static_cast<uint32_t>(bits)) != 0;
-}
-std::string ToString(VoValidityChecks checks);
+VO_ENUM(VoValidationMode, "Quorvalen.Engine.Config", Silent, Fix, LogErrors, ThrowErrors);
 
-enum class VoValidationMode : int32_t {
-    Silent = 0,
-    Fix = 1,
-    LogErrors = 2,
-    ThrowErrors = 3,
-};
+VO_ENUM(VoValidStatus, "Quorvalen.Engine.Config", Valid, Undefined, UnexpectedValueInSet, LessThanMinimum,
+        GreaterThanMaximum, Empty, InvalidChild, NullChild, UnexpectedValue, DecodeError, CustomError);
 
-enum class VoValidStatus : int32_t {
-    Valid = 0,
-    Undefined = 1,
-    UnexpectedValueInSet = 2,
-    LessThanMinimum = 3,
-    GreaterThanMaximum = 4,
-    Empty = 5,
-    InvalidChild = 6,
-    NullChild = 7,
-    UnexpectedValue = 8,
-    DecodeError = 9,
-    CustomError = 10,
-};
-std::string ToString(VoValidStatus status);  // member name, or the number
-
-enum class VoValueNativeType : int32_t {
-    Int = 0,
-    Float = 1,
-    Double = 2,
-    Bool = 3,
-    String = 4,
-    UtcDateTime = 5,
-    TimeSpan = 6,
-    Enum = 7,
-    Dictionary = 8,
-    List = 9,
-    Union = 10,
-};
-std::string ToString(VoValueNativeType type);
+VO_ENUM(VoValueNativeType, "Quorvalen.Engine.Config", Int, Float, Double, Bool, String, UtcDateTime, TimeSpan, Enum,
+        Dictionary, List, Union);
 
 // Number conversions that never hit undefined behaviour: a double cut
 // toward zero saturates at the 32-bit bounds (NaN gives 0); a double too

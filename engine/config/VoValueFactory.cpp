@@ -1,5 +1,6 @@
 #include "engine/config/VoValueFactory.h"
 
+#include "engine/config/VoConfigTypes.h"
 #include "engine/config/VoGeneratedValueFactory.h"
 #include "engine/core/VoReflectionUtils.h"
 
@@ -9,13 +10,6 @@
 #include <shared_mutex>
 #include <stdexcept>
 #include <string>
-
-// The root of the value classes. It lives here because creation by type is
-// what needs it (to reach a created object as a VoValue), and this file is
-// linked into every program that creates values by type.
-VO_REGISTER_TYPE(VoValue, void, "Quorvalen.Engine.Config");
-// The generated subclass is reached as this.
-VO_REGISTER_TYPE(VoValueFactory, void, "Quorvalen.Engine.Config");
 
 namespace {
 
@@ -41,9 +35,9 @@ ConstructorCache& Constructors() {
 }
 
 std::shared_ptr<VoValueFactory> LookUpGeneratedFactory() {
-    // Refers to the generated class so that every program that looks it up
-    // links it: a static library drops object files nothing refers to.
-    [[maybe_unused]] const bool linked = VoGeneratedValueFactory::IsRegistered();
+    // The table is built once, so the engine's own entries must be in it
+    // however the program started.
+    VoRegisterConfigTypes();
     const VoType* type = VoReflectionUtils::TryFindType(VoValueFactory::GeneratedClassName,
                                                         VoValueFactory::GeneratedClassNamespace,
                                                         VoModuleNames::Game);

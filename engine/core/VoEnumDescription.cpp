@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "engine/core/VoTypeRegistry.h"
+#include "platform/engine/EngineObject.h"
 
 VoEnumDescription::VoEnumDescription(std::string_view ns, std::string_view spelledName, std::type_index typeId,
                                      VoEnumUnderlyingType underlying, bool isFlags,
@@ -104,3 +105,5 @@ std::string VoEnumDescription::ToText(std::int64_t value) const {
 const VoEnumDescription* VoFindEnumDescription(std::string_view qualifiedName) {
     return VoTypeRegistry::Instance().FindEnum(qualifiedName);
 }
+
+std::string vo_detail::EnumTypeSpelling(const std::type_info& type) { return platform::TypeNameOf(type); }

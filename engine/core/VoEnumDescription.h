@@ -1,21 +1,34 @@
 #pragma once
 // The one description of an enum: qualified name, members in declaration
 // order, underlying type, flags or not, sequential or not. Enum values,
-// enum validators and the rules model read it instead of keeping their own
-// member lists.
+// enum validators, message texts and the rules model read it instead of
+// keeping their own member lists.
 //
-// Declared in one line after the enum, at global scope:
+// An enum of ours is declared and described by one line, at namespace scope
+// or (with the NESTED form) inside the class that owns it:
 //
-//   enum class VoMergeRule : std::int32_t { Default, Replace, MergeChildren, Max, Min, Custom };
-//   VO_DESCRIBE_ENUM(VoMergeRule, "Quorvalen.Engine.Config",
-//                    Default, Replace, MergeChildren, Max, Min, Custom);
+//   VO_ENUM(VoMergeRule, "Quorvalen.Engine.Config", Default, Replace, MergeChildren, Max, Min, Custom);
+//   VO_ENUM(VoRefreshRateFps, "Quorvalen.Engine.Config", PlatformDefault = -1, Unlimited = 0, Sixty = 60);
+//   VO_FLAGS_ENUM(VoAssetBundleHints, "Quorvalen.Engine.Assets", None = 0, KeepMounted = 1, Preload = 2);
 //
-//   VO_DESCRIBE_FLAGS_ENUM(VoAssetBundleHints, "Quorvalen.Engine.Assets", None, A, B, C, D);
+//   class KoGemPiece : public VoDictionary<> {
+//   public:
+//       VO_NESTED_ENUM(Tag, "Quorvalen.Game.Puzzle", Red, Blue, Wild = 40);
+//   };
 //
-// The members are listed by name; their values come from the enum itself.
-// A nested enum is written with its class: VO_DESCRIBE_ENUM(KoGemPiece::Tag,
-// "Quorvalen.Game", ...), and its qualified name joins namespace, classes and
-// enum with dots ("Quorvalen.Game.KoGemPiece.Tag").
+// The line declares `enum class Name : std::int32_t` with exactly those
+// members (values are literals), so no second member list exists to forget
+// one in. A flags enum gets |, &, ~, |=, &= and the one HasAny/HasAll below.
+// The qualified name joins the namespace, any owning classes and the enum
+// with dots ("Quorvalen.Game.Puzzle.KoGemPiece.Tag").
+//
+// An enum declared outside our code (a platform enum) is described after
+// the fact, listing its members by name:
+//
+//   VO_DESCRIBE_ENUM(platform::LogType, "Quorvalen.Engine", Error, Assert, Warning, Log, Exception);
+//
+// Using an enum as a config value also needs its value types registered:
+// see VoTypeRegistry.h.
 
 #include <concepts>
 #include <cstddef>
@@ -26,6 +39,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 struct VoEnumMember {
@@ -124,14 +138,30 @@ private:
 template <class E>
 struct VoEnumTraits {};
 
+namespace vo_detail {
 template <class E>
-concept VoDescribedEnum = std::is_enum_v<E> && requires {
+concept DescribedByTraits = requires {
     { VoEnumTraits<E>::Description() } -> std::same_as<const VoEnumDescription&>;
 };
+// VO_ENUM and VO_NESTED_ENUM define VoDescribeEnum(E) beside the enum, where
+// argument-dependent lookup finds it (for a nested enum, as a friend of the
+// owning class).
+template <class E>
+concept DescribedInPlace = requires(E value) {
+    { VoDescribeEnum(value) } -> std::same_as<const VoEnumDescription&>;
+};
+}  // namespace vo_detail
+
+template <class E>
+concept VoDescribedEnum = std::is_enum_v<E> && (vo_detail::DescribedByTraits<E> || vo_detail::DescribedInPlace<E>);
 
 template <VoDescribedEnum E>
 const VoEnumDescription& VoEnumDescriptionOf() {
-    return VoEnumTraits<E>::Description();
+    if constexpr (vo_detail::DescribedByTraits<E>) {
+        return VoEnumTraits<E>::Description();
+    } else {
+        return VoDescribeEnum(E{});
+    }
 }
 
 template <VoDescribedEnum E>
@@ -144,12 +174,83 @@ std::string VoEnumToText(E value) {
     return VoEnumDescriptionOf<E>().ToText(static_cast<std::int64_t>(value));
 }
 
+// The text form that log lines, assertion messages and value texts use for a
+// described enum: the member's name (see VoEnumDescription::ToText).
+template <VoDescribedEnum E>
+std::string ToString(E value) {
+    return VoEnumToText(value);
+}
+
 template <VoDescribedEnum E>
 std::optional<E> VoEnumParse(std::string_view name) {
     const VoEnumMember* member = VoEnumDescriptionOf<E>().FindByName(name);
     if (member == nullptr) return std::nullopt;
     return static_cast<E>(member->Value);
 }
+
+// Bit-set operators of the enums declared with VO_FLAGS_ENUM or
+// VO_NESTED_FLAGS_ENUM.
+template <class E>
+concept VoFlagsEnum = std::is_enum_v<E> && requires(E value) {
+    requires VoEnumIsFlags(E{});
+};
+
+template <VoFlagsEnum E>
+constexpr E operator|(E a, E b) noexcept {
+    return static_cast<E>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+}
+template <VoFlagsEnum E>
+constexpr E operator&(E a, E b) noexcept {
+    return static_cast<E>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
+}
+template <VoFlagsEnum E>
+constexpr E operator~(E a) noexcept {
+    return static_cast<E>(~static_cast<std::uint32_t>(a));
+}
+template <VoFlagsEnum E>
+constexpr E& operator|=(E& a, E b) noexcept {
+    return a = a | b;
+}
+template <VoFlagsEnum E>
+constexpr E& operator&=(E& a, E b) noexcept {
+    return a = a & b;
+}
+// True when any bit of `bits` is set in `value`.
+template <VoFlagsEnum E>
+constexpr bool HasAny(E value, E bits) noexcept {
+    return (static_cast<std::uint32_t>(value) & static_cast<std::uint32_t>(bits)) != 0;
+}
+// True when every bit of `bits` is set in `value` (always for no bits).
+template <VoFlagsEnum E>
+constexpr bool HasAll(E value, E bits) noexcept {
+    return (static_cast<std::uint32_t>(value) & static_cast<std::uint32_t>(bits)) == static_cast<std::uint32_t>(bits);
+}
+
+namespace vo_detail {
+
+// "PlatformDefault = -1" -> "PlatformDefault".
+constexpr std::string_view EnumMemberName(std::string_view spelled) {
+    std::size_t end = 0;
+    while (end < spelled.size() && spelled[end] != ' ' && spelled[end] != '=' && spelled[end] != '\t') ++end;
+    return spelled.substr(0, end);
+}
+
+// Reads a member's value out of "E::Name" and "E::Name = 5" alike: the
+// assignment of the initialiser is swallowed.
+template <class E>
+struct EnumValueReader {
+    E value;
+    constexpr EnumValueReader(E member) noexcept : value(member) {}
+    template <class Any>
+    constexpr const EnumValueReader& operator=(const Any&) const noexcept {
+        return *this;
+    }
+};
+
+// The compiler's spelling of a type ("KoGemPiece::Tag").
+std::string EnumTypeSpelling(const std::type_info& type);
+
+}  // namespace vo_detail
 
 // Looks a description up by qualified name; null when none is declared.
 const VoEnumDescription* VoFindEnumDescription(std::string_view qualifiedName);
@@ -183,3 +284,29 @@ const VoEnumDescription* VoFindEnumDescription(std::string_view qualifiedName);
 
 #define VO_DESCRIBE_ENUM(E, ns, ...) VO_DESCRIBE_ENUM_IMPL_(E, ns, false, __VA_ARGS__)
 #define VO_DESCRIBE_FLAGS_ENUM(E, ns, ...) VO_DESCRIBE_ENUM_IMPL_(E, ns, true, __VA_ARGS__)
+
+#define VO_ENUM_DECLARED_MEMBER_(E, member)                                     \
+    ::VoEnumMember{::vo_detail::EnumMemberName(#member),                        \
+                   static_cast<std::int64_t>(((::vo_detail::EnumValueReader<E>)E::member).value)},
+
+#define VO_ENUM_DECLARE_(E, ns, isFlags, specifier, spelling, ...)                                          \
+    enum class E : std::int32_t { __VA_ARGS__ };                                                             \
+    specifier const ::VoEnumDescription& VoDescribeEnum(E) {                                                 \
+        static constexpr ::VoEnumMember kMembers[] = {VO_ENUM_FOR_EACH_(VO_ENUM_DECLARED_MEMBER_, E, __VA_ARGS__)}; \
+        static const ::VoEnumDescription description = ::VoEnumDescription::Make<E>(ns, spelling, isFlags, kMembers); \
+        return description;                                                                                  \
+    }                                                                                                        \
+    specifier constexpr bool VoEnumIsFlags(E) { return isFlags; }
+
+#define VO_ENUM_AT_NAMESPACE_(E, ns, isFlags, ...)                \
+    VO_ENUM_DECLARE_(E, ns, isFlags, inline, #E, __VA_ARGS__)     \
+    inline const bool E##_voEnumRegistered = ::VoEnumDescription::Register(VoDescribeEnum(E{}))
+
+#define VO_ENUM_IN_CLASS_(E, ns, isFlags, ...)                                                          \
+    VO_ENUM_DECLARE_(E, ns, isFlags, friend, ::vo_detail::EnumTypeSpelling(typeid(E)), __VA_ARGS__) \
+    static inline const bool E##_voEnumRegistered = ::VoEnumDescription::Register(VoDescribeEnum(E{}))
+
+#define VO_ENUM(E, ns, ...) VO_ENUM_AT_NAMESPACE_(E, ns, false, __VA_ARGS__)
+#define VO_FLAGS_ENUM(E, ns, ...) VO_ENUM_AT_NAMESPACE_(E, ns, true, __VA_ARGS__)
+#define VO_NESTED_ENUM(E, ns, ...) VO_ENUM_IN_CLASS_(E, ns, false, __VA_ARGS__)
+#define VO_NESTED_FLAGS_ENUM(E, ns, ...) VO_ENUM_IN_CLASS_(E, ns, true, __VA_ARGS__)

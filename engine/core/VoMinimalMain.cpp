@@ -5,8 +5,6 @@
 #include "engine/core/VoYield.h"
 #include "platform/engine/FrameDriver.h"
 
-VO_REGISTER_TYPE_IN(::VoModuleNames::Game, VoMinimalMain, void, "").Implements<IVoMain>();
-
 VoMinimalMainState::VoMinimalMainState() : VoState("VoMinimalMainState") {}
 
 VoYieldInstruction* VoMinimalMainState::DoStart(const std::string& previousStateName,

@@ -8,8 +8,8 @@
 namespace {
 
 bool PassesFilter(bool isStatic, bool isPublic, VoBindingFlags filter) noexcept {
-    bool kind = isStatic ? VoHasFlag(filter, VoBindingFlags::Static) : VoHasFlag(filter, VoBindingFlags::Instance);
-    bool access = isPublic ? VoHasFlag(filter, VoBindingFlags::Public) : VoHasFlag(filter, VoBindingFlags::NonPublic);
+    bool kind = isStatic ? HasAll(filter, VoBindingFlags::Static) : HasAll(filter, VoBindingFlags::Instance);
+    bool access = isPublic ? HasAll(filter, VoBindingFlags::Public) : HasAll(filter, VoBindingFlags::NonPublic);
     return kind && access;
 }
 

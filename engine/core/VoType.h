@@ -34,25 +34,7 @@ class VoModule;
 
 // Which members a lookup considers. Values are those that member filters are
 // stored with in data (instance 4, static 8, public 16, non-public 32).
-enum class VoBindingFlags : std::int32_t {
-    Default = 0,
-    Instance = 4,
-    Static = 8,
-    Public = 16,
-    NonPublic = 32,
-};
-
-constexpr VoBindingFlags operator|(VoBindingFlags a, VoBindingFlags b) noexcept {
-    return static_cast<VoBindingFlags>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
-}
-constexpr VoBindingFlags operator&(VoBindingFlags a, VoBindingFlags b) noexcept {
-    return static_cast<VoBindingFlags>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
-}
-constexpr bool VoHasFlag(VoBindingFlags flags, VoBindingFlags flag) noexcept {
-    return (flags & flag) == flag && flag != VoBindingFlags::Default;
-}
-
-VO_DESCRIBE_FLAGS_ENUM(VoBindingFlags, "Quorvalen.Engine", Default, Instance, Static, Public, NonPublic);
+VO_FLAGS_ENUM(VoBindingFlags, "Quorvalen.Engine", Default = 0, Instance = 4, Static = 8, Public = 16, NonPublic = 32);
 
 // Flag names joined by ", " in ascending value order ("Static, Public");
 // "Default" for none.

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/VoEnumDescription.h"
+#include "platform/engine/EngineObject.h"
 
 namespace {
 
@@ -204,4 +205,19 @@ void VoTypeRegistry::RegisterEnum(const VoEnumDescription& description) {
     std::unique_lock lock(_tables->mutex);
     _tables->enumsById.emplace(description.TypeId(), &description);
     _tables->enumsByName.emplace(description.QualifiedName(), &description);
+}
+
+std::string vo_detail::RegisteredSpelling(const std::type_info& type) {
+    std::string spelled = platform::TypeNameOf(type);
+    static constexpr std::string_view kPlatform = "platform::";
+    for (std::size_t at = spelled.find(kPlatform); at != std::string::npos; at = spelled.find(kPlatform, at)) {
+        // Only a whole qualifier, not the tail of a longer name.
+        const bool starts = at == 0 || !(std::isalnum(static_cast<unsigned char>(spelled[at - 1])) || spelled[at - 1] == '_');
+        if (starts) {
+            spelled.erase(at, kPlatform.size());
+        } else {
+            at += kPlatform.size();
+        }
+    }
+    return spelled;
 }

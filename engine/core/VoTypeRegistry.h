@@ -1,27 +1,39 @@
 #pragma once
 // The one process-wide registry of classes, modules and enum descriptions.
 //
-// A class joins it with one line at namespace scope in its .cpp:
+// Each module lists its classes in one registration function, called once at
+// start-up (the game's calls the engine's first). Nothing here runs as a
+// static initialiser, so no class can be lost when a static library drops an
+// object file nobody refers to:
 //
-//   VO_REGISTER_TYPE(VoInt, VoValueType<int>, "Quorvalen.Engine.Config");
-//   VO_REGISTER_GAME_TYPE(KoMain, void, "Quorvalen.Game").Implements<IVoMain>();
-//   VO_REGISTER_TYPE(KoThing, VoDictionary, "Quorvalen.Game.Config")
-//       .Constructor<VoValidityChecks>()
-//       .Annotate(DocumentationAttribute{"..."})
-//       .Field("Name", TooltipAttribute{"..."})
-//       .Method("Fill", &KoThing::Fill);
+//   // game/config/KoGameConfigTypes.cpp
+//   void KoRegisterGameConfigTypes() {
+//       VoRegisterConfigTypes();
+//       VoValueTypeList types(VoModuleNames::Game, "Quorvalen.Game.Config");
+//       types.Add<KoConsumable, VoDictionary<>>(7);            // 7: its place in the factory table
+//       types.Add<KoConfigLevel, VoClientConfigFile>(58).Constructor<std::string, std::string>();
+//       types.Add<KoLevelHelper, VoDictionary<>>();            // not in the table
+//   }
 //
 // The base is the class's one registered base (void for none); the line adds
 // a parameterless creator when the class has an accessible default
-// constructor. A class template is registered once with
-// VO_REGISTER_GENERIC_TYPE(VoList, VoListBase, "..."), and each instantiation
-// that data can name with VO_REGISTER_TYPE(VoList<KoX>, ...): the
-// instantiation finds its template by itself.
+// constructor, and .Constructor<A...>(), .Implements<I>(), .Annotate(...),
+// .Field(...) and .Method(...) add the rest. The name is the class as the
+// compiler spells it, without the platform:: qualifier ("KoPlayerData::KoEventState"
+// is registered as "KoPlayerData.KoEventState"). VoValueTypeList (engine/config/
+// VoGeneratedValueFactory.h) takes the factory table place; VoTypeList is the
+// same without it, for classes that are no config values.
 //
-// Lines run during static initialisation, before any thread starts; the
-// registry itself is a function-local static, so the order of the lines
-// across files does not matter, and the tables are locked for later readers.
-// A type argument list with a comma needs an alias first (macro arguments).
+// A class template is registered once with types.AddGeneric<VoTemplateTag<VoList>,
+// VoListBase>("VoList"), and each instantiation that data can name like any
+// class: the instantiation finds its template by itself.
+//
+// Test binaries register their own local classes with the static-initialiser
+// form, VO_REGISTER_TYPE(Class, Base, "Namespace"), which is safe there
+// because a test's own object files are always linked.
+//
+// The registry is a function-local static and its tables are locked, so
+// registrations may come in any order and readers may run on any thread.
 
 #include <memory>
 #include <string>
@@ -375,6 +387,41 @@ VoTypeBuilder<Tag> VoRegisterGenericType(std::string_view moduleName, std::strin
     registration.GenericDefinitionId = typeid(Tag);
     return VoTypeBuilder<Tag>(VoTypeRegistry::Instance().Register(std::move(registration)));
 }
+
+// The code spelling of a type as registration lines name it: the compiler's
+// spelling with the platform layer's C++ namespace dropped.
+namespace vo_detail {
+std::string RegisteredSpelling(const std::type_info& type);
+}  // namespace vo_detail
+
+// One module's registration list: the module and namespace are written once,
+// then one line per class.
+class VoTypeList {
+public:
+    VoTypeList(std::string_view moduleName, std::string_view ns) : _module(moduleName), _namespace(ns) {}
+
+    template <class T, class Base>
+    VoTypeBuilder<T> Add() {
+        const std::string spelled = vo_detail::RegisteredSpelling(typeid(T));
+        return VoRegisterType<T, Base>(_module, _namespace, spelled);
+    }
+
+    // A class template, named "Template<>".
+    template <class Tag, class Base>
+    VoTypeBuilder<Tag> AddGeneric(std::string_view templateName) {
+        return VoRegisterGenericType<Tag, Base>(_module, _namespace, templateName);
+    }
+
+    std::string_view Module() const noexcept { return _module; }
+    std::string_view Namespace() const noexcept { return _namespace; }
+
+private:
+    std::string _module;
+    std::string _namespace;
+};
+
+// The engine core's own classes.
+void VoRegisterCoreTypes();
 
 #define VO_TYPE_CONCAT_INNER_(a, b) a##b
 #define VO_TYPE_CONCAT_(a, b) VO_TYPE_CONCAT_INNER_(a, b)

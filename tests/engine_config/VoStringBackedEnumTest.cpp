@@ -6,6 +6,9 @@
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "engine/core/VoEditorAnnotations.h"
 #include "engine/core/VoReflectionUtils.h"
+#include "engine/core/VoStringExtensions.h"
+#include "engine/config/VoJson.h"
+#include "engine/config/VoList.h"
 
 #include "VoValueTestSupport.h"
 
@@ -246,3 +249,40 @@ TEST(VoStringBackedEnumTest, RegisteredForCreationByTypeWithItsDocumentation) {
     ASSERT_NE(asEnum, nullptr);
     EXPECT_EQ(&asEnum->UnderlyingEnumType(), &VoEnumDescriptionOf<Comparator>());
 }
+
+namespace {
+
+// Items of a name list are made by the type factory with checks alone, as the
+// game's tag lists are.
+TEST(VoStringBackedEnumListTest, UnknownNameInADecodedListLeavesAnUndefinedItemThatIsNotWritten) {
+    LogCapture log;
+    VoList<VoStringBackedEnum<NameTrickType>> list;
+    list.Decode(*VoJson::Parse(R"(["Shifter","Wrench","Hammer"])").Value, VS::Downloaded);
+
+    ASSERT_EQ(list.Count(), 3);
+    auto* unknown = dynamic_cast<VoStringBackedEnum<NameTrickType>*>(list.Items()[1].get());
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_TRUE(unknown->IsUndefined());
+    EXPECT_EQ(unknown->Source(), VS::Undefined);
+    EXPECT_FALSE(list.Items()[0]->IsUndefined());
+    EXPECT_EQ(log.sink->Texts().size(), 1u);
+
+    EXPECT_EQ(VoJson::Write(*list.Encode(VS::Any)), R"(["Shifter","Hammer"])");
+    list.Validate(VoValidationMode::Silent, true);
+    EXPECT_EQ(unknown->ValidStatus(), VoValidStatus::Undefined);
+    EXPECT_EQ(list.ValidStatus(), VoValidStatus::InvalidChild) << "validation reports the unknown item";
+}
+
+// Log lines, verbose texts and messages name the member, not its number.
+TEST(VoStringBackedEnumTextTest, TextFormsNameTheMember) {
+    TestContainer record;
+    auto value = record.Add("Trick", std::make_shared<VoStringBackedEnum<NameTrickType>>(NameTrickType::Shifter,
+                                                                                         VoEnumType::Sequential));
+    EXPECT_EQ(value->ToLogString(VS::Any, false), "Shifter");
+    EXPECT_EQ(value->ToVerboseString(), "Trick: value=Shifter");
+    EXPECT_EQ(VoStringExtensions::FormatSafe("rule={0} checks={1}", VoMergeRule::Max,
+                                             VoValidityChecks::Optional | VoValidityChecks::Positive),
+              "rule=Max checks=Optional, Positive");
+}
+
+}  // namespace

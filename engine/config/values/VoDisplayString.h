@@ -16,10 +16,7 @@
 #include <optional>
 #include <string>
 
-enum class VoLocalizationFlags : int32_t {
-    Localize = 0,
-    IgnoreNotUserFacing = 1,
-};
+VO_ENUM(VoLocalizationFlags, "Quorvalen.Engine.Config", Localize, IgnoreNotUserFacing);
 
 class VoDisplayString : public VoDictionary<>, public IVoDisplayText {
 public:

@@ -9,7 +9,8 @@
 //
 // The JSON forms are VoEnum<T> (number) and VoStringBackedEnum<T> (name).
 // Their JSON code is instantiated by one VO_REGISTER_ENUM_VALUES(T) line in
-// a .cpp (see VoEnumRegistration.h), so this header stays free of Boost.JSON.
+// the module's registration list file (see VoEnumRegistration.h), so this
+// header stays free of Boost.JSON.
 
 #include "engine/config/VoValidator.h"
 #include "engine/config/values/VoValueType.h"
@@ -79,7 +80,7 @@ class VoEnumBase : public VoValueType<T>, public IVoEnum {
     static_assert(std::is_enum_v<T>, "TEnum must be an Enum");
     static_assert(std::is_same_v<std::underlying_type_t<T>, int32_t>,
                   "Enum must be an integral type of int: config enum values are signed 32-bit");
-    static_assert(VoDescribedEnum<T>, "Describe the enum with VO_DESCRIBE_ENUM before using it as a value");
+    static_assert(VoDescribedEnum<T>, "Declare the enum with VO_ENUM (or VO_NESTED_ENUM) before using it as a value");
 
 public:
     // -- VoValue ----------------------------------------------------------

@@ -2,7 +2,8 @@
 // The JSON forms of the enum values and the one line that makes an enum
 // usable as a config value:
 //
-//   // in the .cpp of the class that owns the enum, at global scope:
+//   // at file scope of the module's registration list file (the .cpp whose
+//   // function start-up calls, so it is always linked):
 //   VO_REGISTER_ENUM_VALUES(KoGemPiece::Tag);
 //
 // The line instantiates VoEnum<E> and VoStringBackedEnum<E> (whose JSON code

@@ -67,19 +67,6 @@ std::shared_ptr<const VoValidator> NodeValidatorFor(std::shared_ptr<const VoVali
 
 }  // namespace
 
-const char* ToString(VoJsonType type) {
-    switch (type) {
-        case VoJsonType::Unknown: return "Unknown";
-        case VoJsonType::Array: return "Array";
-        case VoJsonType::Object: return "Object";
-        case VoJsonType::String: return "String";
-        case VoJsonType::Number: return "Number";
-        case VoJsonType::Null: return "Null";
-        case VoJsonType::Boolean: return "Boolean";
-    }
-    return "Unknown";
-}
-
 std::string VoValueTraits<std::shared_ptr<boost::json::value>>::Text(const std::shared_ptr<boost::json::value>& value,
                                                                     bool) {
     if (!value) return "[null]";

@@ -18,16 +18,7 @@ class object;
 }  // namespace boost::json
 
 // The kind of node a JSON value holds; Unknown for none (or the JSON null).
-enum class VoJsonType : int32_t {
-    Unknown = 0,
-    Array = 1,
-    Object = 2,
-    String = 3,
-    Number = 4,
-    Null = 5,
-    Boolean = 6,
-};
-const char* ToString(VoJsonType type);
+VO_ENUM(VoJsonType, "Quorvalen.Engine.Config", Unknown, Array, Object, String, Number, Null, Boolean);
 
 template <>
 struct VoValueTraits<std::shared_ptr<boost::json::value>> {

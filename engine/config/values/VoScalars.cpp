@@ -19,125 +19,99 @@ bool ResetsToMinimum(const VoValue& value) {
                   VoValidityChecks::Positive | VoValidityChecks::Negative | VoValidityChecks::CustomRange);
 }
 
+using Text = std::optional<std::string>;
+
 }  // namespace
 
-// -- VoBool -----------------------------------------------------------------
-
-void VoBool::SetToDefault(VoValueSource source) { SetValueInternal(GetDefault(false), source); }
-
-std::optional<boost::json::value> VoBool::Encode(VoValueSource sourceMask) {
-    if (!IsFromSource(sourceMask)) return std::nullopt;
-    return boost::json::value(Value());
-}
-
-void VoBool::DecodeInternal(const boost::json::value& node, VoValueSource source) {
-    bool changed = false;
-    bool merged = MergeInternal(CastJsonNode<bool>(node), changed);
-    if (changed) SetValueInternal(merged, source);
-}
-
-bool VoBool::Merge(const bool& currentValue, bool newValue, bool& changed) {
-    return MergeAsNumber(currentValue, newValue, changed, [](bool v) { return v ? 1.0 : 0.0; });
-}
-
-// -- VoInt ------------------------------------------------------------------
-
-std::optional<std::string> VoInt::AsString() const { return std::to_string(Value()); }
-
-void VoInt::SetToDefault(VoValueSource source) {
-    const int32_t fallback = ResetsToMinimum(*this) ? VoClampToInt32(Validator()->MinValue()) : 0;
-    SetValueInternal(GetDefault(fallback), source);
-}
-
-std::optional<boost::json::value> VoInt::Encode(VoValueSource sourceMask) {
-    if (!IsFromSource(sourceMask)) return std::nullopt;
-    return boost::json::value(static_cast<int64_t>(Value()));
-}
-
-void VoInt::DecodeInternal(const boost::json::value& node, VoValueSource source) {
-    bool changed = false;
-    int32_t merged = MergeInternal(VoClampToInt32(CastJsonNumber(node)), changed);
-    if (changed) SetValueInternal(merged, source);
-}
-
-int32_t VoInt::Merge(const int32_t& currentValue, int32_t newValue, bool& changed) {
-    return MergeAsNumber(currentValue, newValue, changed, [](int32_t v) { return static_cast<double>(v); });
-}
-
-// -- VoFloat ----------------------------------------------------------------
-
-std::optional<std::string> VoFloat::AsString() const { return VoArg::FloatText(Value()); }
-
-void VoFloat::SetToDefault(VoValueSource source) {
-    float fallback = 0.0f;
-    if (ResetsToMinimum(*this)) {
-        // The most negative double has no float: reset to the most negative
-        // finite float rather than to negative infinity.
-        constexpr double lowest = std::numeric_limits<float>::lowest();
-        constexpr double highest = std::numeric_limits<float>::max();
-        fallback = VoNarrowToFloat(std::clamp(Validator()->MinValue(), lowest, highest));
+template <class T, class Self>
+std::optional<std::string> VoScalarValue<T, Self>::AsString() const {
+    if constexpr (std::is_same_v<T, int32_t>) {
+        return std::to_string(this->Value());
+    } else if constexpr (std::is_same_v<T, float>) {
+        return VoArg::FloatText(this->Value());
+    } else if constexpr (std::is_same_v<T, double>) {
+        return VoArg::DoubleText(this->Value());
+    } else if constexpr (IsText) {
+        return this->Value();
+    } else {
+        return VoValueType<T>::AsString();
     }
-    SetValueInternal(GetDefault(fallback), source);
 }
 
-std::optional<boost::json::value> VoFloat::Encode(VoValueSource sourceMask) {
-    if (!IsFromSource(sourceMask)) return std::nullopt;
-    return boost::json::value(static_cast<double>(Value()));
+template <class T, class Self>
+void VoScalarValue<T, Self>::SetToDefault(VoValueSource source) {
+    T fallback{};
+    if constexpr (IsText) {
+        fallback = std::nullopt;
+    } else if constexpr (IsNumber) {
+        if (ResetsToMinimum(*this)) {
+            const double minimum = this->Validator()->MinValue();
+            if constexpr (std::is_same_v<T, int32_t>) {
+                fallback = VoClampToInt32(minimum);
+            } else if constexpr (std::is_same_v<T, float>) {
+                // The most negative double has no float: reset to the most
+                // negative finite float rather than to negative infinity.
+                constexpr double lowest = std::numeric_limits<float>::lowest();
+                constexpr double highest = std::numeric_limits<float>::max();
+                fallback = VoNarrowToFloat(std::clamp(minimum, lowest, highest));
+            } else {
+                fallback = minimum;
+            }
+        }
+    }
+    this->SetValueInternal(this->GetDefault(std::move(fallback)), source);
 }
 
-void VoFloat::DecodeInternal(const boost::json::value& node, VoValueSource source) {
+template <class T, class Self>
+std::optional<boost::json::value> VoScalarValue<T, Self>::Encode(VoValueSource sourceMask) {
+    if (!this->IsFromSource(sourceMask)) return std::nullopt;
+    const T& value = this->Value();
+    if constexpr (IsText) {
+        if (!value) return boost::json::value(nullptr);
+        return boost::json::value(boost::json::string_view(*value));
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+        return boost::json::value(static_cast<int64_t>(value));
+    } else if constexpr (std::is_same_v<T, float>) {
+        return boost::json::value(static_cast<double>(value));
+    } else {
+        return boost::json::value(value);
+    }
+}
+
+template <class T, class Self>
+void VoScalarValue<T, Self>::DecodeInternal(const boost::json::value& node, VoValueSource source) {
+    T decoded{};
+    if constexpr (IsText) {
+        const boost::json::string& text = VoValue::CastJsonNode<boost::json::string>(node);
+        decoded = std::string(text.data(), text.size());
+    } else if constexpr (std::is_same_v<T, bool>) {
+        decoded = VoValue::CastJsonNode<bool>(node);
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+        decoded = VoClampToInt32(VoValue::CastJsonNumber(node));
+    } else if constexpr (std::is_same_v<T, float>) {
+        decoded = VoNarrowToFloat(VoValue::CastJsonNumber(node));
+    } else {
+        decoded = VoValue::CastJsonNumber(node);
+    }
     bool changed = false;
-    float merged = MergeInternal(VoNarrowToFloat(CastJsonNumber(node)), changed);
-    if (changed) SetValueInternal(merged, source);
+    T merged = this->MergeInternal(std::move(decoded), changed);
+    if (changed) this->SetValueInternal(std::move(merged), source);
 }
 
-float VoFloat::Merge(const float& currentValue, float newValue, bool& changed) {
-    return MergeAsNumber(currentValue, newValue, changed, [](float v) { return static_cast<double>(v); });
+template <class T, class Self>
+T VoScalarValue<T, Self>::Merge(const T& currentValue, T newValue, bool& changed) {
+    if constexpr (IsText) {
+        if (this->MergeRule() == VoMergeRule::Custom) return this->CustomMerge(currentValue, std::move(newValue), changed);
+        VoMergeTexts(this->MergeRule(), changed);
+        return newValue;
+    } else {
+        // A truth value merges as 1 and 0, so Max keeps true once true.
+        return this->MergeAsNumber(currentValue, newValue, changed, [](T v) { return static_cast<double>(v); });
+    }
 }
 
-// -- VoDouble ---------------------------------------------------------------
-
-std::optional<std::string> VoDouble::AsString() const { return VoArg::DoubleText(Value()); }
-
-void VoDouble::SetToDefault(VoValueSource source) {
-    const double fallback = ResetsToMinimum(*this) ? Validator()->MinValue() : 0.0;
-    SetValueInternal(GetDefault(fallback), source);
-}
-
-std::optional<boost::json::value> VoDouble::Encode(VoValueSource sourceMask) {
-    if (!IsFromSource(sourceMask)) return std::nullopt;
-    return boost::json::value(Value());
-}
-
-void VoDouble::DecodeInternal(const boost::json::value& node, VoValueSource source) {
-    bool changed = false;
-    double merged = MergeInternal(CastJsonNumber(node), changed);
-    if (changed) SetValueInternal(merged, source);
-}
-
-double VoDouble::Merge(const double& currentValue, double newValue, bool& changed) {
-    return MergeAsNumber(currentValue, newValue, changed, [](double v) { return v; });
-}
-
-// -- VoString ---------------------------------------------------------------
-
-void VoString::SetToDefault(VoValueSource source) { SetValueInternal(GetDefault(std::nullopt), source); }
-
-std::optional<boost::json::value> VoString::Encode(VoValueSource sourceMask) {
-    if (!IsFromSource(sourceMask)) return std::nullopt;
-    if (!Value()) return boost::json::value(nullptr);
-    return boost::json::value(boost::json::string_view(*Value()));
-}
-
-void VoString::DecodeInternal(const boost::json::value& node, VoValueSource source) {
-    const boost::json::string& text = CastJsonNode<boost::json::string>(node);
-    bool changed = false;
-    Text merged = MergeInternal(std::string(text.data(), text.size()), changed);
-    if (changed) SetValueInternal(std::move(merged), source);
-}
-
-VoString::Text VoString::Merge(const Text& currentValue, Text newValue, bool& changed) {
-    if (MergeRule() == VoMergeRule::Custom) return CustomMerge(currentValue, std::move(newValue), changed);
-    VoMergeTexts(MergeRule(), changed);
-    return newValue;
-}
+template class VoScalarValue<bool, VoBool>;
+template class VoScalarValue<int32_t, VoInt>;
+template class VoScalarValue<float, VoFloat>;
+template class VoScalarValue<double, VoDouble>;
+template class VoScalarValue<Text, VoString>;

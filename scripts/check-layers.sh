@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a header of a layer above its own:
+# engine/core below engine/config, engine and platform below game, and
+# platform below everything of ours.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+status=0
+# check <folder> <forbidden include prefix>...
+check() {
+    local folder=$1
+    shift
+    [ -d "$folder" ] || return 0
+    for prefix in "$@"; do
+        if grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]${prefix}" "$folder"; then
+            echo "layering: $folder must not include ${prefix}" >&2
+            status=1
+        fi
+    done
+}
+
+check engine/core engine/config/ engine/presentation/ engine/assets/ engine/server/ game/ app/
+check engine game/ app/
+check platform engine/ game/ app/ framework/
+
+exit $status

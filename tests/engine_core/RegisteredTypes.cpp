@@ -1,0 +1,8 @@
+// The binary starts as the game does: the core's classes are registered
+// before any test runs.
+
+#include "engine/core/VoTypeRegistry.h"
+
+namespace {
+[[maybe_unused]] const bool gRegistered = (VoRegisterCoreTypes(), true);
+}  // namespace
