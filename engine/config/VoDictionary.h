@@ -195,8 +195,12 @@ private:
     void RequireChildType(const VoValue& value) const;
     void Unlink(VoValue* child) noexcept;
     void NotePendingUpload(const std::string& key);
+    void ReattachDeclaredFields();
 
     VoFieldBase* _fields = nullptr;
+    // Declared fields of a record set undefined: they stay linked, so that a
+    // write through one brings the table back instead of going unnoticed.
+    std::vector<std::shared_ptr<VoValue>> _detachedFields;
     VoFieldBase* _fieldGroupTail = nullptr;
     VoRecordLayout* _layout = nullptr;
     std::unique_ptr<std::vector<std::string>> _childRequiresUpload;

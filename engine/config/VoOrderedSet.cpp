@@ -1,5 +1,6 @@
 #include "engine/config/VoOrderedSet.h"
 
+#include "engine/config/VoCommand.h"
 #include "engine/config/VoJsonDom.h"
 
 #include <stdexcept>
@@ -55,7 +56,8 @@ void VoOrderedSetOps::EncodeInto(VoListBase& set, VoValueSource sourceMask,
     result = Encode(set, sourceMask);
 }
 
-void VoOrderedSetOps::Decode(VoListBase& set, const boost::json::value& node, VoValueSource source) {
+void VoOrderedSetOps::Decode(VoListBase& set, const boost::json::value& node, VoValueSource source,
+                             bool itemsAreConfigFilePointers) {
     const boost::json::object* object = node.if_object();
     if (object == nullptr) {
         set.VoListBase::DecodeInternal(node, source);
@@ -71,10 +73,19 @@ void VoOrderedSetOps::Decode(VoListBase& set, const boost::json::value& node, Vo
             if (found.Index >= 0) set.RemoveAtInternal(found.Index, source);
             continue;
         }
+        const boost::json::value* itemNode = &member.value();
+        boost::json::value guidNode;
+        // A config file is one JSON object: a string member is the plain
+        // reference form and writes nothing.
+        if (itemsAreConfigFilePointers && itemNode->is_object()) {
+            VoCreateConfigFileCommand(std::string(key), *itemNode).CreateFile();
+            guidNode = boost::json::string(key);
+            itemNode = &guidNode;
+        }
         if (found.Value != nullptr) {
-            found.Value->Decode(member.value(), source);
+            found.Value->Decode(*itemNode, source);
         } else {
-            set.InsertDefaultValue(set.Count(), source, &member.value());
+            set.InsertDefaultValue(set.Count(), source, itemNode);
         }
     }
 }
