@@ -320,6 +320,7 @@ VoJsonParseResult VoJson::Parse(std::string_view text)
         if (ec)
         {
             result.Error = "JSON parse error at " + PositionText(text, consumed) + ": " + ec.message();
+            result.ErrorOffset = consumed;
             return result;
         }
         result.Value = std::make_shared<boost::json::value>(parser.release());

@@ -14,6 +14,8 @@ struct VoJsonParseResult
 {
     std::shared_ptr<boost::json::value> Value;
     std::string Error;
+    // Byte offset of the error in the text.
+    std::size_t ErrorOffset = 0;
 
     bool Ok() const { return Value != nullptr; }
 };
