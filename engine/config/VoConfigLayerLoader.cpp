@@ -119,9 +119,12 @@ bool VoConfigLayerLoader::TryLoadAdditive(VoValue& file, const VoEngineFilePath&
 
 void VoConfigLayerLoader::Save(VoValue& file, const VoEngineFilePath& path, VoValueSource source, bool compact,
                                bool verbose) {
-    std::optional<boost::json::value> node = file.Encode(source);
-    if (!node) node = boost::json::object();
-    const std::string text = VoJson::Write(*node, compact ? 0 : FormatIndent);
+    VoJsonTextWriter writer(compact ? 0 : FormatIndent);
+    if (!file.WriteJson(writer, source)) {
+        writer.BeginObject();
+        writer.EndObject();
+    }
+    const std::string text = writer.Take();
     VoFileUtils::EnsureFolderPathExistsForFile(path);
     VoFileUtils::WriteTextFile(path, text, verbose);
 }

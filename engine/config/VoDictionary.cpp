@@ -377,20 +377,51 @@ std::optional<boost::json::value> VoDictionaryBase::Encode(VoValueSource sourceM
                 object[child->Key()] = std::move(*node);
             }
         }
-        if (_childRequiresUpload && !_childRequiresUpload->empty() && SyncEnabled()) {
-            if (EncodingForUpload(sourceMask) || _ignoreSyncMetadata) {
-                _childRequiresUpload->clear();
-            } else {
-                boost::json::object pending;
-                pending.reserve(_childRequiresUpload->size());
-                for (const std::string& key : *_childRequiresUpload) pending[key] = true;
-                object[SyncMetadataKey] = std::move(pending);
-            }
+        if (const std::vector<std::string>* keys = PendingKeysToWrite(sourceMask)) {
+            boost::json::object pending;
+            pending.reserve(keys->size());
+            for (const std::string& key : *keys) pending[key] = true;
+            object[SyncMetadataKey] = std::move(pending);
         }
         result.emplace(std::move(object));
     }
     ClearSkipEncode();
     return result;
+}
+
+bool VoDictionaryBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
+    // The same document as Encode, member by member.
+    const bool written = sourceMask == VoValueSource::SyncExplicitlyDisabled || IsFromSource(sourceMask);
+    if (written) {
+        writer.BeginObject();
+        for (const auto& child : Children()) {
+            if (!child || child->IsUndefined() || ShouldSkipEncode(child->Key())) continue;
+            const VoJsonTextWriter::Mark mark = writer.Save();
+            writer.Key(child->Key());
+            if (!child->WriteJson(writer, sourceMask)) writer.Restore(mark);
+        }
+        if (const std::vector<std::string>* keys = PendingKeysToWrite(sourceMask)) {
+            writer.Key(SyncMetadataKey);
+            writer.BeginObject();
+            for (const std::string& key : *keys) {
+                writer.Key(key);
+                writer.Value(boost::json::value(true));
+            }
+            writer.EndObject();
+        }
+        writer.EndObject();
+    }
+    ClearSkipEncode();
+    return written;
+}
+
+const std::vector<std::string>* VoDictionaryBase::PendingKeysToWrite(VoValueSource sourceMask) {
+    if (!_childRequiresUpload || _childRequiresUpload->empty() || !SyncEnabled()) return nullptr;
+    if (EncodingForUpload(sourceMask) || _ignoreSyncMetadata) {
+        _childRequiresUpload->clear();
+        return nullptr;
+    }
+    return _childRequiresUpload.get();
 }
 
 void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSource source) {

@@ -32,13 +32,29 @@ VoValue& VoOrderedSetOps::Require(const VoListBase& set, std::string_view key) {
     return *found.Value;
 }
 
+namespace {
+
+// The save file and whatever is written together with the app-package layer
+// hold the whole set; later layers hold only their items, by key.
+bool UsesArrayForm(const VoListBase& set, VoValueSource sourceMask) {
+    return sourceMask == VoValueSource::Any || !set.IsFromSource(sourceMask) ||
+           set.MatchesSingleSource(sourceMask, VoValueSource::AppBundle);
+}
+
+}  // namespace
+
+bool VoOrderedSetOps::WriteJson(VoListBase& set, VoJsonTextWriter& writer, VoValueSource sourceMask) {
+    if (UsesArrayForm(set, sourceMask)) return set.VoListBase::WriteJson(writer, sourceMask);
+    // The keyed form lets a later item replace an earlier one of its key:
+    // built as a document first.
+    std::optional<boost::json::value> node = Encode(set, sourceMask);
+    if (!node) return false;
+    writer.Value(*node);
+    return true;
+}
+
 std::optional<boost::json::value> VoOrderedSetOps::Encode(VoListBase& set, VoValueSource sourceMask) {
-    // The save file and whatever is written together with the app-package
-    // layer hold the whole set; later layers hold only their items, by key.
-    if (sourceMask == VoValueSource::Any || !set.IsFromSource(sourceMask) ||
-        set.MatchesSingleSource(sourceMask, VoValueSource::AppBundle)) {
-        return set.EncodeArray(sourceMask);
-    }
+    if (UsesArrayForm(set, sourceMask)) return set.EncodeArray(sourceMask);
     boost::json::object object;
     for (const auto& item : set.Items()) {
         if (!item || item->IsUndefined()) continue;

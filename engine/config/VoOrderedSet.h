@@ -38,6 +38,7 @@ public:
 
     static std::optional<boost::json::value> Encode(VoListBase& set, VoValueSource sourceMask);
     static void EncodeInto(VoListBase& set, VoValueSource sourceMask, std::optional<boost::json::value>& result);
+    static bool WriteJson(VoListBase& set, VoJsonTextWriter& writer, VoValueSource sourceMask);
     // In a set of config-file references, an object member of the keyed
     // form is the content of the file of that GUID: the file is written and
     // the item refers to it.
@@ -68,6 +69,9 @@ public:
     }
     void ProcessCommand(VoValue* command, VoValueSource source) override {
         if (!VoOrderedSetOps::ProcessKeyCommand(*this, command, source)) VoListBase::ProcessCommand(command, source);
+    }
+    bool WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) override {
+        return VoOrderedSetOps::WriteJson(*this, writer, sourceMask);
     }
     void DecodeInternal(const boost::json::value& node, VoValueSource source) override {
         VoOrderedSetOps::Decode(*this, node, source, std::is_base_of_v<IVoClientConfigFilePointer, T>);

@@ -51,7 +51,6 @@ VoDecodeError ErrorFrom(const std::exception& e) {
     return VoDecodeError{platform::TypeNameOf(typeid(e)), e.what()};
 }
 
-std::string VoValueJsonText(const boost::json::value& node, int indent) { return VoJson::Write(node, indent); }
 
 // Around the error; a failed save or a large download must not land whole
 // in a message that is logged.
@@ -421,16 +420,23 @@ void VoValue::ProcessCommand(VoValue* command, VoValueSource source) {
     throw std::invalid_argument("Unsupported Command=" + typeName + " for object=" + KeyPath());
 }
 
-std::string VoValue::ToJsonString(int indent, VoValueSource sourceMask) {
+bool VoValue::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
     std::optional<boost::json::value> node = Encode(sourceMask);
-    if (!node) return {};
-    return VoValueJsonText(*node, indent < 1 ? 0 : indent);
+    if (!node) return false;
+    writer.Value(*node);
+    return true;
+}
+
+std::string VoValue::ToJsonString(int indent, VoValueSource sourceMask) {
+    VoJsonTextWriter writer(indent);
+    if (!WriteJson(writer, sourceMask)) return {};
+    return writer.Take();
 }
 
 std::string VoValue::EncodedText(VoValueSource sourceMask) {
-    std::optional<boost::json::value> node = Encode(sourceMask);
-    if (!node) return "[null]";
-    return VoValueJsonText(*node, 0);
+    VoJsonTextWriter writer(0);
+    if (!WriteJson(writer, sourceMask)) return "[null]";
+    return writer.Take();
 }
 
 std::optional<boost::json::value> VoValue::DecodeJson(const std::string& text, const std::string& keyPath,
