@@ -7,6 +7,7 @@
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoFloat.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoJsonValue.h"
 #include "engine/config/values/VoString.h"
 
 #include <benchmark/benchmark.h>
@@ -45,6 +46,59 @@ public:
     VO_FIELD(VoString, Title);
     VO_FIELD(VoList<BenchLevel>, Levels);
 };
+
+// A level carrying free-form data, as server replies and patch contents do.
+class BenchDataLevel : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, Id);
+    VO_FIELD(VoJsonValue, Data);
+};
+
+class BenchDataWorld : public VoDictionary<> {
+public:
+    VO_FIELD(VoList<BenchDataLevel>, Levels);
+};
+
+std::string MakeDataWorldText(int levelCount) {
+    boost::json::array levels;
+    for (int i = 0; i < levelCount; ++i) {
+        boost::json::array cells;
+        for (int c = 0; c < 16; ++c) cells.push_back(boost::json::object{{"Piece", "Gem" + std::to_string(c % 5)}, {"Hits", c % 3}});
+        levels.push_back(boost::json::object{{"Id", i}, {"Data", boost::json::object{{"Cells", std::move(cells)}, {"Note", "board"}}}});
+    }
+    return VoJson::Write(boost::json::value(boost::json::object{{"Levels", std::move(levels)}}));
+}
+
+std::shared_ptr<BenchDataWorld> DecodedDataWorld(const std::string& text) {
+    auto world = std::make_shared<BenchDataWorld>();
+    world->Decode(*VoJson::Parse(text).Value, VoValueSource::AppBundle);
+    return world;
+}
+
+// Text through a document built by Encode, which copies every free-form node.
+void BM_DataEncodeThroughDocument(benchmark::State& state) {
+    const std::string text = MakeDataWorldText(static_cast<int>(state.range(0)));
+    auto world = DecodedDataWorld(text);
+    for (auto _ : state) {
+        std::optional<boost::json::value> node = world->Encode(VoValueSource::Any);
+        std::string written = VoJson::Write(*node, 0);
+        if (written.size() != text.size()) state.SkipWithError("round trip changed the text");
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+// Text written straight from the tree: the free-form nodes in place.
+void BM_DataEncodeToText(benchmark::State& state) {
+    const std::string text = MakeDataWorldText(static_cast<int>(state.range(0)));
+    auto world = DecodedDataWorld(text);
+    for (auto _ : state) {
+        std::string written = world->ToJsonString(0, VoValueSource::Any);
+        if (written.size() != text.size()) state.SkipWithError("round trip changed the text");
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
 
 std::string MakeWorldText(int levelCount) {
     boost::json::array levels;
@@ -151,3 +205,5 @@ BENCHMARK(BM_ParseAndDecode)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_EncodeToNodes)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeToText)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConstructLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataEncodeThroughDocument)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataEncodeToText)->Arg(5000)->Unit(benchmark::kMillisecond);

@@ -16,3 +16,7 @@ std::shared_ptr<const IVoLocalization> IVoLocalization::Registered() {
     std::lock_guard lock(gMutex);
     return gRegistered;
 }
+
+void IVoLocalization::ResetRegisteredCachedText() {
+    if (std::shared_ptr<const IVoLocalization> localization = Registered()) localization->ResetCachedText();
+}

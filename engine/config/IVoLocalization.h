@@ -19,9 +19,14 @@ public:
     virtual bool IsDefaultLanguageCurrent() const = 0;
     // The key under which the tables hold this English text, if any.
     virtual std::optional<std::string> GetKeyForEnglishText(const std::string& englishText) const = 0;
+    // Drops the loaded tables, so that the next lookup reads them from the
+    // config files then in force. The tables are a cache, hence const.
+    virtual void ResetCachedText() const {}
 
     // Process-wide; null unregisters. Readers keep the instance alive for
     // the length of a lookup.
     static void Register(std::shared_ptr<const IVoLocalization> localization);
     static std::shared_ptr<const IVoLocalization> Registered();
+    // ResetCachedText of the registered instance, if any.
+    static void ResetRegisteredCachedText();
 };

@@ -10,16 +10,10 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/config/IVoClientConfigFilePointer.h"
 #include "engine/config/VoClientAsset.h"
 #include "engine/config/VoCommand.h"
 #include "engine/config/VoConfigFile.h"
-
-// Marks references to config files: an ordered set of them may carry a
-// file's whole content under its GUID, which creates the file on the spot.
-class IVoClientConfigFilePointer {
-public:
-    virtual ~IVoClientConfigFilePointer() = default;
-};
 
 template <class T>
 class VoClientConfigFileAsset : public VoClientAsset<T>, public IVoClientConfigFilePointer {

@@ -50,6 +50,14 @@ private:
     std::optional<VoDecodeError> _error;
 };
 
+// A layer whose text does not parse (a truncated download, say) decodes
+// nothing; without this line it would vanish from the load unseen.
+void LogUnparsedLayer(const VoValue& file, const VoEngineFilePath& path, const VoConfigLayerLoader::JsonNode& node) {
+    if (node || file.DecodeException() == nullptr) return;
+    VoDebug::LogError("Config file not loaded, keeping the layers below it: path={0}; error={1}", path.GetPath(),
+                      file.DecodeException()->message);
+}
+
 }  // namespace
 
 VoClientConfigPaths VoClientConfigPaths::Create(const std::string& fileNameWithoutExtension,
@@ -111,9 +119,12 @@ bool VoConfigLayerLoader::TryLoadAdditive(VoValue& file, const VoEngineFilePath&
 
 void VoConfigLayerLoader::Save(VoValue& file, const VoEngineFilePath& path, VoValueSource source, bool compact,
                                bool verbose) {
-    std::optional<boost::json::value> node = file.Encode(source);
-    if (!node) node = boost::json::object();
-    const std::string text = VoJson::Write(*node, compact ? 0 : FormatIndent);
+    VoJsonTextWriter writer(compact ? 0 : FormatIndent);
+    if (!file.WriteJson(writer, source)) {
+        writer.BeginObject();
+        writer.EndObject();
+    }
+    const std::string text = writer.Take();
     VoFileUtils::EnsureFolderPathExistsForFile(path);
     VoFileUtils::WriteTextFile(path, text, verbose);
 }
@@ -122,8 +133,15 @@ void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& path
     const bool verbose = options.verbose;
     FirstFailure failure;
     auto layer = [&](const VoEngineFilePath& path, VoValueSource source) {
-        const bool loaded = TryLoadAdditive(file, path, source, verbose);
-        if (loaded) failure.Note(file);
+        JsonNode node;
+        // An empty layer decodes nothing: an earlier layer's error must not
+        // read as this one's (the first failure is kept aside).
+        file.SetDecodeException(std::nullopt);
+        const bool loaded = TryLoadAdditive(file, path, source, verbose, &node);
+        if (loaded) {
+            failure.Note(file);
+            LogUnparsedLayer(file, path, node);
+        }
         return loaded;
     };
 
@@ -142,7 +160,11 @@ void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& path
             failure.Note(file);
         } else {
             JsonNode node;
-            if (TryLoadAdditive(file, paths.AppBundlePath, VoValueSource::AppBundle, verbose, &node)) failure.Note(file);
+            file.SetDecodeException(std::nullopt);
+            if (TryLoadAdditive(file, paths.AppBundlePath, VoValueSource::AppBundle, verbose, &node)) {
+                failure.Note(file);
+                LogUnparsedLayer(file, paths.AppBundlePath, node);
+            }
             if (node) {
                 std::lock_guard<std::mutex> guard(cache.lock);
                 cache.nodes.emplace(key, std::move(node));

@@ -7,7 +7,9 @@
 #include "engine/config/VoAppConfig.h"
 #include "engine/config/VoAssetDatabase.h"
 #include "engine/config/VoClientConfigFile.h"
+#include "engine/config/IVoLocalization.h"
 #include "engine/config/VoConfigDownloads.h"
+#include "engine/config/VoEnabledABTests.h"
 #include "engine/config/VoArchive.h"
 #include "engine/config/VoJson.h"
 #include "engine/config/VoPlainFileName.h"
@@ -86,12 +88,19 @@ VoConfigManager& VoConfigManager::Instance() {
 }
 
 void VoConfigManager::InitializeInstance() {
-    if (_hooks.ConfigDownloads) return;
-    _hooks.ConfigDownloads = []() -> std::optional<VoConfigDownloadsReference> {
-        std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance();
-        if (!config) return std::nullopt;
-        return ConfigDownloadsOf(*config);
-    };
+    if (!_hooks.ConfigDownloads) {
+        _hooks.ConfigDownloads = []() -> std::optional<VoConfigDownloadsReference> {
+            std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance();
+            if (!config) return std::nullopt;
+            return ConfigDownloadsOf(*config);
+        };
+    }
+    if (!_hooks.ResetCachedText) _hooks.ResetCachedText = &IVoLocalization::ResetRegisteredCachedText;
+    if (!_hooks.ReloadABTests) {
+        _hooks.ReloadABTests = &VoEnabledABTests::Reload;
+        // The reload of the construction found no hook yet.
+        ReloadABTests();
+    }
 }
 
 std::optional<VoConfigDownloadsReference> VoConfigManager::ConfigDownloadsOf(VoAppConfig& config) {
@@ -254,6 +263,12 @@ void VoConfigManager::TryStartFetchDownloadableConfigs() {
     std::vector<std::string> alreadyStaged;
     std::vector<std::string> downloads;
     for (const std::string& entry : *list) {
+        // The entry names the staged file and the download target: it must
+        // not reach outside the stage, and a folder part would never match.
+        if (!VoIsPlainFileName(entry)) {
+            LogError("Skipping config download that is not a plain file name: " + entry);
+            continue;
+        }
         const bool isStaged = std::any_of(staged.begin(), staged.end(),
                                           [&](const std::string& path) { return FileNameOf(path) == entry; });
         if (isStaged) {
@@ -365,10 +380,16 @@ bool VoConfigManager::PrepareDownloadedConfigsForPromotion() {
         }
         const std::string destination = CreateDownloadedConfigTempFilePath(guid + kConfigExtension);
         Log("  Copying config : " + destination + " (\"" + guid + "\")");
-        VoFileUtils::EnsureFolderPathExistsForFile(destination);
         std::error_code error;
-        if (!fs::exists(destination, error)) fs::copy_file(path, destination, error);
-        if (error) LogError("Could not copy " + path + " to " + destination + ": " + error.message());
+        fs::create_directories(fs::path(destination).parent_path(), error);
+        if (!error && !fs::exists(destination, error)) fs::copy_file(path, destination, error);
+        // A file left out would be missing from the promoted layer: the
+        // promotion waits for the next check instead.
+        if (error) {
+            LogError("Could not copy " + path + " to " + destination + ": " + error.message());
+            EmptyFolder(tempFolder, "*.voconfig");
+            return false;
+        }
     }
     return true;
 }
@@ -377,37 +398,104 @@ void VoConfigManager::PromotePendingConfig() {
     if (!IsConfigReadyForPromotion()) return;
     _isDownloadedConfigsReadyForPromotion = false;
     if (!PrepareDownloadedConfigsForPromotion()) return;
+    // On failure the previous downloaded layer stays, and the config-service
+    // stage waits for the next CDN check like after a failed preparation.
+    bool cleaned = false;
+    if (!SwapInPromotedFiles(cleaned)) return;
     _isConfigServiceReadyForPromotion = false;
-
-    const std::string localFolder =
-        (fs::path(VoApplication::persistentDataPath()) / VoClientConfigFile::ClientConfigFolderName).string();
-    std::error_code error;
-    if (fs::is_directory(localFolder, error)) {
-        Log("Cleaning local config folder");
-        EmptyFolder(localFolder, "*.voconfig");
-        ReloadABTests();
-    }
-    PromoteFiles(FilesIn(FolderPath(DownloadedConfigTempPromotionFolderName), "*.voconfig"));
-    PromoteFiles(FilesIn(FolderPath(ConfigServiceStagingFolderName), "*.voconfig"));
+    if (cleaned) ReloadABTests();
 
     if (_hooks.ResetCachedText) _hooks.ResetCachedText();
     VoAssetDatabase::UnloadAllAssets();
     ReloadABTests();
 }
 
-void VoConfigManager::PromoteFiles(const std::vector<std::string>& files) {
-    if (files.empty()) return;
-    Log("Promoting pending configs.  Count = " + std::to_string(files.size()));
-    for (const std::string& path : files) {
-        const std::string guid = ServerKeyToGuid(path);
-        const VoEngineFilePath destinationPath = VoClientConfigFile::CreateDownloadedFilePath(guid);
-        const std::string destination = destinationPath.GetPath();
-        if (destination.empty()) continue;  // not a plain name: refused (and logged) by the path maker
-        Log("  promoting config : " + destination + " (\"" + guid + "\")");
-        VoFileUtils::EnsureFolderPathExistsForFile(destination);
-        VoFileUtils::DeleteFileIfExists(destination, false);
-        VoFileUtils::MoveFile(path, destination, false);
+namespace {
+
+std::string PersistentFolder(const char* name) {
+    return (fs::path(VoApplication::persistentDataPath()) / name).string();
+}
+
+// Moves every listed file into the folder under its own name; returns the
+// moved files' new paths. Stops at the first failure (thrown).
+void MoveInto(const std::vector<std::string>& files, const std::string& folder, std::vector<std::string>& moved) {
+    for (const std::string& file : files) {
+        const std::string destination = (fs::path(folder) / fs::path(file).filename()).string();
+        VoFileUtils::MoveFile(file, destination, false);
+        std::error_code error;
+        if (!fs::is_regular_file(destination, error)) {
+            throw std::runtime_error("Could not move " + file + " to " + destination);
+        }
+        moved.push_back(destination);
     }
+}
+
+}  // namespace
+
+bool VoConfigManager::SwapInPromotedFiles(bool& cleanedLocalFolder) {
+    const std::string localFolder = PersistentFolder(VoClientConfigFile::ClientConfigFolderName);
+    const std::string nextFolder = PersistentFolder(PromotionNextFolderName);
+    const std::string previousFolder = PersistentFolder(PromotionPreviousFolderName);
+    std::error_code error;
+    cleanedLocalFolder = fs::is_directory(localFolder, error);
+
+    // 1. The next layer, complete, beside the live one; the stages are only
+    //    copied, so a failure leaves everything where it was.
+    std::vector<std::string> sources;
+    try {
+        fs::remove_all(nextFolder);
+        fs::create_directories(nextFolder);
+        for (const char* stage : {DownloadedConfigTempPromotionFolderName, ConfigServiceStagingFolderName}) {
+            const std::vector<std::string> files = FilesIn(FolderPath(stage), "*.voconfig");
+            if (files.empty()) continue;
+            Log("Promoting pending configs.  Count = " + std::to_string(files.size()));
+            for (const std::string& path : files) {
+                const std::string guid = ServerKeyToGuid(path);
+                const std::string destination = VoClientConfigFile::CreateDownloadedFilePath(guid).GetPath();
+                if (destination.empty()) continue;  // not a plain name: refused (and logged) by the path maker
+                Log("  promoting config : " + destination + " (\"" + guid + "\")");
+                // A config-service file replaces a CDN file of the same GUID.
+                fs::copy_file(path, fs::path(nextFolder) / (guid + kConfigExtension),
+                              fs::copy_options::overwrite_existing);
+                sources.push_back(path);
+            }
+        }
+    } catch (const std::exception& exception) {
+        LogError(std::string("Promotion failed while staging; the downloaded configs are kept: ") + exception.what());
+        fs::remove_all(nextFolder, error);
+        return false;
+    }
+
+    // 2. The swap: the live files step aside, the next ones move in; a
+    //    failure moves the previous set back.
+    if (cleanedLocalFolder) Log("Cleaning local config folder");
+    std::vector<std::string> setAside;
+    std::vector<std::string> movedIn;
+    try {
+        fs::remove_all(previousFolder);
+        fs::create_directories(previousFolder);
+        fs::create_directories(localFolder);
+        MoveInto(FilesIn(localFolder, "*.voconfig"), previousFolder, setAside);
+        MoveInto(FilesIn(nextFolder, "*.voconfig"), localFolder, movedIn);
+    } catch (const std::exception& exception) {
+        LogError(std::string("Promotion failed; the previous downloaded configs are restored: ") + exception.what());
+        for (const std::string& file : movedIn) VoFileUtils::DeleteFileIfExists(file, false);
+        for (const std::string& file : setAside) {
+            try {
+                VoFileUtils::MoveFile(file, (fs::path(localFolder) / fs::path(file).filename()).string(), false);
+            } catch (const std::exception& restoreError) {
+                LogError(std::string("Could not restore a downloaded config: ") + restoreError.what());
+            }
+        }
+        fs::remove_all(nextFolder, error);
+        return false;
+    }
+
+    // 3. Done: the previous set and the promoted stage files go.
+    fs::remove_all(previousFolder, error);
+    fs::remove_all(nextFolder, error);
+    for (const std::string& source : sources) VoFileUtils::DeleteFileIfExists(source, false);
+    return true;
 }
 
 // -- events and helpers --------------------------------------------------------
@@ -417,7 +505,12 @@ void VoConfigManager::OnApplicationQuit() {
 }
 
 void VoConfigManager::ReloadABTests() {
-    if (_hooks.ReloadABTests) _hooks.ReloadABTests();
+    if (!_hooks.ReloadABTests) return;
+    try {
+        _hooks.ReloadABTests();
+    } catch (const std::exception& exception) {
+        LogError(std::string("Could not reload the A/B tests: ") + exception.what());
+    }
 }
 
 void VoConfigManager::EmptyFolder(const std::string& folder, const char* pattern) {

@@ -43,6 +43,11 @@ public:
     static constexpr const char* DownloadedConfigStagingFolderName = "ConfigStageCdn";
     static constexpr const char* DownloadedConfigTempPromotionFolderName = "ConfigCdnTmp";
     static constexpr const char* CdnConfigPath = "Config";
+    // Beside the downloaded layer in persistent data, so that files move in
+    // and out of it by rename: the next layer while it is built, and the
+    // previous one while the next is swapped in.
+    static constexpr const char* PromotionNextFolderName = "ConfigNext";
+    static constexpr const char* PromotionPreviousFolderName = "ConfigPrevious";
 
     // Created on first use under a lock.
     static VoConfigManager& Instance();
@@ -56,8 +61,9 @@ public:
     VoConfigManager& operator=(const VoConfigManager&) = delete;
 
     void SetHooks(VoConfigManagerHooks hooks) { _hooks = std::move(hooks); }
-    // The process-wide manager reads the list in force from the application
-    // config unless its hooks name another source.
+    // The process-wide manager's own hooks, for those not given: the list in
+    // force from the application config, the enabled A/B tests' reload and
+    // the registered text tables' reset.
     void InitializeInstance();
     // The file that the config's ConfigDownloads reference points to; none
     // when the reference is undefined or the file cannot be loaded.
@@ -101,7 +107,9 @@ private:
     void OnDownloadFinished(const VoDownloadFileGroupResponse& response);
     bool StageDownloadedConfigGroup(const VoDownloadFileGroupResponse& response);
     bool PrepareDownloadedConfigsForPromotion();
-    void PromoteFiles(const std::vector<std::string>& files);
+    // Builds the next downloaded layer beside the live one and swaps it in;
+    // false (logged) when that failed and the previous layer was kept.
+    bool SwapInPromotedFiles(bool& cleanedLocalFolder);
     void ReloadABTests();
 
     static std::vector<std::string> GetDownloadedConfigStagingPathList();

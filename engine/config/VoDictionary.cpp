@@ -101,6 +101,7 @@ VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator)
 
 VoDictionaryBase::~VoDictionaryBase() {
     if (const Table& table = Value()) VoContainerOps::UnlinkAll(table->_entries, *this);
+    VoContainerOps::UnlinkAll(_detachedFields, *this);
 }
 
 void VoDictionaryBase::Unlink(VoValue* child) noexcept { VoContainerOps::Unlink(child, *this); }
@@ -112,8 +113,33 @@ void VoDictionaryBase::SetValueInternal(Table value, VoValueSource source) {
         }
     }
     const Table& old = Value();
+    std::vector<std::shared_ptr<VoValue>> detached;
+    if (!value && old) {
+        for (const VoFieldBase* field = _fields; field != nullptr; field = field->Next()) {
+            if (field->UntypedValue()->Container() == this) detached.push_back(field->UntypedShared());
+        }
+    }
+    if (value || old) {
+        VoContainerOps::UnlinkAll(_detachedFields, *this);
+        _detachedFields = std::move(detached);
+    }
     VoContainerOps::Relink(*this, old ? &old->_entries : nullptr, value ? &value->_entries : nullptr);
+    for (const auto& field : _detachedFields) field->SetContainer(this);
     VoValueT::SetValueInternal(std::move(value), source);
+}
+
+void VoDictionaryBase::ReattachDeclaredFields() {
+    std::vector<std::shared_ptr<VoValue>> detached = std::move(_detachedFields);
+    _detachedFields.clear();
+    // The fields keep the values the code gave them; the record's own source
+    // stays until the change that brought them back is reported.
+    SetValueInternal(std::make_shared<VoDictionaryTable>(), Source());
+    size_t position = 0;
+    for (const VoFieldBase* field = _fields; field != nullptr; field = field->Next()) {
+        const bool wasHeld = std::any_of(detached.begin(), detached.end(),
+                                         [&](const auto& value) { return value.get() == field->UntypedValue(); });
+        if (wasHeld) AddField(*field, position++);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -320,6 +346,9 @@ std::vector<std::string> VoDictionaryBase::PendingUploadKeys() const {
 }
 
 void VoDictionaryBase::OnChildSourceChanged(VoValue* child, VoValueSource source, bool definesParent) {
+    if (!Value() && child != nullptr && !_detachedFields.empty() && child->Container() == this) {
+        ReattachDeclaredFields();
+    }
     if (definesParent || !IsUndefined()) AddSource(source);
     if (HasAny(source, VoValueSource::UnsavedChanges) && child != nullptr && SyncEnabled()) {
         NotePendingUpload(child->Key());
@@ -348,20 +377,51 @@ std::optional<boost::json::value> VoDictionaryBase::Encode(VoValueSource sourceM
                 object[child->Key()] = std::move(*node);
             }
         }
-        if (_childRequiresUpload && !_childRequiresUpload->empty() && SyncEnabled()) {
-            if (EncodingForUpload(sourceMask) || _ignoreSyncMetadata) {
-                _childRequiresUpload->clear();
-            } else {
-                boost::json::object pending;
-                pending.reserve(_childRequiresUpload->size());
-                for (const std::string& key : *_childRequiresUpload) pending[key] = true;
-                object[SyncMetadataKey] = std::move(pending);
-            }
+        if (const std::vector<std::string>* keys = PendingKeysToWrite(sourceMask)) {
+            boost::json::object pending;
+            pending.reserve(keys->size());
+            for (const std::string& key : *keys) pending[key] = true;
+            object[SyncMetadataKey] = std::move(pending);
         }
         result.emplace(std::move(object));
     }
     ClearSkipEncode();
     return result;
+}
+
+bool VoDictionaryBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
+    // The same document as Encode, member by member.
+    const bool written = sourceMask == VoValueSource::SyncExplicitlyDisabled || IsFromSource(sourceMask);
+    if (written) {
+        writer.BeginObject();
+        for (const auto& child : Children()) {
+            if (!child || child->IsUndefined() || ShouldSkipEncode(child->Key())) continue;
+            const VoJsonTextWriter::Mark mark = writer.Save();
+            writer.Key(child->Key());
+            if (!child->WriteJson(writer, sourceMask)) writer.Restore(mark);
+        }
+        if (const std::vector<std::string>* keys = PendingKeysToWrite(sourceMask)) {
+            writer.Key(SyncMetadataKey);
+            writer.BeginObject();
+            for (const std::string& key : *keys) {
+                writer.Key(key);
+                writer.Value(boost::json::value(true));
+            }
+            writer.EndObject();
+        }
+        writer.EndObject();
+    }
+    ClearSkipEncode();
+    return written;
+}
+
+const std::vector<std::string>* VoDictionaryBase::PendingKeysToWrite(VoValueSource sourceMask) {
+    if (!_childRequiresUpload || _childRequiresUpload->empty() || !SyncEnabled()) return nullptr;
+    if (EncodingForUpload(sourceMask) || _ignoreSyncMetadata) {
+        _childRequiresUpload->clear();
+        return nullptr;
+    }
+    return _childRequiresUpload.get();
 }
 
 void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSource source) {

@@ -85,6 +85,7 @@ public:
     void ValidateInner(VoValidationMode mode) override;
     void ProcessCommand(VoValue* command, VoValueSource source) override;
     std::optional<boost::json::value> Encode(VoValueSource sourceMask) override;
+    bool WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) override;
     void DecodeInternal(const boost::json::value& node, VoValueSource source) override;
     bool IsValid() const override;
     std::string GetValidationMessage(bool includeChildren) const override;
@@ -195,8 +196,15 @@ private:
     void RequireChildType(const VoValue& value) const;
     void Unlink(VoValue* child) noexcept;
     void NotePendingUpload(const std::string& key);
+    void ReattachDeclaredFields();
+    // The "_sync" member's keys for an encode with the mask, or none; an
+    // encode for upload empties the pending table instead.
+    const std::vector<std::string>* PendingKeysToWrite(VoValueSource sourceMask);
 
     VoFieldBase* _fields = nullptr;
+    // Declared fields of a record set undefined: they stay linked, so that a
+    // write through one brings the table back instead of going unnoticed.
+    std::vector<std::shared_ptr<VoValue>> _detachedFields;
     VoFieldBase* _fieldGroupTail = nullptr;
     VoRecordLayout* _layout = nullptr;
     std::unique_ptr<std::vector<std::string>> _childRequiresUpload;

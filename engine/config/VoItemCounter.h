@@ -47,6 +47,10 @@ public:
     std::string GetSummaryString() const override;
 
     std::optional<boost::json::value> Encode(VoValueSource sourceMask) override;
+    // The text of Encode's own form, not the record's member by member.
+    bool WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) override {
+        return VoValue::WriteJson(writer, sourceMask);
+    }
     void DecodeInternal(const boost::json::value& node, VoValueSource source) override;
 
     // Set by the synchronisation only while it decodes a refused answer.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,6 +99,7 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i)
     return length;
 }
 
+// Local to this file; the streaming writer below drives its parts.
 class Writer
 {
 public:
@@ -136,7 +138,7 @@ public:
         }
     }
 
-private:
+    // The parts, for the streaming writer.
     template <typename T>
     void Integer(T number)
     {
@@ -320,6 +322,7 @@ VoJsonParseResult VoJson::Parse(std::string_view text)
         if (ec)
         {
             result.Error = "JSON parse error at " + PositionText(text, consumed) + ": " + ec.message();
+            result.ErrorOffset = consumed;
             return result;
         }
         result.Value = std::make_shared<boost::json::value>(parser.release());
@@ -383,6 +386,100 @@ VoJsonParseResult VoJson::ReadFile(const std::string& path)
         result.Error += " in file " + path;
     return result;
 }
+
+// The streaming writer keeps, per open object or array, whether a member or
+// item was written yet: the same separators and closing as Writer's.
+class VoJsonTextWriter::Impl
+{
+public:
+    explicit Impl(int indent) : writer(indent) {}
+
+    void BeforeValue()
+    {
+        if (pendingKey || open.empty())
+        {
+            pendingKey = false;
+            return;
+        }
+        writer.Separator(open.back().first, Depth());
+    }
+    int Depth() const { return static_cast<int>(open.size()); }
+
+    Writer writer;
+    struct Level
+    {
+        bool first = true;  // nothing written at this level yet
+    };
+    std::vector<Level> open;
+    bool pendingKey = false;
+};
+
+VoJsonTextWriter::VoJsonTextWriter(int indent) : _impl(std::make_unique<Impl>(indent)) {}
+VoJsonTextWriter::~VoJsonTextWriter() = default;
+
+void VoJsonTextWriter::Value(const boost::json::value& node)
+{
+    _impl->BeforeValue();
+    _impl->writer.Value(node, _impl->Depth());
+}
+
+void VoJsonTextWriter::BeginObject()
+{
+    _impl->BeforeValue();
+    _impl->writer._out += '{';
+    _impl->open.emplace_back();
+}
+
+void VoJsonTextWriter::Key(std::string_view key)
+{
+    Writer& writer = _impl->writer;
+    writer.Separator(_impl->open.back().first, _impl->Depth());
+    writer.String(key);
+    writer._out += writer._indent > 0 ? ": " : ":";
+    _impl->pendingKey = true;
+}
+
+void VoJsonTextWriter::EndObject()
+{
+    const bool empty = _impl->open.back().first;
+    _impl->open.pop_back();
+    if (empty)
+        _impl->writer._out += '}';
+    else
+        _impl->writer.Close('}', _impl->Depth());
+}
+
+void VoJsonTextWriter::BeginArray()
+{
+    _impl->BeforeValue();
+    _impl->writer._out += '[';
+    _impl->open.emplace_back();
+}
+
+void VoJsonTextWriter::EndArray()
+{
+    const bool empty = _impl->open.back().first;
+    _impl->open.pop_back();
+    if (empty)
+        _impl->writer._out += ']';
+    else
+        _impl->writer.Close(']', _impl->Depth());
+}
+
+VoJsonTextWriter::Mark VoJsonTextWriter::Save() const
+{
+    return {_impl->writer._out.size(), _impl->open.empty() || _impl->open.back().first};
+}
+
+void VoJsonTextWriter::Restore(const Mark& mark)
+{
+    _impl->writer._out.resize(mark.size);
+    if (!_impl->open.empty())
+        _impl->open.back().first = mark.first;
+    _impl->pendingKey = false;
+}
+
+std::string VoJsonTextWriter::Take() { return _impl->writer.Take(); }
 
 std::string VoJson::Write(const boost::json::value& value, int indent)
 {

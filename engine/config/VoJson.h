@@ -9,11 +9,51 @@ namespace boost::json
 class value;
 }
 
+// Writes JSON text as a value tree is walked, so that nodes a tree holds
+// are written where they are, without building (or copying into) a
+// document first. Same text as VoJson::Write for the same document.
+class VoJsonTextWriter
+{
+public:
+    // Compact when indent < 1.
+    explicit VoJsonTextWriter(int indent);
+    ~VoJsonTextWriter();
+    VoJsonTextWriter(const VoJsonTextWriter&) = delete;
+    VoJsonTextWriter& operator=(const VoJsonTextWriter&) = delete;
+
+    // A whole node as the next value.
+    void Value(const boost::json::value& node);
+    void BeginObject();
+    // The key of the next member (in an object).
+    void Key(std::string_view key);
+    void EndObject();
+    void BeginArray();
+    void EndArray();
+
+    // Where the text stands: Restore takes back what was written since, for
+    // a member whose value turned out to write nothing.
+    struct Mark
+    {
+        std::size_t size;
+        bool first;
+    };
+    Mark Save() const;
+    void Restore(const Mark& mark);
+
+    std::string Take();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
 // Result of reading JSON text: a root node, or a readable error.
 struct VoJsonParseResult
 {
     std::shared_ptr<boost::json::value> Value;
     std::string Error;
+    // Byte offset of the error in the text.
+    std::size_t ErrorOffset = 0;
 
     bool Ok() const { return Value != nullptr; }
 };

@@ -12,6 +12,14 @@ std::optional<boost::json::value> VoJsonFile::Encode(VoValueSource sourceMask) {
     return node;
 }
 
+bool VoJsonFile::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
+    if (!VoDictionary<VoValue>::WriteJson(writer, sourceMask)) {
+        writer.BeginObject();
+        writer.EndObject();
+    }
+    return true;
+}
+
 VoJsonFile::JsonNode VoJsonFile::DecodeJson(const std::string& json, VoValueSource source) {
     return VoConfigLayerLoader::DecodeJson(*this, json, source);
 }

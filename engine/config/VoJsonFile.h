@@ -20,6 +20,7 @@ public:
     // The record's encoding; an empty object when it has nothing for the
     // mask, so a saved file is never empty.
     std::optional<boost::json::value> Encode(VoValueSource sourceMask) override;
+    bool WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) override;
     virtual VoEngineFilePath MainPath() const = 0;
 
     // Parses and decodes (patch commands first); a parse error becomes the

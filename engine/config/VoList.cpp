@@ -236,6 +236,18 @@ std::optional<boost::json::value> VoListBase::EncodeArray(VoValueSource sourceMa
     return boost::json::value(std::move(array));
 }
 
+bool VoListBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
+    if (!IsFromSource(sourceMask)) return false;
+    writer.BeginArray();
+    for (const auto& item : Items()) {
+        if (!item || item->IsUndefined()) continue;
+        const VoJsonTextWriter::Mark mark = writer.Save();
+        if (!item->WriteJson(writer, sourceMask)) writer.Restore(mark);
+    }
+    writer.EndArray();
+    return true;
+}
+
 void VoListBase::DecodeInternal(const boost::json::value& node, VoValueSource source) {
     const VoMergeRule rule = EffectiveMergeRule();
     if (rule == VoMergeRule::Custom && !IsNullOrUndefined()) {

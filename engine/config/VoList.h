@@ -47,6 +47,8 @@ public:
     void ProcessCommand(VoValue* command, VoValueSource source) override;
     // The node EncodeInto writes.
     std::optional<boost::json::value> Encode(VoValueSource sourceMask) override;
+    // The array form item by item (what EncodeArray builds).
+    bool WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) override;
     void DecodeInternal(const boost::json::value& node, VoValueSource source) override;
     bool IsValid() const override;
     std::string GetValidationMessage(bool includeChildren) const override;

@@ -1,5 +1,6 @@
 #include "engine/config/VoOrderedSet.h"
 
+#include "engine/config/VoCommand.h"
 #include "engine/config/VoJsonDom.h"
 
 #include <stdexcept>
@@ -31,13 +32,29 @@ VoValue& VoOrderedSetOps::Require(const VoListBase& set, std::string_view key) {
     return *found.Value;
 }
 
+namespace {
+
+// The save file and whatever is written together with the app-package layer
+// hold the whole set; later layers hold only their items, by key.
+bool UsesArrayForm(const VoListBase& set, VoValueSource sourceMask) {
+    return sourceMask == VoValueSource::Any || !set.IsFromSource(sourceMask) ||
+           set.MatchesSingleSource(sourceMask, VoValueSource::AppBundle);
+}
+
+}  // namespace
+
+bool VoOrderedSetOps::WriteJson(VoListBase& set, VoJsonTextWriter& writer, VoValueSource sourceMask) {
+    if (UsesArrayForm(set, sourceMask)) return set.VoListBase::WriteJson(writer, sourceMask);
+    // The keyed form lets a later item replace an earlier one of its key:
+    // built as a document first.
+    std::optional<boost::json::value> node = Encode(set, sourceMask);
+    if (!node) return false;
+    writer.Value(*node);
+    return true;
+}
+
 std::optional<boost::json::value> VoOrderedSetOps::Encode(VoListBase& set, VoValueSource sourceMask) {
-    // The save file and whatever is written together with the app-package
-    // layer hold the whole set; later layers hold only their items, by key.
-    if (sourceMask == VoValueSource::Any || !set.IsFromSource(sourceMask) ||
-        set.MatchesSingleSource(sourceMask, VoValueSource::AppBundle)) {
-        return set.EncodeArray(sourceMask);
-    }
+    if (UsesArrayForm(set, sourceMask)) return set.EncodeArray(sourceMask);
     boost::json::object object;
     for (const auto& item : set.Items()) {
         if (!item || item->IsUndefined()) continue;
@@ -55,7 +72,8 @@ void VoOrderedSetOps::EncodeInto(VoListBase& set, VoValueSource sourceMask,
     result = Encode(set, sourceMask);
 }
 
-void VoOrderedSetOps::Decode(VoListBase& set, const boost::json::value& node, VoValueSource source) {
+void VoOrderedSetOps::Decode(VoListBase& set, const boost::json::value& node, VoValueSource source,
+                             bool itemsAreConfigFilePointers) {
     const boost::json::object* object = node.if_object();
     if (object == nullptr) {
         set.VoListBase::DecodeInternal(node, source);
@@ -71,10 +89,19 @@ void VoOrderedSetOps::Decode(VoListBase& set, const boost::json::value& node, Vo
             if (found.Index >= 0) set.RemoveAtInternal(found.Index, source);
             continue;
         }
+        const boost::json::value* itemNode = &member.value();
+        boost::json::value guidNode;
+        // A config file is one JSON object: a string member is the plain
+        // reference form and writes nothing.
+        if (itemsAreConfigFilePointers && itemNode->is_object()) {
+            VoCreateConfigFileCommand(std::string(key), *itemNode).CreateFile();
+            guidNode = boost::json::string(key);
+            itemNode = &guidNode;
+        }
         if (found.Value != nullptr) {
-            found.Value->Decode(member.value(), source);
+            found.Value->Decode(*itemNode, source);
         } else {
-            set.InsertDefaultValue(set.Count(), source, &member.value());
+            set.InsertDefaultValue(set.Count(), source, itemNode);
         }
     }
 }

@@ -10,6 +10,7 @@
 // the template only forwards, through entry points that take JSON nodes by
 // reference, so this header needs no JSON DOM.
 
+#include "engine/config/IVoClientConfigFilePointer.h"
 #include "engine/config/VoList.h"
 
 #include <memory>
@@ -37,7 +38,12 @@ public:
 
     static std::optional<boost::json::value> Encode(VoListBase& set, VoValueSource sourceMask);
     static void EncodeInto(VoListBase& set, VoValueSource sourceMask, std::optional<boost::json::value>& result);
-    static void Decode(VoListBase& set, const boost::json::value& node, VoValueSource source);
+    static bool WriteJson(VoListBase& set, VoJsonTextWriter& writer, VoValueSource sourceMask);
+    // In a set of config-file references, an object member of the keyed
+    // form is the content of the file of that GUID: the file is written and
+    // the item refers to it.
+    static void Decode(VoListBase& set, const boost::json::value& node, VoValueSource source,
+                       bool itemsAreConfigFilePointers);
     static std::optional<std::string> DuplicateKeyMessage(const VoListBase& set);
     // The by-key commands; false for any other command.
     static bool ProcessKeyCommand(VoListBase& set, VoValue* command, VoValueSource source);
@@ -64,8 +70,11 @@ public:
     void ProcessCommand(VoValue* command, VoValueSource source) override {
         if (!VoOrderedSetOps::ProcessKeyCommand(*this, command, source)) VoListBase::ProcessCommand(command, source);
     }
+    bool WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) override {
+        return VoOrderedSetOps::WriteJson(*this, writer, sourceMask);
+    }
     void DecodeInternal(const boost::json::value& node, VoValueSource source) override {
-        VoOrderedSetOps::Decode(*this, node, source);
+        VoOrderedSetOps::Decode(*this, node, source, std::is_base_of_v<IVoClientConfigFilePointer, T>);
     }
 
     SearchResult FindUniqueItemForKey(std::string_view key) const {

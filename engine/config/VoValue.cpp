@@ -7,6 +7,7 @@
 #include "engine/core/VoDebug.h"
 #include "platform/engine/EngineObject.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -24,9 +25,22 @@ VoDecodeError ErrorFrom(const std::exception& e) {
     return VoDecodeError{platform::TypeNameOf(typeid(e)), e.what()};
 }
 
-std::string VoValueJsonText(const boost::json::value& node, int indent) { return VoJson::Write(node, indent); }
 
-std::shared_ptr<boost::json::value> VoValueJsonParse(const std::string& text) { return VoJson::Parse(text).Value; }
+// Around the error; a failed save or a large download must not land whole
+// in a message that is logged.
+constexpr std::size_t kExcerptContext = 60;
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::string JsonExcerpt(const std::string& text, std::size_t offset) {
+    if (text.size() <= 2 * kExcerptContext) return text;
+    offset = std::min(offset, text.size());
+    std::size_t begin = offset > kExcerptContext ? offset - kExcerptContext : 0;
+    std::size_t end = std::min(text.size(), offset + kExcerptContext);
+    while (begin > 0 && IsUtf8Continuation(text[begin])) --begin;
+    while (end < text.size() && IsUtf8Continuation(text[end])) ++end;
+    return (begin > 0 ? "..." : "") + text.substr(begin, end - begin) + (end < text.size() ? "..." : "");
+}
 
 }  // namespace
 
@@ -346,27 +360,35 @@ void VoValue::ProcessCommand(VoValue* command, VoValueSource source) {
     throw std::invalid_argument("Unsupported Command=" + typeName + " for object=" + KeyPath());
 }
 
-std::string VoValue::ToJsonString(int indent, VoValueSource sourceMask) {
+bool VoValue::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
     std::optional<boost::json::value> node = Encode(sourceMask);
-    if (!node) return {};
-    return VoValueJsonText(*node, indent < 1 ? 0 : indent);
+    if (!node) return false;
+    writer.Value(*node);
+    return true;
+}
+
+std::string VoValue::ToJsonString(int indent, VoValueSource sourceMask) {
+    VoJsonTextWriter writer(indent);
+    if (!WriteJson(writer, sourceMask)) return {};
+    return writer.Take();
 }
 
 std::string VoValue::EncodedText(VoValueSource sourceMask) {
-    std::optional<boost::json::value> node = Encode(sourceMask);
-    if (!node) return "[null]";
-    return VoValueJsonText(*node, 0);
+    VoJsonTextWriter writer(0);
+    if (!WriteJson(writer, sourceMask)) return "[null]";
+    return writer.Take();
 }
 
 std::optional<boost::json::value> VoValue::DecodeJson(const std::string& text, const std::string& keyPath,
                                                       std::optional<VoDecodeError>& failure) {
     failure.reset();
     try {
-        std::shared_ptr<boost::json::value> node = VoValueJsonParse(text);
-        if (!node || node->is_null()) {
-            throw std::runtime_error("Error parsing json string for file " + keyPath + "; json=" + text);
+        VoJsonParseResult parsed = VoJson::Parse(text);
+        if (!parsed.Value || parsed.Value->is_null()) {
+            const std::size_t at = parsed.Value ? 0 : parsed.ErrorOffset;
+            throw std::runtime_error("Error parsing json string for file " + keyPath + "; json=" + JsonExcerpt(text, at));
         }
-        return std::move(*node);
+        return std::move(*parsed.Value);
     } catch (const std::exception& e) {
         failure = ErrorFrom(e);
     } catch (...) {

@@ -29,6 +29,7 @@ class array;
 class string;
 }  // namespace boost::json
 
+class VoJsonTextWriter;
 class VoValue;
 class VoValidator;
 class VoStringSet;
@@ -257,6 +258,11 @@ public:
     virtual void ProcessCommand(VoValue* command, VoValueSource source);
     // The node for the mask, or none when the value writes nothing for it.
     virtual std::optional<boost::json::value> Encode(VoValueSource sourceMask) = 0;
+    // The text of Encode's node, written straight out; false when there is
+    // none. Records and lists write their children one by one, so nodes the
+    // tree holds are written in place instead of copied into a document. A
+    // container class that overrides Encode overrides this as well.
+    virtual bool WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask);
     virtual void DecodeInternal(const boost::json::value& node, VoValueSource source) = 0;
     virtual void SetAsUndefined(VoValueSource source) = 0;
     virtual bool IsValid() const = 0;

@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "ConfigFileTestSupport.h"
+#include "VoLocalizationFake.h"
 #include "engine/config/VoApplicationConfigBinding.h"
+#include "engine/config/VoConfigManager.h"
+#include "engine/config/VoConfigService.h"
+#include "engine/config/VoEnabledABTests.h"
 #include "engine/config/VoValue.h"
 #include "engine/core/IVoMain.h"
 #include "engine/core/VoApplication.h"
@@ -21,6 +25,7 @@
 #include "engine/core/VoState.h"
 #include "engine/core/VoTypeRegistry.h"
 #include "engine/core/VoYield.h"
+#include "platform/engine/FrameDriver.h"
 #include "platform/engine/FramePacing.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/Preferences.h"
@@ -57,6 +62,19 @@ public:
     }
     std::shared_ptr<VoState> CreateFirstState() override { return std::make_shared<ConfigStartupState>(); }
     std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string&, bool) override { return nullptr; }
+};
+
+class ScriptedConfigService final : public IVoConfigService {
+public:
+    std::string Name() const override { return "ScriptedConfigService"; }
+    void FetchConfigs(VoOnFetchConfigs callback) override { pending = std::move(callback); }
+    VoOnFetchConfigs pending;
+};
+
+class CountingLocalization final : public FakeLocalization {
+public:
+    void ResetCachedText() const override { ++resets; }
+    mutable int resets = 0;
 };
 
 }  // namespace
@@ -151,6 +169,41 @@ TEST_F(VoAppConfigStartupTest, EachStackTraceEntrySetsItsOwnLogType) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_FALSE(entries[0].stackTrace.empty());
     EXPECT_TRUE(entries[1].stackTrace.empty());
+}
+
+TEST_F(VoAppConfigStartupTest, ConfigManagerFetchesOnSessionStartAndPromotionReloadsTestsAndTexts) {
+    folders.Packaged("Config/AppConfig.voconfig", R"({"BundleVersion": "1.0.0", "BuildNumber": 5,
+        "MainClass": "ConfigStartupMain"})");
+    VoApplicationConfigBinding::Install();
+    VoApplication::OnRuntimeMethodLoad();
+    auto service = std::make_shared<ScriptedConfigService>();
+    VoConfigService::Instance().SetService(service);
+    auto localization = std::make_shared<CountingLocalization>();
+    IVoLocalization::Register(localization);
+    struct Restore {
+        ~Restore() {
+            VoConfigService::Instance().SetService(nullptr);
+            IVoLocalization::Register(nullptr);
+        }
+    } restore;
+
+    // What the process-wide instance is made of.
+    VoConfigManager manager;
+    manager.InitializeInstance();
+    EXPECT_EQ(VoEnabledABTests::Instance()->SegmentCount(), 0);
+
+    platform::FrameDriver::SendApplicationFocus(true);
+    ASSERT_TRUE(service->pending);
+    std::exchange(service->pending, nullptr)(
+        {{"EnabledABTests", R"({"Tests": ["t-one"]})"},
+         {"t-one", R"({"SegmentId": "seg-a", "Variants": [{"VariantGuid": "v-1", "MapsToGuid": "g-rate"}]})"}},
+        std::nullopt);
+    ASSERT_TRUE(manager.IsConfigReadyForPromotion());
+    manager.PromotePendingConfig();
+
+    EXPECT_EQ(VoEnabledABTests::Instance()->SegmentIdsAsCsv(), "seg-a");
+    EXPECT_EQ(VoEnabledABTests::Instance()->VariantForGuid("g-rate"), (std::vector<std::string>{"v-1"}));
+    EXPECT_EQ(localization->resets, 1);
 }
 
 TEST_F(VoAppConfigStartupTest, ConfigWithoutARefreshRateLeavesThePacingAlone) {

@@ -283,7 +283,17 @@ TEST_F(ClientConfigTest, GuidFileThenTestFileThenVariants) {
 TEST_F(ClientConfigTest, SyntaxErrorKeepsEarlierLayers) {
     folders.Persistent("Config/g-game.voconfig", "{\"Level\": 10,");
     folders.Persistent("ConfigTest/Game.voconfig", R"({"Lives": 4})");
+    LogCapture log;
     auto config = Load();
+    // The truncated download is named in an error line.
+    int errors = 0;
+    for (const std::string& text : log.sink->Texts()) {
+        if (text.find("Config file not loaded, keeping the layers below it") == std::string::npos) continue;
+        ++errors;
+        EXPECT_NE(text.find("Config/g-game.voconfig"), std::string::npos) << text;
+        EXPECT_NE(text.find("Error parsing json string for file Game"), std::string::npos) << text;
+    }
+    EXPECT_EQ(errors, 1);
     EXPECT_EQ(config->Level->Value(), 2);
     EXPECT_EQ(config->Level->Source(), AppBundle);
     EXPECT_EQ(config->Lives->Value(), 4);

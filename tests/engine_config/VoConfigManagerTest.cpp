@@ -257,6 +257,62 @@ TEST_F(VoConfigManagerTest, FailedExtractionDeletesTheArchiveAndKeepsTheServiceS
     EXPECT_EQ(requests[0]->FileList(), std::vector<std::string>{"Config/broken.voa"});
 }
 
+TEST_F(VoConfigManagerTest, DownloadEntriesThatAreNotPlainFileNamesAreSkipped) {
+    downloadsJson = R"({"Configs": ["../../x.voconfig", "sub/Game.voconfig", "Game.voconfig", ".."]})";
+    Write(Cache("ConfigStageCdn/Game.voconfig"), "{}");
+    for (int check = 0; check < 2; ++check) {
+        manager->TryStartFetchDownloadableConfigs();
+        EXPECT_TRUE(requests.empty());
+        EXPECT_TRUE(manager->IsDownloadedConfigsReadyForPromotion());
+        EXPECT_TRUE(fs::exists(Cache("ConfigStageCdn/Game.voconfig")));
+    }
+    EXPECT_TRUE(LogHas(log, "VoConfigManager : Skipping config download that is not a plain file name: ../../x.voconfig"));
+    EXPECT_TRUE(LogHas(log, "VoConfigManager : Skipping config download that is not a plain file name: sub/Game.voconfig"));
+}
+
+TEST_F(VoConfigManagerTest, FailedPromotionKeepsThePreviousDownloadedLayer) {
+    // A copy that fails while preparing: the destination is a link into nowhere.
+    downloadsJson = R"({"Configs": ["Game.voconfig"]})";
+    Write(Cache("ConfigStageCdn/Game.voconfig"), R"({"From": "cdn"})");
+    Write(Local("g-game.voconfig"), "previous game");
+    Write(Local("g-levels-a.voconfig"), "previous levels");
+    fs::create_directories(Cache("ConfigCdnTmp"));
+    fs::create_symlink("/nonexistent-folder/x", Cache("ConfigCdnTmp/g-game.voconfig"));
+    manager->TryStartFetchConfigs();
+    service->Reply({{"g-levels-a", R"({"From": "service"})"}});
+    ASSERT_TRUE(manager->IsConfigReadyForPromotion());
+    const int reloadsBefore = abReloads;
+    manager->PromotePendingConfig();
+    EXPECT_TRUE(Holds(Local("g-game.voconfig"), "previous game"));
+    EXPECT_TRUE(Holds(Local("g-levels-a.voconfig"), "previous levels"));
+    EXPECT_TRUE(manager->IsConfigServiceReadyForPromotion());
+    EXPECT_TRUE(fs::exists(Cache("ConfigStage/g-levels-a.voconfig")));
+    EXPECT_EQ(abReloads, reloadsBefore);
+    EXPECT_TRUE(LogHas(log, "VoConfigManager : Could not copy "));
+
+    // A move that fails in the swap: a folder stands where a file goes.
+    fs::remove(Cache("ConfigCdnTmp/g-game.voconfig"));
+    fs::remove(Local("g-levels-a.voconfig"));
+    Write(Local("g-levels-a.voconfig/blocker"), "x");
+    manager->TryStartFetchDownloadableConfigs();
+    ASSERT_TRUE(manager->IsConfigReadyForPromotion());
+    EXPECT_NO_THROW(manager->PromotePendingConfig());
+    EXPECT_TRUE(Holds(Local("g-game.voconfig"), "previous game"));
+    EXPECT_TRUE(manager->IsConfigServiceReadyForPromotion());
+    EXPECT_TRUE(fs::exists(Cache("ConfigStage/g-levels-a.voconfig")));
+    EXPECT_TRUE(fs::exists(Cache("ConfigStageCdn/Game.voconfig")));
+    EXPECT_TRUE(LogHas(log, "VoConfigManager : Promotion failed; the previous downloaded configs are restored"));
+
+    // Once the way is clear the whole set is promoted.
+    fs::remove_all(Local("g-levels-a.voconfig"));
+    manager->TryStartFetchDownloadableConfigs();
+    manager->PromotePendingConfig();
+    EXPECT_TRUE(Holds(Local("g-game.voconfig"), "cdn"));
+    EXPECT_TRUE(Holds(Local("g-levels-a.voconfig"), "service"));
+    EXPECT_FALSE(manager->IsConfigServiceReadyForPromotion());
+    EXPECT_FALSE(fs::exists(Cache("ConfigStage/g-levels-a.voconfig")));
+}
+
 TEST_F(VoConfigManagerTest, NothingChangesWhileADownloadIsActive) {
     downloadsJson = R"({"Configs": ["Game.voconfig", "Staged.voconfig"]})";
     Write(Cache("ConfigStageCdn/Staged.voconfig"), "{}");

@@ -1,5 +1,6 @@
 #include "engine/config/VoDictionary.h"
 
+#include "PlayerDataTestSupport.h"
 #include "RecordTestSupport.h"
 #include "VoValueTestSupport.h"
 #include "engine/config/values/VoDouble.h"
@@ -319,7 +320,8 @@ TEST(VoRecordDecodeTest, JsonNullLeavesTheRecordWithoutChildrenUntilAReset) {
     EXPECT_TRUE(level->IsUndefined());
     EXPECT_EQ(level->Count(), 0);
     EXPECT_EQ(level->FindChild("Level"), nullptr);
-    EXPECT_EQ(level->Level->Container(), nullptr);
+    // The field stays linked: a write through it brings the table back.
+    EXPECT_EQ(level->Level->Container(), static_cast<IVoValueContainer*>(level.get()));
 
     // Merging into it fails; a reset brings the fields back.
     level->Decode(ParseJson(R"({"Level":5})"), VS::Downloaded);
@@ -578,6 +580,57 @@ TEST(VoRecordValidationTest, InvalidChildrenAreReportedWithTheirPaths) {
     editable->Validate(VoValidationMode::Silent, true);
     EXPECT_EQ(editable->ValidStatus(), VoValidStatus::CustomError);
     EXPECT_EQ(editable->GetValidationMessage(false), "Please rename the placeholder key: 'RenameThisKey'");
+}
+
+// A save record with a nested record that a server reply may clear.
+class ProfileSaveRecord : public VoPlayerData {
+public:
+    class ProfileRecord : public VoDictionary<> {
+    public:
+        VO_FIELD(VoString, Name);
+        VO_FIELD(VoInt, Age, 0);
+    };
+
+    explicit ProfileSaveRecord(const std::string& playerId)
+        : VoPlayerData(playerId, VoValidityChecks::Optional, PlayerDataFolderName) {}
+
+    VO_FIELD(VoInt, Level, 1);
+    VO_FIELD(ProfileRecord, Profile);
+};
+
+TEST(VoRecordNullTest, WritesThroughFieldsOfARecordSetUndefinedAreSaved) {
+    PlayerFolders folders;
+    auto load = [] {
+        auto record = std::make_shared<ProfileSaveRecord>("p1");
+        record->LoadCombined(VoValidationMode::Fix, false);
+        return record;
+    };
+    auto record = load();
+    record->Decode(ParseJson(R"({"Level": 3, "Profile": null})"), VS::Downloaded);
+    ASSERT_EQ(record->DecodeException(), nullptr);
+    ASSERT_TRUE(record->Profile->IsUndefined());
+    EXPECT_EQ(record->Profile->Count(), 0);
+
+    record->Profile->Name->SetValue("Ann");
+    EXPECT_FALSE(record->Profile->IsUndefined());
+    EXPECT_EQ(record->Profile->FindChild("Name"), record->Profile->Name.get());
+    EXPECT_THAT(record->PendingUploadKeys(), ElementsAre("Profile"));
+    ASSERT_TRUE(record->SaveIfDirty());
+
+    auto reloaded = load();
+    EXPECT_EQ(reloaded->Level->Value(), 3);
+    EXPECT_EQ(reloaded->Profile->Name->Value(), "Ann");
+    EXPECT_THAT(reloaded->PendingUploadKeys(), ElementsAre("Profile"));
+
+    // A second null and a merging decode after the field came back.
+    reloaded->Decode(ParseJson(R"({"Profile": null})"), VS::Downloaded);
+    reloaded->Decode(ParseJson(R"({"Profile": null})"), VS::Downloaded);
+    reloaded->Profile->Age->SetValue(30);
+    reloaded->Decode(ParseJson(R"({"Profile": {"Name": "Bo"}})"), VS::Downloaded);
+    EXPECT_EQ(reloaded->Profile->DecodeException(), nullptr);
+    EXPECT_EQ(reloaded->Profile->Name->Value(), "Bo");
+    EXPECT_EQ(reloaded->Profile->Age->Value(), 30);
+    EXPECT_THAT(reloaded->Profile->Keys(), ElementsAre("Name", "Age"));
 }
 
 TEST(VoRecordWalkTest, IterationIsPreOrderAndStopsWhenAsked) {

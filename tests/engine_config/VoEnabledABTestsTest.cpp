@@ -55,6 +55,9 @@ protected:
     static fs::path Downloaded(const std::string& name) {
         return fs::path(platform::Application::GetPersistentDataPath()) / "Config" / (name + ".voconfig");
     }
+    static bool Holds(const fs::path& path, const std::string& text) {
+        return fs::exists(path) && ConfigFolders::Read(path).find(text) != std::string::npos;
+    }
     static std::shared_ptr<TestShopConfig> Load(const std::string& name) {
         auto file = std::make_shared<TestShopConfig>(name, "Config");
         file->LoadRaw(false);
@@ -126,6 +129,37 @@ TEST_F(EnabledABTestsTest, LaterLayerKeepsEarlierVariantsUntilReload) {
     EXPECT_NE(reloaded, tests);
     EXPECT_EQ(reloaded->SegmentIdsAsCsv(), "seg-a");
     EXPECT_EQ(reloaded->VariantForGuid("g-shop"), (Guids{"v-a1"}));
+}
+
+TEST_F(EnabledABTestsTest, ServerSendsTestsWithTheirContentUnderTheirGuids) {
+    Enable(R"(["t-one"])");
+    // The server's keyed form carrying each test file whole; t-one stays.
+    folders.Persistent("Config/EnabledABTests.voconfig", R"({"Tests": {
+        "t-new": {"SegmentId": "seg-n", "Variants": [
+            {"VariantGuid": "v-n1", "MapsToGuid": "g-shop", "VariantData": {"Price": 42}}]},
+        "t-one": "t-one"}})");
+    std::shared_ptr<VoEnabledABTests> tests = VoEnabledABTests::Instance();
+
+    EXPECT_EQ(tests->Tests->DecodeException(), nullptr);
+    ASSERT_EQ(tests->Tests->Count(), 2);
+    const auto* added = tests->Tests->Item(1);
+    EXPECT_EQ(added->Guid(), "t-new");
+    EXPECT_EQ(added->DecodeException(), nullptr);
+    EXPECT_TRUE(Holds(Downloaded("t-new"), "seg-n"));
+    EXPECT_EQ(tests->SegmentIdsAsCsv(), "seg-a,seg-n");
+    EXPECT_EQ(tests->VariantForGuid("g-shop"), (Guids{"v-a1", "v-n1"}));
+    EXPECT_EQ(Load("Shop")->Price->Value(), 42);
+
+    // A key that is no plain file name writes nothing and fails the set's decode.
+    fs::remove(Downloaded("t-new"));
+    folders.Persistent("Config/EnabledABTests.voconfig", R"({"Tests": {
+        "../t-evil": {"SegmentId": "seg-e", "Variants": []}}})");
+    VoEnabledABTests::Reload();
+    tests = VoEnabledABTests::Instance();
+    ASSERT_NE(tests->Tests->DecodeException(), nullptr);
+    EXPECT_NE(tests->Tests->DecodeException()->message.find("Invalid config file guid='../t-evil'"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::path(platform::Application::GetPersistentDataPath()) / "t-evil.voconfig"));
+    EXPECT_EQ(tests->SegmentIdsAsCsv(), "seg-a");
 }
 
 TEST_F(EnabledABTestsTest, GuidsThatAreNoPlainFileNamesNameNoFile) {

@@ -3,8 +3,11 @@
 #include "VoValueTestSupport.h"
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoValidator.h"
+#include "engine/config/VoDictionary.h"
+#include "engine/config/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDouble.h"
+#include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoJsonDictionary.h"
 #include "engine/config/values/VoJsonList.h"
 #include "engine/config/values/VoString.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -103,6 +107,53 @@ TEST(VoJsonValueTest, EncodeGivesTheDecodedNodeBack) {
     value->SetMergeRule(VoMergeRule::Max).Decode(Parse("3"), VS::AppBundle);
     EXPECT_EQ(value->ToJsonString(0), "3");
     EXPECT_EQ(value->Source(), VS::AppBundle);
+}
+
+// Counts what is allocated from it.
+class CountingResource final : public boost::json::memory_resource {
+public:
+    int allocations = 0;
+
+private:
+    void* do_allocate(std::size_t bytes, std::size_t align) override {
+        ++allocations;
+        return ::operator new(bytes, std::align_val_t(align));
+    }
+    void do_deallocate(void* p, std::size_t, std::size_t align) override {
+        ::operator delete(p, std::align_val_t(align));
+    }
+    bool do_is_equal(const boost::json::memory_resource& other) const noexcept override { return this == &other; }
+};
+
+class RecordWithData : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, Level, 3);
+    VO_FIELD(VoList<VoJsonValue>, Blobs);
+    VO_FIELD(VoJsonValue, Data);
+};
+
+TEST(VoJsonValueTest, WritingTextLeavesTheHeldNodeUncopied) {
+    CountingResource resource;
+    auto held = std::make_shared<boost::json::value>(
+        boost::json::parse(R"({"scores": [1, 2, 3], "name": "a long enough text to need its own block"})",
+                           boost::json::storage_ptr(&resource)));
+    auto record = std::make_shared<RecordWithData>();
+    record->Data->SetValue(held);
+    record->Blobs->Decode(Parse(R"([{"x": 1}, [], "s"])"), VS::Downloaded);
+    record->Blobs->Item(0)->SetValue(held);
+
+    const int before = resource.allocations;
+    const std::string compact = record->ToJsonString(0, VS::Any);
+    const std::string indented = record->ToJsonString(4, VS::Any);
+    EXPECT_EQ(resource.allocations, before) << "the node was copied to be written";
+
+    // The same text as the document Encode builds.
+    std::optional<boost::json::value> document = record->Encode(VS::Any);
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(compact, VoJson::Write(*document, 0));
+    EXPECT_EQ(indented, VoJson::Write(*document, 4));
+    EXPECT_NE(compact.find(R"("Data":{"scores":[1,2,3])"), std::string::npos) << compact;
+    EXPECT_EQ(record->ToJsonString(0, VS::AppBundle), "");
 }
 
 TEST(VoJsonValueTest, DefaultNodeOrNone) {

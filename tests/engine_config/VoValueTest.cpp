@@ -338,6 +338,31 @@ TEST(VoValueTest, DecodeJsonReportsUnreadableText) {
         ASSERT_TRUE(failure.has_value());
         EXPECT_EQ(failure->message, std::string("Error parsing json string for file file.json; json=") + text);
     }
+
+    // A long text is cut to an excerpt around the error, never mid-character.
+    std::string accents;
+    for (int i = 0; i < 151; ++i) accents += "\u00e9";
+    const std::string head = "{\"Coins\":900,\"Note\":\"" + std::string(500, 'a') + accents;
+    const std::string secret = "\"Token\":\"do-not-log\",";
+    const std::string text = head + "\", BROKEN " + std::string(60, 'c') + secret + std::string(400, 'd') + "\"}";
+    node = VoValue::DecodeJson(text, "Save", failure);
+    ASSERT_FALSE(node.has_value());
+    ASSERT_TRUE(failure.has_value());
+    const std::string& message = failure->message;
+    const std::string prefix = "Error parsing json string for file Save; json=...";
+    ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+    EXPECT_NE(static_cast<unsigned char>(message[prefix.size()]) & 0xC0, 0x80) << "cut inside a character";
+    EXPECT_NE(message.find("\", BROKEN"), std::string::npos) << message;
+    EXPECT_EQ(message.find("Coins"), std::string::npos);
+    EXPECT_EQ(message.find("do-not-log"), std::string::npos);
+    EXPECT_LT(message.size(), 200u);
+    EXPECT_EQ(message.substr(message.size() - 3), "...");
+
+    // Truncated: the excerpt is the end of the text.
+    node = VoValue::DecodeJson(text.substr(0, 600), "Save", failure);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->message.substr(failure->message.size() - 10), text.substr(590, 10));
+    EXPECT_LT(failure->message.size(), 200u);
 }
 
 // ---------------------------------------------------------------------------

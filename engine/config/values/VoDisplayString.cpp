@@ -46,6 +46,11 @@ std::optional<boost::json::value> VoDisplayString::Encode(VoValueSource sourceMa
     return VoDictionary::Encode(sourceMask);
 }
 
+bool VoDisplayString::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
+    if (_fieldKey->IsNullOrUndefined()) _fieldKey->VoValueT::SetValue(VoDisplayText::GenerateFieldKey());
+    return VoDictionary::WriteJson(writer, sourceMask);
+}
+
 void VoDisplayString::DecodeInternal(const boost::json::value& node, VoValueSource source) {
     if (node.is_string()) {
         _englishText->Decode(node, source);

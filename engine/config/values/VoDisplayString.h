@@ -41,6 +41,7 @@ public:
     bool IsEmpty() const override { return GetLocalizedText(true).value_or(std::string()).empty(); }
     // Gives the text a field key first when it has none.
     std::optional<boost::json::value> Encode(VoValueSource sourceMask) override;
+    bool WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) override;
     void DecodeInternal(const boost::json::value& node, VoValueSource source) override;
     std::string GetSummaryString() const override { return GetEnglishPreviewText(); }
 

@@ -154,6 +154,12 @@ std::optional<boost::json::value> VoJsonValue::Encode(VoValueSource sourceMask) 
     return *Value();
 }
 
+bool VoJsonValue::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
+    if (!IsFromSource(sourceMask) || !Value()) return false;
+    writer.Value(*Value());
+    return true;
+}
+
 void VoJsonValue::DecodeInternal(const boost::json::value& node, VoValueSource source) {
     SetValueInternal(std::make_shared<boost::json::value>(node), source);
 }

@@ -69,8 +69,10 @@ public:
     std::string ToJsonString(int indent);
 
     void SetToDefault(VoValueSource source) override;
-    // An equal copy of the held node (Value() is the node itself).
+    // An equal copy of the held node (Value() is the node itself); the text
+    // path below writes the node itself.
     std::optional<boost::json::value> Encode(VoValueSource sourceMask) override;
+    bool WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) override;
     // Stores a copy of the node unchanged; no merge rule applies.
     void DecodeInternal(const boost::json::value& node, VoValueSource source) override;
 };
