@@ -7,36 +7,91 @@
 
 namespace {
 
+// Strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF); NUL
+// is allowed inside strings. libbson's own check lets ill-formed strings
+// through, so every key and string is checked here.
+bool IsWellFormedUtf8(const char* text, std::size_t size) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (size - i <= static_cast<std::size_t>(extra)) return false;
+        if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
+        for (int k = 2; k <= extra; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80) return false;
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
 // Walks the element tree without recursion: bson_iter_next checks every
 // element's framing, and the explicit stack bounds the depth before the
 // recursive bson_validate runs.
 bool CheckStructure(const bson_t& document, std::string* error) {
-    std::vector<bson_iter_t> stack(1);
-    if (!bson_iter_init(&stack.back(), &document)) {
+    // bson_iter_t is over-aligned beyond its size, so it neither goes into
+    // a vector nor an array of its own; padded frames on the stack keep it.
+    struct alignas(alignof(bson_iter_t)) Frame {
+        bson_iter_t iter;
+    };
+    Frame frames[VoBsonDocument::MaxDepth];
+    int depth = 1;
+    if (!bson_iter_init(&frames[0].iter, &document)) {
         if (error) *error = "Invalid BSON document header";
         return false;
     }
-    while (!stack.empty()) {
-        bson_iter_t& iter = stack.back();
+    while (depth > 0) {
+        bson_iter_t& iter = frames[depth - 1].iter;
         if (!bson_iter_next(&iter)) {
             if (iter.err_off != 0) {
                 if (error) *error = "Corrupt BSON element at offset " + std::to_string(iter.err_off);
                 return false;
             }
-            stack.pop_back();
+            --depth;
             continue;
         }
+        if (!IsWellFormedUtf8(bson_iter_key(&iter), bson_iter_key_len(&iter))) {
+            if (error) *error = "BSON key is not UTF-8";
+            return false;
+        }
+        if (BSON_ITER_HOLDS_UTF8(&iter)) {
+            uint32_t size = 0;
+            const char* text = bson_iter_utf8(&iter, &size);
+            if (!IsWellFormedUtf8(text, size)) {
+                if (error) *error = "BSON string under key " + std::string(bson_iter_key(&iter)) + " is not UTF-8";
+                return false;
+            }
+        }
         if (BSON_ITER_HOLDS_DOCUMENT(&iter) || BSON_ITER_HOLDS_ARRAY(&iter)) {
-            if (static_cast<int>(stack.size()) >= VoBsonDocument::MaxDepth) {
+            if (depth >= VoBsonDocument::MaxDepth) {
                 if (error) *error = "BSON document nested deeper than " + std::to_string(VoBsonDocument::MaxDepth);
                 return false;
             }
-            bson_iter_t child;
-            if (!bson_iter_recurse(&iter, &child)) {
+            if (!bson_iter_recurse(&iter, &frames[depth].iter)) {
                 if (error) *error = "Corrupt embedded BSON document under key " + std::string(bson_iter_key(&iter));
                 return false;
             }
-            stack.push_back(child);
+            ++depth;
         }
     }
     return true;
