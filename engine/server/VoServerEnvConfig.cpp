@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+#include "engine/config/VoJson.h"
+#include "engine/config/VoJsonDom.h"
 #include "engine/core/VoApplication.h"
 #include "engine/core/VoFileUtils.h"
 #include "engine/core/VoTypeRegistry.h"
+#include "platform/engine/PackagedContent.h"
 
 VO_REGISTER_TYPE(VoServerEnvConfig, VoClientConfigFile, "Quorvalen.Engine.Server")
     .Implements<IVoSingletonClientConfigFile>();
@@ -30,8 +33,16 @@ std::shared_ptr<VoServerEnvConfig> VoServerEnvConfig::LoadFromFile(VoValidationM
 std::shared_ptr<VoServerEnvConfig> VoServerEnvConfig::CreateConfig(const std::string& env) {
     auto config = std::make_shared<VoServerEnvConfig>();
     config->Env->SetDefault(env, true);
-    const VoEngineFilePath path = config->MainPath();
+    // The main path lies in the app package, which only the build tooling
+    // writes: resolve it below the package root, never the working folder.
+    const VoEngineFilePath main = config->MainPath();
+    std::string path = main.GetPath();
+    if (main.FolderType() == VoEngineFolderTypes::StreamingAssets) {
+        path = (platform::PackagedContent::GetStreamingAssetsRoot() / path).string();
+    }
     VoFileUtils::DeleteFileIfExists(path);
-    config->Save(path, false, true);
+    std::optional<boost::json::value> node = config->Encode(VoValueSource::Any);
+    VoFileUtils::EnsureFolderPathExistsForFile(path);
+    VoFileUtils::WriteTextFile(path, VoJson::Write(node ? *node : boost::json::object(), FormatIndent), true);
     return config;
 }
