@@ -216,6 +216,53 @@ std::span<const std::uint8_t> VoBsonDocument::Bytes() const noexcept {
     return {_storage->data() + _offset, _length};
 }
 
+template <class Iterator>
+VoBsonElement VoBsonDocument::MakeElement(const Iterator& source) const {
+    // The bson_iter_* readers take a non-const iterator but do not move it.
+    Iterator iter = source;
+    const std::uint8_t* base = _storage->data();
+    VoBsonElement element;
+    element._storage = _storage;
+    element._key = std::string_view(bson_iter_key(&iter), bson_iter_key_len(&iter));
+    element._type = static_cast<VoBsonType>(bson_iter_type(&iter));
+    switch (bson_iter_type(&iter)) {
+        case BSON_TYPE_DOUBLE: element._scalar.d = bson_iter_double(&iter); break;
+        case BSON_TYPE_INT32: element._scalar.i = bson_iter_int32(&iter); break;
+        case BSON_TYPE_INT64: element._scalar.i = bson_iter_int64(&iter); break;
+        case BSON_TYPE_BOOL: element._scalar.b = bson_iter_bool(&iter); break;
+        case BSON_TYPE_DATE_TIME: element._scalar.i = bson_iter_date_time(&iter); break;
+        case BSON_TYPE_UTF8: {
+            uint32_t size = 0;
+            const char* text = bson_iter_utf8(&iter, &size);
+            element._offset = static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(text) - base);
+            element._length = size;
+            break;
+        }
+        case BSON_TYPE_BINARY: {
+            bson_subtype_t subtype = BSON_SUBTYPE_BINARY;
+            uint32_t size = 0;
+            const uint8_t* data = nullptr;
+            bson_iter_binary(&iter, &subtype, &size, &data);
+            element._subtype = static_cast<std::uint8_t>(subtype);
+            element._offset = data ? static_cast<std::size_t>(data - base) : 0;
+            element._length = data ? size : 0;
+            break;
+        }
+        case BSON_TYPE_DOCUMENT:
+        case BSON_TYPE_ARRAY: {
+            uint32_t size = 0;
+            const uint8_t* data = nullptr;
+            if (bson_iter_type(&iter) == BSON_TYPE_DOCUMENT) bson_iter_document(&iter, &size, &data);
+            else bson_iter_array(&iter, &size, &data);
+            element._offset = data ? static_cast<std::size_t>(data - base) : 0;
+            element._length = data ? size : 0;
+            break;
+        }
+        default: break;
+    }
+    return element;
+}
+
 template <class Visit>
 void VoBsonDocument::ForEach(Visit&& visit) const {
     if (!_storage) return;
@@ -224,54 +271,14 @@ void VoBsonDocument::ForEach(Visit&& visit) const {
     // Validated when parsed, so neither can fail; checked anyway to stay defined.
     if (!bson_init_static(&document, _storage->data() + _offset, _length)) return;
     if (!bson_iter_init(&iter, &document)) return;
-    const std::uint8_t* base = _storage->data();
     while (bson_iter_next(&iter)) {
-        VoBsonElement element;
-        element._storage = _storage;
-        element._key = std::string_view(bson_iter_key(&iter), bson_iter_key_len(&iter));
-        element._type = static_cast<VoBsonType>(bson_iter_type(&iter));
-        switch (bson_iter_type(&iter)) {
-            case BSON_TYPE_DOUBLE: element._scalar.d = bson_iter_double(&iter); break;
-            case BSON_TYPE_INT32: element._scalar.i = bson_iter_int32(&iter); break;
-            case BSON_TYPE_INT64: element._scalar.i = bson_iter_int64(&iter); break;
-            case BSON_TYPE_BOOL: element._scalar.b = bson_iter_bool(&iter); break;
-            case BSON_TYPE_DATE_TIME: element._scalar.i = bson_iter_date_time(&iter); break;
-            case BSON_TYPE_UTF8: {
-                uint32_t size = 0;
-                const char* text = bson_iter_utf8(&iter, &size);
-                element._offset = static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(text) - base);
-                element._length = size;
-                break;
-            }
-            case BSON_TYPE_BINARY: {
-                bson_subtype_t subtype = BSON_SUBTYPE_BINARY;
-                uint32_t size = 0;
-                const uint8_t* data = nullptr;
-                bson_iter_binary(&iter, &subtype, &size, &data);
-                element._subtype = static_cast<std::uint8_t>(subtype);
-                element._offset = data ? static_cast<std::size_t>(data - base) : 0;
-                element._length = data ? size : 0;
-                break;
-            }
-            case BSON_TYPE_DOCUMENT:
-            case BSON_TYPE_ARRAY: {
-                uint32_t size = 0;
-                const uint8_t* data = nullptr;
-                if (bson_iter_type(&iter) == BSON_TYPE_DOCUMENT) bson_iter_document(&iter, &size, &data);
-                else bson_iter_array(&iter, &size, &data);
-                element._offset = data ? static_cast<std::size_t>(data - base) : 0;
-                element._length = data ? size : 0;
-                break;
-            }
-            default: break;
-        }
-        if (!visit(std::move(element))) return;
+        if (!visit(iter)) return;
     }
 }
 
 int VoBsonDocument::Count() const {
     int count = 0;
-    ForEach([&count](VoBsonElement&&) {
+    ForEach([&count](const bson_iter_t&) {
         ++count;
         return true;
     });
@@ -280,9 +287,10 @@ int VoBsonDocument::Count() const {
 
 std::optional<VoBsonElement> VoBsonDocument::Find(std::string_view key) const {
     std::optional<VoBsonElement> found;
-    ForEach([&](VoBsonElement&& element) {
-        if (element.Key() != key) return true;
-        found = std::move(element);
+    ForEach([&](const bson_iter_t& iter) {
+        bson_iter_t at = iter;
+        if (std::string_view(bson_iter_key(&at), bson_iter_key_len(&at)) != key) return true;
+        found = MakeElement(iter);
         return false;
     });
     return found;
@@ -290,8 +298,8 @@ std::optional<VoBsonElement> VoBsonDocument::Find(std::string_view key) const {
 
 std::vector<VoBsonElement> VoBsonDocument::Elements() const {
     std::vector<VoBsonElement> elements;
-    ForEach([&elements](VoBsonElement&& element) {
-        elements.push_back(std::move(element));
+    ForEach([&](const bson_iter_t& iter) {
+        elements.push_back(MakeElement(iter));
         return true;
     });
     return elements;
@@ -299,8 +307,9 @@ std::vector<VoBsonElement> VoBsonDocument::Elements() const {
 
 std::vector<std::string> VoBsonDocument::Keys() const {
     std::vector<std::string> keys;
-    ForEach([&keys](VoBsonElement&& element) {
-        keys.emplace_back(element.Key());
+    ForEach([&keys](const bson_iter_t& iter) {
+        bson_iter_t at = iter;
+        keys.emplace_back(bson_iter_key(&at), bson_iter_key_len(&at));
         return true;
     });
     return keys;

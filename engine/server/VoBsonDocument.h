@@ -121,8 +121,11 @@ private:
                    bool isArray)
         : _storage(std::move(storage)), _offset(offset), _length(length), _isArray(isArray) {}
 
+    // visit(iterator) -> bool: false stops. Both live in the .cpp only.
     template <class Visit>
     void ForEach(Visit&& visit) const;
+    template <class Iterator>
+    VoBsonElement MakeElement(const Iterator& iter) const;
 
     std::shared_ptr<const std::vector<std::uint8_t>> _storage;
     std::size_t _offset = 0;
