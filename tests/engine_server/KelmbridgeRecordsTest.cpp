@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ struct ReaderCase {
     std::function<void(const VoBsonDocument&)> read;
     std::string error = {};
 };
+
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 class KelmbridgeReaderTest : public ::testing::TestWithParam<ReaderCase> {};
 

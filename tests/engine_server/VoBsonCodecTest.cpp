@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct GoldenCase {
     Bytes bytes;
     VoBsonType type;
 };
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 class BsonGoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 
@@ -210,14 +213,21 @@ TEST(BsonConversionTest, MessagesNameTheKeyAndTheKind) {
 
 // -- hostile replies ------------------------------------------------------------
 
+// depth documents, each the one element "d" of its parent; written directly,
+// since appending copies the child and a writer would take quadratic time.
 Bytes Nested(int depth) {
-    VoBsonWriter inner;
-    for (int i = 0; i < depth; ++i) {
-        VoBsonWriter outer;
-        outer.AppendDocument("d", inner);
-        inner = std::move(outer);
+    Bytes bytes;
+    auto length = [&bytes](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    for (int level = depth; level > 0; --level) {
+        length(5 + 8 * static_cast<std::uint32_t>(level));
+        bytes.insert(bytes.end(), {0x03, 'd', 0});
     }
-    return inner.Bytes();
+    length(5);
+    bytes.push_back(0);
+    bytes.insert(bytes.end(), static_cast<std::size_t>(depth), 0);
+    return bytes;
 }
 
 Bytes WithByte(Bytes bytes, std::size_t at, std::uint8_t value) {
@@ -229,6 +239,8 @@ struct HostileCase {
     const char* name;
     Bytes bytes;
 };
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class BsonHostileReplyTest : public ::testing::TestWithParam<HostileCase> {};
 
@@ -261,6 +273,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 TEST(BsonCodecTest, NestingUpToTheLimitIsRead) {
+    VoBsonWriter inner;
+    for (int i = 1; i < VoBsonDocument::MaxDepth; ++i) {
+        VoBsonWriter outer;
+        outer.AppendDocument("d", inner);
+        inner = std::move(outer);
+    }
+    EXPECT_EQ(inner.Bytes(), Nested(VoBsonDocument::MaxDepth - 1));
     EXPECT_TRUE(VoBsonDocument::Parse(Nested(VoBsonDocument::MaxDepth - 1)));
 }
 
