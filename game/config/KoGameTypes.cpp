@@ -11,6 +11,7 @@
 #include "game/config/KoGameTypes.h"
 
 #include "engine/config/VoConfigTypes.h"
+#include "engine/server/VoServerTypes.h"
 #include "engine/config/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/core/VoTypeRegistry.h"
@@ -27,6 +28,7 @@ void RegisterTypes() {
 
 void KoRegisterGameTypes() {
     VoRegisterConfigTypes();
+    VoRegisterServerTypes();
     static std::once_flag once;
     std::call_once(once, RegisterTypes);
 }

@@ -1,0 +1,26 @@
+// The server layer's registration list.
+
+#include "engine/server/VoServerTypes.h"
+
+#include "engine/config/VoConfigTypes.h"
+#include "engine/config/VoGeneratedValueFactory.h"
+#include "engine/config/VoSingletonClientConfigFile.h"
+#include "engine/core/VoTypeRegistry.h"
+#include "engine/server/VoServerEnvConfig.h"
+
+#include <mutex>
+
+namespace {
+
+void RegisterTypes() {
+    VoValueTypeList types(VoModuleNames::Engine, "Quorvalen.Engine.Server");
+    types.Add<VoServerEnvConfig, VoClientConfigFile>().Implements<IVoSingletonClientConfigFile>();
+}
+
+}  // namespace
+
+void VoRegisterServerTypes() {
+    VoRegisterConfigTypes();
+    static std::once_flag once;
+    std::call_once(once, RegisterTypes);
+}
