@@ -3,7 +3,12 @@
 
 set(QUORV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-if(QUORV_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+if(QUORV_TSAN)
+  # ThreadSanitizer cannot be combined with AddressSanitizer.
+  set(QUORV_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(${QUORV_SANITIZER_FLAGS})
+  add_link_options(${QUORV_SANITIZER_FLAGS})
+elseif(QUORV_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(QUORV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${QUORV_SANITIZER_FLAGS})
   add_link_options(${QUORV_SANITIZER_FLAGS})
