@@ -121,7 +121,8 @@ class RecordingServer final : public httplib::Server {
 
     // Keeps an idle connection open while the server runs.
     bool WaitForRequest(int socket) const {
-        for (int slice = 0; slice < 100 && is_running(); ++slice) {
+        // The listening socket is closed first when the server stops.
+        for (int slice = 0; slice < 100 && svr_sock_ != INVALID_SOCKET; ++slice) {
             pollfd descriptor{socket, POLLIN, 0};
             const int ready = ::poll(&descriptor, 1, 50);
             if (ready != 0) return ready > 0 && (descriptor.revents & POLLIN) != 0;
@@ -312,6 +313,8 @@ LoopbackPeer::LoopbackPeer(const std::string* certificateHost) : _impl(std::make
     if (_impl->port <= 0) throw std::runtime_error("Cannot bind a loopback peer");
     httplib::Server* server = _impl->server.get();
     _impl->listener = std::thread([server] { server->listen_after_bind(); });
+    // A stop before the loop runs would be lost, and the loop would never end.
+    while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LoopbackPeer::~LoopbackPeer() {
