@@ -251,6 +251,17 @@ TEST_F(HttpClientTest, AtMostFiveConnectionsPerHost) {
     EXPECT_EQ(peer.RequestCount("/busy"), 9);
 }
 
+// The peer stands in for a proxy: it sees the absolute address as the path.
+TEST_F(HttpClientTest, SendsThroughTheProxyWhenOneIsSet) {
+    client.SetProxy(peer.Url(""));
+    const platform::HttpResult proxied = Run(Request("http://game.invalid/echo"));
+    EXPECT_EQ(peer.RequestCount("http://game.invalid/echo"), 1);
+    EXPECT_EQ(proxied.status, 404);
+    client.SetProxy("");
+    const platform::HttpResult direct = Run(Request("http://game.invalid/echo"));
+    EXPECT_EQ(direct.error, HttpErrorKind::ConnectFailure);
+}
+
 TEST(HttpClientTlsTest, SelfSignedPeerIsATrustFailureUnlessTheValidatorAccepts) {
     testsupport::TlsLoopbackPeer peer;
     platform::HttpClient client;
