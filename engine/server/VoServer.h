@@ -1,0 +1,38 @@
+#pragma once
+// The request manager: starts each request or merges it into an equal one in
+// flight, and ends requests on the main thread once their responses are in,
+// from the loop "Server Request Manager" on the master loop runner.
+
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "engine/core/VoLockedSingleton.h"
+#include "engine/core/VoYield.h"
+#include "engine/server/VoServerRequest.h"
+
+class VoServer {
+public:
+    // Created on first use, which starts the update loop.
+    static VoServer& Instance() { return VoLockedSingleton<VoServer>::Instance(); }
+
+    // Main thread. The returned wait may be yielded until the request is
+    // Finished; a caller that does not yield it disposes it.
+    VoYieldRef<VoYield::VoWaitForServerRequest> StartRequest(const std::shared_ptr<VoServerRequest>& request);
+    VoYieldRef<VoYield::VoWaitForServerRequests> StartRequests(
+        const std::vector<std::shared_ptr<VoServerRequest>>& requests);
+
+    // Started requests that have not ended, in start order.
+    std::vector<std::shared_ptr<VoServerRequest>> EditorOnly_GetRequests() const;
+
+    void InitializeInstance();
+
+private:
+    friend class VoLockedSingleton<VoServer>;
+    VoServer() = default;
+
+    VoYieldInstruction* UpdateStep();
+
+    // Main thread only.
+    std::list<std::shared_ptr<VoServerRequest>> _requests;
+};

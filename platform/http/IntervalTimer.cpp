@@ -1,0 +1,152 @@
+#include "platform/http/IntervalTimer.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+using Clock = std::chrono::steady_clock;
+
+struct IntervalTimer::Shared {
+    std::mutex mutex;
+    std::chrono::milliseconds interval{0};
+    std::shared_ptr<const Elapsed> elapsed;
+    bool enabled = false;
+    // Each start or stop makes the older schedule entries stale.
+    std::uint64_t generation = 0;
+};
+
+namespace {
+
+class TimerThread {
+public:
+    static TimerThread& Instance() {
+        static TimerThread instance;
+        return instance;
+    }
+
+    void Schedule(Clock::time_point due, const std::shared_ptr<IntervalTimer::Shared>& timer,
+                  std::uint64_t generation) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _entries.emplace(due, Entry{timer, generation});
+        }
+        _wake.notify_one();
+    }
+
+    ~TimerThread() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_one();
+        _thread.join();
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<IntervalTimer::Shared> timer;
+        std::uint64_t generation;
+    };
+
+    TimerThread() : _thread([this] { Run(); }) {}
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        while (!_stopping) {
+            if (_entries.empty()) {
+                _wake.wait(lock);
+                continue;
+            }
+            auto first = _entries.begin();
+            if (Clock::now() < first->first) {
+                _wake.wait_until(lock, first->first);
+                continue;
+            }
+            Entry entry = std::move(first->second);
+            _entries.erase(first);
+            lock.unlock();
+            Fire(entry);
+            lock.lock();
+        }
+    }
+
+    void Fire(const Entry& entry) {
+        std::shared_ptr<IntervalTimer::Shared> timer = entry.timer.lock();
+        if (timer == nullptr) return;
+        std::shared_ptr<const IntervalTimer::Elapsed> elapsed;
+        {
+            std::lock_guard<std::mutex> lock(timer->mutex);
+            if (!timer->enabled || timer->generation != entry.generation) return;
+            elapsed = timer->elapsed;
+            Schedule(Clock::now() + std::max(timer->interval, std::chrono::milliseconds(1)), timer, entry.generation);
+        }
+        if (elapsed != nullptr && *elapsed) (*elapsed)();
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::multimap<Clock::time_point, Entry> _entries;
+    bool _stopping = false;
+    std::thread _thread;
+};
+
+}  // namespace
+
+IntervalTimer::IntervalTimer(std::chrono::milliseconds interval, Elapsed elapsed)
+    : _shared(std::make_shared<Shared>()) {
+    _shared->interval = interval;
+    if (elapsed) _shared->elapsed = std::make_shared<const Elapsed>(std::move(elapsed));
+}
+
+IntervalTimer::~IntervalTimer() { Stop(); }
+
+std::chrono::milliseconds IntervalTimer::Interval() const {
+    std::lock_guard<std::mutex> lock(_shared->mutex);
+    return _shared->interval;
+}
+
+void IntervalTimer::SetInterval(std::chrono::milliseconds interval) {
+    bool restart = false;
+    {
+        std::lock_guard<std::mutex> lock(_shared->mutex);
+        _shared->interval = interval;
+        restart = _shared->enabled;
+    }
+    if (restart) Start();
+}
+
+void IntervalTimer::SetElapsed(Elapsed elapsed) {
+    auto shared = elapsed ? std::make_shared<const Elapsed>(std::move(elapsed)) : nullptr;
+    std::lock_guard<std::mutex> lock(_shared->mutex);
+    _shared->elapsed = std::move(shared);
+}
+
+void IntervalTimer::Start() {
+    Clock::time_point due;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(_shared->mutex);
+        _shared->enabled = true;
+        generation = ++_shared->generation;
+        due = Clock::now() + std::max(_shared->interval, std::chrono::milliseconds(1));
+    }
+    TimerThread::Instance().Schedule(due, _shared, generation);
+}
+
+void IntervalTimer::Stop() {
+    std::lock_guard<std::mutex> lock(_shared->mutex);
+    _shared->enabled = false;
+    ++_shared->generation;
+}
+
+bool IntervalTimer::Enabled() const {
+    std::lock_guard<std::mutex> lock(_shared->mutex);
+    return _shared->enabled;
+}
+
+}  // namespace platform

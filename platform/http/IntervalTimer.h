@@ -1,0 +1,36 @@
+#pragma once
+// A timer whose elapsed event is raised on a shared worker thread after its
+// interval, and again after each further interval until it is stopped.
+// Stopping does not wait for an event that is already running, so the event
+// must check under its own lock whether it still matters.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class IntervalTimer {
+public:
+    using Elapsed = std::function<void()>;
+
+    explicit IntervalTimer(std::chrono::milliseconds interval, Elapsed elapsed = {});
+    virtual ~IntervalTimer();
+    IntervalTimer(const IntervalTimer&) = delete;
+    IntervalTimer& operator=(const IntervalTimer&) = delete;
+
+    std::chrono::milliseconds Interval() const;
+    // A running timer counts the new interval from now.
+    void SetInterval(std::chrono::milliseconds interval);
+    void SetElapsed(Elapsed elapsed);
+    void Start();
+    void Stop();
+    bool Enabled() const;
+
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> _shared;
+};
+
+}  // namespace platform
