@@ -44,7 +44,8 @@ const std::string& ProcessTag() {
 struct Shared {
     std::mutex lock;
     AtomicFile::StepObserver observer;
-    std::set<std::string> cleanedFolders;
+    // Folder and target name of each target whose folder was cleaned.
+    std::set<std::string> cleaned;
 };
 
 Shared& State() {
@@ -152,13 +153,15 @@ void RemoveLeftovers(const fs::path& folder, const std::string& targetName) {
     }
 }
 
+// Once per target and process: a killed writer's leftovers are gone after
+// the first save that follows, and later saves do not list the folder.
 void RemoveLeftoversOnce(const fs::path& folder, const std::string& targetName) {
     std::error_code error;
-    fs::path key = fs::absolute(folder, error);
-    if (error) key = folder;
+    fs::path key = fs::absolute(folder / targetName, error);
+    if (error) key = folder / targetName;
     {
         std::lock_guard<std::mutex> guard(State().lock);
-        if (!State().cleanedFolders.insert(key.lexically_normal().string()).second) return;
+        if (!State().cleaned.insert(key.lexically_normal().string()).second) return;
     }
     RemoveLeftovers(folder, targetName);
 }

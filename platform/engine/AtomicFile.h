@@ -6,7 +6,8 @@
 //
 // Temporary names carry the process id and a random per-process tag, so a
 // leftover of a killed process never collides with a later writer that got
-// the same process id. The first write into a folder removes such leftovers.
+// the same process id. The first write of a process to a target removes
+// such leftovers from its folder.
 //
 //     platform::AtomicFile::Write("/data/save.json", text);
 

@@ -278,6 +278,44 @@ TEST_F(VoApplicationStartupTest, InstallIdIsCreatedOnceAndSavedAtOnce) {
     EXPECT_NE(IndexOf("Install ID: " + id), -1);
 }
 
+// What a torn write or a foreign entry leaves under the key is replaced by a
+// new id at the next start, saved and warned about; a good id is kept.
+TEST_F(VoApplicationStartupTest, InstallIdThatIsNotWellFormedIsMadeAnew) {
+    const std::regex wellFormed("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    const std::string good = "19463282-aaf7-45f4-aa1e-86c2484429fc";
+    const std::string upper = "19463282-AAF7-45F4-AA1E-86C2484429FC";
+    const std::vector<std::pair<platform::PreferencesStore::Entry, bool>> cases = {
+        {std::int32_t{42}, true},                                      // an integer entry reads as ""
+        {std::string(), true},                                         // empty text
+        {std::string("19463282-aaf7-45f4"), true},                     // torn write
+        {std::string("19463282-aaf7-45f4-aa1e-86c2484429fcXX"), true}, // trailing garbage
+        {std::string("19463282_aaf7_45f4_aa1e_86c2484429fc"), true},   // wrong separators
+        {std::string("1946328g-aaf7-45f4-aa1e-86c2484429fc"), true},   // not hexadecimal
+        {good, false},
+        {upper, false},
+    };
+    for (const auto& [stored, replaced] : cases) {
+        SCOPED_TRACE(std::holds_alternative<std::string>(stored) ? std::get<std::string>(stored) : "integer entry");
+        preferences->Store({{"VoApplication_InstallId", stored}});
+        platform::Preferences::SetStore(preferences);
+        preferences->saves = 0;
+        platform::World::Reset();
+        Trace().clear();
+        VoApplication::OnRuntimeMethodLoad();
+        const std::string id = VoApplication::GetInstallId();
+        EXPECT_EQ(CountOf("The stored install id is not a well-formed id; a new install id is made"), replaced ? 1 : 0);
+        if (replaced) {
+            EXPECT_TRUE(std::regex_match(id, wellFormed)) << id;
+            EXPECT_EQ(preferences->Saved("VoApplication_InstallId"), id);
+            EXPECT_EQ(preferences->saves, 1);
+        } else {
+            EXPECT_EQ(id, std::get<std::string>(stored));
+            EXPECT_EQ(preferences->saves, 0);
+        }
+        EXPECT_NE(IndexOf("Install ID: " + id), -1);
+    }
+}
+
 TEST_F(VoApplicationStartupTest, FocusPauseAndQuitWithMain) {
     VoApplication::OnRuntimeMethodLoad();
     // The player manager makes its players with the main class.
