@@ -1,6 +1,9 @@
 #include "engine/config/VoConfigLayerLoader.h"
 
+#include <filesystem>
 #include <mutex>
+#include <set>
+#include <system_error>
 #include <unordered_map>
 
 #include "engine/config/VoJsonDom.h"
@@ -8,6 +11,7 @@
 #include "engine/core/VoApplication.h"
 #include "engine/core/VoDebug.h"
 #include "engine/core/VoFileUtils.h"
+#include "platform/engine/PackagedContent.h"
 
 namespace {
 
@@ -48,6 +52,61 @@ public:
 
 private:
     std::optional<VoDecodeError> _error;
+};
+
+// The first value of the tree, depth first, whose decode failed and that
+// is not in skip.
+const VoValue* FirstNewDecodeFailure(VoValue& value, const std::set<const VoValue*>& skip) {
+    if (value.DecodeException() != nullptr && !skip.contains(&value)) return &value;
+    const VoValue* found = nullptr;
+    if (auto* container = dynamic_cast<IVoValueContainer*>(&value)) {
+        container->IterateValues([&found, &skip](VoValue* child) {
+            if (child != nullptr) found = FirstNewDecodeFailure(*child, skip);
+            return found == nullptr;
+        });
+    }
+    return found;
+}
+
+// Parse errors quote the whole text: a log line keeps the start of it.
+std::string Excerpt(const std::string& text) {
+    constexpr std::size_t kMax = 200;
+    return text.size() <= kMax ? text : text.substr(0, kMax) + "...";
+}
+
+// Something other than a file where a layer file would be (a folder): it
+// would otherwise pass for a missing layer.
+bool IsNotAFile(const VoEngineFilePath& path) {
+    std::filesystem::path onDisk;
+    switch (path.FolderType()) {
+        case VoEngineFolderTypes::Resources: return false;
+        case VoEngineFolderTypes::StreamingAssets:
+            onDisk = platform::PackagedContent::GetStreamingAssetsRoot() / path.GetPath();
+            break;
+        default: onDisk = path.GetPath(); break;
+    }
+    std::error_code error;
+    return std::filesystem::exists(onDisk, error) && !std::filesystem::is_regular_file(onDisk, error);
+}
+
+// A broken layer is skipped in part or whole as the loader allows, but never
+// silently: one warning per layer names the file and the first new error.
+class BrokenLayerReport {
+public:
+    void AfterLayer(VoValue& file, const VoEngineFilePath& path) {
+        const VoValue* failed = FirstNewDecodeFailure(file, _reported);
+        if (failed == nullptr) return;
+        _reported.insert(failed);
+        const VoDecodeError* error = failed->DecodeException();
+        VoDebug::WarnProd("Config layer at path={0} did not decode whole; {1}: {2}", path.GetPath(), failed->KeyPath(),
+                          Excerpt(error != nullptr ? error->message : std::string()));
+    }
+    static void NotAFile(const VoEngineFilePath& path) {
+        VoDebug::WarnProd("Config layer at path={0} is not a file; skipped", path.GetPath());
+    }
+
+private:
+    std::set<const VoValue*> _reported;
 };
 
 }  // namespace
@@ -121,9 +180,18 @@ void VoConfigLayerLoader::Save(VoValue& file, const VoEngineFilePath& path, VoVa
 void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& paths, const LoadOptions& options) {
     const bool verbose = options.verbose;
     FirstFailure failure;
+    BrokenLayerReport report;
+    auto afterLayer = [&](bool loaded, const VoEngineFilePath& path) {
+        if (loaded) {
+            failure.Note(file);
+            report.AfterLayer(file, path);
+        } else if (IsNotAFile(path)) {
+            BrokenLayerReport::NotAFile(path);
+        }
+    };
     auto layer = [&](const VoEngineFilePath& path, VoValueSource source) {
         const bool loaded = TryLoadAdditive(file, path, source, verbose);
-        if (loaded) failure.Note(file);
+        afterLayer(loaded, path);
         return loaded;
     };
 
@@ -139,10 +207,11 @@ void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& path
         }
         if (cached) {
             file.Decode(*cached, VoValueSource::AppBundle);
-            failure.Note(file);
+            afterLayer(true, paths.AppBundlePath);
         } else {
             JsonNode node;
-            if (TryLoadAdditive(file, paths.AppBundlePath, VoValueSource::AppBundle, verbose, &node)) failure.Note(file);
+            afterLayer(TryLoadAdditive(file, paths.AppBundlePath, VoValueSource::AppBundle, verbose, &node),
+                       paths.AppBundlePath);
             if (node) {
                 std::lock_guard<std::mutex> guard(cache.lock);
                 cache.nodes.emplace(key, std::move(node));

@@ -73,8 +73,9 @@ public:
     };
     // Loads every layer into the file. A layer that fails to parse or decode
     // keeps the values of the earlier layers; later layers still load, and
-    // the first failure stays in DecodeException afterwards. A read error of
-    // an existing file is thrown.
+    // the first failure stays in DecodeException afterwards. Each broken
+    // layer, and anything but a file at a layer's path, is warned about once
+    // with its path and the error. A read error of an existing file is thrown.
     static void LoadRaw(VoValue& file, const VoClientConfigPaths& paths, const LoadOptions& options);
 
     // The A/B variant GUIDs of a config's GUID, in the order they apply.
