@@ -54,26 +54,6 @@ private:
     std::optional<VoDecodeError> _error;
 };
 
-// The first value of the tree, depth first, whose decode failed and that
-// is not in skip.
-const VoValue* FirstNewDecodeFailure(VoValue& value, const std::set<const VoValue*>& skip) {
-    if (value.DecodeException() != nullptr && !skip.contains(&value)) return &value;
-    const VoValue* found = nullptr;
-    if (auto* container = dynamic_cast<IVoValueContainer*>(&value)) {
-        container->IterateValues([&found, &skip](VoValue* child) {
-            if (child != nullptr) found = FirstNewDecodeFailure(*child, skip);
-            return found == nullptr;
-        });
-    }
-    return found;
-}
-
-// Parse errors quote the whole text: a log line keeps the start of it.
-std::string Excerpt(const std::string& text) {
-    constexpr std::size_t kMax = 200;
-    return text.size() <= kMax ? text : text.substr(0, kMax) + "...";
-}
-
 // Something other than a file where a layer file would be (a folder): it
 // would otherwise pass for a missing layer.
 bool IsNotAFile(const VoEngineFilePath& path) {
@@ -94,12 +74,13 @@ bool IsNotAFile(const VoEngineFilePath& path) {
 class BrokenLayerReport {
 public:
     void AfterLayer(VoValue& file, const VoEngineFilePath& path) {
-        const VoValue* failed = FirstNewDecodeFailure(file, _reported);
+        const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(
+            file, [this](const VoValue& value) { return _reported.contains(&value); });
         if (failed == nullptr) return;
         _reported.insert(failed);
         const VoDecodeError* error = failed->DecodeException();
         VoDebug::WarnProd("Config layer at path={0} did not decode whole; {1}: {2}", path.GetPath(), failed->KeyPath(),
-                          Excerpt(error != nullptr ? error->message : std::string()));
+                          VoConfigLayerLoader::ErrorExcerpt(error != nullptr ? error->message : std::string()));
     }
     static void NotAFile(const VoEngineFilePath& path) {
         VoDebug::WarnProd("Config layer at path={0} is not a file; skipped", path.GetPath());
@@ -253,6 +234,43 @@ void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& path
     }
 
     failure.Restore(file);
+}
+
+const VoValue* VoConfigLayerLoader::FirstDecodeFailure(VoValue& root,
+                                                       const std::function<bool(const VoValue&)>& skip) {
+    if (root.DecodeException() != nullptr && !(skip && skip(root))) return &root;
+    const VoValue* found = nullptr;
+    if (auto* container = dynamic_cast<IVoValueContainer*>(&root)) {
+        container->IterateValues([&found, &skip](VoValue* child) {
+            if (child != nullptr) found = FirstDecodeFailure(*child, skip);
+            return found == nullptr;
+        });
+    }
+    return found;
+}
+
+std::string VoConfigLayerLoader::ErrorExcerpt(const std::string& message) {
+    constexpr std::size_t kMax = 200;
+    const std::string_view kept = std::string_view(message).substr(0, kMax);
+    // The text may be what failed to parse: bytes that are not UTF-8 (or a
+    // character cut at the end) become '?', so the log line stays valid text.
+    std::string excerpt;
+    excerpt.reserve(kept.size() + 3);
+    for (std::size_t i = 0; i < kept.size();) {
+        const auto lead = static_cast<unsigned char>(kept[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        bool valid = length != 0 && i + length <= kept.size() && !(length == 2 && lead < 0xC2);
+        for (std::size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(kept[i + k]) & 0xC0) == 0x80;
+        if (valid) {
+            excerpt.append(kept.substr(i, length));
+            i += length;
+        } else {
+            excerpt += '?';
+            ++i;
+        }
+    }
+    if (message.size() > kMax) excerpt += "...";
+    return excerpt;
 }
 
 void VoConfigLayerLoader::SetVariantSource(VariantSource source) {

@@ -78,6 +78,15 @@ public:
     // with its path and the error. A read error of an existing file is thrown.
     static void LoadRaw(VoValue& file, const VoClientConfigPaths& paths, const LoadOptions& options);
 
+    // The first value of the tree, depth first, whose decode failed and that
+    // skip (when given) does not pass over; null when there is none. A
+    // child's failure stays on the child, so this finds what the root's
+    // DecodeException alone does not.
+    static const VoValue* FirstDecodeFailure(VoValue& root,
+                                             const std::function<bool(const VoValue&)>& skip = nullptr);
+    // Error texts may quote a whole file: log lines keep the start of them.
+    static std::string ErrorExcerpt(const std::string& message);
+
     // The A/B variant GUIDs of a config's GUID, in the order they apply.
     // Filled by the A/B-test manager; without one there are no variants.
     using VariantSource = std::function<std::vector<std::string>(const std::string& guid)>;

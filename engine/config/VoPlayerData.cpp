@@ -19,25 +19,6 @@ const std::string& CheckedPlayerId(const std::string& playerId) {
     return playerId;
 }
 
-// The first value of the tree, depth first, whose decode failed.
-const VoValue* FirstDecodeFailure(VoValue& value) {
-    if (value.DecodeException() != nullptr) return &value;
-    const VoValue* found = nullptr;
-    if (auto* container = dynamic_cast<IVoValueContainer*>(&value)) {
-        container->IterateValues([&found](VoValue* child) {
-            if (child != nullptr) found = FirstDecodeFailure(*child);
-            return found == nullptr;
-        });
-    }
-    return found;
-}
-
-// Error texts may quote the whole file: a log line keeps the start.
-std::string Excerpt(const std::string& text) {
-    constexpr std::size_t kMax = 200;
-    return text.size() <= kMax ? text : text.substr(0, kMax) + "...";
-}
-
 std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -83,7 +64,7 @@ void VoPlayerData::LoadCombined(VoValidationMode validationMode, bool verbose) {
             // Only an object is a save: any other document (or none) would be
             // written over by the next save, so it is kept aside like unparsable text.
             KeepUnreadableSaveAside();
-        } else if (const VoValue* failed = FirstDecodeFailure(*this)) {
+        } else if (const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(*this)) {
             // The rest decoded and stays in play; the next save would drop what
             // did not, so the file as it was is kept beside it.
             KeepPartlyReadSaveCopy(*failed);
@@ -106,7 +87,8 @@ std::string VoPlayerData::NextCorruptCopyPath() const {
 void VoPlayerData::KeepPartlyReadSaveCopy(const VoValue& failed) {
     const std::string path = _mainPath.GetPath();
     const VoDecodeError* error = failed.DecodeException();
-    const std::string reason = failed.KeyPath() + ": " + (error != nullptr ? Excerpt(error->message) : std::string());
+    const std::string reason =
+        failed.KeyPath() + ": " + VoConfigLayerLoader::ErrorExcerpt(error != nullptr ? error->message : std::string());
     // The file is not saved over until the player's data changes, so a later
     // start finds the same bytes: one copy of them is enough.
     const std::optional<std::string> bytes = ReadBytes(path);
