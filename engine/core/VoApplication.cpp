@@ -266,7 +266,14 @@ void VoApplication::TryGenerateInstallId() {
 
 void VoApplication::SaveCurrentPlayer() {
     VoPlayerManager& manager = VoPlayerManager::Instance();
-    if (manager.IsPlayerValid()) manager.CurrentPlayer().SaveIfDirty();
+    if (!manager.IsPlayerValid()) return;
+    try {
+        manager.CurrentPlayer().SaveIfDirty();
+    } catch (const std::exception& error) {
+        // The changes stay marked unsaved for the next try; the session and
+        // quit events after the save must still reach the game.
+        VoDebug::LogException(&error);
+    }
 }
 
 // -- engine callbacks ----------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,12 @@ int& PlayerSaves() {
     return saves;
 }
 
+// Makes every save fail as a full disk would.
+bool& PlayerSavesFail() {
+    static bool fail = false;
+    return fail;
+}
+
 // A save record that only counts how often it is asked to save.
 class CountingPlayerData final : public IVoPlayerData {
 public:
@@ -66,6 +73,7 @@ public:
     void LoadCombinedFixed(bool) override {}
     bool SaveIfDirty() override {
         ++PlayerSaves();
+        if (PlayerSavesFail()) throw std::runtime_error("No space left on device");
         return true;
     }
     void SaveCopy(const VoEngineFilePath&, bool) override {}
@@ -166,6 +174,7 @@ protected:
         platform::Preferences::SetStore(preferences);
         VoPlayerManager::Instance().ResetForTests();
         PlayerSaves() = 0;
+        PlayerSavesFail() = false;
         config.MainClass = "StartupTestMain";
         config.BundleVersion = "1.4.2";
         config.BuildNumber = "87";
@@ -339,6 +348,21 @@ TEST_F(VoApplicationStartupTest, FocusPauseAndQuitWithMain) {
     platform::FrameDriver::SendApplicationQuit();
     EXPECT_EQ(PlayerSaves(), 5);
     EXPECT_GT(IndexOf("QuitEvent"), IndexOf("Quit Application"));
+    EXPECT_EQ(CountOf("QuitEvent"), 1);
+}
+
+// A save that fails is logged; the session and quit events still go out.
+TEST_F(VoApplicationStartupTest, AFailedSaveDoesNotStopTheFocusAndQuitHandlers) {
+    VoApplication::OnRuntimeMethodLoad();
+    EXPECT_EQ(VoPlayerManager::Instance().CurrentPlayer().PlayerId(), "local");
+    PlayerSavesFail() = true;
+    Trace().clear();
+
+    platform::FrameDriver::SendApplicationFocus(false);
+    platform::FrameDriver::SendApplicationQuit();
+    EXPECT_EQ(PlayerSaves(), 2);
+    EXPECT_GE(CountOf("No space left on device"), 2);  // logged at each of the two saves
+    EXPECT_GT(IndexOf("SessionEnded"), IndexOf("End Session"));
     EXPECT_EQ(CountOf("QuitEvent"), 1);
 }
 
