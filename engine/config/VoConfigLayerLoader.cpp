@@ -258,9 +258,15 @@ std::string VoConfigLayerLoader::ErrorExcerpt(const std::string& message) {
     excerpt.reserve(kept.size() + 3);
     for (std::size_t i = 0; i < kept.size();) {
         const auto lead = static_cast<unsigned char>(kept[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const std::size_t length = lead < 0x80            ? 1
+                                   : (lead >> 5) == 0x6   ? 2
+                                   : (lead >> 4) == 0xE   ? 3
+                                   : (lead >> 3) == 0x1E  ? 4
+                                                          : 0;
         bool valid = length != 0 && i + length <= kept.size() && !(length == 2 && lead < 0xC2);
-        for (std::size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(kept[i + k]) & 0xC0) == 0x80;
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            valid = (static_cast<unsigned char>(kept[i + k]) & 0xC0) == 0x80;
+        }
         if (valid) {
             excerpt.append(kept.substr(i, length));
             i += length;

@@ -96,8 +96,9 @@ std::optional<TemporaryName> ParseTemporaryName(std::string_view name) {
     if (dash == std::string_view::npos) return std::nullopt;
     TemporaryName parsed;
     const std::string_view pidText = rest.substr(0, dash);
-    if (!AllDigits(pidText) || std::from_chars(pidText.data(), pidText.data() + pidText.size(), parsed.pid).ec != std::errc())
-        return std::nullopt;
+    if (!AllDigits(pidText)) return std::nullopt;
+    const auto [end, error] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), parsed.pid);
+    if (error != std::errc()) return std::nullopt;
     rest.remove_prefix(dash + 1);
     const std::size_t second = rest.find('-');
     if (second != std::string_view::npos) {

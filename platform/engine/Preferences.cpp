@@ -186,8 +186,8 @@ bool Preferences::Save() {
         // The entries stay in memory; the next Save tries again.
         if (!state.failureReported) {
             state.failureReported = true;
-            PlatformLog::Log(LogLevel::Error,
-                             std::string("Could not save preferences; they last only until the game quits: ") + e.what());
+            const std::string message = "Could not save preferences; they last only until the game quits: ";
+            PlatformLog::Log(LogLevel::Error, message + e.what());
         }
         return false;
     }

@@ -353,7 +353,8 @@ TEST_P(BrokenLayerTest, IsWarnedOnceByPathAndTheOtherLayersStillApply) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenLayerTest,
-    ::testing::Values(BrokenLayerCase{"Truncated", "{\"Level\": 10, \"Name\": \"" + std::string(1000, 'x'), "Error parsing json"},
+    ::testing::Values(BrokenLayerCase{"Truncated", "{\"Level\": 10, \"Name\": \"" + std::string(1000, 'x'),
+                                      "Error parsing json"},
                       BrokenLayerCase{"InvalidUtf8", "{\"Name\": \"\xC3\x28\"}", "Error parsing json"},
                       BrokenLayerCase{"DeeplyNested", DeeplyNested(), "Error parsing json"},
                       BrokenLayerCase{"NotAnObject", "[1, 2]", "Expected=Object"},

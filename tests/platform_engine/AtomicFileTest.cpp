@@ -177,7 +177,8 @@ struct Writer {
 
 std::vector<Writer> Writers() {
     return {
-        {"File", "save.voconfig", [](const fs::path& target, int version) { platform::AtomicFile::Write(target, Version(version)); },
+        {"File", "save.voconfig",
+         [](const fs::path& target, int version) { platform::AtomicFile::Write(target, Version(version)); },
          [](const fs::path& target) { return IsWholeVersion(Read(target)); }},
         {"Preferences", "Preferences.txt",
          [](const fs::path& target, int version) {
