@@ -1,19 +1,27 @@
 // The command-line host: boots the engine layer on the headless engine and
 // steps frames at a fixed rate until the game quits or a limit is reached.
+// A start-up that creates no main class ends the host at once with exit
+// code 2 and a line naming the application config and what is wrong.
 
 #include <CLI/CLI.hpp>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <limits>
 #include <exception>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <typeindex>
 
 #include "engine/assets/VoArchiveReader.h"
+#include "engine/config/VoAppConfig.h"
 #include "engine/config/VoApplicationConfigBinding.h"
+#include "engine/config/VoConfigLayerLoader.h"
 #include "engine/config/VoGeneratedValueFactory.h"
 #include "engine/core/VoApplication.h"
 #include "engine/core/VoDebug.h"
@@ -23,6 +31,8 @@
 #include "platform/engine/PackagedContent.h"
 
 namespace {
+
+constexpr int kStartupFailed = 2;
 
 // The per-user data root of the XDG base directory rules.
 std::string DefaultDataDir() {
@@ -60,6 +70,42 @@ int CheckValueFactory() {
     return failures == 0 ? 0 : 1;
 }
 
+// What kept start-up from creating the main class, as far as the
+// application config shows it: the file and what is wrong with it.
+std::string DescribeAppConfigProblem(const std::string& startupError) {
+    std::shared_ptr<VoAppConfig> config;
+    try {
+        config = VoAppConfig::Instance();
+    } catch (const std::exception& error) {
+        return "the config could not be loaded: " + VoConfigLayerLoader::ErrorExcerpt(error.what());
+    }
+    if (!config) return "the config could not be loaded";
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(
+        platform::PackagedContent::GetStreamingAssetsRoot() / config->AppBundlePath().GetPath(), error);
+    const std::string where = "application config " + path.string() + ": ";
+    if (!std::filesystem::exists(path, error)) return where + "the file is missing";
+    if (!std::filesystem::is_regular_file(path, error)) return where + "it is not a file";
+    // The main class's own failure first: it is what stopped start-up.
+    const VoValue* failed = config->MainClass->DecodeException() != nullptr
+                                ? config->MainClass.get()
+                                : VoConfigLayerLoader::FirstDecodeFailure(*config);
+    if (failed != nullptr) {
+        const VoDecodeError* decodeError = failed->DecodeException();
+        return where + failed->KeyPath() + ": " +
+               VoConfigLayerLoader::ErrorExcerpt(decodeError != nullptr ? decodeError->message : std::string());
+    }
+    const std::string mainClass = config->MainClass->Value().value_or("");
+    if (mainClass.empty()) {
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const bool empty = text.empty() || text == "\xEF\xBB\xBF";  // nothing but a byte-order mark
+        return where + (empty ? "the file is empty" : "it sets no MainClass");
+    }
+    return where + "MainClass '" + mainClass + "' names no class that can be created as the main class" +
+           (startupError.empty() ? std::string() : " (" + startupError + ")");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +138,20 @@ int main(int argc, char** argv) {
     if (checkValueFactory) return CheckValueFactory();
     VoApplicationConfigBinding::Install();
     VoArchiveReader::InstallAsArchiveExtractor();
-    VoApplication::OnRuntimeMethodLoad();
+    std::string startupError;
+    try {
+        VoApplication::OnRuntimeMethodLoad();
+    } catch (const std::exception& error) {
+        startupError = error.what();
+    }
+    // Without a main class there is no game to step: stop here and say why.
+    const std::shared_ptr<VoApplication> application = VoApplication::LiveInstance();
+    if (!application || application->Main() == nullptr) {
+        const std::string problem = DescribeAppConfigProblem(startupError);
+        VoDebug::LogError("Start-up failed: the main class could not be created; {0}", problem);
+        std::cerr << "quorv: start-up failed: the main class could not be created; " << problem << std::endl;
+        return kStartupFailed;
+    }
 
     const float dt = 1.0f / static_cast<float>(fps);
     long long frameLimit = std::numeric_limits<long long>::max();

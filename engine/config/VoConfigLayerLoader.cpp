@@ -1,6 +1,9 @@
 #include "engine/config/VoConfigLayerLoader.h"
 
+#include <filesystem>
 #include <mutex>
+#include <set>
+#include <system_error>
 #include <unordered_map>
 
 #include "engine/config/VoJsonDom.h"
@@ -8,6 +11,7 @@
 #include "engine/core/VoApplication.h"
 #include "engine/core/VoDebug.h"
 #include "engine/core/VoFileUtils.h"
+#include "platform/engine/PackagedContent.h"
 
 namespace {
 
@@ -50,13 +54,49 @@ private:
     std::optional<VoDecodeError> _error;
 };
 
-// A layer whose text does not parse (a truncated download, say) decodes
-// nothing; without this line it would vanish from the load unseen.
-void LogUnparsedLayer(const VoValue& file, const VoEngineFilePath& path, const VoConfigLayerLoader::JsonNode& node) {
-    if (node || file.DecodeException() == nullptr) return;
-    VoDebug::LogError("Config file not loaded, keeping the layers below it: path={0}; error={1}", path.GetPath(),
-                      file.DecodeException()->message);
+// Something other than a file where a layer file would be (a folder): it
+// would otherwise pass for a missing layer.
+bool IsNotAFile(const VoEngineFilePath& path) {
+    std::filesystem::path onDisk;
+    switch (path.FolderType()) {
+        case VoEngineFolderTypes::Resources: return false;
+        case VoEngineFolderTypes::StreamingAssets:
+            onDisk = platform::PackagedContent::GetStreamingAssetsRoot() / path.GetPath();
+            break;
+        default: onDisk = path.GetPath(); break;
+    }
+    std::error_code error;
+    return std::filesystem::exists(onDisk, error) && !std::filesystem::is_regular_file(onDisk, error);
 }
+
+// A broken layer is skipped in part or whole as the loader allows, but never
+// silently: one warning per layer names the file and the first new error.
+class BrokenLayerReport {
+public:
+    void AfterLayer(VoValue& file, const VoEngineFilePath& path, bool parsed) {
+        // A layer that does not parse (a truncated download, say) is lost
+        // whole: that is an error, not a warning.
+        if (!parsed && file.DecodeException() != nullptr) {
+            _reported.insert(&file);
+            VoDebug::LogError("Config file not loaded, keeping the layers below it: path={0}; error={1}",
+                              path.GetPath(), VoConfigLayerLoader::ErrorExcerpt(file.DecodeException()->message));
+            return;
+        }
+        const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(
+            file, [this](const VoValue& value) { return _reported.contains(&value); });
+        if (failed == nullptr) return;
+        _reported.insert(failed);
+        const VoDecodeError* error = failed->DecodeException();
+        VoDebug::WarnProd("Config layer at path={0} did not decode whole; {1}: {2}", path.GetPath(), failed->KeyPath(),
+                          VoConfigLayerLoader::ErrorExcerpt(error != nullptr ? error->message : std::string()));
+    }
+    static void NotAFile(const VoEngineFilePath& path) {
+        VoDebug::WarnProd("Config layer at path={0} is not a file; skipped", path.GetPath());
+    }
+
+private:
+    std::set<const VoValue*> _reported;
+};
 
 }  // namespace
 
@@ -132,16 +172,22 @@ void VoConfigLayerLoader::Save(VoValue& file, const VoEngineFilePath& path, VoVa
 void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& paths, const LoadOptions& options) {
     const bool verbose = options.verbose;
     FirstFailure failure;
+    BrokenLayerReport report;
+    auto afterLayer = [&](bool loaded, const VoEngineFilePath& path, const JsonNode& node) {
+        if (loaded) {
+            failure.Note(file);
+            report.AfterLayer(file, path, node != nullptr);
+        } else if (IsNotAFile(path)) {
+            BrokenLayerReport::NotAFile(path);
+        }
+    };
     auto layer = [&](const VoEngineFilePath& path, VoValueSource source) {
         JsonNode node;
         // An empty layer decodes nothing: an earlier layer's error must not
         // read as this one's (the first failure is kept aside).
         file.SetDecodeException(std::nullopt);
         const bool loaded = TryLoadAdditive(file, path, source, verbose, &node);
-        if (loaded) {
-            failure.Note(file);
-            LogUnparsedLayer(file, path, node);
-        }
+        afterLayer(loaded, path, node);
         return loaded;
     };
 
@@ -157,14 +203,12 @@ void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& path
         }
         if (cached) {
             file.Decode(*cached, VoValueSource::AppBundle);
-            failure.Note(file);
+            afterLayer(true, paths.AppBundlePath, cached);
         } else {
             JsonNode node;
             file.SetDecodeException(std::nullopt);
-            if (TryLoadAdditive(file, paths.AppBundlePath, VoValueSource::AppBundle, verbose, &node)) {
-                failure.Note(file);
-                LogUnparsedLayer(file, paths.AppBundlePath, node);
-            }
+            afterLayer(TryLoadAdditive(file, paths.AppBundlePath, VoValueSource::AppBundle, verbose, &node),
+                       paths.AppBundlePath, node);
             if (node) {
                 std::lock_guard<std::mutex> guard(cache.lock);
                 cache.nodes.emplace(key, std::move(node));
@@ -206,6 +250,49 @@ void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& path
     }
 
     failure.Restore(file);
+}
+
+const VoValue* VoConfigLayerLoader::FirstDecodeFailure(VoValue& root,
+                                                       const std::function<bool(const VoValue&)>& skip) {
+    if (root.DecodeException() != nullptr && !(skip && skip(root))) return &root;
+    const VoValue* found = nullptr;
+    if (auto* container = dynamic_cast<IVoValueContainer*>(&root)) {
+        container->IterateValues([&found, &skip](VoValue* child) {
+            if (child != nullptr) found = FirstDecodeFailure(*child, skip);
+            return found == nullptr;
+        });
+    }
+    return found;
+}
+
+std::string VoConfigLayerLoader::ErrorExcerpt(const std::string& message) {
+    constexpr std::size_t kMax = 200;
+    const std::string_view kept = std::string_view(message).substr(0, kMax);
+    // The text may be what failed to parse: bytes that are not UTF-8 (or a
+    // character cut at the end) become '?', so the log line stays valid text.
+    std::string excerpt;
+    excerpt.reserve(kept.size() + 3);
+    for (std::size_t i = 0; i < kept.size();) {
+        const auto lead = static_cast<unsigned char>(kept[i]);
+        const std::size_t length = lead < 0x80            ? 1
+                                   : (lead >> 5) == 0x6   ? 2
+                                   : (lead >> 4) == 0xE   ? 3
+                                   : (lead >> 3) == 0x1E  ? 4
+                                                          : 0;
+        bool valid = length != 0 && i + length <= kept.size() && !(length == 2 && lead < 0xC2);
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            valid = (static_cast<unsigned char>(kept[i + k]) & 0xC0) == 0x80;
+        }
+        if (valid) {
+            excerpt.append(kept.substr(i, length));
+            i += length;
+        } else {
+            excerpt += '?';
+            ++i;
+        }
+    }
+    if (message.size() > kMax) excerpt += "...";
+    return excerpt;
 }
 
 void VoConfigLayerLoader::SetVariantSource(VariantSource source) {

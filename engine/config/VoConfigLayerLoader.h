@@ -73,9 +73,19 @@ public:
     };
     // Loads every layer into the file. A layer that fails to parse or decode
     // keeps the values of the earlier layers; later layers still load, and
-    // the first failure stays in DecodeException afterwards. A read error of
-    // an existing file is thrown.
+    // the first failure stays in DecodeException afterwards. Each broken
+    // layer, and anything but a file at a layer's path, is warned about once
+    // with its path and the error. A read error of an existing file is thrown.
     static void LoadRaw(VoValue& file, const VoClientConfigPaths& paths, const LoadOptions& options);
+
+    // The first value of the tree, depth first, whose decode failed and that
+    // skip (when given) does not pass over; null when there is none. A
+    // child's failure stays on the child, so this finds what the root's
+    // DecodeException alone does not.
+    static const VoValue* FirstDecodeFailure(VoValue& root,
+                                             const std::function<bool(const VoValue&)>& skip = nullptr);
+    // Error texts may quote a whole file: log lines keep the start of them.
+    static std::string ErrorExcerpt(const std::string& message);
 
     // The A/B variant GUIDs of a config's GUID, in the order they apply.
     // Filled by the A/B-test manager; without one there are no variants.

@@ -6,6 +6,7 @@
 #include "engine/core/VoAssert.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -434,18 +435,32 @@ void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSou
     RequireTable("merge a decoded object");
     SetSource(source);
     bool restoredPending = false;
+    // A member that fails does not cost the members after it: they are
+    // decoded, and the first failure is raised at the end.
+    std::exception_ptr firstFailure;
     for (const auto& member : object) {
         const std::string_view key = member.key();
-        if (key == SyncMetadataKey && !_ignoreSyncMetadata && SyncEnabled()) {
-            for (const auto& pending : CastJsonNode<boost::json::object>(member.value())) {
-                NotePendingUpload(std::string(pending.key()));
-                restoredPending = true;
+        try {
+            if (key == SyncMetadataKey && !_ignoreSyncMetadata && SyncEnabled()) {
+                for (const auto& pending : CastJsonNode<boost::json::object>(member.value())) {
+                    NotePendingUpload(std::string(pending.key()));
+                    restoredPending = true;
+                }
+                continue;
             }
-            continue;
+            DecodeChild(key, member.value(), source);
+        } catch (...) {
+            if (!firstFailure) firstFailure = std::current_exception();
         }
-        DecodeChild(key, member.value(), source);
     }
     if (restoredPending) OnChildSourceChanged(nullptr, VoValueSource::RequiresUpload, true);
+    if (firstFailure) std::rethrow_exception(firstFailure);
+}
+
+std::shared_ptr<VoValue> VoDictionaryCreateFreeFormChild(const boost::json::value& node, const std::string& key,
+                                                         VoValueSource source) {
+    if (node.is_null()) return nullptr;
+    return VoConfigUtils::GenericValueFactory(node, key, source);
 }
 
 void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::value& node, VoValueSource source) {
@@ -455,6 +470,7 @@ void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::valu
     }
     std::string childKey(key);
     std::shared_ptr<VoValue> child = CreateChildForNode(childKey, node, source);
+    if (!child) return;
     Add(childKey, std::move(child), source, true);
 }
 

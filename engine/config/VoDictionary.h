@@ -156,7 +156,8 @@ protected:
 
     virtual bool AcceptsChild(const VoValue& value) const = 0;
     virtual std::string ChildTypeName() const = 0;
-    // A child for a key met while decoding, keyed key and decoded from node.
+    // A child for a key met while decoding, keyed key and decoded from node;
+    // null for no child.
     virtual std::shared_ptr<VoValue> CreateChildForNode(const std::string& key, const boost::json::value& node,
                                                         VoValueSource source) = 0;
     // A fresh child of the child type; throws when none can be made.
@@ -212,6 +213,12 @@ private:
     uint32_t _fieldGroupSize = 0;
     bool _ignoreSyncMetadata = false;
 };
+
+// The child of a free-form record for a decoded node; null for a JSON null.
+// A free-form number that was not finite is written as null, so it reads
+// back as no child and a saved file always decodes whole.
+std::shared_ptr<VoValue> VoDictionaryCreateFreeFormChild(const boost::json::value& node, const std::string& key,
+                                                         VoValueSource source);
 
 template <class T>
 class VoDictionary : public VoDictionaryBase {
@@ -363,7 +370,7 @@ protected:
     std::shared_ptr<VoValue> CreateChildForNode(const std::string& key, const boost::json::value& node,
                                                 VoValueSource source) override {
         if constexpr (Untyped) {
-            return VoConfigUtils::GenericValueFactory(node, key, source);
+            return VoDictionaryCreateFreeFormChild(node, key, source);
         } else {
             std::shared_ptr<T> child = VoConfigUtils::CreateInstance<T>();
             child->SetKey(key);

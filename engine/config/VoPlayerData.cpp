@@ -1,6 +1,9 @@
 #include "engine/config/VoPlayerData.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoPlainFileName.h"
@@ -14,6 +17,12 @@ namespace {
 const std::string& CheckedPlayerId(const std::string& playerId) {
     if (!VoIsPlainFileName(playerId)) throw std::invalid_argument("Invalid player id for a file name: '" + playerId + "'");
     return playerId;
+}
+
+std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 VoEngineFilePath PlayerPath(VoEngineFolderTypes folderType, const std::string& folders, const std::string& playerId) {
@@ -50,22 +59,59 @@ void VoPlayerData::PrepareForReplaceOnDecode(VoValueSource source) {
 
 void VoPlayerData::LoadCombined(VoValidationMode validationMode, bool verbose) {
     JsonNode node;
-    // Only an object is a save: any other document (or none) would be written
-    // over by the next save, so it is kept aside like unparsable text.
-    if (TryLoadAdditive(_mainPath, VoValueSource::AppBundle, verbose, &node) && (!node || !node->is_object())) {
-        KeepUnreadableSaveAside();
+    if (TryLoadAdditive(_mainPath, VoValueSource::AppBundle, verbose, &node)) {
+        if (!node || !node->is_object()) {
+            // Only an object is a save: any other document (or none) would be
+            // written over by the next save, so it is kept aside like unparsable text.
+            KeepUnreadableSaveAside();
+        } else if (const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(*this)) {
+            // The rest decoded and stays in play; the next save would drop what
+            // did not, so the file as it was is kept beside it.
+            KeepPartlyReadSaveCopy(*failed);
+        }
     }
     TryLoadAdditive(_testPath, VoValueSource::LocalTest, verbose);
     Validate(validationMode, false);
 }
 
-void VoPlayerData::KeepUnreadableSaveAside() {
+std::string VoPlayerData::NextCorruptCopyPath() const {
     const std::string path = _mainPath.GetPath();
     // An earlier bad copy may be the only trace of the player's progress: never replace it.
     std::string aside = path + CorruptSuffix;
     for (int n = 1; n < MaxCorruptCopies && std::filesystem::exists(aside); ++n) {
         aside = path + CorruptSuffix + "." + std::to_string(n);
     }
+    return aside;
+}
+
+void VoPlayerData::KeepPartlyReadSaveCopy(const VoValue& failed) {
+    const std::string path = _mainPath.GetPath();
+    const VoDecodeError* error = failed.DecodeException();
+    const std::string reason =
+        failed.KeyPath() + ": " + VoConfigLayerLoader::ErrorExcerpt(error != nullptr ? error->message : std::string());
+    // The file is not saved over until the player's data changes, so a later
+    // start finds the same bytes: one copy of them is enough.
+    const std::optional<std::string> bytes = ReadBytes(path);
+    std::string aside = path + CorruptSuffix;
+    for (int n = 1; n < MaxCorruptCopies && std::filesystem::exists(aside); ++n) {
+        if (bytes && ReadBytes(aside) == bytes) {
+            VoDebug::LogError("Player Data: save file for player={0} did not decode whole ({1}); a copy is at path={2}",
+                              PlayerId(), reason, aside);
+            return;
+        }
+        aside = path + CorruptSuffix + "." + std::to_string(n);
+    }
+    aside = NextCorruptCopyPath();
+    VoDebug::LogError("Player Data: save file for player={0} did not decode whole ({1}); a copy is kept at path={2}",
+                      PlayerId(), reason, aside);
+    const VoEngineFilePath copy(_mainPath.FolderType(), _mainPath.RelativeFolders(),
+                                std::filesystem::path(aside).filename().string(), std::string());
+    VoFileUtils::CopyFile(_mainPath, copy, true);
+}
+
+void VoPlayerData::KeepUnreadableSaveAside() {
+    const std::string path = _mainPath.GetPath();
+    const std::string aside = NextCorruptCopyPath();
     VoDebug::LogError("Player Data: unreadable save file for player={0} kept aside at path={1}", PlayerId(), aside);
     VoFileUtils::MoveFile(path, aside, true);
     // An empty file parses to nothing without an error; the failed load must still show.

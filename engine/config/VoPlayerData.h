@@ -4,7 +4,8 @@
 // local test file beside it. Saved only when it holds unsaved changes.
 //
 // A save file that cannot be read is kept aside with a ".corrupt" suffix,
-// so that the fresh record saved later never destroys what was there.
+// so that the fresh record saved later never destroys what was there; one
+// that only partly decodes is copied there and what decoded stays in play.
 
 #include "engine/config/VoConfigFile.h"
 #include "engine/core/VoPlayer.h"
@@ -57,7 +58,9 @@ public:
     std::string ToString() const override { return VoConfigFile::ToString(); }
 
 private:
+    std::string NextCorruptCopyPath() const;
     void KeepUnreadableSaveAside();
+    void KeepPartlyReadSaveCopy(const VoValue& failed);
 
     VoEngineFilePath _mainPath;
     VoEngineFilePath _syncRequestCachePath;

@@ -64,6 +64,18 @@ std::string NewGuidText() {
     return text;
 }
 
+// The standard text form: hexadecimal digits in groups 8-4-4-4-12.
+bool IsWellFormedInstallId(const std::string& id) {
+    if (id.size() != 36) return false;
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        const char c = id[i];
+        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (hyphenPlace ? c != '-' : !hex) return false;
+    }
+    return true;
+}
+
 std::string JoinTags(const std::vector<std::string>& tags) {
     std::string joined;
     for (const std::string& tag : tags) {
@@ -245,7 +257,11 @@ std::string VoApplication::GetInstallId() {
 }
 
 void VoApplication::TryGenerateInstallId() {
-    if (platform::Preferences::HasKey(InstallIdKey)) return;
+    if (platform::Preferences::HasKey(InstallIdKey)) {
+        // An entry of the other kind reads as "": it is replaced like a torn text.
+        if (IsWellFormedInstallId(platform::Preferences::GetString(InstallIdKey))) return;
+        VoDebug::WarnProd("The stored install id is not a well-formed id; a new install id is made");
+    }
     platform::Preferences::SetString(InstallIdKey, NewGuidText());
     platform::Preferences::Save();
 }

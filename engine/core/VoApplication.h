@@ -91,6 +91,8 @@ public:
     void UnsubscribeSessionEnded(int token) { _sessionEnded.Remove(token); }
 
     static std::string GetInstallId();
+    // Makes and saves a new id when none is stored or the stored one is not a
+    // well-formed GUID text (a torn write, an entry of the wrong kind).
     static void TryGenerateInstallId();
     static void SaveCurrentPlayer();
 

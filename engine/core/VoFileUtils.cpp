@@ -1,11 +1,6 @@
 #include "engine/core/VoFileUtils.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +10,7 @@
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoDebug.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/PackagedContent.h"
 
 namespace fs = std::filesystem;
@@ -35,58 +31,6 @@ std::optional<std::string> ReadFileBytes(const fs::path& path) {
     std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     if (stream.bad()) return std::nullopt;
     return bytes;
-}
-
-// A hidden sibling of the target, unique per process and call, so that a
-// crash leaves at most a hidden leftover and never a half-written target.
-fs::path TemporarySiblingOf(const fs::path& target) {
-    static std::atomic<unsigned long> counter{0};
-    fs::path temporary = target;
-    temporary.replace_filename("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                               std::to_string(counter.fetch_add(1)));
-    return temporary;
-}
-
-[[noreturn]] void ThrowErrno(const char* what, const fs::path& path) {
-    throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
-}
-
-void WriteAllAndSync(const fs::path& path, std::string_view head, std::string_view body) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) ThrowErrno("Could not create file", path);
-    auto writeAll = [fd](std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-            if (written < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-        return true;
-    };
-    if (!writeAll(head) || !writeAll(body) || ::fsync(fd) != 0) {
-        const int savedErrno = errno;
-        ::close(fd);
-        errno = savedErrno;
-        ThrowErrno("Could not write file", path);
-    }
-    if (::close(fd) != 0) ThrowErrno("Could not write file", path);
-}
-
-// Runs produce(temporary) and renames the result over target; the temporary
-// is removed when anything fails.
-template <typename Produce>
-void ReplaceAtomically(const fs::path& target, Produce produce) {
-    const fs::path temporary = TemporarySiblingOf(target);
-    try {
-        produce(temporary);
-        fs::rename(temporary, target);
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw;
-    }
 }
 
 void AssertWritable(const VoEngineFilePath& path) {
@@ -152,7 +96,7 @@ void VoFileUtils::CopyFile(const VoEngineFilePath& sourcePath, const VoEngineFil
     AssertWritable(sourcePath);
     AssertWritable(destPath);
     const fs::path source = sourcePath.GetPath();
-    ReplaceAtomically(destPath.GetPath(), [&source](const fs::path& temporary) {
+    platform::AtomicFile::Replace(destPath.GetPath(), [&source](const fs::path& temporary) {
         fs::copy_file(source, temporary, fs::copy_options::overwrite_existing);
     });
 }
@@ -193,7 +137,7 @@ void VoFileUtils::WriteTextFile(const VoEngineFilePath& path, const std::string&
 
 void VoFileUtils::WriteTextFile(const std::string& path, const std::string& text, bool verbose) {
     if (verbose) VoDebug::LogProd("Writing file to path=" + path);
-    ReplaceAtomically(path, [&text](const fs::path& temporary) { WriteAllAndSync(temporary, kUtf8Bom, text); });
+    platform::AtomicFile::Write(path, text, kUtf8Bom);
 }
 
 void VoFileUtils::EnsureFolderPathExistsForFile(const VoEngineFilePath& path) {
@@ -228,10 +172,16 @@ void VoFileUtils::MoveFile(const std::string& sourcePath, const std::string& des
     // A rename replaces a file at the destination in one step.
     std::error_code error;
     fs::rename(sourcePath, destPath, error);
-    if (!error) return;
+    if (!error) {
+        const fs::path folder = fs::path(destPath).parent_path();
+        platform::AtomicFile::SyncFolder(folder.empty() ? fs::path(".") : folder);
+        return;
+    }
     if (error != std::errc::cross_device_link) throw fs::filesystem_error("Could not move file", sourcePath, destPath, error);
     const fs::path source = sourcePath;
-    ReplaceAtomically(destPath, [&source](const fs::path& temporary) { fs::copy_file(source, temporary); });
+    platform::AtomicFile::Replace(destPath, [&source](const fs::path& temporary) {
+        fs::copy_file(source, temporary, fs::copy_options::overwrite_existing);
+    });
     fs::remove(source);
 }
 
@@ -297,13 +247,13 @@ bool VoFileUtils::IsPathRelativeToProjectFolder(const std::string& path) {
 
 void VoFileUtils::WriteTextFileWithoutBom(const std::string& path, const std::string& text, bool verbose) {
     if (verbose) VoDebug::LogProd("Writing file to path=" + path);
-    ReplaceAtomically(path, [&text](const fs::path& temporary) { WriteAllAndSync(temporary, {}, text); });
+    platform::AtomicFile::Write(path, text);
 }
 
 void VoFileUtils::CopyFile(const std::string& sourcePath, const std::string& destPath, bool verbose) {
     if (verbose) VoDebug::LogProd("Copy file from {0} to {1}", sourcePath, destPath);
     const fs::path source = sourcePath;
-    ReplaceAtomically(destPath, [&source](const fs::path& temporary) {
+    platform::AtomicFile::Replace(destPath, [&source](const fs::path& temporary) {
         fs::copy_file(source, temporary, fs::copy_options::overwrite_existing);
     });
 }

@@ -1,6 +1,7 @@
 #include "platform/engine/Preferences.h"
 
 #include "platform/engine/Application.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/PlatformLog.h"
 
 #include <charconv>
@@ -10,7 +11,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
-#include <unistd.h>
 
 namespace platform {
 
@@ -56,6 +56,8 @@ struct State {
     std::shared_ptr<PreferencesStore> store;
     PreferencesStore::Entries entries;
     bool loaded = false;
+    // A store that keeps failing is reported once, not on every save.
+    bool failureReported = false;
 };
 
 State& Shared() {
@@ -112,18 +114,7 @@ void FilePreferencesStore::Store(const Entries& entries) {
     }
     const std::filesystem::path target(_path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path());
-    const std::filesystem::path temporary = target.string() + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text.str();
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw std::runtime_error("Could not write preferences to " + temporary.string());
-        }
-    }
-    std::filesystem::rename(temporary, target);
+    AtomicFile::Write(target, text.str());
 }
 
 void Preferences::SetStore(std::shared_ptr<PreferencesStore> store) {
@@ -132,6 +123,7 @@ void Preferences::SetStore(std::shared_ptr<PreferencesStore> store) {
     state.store = std::move(store);
     state.entries.clear();
     state.loaded = false;
+    state.failureReported = false;
 }
 
 bool Preferences::HasKey(const std::string& key) {
@@ -192,9 +184,14 @@ bool Preferences::Save() {
         state.store->Store(entries);
     } catch (const std::exception& e) {
         // The entries stay in memory; the next Save tries again.
-        PlatformLog::Log(LogLevel::Error, std::string("Could not save preferences: ") + e.what());
+        if (!state.failureReported) {
+            state.failureReported = true;
+            const std::string message = "Could not save preferences; they last only until the game quits: ";
+            PlatformLog::Log(LogLevel::Error, message + e.what());
+        }
         return false;
     }
+    state.failureReported = false;
     return true;
 }
 

@@ -35,8 +35,8 @@ private:
     Entries _entries;
 };
 
-// A text file, one entry per line; an unreadable line is skipped. Written to
-// a temporary file in the same folder, flushed and renamed over the old one.
+// A text file, one entry per line; an unreadable line is skipped. Replaced
+// atomically and flushed to storage with its folder (AtomicFile).
 class FilePreferencesStore : public PreferencesStore {
 public:
     explicit FilePreferencesStore(std::string path) : _path(std::move(path)) {}
@@ -64,7 +64,8 @@ public:
     static void SetInt(const std::string& key, int32_t value);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    // Writes the entries to the store; a failure is logged and gives false.
+    // Writes the entries to the store; a failure gives false and is logged,
+    // once until a save succeeds again.
     static bool Save();
 };
 

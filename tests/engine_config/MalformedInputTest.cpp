@@ -616,7 +616,9 @@ TEST_F(MalformedSaveTest, GoodSaveSurvivesBrokenFieldsAndABrokenTestFile) {
     WriteRaw(path, broken);
     auto partial = Load("p1");
     EXPECT_EQ(partial->Gold->Value(), 250);
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".corrupt"));
+    // What did not decode would be lost at the next save: the file is copied aside.
+    EXPECT_EQ(ConfigFolders::Read(path.string() + ".corrupt"), broken);
+    EXPECT_EQ(ConfigFolders::Read(path), broken);
 }
 
 }  // namespace

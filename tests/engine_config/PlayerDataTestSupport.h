@@ -5,6 +5,7 @@
 #include "engine/config/VoItemCounter.h"
 #include "engine/config/VoPlayerData.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoJsonDictionary.h"
 #include "engine/config/values/VoString.h"
 #include "engine/core/VoPlayerManager.h"
 #include "platform/engine/Application.h"
@@ -24,6 +25,8 @@ public:
     VO_FIELD(VoItemCounter, Gold, 100, VoValidityChecks::Positive);
     VO_FIELD(VoInt, Level, 1);
     VO_FIELD(VoString, DeviceNote, "none", VoFieldSyncDisabled{});
+    VO_FIELD(VoJsonDictionary, Stats);
+    VO_FIELD(VoInt, Coins, 0);
 };
 
 class StandInMain : public IVoPlayerCreator {
@@ -32,6 +35,19 @@ public:
         return std::make_unique<VoPlayer>(playerId, authenticated, VoPlayerDataType::Of<StandInSaveRecord>());
     }
 };
+
+// The first value of the tree whose decode failed, or null.
+inline const VoValue* FirstDecodeError(VoValue& value) {
+    if (value.DecodeException() != nullptr) return &value;
+    const VoValue* found = nullptr;
+    if (auto* container = dynamic_cast<IVoValueContainer*>(&value)) {
+        container->IterateValues([&found](VoValue* child) {
+            if (child != nullptr) found = FirstDecodeError(*child);
+            return found == nullptr;
+        });
+    }
+    return found;
+}
 
 // Fresh folders, in-memory preferences and the test main class.
 class PlayerFolders : public ConfigFolders {

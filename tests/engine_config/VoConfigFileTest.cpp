@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -299,6 +300,87 @@ TEST_F(ClientConfigTest, SyntaxErrorKeepsEarlierLayers) {
     EXPECT_EQ(config->Lives->Value(), 4);
     ASSERT_NE(config->DecodeException(), nullptr);
     EXPECT_EQ(config->DecodeException()->message.rfind("Error parsing json string for file Game; json=", 0), 0u);
+}
+
+using ::testing::HasSubstr;
+
+struct BrokenLayerCase {
+    const char* name;
+    std::string text;          // empty: a folder stands at the path
+    const char* errorFragment;  // in the line after the path
+    bool unparsed = false;      // the whole layer is lost: an error, not a warning
+};
+
+void PrintTo(const BrokenLayerCase& c, std::ostream* out) { *out << c.name; }
+
+std::string DeeplyNested() { return "{\"Level\":" + std::string(5000, '[') + std::string(5000, ']') + "}"; }
+
+// A development build, where warnings reach the platform log as warnings.
+class BrokenLayerTest : public ClientConfigTest, public ::testing::WithParamInterface<BrokenLayerCase> {
+protected:
+    BrokenLayerTest() {
+        platform::ApplicationSettings settings;
+        settings.rootFolder = folders.root.string();
+        settings.isDevelopmentBuild = true;
+        platform::Application::Configure(settings);
+    }
+};
+
+// A broken downloaded file costs only its own values, and says so in one
+// line that names the file: a warning, or an error where nothing of the
+// layer parsed. The local test layer is checked the same way.
+TEST_P(BrokenLayerTest, IsWarnedOnceByPathAndTheOtherLayersStillApply) {
+    const BrokenLayerCase& c = GetParam();
+    const std::string persistent = platform::Application::GetPersistentDataPath();
+    for (const char* relative : {"Config/g-game.voconfig", "ConfigTest/Game.voconfig"}) {
+        SCOPED_TRACE(relative);
+        const std::filesystem::path path = std::filesystem::path(persistent) / relative;
+        std::filesystem::remove_all(path);
+        if (c.text.empty()) {
+            std::filesystem::create_directories(path / "sub");
+        } else {
+            folders.Persistent(relative, c.text);
+        }
+        if (std::string(relative) == "Config/g-game.voconfig") {
+            folders.Persistent("ConfigTest/Game.voconfig", R"({"Lives": 4})");
+        } else {
+            std::filesystem::remove_all(std::filesystem::path(persistent) / "Config/g-game.voconfig");
+            folders.Persistent("Config/g-game.voconfig", R"({"Lives": 4})");
+        }
+
+        LogCapture log;
+        auto config = Load();
+        EXPECT_EQ(config->Name->Value(), "packaged");
+        EXPECT_EQ(config->Lives->Value(), 4);
+        std::vector<platform::CapturingLogSink::Entry> lines;
+        for (const auto& entry : log.sink->Entries()) {
+            if (entry.level != platform::LogLevel::Log) lines.push_back(entry);
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, c.unparsed ? platform::LogLevel::Error : platform::LogLevel::Warning);
+        EXPECT_THAT(lines[0].text, HasSubstr("path=" + path.string()));
+        EXPECT_THAT(lines[0].text, HasSubstr(c.errorFragment));
+        EXPECT_LT(lines[0].text.size(), 600u);  // an excerpt, not the whole file
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenLayerTest,
+    ::testing::Values(BrokenLayerCase{"Truncated", "{\"Level\": 10, \"Name\": \"" + std::string(1000, 'x'),
+                                      "Error parsing json", true},
+                      BrokenLayerCase{"InvalidUtf8", "{\"Name\": \"\xC3\x28\"}", "Error parsing json", true},
+                      BrokenLayerCase{"DeeplyNested", DeeplyNested(), "Error parsing json", true},
+                      BrokenLayerCase{"NotAnObject", "[1, 2]", "Expected=Object"},
+                      BrokenLayerCase{"WrongType", R"({"Level": "ten", "Name": "packaged"})", "Game.Level: "},
+                      BrokenLayerCase{"Folder", "", "is not a file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BrokenLayerTest, GoodLayersAndAnEmptyFileAreNotWarned) {
+    folders.Persistent("Config/g-game.voconfig", "");
+    folders.Persistent("ConfigTest/Game.voconfig", R"({"Lives": 4})");
+    LogCapture log;
+    EXPECT_EQ(Load()->Lives->Value(), 4);
+    for (const auto& entry : log.sink->Entries()) EXPECT_NE(entry.level, platform::LogLevel::Warning) << entry.text;
 }
 
 TEST_F(ClientConfigTest, EncodeOfNothingIsAnEmptyObjectAndByteWeightCountsUtf16) {

@@ -235,15 +235,21 @@ TEST(VoRecordEncodeTest, MasksDecidePerChild) {
 // ---------------------------------------------------------------------------
 // Decoding
 
-TEST(VoRecordDecodeTest, AFailureStopsAtItsKeyAndKeepsWhatCameBefore) {
+TEST(VoRecordDecodeTest, AFailingKeyKeepsTheKeysAroundItAndNullMakesNoFreeFormChild) {
+    // A null under a key a free-form record does not hold is no child.
     auto record = std::make_shared<VoDictionary<>>();
     AssertMessages asserts;
     record->Decode(ParseJson(R"({"A":1,"B":"text","X":null,"C":3})"), VS::AppBundle);
-    ASSERT_NE(record->DecodeException(), nullptr);
-    EXPECT_THAT(record->DecodeException()->message, HasSubstr("Could not decode node type=Null for key=X"));
-    EXPECT_THAT(record->Keys(), ElementsAre("A", "B"));
-    EXPECT_EQ(record->GetInt("A", 0), 1);
-    EXPECT_THAT(asserts.messages, ElementsAre(HasSubstr("Could not decode node type=Null for key=X")));
+    EXPECT_EQ(record->DecodeException(), nullptr);
+    EXPECT_THAT(record->Keys(), ElementsAre("A", "B", "C"));
+    EXPECT_TRUE(asserts.messages.empty());
+
+    // A key that fails is reported, and the keys after it still decode.
+    auto save = std::make_shared<TestSaveRecord>();
+    save->Decode(ParseJson(R"({"Level":2,"_sync":7,"Name":"n"})"), VS::AppBundle);
+    ASSERT_NE(save->DecodeException(), nullptr);
+    EXPECT_EQ(save->Level->Value(), 2);
+    EXPECT_EQ(save->Name->Value(), "n");
 
     // A child's own decode error stays with the child.
     auto level = std::make_shared<TestLevel>();

@@ -1,11 +1,15 @@
 #include "PlayerDataTestSupport.h"
 
 #include "engine/config/VoJsonDom.h"
+#include "platform/engine/AtomicFile.h"
 #include "VoValueTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -142,6 +146,101 @@ TEST_F(PlayerDataTest, ReplaceByServerDataKeepsLocalOnlyValues) {
     EXPECT_TRUE(record->Level->IsFromSource(VoValueSource::Downloaded));
     EXPECT_EQ(record->DeviceNote->Value(), "mine");
     EXPECT_EQ(record->MergeRule(), VoMergeRule::Replace);
+}
+
+}  // namespace
+
+namespace {
+
+struct PartlyDecodedCase {
+    const char* name;
+    const char* text;
+    int level;        // what Level holds after the load
+    bool keepsACopy;  // the file did not decode whole
+};
+
+void PrintTo(const PartlyDecodedCase& c, std::ostream* out) { *out << c.text; }
+
+class PartlyDecodedSaveTest : public PlayerDataTest, public ::testing::WithParamInterface<PartlyDecodedCase> {};
+
+// A file that parses but fails somewhere keeps every key that did decode, is
+// copied aside once, and the next save does not put defaults in their place.
+TEST_P(PartlyDecodedSaveTest, KeysAfterTheFailureSurviveAndTheFileIsCopiedAside) {
+    const PartlyDecodedCase& c = GetParam();
+    const auto path = PlayerFolders::SaveFile("p1");
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << c.text;
+    const std::string copy = path.string() + ".corrupt";
+
+    LogCapture log;
+    auto record = Load("p1");
+    EXPECT_EQ(record->Level->Value(), c.level);
+    EXPECT_EQ(record->Coins->Value(), 900);
+    EXPECT_EQ(std::filesystem::exists(copy), c.keepsACopy);
+    if (c.keepsACopy) {
+        EXPECT_EQ(ConfigFolders::Read(copy), c.text);
+        EXPECT_TRUE(LogHas(log, "Player Data: save file for player=p1 did not decode whole"));
+        // The same bytes at the next start are not copied again.
+        Load("p1");
+        EXPECT_FALSE(std::filesystem::exists(copy + ".1"));
+    }
+    EXPECT_FALSE(record->SaveIfDirty());  // nothing changed: the file stays as it was
+    EXPECT_EQ(ConfigFolders::Read(path), c.text);
+
+    record->Gold->SetValue(120);
+    ASSERT_TRUE(record->SaveIfDirty());
+    auto reloaded = Load("p1");
+    EXPECT_EQ(FirstDecodeError(*reloaded), nullptr);
+    EXPECT_EQ(reloaded->Coins->Value(), 900);
+    EXPECT_EQ(reloaded->Level->Value(), c.level);
+    EXPECT_FALSE(std::filesystem::exists(copy + ".1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PartlyDecodedSaveTest,
+    ::testing::Values(
+        // A null under a key the record does not declare is no value at all.
+        PartlyDecodedCase{"NullUnderAnUndeclaredKey", R"({"Level":7,"OldNote":null,"Coins":900})", 7, false},
+        PartlyDecodedCase{"BrokenUploadMarks", R"({"Level":7,"_sync":5,"Coins":900})", 7, true},
+        PartlyDecodedCase{"WrongKindOfValue", R"({"Level":"seven","Coins":900})", 1, true},
+        PartlyDecodedCase{"NestedFailure", R"({"Level":7,"Gold":{"Bank":"x"},"Coins":900})", 7, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Free-form numbers that are not finite are written as null; the file the
+// game wrote still reads back whole, upload marks included, save after save.
+TEST_F(PlayerDataTest, NonFiniteFreeFormNumbersRoundTripWithoutLoss) {
+    auto record = Load("p1");
+    record->Stats->SetDouble("nan", std::nan(""));
+    record->Stats->SetDouble("infinite", std::numeric_limits<double>::infinity());
+    record->Stats->SetDouble("wins", 3);
+    record->Coins->SetValue(900);
+    ASSERT_TRUE(record->SaveIfDirty());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto reloaded = Load("p1");
+        EXPECT_EQ(FirstDecodeError(*reloaded), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(PlayerFolders::SaveFile("p1").string() + ".corrupt"));
+        EXPECT_EQ(reloaded->Stats->GetInt("wins"), 3 + round);
+        EXPECT_FALSE(reloaded->Stats->ContainsNumber("nan"));
+        EXPECT_EQ(reloaded->Coins->Value(), 900);
+        const std::vector<std::string> pending = reloaded->PendingUploadKeys();
+        EXPECT_NE(std::find(pending.begin(), pending.end(), "Stats"), pending.end());
+        EXPECT_NE(std::find(pending.begin(), pending.end(), "Coins"), pending.end());
+        reloaded->Stats->SetDouble("wins", 4 + round);
+        ASSERT_TRUE(reloaded->SaveIfDirty());
+    }
+}
+
+TEST_F(PlayerDataTest, SaveFlushesTheFileAndThenItsFolder) {
+    auto record = Load("p1");
+    record->Level->SetValue(2);
+    std::vector<std::string> steps;
+    platform::AtomicFile::SetStepObserverForTests(
+        [&steps](std::string_view step, const std::filesystem::path& at) { steps.push_back(std::string(step)); });
+    ASSERT_TRUE(record->SaveIfDirty());
+    platform::AtomicFile::SetStepObserverForTests(nullptr);
+    EXPECT_EQ(steps, (std::vector<std::string>{"sync file", "rename", "sync folder"}));
 }
 
 }  // namespace

@@ -84,6 +84,12 @@ int& PlayerSaves() {
     return saves;
 }
 
+// Makes every save fail as a full disk would.
+bool& PlayerSavesFail() {
+    static bool fail = false;
+    return fail;
+}
+
 // A save record that only counts how often it is asked to save.
 class CountingPlayerData final : public IVoPlayerData {
 public:
@@ -94,6 +100,7 @@ public:
     bool SaveIfDirty() override {
         ++PlayerSaves();
         if (_playerId == "unsaveable") throw std::runtime_error("save failed: disk full");
+        if (PlayerSavesFail()) throw std::runtime_error("No space left on device");
         return true;
     }
     void SaveCopy(const VoEngineFilePath&, bool) override {}
@@ -194,6 +201,7 @@ protected:
         platform::Preferences::SetStore(preferences);
         VoPlayerManager::Instance().ResetForTests();
         PlayerSaves() = 0;
+        PlayerSavesFail() = false;
         config.MainClass = "StartupTestMain";
         config.BundleVersion = "1.4.2";
         config.BuildNumber = "87";
@@ -325,6 +333,44 @@ TEST_F(VoApplicationStartupTest, SaveThatFailsIsLoggedAndTheSessionGoesOn) {
     EXPECT_GT(IndexOf("QuitEvent"), IndexOf("Quit Application"));
 }
 
+// What a torn write or a foreign entry leaves under the key is replaced by a
+// new id at the next start, saved and warned about; a good id is kept.
+TEST_F(VoApplicationStartupTest, InstallIdThatIsNotWellFormedIsMadeAnew) {
+    const std::regex wellFormed("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    const std::string good = "19463282-aaf7-45f4-aa1e-86c2484429fc";
+    const std::string upper = "19463282-AAF7-45F4-AA1E-86C2484429FC";
+    const std::vector<std::pair<platform::PreferencesStore::Entry, bool>> cases = {
+        {std::int32_t{42}, true},                                      // an integer entry reads as ""
+        {std::string(), true},                                         // empty text
+        {std::string("19463282-aaf7-45f4"), true},                     // torn write
+        {std::string("19463282-aaf7-45f4-aa1e-86c2484429fcXX"), true}, // trailing garbage
+        {std::string("19463282_aaf7_45f4_aa1e_86c2484429fc"), true},   // wrong separators
+        {std::string("1946328g-aaf7-45f4-aa1e-86c2484429fc"), true},   // not hexadecimal
+        {good, false},
+        {upper, false},
+    };
+    for (const auto& [stored, replaced] : cases) {
+        SCOPED_TRACE(std::holds_alternative<std::string>(stored) ? std::get<std::string>(stored) : "integer entry");
+        preferences->Store({{"VoApplication_InstallId", stored}});
+        platform::Preferences::SetStore(preferences);
+        preferences->saves = 0;
+        platform::World::Reset();
+        Trace().clear();
+        VoApplication::OnRuntimeMethodLoad();
+        const std::string id = VoApplication::GetInstallId();
+        EXPECT_EQ(CountOf("The stored install id is not a well-formed id; a new install id is made"), replaced ? 1 : 0);
+        if (replaced) {
+            EXPECT_TRUE(std::regex_match(id, wellFormed)) << id;
+            EXPECT_EQ(preferences->Saved("VoApplication_InstallId"), id);
+            EXPECT_EQ(preferences->saves, 1);
+        } else {
+            EXPECT_EQ(id, std::get<std::string>(stored));
+            EXPECT_EQ(preferences->saves, 0);
+        }
+        EXPECT_NE(IndexOf("Install ID: " + id), -1);
+    }
+}
+
 TEST_F(VoApplicationStartupTest, FocusPauseAndQuitWithMain) {
     VoApplication::OnRuntimeMethodLoad();
     // The player manager makes its players with the main class.
@@ -348,6 +394,21 @@ TEST_F(VoApplicationStartupTest, FocusPauseAndQuitWithMain) {
     platform::FrameDriver::SendApplicationQuit();
     EXPECT_EQ(PlayerSaves(), 5);
     EXPECT_GT(IndexOf("QuitEvent"), IndexOf("Quit Application"));
+    EXPECT_EQ(CountOf("QuitEvent"), 1);
+}
+
+// A save that fails is logged; the session and quit events still go out.
+TEST_F(VoApplicationStartupTest, AFailedSaveDoesNotStopTheFocusAndQuitHandlers) {
+    VoApplication::OnRuntimeMethodLoad();
+    EXPECT_EQ(VoPlayerManager::Instance().CurrentPlayer().PlayerId(), "local");
+    PlayerSavesFail() = true;
+    Trace().clear();
+
+    platform::FrameDriver::SendApplicationFocus(false);
+    platform::FrameDriver::SendApplicationQuit();
+    EXPECT_EQ(PlayerSaves(), 2);
+    EXPECT_GE(CountOf("No space left on device"), 2);  // logged at each of the two saves
+    EXPECT_GT(IndexOf("SessionEnded"), IndexOf("End Session"));
     EXPECT_EQ(CountOf("QuitEvent"), 1);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/PackagedContent.h"
 #include "tests/engine_core/FileTestSupport.h"
 
@@ -78,6 +79,27 @@ TEST_F(VoFileUtilsTest, WriteTextFileAddsBomReplacesAtomicallyAndReadsBack) {
     VoFileUtils::WriteTextFile(path, "", false);
     EXPECT_EQ(ReadBytes(path.GetPath()), kBom);
     EXPECT_EQ(VoFileUtils::LoadTextFile(path), "");
+}
+
+// A save, a copy and a move each reach storage with their folder entry: the
+// folder is flushed after the rename.
+TEST_F(VoFileUtilsTest, WritesCopiesAndMovesFlushTheFolderAfterTheRename) {
+    const VoEngineFilePath path(Type::PersistentDataPath, "PlayerData", "local", ".voconfig");
+    const VoEngineFilePath copy(Type::PersistentDataPath, "PlayerData", "copy", ".voconfig");
+    VoFileUtils::EnsureFolderPathExistsForFile(path);
+    std::vector<std::string> steps;
+    platform::AtomicFile::SetStepObserverForTests([&steps](std::string_view step, const fs::path& at) {
+        steps.push_back(std::string(step) + " " + (step == "sync file" ? at.parent_path() : at).string());
+    });
+    VoFileUtils::WriteTextFile(path, "{}", false);
+    VoFileUtils::CopyFile(path, copy, false);
+    VoFileUtils::MoveFile(copy.GetPath(), path.GetPath() + ".corrupt", false);
+    platform::AtomicFile::SetStepObserverForTests(nullptr);
+    const std::string folder = Persistent("PlayerData").string();
+    EXPECT_EQ(steps, (std::vector<std::string>{
+                         "sync file " + folder, "rename " + path.GetPath(), "sync folder " + folder,
+                         "sync file " + folder, "rename " + copy.GetPath(), "sync folder " + folder,
+                         "sync folder " + folder}));
 }
 
 TEST_F(VoFileUtilsTest, WriteTextFileIntoAMissingFolderThrowsAndLeavesNothing) {
