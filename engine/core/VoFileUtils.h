@@ -12,13 +12,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/VoAssert.h"
 #include "engine/core/VoEngineFilePath.h"
 #include "engine/core/VoStream.h"
+#include "platform/engine/AssetBundle.h"
 
 class VoFileUtils {
 public:
@@ -79,6 +82,37 @@ public:
 
     // Starts with "Assets/" or "Assets\".
     static bool IsPathRelativeToProjectFolder(const std::string& path);
+
+    // -- bundles and stored objects ------------------------------------------
+
+    // Streaming content is opened through the package; other locations but
+    // resources are opened at their full path. Throws std::runtime_error
+    // "Could not load Asset Bundle at path: " + path for a resources path or
+    // a package that lacks the file; a file the engine cannot open gives null.
+    static std::shared_ptr<platform::AssetBundle> LoadAssetBundle(const VoEngineFilePath& path);
+    // As LoadAssetBundle; errors read "Could not start async load of Asset
+    // Bundle at path: " + path.
+    static std::shared_ptr<platform::AssetBundleCreateRequest> LoadAssetBundleAsync(const VoEngineFilePath& path);
+
+    // Only resources hold objects that can be loaded at run time: any other
+    // location gives null. Null results are asserted, naming the path.
+    template <class T>
+    static std::shared_ptr<T> LoadAssetObject(const VoEngineFilePath& path) {
+        std::shared_ptr<T> result;
+        if (path.FolderType() == VoEngineFolderTypes::Resources) {
+            try {
+                result = platform::Resources::Load<T>(path.GetPath());
+            } catch (const std::exception&) {
+                throw std::runtime_error("Could not load file at path: " + path.ToString());
+            }
+            VoAssert::IsNotNull(result.get(), "No object found in Resources at path: {0}", path.ToString());
+        } else {
+            VoAssert::IsNotNull(result.get(),
+                                "Stored objects can only be loaded at run time from Resources, not from path: {0}",
+                                path.ToString());
+        }
+        return result;
+    }
 
     // -- names, text, folders, copies ------------------------------------------
 

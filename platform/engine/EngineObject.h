@@ -29,7 +29,8 @@ public:
     std::string GetTypeName() const { return TypeNameOf(typeid(*this)); }
 
 protected:
-    friend class World;  // marks objects destroyed
+    friend class World;        // marks objects destroyed
+    friend class AssetBundle;  // destroys the objects made from it
 
     EngineObject();
     explicit EngineObject(std::string name);
