@@ -9,15 +9,9 @@
 #include <stdexcept>
 
 #include "engine/assets/VoAssetBundleUtils.h"
-#include "engine/config/VoContainerTypes.h"
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoDebug.h"
-#include "engine/core/VoTypeRegistry.h"
-
-VO_REGISTER_ENUM_VALUES(VoAssetBundleHints);
-[[maybe_unused]] static const bool gContainerTypesLinked = VoContainerTypesRegistered();
-VO_REGISTER_TYPE(VoAssetBundleInfo, VoDictionary<VoValue>, "Quorvalen.Engine.Assets").Constructor<VoValidityChecks>();
 
 namespace {
 // "_" and a 32-character hash.

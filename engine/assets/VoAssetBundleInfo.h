@@ -20,22 +20,11 @@
 #include "engine/config/values/VoString.h"
 #include "engine/core/VoEnumDescription.h"
 
-enum class VoAssetBundleHints : std::int32_t {
-    None = 0,
-    KeepMounted = 1,           // the automatic unload leaves the bundle loaded
-    PreloadAllAssets = 2,      // every asset is loaded and kept after the bundle loads
-    RetainPreloadedAssets = 4,  // KeepMounted and PreloadAllAssets, and the automatic unload keeps the assets
-    WarmUpShaderVariantCollections = 8,
-};
-VO_DESCRIBE_FLAGS_ENUM(VoAssetBundleHints, "Quorvalen.Engine.Assets", None, KeepMounted, PreloadAllAssets,
-                       RetainPreloadedAssets, WarmUpShaderVariantCollections);
-
-constexpr bool HasAny(VoAssetBundleHints value, VoAssetBundleHints bits) noexcept {
-    return (static_cast<std::int32_t>(value) & static_cast<std::int32_t>(bits)) != 0;
-}
-constexpr VoAssetBundleHints operator|(VoAssetBundleHints a, VoAssetBundleHints b) noexcept {
-    return static_cast<VoAssetBundleHints>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
-}
+// KeepMounted: the automatic unload leaves the bundle loaded. PreloadAllAssets:
+// every asset is loaded and kept after the bundle loads. RetainPreloadedAssets:
+// both, and the automatic unload keeps the assets.
+VO_FLAGS_ENUM(VoAssetBundleHints, "Quorvalen.Engine.Assets", None = 0, KeepMounted = 1, PreloadAllAssets = 2,
+              RetainPreloadedAssets = 4, WarmUpShaderVariantCollections = 8);
 
 class VoAssetBundleInfo : public VoDictionary<VoValue> {
 public:

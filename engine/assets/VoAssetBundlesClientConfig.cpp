@@ -3,11 +3,6 @@
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoTypeRegistry.h"
 
-using VoAssetBundleDict = VoAssetBundlesClientConfig::VoAssetBundleDict;
-VO_REGISTER_TYPE(VoAssetBundleDict, VoDictionary<VoAssetBundleInfo>, "Quorvalen.Engine.Assets")
-    .Constructor<VoValidityChecks>();
-VO_REGISTER_TYPE(VoAssetBundlesClientConfig, VoClientConfigFile, "Quorvalen.Engine.Assets")
-    .Implements<IVoSingletonClientConfigFile>();
 
 namespace {
 std::string NullSafe(const std::optional<std::string>& text) { return text ? *text : std::string("[null]"); }

@@ -10,6 +10,7 @@
 
 #include "game/config/KoGameTypes.h"
 
+#include "engine/assets/VoAssetTypes.h"
 #include "engine/config/VoConfigTypes.h"
 #include "engine/server/VoServerTypes.h"
 #include "engine/config/VoGeneratedValueFactory.h"
@@ -28,6 +29,7 @@ void RegisterTypes() {
 
 void KoRegisterGameTypes() {
     VoRegisterConfigTypes();
+    VoRegisterAssetTypes();
     VoRegisterServerTypes();
     static std::once_flag once;
     std::call_once(once, RegisterTypes);
