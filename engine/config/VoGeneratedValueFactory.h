@@ -13,6 +13,10 @@
 // Each entry carries its place, so the table reads in the one order whichever
 // module registered first. Register before the first creation by type: the
 // table is built once.
+//
+// Places() lists what every place holds and which layer fills it. A layer
+// that is not built yet leaves its places empty; "quorv --check-value-factory"
+// names each empty place and fails on a number that names the wrong place.
 
 #include "engine/config/VoValueFactory.h"
 #include "engine/core/VoTypeRegistry.h"
