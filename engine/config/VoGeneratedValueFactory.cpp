@@ -40,9 +40,9 @@ constexpr std::string_view kServer = "engine/server";
 constexpr std::string_view kPresentation = "engine/presentation";
 constexpr std::string_view kSdk = "platform/sdk";
 
-// The table as the generator writes it. Entries name their own place; this
-// list is what a place is for, so that a wrong number and an empty place can
-// be told apart by name.
+// The complete table. Entries bring their own place; this list says what
+// each place is for, so that a wrong number and a place still empty can be
+// told apart and named.
 constexpr std::array<VoFactoryTablePlace, VoGeneratedValueFactory::PlaceCount> kPlaces = {{
     {1, "KoPuzzleMusicTheme", kGame},
     {2, "KoPromoCodeManager::KoPromoResponseData", kGame},

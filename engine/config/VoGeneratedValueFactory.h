@@ -100,6 +100,7 @@ class VoGeneratedValueFactory : public VoValueFactory {
 public:
     // The number of places of the complete table.
     static constexpr int PlaceCount = 164;
+
     VoGeneratedValueFactory() = default;
 
     // Adds every registered entry in table order; a type listed twice makes
