@@ -18,7 +18,10 @@ protected:
     void SetUp() override {
         FrameworkTest::SetUp();
         dialog = std::make_unique<CrashDialog>(*scene);
-        // Searches find nothing; creations give QRV-1.
+        // Capture, decisions and the dot animation count frames, so the
+        // scripted transport answers within the frame (or on Release):
+        // searches find nothing, creations give QRV-1. The tracker's own
+        // answers are tested against the loopback peer below.
         transport->script = [](const CrashReportHttpRequest& request) -> CrashReportHttpResponse {
             if (request.url.ends_with("search")) return {200, R"({"total":0,"issues":[]})", {}};
             return {201, R"({"id":"1","key":"QRV-1","self":"x"})", {}};

@@ -92,12 +92,6 @@ private:
     std::vector<std::pair<std::shared_ptr<CrashReportExchange>, CrashReportHttpResponse>> held;
 };
 
-inline std::string HeaderOf(const CrashReportHttpRequest& request, const std::string& name) {
-    for (const auto& [key, value] : request.headers)
-        if (key == name) return value;
-    return {};
-}
-
 inline std::string HeaderOf(const testsupport::PeerRequest& request, const std::string& name) {
     for (const auto& [key, value] : request.headers) {
         if (key.size() != name.size()) continue;
