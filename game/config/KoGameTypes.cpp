@@ -16,6 +16,7 @@
 #include "engine/config/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/core/VoTypeRegistry.h"
+#include "game/puzzle/KoPuzzleTypes.h"
 
 #include <mutex>
 
@@ -31,6 +32,7 @@ void KoRegisterGameTypes() {
     VoRegisterConfigTypes();
     VoRegisterAssetTypes();
     VoRegisterServerTypes();
+    KoRegisterPuzzleTypes();
     static std::once_flag once;
     std::call_once(once, RegisterTypes);
 }
