@@ -29,6 +29,7 @@
 #include "game/config/KoScreens.h"
 #include "game/config/KoServerLockedContent.h"
 #include "game/config/KoStarCostOverrides.h"
+#include "game/puzzle/KoPuzzleTypes.h"
 
 #include <mutex>
 #include <string>
@@ -68,6 +69,7 @@ void KoRegisterGameTypes() {
     VoRegisterConfigTypes();
     VoRegisterAssetTypes();
     VoRegisterServerTypes();
+    KoRegisterPuzzleTypes();
     KoRegisterBackendTypes();
     static std::once_flag once;
     std::call_once(once, RegisterTypes);
