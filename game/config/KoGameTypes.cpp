@@ -23,6 +23,7 @@
 #include "game/config/KoBannedWords.h"
 #include "game/config/KoConfigPointInt2d.h"
 #include "game/config/KoConsumable.h"
+#include "game/config/KoContinueLevel.h"
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoErrorStringConfig.h"
 #include "game/config/KoLevelAdjustmentTable.h"
@@ -34,7 +35,7 @@
 #include <mutex>
 #include <string>
 
-// Consumables, small game tables, grid points, move adjustments, screens
+// Consumables, continue offers, small game tables, grid points, move adjustments, screens
 VO_REGISTER_ENUM_VALUES(ConsumableType);
 
 namespace {
@@ -42,10 +43,11 @@ namespace {
 void RegisterTypes() {
     VoValueTypeList types(VoModuleNames::Game, "Quorvalen.Game.Config");
 
-    // Consumables, small game tables, grid points, move adjustments, screens
+    // Consumables, continue offers, small game tables, grid points, move adjustments, screens
     types.Add<KoConsumable, VoDictionary<>>(7);
     types.Add<KoConfigPointInt2d, VoDictionary<>>(21).Constructor<VoValidityChecks>();
     types.Add<KoBannedWords, VoClientConfigFile>(64).Constructor<std::string, std::string>();
+    types.Add<KoContinueLevel, VoDictionary<>>(65);
     types.Add<KoDialogScenes, VoClientConfigFile>(66).Constructor<std::string, std::string>();
     types.Add<KoErrorStringConfig, VoClientConfigFile>(67)
         .Constructor<VoValidityChecks>()
