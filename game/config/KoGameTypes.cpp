@@ -53,6 +53,7 @@ void RegisterTypes() {
         .Constructor<VoValidityChecks>()
         .Constructor<std::string, std::string>();
     types.Add<KoLevelAdjustmentRange, VoDictionary<>>(70);
+    types.Add<VoList<KoLevelAdjustmentRange>, VoListBase>();
     types.Add<KoLevelAdjustmentTable, VoList<KoLevelAdjustmentRange>>(71);
     types.Add<KoScreens, VoClientConfigFile>(75).Constructor<std::string, std::string>();
     types.Add<KoServerLockedContent, VoClientConfigFile>(76)
