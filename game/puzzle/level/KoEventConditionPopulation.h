@@ -1,0 +1,10 @@
+#pragma once
+// The number of board groups that a filter accepts.
+
+#include "engine/core/VoEnumDescription.h"
+
+class KoEventConditionPopulation {
+public:
+    VO_NESTED_ENUM(Comparator, "Quorvalen.Game.Puzzle",
+        Greater = 0, Less = 1, GreaterEqual = 2, LessEqual = 3, Equal = 4);
+};

@@ -1,0 +1,9 @@
+#pragma once
+// Sets the smallest match size.
+
+#include "engine/core/VoEnumDescription.h"
+
+class KoEventPayloadOverrideMatchSize {
+public:
+    VO_NESTED_ENUM(Mode, "Quorvalen.Game.Puzzle", Programmatic = 0, Overridden = 1);
+};
