@@ -128,8 +128,11 @@ TEST_P(KelmbridgeFaultTest, ReachesTheCallbackOnceAndLeavesTheCache) {
     EXPECT_NE(parts.message.find(fault.messagePart), std::string::npos) << parts.message;
     EXPECT_EQ(server->CachedRequestCount(), 0u);
     EXPECT_THROW(server->ResendRequest(id), std::out_of_range);
-    // Only a successful reply carries the play-session number into the session.
-    EXPECT_EQ(session->playSessionNum.load(), 0);
+    // Only a reply the transport decoded as a success carries the
+    // play-session number into the session; the call's own reading comes later.
+    const bool transportSuccess =
+        fault.fault == BackendFault::MissingReplyKey || fault.fault == BackendFault::WrongReplyType;
+    EXPECT_EQ(session->playSessionNum.load(), transportSuccess ? 9 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
