@@ -1,22 +1,22 @@
 #pragma once
-// The transport's record of one posted backend request: the HTTP request,
-// the encoded body (kept for a resend), the reply handler and the buffers
-// the reply is read into. Shared by the transfer in progress and, while the
-// request waits for its reply, by the transport's request cache.
+// The transport's record of one posted backend request: where it goes, the
+// encoded body (kept for a resend), the reply handler and the transfer that
+// carries it. Shared by the transfer in progress and, while the request waits
+// for its reply, by the transport's request cache.
 
-#include <array>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <istream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/server/VoBsonDocument.h"
 
 namespace platform {
-class HttpRequest;
+class HttpTransfer;
 }
 
 namespace Kelmbridge {
@@ -26,37 +26,34 @@ using OnServerReply = std::function<void(std::optional<VoBsonDocument> reply, st
 
 class RequestState {
 public:
-    static constexpr int responseBufferSize = 1024;
-
-    RequestState(std::shared_ptr<platform::HttpRequest> request, std::vector<std::uint8_t> body, int32_t id,
-                 OnServerReply handler)
-        : webRequest(std::move(request)),
+    RequestState(std::string endpoint, std::vector<std::uint8_t> body, int32_t id, OnServerReply handler,
+                 std::string apiName)
+        : url(std::move(endpoint)),
           postBytes(std::move(body)),
           onReply(std::move(handler)),
-          responseBuffer(std::make_unique<std::array<std::uint8_t, responseBufferSize>>()),
-          responseBytes(std::make_unique<std::vector<std::uint8_t>>()),
-          requestID(id) {}
-    ~RequestState() { Dispose(); }
+          requestID(id),
+          api(std::move(apiName)) {}
     RequestState(const RequestState&) = delete;
     RequestState& operator=(const RequestState&) = delete;
 
-    // Drops the body, the read buffer, the reply stream and the reply bytes;
-    // the request and the handler stay. Safe to call more than once.
+    // Drops the body; the handler and the address stay.
     void Dispose() {
         postBytes.clear();
         postBytes.shrink_to_fit();
-        responseStream.reset();
-        responseBuffer.reset();
-        responseBytes.reset();
     }
 
-    std::shared_ptr<platform::HttpRequest> webRequest;
+    const std::string url;
     std::vector<std::uint8_t> postBytes;
-    OnServerReply onReply;
-    std::unique_ptr<std::istream> responseStream;
-    std::unique_ptr<std::array<std::uint8_t, responseBufferSize>> responseBuffer;
-    std::unique_ptr<std::vector<std::uint8_t>> responseBytes;
-    int32_t requestID = 0;
+    const OnServerReply onReply;
+    const int32_t requestID = 0;
+    // The call's "api", for failure reports.
+    const std::string api;
+    // Set by the transport when the transfer starts; read to abort it. Weak:
+    // the transfer's own callbacks hold this record.
+    std::weak_ptr<platform::HttpTransfer> transfer;
+    // A resend took this record's place: its transfer's end reports nothing,
+    // so the caller hears once, from the resent request.
+    std::atomic<bool> superseded{false};
 };
 
 }  // namespace Kelmbridge

@@ -566,20 +566,15 @@ TEST(KelmbridgeRecordsTest, SharedTables) {
     }
 }
 
-TEST(KelmbridgeRecordsTest, RequestStateDisposeDropsItsBuffers) {
+TEST(KelmbridgeRecordsTest, RequestStateDisposeDropsTheBodyAndKeepsTheHandler) {
     bool called = false;
-    RequestState state(nullptr, Bytes{1, 2, 3}, 7,
-                       [&called](std::optional<VoBsonDocument>, std::exception_ptr) { called = true; });
-    ASSERT_TRUE(state.responseBuffer);
-    EXPECT_EQ(state.responseBuffer->size(), 1024u);
-    EXPECT_TRUE(state.responseBytes && state.responseBytes->empty());
+    RequestState state("http://a/v1/session", Bytes{1, 2, 3}, 7,
+                       [&called](std::optional<VoBsonDocument>, std::exception_ptr) { called = true; }, "ping");
     EXPECT_EQ(state.requestID, 7);
     state.Dispose();
     state.Dispose();
     EXPECT_TRUE(state.postBytes.empty());
-    EXPECT_FALSE(state.responseBuffer);
-    EXPECT_FALSE(state.responseBytes);
-    EXPECT_FALSE(state.responseStream);
+    EXPECT_EQ(state.url, "http://a/v1/session");
     state.onReply(std::nullopt, nullptr);
     EXPECT_TRUE(called);
 }
