@@ -11,19 +11,56 @@
 #include "game/config/KoGameTypes.h"
 
 #include "engine/assets/VoAssetTypes.h"
+#include "engine/config/VoClientConfigFile.h"
 #include "engine/config/VoConfigTypes.h"
+#include "engine/config/VoDictionary.h"
+#include "engine/config/VoList.h"
 #include "engine/server/VoServerTypes.h"
 #include "engine/config/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/core/VoTypeRegistry.h"
 #include "game/puzzle/KoPuzzleTypes.h"
+#include "game/backend/KoBackendTypes.h"
+#include "game/config/KoBannedWords.h"
+#include "game/config/KoConfigPointInt2d.h"
+#include "game/config/KoConsumable.h"
+#include "game/config/KoDialogScenes.h"
+#include "game/config/KoErrorStringConfig.h"
+#include "game/config/KoLevelAdjustmentTable.h"
+#include "game/config/KoScreens.h"
+#include "game/config/KoServerLockedContent.h"
+#include "game/config/KoStarCostOverrides.h"
 
 #include <mutex>
+#include <string>
+
+// Consumables, small game tables, grid points, move adjustments, screens
+VO_REGISTER_ENUM_VALUES(ConsumableType);
 
 namespace {
 
 void RegisterTypes() {
-    [[maybe_unused]] VoValueTypeList types(VoModuleNames::Game, "Quorvalen.Game.Config");
+    VoValueTypeList types(VoModuleNames::Game, "Quorvalen.Game.Config");
+
+    // Consumables, small game tables, grid points, move adjustments, screens
+    types.Add<KoConsumable, VoDictionary<>>(7);
+    types.Add<KoConfigPointInt2d, VoDictionary<>>(21).Constructor<VoValidityChecks>();
+    types.Add<KoBannedWords, VoClientConfigFile>(64).Constructor<std::string, std::string>();
+    types.Add<KoDialogScenes, VoClientConfigFile>(66).Constructor<std::string, std::string>();
+    types.Add<KoErrorStringConfig, VoClientConfigFile>(67)
+        .Constructor<VoValidityChecks>()
+        .Constructor<std::string, std::string>();
+    types.Add<KoLevelAdjustmentRange, VoDictionary<>>(70);
+    types.Add<KoLevelAdjustmentTable, VoList<KoLevelAdjustmentRange>>(71);
+    types.Add<KoScreens, VoClientConfigFile>(75).Constructor<std::string, std::string>();
+    types.Add<KoServerLockedContent, VoClientConfigFile>(76)
+        .Constructor<std::string, std::string>()
+        .Method("InjectDelegate", &KoServerLockedContent::InjectDelegate);
+    types.Add<KoStarCostOverrides, VoClientConfigFile>(77)
+        .Constructor<std::string, std::string>()
+        .Method("InjectDelegate", &KoStarCostOverrides::InjectDelegate);
+    types.Add<VoList<KoConsumable>, VoListBase>(158);
+    types.Add<VoStringBackedEnum<ConsumableType>, VoEnumBase<ConsumableType>>(164);
 }
 
 }  // namespace
@@ -32,6 +69,7 @@ void KoRegisterGameTypes() {
     VoRegisterConfigTypes();
     VoRegisterAssetTypes();
     VoRegisterServerTypes();
+    KoRegisterBackendTypes();
     KoRegisterPuzzleTypes();
     static std::once_flag once;
     std::call_once(once, RegisterTypes);

@@ -1,0 +1,39 @@
+// The game backend's registration list: one line per class that data can
+// name, with its registered base and its place in the generated factory
+// table.
+
+#include "game/backend/KoBackendTypes.h"
+
+#include "engine/config/VoClientConfigFile.h"
+#include "engine/config/VoClientConfigFileAsset.h"
+#include "engine/config/VoGeneratedValueFactory.h"
+#include "engine/config/values/VoEnumRegistration.h"
+#include "engine/core/VoTypeRegistry.h"
+#include "game/backend/KoProduct.h"
+#include "game/backend/KoPromoCodeManager.h"
+#include "game/backend/KoPurchase.h"
+#include "game/backend/KoServerSettingsConfig.h"
+
+#include <mutex>
+#include <string>
+
+VO_REGISTER_ENUM_VALUES(KoPurchase::PurchaseStatusCode);
+VO_REGISTER_ENUM_VALUES(KoPromoCodeManager::PromoErrorCode);
+
+namespace {
+
+void RegisterTypes() {
+    VoValueTypeList types(VoModuleNames::Game, "Quorvalen.Game.Backend");
+
+    // Products and server timings
+    types.Add<KoProduct, VoClientConfigFile>(9).Constructor<std::string, std::string>();
+    types.Add<KoServerSettingsConfig, VoClientConfigFile>(10).Constructor<std::string, std::string>();
+    types.AddToTable<VoClientConfigFileAsset<KoProduct>>(154);
+}
+
+}  // namespace
+
+void KoRegisterBackendTypes() {
+    static std::once_flag once;
+    std::call_once(once, RegisterTypes);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The client of the promo-code service. So far it carries the service's
+// error codes, which also pick the promo-code error texts (ErrorStrings).
+
+#include "engine/core/VoEnumDescription.h"
+
+class KoPromoCodeManager {
+public:
+    // A redemption's failure; the service may also answer a code of its own.
+    VO_NESTED_ENUM(PromoErrorCode, "Quorvalen.Game.Backend", AccessDenied = 0, InvalidRedemption = 1, Timeout = 2,
+                   InvalidResponse = 3);
+};

@@ -1,0 +1,30 @@
+#pragma once
+// Star costs of tasks that differ from the tasks' own, keyed by task save
+// id (unless the main config makes every task cost one star). File
+// "StarCostOverrides" in the folder "Config", reached through the main
+// config; the file and its one field are optional.
+
+#include <string>
+
+#include "engine/config/VoClientConfigFile.h"
+#include "engine/config/VoDictionary.h"
+#include "engine/config/VoField.h"
+#include "engine/config/values/VoInt.h"
+
+class KoStarCostOverrides : public VoClientConfigFile {
+public:
+    static constexpr const char* DefaultKey = "StarCostOverrides";
+    static constexpr const char* DefaultFolder = "Config";
+
+    VO_FIELD(VoEditableDictionary<VoInt>, StarCosts, VoValidityChecks::Optional);
+
+    KoStarCostOverrides() : KoStarCostOverrides(DefaultKey, DefaultFolder) {}
+    KoStarCostOverrides(const std::string& fileName, const std::string& folderName)
+        : VoClientConfigFile(fileName, VoValidityChecks::Optional, folderName) {}
+
+    // Documentation injection hook, called by name; this file injects nothing.
+    static std::string InjectDelegate(const std::string& id) {
+        (void)id;
+        return {};
+    }
+};
