@@ -26,6 +26,7 @@
 #include "game/config/KoConsumable.h"
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoErrorStringConfig.h"
+#include "game/config/KoGemContentTypes.h"
 #include "game/config/KoLevelAdjustmentTable.h"
 #include "game/config/KoScreens.h"
 #include "game/config/KoServerLockedContent.h"
@@ -71,6 +72,7 @@ void KoRegisterGameTypes() {
     VoRegisterServerTypes();
     KoRegisterBackendTypes();
     KoRegisterPuzzleTypes();
+    KoRegisterGemContentTypes();
     static std::once_flag once;
     std::call_once(once, RegisterTypes);
 }
