@@ -26,6 +26,7 @@
 #include "game/config/KoContinueLevel.h"
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoErrorStringConfig.h"
+#include "game/config/KoGemContentTypes.h"
 #include "game/config/KoLevelAdjustmentTable.h"
 #include "game/config/KoScreens.h"
 #include "game/config/KoServerLockedContent.h"
@@ -72,8 +73,9 @@ void KoRegisterGameTypes() {
     VoRegisterConfigTypes();
     VoRegisterAssetTypes();
     VoRegisterServerTypes();
-    KoRegisterPuzzleTypes();
     KoRegisterBackendTypes();
+    KoRegisterPuzzleTypes();
+    KoRegisterGemContentTypes();
     static std::once_flag once;
     std::call_once(once, RegisterTypes);
 }

@@ -1,0 +1,53 @@
+#pragma once
+// A small piece of board content drawn as rows of text: each character of a
+// row is one square, and the symbol table says which gem groups, on which
+// layers, a character puts there. Levels keep named patterns; highlight
+// slides and the reel-override payload hold one each.
+//
+//   {"ApplyOperation": "Overwrite",
+//    "SymbolDefinitions": {"B": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}}]},
+//    "PatternData": ["B B", " B "],
+//    "Filter": {"_type": "Filter", "_value": {...}}}
+
+#include <optional>
+#include <string>
+
+#include "engine/config/VoDictionary.h"
+#include "engine/config/VoField.h"
+#include "engine/config/VoList.h"
+#include "engine/config/VoUnion.h"
+#include "engine/config/values/VoString.h"
+#include "engine/config/values/VoStringBackedEnum.h"
+#include "game/config/KoConfigFilter.h"
+#include "game/config/KoConfigSquareWithZ.h"
+#include "game/puzzle/board/KoPattern.h"
+
+// One row of a pattern; undefined until a layer sets it.
+class KoMonospaceString : public VoString {
+public:
+    KoMonospaceString() : VoString(VoValidityChecks::Default) {}
+};
+
+class KoConfigPattern : public VoDictionary<> {
+public:
+    // The largest board of the rules, the play field: a pattern that cannot
+    // fit it is refused rather than built.
+    static constexpr int MaxWidth = 7;
+    static constexpr int MaxHeight = 8;
+
+    VO_FIELD(VoStringBackedEnum<KoPattern::Operation>, ApplyOperation, KoPattern::Operation::Overwrite,
+             VoEnumType::Sequential);
+    VO_FIELD(VoEditableDictionary<VoList<KoConfigSquareWithZ>>, SymbolDefinitions, VoValidityChecks::NotEmpty);
+    VO_FIELD(VoList<KoMonospaceString>, PatternData, VoValidityChecks::NotEmpty);
+    VO_FIELD(VoUnion<KoConfigFilter>, Filter, FilterTypes(), FilterTypeIds(), VoValidityChecks::Optional);
+
+    KoConfigPattern() : VoDictionary(VoValidityChecks::Default) {}
+
+    // The drawing rules: rows, then symbol keys, then the pattern's size,
+    // then multi-square groups.
+    std::optional<std::string> DoCustomValidation() const override;
+
+private:
+    static std::vector<const VoType*> FilterTypes();
+    static const std::vector<std::string>& FilterTypeIds();
+};

@@ -1,0 +1,40 @@
+#include "game/config/KoContainingLevel.h"
+
+#include "engine/config/VoDictionary.h"
+#include "engine/config/VoValue.h"
+#include "engine/core/VoTypeRegistry.h"
+
+#include <typeinfo>
+
+namespace {
+
+// The level record is known by its registered name, so records below it
+// need not include the level (which includes them).
+constexpr std::string_view kLevelTypeName = "Quorvalen.Game.Config.KoConfigLevel";
+
+bool IsLevel(const VoValue& value) {
+    const VoType* type = VoTypeRegistry::Instance().Find(typeid(value));
+    return type != nullptr && type->FullName() == kLevelTypeName;
+}
+
+}  // namespace
+
+KoContainingLevel KoContainingLevel::Of(const VoValue& record) {
+    KoContainingLevel found;
+    for (const VoValue* value = &record; value != nullptr;) {
+        if (IsLevel(*value)) {
+            found._level = value;
+            break;
+        }
+        const IVoValueContainer* container = value->Container();
+        value = container != nullptr ? &container->AsValue() : nullptr;
+    }
+    return found;
+}
+
+bool KoContainingLevel::HasGemMix(std::string_view name) const {
+    const auto* level = dynamic_cast<const VoDictionaryBase*>(_level);
+    if (level == nullptr) return false;
+    const auto* table = dynamic_cast<const VoDictionaryBase*>(level->FindChild("GemMixTable"));
+    return table != nullptr && table->ContainsKey(name);
+}

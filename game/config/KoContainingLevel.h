@@ -1,0 +1,25 @@
+#pragma once
+// The level file a nested record belongs to. Records inside a level (gem
+// mixes, makers, patterns, events) check names against the level's tables,
+// so their rules walk up their containers, the record itself first, to the
+// first level record.
+
+#include <string_view>
+
+class VoValue;
+
+class KoContainingLevel {
+public:
+    // The level found above record, or none (Found() false).
+    static KoContainingLevel Of(const VoValue& record);
+
+    // The text rules give when there is no level.
+    static constexpr const char* NotFoundMessage = "Can't find a level that this is part of.";
+
+    bool Found() const noexcept { return _level != nullptr; }
+    // The level's GemMixTable has the key; false without a level or table.
+    bool HasGemMix(std::string_view name) const;
+
+private:
+    const VoValue* _level = nullptr;
+};
