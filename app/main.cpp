@@ -19,6 +19,7 @@
 #include <typeindex>
 
 #include "engine/assets/VoArchiveReader.h"
+#include "engine/assets/VoNetwork.h"
 #include "engine/config/VoAppConfig.h"
 #include "engine/config/VoApplicationConfigBinding.h"
 #include "engine/config/VoConfigLayerLoader.h"
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
     if (checkValueFactory) return CheckValueFactory();
     VoApplicationConfigBinding::Install();
     VoArchiveReader::InstallAsArchiveExtractor();
+    VoNetwork::ConnectToStartup();
     std::string startupError;
     try {
         VoApplication::OnRuntimeMethodLoad();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "engine/config/VoAppConfig.h"
@@ -19,7 +20,6 @@
 #include "engine/core/VoEngineFilePath.h"
 #include "engine/core/VoFileUtils.h"
 #include "engine/core/VoLockedSingleton.h"
-#include "engine/core/VoNetwork.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +64,26 @@ std::vector<std::string> FilesIn(const std::string& folder, const char* pattern)
     return files;
 }
 
+std::mutex& NetworkProbeLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<bool()>& NetworkProbe() {
+    static std::function<bool()> probe;
+    return probe;
+}
+
+// Without a monitor the network counts as available, as an unmeasured one does.
+bool IsNetworkAvailable() {
+    std::function<bool()> probe;
+    {
+        std::lock_guard<std::mutex> lock(NetworkProbeLock());
+        probe = NetworkProbe();
+    }
+    return !probe || probe();
+}
+
 std::string ListAsJson(const std::vector<std::string>& list) {
     std::string text = "[";
     for (size_t i = 0; i < list.size(); ++i) {
@@ -82,6 +102,11 @@ struct VoConfigManager::Subscription {
     int SessionEnded = 0;
     int Quit = 0;
 };
+
+void VoConfigManager::SetNetworkProbe(std::function<bool()> isNetworkAvailable) {
+    std::lock_guard<std::mutex> lock(NetworkProbeLock());
+    NetworkProbe() = std::move(isNetworkAvailable);
+}
 
 VoConfigManager& VoConfigManager::Instance() {
     return VoLockedSingleton<VoConfigManager>::Instance();
@@ -177,7 +202,7 @@ std::string VoConfigManager::ServerKeyToGuid(const std::string& path) {
 
 void VoConfigManager::TryStartFetchFromConfigService() {
     if (_isConfigServiceFetchActive) return;
-    if (!VoNetwork::Instance().IsNetworkAvailable()) return;
+    if (!IsNetworkAvailable()) return;
     std::shared_ptr<IVoConfigService> service = VoConfigService::Instance().Service();
     if (service->Name() == VoNoopConfigService::ServiceName) return;
     if (_isConfigServiceReadyForPromotion) {

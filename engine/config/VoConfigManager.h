@@ -53,6 +53,9 @@ public:
     static VoConfigManager& Instance();
     static void Touch() { (void)Instance(); }
     static void Start() { Instance().TryStartFetchFromConfigService(); }
+    // The network monitor lives with the downloads, above this layer, and
+    // answers through this; without it the network counts as available.
+    static void SetNetworkProbe(std::function<bool()> isNetworkAvailable);
 
     // Subscribes to the application's events when the application exists.
     explicit VoConfigManager(VoConfigManagerHooks hooks = {});

@@ -12,7 +12,6 @@
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoDebug.h"
 #include "engine/core/VoMasterLoopRunner.h"
-#include "engine/core/VoNetwork.h"
 #include "engine/core/VoPlayerManager.h"
 #include "engine/core/VoReflectionUtils.h"
 #include "engine/core/VoState.h"
@@ -174,7 +173,7 @@ void VoApplication::DoAwake() {
         VoDebug::LogException(&error, this);
         return;
     }
-    (void)VoNetwork::Instance().CurrentNetworkStatus();
+    if (auto touchNetwork = Hooks().TouchNetworkMonitor) touchNetwork();
 }
 
 void VoApplication::ApplyConfig(const VoApplicationConfigView& config) {

@@ -54,6 +54,8 @@ struct VoApplicationHooks {
     std::function<VoApplicationConfigView()> ReadAppConfig;
     std::function<void()> TouchSoundManager;
     std::function<std::string()> ServerEnvironment;
+    // Creates the network monitor (with the downloads) and reads its status.
+    std::function<void()> TouchNetworkMonitor;
 };
 
 class VoApplication final : public VoSingletonComponent<VoApplication> {
