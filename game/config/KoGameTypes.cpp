@@ -20,12 +20,14 @@
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/core/VoTypeRegistry.h"
 #include "game/puzzle/KoPuzzleTypes.h"
+#include "game/puzzle/views/KoPuzzleViewTypes.h"
 #include "game/backend/KoBackendTypes.h"
 #include "game/config/KoBannedWords.h"
 #include "game/config/KoConfigPointInt2d.h"
 #include "game/config/KoConsumable.h"
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoErrorStringConfig.h"
+#include "game/config/KoEventPayloadTypes.h"
 #include "game/config/KoGemContentTypes.h"
 #include "game/config/KoLevelAdjustmentTable.h"
 #include "game/config/KoScreens.h"
@@ -73,6 +75,8 @@ void KoRegisterGameTypes() {
     KoRegisterBackendTypes();
     KoRegisterPuzzleTypes();
     KoRegisterGemContentTypes();
+    KoRegisterPuzzleViewTypes();
+    KoRegisterEventPayloadTypes();
     static std::once_flag once;
     std::call_once(once, RegisterTypes);
 }
