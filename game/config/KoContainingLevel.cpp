@@ -38,3 +38,10 @@ bool KoContainingLevel::HasGemMix(std::string_view name) const {
     const auto* table = dynamic_cast<const VoDictionaryBase*>(level->FindChild("GemMixTable"));
     return table != nullptr && table->ContainsKey(name);
 }
+
+const VoValue* KoContainingLevel::FindEntry(std::string_view table, std::string_view key) const {
+    const auto* level = dynamic_cast<const VoDictionaryBase*>(_level);
+    if (level == nullptr) return nullptr;
+    const auto* entries = dynamic_cast<const VoDictionaryBase*>(level->FindChild(table));
+    return entries != nullptr ? entries->FindChild(key) : nullptr;
+}

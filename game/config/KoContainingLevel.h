@@ -19,6 +19,9 @@ public:
     bool Found() const noexcept { return _level != nullptr; }
     // The level's GemMixTable has the key; false without a level or table.
     bool HasGemMix(std::string_view name) const;
+    // The entry under key of the level's table named table (GemMixTable,
+    // EventTable, PatternTable); null without a level, table or entry.
+    const VoValue* FindEntry(std::string_view table, std::string_view key) const;
 
 private:
     const VoValue* _level = nullptr;

@@ -26,12 +26,14 @@
 #include "game/config/KoContinueLevel.h"
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoErrorStringConfig.h"
+#include "game/config/KoEventPayloadTypes.h"
 #include "game/config/KoGemContentTypes.h"
 #include "game/config/KoLevelAdjustmentTable.h"
 #include "game/config/KoScreens.h"
 #include "game/config/KoServerLockedContent.h"
 #include "game/config/KoStarCostOverrides.h"
 #include "game/puzzle/KoPuzzleTypes.h"
+#include "game/puzzle/views/KoPuzzleViewTypes.h"
 
 #include <mutex>
 #include <string>
@@ -76,6 +78,8 @@ void KoRegisterGameTypes() {
     KoRegisterBackendTypes();
     KoRegisterPuzzleTypes();
     KoRegisterGemContentTypes();
+    KoRegisterPuzzleViewTypes();
+    KoRegisterEventPayloadTypes();
     static std::once_flag once;
     std::call_once(once, RegisterTypes);
 }
