@@ -4,9 +4,8 @@
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoPointInt2d.h"
 #include "engine/core/VoPointInt3d.h"
+#include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/results/KoMoveResults.h"
-
-class KoGemGroup;
 
 class KoMoveResultsFalseMove : public KoMoveResultsKind<KoMoveResultsFalseMove, KoMoveResults::Kind::FalseMove> {
 public:

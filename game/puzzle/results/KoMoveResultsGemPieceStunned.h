@@ -3,10 +3,8 @@
 
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoPointInt3d.h"
+#include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/results/KoMoveResults.h"
-
-class KoGemGroup;
-class KoGemPiece;
 
 class KoMoveResultsGemPieceStunned
     : public KoMoveResultsKind<KoMoveResultsGemPieceStunned, KoMoveResults::Kind::GemPieceStunned> {

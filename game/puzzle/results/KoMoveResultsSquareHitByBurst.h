@@ -2,10 +2,8 @@
 // One square reached by a powerup's projectile.
 
 #include "engine/core/VoPointInt3d.h"
+#include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/results/KoMoveResults.h"
-
-class KoGemGroup;
-class KoGemPiece;
 
 class KoMoveResultsSquareHitByBurst
     : public KoMoveResultsKind<KoMoveResultsSquareHitByBurst, KoMoveResults::Kind::SquareHitByBurst> {
