@@ -27,16 +27,20 @@ void KoMoveResults::Revive(float deltaTime) noexcept {
     DeltaTime = deltaTime;
 }
 
+// Message texts are built only on failure: these checks run on every attach.
 bool KoMoveResults::Reports(const KoMoveResults* node, const char* what) const {
-    return !VoAssert::IsFalse(node->IsDisposed(), "Move result tree reaches a disposed {0} ({1}).", what,
-                              VoEnumToText(node->GetKind()));
+    if (!node->IsDisposed()) return false;
+    VoAssert::IsTrue(false, "Move result tree reaches a disposed {0} ({1}).", what, VoEnumToText(node->GetKind()));
+    return true;
 }
 
 void KoMoveResults::AddResultingAction(KoMoveResults* child) {
     if (!VoAssert::AssertIsNotNull(child, "Cannot attach a null move result.")) return;
     if (!VoAssert::IsFalse(child == this, "A move result cannot be its own child.")) return;
-    if (!VoAssert::IsFalse(child->_attached, "Move result {0} is attached elsewhere.", VoEnumToText(child->_kind)))
+    if (child->_attached) {
+        VoAssert::IsTrue(false, "Move result {0} is attached elsewhere.", VoEnumToText(child->_kind));
         return;
+    }
     if (Reports(child, "child") || Reports(this, "parent")) return;
     if (DebugChecks()) {
         for (const KoMoveResults* node = Parent; node != nullptr; node = node->Parent) {
@@ -177,9 +181,10 @@ bool KoMoveResults::VerifyTree() const {
     if (Reports(this, "node")) return false;
     for (const KoMoveResults* child : _resultingActions) {
         if (Reports(child, "child")) return false;
-        if (!VoAssert::IsTrue(child->Parent == this && child->_attached, "Move result {0} does not name its parent.",
-                              VoEnumToText(child->_kind)))
+        if (child->Parent != this || !child->_attached) {
+            VoAssert::IsTrue(false, "Move result {0} does not name its parent.", VoEnumToText(child->_kind));
             return false;
+        }
         if (!child->VerifyTree()) return false;
     }
     return true;
