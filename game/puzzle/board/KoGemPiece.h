@@ -1,9 +1,57 @@
 #pragma once
-// One layer of a gem group. Its tags are the game's vocabulary: filters,
-// content records, behaviours and goals all speak of pieces through them,
-// and config files store them by member name.
+// One layer of a gem group: a colour gem, a powerup, an obstacle, a cover or
+// a maker. A kind of piece is a tag set plus shared strategy objects in its
+// behaviour slots, never a subclass.
+//
+// Its tags are the game's vocabulary: filters, content records, behaviours
+// and goals all speak of pieces through them, and config files store them by
+// member name. AddTag and ClearTag keep the colour summary (Colorless,
+// Colored, Monocolored) and the powerup summary (Burst, Superwild, Tappable)
+// consistent, so the tag set is private.
+//
+// Ownership: pieces belong to the attempt's KoGemArena; groups, results and
+// other pieces (LinkedPiece, DamageSources) point at them. A piece is an
+// identity object: the template constructor is the one way to copy it.
+
+#include <bitset>
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/core/VoEnumDescription.h"
+#include "engine/core/VoPointInt2d.h"
+
+class IKoAtBottomBehavior;
+class IKoCanCoverBehavior;
+class IKoCanHammerBehavior;
+class IKoCanShootBehavior;
+class IKoCanSpinAwayBehavior;
+class IKoCanSpreadBehavior;
+class IKoChompedBehavior;
+class IKoColoredBehavior;
+class IKoCoveredBehavior;
+class IKoDamagedBehavior;
+class IKoFindOpenSquareBehavior;
+class IKoFullyMatchedBehavior;
+class IKoHitByBurstBehavior;
+class IKoLevelStartBehavior;
+class IKoLinkedGemDestroyedBehavior;
+class IKoMatchInSquareBehavior;
+class IKoMatchSizeBehavior;
+class IKoMatchSpreadBehavior;
+class IKoRevealedBehavior;
+class IKoSpaceBelowBehavior;
+class IKoSpawnedBehavior;
+class IKoSpreadFromMatchBehavior;
+class IKoSuperwildSpreadBehavior;
+class IKoTurnElapsedBehavior;
+class KoConfigGemPiece;
+class KoCopyContext;
+class KoGemArena;
+class KoGemFactory;
 
 class KoGemPiece {
 public:
@@ -25,6 +73,129 @@ public:
         Green = 7, Purple = 8, Red = 9, Yellow = 10, Orange = 11, Wild = 12, Colored = 13, Monocolored = 14
     );
 
+
+    // A set of tags as one fixed bit field: rules test tags in every step and
+    // results keep before/after snapshots, so copying and testing allocate
+    // nothing. A value outside the enum (a number from content) is never held.
+    class TagSet {
+    public:
+        // One past the largest tag value.
+        static constexpr std::size_t Capacity = 94;
+
+        TagSet() = default;
+        TagSet(std::initializer_list<Tag> tags) {
+            for (Tag tag : tags) Add(tag);
+        }
+
+        bool Has(Tag tag) const noexcept { return Fits(tag) && _bits.test(Index(tag)); }
+        // True when the tag was not held before.
+        bool Add(Tag tag) noexcept {
+            if (!Fits(tag) || _bits.test(Index(tag))) return false;
+            _bits.set(Index(tag));
+            return true;
+        }
+        // True when the tag was held.
+        bool Remove(Tag tag) noexcept {
+            if (!Has(tag)) return false;
+            _bits.reset(Index(tag));
+            return true;
+        }
+        int Count() const noexcept { return static_cast<int>(_bits.count()); }
+        bool Empty() const noexcept { return _bits.none(); }
+        // In ascending tag value.
+        std::vector<Tag> ToVector() const;
+
+        friend bool operator==(const TagSet&, const TagSet&) = default;
+
+    private:
+        static constexpr bool Fits(Tag tag) noexcept {
+            return static_cast<int>(tag) >= 0 && static_cast<std::size_t>(tag) < Capacity;
+        }
+        static constexpr std::size_t Index(Tag tag) noexcept { return static_cast<std::size_t>(tag); }
+
+        std::bitset<Capacity> _bits;
+    };
+
+    // Mix names and delays are filled once when a piece is made and shared,
+    // never changed in place, by the piece, its template copies and its
+    // lookahead copies (the board swaps the generator's list as a whole).
+    using MixNames = std::shared_ptr<const std::vector<std::string>>;
+    using MixDelays = std::shared_ptr<const std::vector<int>>;
+
+    std::string DebugIdentifier = "Unknown";
+    int GemMixIndex = 0;
+    MixDelays GemMixDelays = EmptyMixDelays();
+    MixNames GemMixNames = EmptyMixNames();
+    int ExtraHits = 0;
+    int MaxExtraHits = 0;
+    bool Paused = false;
+    float SpreadSpeed = 1.0f;
+    float IntensificationSpeed = 1.0f;
+    float ResidualSpread = 0.0f;
+    float ResidualIntensification = 0.0f;
+    // -1 marks a spawner whose frog is out.
+    int TimeUntilAction = 0;
+    int ResetTime = 0;
+    // Not owned; links never form cycles.
+    KoGemPiece* LinkedPiece = nullptr;
+    std::vector<Tag> PossibleColors;
+    // Powerups (other than the line rockets) and projectile ids that already
+    // damaged the piece this turn. Only compared, never dereferenced.
+    std::unordered_set<const KoGemPiece*> DamageSources;
+    std::unordered_set<int> DamageSourceProjectiles;
+    VoPointInt2d GroupSize{1, 1};
+
+    // Behaviour slots: shared, stateless strategies; null means the piece
+    // takes no part in the event and the group asks the next piece down.
+    const IKoSpawnedBehavior* SpawnedBehavior = nullptr;
+    const IKoMatchSpreadBehavior* MatchSpreadBehavior = nullptr;
+    const IKoHitByBurstBehavior* HitByBurstBehavior = nullptr;
+    const IKoSuperwildSpreadBehavior* SuperwildSpreadBehavior = nullptr;
+    const IKoDamagedBehavior* DamagedBehavior = nullptr;
+    const IKoChompedBehavior* ChompedBehavior = nullptr;
+    const IKoFullyMatchedBehavior* FullyMatchedBehavior = nullptr;
+    const IKoSpreadFromMatchBehavior* SpreadFromMatchBehavior = nullptr;
+    const IKoRevealedBehavior* RevealedBehavior = nullptr;
+    const IKoSpaceBelowBehavior* SpaceBelowBehavior = nullptr;
+    const IKoSpaceBelowBehavior* DiagonalSpaceBelowBehavior = nullptr;
+    const IKoAtBottomBehavior* AtBottomBehavior = nullptr;
+    const IKoMatchSizeBehavior* MatchSizeBehavior = nullptr;
+    const IKoMatchSizeBehavior* BurstSizeBehavior = nullptr;
+    const IKoMatchInSquareBehavior* MatchInSquareBehavior = nullptr;
+    const IKoCanCoverBehavior* CanCoverBehavior = nullptr;
+    const IKoCoveredBehavior* CoveredBehavior = nullptr;
+    const IKoCanSpreadBehavior* CanSpreadBehavior = nullptr;
+    const IKoCanHammerBehavior* CanHammerBehavior = nullptr;
+    const IKoColoredBehavior* ColoredBehavior = nullptr;
+    const IKoCanSpinAwayBehavior* CanSpinAwayBehavior = nullptr;
+    const IKoCanShootBehavior* CanShootBehavior = nullptr;
+    const IKoFindOpenSquareBehavior* FindOpenSquareBehavior = nullptr;
+    const IKoTurnElapsedBehavior* TurnElapsedBehavior = nullptr;
+    const IKoLinkedGemDestroyedBehavior* LinkedGemDestroyedBehavior = nullptr;
+    const IKoLevelStartBehavior* LevelStartBehavior = nullptr;
+
+    // Holds Colorless only.
+    KoGemPiece();
+    // A template copy: own tag set, colours and damage memory; counters,
+    // timers and size copied; link, mix lists and slots shared; the
+    // residuals start at zero.
+    explicit KoGemPiece(const KoGemPiece& templateSource);
+    KoGemPiece& operator=(const KoGemPiece&) = delete;
+
+    // A piece of the record's prototype from the gem table, with the record's
+    // counters, mixes and colours, owned by the arena. Read at level load.
+    static KoGemPiece* MakeFromConfig(const KoConfigGemPiece& config, const KoGemFactory& gems, KoGemArena& arena);
+
+    // The copy of this piece in the lookahead game that the context builds
+    // (made once; later calls return the same copy).
+    KoGemPiece* MakeCopyForAI(KoCopyContext& originalsAndCopies) const;
+
+    void AddTag(Tag tag);
+    void ClearTag(Tag tag);
+    bool HasTag(Tag tag) const noexcept { return _tags.Has(tag); }
+    // A snapshot: changing it leaves the piece alone.
+    TagSet GetAllTags() const { return _tags; }
+
     // Blue to Orange.
     static constexpr bool IsColor(Tag tag) noexcept { return InRange(tag, 6, 11); }
     // Colorless, the six colours and Wild.
@@ -33,8 +204,17 @@ public:
     static constexpr bool IsPowerupRelated(Tag tag) noexcept {
         return InRange(tag, 15, 17) || InRange(tag, 25, 29) || tag == Tag::SuperwildOrange;
     }
+    // HBurst, VBurst and ABurst.
+    static constexpr bool IsBurst(Tag tag) noexcept { return InRange(tag, 15, 17); }
 
 private:
+    static MixNames EmptyMixNames();
+    static MixDelays EmptyMixDelays();
+    // Colored and Monocolored from the colours held; answers their count (Wild counts 6).
+    int RecomputeColorSummary();
+
+    TagSet _tags;
+
     static constexpr bool InRange(Tag tag, int low, int high) noexcept {
         const int value = static_cast<int>(tag);
         return value >= low && value <= high;

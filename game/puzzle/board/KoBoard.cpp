@@ -1,0 +1,360 @@
+#include "game/puzzle/board/KoBoard.h"
+
+#include <algorithm>
+
+#include "engine/core/VoAssert.h"
+#include "engine/core/VoRandomGenerator.h"
+#include "game/puzzle/behaviours/KoSpaceBelowBehaviorMakeGems.h"
+#include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/results/KoMoveResultsStateEntry.h"
+
+namespace {
+
+using Tag = KoGemPiece::Tag;
+using Op = KoGemFilter::Operator;
+using Operand = KoGemFilter::Operand;
+
+KoGemFilter Require(Tag tag) { return KoGemFilter(Op::Require, Operand::Of(tag)); }
+
+KoGemFilter Combine(Op op, Operand left, Operand right) { return KoGemFilter(op, std::move(left), std::move(right)); }
+
+const std::vector<KoBoard::GemGroupWithZ> kNoSquare;
+
+}  // namespace
+
+KoBoard::GemGroupWithZ::GemGroupWithZ(int z, KoGemGroup* gem) : Z(z), Gem(gem) {
+    VoAssert::AssertIsNotNull(gem);
+}
+
+const KoGemFilter& KoBoard::MissingSquareFilter() {
+    static const KoGemFilter filter = Require(Tag::MissingSquare);
+    return filter;
+}
+
+KoBoard::KoBoard(int columns, int rows, KoGemArena& arena)
+    : _dimensions(std::max(columns, 0), std::max(rows, 0)),
+      _basicGemFilter(Require(Tag::BasicGem)),
+      _obstacleFilter(Combine(Op::And, Operand::Of(Tag::Obstacle),
+                              Operand::Of(std::make_shared<KoGemFilter>(Op::Not, Operand::Of(Tag::Invincible))))),
+      _containerFilter(Require(Tag::Container)),
+      _treasureFilter(Require(Tag::Treasure)),
+      _totemFilter(Require(Tag::Totem)),
+      _droppingFilter(Require(Tag::MatchAtBottom)),
+      _containerOrObstacleFilter(Combine(Op::Or, Operand::Of(Tag::Container), Operand::Of(Tag::Obstacle))),
+      _tileFilter(Require(Tag::Tile)),
+      _notChomperFilter(KoGemFilter(Op::Not, Operand::Of(Tag::Chomper))),
+      _mineCartFilter(Require(Tag::MineCart)),
+      _fromDropFilter(Require(Tag::FromBoardDrop)),
+      _immobileFilter(Require(Tag::DontMoveDown)) {
+    _pieces.resize(static_cast<std::size_t>(_dimensions.X) * static_cast<std::size_t>(_dimensions.Y));
+    KoGemPiece* generatorPiece = arena.NewPiece();
+    generatorPiece->SpaceBelowBehavior = &KoSpaceBelowBehaviorMakeGems::Shared();
+    _offBoardGemGenerator = arena.NewGroup();
+    _offBoardGemGenerator->AddPiece(generatorPiece);
+}
+
+KoBoard* KoBoard::MakeCopyForAI(KoCopyContext& copies) const {
+    if (KoBoard* known = copies.Find(this)) return known;
+    KoBoard* copy = copies.Arena().NewBoard(_dimensions.X, _dimensions.Y);
+    for (int x = 0; x < _dimensions.X; ++x) {
+        for (int y = 0; y < _dimensions.Y; ++y) {
+            for (const GemGroupWithZ& entry : *SquareAt(x, y))
+                copy->InsertGemAt(entry.Gem->MakeCopyForAI(copies), x, y, entry.Z);
+        }
+    }
+    const KoGemPiece* generatorPiece = _offBoardGemGenerator != nullptr ? _offBoardGemGenerator->GetTopmostPiece() : nullptr;
+    if (generatorPiece != nullptr) copy->SetBoardGemMixNames(generatorPiece->GemMixNames);
+    copies.Add(this, copy);
+    return copy;
+}
+
+void KoBoard::SetDimensions(VoPointInt2d dimensions) {
+    dimensions = VoPointInt2d(std::max(dimensions.X, 0), std::max(dimensions.Y, 0));
+    std::vector<Square> squares(static_cast<std::size_t>(dimensions.X) * static_cast<std::size_t>(dimensions.Y));
+    for (int x = 0; x < std::min(dimensions.X, _dimensions.X); ++x) {
+        for (int y = 0; y < std::min(dimensions.Y, _dimensions.Y); ++y)
+            squares[static_cast<std::size_t>(x) * dimensions.Y + y] = std::move(*SquareAt(x, y));
+    }
+    _pieces = std::move(squares);
+    _dimensions = dimensions;
+    ClearTopmostRowCache();
+}
+
+void KoBoard::SetBoardGemMixNames(MixNames mixNames) {
+    KoGemPiece* piece = _offBoardGemGenerator != nullptr ? _offBoardGemGenerator->GetTopmostPiece() : nullptr;
+    if (!VoAssert::AssertIsNotNull(piece, "The board has no generator piece.")) return;
+    if (!VoAssert::AssertIsNotNull(mixNames.get())) return;
+    piece->GemMixNames = std::move(mixNames);
+}
+
+bool KoBoard::IsPointOnBoard(VoPointInt2d point) const noexcept {
+    return point.X >= 0 && point.X < _dimensions.X && point.Y >= 0 && point.Y < _dimensions.Y;
+}
+
+KoBoard::Square* KoBoard::SquareAt(int x, int y) {
+    if (!IsPointOnBoard(VoPointInt2d(x, y))) return nullptr;
+    return &_pieces[static_cast<std::size_t>(x) * static_cast<std::size_t>(_dimensions.Y) + static_cast<std::size_t>(y)];
+}
+
+const KoBoard::Square* KoBoard::SquareAt(int x, int y) const { return const_cast<KoBoard*>(this)->SquareAt(x, y); }
+
+KoGemGroup* KoBoard::GetGemAt(int x, int y, int z) const {
+    const Square* square = SquareAt(x, y);
+    if (square == nullptr) return nullptr;
+    for (const GemGroupWithZ& entry : *square) {
+        if (entry.Z == z) return entry.Gem;
+    }
+    return nullptr;
+}
+
+void KoBoard::InsertGemAt(KoGemGroup* group, int x, int y, int z) {
+    if (!VoAssert::AssertIsNotNull(group)) return;
+    if (MissingSquareFilter().Matches(group)) ClearTopmostRowCache();
+    if (KoGemGroup* present = GetGemAt(x, y, z)) {
+        if (present == group) return;
+        RemoveGemAt(x, y, z);
+    }
+    Square* square = SquareAt(x, y);
+    if (square == nullptr) return;
+    const auto at = std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z > z; });
+    square->insert(at, GemGroupWithZ(z, group));
+}
+
+void KoBoard::RemoveGemAt(int x, int y, int z) {
+    Square* square = SquareAt(x, y);
+    if (square == nullptr) return;
+    const auto at = std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z == z; });
+    if (at == square->end()) return;
+    if (MissingSquareFilter().Matches(at->Gem)) ClearTopmostRowCache();
+    square->erase(at);
+}
+
+const std::vector<KoBoard::GemGroupWithZ>& KoBoard::GetGemsInSquare(int x, int y) const {
+    const Square* square = SquareAt(x, y);
+    return square != nullptr ? *square : kNoSquare;
+}
+
+std::vector<int> KoBoard::GetOccupiedZs(int x, int y) const {
+    std::vector<int> zs;
+    for (const GemGroupWithZ& entry : GetGemsInSquare(x, y)) zs.push_back(entry.Z);
+    return zs;
+}
+
+int KoBoard::GetMinimumZ(int x, int y) const {
+    const Square& square = GetGemsInSquare(x, y);
+    return square.empty() ? 0 : square.front().Z;
+}
+
+int KoBoard::GetMinimumZ() const {
+    int minimum = 0;
+    for (const Square& square : _pieces) {
+        if (!square.empty()) minimum = std::min(minimum, square.front().Z);
+    }
+    return minimum;
+}
+
+bool KoBoard::IsTappable(VoPointInt2d point) const {
+    const KoGemGroup* group = GetGemAt(point.X, point.Y, 0);
+    const KoGemPiece* top = group != nullptr ? group->GetTopmostPiece() : nullptr;
+    return top != nullptr && top->HasTag(Tag::Tappable);
+}
+
+VoPointInt3d KoBoard::FindGem(const KoGemGroup* group) const {
+    for (int x = 0; x < _dimensions.X; ++x) {
+        for (int y = 0; y < _dimensions.Y; ++y) {
+            for (const GemGroupWithZ& entry : *SquareAt(x, y)) {
+                if (entry.Gem == group) return {x, y, entry.Z};
+            }
+        }
+    }
+    return {-1, -1, -1};
+}
+
+VoPointInt3d KoBoard::FindGemPiece(const KoGemPiece* piece) const {
+    for (int x = 0; x < _dimensions.X; ++x) {
+        for (int y = 0; y < _dimensions.Y; ++y) {
+            for (const GemGroupWithZ& entry : *SquareAt(x, y)) {
+                if (entry.Gem->FindPiece(piece) >= 0) return {x, y, entry.Z};
+            }
+        }
+    }
+    return {-1, -1, -1};
+}
+
+int KoBoard::CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const {
+    int count = 0;
+    for (const Square& square : _pieces) {
+        for (const GemGroupWithZ& entry : square) {
+            if ((!onlyGemLevel || entry.Z == 0) && filter.Matches(entry.Gem)) ++count;
+        }
+    }
+    for (const GemOrder& order : _pendingOrders) {
+        for (const KoGemGroup* gem : order.second->Gems()) {
+            if (gem != nullptr && filter.Matches(gem)) ++count;
+        }
+    }
+    return count;
+}
+
+VoPointInt3d KoBoard::FindSquareMatchingFilter(const KoGemFilter& filter, VoRandomGenerator& random,
+                                               bool searchNonZeroZ) const {
+    std::vector<VoPointInt3d> candidates;
+    for (int x = 0; x < _dimensions.X; ++x) {
+        for (int y = 0; y < _dimensions.Y; ++y) {
+            if (searchNonZeroZ) {
+                for (const GemGroupWithZ& entry : *SquareAt(x, y)) {
+                    if (filter.Matches(entry.Gem)) candidates.emplace_back(x, y, entry.Z);
+                }
+            } else if (filter.Matches(GetGemAt(x, y, 0))) {
+                candidates.emplace_back(x, y, 0);
+            }
+        }
+    }
+    if (candidates.empty()) return {-1, -1, -1};
+    const int index = random.Range(0, static_cast<int>(candidates.size()));
+    return candidates[static_cast<std::size_t>(index)];
+}
+
+KoMoveResults* KoBoard::TriggerAtBottomBehaviors(VoRandomGenerator& random) {
+    KoMoveResultsStateEntry* entry = KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::AtBottomCheck);
+    for (int x = 0; x < _dimensions.X; ++x) {
+        for (int y = _dimensions.Y - 1; y >= 0; --y) {
+            KoGemGroup* group = GetGemAt(x, y, 0);
+            if (group == nullptr) continue;
+            bool keepGoing = false;
+            if (KoMoveResults* result = group->OnAtBottom({x, y, 0}, *this, keepGoing, random))
+                entry->AddResultingAction(result);
+            if (!keepGoing) break;
+        }
+    }
+    if (entry->GetNumberOfResultingActions() > 0) return entry;
+    entry->Dispose();
+    return nullptr;
+}
+
+void KoBoard::TriggerMatchInSquareBehaviors(VoPointInt3d position, KoMoveResults* parentResult,
+                                            KoGemPiece* triggeringPiece, VoRandomGenerator& random) {
+    // A behaviour may change the square: walk a copy of its entries.
+    const Square entries = GetGemsInSquare(position.X, position.Y);
+    for (const GemGroupWithZ& entry : entries) {
+        KoMoveResults* result =
+            entry.Gem->OnMatchInSquare({position.X, position.Y, entry.Z}, *this, triggeringPiece, random);
+        if (result == nullptr) continue;
+        if (VoAssert::AssertIsNotNull(parentResult)) parentResult->AddResultingAction(result);
+        else result->Dispose();
+    }
+}
+
+void KoBoard::OrderGem(VoPointInt3d target, VoPointInt3d origin, MixNames mixNames) {
+    if (!VoAssert::AssertIsNotNull(mixNames.get())) return;
+    auto same = std::find_if(_pendingOrders.begin(), _pendingOrders.end(),
+                             [&](const GemOrder& order) { return AreMixNamesSame(*order.first, *mixNames); });
+    if (same == _pendingOrders.end()) {
+        _pendingOrders.emplace_back(std::move(mixNames), std::make_shared<KoGemOrderForm>());
+        same = _pendingOrders.end() - 1;
+    }
+    same->second->Positions().push_back(target);
+    same->second->Origins().push_back(origin);
+}
+
+void KoBoard::DoneWithGemOrders() { _pendingOrders = {}; }
+
+bool KoBoard::HasOrderFor(VoPointInt3d position) const {
+    return std::any_of(_pendingOrders.begin(), _pendingOrders.end(), [&](const GemOrder& order) {
+        const std::vector<VoPointInt3d>& positions = order.second->Positions();
+        return std::find(positions.begin(), positions.end(), position) != positions.end();
+    });
+}
+
+bool KoBoard::AreMixNamesSame(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    return a == b;
+}
+
+int KoBoard::AddBurstDirection(BurstDirection direction) {
+    const int id = _nextProjectileID;
+    // Wraps instead of overflowing, as the id counter always has.
+    _nextProjectileID = static_cast<int>(static_cast<unsigned>(_nextProjectileID) + 1u);
+    direction.ProjectileID = id;
+    if (!direction.PendingPoints.empty()) _pendingBursts.push_back(std::move(direction));
+    return id;
+}
+
+std::vector<KoBoard::BurstDirection> KoBoard::GrabPendingBursts() {
+    std::vector<BurstDirection> grabbed;
+    grabbed.swap(_pendingBursts);
+    return grabbed;
+}
+
+// An absent group is not missing: Require on no piece is false.
+bool KoBoard::IsMissing(int x, int y) const { return MissingSquareFilter().Matches(GetGemAt(x, y, 0)); }
+
+bool KoBoard::IsTopmostRow(VoPointInt3d point) {
+    CacheTopmostRowData();
+    const auto found = _cachedTopmostRowData.find(point);
+    return found != _cachedTopmostRowData.end() && found->second;
+}
+
+void KoBoard::CacheTopmostRowData() {
+    if (!_cachedTopmostRowData.empty()) return;
+    const int width = _dimensions.X;
+    const int height = _dimensions.Y;
+    if (width == 0 || height == 0) return;
+    const auto set = [this](int x, int y, bool value) { _cachedTopmostRowData[VoPointInt3d(x, y, 0)] = value; };
+
+    // The first row from the top, then from the bottom, with a square on the board.
+    int top = 0;
+    bool found = false;
+    for (int y = 0; y < height && !found; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!IsMissing(x, y)) {
+                top = y;
+                found = true;
+                break;
+            }
+            set(x, y, false);
+        }
+    }
+    if (!found) top = 0;
+    int bottom = height - 1;
+    found = false;
+    for (int y = height - 1; y >= 0 && !found; --y) {
+        for (int x = 0; x < width; ++x) {
+            if (!IsMissing(x, y)) {
+                bottom = y;
+                found = true;
+                break;
+            }
+            set(x, y, false);
+        }
+    }
+    if (!found) bottom = height - 1;
+
+    const int middle = top + (bottom - top) / 2;
+    for (int y = middle + 1; y < height; ++y) {
+        for (int x = 0; x < width; ++x) set(x, y, false);
+    }
+    std::vector<int> firstRow(static_cast<std::size_t>(width), -1);
+    for (int x = 0; x < width; ++x) {
+        for (int y = top; y < bottom; ++y) {
+            if (!IsMissing(x, y)) {
+                firstRow[static_cast<std::size_t>(x)] = y;
+                break;
+            }
+        }
+    }
+    for (int y = top; y <= middle; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int first = firstRow[static_cast<std::size_t>(x)];
+            const int left = x > 0 ? firstRow[static_cast<std::size_t>(x - 1)] : -1;
+            const int right = x + 1 < width ? firstRow[static_cast<std::size_t>(x + 1)] : -1;
+            bool value = false;
+            if (IsMissing(x, y)) value = false;
+            else if (y == first) value = true;
+            else if (right > first && right <= middle && right - first <= 2 && y <= right) value = true;
+            else if (left > first && left <= middle && left - first <= 2 && y <= left) value = true;
+            set(x, y, value);
+        }
+    }
+}

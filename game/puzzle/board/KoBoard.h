@@ -1,0 +1,163 @@
+#pragma once
+// The grid of one puzzle (the play field, or the reels as one row): columns
+// by rows of squares, each a z-ordered list of gem groups, row 0 at the top
+// and layer 0 the gem level. Besides the squares it keeps the off-board
+// generator above every column, the gem orders of a drop not yet filled,
+// the pending powerup projectiles and the topmost-row cache.
+//
+// The board holds its groups by plain pointer: they, and the generator,
+// belong to the attempt's KoGemArena. Off-board reads give null or
+// (-1, -1, -1); off-board writes are ignored. One thread at a time.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/VoPointInt2d.h"
+#include "engine/core/VoPointInt3d.h"
+#include "game/puzzle/board/KoGemFilter.h"
+#include "game/puzzle/board/KoGemOrderForm.h"
+#include "game/puzzle/board/KoGemPiece.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+
+class KoCopyContext;
+class KoGemArena;
+class KoGemGroup;
+class KoMoveResults;
+class VoRandomGenerator;
+
+class KoBoard {
+public:
+    // One entry of a square; it always holds a group.
+    struct GemGroupWithZ {
+        int Z;
+        KoGemGroup* Gem;
+        GemGroupWithZ(int z, KoGemGroup* gem);
+    };
+
+    // One powerup projectile: a rocket's flight or a deferred explosion.
+    class BurstDirection {
+    public:
+        VO_NESTED_ENUM(ProjectileType, "Quorvalen.Game.Puzzle", Other = 0, RocketUp = 1, RocketDown = 2,
+                       RocketLeft = 3, RocketRight = 4, DeferredPowerupExplosion = 5);
+
+        // The squares still to hit, in order.
+        std::vector<KoGameLogic::BurstPoint> PendingPoints;
+        bool BlockWithJustOneHit = true;
+        bool OnlyAffectSquaresWithGems = false;
+        bool OnlyAffectSquaresWithBursts = false;
+        std::vector<VoPointInt3d> NonBlockingPoints;
+        std::vector<VoPointInt3d> BlockingPoints;
+        int ProjectileID = 0;
+        ProjectileType Direction = ProjectileType::Other;
+        std::vector<VoPointInt3d> PossibleSpreaders;
+
+        explicit BurstDirection(std::vector<KoGameLogic::BurstPoint> pendingPoints)
+            : PendingPoints(std::move(pendingPoints)) {}
+    };
+
+    using MixNames = KoGemPiece::MixNames;
+    using GemOrder = std::pair<MixNames, std::shared_ptr<KoGemOrderForm>>;
+
+    // Recognises the group that marks a square as not part of the board.
+    static const KoGemFilter& MissingSquareFilter();
+
+    // Negative sizes count as 0. The generator group and its piece are made
+    // in the arena; its space-below slot orders gems from the board.
+    KoBoard(int columns, int rows, KoGemArena& arena);
+    KoBoard(const KoBoard&) = delete;
+    KoBoard& operator=(const KoBoard&) = delete;
+
+    // The copy of this board in the lookahead game: same squares with copied
+    // groups, the generator's mix names; no orders, projectiles or cache.
+    KoBoard* MakeCopyForAI(KoCopyContext& originalsAndCopies) const;
+
+    VoPointInt2d Dimensions() const noexcept { return _dimensions; }
+    // Keeps the squares both sizes share; the others start empty.
+    void SetDimensions(VoPointInt2d dimensions);
+    KoGemGroup* OffBoardGemGenerator() const noexcept { return _offBoardGemGenerator; }
+    void SetOffBoardGemGenerator(KoGemGroup* generator) noexcept { _offBoardGemGenerator = generator; }
+    // Shared, not copied.
+    void SetBoardGemMixNames(MixNames mixNames);
+
+    // Squares.
+    bool IsPointOnBoard(VoPointInt2d point) const noexcept;
+    bool IsPointOnBoard(VoPointInt3d point) const noexcept { return IsPointOnBoard(VoPointInt2d(point.X, point.Y)); }
+    // Exactly that layer; null when absent or off the board.
+    KoGemGroup* GetGemAt(int x, int y, int z) const;
+    KoGemGroup* GetGemAt(VoPointInt3d point) const { return GetGemAt(point.X, point.Y, point.Z); }
+    // Replaces another group at the layer; the same group again changes nothing.
+    void InsertGemAt(KoGemGroup* group, int x, int y, int z);
+    void InsertGemAt(KoGemGroup* group, VoPointInt3d point) { InsertGemAt(group, point.X, point.Y, point.Z); }
+    void RemoveGemAt(int x, int y, int z);
+    void RemoveGemAt(VoPointInt3d point) { RemoveGemAt(point.X, point.Y, point.Z); }
+    // The square's own list, ascending Z. Off the board: an empty list.
+    const std::vector<GemGroupWithZ>& GetGemsInSquare(int x, int y) const;
+    const std::vector<GemGroupWithZ>& GetGemsInSquare(VoPointInt2d point) const { return GetGemsInSquare(point.X, point.Y); }
+    std::vector<int> GetOccupiedZs(int x, int y) const;
+    std::vector<int> GetOccupiedZs(VoPointInt2d point) const { return GetOccupiedZs(point.X, point.Y); }
+    // 0 for an empty square; the board-wide minimum is never above 0.
+    int GetMinimumZ(int x, int y) const;
+    int GetMinimumZ() const;
+    bool IsTappable(VoPointInt2d point) const;
+    VoPointInt3d FindGem(const KoGemGroup* group) const;
+    VoPointInt3d FindGemPiece(const KoGemPiece* piece) const;
+    // Board entries (layer 0 only when onlyGemLevel) plus ordered gems not yet placed.
+    int CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const;
+    // One draw among all matching squares; (-1, -1, -1) without drawing when none.
+    VoPointInt3d FindSquareMatchingFilter(const KoGemFilter& filter, VoRandomGenerator& random,
+                                          bool searchNonZeroZ) const;
+
+    // Behaviour triggers.
+    KoMoveResults* TriggerAtBottomBehaviors(VoRandomGenerator& random);
+    void TriggerMatchInSquareBehaviors(VoPointInt3d position, KoMoveResults* parentResult, KoGemPiece* triggeringPiece,
+                                       VoRandomGenerator& random);
+
+    // Gem orders.
+    void OrderGem(VoPointInt3d target, VoPointInt3d origin, MixNames mixNames);
+    const std::vector<GemOrder>& GetGemOrders() const noexcept { return _pendingOrders; }
+    void DoneWithGemOrders();
+    bool HasOrderFor(VoPointInt3d position) const;
+    static bool AreMixNamesSame(const std::vector<std::string>& a, const std::vector<std::string>& b);
+
+    // Projectiles.
+    int AddBurstDirection(BurstDirection direction);
+    std::vector<BurstDirection> GrabPendingBursts();
+
+    // Topmost row.
+    bool IsTopmostRow(VoPointInt3d point);
+    void CacheTopmostRowData();
+    void ClearTopmostRowCache() noexcept { _cachedTopmostRowData.clear(); }
+
+private:
+    using Square = std::vector<GemGroupWithZ>;
+
+    Square* SquareAt(int x, int y);
+    const Square* SquareAt(int x, int y) const;
+    bool IsMissing(int x, int y) const;
+
+    VoPointInt2d _dimensions;
+    std::vector<GemOrder> _pendingOrders;
+    KoGemGroup* _offBoardGemGenerator = nullptr;
+    // Columns outer, rows inner.
+    std::vector<Square> _pieces;
+    // The analysis filters, built once per board.
+    KoGemFilter _basicGemFilter;
+    KoGemFilter _obstacleFilter;
+    KoGemFilter _containerFilter;
+    KoGemFilter _treasureFilter;
+    KoGemFilter _totemFilter;
+    KoGemFilter _droppingFilter;
+    KoGemFilter _containerOrObstacleFilter;
+    KoGemFilter _tileFilter;
+    KoGemFilter _notChomperFilter;
+    KoGemFilter _mineCartFilter;
+    KoGemFilter _fromDropFilter;
+    KoGemFilter _immobileFilter;
+    std::vector<BurstDirection> _pendingBursts;
+    int _nextProjectileID = 0;
+    // Layer-0 squares only; empty means not computed.
+    std::unordered_map<VoPointInt3d, bool> _cachedTopmostRowData;
+};

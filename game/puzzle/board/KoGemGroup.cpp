@@ -1,0 +1,317 @@
+#include "game/puzzle/board/KoGemGroup.h"
+
+#include <algorithm>
+
+#include "engine/core/VoAssert.h"
+#include "game/config/KoConfigGemGroup.h"
+#include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/results/KoMoveResultsRevealed.h"
+
+std::atomic<int> KoGemGroup::_idFactory{0};
+
+KoGemGroup::KoGemGroup() : DebugID(_idFactory.fetch_add(1, std::memory_order_relaxed)) {}
+
+KoGemGroup::KoGemGroup(const KoGemGroup& source, KoGemArena& arena)
+    : DebugID(_idFactory.fetch_add(1, std::memory_order_relaxed)),
+      GroupSize(source.GroupSize),
+      PositionInGroup(source.PositionInGroup) {
+    _pieces.reserve(source._pieces.size());
+    for (const KoGemPiece* piece : source._pieces) _pieces.push_back(arena.NewPiece(*piece));
+}
+
+KoGemGroup* KoGemGroup::MakeFromConfig(const KoConfigGemGroup* config, const KoGemFactory& gems, KoGemArena& arena) {
+    if (config == nullptr) return nullptr;
+    KoGemGroup* group = arena.NewGroup();
+    group->GroupSize = config->GroupSize->MakeSceneObject();
+    if (config->Pieces->IsNullOrUndefined()) return group;
+    for (int i = 0; i < config->Pieces->Count(); ++i) {
+        const KoConfigGemPiece* record = config->Pieces->Item(i);
+        if (record == nullptr) continue;
+        if (KoGemPiece* piece = KoGemPiece::MakeFromConfig(*record, gems, arena)) {
+            piece->GroupSize = group->GroupSize;
+            group->_pieces.push_back(piece);
+        }
+    }
+    return group;
+}
+
+KoGemGroup* KoGemGroup::MakeCopyForAI(KoCopyContext& copies) const {
+    if (KoGemGroup* known = copies.Find(this)) return known;
+    KoGemGroup* copy = copies.Arena().NewGroup();
+    copy->PositionInGroup = PositionInGroup;
+    copy->GroupSize = GroupSize;
+    copy->_pieces.reserve(_pieces.size());
+    for (const KoGemPiece* piece : _pieces) copy->_pieces.push_back(piece->MakeCopyForAI(copies));
+    copies.Add(this, copy);
+    return copy;
+}
+
+void KoGemGroup::AddPiece(KoGemPiece* piece) { AddPieceAt(piece, 0); }
+
+void KoGemGroup::AddPieceAt(KoGemPiece* piece, int index) {
+    if (!VoAssert::AssertIsNotNull(piece)) return;
+    if (!VoAssert::AssertRange(index, 0, GetPieceCount())) index = std::clamp(index, 0, GetPieceCount());
+    _pieces.insert(_pieces.begin() + index, piece);
+}
+
+void KoGemGroup::RemovePiece(const KoGemPiece* piece) {
+    const auto found = std::find(_pieces.begin(), _pieces.end(), piece);
+    if (found != _pieces.end()) _pieces.erase(found);
+}
+
+KoMoveResults* KoGemGroup::RemovePieceWithResults(const KoGemPiece* piece, VoPointInt3d position, KoBoard& board,
+                                                  VoRandomGenerator& random) {
+    RemovePiece(piece);
+    return OnRevealed(position, board, random);
+}
+
+int KoGemGroup::FindPiece(const KoGemPiece* piece) const {
+    const auto found = std::find(_pieces.begin(), _pieces.end(), piece);
+    return found == _pieces.end() ? -1 : static_cast<int>(found - _pieces.begin());
+}
+
+KoGemPiece* KoGemGroup::GetPieceAt(int index) const {
+    if (!VoAssert::AssertRange(index, 0, GetPieceCount() - 1)) return nullptr;
+    return _pieces[static_cast<std::size_t>(index)];
+}
+
+KoGemPiece::Tag KoGemGroup::GetMatchTag() const {
+    static constexpr Tag kMatchTags[] = {Tag::Blue, Tag::Green, Tag::Purple, Tag::Red, Tag::Yellow, Tag::Orange,
+                                         Tag::Wild};
+    for (const KoGemPiece* piece : _pieces) {
+        for (Tag tag : kMatchTags) {
+            if (piece->HasTag(tag)) return tag;
+        }
+    }
+    return Tag::Colorless;
+}
+
+bool KoGemGroup::IsImmobileAfterBurstHit() const {
+    const auto holds = [this](Tag tag) {
+        return std::any_of(_pieces.begin(), _pieces.end(), [tag](const KoGemPiece* piece) { return piece->HasTag(tag); });
+    };
+    if (!holds(Tag::DontMoveDown)) return false;
+    if (holds(Tag::SplashImmune)) return true;
+    bool seenOne = false;
+    for (const KoGemPiece* piece : _pieces) {
+        if (!piece->HasTag(Tag::DontMoveDown)) continue;
+        if (seenOne || piece->DamagedBehavior == nullptr) return true;
+        seenOne = true;
+        switch (piece->DamagedBehavior->Id()) {
+            case KoBehaviorId::DamagedBehaviorFullyMatch: break;
+            case KoBehaviorId::DamagedBehaviorRemoveHit:
+                if (piece->ExtraHits != 0) return true;
+                break;
+            default: return true;
+        }
+    }
+    return false;
+}
+
+KoMoveResults* KoGemGroup::OnLevelStart(VoPointInt3d position, KoBoard& board, VoRandomGenerator& random) {
+    return Dispatch<&KoGemPiece::LevelStartBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoLevelStartBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnLevelStart(*this, position, board, piece, random);
+        });
+}
+
+KoMoveResults* KoGemGroup::OnLinkedGemDestroyed(VoPointInt3d position, KoBoard& board,
+                                                KoGemPiece* destroyedLinkingPiece) {
+    return Dispatch<&KoGemPiece::LinkedGemDestroyedBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoLinkedGemDestroyedBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnLinkedGemDestroyed(*this, position, board, piece, destroyedLinkingPiece);
+        });
+}
+
+void KoGemGroup::OnMatchSpread(VoPointInt2d spreadPoint, bool fromObstacle, KoBoard& board, Tag matchTag,
+                               KoMatchArea& matchSoFar, std::vector<VoPointInt2d>& placesToCheck,
+                               std::vector<VoPointInt2d>& placesToCheckForObstacles) {
+    Dispatch<&KoGemPiece::MatchSpreadBehavior>(false, [&](const IKoMatchSpreadBehavior& behavior, KoGemPiece& piece) {
+        behavior.OnMatchSpread(*this, piece, spreadPoint, fromObstacle, board, matchTag, matchSoFar, placesToCheck,
+                               placesToCheckForObstacles);
+        return true;
+    });
+}
+
+KoMoveResults* KoGemGroup::OnHitByBurst(VoPointInt3d position, KoBoard& board, KoGemPiece* burstPiece,
+                                        const KoGameLogic::BurstPoint& burstPoint, int projectileId,
+                                        bool& stopSpreading, VoRandomGenerator& random) {
+    stopSpreading = false;
+    return Dispatch<&KoGemPiece::HitByBurstBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoHitByBurstBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnHitByBurst(*this, position, board, piece, burstPiece, burstPoint, projectileId,
+                                         stopSpreading, random);
+        });
+}
+
+KoMoveResults* KoGemGroup::OnSuperwildSpread(VoPointInt3d position, KoBoard& board, KoGemPiece* superwildPiece,
+                                             VoRandomGenerator& random) {
+    return Dispatch<&KoGemPiece::SuperwildSpreadBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoSuperwildSpreadBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnSuperwildSpread(*this, position, board, superwildPiece, piece, random);
+        });
+}
+
+KoMoveResults* KoGemGroup::OnMatchInSquare(VoPointInt3d position, KoBoard& board, KoGemPiece* triggeringPiece,
+                                           VoRandomGenerator& random) {
+    return Dispatch<&KoGemPiece::MatchInSquareBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoMatchInSquareBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnMatchInSquare(*this, position, board, piece, triggeringPiece, random);
+        });
+}
+
+KoMoveResults* KoGemGroup::OnDamaged(VoPointInt3d position, KoBoard& board, VoRandomGenerator& random) {
+    return Dispatch<&KoGemPiece::DamagedBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoDamagedBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnDamaged(*this, position, board, piece, random);
+        });
+}
+
+KoMoveResults* KoGemGroup::OnChomped(VoPointInt3d position, KoBoard& board) {
+    return Dispatch<&KoGemPiece::ChompedBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoChompedBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnChomped(*this, position, board, piece);
+        });
+}
+
+KoMoveResults* KoGemGroup::OnFullyMatched(VoPointInt3d position, KoBoard& board, VoRandomGenerator& random) {
+    return Dispatch<&KoGemPiece::FullyMatchedBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoFullyMatchedBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnFullyMatched(*this, position, board, piece, random);
+        });
+}
+
+KoMoveResults* KoGemGroup::OnSpreadFromMatch(KoBoard& board, VoPointInt3d position, const KoMatchArea& matchArea) {
+    return Dispatch<&KoGemPiece::SpreadFromMatchBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoSpreadFromMatchBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnSpreadFromMatch(*this, piece, board, position, matchArea);
+        });
+}
+
+KoMoveResults* KoGemGroup::OnSpaceBelow(KoBoard& board, KoGameLogic* logic, VoPointInt3d sourcePosition,
+                                        VoPointInt3d targetPosition, KoSpeedGrid& initialSpeeds, float& finalSpeed) {
+    finalSpeed = 0.0f;
+    return Dispatch<&KoGemPiece::SpaceBelowBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoSpaceBelowBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnSpaceBelow(*this, piece, board, logic, sourcePosition, targetPosition, initialSpeeds,
+                                         finalSpeed);
+        });
+}
+
+KoMoveResults* KoGemGroup::OnDiagonalSpaceBelow(KoBoard& board, KoGameLogic* logic, VoPointInt3d sourcePosition,
+                                                VoPointInt3d targetPosition, KoSpeedGrid& initialSpeeds,
+                                                float& finalSpeed) {
+    finalSpeed = 0.0f;
+    return Dispatch<&KoGemPiece::DiagonalSpaceBelowBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoSpaceBelowBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnSpaceBelow(*this, piece, board, logic, sourcePosition, targetPosition, initialSpeeds,
+                                         finalSpeed);
+        });
+}
+
+KoMoveResults* KoGemGroup::OnAtBottom(VoPointInt3d position, KoBoard& board, bool& keepGoing,
+                                      VoRandomGenerator& random) {
+    keepGoing = false;
+    return Dispatch<&KoGemPiece::AtBottomBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoAtBottomBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnAtBottom(*this, position, board, piece, keepGoing, random);
+        });
+}
+
+bool KoGemGroup::OnMatchSize() {
+    return Dispatch<&KoGemPiece::MatchSizeBehavior>(false, [&](const IKoMatchSizeBehavior& behavior, KoGemPiece& piece) {
+        return behavior.OnMatchSize(*this, piece);
+    });
+}
+
+bool KoGemGroup::OnBurstSize() {
+    return Dispatch<&KoGemPiece::BurstSizeBehavior>(false, [&](const IKoMatchSizeBehavior& behavior, KoGemPiece& piece) {
+        return behavior.OnMatchSize(*this, piece);
+    });
+}
+
+bool KoGemGroup::OnIsColoredGem() {
+    return Dispatch<&KoGemPiece::ColoredBehavior>(false, [&](const IKoColoredBehavior& behavior, KoGemPiece&) {
+        return behavior.OnIsColoredGem(*this);
+    });
+}
+
+bool KoGemGroup::OnCanCover() {
+    return Dispatch<&KoGemPiece::CanCoverBehavior>(false, [&](const IKoCanCoverBehavior& behavior, KoGemPiece& piece) {
+        return behavior.OnCanCover(*this, piece);
+    });
+}
+
+KoMoveResults* KoGemGroup::OnCovered(KoGemGroup& coveringGroup, KoBoard& board, VoPointInt3d position) {
+    return Dispatch<&KoGemPiece::CoveredBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoCoveredBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnCovered(*this, piece, coveringGroup, board, position);
+        });
+}
+
+bool KoGemGroup::OnCanSpread(KoGemPiece& spreadingPiece) {
+    const bool neutral = !(spreadingPiece.HasTag(Tag::JustMade) && spreadingPiece.ExtraHits <= 0);
+    return Dispatch<&KoGemPiece::CanSpreadBehavior>(neutral,
+        [&](const IKoCanSpreadBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnCanSpread(*this, piece, spreadingPiece);
+        });
+}
+
+bool KoGemGroup::OnCanHammer() {
+    return Dispatch<&KoGemPiece::CanHammerBehavior>(false, [&](const IKoCanHammerBehavior& behavior, KoGemPiece& piece) {
+        return behavior.OnCanHammer(*this, piece);
+    });
+}
+
+bool KoGemGroup::OnCanShoot() {
+    return Dispatch<&KoGemPiece::CanShootBehavior>(false, [&](const IKoCanShootBehavior& behavior, KoGemPiece& piece) {
+        return behavior.OnCanShoot(*this, piece);
+    });
+}
+
+bool KoGemGroup::OnCanSpinAway() {
+    return Dispatch<&KoGemPiece::CanSpinAwayBehavior>(false,
+        [&](const IKoCanSpinAwayBehavior& behavior, KoGemPiece& piece) { return behavior.OnCanSpinAway(*this, piece); });
+}
+
+VoPointInt3d KoGemGroup::OnFindOpenSquare(KoBoard& board, VoPointInt3d position) {
+    return Dispatch<&KoGemPiece::FindOpenSquareBehavior>(position,
+        [&](const IKoFindOpenSquareBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnFindOpenSquare(*this, piece, board, position);
+        });
+}
+
+KoMoveResults* KoGemGroup::OnTurnElapsed(VoPointInt3d position, KoBoard& board, KoGameLogic* logic) {
+    return Dispatch<&KoGemPiece::TurnElapsedBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoTurnElapsedBehavior& behavior, KoGemPiece& piece) {
+            return behavior.OnTurnElapsed(*this, position, board, piece, logic);
+        });
+}
+
+void KoGemGroup::OnSpawned(KoGemPiece* spawnedPiece, KoBoard& board, VoPointInt3d position,
+                           KoMoveResults* parentResult, VoRandomGenerator& random) {
+    if (spawnedPiece != nullptr) {
+        if (spawnedPiece->SpawnedBehavior != nullptr)
+            spawnedPiece->SpawnedBehavior->OnSpawned(*this, position, board, *spawnedPiece, parentResult, random);
+        return;
+    }
+    // Spawned behaviours may add or remove pieces of this very group.
+    const std::vector<KoGemPiece*> snapshot = _pieces;
+    for (KoGemPiece* piece : snapshot) {
+        if (piece->SpawnedBehavior != nullptr)
+            piece->SpawnedBehavior->OnSpawned(*this, position, board, *piece, parentResult, random);
+    }
+}
+
+KoMoveResults* KoGemGroup::OnRevealed(VoPointInt3d position, KoBoard& board, VoRandomGenerator& random) {
+    if (_pieces.empty()) return nullptr;
+    KoGemPiece* topmost = _pieces.front();
+    return Dispatch<&KoGemPiece::RevealedBehavior>(static_cast<KoMoveResults*>(nullptr),
+        [&](const IKoRevealedBehavior& behavior, KoGemPiece& piece) -> KoMoveResults* {
+            KoMoveResultsRevealed* revealed = KoMoveResultsRevealed::GetFromPool(0.0f, topmost, this, position);
+            if (KoMoveResults* answer = behavior.OnRevealed(*this, position, board, piece, random))
+                revealed->AddResultingAction(answer);
+            return revealed;
+        });
+}

@@ -1,0 +1,38 @@
+#pragma once
+// One batch of gem orders that share a list of mix names: the squares the
+// gems are for, where each comes from, and (once filled by the generator)
+// the gems and their emission results, index-aligned with the squares.
+
+#include <vector>
+
+#include "engine/core/VoAssert.h"
+#include "engine/core/VoPointInt3d.h"
+
+class KoGemGroup;
+class KoMoveResults;
+
+class KoGemOrderForm {
+public:
+    std::vector<VoPointInt3d>& Positions() noexcept { return _positions; }
+    const std::vector<VoPointInt3d>& Positions() const noexcept { return _positions; }
+    // (-1, -1, -1) for a gem with no origin on the board.
+    std::vector<VoPointInt3d>& Origins() noexcept { return _origins; }
+    const std::vector<VoPointInt3d>& Origins() const noexcept { return _origins; }
+    // An entry is null when no mix yielded a gem.
+    const std::vector<KoGemGroup*>& Gems() const noexcept { return _gems; }
+    const std::vector<KoMoveResults*>& EmissionResults() const noexcept { return _emissionResults; }
+
+    // One more gem for the next square without one; ignored past the last square.
+    void AddGem(KoGemGroup* gem, KoMoveResults* emissionResult) {
+        if (!VoAssert::IsTrue(_gems.size() < _positions.size(), "Gem order form holds a gem for every square."))
+            return;
+        _gems.push_back(gem);
+        _emissionResults.push_back(emissionResult);
+    }
+
+private:
+    std::vector<VoPointInt3d> _positions;
+    std::vector<VoPointInt3d> _origins;
+    std::vector<KoGemGroup*> _gems;
+    std::vector<KoMoveResults*> _emissionResults;
+};

@@ -1,0 +1,212 @@
+#include "game/puzzle/results/KoMoveResults.h"
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/VoAssert.h"
+#include "game/puzzle/results/KoMoveResultsGemPieceDamaged.h"
+#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsStateEntry.h"
+#include "game/puzzle/results/KoResultText.h"
+
+namespace {
+
+std::atomic<bool> debugChecks{false};
+
+}  // namespace
+
+void KoMoveResults::SetDebugChecks(bool enabled) noexcept { debugChecks.store(enabled, std::memory_order_relaxed); }
+
+bool KoMoveResults::DebugChecks() noexcept { return debugChecks.load(std::memory_order_relaxed); }
+
+void KoMoveResults::Revive(float deltaTime) noexcept {
+    _life = Life::Live;
+    _attached = false;
+    Parent = nullptr;
+    DeltaTime = deltaTime;
+}
+
+// Message texts are built only on failure: these checks run on every attach.
+bool KoMoveResults::Reports(const KoMoveResults* node, const char* what) const {
+    if (!node->IsDisposed()) return false;
+    VoAssert::IsTrue(false, "Move result tree reaches a disposed {0} ({1}).", what, VoEnumToText(node->GetKind()));
+    return true;
+}
+
+void KoMoveResults::AddResultingAction(KoMoveResults* child) {
+    if (!VoAssert::AssertIsNotNull(child, "Cannot attach a null move result.")) return;
+    if (!VoAssert::IsFalse(child == this, "A move result cannot be its own child.")) return;
+    if (child->_attached) {
+        VoAssert::IsTrue(false, "Move result {0} is attached elsewhere.", VoEnumToText(child->_kind));
+        return;
+    }
+    if (Reports(child, "child") || Reports(this, "parent")) return;
+    if (DebugChecks()) {
+        for (const KoMoveResults* node = Parent; node != nullptr; node = node->Parent) {
+            if (!VoAssert::IsFalse(node == child, "Attaching an ancestor makes a cycle.")) return;
+            if (Reports(node, "ancestor")) return;
+        }
+    }
+    // Comparisons with NaN are false, so a NaN child goes to the end.
+    auto at = _resultingActions.begin();
+    while (at != _resultingActions.end() && !((*at)->DeltaTime > child->DeltaTime)) ++at;
+    _resultingActions.insert(at, child);
+    child->Parent = this;
+    child->_attached = true;
+}
+
+KoMoveResults* KoMoveResults::ResultingAction(int index) const {
+    if (!VoAssert::AssertRange(index, 0, GetNumberOfResultingActions() - 1)) return nullptr;
+    return _resultingActions[static_cast<std::size_t>(index)];
+}
+
+void KoMoveResults::DetachResultingActions() {
+    for (KoMoveResults* child : _resultingActions) child->_attached = false;
+    _resultingActions.clear();
+}
+
+void KoMoveResults::DetachAction(int index) {
+    if (!VoAssert::AssertRange(index, 0, GetNumberOfResultingActions() - 1)) return;
+    const auto at = _resultingActions.begin() + index;
+    (*at)->_attached = false;
+    _resultingActions.erase(at);
+}
+
+void KoMoveResults::RemoveChild(const KoMoveResults* child) {
+    std::erase(_resultingActions, child);
+}
+
+float KoMoveResults::TotalTime() const {
+    if (Parent == nullptr) return DeltaTime;
+    if (DebugChecks()) Reports(Parent, "parent");
+    return Parent->TotalTime() + DeltaTime;
+}
+
+float KoMoveResults::GetTimeSince(const KoMoveResults* ancestor) const {
+    if (this == ancestor) return 0.0f;
+    if (Parent == nullptr) return std::numeric_limits<float>::quiet_NaN();
+    return Parent->GetTimeSince(ancestor) + DeltaTime;
+}
+
+KoMoveResultsStateEntry* KoMoveResults::GetStateEntryAncestor(KoMoveResultsStateEntryReason reason) {
+    for (KoMoveResults* node = this; node != nullptr; node = node->Parent) {
+        auto* entry = node->As<KoMoveResultsStateEntry>();
+        if (entry != nullptr && entry->Initiator == reason) return entry;
+    }
+    return nullptr;
+}
+
+std::vector<KoMoveResults*> KoMoveResults::GetFlattenedResultTree() {
+    std::vector<KoMoveResults*> nodes;
+    GetFlattenedResultTree(nodes);
+    return nodes;
+}
+
+void KoMoveResults::GetFlattenedResultTree(std::vector<KoMoveResults*>& nodes) {
+    if (DebugChecks()) VerifyTree();
+    nodes.clear();
+    // The list is its own first-in-first-out queue: the nodes are appended
+    // in the order a queue would hand them out.
+    nodes.push_back(this);
+    for (std::size_t next = 0; next < nodes.size(); ++next) {
+        const std::vector<KoMoveResults*>& children = nodes[next]->_resultingActions;
+        nodes.insert(nodes.end(), children.begin(), children.end());
+    }
+    StableSort(nodes);
+}
+
+void KoMoveResults::StableSort(std::vector<KoMoveResults*>& nodes) {
+    // The tree does not change while sorting, so each node's start is
+    // computed once; the exchanges are the same as with times recomputed
+    // at every comparison.
+    thread_local std::vector<float> times;
+    times.clear();
+    for (const KoMoveResults* node : nodes) times.push_back(node->TotalTime());
+    const std::size_t count = nodes.size();
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        for (std::size_t j = i + 1; j < count; ++j) {
+            if (times[i] > times[j]) {
+                std::swap(nodes[i], nodes[j]);
+                std::swap(times[i], times[j]);
+            }
+        }
+    }
+}
+
+bool KoMoveResults::HasDamagedGemGroup(const KoGemGroup* group) const {
+    if (const auto* destroyed = As<KoMoveResultsGemPieceDestroyed>()) {
+        if (destroyed->_destroyedGemGroup == group) return true;
+    } else if (const auto* damaged = As<KoMoveResultsGemPieceDamaged>()) {
+        if (damaged->_damagedGemGroup == group) return true;
+    }
+    for (const KoMoveResults* child : _resultingActions) {
+        if (child->HasDamagedGemGroup(group)) return true;
+    }
+    return false;
+}
+
+void KoMoveResults::Dispose() {
+    if (IsDisposed()) {
+        // The pool ignores a second put; in debug mode the caller hears of it.
+        if (DebugChecks()) VoAssert::IsTrue(false, "Move result {0} disposed twice.", VoEnumToText(_kind));
+        return;
+    }
+    if (DebugChecks()) VerifyTree();
+    // An attached node leaves its parent, so the live tree cannot reach it.
+    if (_attached && Parent != nullptr) Parent->RemoveChild(this);
+    DisposeSubtree();
+}
+
+void KoMoveResults::DisposeSubtree() {
+    for (KoMoveResults* child : _resultingActions) {
+        child->_attached = false;
+        child->Parent = nullptr;
+        if (!child->IsDisposed()) child->DisposeSubtree();
+    }
+    _resultingActions.clear();
+    Parent = nullptr;
+    _attached = false;
+    DropReferences();
+    if (DebugChecks()) {
+        _life = Life::Poisoned;
+        DeltaTime = std::numeric_limits<float>::quiet_NaN();
+    } else {
+        _life = Life::Pooled;
+    }
+    ReturnToPool();
+}
+
+bool KoMoveResults::VerifyTree() const {
+    if (Reports(this, "node")) return false;
+    for (const KoMoveResults* child : _resultingActions) {
+        if (Reports(child, "child")) return false;
+        if (child->Parent != this || !child->_attached) {
+            VoAssert::IsTrue(false, "Move result {0} does not name its parent.", VoEnumToText(child->_kind));
+            return false;
+        }
+        if (!child->VerifyTree()) return false;
+    }
+    return true;
+}
+
+std::string KoMoveResults::ToString() const {
+    if (DebugChecks()) VerifyTree();
+    std::string text;
+    AppendDump(text, 0);
+    return text;
+}
+
+void KoMoveResults::AppendDump(std::string& text, int level) const {
+    for (int i = 0; i < level; ++i) text += "    ";
+    text += GetSpecificString();
+    text += " @";
+    text += KoResultText::Number(DeltaTime);
+    text += " (";
+    text += KoResultText::Number(TotalTime());
+    text += " total)";
+    for (const KoMoveResults* child : _resultingActions) {
+        text += '\n';
+        child->AppendDump(text, level + 1);
+    }
+}

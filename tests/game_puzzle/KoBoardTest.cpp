@@ -1,0 +1,267 @@
+// The board: layers of a square, the topmost row, gem orders, projectiles,
+// filter searches and the at-bottom trigger.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/VoRandomGenerator.h"
+#include "game/puzzle/behaviours/KoSpaceBelowBehaviorMakeGems.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoCopyContext.h"
+#include "KoRulesTestSupport.h"
+
+namespace {
+
+using Tag = KoGemPiece::Tag;
+using rules_test::Group;
+using rules_test::Piece;
+
+KoGemPiece::MixNames Names(std::vector<std::string> names) {
+    return std::make_shared<const std::vector<std::string>>(std::move(names));
+}
+
+class KoBoardTest : public ::testing::Test {
+protected:
+    void SetUp() override { KoMoveResults::SetDebugChecks(true); }
+    void TearDown() override { KoMoveResults::SetDebugChecks(false); }
+
+    KoGemGroup* Gem(Tag tag) { return Group(arena, {Piece(arena, {tag})}); }
+    void Fill(KoBoard& board) {
+        for (int x = 0; x < board.Dimensions().X; ++x)
+            for (int y = 0; y < board.Dimensions().Y; ++y) board.InsertGemAt(Gem(Tag::Blue), x, y, 0);
+    }
+    std::vector<std::string> TopmostRows(KoBoard& board) {
+        std::vector<std::string> rows;
+        for (int y = 0; y < board.Dimensions().Y; ++y) {
+            std::string row;
+            for (int x = 0; x < board.Dimensions().X; ++x) row += board.IsTopmostRow({x, y, 0}) ? 'T' : '.';
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    KoGemArena arena;
+    KoBoard& board = *arena.NewBoard(7, 8);
+    VoRandomGenerator random{11};
+};
+
+TEST_F(KoBoardTest, LayersStaySortedWithOneGroupEach) {
+    KoGemGroup* gem = Gem(Tag::Blue);
+    KoGemGroup* grass = Gem(Tag::Grass);
+    KoGemGroup* top = Gem(Tag::Chain);
+    board.InsertGemAt(top, 3, 4, 2);
+    board.InsertGemAt(gem, 3, 4, 0);
+    board.InsertGemAt(grass, 3, 4, -4);
+    EXPECT_EQ(board.GetOccupiedZs(3, 4), (std::vector<int>{-4, 0, 2}));
+    EXPECT_EQ(board.GetMinimumZ(3, 4), -4);
+    EXPECT_EQ(board.GetMinimumZ(), -4);
+    EXPECT_EQ(board.GetMinimumZ(0, 0), 0);
+    EXPECT_EQ(board.GetGemAt(3, 4, 1), nullptr);
+    EXPECT_EQ(board.GetGemAt({3, 4, -4}), grass);
+    EXPECT_EQ(board.FindGem(top), VoPointInt3d(3, 4, 2));
+
+    KoGemGroup* replacement = Gem(Tag::Red);
+    board.InsertGemAt(gem, 3, 4, 0);
+    EXPECT_EQ(board.GetGemsInSquare(3, 4).size(), 3u);
+    board.InsertGemAt(replacement, 3, 4, 0);
+    EXPECT_EQ(board.GetGemAt(3, 4, 0), replacement);
+    EXPECT_EQ(board.FindGem(gem), VoPointInt3d(-1, -1, -1));
+    EXPECT_EQ(board.FindGemPiece(replacement->GetTopmostPiece()), VoPointInt3d(3, 4, 0));
+
+    board.RemoveGemAt(3, 4, 1);
+    board.RemoveGemAt(-1, 4, 0);
+    board.RemoveGemAt(3, 4, 2);
+    EXPECT_EQ(board.GetOccupiedZs({3, 4}), (std::vector<int>{-4, 0}));
+}
+
+TEST_F(KoBoardTest, OffTheBoardReadsNothingAndWritesNothing) {
+    KoGemGroup* gem = Gem(Tag::Blue);
+    for (VoPointInt3d point : {VoPointInt3d(-1, 0, 0), VoPointInt3d(7, 0, 0), VoPointInt3d(0, 8, 0)}) {
+        board.InsertGemAt(gem, point);
+        EXPECT_EQ(board.GetGemAt(point), nullptr);
+        EXPECT_FALSE(board.IsPointOnBoard(point));
+        EXPECT_TRUE(board.GetGemsInSquare(point.X, point.Y).empty());
+    }
+    EXPECT_EQ(board.FindGem(gem), VoPointInt3d(-1, -1, -1));
+    EXPECT_TRUE(board.IsPointOnBoard(VoPointInt3d(6, 7, 99)));
+}
+
+TEST_F(KoBoardTest, TappableNeedsATappableTopAtTheGemLevel) {
+    KoGemGroup* rocket = Group(arena, {Piece(arena, {Tag::HBurst}), Piece(arena, {Tag::Blue})});
+    board.InsertGemAt(rocket, 1, 1, 0);
+    board.InsertGemAt(Group(arena, {Piece(arena, {Tag::Ice}), Piece(arena, {Tag::HBurst})}), 2, 1, 0);
+    board.InsertGemAt(arena.NewGroup(), 3, 1, 0);
+    board.InsertGemAt(Gem(Tag::VBurst), 4, 1, 1);
+    EXPECT_TRUE(board.IsTappable({1, 1}));
+    EXPECT_FALSE(board.IsTappable({2, 1}));
+    EXPECT_FALSE(board.IsTappable({3, 1}));
+    EXPECT_FALSE(board.IsTappable({4, 1}));
+    EXPECT_FALSE(board.IsTappable({5, 1}));
+}
+
+TEST_F(KoBoardTest, TopmostRowOfACompleteBoardIsRowZero) {
+    Fill(board);
+    const std::vector<std::string> expected = {"TTTTTTT", ".......", ".......", ".......",
+                                               ".......", ".......", ".......", "......."};
+    EXPECT_EQ(TopmostRows(board), expected);
+    EXPECT_FALSE(board.IsTopmostRow({0, 0, 1}));
+}
+
+TEST_F(KoBoardTest, TopmostRowStepsDownBesideMissingTopSquares) {
+    Fill(board);
+    board.InsertGemAt(Gem(Tag::MissingSquare), 2, 0, 0);
+    board.InsertGemAt(Gem(Tag::MissingSquare), 2, 1, 0);
+    const std::vector<std::string> expected = {"TT.TTTT", ".T.T...", ".TTT...", ".......",
+                                               ".......", ".......", ".......", "......."};
+    EXPECT_EQ(TopmostRows(board), expected);
+}
+
+TEST_F(KoBoardTest, TopmostRowSkipsMissingRowsAtTheTop) {
+    Fill(board);
+    for (int x = 0; x < 7; ++x) board.InsertGemAt(Gem(Tag::MissingSquare), x, 0, 0);
+    EXPECT_EQ(TopmostRows(board)[0], ".......");
+    EXPECT_EQ(TopmostRows(board)[1], "TTTTTTT");
+}
+
+TEST_F(KoBoardTest, OnlyMissingSquaresInvalidateTheTopmostRowCache) {
+    Fill(board);
+    EXPECT_TRUE(board.IsTopmostRow({2, 0, 0}));
+    board.InsertGemAt(Gem(Tag::Red), 2, 0, 0);
+    board.InsertGemAt(Gem(Tag::MissingSquare), 2, 0, 3);
+    // Inserted at layer 3: the cache is emptied, but layer 0 decides.
+    EXPECT_TRUE(board.IsTopmostRow({2, 0, 0}));
+    board.InsertGemAt(Gem(Tag::MissingSquare), 2, 0, 0);
+    EXPECT_FALSE(board.IsTopmostRow({2, 0, 0}));
+    EXPECT_TRUE(board.IsTopmostRow({2, 1, 0}));
+    board.RemoveGemAt(2, 0, 0);
+    EXPECT_TRUE(board.IsTopmostRow({2, 0, 0}));
+    EXPECT_FALSE(board.IsTopmostRow({2, 1, 0}));
+}
+
+TEST_F(KoBoardTest, GemOrdersGroupByTheNamesInTheLists) {
+    board.OrderGem({0, 0, 0}, {0, -1, 0}, Names({"Reds", "Blues"}));
+    board.OrderGem({1, 0, 0}, {1, -1, 0}, Names({"Reds", "Blues"}));
+    board.OrderGem({2, 0, 0}, {-1, -1, -1}, Names({"Blues", "Reds"}));
+    const auto& orders = board.GetGemOrders();
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[0].second->Positions(), (std::vector<VoPointInt3d>{{0, 0, 0}, {1, 0, 0}}));
+    EXPECT_EQ(orders[0].second->Origins(), (std::vector<VoPointInt3d>{{0, -1, 0}, {1, -1, 0}}));
+    EXPECT_EQ(*orders[1].first, (std::vector<std::string>{"Blues", "Reds"}));
+    EXPECT_TRUE(board.HasOrderFor({2, 0, 0}));
+    EXPECT_FALSE(board.HasOrderFor({2, 0, 1}));
+
+    const auto form = orders[0].second;
+    board.DoneWithGemOrders();
+    EXPECT_TRUE(board.GetGemOrders().empty());
+    EXPECT_EQ(form->Positions().size(), 2u);
+}
+
+TEST_F(KoBoardTest, TheGeneratorOrdersFromTheBoardMixes) {
+    board.SetBoardGemMixNames(Names({"Board"}));
+    KoGemGroup* generator = board.OffBoardGemGenerator();
+    ASSERT_NE(generator, nullptr);
+    EXPECT_EQ(generator->GetTopmostPiece()->SpaceBelowBehavior->Id(), KoBehaviorId::SpaceBelowBehaviorMakeGems);
+    float speed = 3.0f;
+    KoSpeedGrid speeds;
+    EXPECT_EQ(generator->OnSpaceBelow(board, nullptr, {4, -1, 0}, {4, 0, 0}, speeds, speed), nullptr);
+    EXPECT_EQ(speed, 0.0f);
+    ASSERT_EQ(board.GetGemOrders().size(), 1u);
+    EXPECT_EQ(board.GetGemOrders()[0].first, generator->GetTopmostPiece()->GemMixNames);
+    EXPECT_TRUE(board.HasOrderFor({4, 0, 0}));
+}
+
+TEST_F(KoBoardTest, ProjectileIdsCountUpAndEmptyOnesAreNotQueued) {
+    using Burst = KoBoard::BurstDirection;
+    EXPECT_EQ(board.AddBurstDirection(Burst({})), 0);
+    EXPECT_EQ(board.AddBurstDirection(Burst({{{1, 1, 0}, 0.0f, nullptr}})), 1);
+    EXPECT_EQ(board.AddBurstDirection(Burst({})), 2);
+    std::vector<Burst> pending = board.GrabPendingBursts();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].ProjectileID, 1);
+    EXPECT_TRUE(board.GrabPendingBursts().empty());
+    EXPECT_EQ(board.AddBurstDirection(Burst({})), 3);
+}
+
+TEST_F(KoBoardTest, FindSquareMatchingFilterDrawsOnceAmongTheCandidates) {
+    board.InsertGemAt(Gem(Tag::Red), 1, 2, 0);
+    board.InsertGemAt(Gem(Tag::Red), 5, 6, 0);
+    board.InsertGemAt(Gem(Tag::Red), 3, 3, -4);
+    const KoGemFilter red(KoGemFilter::Operator::Require, KoGemFilter::Operand::Of(Tag::Red));
+
+    std::set<VoPointInt3d, bool (*)(VoPointInt3d, VoPointInt3d)> found(
+        [](VoPointInt3d a, VoPointInt3d b) { return a.GetHashCode() < b.GetHashCode(); });
+    for (int i = 0; i < 40; ++i) {
+        VoRandomGenerator expected = random;
+        const int index = expected.Range(0, 2);
+        const VoPointInt3d point = board.FindSquareMatchingFilter(red, random, false);
+        EXPECT_EQ(point, index == 0 ? VoPointInt3d(1, 2, 0) : VoPointInt3d(5, 6, 0));
+        // Exactly one draw: the generators agree afterwards.
+        EXPECT_EQ(random.Range(0, 1000000), expected.Range(0, 1000000));
+        found.insert(point);
+    }
+    EXPECT_EQ(found.size(), 2u);
+
+    VoRandomGenerator untouched = random;
+    const KoGemFilter chain(KoGemFilter::Operator::Require, KoGemFilter::Operand::Of(Tag::Chain));
+    EXPECT_EQ(board.FindSquareMatchingFilter(chain, random, true), VoPointInt3d(-1, -1, -1));
+    EXPECT_EQ(random.Range(0, 1000000), untouched.Range(0, 1000000));
+
+    const KoGemFilter empty(KoGemFilter::Operator::Require, KoGemFilter::Operand::Empty());
+    EXPECT_EQ(board.FindSquareMatchingFilter(empty, random, false).Z, 0);
+    EXPECT_EQ(board.CountGemGroups(red, false), 3);
+    EXPECT_EQ(board.CountGemGroups(red, true), 2);
+}
+
+TEST_F(KoBoardTest, AtBottomWalksEachColumnUpUntilAGroupStops) {
+    rules_test::AtBottom skip(true, false);
+    rules_test::AtBottom collect(false, true);
+    KoGemGroup* hole = Gem(Tag::MissingSquare);
+    hole->GetTopmostPiece()->AtBottomBehavior = &skip;
+    KoGemGroup* chest = Gem(Tag::Chest);
+    chest->GetTopmostPiece()->AtBottomBehavior = &collect;
+    board.InsertGemAt(hole, 2, 7, 0);
+    board.InsertGemAt(chest, 2, 5, 0);
+    board.InsertGemAt(Gem(Tag::Chest), 2, 4, 0);
+    board.InsertGemAt(Gem(Tag::Blue), 4, 7, 0);
+    board.InsertGemAt(chest, 4, 6, 0);
+
+    KoMoveResults* result = board.TriggerAtBottomBehaviors(random);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(skip.asked, std::vector<VoPointInt3d>{VoPointInt3d(2, 7, 0)});
+    EXPECT_EQ(collect.asked, std::vector<VoPointInt3d>{VoPointInt3d(2, 5, 0)});
+    EXPECT_EQ(result->GetNumberOfResultingActions(), 1);
+    result->Dispose();
+
+    KoGemArena other;
+    KoBoard* plain = other.NewBoard(3, 3);
+    plain->InsertGemAt(Group(other, {Piece(other, {Tag::Blue})}), 0, 2, 0);
+    EXPECT_EQ(plain->TriggerAtBottomBehaviors(random), nullptr);
+}
+
+TEST_F(KoBoardTest, LookaheadCopyHasTheSameSquaresAndNoPendingState) {
+    KoGemGroup* gem = Gem(Tag::Blue);
+    board.InsertGemAt(gem, 1, 1, 0);
+    board.InsertGemAt(Gem(Tag::Grass), 1, 1, -4);
+    board.SetBoardGemMixNames(Names({"Board"}));
+    board.OrderGem({0, 0, 0}, {0, -1, 0}, Names({"Board"}));
+    board.AddBurstDirection(KoBoard::BurstDirection({{{1, 1, 0}, 0.0f, nullptr}}));
+
+    KoGemArena lookahead;
+    KoCopyContext copies(lookahead);
+    KoBoard* copy = board.MakeCopyForAI(copies);
+    EXPECT_EQ(board.MakeCopyForAI(copies), copy);
+    EXPECT_EQ(copy->GetOccupiedZs(1, 1), (std::vector<int>{-4, 0}));
+    EXPECT_EQ(copy->GetGemAt(1, 1, 0), gem->MakeCopyForAI(copies));
+    EXPECT_NE(copy->GetGemAt(1, 1, 0), gem);
+    EXPECT_EQ(copy->OffBoardGemGenerator()->GetTopmostPiece()->GemMixNames,
+              board.OffBoardGemGenerator()->GetTopmostPiece()->GemMixNames);
+    EXPECT_TRUE(copy->GetGemOrders().empty());
+    EXPECT_TRUE(copy->GrabPendingBursts().empty());
+    EXPECT_EQ(copy->AddBurstDirection(KoBoard::BurstDirection({})), 0);
+    EXPECT_EQ(board.GetGemAt(1, 1, 0), gem);
+}
+
+}  // namespace

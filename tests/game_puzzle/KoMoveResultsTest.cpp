@@ -1,0 +1,281 @@
+// Move results: insertion in time order, start times, flattening with the
+// exchange sort, damage search, per-kind resets on reuse, the debug dump,
+// per-thread pools and the guarantee that no disposed node stays reachable.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/VoAssert.h"
+#include "game/puzzle/board/KoPattern.h"
+#include "game/puzzle/results/KoMoveResultsApplyPattern.h"
+#include "game/puzzle/results/KoMoveResultsFalseMove.h"
+#include "game/puzzle/results/KoMoveResultsGemGroupEmitted.h"
+#include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
+#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemPieceDamaged.h"
+#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsGoalProgress.h"
+#include "game/puzzle/results/KoMoveResultsSetGoal.h"
+#include "game/puzzle/results/KoMoveResultsSquareHitByBurst.h"
+#include "game/puzzle/results/KoMoveResultsStateEntry.h"
+#include "game/puzzle/results/KoMoveResultsUIAction.h"
+#include "KoRulesTestSupport.h"
+
+namespace {
+
+using Reason = KoMoveResultsStateEntry::Reason;
+
+KoMoveResultsStateEntry* Entry(float deltaTime, Reason reason = Reason::PlaceHolder) {
+    return KoMoveResultsStateEntry::GetFromPool(deltaTime, reason);
+}
+
+class KoMoveResultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KoMoveResults::SetDebugChecks(true);
+        VoAssert::SetFailureHook([this](const std::string& message) { failures.push_back(message); });
+    }
+    void TearDown() override {
+        VoAssert::SetFailureHook(nullptr);
+        KoMoveResults::SetDebugChecks(false);
+    }
+
+    std::vector<std::string> failures;
+    KoGemArena arena;
+};
+
+TEST_F(KoMoveResultsTest, ChildrenGoAfterEveryEarlierOrEqualTime) {
+    KoMoveResults* root = Entry(0.0f);
+    std::vector<KoMoveResults*> added;
+    for (float time : {0.5f, 0.2f, 0.5f, 0.2f, NAN, 0.1f}) {
+        added.push_back(Entry(time));
+        root->AddResultingAction(added.back());
+    }
+    std::vector<KoMoveResults*> order;
+    for (int i = 0; i < root->GetNumberOfResultingActions(); ++i) order.push_back(root->ResultingAction(i));
+    // A NaN stops no scan, so it stays last only until a smaller time arrives before it.
+    EXPECT_EQ(order, (std::vector<KoMoveResults*>{added[5], added[1], added[3], added[0], added[2], added[4]}));
+    EXPECT_EQ(added[0]->Parent, root);
+    EXPECT_EQ(root->ResultingAction(6), nullptr);
+    root->Dispose();
+    EXPECT_TRUE(failures.size() == 1u) << "the out-of-range read is reported";
+}
+
+TEST_F(KoMoveResultsTest, StartTimesSumFromTheRootDown) {
+    KoMoveResults* root = Entry(0.1f);
+    KoMoveResults* child = Entry(0.2f);
+    KoMoveResults* grandchild = Entry(0.3f);
+    KoMoveResults* stranger = Entry(0.0f);
+    root->AddResultingAction(child);
+    child->AddResultingAction(grandchild);
+    EXPECT_EQ(grandchild->TotalTime(), (0.1f + 0.2f) + 0.3f);
+    EXPECT_EQ(grandchild->GetTimeSince(child), 0.3f);
+    EXPECT_EQ(grandchild->GetTimeSince(grandchild), 0.0f);
+    EXPECT_TRUE(std::isnan(grandchild->GetTimeSince(stranger)));
+    EXPECT_EQ(grandchild->GetStateEntryAncestor(Reason::PlaceHolder), grandchild);
+    child->As<KoMoveResultsStateEntry>()->Initiator = Reason::Spin;
+    EXPECT_EQ(grandchild->GetStateEntryAncestor(Reason::Spin), child);
+    EXPECT_EQ(grandchild->GetStateEntryAncestor(Reason::Matching), nullptr);
+    root->Dispose();
+    stranger->Dispose();
+}
+
+TEST_F(KoMoveResultsTest, FlatteningSortsBreadthFirstOrderWithTheExchangeSort) {
+    KoMoveResults* root = Entry(0.0f);
+    EXPECT_EQ(root->GetFlattenedResultTree(), std::vector<KoMoveResults*>{root});
+    KoMoveResults* a = Entry(2.0f);
+    KoMoveResults* b = Entry(2.0f);
+    KoMoveResults* c = Entry(1.0f);
+    std::vector<KoMoveResults*> nodes = {a, b, c};
+    KoMoveResults::StableSort(nodes);
+    EXPECT_EQ(nodes, (std::vector<KoMoveResults*>{c, b, a}));
+
+    root->AddResultingAction(a);
+    root->AddResultingAction(b);
+    KoMoveResults* late = Entry(0.5f);
+    a->AddResultingAction(late);
+    KoMoveResults* early = Entry(0.25f);
+    root->AddResultingAction(early);
+    EXPECT_EQ(root->GetFlattenedResultTree(), (std::vector<KoMoveResults*>{root, early, a, b, late}));
+    root->Dispose();
+    c->Dispose();
+}
+
+TEST_F(KoMoveResultsTest, DamageSearchFindsTheGroupDeepDownByIdentity) {
+    KoGemGroup* group = rules_test::Group(arena, {rules_test::Piece(arena, {})});
+    KoGemGroup* other = rules_test::Group(arena, {rules_test::Piece(arena, {})});
+    KoMoveResults* root = Entry(0.0f);
+    KoMoveResults* middle = Entry(0.0f);
+    KoMoveResults* lower = Entry(0.0f);
+    root->AddResultingAction(middle);
+    middle->AddResultingAction(lower);
+    lower->AddResultingAction(KoMoveResultsSquareHitByBurst::GetFromPool(0.0f, {0, 0, 0}, group, nullptr, 0, 1));
+    EXPECT_FALSE(root->HasDamagedGemGroup(group));
+    lower->AddResultingAction(KoMoveResultsGemPieceDestroyed::GetFromPool(
+        0.0f, KoMoveResultsGemPieceDestroyed::Reason::FullyMatched, {0, 0, 0}, group->GetTopmostPiece(), group, nullptr));
+    EXPECT_TRUE(root->HasDamagedGemGroup(group));
+    EXPECT_FALSE(root->HasDamagedGemGroup(other));
+    root->AddResultingAction(KoMoveResultsGemPieceDamaged::GetFromPool(0.0f, 1, 0, {1, 1, 0}, other->GetTopmostPiece(),
+                                                                       other, std::nullopt, std::nullopt));
+    EXPECT_TRUE(root->HasDamagedGemGroup(other));
+    root->Dispose();
+}
+
+TEST_F(KoMoveResultsTest, ReusedNodesComeBackReset) {
+    KoGemGroup* group = rules_test::Group(arena, {rules_test::Piece(arena, {})});
+    KoGemPiece* piece = group->GetTopmostPiece();
+    using Destroyed = KoMoveResultsGemPieceDestroyed;
+    KoMoveResults* root = Entry(0.0f);
+    Destroyed* fired = Destroyed::GetFromPool(0.0f, Destroyed::Reason::FullyMatched, {0, 0, 0}, piece, group, nullptr);
+    fired->MakesBurst = true;
+    fired->BurstDirections = std::vector<Destroyed::ProjectileType>{Destroyed::ProjectileType::RocketUp};
+    fired->BurstIDs = std::vector<int>{4};
+    root->AddResultingAction(fired);
+
+    using Created = KoMoveResultsGemPieceCreated;
+    Created* created = Created::GetFromPool(0.0f, Created::Reason::BoardRefill, {0, 0, 0}, piece, group, 0, nullptr);
+    created->MakerPosition = {3, 3, 0};
+    root->AddResultingAction(created);
+    KoMoveResultsSquareHitByBurst* hit = KoMoveResultsSquareHitByBurst::GetFromPool(0.0f, {}, group, piece, 0, 1);
+    hit->Blocked = true;
+    root->AddResultingAction(hit);
+    KoMoveResultsGemGroupEmitted* emitted = KoMoveResultsGemGroupEmitted::GetFromPool(0.0f, group, "Reds");
+    root->AddResultingAction(emitted);
+
+    KoMoveResults::SetDebugChecks(false);
+    root->Dispose();
+    EXPECT_EQ(emitted->MixName(), "");
+    EXPECT_FALSE(fired->MakesBurst);
+    EXPECT_FALSE(fired->BurstDirections.has_value());
+    EXPECT_FALSE(fired->BurstIDs.has_value());
+
+    Destroyed* again = Destroyed::GetFromPool(0.0f, Destroyed::Reason::SpunAway, {0, 0, 0}, piece, group, nullptr);
+    EXPECT_EQ(again, fired);
+    EXPECT_EQ(again->Parent, nullptr);
+    EXPECT_EQ(again->GetNumberOfResultingActions(), 0);
+    EXPECT_FALSE(again->MakesBurst);
+    Created* recreated = Created::GetFromPool(0.0f, Created::Reason::HopOn, {1, 1, 0}, piece, group, 0, nullptr);
+    EXPECT_EQ(recreated, created);
+    EXPECT_EQ(recreated->MakerPosition, VoPointInt3d(-1, -1, -1));
+    EXPECT_EQ(recreated->SourceMix, nullptr);
+    EXPECT_FALSE(KoMoveResultsSquareHitByBurst::GetFromPool(0.0f, {}, nullptr, nullptr, 0, 2)->Blocked);
+    again->Dispose();
+    recreated->Dispose();
+    hit->Dispose();
+}
+
+TEST_F(KoMoveResultsTest, DebugDumpOfAFixedTree) {
+    KoGemGroup* group = rules_test::Group(arena, {rules_test::Piece(arena, {})});
+    KoGemPiece* piece = group->GetTopmostPiece();
+    piece->DebugIdentifier = "RedNormal";
+    const std::string id = std::to_string(group->DebugID);
+    KoPattern pattern;
+    pattern.Name = "Intro";
+
+    KoMoveResults* root = Entry(0.0f, Reason::Matching);
+    KoMoveResults* moved = KoMoveResultsGemGroupMoved::GetFromPool(
+        0.25f, KoMoveResultsGemGroupMoved::Reason::ShotByPlayer, {2, 0, 0}, {2, 5, 0}, group, 12.5f);
+    root->AddResultingAction(moved);
+    moved->AddResultingAction(KoMoveResultsGemPieceDestroyed::GetFromPool(
+        0.5f, KoMoveResultsGemPieceDestroyed::Reason::FullyMatched, {2, 5, 0}, piece, group, nullptr));
+    root->AddResultingAction(KoMoveResultsGoalProgress::GetFromPool(1.0f, "Goal1", 0, 0.0f, 0.5f));
+    root->AddResultingAction(KoMoveResultsUIAction::GetFromPool(0.0f, KoMoveResultsUIAction::Reason::BoardCell, {2, 5}));
+    root->AddResultingAction(KoMoveResultsApplyPattern::GetFromPool(0.1f, {1, 2}, {0, -1}, &pattern, nullptr, 0.3f,
+                                                                    true, false));
+    root->AddResultingAction(KoMoveResultsFalseMove::GetFromPool(
+        0.0f, KoMoveResultsFalseMove::Reason::NotOnBoard, {0, 0, 0}, {9, 9}, nullptr, nullptr));
+    root->AddResultingAction(KoMoveResultsSetGoal::GetFromPool(2.0f, "Goal2"));
+
+    const std::string expected =
+        "KoMoveResultsStateEntry: Matching @0 (0 total)\n"
+        "    KoMoveResultsUIAction: BoardCell @0 (0 total)\n"
+        "    KoMoveResultsFalseMove: Reason: NotOnBoard, Target Position: (9,9) @0 (0 total)\n"
+        "    KoMoveResultsApplyPattern: Pattern name: Intro, Target Position: (1,2), Board Slide: (0,-1) @0.1 (0.1 total)\n"
+        "    KoMoveResultsGemGroupMoved: Reason: ShotByPlayer, Initial Position: (2,0,0), Final Position: (2,5,0) Piece ID: " +
+        id + " Speed: 12.5 @0.25 (0.25 total)\n"
+        "        KoMoveResultsGemPieceDestroyed: RedNormal. Reason: FullyMatched, Final Position: (2,5,0) @0.5 (0.75 total)\n"
+        "    KoMoveResultsGoalProgress: Goal Name: Goal1Condition index: 0 Going from: 0 to: 0.5 @1 (1 total)\n"
+        "    KoMoveResultsSetGoal: New Goal: Goal2 @2 (2 total)";
+    EXPECT_EQ(root->ToString(), expected);
+    root->Dispose();
+}
+
+TEST_F(KoMoveResultsTest, KindsAreTestedByTheirKindEnum) {
+    KoMoveResults* node = KoMoveResultsSetGoal::GetFromPool(0.0f, "Goal");
+    EXPECT_EQ(node->GetKind(), KoMoveResults::Kind::SetGoal);
+    EXPECT_NE(node->As<KoMoveResultsSetGoal>(), nullptr);
+    EXPECT_EQ(node->As<KoMoveResultsStateEntry>(), nullptr);
+    node->Dispose();
+}
+
+TEST_F(KoMoveResultsTest, ADisposedNodeIsNeverReachableFromALiveTree) {
+    KoMoveResults* root = Entry(0.0f);
+    KoMoveResults* child = Entry(0.1f);
+    KoMoveResults* grandchild = Entry(0.2f);
+    root->AddResultingAction(child);
+    child->AddResultingAction(grandchild);
+
+    // Disposing an attached subtree takes it out of its parent first.
+    child->Dispose();
+    EXPECT_EQ(root->GetNumberOfResultingActions(), 0);
+    EXPECT_TRUE(child->IsDisposed());
+    EXPECT_TRUE(grandchild->IsDisposed());
+    EXPECT_TRUE(std::isnan(child->DeltaTime)) << "poisoned";
+    EXPECT_TRUE(root->VerifyTree());
+
+    // A pooled node cannot be attached, and a second dispose is ignored.
+    root->AddResultingAction(grandchild);
+    EXPECT_EQ(root->GetNumberOfResultingActions(), 0);
+    child->Dispose();
+    EXPECT_EQ(failures.size(), 2u);
+
+    // A node attached elsewhere is refused: one node is never in two trees.
+    KoMoveResults* other = Entry(0.0f);
+    KoMoveResults* shared = Entry(0.0f);
+    root->AddResultingAction(shared);
+    other->AddResultingAction(shared);
+    EXPECT_EQ(other->GetNumberOfResultingActions(), 0);
+    root->AddResultingAction(root);
+    shared->AddResultingAction(root);
+    EXPECT_EQ(shared->GetNumberOfResultingActions(), 0) << "a cycle is refused";
+
+    // Detached children keep naming their parent until attached again.
+    root->DetachAction(0);
+    EXPECT_EQ(shared->Parent, root);
+    other->AddResultingAction(shared);
+    EXPECT_EQ(shared->Parent, other);
+    EXPECT_TRUE(other->VerifyTree());
+
+    // The pool hands out the two disposed nodes once each.
+    KoMoveResults* first = Entry(0.0f);
+    KoMoveResults* second = Entry(0.0f);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(first->IsDisposed());
+    for (KoMoveResults* node : {root, other, first, second}) node->Dispose();
+    EXPECT_EQ(failures.size(), 5u);
+}
+
+TEST(KoMoveResultsPoolTest, EveryThreadRecyclesItsOwnNodes) {
+    KoMoveResultsStateEntry* mine = KoMoveResultsStateEntry::GetFromPool(0.0f, Reason::Spin);
+    mine->Dispose();
+    const auto* mainPool = &KoMoveResultsStateEntry::Pool();
+    const void* workerPool = nullptr;
+    KoMoveResults* workerNode = nullptr;
+    std::thread worker([&] {
+        workerPool = &KoMoveResultsStateEntry::Pool();
+        workerNode = KoMoveResultsStateEntry::GetFromPool(0.0f, Reason::Spin);
+        workerNode->Dispose();
+    });
+    worker.join();
+    EXPECT_NE(workerPool, static_cast<const void*>(mainPool));
+    EXPECT_NE(workerNode, mine) << "the main thread's pooled node stayed on the main thread";
+    KoMoveResultsStateEntry* again = KoMoveResultsStateEntry::GetFromPool(0.0f, Reason::Spin);
+    EXPECT_EQ(again, mine);
+    again->Dispose();
+}
+
+}  // namespace
