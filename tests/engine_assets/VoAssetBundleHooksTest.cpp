@@ -284,7 +284,7 @@ protected:
 
 // The reference answers CanBeLoaded false (the game's cue to fall back), or
 // the presence check raises for a broken package; reading it gives null with
-// the Part's error as its load error, and validation reports it.
+// the manager's error as its load error, and validation reports it.
 TEST_P(MissingBundleTest, ReferenceGivesNullWithTheError) {
     const MissingCase& c = GetParam();
     Manifest(c.manifest);
