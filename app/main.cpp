@@ -19,6 +19,7 @@
 #include <typeindex>
 
 #include "engine/assets/VoArchiveReader.h"
+#include "engine/assets/VoAssetBundleHooks.h"
 #include "engine/assets/VoNetwork.h"
 #include "engine/config/VoAppConfig.h"
 #include "engine/config/VoApplicationConfigBinding.h"
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
     VoApplicationConfigBinding::Install();
     VoArchiveReader::InstallAsArchiveExtractor();
     VoNetwork::ConnectToStartup();
+    VoAssetBundleHooks::ConnectToStartup();
     std::string startupError;
     try {
         VoApplication::OnRuntimeMethodLoad();

@@ -40,6 +40,12 @@ public:
     std::shared_ptr<T> LoadAsset(const std::string& assetPath) {
         return std::dynamic_pointer_cast<T>(LoadAssetOfType(assetPath, platform::AssetBundle::IsA<T>, typeid(T)));
     }
+    // The same for a type known only at run time.
+    std::shared_ptr<platform::EngineObject> LoadAsset(const std::string& assetPath,
+                                                      const platform::AssetBundle::TypeTest& isWanted,
+                                                      const std::type_info& type) {
+        return LoadAssetOfType(assetPath, isWanted, type);
+    }
     // Every asset passing the test (every asset for none); kept referenced.
     virtual std::vector<std::shared_ptr<platform::EngineObject>> LoadAllAssets(
         const platform::AssetBundle::TypeTest& isWanted = {}) = 0;

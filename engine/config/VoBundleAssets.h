@@ -1,14 +1,15 @@
 #pragma once
 // What asset references need of the asset bundles: load a bundle with its
 // dependencies by id, ask whether it can be loaded now, and take an asset
-// from a loaded bundle by its project path. Bundles and their loaded state
-// come from the engine's bundle registry; the assets each bundle carries are
-// registered here, as the build would pack them. Main thread only.
+// from a loaded bundle by its project path. The bundle manager answers
+// through the loader it installs at start-up (VoAssetBundleLoader). Main
+// thread only.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/engine/EngineObject.h"
 
@@ -18,10 +19,10 @@ public:
 
     // Loads the bundle (and with includeDependencies its dependencies) now.
     // Throws std::runtime_error "Asset Bundle does not exist: name=" + id for
-    // an id the registry does not know.
+    // an id the manifest lacks, and the bundle's own load errors.
     static void LoadFromCache(const std::optional<std::string>& bundleId, bool includeDependencies);
-    // The bundle, and with checkDependencies every bundle it needs, is known
-    // and so loadable from local files.
+    // The bundle, and with checkDependencies every bundle it needs, can be
+    // loaded from local files now.
     static bool CanBundleBeLoaded(const std::string& bundleId, bool checkDependencies);
 
     // The asset of type T at assetPath in the loaded bundle, or null (after
@@ -29,19 +30,14 @@ public:
     template <class T>
     static std::shared_ptr<T> LoadAsset(const std::string& bundleId, const std::string& assetPath) {
         static_assert(std::is_base_of_v<platform::EngineObject, T>, "bundles hold engine objects");
-        return std::dynamic_pointer_cast<T>(LoadAsset(bundleId, assetPath, [](const platform::EngineObject& asset) {
-            return dynamic_cast<const T*>(&asset) != nullptr;
-        }));
+        return std::dynamic_pointer_cast<T>(LoadAsset(
+            bundleId, assetPath,
+            [](const platform::EngineObject& asset) { return dynamic_cast<const T*>(&asset) != nullptr; },
+            typeid(T)));
     }
-
-    // Packs an asset into a bundle under its project path ("Assets/...").
-    static void AddAsset(const std::string& bundleId, const std::string& assetPath,
-                         std::shared_ptr<platform::EngineObject> asset);
-    // Forgets every packed asset.
-    static void Reset();
 
 private:
     using TypeTest = bool (*)(const platform::EngineObject&);
     static std::shared_ptr<platform::EngineObject> LoadAsset(const std::string& bundleId, const std::string& assetPath,
-                                                             TypeTest isWanted);
+                                                             TypeTest isWanted, const std::type_info& type);
 };

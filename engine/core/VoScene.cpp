@@ -3,12 +3,12 @@
 #include <string_view>
 
 #include "engine/core/VoArgumentOutOfRangeException.h"
+#include "engine/core/VoAssetBundleLoader.h"
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoDebug.h"
 #include "engine/core/VoStringExtensions.h"
 #include "engine/core/VoYield.h"
 #include "platform/engine/AsyncOperation.h"
-#include "platform/engine/BundleRegistry.h"
 #include "platform/engine/SceneLoading.h"
 #include "platform/engine/World.h"
 
@@ -174,15 +174,25 @@ VoYieldRef<> VoScene::UnloadAsync(bool unloadUnusedResources) {
 
 VoCoroutineSequence VoScene::LoadAssetBundlesRoutine(std::shared_ptr<VoScene> self) {
     self->_state = VoSceneState::LoadingAssetBundles;
-    if (platform::BundleRegistry::HasBundleWithScene(self->_path)) {
-        auto bundle = platform::BundleRegistry::GetBundleWithScene(self->_path);
-        VoDebug::LogProd("Load scene's asset bundle (if not already loaded): {0}", Quoted(bundle->FileName));
-        if (self->_async) {
-            co_yield VoYield::WaitForAsyncOperation(platform::BundleRegistry::LoadFromCacheAsync(*bundle, true));
-        } else {
-            platform::BundleRegistry::LoadFromCache(*bundle, true);
+    VoYieldRef<> bundleLoads;
+    try {
+        IVoAssetBundleLoader& bundles = VoAssetBundleLoader::Get();
+        if (bundles.HasBundleWithScene(self->_path)) {
+            VoDebug::LogProd("Load scene's asset bundle (if not already loaded): {0}",
+                             Quoted(bundles.SceneBundleFileName(self->_path)));
+            if (self->_async) {
+                bundleLoads = bundles.LoadSceneBundleAsync(self->_path);
+            } else {
+                bundles.LoadSceneBundle(self->_path);
+            }
         }
+    } catch (...) {
+        // Left loading, every later request would wait for a bundle step that
+        // has ended; unloaded, the next one tries again once the file is there.
+        self->_state = VoSceneState::Unloaded;
+        throw;
     }
+    if (bundleLoads.Get() != nullptr) co_yield bundleLoads;
     self->_state = VoSceneState::AssetBundlesLoaded;
     co_yield VoYield::ContinueImmediately();
 }

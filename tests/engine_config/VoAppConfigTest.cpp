@@ -10,10 +10,8 @@
 #include "engine/config/VoAppConfig.h"
 #include "engine/config/VoApplicationConfigBinding.h"
 #include "engine/config/VoAssetDatabaseLookupTable.h"
-#include "engine/config/VoBundleAssets.h"
 #include "engine/config/VoConfigManager.h"
 #include "engine/core/VoTypeRegistry.h"
-#include "platform/engine/BundleRegistry.h"
 #include "platform/engine/FramePacing.h"
 
 namespace {
@@ -150,13 +148,9 @@ protected:
         folders.Packaged("Config/StartRate.voconfig", R"({"MaxFps": "Thirty", "Vsync": false, "Strict": true})");
         folders.Packaged("Config/Downloads.voconfig", R"({"Configs": ["levels.voa", "shop.voconfig"]})");
         folders.Packaged("Config/Localization.voconfig", "{}");
-        platform::BundleRegistry::Reset();
-        VoBundleAssets::Reset();
         platform::FramePacing::Reset();
     }
     ~AppConfigReferencesTest() override {
-        VoBundleAssets::Reset();
-        platform::BundleRegistry::Reset();
         platform::FramePacing::Reset();
     }
 
@@ -170,9 +164,6 @@ protected:
 };
 
 TEST_F(AppConfigReferencesTest, ReferencesLoadTheirFilesAndAssets) {
-    auto mixer = std::make_shared<platform::AudioMixer>("Main");
-    platform::BundleRegistry::Register({"audio", "audio.bundle", {}, {}, 1});
-    VoBundleAssets::AddAsset("audio", "Assets/Audio/Main.mixer", mixer);
     auto config = Config(R"({"DefaultRefreshRate": "g-rate", "ConfigDownloads": "g-downloads",
         "LocalizationConfig": "g-loc", "AudioMixer": "g-mixer"})");
     ASSERT_EQ(config->DecodeException(), nullptr);
@@ -185,7 +176,10 @@ TEST_F(AppConfigReferencesTest, ReferencesLoadTheirFilesAndAssets) {
     EXPECT_EQ(downloads->Entries(), (std::vector<std::string>{"levels.voa", "shop.voconfig"}));
     EXPECT_TRUE(downloads->Configs->ContainsKey("shop.voconfig"));
     EXPECT_NE(config->LocalizationConfig->Value(), nullptr);
-    EXPECT_EQ(config->AudioMixer->Value(), mixer);
+    // No bundle manager is connected here: the mixer's bundle is unknown.
+    // Bundle files are tested with the manager.
+    EXPECT_EQ(config->AudioMixer->Value(), nullptr);
+    EXPECT_EQ(config->AudioMixer->LoadError(), "Asset Bundle does not exist: name=audio");
 }
 
 TEST_F(AppConfigReferencesTest, StartUpViewAppliesTheDefaultRefreshRateOnlyWhenDefined) {

@@ -9,7 +9,6 @@
 
 #include "ConfigFileTestSupport.h"
 #include "VoValueTestSupport.h"
-#include "engine/config/VoBundleAssets.h"
 #include "engine/config/VoClientConfigFileAsset.h"
 #include "engine/config/VoJson.h"
 #include "engine/config/VoJsonDom.h"
@@ -18,12 +17,9 @@
 #include "engine/config/values/VoInt.h"
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoMasterLoopRunner.h"
-#include "engine/core/VoPoolableTemplate.h"
 #include "engine/core/VoSceneManager.h"
 #include "engine/core/VoSceneView.h"
-#include "engine/core/VoTemplatePoolManager.h"
 #include "engine/core/VoYield.h"
-#include "platform/engine/BundleRegistry.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/SceneLoading.h"
 #include "platform/engine/World.h"
@@ -42,7 +38,6 @@ class TestClip : public platform::EngineObject {
 public:
     explicit TestClip(std::string name) : EngineObject(std::move(name)) {}
 };
-class TestTexture : public platform::EngineObject {};
 
 struct MapView : VoSceneView {};
 
@@ -92,9 +87,7 @@ protected:
         folders.Packaged("BuildArtifacts/AssetLookupTable.voconfig", AssetTable(mapPath));
         folders.Packaged("Config/Shop.voconfig", R"({"Price": 5})");
         platform::World::Reset();
-        platform::BundleRegistry::Reset();
         platform::SceneLoading::Reset();
-        VoBundleAssets::Reset();
         VoDynamicClassFactory::Register();
         VoAssert::SetFailureHook([this](const std::string& message) { assertions.push_back(message); });
         scene = platform::World::CreateScene("Main");
@@ -102,17 +95,8 @@ protected:
     }
     ~ClientAssetTest() override {
         VoAssert::SetFailureHook(nullptr);
-        VoBundleAssets::Reset();
         platform::World::Reset();
-        platform::BundleRegistry::Reset();
         platform::SceneLoading::Reset();
-    }
-
-    void PackSounds() {
-        platform::BundleRegistry::Register({"sounds", "sounds.bundle", {}, {"common"}, 1});
-        platform::BundleRegistry::Register({"common", "common.bundle", {}, {}, 1});
-        VoBundleAssets::AddAsset("sounds", "Assets/Audio/Click.wav", click);
-        VoBundleAssets::AddAsset("sounds", "Assets/Audio/Clack.wav", clack);
     }
 
     static void Frame(int count = 1) {
@@ -138,8 +122,6 @@ protected:
     std::string mapPath;
     std::shared_ptr<platform::Scene> scene;
     std::vector<std::string> assertions;
-    std::shared_ptr<TestClip> click = std::make_shared<TestClip>("Click");
-    std::shared_ptr<TestClip> clack = std::make_shared<TestClip>("Clack");
 };
 
 // -- resolution and validation ------------------------------------------------
@@ -268,26 +250,15 @@ TEST_F(ClientAssetTest, ReferencesToOneGuidShareOneLoadedObject) {
     EXPECT_EQ(second->Value(), shop);
     EXPECT_EQ(static_cast<std::shared_ptr<TestShopConfig>>(*second), shop);
 
-    PackSounds();
-    auto sound = Make<ClipRef>("g-click");
-    auto again = Make<ClipRef>("g-click");
-    EXPECT_EQ(sound->Value(), click);
-    EXPECT_EQ(again->Value(), click);
-    EXPECT_EQ(platform::BundleRegistry::GetLoadCount("sounds"), 1);
-    EXPECT_TRUE(platform::BundleRegistry::IsLoaded("common"));  // with its dependencies
-    EXPECT_EQ(sound->Path().AssetBundleName(), "sounds");
-
-    // The cache holds a clip under the GUID: a texture reference to it is a type error.
-    auto texture = Make<VoAssetBundleAsset<TestTexture>>("g-click");
-    EXPECT_THROW(texture->Value(), VoAssetDatabaseException);
-
     // Dropped from the cache, the next read loads the file again.
     first->RemoveFromCache();
     EXPECT_FALSE(second->Loaded());
     EXPECT_NE(second->Value(), shop);
 }
 
-TEST_F(ClientAssetTest, BundleReferenceLoadsFromItsBundle) {
+// No bundle manager is connected here, so no bundle is known; bundle files
+// and their assets are tested with the manager (engine_assets).
+TEST_F(ClientAssetTest, BundleReferenceToAnUnknownBundleLoadsNothing) {
     auto sound = Make<ClipRef>("g-click");
     EXPECT_FALSE(sound->CanBeLoaded());
     EXPECT_EQ(sound->Value(), nullptr);
@@ -299,113 +270,6 @@ TEST_F(ClientAssetTest, BundleReferenceLoadsFromItsBundle) {
     EXPECT_FALSE(sound->CanBeLoaded());
     EXPECT_EQ(sound->Value(), nullptr);
     EXPECT_EQ(sound->LoadError(), "Asset is not assigned to an asset bundle.");
-    sound->SetPath(VoEngineFilePath());
-
-    PackSounds();
-    EXPECT_TRUE(sound->CanBeLoaded());
-    EXPECT_EQ(sound->Value(), click);
-    EXPECT_EQ(sound->LoadError(), std::nullopt);
-    EXPECT_EQ(Validate(*sound), std::nullopt);
-
-    // Another GUID loads its own asset, not the one of the old path.
-    sound->SetGuid("g-clack");
-    EXPECT_EQ(sound->Value(), clack);
-
-    // A bundle that does not hold the asset: null after an assertion.
-    auto missing = Make<ClipRef>("g-theme");
-    platform::BundleRegistry::Register({"music", "music.bundle", {}, {"absent"}, 1});
-    EXPECT_FALSE(missing->CanBeLoaded());  // a dependency is not there
-    assertions.clear();
-    EXPECT_EQ(missing->Value(), nullptr);
-    ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_NE(assertions[0].find("Could not find asset \"Assets/Audio/Theme.wav\" in asset bundle music"),
-              std::string::npos);
-}
-
-TEST_F(ClientAssetTest, BundleLoadedByALoopWaitIsNotLoadedAgain) {
-    PackSounds();
-    auto sound = Make<ClipRef>("g-click");
-    auto done = Await(VoYield::WaitForAsyncOperation(
-        platform::BundleRegistry::LoadFromCacheAsync(*platform::BundleRegistry::Find("sounds"), true)));
-    EXPECT_FALSE(platform::BundleRegistry::IsLoaded("sounds"));
-    ASSERT_TRUE(RunUntil(done));
-    EXPECT_TRUE(platform::BundleRegistry::IsLoaded("sounds"));
-
-    EXPECT_EQ(sound->Value(), click);
-    EXPECT_EQ(platform::BundleRegistry::GetLoadCount("sounds"), 1);
-}
-
-// -- templates ----------------------------------------------------------------
-
-class TemplateAssetTest : public ClientAssetTest {
-protected:
-    TemplateAssetTest() {
-        platform::BundleRegistry::Register({"views", "views.bundle", {}, {}, 1});
-        gem = platform::MakeTemplate([] {
-            auto root = SceneObject::Create("Gem");
-            root->SetLocalScale({2.0f, 3.0f, 4.0f});
-            root->SetLocalRotation(platform::Quaternion(0.0f, 0.0f, 0.6f, 0.8f));
-            root->SetLocalPosition({5.0f, 5.0f, 5.0f});
-            return root;
-        });
-        rocket = platform::MakeTemplate([] {
-            auto root = SceneObject::Create("Rocket");
-            root->AddComponent<VoPoolableTemplate>()->Tag = "rocket";
-            return root;
-        });
-        VoBundleAssets::AddAsset("views", "Assets/Views/Gem.template", gem);
-        VoBundleAssets::AddAsset("views", "Assets/Views/Rocket.template", rocket);
-        parent = SceneObject::Create("Board", scene.get());
-        parent->SetLocalPosition({10.0f, 0.0f, 0.0f});
-    }
-
-    std::shared_ptr<SceneObject> gem, rocket, parent;
-};
-
-TEST_F(TemplateAssetTest, PlainTemplateIsCopiedUnderTheParent) {
-    auto reference = Make<VoTemplateAsset>("g-gem");
-    EXPECT_EQ(reference->DoCustomValidation(), std::nullopt);
-    std::shared_ptr<SceneObject> copy = reference->Instantiate(parent.get());
-    ASSERT_NE(copy, nullptr);
-    EXPECT_NE(copy, gem);
-    EXPECT_EQ(copy->GetParent(), parent.get());
-    EXPECT_EQ(copy->GetLocalPosition(), platform::Vector3::Zero());
-    EXPECT_EQ(copy->GetLocalScale(), gem->GetLocalScale());
-    EXPECT_EQ(copy->GetLocalRotation(), gem->GetLocalRotation());
-    EXPECT_EQ(reference->Value(), gem);  // the template itself stays cached
-}
-
-TEST_F(TemplateAssetTest, PoolableTemplateComesFromThePoolManagerOnly) {
-    auto reference = Make<VoTemplateAsset>("g-rocket");
-    LogCapture log;
-    EXPECT_EQ(reference->Instantiate(parent.get()), nullptr);
-    EXPECT_TRUE(LogHas(log, "No VoTemplatePoolManager found in VoGlobals. Skipping spawn of Rocket."));
-
-    auto holder = SceneObject::Create("Pools", scene.get());
-    auto manager = holder->AddComponent<VoTemplatePoolManager>();
-    ASSERT_EQ(VoTemplatePoolManager::Find(), manager);
-    std::shared_ptr<SceneObject> instance = reference->Instantiate(parent.get());
-    ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(instance->GetParent(), parent.get());
-    EXPECT_NE(manager->GetPool("rocket"), nullptr);
-    platform::DestroyImmediate(holder.get());
-}
-
-TEST_F(TemplateAssetTest, UnloadableTemplateThrowsWithItsLoadError) {
-    auto ghost = Make<VoTemplateAsset>("g-ghost");  // in the bundle's table, not packed
-    try {
-        ghost->Instantiate(parent.get());
-        FAIL() << "no throw";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Null template asset");
-    }
-    auto unknown = Make<VoTemplateAsset>("g-missing");
-    try {
-        unknown->Instantiate(parent.get());
-        FAIL() << "no throw";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Asset is not assigned to an asset bundle.");
-    }
 }
 
 // -- scenes -------------------------------------------------------------------

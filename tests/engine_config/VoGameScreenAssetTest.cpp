@@ -260,7 +260,6 @@ TEST_F(GameScreenTest, BrokenReferencesReportAndOfferNoScenes) {
 // ---- showing a screen ------------------------------------------------------------
 
 TEST_F(GameScreenTest, ScenesLoadTogetherThenActivateTogether) {
-    platform::BundleRegistry::Register({"hud", "hud.bundle", {hudPath}, {}, 2});
     auto screen = Config(R"({"Scenes": ["g-map", "g-hud"]})");
     auto map = screen->GetScene(0);
     auto hud = screen->GetScene(1);
@@ -268,7 +267,6 @@ TEST_F(GameScreenTest, ScenesLoadTogetherThenActivateTogether) {
     auto bundles = VoGameScreenSteps::LoadAssetBundlesAsync(*screen);
     EXPECT_EQ(map->State(), VoSceneState::Unloaded);  // nothing runs before the yield
     AwaitDone(bundles);
-    EXPECT_TRUE(platform::BundleRegistry::IsLoaded("hud"));
     EXPECT_EQ(States(*screen),
               (std::vector<VoSceneState>{VoSceneState::AssetBundlesLoaded, VoSceneState::AssetBundlesLoaded}));
 

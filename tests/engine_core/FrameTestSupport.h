@@ -1,6 +1,6 @@
 #pragma once
 // Fixture for engine-core code that runs on the master loop runner: a fresh
-// world, scene registry, bundle manifest, screen and device per test, a
+// world, scene registry, screen and device per test, a
 // capturing log, collected assertion messages, and helpers that yield an
 // instruction from a loop and step whole frames.
 
@@ -13,7 +13,6 @@
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoMasterLoopRunner.h"
 #include "engine/core/VoYield.h"
-#include "platform/engine/BundleRegistry.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PlatformLog.h"
@@ -49,7 +48,6 @@ protected:
     static void Clean() {
         platform::World::Reset();
         platform::SceneLoading::Reset();
-        platform::BundleRegistry::Reset();
         platform::Screen::Reset();
         platform::Device::Reset();
     }

@@ -59,16 +59,15 @@ protected:
 
 TEST_F(VoSceneManagerTest, ScreenProtocolLoadsHeldThenActivatesAndUnloads) {
     auto scene = Registered("Screen", 3);
-    platform::BundleRegistry::Register({"screen", "screen.bundle", {scene->Path()}, {}, 2});
 
+    // No bundle carries the scene (none is installed here): the bundle step
+    // passes at once. Scenes in bundle files are tested with the bundle manager.
     auto bundles = Await(scene->LoadAssetBundlesAsync());
     EXPECT_EQ(scene->State(), VoSceneState::Unloaded);  // nothing happens before the yield
     Frame();
-    EXPECT_EQ(scene->State(), VoSceneState::LoadingAssetBundles);
-    EXPECT_EQ(LogCount("Load scene's asset bundle (if not already loaded): \"screen.bundle\""), 1);
-    ASSERT_TRUE(RunUntil(bundles));
+    EXPECT_TRUE(*bundles);
     EXPECT_EQ(scene->State(), VoSceneState::AssetBundlesLoaded);
-    EXPECT_TRUE(platform::BundleRegistry::IsLoaded("screen"));
+    EXPECT_EQ(LogCount("Load scene's asset bundle"), 0);
 
     auto load = Await(scene->LoadSceneAsync(false, true));
     ASSERT_TRUE(RunUntil(load));
@@ -110,12 +109,11 @@ TEST_F(VoSceneManagerTest, ScreenProtocolLoadsHeldThenActivatesAndUnloads) {
 
 TEST_F(VoSceneManagerTest, DialogProtocolLoadsAndActivatesInOneFrame) {
     auto scene = Registered("Dialog");
-    platform::BundleRegistry::Register({"dialog", "dialog.bundle", {scene->Path()}, {}, 5});
 
     auto bundles = Await(scene->LoadAssetBundlesSync());
     Frame();
     EXPECT_TRUE(*bundles);
-    EXPECT_TRUE(platform::BundleRegistry::IsLoaded("dialog"));
+    EXPECT_EQ(scene->State(), VoSceneState::AssetBundlesLoaded);
 
     auto load = Await(scene->LoadSceneAndActivateInOneFrame(false));
     Frame();

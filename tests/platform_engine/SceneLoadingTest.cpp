@@ -1,7 +1,6 @@
 #include <memory>
 
 #include "EngineTestSupport.h"
-#include "platform/engine/BundleRegistry.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/SceneLoading.h"
@@ -17,7 +16,6 @@ protected:
     void SetUp() override {
         World::Reset();
         SceneLoading::Reset();
-        BundleRegistry::Reset();
         _sink = std::make_shared<CapturingLogSink>();
         _previous = PlatformLog::SetSink(_sink);
         SceneLoading::RegisterScene("Assets/Scenes/Menu.scene", [](Scene& scene) {
@@ -30,7 +28,6 @@ protected:
     void TearDown() override {
         World::Reset();
         SceneLoading::Reset();
-        BundleRegistry::Reset();
         PlatformLog::SetSink(_previous);
     }
     static void Frame() { FrameDriver::RunFrame(0.02f); }
@@ -137,46 +134,6 @@ TEST_F(SceneLoadingTest, ThrowingBuilderIsLoggedAndTheSceneStaysLoaded) {
     EXPECT_EQ(broken->GetRootObjects().size(), 1u);
     ASSERT_EQ(_sink->Texts().size(), 1u);
     EXPECT_NE(_sink->Texts()[0].find("boom"), std::string::npos);
-}
-
-class BundleRegistryTest : public SceneLoadingTest {};
-
-TEST_F(BundleRegistryTest, AnswersSceneQueriesByExactPath) {
-    BundleRegistry::Register({"menu", "menu.bundle", {"Assets/Scenes/Menu.scene"}, {}, 1});
-    EXPECT_TRUE(BundleRegistry::HasBundleWithScene("Assets/Scenes/Menu.scene"));
-    EXPECT_FALSE(BundleRegistry::HasBundleWithScene("assets/scenes/menu.scene"));
-    auto info = BundleRegistry::GetBundleWithScene("Assets/Scenes/Menu.scene");
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->FileName, "menu.bundle");
-    EXPECT_EQ(BundleRegistry::GetBundleWithScene("Assets/Other.scene"), nullptr);
-    EXPECT_THROW(BundleRegistry::Register({}), std::invalid_argument);
-}
-
-TEST_F(BundleRegistryTest, AsyncLoadFollowsDependenciesOnceAndEndsAtOnceWhenLoaded) {
-    BundleRegistry::Register({"shared", "shared.bundle", {}, {"menu"}, 1});  // a cycle back to menu
-    BundleRegistry::Register({"menu", "menu.bundle", {"Assets/Scenes/Menu.scene"}, {"shared", "missing"}, 2});
-    auto info = BundleRegistry::Find("menu");
-    auto operation = BundleRegistry::LoadFromCacheAsync(*info, true);
-    EXPECT_EQ(_sink->Texts().size(), 1u);  // the unknown dependency
-    Frame();
-    EXPECT_FALSE(BundleRegistry::IsLoaded("menu"));
-    Frame();
-    EXPECT_TRUE(operation->IsDone());
-    EXPECT_TRUE(BundleRegistry::IsLoaded("menu"));
-    EXPECT_TRUE(BundleRegistry::IsLoaded("shared"));
-
-    auto again = BundleRegistry::LoadFromCacheAsync(*info, true);
-    EXPECT_TRUE(again->IsDone());
-    EXPECT_EQ(BundleRegistry::GetLoadCount("menu"), 1);
-    EXPECT_EQ(BundleRegistry::GetLoadCount("shared"), 1);
-}
-
-TEST_F(BundleRegistryTest, SyncLoadWithoutDependenciesLoadsOnlyTheBundle) {
-    BundleRegistry::Register({"shared", "shared.bundle", {}, {}, 1});
-    BundleRegistry::Register({"menu", "menu.bundle", {}, {"shared"}, 1});
-    BundleRegistry::LoadFromCache(*BundleRegistry::Find("menu"), false);
-    EXPECT_TRUE(BundleRegistry::IsLoaded("menu"));
-    EXPECT_FALSE(BundleRegistry::IsLoaded("shared"));
 }
 
 TEST(ScreenTest, SizeAntiAliasingAndRecordedDrawCalls) {

@@ -1,0 +1,13 @@
+#pragma once
+// Connects the layers below the bundle manager to it: scenes load their
+// bundles and asset references their bundles and assets through the manager,
+// from the downloaded copy or the app package's, dependencies included.
+
+class VoAssetBundleHooks {
+public:
+    VoAssetBundleHooks() = delete;
+
+    // Installs the manager as the bundle loader of the engine core and the
+    // config system. Once at start-up (tests: again after a reset).
+    static void ConnectToStartup();
+};
