@@ -27,6 +27,12 @@ public:
         IVoLoopRemoteControl* remote = Get();
         return remote == nullptr || remote->IsStoppingLoop();
     }
+    // Pausing or stopping, in one check for the step's hot path.
+    bool IsHolding() const {
+        if (!IsSet()) return false;
+        IVoLoopRemoteControl* remote = Get();
+        return remote == nullptr || remote->IsPausingLoop() || remote->IsStoppingLoop();
+    }
 
 private:
     VoWeakRef<IVoLoopRemoteControl> _remote;

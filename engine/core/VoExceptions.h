@@ -48,28 +48,16 @@ public:
         : std::out_of_range("The given key '" + std::string(key) + "' was not present in the dictionary.") {}
 };
 
-// A cast between types that do not fit.
-class VoInvalidCastException : public std::runtime_error {
-public:
-    VoInvalidCastException() : std::runtime_error("Specified cast is not valid.") {}
-};
-
-// A required object that is missing.
-class VoNullReferenceException : public std::runtime_error {
-public:
-    VoNullReferenceException() : std::runtime_error("Object reference not set to an instance of an object.") {}
-};
-
-// An operation a class does not offer.
-class VoNotImplementedException : public std::logic_error {
-public:
-    explicit VoNotImplementedException(const std::string& message) : std::logic_error(message) {}
-};
-
 // An operation a stream cannot do.
 class VoNotSupportedException : public std::logic_error {
 public:
     using std::logic_error::logic_error;
+};
+
+// A cast between types that do not fit.
+class VoInvalidCastException : public std::runtime_error {
+public:
+    VoInvalidCastException() : std::runtime_error("Specified cast is not valid.") {}
 };
 
 // A stream or file that failed.
@@ -78,11 +66,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A required object that is missing.
+class VoNullReferenceException : public std::runtime_error {
+public:
+    VoNullReferenceException() : std::runtime_error("Object reference not set to an instance of an object.") {}
+};
+
 // Raised by the reflection layer for lookups that must succeed and for calls
 // whose arguments do not fit.
 class VoReflectionException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// An operation a class does not offer.
+class VoNotImplementedException : public std::logic_error {
+public:
+    explicit VoNotImplementedException(const std::string& message) : std::logic_error(message) {}
 };
 
 // Raised for a cached asset of another type than asked, and for config

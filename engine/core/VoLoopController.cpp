@@ -47,6 +47,13 @@ bool VoLoopController::Stopped() const {
     return false;
 }
 
+bool VoLoopController::Playing() const {
+    for (const VoLoopController* c = this; c != nullptr; c = c->_parent) {
+        if (c->_pausedSelf || c->_stoppedSelf || c->_remote.IsHolding()) return false;
+    }
+    return true;
+}
+
 int VoLoopController::CountWithChildren() const noexcept {
     int count = Count();
     for (const VoLoopController* child : _children) count += child->Count();

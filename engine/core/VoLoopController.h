@@ -52,7 +52,8 @@ public:
     // Paused or stopped by itself, through its parent chain or its remote control.
     bool Paused() const;
     bool Stopped() const;
-    bool Playing() const { return !Paused() && !Stopped(); }
+    // Neither, found in one walk up the chain: asked several times per loop step.
+    bool Playing() const;
 
     // Nodes in Loops; child controllers are not counted.
     int Count() const noexcept { return _loops.Count(); }

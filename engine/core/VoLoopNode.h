@@ -59,7 +59,7 @@ public:
 
     bool Paused() const;
     bool Stopped() const;
-    bool Playing() const { return !Paused() && !Stopped(); }
+    bool Playing() const { return !PausedSelf && !StoppedSelf && !_remote.IsHolding(); }
 
     // "(limbo)", "(destroyed)", "(paused)" or "(playing)".
     const char* StatusText() const;

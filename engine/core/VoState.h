@@ -28,11 +28,6 @@ public:
     VoState(const VoState&) = delete;
     VoState& operator=(const VoState&) = delete;
 
-    // Forward to Loops unchanged.
-    void StartController(VoLoopController* controller, VoLoopPhase phase = VoLoopPhase::Update) override;
-    VoLoopHandleCreator StartLoop(VoLoopBody body, std::string_view loopTag, bool immediateFirstStep = false,
-                                  VoLoopPhase phase = VoLoopPhase::Update) override;
-
     // Disposes the runner's roots, then the input controller.
     virtual void Dispose();
     // The name given at construction.
@@ -44,6 +39,11 @@ public:
     VoLoopController& InputController() noexcept { return _inputController; }
     const VoLoopController& InputController() const noexcept { return _inputController; }
     VoStateRef Ref() const { return _life.Ref(); }
+
+    // Forward to Loops unchanged.
+    void StartController(VoLoopController* controller, VoLoopPhase phase = VoLoopPhase::Update) override;
+    VoLoopHandleCreator StartLoop(VoLoopBody body, std::string_view loopTag, bool immediateFirstStep = false,
+                                  VoLoopPhase phase = VoLoopPhase::Update) override;
 
     // Hooks the machine calls.
     virtual VoYieldInstruction* DoStart(const std::string& previousStateName, const std::any& dataFromPrevState) = 0;

@@ -27,7 +27,7 @@ public:
     VoWeakRef(const std::shared_ptr<U>& target) noexcept : _life(target), _target(target.get()) {}
 
     // The object while it lives, else null.
-    T* Get() const noexcept { return _life.expired() ? nullptr : _target; }
+    T* Get() const noexcept { return _target != nullptr && !_life.expired() ? _target : nullptr; }
     explicit operator bool() const noexcept { return Get() != nullptr; }
     // Made from an object at all, gone or not.
     bool IsSet() const noexcept { return _target != nullptr; }

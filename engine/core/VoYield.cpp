@@ -159,21 +159,19 @@ VoYieldRef<VoYield::VoWaitForLoop> VoYield::WaitForLoop(const VoLoopHandleCreato
     return WaitForLoop(creator.CreateHandle(), true);
 }
 
-VoYieldRef<> VoYield::WaitForSeconds(float seconds) {
-    if (!(seconds > 0.0f)) return ContinueImmediately();
-    auto* instruction = VoWaitForSeconds::Create();
+namespace {
+VoYieldRef<> SecondsWait(float seconds, bool scaled) {
+    if (!(seconds > 0.0f)) return VoYield::ContinueImmediately();
+    auto* instruction = VoYield::VoWaitForSeconds::Create();
     instruction->Seconds = seconds;
-    instruction->IsScaled = true;
+    instruction->IsScaled = scaled;
     return instruction;
 }
+}  // namespace
 
-VoYieldRef<> VoYield::WaitForSecondsUnscaled(float seconds) {
-    if (!(seconds > 0.0f)) return ContinueImmediately();
-    auto* instruction = VoWaitForSeconds::Create();
-    instruction->Seconds = seconds;
-    instruction->IsScaled = false;
-    return instruction;
-}
+VoYieldRef<> VoYield::WaitForSeconds(float seconds) { return SecondsWait(seconds, true); }
+
+VoYieldRef<> VoYield::WaitForSecondsUnscaled(float seconds) { return SecondsWait(seconds, false); }
 
 VoYieldRef<> VoYield::WaitForFrames(int32_t frames) {
     if (frames < 1) return ContinueImmediately();
