@@ -17,6 +17,7 @@
 #include "engine/config/VoClientConfigFile.h"
 #include "engine/config/VoConfigUtils.h"
 #include "engine/core/VoEngineFilePath.h"
+#include "engine/core/VoExceptions.h"
 #include "platform/engine/EngineObject.h"
 
 // An object in the asset cache: a config file or other value, or an engine
@@ -29,14 +30,7 @@ struct VoCachedAsset {
     std::string TypeName() const;
 };
 
-// Raised for a cached asset of another type than asked, and for config
-// files that cannot be created or found.
 class VoType;
-
-class VoAssetDatabaseException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class VoAssetDatabase {
 public:

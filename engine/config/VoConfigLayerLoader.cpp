@@ -8,6 +8,7 @@
 
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoPlainFileName.h"
+#include "engine/config/VoValueViews.h"
 #include "engine/core/VoApplication.h"
 #include "engine/core/VoDebug.h"
 #include "engine/core/VoFileUtils.h"

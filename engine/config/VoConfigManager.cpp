@@ -142,14 +142,13 @@ std::optional<VoConfigDownloadsReference> VoConfigManager::ConfigDownloadsOf(VoA
 }
 
 VoConfigManager::VoConfigManager(VoConfigManagerHooks hooks)
-    : _hooks(std::move(hooks)), _life(std::make_shared<VoConfigManager*>(this)) {
+    : _hooks(std::move(hooks)), _life(this) {
     if (auto application = VoApplication::LiveInstance()) {
         _subscription = std::make_unique<Subscription>();
         _subscription->Application = application;
-        std::weak_ptr<VoConfigManager*> life = _life;
-        auto call = [life](void (VoConfigManager::*handler)()) {
+        auto call = [life = _life.Ref()](void (VoConfigManager::*handler)()) {
             return [life, handler](VoApplication&, const VoEventArgs&) {
-                if (auto self = life.lock()) ((*self)->*handler)();
+                if (VoConfigManager* self = life.Get()) (self->*handler)();
             };
         };
         _subscription->Launched = application->SubscribeApplicationLaunched(call(&VoConfigManager::OnApplicationLaunched));
@@ -214,10 +213,9 @@ void VoConfigManager::TryStartFetchFromConfigService() {
     EmptyFolder(FolderPath(ConfigServiceStagingFolderName), "*");
     _isConfigServiceFetchActive = true;
     Log("Fetching configs from server via: " + service->ToString());
-    std::weak_ptr<VoConfigManager*> life = _life;
     VoConfigService::Instance().FetchConfigs(
-        [life](const std::vector<IVoServerConfigData>& configs, const std::optional<std::string>& error) {
-            if (auto self = life.lock()) (*self)->OnFetchConfigs(configs, error);
+        [life = _life.Ref()](const std::vector<IVoServerConfigData>& configs, const std::optional<std::string>& error) {
+            if (VoConfigManager* self = life.Get()) self->OnFetchConfigs(configs, error);
         });
 }
 
@@ -321,11 +319,10 @@ std::vector<std::string> VoConfigManager::GetDownloadedConfigStagingPathList() {
 }
 
 void VoConfigManager::StartDownload(const std::vector<std::string>& fileList) {
-    std::weak_ptr<VoConfigManager*> life = _life;
     auto request = std::make_shared<VoDownloadFileGroupRequest>(
         fileList, VoApplication::temporaryCachePath(), Cdn.ServerUrl, CdnFallback.ServerUrl,
-        [life](const VoDownloadFileGroupResponse& response) {
-            if (auto self = life.lock()) (*self)->OnDownloadFinished(response);
+        [life = _life.Ref()](const VoDownloadFileGroupResponse& response) {
+            if (VoConfigManager* self = life.Get()) self->OnDownloadFinished(response);
         });
     _activeDownload = request;
     VoDebug::LogProd("Group download request : {0}", request->ToString());

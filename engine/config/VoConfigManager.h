@@ -14,6 +14,7 @@
 
 #include "engine/config/VoConfigService.h"
 #include "engine/config/VoDownloadFileGroupRequest.h"
+#include "engine/core/VoWeakRef.h"
 
 class VoAppConfig;
 class VoConfigDownloads;
@@ -124,6 +125,6 @@ private:
     bool _isConfigServiceReadyForPromotion = false;
     bool _isDownloadedConfigsReadyForPromotion = false;
     // Callbacks that arrive after the manager is gone find it expired.
-    std::shared_ptr<VoConfigManager*> _life;
+    VoLifeToken<VoConfigManager> _life;
     std::unique_ptr<Subscription> _subscription;
 };

@@ -9,6 +9,7 @@
 // while being visited never leaves a walk reading freed storage.
 
 #include "engine/config/VoValue.h"
+#include "engine/config/VoValueViews.h"
 
 #include <memory>
 #include <string>

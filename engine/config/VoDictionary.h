@@ -22,6 +22,7 @@
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoValueT.h"
 #include "engine/core/VoAssert.h"
+#include "engine/core/VoExceptions.h"
 #include "platform/engine/EngineObject.h"
 
 #include <cstdint>
@@ -58,13 +59,6 @@ private:
 
     std::vector<std::shared_ptr<VoValue>> _entries;
     mutable std::unique_ptr<KeyIndex> _index;
-};
-
-// The failure of the typed indexer for a key without a child.
-class VoKeyNotFoundException : public std::out_of_range {
-public:
-    explicit VoKeyNotFoundException(std::string_view key)
-        : std::out_of_range("The given key '" + std::string(key) + "' was not present in the dictionary.") {}
 };
 
 class VoDictionaryBase : public VoValueT<std::shared_ptr<VoDictionaryTable>>, public IVoValueContainer, public IVoDictionary {

@@ -3,6 +3,7 @@
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoValidator.h"
 
+#include "engine/core/VoNumberConversions.h"
 #include "engine/core/VoTypeRegistry.h"
 
 #include <algorithm>

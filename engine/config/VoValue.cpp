@@ -2,9 +2,12 @@
 
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoValidator.h"
+#include "engine/config/VoValueViews.h"
 #include "engine/core/VoApplication.h"
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoDebug.h"
+#include "engine/core/VoExceptions.h"
+#include "engine/core/VoNumberConversions.h"
 #include "platform/engine/EngineObject.h"
 
 #include <algorithm>
@@ -427,24 +430,4 @@ double VoValue::CastJsonNumber(const boost::json::value& node) {
         case boost::json::kind::double_: return node.get_double();
         default: throw VoInvalidJsonNodeException(&node, VoJsonNodeType::Number);
     }
-}
-
-int32_t VoClampToInt32(double value) noexcept {
-    if (std::isnan(value)) return 0;
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}
-
-float VoNarrowToFloat(double value) noexcept {
-    constexpr double maxFloat = std::numeric_limits<float>::max();
-    if (std::isfinite(value) && std::fabs(value) > maxFloat) {
-        // Round to nearest: only beyond half an ulp past the largest float
-        // does the result become infinite.
-        constexpr double limit = maxFloat + 0x1p103;
-        if (std::fabs(value) < limit) return value > 0 ? std::numeric_limits<float>::max()
-                                                       : std::numeric_limits<float>::lowest();
-        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-    }
-    return static_cast<float>(value);
 }

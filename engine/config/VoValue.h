@@ -10,17 +10,14 @@
 // engine/config/VoJsonDom.h.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
 
-#include "engine/core/VoArgumentOutOfRangeException.h"
-#include "engine/core/VoEnumDescription.h"
+#include "engine/config/VoValueEnums.h"
 
 namespace boost::json {
 class value;
@@ -29,186 +26,20 @@ class array;
 class string;
 }  // namespace boost::json
 
+class IVoDictionary;
+class IVoList;
+class IVoUnion;
+class IVoValueContainer;
 class VoJsonTextWriter;
-class VoValue;
 class VoValidator;
-class VoStringSet;
 class VoType;
 struct VoValueConstructor;
-
-// ---------------------------------------------------------------------------
-// Enumerations of the value model
-
-VO_FLAGS_ENUM(VoValueSource, "Quorvalen.Engine.Config", Any = 0, Undefined = 2, CodeDefault = 4, AppBundle = 8,
-              Downloaded = 16, LocalTest = 32, UnsavedChanges = 64, SyncExplicitlyDisabled = 128,
-              RequiresUpload = 256, ForceUploadAll = 512);
-
-VO_ENUM(VoMergeRule, "Quorvalen.Engine.Config", Default, Replace, MergeChildren, Max, Min, Custom);
-
-VO_FLAGS_ENUM(VoValidityChecks, "Quorvalen.Engine.Config", Default = 0, Optional = 2, NotEmpty = 4, Positive = 8,
-              Negative = 16, CustomRange = 32, NotNullChild = 64);
-
-VO_ENUM(VoValidationMode, "Quorvalen.Engine.Config", Silent, Fix, LogErrors, ThrowErrors);
-
-VO_ENUM(VoValidStatus, "Quorvalen.Engine.Config", Valid, Undefined, UnexpectedValueInSet, LessThanMinimum,
-        GreaterThanMaximum, Empty, InvalidChild, NullChild, UnexpectedValue, DecodeError, CustomError);
-
-VO_ENUM(VoValueNativeType, "Quorvalen.Engine.Config", Int, Float, Double, Bool, String, UtcDateTime, TimeSpan, Enum,
-        Dictionary, List, Union);
-
-// Number conversions that never hit undefined behaviour: a double cut
-// toward zero saturates at the 32-bit bounds (NaN gives 0); a double too
-// large for a float becomes the infinity of its sign.
-int32_t VoClampToInt32(double value) noexcept;
-float VoNarrowToFloat(double value) noexcept;
-
-// ---------------------------------------------------------------------------
-// Interfaces
-
-// Visits one child; return false to stop the walk. A child may be null.
-using VoValueIteratorDelegate = std::function<bool(VoValue* child)>;
-
-// Implemented by records, lists and unions. The container's own Container,
-// Key, IsUndefined, SyncEnabled and SetNeedsValidation are those of its
-// VoValue, reached through AsValue() (a container is always a value).
-class IVoValueContainer {
-public:
-    virtual ~IVoValueContainer() = default;
-
-    virtual VoValue& AsValue() noexcept = 0;
-    virtual const VoValue& AsValue() const noexcept = 0;
-
-    virtual int Count() const = 0;
-    // A child tells its container that its source changed; the container
-    // takes the source in and passes the notice on up to the root.
-    virtual void OnChildSourceChanged(VoValue* child, VoValueSource source, bool definesParent) = 0;
-    virtual bool HasUndefinedChildren() const = 0;
-    virtual bool ChildRequiresUpload(const VoValue* child) const = 0;
-    // Pre-order walk over the children; false when the visitor stopped it.
-    virtual bool IterateValues(const VoValueIteratorDelegate& visitor) = 0;
-    virtual void CustomMerge(VoValue& newValue) = 0;
-    virtual std::string GetSummaryString() const = 0;
-};
-
-// A value that names itself in key paths (list items with an identity).
-class IVoKeyedItem {
-public:
-    virtual ~IVoKeyedItem() = default;
-    virtual std::string GetItemKey() const = 0;
-};
-
-// Views handed out by AsDictionary, AsList and AsUnion. They speak in plain
-// VoValue so that code holding any record, list or union reaches its children
-// without knowing the child type; the typed classes add typed forms of the
-// same operations.
-
-// The string-keyed view of a record (VoDictionaryBase).
-class IVoDictionary {
-public:
-    virtual ~IVoDictionary() = default;
-
-    virtual int Count() const = 0;
-    // Children's keys in table order.
-    virtual std::vector<std::string> Keys() const = 0;
-    // The child under key; throws VoKeyNotFoundException when there is none.
-    virtual VoValue& UntypedItem(std::string_view key) const = 0;
-    // Stores value under key (replacing a child in place, removing it for
-    // null) as a run-time change; throws VoValueConversionException for a
-    // value that is not of the record's child type.
-    virtual void SetUntypedItem(const std::string& key, std::shared_ptr<VoValue> value) = 0;
-    virtual bool ContainsKey(std::string_view key) const = 0;
-    virtual void HideChildInInspector(const std::string& childKey) = 0;
-    virtual bool ShouldHideChildInInspector(const std::string& childKey) const = 0;
-    // A fresh child of the record's child type under key, marked unsaved;
-    // throws for an existing key or a child type that cannot be created.
-    virtual void InsertDefaultValue(const std::string& key, VoValueSource source) = 0;
-    // Nothing happens for a key without a child.
-    virtual void Remove(const std::string& key) = 0;
-    virtual bool IgnoreSyncMetadata() const = 0;
-    virtual void SetIgnoreSyncMetadata(bool ignore) = 0;
-
-    VoValue& Item(std::string_view key) const { return UntypedItem(key); }
-    void SetItem(const std::string& key, std::shared_ptr<VoValue> value) { SetUntypedItem(key, std::move(value)); }
-};
-
-// The index-ordered view of a list (VoListBase). Indices outside the list
-// throw VoArgumentOutOfRangeException.
-class IVoList {
-public:
-    virtual ~IVoList() = default;
-
-    virtual int Count() const = 0;
-    // The item at index; null for a slot that holds none.
-    virtual VoValue* UntypedItem(int index) const = 0;
-    virtual void RemoveAt(int index) = 0;
-    // Both do nothing at the end they would move past.
-    virtual void MoveUp(int index) = 0;
-    virtual void MoveDown(int index) = 0;
-    // A fresh item of the list's item type at index (0..Count), marked unsaved.
-    virtual void InsertDefaultValue(int index, VoValueSource source) = 0;
-
-    VoValue* Item(int index) const { return UntypedItem(index); }
-};
-
-// The view of a union (VoUnionBase): its member, the id naming the member's
-// type, and that type.
-class IVoUnion {
-public:
-    virtual ~IVoUnion() = default;
-
-    virtual VoStringSet& ValueTypeId() const = 0;
-    // The member, or null.
-    virtual VoValue* UntypedUnionValue() const = 0;
-    // The possible type the type id names, or null.
-    virtual const VoType* GetValueType() const = 0;
-    // Replaces the member by a fresh one of the type the id names; no member
-    // when it names none (asserted unless allowNoType).
-    virtual void CreateUnionValue(VoValueSource source, bool allowNoType) = 0;
-    virtual void SetToUndefined() = 0;
-
-    VoValue* UnionValue() const { return UntypedUnionValue(); }
-};
-
-// A patch command: a value that, applied to a target, changes it. Command
-// classes implement Apply; ProcessCommand of the target hands them itself.
-class IVoPatchCommand {
-public:
-    virtual ~IVoPatchCommand() = default;
-    virtual void Apply(VoValue& target, VoValueSource source) = 0;
-};
-
-// ---------------------------------------------------------------------------
-// Exceptions
-
-class VoValueConversionException : public std::runtime_error {
-public:
-    // value may be null; askedType is the name of the asked type.
-    VoValueConversionException(const VoValue* value, const std::string& askedType);
-};
-
-class VoValidationException : public std::runtime_error {
-public:
-    explicit VoValidationException(const std::string& message) : std::runtime_error(message) {}
-};
-
-// The JSON node kinds that decoders ask for.
-enum class VoJsonNodeType { Object, Array, String, Number, Boolean, Null };
-const char* ToString(VoJsonNodeType type);
-
-class VoInvalidJsonNodeException : public VoValidationException {
-public:
-    // node may be null (no node at all).
-    VoInvalidJsonNodeException(const boost::json::value* node, VoJsonNodeType expectedNodeType);
-};
 
 // What a failed Decode leaves on the value: the failure's class and message.
 struct VoDecodeError {
     std::string className;
     std::string message;
 };
-
-// ---------------------------------------------------------------------------
-// VoValue
 
 class VoValue : public std::enable_shared_from_this<VoValue> {
 public:

@@ -2,7 +2,11 @@
 // A control that reports clicks and pointer events to the state registered as
 // its input manager. The presentation layer implements it.
 
-class VoStateRef;
+#include "engine/core/VoWeakRef.h"
+
+class VoState;
+// A state as buttons see it: null once the state is gone.
+using VoStateRef = VoWeakRef<VoState>;
 
 class IVoButton {
 public:

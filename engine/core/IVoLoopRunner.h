@@ -14,13 +14,6 @@ public:
     virtual ~IVoLoopRunner() = default;
 
     virtual void StartController(VoLoopController* controller, VoLoopPhase phase = VoLoopPhase::Update) = 0;
-    virtual VoLoopHandleCreator StartLoop(VoCoroutine body, std::string_view loopTag,
-                                          bool immediateFirstStep = false,
-                                          VoLoopPhase phase = VoLoopPhase::Update) = 0;
-    virtual VoLoopHandleCreator StartLoop(VoSwitchLoop body, std::string_view loopTag,
-                                          bool immediateFirstStep = false,
-                                          VoLoopPhase phase = VoLoopPhase::Update) = 0;
-    virtual VoLoopHandleCreator StartLoop(VoUpdateLoop body, std::string_view loopTag,
-                                          bool immediateFirstStep = false,
+    virtual VoLoopHandleCreator StartLoop(VoLoopBody body, std::string_view loopTag, bool immediateFirstStep = false,
                                           VoLoopPhase phase = VoLoopPhase::Update) = 0;
 };

@@ -65,10 +65,9 @@ std::shared_ptr<IVoLoopRemoteControl> VoComponent::SelfAsRemoteControl() {
     return std::shared_ptr<IVoLoopRemoteControl>(owner, static_cast<IVoLoopRemoteControl*>(this));
 }
 
-template <class Body>
-VoLoopHandleCreator VoComponent::Start(Body body, std::string_view loopTag, bool immediateFirstStep,
-                                       VoLoopPhase phase) {
-    VoAssert::IsTrue(static_cast<bool>(body), "Attempt to start a loop without a body.", {}, {}, {}, this);
+VoLoopHandleCreator VoComponent::StartLoop(VoLoopBody body, std::string_view loopTag, bool immediateFirstStep,
+                                           VoLoopPhase phase) {
+    VoAssert::IsTrue(VoHasLoopBody(body), "Attempt to start a loop without a body.", {}, {}, {}, this);
     VoAssert::IsNotNullOrEmpty(loopTag, "Attempt to start a loop without a tag.", {}, {}, {}, this);
     VoLoopHandleCreator creator =
         VoMasterLoopRunner::Instance().StartLoop(std::move(body), GetLoopName(loopTag), immediateFirstStep, phase);
@@ -77,21 +76,6 @@ VoLoopHandleCreator VoComponent::Start(Body body, std::string_view loopTag, bool
         if (auto remote = SelfAsRemoteControl()) node->SetRemoteControl(remote);
     }
     return creator;
-}
-
-VoLoopHandleCreator VoComponent::StartLoop(VoCoroutine body, std::string_view loopTag, bool immediateFirstStep,
-                                           VoLoopPhase phase) {
-    return Start(std::move(body), loopTag, immediateFirstStep, phase);
-}
-
-VoLoopHandleCreator VoComponent::StartLoop(VoSwitchLoop body, std::string_view loopTag, bool immediateFirstStep,
-                                           VoLoopPhase phase) {
-    return Start(std::move(body), loopTag, immediateFirstStep, phase);
-}
-
-VoLoopHandleCreator VoComponent::StartLoop(VoUpdateLoop body, std::string_view loopTag, bool immediateFirstStep,
-                                           VoLoopPhase phase) {
-    return Start(std::move(body), loopTag, immediateFirstStep, phase);
 }
 
 void VoComponent::StartController(VoLoopController* controller, VoLoopPhase phase) {

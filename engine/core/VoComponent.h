@@ -24,11 +24,7 @@ public:
     // Started on the master loop runner; the component becomes the remote
     // control of what it starts (after an immediate first step).
     void StartController(VoLoopController* controller, VoLoopPhase phase = VoLoopPhase::Update) override;
-    VoLoopHandleCreator StartLoop(VoCoroutine body, std::string_view loopTag, bool immediateFirstStep = false,
-                                  VoLoopPhase phase = VoLoopPhase::Update) override;
-    VoLoopHandleCreator StartLoop(VoSwitchLoop body, std::string_view loopTag, bool immediateFirstStep = false,
-                                  VoLoopPhase phase = VoLoopPhase::Update) override;
-    VoLoopHandleCreator StartLoop(VoUpdateLoop body, std::string_view loopTag, bool immediateFirstStep = false,
+    VoLoopHandleCreator StartLoop(VoLoopBody body, std::string_view loopTag, bool immediateFirstStep = false,
                                   VoLoopPhase phase = VoLoopPhase::Update) override;
 
     virtual void Dispose() {}
@@ -66,8 +62,6 @@ protected:
     }
 
 private:
-    template <class Body>
-    VoLoopHandleCreator Start(Body body, std::string_view loopTag, bool immediateFirstStep, VoLoopPhase phase);
     std::shared_ptr<IVoLoopRemoteControl> SelfAsRemoteControl();
 
     bool _validated = false;

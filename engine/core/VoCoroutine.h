@@ -1,5 +1,6 @@
 #pragma once
-// The three kinds of loop body, and the generator behind coroutine bodies.
+// The three kinds of loop body, the one type that carries any of them, and
+// the generator behind coroutine bodies.
 //
 // A coroutine body is a callable returning VoCoroutineSequence; each call makes
 // a fresh sequence. `co_yield` hands one instruction to the loop per resumption:
@@ -8,6 +9,9 @@
 //         co_yield VoYield::WaitForSeconds(1.0f);
 //         co_yield VoYield::Stop();
 //     };
+//
+// Every API that takes a body takes a VoLoopBody, so a lambda of any of the
+// three shapes is passed as it is and moved, never copied, down to the loop.
 
 #include <concepts>
 #include <coroutine>
@@ -15,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <utility>
+#include <variant>
 
 class VoYieldInstruction;
 class VoCoroutineSequence;
@@ -22,6 +27,18 @@ class VoCoroutineSequence;
 using VoUpdateLoop = std::function<VoYieldInstruction*()>;
 using VoSwitchLoop = std::function<VoYieldInstruction*(int32_t caseNumber)>;
 using VoCoroutine = std::function<VoCoroutineSequence()>;
+
+// Alternatives in the order of VoLoopBodyKind (index + 1).
+using VoLoopBody = std::variant<VoUpdateLoop, VoSwitchLoop, VoCoroutine>;
+enum class VoLoopBodyKind : uint8_t { None, Update, Switch, Coroutine };
+
+inline VoLoopBodyKind VoLoopBodyKindOf(const VoLoopBody& body) noexcept {
+    return static_cast<VoLoopBodyKind>(body.index() + 1);
+}
+// False for an empty callable of any kind.
+inline bool VoHasLoopBody(const VoLoopBody& body) noexcept {
+    return std::visit([](const auto& callable) { return static_cast<bool>(callable); }, body);
+}
 
 class VoCoroutineSequence {
 public:

@@ -10,7 +10,7 @@ namespace {
 // ran once it has returned (or thrown).
 class RunningScope {
 public:
-    RunningScope(const void*& running, const void* what, std::shared_ptr<const void>& retired)
+    RunningScope(const void*& running, const void* what, std::shared_ptr<const VoLoopBody>& retired)
         : _running(running), _previous(running), _retired(retired) {
         _running = what;
     }
@@ -24,7 +24,7 @@ public:
 private:
     const void*& _running;
     const void* _previous;
-    std::shared_ptr<const void>& _retired;
+    std::shared_ptr<const VoLoopBody>& _retired;
 };
 
 }  // namespace
@@ -39,7 +39,7 @@ void VoEnumerator::DropCurrent() noexcept {
     VoYieldInstruction::DisposeChain(std::exchange(_current, nullptr));
 }
 
-void VoEnumerator::BeginBind(VoYieldInstruction* first) {
+void VoEnumerator::FinishCurrentAndReset() {
     if (VoYieldInstruction* current = std::exchange(_current, nullptr)) {
         VoYieldInstruction::FinishAndDropRest(current);
     }
@@ -48,69 +48,38 @@ void VoEnumerator::BeginBind(VoYieldInstruction* first) {
     SkipFrameNumber = -1;
     SkippedCount = 0;
     ++_generation;
+}
+
+void VoEnumerator::Bind(VoLoopBody body, VoYieldInstruction* first) {
+    FinishCurrentAndReset();
     VoAssert::IsNotNull(first, "A loop needs a first yield instruction.");
-}
-
-void VoEnumerator::Bind(std::shared_ptr<const VoUpdateLoop> body, VoYieldInstruction* first) {
-    BeginBind(first);
     ReleaseBody();
-    if (VoAssert::IsTrue(body && *body, "A loop needs a body.")) {
-        _update = std::move(body);
-        _kind = VoLoopBodyKind::Update;
-    }
-    _current = VoYieldInstruction::Peek(first);
-}
-
-void VoEnumerator::Bind(std::shared_ptr<const VoSwitchLoop> body, VoYieldInstruction* first) {
-    BeginBind(first);
-    ReleaseBody();
-    if (VoAssert::IsTrue(body && *body, "A loop needs a body.")) {
-        _switch = std::move(body);
-        _kind = VoLoopBodyKind::Switch;
-    }
-    _current = VoYieldInstruction::Peek(first);
-}
-
-void VoEnumerator::Bind(std::shared_ptr<const VoCoroutine> body, VoYieldInstruction* first) {
-    BeginBind(first);
-    ReleaseBody();
-    if (VoAssert::IsTrue(body && *body, "A loop needs a body.")) {
-        _coroutine = std::move(body);
-        _kind = VoLoopBodyKind::Coroutine;
+    if (VoAssert::IsTrue(VoHasLoopBody(body), "A loop needs a body.")) {
+        _kind = VoLoopBodyKindOf(body);
+        _body = std::make_shared<const VoLoopBody>(std::move(body));
     }
     _current = VoYieldInstruction::Peek(first);
     StartSequence();
 }
 
 void VoEnumerator::Rebind(VoYieldInstruction* first) {
-    BeginBind(first);
+    FinishCurrentAndReset();
+    VoAssert::IsNotNull(first, "A loop needs a first yield instruction.");
     _current = VoYieldInstruction::Peek(first);
     StartSequence();
 }
 
 void VoEnumerator::Clear() {
-    if (VoYieldInstruction* current = std::exchange(_current, nullptr)) {
-        VoYieldInstruction::FinishAndDropRest(current);
-    }
-    ReleaseSequence();
+    FinishCurrentAndReset();
     ReleaseBody();
-    _caseNumber = 0;
-    SkipFrameNumber = -1;
-    SkippedCount = 0;
-    ++_generation;
 }
 
 void VoEnumerator::ReleaseBody() {
-    auto release = [this](auto& body) {
-        if (body && body.get() == _runningBody) {
-            _retiredBody = std::move(body);
-        } else {
-            body.reset();
-        }
-    };
-    release(_update);
-    release(_switch);
-    release(_coroutine);
+    if (_body && _body.get() == _runningBody) {
+        _retiredBody = std::move(_body);
+    } else {
+        _body.reset();
+    }
     _kind = VoLoopBodyKind::None;
 }
 
@@ -126,8 +95,8 @@ void VoEnumerator::ReleaseSequence() {
 
 void VoEnumerator::StartSequence() {
     if (_kind != VoLoopBodyKind::Coroutine) return;
-    _sequenceBody = _coroutine;
-    _sequence = (*_coroutine)();
+    _sequenceBody = _body;
+    _sequence = std::get<VoCoroutine>(*_body)();
 }
 
 bool VoEnumerator::Advance() {
@@ -156,14 +125,11 @@ bool VoEnumerator::Advance() {
 bool VoEnumerator::RunFunction(const VoYieldInstructionStartData& data) {
     const uint32_t generation = _generation;
     VoYieldInstruction* result = nullptr;
-    if (_kind == VoLoopBodyKind::Update) {
-        const VoUpdateLoop* body = _update.get();
+    {
+        const VoLoopBody* body = _body.get();
         RunningScope scope(_runningBody, body, _retiredBody);
-        result = (*body)();
-    } else {
-        const VoSwitchLoop* body = _switch.get();
-        RunningScope scope(_runningBody, body, _retiredBody);
-        result = (*body)(_caseNumber);
+        result = _kind == VoLoopBodyKind::Update ? (*std::get_if<VoUpdateLoop>(body))()
+                                                 : (*std::get_if<VoSwitchLoop>(body))(_caseNumber);
     }
     if (generation != _generation && _kind == VoLoopBodyKind::None) {
         // The loop was released from inside its body: nobody will take the result.

@@ -9,8 +9,6 @@
 #include "engine/core/VoCoroutine.h"
 #include "engine/core/VoYieldInstruction.h"
 
-enum class VoLoopBodyKind : uint8_t { None, Update, Switch, Coroutine };
-
 class VoEnumerator {
 public:
     VoEnumerator() = default;
@@ -24,6 +22,8 @@ public:
     int32_t SkippedCount = 0;
 
     VoLoopBodyKind BodyKind() const noexcept { return _kind; }
+    // The body the loop runs, or null.
+    const VoLoopBody* Body() const noexcept { return _body.get(); }
     int32_t CaseNumber() const noexcept { return _caseNumber; }
     void SetCaseNumber(int32_t caseNumber) noexcept { _caseNumber = caseNumber; }
     // The instruction the loop waits on: the first link of what is left of its chain.
@@ -38,9 +38,7 @@ public:
     // the body, the case number and the guard, takes the new body (a coroutine
     // body is called now for a fresh sequence) and makes the first link of
     // `first`'s chain current.
-    void Bind(std::shared_ptr<const VoUpdateLoop> body, VoYieldInstruction* first);
-    void Bind(std::shared_ptr<const VoSwitchLoop> body, VoYieldInstruction* first);
-    void Bind(std::shared_ptr<const VoCoroutine> body, VoYieldInstruction* first);
+    void Bind(VoLoopBody body, VoYieldInstruction* first);
     // The same with the body the enumerator already has: it starts over.
     void Rebind(VoYieldInstruction* first);
     // Back to nothing: current instruction finished, no body, guard cleared.
@@ -51,33 +49,29 @@ public:
     // coroutine body has ended (or there is none).
     bool Advance();
 
-    const std::shared_ptr<const VoUpdateLoop>& UpdateBody() const noexcept { return _update; }
-    const std::shared_ptr<const VoSwitchLoop>& SwitchBody() const noexcept { return _switch; }
-    const std::shared_ptr<const VoCoroutine>& CoroutineBody() const noexcept { return _coroutine; }
-
 private:
-    void BeginBind(VoYieldInstruction* first);
     void ReleaseBody();
     void ReleaseSequence();
     void StartSequence();
     bool RunFunction(const VoYieldInstructionStartData& data);
     bool RunCoroutine(const VoYieldInstructionStartData& data);
 
+    void FinishCurrentAndReset();
+
+    // Shared so that a body dropped while it runs can be parked until it returns.
+    std::shared_ptr<const VoLoopBody> _body;
     VoLoopBodyKind _kind = VoLoopBodyKind::None;
-    std::shared_ptr<const VoUpdateLoop> _update;
-    std::shared_ptr<const VoSwitchLoop> _switch;
-    std::shared_ptr<const VoCoroutine> _coroutine;
     VoCoroutineSequence _sequence;
-    // The callable the running sequence was made from: its frame may refer to it.
-    std::shared_ptr<const VoCoroutine> _sequenceBody;
+    // The body the running sequence was made from: its frame may refer to it.
+    std::shared_ptr<const VoLoopBody> _sequenceBody;
     int32_t _caseNumber = 0;
     VoYieldInstruction* _current = nullptr;
 
     // A body or sequence dropped while it runs is parked here until it returns.
     const void* _runningBody = nullptr;
     const void* _runningSequence = nullptr;
-    std::shared_ptr<const void> _retiredBody;
+    std::shared_ptr<const VoLoopBody> _retiredBody;
     VoCoroutineSequence _retiredSequence;
-    std::shared_ptr<const VoCoroutine> _retiredSequenceBody;
+    std::shared_ptr<const VoLoopBody> _retiredSequenceBody;
     uint32_t _generation = 0;
 };

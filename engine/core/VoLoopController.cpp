@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <typeinfo>
 
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoDebug.h"
@@ -34,34 +33,25 @@ void VoLoopController::SetName(std::string_view name) {
     _name.assign(name);
 }
 
-void VoLoopController::SetRemoteControl(const std::shared_ptr<IVoLoopRemoteControl>& remoteControl) noexcept {
-    _remoteLife = remoteControl;
-    _remote = remoteControl.get();
-    _remoteSet = remoteControl != nullptr;
-}
-
-IVoLoopRemoteControl* VoLoopController::RemoteControl() const noexcept {
-    return (_remoteSet && !_remoteLife.expired()) ? _remote : nullptr;
-}
-
 bool VoLoopController::Paused() const {
     for (const VoLoopController* c = this; c != nullptr; c = c->_parent) {
-        if (c->_pausedSelf) return true;
-        IVoLoopRemoteControl* remote = c->RemoteControl();
-        if (remote != nullptr && remote->IsPausingLoop()) return true;
+        if (c->_pausedSelf || c->_remote.IsPausing()) return true;
     }
     return false;
 }
 
 bool VoLoopController::Stopped() const {
     for (const VoLoopController* c = this; c != nullptr; c = c->_parent) {
-        if (c->_stoppedSelf) return true;
-        if (c->_remoteSet) {
-            IVoLoopRemoteControl* remote = c->RemoteControl();
-            if (remote == nullptr || remote->IsStoppingLoop()) return true;
-        }
+        if (c->_stoppedSelf || c->_remote.IsStopping()) return true;
     }
     return false;
+}
+
+bool VoLoopController::Playing() const {
+    for (const VoLoopController* c = this; c != nullptr; c = c->_parent) {
+        if (c->_pausedSelf || c->_stoppedSelf || c->_remote.IsHolding()) return false;
+    }
+    return true;
 }
 
 int VoLoopController::CountWithChildren() const noexcept {
@@ -75,31 +65,11 @@ std::string VoLoopController::DeepName() const {
     return _parent->DeepName() + "->" + _name;
 }
 
-template <class Body>
-VoLoopHandleCreator VoLoopController::AddBody(std::shared_ptr<const Body> body, std::string_view loopName) {
-    VoAssert::IsTrue(body && *body, "Attempt to add a loop without a body.");
+VoLoopHandleCreator VoLoopController::AddLoop(VoLoopBody body, std::string_view loopName) {
+    VoAssert::IsTrue(VoHasLoopBody(body), "Attempt to add a loop without a body.");
     VoLoopNode* node = VoLoopNode::Pool().Get();
     node->Reset(std::move(body), loopName);
     return AddLoop(node);
-}
-
-VoLoopHandleCreator VoLoopController::AddLoop(VoUpdateLoop body, std::string_view loopName) {
-    return AddBody(std::make_shared<const VoUpdateLoop>(std::move(body)), loopName);
-}
-VoLoopHandleCreator VoLoopController::AddLoop(VoSwitchLoop body, std::string_view loopName) {
-    return AddBody(std::make_shared<const VoSwitchLoop>(std::move(body)), loopName);
-}
-VoLoopHandleCreator VoLoopController::AddLoop(VoCoroutine body, std::string_view loopName) {
-    return AddBody(std::make_shared<const VoCoroutine>(std::move(body)), loopName);
-}
-VoLoopHandleCreator VoLoopController::AddLoop(std::shared_ptr<const VoUpdateLoop> body, std::string_view loopName) {
-    return AddBody(std::move(body), loopName);
-}
-VoLoopHandleCreator VoLoopController::AddLoop(std::shared_ptr<const VoSwitchLoop> body, std::string_view loopName) {
-    return AddBody(std::move(body), loopName);
-}
-VoLoopHandleCreator VoLoopController::AddLoop(std::shared_ptr<const VoCoroutine> body, std::string_view loopName) {
-    return AddBody(std::move(body), loopName);
 }
 
 VoLoopHandleCreator VoLoopController::AddLoop(VoLoopNode* node) {
@@ -114,20 +84,6 @@ VoLoopHandleCreator VoLoopController::AddLoop(VoLoopNode* node) {
         }
     }
     return VoLoopHandleCreator{this, node, _id, node->Id(), node->Life()};
-}
-
-VoLoopHandleCreator VoLoopController::AddLoop(const VoLoopAction& action, std::string_view loopName) {
-    VoAssert::IsTrue(!loopName.empty(), "A loop needs a name.");
-    return std::visit(
-        [&](const auto& value) -> VoLoopHandleCreator {
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, VoLoopNode*>) {
-                return AddLoop(value);
-            } else {
-                return AddLoop(T(value), loopName);
-            }
-        },
-        action);
 }
 
 void VoLoopController::AddChild(VoLoopController* child) {

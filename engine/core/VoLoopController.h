@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "engine/core/IVoCustomYieldInstructionProcessor.h"
@@ -20,9 +19,6 @@
 #include "engine/core/VoLoopNode.h"
 
 class VoYieldInstruction;
-
-// A loop whose kind is decided at run time: one of the three bodies, or a ready node.
-using VoLoopAction = std::variant<VoCoroutine, VoSwitchLoop, VoUpdateLoop, VoLoopNode*>;
 
 class VoLoopController {
 public:
@@ -40,9 +36,9 @@ public:
     VoLoopController* ParentController() const noexcept { return _parent; }
 
     // Not owned; once the object is gone the controller counts as stopped.
-    void SetRemoteControl(const std::shared_ptr<IVoLoopRemoteControl>& remoteControl) noexcept;
-    bool HasRemoteControl() const noexcept { return _remoteSet; }
-    IVoLoopRemoteControl* RemoteControl() const noexcept;
+    void SetRemoteControl(VoWeakRef<IVoLoopRemoteControl> remoteControl) noexcept { _remote.Set(remoteControl); }
+    bool HasRemoteControl() const noexcept { return _remote.IsSet(); }
+    IVoLoopRemoteControl* RemoteControl() const noexcept { return _remote.Get(); }
     // Not owned; must outlive the controller or be cleared.
     void SetYieldProcessor(IVoCustomYieldInstructionProcessor* processor) noexcept { _yieldProcessor = processor; }
     IVoCustomYieldInstructionProcessor* YieldProcessor() const noexcept { return _yieldProcessor; }
@@ -56,7 +52,8 @@ public:
     // Paused or stopped by itself, through its parent chain or its remote control.
     bool Paused() const;
     bool Stopped() const;
-    bool Playing() const { return !Paused() && !Stopped(); }
+    // Neither, found in one walk up the chain: asked several times per loop step.
+    bool Playing() const;
 
     // Nodes in Loops; child controllers are not counted.
     int Count() const noexcept { return _loops.Count(); }
@@ -74,15 +71,10 @@ public:
                                                                                                   : nullptr;
     }
 
-    VoLoopHandleCreator AddLoop(VoUpdateLoop body, std::string_view loopName);
-    VoLoopHandleCreator AddLoop(VoSwitchLoop body, std::string_view loopName);
-    VoLoopHandleCreator AddLoop(VoCoroutine body, std::string_view loopName);
-    VoLoopHandleCreator AddLoop(std::shared_ptr<const VoUpdateLoop> body, std::string_view loopName);
-    VoLoopHandleCreator AddLoop(std::shared_ptr<const VoSwitchLoop> body, std::string_view loopName);
-    VoLoopHandleCreator AddLoop(std::shared_ptr<const VoCoroutine> body, std::string_view loopName);
+    // A pooled node reset for the body, under a new id.
+    VoLoopHandleCreator AddLoop(VoLoopBody body, std::string_view loopName);
     // Appends a ready node; one this controller already holds is not added twice.
     VoLoopHandleCreator AddLoop(VoLoopNode* node);
-    VoLoopHandleCreator AddLoop(const VoLoopAction& action, std::string_view loopName);
 
     void AddChild(VoLoopController* child);
 
@@ -106,8 +98,6 @@ private:
             _waitingChildLoop = nullptr;
         }
     }
-    template <class Body>
-    VoLoopHandleCreator AddBody(std::shared_ptr<const Body> body, std::string_view loopName);
     void StepLoopUnguarded(VoLoopNode& node);
     void RecordWaiting(VoLoopNode& node, VoYieldInstruction* instruction) noexcept;
     void RemoveStoppedLoops();
@@ -122,9 +112,7 @@ private:
     // The controller whose child list holds this one; outlives `_parent`, which
     // Dispose clears, so a destroyed child can still unlink itself.
     VoLoopController* _container = nullptr;
-    bool _remoteSet = false;
-    std::weak_ptr<IVoLoopRemoteControl> _remoteLife;
-    IVoLoopRemoteControl* _remote = nullptr;
+    VoRemoteControlLink _remote;
     IVoCustomYieldInstructionProcessor* _yieldProcessor = nullptr;
     bool _stopOnEmpty;
     bool _pausedSelf = false;

@@ -25,9 +25,8 @@ VoObjectPool<VoLoopNode>& VoLoopNode::Pool() {
 }
 
 VoLoopNode::VoLoopNode() : _name(kUnnamed) {
-    static const auto defaultBody =
-        std::make_shared<const VoSwitchLoop>([](int32_t) -> VoYieldInstruction* { return VoYield::Continue(); });
-    Enumerator.Bind(defaultBody, VoYield::ContinueImmediately());
+    Enumerator.Bind(VoSwitchLoop([](int32_t) -> VoYieldInstruction* { return VoYield::Continue(); }),
+                    VoYield::ContinueImmediately());
 }
 
 VoLoopNode::~VoLoopNode() {
@@ -36,39 +35,9 @@ VoLoopNode::~VoLoopNode() {
 
 void VoLoopNode::SetName(std::string_view name) { _name.assign(name.empty() ? std::string_view(kUnnamed) : name); }
 
-void VoLoopNode::SetRemoteControl(const std::shared_ptr<IVoLoopRemoteControl>& remoteControl) noexcept {
-    if (!remoteControl) {
-        ClearRemoteControl();
-        return;
-    }
-    _remoteLife = remoteControl;
-    _remote = remoteControl.get();
-    _remoteSet = true;
-}
+bool VoLoopNode::Paused() const { return PausedSelf || _remote.IsPausing(); }
 
-void VoLoopNode::ClearRemoteControl() noexcept {
-    _remoteLife.reset();
-    _remote = nullptr;
-    _remoteSet = false;
-}
-
-IVoLoopRemoteControl* VoLoopNode::RemoteControl() const noexcept {
-    return (_remoteSet && !_remoteLife.expired()) ? _remote : nullptr;
-}
-
-bool VoLoopNode::Paused() const {
-    if (PausedSelf) return true;
-    IVoLoopRemoteControl* remote = RemoteControl();
-    return remote != nullptr && remote->IsPausingLoop();
-}
-
-bool VoLoopNode::Stopped() const {
-    if (StoppedSelf) return true;
-    if (!_remoteSet) return false;
-    // A remote control that no longer exists has been destroyed.
-    IVoLoopRemoteControl* remote = RemoteControl();
-    return remote == nullptr || remote->IsStoppingLoop();
-}
+bool VoLoopNode::Stopped() const { return StoppedSelf || _remote.IsStopping(); }
 
 const char* VoLoopNode::StatusText() const {
     if (Stopped()) return HasHandle() ? "(limbo)" : "(destroyed)";
@@ -84,27 +53,11 @@ std::string VoLoopNode::ToLogString(std::string_view indentation) const {
     return line;
 }
 
-void VoLoopNode::BeginReset(std::string_view name) {
+void VoLoopNode::Reset(VoLoopBody body, std::string_view name) {
     VoAssert::IsTrue(!name.empty(), "A loop needs a name.");
     Restart();
-    ClearRemoteControl();
+    SetRemoteControl({});
     SetName(name);
-}
-
-void VoLoopNode::Reset(std::shared_ptr<const VoUpdateLoop> body, std::string_view name) {
-    BeginReset(name);
-    Enumerator.Bind(std::move(body), VoYield::ContinueImmediately());
-    SetId(VoLoopIds::Next());
-}
-
-void VoLoopNode::Reset(std::shared_ptr<const VoSwitchLoop> body, std::string_view name) {
-    BeginReset(name);
-    Enumerator.Bind(std::move(body), VoYield::ContinueImmediately());
-    SetId(VoLoopIds::Next());
-}
-
-void VoLoopNode::Reset(std::shared_ptr<const VoCoroutine> body, std::string_view name) {
-    BeginReset(name);
     Enumerator.Bind(std::move(body), VoYield::ContinueImmediately());
     SetId(VoLoopIds::Next());
 }
@@ -122,7 +75,7 @@ void VoLoopNode::Dispose() {
     _name.assign(kUnnamed);
     PausedSelf = false;
     StoppedSelf = false;
-    ClearRemoteControl();
+    SetRemoteControl({});
     Enumerator.Clear();
     if (_stepDepth > 0) {
         _poolAfterStep = true;

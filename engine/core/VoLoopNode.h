@@ -52,15 +52,14 @@ public:
 
     // The object that may pause or stop this loop; not owned. Once that object
     // is gone the loop counts as stopped.
-    void SetRemoteControl(const std::shared_ptr<IVoLoopRemoteControl>& remoteControl) noexcept;
-    void ClearRemoteControl() noexcept;
-    bool HasRemoteControl() const noexcept { return _remoteSet; }
+    void SetRemoteControl(VoWeakRef<IVoLoopRemoteControl> remoteControl) noexcept { _remote.Set(remoteControl); }
+    bool HasRemoteControl() const noexcept { return _remote.IsSet(); }
     // The live remote control, or null.
-    IVoLoopRemoteControl* RemoteControl() const noexcept;
+    IVoLoopRemoteControl* RemoteControl() const noexcept { return _remote.Get(); }
 
     bool Paused() const;
     bool Stopped() const;
-    bool Playing() const { return !Paused() && !Stopped(); }
+    bool Playing() const { return !PausedSelf && !StoppedSelf && !_remote.IsHolding(); }
 
     // "(limbo)", "(destroyed)", "(paused)" or "(playing)".
     const char* StatusText() const;
@@ -68,9 +67,7 @@ public:
     std::string ToLogString(std::string_view indentation) const;
 
     // Takes the node for a new body under a name, with a new id.
-    void Reset(std::shared_ptr<const VoUpdateLoop> body, std::string_view name);
-    void Reset(std::shared_ptr<const VoSwitchLoop> body, std::string_view name);
-    void Reset(std::shared_ptr<const VoCoroutine> body, std::string_view name);
+    void Reset(VoLoopBody body, std::string_view name);
     // Clears the pause and stop flags and starts the body over at the next step.
     void Restart();
     // Back to the pool, unless a handle still refers to the node.
@@ -87,7 +84,6 @@ private:
     friend class VoLoopController;
     friend struct VoLoopHandleCreator;
 
-    void BeginReset(std::string_view name);
     void EndStep();
     void SetId(int32_t id) noexcept {
         _id = id;
@@ -102,9 +98,7 @@ private:
     // the step is over, so nothing can take it over meanwhile.
     int32_t _stepDepth = 0;
     bool _poolAfterStep = false;
-    bool _remoteSet = false;
-    std::weak_ptr<IVoLoopRemoteControl> _remoteLife;
-    IVoLoopRemoteControl* _remote = nullptr;
+    VoRemoteControlLink _remote;
 
     VoLoopList* _list = nullptr;
     VoLoopNode* _listPrev = nullptr;

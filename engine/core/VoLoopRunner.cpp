@@ -49,27 +49,13 @@ void VoLoopRunner::StartController(VoLoopController* controller, VoLoopPhase pha
     RootFor(phase).AddChild(controller);
 }
 
-VoLoopHandleCreator VoLoopRunner::StartLoop(VoCoroutine body, std::string_view loopTag, bool immediateFirstStep,
+VoLoopHandleCreator VoLoopRunner::StartLoop(VoLoopBody body, std::string_view loopTag, bool immediateFirstStep,
                                             VoLoopPhase phase) {
-    return StartAction(VoLoopAction(std::move(body)), loopTag, immediateFirstStep, phase);
-}
-
-VoLoopHandleCreator VoLoopRunner::StartLoop(VoSwitchLoop body, std::string_view loopTag, bool immediateFirstStep,
-                                            VoLoopPhase phase) {
-    return StartAction(VoLoopAction(std::move(body)), loopTag, immediateFirstStep, phase);
-}
-
-VoLoopHandleCreator VoLoopRunner::StartLoop(VoUpdateLoop body, std::string_view loopTag, bool immediateFirstStep,
-                                            VoLoopPhase phase) {
-    return StartAction(VoLoopAction(std::move(body)), loopTag, immediateFirstStep, phase);
-}
-
-VoLoopHandleCreator VoLoopRunner::StartAction(const VoLoopAction& action, std::string_view loopTag,
-                                              bool immediateFirstStep, VoLoopPhase phase) {
     CheckPhase(phase);
     VoLoopController* root = &RootFor(phase);
     VoAssert::IsNotNull(root, "Missing root controller for phase {0}.", PhaseName(phase));
-    VoLoopHandleCreator creator = root->AddLoop(action, loopTag);
+    VoAssert::IsTrue(!loopTag.empty(), "A loop needs a name.");
+    VoLoopHandleCreator creator = root->AddLoop(std::move(body), loopTag);
     if (immediateFirstStep && VoAssert::IsNotNull(creator.LiveLoop(), "Loop {0} got no node.", loopTag)) {
         root->StepLoop(*creator.LiveLoop());
         // The step may have let the node go (its runner disposed from inside the

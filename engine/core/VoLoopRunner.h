@@ -26,11 +26,7 @@ public:
 
     // Each throws VoArgumentOutOfRangeException for a phase outside 0 to 4.
     void StartController(VoLoopController* controller, VoLoopPhase phase = VoLoopPhase::Update) override;
-    VoLoopHandleCreator StartLoop(VoCoroutine body, std::string_view loopTag, bool immediateFirstStep = false,
-                                  VoLoopPhase phase = VoLoopPhase::Update) override;
-    VoLoopHandleCreator StartLoop(VoSwitchLoop body, std::string_view loopTag, bool immediateFirstStep = false,
-                                  VoLoopPhase phase = VoLoopPhase::Update) override;
-    VoLoopHandleCreator StartLoop(VoUpdateLoop body, std::string_view loopTag, bool immediateFirstStep = false,
+    VoLoopHandleCreator StartLoop(VoLoopBody body, std::string_view loopTag, bool immediateFirstStep = false,
                                   VoLoopPhase phase = VoLoopPhase::Update) override;
 
     // Records the phase first, then checks it, then steps its root if there is one.
@@ -67,8 +63,6 @@ public:
 private:
     friend class VoMasterLoopRunner;
 
-    VoLoopHandleCreator StartAction(const VoLoopAction& action, std::string_view loopTag, bool immediateFirstStep,
-                                    VoLoopPhase phase);
     VoLoopController& RootFor(VoLoopPhase phase);
 
     std::string _name;

@@ -7,17 +7,15 @@
 
 VoState::VoState(std::string_view name)
     : _name(name),
-      _life(std::make_shared<VoState* const>(this)),
       _loops(std::string(name) + ":Loops"),
       _inputController(std::string(name) + ":Input", false) {
-    std::weak_ptr<VoState* const> life = _life;
-    _inputController.AddLoop(VoCoroutine([life] { return ProcessInput(life); }), "Input");
+    _inputController.AddLoop(VoCoroutine([life = Ref()] { return ProcessInput(life); }), "Input");
     _yieldFromInput = VoYield::ContinueImmediately();
 }
 
 VoState::~VoState() {
     // Buttons and loop bodies see the state gone from here on.
-    _life.reset();
+    _life.Expire();
     VoYieldInstruction::DisposeChain(std::exchange(_yieldFromInput, nullptr));
 }
 
@@ -25,17 +23,7 @@ void VoState::StartController(VoLoopController* controller, VoLoopPhase phase) {
     _loops.StartController(controller, phase);
 }
 
-VoLoopHandleCreator VoState::StartLoop(VoCoroutine body, std::string_view loopTag, bool immediateFirstStep,
-                                       VoLoopPhase phase) {
-    return _loops.StartLoop(std::move(body), loopTag, immediateFirstStep, phase);
-}
-
-VoLoopHandleCreator VoState::StartLoop(VoSwitchLoop body, std::string_view loopTag, bool immediateFirstStep,
-                                       VoLoopPhase phase) {
-    return _loops.StartLoop(std::move(body), loopTag, immediateFirstStep, phase);
-}
-
-VoLoopHandleCreator VoState::StartLoop(VoUpdateLoop body, std::string_view loopTag, bool immediateFirstStep,
+VoLoopHandleCreator VoState::StartLoop(VoLoopBody body, std::string_view loopTag, bool immediateFirstStep,
                                        VoLoopPhase phase) {
     return _loops.StartLoop(std::move(body), loopTag, immediateFirstStep, phase);
 }
@@ -122,13 +110,13 @@ VoYieldInstruction* VoState::HandleUnguarded(IVoButton* button, ButtonEventType 
 
 // The state is reached through its life token only: the sequence must not
 // outlive it unnoticed. Each pass through the outer loop is one step.
-VoCoroutineSequence VoState::ProcessInput(std::weak_ptr<VoState* const> life) {
+VoCoroutineSequence VoState::ProcessInput(VoStateRef life) {
     for (;;) {
         bool handedOver = false;
         {
-            auto locked = life.lock();
-            if (!locked) co_return;
-            VoState& state = **locked;
+            VoState* live = life.Get();
+            if (live == nullptr) co_return;
+            VoState& state = *live;
             while (!state._pointerEventButtonQueue.empty()) {
                 std::shared_ptr<IVoButton> button = state._pointerEventButtonQueue.front().lock();
                 const ButtonEventType type = state._pointerEventTypeQueue.front();
@@ -149,9 +137,9 @@ VoCoroutineSequence VoState::ProcessInput(std::weak_ptr<VoState* const> life) {
         }
         bool keysHandedOver = false;
         {
-            auto locked = life.lock();
-            if (!locked) co_return;
-            VoState& state = **locked;
+            VoState* live = life.Get();
+            if (live == nullptr) co_return;
+            VoState& state = *live;
             state.StoreYieldFromInput(state.ProcessKeys());
             if (IsOnlyContinueImmediately(state._yieldFromInput)) {
                 state.StoreYieldFromInput(VoYield::ContinueImmediately());
@@ -163,9 +151,9 @@ VoCoroutineSequence VoState::ProcessInput(std::weak_ptr<VoState* const> life) {
         if (!keysHandedOver) continue;
         {
             // The frame after a keys result handles no events.
-            auto locked = life.lock();
-            if (!locked) co_return;
-            (**locked).StoreYieldFromInput(VoYield::ContinueImmediately());
+            VoState* live = life.Get();
+            if (live == nullptr) co_return;
+            live->StoreYieldFromInput(VoYield::ContinueImmediately());
         }
         co_yield VoYield::Continue();
     }

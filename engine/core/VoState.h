@@ -20,22 +20,6 @@ class VoState;
 class VoYieldInstruction;
 class VoCoroutineSequence;
 
-// A liveness-checked reference to a state: null once the state is gone.
-class VoStateRef {
-public:
-    VoStateRef() = default;
-    VoState* Get() const noexcept {
-        auto life = _life.lock();
-        return life ? *life : nullptr;
-    }
-    explicit operator bool() const noexcept { return Get() != nullptr; }
-
-private:
-    friend class VoState;
-    explicit VoStateRef(std::weak_ptr<VoState* const> life) : _life(std::move(life)) {}
-    std::weak_ptr<VoState* const> _life;
-};
-
 class VoState : public IVoLoopRunner {
 public:
     enum class ButtonEventType : int32_t { Enter = 0, Down = 1, Up = 2, Click = 3, Exit = 4 };
@@ -43,15 +27,6 @@ public:
     ~VoState() override;
     VoState(const VoState&) = delete;
     VoState& operator=(const VoState&) = delete;
-
-    // Forward to Loops unchanged.
-    void StartController(VoLoopController* controller, VoLoopPhase phase = VoLoopPhase::Update) override;
-    VoLoopHandleCreator StartLoop(VoCoroutine body, std::string_view loopTag, bool immediateFirstStep = false,
-                                  VoLoopPhase phase = VoLoopPhase::Update) override;
-    VoLoopHandleCreator StartLoop(VoSwitchLoop body, std::string_view loopTag, bool immediateFirstStep = false,
-                                  VoLoopPhase phase = VoLoopPhase::Update) override;
-    VoLoopHandleCreator StartLoop(VoUpdateLoop body, std::string_view loopTag, bool immediateFirstStep = false,
-                                  VoLoopPhase phase = VoLoopPhase::Update) override;
 
     // Disposes the runner's roots, then the input controller.
     virtual void Dispose();
@@ -63,7 +38,12 @@ public:
     const VoLoopRunner& Loops() const noexcept { return _loops; }
     VoLoopController& InputController() noexcept { return _inputController; }
     const VoLoopController& InputController() const noexcept { return _inputController; }
-    VoStateRef Ref() const { return VoStateRef(_life); }
+    VoStateRef Ref() const { return _life.Ref(); }
+
+    // Forward to Loops unchanged.
+    void StartController(VoLoopController* controller, VoLoopPhase phase = VoLoopPhase::Update) override;
+    VoLoopHandleCreator StartLoop(VoLoopBody body, std::string_view loopTag, bool immediateFirstStep = false,
+                                  VoLoopPhase phase = VoLoopPhase::Update) override;
 
     // Hooks the machine calls.
     virtual VoYieldInstruction* DoStart(const std::string& previousStateName, const std::any& dataFromPrevState) = 0;
@@ -106,7 +86,7 @@ protected:
     explicit VoState(std::string_view name);
 
 private:
-    static VoCoroutineSequence ProcessInput(std::weak_ptr<VoState* const> life);
+    static VoCoroutineSequence ProcessInput(VoStateRef life);
     void Enqueue(const std::shared_ptr<IVoButton>& button, ButtonEventType type);
     // The handler or keys result; a handler that throws is logged and gives continue-immediately.
     VoYieldInstruction* Handle(IVoButton* button, ButtonEventType type);
@@ -116,7 +96,7 @@ private:
     void StoreYieldFromInput(VoYieldInstruction* instruction);
 
     std::string _name;
-    std::shared_ptr<VoState* const> _life;
+    VoLifeToken<VoState> _life{this};
     std::deque<std::weak_ptr<IVoButton>> _pointerEventButtonQueue;
     std::deque<ButtonEventType> _pointerEventTypeQueue;
     VoLoopRunner _loops;

@@ -65,7 +65,7 @@ void VoStateMachineLoopController::AppendExtraLogString(std::string& text, std::
 }
 
 VoStateMachine::VoStateMachine(std::string_view name, std::shared_ptr<VoState> firstState)
-    : _name(name), _life(std::make_shared<VoStateMachine* const>(this)) {
+    : _name(name) {
     _stateStack.reserve(3);
     VoAssert::IsNotNullOrEmpty(name, "A state machine needs a name.");
     VoAssert::IsNotNull(firstState.get(), "A state machine needs a first state.");
@@ -74,12 +74,12 @@ VoStateMachine::VoStateMachine(std::string_view name, std::shared_ptr<VoState> f
     _controller = std::make_unique<VoStateMachineLoopController>(_name.empty() ? "unnamed" : _name, this);
     _controller->SetYieldProcessor(this);
     VoMasterLoopRunner::Instance().StartController(_controller.get(), VoLoopPhase::Update);
-    std::weak_ptr<VoStateMachine* const> life = _life;
-    _controller->AddLoop(VoCoroutine([life] { return MainUpdateLoop(life); }), "State Machine Main Loop");
+    _controller->AddLoop(VoCoroutine([life = _life.Ref()] { return MainUpdateLoop(life); }),
+                         "State Machine Main Loop");
 }
 
 VoStateMachine::~VoStateMachine() {
-    _life.reset();
+    _life.Expire();
     // The controller goes first: its loop must not run into a half-destroyed machine.
     _controller.reset();
     while (auto state = TryPopStateStack()) state->Dispose();
@@ -187,16 +187,16 @@ VoYieldInstruction* VoStateMachine::p_SwitchStates() {
     return RunGatingHook(nextState, [&] { return nextState->DoStart(previousName, data); });
 }
 
-VoCoroutineSequence VoStateMachine::MainUpdateLoop(std::weak_ptr<VoStateMachine* const> life) {
+VoCoroutineSequence VoStateMachine::MainUpdateLoop(VoWeakRef<VoStateMachine> life) {
     int idleCount = 0;
     bool switched = true;
     for (;;) {
         VoYieldInstruction* next = nullptr;
         bool stepLoopsAfter = false;
         {
-            auto locked = life.lock();
-            if (!locked) co_return;
-            VoStateMachine& machine = **locked;
+            VoStateMachine* live = life.Get();
+            if (live == nullptr) co_return;
+            VoStateMachine& machine = *live;
             if (machine._hasPendingState) {
                 next = machine.p_SwitchStates();
                 // A refused switch leaves the active state as it was.
@@ -227,9 +227,9 @@ VoCoroutineSequence VoStateMachine::MainUpdateLoop(std::weak_ptr<VoStateMachine*
         co_yield next;
         if (!stepLoopsAfter) continue;
         {
-            auto locked = life.lock();
-            if (!locked) co_return;
-            VoStateMachine& machine = **locked;
+            VoStateMachine* live = life.Get();
+            if (live == nullptr) co_return;
+            VoStateMachine& machine = *live;
             if (!machine.HasActiveState() || machine._hasPendingState) continue;
             machine.ActiveState()->Loops().StepLoops(VoLoopPhase::Update);
             if (!machine.HasActiveState() || machine._hasPendingState) continue;

@@ -15,6 +15,7 @@
 #include "engine/core/VoLoopStats.h"
 #include "engine/core/VoState.h"
 #include "engine/core/VoStateYield.h"
+#include "engine/core/VoWeakRef.h"
 
 class VoStateMachine;
 class VoCoroutineSequence;
@@ -59,10 +60,10 @@ public:
     VoLoopController& Controller() noexcept { return *_controller; }
 
 private:
-    static VoCoroutineSequence MainUpdateLoop(std::weak_ptr<VoStateMachine* const> life);
+    static VoCoroutineSequence MainUpdateLoop(VoWeakRef<VoStateMachine> life);
 
     std::string _name;
-    std::shared_ptr<VoStateMachine* const> _life;
+    VoLifeToken<VoStateMachine> _life{this};
     std::vector<std::shared_ptr<VoState>> _stateStack;
     std::any _dataFromPrevState;
     bool _hasPendingState = false;

@@ -17,15 +17,7 @@
 #include <string>
 #include <vector>
 
-class VoIOException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-class VoNotSupportedException : public std::logic_error {
-public:
-    using std::logic_error::logic_error;
-};
+#include "engine/core/VoExceptions.h"
 
 enum class VoSeekOrigin { Begin, Current, End };
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/core/VoEnumDescription.h"
+#include "engine/core/VoExceptions.h"
 
 class VoType;
 class VoModule;
@@ -44,13 +45,6 @@ inline std::string VoBindingFlagsToString(VoBindingFlags flags) {
 
 // Arguments of a creator or method call, each held by exact type.
 using VoArgs = std::span<const std::any>;
-
-// Raised by the reflection layer for lookups that must succeed and for calls
-// whose arguments do not fit.
-class VoReflectionException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // An object made or reached through the registry: owning pointer to the most
 // derived object the entry describes, plus that entry.

@@ -28,16 +28,6 @@ void WarnIfNotStarted(const IVoServerRequest& request) {
                                    platform::TypeNameOf(typeid(request)));
 }
 
-template <class T>
-VoYieldRef<VoYield::VoRunChildLoop> StartChildLoop(T body, std::string_view loopName, bool stepImmediately) {
-    auto* instruction = VoYield::VoRunChildLoop::Create();
-    if (!VoAssert::IsTrue(static_cast<bool>(body), "WaitForLoop needs a loop body.")) return instruction;
-    instruction->Controller().AddLoop(std::move(body), loopName);
-    // The first step, done now, so the loop that takes the instruction on does not repeat it.
-    if (stepImmediately) instruction->Step(true);
-    return instruction;
-}
-
 }  // namespace
 
 // ---- kinds ----
@@ -115,19 +105,11 @@ void VoYield::VoReplaceLoopAction::BindReplacement(VoEnumerator& enumerator) {
     // Binding finishes this instruction, which clears its fields: take them first.
     VoYieldInstruction* first = std::exchange(FirstYieldInstruction, nullptr);
     if (first == nullptr) first = VoYield::ContinueImmediately();
-    if (EnumeratorAction) {
-        enumerator.Bind(std::exchange(EnumeratorAction, nullptr), first);
-    } else if (SwitchAction) {
-        enumerator.Bind(std::exchange(SwitchAction, nullptr), first);
-    } else {
-        enumerator.Bind(std::exchange(UpdateAction, nullptr), first);
-    }
+    enumerator.Bind(std::exchange(Action, VoLoopBody()), first);
 }
 
 void VoYield::VoReplaceLoopAction::ResetFields() {
-    EnumeratorAction.reset();
-    SwitchAction.reset();
-    UpdateAction.reset();
+    Action = VoLoopBody();
     VoYieldInstruction::DisposeChain(std::exchange(FirstYieldInstruction, nullptr));
 }
 
@@ -155,19 +137,14 @@ VoYieldRef<VoYield::VoStopYieldInstruction> VoYield::Stop() { return VoStopYield
 
 VoYieldRef<VoYield::VoRestartYieldInstruction> VoYield::Restart() { return VoRestartYieldInstruction::Create(); }
 
-VoYieldRef<VoYield::VoRunChildLoop> VoYield::WaitForLoop(VoCoroutine body, std::string_view loopName,
+VoYieldRef<VoYield::VoRunChildLoop> VoYield::WaitForLoop(VoLoopBody body, std::string_view loopName,
                                                          bool stepImmediately) {
-    return StartChildLoop(std::move(body), loopName, stepImmediately);
-}
-
-VoYieldRef<VoYield::VoRunChildLoop> VoYield::WaitForLoop(VoSwitchLoop body, std::string_view loopName,
-                                                         bool stepImmediately) {
-    return StartChildLoop(std::move(body), loopName, stepImmediately);
-}
-
-VoYieldRef<VoYield::VoRunChildLoop> VoYield::WaitForLoop(VoUpdateLoop body, std::string_view loopName,
-                                                         bool stepImmediately) {
-    return StartChildLoop(std::move(body), loopName, stepImmediately);
+    auto* instruction = VoRunChildLoop::Create();
+    if (!VoAssert::IsTrue(VoHasLoopBody(body), "WaitForLoop needs a loop body.")) return instruction;
+    instruction->Controller().AddLoop(std::move(body), loopName);
+    // The first step, done now, so the loop that takes the instruction on does not repeat it.
+    if (stepImmediately) instruction->Step(true);
+    return instruction;
 }
 
 VoYieldRef<VoYield::VoWaitForLoop> VoYield::WaitForLoop(VoLoopHandle* handle, bool disposeHandleWhenDone) {
@@ -182,21 +159,19 @@ VoYieldRef<VoYield::VoWaitForLoop> VoYield::WaitForLoop(const VoLoopHandleCreato
     return WaitForLoop(creator.CreateHandle(), true);
 }
 
-VoYieldRef<> VoYield::WaitForSeconds(float seconds) {
-    if (!(seconds > 0.0f)) return ContinueImmediately();
-    auto* instruction = VoWaitForSeconds::Create();
+namespace {
+VoYieldRef<> SecondsWait(float seconds, bool scaled) {
+    if (!(seconds > 0.0f)) return VoYield::ContinueImmediately();
+    auto* instruction = VoYield::VoWaitForSeconds::Create();
     instruction->Seconds = seconds;
-    instruction->IsScaled = true;
+    instruction->IsScaled = scaled;
     return instruction;
 }
+}  // namespace
 
-VoYieldRef<> VoYield::WaitForSecondsUnscaled(float seconds) {
-    if (!(seconds > 0.0f)) return ContinueImmediately();
-    auto* instruction = VoWaitForSeconds::Create();
-    instruction->Seconds = seconds;
-    instruction->IsScaled = false;
-    return instruction;
-}
+VoYieldRef<> VoYield::WaitForSeconds(float seconds) { return SecondsWait(seconds, true); }
+
+VoYieldRef<> VoYield::WaitForSecondsUnscaled(float seconds) { return SecondsWait(seconds, false); }
 
 VoYieldRef<> VoYield::WaitForFrames(int32_t frames) {
     if (frames < 1) return ContinueImmediately();
@@ -245,26 +220,10 @@ VoYieldInstruction* FirstOrContinue(VoYieldInstruction* first) {
 }
 }  // namespace
 
-VoYieldRef<VoYield::VoReplaceLoopAction> VoYield::StopAndReplace(VoCoroutine body, VoYieldInstruction* first) {
-    VoAssert::IsTrue(static_cast<bool>(body), "StopAndReplace needs a loop body.");
+VoYieldRef<VoYield::VoReplaceLoopAction> VoYield::StopAndReplace(VoLoopBody body, VoYieldInstruction* first) {
+    VoAssert::IsTrue(VoHasLoopBody(body), "StopAndReplace needs a loop body.");
     auto* instruction = VoReplaceLoopAction::Create();
-    instruction->EnumeratorAction = std::make_shared<const VoCoroutine>(std::move(body));
-    instruction->FirstYieldInstruction = FirstOrContinue(first);
-    return instruction;
-}
-
-VoYieldRef<VoYield::VoReplaceLoopAction> VoYield::StopAndReplace(VoSwitchLoop body, VoYieldInstruction* first) {
-    VoAssert::IsTrue(static_cast<bool>(body), "StopAndReplace needs a loop body.");
-    auto* instruction = VoReplaceLoopAction::Create();
-    instruction->SwitchAction = std::make_shared<const VoSwitchLoop>(std::move(body));
-    instruction->FirstYieldInstruction = FirstOrContinue(first);
-    return instruction;
-}
-
-VoYieldRef<VoYield::VoReplaceLoopAction> VoYield::StopAndReplace(VoUpdateLoop body, VoYieldInstruction* first) {
-    VoAssert::IsTrue(static_cast<bool>(body), "StopAndReplace needs a loop body.");
-    auto* instruction = VoReplaceLoopAction::Create();
-    instruction->UpdateAction = std::make_shared<const VoUpdateLoop>(std::move(body));
+    instruction->Action = std::move(body);
     instruction->FirstYieldInstruction = FirstOrContinue(first);
     return instruction;
 }

@@ -202,9 +202,8 @@ public:
     class VoReplaceLoopAction : public VoPoolableYieldInstruction<VoReplaceLoopAction> {
     public:
         VoReplaceLoopAction() noexcept : VoPoolableYieldInstruction(VoYieldKind::ReplaceLoop) {}
-        std::shared_ptr<const VoCoroutine> EnumeratorAction;
-        std::shared_ptr<const VoSwitchLoop> SwitchAction;
-        std::shared_ptr<const VoUpdateLoop> UpdateAction;
+        // The replacement body, of any kind.
+        VoLoopBody Action;
         // Owned until the replacement is bound.
         VoYieldInstruction* FirstYieldInstruction = nullptr;
 
@@ -250,11 +249,7 @@ public:
 
     // Adds the body to a child-loop instruction's private controller; with
     // stepImmediately the controller takes its first step before this returns.
-    static VoYieldRef<VoRunChildLoop> WaitForLoop(VoCoroutine body, std::string_view loopName,
-                                                  bool stepImmediately = false);
-    static VoYieldRef<VoRunChildLoop> WaitForLoop(VoSwitchLoop body, std::string_view loopName,
-                                                  bool stepImmediately = false);
-    static VoYieldRef<VoRunChildLoop> WaitForLoop(VoUpdateLoop body, std::string_view loopName,
+    static VoYieldRef<VoRunChildLoop> WaitForLoop(VoLoopBody body, std::string_view loopName,
                                                   bool stepImmediately = false);
     // Waits on the handle's loop; with disposeHandleWhenDone the wait releases the handle.
     static VoYieldRef<VoWaitForLoop> WaitForLoop(VoLoopHandle* handle, bool disposeHandleWhenDone);
@@ -277,9 +272,7 @@ public:
                                                            std::shared_ptr<const IVoAnimator> animator);
 
     // A continue-immediately instruction stands in for a missing first instruction.
-    static VoYieldRef<VoReplaceLoopAction> StopAndReplace(VoCoroutine body, VoYieldInstruction* first = nullptr);
-    static VoYieldRef<VoReplaceLoopAction> StopAndReplace(VoSwitchLoop body, VoYieldInstruction* first = nullptr);
-    static VoYieldRef<VoReplaceLoopAction> StopAndReplace(VoUpdateLoop body, VoYieldInstruction* first = nullptr);
+    static VoYieldRef<VoReplaceLoopAction> StopAndReplace(VoLoopBody body, VoYieldInstruction* first = nullptr);
 
     static VoYieldRef<VoSwitchCase> SwitchCase(int32_t nextCase);
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "LoopTestSupport.h"
@@ -618,23 +620,23 @@ TEST_F(LoopAddTest, UntypedAddDispatchesByKindAndNodesAreNeverListedTwice) {
     VoLoopController controller("Root", false);
     VoLoopController other("Other", false);
     std::vector<std::string> trace;
-    controller.AddLoop(VoLoopAction(VoUpdateLoop([&]() -> VoYieldInstruction* {
+    controller.AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
                            trace.push_back("update");
                            return nullptr;
-                       })),
+                       }),
                        "U");
-    controller.AddLoop(VoLoopAction(VoSwitchLoop([&](int32_t caseNumber) -> VoYieldInstruction* {
+    controller.AddLoop(VoSwitchLoop([&](int32_t caseNumber) -> VoYieldInstruction* {
                            trace.push_back("switch " + std::to_string(caseNumber));
                            return nullptr;
-                       })),
+                       }),
                        "S");
-    auto creator = controller.AddLoop(VoLoopAction(VoCoroutine([&]() -> VoCoroutineSequence {
+    auto creator = controller.AddLoop(VoCoroutine([&]() -> VoCoroutineSequence {
                                           trace.push_back("coroutine");
                                           co_yield VoYield::Continue();
-                                      })),
+                                      }),
                                       "C");
     EXPECT_EQ(creator.Loop->Name(), "C");
-    controller.AddLoop(VoLoopAction(creator.Loop), "ignored");
+    controller.AddLoop(creator.Loop);
     EXPECT_EQ(controller.Count(), 3);
     other.AddLoop(creator.Loop);  // held by another controller
     EXPECT_EQ(other.Count(), 0);
@@ -643,6 +645,44 @@ TEST_F(LoopAddTest, UntypedAddDispatchesByKindAndNodesAreNeverListedTwice) {
     controller.StepLoops();
     EXPECT_EQ(trace, (std::vector<std::string>{"update", "switch 0", "coroutine"}));
     EXPECT_EQ(controller.Count(), 1);
+}
+
+// Bare lambdas of the three shapes, as callers write them, each land in their
+// own kind through the one body type (an ambiguous shape would not compile).
+TEST_F(LoopAddTest, EachLambdaShapeConvertsToItsOwnKind) {
+    int step = 0;
+    auto update = [&step] {
+        ++step;
+        return VoYield::Continue();
+    };
+    auto plainUpdate = []() -> VoYieldInstruction* { return nullptr; };
+    auto switchBody = [&step](int32_t caseNumber) -> VoYieldInstruction* {
+        step += caseNumber;
+        return VoYield::Continue();
+    };
+    auto coroutine = [&step]() -> VoCoroutineSequence {
+        ++step;
+        co_yield VoYield::Continue();
+    };
+    static_assert(std::is_convertible_v<decltype(update), VoLoopBody>);
+    static_assert(std::is_convertible_v<decltype(switchBody), VoLoopBody>);
+    static_assert(std::is_convertible_v<decltype(coroutine), VoLoopBody>);
+    static_assert(!std::is_convertible_v<int, VoLoopBody>);
+
+    VoLoopController controller("Root", false);
+    const std::pair<VoLoopHandleCreator, VoLoopBodyKind> cases[] = {
+        {controller.AddLoop(update, "U"), VoLoopBodyKind::Update},
+        {controller.AddLoop(plainUpdate, "P"), VoLoopBodyKind::Update},
+        {controller.AddLoop(switchBody, "S"), VoLoopBodyKind::Switch},
+        {controller.AddLoop(coroutine, "C"), VoLoopBodyKind::Coroutine},
+    };
+    for (const auto& [creator, kind] : cases) {
+        ASSERT_NE(creator.Loop, nullptr);
+        EXPECT_EQ(creator.Loop->Enumerator.BodyKind(), kind) << creator.Loop->Name();
+    }
+    controller.StepLoops();
+    EXPECT_EQ(step, 2);  // the update and the coroutine body once each; case 0 adds nothing
+    EXPECT_TRUE(assertions.empty());
 }
 
 TEST_F(LoopAddTest, NodeLogLineShowsItsState) {

@@ -15,6 +15,8 @@
 #include "engine/config/VoValidator.h"
 #include "engine/config/values/VoValueType.h"
 #include "engine/core/VoEnumDescription.h"
+#include "engine/core/VoExceptions.h"
+#include "engine/core/VoNumberConversions.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,18 +24,6 @@
 #include <string>
 #include <type_traits>
 #include <vector>
-
-// A cast between types that do not fit.
-class VoInvalidCastException : public std::runtime_error {
-public:
-    VoInvalidCastException() : std::runtime_error("Specified cast is not valid.") {}
-};
-
-// A required object that is missing.
-class VoNullReferenceException : public std::runtime_error {
-public:
-    VoNullReferenceException() : std::runtime_error("Object reference not set to an instance of an object.") {}
-};
 
 // An enum value whose enum is known only at run time: its description and
 // its number. A default-constructed object is "no object".

@@ -2,6 +2,7 @@
 
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoValidator.h"
+#include "engine/core/VoExceptions.h"
 
 #include <map>
 #include <mutex>

@@ -9,6 +9,7 @@
 // instantiated there for the five types only.
 
 #include "engine/config/values/VoValueType.h"
+#include "engine/core/VoNumberConversions.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,27 +18,14 @@
 #include <type_traits>
 
 template <class T>
-struct VoScalarKind;
-
-template <>
-struct VoScalarKind<bool> {
-    static constexpr VoValueNativeType Native = VoValueNativeType::Bool;
-};
-template <>
-struct VoScalarKind<int32_t> {
-    static constexpr VoValueNativeType Native = VoValueNativeType::Int;
-};
-template <>
-struct VoScalarKind<float> {
-    static constexpr VoValueNativeType Native = VoValueNativeType::Float;
-};
-template <>
-struct VoScalarKind<double> {
-    static constexpr VoValueNativeType Native = VoValueNativeType::Double;
-};
-template <>
-struct VoScalarKind<std::optional<std::string>> {
-    static constexpr VoValueNativeType Native = VoValueNativeType::String;
+struct VoScalarKind {
+    static_assert(std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
+                  std::is_same_v<T, double> || std::is_same_v<T, std::optional<std::string>>);
+    static constexpr VoValueNativeType Native = std::is_same_v<T, bool>      ? VoValueNativeType::Bool
+                                                : std::is_same_v<T, int32_t> ? VoValueNativeType::Int
+                                                : std::is_same_v<T, float>   ? VoValueNativeType::Float
+                                                : std::is_same_v<T, double>  ? VoValueNativeType::Double
+                                                                             : VoValueNativeType::String;
 };
 
 template <class T, class Self>

@@ -9,6 +9,7 @@
 
 #include "engine/config/VoValidator.h"
 #include "engine/config/VoValue.h"
+#include "engine/config/VoValueViews.h"
 #include "engine/config/values/VoValueTraits.h"
 #include "engine/core/VoArg.h"
 #include "engine/core/VoAssert.h"

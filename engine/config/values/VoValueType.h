@@ -4,18 +4,13 @@
 // returns the value to keep and whether to store it; it stores nothing.
 
 #include "engine/config/values/VoValueT.h"
+#include "engine/core/VoExceptions.h"
 #include "platform/engine/EngineObject.h"
 
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <utility>
-
-// An operation a class does not offer.
-class VoNotImplementedException : public std::logic_error {
-public:
-    explicit VoNotImplementedException(const std::string& message) : std::logic_error(message) {}
-};
 
 // The numeric merge decision shared by every number-like leaf: true when the
 // new value is to be taken. Custom throws; an unknown rule logs an error and
