@@ -169,6 +169,17 @@ public:
         std::size_t i = 0;
         while (i < text.size())
         {
+            // Runs of printable ASCII that need no escape go out in one append.
+            std::size_t plain = i;
+            while (plain < text.size() && IsPlain(static_cast<unsigned char>(text[plain])))
+                ++plain;
+            if (plain > i)
+            {
+                _out.append(text.data() + i, plain - i);
+                i = plain;
+                if (i == text.size())
+                    break;
+            }
             unsigned char c = static_cast<unsigned char>(text[i]);
             if (c >= 0x80)
             {
@@ -212,6 +223,11 @@ public:
             ++i;
         }
         _out += '"';
+    }
+
+    static bool IsPlain(unsigned char c)
+    {
+        return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
     }
 
     void Array(const boost::json::array& array, int depth)
