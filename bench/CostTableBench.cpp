@@ -306,6 +306,8 @@ void SaveFile(benchmark::State& state) {
         }
         const std::string plainPath = (root / "plain.bin").string();
         Pair pair;
+        Clock::duration encode{};
+        Clock::duration persist{};
         int value = 2;
         for (auto _ : state) {
             save->Coins->SetValue(++value);
@@ -314,8 +316,15 @@ void SaveFile(benchmark::State& state) {
             bool written = false;
             pair.baseline += Timed([&] { written = WriteFlushRename(plainPath, bytes); });
             if (!saved || !written) state.SkipWithError("a save did not happen");
+            // Where a save's time goes, for the notes: its two walks alone.
+            std::string text;
+            encode += Timed([&] { text = save->ToJsonString(0, VoValueSource::Any); });
+            benchmark::DoNotOptimize(text.data());
+            persist += Timed([&] { save->SetDidPersistData(VoValueSource::AppBundle); });
         }
         pair.Report(state, 1e6);
+        state.counters["encode_ms"] = Nanoseconds(encode) / 1e6 / static_cast<double>(state.iterations());
+        state.counters["persist_ms"] = Nanoseconds(persist) / 1e6 / static_cast<double>(state.iterations());
         state.counters["save_MB"] = static_cast<double>(bytes.size()) / 1e6;
     }
     platform::PlatformLog::SetSink(previousSink);
@@ -443,6 +452,8 @@ void PrintTable(const TableReporter& reporter) {
     }
     std::printf("\nrecords: %.2f MB of text (%d levels); save: %.2f MB\n", reporter.Median("ParseAndDecode", "text_MB"),
                 kWorldLevels, reporter.Median("SaveFile", "save_MB"));
+    std::printf("a save's walks alone: encode %.2f ms, marking persisted %.2f ms\n",
+                reporter.Median("SaveFile", "encode_ms"), reporter.Median("SaveFile", "persist_ms"));
     std::printf("allocations per loop frame: %.2f; allocations per pool return: %.3f\n",
                 reporter.Median("LoopStep", "allocations_per_frame"),
                 reporter.Median("PlainPool", "allocations_per_return"));

@@ -455,6 +455,7 @@ void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSou
     // A member that fails does not cost the members after it: they are
     // decoded, and the first failure is raised at the end.
     std::exception_ptr firstFailure;
+    size_t hint = 0;
     for (const auto& member : object) {
         const std::string_view key = member.key();
         try {
@@ -465,7 +466,7 @@ void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSou
                 }
                 continue;
             }
-            DecodeChild(key, member.value(), source);
+            DecodeChild(key, member.value(), source, hint);
         } catch (...) {
             if (!firstFailure) firstFailure = std::current_exception();
         }
@@ -480,15 +481,30 @@ std::shared_ptr<VoValue> VoDictionaryCreateFreeFormChild(const boost::json::valu
     return VoConfigUtils::GenericValueFactory(node, key, source);
 }
 
-void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::value& node, VoValueSource source) {
-    if (VoValue* child = FindChild(key)) {
+void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::value& node, VoValueSource source,
+                                   size_t& hint) {
+    VoValue* child = nullptr;
+    if (const Table& table = Value(); table && hint < table->_entries.size()) {
+        VoValue* candidate = table->_entries[hint].get();
+        if (candidate != nullptr && candidate->Key() == key) child = candidate;
+    }
+    if (child != nullptr) {
+        ++hint;
+    } else {
+        const int position = IndexOf(key);
+        if (position >= 0) {
+            child = Value()->_entries[static_cast<size_t>(position)].get();
+            hint = static_cast<size_t>(position) + 1;
+        }
+    }
+    if (child != nullptr) {
         child->Decode(node, source);
         return;
     }
     std::string childKey(key);
-    std::shared_ptr<VoValue> child = CreateChildForNode(childKey, node, source);
-    if (!child) return;
-    Add(childKey, std::move(child), source, true);
+    std::shared_ptr<VoValue> created = CreateChildForNode(childKey, node, source);
+    if (!created) return;
+    Add(childKey, std::move(created), source, true);
 }
 
 // ---------------------------------------------------------------------------

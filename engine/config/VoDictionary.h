@@ -167,7 +167,9 @@ protected:
     // (with source, or its own source for Any) when setToDefault is true.
     void AutoAddFields(bool setToDefault, VoValueSource source);
     void InnerSetToDefault(VoValueSource source, bool setFieldsToDefault);
-    void DecodeChild(std::string_view key, const boost::json::value& node, VoValueSource source);
+    // hint is the table position to try first; it moves past the child found
+    // there, so members in table order (as this class writes them) need no lookup.
+    void DecodeChild(std::string_view key, const boost::json::value& node, VoValueSource source, size_t& hint);
     bool AddChildInternal(const std::string& key, std::shared_ptr<VoValue> value);
 
     // The typed getters of VoDictionary<>: the child as C, or null after the
