@@ -1,4 +1,6 @@
-// The cost of passing assertions, which run on every hot path.
+// The cost of passing assertions, which run on every hot path. The inputs
+// pass through DoNotOptimize so the compiler cannot prove the condition and
+// drop the check; BM_Floor is the same loop without it.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@ namespace {
 void PassingIsTrue(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
+        benchmark::DoNotOptimize(i);
         bool ok = VoAssert::IsTrue(i >= 0, "Index {0} out of range", i);
         benchmark::DoNotOptimize(ok);
         ++i;
@@ -31,12 +34,26 @@ void PassingIsNotNull(benchmark::State& state) {
 void PassingAssertRange(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
-        bool ok = VoAssert::AssertRange(i & 63, 0, 63);
+        int value = i & 63;
+        benchmark::DoNotOptimize(value);
+        bool ok = VoAssert::AssertRange(value, 0, 63);
         benchmark::DoNotOptimize(ok);
         ++i;
     }
 }
 
+// The loop, the laundering and the counter alone.
+void Floor(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(i);
+        bool ok = i >= 0;
+        benchmark::DoNotOptimize(ok);
+        ++i;
+    }
+}
+
+BENCHMARK(Floor);
 BENCHMARK(PassingIsTrue);
 BENCHMARK(PassingIsNotNull);
 BENCHMARK(PassingAssertRange);

@@ -1,4 +1,4 @@
-// Get/Put round trips on pools that already hold N objects.
+// Get/Put round trips on pools that already hold N objects, next to new+delete.
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +31,16 @@ void GetPut(benchmark::State& state) {
     state.counters["pooled"] = pool.Count();
 }
 
+// The floor of GetPut: what a pool saves the caller.
+template <class T>
+void NewDelete(benchmark::State& state) {
+    for (auto _ : state) {
+        T* object = new T();
+        benchmark::DoNotOptimize(object);
+        delete object;
+    }
+}
+
 // A duplicate Put must not search the pool.
 template <class T>
 void DuplicatePut(benchmark::State& state) {
@@ -45,6 +55,8 @@ void DuplicatePut(benchmark::State& state) {
 
 BENCHMARK(GetPut<PooledItem>)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(GetPut<PlainItem>)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(NewDelete<PooledItem>);
+BENCHMARK(NewDelete<PlainItem>);
 BENCHMARK(DuplicatePut<PooledItem>)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(DuplicatePut<PlainItem>)->Arg(10)->Arg(1000)->Arg(100000);
 

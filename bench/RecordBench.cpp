@@ -1,6 +1,9 @@
-// Decoding and encoding a large generated record tree, next to the raw parse
-// of the same text. Throughput counts the bytes of the JSON text.
+// Decoding and encoding a large generated record tree, each next to its
+// baseline on the JSON library's own document of the same text. What an
+// iteration builds is destroyed with the timer paused; destruction has its
+// own pair of benchmarks. Throughput counts the bytes of the JSON text.
 
+#include "BenchRecords.h"
 #include "engine/config/VoDictionary.h"
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoList.h"
@@ -14,38 +17,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-class BenchReward : public VoDictionary<> {
-public:
-    VO_FIELD(VoInt, Gold, 0, VoValidityChecks::Positive);
-    VO_FIELD(VoString, ItemId);
-};
-
-class BenchGoal : public VoDictionary<> {
-public:
-    VO_FIELD(VoString, Piece);
-    VO_FIELD(VoInt, Count, 1, VoValidityChecks::Positive);
-};
-
-class BenchLevel : public VoDictionary<> {
-public:
-    VO_FIELD(VoInt, Id);
-    VO_FIELD(VoString, Name);
-    VO_FIELD(VoFloat, Difficulty, 1.0f);
-    VO_FIELD(VoBool, Hard, false);
-    VO_FIELD(VoInt, Moves, 20, VoValidityChecks::Positive);
-    VO_FIELD(VoList<VoString>, Tags);
-    VO_FIELD(VoList<BenchGoal>, Goals);
-    VO_FIELD(BenchReward, Reward);
-};
-
-class BenchWorld : public VoDictionary<> {
-public:
-    VO_FIELD(VoString, Title);
-    VO_FIELD(VoList<BenchLevel>, Levels);
-};
+using bench::BenchLevel;
+using bench::BenchWorld;
 
 // A level carrying free-form data, as server replies and patch contents do.
 class BenchDataLevel : public VoDictionary<> {
@@ -100,33 +77,11 @@ void BM_DataEncodeToText(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-std::string MakeWorldText(int levelCount) {
-    boost::json::array levels;
-    for (int i = 0; i < levelCount; ++i) {
-        boost::json::object level;
-        level["Id"] = i;
-        level["Name"] = "Level" + std::to_string(i);
-        level["Difficulty"] = 1.0 + (i % 7) * 0.25;
-        level["Hard"] = i % 5 == 0;
-        level["Moves"] = 15 + i % 20;
-        level["Tags"] = boost::json::array{"main", i % 2 == 0 ? "even" : "odd"};
-        boost::json::array goals;
-        for (int g = 0; g < 3; ++g) goals.push_back(boost::json::object{{"Piece", "Gem" + std::to_string(g)}, {"Count", 10 + g}});
-        level["Goals"] = std::move(goals);
-        level["Reward"] = boost::json::object{{"Gold", 50 + i % 10}, {"ItemId", "chest"}};
-        levels.push_back(std::move(level));
-    }
-    boost::json::object world;
-    world["Title"] = "Bench world";
-    world["Levels"] = std::move(levels);
-    return VoJson::Write(boost::json::value(std::move(world)));
-}
-
 const std::string& WorldText(int levelCount) {
     static std::string text;
     static int madeFor = -1;
     if (madeFor != levelCount) {
-        text = MakeWorldText(levelCount);
+        text = bench::MakeWorldText(levelCount);
         madeFor = levelCount;
     }
     return text;
@@ -136,7 +91,10 @@ void BM_RawParse(benchmark::State& state) {
     const std::string& text = WorldText(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         VoJsonParseResult result = VoJson::Parse(text);
-        benchmark::DoNotOptimize(result.Value);
+        benchmark::DoNotOptimize(result.Value.get());
+        state.PauseTiming();
+        result.Value.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -149,6 +107,9 @@ void BM_DecodeParsed(benchmark::State& state) {
         world->Decode(*parsed.Value, VoValueSource::AppBundle);
         if (world->DecodeException() != nullptr) state.SkipWithError(world->DecodeException()->message.c_str());
         benchmark::DoNotOptimize(world.get());
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -160,6 +121,10 @@ void BM_ParseAndDecode(benchmark::State& state) {
         auto world = std::make_shared<BenchWorld>();
         world->Decode(*parsed.Value, VoValueSource::AppBundle);
         benchmark::DoNotOptimize(world.get());
+        state.PauseTiming();
+        world.reset();
+        parsed.Value.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -188,13 +153,76 @@ void BM_EncodeToText(benchmark::State& state) {
 }
 
 void BM_ConstructLevels(benchmark::State& state) {
+    std::vector<std::shared_ptr<BenchLevel>> levels;
+    levels.reserve(1000);
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
-            auto level = std::make_shared<BenchLevel>();
-            benchmark::DoNotOptimize(level.get());
+            levels.push_back(std::make_shared<BenchLevel>());
+            benchmark::DoNotOptimize(levels.back().get());
         }
+        state.PauseTiming();
+        levels.clear();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1000);
+}
+
+// The floor of ConstructLevels: the JSON library's empty document of the
+// same level, members and all.
+void BM_ConstructLevelNodes(benchmark::State& state) {
+    std::vector<boost::json::value> levels;
+    levels.reserve(1000);
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            levels.emplace_back(boost::json::object{{"Id", 0}, {"Name", ""}, {"Difficulty", 1.0}, {"Hard", false},
+                                                    {"Moves", 20}, {"Tags", boost::json::array()},
+                                                    {"Goals", boost::json::array()},
+                                                    {"Reward", boost::json::object{{"Gold", 0}, {"ItemId", ""}}}});
+            benchmark::DoNotOptimize(&levels.back());
+        }
+        state.PauseTiming();
+        levels.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1000);
+}
+
+// The serializer of the JSON library on its parsed document: the floor of EncodeToText.
+void BM_SerializeDocument(benchmark::State& state) {
+    const std::string& text = WorldText(static_cast<int>(state.range(0)));
+    VoJsonParseResult parsed = VoJson::Parse(text);
+    for (auto _ : state) {
+        std::string written = boost::json::serialize(*parsed.Value);
+        benchmark::DoNotOptimize(written.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+// Destruction alone, built with the timer paused.
+void BM_DestroyDecoded(benchmark::State& state) {
+    const std::string& text = WorldText(static_cast<int>(state.range(0)));
+    VoJsonParseResult parsed = VoJson::Parse(text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_shared<BenchWorld>();
+        world->Decode(*parsed.Value, VoValueSource::AppBundle);
+        benchmark::DoNotOptimize(world.get());
+        state.ResumeTiming();
+        world.reset();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_DestroyDocument(benchmark::State& state) {
+    const std::string& text = WorldText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        VoJsonParseResult parsed = VoJson::Parse(text);
+        benchmark::DoNotOptimize(parsed.Value.get());
+        state.ResumeTiming();
+        parsed.Value.reset();
+        benchmark::ClobberMemory();
+    }
 }
 
 }  // namespace
@@ -204,6 +232,10 @@ BENCHMARK(BM_DecodeParsed)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ParseAndDecode)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeToNodes)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeToText)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerializeDocument)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyDecoded)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyDocument)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConstructLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConstructLevelNodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataEncodeThroughDocument)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataEncodeToText)->Arg(5000)->Unit(benchmark::kMillisecond);

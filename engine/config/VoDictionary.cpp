@@ -50,11 +50,13 @@ void VoDictionaryBase::RegisterField(VoFieldBase& field, const std::type_info& o
         _fieldGroupTail = &field;
         _fieldGroupSize = 1;
         _layout = &layout;
+        // Room for this class's whole group at once, as earlier instances needed.
+        if (const Table& table = Value()) table->_entries.reserve(layout.TableSize());
     }
-    AddField(field, _fieldGroupSize - 1);
+    AddField(field, _fieldGroupSize - 1, &layout);
 }
 
-void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position) {
+void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position, VoRecordLayout* layout) {
     VoValue* value = field.UntypedValue();
     if (value == nullptr) {
         VoAssert::IsTrue(false, "Serialized field defined in a VoDictionary must be initialized: Field name={0} in class={1}",
@@ -68,11 +70,19 @@ void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position) {
                          field.Key(), ChildTypeName(), platform::TypeNameOf(typeid(*this)));
         throw VoValueConversionException(value, ChildTypeName());
     }
-    const std::string key(field.Key());
-    // No class index here: it may be this very class's, still being built.
-    if (ScanFor(key) >= 0) throw std::invalid_argument("Cannot add value for existing key " + key);
     VoDictionaryTable& table = RequireTable("add a field");
-    InsertAt(std::min(position, table._entries.size()), key, field.UntypedShared());
+    // Registration keeps position within the class's group; the check is
+    // only needed until an instance of the class has passed it.
+    const bool declaredOnly = layout != nullptr && _onlyDeclaredFields;
+    const uint32_t groupPosition = static_cast<uint32_t>(position);
+    if (!declaredOnly || !layout->IsVerified(groupPosition)) {
+        // No class index here: it may be this very class's, still being built.
+        if (ScanFor(field.Key()) >= 0) {
+            throw std::invalid_argument("Cannot add value for existing key " + std::string(field.Key()));
+        }
+    }
+    InsertAt(std::min(position, table._entries.size()), std::string(field.Key()), field.UntypedShared());
+    if (layout != nullptr) layout->NoteAdded(groupPosition, static_cast<uint32_t>(table._entries.size()), declaredOnly);
     if (!value->IsUndefined()) OnChildSourceChanged(value, value->Source(), false);
 }
 
@@ -93,11 +103,13 @@ void VoDictionaryBase::AutoAddFields(bool setToDefault, VoValueSource source) {
 VoDictionaryBase::VoDictionaryBase(VoValidityChecks checks) : VoValueT(checks) {
     ReapplyInitialValue();
     SetValueInternal(std::make_shared<VoDictionaryTable>(), VoValueSource::Undefined);
+    _onlyDeclaredFields = true;
 }
 
 VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator) : VoValueT(std::move(validator)) {
     ReapplyInitialValue();
     SetValueInternal(std::make_shared<VoDictionaryTable>(), VoValueSource::Undefined);
+    _onlyDeclaredFields = true;
 }
 
 VoDictionaryBase::~VoDictionaryBase() {
@@ -108,6 +120,7 @@ VoDictionaryBase::~VoDictionaryBase() {
 void VoDictionaryBase::Unlink(VoValue* child) noexcept { VoContainerOps::Unlink(child, *this); }
 
 void VoDictionaryBase::SetValueInternal(Table value, VoValueSource source) {
+    _onlyDeclaredFields = false;
     if (value) {
         for (const auto& child : value->_entries) {
             if (child) RequireChildType(*child);
@@ -215,12 +228,14 @@ VoValue* VoDictionaryBase::FindChild(std::string_view key) const noexcept {
     return position >= 0 ? Value()->_entries[position].get() : nullptr;
 }
 
-void VoDictionaryBase::InsertAt(size_t position, const std::string& key, std::shared_ptr<VoValue> value) {
+void VoDictionaryBase::InsertAt(size_t position, std::string key, std::shared_ptr<VoValue> value) {
     VoDictionaryTable& table = RequireTable("add a child");
-    value->SetKey(key);
+    if (position >= table._entries.size() && table._index) {
+        table._index->emplace(key, static_cast<uint32_t>(table._entries.size()));
+    }
+    value->SetKey(std::move(key));
     value->SetContainer(this);
     if (position >= table._entries.size()) {
-        if (table._index) table._index->emplace(key, static_cast<uint32_t>(table._entries.size()));
         table._entries.push_back(std::move(value));
     } else {
         table._entries.insert(table._entries.begin() + static_cast<std::ptrdiff_t>(position), std::move(value));
@@ -266,6 +281,7 @@ std::string VoDictionaryBase::TypeName(const VoValue* value) { return VoContaine
 // Changing children
 
 bool VoDictionaryBase::AddChildInternal(const std::string& key, std::shared_ptr<VoValue> value) {
+    _onlyDeclaredFields = false;
     VoValue* child = value.get();
     InsertAt(Children().size(), key, std::move(value));
     return !child->IsUndefined();
@@ -286,6 +302,7 @@ void VoDictionaryBase::Set(const std::string& key, std::shared_ptr<VoValue> valu
     VoValue* child = value.get();
     bool changed = false;
     const int position = IndexOf(key);
+    _onlyDeclaredFields = false;
     if (position >= 0) {
         VoDictionaryTable& table = *Value();
         std::shared_ptr<VoValue> old = std::move(table._entries[position]);
@@ -438,6 +455,7 @@ void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSou
     // A member that fails does not cost the members after it: they are
     // decoded, and the first failure is raised at the end.
     std::exception_ptr firstFailure;
+    size_t hint = 0;
     for (const auto& member : object) {
         const std::string_view key = member.key();
         try {
@@ -448,7 +466,7 @@ void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSou
                 }
                 continue;
             }
-            DecodeChild(key, member.value(), source);
+            DecodeChild(key, member.value(), source, hint);
         } catch (...) {
             if (!firstFailure) firstFailure = std::current_exception();
         }
@@ -463,15 +481,30 @@ std::shared_ptr<VoValue> VoDictionaryCreateFreeFormChild(const boost::json::valu
     return VoConfigUtils::GenericValueFactory(node, key, source);
 }
 
-void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::value& node, VoValueSource source) {
-    if (VoValue* child = FindChild(key)) {
+void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::value& node, VoValueSource source,
+                                   size_t& hint) {
+    VoValue* child = nullptr;
+    if (const Table& table = Value(); table && hint < table->_entries.size()) {
+        VoValue* candidate = table->_entries[hint].get();
+        if (candidate != nullptr && candidate->Key() == key) child = candidate;
+    }
+    if (child != nullptr) {
+        ++hint;
+    } else {
+        const int position = IndexOf(key);
+        if (position >= 0) {
+            child = Value()->_entries[static_cast<size_t>(position)].get();
+            hint = static_cast<size_t>(position) + 1;
+        }
+    }
+    if (child != nullptr) {
         child->Decode(node, source);
         return;
     }
     std::string childKey(key);
-    std::shared_ptr<VoValue> child = CreateChildForNode(childKey, node, source);
-    if (!child) return;
-    Add(childKey, std::move(child), source, true);
+    std::shared_ptr<VoValue> created = CreateChildForNode(childKey, node, source);
+    if (!created) return;
+    Add(childKey, std::move(created), source, true);
 }
 
 // ---------------------------------------------------------------------------

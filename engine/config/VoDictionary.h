@@ -161,7 +161,9 @@ protected:
     // (with source, or its own source for Any) when setToDefault is true.
     void AutoAddFields(bool setToDefault, VoValueSource source);
     void InnerSetToDefault(VoValueSource source, bool setFieldsToDefault);
-    void DecodeChild(std::string_view key, const boost::json::value& node, VoValueSource source);
+    // hint is the table position to try first; it moves past the child found
+    // there, so members in table order (as this class writes them) need no lookup.
+    void DecodeChild(std::string_view key, const boost::json::value& node, VoValueSource source, size_t& hint);
     bool AddChildInternal(const std::string& key, std::shared_ptr<VoValue> value);
 
     // The typed getters of VoDictionary<>: the child as C, or null after the
@@ -183,10 +185,12 @@ private:
     friend void VoRegisterField(VoDictionaryBase&, VoFieldBase&, const std::type_info&, VoRecordLayout&);
 
     void RegisterField(VoFieldBase& field, const std::type_info& owner, VoRecordLayout& layout);
-    void AddField(const VoFieldBase& field, size_t position);
+    // layout is the class's when the field is being registered (and its
+    // duplicate check may be skipped), else null.
+    void AddField(const VoFieldBase& field, size_t position, VoRecordLayout* layout = nullptr);
     int IndexOf(std::string_view key) const;
     int ScanFor(std::string_view key) const;
-    void InsertAt(size_t position, const std::string& key, std::shared_ptr<VoValue> value);
+    void InsertAt(size_t position, std::string key, std::shared_ptr<VoValue> value);
     VoDictionaryTable& RequireTable(const char* operation);
     void RequireChildType(const VoValue& value) const;
     void Unlink(VoValue* child) noexcept;
@@ -206,6 +210,8 @@ private:
     std::unique_ptr<std::vector<std::string>> _skipEncode;
     uint32_t _fieldGroupSize = 0;
     bool _ignoreSyncMetadata = false;
+    // True while the table holds only what field registration put there.
+    bool _onlyDeclaredFields = false;
 };
 
 // The child of a free-form record for a decoded node; null for a JSON null.

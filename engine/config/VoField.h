@@ -39,7 +39,9 @@
 
 #include "engine/config/VoValue.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -70,11 +72,31 @@ public:
     // has the same chain.
     int Find(std::string_view key, const VoFieldBase* fields) const;
 
+    // What earlier instances taught about this class's field group: the
+    // table size once its last field was in, and how many of its fields
+    // (from the first) were checked against the keys before them and found
+    // unique. Those keys are literals on the same chain in every instance, so
+    // the check need not be repeated while a table holds only declared fields.
+    uint32_t TableSize() const noexcept { return _tableSize.load(std::memory_order_relaxed); }
+    bool IsVerified(uint32_t groupPosition) const noexcept {
+        return groupPosition < _verifiedFields.load(std::memory_order_relaxed);
+    }
+    void NoteAdded(uint32_t groupPosition, uint32_t tableSize, bool checked) noexcept {
+        // Written only while they grow, so that later instances (on any
+        // thread) only read these lines.
+        if (tableSize > TableSize()) _tableSize.store(tableSize, std::memory_order_relaxed);
+        if (checked && groupPosition == _verifiedFields.load(std::memory_order_relaxed)) {
+            _verifiedFields.store(groupPosition + 1, std::memory_order_relaxed);
+        }
+    }
+
 private:
     VoRecordLayout() = default;
 
     mutable std::once_flag _built;
     mutable std::unordered_map<std::string_view, int> _index;
+    std::atomic<uint32_t> _tableSize{0};
+    std::atomic<uint32_t> _verifiedFields{0};
 };
 
 class VoFieldBase {

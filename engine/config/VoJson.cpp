@@ -2,6 +2,7 @@
 
 #include "engine/core/VoDebug.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -164,11 +165,37 @@ public:
     void String(std::string_view text)
     {
         static constexpr char Hex[] = "0123456789abcdef";
+        std::size_t plainLength = 0;
+        while (plainLength < text.size() && IsPlain(static_cast<unsigned char>(text[plainLength])))
+            ++plainLength;
+        if (plainLength == text.size())
+        {
+            // The common case: nothing to escape, one growth at most.
+            const std::size_t at = _out.size();
+            _out.resize(at + text.size() + 2);
+            char* out = _out.data() + at;
+            *out = '"';
+            if (!text.empty())
+                std::memcpy(out + 1, text.data(), text.size());
+            out[text.size() + 1] = '"';
+            return;
+        }
         _out += '"';
         bool reportedInvalid = false;
         std::size_t i = 0;
         while (i < text.size())
         {
+            // Runs of printable ASCII that need no escape go out in one append.
+            std::size_t plain = i;
+            while (plain < text.size() && IsPlain(static_cast<unsigned char>(text[plain])))
+                ++plain;
+            if (plain > i)
+            {
+                _out.append(text.data() + i, plain - i);
+                i = plain;
+                if (i == text.size())
+                    break;
+            }
             unsigned char c = static_cast<unsigned char>(text[i]);
             if (c >= 0x80)
             {
@@ -214,6 +241,18 @@ public:
         _out += '"';
     }
 
+    // Printable ASCII that needs no escape.
+    static bool IsPlain(unsigned char c)
+    {
+        static constexpr auto Table = [] {
+            std::array<bool, 256> table{};
+            for (int i = 0x20; i < 0x80; ++i)
+                table[static_cast<std::size_t>(i)] = i != '"' && i != '\\';
+            return table;
+        }();
+        return Table[c];
+    }
+
     void Array(const boost::json::array& array, int depth)
     {
         if (array.empty())
@@ -244,10 +283,18 @@ public:
         {
             Separator(first, depth + 1);
             String(member.key());
-            _out += _indent > 0 ? ": " : ":";
+            NameSeparator();
             Value(member.value(), depth + 1);
         }
         Close('}', depth);
+    }
+
+    void NameSeparator()
+    {
+        if (_indent > 0)
+            _out.append(": ", 2);
+        else
+            _out += ':';
     }
 
     void Separator(bool& first, int depth)
@@ -435,7 +482,7 @@ void VoJsonTextWriter::Key(std::string_view key)
     Writer& writer = _impl->writer;
     writer.Separator(_impl->open.back().first, _impl->Depth());
     writer.String(key);
-    writer._out += writer._indent > 0 ? ": " : ":";
+    writer.NameSeparator();
     _impl->pendingKey = true;
 }
 

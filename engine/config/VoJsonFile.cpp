@@ -41,8 +41,8 @@ void VoJsonFile::Save(const VoEngineFilePath& path, VoValueSource source, bool c
 }
 
 void VoJsonFile::SetByteWeight() {
-    const std::optional<boost::json::value> node = Encode(VoValueSource::Any);
-    const std::string text = VoJson::Write(*node, 0);
+    // The text straight from the tree: the same as writing Encode's document.
+    const std::string text = ToJsonString(0, VoValueSource::Any);
     // UTF-16 units: one per code point, two for those above U+FFFF.
     int64_t units = 0;
     for (unsigned char c : text) {

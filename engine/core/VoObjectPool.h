@@ -6,13 +6,15 @@
 // Ownership: Get hands the caller a T* that the caller owns until it Puts it
 // back; the pool deletes what it holds and what it refuses. Main thread only.
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/VoAssert.h"
@@ -20,9 +22,91 @@
 template <class T = void>
 class VoObjectPool;
 
+// The set of objects a pool holds, for types without the VoPoolable mark:
+// open addressing with linear probing in one power-of-two table that only
+// grows, so that in steady use neither a Put nor a Get allocates.
+class VoPooledPointerSet {
+public:
+    VoPooledPointerSet() = default;
+    VoPooledPointerSet(const VoPooledPointerSet&) = delete;
+    VoPooledPointerSet& operator=(const VoPooledPointerSet&) = delete;
+
+    bool Contains(const void* pointer) const noexcept {
+        if (_count == 0) return false;
+        for (size_t i = Home(pointer);; i = (i + 1) & _mask) {
+            if (_slots[i] == pointer) return true;
+            if (_slots[i] == nullptr) return false;
+        }
+    }
+
+    // False when it was there already. May throw (growing); the set is unchanged then.
+    bool Insert(const void* pointer) {
+        if ((_count + 1) * 2 > _slots.size()) Grow();
+        size_t i = Home(pointer);
+        for (; _slots[i] != nullptr; i = (i + 1) & _mask) {
+            if (_slots[i] == pointer) return false;
+        }
+        _slots[i] = pointer;
+        ++_count;
+        return true;
+    }
+
+    void Erase(const void* pointer) noexcept {
+        if (_count == 0) return;
+        size_t i = Home(pointer);
+        for (; _slots[i] != pointer; i = (i + 1) & _mask) {
+            if (_slots[i] == nullptr) return;
+        }
+        // Backward shift: later members of the run move up, so no tombstones.
+        for (size_t next = (i + 1) & _mask; _slots[next] != nullptr; next = (next + 1) & _mask) {
+            const size_t home = Home(_slots[next]);
+            // Movable when its home is not in the cyclic range (i, next].
+            if (((next - home) & _mask) >= ((next - i) & _mask)) {
+                _slots[i] = _slots[next];
+                i = next;
+            }
+        }
+        _slots[i] = nullptr;
+        --_count;
+    }
+
+    void Clear() noexcept {
+        std::fill(_slots.begin(), _slots.end(), nullptr);
+        _count = 0;
+    }
+
+    size_t Size() const noexcept { return _count; }
+
+private:
+    size_t Home(const void* pointer) const noexcept {
+        // Fibonacci hashing; the low bits of a pointer are alignment.
+        const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
+        return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> _shift) & _mask;
+    }
+
+    void Grow() {
+        const size_t capacity = _slots.empty() ? 16 : _slots.size() * 2;
+        std::vector<const void*> old(capacity, nullptr);
+        old.swap(_slots);
+        _mask = capacity - 1;
+        _shift = 64 - static_cast<unsigned>(std::countr_zero(capacity));
+        for (const void* pointer : old) {
+            if (pointer == nullptr) continue;
+            size_t i = Home(pointer);
+            while (_slots[i] != nullptr) i = (i + 1) & _mask;
+            _slots[i] = pointer;
+        }
+    }
+
+    std::vector<const void*> _slots;
+    size_t _mask = 0;
+    unsigned _shift = 63;
+    size_t _count = 0;
+};
+
 // Base for pooled types: the pool marks the objects it holds, which makes the
 // duplicate check of Put O(1) and refuses an object another pool holds. Types
-// without it fall back to a hashed set per pool.
+// without it fall back to a hashed set per pool (VoPooledPointerSet).
 class VoPoolable {
 public:
     VoPoolable() = default;
@@ -138,11 +222,11 @@ public:
             return;
         }
         // Store first: if that throws, the caller still owns the object.
-        if constexpr (!kMarked) _pooled.insert(object);
+        if constexpr (!kMarked) _pooled.Insert(object);
         try {
             _stack.push_back(object);
         } catch (...) {
-            if constexpr (!kMarked) _pooled.erase(object);
+            if constexpr (!kMarked) _pooled.Erase(object);
             throw;
         }
         if constexpr (kMarked) static_cast<VoPoolable*>(object)->_ownerPool = this;
@@ -154,7 +238,7 @@ public:
         if constexpr (kMarked) {
             return static_cast<const VoPoolable*>(object)->_ownerPool == this;
         } else {
-            return _pooled.contains(object);
+            return _pooled.Contains(object);
         }
     }
 
@@ -163,7 +247,7 @@ public:
     void ClearObjects() override {
         std::vector<T*> objects;
         objects.swap(_stack);
-        if constexpr (!kMarked) _pooled.clear();
+        if constexpr (!kMarked) _pooled.Clear();
         for (T* object : objects) {
             Unmark(object);
             delete object;
@@ -181,12 +265,12 @@ private:
         if constexpr (kMarked) {
             static_cast<VoPoolable*>(object)->_ownerPool = nullptr;
         } else {
-            _pooled.erase(object);
+            _pooled.Erase(object);
         }
     }
 
     Creator _creator;
     std::vector<T*> _stack;
     // Only for types without the VoPoolable mark.
-    std::unordered_set<const T*> _pooled;
+    VoPooledPointerSet _pooled;
 };

@@ -86,6 +86,49 @@ TEST(VoRecordFieldsTest, FieldsOfDerivedClassesGoBeforeChildrenAddedByABase) {
     EXPECT_EQ(CompactJson(*record), R"({"Commands":[1],"Count":3,"_classId":"Sample"})");
 }
 
+// A key declared twice, or declared where a base already added a child.
+class TestShadowBase : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, Level, 1);
+};
+
+class TestShadowRecord : public TestShadowBase {
+public:
+    VoField<VoInt> Again{this, "Level"};
+};
+
+class TestTwiceRecord : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, Gold);
+    VO_FIELD(VoInt, Moves);
+    VoField<VoInt> Again{this, "Gold"};
+};
+
+class TestCountBase : public VoDictionary<> {
+public:
+    explicit TestCountBase(const char* key) { Add(key, std::make_shared<VoInt>(1), VoValueSource::CodeDefault, false); }
+};
+
+class TestCountRecord : public TestCountBase {
+public:
+    explicit TestCountRecord(const char* baseKey = "Count") : TestCountBase(baseKey) {}
+    VO_FIELD(VoInt, Count, 2);
+};
+
+TEST(VoRecordFieldsTest, DuplicateKeysFailInEveryInstance) {
+    // Later instances skip checks an earlier one passed; none of these passed.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_THROW(std::make_shared<TestShadowRecord>(), std::invalid_argument);
+        EXPECT_THROW(std::make_shared<TestTwiceRecord>(), std::invalid_argument);
+        EXPECT_THROW(std::make_shared<TestCountRecord>(), std::invalid_argument);
+        auto base = std::make_shared<TestShadowBase>();
+        EXPECT_THAT(base->Keys(), ElementsAre("Level"));
+        // The same class passes when its base's child has another key.
+        auto other = std::make_shared<TestCountRecord>("Other");
+        EXPECT_THAT(other->Keys(), ElementsAre("Count", "Other"));
+    }
+}
+
 TEST(VoRecordFieldsTest, FieldOptionsReachTheValue) {
     EditorScope editor(true);
     auto level = std::make_shared<TestHardLevel>();

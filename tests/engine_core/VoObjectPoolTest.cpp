@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace pooltest {
 // Pooled with the in-pool mark.
@@ -140,6 +142,55 @@ TEST(VoObjectPoolTest, AnObjectPooledElsewhereIsNotTakenTwice) {
     EXPECT_EQ(second.Count(), 0);
     EXPECT_TRUE(first.Contains(object));
     EXPECT_FALSE(second.Contains(object));
+}
+
+}  // namespace
+
+namespace {
+
+// Long runs of probing, removals from their middle and growth, checked
+// against a plain set after every step.
+TEST(VoPooledPointerSetTest, MatchesAReferenceSetThroughChurn) {
+    std::vector<int> storage(3000);
+    VoPooledPointerSet set;
+    std::set<const void*> reference;
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const void* pointer = &storage[next() % storage.size()];
+        if (next() % 3 != 0) {
+            EXPECT_EQ(set.Insert(pointer), reference.insert(pointer).second);
+        } else {
+            set.Erase(pointer);
+            reference.erase(pointer);
+        }
+        ASSERT_EQ(set.Size(), reference.size());
+        if (step % 97 == 0) {
+            for (const int& slot : storage) ASSERT_EQ(set.Contains(&slot), reference.contains(&slot));
+        }
+    }
+    set.Clear();
+    EXPECT_EQ(set.Size(), 0u);
+    for (const int& slot : storage) EXPECT_FALSE(set.Contains(&slot));
+}
+
+TEST(VoObjectPoolTest, PlainTypeRoundTripsIgnoreDuplicates) {
+    VoObjectPool<pooltest::Plain> pool(64);
+    std::vector<pooltest::Plain*> held;
+    for (int i = 0; i < 64; ++i) held.push_back(pool.Get());
+    for (auto* object : held) pool.Put(object);
+    for (int round = 0; round < 1000; ++round) {
+        pooltest::Plain* object = pool.Get();
+        EXPECT_FALSE(pool.Contains(object));
+        pool.Put(object);
+        pool.Put(object);
+        EXPECT_TRUE(pool.Contains(object));
+    }
+    EXPECT_EQ(pool.Count(), 64);
+    EXPECT_EQ(pool.CreatedCount(), 64);
 }
 
 }  // namespace
