@@ -26,6 +26,10 @@ public:
     int PendingCount() const { return _pendingDownloads.Count(); }
     int ActiveCount() const { return static_cast<int>(_activeDownloads.size()); }
 
+    // Installs the config manager's downloader: its CDN downloads become
+    // file group requests of this service. Called once at start-up.
+    static void ConnectToStartup();
+
     // Starts the update loop on the master loop runner.
     void InitializeInstance();
     // For tests whose master loop runner was made anew: forgets every
