@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,17 +17,22 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <typeindex>
 
 #include "engine/assets/VoArchiveReader.h"
 #include "engine/assets/VoAssetBundleHooks.h"
+#include "engine/assets/VoDownloadService.h"
 #include "engine/assets/VoNetwork.h"
 #include "engine/config/VoAppConfig.h"
 #include "engine/config/VoApplicationConfigBinding.h"
 #include "engine/config/VoConfigLayerLoader.h"
+#include "engine/config/VoConfigManager.h"
+#include "engine/config/VoConfigService.h"
 #include "engine/config/VoGeneratedValueFactory.h"
 #include "engine/core/VoApplication.h"
 #include "engine/core/VoDebug.h"
+#include "engine/server/VoServerSettings.h"
 #include "game/config/KoGameTypes.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"
@@ -119,6 +125,32 @@ std::string DescribeAppConfigProblem(const std::string& startupError) {
            (startupError.empty() ? std::string() : " (" + startupError + ")");
 }
 
+// The remote-config peer until a game-server login installs the backend's:
+// no configs, so the downloaded layer is what the CDN's config set holds.
+class VoNoRemoteConfigService final : public IVoConfigService {
+public:
+    std::string Name() const override { return "VoNoRemoteConfigService"; }
+    void FetchConfigs(VoOnFetchConfigs callback) override { callback({}, std::nullopt); }
+};
+
+// What the game backend does with its environment's downloadable-assets
+// addresses: the config manager fetches the config set from them. A set
+// staged by an earlier run is promoted now, at start.
+void StartConfigDownloads(const std::string& contentUrl, const std::string& fallbackUrl) {
+    if (VoConfigService::Instance().Name() == VoNoopConfigService::ServiceName) {
+        VoConfigService::Instance().SetService(std::make_shared<VoNoRemoteConfigService>());
+    }
+    VoConfigManager& manager = VoConfigManager::Instance();
+    manager.Cdn = std::make_shared<VoServerSettings>(contentUrl);
+    if (!fallbackUrl.empty()) manager.CdnFallback = std::make_shared<VoServerSettings>(fallbackUrl);
+    VoConfigManager::Start();
+    if (!manager.IsConfigReadyForPromotion()) return;
+    manager.PromotePendingConfig();
+    std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance();
+    VoDebug::LogProd("Promoted the downloaded config; application version {0}",
+                     config ? config->GetLongBundleVersion() : std::string("(no application config)"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +168,10 @@ int main(int argc, char** argv) {
     app.add_option("--frames", maxFrames, "Stop after this many frames (0: no limit)")->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", maxSeconds, "Stop after this much game time (0: no limit)")
         ->check(CLI::NonNegativeNumber);
+    std::string contentUrl;
+    std::string contentFallbackUrl;
+    app.add_option("--content-url", contentUrl, "Content server address the config set is downloaded from");
+    app.add_option("--content-fallback-url", contentFallbackUrl, "Fallback content server address");
     bool checkValueFactory = false;
     // Not for players: the build's check that the program links every table type.
     app.add_flag("--check-value-factory", checkValueFactory, "Create every factory table type and quit")->group("");
@@ -153,6 +189,7 @@ int main(int argc, char** argv) {
     VoArchiveReader::InstallAsArchiveExtractor();
     VoNetwork::ConnectToStartup();
     VoAssetBundleHooks::ConnectToStartup();
+    VoDownloadService::ConnectToStartup();
     std::string startupError;
     try {
         VoApplication::OnRuntimeMethodLoad();
@@ -168,6 +205,8 @@ int main(int argc, char** argv) {
         return kStartupFailed;
     }
 
+    if (!contentUrl.empty()) StartConfigDownloads(contentUrl, contentFallbackUrl);
+
     const float dt = 1.0f / static_cast<float>(fps);
     long long frameLimit = std::numeric_limits<long long>::max();
     if (maxFrames > 0) frameLimit = maxFrames;
@@ -180,6 +219,16 @@ int main(int argc, char** argv) {
     while (frames < frameLimit && !platform::FrameDriver::IsQuitRequested()) {
         platform::FrameDriver::RunFrame(dt);
         ++frames;
+    }
+    // A config download under way is let finish (in real time), so that its
+    // set is staged for the next start.
+    if (!contentUrl.empty()) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (VoConfigManager::Instance().IsCdnDownloadActive() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::duration<float>(dt));
+            platform::FrameDriver::RunFrame(dt);
+            ++frames;
+        }
     }
     // The frame that saw a quit request already ended with the quit callbacks.
     const bool quitByGame = platform::FrameDriver::IsQuitRequested();

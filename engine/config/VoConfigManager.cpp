@@ -84,6 +84,21 @@ bool IsNetworkAvailable() {
     return !probe || probe();
 }
 
+std::mutex& DownloaderLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::shared_ptr<IVoConfigDownloader>& StoredDownloader() {
+    static std::shared_ptr<IVoConfigDownloader> downloader;
+    return downloader;
+}
+
+std::shared_ptr<IVoConfigDownloader> Downloader() {
+    std::lock_guard<std::mutex> lock(DownloaderLock());
+    return StoredDownloader();
+}
+
 std::string ListAsJson(const std::vector<std::string>& list) {
     std::string text = "[";
     for (size_t i = 0; i < list.size(); ++i) {
@@ -106,6 +121,11 @@ struct VoConfigManager::Subscription {
 void VoConfigManager::SetNetworkProbe(std::function<bool()> isNetworkAvailable) {
     std::lock_guard<std::mutex> lock(NetworkProbeLock());
     NetworkProbe() = std::move(isNetworkAvailable);
+}
+
+void VoConfigManager::SetDownloader(std::shared_ptr<IVoConfigDownloader> downloader) {
+    std::lock_guard<std::mutex> lock(DownloaderLock());
+    StoredDownloader() = std::move(downloader);
 }
 
 VoConfigManager& VoConfigManager::Instance() {
@@ -274,7 +294,7 @@ std::optional<std::vector<std::string>> VoConfigManager::ListInForce() {
 void VoConfigManager::TryStartFetchDownloadableConfigs() {
     // A check during a download would mark a half-finished stage ready and
     // delete the files the download is about to complete.
-    if (_activeDownload) return;
+    if (_isCdnDownloadActive) return;
     const std::optional<std::vector<std::string>> list = ListInForce();
     _isDownloadedConfigsReadyForPromotion = true;
     if (!list || list->empty()) {
@@ -307,7 +327,9 @@ void VoConfigManager::TryStartFetchDownloadableConfigs() {
     }
     if (downloads.empty()) return;
     _isDownloadedConfigsReadyForPromotion = false;
-    Log("Downloading configs from CDN : " + Cdn.ServerUrl + "  " + ListAsJson(downloads));
+    const std::shared_ptr<IVoConfigDownloader> downloader = Downloader();
+    const std::optional<std::string> cdnUrl = downloader != nullptr ? downloader->ServerUrlOf(Cdn.get()) : std::nullopt;
+    Log("Downloading configs from CDN : " + cdnUrl.value_or("") + "  " + ListAsJson(downloads));
     StartDownload(downloads);
 }
 
@@ -319,27 +341,32 @@ std::vector<std::string> VoConfigManager::GetDownloadedConfigStagingPathList() {
 }
 
 void VoConfigManager::StartDownload(const std::vector<std::string>& fileList) {
-    auto request = std::make_shared<VoDownloadFileGroupRequest>(
-        fileList, VoApplication::temporaryCachePath(), Cdn.ServerUrl, CdnFallback.ServerUrl,
-        [life = _life.Ref()](const VoDownloadFileGroupResponse& response) {
+    _isCdnDownloadActive = true;
+    const std::shared_ptr<IVoConfigDownloader> downloader = Downloader();
+    if (downloader == nullptr) {
+        LogError("No download service");
+        OnDownloadFinished({true, "No download service", "No download service", {}});
+        return;
+    }
+    const std::string request = downloader->StartDownload(
+        fileList, VoApplication::temporaryCachePath(), Cdn.get(), CdnFallback.get(),
+        [life = _life.Ref()](const VoConfigDownloadResult& response) {
             if (VoConfigManager* self = life.Get()) self->OnDownloadFinished(response);
         });
-    _activeDownload = request;
-    VoDebug::LogProd("Group download request : {0}", request->ToString());
-    VoServer::StartRequests({request});
+    VoDebug::LogProd("Group download request : {0}", request);
 }
 
-void VoConfigManager::OnDownloadFinished(const VoDownloadFileGroupResponse& response) {
-    Log("Downloading configs from CDN complete: " + response.ToString());
+void VoConfigManager::OnDownloadFinished(const VoConfigDownloadResult& response) {
+    Log("Downloading configs from CDN complete: " + response.Text);
     if (!response.IsError && StageDownloadedConfigGroup(response)) _isDownloadedConfigsReadyForPromotion = true;
-    _activeDownload.reset();
+    _isCdnDownloadActive = false;
 }
 
-bool VoConfigManager::StageDownloadedConfigGroup(const VoDownloadFileGroupResponse& response) {
+bool VoConfigManager::StageDownloadedConfigGroup(const VoConfigDownloadResult& response) {
     Log("Staging downloaded configs");
     bool success = true;
     std::vector<std::string> stagedNames;
-    for (const VoDownloadFileResponse& file : response.Responses) {
+    for (const VoConfigDownloadedFile& file : response.Files) {
         bool staged = false;
         if (!file.IsError && file.StagedPath) {
             try {
@@ -367,7 +394,7 @@ bool VoConfigManager::StageDownloadedConfigGroup(const VoDownloadFileGroupRespon
 // -- promotion -----------------------------------------------------------------
 
 bool VoConfigManager::IsConfigReadyForPromotion() const {
-    return !_isConfigServiceFetchActive && !_activeDownload && _isConfigServiceReadyForPromotion &&
+    return !_isConfigServiceFetchActive && !_isCdnDownloadActive && _isConfigServiceReadyForPromotion &&
            _isDownloadedConfigsReadyForPromotion;
 }
 

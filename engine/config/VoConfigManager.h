@@ -12,17 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/config/IVoConfigDownloader.h"
 #include "engine/config/VoConfigService.h"
-#include "engine/config/VoDownloadFileGroupRequest.h"
 #include "engine/core/VoWeakRef.h"
 
 class VoAppConfig;
 class VoConfigDownloads;
-
-// The base address of one server.
-struct VoServerSettings {
-    std::string ServerUrl;
-};
+class VoServerSettings;
 
 // The config-downloads file that the application config points to.
 struct VoConfigDownloadsReference {
@@ -57,6 +53,9 @@ public:
     // The network monitor lives with the downloads, above this layer, and
     // answers through this; without it the network counts as available.
     static void SetNetworkProbe(std::function<bool()> isNetworkAvailable);
+    // The content downloads, installed by the download layer at start-up;
+    // without them a CDN download ends at once as failed.
+    static void SetDownloader(std::shared_ptr<IVoConfigDownloader> downloader);
 
     // Subscribes to the application's events when the application exists.
     explicit VoConfigManager(VoConfigManagerHooks hooks = {});
@@ -85,7 +84,7 @@ public:
     void SetIsConfigServiceReadyForPromotion(bool value) noexcept { _isConfigServiceReadyForPromotion = value; }
     bool IsDownloadedConfigsReadyForPromotion() const noexcept { return _isDownloadedConfigsReadyForPromotion; }
     void SetIsDownloadedConfigsReadyForPromotion(bool value) noexcept { _isDownloadedConfigsReadyForPromotion = value; }
-    bool IsCdnDownloadActive() const noexcept { return _activeDownload != nullptr; }
+    bool IsCdnDownloadActive() const noexcept { return _isCdnDownloadActive; }
 
     // Complete paths in the temporary cache; a name without extension gets
     // ".voconfig"; an empty name gives the folder itself.
@@ -99,8 +98,9 @@ public:
     void OnSessionStarted() { TryStartFetchFromConfigService(); }
     void OnApplicationQuit();
 
-    VoServerSettings Cdn;
-    VoServerSettings CdnFallback;
+    // The CDN's base address and its fallback (the server layer's settings).
+    std::shared_ptr<const VoServerSettings> Cdn;
+    std::shared_ptr<const VoServerSettings> CdnFallback;
 
 private:
     struct Subscription;
@@ -108,8 +108,8 @@ private:
     void OnFetchConfigs(const std::vector<IVoServerConfigData>& configs, const std::optional<std::string>& error);
     std::optional<std::vector<std::string>> ListInForce();
     void StartDownload(const std::vector<std::string>& fileList);
-    void OnDownloadFinished(const VoDownloadFileGroupResponse& response);
-    bool StageDownloadedConfigGroup(const VoDownloadFileGroupResponse& response);
+    void OnDownloadFinished(const VoConfigDownloadResult& response);
+    bool StageDownloadedConfigGroup(const VoConfigDownloadResult& response);
     bool PrepareDownloadedConfigsForPromotion();
     // Builds the next downloaded layer beside the live one and swaps it in;
     // false (logged) when that failed and the previous layer was kept.
@@ -120,7 +120,7 @@ private:
     static void EmptyFolder(const std::string& folder, const char* pattern);
 
     VoConfigManagerHooks _hooks;
-    std::shared_ptr<VoDownloadFileGroupRequest> _activeDownload;
+    bool _isCdnDownloadActive = false;
     bool _isConfigServiceFetchActive = false;
     bool _isConfigServiceReadyForPromotion = false;
     bool _isDownloadedConfigsReadyForPromotion = false;

@@ -1,5 +1,5 @@
 // The config manager against scripted fakes of the remote-config service, the
-// archive reader and the group download, in a fresh folder per test.
+// archive reader and the content downloader, in a fresh folder per test.
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,46 @@
 #include "engine/config/VoConfigDownloads.h"
 #include "engine/config/VoConfigManager.h"
 #include "engine/config/VoConfigService.h"
-#include "engine/config/VoDownloadFileGroupRequest.h"
+#include "engine/server/VoServerSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PlatformLog.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// One group download the manager started; Complete answers it.
+struct StartedDownload {
+    std::vector<std::string> files;
+    std::optional<std::string> url;
+    std::optional<std::string> fallbackUrl;
+    IVoConfigDownloader::OnFinished onFinished;
+
+    const std::vector<std::string>& FileList() const { return files; }
+    std::string Url() const { return url.value_or(""); }
+    std::string FallbackUrl() const { return fallbackUrl.value_or(""); }
+    void Complete(const VoConfigDownloadResult& result) { std::exchange(onFinished, nullptr)(result); }
+};
+
+class FakeDownloader final : public IVoConfigDownloader {
+public:
+    std::optional<std::string> ServerUrlOf(const VoServerSettings* settings) const override {
+        return settings != nullptr ? settings->ServerUrl : std::nullopt;
+    }
+    std::string StartDownload(const std::vector<std::string>& serverPaths, const std::string&,
+                              const VoServerSettings* cdn, const VoServerSettings* cdnFallback,
+                              OnFinished onFinished) override {
+        auto started = std::make_shared<StartedDownload>();
+        started->files = serverPaths;
+        started->url = ServerUrlOf(cdn);
+        started->fallbackUrl = ServerUrlOf(cdnFallback);
+        started->onFinished = std::move(onFinished);
+        requests.push_back(started);
+        return "FakeDownload";
+    }
+
+    std::vector<std::shared_ptr<StartedDownload>> requests;
+};
 
 class FakeConfigService final : public IVoConfigService {
 public:
@@ -51,10 +84,7 @@ protected:
     VoConfigManagerTest() {
         service = std::make_shared<FakeConfigService>();
         VoConfigService::Instance().SetService(service);
-        VoServer::SetRequestStarter([this](const std::shared_ptr<VoDownloadFileGroupRequest>& request) {
-            request->MarkStarted();
-            requests.push_back(request);
-        });
+        VoConfigManager::SetDownloader(downloader);
         VoArchive::SetExtractor([this](const std::string& archive, const std::string& folder,
                                        const VoArchiveReaderOptions& options, std::vector<std::string>& extracted) {
             archiveOptions = options;
@@ -77,14 +107,14 @@ protected:
         };
         hooks.ReloadABTests = [this] { ++abReloads; };
         manager = std::make_unique<VoConfigManager>(hooks);
-        manager->Cdn.ServerUrl = "https://cdn.test";
-        manager->CdnFallback.ServerUrl = "https://fallback.test";
+        manager->Cdn = std::make_shared<VoServerSettings>("https://cdn.test");
+        manager->CdnFallback = std::make_shared<VoServerSettings>("https://fallback.test");
     }
 
     ~VoConfigManagerTest() override {
         manager.reset();
         VoConfigService::Instance().SetService(nullptr);
-        VoServer::SetRequestStarter(nullptr);
+        VoConfigManager::SetDownloader(nullptr);
         VoArchive::SetExtractor(nullptr);
     }
 
@@ -106,10 +136,10 @@ protected:
     void FinishDownload(const std::map<std::string, std::string>& texts) {
         ASSERT_FALSE(requests.empty());
         auto request = requests.back();
-        VoDownloadFileGroupResponse response;
+        VoConfigDownloadResult response;
         for (const std::string& serverPath : request->FileList()) {
             const std::string name = fs::path(serverPath).filename().string();
-            VoDownloadFileResponse file;
+            VoConfigDownloadedFile file;
             auto found = texts.find(name);
             if (found == texts.end()) {
                 file.IsError = true;
@@ -118,7 +148,7 @@ protected:
                 Write(staged, found->second);
                 file.StagedPath = staged.string();
             }
-            response.Responses.push_back(file);
+            response.Files.push_back(file);
         }
         request->Complete(response);
     }
@@ -126,7 +156,8 @@ protected:
     LookupTableFolders folders;
     CapturedLog log;
     std::shared_ptr<FakeConfigService> service;
-    std::vector<std::shared_ptr<VoDownloadFileGroupRequest>> requests;
+    std::shared_ptr<FakeDownloader> downloader = std::make_shared<FakeDownloader>();
+    std::vector<std::shared_ptr<StartedDownload>>& requests = downloader->requests;
     std::map<std::string, std::map<std::string, std::string>> archives;
     VoArchiveReaderOptions archiveOptions;
     std::optional<std::string> downloadsJson;

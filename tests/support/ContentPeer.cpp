@@ -75,6 +75,9 @@ struct ContentPeer::Impl {
     std::condition_variable changed;
     bool stopping = false;
     int connections = 0;
+    // Requests being answered at once, and the most seen.
+    int serving = 0;
+    int peakServing = 0;
     std::map<std::string, std::shared_ptr<const ContentFile>, std::less<>> files;
     std::map<std::string, ContentFault, std::less<>> faults;
     std::map<std::string, std::vector<ContentRequest>, std::less<>> requests;
@@ -115,7 +118,7 @@ struct ContentPeer::Impl {
                 ++connections;
             }
             std::thread([this, socket] {
-                Serve(socket);
+                ServeCounted(socket);
                 ::shutdown(socket, SHUT_RDWR);
                 ::close(socket);
                 std::lock_guard<std::mutex> lock(mutex);
@@ -141,9 +144,20 @@ struct ContentPeer::Impl {
         return head.substr(0, head.find("\r\n\r\n") + 2);
     }
 
-    void Serve(int socket) {
+    void ServeCounted(int socket) {
         const std::optional<std::string> head = ReadHead(socket);
         if (!head) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            peakServing = std::max(peakServing, ++serving);
+        }
+        Serve(socket, *head);
+        std::lock_guard<std::mutex> lock(mutex);
+        --serving;
+    }
+
+    void Serve(int socket, const std::string& headText) {
+        const std::optional<std::string> head = headText;
         ContentRequest request;
         const std::size_t lineEnd = head->find("\r\n");
         const std::string line = head->substr(0, lineEnd);
@@ -307,6 +321,11 @@ std::vector<ContentRequest> ContentPeer::Requests(std::string_view path) const {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     auto found = _impl->requests.find(path);
     return found == _impl->requests.end() ? std::vector<ContentRequest>() : found->second;
+}
+
+int ContentPeer::PeakConcurrentRequests() const {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    return _impl->peakServing;
 }
 
 int ContentPeer::RequestCount(std::string_view path) const { return static_cast<int>(Requests(path).size()); }

@@ -83,6 +83,8 @@ public:
     // What reached the path so far (the path without its query), in order.
     std::vector<ContentRequest> Requests(std::string_view path) const;
     int RequestCount(std::string_view path) const;
+    // The most requests (of any path) that were being answered at once.
+    int PeakConcurrentRequests() const;
 
     // The pattern byte at an offset of a pattern file.
     static char PatternByte(std::int64_t offset) noexcept { return static_cast<char>('a' + offset % 26); }

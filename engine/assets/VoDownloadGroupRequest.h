@@ -1,0 +1,291 @@
+#pragma once
+// The design both group-download families share (bundles:
+// VoDownloadBundleGroupRequest, plain files: VoDownloadFileGroupRequest): one
+// server request that splits into one item request per file, each handing
+// its VoDownload to the download service, and answers once with every
+// item's response. A watchdog loop cancels the group when its progress
+// stalls longer than DownloadGroupNoProgressTimeout. Main thread only.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/VoDownload.h"
+#include "engine/assets/VoDownloadService.h"
+#include "engine/core/DateTime.h"
+#include "engine/core/VoAssert.h"
+#include "engine/core/VoEngineFilePath.h"
+#include "engine/core/VoLoopPhase.h"
+#include "engine/core/VoMasterLoopRunner.h"
+#include "engine/core/VoYield.h"
+#include "engine/server/VoServer.h"
+#include "engine/server/VoServerHttpResponse.h"
+#include "engine/server/VoServerRequest.h"
+
+// What one item of a group answers: the download's outcome when it ended.
+class VoDownloadItemResponse : public IVoServerHttpResponse {
+public:
+    explicit VoDownloadItemResponse(std::shared_ptr<VoDownload> download);
+
+    // The download's Url when it ended: after a last attempt on the primary
+    // server it may already name the fallback.
+    const std::string& RequestUrl() const noexcept { return _requestUrl; }
+    bool IsError() const override { return _isError; }
+    int HttpStatus() const override { return _httpStatus; }
+    std::optional<VoWebExceptionStatus> SocketStatus() const noexcept { return _socketStatus; }
+    // Empty without an error.
+    std::string ErrorMessage() const override { return _errorMessage.value_or(""); }
+    // On success, where the transfer wrote before the file was staged.
+    const std::optional<std::string>& CachedFilePath() const noexcept { return _cachedFilePath; }
+    // The file is on disk, not in memory.
+    std::shared_ptr<const std::vector<std::uint8_t>> Data() const override { return nullptr; }
+    const std::shared_ptr<VoDownload>& Download() const noexcept { return _download; }
+    std::string ToString() const;
+
+private:
+    std::shared_ptr<VoDownload> _download;
+    std::string _requestUrl;
+    bool _isError = false;
+    int _httpStatus = 0;
+    std::optional<VoWebExceptionStatus> _socketStatus;
+    std::optional<std::string> _errorMessage;
+    std::optional<std::string> _cachedFilePath;
+};
+
+// What a group answers: in error when any item is, reporting the first
+// failed item in the order the items ended.
+class VoDownloadGroupResponseBase : public IVoServerHttpResponse {
+public:
+    bool IsError() const override { return _isError; }
+    int HttpStatus() const override { return _httpStatus; }
+    std::optional<VoWebExceptionStatus> SocketStatus() const noexcept { return _socketStatus; }
+    std::string ErrorMessage() const override { return _errorMessage.value_or(""); }
+    // Never set.
+    const std::optional<std::string>& CachedFilePath() const noexcept { return _cachedFilePath; }
+    std::shared_ptr<const std::vector<std::uint8_t>> Data() const override { return nullptr; }
+    const std::vector<std::shared_ptr<IVoServerResponse>>& Responses() const noexcept { return _responses; }
+    std::string ToString() const;
+
+protected:
+    VoDownloadGroupResponseBase(std::vector<std::shared_ptr<IVoServerResponse>> responses,
+                                const VoDownloadItemResponse* (*asItem)(const IVoServerResponse*));
+
+private:
+    bool _isError = false;
+    int _httpStatus = 200;
+    std::optional<VoWebExceptionStatus> _socketStatus;
+    std::optional<std::string> _errorMessage;
+    std::optional<std::string> _cachedFilePath;
+    std::vector<std::shared_ptr<IVoServerResponse>> _responses;
+};
+
+template <class TItemResponse>
+class VoDownloadGroupResponseT : public VoDownloadGroupResponseBase {
+public:
+    explicit VoDownloadGroupResponseT(std::vector<std::shared_ptr<IVoServerResponse>> responses)
+        : VoDownloadGroupResponseBase(std::move(responses), [](const IVoServerResponse* response) {
+              return static_cast<const VoDownloadItemResponse*>(dynamic_cast<const TItemResponse*>(response));
+          }) {}
+};
+
+namespace vodownloadgroup {
+void Log(const std::string& text);
+std::string Quoted(const std::string& text);
+std::string DurationText(const TimeSpan& duration);
+std::string FolderTypeText(VoEngineFolderTypes type);
+int NoProgressTimeoutMilliseconds();
+}  // namespace vodownloadgroup
+
+// One file of a group: queues its download and answers when it has ended.
+// TSelf is the concrete item class, for the duplicate check.
+template <class TResponse, class TSelf>
+class VoDownloadItemRequestT : public VoServerRequestT<TResponse> {
+public:
+    using typename VoServerRequestT<TResponse>::OnResponse;
+
+    const std::shared_ptr<VoDownload>& Download() const noexcept { return _download; }
+
+    void Cancel(const std::optional<std::string>& reason = std::nullopt) override {
+        if (_download != nullptr) _download->Cancel(reason.value_or("Cancelled"));
+    }
+    bool CheckIsDuplicate(const VoServerRequest& other) const override {
+        const auto* item = dynamic_cast<const TSelf*>(&other);
+        return item != nullptr && item->Download() != nullptr && _download != nullptr &&
+               item->Download()->Url() == _download->Url();
+    }
+    std::string GetSummaryString() const override { return _download != nullptr ? _download->Url() : ""; }
+    std::string ToString() const {
+        const std::shared_ptr<TResponse> response = this->Response();
+        return "[Download Request]: src=" + vodownloadgroup::Quoted(GetSummaryString()) + "; dest=" +
+               (_download == nullptr || _download->DestFolder.empty() ? std::string("default")
+                                                                       : vodownloadgroup::Quoted(_download->DestFolder)) +
+               "; response=" + (response != nullptr ? response->ToString() : std::string("[null]")) +
+               "; duration=" + vodownloadgroup::DurationText(this->Duration());
+    }
+
+protected:
+    VoDownloadItemRequestT(const VoEngineFilePath& destPath, OnResponse callback)
+        : VoServerRequestT<TResponse>(std::move(callback)), _life(std::make_shared<VoDownloadItemRequestT*>(this)) {
+        VoAssert::IsTrue(destPath.IsWritableAtRuntime(), "Destination folder type is not writable at runtime: {0}",
+                         vodownloadgroup::FolderTypeText(destPath.FolderType()));
+    }
+
+    // The download's completion, which answers this request.
+    VoDownload::OnDownloadFileComplete CompletionCallback() const {
+        std::weak_ptr<VoDownloadItemRequestT*> life = _life;
+        return [life](VoDownload& download) {
+            if (auto self = life.lock()) (*self)->OnDownloaded(download);
+        };
+    }
+
+    void StartRequestInternal() override {
+        if (!VoAssert::IsNotNull(_download.get())) return;
+        VoDownloadService::Instance().QueueDownload(_download);
+    }
+
+    void OnDownloaded(VoDownload& download) { this->SetResponse(std::make_shared<TResponse>(download.shared_from_this())); }
+
+    std::shared_ptr<VoDownload> _download;
+
+private:
+    // Late completions after this request is gone find it expired.
+    std::shared_ptr<VoDownloadItemRequestT*> _life;
+};
+
+// A group over TFiles (held by identity: groups over the same list object
+// are duplicates). TSelf is the concrete group class; it makes the items.
+template <class TGroupResponse, class TItemRequest, class TItemResponse, class TFiles, class TSelf>
+class VoDownloadGroupRequestT : public VoServerRequestT<TGroupResponse> {
+public:
+    using typename VoServerRequestT<TGroupResponse>::OnResponse;
+
+    const std::shared_ptr<const TFiles>& Files() const noexcept { return _files; }
+    const VoEngineFilePath& DestPath() const noexcept { return _destPath; }
+    const std::string& Url() const noexcept { return _url; }
+    const std::optional<std::string>& FallbackUrl() const noexcept { return _fallbackUrl; }
+    // Empty until the group is started.
+    const std::vector<std::shared_ptr<TItemRequest>>& DownloadRequests() const noexcept { return _downloadRequests; }
+
+    // The request manager has ended the group.
+    bool IsComplete() const { return this->Response() != nullptr; }
+
+    // The mean progress of the items, each counting once whatever its size.
+    float GetProgress() const {
+        if (IsComplete()) return 1.0f;
+        if (_downloadRequests.empty()) return 0.0f;
+        float sum = 0.0f;
+        for (const auto& item : _downloadRequests) sum += item->Download() != nullptr ? item->Download()->Progress() : 0.0f;
+        return std::clamp(sum / static_cast<float>(_downloadRequests.size()), 0.0f, 1.0f);
+    }
+
+    void Cancel(const std::optional<std::string>& reason = std::nullopt) override {
+        vodownloadgroup::Log("Cancelling group download - " + ToString());
+        for (const auto& item : _downloadRequests) {
+            if (item->Response() == nullptr) item->Cancel("Group cancelled");
+        }
+        CheckGroupComplete();
+    }
+
+    bool CheckIsDuplicate(const VoServerRequest& other) const override {
+        const auto* group = dynamic_cast<const TSelf*>(&other);
+        return group != nullptr && group->Files() != nullptr && group->Files().get() == _files.get();
+    }
+    std::string GetSummaryString() const override { return "TODO"; }
+    std::string ToString() const {
+        const std::shared_ptr<TGroupResponse> response = this->Response();
+        return "[Download Request]; dest=" + vodownloadgroup::Quoted(_destPath.GetPath()) + "; response=" +
+               (response != nullptr ? response->ToString() : std::string("[null]")) +
+               "; duration=" + vodownloadgroup::DurationText(this->Duration());
+    }
+
+protected:
+    VoDownloadGroupRequestT(std::shared_ptr<const TFiles> files, VoEngineFilePath destPath, std::string url,
+                            std::optional<std::string> fallbackUrl, OnResponse callback)
+        : VoServerRequestT<TGroupResponse>(std::move(callback)),
+          _files(std::move(files)),
+          _destPath(std::move(destPath)),
+          _url(std::move(url)),
+          _fallbackUrl(std::move(fallbackUrl)),
+          _noProgressTimeout(vodownloadgroup::NoProgressTimeoutMilliseconds()) {}
+
+    // The item request for file index of the list.
+    virtual std::shared_ptr<TItemRequest> CreateItem(int index, typename TItemRequest::OnResponse callback) = 0;
+    virtual int FileCount() const = 0;
+
+    void StartRequestInternal() override {
+        std::weak_ptr<VoServerRequest> weak = this->weak_from_this();
+        auto onItem = [weak](std::shared_ptr<TItemResponse> response, bool) {
+            if (auto self = std::static_pointer_cast<VoDownloadGroupRequestT>(weak.lock())) {
+                self->OnItemResponse(std::move(response));
+            }
+        };
+        const int count = FileCount();
+        _downloadRequests.reserve(static_cast<std::size_t>(std::max(count, 0)));
+        for (int i = 0; i < count; ++i) _downloadRequests.push_back(CreateItem(i, onItem));
+        std::vector<std::shared_ptr<VoServerRequest>> items(_downloadRequests.begin(), _downloadRequests.end());
+        VoServer::Instance().StartRequests(items)->Dispose();
+        VoUpdateLoop watchdog = [weak]() -> VoYieldInstruction* {
+            auto self = std::static_pointer_cast<VoDownloadGroupRequestT>(weak.lock());
+            if (self == nullptr) return VoYield::Stop();
+            return self->WatchdogStep();
+        };
+        VoMasterLoopRunner::Instance().StartLoop(std::move(watchdog), "VoDownloadGroupRequest", false,
+                                                 VoLoopPhase::Update);
+        _startTime = DateTime::UtcNow();
+    }
+
+private:
+    void OnItemResponse(std::shared_ptr<TItemResponse> response) {
+        if (response != nullptr) _downloadResponses.push_back(std::move(response));
+        CheckGroupComplete();
+    }
+
+    void CheckGroupComplete() {
+        std::size_t answered = 0;
+        for (const auto& item : _downloadRequests) {
+            std::shared_ptr<IVoServerResponse> response = item->Response();
+            if (response == nullptr) continue;
+            if (std::find(_downloadResponses.begin(), _downloadResponses.end(), response) == _downloadResponses.end()) {
+                _downloadResponses.push_back(response);
+            }
+            ++answered;
+        }
+        VoAssert::IsTrue(_downloadRequests.size() >= answered);
+        if (_downloadResponses.size() == _downloadRequests.size() && !_responded) {
+            _responded = true;
+            this->SetResponse(std::make_shared<TGroupResponse>(_downloadResponses));
+        }
+    }
+
+    VoYieldInstruction* WatchdogStep() {
+        if (_responded || IsComplete()) return VoYield::Stop();
+        const float progress = GetProgress();
+        const DateTime now = DateTime::UtcNow();
+        if (!_startTime || progress > _lastProgress) {
+            _startTime = now;
+            _lastProgress = progress;
+            return VoYield::Continue();
+        }
+        if ((now - *_startTime).TotalMilliseconds() > static_cast<double>(_noProgressTimeout)) {
+            vodownloadgroup::Log("Group download no progress time-out.");
+            Cancel(std::nullopt);
+            return VoYield::Stop();
+        }
+        return VoYield::Continue();
+    }
+
+    std::shared_ptr<const TFiles> _files;
+    VoEngineFilePath _destPath;
+    std::string _url;
+    std::optional<std::string> _fallbackUrl;
+    std::vector<std::shared_ptr<TItemRequest>> _downloadRequests;
+    std::vector<std::shared_ptr<IVoServerResponse>> _downloadResponses;
+    std::optional<DateTime> _startTime;
+    float _lastProgress = 0.0f;
+    int _noProgressTimeout = 0;
+    // The response is built once.
+    bool _responded = false;
+};

@@ -1,0 +1,283 @@
+// Group downloads, bundle promotion and config downloads end to end, against
+// loopback content peers.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ArchiveTestSupport.h"
+#include "DownloadServiceTestSupport.h"
+#include "DownloadTestSupport.h"
+#include "engine/assets/VoArchiveReader.h"
+#include "engine/assets/VoDlcManager.h"
+#include "engine/assets/VoDownloadFileGroupRequest.h"
+#include "engine/config/VoConfigDownloads.h"
+#include "engine/config/VoConfigManager.h"
+#include "engine/config/VoConfigService.h"
+#include "engine/core/VoFileUtils.h"
+#include "engine/server/VoServerSettings.h"
+
+namespace {
+
+using download_test::DownloadServiceFixture;
+using download_test::ReadFile;
+using download_test::WriteFile;
+namespace fs = std::filesystem;
+
+class VoDownloadGroupTest : public DownloadServiceFixture {
+protected:
+    std::shared_ptr<VoDownloadFileGroupRequest> StartFiles(const std::vector<std::string>& paths) {
+        auto request = std::make_shared<VoDownloadFileGroupRequest>(
+            VoDownloadFileGroupRequest::MakeFileList(paths),
+            VoEngineFilePath(VoEngineFolderTypes::TemporaryCachePath, "", "", "", std::nullopt), primary.Url(""),
+            std::nullopt, [this](std::shared_ptr<VoDownloadFileGroupResponse>, bool) { ++completions; });
+        VoServer::Instance().StartRequests({request})->Dispose();
+        return request;
+    }
+    static std::string BundleRemote(const std::string& id) { return "/AssetBundles/Android/" + Info(id)->FileName(); }
+};
+
+TEST_F(VoDownloadGroupTest, AFailedItemMakesTheGroupAnErrorWhileTheOthersAreStaged) {
+    primary.AddFile("/Config/a.voa", "aaa");
+    primary.AddFile("/Config/c.voa", "ccc");
+    auto group = StartFiles({"Config/a.voa", "Config/b.voa", "Config/c.voa"});
+    EXPECT_FLOAT_EQ(group->GetProgress(), 0.0f);
+    ASSERT_TRUE(FramesUntil([&] { return group->IsComplete(); }));
+    EXPECT_EQ(completions, 1);
+    EXPECT_FLOAT_EQ(group->GetProgress(), 1.0f);
+    auto response = group->Response();
+    EXPECT_TRUE(response->IsError());
+    EXPECT_EQ(response->HttpStatus(), 404);
+    EXPECT_EQ(response->Responses().size(), 3u);
+    EXPECT_EQ(ReadFile(Cache("Downloaded/a.voa")), "aaa");
+    EXPECT_EQ(ReadFile(Cache("Downloaded/c.voa")), "ccc");
+    EXPECT_FALSE(fs::exists(Cache("Downloaded/b.voa")));
+}
+
+TEST_F(VoDownloadGroupTest, TheNoProgressWatchdogCancelsTheGroup) {
+    AppSettings("", std::chrono::milliseconds(300));
+    auto config = VoAppConfig::Instance();
+    config->DownloadRequestTimeout->SetValue(TimeSpan::FromSeconds(5));
+    primary.AddFile("/Config/slow.voa", "slow");
+    primary.SetFault("/Config/slow.voa", {.delayBeforeHeaders = std::chrono::seconds(3)});
+    auto group = StartFiles({"Config/slow.voa"});
+    ASSERT_TRUE(FramesUntil([&] { return group->IsComplete(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(LogCount("Group download no progress time-out."), 1);
+    EXPECT_TRUE(group->Response()->IsError());
+    EXPECT_EQ(group->Response()->ErrorMessage(), "Group cancelled");
+}
+
+TEST_F(VoDownloadGroupTest, ABundleSharedByTwoGroupsIsFetchedOnce) {
+    Manifest(bundle_test::Entry("a") + "," + bundle_test::Entry("b") + "," + bundle_test::Entry("c"));
+    for (const char* id : {"a", "b", "c"}) primary.AddFile(BundleRemote(id), std::string("bytes of ") + id);
+    primary.SetFault(BundleRemote("b"), {.delayBeforeHeaders = std::chrono::milliseconds(100)});
+    auto first = std::make_shared<VoAssetBundleInfoList>();
+    first->Add(Info("a"));
+    first->Add(Info("b"));
+    auto second = std::make_shared<VoAssetBundleInfoList>();
+    second->Add(Info("b"));
+    second->Add(Info("c"));
+    VoDlcManager dlc;
+    auto one = dlc.StartDownload(first, primary.Url(""), std::nullopt, nullptr);
+    auto two = dlc.StartDownload(second, primary.Url(""), std::nullopt, nullptr);
+    EXPECT_TRUE(dlc.IsDownloading());
+    ASSERT_TRUE(FramesUntil([&] { return one->IsComplete() && two->IsComplete(); }));
+    EXPECT_EQ(primary.RequestCount(BundleRemote("b")), 1);
+    EXPECT_FALSE(one->Response()->IsError());
+    EXPECT_FALSE(two->Response()->IsError());
+    const auto& shared = one->DownloadRequests()[1]->Response();
+    EXPECT_EQ(shared, two->DownloadRequests()[0]->Response());
+    Frame();
+    EXPECT_FALSE(dlc.IsDownloading());
+}
+
+class VoDlcPromotionTest : public VoDownloadGroupTest {
+protected:
+    static std::string Md5(const std::string& bytes) {
+        const std::string path = Cache("md5-probe");
+        WriteFile(path, bytes);
+        return VoFileUtils::FileMd5(path);
+    }
+    std::shared_ptr<VoDownloadBundleGroupResponse> Download(VoDlcManager& dlc, const std::vector<std::string>& ids) {
+        auto list = std::make_shared<VoAssetBundleInfoList>();
+        for (const std::string& id : ids) list->Add(Info(id));
+        auto group = dlc.StartDownload(list, primary.Url(""), std::nullopt, nullptr);
+        EXPECT_TRUE(FramesUntil([&] { return group->IsComplete(); }));
+        return group->Response();
+    }
+};
+
+TEST_F(VoDlcPromotionTest, AGzipStagedBundleBecomesPlainAndObsoleteFilesGo) {
+    const std::string plain = "plain bundle bytes";
+    Manifest(bundle_test::Entry("a", "\"FileSize\": " + std::to_string(plain.size()) + ", \"Md5\": \"" + Md5(plain) +
+                                         "\"") +
+             "," + bundle_test::Entry("keep"));
+    primary.AddFile(BundleRemote("a"), archive_test::Gzip(plain));
+    Downloaded("old.uab", bundle_test::Contents("old"));
+    Downloaded(Info("keep")->FileName(), bundle_test::Contents("keep"));
+    WriteFile(DownloadedFile("notes.txt"), "kept");
+
+    VoDlcManager dlc;
+    auto response = Download(dlc, {"a"});
+    ASSERT_FALSE(response->IsError());
+    EXPECT_TRUE(dlc.PromoteDownloadedGroup(*response));
+    EXPECT_EQ(ReadFile(DownloadedFile(Info("a")->FileName())), plain);
+    EXPECT_FALSE(fs::exists(Bundle("a").DownloadedStagingPath.GetPath()));
+    EXPECT_FALSE(fs::exists(DownloadedFile("old.uab")));
+    EXPECT_TRUE(fs::exists(DownloadedFile(Info("keep")->FileName())));
+    EXPECT_TRUE(fs::exists(DownloadedFile("notes.txt")));
+    EXPECT_TRUE(dlc.DidPromoteBundles());
+    EXPECT_FALSE(dlc.DidPromoteBundles());
+
+    // Promoted before: the staged file is gone, the persistent one stands.
+    EXPECT_TRUE(dlc.PromoteDownloadedGroup(*response));
+}
+
+TEST_F(VoDlcPromotionTest, AFailedCopyKeepsTheStagedFilesAndDeletesNothing) {
+    Manifest(bundle_test::Entry("a") + "," + bundle_test::Entry("b"));
+    primary.AddFile(BundleRemote("a"), "\x1f\x8b not really gzip");
+    primary.AddFile(BundleRemote("b"), "fine");
+    Downloaded("old.uab", bundle_test::Contents("old"));
+    VoDlcManager dlc;
+    auto response = Download(dlc, {"a", "b"});
+    ASSERT_FALSE(response->IsError());
+    EXPECT_FALSE(dlc.PromoteDownloadedGroup(*response));
+    EXPECT_TRUE(fs::exists(Bundle("a").DownloadedStagingPath.GetPath()));
+    EXPECT_FALSE(fs::exists(DownloadedFile(Info("a")->FileName())));
+    EXPECT_EQ(ReadFile(DownloadedFile(Info("b")->FileName())), "fine");
+    EXPECT_TRUE(fs::exists(DownloadedFile("old.uab")));
+    EXPECT_FALSE(dlc.DidPromoteBundles());
+    EXPECT_TRUE(LogCount("Promotion to persistent storage : Failed") == 1);
+}
+
+TEST_F(VoDlcPromotionTest, AFileThatDoesNotMatchTheManifestIsNotPromotedAndIsFetchedAgain) {
+    const std::string plain = "the real bundle";
+    const std::string wrongSameSize = "the fake bundle";
+    struct Case {
+        const char* name;
+        std::string members;
+    };
+    const Case cases[] = {
+        {"size", "\"FileSize\": " + std::to_string(plain.size() + 1)},
+        {"md5", "\"FileSize\": " + std::to_string(plain.size()) + ", \"Md5\": \"" + Md5(plain) + "\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager().ResetForTests();
+        Manifest(bundle_test::Entry("a", c.members));
+        fs::remove_all(fs::path(DownloadedFile("x")).parent_path());
+        primary.AddFile(BundleRemote("a"), wrongSameSize);
+        VoDlcManager dlc;
+        auto response = Download(dlc, {"a"});
+        ASSERT_FALSE(response->IsError());
+        EXPECT_FALSE(dlc.PromoteDownloadedGroup(*response));
+        EXPECT_FALSE(fs::exists(DownloadedFile(Info("a")->FileName())));
+        EXPECT_FALSE(fs::exists(Bundle("a").DownloadedStagingPath.GetPath()));
+        EXPECT_FALSE(fs::exists(DownloadedFile(Info("a")->FileName() + ".tmp")));
+
+        // The next download fetches it again.
+        const int before = primary.RequestCount(BundleRemote("a"));
+        primary.AddFile(BundleRemote("a"), plain);
+        response = Download(dlc, {"a"});
+        EXPECT_EQ(primary.RequestCount(BundleRemote("a")), before + 1);
+        const bool sizeOnlyWrong = std::string(c.name) == "size";
+        EXPECT_EQ(dlc.PromoteDownloadedGroup(*response), !sizeOnlyWrong);
+        if (!sizeOnlyWrong) EXPECT_EQ(ReadFile(DownloadedFile(Info("a")->FileName())), plain);
+    }
+}
+
+// -- config downloads ----------------------------------------------------------
+
+// Answers every fetch at once with no configs.
+class EmptyConfigService final : public IVoConfigService {
+public:
+    std::string Name() const override { return "EmptyConfigService"; }
+    void FetchConfigs(VoOnFetchConfigs callback) override { callback({}, std::nullopt); }
+};
+
+class ConfigDownloadTest : public DownloadServiceFixture {
+protected:
+    void SetUp() override {
+        DownloadServiceFixture::SetUp();
+        VoConfigService::Instance().SetService(std::make_shared<EmptyConfigService>());
+        VoDownloadService::ConnectToStartup();
+        VoArchiveReader::InstallAsArchiveExtractor();
+        VoConfigManagerHooks hooks;
+        hooks.ConfigDownloads = []() -> std::optional<VoConfigDownloadsReference> {
+            auto file = std::make_shared<VoConfigDownloads>();
+            file->DecodeJson(R"({"Configs": ["pack.voa"]})", VoValueSource::AppBundle);
+            return VoConfigDownloadsReference{"g-downloads", file};
+        };
+        hooks.ReloadABTests = [] {};
+        hooks.ResetCachedText = [] {};
+        manager = std::make_unique<VoConfigManager>(hooks);
+        manager->Cdn = std::make_shared<VoServerSettings>(primary.Url(""));
+        manager->CdnFallback = std::make_shared<VoServerSettings>(fallback.Url(""));
+        archive = archive_test::BuildArchive({{"Config/AppConfig.voconfig", "g-app", R"({"BuildNumber": 42})"}});
+    }
+    void TearDown() override {
+        manager.reset();
+        VoConfigManager::SetDownloader(nullptr);
+        VoConfigService::Instance().SetService(nullptr);
+        DownloadServiceFixture::TearDown();
+    }
+    static fs::path Promoted(const std::string& guid) {
+        return fs::path(platform::Application::GetPersistentDataPath()) / "Config" / (guid + ".voconfig");
+    }
+
+    std::unique_ptr<VoConfigManager> manager;
+    archive_test::BuiltArchive archive;
+};
+
+TEST_F(ConfigDownloadTest, FetchStagePromoteAndReadThePromotedLayer) {
+    primary.AddFile("/Config/pack.voa", archive.bytes);
+    manager->TryStartFetchConfigs();
+    EXPECT_TRUE(manager->IsCdnDownloadActive());
+    ASSERT_TRUE(FramesUntil([&] { return !manager->IsCdnDownloadActive(); }));
+    EXPECT_TRUE(fs::exists(Cache("ConfigStageCdn/pack.voa")));
+    ASSERT_TRUE(manager->IsConfigReadyForPromotion());
+    manager->PromotePendingConfig();
+    EXPECT_TRUE(fs::exists(Promoted("g-app")));
+    EXPECT_NE(ReadFile(Promoted("g-app").string()).find("42"), std::string::npos);
+
+    // The next start finds the archive staged and fetches nothing.
+    manager = std::make_unique<VoConfigManager>(VoConfigManagerHooks{
+        [] {
+            auto file = std::make_shared<VoConfigDownloads>();
+            file->DecodeJson(R"({"Configs": ["pack.voa"]})", VoValueSource::AppBundle);
+            return std::optional(VoConfigDownloadsReference{"g-downloads", file});
+        },
+        [] {}, [] {}});
+    manager->TryStartFetchConfigs();
+    EXPECT_FALSE(manager->IsCdnDownloadActive());
+    EXPECT_TRUE(manager->IsConfigReadyForPromotion());
+    EXPECT_EQ(primary.RequestCount("/Config/pack.voa"), 1);
+}
+
+TEST_F(ConfigDownloadTest, ADownloadInterruptedHalfwayPromotesNothing) {
+    AppSettings(R"("DownloadRetries": 0)");
+    folders.Persistent("Config/g-old.voconfig", "{}");
+    const auto half = static_cast<std::int64_t>(archive.bytes.size() / 2);
+    primary.AddFile("/Config/pack.voa", archive.bytes);
+    primary.SetFault("/Config/pack.voa", {.closeAfter = half});
+    manager->TryStartFetchConfigs();
+    ASSERT_TRUE(FramesUntil([&] { return !manager->IsCdnDownloadActive(); }));
+    EXPECT_FALSE(manager->IsConfigReadyForPromotion());
+    manager->PromotePendingConfig();
+    EXPECT_FALSE(fs::exists(Cache("ConfigStageCdn/pack.voa")));
+    EXPECT_FALSE(fs::exists(Promoted("g-app")));
+    EXPECT_TRUE(fs::exists(Promoted("g-old")));
+
+    // The next check resumes from the bytes received and promotes the whole set.
+    primary.ClearFault("/Config/pack.voa");
+    manager->TryStartFetchConfigs();
+    ASSERT_TRUE(FramesUntil([&] { return !manager->IsCdnDownloadActive(); }));
+    EXPECT_EQ(primary.Requests("/Config/pack.voa").back().range,
+              "bytes=" + std::to_string(half) + "-" + std::to_string(archive.bytes.size()));
+    ASSERT_TRUE(manager->IsConfigReadyForPromotion());
+    manager->PromotePendingConfig();
+    EXPECT_TRUE(fs::exists(Promoted("g-app")));
+    EXPECT_FALSE(fs::exists(Promoted("g-old")));
+}
+
+}  // namespace
