@@ -67,6 +67,17 @@ int CheckValueFactory() {
     }
     VoDebug::LogProd("Created {0} of {1} factory table types by type", factory->Entries().size() - failures,
                      factory->Entries().size());
+
+    // Places of layers not built yet stay empty; those are listed, not
+    // failed. A wrong number on a registration line fails.
+    const VoFactoryTableCheck places = VoGeneratedValueFactory::CheckPlaces(factory->Entries());
+    for (const std::string& fault : places.Faults) VoDebug::LogError("{0}", fault);
+    for (const VoFactoryTablePlace& place : places.Unfilled) {
+        VoDebug::LogProd("Factory table place {0} ({1}) is not filled yet: {2} registers it", place.Position,
+                         place.Name, place.Layer);
+    }
+    VoDebug::LogProd("{0} of {1} factory table places are filled", places.Filled, VoGeneratedValueFactory::PlaceCount);
+    failures += static_cast<int>(places.Faults.size());
     return failures == 0 ? 0 : 1;
 }
 

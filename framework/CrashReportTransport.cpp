@@ -41,6 +41,14 @@ void CrashReportTransport::Install(std::shared_ptr<ICrashReportTransport> transp
     slot.transport = std::move(transport);
 }
 
+bool CrashReportTransport::InstallIfAbsent(std::shared_ptr<ICrashReportTransport> transport) {
+    TransportSlot& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    if (slot.transport) return false;
+    slot.transport = std::move(transport);
+    return true;
+}
+
 std::shared_ptr<CrashReportExchange> CrashReportTransport::Send(CrashReportHttpRequest request) {
     std::shared_ptr<ICrashReportTransport> transport;
     {

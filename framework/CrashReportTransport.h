@@ -1,8 +1,9 @@
 #pragma once
 // The seam between the crash reporter and the HTTP layer: one request out,
 // one exchange back that completes on any thread and is polled from the
-// frame-stepped routines on the main thread. Until an HTTP transport is
-// installed every exchange ends at once with an error.
+// frame-stepped routines on the main thread. The crash reporter installs the
+// HTTP transport (HttpCrashReportTransport.h) when it wakes, unless one is
+// installed already; until then every exchange ends at once with an error.
 
 #include <atomic>
 #include <memory>
@@ -29,6 +30,8 @@ struct CrashReportHttpResponse {
 
 class CrashReportExchange {
 public:
+    virtual ~CrashReportExchange() = default;
+
     bool IsDone() const noexcept { return _done.load(std::memory_order_acquire); }
     // The answer once done; an error status counts as a failure.
     CrashReportHttpResponse Response() const;
@@ -55,6 +58,8 @@ class CrashReportTransport {
 public:
     // Null removes the transport.
     static void Install(std::shared_ptr<ICrashReportTransport> transport);
+    // Installs the transport only where none is installed; true when it was.
+    static bool InstallIfAbsent(std::shared_ptr<ICrashReportTransport> transport);
     static std::shared_ptr<CrashReportExchange> Send(CrashReportHttpRequest request);
 
     static constexpr const char* NoTransportError = "No HTTP transport is installed.";

@@ -1,16 +1,17 @@
 #include "framework/CrashReporter.h"
 
-#include "engine/core/VoTypeRegistry.h"
 #include "framework/CrashReporterSettings.h"
+#include "framework/HttpCrashReportTransport.h"
 #include "framework/SkippableCrashReportMenu.h"
 #include "platform/engine/Runtime.h"
 
 namespace Thornvale::UF {
 
-VO_REGISTER_TYPE(CrashReporter, void, "Thornvale.UF");
-
 void CrashReporter::AwakeDerived() {
     if (platform::SceneObject* object = GetSceneObject()) platform::DontDestroyOnLoad(*object);
+    // Reports are filed over the system's HTTP client unless a transport was
+    // put in place before the reporter woke.
+    CrashReportTransport::InstallIfAbsent(std::make_shared<HttpCrashReportTransport>());
     std::weak_ptr<Queues> queues = _queues;
     _exceptionSubscription = platform::Runtime::SubscribeUnhandledException([queues](const std::exception_ptr& error) {
         auto locked = queues.lock();

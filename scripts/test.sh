@@ -6,3 +6,5 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORV_BUILD_BENCH=OFF
 cmake --build build/debug
 ctest --test-dir build/debug --output-on-failure -j "$(nproc)"
+# The threaded code once more under ThreadSanitizer.
+./scripts/tsan.sh

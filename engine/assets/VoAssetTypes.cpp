@@ -19,10 +19,10 @@ namespace {
 
 void RegisterTypes() {
     VoValueTypeList types(VoModuleNames::Engine, "Quorvalen.Engine.Assets");
-    types.Add<VoAssetBundleInfo, VoDictionary<VoValue>>().Constructor<VoValidityChecks>();
-    types.Add<VoAssetBundlesClientConfig::VoAssetBundleDict, VoDictionary<VoAssetBundleInfo>>()
+    types.Add<VoAssetBundleInfo, VoDictionary<VoValue>>(97).Constructor<VoValidityChecks>();
+    types.Add<VoAssetBundlesClientConfig::VoAssetBundleDict, VoDictionary<VoAssetBundleInfo>>(99)
         .Constructor<VoValidityChecks>();
-    types.Add<VoAssetBundlesClientConfig, VoClientConfigFile>().Implements<IVoSingletonClientConfigFile>();
+    types.Add<VoAssetBundlesClientConfig, VoClientConfigFile>(98).Implements<IVoSingletonClientConfigFile>();
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ VO_REGISTER_ENUM_VALUES(VoCommandOperators);
 VO_REGISTER_ENUM_VALUES(VoLogType);
 VO_REGISTER_ENUM_VALUES(VoStackTraceLevel);
 VO_REGISTER_ENUM_VALUES(VoRefreshRate::Fps);
+VO_REGISTER_ENUM_VALUES(VoLocalizationFlags);
 
 namespace {
 

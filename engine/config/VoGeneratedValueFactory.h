@@ -13,6 +13,10 @@
 // Each entry carries its place, so the table reads in the one order whichever
 // module registered first. Register before the first creation by type: the
 // table is built once.
+//
+// Places() lists what every place holds and which layer fills it. A layer
+// that is not built yet leaves its places empty; "quorv --check-value-factory"
+// names each empty place and fails on a number that names the wrong place.
 
 #include "engine/config/VoValueFactory.h"
 #include "engine/core/VoTypeRegistry.h"
@@ -71,8 +75,32 @@ VoGeneratedFactoryEntry VoMakeFactoryEntry(int position, std::string_view name) 
 // The type may hold commas (template arguments).
 #define VO_FACTORY_ENTRY(position, ...) ::VoMakeFactoryEntry<__VA_ARGS__>(position, #__VA_ARGS__)
 
+// One place of the table as it stands once every layer has registered: the
+// type it holds and the folder whose registration list fills it. Layers that
+// are not built yet leave their places empty; CheckPlaces names them.
+struct VoFactoryTablePlace {
+    int Position = 0;
+    // Spelled as VoGeneratedFactoryEntry::Name spells it.
+    std::string_view Name;
+    std::string_view Layer;
+};
+
+// What the registered entries make of the listed table.
+struct VoFactoryTableCheck {
+    // Listed places that no entry holds, in table order.
+    std::vector<VoFactoryTablePlace> Unfilled;
+    // One line per entry that breaks the table: a place holding another type
+    // than listed, a place taken twice, a place the table does not have.
+    std::vector<std::string> Faults;
+    // Registered entries at their listed places.
+    int Filled = 0;
+};
+
 class VoGeneratedValueFactory : public VoValueFactory {
 public:
+    // The number of places of the complete table.
+    static constexpr int PlaceCount = 164;
+
     VoGeneratedValueFactory() = default;
 
     // Adds every registered entry in table order; a type listed twice makes
@@ -91,6 +119,13 @@ public:
 
     // The engine's own entries, in table order.
     static std::vector<VoGeneratedFactoryEntry> EngineEntries();
+
+    // The complete table, place 1 first.
+    static std::span<const VoFactoryTablePlace> Places();
+    // Holds entries against Places(). A registration line with a wrong
+    // number shows up here, not at creation time: the table orders by place
+    // and creates by type.
+    static VoFactoryTableCheck CheckPlaces(std::span<const VoGeneratedFactoryEntry> entries);
 
 private:
     std::vector<VoGeneratedFactoryEntry> _entries;

@@ -1,7 +1,9 @@
 #include "engine/config/VoValidator.h"
 
+#include "engine/config/values/VoDateTime.h"
 #include "engine/config/values/VoDouble.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoTimeSpan.h"
 #include "engine/config/values/VoValueT.h"
 #include "engine/core/VoArg.h"
 #include "engine/core/VoAssert.h"
@@ -291,6 +293,14 @@ VoValidStatus VoDateTimeValidator::DoCustomValidation(VoValue& value) const {
     return VoValidStatus::Valid;
 }
 
+void VoDateTimeValidator::GetRange(std::vector<std::shared_ptr<VoValue>>& list) const {
+    if (_min.Ticks() == DateTime::MinValue().Ticks() && _max.Ticks() == DateTime::MaxValue().Ticks()) return;
+    // The range compares ticks whatever the kind: keep the ticks, so a value
+    // that stores UTC holds the bound as it is checked.
+    list.push_back(std::make_shared<VoDateTime>(DateTime::SpecifyKind(_min, DateTimeKind::Utc)));
+    list.push_back(std::make_shared<VoDateTime>(DateTime::SpecifyKind(_max, DateTimeKind::Utc)));
+}
+
 VoTimeSpanValidator::VoTimeSpanValidator(TimeSpan min, TimeSpan max, VoValidityChecks checks)
     : VoValidator(checks), _min(min), _max(max) {
     if (min.Ticks() > max.Ticks()) {
@@ -307,4 +317,10 @@ VoValidStatus VoTimeSpanValidator::DoCustomValidation(VoValue& value) const {
     if (current.Ticks() < _min.Ticks()) return CustomError(value.ToString() + " < " + _min.ToString(), value);
     if (current.Ticks() > _max.Ticks()) return CustomError(value.ToString() + " > " + _max.ToString(), value);
     return VoValidStatus::Valid;
+}
+
+void VoTimeSpanValidator::GetRange(std::vector<std::shared_ptr<VoValue>>& list) const {
+    if (_min.Ticks() == TimeSpan::MinValue().Ticks() && _max.Ticks() == TimeSpan::MaxValue().Ticks()) return;
+    list.push_back(std::make_shared<VoTimeSpan>(_min));
+    list.push_back(std::make_shared<VoTimeSpan>(_max));
 }

@@ -102,6 +102,9 @@ public:
     const DateTime& Min() const noexcept { return _min; }
     const DateTime& Max() const noexcept { return _max; }
     VoValidStatus DoCustomValidation(VoValue& value) const override;
+    // The two date-times, or nothing for the whole range; the numeric range
+    // of the checks is not a range of times.
+    void GetRange(std::vector<std::shared_ptr<VoValue>>& list) const override;
 
 private:
     DateTime _min;
@@ -116,6 +119,8 @@ public:
     const TimeSpan& Min() const noexcept { return _min; }
     const TimeSpan& Max() const noexcept { return _max; }
     VoValidStatus DoCustomValidation(VoValue& value) const override;
+    // The two spans, or nothing for the whole range.
+    void GetRange(std::vector<std::shared_ptr<VoValue>>& list) const override;
 
 private:
     TimeSpan _min;

@@ -265,6 +265,10 @@ public:
     virtual bool WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask);
     virtual void DecodeInternal(const boost::json::value& node, VoValueSource source) = 0;
     virtual void SetAsUndefined(VoValueSource source) = 0;
+    // The status stored by the last validation, not a fresh check: a value
+    // that was never validated reads as valid, whatever it holds. Validate
+    // (force true) first where the answer matters, as the player manager
+    // does with server replies.
     virtual bool IsValid() const = 0;
     virtual bool IsValidSelf() const = 0;
     virtual std::string GetValidationMessage(bool includeChildren) const = 0;
@@ -316,6 +320,10 @@ public:
     bool NeedsValidation() const noexcept { return _needsValidation; }
     bool SkipValidation() const;
     void ConformValue(VoValueSource source);
+    // Unforced validation runs only inside the authoring editor: on the
+    // device Validate(mode, false) does nothing, in any mode, even for an
+    // invalid value, so a config file's configured mode never fires there.
+    // A value with validation disabled runs only when forced.
     void Validate(VoValidationMode mode, bool force);
 
     // -- JSON -----------------------------------------------------------------

@@ -14,7 +14,7 @@ namespace {
 
 void RegisterTypes() {
     VoValueTypeList types(VoModuleNames::Engine, "Quorvalen.Engine.Server");
-    types.Add<VoServerEnvConfig, VoClientConfigFile>().Implements<IVoSingletonClientConfigFile>();
+    types.Add<VoServerEnvConfig, VoClientConfigFile>(101).Implements<IVoSingletonClientConfigFile>();
 }
 
 }  // namespace

@@ -4,10 +4,7 @@
 #include <cctype>
 
 #include "engine/config/VoAppConfig.h"
-#include "engine/core/VoTypeRegistry.h"
 #include "platform/engine/DeviceInfo.h"
-
-VO_REGISTER_GAME_TYPE(KoCrashReporterSettings, Thornvale::UF::CrashReporterSettings, "");
 
 using Thornvale::UF::IsCrashType;
 using Thornvale::UF::LogType;

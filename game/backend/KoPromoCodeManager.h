@@ -1,6 +1,6 @@
 #pragma once
-// The client of the promo-code service. So far it carries the service's
-// error codes, which also pick the promo-code error texts (ErrorStrings).
+// The client of the promo-code service. Its error codes also pick the
+// promo-code texts of ErrorStrings.
 
 #include "engine/core/VoEnumDescription.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The outcome of one purchase. So far it carries its status codes, which
-// also name the shop's error texts (ErrorStrings: IapPurchase + code name).
+// The outcome of one purchase. Its status codes also name the shop's error
+// texts ("IapPurchase" + the code's name in ErrorStrings).
 
 #include "engine/core/VoEnumDescription.h"
 

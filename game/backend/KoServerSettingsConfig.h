@@ -17,7 +17,7 @@ public:
     static constexpr const char* SingletonKey = "ServerSettingsConfig";
     static constexpr const char* DefaultFolder = "Config";
 
-    // Read by nothing in the game; kept so files that set it still decode.
+    // Read by nothing in the game.
     VO_FIELD(VoTimeSpan, MaxFrontEndWaitForConfig, TimeSpan::FromSeconds(3));
     VO_FIELD(VoTimeSpan, TimeBetweenConfigDownloadAttempts, TimeSpan::FromSeconds(30));
     // Player-data sync throttle.

@@ -19,11 +19,11 @@
 #include "engine/config/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/core/VoTypeRegistry.h"
-#include "game/puzzle/KoPuzzleTypes.h"
 #include "game/backend/KoBackendTypes.h"
 #include "game/config/KoBannedWords.h"
 #include "game/config/KoConfigPointInt2d.h"
 #include "game/config/KoConsumable.h"
+#include "game/config/KoContinueLevel.h"
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoErrorStringConfig.h"
 #include "game/config/KoGemContentTypes.h"
@@ -31,11 +31,12 @@
 #include "game/config/KoScreens.h"
 #include "game/config/KoServerLockedContent.h"
 #include "game/config/KoStarCostOverrides.h"
+#include "game/puzzle/KoPuzzleTypes.h"
 
 #include <mutex>
 #include <string>
 
-// Consumables, small game tables, grid points, move adjustments, screens
+// Consumables, continue offers, small game tables, grid points, move adjustments, screens
 VO_REGISTER_ENUM_VALUES(ConsumableType);
 
 namespace {
@@ -43,15 +44,17 @@ namespace {
 void RegisterTypes() {
     VoValueTypeList types(VoModuleNames::Game, "Quorvalen.Game.Config");
 
-    // Consumables, small game tables, grid points, move adjustments, screens
+    // Consumables, continue offers, small game tables, grid points, move adjustments, screens
     types.Add<KoConsumable, VoDictionary<>>(7);
     types.Add<KoConfigPointInt2d, VoDictionary<>>(21).Constructor<VoValidityChecks>();
     types.Add<KoBannedWords, VoClientConfigFile>(64).Constructor<std::string, std::string>();
+    types.Add<KoContinueLevel, VoDictionary<>>(65);
     types.Add<KoDialogScenes, VoClientConfigFile>(66).Constructor<std::string, std::string>();
     types.Add<KoErrorStringConfig, VoClientConfigFile>(67)
         .Constructor<VoValidityChecks>()
         .Constructor<std::string, std::string>();
     types.Add<KoLevelAdjustmentRange, VoDictionary<>>(70);
+    types.Add<VoList<KoLevelAdjustmentRange>, VoListBase>();
     types.Add<KoLevelAdjustmentTable, VoList<KoLevelAdjustmentRange>>(71);
     types.Add<KoScreens, VoClientConfigFile>(75).Constructor<std::string, std::string>();
     types.Add<KoServerLockedContent, VoClientConfigFile>(76)

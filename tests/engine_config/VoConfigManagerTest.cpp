@@ -149,10 +149,12 @@ TEST_F(VoConfigManagerTest, NoopPeerFetchesNothingAndLeavesEveryFlag) {
 TEST_F(VoConfigManagerTest, ZeroFilesFetchedThenPromotionEmptiesTheDownloadedLayer) {
     Write(Local("g-game.voconfig"), "{}");
     Write(Local("notes.txt"), "kept");
+    EXPECT_EQ(abReloads, 1) << "construction reloads the A/B tests";
     manager->TryStartFetchConfigs();
     EXPECT_TRUE(manager->IsConfigServiceFetchActive());
     EXPECT_FALSE(manager->IsConfigReadyForPromotion());
     service->Reply({});
+    EXPECT_EQ(abReloads, 1) << "fetching alone reloads nothing";
     EXPECT_FALSE(manager->IsConfigServiceFetchActive());
     EXPECT_TRUE(manager->IsConfigServiceReadyForPromotion());
     EXPECT_TRUE(manager->IsDownloadedConfigsReadyForPromotion());
@@ -164,7 +166,7 @@ TEST_F(VoConfigManagerTest, ZeroFilesFetchedThenPromotionEmptiesTheDownloadedLay
     EXPECT_TRUE(fs::exists(Local("notes.txt")));
     EXPECT_FALSE(manager->IsConfigReadyForPromotion());
     EXPECT_TRUE(LogHas(log, "VoConfigManager : Cleaning local config folder"));
-    EXPECT_GE(abReloads, 3);  // construction, the cleaned folder, after promotion
+    EXPECT_EQ(abReloads, 3);  // construction, the cleaned folder, after promotion
 }
 
 TEST_F(VoConfigManagerTest, ServiceFileBeatsCdnFileOfTheSameGuid) {

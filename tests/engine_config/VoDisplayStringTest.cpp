@@ -1,6 +1,7 @@
 #include "engine/config/values/VoDisplayString.h"
 
 #include "VoLocalizationFake.h"
+#include "VoValueTestSupport.h"
 #include "engine/config/VoJsonDom.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,37 @@ TEST(VoDisplayStringTest, EncodingGivesAFieldKeyOnce) {
 
     EXPECT_EQ(text->ToJsonString(0, VS::Any), first);
     EXPECT_EQ(text->FieldKey(), key);
+}
+
+TEST(VoDisplayStringTest, LocalizationFlagsDecodeAsAnEnumByName) {
+    auto text = std::make_shared<VoDisplayString>("Play");
+    const VoStringBackedEnum<VoLocalizationFlags>& flags = *text->LocalizationFlags;
+    EXPECT_EQ(flags.Value(), VoLocalizationFlags::Localize);
+    EXPECT_EQ(flags.Source(), VS::CodeDefault);
+
+    text->Decode(Parse(R"({"LocalizationFlags": "IgnoreNotUserFacing"})"), VS::AppBundle);
+    EXPECT_EQ(flags.Value(), VoLocalizationFlags::IgnoreNotUserFacing);
+    EXPECT_EQ(flags.Source(), VS::AppBundle);
+
+    // A name that is no flag: one line, and the flags read as unset instead
+    // of holding the stray text.
+    LogCapture log;
+    text->Decode(Parse(R"({"LocalizationFlags": "Shout"})"), VS::Downloaded);
+    EXPECT_EQ(text->DecodeException(), nullptr);
+    EXPECT_TRUE(flags.IsUndefined());
+    const auto lines = log.sink->Texts();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Unable to decode enum value of Shout for enum type "
+                            "Quorvalen.Engine.Config.VoLocalizationFlags. Replacing with undefined default value."),
+              std::string::npos)
+        << lines[0];
+    EXPECT_EQ(text->ToJsonString(0, VS::Any).find("LocalizationFlags"), std::string::npos);
+
+    // The kind is sequential: a number past the last flag is out of range.
+    auto numbered = std::make_shared<VoDisplayString>();
+    numbered->LocalizationFlags->SetValueAsInt(2);
+    numbered->LocalizationFlags->UpdateValidStatus(true);
+    EXPECT_EQ(numbered->LocalizationFlags->ValidStatus(), VoValidStatus::GreaterThanMaximum);
 }
 
 TEST(VoDisplayStringTest, DefaultEnglishTextAndReset) {

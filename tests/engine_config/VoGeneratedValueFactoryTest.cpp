@@ -89,69 +89,71 @@ TEST_F(VoGeneratedValueFactoryTest, EveryEntryCreatesAFreshInstanceOfItsType) {
     }
 }
 
-TEST_F(VoGeneratedValueFactoryTest, EngineEntriesStandInTableOrder) {
-    const std::vector<std::pair<int, std::string>> expected = {
-        {102, "VoAddFirstCommand"},
-        {103, "VoAddAddLastCommand"},
-        {104, "VoApplyAtIndexCommand"},
-        {105, "VoApplyValueCommand"},
-        {106, "VoCommandSet"},
-        {107, "VoCommandUnion"},
-        {108, "VoCreateConfigFileCommand"},
-        {109, "VoIfBuildNumberCommand"},
-        {110, "VoInsertAtIndexCommand"},
-        {111, "VoRemoveAllCommand"},
-        {112, "VoRemoveAtIndexCommand"},
-        {113, "VoRemoveByKey"},
-        {114, "VoRemoveFirstCommand"},
-        {115, "VoRemoveLastCommand"},
-        {116, "VoSwapOrderByIndexCommand"},
-        {117, "VoSwapOrderByKeyCommand"},
-        {118, "VoABTest"},
-        {119, "VoABVariant"},
-        {120, "VoBool"},
-        {121, "VoConfigDownloadUrl"},
-        {122, "VoConfigDownloads"},
-        {123, "VoDateTime"},
-        {124, "VoDictionary"},
-        {125, "VoDisplayString"},
-        {127, "VoDouble"},
-        {128, "VoFloat"},
-        {129, "VoGameScreenAsset"},
-        {130, "VoGameScreenConfig"},
-        {131, "VoGuid"},
-        {132, "VoInt"},
-        {133, "VoItemCounter"},
-        {134, "VoJsonDictionary"},
-        {135, "VoJsonList"},
-        {136, "VoJsonValue"},
-        {137, "VoList"},
-        {138, "VoTemplateAsset"},
-        {139, "VoReadOnlyBool"},
-        {140, "VoReadOnlyDouble"},
-        {141, "VoReadOnlyFloat"},
-        {142, "VoReadonlyInt"},
-        {143, "VoReadOnlyString"},
-        {144, "VoRefreshRate"},
-        {145, "VoSceneAsset"},
-        {146, "VoString"},
-        {147, "VoTimeSpan"},
-        {149, "VoAppConfig"},
-        {150, "VoStackTraceLogType"},
-        {159, "VoAssetBundleAsset<Texture2D>"},
-    };
-    std::vector<std::pair<int, std::string>> engine;
-    for (const VoGeneratedFactoryEntry& entry : VoGeneratedValueFactory::EngineEntries()) {
-        engine.emplace_back(entry.Position, std::string(entry.Name));
+TEST(VoFactoryTablePlacesTest, EveryPlaceOnceInOrder) {
+    const auto places = VoGeneratedValueFactory::Places();
+    ASSERT_EQ(places.size(), static_cast<std::size_t>(VoGeneratedValueFactory::PlaceCount));
+    std::set<std::string_view> names;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        EXPECT_EQ(places[i].Position, static_cast<int>(i) + 1);
+        EXPECT_TRUE(names.insert(places[i].Name).second) << places[i].Name;
+        EXPECT_FALSE(places[i].Layer.empty()) << places[i].Name;
     }
-    EXPECT_EQ(engine, expected);
+}
+
+TEST(VoFactoryTablePlacesTest, CheckNamesEveryFaultAndEveryEmptyPlace) {
+    const std::vector<VoGeneratedFactoryEntry> entries = {
+        VoMakeFactoryEntry<VoBool>(120, "VoBool"),
+        VoMakeFactoryEntry<VoInt>(121, "VoInt"),
+        VoMakeFactoryEntry<VoString>(146, "VoString"),
+        VoMakeFactoryEntry<VoReadOnlyString>(146, "VoReadOnlyString"),
+        VoMakeFactoryEntry<VoGuid>(0, "VoGuid"),
+        VoMakeFactoryEntry<GeneratedFirstValue>(165, "GeneratedFirstValue"),
+    };
+    const VoFactoryTableCheck check = VoGeneratedValueFactory::CheckPlaces(entries);
+    EXPECT_EQ(check.Faults, (std::vector<std::string>{
+                                "Factory table place 121 holds VoInt but is listed for VoConfigDownloadUrl",
+                                "Factory table place 146 is taken by both VoString and VoReadOnlyString",
+                                "Factory table place 0 of VoGuid is not in the table (1 to 164)",
+                                "Factory table place 165 of GeneratedFirstValue is not in the table (1 to 164)",
+                            }));
+    EXPECT_EQ(check.Filled, 2);
+    ASSERT_EQ(check.Unfilled.size(), 162u);
+    auto unfilled = [&check](int position) {
+        return std::any_of(check.Unfilled.begin(), check.Unfilled.end(),
+                           [position](const VoFactoryTablePlace& place) { return place.Position == position; });
+    };
+    EXPECT_FALSE(unfilled(120));
+    EXPECT_FALSE(unfilled(146));
+    EXPECT_TRUE(unfilled(121)) << "a place holding the wrong type is still empty";
+    EXPECT_EQ(check.Unfilled.front().Name, "KoPuzzleMusicTheme");
+    EXPECT_EQ(check.Unfilled.front().Layer, "game");
+}
+
+TEST_F(VoGeneratedValueFactoryTest, EngineEntriesFillTheValueModelsPlaces) {
+    const std::vector<VoGeneratedFactoryEntry> engine = VoGeneratedValueFactory::EngineEntries();
+    const VoFactoryTableCheck check = VoGeneratedValueFactory::CheckPlaces(engine);
+    EXPECT_EQ(check.Faults, std::vector<std::string>{});
+
+    // This binary links the value model alone: it fills every place of its
+    // own, in table order, and what stays empty belongs to other layers.
+    std::vector<int> expected;
+    for (const VoFactoryTablePlace& place : VoGeneratedValueFactory::Places()) {
+        if (place.Layer == "engine/config") expected.push_back(place.Position);
+    }
+    std::vector<int> filled;
+    for (const VoGeneratedFactoryEntry& entry : engine) filled.push_back(entry.Position);
+    EXPECT_EQ(filled, expected);
+    for (const VoFactoryTablePlace& place : check.Unfilled) {
+        EXPECT_NE(place.Layer, "engine/config") << place.Position << " " << place.Name;
+    }
+    EXPECT_EQ(check.Filled + static_cast<int>(check.Unfilled.size()), VoGeneratedValueFactory::PlaceCount);
 
     // The built table keeps the engine's entries in the same order.
     std::set<std::type_index> engineTypes;
     for (const VoGeneratedFactoryEntry& entry : VoGeneratedValueFactory::EngineEntries()) engineTypes.insert(entry.Type);
-    std::vector<std::pair<int, std::string>> inTable;
+    std::vector<int> inTable;
     for (const VoGeneratedFactoryEntry& entry : factory->Entries()) {
-        if (engineTypes.count(entry.Type) > 0) inTable.emplace_back(entry.Position, std::string(entry.Name));
+        if (engineTypes.count(entry.Type) > 0) inTable.push_back(entry.Position);
     }
     EXPECT_EQ(inTable, expected);
     // The generic instances of the table do not stand under their template.

@@ -3,6 +3,8 @@
 #include "engine/config/VoJsonDom.h"
 #include "engine/config/VoValidator.h"
 
+#include "VoValueTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,11 +115,27 @@ TEST(VoTimeSpanTest, RangeValidatorTexts) {
 }
 
 TEST(VoTimeSpanTest, DefaultAndUploadAnswer) {
-    auto value = std::make_shared<VoTimeSpan>();
+    TestContainer root(VoValueNativeType::Dictionary, /*syncRoot=*/true);
+    auto value = root.Add("Span", std::make_shared<VoTimeSpan>());
     EXPECT_TRUE(value->IsUndefined());
     value->SetToDefault(VS::CodeDefault);
     EXPECT_EQ(Encoded(*value), "00:00:00");
-    EXPECT_EQ(value->ChildRequiresUpload(nullptr), value->RequiresUpload(true));
+
+    // Asked about a child, the span answers for its own state: a changed
+    // child does not make a clean span dirty, a changed span is dirty
+    // whatever the child.
+    auto changedChild = root.Add("Changed", std::make_shared<VoTimeSpan>());
+    changedChild->SetValue(TimeSpan(0, 0, 1));
+    ASSERT_TRUE(changedChild->RequiresUpload(true));
+    EXPECT_FALSE(value->ChildRequiresUpload(changedChild.get()));
+    EXPECT_FALSE(value->ChildRequiresUpload(nullptr));
+
     value->SetValue(TimeSpan(0, 0, 5));
-    EXPECT_EQ(value->ChildRequiresUpload(value.get()), value->RequiresUpload(true));
+    auto cleanChild = root.Add("Clean", std::make_shared<VoTimeSpan>(TimeSpan(0, 0, 2)));
+    EXPECT_TRUE(value->ChildRequiresUpload(cleanChild.get()));
+    EXPECT_TRUE(value->ChildRequiresUpload(nullptr));
+
+    // A span that does not sync never asks for an upload.
+    value->DisableSync();
+    EXPECT_FALSE(value->ChildRequiresUpload(nullptr));
 }

@@ -1,10 +1,12 @@
 #include "engine/config/VoValidator.h"
 
 #include "VoValueTestSupport.h"
+#include "engine/config/values/VoDateTime.h"
 #include "engine/config/values/VoDouble.h"
 #include "engine/config/values/VoFloat.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
+#include "engine/config/values/VoTimeSpan.h"
 #include "engine/core/VoAssert.h"
 
 #include <gtest/gtest.h>
@@ -379,6 +381,57 @@ TEST(VoTimeSpanValidatorTest, ClosedRange) {
     wrongKind.UpdateValidStatus(true);
     EXPECT_EQ(wrongKind.GetValidationMessage(true), "Expected VoTimeSpan.  Found VoInt");
     EXPECT_THROW(VoTimeSpanValidator(TimeSpan::FromMinutes(2), TimeSpan::FromMinutes(1)), std::invalid_argument);
+}
+
+// The range of a time validator is two times, never the numeric range that
+// Positive or Negative give the checks.
+template <class Value>
+std::vector<int64_t> RangeTicks(const VoValidator& validator) {
+    std::vector<std::shared_ptr<VoValue>> list;
+    validator.GetRange(list);
+    std::vector<int64_t> ticks;
+    for (const auto& bound : list) {
+        const auto* value = dynamic_cast<const Value*>(bound.get());
+        if (value == nullptr) {
+            ADD_FAILURE() << "a bound of another type";
+            continue;
+        }
+        EXPECT_EQ(value->Source(), VoValueSource::CodeDefault);
+        EXPECT_EQ(value->Checks(), VC::Default);
+        ticks.push_back(value->Value().Ticks());
+    }
+    return ticks;
+}
+
+using Ticks = std::vector<int64_t>;
+
+TEST(VoDateTimeValidatorTest, GetRangeGivesTheBoundsUnlessTheRangeIsWhole) {
+    const DateTime min(2020, 1, 1, DateTimeKind::Utc);
+    const DateTime max(2020, 12, 31, DateTimeKind::Utc);
+    for (VC checks : {VC::Default, VC::Positive, VC::Negative}) {
+        SCOPED_TRACE(ToString(checks));
+        auto range = [checks](DateTime from, DateTime to) {
+            return RangeTicks<VoDateTime>(VoDateTimeValidator(from, to, checks));
+        };
+        EXPECT_EQ(range(DateTime::MinValue(), DateTime::MaxValue()), Ticks{});
+        EXPECT_EQ(range(min, max), (Ticks{min.Ticks(), max.Ticks()}));
+        // One open end is still a range.
+        EXPECT_EQ(range(min, DateTime::MaxValue()), (Ticks{min.Ticks(), DateTime::MaxValue().Ticks()}));
+    }
+}
+
+TEST(VoTimeSpanValidatorTest, GetRangeGivesTheBoundsUnlessTheRangeIsWhole) {
+    const TimeSpan one = TimeSpan::FromMinutes(1);
+    const TimeSpan two = TimeSpan::FromMinutes(2);
+    for (VC checks : {VC::Default, VC::Positive, VC::Negative}) {
+        SCOPED_TRACE(ToString(checks));
+        auto range = [checks](TimeSpan from, TimeSpan to) {
+            return RangeTicks<VoTimeSpan>(VoTimeSpanValidator(from, to, checks));
+        };
+        EXPECT_EQ(range(TimeSpan::MinValue(), TimeSpan::MaxValue()), Ticks{});
+        EXPECT_EQ(range(one, two), (Ticks{one.Ticks(), two.Ticks()}));
+        EXPECT_EQ(range(TimeSpan::Zero(), TimeSpan::MaxValue()), (Ticks{0, TimeSpan::MaxValue().Ticks()}));
+    }
 }
 
 }  // namespace

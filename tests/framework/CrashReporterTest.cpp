@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "FrameworkTestSupport.h"
+#include "framework/TextEncoding.h"
 
 namespace fwtest {
 namespace {
@@ -17,7 +18,10 @@ protected:
     void SetUp() override {
         FrameworkTest::SetUp();
         dialog = std::make_unique<CrashDialog>(*scene);
-        // Searches find nothing; creations give QRV-1.
+        // Capture, decisions and the dot animation count frames, so the
+        // scripted transport answers within the frame (or on Release):
+        // searches find nothing, creations give QRV-1. The tracker's own
+        // answers are tested against the loopback peer below.
         transport->script = [](const CrashReportHttpRequest& request) -> CrashReportHttpResponse {
             if (request.url.ends_with("search")) return {200, R"({"total":0,"issues":[]})", {}};
             return {201, R"({"id":"1","key":"QRV-1","self":"x"})", {}};
@@ -28,21 +32,8 @@ protected:
         FrameworkTest::TearDown();
     }
 
-    void PressContinue() {
-        ASSERT_TRUE(CrashDialog::Shown(*dialog->continueButton));
-        ASSERT_TRUE(dialog->continueButton->Click());
-    }
-
-    // A fresh dialog and reporter; the old reporter must be gone first, as a
-    // second one would destroy itself.
-    void Rebuild() {
-        if (dialog) {
-            platform::Destroy(dialog->reporter->GetSceneObject());
-            platform::Destroy(dialog->ui.get());
-            Frames(1);
-        }
-        dialog = std::make_unique<CrashDialog>(*scene);
-    }
+    void PressContinue() { dialog->PressContinue(); }
+    void Rebuild() { CrashDialog::Rebuild(dialog, *scene); }
 
     std::unique_ptr<CrashDialog> dialog;
 };
@@ -185,88 +176,6 @@ TEST_F(CrashReporterTest, DialogShowsTheReportAndVersions) {
     EXPECT_FALSE(CrashDialog::Shown(*dialog->hardCrashText));
 }
 
-TEST_F(CrashReporterTest, MatchShowsTheIssueAndSkippableReportCloses) {
-    transport->script = [](const CrashReportHttpRequest&) -> CrashReportHttpResponse {
-        return {200, R"({"startAt":0,"maxResults":1,"total":1,"issues":[{"id":"7","key":"QRV-7"}]})", {}};
-    };
-    PlatformLog::Log(LogLevel::Error, "oops");
-    Frames(4);
-    ASSERT_EQ(transport->Requests().size(), 1u);
-    EXPECT_EQ(dialog->viewText->GetText(), "View QRV-7 in JIRA");
-    EXPECT_TRUE(CrashDialog::Shown(*dialog->view));
-    EXPECT_FALSE(CrashDialog::Shown(*dialog->statusText));
-    EXPECT_FALSE(dialog->panel->IsSearchTextRunning());
-    ASSERT_TRUE(dialog->view->Click());
-    EXPECT_EQ(platform::Runtime::OpenedURLs(), std::vector<std::string>{"https://tracker.test/browse/QRV-7"});
-    PressContinue();
-    EXPECT_FALSE(dialog->OnScreen());
-}
-
-TEST_F(CrashReporterTest, NoMatchCreatesAnIssueAndStopsTheAnimation) {
-    PlatformLog::Log(LogLevel::Error, "oops");
-    Frames(6);
-    auto requests = transport->Requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_TRUE(requests[0].url.ends_with("/search"));
-    EXPECT_TRUE(requests[1].url.ends_with("/issue"));
-    EXPECT_EQ(dialog->viewText->GetText(), "View QRV-1 in JIRA");
-    EXPECT_FALSE(dialog->panel->IsCreateTextRunning());
-    EXPECT_TRUE(CrashDialog::Shown(*dialog->continueButton));
-}
-
-TEST_F(CrashReporterTest, FailedSearchCountsAsNoMatch) {
-    transport->script = [](const CrashReportHttpRequest& request) -> CrashReportHttpResponse {
-        if (request.url.ends_with("search")) return {0, {}, "Couldn't connect to server"};
-        return {201, R"({"key":"QRV-2"})", {}};
-    };
-    PlatformLog::Log(LogLevel::Error, "oops");
-    Frames(6);
-    EXPECT_EQ(transport->Requests().size(), 2u);
-    EXPECT_EQ(dialog->viewText->GetText(), "View QRV-2 in JIRA");
-}
-
-// Whatever goes wrong with filing, a skippable report can still be left.
-TEST_F(CrashReporterTest, CreationFailuresLeaveASkippableReportSkippable) {
-    struct Case {
-        const char* name;
-        CrashReportHttpResponse createAnswer;
-    };
-    const std::vector<Case> cases = {
-        {"html error page", {200, "<html><body>Oops</body></html>", {}}},
-        {"error status", {400, R"({"errorMessages":["bad"]})", {}}},
-        {"no connection", {0, {}, "Couldn't connect to server"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Rebuild();
-        transport->script = [&c](const CrashReportHttpRequest& request) -> CrashReportHttpResponse {
-            if (request.url.ends_with("search")) return {200, R"({"total":0})", {}};
-            return c.createAnswer;
-        };
-        PlatformLog::Log(LogLevel::Error, std::string("failure ") + c.name);
-        Frames(6);
-        ASSERT_TRUE(dialog->OnScreen());
-        EXPECT_EQ(dialog->statusText->GetText(), "Failed to create new issue. Details in logs.");
-        EXPECT_FALSE(CrashDialog::Shown(*dialog->view));
-        EXPECT_FALSE(dialog->panel->IsCreateTextRunning());
-        PressContinue();
-        EXPECT_FALSE(dialog->OnScreen());
-    }
-}
-
-TEST_F(CrashReporterTest, KillingReportNeverOffersContinue) {
-    transport->script = [](const CrashReportHttpRequest& request) -> CrashReportHttpResponse {
-        if (request.url.ends_with("search")) return {200, R"({"total":0})", {}};
-        return {500, "", {}};
-    };
-    PlatformLog::LogAssertion("broken");
-    Frames(6);
-    EXPECT_TRUE(CrashDialog::Shown(*dialog->hardCrashText));
-    EXPECT_EQ(dialog->hardCrashText->GetText(), "Please restart.");
-    EXPECT_FALSE(CrashDialog::Shown(*dialog->continueButton));
-    EXPECT_TRUE(dialog->OnScreen());
-}
-
 TEST_F(CrashReporterTest, StatusTextCyclesDotsEveryIntervalWhileSearching) {
     transport->hold = true;
     PlatformLog::Log(LogLevel::Error, "oops");
@@ -284,20 +193,151 @@ TEST_F(CrashReporterTest, StatusTextCyclesDotsEveryIntervalWhileSearching) {
     transport->Release();
 }
 
-TEST_F(CrashReporterTest, SkipFlagOffersTheBlockedChatReportInsteadOfCreating) {
+// --- the dialog against the loopback tracker and webhook --------------------
+
+using Answer = testsupport::IssueTrackerPeer::Answer;
+
+class CrashDialogPeerTest : public PeerTest {
+protected:
+    void SetUp() override {
+        PeerTest::SetUp();
+        // The reporter puts the HTTP transport in place itself when it wakes.
+        CrashReportTransport::Install(nullptr);
+        CrashDialog::Rebuild(dialog, *scene);
+    }
+    void TearDown() override {
+        dialog.reset();
+        PeerTest::TearDown();
+    }
+
+    bool WaitFor(const std::function<bool()>& done) { return FramesUntil(done); }
+    // The buttons' own flags are set until the dialog first opens.
+    bool IssueShown() const { return dialog->OnScreen() && CrashDialog::Shown(*dialog->view); }
+    bool BlockedShown() const { return dialog->OnScreen() && CrashDialog::Shown(*dialog->blocked); }
+    bool CreationFailed() const { return dialog->statusText->GetText() == "Failed to create new issue. Details in logs."; }
+
+    std::unique_ptr<CrashDialog> dialog;
+};
+
+TEST_F(CrashDialogPeerTest, MatchShowsTheIssueAndSkippableReportCloses) {
+    tracker.SetMatch("QRV-7");
+    PlatformLog::Log(LogLevel::Error, "oops");
+    ASSERT_TRUE(WaitFor([&] { return IssueShown(); }));
+    EXPECT_EQ(dialog->viewText->GetText(), "View QRV-7 in JIRA");
+    EXPECT_FALSE(CrashDialog::Shown(*dialog->statusText));
+    EXPECT_FALSE(dialog->panel->IsSearchTextRunning());
+    EXPECT_EQ(tracker.Requests("search").size(), 1u);
+    EXPECT_TRUE(tracker.Requests("issue").empty());
+    ASSERT_TRUE(dialog->view->Click());
+    EXPECT_EQ(platform::Runtime::OpenedURLs(), std::vector<std::string>{"https://tracker.test/browse/QRV-7"});
+    dialog->PressContinue();
+    EXPECT_FALSE(dialog->OnScreen());
+}
+
+// A search that fails in any way counts as no match: the report is filed anew.
+TEST_F(CrashDialogPeerTest, NoMatchOrFailedSearchCreatesAnIssueAndStopsTheAnimation) {
+    for (Answer search : {Answer::Normal, Answer::Failure, Answer::HtmlErrorPage}) {
+        SCOPED_TRACE(static_cast<int>(search));
+        CrashDialog::Rebuild(dialog, *scene);
+        tracker.SetSearchAnswer(search);
+        const std::size_t created = tracker.Requests("issue").size();
+        PlatformLog::Log(LogLevel::Error, "oops " + std::to_string(static_cast<int>(search)));
+        ASSERT_TRUE(WaitFor([&] { return IssueShown(); }));
+        EXPECT_EQ(tracker.Requests("issue").size(), created + 1);
+        EXPECT_EQ(dialog->viewText->GetText(), "View QRV-" + std::to_string(created + 1) + " in JIRA");
+        EXPECT_FALSE(dialog->panel->IsCreateTextRunning());
+        EXPECT_FALSE(CrashDialog::Shown(*dialog->statusText));
+        dialog->PressContinue();
+        EXPECT_FALSE(dialog->OnScreen());
+    }
+}
+
+// Whatever goes wrong with filing, a skippable report can still be left.
+TEST_F(CrashDialogPeerTest, CreationFailuresLeaveASkippableReportSkippable) {
+    testsupport::ClosedPort closed;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const std::vector<Case> cases = {
+        {"html error page", [this] { tracker.SetCreateAnswer(Answer::HtmlErrorPage); }},
+        {"server failure", [this] { tracker.SetCreateAnswer(Answer::Failure); }},
+        {"refused login", [this] { settings->data.DirectJIRA.password = "wrong"; }},
+        {"no connection", [this, &closed] { settings->data.DirectJIRA.urlBase = closed.Url("/rest/"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrashDialog::Rebuild(dialog, *scene);
+        tracker.SetCreateAnswer(Answer::Normal);
+        settings->data.DirectJIRA.password = "p";
+        settings->data.DirectJIRA.urlBase = tracker.BaseUrl();
+        c.arrange();
+        PlatformLog::Log(LogLevel::Error, std::string("failure ") + c.name);
+        ASSERT_TRUE(WaitFor([&] { return CreationFailed(); }));
+        ASSERT_TRUE(dialog->OnScreen());
+        EXPECT_FALSE(CrashDialog::Shown(*dialog->view));
+        EXPECT_FALSE(dialog->panel->IsCreateTextRunning());
+        dialog->PressContinue();
+        EXPECT_FALSE(dialog->OnScreen());
+    }
+}
+
+TEST_F(CrashDialogPeerTest, KillingReportNeverOffersContinue) {
+    tracker.SetCreateAnswer(Answer::Failure);
+    PlatformLog::LogAssertion("broken");
+    ASSERT_TRUE(WaitFor([&] { return CreationFailed(); }));
+    Frames(3);
+    EXPECT_TRUE(CrashDialog::Shown(*dialog->hardCrashText));
+    EXPECT_EQ(dialog->hardCrashText->GetText(), "Please restart.");
+    EXPECT_FALSE(CrashDialog::Shown(*dialog->continueButton));
+    EXPECT_TRUE(dialog->OnScreen());
+}
+
+TEST_F(CrashDialogPeerTest, SkipFlagOffersTheBlockedChatReportInsteadOfCreating) {
     settings->skipAutogeneration = true;
     settings->data.SlackPayload.SlackChannelID = "C42";
     PlatformLog::Log(LogLevel::Error, "oops");
-    Frames(4);
-    ASSERT_EQ(transport->Requests().size(), 1u);
-    ASSERT_TRUE(CrashDialog::Shown(*dialog->blocked));
+    ASSERT_TRUE(WaitFor([&] { return BlockedShown(); }));
+    EXPECT_TRUE(tracker.Requests("issue").empty());
     ASSERT_TRUE(dialog->blocked->Click());
     EXPECT_FALSE(CrashDialog::Shown(*dialog->blocked));
-    Frames(3);
-    auto requests = transport->Requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].url, "https://chat.test/hook");
+    ASSERT_TRUE(WaitFor([] { return !platform::Runtime::OpenedURLs().empty(); }));
+    auto posts = hook.Posts();
+    ASSERT_EQ(posts.size(), 1u);
+    ASSERT_EQ(posts[0].fields.size(), 1u);
+    EXPECT_EQ(posts[0].fields[0].first, "payload");
+    EXPECT_NE(posts[0].fields[0].second.find("*oops*"), std::string::npos);
     EXPECT_EQ(platform::Runtime::OpenedURLs(), std::vector<std::string>{"chat://channel?id=C42"});
+    dialog->PressContinue();
+    EXPECT_FALSE(dialog->OnScreen());
+}
+
+// The tracker's password, the Basic credentials and the webhook's token stay
+// out of every log line, also on the failure paths that do log.
+TEST_F(CrashDialogPeerTest, SecretsNeverReachTheLog) {
+    const std::string password = "hunter2-secret";
+    settings->data.DirectJIRA.password = password;
+    PlatformLog::Log(LogLevel::Error, "first");
+    ASSERT_TRUE(WaitFor([&] { return CreationFailed(); }));
+    dialog->PressContinue();
+
+    settings->skipAutogeneration = true;
+    settings->data.SlackPayload.SlackChannelID = "C1";
+    hook.FailWith(500);
+    PlatformLog::Log(LogLevel::Error, "second");
+    ASSERT_TRUE(WaitFor([&] { return BlockedShown(); }));
+    ASSERT_TRUE(dialog->blocked->Click());
+    ASSERT_TRUE(WaitFor([] { return !platform::Runtime::OpenedURLs().empty(); }));
+    EXPECT_EQ(hook.Posts().size(), 1u);
+    EXPECT_EQ(tracker.RefusedCount(), 3);
+
+    const std::string credentials = TextEncoding::Base64("u:" + password);
+    ASSERT_FALSE(log->Texts().empty());
+    for (const std::string& line : log->Texts()) {
+        EXPECT_EQ(line.find(password), std::string::npos) << line;
+        EXPECT_EQ(line.find(credentials), std::string::npos) << line;
+        EXPECT_EQ(line.find(testsupport::WebhookPeer::Token), std::string::npos) << line;
+    }
 }
 
 }  // namespace

@@ -1,21 +1,27 @@
 #pragma once
 // Shared pieces of the framework tests: a fresh world and master runner per
-// test, a captured log, settings with fixed versions, a scripted transport
-// in place of the HTTP layer, and the crash dialog wired up as a scene.
+// test, a captured log, settings with fixed versions, loopback peers of the
+// issue tracker and the chat webhook, a scripted transport for the cases that
+// need exact control over when an answer comes, and the crash dialog wired up
+// as a scene.
 
 #include <gtest/gtest.h>
 
+#include <boost/json.hpp>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/VoMasterLoopRunner.h"
 #include "engine/core/VoUIText.h"
 #include "framework/CrashReportTransport.h"
 #include "framework/CrashReporter.h"
+#include "framework/HttpCrashReportTransport.h"
 #include "framework/SkippableCrashReportMenu.h"
 #include "framework/game/KoCrashReporterSettings.h"
 #include "platform/engine/FrameDriver.h"
@@ -24,6 +30,8 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
+#include "tests/support/IssueTrackerPeer.h"
+#include "tests/support/WebhookPeer.h"
 
 namespace fwtest {
 
@@ -84,10 +92,36 @@ private:
     std::vector<std::pair<std::shared_ptr<CrashReportExchange>, CrashReportHttpResponse>> held;
 };
 
-inline std::string HeaderOf(const CrashReportHttpRequest& request, const std::string& name) {
-    for (const auto& [key, value] : request.headers)
-        if (key == name) return value;
+inline std::string HeaderOf(const testsupport::PeerRequest& request, const std::string& name) {
+    for (const auto& [key, value] : request.headers) {
+        if (key.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < key.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+        if (same) return value;
+    }
     return {};
+}
+
+// The member names of a JSON object in document order.
+inline std::vector<std::string> KeysOf(const boost::json::value& value) {
+    std::vector<std::string> keys;
+    if (const boost::json::object* object = value.if_object()) {
+        for (const auto& member : *object) keys.emplace_back(member.key());
+    }
+    return keys;
+}
+
+inline std::string TextOf(const boost::json::value& value) {
+    const boost::json::string* text = value.if_string();
+    return text != nullptr ? std::string(*text) : std::string("<not a text>");
+}
+
+inline boost::json::value ParsedBody(const testsupport::PeerRequest& request) {
+    boost::system::error_code error;
+    boost::json::value value = boost::json::parse(request.body, error);
+    EXPECT_FALSE(error) << request.body;
+    return value;
 }
 
 class FrameworkTest : public ::testing::Test {
@@ -134,11 +168,39 @@ protected:
         for (int i = 0; i < count; ++i) platform::FrameDriver::RunFrame(dt);
     }
 
+    // Steps frames, with a moment of real time between them for the HTTP
+    // client's worker, until done() holds; false when the limit passed first.
+    static bool FramesUntil(const std::function<bool()>& done,
+                            std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            platform::FrameDriver::RunFrame(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     std::shared_ptr<platform::CapturingLogSink> log;
     std::shared_ptr<platform::LogSink> previousSink;
     std::shared_ptr<platform::Scene> scene;
     std::unique_ptr<TestSettings> settings;
     std::shared_ptr<FakeTransport> transport;
+};
+
+// The settings point at loopback peers of the tracker (with the settings'
+// account) and the webhook, and requests go over the HTTP client.
+class PeerTest : public FrameworkTest {
+protected:
+    void SetUp() override {
+        FrameworkTest::SetUp();
+        settings->data.DirectJIRA.urlBase = tracker.BaseUrl();
+        settings->data.SlackPayload.SlackPayloadURL = hook.Url();
+        CrashReportTransport::Install(std::make_shared<HttpCrashReportTransport>());
+    }
+
+    testsupport::IssueTrackerPeer tracker{"u", "p"};
+    testsupport::WebhookPeer hook;
 };
 
 // The crash dialog as a scene: an inactive canvas holding the menu and its
@@ -204,6 +266,22 @@ struct CrashDialog {
 
     bool OnScreen() const { return ui->GetActiveSelf(); }
     static bool Shown(const platform::Component& element) { return element.GetSceneObject()->GetActiveSelf(); }
+
+    void PressContinue() const {
+        ASSERT_TRUE(Shown(*continueButton));
+        ASSERT_TRUE(continueButton->Click());
+    }
+
+    // A fresh dialog and reporter; the old reporter must be gone first, as a
+    // second one would destroy itself.
+    static void Rebuild(std::unique_ptr<CrashDialog>& dialog, platform::Scene& scene) {
+        if (dialog) {
+            platform::Destroy(dialog->reporter->GetSceneObject());
+            platform::Destroy(dialog->ui.get());
+            platform::FrameDriver::RunFrame(0.02f);
+        }
+        dialog = std::make_unique<CrashDialog>(scene);
+    }
 };
 
 }  // namespace fwtest

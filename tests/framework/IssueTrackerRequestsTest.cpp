@@ -5,10 +5,12 @@
 #include <map>
 
 #include "FrameworkTestSupport.h"
+#include "engine/core/VoLoopHandle.h"
 #include "framework/CrashReporterSettingsData.h"
 #include "framework/JiraRequester.h"
 #include "framework/SlackUtils.h"
 #include "framework/TextEncoding.h"
+#include "platform/http/HttpClient.h"
 
 namespace fwtest {
 namespace {
@@ -47,70 +49,148 @@ TEST_F(RequestsTest, CreateBodyCarriesTheGameFieldsAfterTheBaseOnes) {
     EXPECT_EQ(request->GetRequestString(), "issue");
 }
 
-TEST_F(RequestsTest, SearchIsPostedWithBasicAuthenticationToTheBaseAddress) {
-    transport->script = [](const CrashReportHttpRequest&) -> CrashReportHttpResponse {
-        return {200, R"({"startAt":0,"maxResults":1,"total":1,"issues":[{"id":"5","key":"QRV-5","fields":{"description":"d"}}],"extra":true})", {}};
-    };
-    std::vector<JiraSearchResult> results;
-    int errors = 0;
-    Run(JiraRequester<JiraSearchResult>::Create(
-        std::make_shared<JiraSearch>(), [&](const JiraSearchResult& r) { results.push_back(r); },
-        [&](const std::string&, const std::string&) { ++errors; }));
-    auto requests = transport->Requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].url, "https://tracker.test/rest/api/2/search");
-    EXPECT_EQ(HeaderOf(requests[0], "Authorization"), "Basic dTpw");  // u:p
-    EXPECT_EQ(HeaderOf(requests[0], "Content-Type"), "application/json");
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(errors, 0);
-    EXPECT_EQ(results[0].total, 1);
-    EXPECT_EQ(results[0].issues.at(0).key, "QRV-5");
-    EXPECT_EQ(results[0].issues.at(0).fields.description, "d");
+// --- against the loopback tracker -----------------------------------------
+
+class TrackerPeerTest : public PeerTest {
+protected:
+    // Runs one requester routine on the master runner until a callback came.
+    template <class Result>
+    void Run(const std::shared_ptr<const JiraRequest>& request, std::vector<Result>& results,
+             std::vector<std::pair<std::string, std::string>>& errors) {
+        auto requester = JiraRequester<Result>::Create(
+            request, [&](const Result& r) { results.push_back(r); },
+            [&](const std::string& error, const std::string& body) { errors.emplace_back(error, body); });
+        VoMasterLoopRunner::Instance().StartLoop(requester->StartRequest(), "Request");
+        ASSERT_TRUE(FramesUntil([&] { return !results.empty() || !errors.empty(); }));
+        Frames(3);  // a second callback would come now
+    }
+};
+
+TEST_F(TrackerPeerTest, SearchIsPostedWithBasicAuthenticationAndFindsTheMatchOrNone) {
+    for (std::optional<std::string> match : {std::optional<std::string>("QRV-5"), std::optional<std::string>()}) {
+        SCOPED_TRACE(match.value_or("no match"));
+        tracker.SetMatch(match);
+        auto search = settings->BuildJiraSearchInstance(LogType::Error, "oops", "at A");
+        std::vector<JiraSearchResult> results;
+        std::vector<std::pair<std::string, std::string>> errors;
+        Run<JiraSearchResult>(std::move(search), results, errors);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_TRUE(errors.empty());
+        if (match) {
+            EXPECT_EQ(results[0].total, 1);
+            ASSERT_EQ(results[0].issues.size(), 1u);
+            EXPECT_EQ(results[0].issues[0].key, "QRV-5");
+            EXPECT_EQ(results[0].issues[0].fields.description, "[Message]\nfound\n");
+        } else {
+            EXPECT_EQ(results[0].total, 0);
+            EXPECT_TRUE(results[0].issues.empty());
+        }
+    }
+    auto arrived = tracker.Requests("search");
+    ASSERT_EQ(arrived.size(), 2u);
+    EXPECT_EQ(arrived[0].method, "POST");
+    EXPECT_EQ(HeaderOf(arrived[0], "Authorization"), "Basic dTpw");  // u:p
+    EXPECT_EQ(HeaderOf(arrived[0], "Content-Type"), "application/json");
+    boost::json::value body = ParsedBody(arrived[0]);
+    EXPECT_EQ(KeysOf(body), (std::vector<std::string>{"jql", "startAt", "maxResults", "fields"}));
+    EXPECT_EQ(body.at("startAt"), boost::json::value(0));
+    EXPECT_EQ(body.at("maxResults"), boost::json::value(1));
+    EXPECT_EQ(body.at("fields"), boost::json::value(boost::json::array{"id", "key", "description"}));
+    EXPECT_NE(TextOf(body.at("jql")).find("summary ~ 'oops'"), std::string::npos);
+    EXPECT_EQ(tracker.RefusedCount(), 0);
 }
 
-TEST_F(RequestsTest, ExactlyOneCallbackPerAnswer) {
+TEST_F(TrackerPeerTest, CreateArrivesWithTheGameFieldsInOrderAndGivesTheNewKey) {
+    std::vector<JiraCreateIssueResult> results;
+    std::vector<std::pair<std::string, std::string>> errors;
+    Run<JiraCreateIssueResult>(settings->BuildJiraCreateIssueInstance(LogType::Error, "a:b", "at A"), results, errors);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].key, "QRV-1");
+    auto arrived = tracker.Requests("issue");
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(HeaderOf(arrived[0], "Authorization"), "Basic dTpw");
+    boost::json::value body = ParsedBody(arrived[0]);
+    EXPECT_EQ(KeysOf(body), std::vector<std::string>{"fields"});
+    const boost::json::value& fields = body.at("fields");
+    EXPECT_EQ(KeysOf(fields), (std::vector<std::string>{"project", "summary", "description", "issuetype",
+                                                         "customfield_11352", "customfield_10457"}));
+    EXPECT_EQ(fields.at("project"), boost::json::value(boost::json::object{{"id", "10400"}}));
+    EXPECT_EQ(fields.at("issuetype"), boost::json::value(boost::json::object{{"name", "Bug"}}));
+    EXPECT_EQ(TextOf(fields.at("summary")), "[Crash]a:b");
+    EXPECT_EQ(TextOf(fields.at("customfield_10457")), "6.9.0");
+}
+
+TEST_F(TrackerPeerTest, ExactlyOneCallbackPerAnswer) {
     struct Case {
         const char* name;
-        CrashReportHttpResponse answer;
+        std::function<void()> arrange;
         bool success;
     };
+    testsupport::ClosedPort closed;
     const std::vector<Case> cases = {
-        {"created", {201, R"({"id":"1","key":"QRV-9","self":"https://x"})", {}}, true},
-        {"error status", {401, R"({"errorMessages":[]})", {}}, false},
-        {"html page", {200, "<html>login</html>", {}}, false},
-        {"json but not an object", {200, "[1]", {}}, false},
-        {"transport failure", {0, {}, "Timeout was reached"}, false},
+        {"created", [] {}, true},
+        {"html error page",
+         [this] { tracker.SetCreateAnswer(testsupport::IssueTrackerPeer::Answer::HtmlErrorPage); },
+         false},
+        {"server failure",
+         [this] { tracker.SetCreateAnswer(testsupport::IssueTrackerPeer::Answer::Failure); }, false},
+        {"refused login", [this] { settings->data.DirectJIRA.password = "wrong"; }, false},
+        {"no connection", [this, &closed] { settings->data.DirectJIRA.urlBase = closed.Url("/"); },
+         false},
+        {"no address", [this] { settings->data.DirectJIRA.urlBase.clear(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        transport->script = [&c](const CrashReportHttpRequest&) { return c.answer; };
-        int finished = 0;
+        c.arrange();
+        std::vector<JiraCreateIssueResult> results;
         std::vector<std::pair<std::string, std::string>> errors;
-        std::string key;
-        Run(JiraRequester<JiraCreateIssueResult>::Create(
-            settings->BuildJiraCreateIssueInstance(LogType::Error, "m", "s"),
-            [&](const JiraCreateIssueResult& r) {
-                ++finished;
-                key = r.key;
-            },
-            [&](const std::string& error, const std::string& body) { errors.emplace_back(error, body); }));
-        EXPECT_EQ(finished + static_cast<int>(errors.size()), 1);
-        EXPECT_EQ(finished == 1, c.success);
-        if (c.success) EXPECT_EQ(key, "QRV-9");
-        else EXPECT_EQ(errors.at(0).second, c.answer.body);
+        Run<JiraCreateIssueResult>(settings->BuildJiraCreateIssueInstance(LogType::Error, "m", "s"), results, errors);
+        EXPECT_EQ(results.size() + errors.size(), 1u);
+        EXPECT_EQ(results.size() == 1, c.success);
+        if (!c.success && !errors.empty()) {
+            EXPECT_FALSE(errors[0].first.empty());
+        }
+        // Fresh tracker answers and account for the next case.
+        tracker.SetCreateAnswer(testsupport::IssueTrackerPeer::Answer::Normal);
+        settings->data.DirectJIRA.urlBase = tracker.BaseUrl();
+        settings->data.DirectJIRA.password = "p";
     }
-    ASSERT_FALSE(transport->Requests().empty());
+    EXPECT_EQ(tracker.RefusedCount(), 1);
 }
 
-TEST_F(RequestsTest, NonAsciiTextReachesTheTrackerIntact) {
-    std::string message = "Fehler in Straße: \xC3\xA9t\xC3\xA9 \xE2\x9C\x93";
-    Run(JiraRequester<JiraCreateIssueResult>::Create(settings->BuildJiraCreateIssueInstance(LogType::Error, message, ""),
-                                                     nullptr, nullptr));
-    auto requests = transport->Requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_NE(requests[0].body.find(message), std::string::npos) << requests[0].body;
-    EXPECT_EQ(requests[0].body.find('?'), std::string::npos);
+TEST_F(TrackerPeerTest, RefusedLoginHandsOverTheStatusAndTheBody) {
+    settings->data.DirectJIRA.password = "wrong";
+    std::vector<JiraSearchResult> results;
+    std::vector<std::pair<std::string, std::string>> errors;
+    Run<JiraSearchResult>(std::make_shared<JiraSearch>(), results, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].first.find("401"), std::string::npos) << errors[0].first;
+    EXPECT_EQ(errors[0].second, "Basic authentication failed");
+    EXPECT_EQ(HeaderOf(tracker.Requests("search").at(0), "Authorization"), "Basic dTp3cm9uZw==");  // u:wrong
+}
+
+TEST_F(TrackerPeerTest, NonAsciiTextReachesTheTrackerIntact) {
+    const std::string message = "Fehler in Stra\xC3\x9F" "e: \xC3\xA9t\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x90\x9B";
+    std::vector<JiraCreateIssueResult> results;
+    std::vector<std::pair<std::string, std::string>> errors;
+    Run<JiraCreateIssueResult>(settings->BuildJiraCreateIssueInstance(LogType::Error, message, ""), results, errors);
+    ASSERT_EQ(results.size(), 1u);
+    boost::json::value body = ParsedBody(tracker.Requests("issue").at(0));
+    EXPECT_EQ(TextOf(body.at("fields").at("summary")), "[Crash]" + message);
+    EXPECT_NE(TextOf(body.at("fields").at("description")).find(message), std::string::npos);
+}
+
+// An answer that is JSON but no record is as much an error as one that is no
+// JSON at all; only a scripted answer gives it.
+TEST_F(RequestsTest, JsonThatIsNoRecordIsAnError) {
+    transport->script = [](const CrashReportHttpRequest&) -> CrashReportHttpResponse { return {200, "[1]", {}}; };
+    int finished = 0;
+    std::vector<std::string> bodies;
+    Run(JiraRequester<JiraCreateIssueResult>::Create(
+        settings->BuildJiraCreateIssueInstance(LogType::Error, "m", "s"), [&](const JiraCreateIssueResult&) { ++finished; },
+        [&](const std::string&, const std::string& body) { bodies.push_back(body); }));
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(bodies, std::vector<std::string>{"[1]"});
 }
 
 TEST_F(RequestsTest, NoTransportEndsInAnError) {
@@ -119,6 +199,24 @@ TEST_F(RequestsTest, NoTransportEndsInAnError) {
     Run(JiraRequester<JiraSearchResult>::Create(std::make_shared<JiraSearch>(), nullptr,
                                                 [&](const std::string& e, const std::string&) { error = e; }));
     EXPECT_EQ(error, CrashReportTransport::NoTransportError);
+}
+
+// An exchange nobody waits for any more must not hold a transfer open.
+TEST(HttpTransportTest, ExchangeLetGoAbortsItsTransfer) {
+    testsupport::LoopbackPeer peer;
+    platform::HttpClient client;
+    HttpCrashReportTransport transport(&client);
+    auto exchange = transport.Send({"POST", peer.Url("/hang"), {}, "{}"});
+    ASSERT_TRUE(exchange);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (peer.RequestCount("/hang") == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(exchange->IsDone());
+    EXPECT_EQ(client.PendingCount(), 1u);
+    exchange.reset();
+    while (client.PendingCount() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(client.PendingCount(), 0u);
 }
 
 TEST(TextEncodingTest, Base64AndUtf8Mending) {
@@ -241,22 +339,38 @@ TEST_F(RequestsTest, SlackMessageLayout) {
     EXPECT_NE(linked.ToJson().find("\"short\": true"), std::string::npos);
 }
 
-TEST_F(RequestsTest, SlackPostsOnePayloadFieldAndOpensTheChannel) {
-    for (std::string channelId : {"", "C9"}) {
-        SCOPED_TRACE(channelId);
+class WebhookPeerTest : public PeerTest {};
+
+TEST_F(WebhookPeerTest, PostsExactlyOnePayloadFieldAndOpensTheChannelWhateverTheAnswer) {
+    struct Case {
+        std::string channelId;
+        int failure;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"C9", 0}, Case{"C9", 500}}) {
+        SCOPED_TRACE(c.channelId + " " + std::to_string(c.failure));
         platform::Runtime::Reset();
-        transport->script = [](const CrashReportHttpRequest&) -> CrashReportHttpResponse { return {0, {}, "down"}; };
-        VoMasterLoopRunner::Instance().StartLoop(SlackUtils::SendSlack("m&=", "s", true, "#other", channelId), "Slack");
-        Frames(3);
-        auto requests = transport->Requests();
-        ASSERT_FALSE(requests.empty());
-        const std::string& body = requests.back().body;
-        EXPECT_TRUE(body.starts_with("payload="));
-        EXPECT_EQ(body.find('&'), std::string::npos);
-        EXPECT_NE(body.find("%23other"), std::string::npos);  // the caller's channel
-        EXPECT_EQ(HeaderOf(requests.back(), "Content-Type"), "application/x-www-form-urlencoded");
+        hook.FailWith(c.failure);
+        const std::size_t before = hook.Posts().size();
+        VoLoopHandlePtr routine =
+            VoMasterLoopRunner::Instance()
+                .StartLoop(SlackUtils::SendSlack("m&=\xC3\xA9", "at A\nat B", true, "#other", c.channelId), "Slack")
+                .CreateHandlePtr();
+        ASSERT_TRUE(FramesUntil([&] { return !routine->Playing(); }));
+        auto posts = hook.Posts();
+        ASSERT_EQ(posts.size(), before + 1);
+        const auto& post = posts.back();
+        EXPECT_EQ(post.contentType, "application/x-www-form-urlencoded");
+        ASSERT_EQ(post.fields.size(), 1u);
+        EXPECT_EQ(post.fields[0].first, "payload");
+        boost::system::error_code error;
+        boost::json::value payload = boost::json::parse(post.fields[0].second, error);
+        ASSERT_FALSE(error) << post.fields[0].second;
+        EXPECT_EQ(KeysOf(payload), (std::vector<std::string>{"username", "text", "channel", "attachments"}));
+        EXPECT_EQ(TextOf(payload.at("channel")), "#other");  // the caller's channel
+        EXPECT_EQ(TextOf(payload.at("text")), "*m&=\xC3\xA9*");
+        EXPECT_EQ(TextOf(payload.at("attachments").at(0).at("fields").at(0).at("value")), "at A\nat B");
         std::vector<std::string> expected;
-        if (!channelId.empty()) expected.push_back("chat://channel?id=" + channelId);
+        if (!c.channelId.empty()) expected.push_back("chat://channel?id=" + c.channelId);
         EXPECT_EQ(platform::Runtime::OpenedURLs(), expected);
     }
 }

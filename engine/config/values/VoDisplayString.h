@@ -8,7 +8,8 @@
 #include "engine/config/IVoDisplayText.h"
 #include "engine/config/IVoTextKeySuggestion.h"
 #include "engine/config/VoDictionary.h"
-#include "engine/config/values/VoStringSet.h"
+#include "engine/config/values/VoStringBackedEnum.h"
+#include "engine/config/values/VoString.h"
 
 #include <cstdint>
 #include <functional>
@@ -76,9 +77,9 @@ public:
         return *this;
     }
 
-    // The member names stand in for the flags until a string-backed enum
-    // value exists; the JSON form is the same.
-    VO_FIELD(VoStringSet, LocalizationFlags, "Localize", std::vector<std::string>{"Localize", "IgnoreNotUserFacing"});
+    // Only stored and written; nothing reads it at run time.
+    VO_FIELD(VoStringBackedEnum<VoLocalizationFlags>, LocalizationFlags, VoLocalizationFlags::Localize,
+             VoEnumType::Sequential, VoValidityChecks::Default);
 
 private:
     VO_FIELD(VoReadOnlyString, _englishText, VoValidityChecks::Optional);

@@ -1,0 +1,58 @@
+#include "framework/HttpCrashReportTransport.h"
+
+#include <stdexcept>
+
+#include "platform/http/HttpClient.h"
+
+namespace Thornvale::UF {
+
+namespace {
+
+class HttpExchange final : public CrashReportExchange {
+public:
+    ~HttpExchange() override {
+        // Nobody polls any more; the completion finds the exchange gone.
+        if (transfer) transfer->Abort();
+    }
+
+    // Set once, by the sending thread, before the exchange is handed out.
+    std::shared_ptr<platform::HttpTransfer> transfer;
+};
+
+CrashReportHttpResponse ToResponse(platform::HttpResult result) {
+    CrashReportHttpResponse response;
+    response.status = result.status;
+    // An error status keeps its body: the caller may want to show it.
+    response.body = std::move(result.body);
+    if (result.IsError()) {
+        response.error = result.errorMessage.empty() ? platform::HttpErrorKindName(result.error)
+                                                     : std::move(result.errorMessage);
+    }
+    return response;
+}
+
+}  // namespace
+
+std::shared_ptr<CrashReportExchange> HttpCrashReportTransport::Send(CrashReportHttpRequest request) {
+    auto exchange = std::make_shared<HttpExchange>();
+    platform::HttpRequest http;
+    http.url = std::move(request.url);
+    http.method = request.method.empty() ? std::string("POST") : std::move(request.method);
+    http.headers = std::move(request.headers);
+    http.body = std::move(request.body);
+
+    platform::HttpCallbacks callbacks;
+    std::weak_ptr<HttpExchange> weak = exchange;
+    callbacks.onComplete = [weak](platform::HttpResult result) {
+        if (auto target = weak.lock()) target->Complete(ToResponse(std::move(result)));
+    };
+    platform::HttpClient& client = _client != nullptr ? *_client : platform::HttpClient::Instance();
+    try {
+        exchange->transfer = client.Start(std::move(http), std::move(callbacks));
+    } catch (const std::invalid_argument&) {
+        exchange->Complete({0, {}, InvalidAddressError});
+    }
+    return exchange;
+}
+
+}  // namespace Thornvale::UF
