@@ -28,6 +28,7 @@
 #include "game/config/KoErrorStringConfig.h"
 #include "game/config/KoGemContentTypes.h"
 #include "game/config/KoLevelAdjustmentTable.h"
+#include "game/config/KoMetaContentTypes.h"
 #include "game/config/KoScreens.h"
 #include "game/config/KoServerLockedContent.h"
 #include "game/config/KoStarCostOverrides.h"
@@ -76,6 +77,7 @@ void KoRegisterGameTypes() {
     KoRegisterBackendTypes();
     KoRegisterPuzzleTypes();
     KoRegisterGemContentTypes();
+    KoRegisterMetaContentTypes();
     static std::once_flag once;
     std::call_once(once, RegisterTypes);
 }
