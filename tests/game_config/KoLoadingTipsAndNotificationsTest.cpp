@@ -175,10 +175,10 @@ TEST_F(KoLoadingTipsAndNotificationsTest, AccessorsGiveTheLocalisedTexts) {
     EXPECT_EQ(tip.ExtraTimesTipCanAppear(), 0);
 }
 
-// Stands in for the translation tooling's info type.
-class TestDisplayTextInfo : public IVoDisplayTextInfo {
+// Stands in for the translation tooling's info type, found by its name.
+class VoDisplayTextInfo : public IVoDisplayTextInfo {
 public:
-    TestDisplayTextInfo(IVoDisplayText* text, std::shared_ptr<IVoTextKeySuggestion> suggestion,
+    VoDisplayTextInfo(IVoDisplayText* text, std::shared_ptr<IVoTextKeySuggestion> suggestion,
                         VoLocalizedAssetObject* owner)
         : Text(text), Suggestion(std::move(suggestion)), Owner(owner) {}
     IVoDisplayText* Text;
@@ -188,7 +188,7 @@ public:
 
 // The key the tooling would read once it gives the asset its prefix.
 std::string KeyUnder(const std::shared_ptr<IVoDisplayTextInfo>& info, const std::string& parentPrefix) {
-    auto* record = dynamic_cast<TestDisplayTextInfo*>(info.get());
+    auto* record = dynamic_cast<VoDisplayTextInfo*>(info.get());
     if (record == nullptr) return "(none)";
     auto* composed = dynamic_cast<VoTextKeySuggestion*>(record->Suggestion.get());
     if (composed == nullptr) return "(not composed)";
@@ -200,7 +200,7 @@ std::string KeyUnder(const std::shared_ptr<IVoDisplayTextInfo>& info, const std:
 TEST_F(KoLoadingTipsAndNotificationsTest, DisplayTextReportsCarryTheirKeySuggestions) {
     static const bool registered = [] {
         VoTypeList types(VoModuleNames::EditorEngine, "Quorvalen.Engine.Editor");
-        types.Add<TestDisplayTextInfo, void>()
+        types.Add<VoDisplayTextInfo, void>()
             .Constructor<IVoDisplayText*, std::shared_ptr<IVoTextKeySuggestion>, VoLocalizedAssetObject*>()
             .Implements<IVoDisplayTextInfo>();
         return true;
@@ -210,8 +210,8 @@ TEST_F(KoLoadingTipsAndNotificationsTest, DisplayTextReportsCarryTheirKeySuggest
     KoAdventureData adventure;
     VoDisplayTextInfoList infos = adventure.GetDisplayTextInfo();
     ASSERT_EQ(infos.size(), 2u);
-    EXPECT_EQ(dynamic_cast<TestDisplayTextInfo&>(*infos[0]).Text, &adventure._adventureNameText);
-    EXPECT_EQ(dynamic_cast<TestDisplayTextInfo&>(*infos[1]).Owner, &adventure);
+    EXPECT_EQ(dynamic_cast<VoDisplayTextInfo&>(*infos[0]).Text, &adventure._adventureNameText);
+    EXPECT_EQ(dynamic_cast<VoDisplayTextInfo&>(*infos[1]).Owner, &adventure);
     EXPECT_EQ(KeyUnder(infos[0], "Forest Trail"), "AdventureName.Forest.Trail");
     EXPECT_EQ(KeyUnder(infos[1], "Forest Trail"), "AdventureSubtitle.Forest.Trail");
 
@@ -225,7 +225,7 @@ TEST_F(KoLoadingTipsAndNotificationsTest, DisplayTextReportsCarryTheirKeySuggest
     ASSERT_EQ(infos.size(), 2u);
     EXPECT_EQ(KeyUnder(infos[0], "Shop"), "PowerUpName.Item");
     EXPECT_EQ(KeyUnder(infos[1], "Shop"), "PowerUpDesc.Item");
-    EXPECT_EQ(dynamic_cast<TestDisplayTextInfo&>(*infos[1]).Text, &powerup._descriptionText);
+    EXPECT_EQ(dynamic_cast<VoDisplayTextInfo&>(*infos[1]).Text, &powerup._descriptionText);
 }
 
 TEST(VoTextKeySuggestionTest, ComposesPrefixesIndexAndItemKey) {

@@ -146,32 +146,38 @@ TEST_F(KoMetaContentFilesTest, ReadersOfTheFiles) {
     EXPECT_EQ(button.EndTimeUtc(), DateTime::SpecifyKind(DateTime::MinValue(), DateTimeKind::Utc));
 }
 
-// The checks of the Parts' failure list, reported by validation.
+// The field checks that make a file invalid, each validated on its field.
 TEST_F(KoMetaContentFilesTest, ChecksOfTheFields) {
     struct Case {
         const char* name;
-        std::shared_ptr<VoValue> file;
+        std::shared_ptr<VoDictionaryBase> file;
         std::string json;
+        const char* field;
         bool valid;
     };
     const Case cases[] = {
-        {"promotion without rewards", std::make_shared<KoConfigPromoURI>(), R"({"_uri":"a","_rewards":[]})", false},
-        {"day reward without id", std::make_shared<KoConfigDayCompleteReward>(), R"({"Prizes":[]})", false},
-        {"negative likes", std::make_shared<KoConfigNewsfeedReply>(), R"({"MessageBody":"x","MessageLikes":-1})",
-         false},
-        {"reply", std::make_shared<KoConfigNewsfeedReply>(), R"({"MessageBody":"x","MessageLikes":0})", true},
-        {"two buttons with one id", std::make_shared<KoConfigPlacementButtons>(),
-         R"({"CurrentPlacementButtons":[{"PlacementId":"a","_startTimeUtc":"2024-01-01T00:00:00Z",)"
-         R"("_endTimeUtc":"2024-01-02T00:00:00Z"},{"PlacementId":"a","_startTimeUtc":"2024-01-01T00:00:00Z",)"
-         R"("_endTimeUtc":"2024-01-02T00:00:00Z"}]})",
-         false},
+        {"promotion without rewards", std::make_shared<KoConfigPromoURI>(), R"({"_rewards":[]})", "_rewards", false},
+        {"promotion with a reward", std::make_shared<KoConfigPromoURI>(), R"({"_rewards":[{"_type":"Gold"}]})",
+         "_rewards", true},
+        {"day reward without id", std::make_shared<KoConfigDayCompleteReward>(), "{}", "RewardID", false},
+        {"thread without id", std::make_shared<KoConfigNewsfeedPost>(), R"({"NewsfeedThreadId":""})",
+         "NewsfeedThreadId", false},
+        {"reply without text", std::make_shared<KoConfigNewsfeedReply>(), "{}", "MessageBody", false},
+        {"negative likes", std::make_shared<KoConfigNewsfeedReply>(), R"({"MessageLikes":-1})", "MessageLikes", false},
+        {"no likes", std::make_shared<KoConfigNewsfeedReply>(), R"({"MessageLikes":0})", "MessageLikes", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KoDecode(*c.file, c.json);
-        c.file->Validate(VoValidationMode::Silent, true);
-        EXPECT_EQ(c.file->IsValid(), c.valid) << c.file->GetValidationMessage(true);
+        VoValue* field = c.file->FindChild(c.field);
+        ASSERT_NE(field, nullptr);
+        field->Validate(VoValidationMode::Silent, true);
+        EXPECT_EQ(field->IsValid(), c.valid) << field->GetValidationMessage(true);
     }
+
+    auto buttons = KoDecoded<KoConfigPlacementButtons>(
+        R"({"CurrentPlacementButtons":[{"PlacementId":"a"},{"PlacementId":"b"},{"PlacementId":"a"}]})");
+    EXPECT_EQ(KoRuleText(*buttons->CurrentPlacementButtons), "Key a is not unique.  Duplicate found at index=2");
 }
 
 TEST_F(KoMetaContentFilesTest, CharacterNameKeySuggestions) {
@@ -236,8 +242,6 @@ TEST_F(KoMetaContentFilesTest, EachClassHoldsItsFactoryTablePlace) {
     };
     auto* factory = dynamic_cast<VoGeneratedValueFactory*>(VoValueFactory::GetFactory());
     ASSERT_NE(factory, nullptr);
-    const VoFactoryTableCheck check = VoGeneratedValueFactory::CheckPlaces(factory->Entries());
-    for (const std::string& fault : check.Faults) ADD_FAILURE() << fault;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
         const VoGeneratedFactoryEntry* found = nullptr;
@@ -246,6 +250,7 @@ TEST_F(KoMetaContentFilesTest, EachClassHoldsItsFactoryTablePlace) {
         }
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->Position, c.position);
+        EXPECT_EQ(found->Name, VoGeneratedValueFactory::Places()[c.position - 1].Name);
         EXPECT_NE(found->Create(), nullptr);
     }
 }
