@@ -7,11 +7,15 @@
 #include "game/config/KoConfigGemGroup.h"
 #include "game/config/KoConfigGemMix.h"
 #include "game/config/KoConfigGemPiece.h"
+#include "game/config/KoConfigFilter.h"
+#include "game/config/KoConfigPattern.h"
 #include "game/config/KoConfigSquareWithZ.h"
+#include "engine/config/VoGeneratedValueFactory.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
+#include <typeindex>
 #include <vector>
 
 namespace {
@@ -349,6 +353,34 @@ TEST_F(KoSquareWithZTest, UndefinedPartsAreNamed) {
     EXPECT_EQ(KoRuleText(*square), "");
     square->GemGroup->Pieces->Item(1)->SetAsUndefined(VoValueSource::Downloaded);
     EXPECT_EQ(KoRuleText(*square), "Undefined piece 1 in gem group.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KoGemContentTest, RecordsHaveTheirFactoryTablePlaces) {
+    auto* factory = dynamic_cast<VoGeneratedValueFactory*>(VoValueFactory::GetFactory());
+    ASSERT_NE(factory, nullptr);
+    const std::vector<std::pair<std::type_index, int>> places = {
+        {typeid(KoConfigFilter), 50},         {typeid(KoConfigFilterNode), 51},
+        {typeid(KoConfigGemGroup), 52},       {typeid(KoConfigGemMix), 53},
+        {typeid(KoConfigGemMixElement), 54},  {typeid(KoConfigGemPiece), 55},
+        {typeid(KoPieceMixName), 57},         {typeid(KoConfigSquareWithZ), 59},
+        {typeid(KoMonospaceString), 60},      {typeid(KoConfigPattern), 61},
+        {typeid(VoList<KoConfigSquareWithZ>), 152}};
+    for (const auto& [type, place] : places) {
+        SCOPED_TRACE(type.name());
+        auto entry = std::find_if(factory->Entries().begin(), factory->Entries().end(),
+                                  [&](const VoGeneratedFactoryEntry& e) { return e.Type == type; });
+        ASSERT_NE(entry, factory->Entries().end());
+        EXPECT_EQ(entry->Position, place);
+        EXPECT_NE(factory->Get(type), nullptr);
+    }
+    // Created by the table, a group gets Default checks and so its Wild piece.
+    auto group = std::dynamic_pointer_cast<KoConfigGemGroup>(factory->Get(typeid(KoConfigGemGroup)));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetSummaryString(), "Wild");
 }
 
 }  // namespace
