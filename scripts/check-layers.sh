@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own:
-# engine/core below engine/config, engine and platform below game, and
-# platform below everything of ours.
+# engine/core below engine/config, engine and platform below game, and the
+# engine stand-in and the HTTP client below everything of ours. The SDK
+# bindings (platform/sdk) stand on the value model, below the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,8 @@ check() {
 
 check engine/core engine/config/ engine/presentation/ engine/assets/ engine/server/ game/ app/
 check engine game/ app/
-check platform engine/ game/ app/ framework/
+check platform/engine engine/ game/ app/ framework/ platform/http/ platform/sdk/
+check platform/http engine/ game/ app/ framework/ platform/sdk/
+check platform/sdk game/ app/ framework/
 
 exit $status

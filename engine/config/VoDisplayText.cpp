@@ -64,3 +64,19 @@ std::optional<std::string> VoDisplayText::GetKeyUsedInConfig(const IVoDisplayTex
 }
 
 std::string VoDisplayText::GenerateFieldKey() { return "tf-" + VoGuid::GenerateBaseGuid().substr(0, 16); }
+
+void VoDisplayText::Set(const IVoDisplayText& dna) {
+    _englishText = dna.EnglishText();
+    _textKey = dna.TextKey();
+    _fieldKey = dna.FieldKey();
+}
+
+void VoDisplayText::Reset() {
+    _englishText.reset();
+    _textKey.reset();
+    _fieldKey = GenerateFieldKey();
+}
+
+void VoDisplayText::OnBeforeSerialize() {
+    if (!HasText(_fieldKey)) _fieldKey = GenerateFieldKey();
+}

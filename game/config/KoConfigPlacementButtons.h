@@ -1,0 +1,22 @@
+#pragma once
+// The timed promotional buttons of the map, keyed by PlacementId. File
+// "PlacementButtons" in the folder "Config", reached through the main config.
+
+#include <string>
+
+#include "engine/config/VoClientConfigFile.h"
+#include "engine/config/VoField.h"
+#include "engine/config/VoOrderedSet.h"
+#include "game/meta/KoPlacementButton.h"
+
+class KoConfigPlacementButtons : public VoClientConfigFile {
+public:
+    static constexpr const char* DefaultKey = "PlacementButtons";
+    static constexpr const char* DefaultFolder = "Config";
+
+    VO_FIELD(VoOrderedSet<KoPlacementButton>, CurrentPlacementButtons, VoValidityChecks::Optional);
+
+    KoConfigPlacementButtons() : KoConfigPlacementButtons(DefaultKey, DefaultFolder) {}
+    KoConfigPlacementButtons(const std::string& fileName, const std::string& folderPath)
+        : VoClientConfigFile(fileName, VoValidityChecks::Default, folderPath) {}
+};
