@@ -18,22 +18,9 @@ using Clock = std::chrono::steady_clock;
 
 const char kReplacement[] = "\xEF\xBF\xBD";
 
-VoWebExceptionStatus StatusOf(platform::HttpErrorKind kind) {
-    switch (kind) {
-        case platform::HttpErrorKind::ConnectFailure: return VoWebExceptionStatus::ConnectFailure;
-        case platform::HttpErrorKind::TrustFailure: return VoWebExceptionStatus::TrustFailure;
-        case platform::HttpErrorKind::Timeout: return VoWebExceptionStatus::Timeout;
-        case platform::HttpErrorKind::Cancelled: return VoWebExceptionStatus::RequestCanceled;
-        case platform::HttpErrorKind::HttpStatus: return VoWebExceptionStatus::ProtocolError;
-        case platform::HttpErrorKind::TransferFailure: return VoWebExceptionStatus::ReceiveFailure;
-        case platform::HttpErrorKind::None: break;
-    }
-    return VoWebExceptionStatus::UnknownError;
-}
-
 VoHttpRequest::Error TransferError(const platform::HttpResult& result) {
     const bool isReply = result.error == platform::HttpErrorKind::HttpStatus;
-    return std::make_shared<const VoHttpTransferException>(StatusOf(result.error), result.errorMessage,
+    return std::make_shared<const VoHttpTransferException>(VoWebExceptionStatusOf(result.error), result.errorMessage,
                                                            isReply ? result.status : 0);
 }
 

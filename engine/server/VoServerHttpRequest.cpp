@@ -19,19 +19,6 @@ bool SameName(const std::string& a, const std::string& b) {
            });
 }
 
-VoWebExceptionStatus StatusOf(platform::HttpErrorKind kind) {
-    switch (kind) {
-        case platform::HttpErrorKind::ConnectFailure: return VoWebExceptionStatus::ConnectFailure;
-        case platform::HttpErrorKind::TrustFailure: return VoWebExceptionStatus::TrustFailure;
-        case platform::HttpErrorKind::Timeout: return VoWebExceptionStatus::Timeout;
-        case platform::HttpErrorKind::Cancelled: return VoWebExceptionStatus::RequestCanceled;
-        case platform::HttpErrorKind::HttpStatus: return VoWebExceptionStatus::ProtocolError;
-        case platform::HttpErrorKind::TransferFailure: return VoWebExceptionStatus::ReceiveFailure;
-        case platform::HttpErrorKind::None: break;
-    }
-    return VoWebExceptionStatus::UnknownError;
-}
-
 // ServerRequestTimeout in whole milliseconds, truncated and clamped to 0 and up.
 std::int32_t TimeoutMilliseconds() {
     const double total = std::trunc(VoAppConfig::Instance()->ServerRequestTimeout->Value().TotalMilliseconds());
@@ -187,12 +174,14 @@ void VoServerHttpRequest::OnTransferComplete(platform::HttpResult result) {
     if (result.error == platform::HttpErrorKind::None || result.error == platform::HttpErrorKind::HttpStatus) {
         auto body = std::make_shared<const std::vector<std::uint8_t>>(result.body.begin(), result.body.end());
         std::shared_ptr<const VoWebException> error;
-        if (result.IsError()) error = std::make_shared<const VoWebException>(StatusOf(result.error), result.errorMessage);
+        if (result.IsError()) {
+            error = std::make_shared<const VoWebException>(VoWebExceptionStatusOf(result.error), result.errorMessage);
+        }
         CompleteLocked(std::make_shared<VoServerHttpResponse>(result.status, std::move(result.headers), std::move(body),
                                                               std::move(error)));
         return;
     }
-    CompleteLocked(ErrorResponse(StatusOf(result.error), result.errorMessage));
+    CompleteLocked(ErrorResponse(VoWebExceptionStatusOf(result.error), result.errorMessage));
 }
 
 void VoServerHttpRequest::CompleteLocked(std::shared_ptr<VoServerHttpResponse> response) {

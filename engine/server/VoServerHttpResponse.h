@@ -13,6 +13,10 @@
 
 #include "engine/server/IVoServerResponse.h"
 
+namespace platform {
+enum class HttpErrorKind : std::int32_t;
+}  // namespace platform
+
 using VoHttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 // The kinds of transport failure, as the HTTP layer tells them apart.
@@ -35,6 +39,9 @@ public:
 private:
     VoWebExceptionStatus _status;
 };
+
+// The status of a transfer that failed with the HTTP client's error kind.
+VoWebExceptionStatus VoWebExceptionStatusOf(platform::HttpErrorKind kind) noexcept;
 
 class IVoServerHttpResponse : public IVoServerResponse {
 public:

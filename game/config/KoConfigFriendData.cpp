@@ -1,6 +1,6 @@
 #include "game/config/KoConfigFriendData.h"
 
-#include "engine/config/VoTextKeySuggestion.h"
+#include "engine/presentation/VoSimpleTextKeySuggestion.h"
 #include "engine/core/VoStringExtensions.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "engine/config/VoTextKeySuggestion.h"
+#include "engine/presentation/VoTextKeySuggestion.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/VoTextKeySuggestion.h"
+#include "engine/presentation/VoTextKeySuggestion.h"
 #include "engine/core/VoTypeRegistry.h"
 #include "game/config/KoAdventureData.h"
 #include "game/config/KoLoadingTipData.h"
