@@ -4,7 +4,7 @@
 
 #include <boost/json.hpp>
 
-#include "BundleTestSupport.h"
+#include "tests/engine_assets/BundleTestSupport.h"
 #include "game/assets/KoDlcManager.h"
 
 namespace {
