@@ -351,6 +351,12 @@ TEST(HttpClientRaceTest, CompletionExactlyOnceUnderRacingAborts) {
             transfers[random() % transfers.size()]->Abort();
         }
     }
+    // Some transfers must have finished on their own before the rest are cut
+    // off, however loaded the machine is.
+    const auto firstDeadline = std::chrono::steady_clock::now() + 20s;
+    while (succeeded.load() == 0 && std::chrono::steady_clock::now() < firstDeadline) {
+        std::this_thread::sleep_for(1ms);
+    }
     for (auto& transfer : transfers) transfer->Abort();
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (total.load() < Count && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
