@@ -9,7 +9,7 @@
 #include "engine/config/VoAssetDatabase.h"
 #include "game/config/KoConfigLevel.h"
 #include "platform/engine/PackagedContent.h"
-#include "tests/game_config/KoGemContentTestSupport.h"
+#include "tests/game_config/KoEventPayloadTestSupport.h"
 
 namespace {
 
@@ -27,9 +27,10 @@ protected:
 };
 
 TEST_F(KoShippedLevelsTest, EveryLevelLoadsAndValidatesWithoutMessage) {
-    for (const char* key : {"Level1"}) {
+    for (const char* key : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
         SCOPED_TRACE(key);
         std::optional<std::string> error;
+        KoLogCapture log;
         auto level = VoAssetDatabase::GetConfigFileForKey<KoConfigLevel>(std::string(key), error);
         ASSERT_FALSE(error) << *error;
         ASSERT_NE(level, nullptr);
@@ -37,6 +38,8 @@ TEST_F(KoShippedLevelsTest, EveryLevelLoadsAndValidatesWithoutMessage) {
         EXPECT_TRUE(level->IsValid()) << level->GetValidationMessage(true);
         EXPECT_EQ(level->FolderName(), "Config/Puzzles");
         EXPECT_EQ(level->Key(), key);
+        // A misspelt member name is only logged and replaced, so the log must stay clean too.
+        EXPECT_TRUE(log.sink->Texts().empty()) << ::testing::PrintToString(log.sink->Texts());
     }
 }
 
