@@ -119,4 +119,19 @@ TEST_F(KoShippedLevelsTest, BrokenCopiesReportTheFirstFailingRecord) {
     }
 }
 
+TEST_F(KoShippedLevelsTest, ACopyFromANewerGameLoadsWithoutTheKindsItDoesNotKnow) {
+    std::string text = ShippedText("Level3.voconfig");
+    const std::string from = R"({"_type": "ShifterUsed", "_value": {}})";
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, R"({"_type": "ReelEnter", "_value": {"Count": 3}}, )");
+    KoLogCapture log;
+    EXPECT_EQ(FirstMessage(text), "");
+    const std::vector<std::string> lines = log.sink->Texts();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("Level Maker Works: event ShifterDone skips condition 0 of unknown type 'ReelEnter'"),
+              std::string::npos)
+        << lines[0];
+}
+
 }  // namespace
