@@ -1,6 +1,8 @@
 #include "game/config/KoContainingLevel.h"
 
 #include "engine/config/VoDictionary.h"
+#include "engine/config/VoList.h"
+#include "engine/config/values/VoString.h"
 #include "engine/config/VoValue.h"
 #include "engine/core/VoTypeRegistry.h"
 
@@ -44,4 +46,16 @@ const VoValue* KoContainingLevel::FindEntry(std::string_view table, std::string_
     if (level == nullptr) return nullptr;
     const auto* entries = dynamic_cast<const VoDictionaryBase*>(level->FindChild(table));
     return entries != nullptr ? entries->FindChild(key) : nullptr;
+}
+
+bool KoContainingLevel::ListHasName(std::string_view list, std::string_view name) const {
+    const auto* level = dynamic_cast<const VoDictionaryBase*>(_level);
+    if (level == nullptr) return false;
+    const auto* names = dynamic_cast<const VoListBase*>(level->FindChild(list));
+    if (names == nullptr) return false;
+    for (int i = 0; i < names->Count(); ++i) {
+        const auto* text = dynamic_cast<const VoString*>(names->UntypedItem(i));
+        if (text != nullptr && !text->IsNullOrUndefined() && *text->Value() == name) return true;
+    }
+    return false;
 }

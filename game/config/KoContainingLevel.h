@@ -22,6 +22,9 @@ public:
     // The entry under key of the level's table named table (GemMixTable,
     // EventTable, PatternTable); null without a level, table or entry.
     const VoValue* FindEntry(std::string_view table, std::string_view key) const;
+    // The level's list of mix names named list (ReelMixNames, BoardMixNames)
+    // holds the text; null entries name nothing.
+    bool ListHasName(std::string_view list, std::string_view name) const;
 
 private:
     const VoValue* _level = nullptr;

@@ -29,6 +29,7 @@
 #include "game/config/KoEventPayloadTypes.h"
 #include "game/config/KoGemContentTypes.h"
 #include "game/config/KoLevelAdjustmentTable.h"
+#include "game/config/KoLevelContentTypes.h"
 #include "game/config/KoMetaContentTypes.h"
 #include "game/config/KoScreens.h"
 #include "game/config/KoServerLockedContent.h"
@@ -81,6 +82,7 @@ void KoRegisterGameTypes() {
     KoRegisterGemContentTypes();
     KoRegisterPuzzleViewTypes();
     KoRegisterEventPayloadTypes();
+    KoRegisterLevelContentTypes();
     KoRegisterMetaContentTypes();
     static std::once_flag once;
     std::call_once(once, RegisterTypes);

@@ -153,9 +153,10 @@ TEST_F(KoGemPieceRuleTest, VaultRules) {
 class KoMakerRuleTest : public KoGemContentTest {
 protected:
     std::string MakerText(std::string_view makerFields) {
-        level = KoDecoded<KoTestLevel>(R"({"GemMixTable": {"Reel": {}, "Board": {}}, "Pieces": [{"Prototype": "Maker", )" +
-                                       std::string(makerFields) + "}]}");
-        return KoRuleText(*level->Pieces->Item(0));
+        level = KoDecoded<KoTestLevel>(
+            R"({"GemMixTable": {"Reel": {}, "Board": {}, "Make": {"MixElements": [{"GemGroup": {"Pieces": [)"
+            R"({"Prototype": "Maker", )" + std::string(makerFields) + "}]}}]}}}");
+        return KoRuleText(*level->GemMixTable->GetValue("Make")->MixElements->Item(0)->GemGroup->Pieces->Item(0));
     }
     std::shared_ptr<KoTestLevel> level;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the gem content tests: registration before the first creation
-// by type, decoding records from JSON text, and a stand-in level record.
+// by type and decoding records from JSON text.
 
 #include <gtest/gtest.h>
 
@@ -18,35 +18,16 @@
 #include "game/config/KoConfigEventPayloadUnion.h"
 #include "game/config/KoConfigGemMix.h"
 #include "game/config/KoConfigPattern.h"
+#include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameTypes.h"
 
-// The parts of an event that payload rules read: the start flag, and the
-// payloads, nested as in a level file.
-class KoTestEvent : public VoDictionary<> {
-public:
-    VO_FIELD_AS(VoBool, VoReadOnlyBool, Active, true, VoValidityChecks::Default);
-    VO_FIELD(VoList<KoConfigEventPayloadUnion>, Payloads, VoValidityChecks::Optional);
-};
-
-// The parts of a level that the records' name rules read: its gem mixes,
-// events and patterns, and a list to nest records in. Registered under the
-// level record's name, which is how the rules recognise a level.
-class KoTestLevel : public VoDictionary<> {
-public:
-    VO_FIELD(VoEditableDictionary<KoConfigGemMix>, GemMixTable);
-    VO_FIELD(VoList<KoConfigGemPiece>, Pieces);
-    VO_FIELD(VoEditableDictionary<KoConfigPattern>, PatternTable, VoValidityChecks::Optional);
-    VO_FIELD(VoEditableDictionary<KoTestEvent>, EventTable, VoValidityChecks::Optional);
-};
+// Records placed inside a level for their name rules sit in the real level
+// record, which is how the rules recognise a level.
+using KoTestLevel = KoConfigLevel;
+using KoTestEvent = KoConfigEvent;
 
 inline void KoRegisterGemContentTestTypes() {
     KoRegisterGameTypes();
-    static const bool registered = [] {
-        VoRegisterType<KoTestLevel, VoDictionary<>>(VoModuleNames::Game, "Quorvalen.Game.Config", "KoConfigLevel");
-        VoRegisterType<KoTestEvent, VoDictionary<>>(VoModuleNames::Game, "Quorvalen.Game.Config.Tests", "KoTestEvent");
-        return true;
-    }();
-    (void)registered;
 }
 
 inline std::shared_ptr<boost::json::value> KoParseJson(std::string_view text) {

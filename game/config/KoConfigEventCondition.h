@@ -1,0 +1,111 @@
+#pragma once
+// The conditions of a level event: all of an event's conditions must be met
+// together for it to fire. Each sits in a KoConfigEventConditionUnion that
+// names its kind:
+//
+//   {"_type": "GetGem", "_value": {"Requirement": 3, "Filter": {...}}}
+//
+// Counts are read-only integers of 0 and up; comparators compare the
+// measured count with Requirement (Greater: count > Requirement). The rules
+// model builds its runtime conditions from these records.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/config/VoDictionary.h"
+#include "engine/config/VoField.h"
+#include "engine/config/VoList.h"
+#include "engine/config/VoValidator.h"
+#include "engine/config/values/VoBool.h"
+#include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoString.h"
+#include "engine/config/values/VoStringBackedEnum.h"
+#include "game/config/KoConfigFilter.h"
+#include "game/config/KoConfigPointInt2d.h"
+#include "game/puzzle/level/KoEventConditionEmitCount.h"
+#include "game/puzzle/level/KoEventConditionGetGem.h"
+#include "game/puzzle/level/KoEventConditionPopulation.h"
+#include "game/puzzle/level/KoEventConditionTrickCount.h"
+#include "game/puzzle/level/KoEventConditionUIAction.h"
+
+class KoConfigEventCondition : public VoDictionary<> {
+public:
+    KoConfigEventCondition() : VoDictionary(VoValidityChecks::Optional) {}
+
+protected:
+    // 0 up to the largest finite double.
+    static std::shared_ptr<const VoValidator> CountRange();
+};
+
+class KoConfigEventConditionLevelStart : public KoConfigEventCondition {};
+
+class KoConfigEventConditionGetGem : public KoConfigEventCondition {
+public:
+    VO_FIELD(VoReadonlyInt, Requirement, 1, CountRange());
+    VO_FIELD(VoStringBackedEnum<KoEventConditionGetGem::Comparator>, Comparator,
+             KoEventConditionGetGem::Comparator::GreaterEqual, VoEnumType::Sequential);
+    VO_FIELD(KoConfigFilter, Filter, VoValidityChecks::Default);
+};
+
+class KoConfigEventConditionFillBoardWithGems : public KoConfigEventCondition {
+public:
+    VO_FIELD(KoConfigFilter, Filter, VoValidityChecks::Default);
+};
+
+class KoConfigEventConditionEmitCount : public KoConfigEventCondition {
+public:
+    VO_FIELD(VoReadonlyInt, Requirement, 0, CountRange());
+    VO_FIELD(VoReadOnlyString, MixName, "", VoValidityChecks::NotEmpty);
+    VO_FIELD(VoStringBackedEnum<KoEventConditionEmitCount::Comparator>, Comparator,
+             KoEventConditionEmitCount::Comparator::GreaterEqual, VoEnumType::Sequential);
+
+    // The level, then the mix name, then a mix of the level that no reel draws from.
+    std::optional<std::string> DoCustomValidation() const override;
+};
+
+class KoConfigEventConditionPopulation : public KoConfigEventCondition {
+public:
+    VO_FIELD(VoReadonlyInt, Requirement, 1, CountRange());
+    VO_FIELD(VoStringBackedEnum<KoEventConditionPopulation::Comparator>, Comparator,
+             KoEventConditionPopulation::Comparator::GreaterEqual, VoEnumType::Sequential);
+    VO_FIELD(KoConfigFilter, Filter, VoValidityChecks::Default);
+};
+
+class KoConfigEventConditionDelay : public KoConfigEventCondition {
+public:
+    VO_FIELD(VoReadonlyInt, Delay, 0, CountRange());
+};
+
+class KoConfigEventConditionUIAction : public KoConfigEventCondition {
+public:
+    VO_FIELD(VoStringBackedEnum<KoEventConditionUIAction::UIType>, ActionType,
+             KoEventConditionUIAction::UIType::AnyBoardSquare, VoEnumType::Sequential);
+    VO_FIELD(VoList<KoConfigPointInt2d>, BoardSquares, VoValidityChecks::Optional);
+
+    // Squares exactly for the specific-square action.
+    std::optional<std::string> DoCustomValidation() const override;
+};
+
+class KoConfigEventConditionSpinButtonEnabled : public KoConfigEventCondition {};
+
+class KoConfigEventConditionShifterUsed : public KoConfigEventCondition {};
+
+class KoConfigEventConditionGetVariable : public KoConfigEventCondition {
+public:
+    VO_FIELD(VoReadOnlyString, VariableName, "", VoValidityChecks::NotEmpty);
+    VO_FIELD(VoReadOnlyBool, HasSeen, false, VoValidityChecks::Default);
+
+    std::optional<std::string> DoCustomValidation() const override { return KoConfigEventCondition::DoCustomValidation(); }
+};
+
+class KoConfigEventConditionTrickCount : public KoConfigEventCondition {
+public:
+    VO_FIELD(VoStringBackedEnum<KoEventConditionTrickCount::TrickType>, TrickType,
+             KoEventConditionTrickCount::TrickType::Hammer, VoEnumType::Sequential);
+    VO_FIELD(VoReadonlyInt, Requirement, 1, CountRange());
+    VO_FIELD(VoStringBackedEnum<KoEventConditionTrickCount::Comparator>, Comparator,
+             KoEventConditionTrickCount::Comparator::GreaterEqual, VoEnumType::Sequential);
+
+    std::optional<std::string> DoCustomValidation() const override { return KoConfigEventCondition::DoCustomValidation(); }
+};
