@@ -209,6 +209,8 @@ TEST_F(VoServerHttpRequestTest, RequestsThatMayNotMergeAreAllSent) {
 
 // Two addresses whose request hashes collide must still get their own replies.
 TEST_F(VoServerHttpRequestTest, EqualHashesWithDifferentFieldsAreNotMerged) {
+    // Both requests must be answered, not timed out, however loaded the machine.
+    SetTimeout(TimeSpan::FromSeconds(10));
     std::unordered_map<std::int32_t, std::string> byHash;
     std::string left;
     std::string right;
