@@ -37,75 +37,234 @@ struct CatalogueRow {
 // The catalogue: value, member, every tag of the made
 // piece (derived ones included) and the slots that differ from the defaults.
 const CatalogueRow kPrototypeRows[] = {
-    {0, "BlueNormal", "BasicGem, Blue, Colored, Monocolored", "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is true"},
-    {1, "GreenNormal", "BasicGem, Green, Colored, Monocolored", "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is true"},
-    {2, "OrangeNormal", "BasicGem, Orange, Colored, Monocolored", "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is true"},
-    {3, "PurpleNormal", "BasicGem, Purple, Colored, Monocolored", "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is true"},
-    {4, "RedNormal", "BasicGem, Red, Colored, Monocolored", "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is true"},
-    {5, "YellowNormal", "BasicGem, Yellow, Colored, Monocolored", "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is true"},
-    {6, "Wild", "Wild, Colored", "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is true"},
-    {7, "BarrelMystery", "CantCover, Colorless, Container, BarrelMystery", "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; FullyMatched `_destroySelf`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`; Colored `_nonColoredGem`"},
-    {8, "BarrelTreasure", "CantCover, Colorless, Container, BarrelTreasure", "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; FullyMatched `_destroySelf`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`; Colored `_nonColoredGem`"},
-    {9, "Chest", "CantCover, Colorless, MatchAtBottom, Chest, Container", "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; FullyMatched `_destroySelf`; AtBottom `_matchAtBottom`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`"},
-    {10, "CrateTreasure", "CantCover, DontMoveDown, Colorless, CrateTreasure, Container", "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`; Colored `_nonColoredGem`"},
+    {0, "BlueNormal", "BasicGem, Blue, Colored, Monocolored",
+     "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is "
+     "true"},
+    {1, "GreenNormal", "BasicGem, Green, Colored, Monocolored",
+     "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is "
+     "true"},
+    {2, "OrangeNormal", "BasicGem, Orange, Colored, Monocolored",
+     "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is "
+     "true"},
+    {3, "PurpleNormal", "BasicGem, Purple, Colored, Monocolored",
+     "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is "
+     "true"},
+    {4, "RedNormal", "BasicGem, Red, Colored, Monocolored",
+     "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is "
+     "true"},
+    {5, "YellowNormal", "BasicGem, Yellow, Colored, Monocolored",
+     "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is "
+     "true"},
+    {6, "Wild", "Wild, Colored",
+     "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is "
+     "true"},
+    {7, "BarrelMystery", "CantCover, Colorless, Container, BarrelMystery",
+     "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; FullyMatched "
+     "`_destroySelf`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`; "
+     "Colored `_nonColoredGem`"},
+    {8, "BarrelTreasure", "CantCover, Colorless, Container, BarrelTreasure",
+     "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; FullyMatched "
+     "`_destroySelf`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`; "
+     "Colored `_nonColoredGem`"},
+    {9, "Chest", "CantCover, Colorless, MatchAtBottom, Chest, Container",
+     "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; FullyMatched `_destroySelf`; AtBottom `_matchAtBottom`; "
+     "MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`; CanHammer "
+     "`_cantHammer`; Colored `_nonColoredGem`"},
+    {10, "CrateTreasure", "CantCover, DontMoveDown, Colorless, CrateTreasure, Container",
+     "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; SpaceBelow and "
+     "DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; "
+     "CanSpread `_noVinesOrLava`; Colored `_nonColoredGem`"},
     {11, "Debris", "Treasure, Colorless, BigGem, Debris", "Spawned `_spawnDebris`"},
-    {12, "Maker", "CantCover, Colorless, BlockBursts, Invincible, Container, Maker", "MatchSpread `_noSpread`; HitByBurst `_burstImmuneBlock`; Damaged none; FullyMatched none; SpaceBelow `_spaceBelowMaker`; DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; TurnElapsed `_turnMaker`"},
+    {12, "Maker", "CantCover, Colorless, BlockBursts, Invincible, Container, Maker",
+     "MatchSpread `_noSpread`; HitByBurst `_burstImmuneBlock`; Damaged none; FullyMatched none; SpaceBelow "
+     "`_spaceBelowMaker`; DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover "
+     "`_cantCover`; CanSpread `_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; TurnElapsed "
+     "`_turnMaker`"},
     {13, "MineCart", "Colorless, Container, BigGem, MineCart", "Spawned `_spawnMineCart`"},
-    {14, "VaultOrdered", "CantCover, DontMoveDown, Colorless, Container, Vault", "Spawned `_spawnSetFirstColor`; MatchSpread `_colorfulObstacle`; HitByBurst `_superwildOnly`; Damaged `_nextColor`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIce`; Colored `_coloredGem`"},
-    {15, "VaultRandom", "CantCover, DontMoveDown, Colorless, Container, Vault", "Spawned `_spawnSetRandomColor`; MatchSpread `_colorfulObstacle`; HitByBurst `_superwildOnly`; Damaged `_randomColor`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIce`; Colored `_coloredGem`"},
-    {16, "VaultSemiRandom", "CantCover, DontMoveDown, Colorless, Container, Vault", "Spawned `_spawnSetFirstColor`; MatchSpread `_colorfulObstacle`; HitByBurst `_superwildOnly`; Damaged `_randomColor`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIce`; Colored `_coloredGem`"},
-    {17, "BarrelEmpty", "Obstacle, CantCover, Colorless, BarrelEmpty", "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; FullyMatched `_destroySelf`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`; Colored `_nonColoredGem`"},
-    {18, "Boulder", "Obstacle, CantCover, Colorless, BlockBursts, Boulder", "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; FullyMatched `_destroySelf`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; Colored `_nonColoredGem`"},
-    {19, "Chain", "Obstacle, CantCover, DontMoveDown, Colorless, Chain", "MatchSpread `_transparentObstacle`; Damaged `_removeHit`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize none; BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`"},
-    {20, "Chomper", "Obstacle, DontMoveDown, Colorless, Invincible, Chomper", "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged none; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; TurnElapsed `_chomp`"},
-    {21, "ChomperStealth", "Obstacle, DontMoveDown, Colorless, Invincible, Chomper, Stealthy", "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged none; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; TurnElapsed `_chomp`"},
-    {22, "CrateEmpty", "Obstacle, CantCover, DontMoveDown, Colorless, CrateEmpty", "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`; Colored `_nonColoredGem`"},
-    {23, "Grass", "Obstacle, DontMoveDown, Colorless, Grass", "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged `_removeHit`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; MatchInSquare `_inSquareDamageGrass`; Colored `_nonColoredGem`"},
-    {24, "Ice", "Obstacle, CantCover, DontMoveDown, Colorless, Ice, Spreader", "MatchSpread `_transparentFragileObstacle`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_stopIce`; Chomped `_chompStopIce`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize none; BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_compareIce`; TurnElapsed `_turnSpreadIce`"},
-    {25, "IceMaker", "Obstacle, CantCover, DontMoveDown, Colorless, BlockBursts, Invincible, IceMaker", "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_stopIceMaker`; Chomped `_chompStopIceMaker`; FullyMatched none; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; TurnElapsed `_turnIceMaker`"},
-    {26, "Lava", "Obstacle, CantCover, DontMoveDown, Colorless, Spreader, Lava", "Spawned `_spawnSetRandomLavaSkin`; MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_stopLava`; Chomped `_chompStopLava`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize none; BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_compareLava`; Colored `_nonColoredGem`; TurnElapsed `_turnSpreadLava`"},
-    {27, "LavaMaker", "Obstacle, CantCover, DontMoveDown, Colorless, BlockBursts, Invincible, LavaMaker", "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_stopLavaMaker`; Chomped `_chompStopLavaMaker`; FullyMatched none; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; TurnElapsed `_turnLavaMaker`"},
-    {28, "Lock", "Obstacle, DontMoveDown, Colorless, BlockBursts, Lock", "MatchSpread `_noSpread`; HitByBurst `_burstImmuneBlock`; Damaged `_removeHit`; Revealed `_revealedDamage`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; Covered `_lockCovered`; CanSpread `_noVinesOrIce`; Colored `_nonColoredGem`"},
-    {29, "MissingReel", "Obstacle, Colorless, MissingReel, Invincible", "CanSpinAway `_spinAwayBehaviorCant`; CanShoot `_shootBehaviorCant`"},
-    {30, "MissingSquare", "Obstacle, CantCover, Colorless, Invincible, MissingSquare", "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; SpaceBelow `_spaceBelowMissing`; DiagonalSpaceBelow `_spaceBelowFixed`; AtBottom `_skipBottom`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; FindOpenSquare `_openSquareBehaviorMissing`"},
-    {31, "Steel", "Obstacle, CantCover, DontMoveDown, Colorless, BlockBursts, Invincible, Steel", "MatchSpread `_noSpread`; HitByBurst `_burstImmuneBlock`; Damaged none; FullyMatched none; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`"},
-    {32, "Stone", "Obstacle, CantCover, DontMoveDown, Colorless, Stone, BlockBursts", "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; Colored `_nonColoredGem`"},
-    {33, "Vines", "Obstacle, CantCover, DontMoveDown, Colorless, Spreader, Vines", "MatchSpread `_transparentObstacle`; Damaged `_stopVines`; Chomped `_chompStopVines`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize none; BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_compareVines`; TurnElapsed `_turnSpreadVines`"},
-    {34, "VineMaker", "Obstacle, CantCover, DontMoveDown, Colorless, BlockBursts, Invincible, VineMaker", "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_stopVineMaker`; Chomped `_chompStopVineMaker`; FullyMatched none; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; TurnElapsed `_turnSpreadVines`"},
-    {35, "Wall", "Obstacle, CantCover, DontMoveDown, Colorless, Wall", "MatchSpread `_noSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; FullyMatched `_destroyWalls`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; Colored `_nonColoredGem`; LevelStart `_startWall`"},
-    {36, "Artifact", "Treasure, Colorless, Automatch, BigGem, Artifact", "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize `_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
-    {37, "Chalice", "Treasure, Colorless, Automatch, Chalice", "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize `_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
-    {38, "Charm", "Treasure, Colorless, Automatch, Charm", "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize `_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
-    {39, "Crown", "Treasure, Colorless, Automatch, Crown", "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize `_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
-    {40, "Diamond", "Treasure, Colorless, Diamond, Automatch", "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize `_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
-    {41, "FrogMaker", "DontMoveDown, Colorless, FrogMaker", "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged none; FullyMatched none; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanHammer `_cantHammer`; CanSpinAway none; CanShoot none; TurnElapsed `_makeFrogs`; LinkedGemDestroyed `_resetTimer`; LevelStart `_startFrogs`"},
-    {42, "GoldenFrog", "Treasure, CantCover, Colorless, GoldenFrog", "MatchSpread `_transparentObstacle`; HitByBurst `_burstParentBased`; SuperwildSpread none; Damaged `_removeHit`; Chomped `_chompRunLink`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesCheckBelowNoLava`; TurnElapsed `_turnHop`"},
-    {43, "Ring", "Treasure, Colorless, Ring, Automatch", "SuperwildSpread none; Damaged none; FullyMatched `_destroyAndPass`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize `_dontCountSize`; CanCover none; CanSpread `_noVinesCheckBelowNoLava`; CanHammer none; Colored `_coloredGem`"},
-    {44, "Ruby", "Treasure, Colorless, Automatch, Ruby", "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize `_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
-    {45, "Tile", "Treasure, DontMoveDown, Colorless, Spreader, Tile", "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged none; SpreadFromMatch `_spreadTiles`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; Colored `_nonColoredGem`"},
+    {14, "VaultOrdered", "CantCover, DontMoveDown, Colorless, Container, Vault",
+     "Spawned `_spawnSetFirstColor`; MatchSpread `_colorfulObstacle`; HitByBurst `_superwildOnly`; Damaged "
+     "`_nextColor`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; BurstSize `_dontCountSize`; CanCover "
+     "`_cantCover`; CanSpread `_noVinesOrIce`; Colored `_coloredGem`"},
+    {15, "VaultRandom", "CantCover, DontMoveDown, Colorless, Container, Vault",
+     "Spawned `_spawnSetRandomColor`; MatchSpread `_colorfulObstacle`; HitByBurst `_superwildOnly`; Damaged "
+     "`_randomColor`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; BurstSize `_dontCountSize`; CanCover "
+     "`_cantCover`; CanSpread `_noVinesOrIce`; Colored `_coloredGem`"},
+    {16, "VaultSemiRandom", "CantCover, DontMoveDown, Colorless, Container, Vault",
+     "Spawned `_spawnSetFirstColor`; MatchSpread `_colorfulObstacle`; HitByBurst `_superwildOnly`; Damaged "
+     "`_randomColor`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; BurstSize `_dontCountSize`; CanCover "
+     "`_cantCover`; CanSpread `_noVinesOrIce`; Colored `_coloredGem`"},
+    {17, "BarrelEmpty", "Obstacle, CantCover, Colorless, BarrelEmpty",
+     "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; FullyMatched "
+     "`_destroySelf`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`; "
+     "Colored `_nonColoredGem`"},
+    {18, "Boulder", "Obstacle, CantCover, Colorless, BlockBursts, Boulder",
+     "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; "
+     "Damaged `_removeHit`; FullyMatched `_destroySelf`; MatchSize and BurstSize `_dontCountSize`; CanCover "
+     "`_cantCover`; CanSpread `_noVinesOrIceOrLava`; Colored `_nonColoredGem`"},
+    {19, "Chain", "Obstacle, CantCover, DontMoveDown, Colorless, Chain",
+     "MatchSpread `_transparentObstacle`; Damaged `_removeHit`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; "
+     "MatchSize none; BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`"},
+    {20, "Chomper", "Obstacle, DontMoveDown, Colorless, Invincible, Chomper",
+     "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged none; SpaceBelow and DiagonalSpaceBelow "
+     "`_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; "
+     "TurnElapsed `_chomp`"},
+    {21, "ChomperStealth", "Obstacle, DontMoveDown, Colorless, Invincible, Chomper, Stealthy",
+     "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged none; SpaceBelow and DiagonalSpaceBelow "
+     "`_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; "
+     "TurnElapsed `_chomp`"},
+    {22, "CrateEmpty", "Obstacle, CantCover, DontMoveDown, Colorless, CrateEmpty",
+     "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; SpaceBelow and "
+     "DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; "
+     "CanSpread `_noVinesOrLava`; Colored `_nonColoredGem`"},
+    {23, "Grass", "Obstacle, DontMoveDown, Colorless, Grass",
+     "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged `_removeHit`; SpaceBelow and DiagonalSpaceBelow "
+     "`_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; MatchInSquare `_inSquareDamageGrass`; Colored "
+     "`_nonColoredGem`"},
+    {24, "Ice", "Obstacle, CantCover, DontMoveDown, Colorless, Ice, Spreader",
+     "MatchSpread `_transparentFragileObstacle`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_stopIce`; "
+     "Chomped `_chompStopIce`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize none; BurstSize "
+     "`_dontCountSize`; CanCover `_cantCover`; CanSpread `_compareIce`; TurnElapsed `_turnSpreadIce`"},
+    {25, "IceMaker", "Obstacle, CantCover, DontMoveDown, Colorless, BlockBursts, Invincible, IceMaker",
+     "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; "
+     "Damaged `_stopIceMaker`; Chomped `_chompStopIceMaker`; FullyMatched none; SpaceBelow and DiagonalSpaceBelow "
+     "`_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread "
+     "`_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; TurnElapsed `_turnIceMaker`"},
+    {26, "Lava", "Obstacle, CantCover, DontMoveDown, Colorless, Spreader, Lava",
+     "Spawned `_spawnSetRandomLavaSkin`; MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; "
+     "Damaged `_stopLava`; Chomped `_chompStopLava`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize "
+     "none; BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_compareLava`; Colored `_nonColoredGem`; "
+     "TurnElapsed `_turnSpreadLava`"},
+    {27, "LavaMaker", "Obstacle, CantCover, DontMoveDown, Colorless, BlockBursts, Invincible, LavaMaker",
+     "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; "
+     "Damaged `_stopLavaMaker`; Chomped `_chompStopLavaMaker`; FullyMatched none; SpaceBelow and DiagonalSpaceBelow "
+     "`_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread "
+     "`_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; TurnElapsed `_turnLavaMaker`"},
+    {28, "Lock", "Obstacle, DontMoveDown, Colorless, BlockBursts, Lock",
+     "MatchSpread `_noSpread`; HitByBurst `_burstImmuneBlock`; Damaged `_removeHit`; Revealed `_revealedDamage`; "
+     "SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; Covered "
+     "`_lockCovered`; CanSpread `_noVinesOrIce`; Colored `_nonColoredGem`"},
+    {29, "MissingReel", "Obstacle, Colorless, MissingReel, Invincible",
+     "CanSpinAway `_spinAwayBehaviorCant`; CanShoot `_shootBehaviorCant`"},
+    {30, "MissingSquare", "Obstacle, CantCover, Colorless, Invincible, MissingSquare",
+     "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; SpaceBelow `_spaceBelowMissing`; DiagonalSpaceBelow "
+     "`_spaceBelowFixed`; AtBottom `_skipBottom`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; CanHammer "
+     "`_cantHammer`; Colored `_nonColoredGem`; FindOpenSquare `_openSquareBehaviorMissing`"},
+    {31, "Steel", "Obstacle, CantCover, DontMoveDown, Colorless, BlockBursts, Invincible, Steel",
+     "MatchSpread `_noSpread`; HitByBurst `_burstImmuneBlock`; Damaged none; FullyMatched none; SpaceBelow and "
+     "DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; "
+     "CanSpread `_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`"},
+    {32, "Stone", "Obstacle, CantCover, DontMoveDown, Colorless, Stone, BlockBursts",
+     "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; "
+     "Damaged `_removeHit`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize "
+     "`_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; Colored `_nonColoredGem`"},
+    {33, "Vines", "Obstacle, CantCover, DontMoveDown, Colorless, Spreader, Vines",
+     "MatchSpread `_transparentObstacle`; Damaged `_stopVines`; Chomped `_chompStopVines`; SpaceBelow and "
+     "DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize none; BurstSize `_dontCountSize`; CanCover `_cantCover`; "
+     "CanSpread `_compareVines`; TurnElapsed `_turnSpreadVines`"},
+    {34, "VineMaker", "Obstacle, CantCover, DontMoveDown, Colorless, BlockBursts, Invincible, VineMaker",
+     "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; "
+     "Damaged `_stopVineMaker`; Chomped `_chompStopVineMaker`; FullyMatched none; SpaceBelow and DiagonalSpaceBelow "
+     "`_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread "
+     "`_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; TurnElapsed `_turnSpreadVines`"},
+    {35, "Wall", "Obstacle, CantCover, DontMoveDown, Colorless, Wall",
+     "MatchSpread `_noSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; FullyMatched "
+     "`_destroyWalls`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; "
+     "CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; Colored `_nonColoredGem`; LevelStart `_startWall`"},
+    {36, "Artifact", "Treasure, Colorless, Automatch, BigGem, Artifact",
+     "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize "
+     "`_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
+    {37, "Chalice", "Treasure, Colorless, Automatch, Chalice",
+     "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize "
+     "`_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
+    {38, "Charm", "Treasure, Colorless, Automatch, Charm",
+     "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize "
+     "`_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
+    {39, "Crown", "Treasure, Colorless, Automatch, Crown",
+     "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize "
+     "`_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
+    {40, "Diamond", "Treasure, Colorless, Diamond, Automatch",
+     "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize "
+     "`_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
+    {41, "FrogMaker", "DontMoveDown, Colorless, FrogMaker",
+     "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged none; FullyMatched none; SpaceBelow and "
+     "DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanHammer `_cantHammer`; "
+     "CanSpinAway none; CanShoot none; TurnElapsed `_makeFrogs`; LinkedGemDestroyed `_resetTimer`; LevelStart "
+     "`_startFrogs`"},
+    {42, "GoldenFrog", "Treasure, CantCover, Colorless, GoldenFrog",
+     "MatchSpread `_transparentObstacle`; HitByBurst `_burstParentBased`; SuperwildSpread none; Damaged `_removeHit`; "
+     "Chomped `_chompRunLink`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize `_dontCountSize`; "
+     "CanCover `_cantCover`; CanSpread `_noVinesCheckBelowNoLava`; TurnElapsed `_turnHop`"},
+    {43, "Ring", "Treasure, Colorless, Ring, Automatch",
+     "SuperwildSpread none; Damaged none; FullyMatched `_destroyAndPass`; SpaceBelow and DiagonalSpaceBelow none; "
+     "MatchSize none; BurstSize `_dontCountSize`; CanCover none; CanSpread `_noVinesCheckBelowNoLava`; CanHammer none; "
+     "Colored `_coloredGem`"},
+    {44, "Ruby", "Treasure, Colorless, Automatch, Ruby",
+     "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize "
+     "`_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
+    {45, "Tile", "Treasure, DontMoveDown, Colorless, Spreader, Tile",
+     "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged none; SpreadFromMatch `_spreadTiles`; SpaceBelow "
+     "and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; Colored `_nonColoredGem`"},
     {46, "Totem", "Treasure, Colorless, Totem, BigGem", "Spawned `_spawnTotems`"},
-    {47, "ABurst", "Colorless, ABurst, Burst, Tappable", "HitByBurst `_burstFireBurst`; Damaged `_aBurstAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`"},
-    {48, "HBurst", "Colorless, HBurst, Burst, Tappable", "HitByBurst `_burstFireBurst`; Damaged `_hBurstAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`"},
-    {49, "VBurst", "Colorless, VBurst, Burst, Tappable", "HitByBurst `_burstFireBurst`; Damaged `_vBurstAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`"},
-    {50, "BlueSuperwild", "Colorless, Tappable, Superwild, SuperwildBlue", "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`"},
-    {51, "GreenSuperwild", "Colorless, Tappable, Superwild, SuperwildGreen", "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`"},
-    {52, "PurpleSuperwild", "Colorless, Tappable, Superwild, SuperwildPurple", "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`"},
-    {53, "RedSuperwild", "Colorless, Tappable, Superwild, SuperwildRed", "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`"},
-    {54, "YellowSuperwild", "Colorless, Tappable, Superwild, SuperwildYellow", "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`"},
-    {55, "OrangeSuperwild", "Colorless, Tappable, Superwild, SuperwildOrange", "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`"},
+    {47, "ABurst", "Colorless, ABurst, Burst, Tappable",
+     "HitByBurst `_burstFireBurst`; Damaged `_aBurstAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
+     "Colored `_nonColoredGem`"},
+    {48, "HBurst", "Colorless, HBurst, Burst, Tappable",
+     "HitByBurst `_burstFireBurst`; Damaged `_hBurstAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
+     "Colored `_nonColoredGem`"},
+    {49, "VBurst", "Colorless, VBurst, Burst, Tappable",
+     "HitByBurst `_burstFireBurst`; Damaged `_vBurstAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
+     "Colored `_nonColoredGem`"},
+    {50, "BlueSuperwild", "Colorless, Tappable, Superwild, SuperwildBlue",
+     "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
+     "Colored `_nonColoredGem`"},
+    {51, "GreenSuperwild", "Colorless, Tappable, Superwild, SuperwildGreen",
+     "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
+     "Colored `_nonColoredGem`"},
+    {52, "PurpleSuperwild", "Colorless, Tappable, Superwild, SuperwildPurple",
+     "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
+     "Colored `_nonColoredGem`"},
+    {53, "RedSuperwild", "Colorless, Tappable, Superwild, SuperwildRed",
+     "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
+     "Colored `_nonColoredGem`"},
+    {54, "YellowSuperwild", "Colorless, Tappable, Superwild, SuperwildYellow",
+     "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
+     "Colored `_nonColoredGem`"},
+    {55, "OrangeSuperwild", "Colorless, Tappable, Superwild, SuperwildOrange",
+     "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
+     "Colored `_nonColoredGem`"},
     {56, "AnyBasicGem", "BasicGem, Wild, Colored", "Colored `_coloredGem`"},
-    {57, "TutorialShaded", "Colorless, Tutorial, Shaded", "HitByBurst none; Damaged none; FullyMatched none; Revealed none; SpaceBelow and DiagonalSpaceBelow none; MatchSize and BurstSize none; CanCover none; CanHammer none; CanSpinAway none; CanShoot none"},
-    {58, "TutorialHighlighted", "Colorless, Tutorial, Highlighted", "HitByBurst none; Damaged none; FullyMatched none; Revealed none; SpaceBelow and DiagonalSpaceBelow none; MatchSize and BurstSize none; CanCover none; CanHammer none; CanSpinAway none; CanShoot none"},
-    {59, "TutorialPointout", "Colorless, Tutorial, Pointout", "HitByBurst none; Damaged none; FullyMatched none; Revealed none; SpaceBelow and DiagonalSpaceBelow none; MatchSize and BurstSize none; CanCover none; CanHammer none; CanSpinAway none; CanShoot none"},
-    {60, "TutorialVBurst", "Colorless, VBurst, Burst, Tappable, Tutorial", "HitByBurst `_burstFireBurst`; Damaged `_vBurstAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`"},
+    {57, "TutorialShaded", "Colorless, Tutorial, Shaded",
+     "HitByBurst none; Damaged none; FullyMatched none; Revealed none; SpaceBelow and DiagonalSpaceBelow none; "
+     "MatchSize and BurstSize none; CanCover none; CanHammer none; CanSpinAway none; CanShoot none"},
+    {58, "TutorialHighlighted", "Colorless, Tutorial, Highlighted",
+     "HitByBurst none; Damaged none; FullyMatched none; Revealed none; SpaceBelow and DiagonalSpaceBelow none; "
+     "MatchSize and BurstSize none; CanCover none; CanHammer none; CanSpinAway none; CanShoot none"},
+    {59, "TutorialPointout", "Colorless, Tutorial, Pointout",
+     "HitByBurst none; Damaged none; FullyMatched none; Revealed none; SpaceBelow and DiagonalSpaceBelow none; "
+     "MatchSize and BurstSize none; CanCover none; CanHammer none; CanSpinAway none; CanShoot none"},
+    {60, "TutorialVBurst", "Colorless, VBurst, Burst, Tappable, Tutorial",
+     "HitByBurst `_burstFireBurst`; Damaged `_vBurstAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
+     "Colored `_nonColoredGem`"},
 };
 
 const CatalogueRow kInternalRows[] = {
-    {0, "TotemTopLeft", "Treasure, Colorless, Automatch, BigGem, Totem", "Damaged none; FullyMatched `_destroySelf`; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize `_dontCountSize`; MatchInSquare `_inSquareCheckForGrass`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
+    {0, "TotemTopLeft", "Treasure, Colorless, Automatch, BigGem, Totem",
+     "Damaged none; FullyMatched `_destroySelf`; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; "
+     "MatchSize none; BurstSize `_dontCountSize`; MatchInSquare `_inSquareCheckForGrass`; CanCover none; CanHammer "
+     "none; Colored `_nonColoredGem`"},
     {1, "TotemRemainder", "Colorless, Automatch, BigGem", "as `TotemTopLeft`"},
-    {2, "DebrisTopLeft", "CantCover, DontMoveDown, Colorless, Container, BigGem, Debris", "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageOnceBlock`; SuperwildSpread `_superwildSpreadObstacleOnce`; Damaged `_removeHitOnce`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; Colored `_nonColoredGem`; TurnElapsed `_clearHitOnce`"},
-    {3, "DebrisRemainder", "CantCover, DontMoveDown, Colorless, Container, BigGem", "MatchSpread `_obstacleSpread`; HitByBurst `_burstReferToMaster`; SuperwildSpread `_superwildSpreadReferToMaster`; Damaged `_damageReferToMaster`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; Colored `_nonColoredGem`"},
-    {4, "MineCartTopLeft", "CantCover, DontMoveDown, Colorless, Container, BigGem, MineCart", "as `DebrisTopLeft`, except HitByBurst `_burstDamageOncePass` and Damaged `_makeRubies`"},
+    {2, "DebrisTopLeft", "CantCover, DontMoveDown, Colorless, Container, BigGem, Debris",
+     "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageOnceBlock`; SuperwildSpread "
+     "`_superwildSpreadObstacleOnce`; Damaged `_removeHitOnce`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; "
+     "MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; Colored "
+     "`_nonColoredGem`; TurnElapsed `_clearHitOnce`"},
+    {3, "DebrisRemainder", "CantCover, DontMoveDown, Colorless, Container, BigGem",
+     "MatchSpread `_obstacleSpread`; HitByBurst `_burstReferToMaster`; SuperwildSpread "
+     "`_superwildSpreadReferToMaster`; Damaged `_damageReferToMaster`; SpaceBelow and DiagonalSpaceBelow "
+     "`_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread "
+     "`_noVinesOrIceOrLava`; Colored `_nonColoredGem`"},
+    {4, "MineCartTopLeft", "CantCover, DontMoveDown, Colorless, Container, BigGem, MineCart",
+     "as `DebrisTopLeft`, except HitByBurst `_burstDamageOncePass` and Damaged `_makeRubies`"},
     {5, "MineCartRemainder", "CantCover, DontMoveDown, Colorless, Container, BigGem", "as `DebrisRemainder`"},
 };
 
@@ -396,12 +555,13 @@ TEST(KoDefinitionTableGemsTest, ChainsAreBuiltLinkByLink) {
         KoBehaviorId Last;
         bool Stun;
     };
-    for (const DamageChain& c : {DamageChain{b._stopIce, Tag::Ice, Tag::IceMaker, KoBehaviorId::DamagedBehaviorRemoveHit, false},
-                                 DamageChain{b._stopVines, Tag::Vines, Tag::VineMaker, KoBehaviorId::DamagedBehaviorRemoveHit, false},
-                                 DamageChain{b._stopLava, Tag::Lava, Tag::LavaMaker, KoBehaviorId::DamagedBehaviorRemoveHit, false},
-                                 DamageChain{b._stopIceMaker, Tag::Ice, Tag::IceMaker, KoBehaviorId::DamagedBehaviorInfiniteHits, true},
-                                 DamageChain{b._stopVineMaker, Tag::Vines, Tag::VineMaker, KoBehaviorId::DamagedBehaviorInfiniteHits, true},
-                                 DamageChain{b._stopLavaMaker, Tag::Lava, Tag::LavaMaker, KoBehaviorId::DamagedBehaviorInfiniteHits, true}}) {
+    for (const DamageChain& c :
+         {DamageChain{b._stopIce, Tag::Ice, Tag::IceMaker, KoBehaviorId::DamagedBehaviorRemoveHit, false},
+          DamageChain{b._stopVines, Tag::Vines, Tag::VineMaker, KoBehaviorId::DamagedBehaviorRemoveHit, false},
+          DamageChain{b._stopLava, Tag::Lava, Tag::LavaMaker, KoBehaviorId::DamagedBehaviorRemoveHit, false},
+          DamageChain{b._stopIceMaker, Tag::Ice, Tag::IceMaker, KoBehaviorId::DamagedBehaviorInfiniteHits, true},
+          DamageChain{b._stopVineMaker, Tag::Vines, Tag::VineMaker, KoBehaviorId::DamagedBehaviorInfiniteHits, true},
+          DamageChain{b._stopLavaMaker, Tag::Lava, Tag::LavaMaker, KoBehaviorId::DamagedBehaviorInfiniteHits, true}}) {
         const auto& head = static_cast<const KoDamagedBehaviorStopSpread&>(*c.Head);
         ASSERT_EQ(head.Id(), KoBehaviorId::DamagedBehaviorStopSpread);
         EXPECT_EQ(head.SpreaderTag(), c.First);
@@ -419,12 +579,11 @@ TEST(KoDefinitionTableGemsTest, ChainsAreBuiltLinkByLink) {
         bool HasSecond;
         bool Stun;
     };
-    for (const ChompChain& c : {ChompChain{b._chompStopIce, Tag::Ice, true, false},
-                                ChompChain{b._chompStopVines, Tag::Vines, true, false},
-                                ChompChain{b._chompStopLava, Tag::Lava, false, false},
-                                ChompChain{b._chompStopIceMaker, Tag::Ice, true, true},
-                                ChompChain{b._chompStopVineMaker, Tag::Vines, true, true},
-                                ChompChain{b._chompStopLavaMaker, Tag::Lava, true, true}}) {
+    for (const ChompChain& c :
+         {ChompChain{b._chompStopIce, Tag::Ice, true, false}, ChompChain{b._chompStopVines, Tag::Vines, true, false},
+          ChompChain{b._chompStopLava, Tag::Lava, false, false}, ChompChain{b._chompStopIceMaker, Tag::Ice, true, true},
+          ChompChain{b._chompStopVineMaker, Tag::Vines, true, true},
+          ChompChain{b._chompStopLavaMaker, Tag::Lava, true, true}}) {
         const auto& head = static_cast<const KoChompedBehaviorStopSpread&>(*c.Head);
         EXPECT_EQ(head.SpreaderTag(), c.First);
         EXPECT_EQ(head.AddStunResults(), c.Stun);
@@ -473,29 +632,60 @@ TEST(KoDefinitionTableGemsTest, CombinedPowerupDecision) {
         const IKoFullyMatchedBehavior* FullyMatched;
     };
     const Case cases[] = {
-        {"two superwilds, the later colour", {Prototype::RedSuperwild, Prototype::BlueSuperwild},
-         "Colorless, Tappable, CombinedBurst, Superwild, SuperwildBlue", b._wholeBoardBurst, b._destroyAndSquare},
-        {"superwild and rocket", {Prototype::HBurst, Prototype::GreenSuperwild},
-         "Colorless, Tappable, CombinedBurst, Superwild, SuperwildGreen, HBurst, Burst", b._spreadBursts,
-         b._destroySelf},
-        {"superwild and every burst", {Prototype::OrangeSuperwild, Prototype::ABurst, Prototype::VBurst},
-         "Colorless, Tappable, CombinedBurst, Superwild, SuperwildOrange, ABurst, VBurst, Burst", b._spreadBursts,
-         b._destroySelf},
-        {"three bursts", {Prototype::ABurst, Prototype::HBurst, Prototype::HBurst},
-         "Colorless, Tappable, CombinedBurst, HBurst, ABurst, VBurst, Burst", b._widePlusBurst, b._destroyAndSquare},
-        {"H and V", {Prototype::HBurst, Prototype::VBurst}, "Colorless, Tappable, CombinedBurst, HBurst, VBurst, Burst",
-         b._plusBurst, b._destroyAndSquare},
-        {"two H", {Prototype::HBurst, Prototype::HBurst}, "Colorless, Tappable, CombinedBurst, HBurst, VBurst, Burst",
-         b._plusBurst, b._destroyAndSquare},
-        {"area and H", {Prototype::ABurst, Prototype::HBurst},
-         "Colorless, Tappable, CombinedBurst, HBurst, ABurst, Burst", b._wideHBurst, b._destroyAndSquare},
-        {"area and V", {Prototype::VBurst, Prototype::ABurst},
-         "Colorless, Tappable, CombinedBurst, VBurst, ABurst, Burst", b._wideVBurst, b._destroyAndSquare},
-        {"two areas", {Prototype::ABurst, Prototype::ABurst}, "Colorless, Tappable, CombinedBurst, ABurst, Burst",
-         b._wideABurst, b._destroyAndSquare},
-        {"a single area", {Prototype::ABurst}, "Colorless, Tappable, CombinedBurst", b._fullyMatch,
+        {"two superwilds, the later colour",
+         {Prototype::RedSuperwild, Prototype::BlueSuperwild},
+         "Colorless, Tappable, CombinedBurst, Superwild, SuperwildBlue",
+         b._wholeBoardBurst,
          b._destroyAndSquare},
-        {"a lone superwild", {Prototype::PurpleSuperwild}, "Colorless, Tappable, CombinedBurst", b._fullyMatch,
+        {"superwild and rocket",
+         {Prototype::HBurst, Prototype::GreenSuperwild},
+         "Colorless, Tappable, CombinedBurst, Superwild, SuperwildGreen, HBurst, Burst",
+         b._spreadBursts,
+         b._destroySelf},
+        {"superwild and every burst",
+         {Prototype::OrangeSuperwild, Prototype::ABurst, Prototype::VBurst},
+         "Colorless, Tappable, CombinedBurst, Superwild, SuperwildOrange, ABurst, VBurst, Burst",
+         b._spreadBursts,
+         b._destroySelf},
+        {"three bursts",
+         {Prototype::ABurst, Prototype::HBurst, Prototype::HBurst},
+         "Colorless, Tappable, CombinedBurst, HBurst, ABurst, VBurst, Burst",
+         b._widePlusBurst,
+         b._destroyAndSquare},
+        {"H and V",
+         {Prototype::HBurst, Prototype::VBurst},
+         "Colorless, Tappable, CombinedBurst, HBurst, VBurst, Burst",
+         b._plusBurst,
+         b._destroyAndSquare},
+        {"two H",
+         {Prototype::HBurst, Prototype::HBurst},
+         "Colorless, Tappable, CombinedBurst, HBurst, VBurst, Burst",
+         b._plusBurst,
+         b._destroyAndSquare},
+        {"area and H",
+         {Prototype::ABurst, Prototype::HBurst},
+         "Colorless, Tappable, CombinedBurst, HBurst, ABurst, Burst",
+         b._wideHBurst,
+         b._destroyAndSquare},
+        {"area and V",
+         {Prototype::VBurst, Prototype::ABurst},
+         "Colorless, Tappable, CombinedBurst, VBurst, ABurst, Burst",
+         b._wideVBurst,
+         b._destroyAndSquare},
+        {"two areas",
+         {Prototype::ABurst, Prototype::ABurst},
+         "Colorless, Tappable, CombinedBurst, ABurst, Burst",
+         b._wideABurst,
+         b._destroyAndSquare},
+        {"a single area",
+         {Prototype::ABurst},
+         "Colorless, Tappable, CombinedBurst",
+         b._fullyMatch,
+         b._destroyAndSquare},
+        {"a lone superwild",
+         {Prototype::PurpleSuperwild},
+         "Colorless, Tappable, CombinedBurst",
+         b._fullyMatch,
          b._destroyAndSquare},
         {"nothing", {}, "Colorless, Tappable, CombinedBurst", b._fullyMatch, b._destroyAndSquare},
     };
