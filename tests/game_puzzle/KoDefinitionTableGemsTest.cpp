@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -19,6 +20,11 @@
 #include "game/puzzle/behaviours/KoGemFactory.h"
 #include "game/puzzle/behaviours/KoSimpleBehaviors.h"
 #include "game/puzzle/board/KoGemArena.h"
+
+// Failures name the tags rather than dumping bytes.
+static void PrintTo(const KoGemPiece::TagSet& tags, std::ostream* out) {
+    for (KoGemPiece::Tag tag : tags.ToVector()) *out << VoEnumToText(tag) << ' ';
+}
 
 namespace {
 
