@@ -34,7 +34,8 @@ const KoGemFilter& KoBoard::MissingSquareFilter() {
 }
 
 KoBoard::KoBoard(int columns, int rows, KoGemArena& arena)
-    : _dimensions(std::max(columns, 0), std::max(rows, 0)),
+    : _arena(&arena),
+      _dimensions(std::max(columns, 0), std::max(rows, 0)),
       _basicGemFilter(Require(Tag::BasicGem)),
       _obstacleFilter(Combine(Op::And, Operand::Of(Tag::Obstacle),
                               Operand::Of(std::make_shared<KoGemFilter>(Op::Not, Operand::Of(Tag::Invincible))))),

@@ -77,6 +77,10 @@ public:
     VoPointInt2d Dimensions() const noexcept { return _dimensions; }
     // Keeps the squares both sizes share; the others start empty.
     void SetDimensions(VoPointInt2d dimensions);
+    // The arena that owns this board's pieces: behaviours that make pieces
+    // on the board put them there.
+    KoGemArena& Arena() const noexcept { return *_arena; }
+
     KoGemGroup* OffBoardGemGenerator() const noexcept { return _offBoardGemGenerator; }
     void SetOffBoardGemGenerator(KoGemGroup* generator) noexcept { _offBoardGemGenerator = generator; }
     // Shared, not copied.
@@ -138,6 +142,7 @@ private:
     const Square* SquareAt(int x, int y) const;
     bool IsMissing(int x, int y) const;
 
+    KoGemArena* _arena;
     VoPointInt2d _dimensions;
     std::vector<GemOrder> _pendingOrders;
     KoGemGroup* _offBoardGemGenerator = nullptr;
