@@ -104,8 +104,7 @@ void VoLoopNode::Dispose() {
     Pool().Put(this);
 }
 
-void VoLoopNode::EndStep() {
-    if (--_stepDepth > 0 || !_poolAfterStep) return;
+void VoLoopNode::PoolAfterStep() {
     _poolAfterStep = false;
     if (_list != nullptr || HasHandle()) return;  // taken up again meanwhile
     // What the rest of the step left on the released node.

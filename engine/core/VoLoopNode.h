@@ -105,7 +105,11 @@ private:
     friend class VoLoopController;
     friend struct VoLoopHandleCreator;
 
-    void EndStep();
+    void EndStep() {
+        if (--_stepDepth > 0 || !_poolAfterStep) return;
+        PoolAfterStep();
+    }
+    void PoolAfterStep();
     void SetId(int32_t id) noexcept {
         _id = id;
         *_life = id;
