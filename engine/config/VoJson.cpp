@@ -470,6 +470,36 @@ void VoJsonTextWriter::Value(const boost::json::value& node)
     _impl->writer.Value(node, _impl->Depth());
 }
 
+void VoJsonTextWriter::Null()
+{
+    _impl->BeforeValue();
+    _impl->writer._out += "null";
+}
+
+void VoJsonTextWriter::Bool(bool value)
+{
+    _impl->BeforeValue();
+    _impl->writer._out += value ? "true" : "false";
+}
+
+void VoJsonTextWriter::Int(int64_t value)
+{
+    _impl->BeforeValue();
+    _impl->writer.Integer(value);
+}
+
+void VoJsonTextWriter::Double(double value)
+{
+    _impl->BeforeValue();
+    _impl->writer.Double(value);
+}
+
+void VoJsonTextWriter::String(std::string_view text)
+{
+    _impl->BeforeValue();
+    _impl->writer.String(text);
+}
+
 void VoJsonTextWriter::BeginObject()
 {
     _impl->BeforeValue();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,12 @@ public:
 
     // A whole node as the next value.
     void Value(const boost::json::value& node);
+    // Scalars as the next value, written as Value writes their nodes.
+    void Null();
+    void Bool(bool value);
+    void Int(int64_t value);
+    void Double(double value);
+    void String(std::string_view text);
     void BeginObject();
     // The key of the next member (in an object).
     void Key(std::string_view key);

@@ -59,26 +59,37 @@ VoValidator::VoValidator(int32_t minValue, int32_t maxValue)
 
 VoValidator::~VoValidator() = default;
 
+namespace {
+
+// Cached validators are never freed (values in static storage may outlive any
+// table), so the pointers handed out carry no control block: copying and
+// dropping them costs no reference count, which threads would contend on.
+std::shared_ptr<const VoValidator> Unowned(const VoValidator* validator) noexcept {
+    return std::shared_ptr<const VoValidator>(std::shared_ptr<const VoValidator>(), validator);
+}
+
+}  // namespace
+
 std::shared_ptr<const VoValidator> VoValidator::GetCachedValidator(VoValidityChecks checks) {
     // Every combination of the named checks is built once, up front, so the
     // common path takes no lock; values are created on worker threads too.
     constexpr uint32_t kCombinations = 128;
-    static const auto common = [] {
-        std::array<std::shared_ptr<const VoValidator>, kCombinations> table;
+    static const auto* common = [] {
+        auto* table = new std::array<const VoValidator*, kCombinations>();
         for (uint32_t bits = 0; bits < kCombinations; ++bits) {
-            table[bits] = std::make_shared<const VoValidator>(static_cast<VoValidityChecks>(bits));
+            (*table)[bits] = new VoValidator(static_cast<VoValidityChecks>(bits));
         }
         return table;
     }();
     const auto bits = static_cast<uint32_t>(checks);
-    if (bits < kCombinations) return common[bits];
+    if (bits < kCombinations) return Unowned((*common)[bits]);
 
     static std::mutex mutex;
-    static std::map<VoValidityChecks, std::shared_ptr<const VoValidator>> cache;
+    static auto* cache = new std::map<VoValidityChecks, const VoValidator*>();
     std::lock_guard lock(mutex);
-    auto& slot = cache[checks];
-    if (!slot) slot = std::make_shared<const VoValidator>(checks);
-    return slot;
+    const VoValidator*& slot = (*cache)[checks];
+    if (slot == nullptr) slot = new VoValidator(checks);
+    return Unowned(slot);
 }
 
 bool VoValidator::IsRanged() const noexcept {

@@ -226,13 +226,14 @@ private:
     void SetCustomErrorText(std::optional<std::string> text);
 
     VoValueSource _source = VoValueSource::Undefined;
-    bool _syncEnabledSelf = true;
-    bool _disableValidation = false;
-    bool _needsValidation = true;
     VoMergeRule _mergeRule = VoMergeRule::Default;
     IVoValueContainer* _container = nullptr;
     std::string _key;
     std::shared_ptr<const VoValidator> _validator;
     // Decode failure and custom validation text; absent for healthy values.
     std::unique_ptr<Diagnostics> _diagnostics;
+    // Last, so that the typed value's first small members fill the padding behind them.
+    bool _syncEnabledSelf = true;
+    bool _disableValidation = false;
+    bool _needsValidation = true;
 };

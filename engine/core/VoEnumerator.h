@@ -58,20 +58,21 @@ private:
 
     void FinishCurrentAndReset();
 
+    // What a step reads and writes, next to the public frame fields.
+    VoYieldInstruction* _current = nullptr;
+    VoLoopBodyKind _kind = VoLoopBodyKind::None;
+    int32_t _caseNumber = 0;
+    // A body or sequence dropped while it runs is parked until it returns.
+    const void* _runningBody = nullptr;
+    uint32_t _generation = 0;
     // Shared so that a body dropped while it runs can be parked until it returns.
     std::shared_ptr<const VoLoopBody> _body;
-    VoLoopBodyKind _kind = VoLoopBodyKind::None;
+    std::shared_ptr<const VoLoopBody> _retiredBody;
+
     VoCoroutineSequence _sequence;
     // The body the running sequence was made from: its frame may refer to it.
     std::shared_ptr<const VoLoopBody> _sequenceBody;
-    int32_t _caseNumber = 0;
-    VoYieldInstruction* _current = nullptr;
-
-    // A body or sequence dropped while it runs is parked here until it returns.
-    const void* _runningBody = nullptr;
     const void* _runningSequence = nullptr;
-    std::shared_ptr<const VoLoopBody> _retiredBody;
     VoCoroutineSequence _retiredSequence;
     std::shared_ptr<const VoLoopBody> _retiredSequenceBody;
-    uint32_t _generation = 0;
 };

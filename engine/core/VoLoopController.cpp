@@ -122,6 +122,12 @@ void VoLoopController::StepLoops() {
 }
 
 void VoLoopController::RemoveStoppedLoops() {
+    // Nothing stopped, no handle let go and no stopped node came in since the
+    // last sweep: no node here can be both stopped and without handles, unless
+    // a remote control stops it from outside.
+    const uint64_t events = VoLoopStopFlag::StopEvents();
+    if (events == _sweptStopEvents && _loops._remoteCount == 0) return;
+    _sweptStopEvents = events;
     for (VoLoopNode* node = _loops.Last(); node != nullptr;) {
         VoLoopNode* previous = node->ListPrev();
         if (node->Stopped() && !node->HasHandle()) node->Dispose();

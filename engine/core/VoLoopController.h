@@ -119,4 +119,6 @@ private:
     bool _stoppedSelf = false;
     VoLoopNode* _waitingLoop = nullptr;
     VoYieldInstruction* _waitingChildLoop = nullptr;
+    // The stop events seen by the last removal sweep.
+    uint64_t _sweptStopEvents = 0;
 };

@@ -53,6 +53,8 @@ void VoLoopHandle::Dispose() {
     _controllerId = UnassignedId;
     if (loop != nullptr) {
         --loop->_handleCount;
+        // The node may be stopped already and now free to go.
+        VoLoopStopFlag::NoteStop();
         // A node that left a disposed controller is stepped by no one: pool it now.
         if (!loop->HasHandle() && loop->List() == nullptr && !loop->IsInPool()) loop->Dispose();
     }

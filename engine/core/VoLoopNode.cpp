@@ -1,5 +1,7 @@
 #include "engine/core/VoLoopNode.h"
 
+#include <atomic>
+
 #include "engine/core/VoAssert.h"
 #include "engine/core/VoLoopController.h"
 #include "engine/core/VoYield.h"
@@ -17,6 +19,16 @@ int32_t VoLoopIds::Next() noexcept {
     return static_cast<int32_t>(counter);
 }
 
+namespace {
+// Relaxed: only a change matters, and a controller is stepped on the thread
+// that stops its loops.
+std::atomic<uint64_t> gStopEvents{0};
+}  // namespace
+
+void VoLoopStopFlag::NoteStop() noexcept { gStopEvents.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t VoLoopStopFlag::StopEvents() noexcept { return gStopEvents.load(std::memory_order_relaxed); }
+
 VoObjectPool<VoLoopNode>& VoLoopNode::Pool() {
     // Never destroyed: instructions pooled elsewhere may still hand nodes back
     // while the process exits.
@@ -31,6 +43,13 @@ VoLoopNode::VoLoopNode() : _name(kUnnamed) {
 
 VoLoopNode::~VoLoopNode() {
     if (_list != nullptr) _list->Remove(this);
+}
+
+void VoLoopNode::SetRemoteControl(VoWeakRef<IVoLoopRemoteControl> remoteControl) noexcept {
+    const bool had = _remote.IsSet();
+    _remote.Set(remoteControl);
+    const bool has = _remote.IsSet();
+    if (_list != nullptr && had != has) _list->_remoteCount += has ? 1 : -1;
 }
 
 void VoLoopNode::SetName(std::string_view name) { _name.assign(name.empty() ? std::string_view(kUnnamed) : name); }
@@ -85,8 +104,7 @@ void VoLoopNode::Dispose() {
     Pool().Put(this);
 }
 
-void VoLoopNode::EndStep() {
-    if (--_stepDepth > 0 || !_poolAfterStep) return;
+void VoLoopNode::PoolAfterStep() {
     _poolAfterStep = false;
     if (_list != nullptr || HasHandle()) return;  // taken up again meanwhile
     // What the rest of the step left on the released node.
@@ -108,6 +126,8 @@ void VoLoopList::Append(VoLoopNode* node) noexcept {
     }
     _last = node;
     ++_count;
+    if (node->HasRemoteControl()) ++_remoteCount;
+    if (node->StoppedSelf) VoLoopStopFlag::NoteStop();
 }
 
 void VoLoopList::Remove(VoLoopNode* node) noexcept {
@@ -126,5 +146,6 @@ void VoLoopList::Remove(VoLoopNode* node) noexcept {
     node->_listPrev = nullptr;
     node->_listNext = nullptr;
     --_count;
+    if (node->HasRemoteControl()) --_remoteCount;
     if (_owner != nullptr) _owner->ForgetLoop(node);
 }

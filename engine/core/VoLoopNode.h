@@ -24,6 +24,29 @@ public:
     static int32_t Next() noexcept;
 };
 
+// A loop's own stop flag. Setting it marks that some controller may have a
+// node to remove, so a frame in which nothing stopped skips the removal sweep.
+class VoLoopStopFlag {
+public:
+    VoLoopStopFlag() noexcept = default;
+    VoLoopStopFlag(const VoLoopStopFlag&) = delete;
+    VoLoopStopFlag& operator=(const VoLoopStopFlag&) = delete;
+    VoLoopStopFlag& operator=(bool stopped) noexcept {
+        if (stopped) NoteStop();
+        _stopped = stopped;
+        return *this;
+    }
+    operator bool() const noexcept { return _stopped; }
+
+    // Counts events that may leave a stopped node without handles in a list:
+    // a stop, a handle let go, a stopped node appended.
+    static void NoteStop() noexcept;
+    static uint64_t StopEvents() noexcept;
+
+private:
+    bool _stopped = false;
+};
+
 class VoLoopNode final : public IVoPoolable {
 public:
     VoLoopNode();
@@ -34,10 +57,8 @@ public:
     // At most 1000 nodes are kept.
     static VoObjectPool<VoLoopNode>& Pool();
 
-    VoEnumerator Enumerator;
-    bool PausedSelf = false;
-    bool StoppedSelf = false;
-
+    // Declared after the list links and flags below: the fields a step reads
+    // come first, so that they share the node's first cache lines.
     int32_t Id() const noexcept { return _id; }
     // The node's current id, shared with the handle creators of its starts: they
     // tell whether the node is still theirs without reading a node that went
@@ -52,7 +73,7 @@ public:
 
     // The object that may pause or stop this loop; not owned. Once that object
     // is gone the loop counts as stopped.
-    void SetRemoteControl(VoWeakRef<IVoLoopRemoteControl> remoteControl) noexcept { _remote.Set(remoteControl); }
+    void SetRemoteControl(VoWeakRef<IVoLoopRemoteControl> remoteControl) noexcept;
     bool HasRemoteControl() const noexcept { return _remote.IsSet(); }
     // The live remote control, or null.
     IVoLoopRemoteControl* RemoteControl() const noexcept { return _remote.Get(); }
@@ -84,25 +105,41 @@ private:
     friend class VoLoopController;
     friend struct VoLoopHandleCreator;
 
-    void EndStep();
+    void EndStep() {
+        if (--_stepDepth > 0 || !_poolAfterStep) return;
+        PoolAfterStep();
+    }
+    void PoolAfterStep();
     void SetId(int32_t id) noexcept {
         _id = id;
         *_life = id;
     }
 
-    int32_t _id = VoLoopIds::UnassignedId;
-    std::shared_ptr<int32_t> _life = std::make_shared<int32_t>(VoLoopIds::UnassignedId);
-    std::string _name;
-    int32_t _handleCount = 0;
+    // Hot: read by every step, in the order a step reads them.
+    VoLoopList* _list = nullptr;
+    VoLoopNode* _listNext = nullptr;
+    VoLoopNode* _listPrev = nullptr;
+
+public:
+    bool PausedSelf = false;
+    VoLoopStopFlag StoppedSelf;
+
+private:
+    bool _poolAfterStep = false;
     // A node released while its own step runs goes back to the pool only when
     // the step is over, so nothing can take it over meanwhile.
     int32_t _stepDepth = 0;
-    bool _poolAfterStep = false;
+    int32_t _handleCount = 0;
+    int32_t _id = VoLoopIds::UnassignedId;
     VoRemoteControlLink _remote;
 
-    VoLoopList* _list = nullptr;
-    VoLoopNode* _listPrev = nullptr;
-    VoLoopNode* _listNext = nullptr;
+public:
+    VoEnumerator Enumerator;
+
+private:
+    // Cold: naming, diagnostics and handle bookkeeping.
+    std::shared_ptr<int32_t> _life = std::make_shared<int32_t>(VoLoopIds::UnassignedId);
+    std::string _name;
 };
 
 // Ordered loops of one controller; new nodes go to the end.
@@ -127,4 +164,8 @@ private:
     VoLoopNode* _first = nullptr;
     VoLoopNode* _last = nullptr;
     int _count = 0;
+    // Nodes with a remote control: their stop can come from outside at any time.
+    int _remoteCount = 0;
+    friend class VoLoopNode;
+    friend class VoLoopController;
 };

@@ -74,7 +74,10 @@ public:
         }
     }
     void SetToDefault(VoValueSource source) override;
-    std::optional<boost::json::value> Encode(VoValueSource sourceMask) override;
+    // Final: WriteJson writes the same text without building the node, so the
+    // two must not part ways in a subclass.
+    std::optional<boost::json::value> Encode(VoValueSource sourceMask) final;
+    bool WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) final;
     void DecodeInternal(const boost::json::value& node, VoValueSource source) override;
 
     // Fluent forms for field declarations; they return the value typed.

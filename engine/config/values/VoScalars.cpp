@@ -6,6 +6,7 @@
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 
+#include "engine/config/VoJson.h"
 #include "engine/config/VoJsonDom.h"
 
 #include <algorithm>
@@ -76,6 +77,26 @@ std::optional<boost::json::value> VoScalarValue<T, Self>::Encode(VoValueSource s
     } else {
         return boost::json::value(value);
     }
+}
+
+template <class T, class Self>
+bool VoScalarValue<T, Self>::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
+    if (!this->IsFromSource(sourceMask)) return false;
+    const T& value = this->Value();
+    if constexpr (IsText) {
+        if (value) {
+            writer.String(*value);
+        } else {
+            writer.Null();
+        }
+    } else if constexpr (std::is_same_v<T, bool>) {
+        writer.Bool(value);
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+        writer.Int(value);
+    } else {
+        writer.Double(static_cast<double>(value));
+    }
+    return true;
 }
 
 template <class T, class Self>

@@ -127,8 +127,10 @@ protected:
     void ReapplyInitialValue() { SetValueInternal(_value, Source()); }
 
 private:
-    T _defaultValue;
+    // The small members first: they fill the padding behind the base's flags,
+    // which keeps every scalar a word or two smaller.
     bool _hasDefault = false;
-    T _value;
     VoValidStatus _validStatus = VoValidStatus::Valid;
+    T _defaultValue;
+    T _value;
 };
