@@ -317,6 +317,37 @@ TEST_F(LoopTest, StoppedLoopWithHandleStaysInLimboUntilRevivedOrReleased) {
     EXPECT_EQ(runs, 3);
 }
 
+// Removal sweeps run only after something stopped: a loop stopped from
+// another loop's body, and its handle let go, must still leave the list and
+// never run again.
+TEST_F(LoopTest, LoopStoppedFromAnotherLoopLeavesTheListAndNeverRunsAgain) {
+    int runsOfB = 0;
+    VoLoopHandle* handleB = nullptr;
+    controller.AddLoop(VoCoroutine([&]() -> VoCoroutineSequence {
+                           co_yield VoYield::Continue();
+                           handleB->Stop();
+                           handleB->Dispose();
+                           handleB = nullptr;
+                       }),
+                       "Stopper");
+    handleB = controller
+                  .AddLoop(VoCoroutine([&]() -> VoCoroutineSequence {
+                               for (;;) {
+                                   ++runsOfB;
+                                   co_yield VoYield::Continue();
+                               }
+                           }),
+                           "Stopped")
+                  .CreateHandle();
+    Frame(controller, 0.1f);
+    EXPECT_EQ(controller.Count(), 2);
+    EXPECT_EQ(runsOfB, 1);
+    Frame(controller, 0.1f);
+    Frame(controller, 0.1f);
+    EXPECT_EQ(controller.Count(), 0);
+    EXPECT_EQ(runsOfB, 1);
+}
+
 TEST_F(LoopTest, HandleOfARecycledNodeAnswersNothingAndCommandsNothing) {
     auto creator = controller.AddLoop(VoUpdateLoop([]() -> VoYieldInstruction* { return nullptr; }), "Old");
     controller.StepLoops();  // stops, is removed and pooled
