@@ -132,5 +132,11 @@ public:
     void SetValue(std::shared_ptr<T> member) { VoUnionBase::SetValue(std::move(member)); }
 
 private:
-    static bool IsMember(const VoValue& value) { return dynamic_cast<const T*>(&value) != nullptr; }
+    static bool IsMember(const VoValue& value) {
+        if constexpr (std::is_same_v<T, VoValue>) {
+            return true;
+        } else {
+            return dynamic_cast<const T*>(&value) != nullptr;
+        }
+    }
 };
