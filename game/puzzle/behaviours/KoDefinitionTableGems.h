@@ -16,31 +16,8 @@
 #include <vector>
 
 #include "engine/core/VoEnumDescription.h"
+#include "game/puzzle/behaviours/IKoBehaviorsFwd.h"
 
-class IKoAtBottomBehavior;
-class IKoCanCoverBehavior;
-class IKoCanHammerBehavior;
-class IKoCanShootBehavior;
-class IKoCanSpinAwayBehavior;
-class IKoCanSpreadBehavior;
-class IKoChompedBehavior;
-class IKoColoredBehavior;
-class IKoCoveredBehavior;
-class IKoDamagedBehavior;
-class IKoFindOpenSquareBehavior;
-class IKoFullyMatchedBehavior;
-class IKoHitByBurstBehavior;
-class IKoLevelStartBehavior;
-class IKoLinkedGemDestroyedBehavior;
-class IKoMatchInSquareBehavior;
-class IKoMatchSizeBehavior;
-class IKoMatchSpreadBehavior;
-class IKoRevealedBehavior;
-class IKoSpaceBelowBehavior;
-class IKoSpawnedBehavior;
-class IKoSpreadFromMatchBehavior;
-class IKoSuperwildSpreadBehavior;
-class IKoTurnElapsedBehavior;
 class KoBehavior;
 class KoGemArena;
 class KoGemFactory;

@@ -23,31 +23,8 @@
 
 #include "engine/core/VoEnumDescription.h"
 #include "engine/core/VoPointInt2d.h"
+#include "game/puzzle/behaviours/IKoBehaviorsFwd.h"
 
-class IKoAtBottomBehavior;
-class IKoCanCoverBehavior;
-class IKoCanHammerBehavior;
-class IKoCanShootBehavior;
-class IKoCanSpinAwayBehavior;
-class IKoCanSpreadBehavior;
-class IKoChompedBehavior;
-class IKoColoredBehavior;
-class IKoCoveredBehavior;
-class IKoDamagedBehavior;
-class IKoFindOpenSquareBehavior;
-class IKoFullyMatchedBehavior;
-class IKoHitByBurstBehavior;
-class IKoLevelStartBehavior;
-class IKoLinkedGemDestroyedBehavior;
-class IKoMatchInSquareBehavior;
-class IKoMatchSizeBehavior;
-class IKoMatchSpreadBehavior;
-class IKoRevealedBehavior;
-class IKoSpaceBelowBehavior;
-class IKoSpawnedBehavior;
-class IKoSpreadFromMatchBehavior;
-class IKoSuperwildSpreadBehavior;
-class IKoTurnElapsedBehavior;
 class KoConfigGemPiece;
 class KoCopyContext;
 class KoGemArena;
