@@ -24,22 +24,22 @@ enum PrimitiveType : std::uint8_t { Int32 = 8, Int64 = 9 };
 
 enum class MemberKind { String, Int64, Int32 };
 
-struct MemberSpec {
+struct MemberLayout {
     std::string_view name;
     MemberKind kind;
 };
 
-struct ClassSpec {
+struct ClassLayout {
     std::string_view name;
-    std::vector<MemberSpec> members;
+    std::vector<MemberLayout> members;
 };
 
 // Indexed like VoArchiveGraphObject's alternatives.
-const std::array<ClassSpec, 3>& Classes() {
-    static const std::array<ClassSpec, 3> classes = {
-        ClassSpec{"Quorvalen.Engine.VoArchiveBlobHeader", {{"Id", MemberKind::String}, {"ContentSize", MemberKind::Int64}}},
-        ClassSpec{"Quorvalen.Engine.VoArchiveHeader", {{"Version", MemberKind::Int32}}},
-        ClassSpec{"Quorvalen.Engine.VoArchiveFileHeader",
+const std::array<ClassLayout, 3>& Classes() {
+    static const std::array<ClassLayout, 3> classes = {
+        ClassLayout{"Quorvalen.Engine.VoArchiveBlobHeader", {{"Id", MemberKind::String}, {"ContentSize", MemberKind::Int64}}},
+        ClassLayout{"Quorvalen.Engine.VoArchiveHeader", {{"Version", MemberKind::Int32}}},
+        ClassLayout{"Quorvalen.Engine.VoArchiveFileHeader",
                   {{"FileName", MemberKind::String}, {"Guid", MemberKind::String}, {"DataSize", MemberKind::Int64}}},
     };
     return classes;
@@ -187,7 +187,7 @@ std::optional<std::string> ReadStringMember(Decoder& in, std::vector<std::pair<s
 }  // namespace
 
 void VoArchiveGraph::Write(VoStream& output, const VoArchiveGraphObject& object) {
-    const ClassSpec& spec = Classes()[object.index()];
+    const ClassLayout& layout = Classes()[object.index()];
     const std::vector<MemberValue> values = ValuesOf(object);
     Encoder out;
     out.Byte(SerializedStreamHeader);
@@ -200,17 +200,17 @@ void VoArchiveGraph::Write(VoStream& output, const VoArchiveGraphObject& object)
     out.Text(LibraryName);
     out.Byte(ClassWithMembersAndTypes);
     out.Int32(kRootId);
-    out.Text(spec.name);
-    out.Int32(static_cast<std::int32_t>(spec.members.size()));
-    for (const MemberSpec& member : spec.members) out.Text(member.name);
-    for (const MemberSpec& member : spec.members) out.Byte(member.kind == MemberKind::String ? String : Primitive);
-    for (const MemberSpec& member : spec.members) {
+    out.Text(layout.name);
+    out.Int32(static_cast<std::int32_t>(layout.members.size()));
+    for (const MemberLayout& member : layout.members) out.Text(member.name);
+    for (const MemberLayout& member : layout.members) out.Byte(member.kind == MemberKind::String ? String : Primitive);
+    for (const MemberLayout& member : layout.members) {
         if (member.kind != MemberKind::String) out.Byte(member.kind == MemberKind::Int64 ? Int64 : Int32);
     }
     out.Int32(kLibraryId);
     std::int32_t nextId = kLibraryId + 1;
-    for (std::size_t i = 0; i < spec.members.size(); ++i) {
-        switch (spec.members[i].kind) {
+    for (std::size_t i = 0; i < layout.members.size(); ++i) {
+        switch (layout.members[i].kind) {
             case MemberKind::String:
                 out.Byte(BinaryObjectString);
                 out.Int32(nextId++);
@@ -248,17 +248,17 @@ std::optional<VoArchiveGraphObject> VoArchiveGraph::Read(VoStream& input, std::i
     std::size_t classIndex = 0;
     while (classIndex < Classes().size() && Classes()[classIndex].name != className) ++classIndex;
     if (classIndex == Classes().size()) throw VoArchiveFormatException("Unknown class in archive header: " + className);
-    const ClassSpec& spec = Classes()[classIndex];
-    ExpectInt(in.Int32(), static_cast<std::int32_t>(spec.members.size()), "member count");
-    for (const MemberSpec& member : spec.members) {
+    const ClassLayout& layout = Classes()[classIndex];
+    ExpectInt(in.Int32(), static_cast<std::int32_t>(layout.members.size()), "member count");
+    for (const MemberLayout& member : layout.members) {
         if (in.Text() != member.name) throw VoArchiveFormatException("Unexpected member of " + className);
     }
-    for (const MemberSpec& member : spec.members) {
+    for (const MemberLayout& member : layout.members) {
         if (in.Byte() != (member.kind == MemberKind::String ? String : Primitive)) {
             throw VoArchiveFormatException("Unexpected member type in " + className);
         }
     }
-    for (const MemberSpec& member : spec.members) {
+    for (const MemberLayout& member : layout.members) {
         if (member.kind == MemberKind::String) continue;
         if (in.Byte() != (member.kind == MemberKind::Int64 ? Int64 : Int32)) {
             throw VoArchiveFormatException("Unexpected member type in " + className);
@@ -269,7 +269,7 @@ std::optional<VoArchiveGraphObject> VoArchiveGraph::Read(VoStream& input, std::i
     std::vector<std::pair<std::int32_t, std::string>> strings;
     std::vector<std::optional<std::string>> texts;
     std::vector<std::int64_t> numbers;
-    for (const MemberSpec& member : spec.members) {
+    for (const MemberLayout& member : layout.members) {
         switch (member.kind) {
             case MemberKind::String: texts.push_back(ReadStringMember(in, strings, rootId)); break;
             case MemberKind::Int64: numbers.push_back(in.Int64()); break;

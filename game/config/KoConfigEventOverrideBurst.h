@@ -4,7 +4,7 @@
 
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "game/config/KoConfigEventPayload.h"
-#include "game/config/KoConfigGemPiece.h"
+#include "game/config/KoConfigGem.h"
 #include "game/puzzle/level/KoEventPayloadOverrideBurst.h"
 
 class KoConfigEventOverrideBurst : public KoConfigEventPayload {

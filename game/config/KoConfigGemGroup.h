@@ -9,7 +9,7 @@
 #include "engine/config/VoDictionary.h"
 #include "engine/config/VoField.h"
 #include "engine/config/VoList.h"
-#include "game/config/KoConfigGemPiece.h"
+#include "game/config/KoConfigGem.h"
 #include "game/config/KoConfigPointInt2d.h"
 
 class KoConfigGemGroup : public VoDictionary<> {

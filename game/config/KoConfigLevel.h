@@ -20,7 +20,7 @@
 #include "game/config/KoConfigGemMix.h"
 #include "game/config/KoConfigPattern.h"
 #include "game/config/KoConsumable.h"
-#include "game/config/KoPieceMixName.h"
+#include "game/config/KoMixNameValue.h"
 
 class KoConfigLevel : public VoClientConfigFile {
 public:

@@ -6,10 +6,10 @@
 #include "game/config/KoConfigFilterNode.h"
 #include "game/config/KoConfigGemGroup.h"
 #include "game/config/KoConfigGemMix.h"
-#include "game/config/KoConfigGemPiece.h"
+#include "game/config/KoConfigGem.h"
 #include "game/config/KoConfigPattern.h"
 #include "game/config/KoConfigSquareWithZ.h"
-#include "game/config/KoPieceMixName.h"
+#include "game/config/KoMixNameValue.h"
 
 #include <mutex>
 

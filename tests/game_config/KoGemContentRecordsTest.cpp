@@ -6,7 +6,7 @@
 
 #include "game/config/KoConfigGemGroup.h"
 #include "game/config/KoConfigGemMix.h"
-#include "game/config/KoConfigGemPiece.h"
+#include "game/config/KoConfigGem.h"
 #include "game/config/KoConfigFilter.h"
 #include "game/config/KoConfigPattern.h"
 #include "game/config/KoConfigSquareWithZ.h"

@@ -365,7 +365,7 @@ struct BackendPeer::Impl {
     std::condition_variable stopped;
     bool stopping = false;
     std::vector<BackendConfig> configs;
-    std::map<std::string, BackendFaultSpec> faults;
+    std::map<std::string, BackendFaultPlan> faults;
     std::map<std::string, std::string> replyDocuments;
     std::optional<int32_t> playSessionNum;
     std::vector<BackendRequest> requests;
@@ -383,14 +383,14 @@ struct BackendPeer::Impl {
     }
 
     // The fault this request gets, using up one of its count.
-    BackendFaultSpec TakeFault(const std::string& api) {
+    BackendFaultPlan TakeFault(const std::string& api) {
         std::lock_guard<std::mutex> lock(mutex);
         for (const std::string& key : {api, std::string()}) {
             auto found = faults.find(key);
             if (found == faults.end() || found->second.count == 0) continue;
-            BackendFaultSpec spec = found->second;
+            BackendFaultPlan plan = found->second;
             if (found->second.count > 0) --found->second.count;
-            return spec;
+            return plan;
         }
         return {};
     }
@@ -477,7 +477,7 @@ struct BackendPeer::Impl {
             Count();
             return;
         }
-        const BackendFaultSpec fault = TakeFault(request.api);
+        const BackendFaultPlan fault = TakeFault(request.api);
         if (fault.delayMs > 0) Sleep(fault.delayMs);
         const std::string answer = Answer(request.api, *rule, &document, fault);
         switch (fault.fault) {
@@ -513,7 +513,7 @@ struct BackendPeer::Impl {
 
     // The whole answer document.
     std::string Answer(const std::string& api, const ApiRule& rule, const bson_t* request,
-                       const BackendFaultSpec& fault) {
+                       const BackendFaultPlan& fault) {
         std::vector<BackendConfig> configsNow;
         std::optional<std::string> replacement;
         std::optional<int32_t> sessionNumber;
@@ -599,9 +599,9 @@ void BackendPeer::SetConfigs(std::vector<BackendConfig> configs) {
     _impl->configs = std::move(configs);
 }
 
-void BackendPeer::SetFault(const std::string& api, BackendFaultSpec spec) {
+void BackendPeer::SetFault(const std::string& api, BackendFaultPlan plan) {
     std::lock_guard<std::mutex> lock(_impl->mutex);
-    _impl->faults[api] = std::move(spec);
+    _impl->faults[api] = std::move(plan);
 }
 
 void BackendPeer::ClearFaults() {

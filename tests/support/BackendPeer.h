@@ -45,7 +45,7 @@ enum class BackendFault {
     NoReply,
 };
 
-struct BackendFaultSpec {
+struct BackendFaultPlan {
     BackendFault fault = BackendFault::None;
     int32_t errorCode = 0;
     std::string message = "backend failure";
@@ -58,22 +58,22 @@ struct BackendFaultSpec {
 };
 
 // A fault with the service's code and message (ServiceError, ReplyError).
-inline BackendFaultSpec Fault(BackendFault fault, int32_t errorCode = 0, std::string message = "backend failure",
+inline BackendFaultPlan Fault(BackendFault fault, int32_t errorCode = 0, std::string message = "backend failure",
                               std::vector<std::pair<std::string, std::string>> details = {}) {
-    BackendFaultSpec spec;
-    spec.fault = fault;
-    spec.errorCode = errorCode;
-    spec.message = std::move(message);
-    spec.details = std::move(details);
-    return spec;
+    BackendFaultPlan plan;
+    plan.fault = fault;
+    plan.errorCode = errorCode;
+    plan.message = std::move(message);
+    plan.details = std::move(details);
+    return plan;
 }
 
 // A normal answer that waits; for the next `count` requests, or all with -1.
-inline BackendFaultSpec Delay(int milliseconds, int count = -1) {
-    BackendFaultSpec spec;
-    spec.delayMs = milliseconds;
-    spec.count = count;
-    return spec;
+inline BackendFaultPlan Delay(int milliseconds, int count = -1) {
+    BackendFaultPlan plan;
+    plan.delayMs = milliseconds;
+    plan.count = count;
+    return plan;
 }
 
 struct BackendConfig {
@@ -114,7 +114,7 @@ public:
     // What "loadConfig" answers with; a request with "configIds" gets those of them.
     void SetConfigs(std::vector<BackendConfig> configs);
     // For one api, or for every api with "".
-    void SetFault(const std::string& api, BackendFaultSpec spec);
+    void SetFault(const std::string& api, BackendFaultPlan plan);
     void ClearFaults();
     // The "reply" document (BSON bytes) an api answers with instead of its default.
     void SetReplyDocument(const std::string& api, std::string bsonDocument);

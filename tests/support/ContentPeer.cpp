@@ -42,12 +42,12 @@ std::string Lower(std::string text) {
 bool ParseRange(const std::string& value, std::int64_t& first, std::optional<std::int64_t>& last) {
     const std::string prefix = "bytes=";
     if (Lower(value.substr(0, prefix.size())) != prefix) return false;
-    const std::string spec = value.substr(prefix.size(), value.find(',') - prefix.size());
-    const std::size_t dash = spec.find('-');
+    const std::string range = value.substr(prefix.size(), value.find(',') - prefix.size());
+    const std::size_t dash = range.find('-');
     if (dash == std::string::npos || dash == 0) return false;
     try {
-        first = std::stoll(spec.substr(0, dash));
-        if (dash + 1 < spec.size()) last = std::stoll(spec.substr(dash + 1));
+        first = std::stoll(range.substr(0, dash));
+        if (dash + 1 < range.size()) last = std::stoll(range.substr(dash + 1));
     } catch (...) {
         return false;
     }

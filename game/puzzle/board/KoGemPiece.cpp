@@ -1,7 +1,7 @@
 #include "game/puzzle/board/KoGemPiece.h"
 
 #include "engine/core/VoAssert.h"
-#include "game/config/KoConfigGemPiece.h"
+#include "game/config/KoConfigGem.h"
 #include "game/puzzle/behaviours/KoGemFactory.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemArena.h"

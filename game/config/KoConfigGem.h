@@ -14,7 +14,7 @@
 #include "engine/config/values/VoFloat.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoStringBackedEnum.h"
-#include "game/config/KoPieceMixName.h"
+#include "game/config/KoMixNameValue.h"
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemPiece.h"
 

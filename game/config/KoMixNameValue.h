@@ -1,5 +1,5 @@
 #pragma once
-// The name of one of a level's gem mixes (a key of its GemMixTable), as
+// KoPieceMixName: the name of one of a level's gem mixes (a key of its GemMixTable), as
 // makers and the level's reel and board mix lists write it.
 
 #include "engine/config/values/VoString.h"

@@ -1,4 +1,4 @@
-#include "game/config/KoConfigGemPiece.h"
+#include "game/config/KoConfigGem.h"
 
 #include "game/config/KoContainingLevel.h"
 
