@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/VoAssert.h"
+#include "engine/core/base/VoAssert.h"
 #include "platform/engine/SceneObject.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/config/VoAssetDatabaseLookupTable.h"
+#include "engine/config/files/VoAssetDatabaseLookupTable.h"
 
 namespace {
 

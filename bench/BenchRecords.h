@@ -2,10 +2,10 @@
 // Record classes and generated JSON shared by the record benchmarks: a world
 // of levels with scalars, a nested record and lists of text and records.
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoJson.h"
-#include "engine/config/VoJsonDom.h"
-#include "engine/config/VoList.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoJson.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoFloat.h"
 #include "engine/config/values/VoInt.h"

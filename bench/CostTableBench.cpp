@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "BenchRecords.h"
-#include "engine/config/VoPlayerData.h"
-#include "engine/core/VoLoopController.h"
-#include "engine/core/VoObjectPool.h"
-#include "engine/core/VoYield.h"
+#include "engine/config/files/VoPlayerData.h"
+#include "engine/core/loops/VoLoopController.h"
+#include "engine/core/pools/VoObjectPool.h"
+#include "engine/core/loops/VoYield.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/Time.h"

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJsonDom.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/VoLoopController.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/loops/VoLoopController.h"
+#include "engine/core/loops/VoYield.h"
 #include "platform/engine/Time.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/VoObjectPool.h"
+#include "engine/core/pools/VoObjectPool.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/core/VoRandomGenerator.h"
+#include "engine/core/base/VoRandomGenerator.h"
 
 namespace {
 

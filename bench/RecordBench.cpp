@@ -4,9 +4,9 @@
 // own pair of benchmarks. Throughput counts the bytes of the JSON text.
 
 #include "BenchRecords.h"
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoJsonDom.h"
-#include "engine/config/VoList.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoFloat.h"
 #include "engine/config/values/VoInt.h"

@@ -6,8 +6,8 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/config/VoJsonDom.h"
-#include "engine/core/VoDebug.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/core/base/VoDebug.h"
 
 namespace Thornvale::UF {
 

@@ -1,7 +1,7 @@
 #include "framework/DebugHelpers.h"
 
-#include "engine/core/VoDebug.h"
-#include "engine/core/VoStringExtensions.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoStringExtensions.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/Quaternion.h"
 

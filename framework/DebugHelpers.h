@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VoArg.h"
+#include "engine/core/base/VoArg.h"
 #include "platform/engine/DebugDraw.h"
 #include "platform/engine/SceneObject.h"
 

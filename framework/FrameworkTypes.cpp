@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "engine/config/VoConfigTypes.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "framework/CrashReporter.h"
 #include "framework/CrashReporterSettings.h"
 #include "framework/game/KoCrashReporterSettings.h"

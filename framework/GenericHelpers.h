@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "platform/engine/SceneObject.h"
 
 namespace Thornvale::UF::Util {

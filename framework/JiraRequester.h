@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/VoCoroutine.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/loops/VoCoroutine.h"
+#include "engine/core/loops/VoYield.h"
 #include "framework/CrashReportTransport.h"
 #include "framework/JiraRequests.h"
 

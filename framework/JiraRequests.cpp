@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "framework/CrashReporterSettings.h"
 
 namespace Thornvale::UF {

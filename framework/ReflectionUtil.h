@@ -1,6 +1,6 @@
 #pragma once
 // Finding and creating the game's classes by their relation to a base type,
-// over the engine's one type registry (engine/core/VoTypeRegistry.h). A class
+// over the engine's one type registry (engine/core/reflection/VoTypeRegistry.h). A class
 // is found only when its registration line names it; "concrete" means it was
 // registered with a parameterless creator (abstract classes get none).
 
@@ -11,8 +11,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/core/VoReflectionUtils.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoReflectionUtils.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "platform/engine/EngineObject.h"
 
 namespace Thornvale::UF::Util {

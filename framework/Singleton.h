@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/VoLockedSingleton.h"
+#include "engine/core/base/VoLockedSingleton.h"
 #include "framework/ReflectionUtil.h"
 
 namespace Thornvale::UF::Util {

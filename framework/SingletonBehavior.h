@@ -11,7 +11,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "framework/Singleton.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/World.h"

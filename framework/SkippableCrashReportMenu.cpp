@@ -1,7 +1,7 @@
 #include "framework/SkippableCrashReportMenu.h"
 
-#include "engine/core/VoDebug.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/loops/VoYield.h"
 #include "framework/CrashReporterSettings.h"
 #include "framework/SlackUtils.h"
 #include "platform/engine/DeviceInfo.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VoComponent.h"
-#include "engine/core/VoLoopHandle.h"
-#include "engine/core/VoUIText.h"
+#include "engine/core/scenes/VoComponent.h"
+#include "engine/core/loops/VoLoopHandle.h"
+#include "engine/core/scenes/VoUIText.h"
 #include "framework/CrashLog.h"
 #include "framework/JiraRequester.h"
 #include "platform/engine/UI.h"

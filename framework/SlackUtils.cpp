@@ -1,7 +1,7 @@
 #include "framework/SlackUtils.h"
 
-#include "engine/config/VoJsonDom.h"
-#include "engine/core/VoYield.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/core/loops/VoYield.h"
 #include "framework/CrashReportTransport.h"
 #include "framework/CrashReporterSettings.h"
 #include "framework/TextEncoding.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VoCoroutine.h"
+#include "engine/core/loops/VoCoroutine.h"
 
 namespace Thornvale::UF {
 

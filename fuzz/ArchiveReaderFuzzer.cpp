@@ -4,7 +4,7 @@
 // file behind or a successful one that writes outside its folder.
 
 #include "engine/assets/VoArchiveReader.h"
-#include "engine/core/VoFileUtils.h"
+#include "engine/core/files/VoFileUtils.h"
 #include "platform/engine/PlatformLog.h"
 
 #include <unistd.h>

@@ -2,9 +2,9 @@
 // of field, then writes, validates and reads the result back. Any crash,
 // sanitizer report or a written text that no longer parses is a finding.
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoJsonDom.h"
-#include "engine/config/VoList.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDateTime.h"
 #include "engine/config/values/VoDouble.h"

@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "engine/assets/VoArchiveHeaders.h"
-#include "engine/core/VoStream.h"
+#include "engine/core/files/VoStream.h"
 
 // A damaged or cut-short header stream.
 class VoArchiveFormatException : public std::runtime_error {

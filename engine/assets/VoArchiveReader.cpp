@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "engine/assets/VoArchiveGraph.h"
-#include "engine/core/VoDebug.h"
-#include "engine/core/VoFileUtils.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/files/VoFileUtils.h"
 
 namespace fs = std::filesystem;
 

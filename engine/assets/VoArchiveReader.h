@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/assets/VoHashStream.h"
-#include "engine/config/VoArchive.h"
-#include "engine/core/VoStream.h"
+#include "engine/config/files/VoArchive.h"
+#include "engine/core/files/VoStream.h"
 
 class VoArchiveReader {
 public:

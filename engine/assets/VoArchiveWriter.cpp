@@ -1,8 +1,8 @@
 #include "engine/assets/VoArchiveWriter.h"
 
 #include "engine/assets/VoArchiveGraph.h"
-#include "engine/config/VoArchive.h"
-#include "engine/core/VoFileUtils.h"
+#include "engine/config/files/VoArchive.h"
+#include "engine/core/files/VoFileUtils.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/assets/VoHashStream.h"
-#include "engine/core/VoStream.h"
+#include "engine/core/files/VoStream.h"
 
 class VoArchiveWriter {
 public:

@@ -1,9 +1,9 @@
 #include "engine/assets/VoAssetBundle.h"
 
 #include "engine/assets/VoAssetBundleManager.h"
-#include "engine/core/VoDebug.h"
-#include "engine/core/VoFileUtils.h"
-#include "engine/core/VoStringExtensions.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/files/VoFileUtils.h"
+#include "engine/core/base/VoStringExtensions.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "engine/assets/VoAssetBundleInfo.h"
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoEngineFilePath.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/files/VoEngineFilePath.h"
+#include "engine/core/loops/VoYield.h"
 #include "platform/engine/AssetBundle.h"
 
 class VoAssetBundleBase {

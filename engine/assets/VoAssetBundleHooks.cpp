@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/assets/VoAssetBundleManager.h"
-#include "engine/core/VoAssetBundleLoader.h"
+#include "engine/core/scenes/VoAssetBundleLoader.h"
 
 namespace {
 

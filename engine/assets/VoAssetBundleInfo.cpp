@@ -10,8 +10,8 @@
 
 #include "engine/assets/VoAssetBundleUtils.h"
 #include "engine/config/values/VoEnumRegistration.h"
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoDebug.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
 
 namespace {
 // "_" and a 32-character hash.

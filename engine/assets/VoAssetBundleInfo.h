@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoList.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDouble.h"
 #include "engine/config/values/VoEnum.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 // KeepMounted: the automatic unload leaves the bundle loaded. PreloadAllAssets:
 // every asset is loaded and kept after the bundle loads. RetainPreloadedAssets:

@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "engine/assets/VoAssetBundleUtils.h"
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoDebug.h"
-#include "engine/core/VoFileUtils.h"
-#include "engine/core/VoObjectExtensions.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/files/VoFileUtils.h"
+#include "engine/core/base/VoObjectExtensions.h"
 
 namespace {
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }

@@ -16,8 +16,8 @@
 #include "engine/assets/VoAssetBundle.h"
 #include "engine/assets/VoAssetBundleInfo.h"
 #include "engine/assets/VoAssetBundlesClientConfig.h"
-#include "engine/core/VoLockedSingleton.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/base/VoLockedSingleton.h"
+#include "engine/core/loops/VoYield.h"
 
 class VoAssetBundleManager {
 public:

@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/core/VoDebug.h"
-#include "engine/core/VoFileUtils.h"
-#include "engine/core/VoStream.h"
-#include "engine/core/VoStringExtensions.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/files/VoFileUtils.h"
+#include "engine/core/files/VoStream.h"
+#include "engine/core/base/VoStringExtensions.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "engine/assets/VoAssetBundlesClientConfig.h"
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 
 
 namespace {

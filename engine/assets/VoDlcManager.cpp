@@ -7,11 +7,11 @@
 
 #include "engine/assets/VoAssetBundleManager.h"
 #include "engine/assets/VoAssetBundleUtils.h"
-#include "engine/core/VoApplication.h"
-#include "engine/core/VoDebug.h"
-#include "engine/core/VoFileUtils.h"
-#include "engine/core/VoLoopPhase.h"
-#include "engine/core/VoMasterLoopRunner.h"
+#include "engine/core/app/VoApplication.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/files/VoFileUtils.h"
+#include "engine/core/loops/VoLoopPhase.h"
+#include "engine/core/loops/VoMasterLoopRunner.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "engine/assets/VoAssetBundleManager.h"
 #include "engine/assets/VoDownloadService.h"
-#include "engine/config/VoAppConfig.h"
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoDebug.h"
-#include "engine/core/VoFileUtils.h"
-#include "engine/core/VoYield.h"
+#include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/files/VoFileUtils.h"
+#include "engine/core/loops/VoYield.h"
 
 namespace {
 

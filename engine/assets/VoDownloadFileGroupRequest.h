@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/assets/VoDownloadGroupRequest.h"
-#include "engine/config/VoList.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoString.h"
 
 class VoDownloadFileResponse final : public VoDownloadItemResponse {

@@ -4,9 +4,9 @@
 
 #include "engine/assets/VoDownloadBundleGroupRequest.h"
 #include "engine/assets/VoDownloadFileGroupRequest.h"
-#include "engine/config/VoAppConfig.h"
-#include "engine/core/VoDebug.h"
-#include "engine/core/VoStringExtensions.h"
+#include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoStringExtensions.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <system_error>
 
 #include "engine/assets/VoDownloadFileGroupRequest.h"
-#include "engine/config/VoAppConfig.h"
-#include "engine/config/VoConfigManager.h"
+#include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/config/manager/VoConfigManager.h"
 #include "engine/server/VoServerSettings.h"
-#include "engine/core/VoApplication.h"
-#include "engine/core/VoLoopPhase.h"
-#include "engine/core/VoMasterLoopRunner.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/app/VoApplication.h"
+#include "engine/core/loops/VoLoopPhase.h"
+#include "engine/core/loops/VoMasterLoopRunner.h"
+#include "engine/core/loops/VoYield.h"
 
 namespace {
 

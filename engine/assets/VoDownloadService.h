@@ -9,7 +9,7 @@
 
 #include "engine/assets/PriorityQueue.h"
 #include "engine/assets/VoDownload.h"
-#include "engine/core/VoLockedSingleton.h"
+#include "engine/core/base/VoLockedSingleton.h"
 
 class VoYieldInstruction;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VoStream.h"
+#include "engine/core/files/VoStream.h"
 
 enum class VoHashAlgorithmKind { MD5, SHA1, SHA256 };
 

@@ -7,9 +7,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/config/VoAppConfig.h"
-#include "engine/core/VoDebug.h"
-#include "engine/core/VoFileUtils.h"
+#include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/files/VoFileUtils.h"
 #include "platform/http/HttpClient.h"
 
 namespace {

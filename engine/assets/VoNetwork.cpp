@@ -13,13 +13,13 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "engine/config/VoConfigManager.h"
-#include "engine/core/VoApplication.h"
-#include "engine/core/VoDebug.h"
-#include "engine/core/VoLockedSingleton.h"
-#include "engine/core/VoLoopPhase.h"
-#include "engine/core/VoMasterLoopRunner.h"
-#include "engine/core/VoYield.h"
+#include "engine/config/manager/VoConfigManager.h"
+#include "engine/core/app/VoApplication.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoLockedSingleton.h"
+#include "engine/core/loops/VoLoopPhase.h"
+#include "engine/core/loops/VoMasterLoopRunner.h"
+#include "engine/core/loops/VoYield.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Preferences.h"
 #include "platform/http/HttpClient.h"

@@ -1,8 +1,8 @@
 // The engine core's registration list.
 
-#include "engine/core/IVoMain.h"
-#include "engine/core/VoMinimalMain.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/app/IVoMain.h"
+#include "engine/core/app/VoMinimalMain.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 
 #include <mutex>
 

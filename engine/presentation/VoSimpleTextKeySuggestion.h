@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/config/IVoTextKeySuggestion.h"
+#include "engine/config/text/IVoTextKeySuggestion.h"
 
 class VoSimpleTextKeySuggestion : public IVoTextKeySuggestion {
 public:

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/IVoTextKeySuggestion.h"
+#include "engine/config/text/IVoTextKeySuggestion.h"
 
 class VoTextKeySuggestion : public IVoTextKeySuggestion {
 public:

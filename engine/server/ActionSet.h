@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/DateTime.h"
+#include "engine/core/base/DateTime.h"
 #include "engine/server/GameDataBase.h"
 #include "engine/server/VirtualItem.h"
 #include "engine/server/VoBsonDocument.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/core/VoStringExtensions.h"
+#include "engine/core/base/VoStringExtensions.h"
 #include "engine/server/KelmbridgeRequestException.h"
 
 namespace Kelmbridge {

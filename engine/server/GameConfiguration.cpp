@@ -1,6 +1,6 @@
 #include "engine/server/GameConfiguration.h"
 
-#include "engine/core/VoDateTimeExtensions.h"
+#include "engine/core/base/VoDateTimeExtensions.h"
 #include "engine/server/KelmbridgeBsonReader.h"
 
 namespace Kelmbridge {

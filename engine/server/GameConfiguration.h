@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/DateTime.h"
+#include "engine/core/base/DateTime.h"
 #include "engine/server/VoBsonDocument.h"
 
 namespace Kelmbridge {

@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/core/VoArg.h"
-#include "engine/core/VoStringExtensions.h"
+#include "engine/core/base/VoArg.h"
+#include "engine/core/base/VoStringExtensions.h"
 #include "engine/server/KelmbridgeBsonReader.h"
 
 namespace Kelmbridge {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/DateTime.h"
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/base/DateTime.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/server/VoBsonDocument.h"
 #include "engine/server/VoBsonWriter.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/VoArg.h"
+#include "engine/core/base/VoArg.h"
 
 namespace Kelmbridge {
 namespace {

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/DateTime.h"
+#include "engine/core/base/DateTime.h"
 #include "engine/server/VoBsonDocument.h"
 
 namespace Kelmbridge {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/config/VoAppConfig.h"
+#include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/server/KelmbridgeBsonReader.h"
 #include "engine/server/KelmbridgeReplyReading.h"
 #include "engine/server/KelmbridgeSession.h"

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/DateTime.h"
+#include "engine/core/base/DateTime.h"
 #include "engine/server/CallbackQueue.h"
 #include "engine/server/GameConfiguration.h"
 #include "engine/server/KelmbridgeRequestException.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/DateTime.h"
+#include "engine/core/base/DateTime.h"
 #include "engine/server/ActionSet.h"
 #include "engine/server/VoBsonDocument.h"
 

@@ -1,6 +1,6 @@
 #include "engine/server/VirtualItem.h"
 
-#include "engine/core/VoStringExtensions.h"
+#include "engine/core/base/VoStringExtensions.h"
 #include "engine/server/KelmbridgeBsonReader.h"
 
 namespace Kelmbridge {

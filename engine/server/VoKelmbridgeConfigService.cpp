@@ -4,9 +4,9 @@
 #include <functional>
 #include <utility>
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoMasterLoopRunner.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/loops/VoMasterLoopRunner.h"
+#include "engine/core/loops/VoYield.h"
 #include "engine/server/KelmbridgeServer.h"
 #include "engine/server/KelmbridgeSession.h"
 

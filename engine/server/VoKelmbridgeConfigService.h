@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/VoConfigService.h"
+#include "engine/config/manager/VoConfigService.h"
 #include "engine/server/GameConfiguration.h"
 #include "engine/server/VoServerSettings.h"
 

@@ -1,8 +1,8 @@
 #include "engine/server/VoServer.h"
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoLoopPhase.h"
-#include "engine/core/VoMasterLoopRunner.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/loops/VoLoopPhase.h"
+#include "engine/core/loops/VoMasterLoopRunner.h"
 
 void VoServer::InitializeInstance() {
     VoUpdateLoop loop = [] { return static_cast<VoYieldInstruction*>(Instance().UpdateStep()); };

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/VoLockedSingleton.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/base/VoLockedSingleton.h"
+#include "engine/core/loops/VoYield.h"
 #include "engine/server/VoServerRequest.h"
 
 class VoServer {

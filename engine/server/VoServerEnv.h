@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 enum class VoServerEnv : int32_t { NONE = 0, LOCAL = 1, TEST = 2, DEV = 3, QA = 4, STAGE = 5, PROD = 6 };
 VO_DESCRIBE_ENUM(VoServerEnv, "Quorvalen.Engine.Server", NONE, LOCAL, TEST, DEV, QA, STAGE, PROD);

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "engine/config/VoJson.h"
-#include "engine/config/VoJsonDom.h"
-#include "engine/core/VoApplication.h"
-#include "engine/core/VoFileUtils.h"
+#include "engine/config/values/VoJson.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/core/app/VoApplication.h"
+#include "engine/core/files/VoFileUtils.h"
 #include "platform/engine/PackagedContent.h"
 
 VoServerEnvConfig::VoServerEnvConfig()

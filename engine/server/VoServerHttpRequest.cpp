@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/config/VoAppConfig.h"
+#include "engine/config/appconfig/VoAppConfig.h"
 #include "platform/http/HttpClient.h"
 
 namespace {

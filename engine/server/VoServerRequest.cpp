@@ -1,7 +1,7 @@
 #include "engine/server/VoServerRequest.h"
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoDebug.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
 
 VoServerRequest::~VoServerRequest() = default;
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/DateTime.h"
-#include "engine/core/IVoServerRequest.h"
+#include "engine/core/base/DateTime.h"
+#include "engine/core/loops/IVoServerRequest.h"
 #include "engine/server/IVoServerResponse.h"
 
 class VoServerRequest : public IVoServerRequest, public std::enable_shared_from_this<VoServerRequest> {

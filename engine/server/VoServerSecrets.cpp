@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "engine/core/VoDebug.h"
+#include "engine/core/base/VoDebug.h"
 #include "engine/server/VoServerSettingsManager.h"
 
 namespace {

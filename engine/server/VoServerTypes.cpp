@@ -3,9 +3,9 @@
 #include "engine/server/VoServerTypes.h"
 
 #include "engine/config/VoConfigTypes.h"
-#include "engine/config/VoGeneratedValueFactory.h"
-#include "engine/config/VoSingletonClientConfigFile.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
+#include "engine/config/files/VoSingletonClientConfigFile.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "engine/server/VoServerEnvConfig.h"
 
 #include <mutex>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/config/VoAppConfig.h"
+#include "engine/config/appconfig/VoAppConfig.h"
 #include "platform/engine/DeviceInfo.h"
 
 using Thornvale::UF::IsCrashType;

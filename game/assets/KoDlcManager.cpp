@@ -3,9 +3,9 @@
 #include <boost/json.hpp>
 
 #include "engine/assets/VoAssetBundleManager.h"
-#include "engine/config/VoConfigLayerLoader.h"
-#include "engine/core/VoDebug.h"
-#include "engine/core/VoLockedSingleton.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoLockedSingleton.h"
 
 std::string KoDownloadCriteria::ToString() const {
     std::string text;

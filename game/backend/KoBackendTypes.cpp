@@ -4,11 +4,11 @@
 
 #include "game/backend/KoBackendTypes.h"
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoClientConfigFileAsset.h"
-#include "engine/config/VoGeneratedValueFactory.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/appconfig/VoClientConfigFileAsset.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/backend/KoProduct.h"
 #include "game/backend/KoPromoCodeManager.h"
 #include "game/backend/KoPurchase.h"

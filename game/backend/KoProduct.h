@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoList.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDouble.h"
 #include "engine/config/values/VoString.h"

@@ -2,7 +2,7 @@
 // The client of the promo-code service. Its error codes also pick the
 // promo-code texts of ErrorStrings.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoPromoCodeManager {
 public:

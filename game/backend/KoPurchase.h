@@ -2,7 +2,7 @@
 // The outcome of one purchase. Its status codes also name the shop's error
 // texts ("IapPurchase" + the code's name in ErrorStrings).
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoPurchase {
 public:

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoField.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoTimeSpan.h"
-#include "engine/core/DateTime.h"
+#include "engine/core/base/DateTime.h"
 
 class KoServerSettingsConfig : public VoClientConfigFile {
 public:

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoClientConfigFileAsset.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoList.h"
-#include "engine/config/VoTemplateAsset.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/appconfig/VoClientConfigFileAsset.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/containers/VoList.h"
+#include "engine/config/assets/VoTemplateAsset.h"
 #include "game/config/KoConfigFriendData.h"
 
 class KoConfigCollectableFriends : public VoClientConfigFile {

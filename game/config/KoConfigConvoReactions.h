@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoTemplateAsset.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/assets/VoTemplateAsset.h"
 
 class KoConfigConvoReactions : public VoClientConfigFile {
 public:

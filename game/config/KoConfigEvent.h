@@ -7,9 +7,9 @@
 //    "Conditions": [{"_type": "LevelStart", "_value": {}}],
 //    "Payloads": [{"_type": "QueuePattern", "_value": {"PatternName": "Intro"}}]}
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoList.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "game/config/KoConfigEventConditionUnion.h"
 #include "game/config/KoConfigEventPayloadUnion.h"

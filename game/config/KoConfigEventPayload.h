@@ -8,8 +8,8 @@
 // Scalar fields are read-only values (the game reads them, never edits
 // them) and enum fields name their member, each kind with its own enums.
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
 #include "game/config/KoConfigPointInt2d.h"
 
 class KoConfigEventPayload : public VoDictionary<> {

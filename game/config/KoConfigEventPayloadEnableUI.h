@@ -2,7 +2,7 @@
 // Enables or disables a control of the puzzle screen (or gives it back to
 // the game) at a phase of play.
 
-#include "engine/config/VoList.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "game/config/KoConfigEventPayload.h"
 #include "game/puzzle/level/KoEventPayloadEnableUI.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "engine/config/VoValidator.h"
+#include "engine/config/values/VoValidator.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoStringBackedEnum.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/VoUnion.h"
+#include "engine/config/containers/VoUnion.h"
 #include "game/config/KoConfigEventPayload.h"
 
 class KoConfigEventPayloadUnion : public VoUnion<KoConfigEventPayload> {

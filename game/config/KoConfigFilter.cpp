@@ -1,6 +1,6 @@
 #include "game/config/KoConfigFilter.h"
 
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJsonDom.h"
 
 void KoConfigFilter::DecodeInternal(const boost::json::value& node, VoValueSource source) {
     if (node.is_object()) {

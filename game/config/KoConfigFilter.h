@@ -4,8 +4,8 @@
 // an optional gem group that a goal shows for it. Event conditions and
 // patterns hold these; loading a level builds the runtime filter.
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
 #include "game/config/KoConfigFilterNode.h"
 #include "game/config/KoConfigGemGroup.h"
 #include "game/config/KoConfigPointInt2d.h"

@@ -1,7 +1,7 @@
 #include "game/config/KoConfigFilterNode.h"
 
-#include "engine/config/VoJsonDom.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 
 #include <stdexcept>
 #include <utility>

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoUnion.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/containers/VoUnion.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemPiece.h"

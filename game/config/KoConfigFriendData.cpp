@@ -1,7 +1,7 @@
 #include "game/config/KoConfigFriendData.h"
 
 #include "engine/presentation/VoSimpleTextKeySuggestion.h"
-#include "engine/core/VoStringExtensions.h"
+#include "engine/core/base/VoStringExtensions.h"
 
 namespace {
 

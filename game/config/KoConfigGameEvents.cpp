@@ -1,6 +1,6 @@
 #include "game/config/KoConfigGameEvents.h"
 
-#include "engine/core/VoAssert.h"
+#include "engine/core/base/VoAssert.h"
 
 namespace {
 

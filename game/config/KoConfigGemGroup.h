@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoList.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/containers/VoList.h"
 #include "game/config/KoConfigGem.h"
 #include "game/config/KoConfigPointInt2d.h"
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoList.h"
-#include "engine/config/VoValidator.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/containers/VoList.h"
+#include "engine/config/values/VoValidator.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoFloat.h"
 #include "game/config/KoConfigGemGroup.h"

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
 #include "game/config/KoConfigPattern.h"
 
 class KoConfigHilightSlide : public VoDictionary<> {

@@ -3,7 +3,7 @@
 #include <array>
 #include <set>
 
-#include "engine/core/VoDebug.h"
+#include "engine/core/base/VoDebug.h"
 
 using Prototype = KoDefinitionTableGems::Prototype;
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoList.h"
-#include "engine/config/VoValidator.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/containers/VoList.h"
+#include "engine/config/values/VoValidator.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoEnum.h"
 #include "engine/config/values/VoInt.h"

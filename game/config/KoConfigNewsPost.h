@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoField.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoBool.h"
-#include "engine/config/values/VoDisplayString.h"
+#include "engine/config/text/VoDisplayString.h"
 #include "engine/config/values/VoEnum.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"

@@ -1,6 +1,6 @@
 #include "game/config/KoConfigPattern.h"
 
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoList.h"
-#include "engine/config/VoUnion.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/containers/VoList.h"
+#include "engine/config/containers/VoUnion.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "game/config/KoConfigFilter.h"

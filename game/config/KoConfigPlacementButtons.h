@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoOrderedSet.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/appconfig/VoOrderedSet.h"
 #include "game/meta/KoPlacementButton.h"
 
 class KoConfigPlacementButtons : public VoClientConfigFile {

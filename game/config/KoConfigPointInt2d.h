@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
-#include "engine/core/VoPointInt2d.h"
+#include "engine/core/base/VoPointInt2d.h"
 
 class KoConfigPointInt2d : public VoDictionary<> {
 public:

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "engine/config/VoAssetBundleAsset.h"
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoField.h"
-#include "engine/config/values/VoDisplayString.h"
+#include "engine/config/assets/VoAssetBundleAsset.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/text/VoDisplayString.h"
 #include "engine/config/values/VoString.h"
 #include "platform/engine/Texture2D.h"
 

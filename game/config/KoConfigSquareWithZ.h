@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 #include "game/config/KoConfigGemGroup.h"
 

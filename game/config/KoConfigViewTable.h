@@ -11,16 +11,16 @@
 #include <map>
 #include <string>
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoList.h"
-#include "engine/config/VoTemplateAsset.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/containers/VoList.h"
+#include "engine/config/assets/VoTemplateAsset.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoPointInt2d.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoPointInt2d.h"
 #include "game/puzzle/board/KoGemPiece.h"
 
 class KoConfigViewTableEntry : public VoDictionary<> {

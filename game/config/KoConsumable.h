@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoStringBackedEnum.h"
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 // What a reward, a price or a boost slot is about. The start boosts are
 // StartBurst to DoubleLaser (3 to 7).

@@ -1,10 +1,10 @@
 #include "game/config/KoContainingLevel.h"
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoList.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoString.h"
-#include "engine/config/VoValue.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/config/values/VoValue.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 
 #include <typeinfo>
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoSceneAsset.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/assets/VoSceneAsset.h"
 
 class KoDialogScenes : public VoClientConfigFile {
 public:

@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoField.h"
-#include "engine/config/values/VoDisplayString.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/text/VoDisplayString.h"
 
 class KoErrorStringConfig : public VoClientConfigFile {
 public:

@@ -1,7 +1,7 @@
 #include "game/config/KoEventPayloadTypes.h"
 
-#include "engine/config/VoGeneratedValueFactory.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/config/KoConfigEventOverrideBurst.h"
 #include "game/config/KoConfigEventOverrideLaser.h"
 #include "game/config/KoConfigEventOverrideReels.h"

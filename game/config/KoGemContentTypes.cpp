@@ -1,7 +1,7 @@
 #include "game/config/KoGemContentTypes.h"
 
-#include "engine/config/VoGeneratedValueFactory.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/config/KoConfigFilter.h"
 #include "game/config/KoConfigFilterNode.h"
 #include "game/config/KoConfigGemGroup.h"

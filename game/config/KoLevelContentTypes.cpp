@@ -3,10 +3,10 @@
 #include <mutex>
 #include <string>
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoClientConfigFileAsset.h"
-#include "engine/config/VoGeneratedValueFactory.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/appconfig/VoClientConfigFileAsset.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/config/KoConfigEvent.h"
 #include "game/config/KoConfigEventCondition.h"
 #include "game/config/KoConfigEventConditionUnion.h"

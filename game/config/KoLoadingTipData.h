@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/VoDisplayText.h"
-#include "engine/config/VoLocalizedAssetObject.h"
+#include "engine/config/text/VoDisplayText.h"
+#include "engine/config/text/VoLocalizedAssetObject.h"
 #include "platform/engine/SerializationCallbacks.h"
 #include "platform/engine/Sprite.h"
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoField.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/values/VoField.h"
 #include "platform/sdk/VoLocalNotification.h"
 
 class KoLocalNotifications : public VoClientConfigFile {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/VoDisplayText.h"
-#include "engine/config/VoLocalizedAssetObject.h"
+#include "engine/config/text/VoDisplayText.h"
+#include "engine/config/text/VoLocalizedAssetObject.h"
 #include "platform/engine/SerializationCallbacks.h"
 
 class KoPowerupData : public VoLocalizedAssetObject, public platform::ISerializationCallbackReceiver {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 
 class KoStarCostOverrides : public VoClientConfigFile {

@@ -4,10 +4,10 @@
 
 #include <mutex>
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoGeneratedValueFactory.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/meta/KoPlacementButton.h"
 
 VO_REGISTER_ENUM_VALUES(KoPlacementButton::ButtonLocation);

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoTemplateAsset.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/assets/VoTemplateAsset.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDateTime.h"
 #include "engine/config/values/VoInt.h"

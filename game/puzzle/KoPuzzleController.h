@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "engine/core/VoComponent.h"
-#include "engine/core/VoGlobals.h"
+#include "engine/core/scenes/VoComponent.h"
+#include "engine/core/base/VoGlobals.h"
 
 class KoPuzzleController : public VoComponent {
 public:

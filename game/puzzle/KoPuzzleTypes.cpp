@@ -3,9 +3,9 @@
 
 #include "game/puzzle/KoPuzzleTypes.h"
 
-#include "engine/config/VoGeneratedValueFactory.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemPiece.h"

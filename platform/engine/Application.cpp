@@ -1,8 +1,10 @@
 #include "platform/engine/Application.h"
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace platform {
 
@@ -81,5 +83,22 @@ bool Application::IsDevelopmentBuild() {
     std::lock_guard lock(State().mutex);
     return Configured().settings.isDevelopmentBuild;
 }
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+std::atomic<std::thread::id> g_mainThread{std::thread::id()};
+}  // namespace
+
+void Application::RecordMainThread() noexcept { g_mainThread.store(std::this_thread::get_id()); }
+
+bool Application::IsMainThread() noexcept {
+    std::thread::id mainThread = g_mainThread.load();
+    return mainThread != std::thread::id() && mainThread == std::this_thread::get_id();
+}
+
+void Application::ForgetMainThread() noexcept { g_mainThread.store(std::thread::id()); }
 
 }  // namespace platform

@@ -25,6 +25,11 @@ public:
     static std::string GetTemporaryCachePath();  // <root>/cache
     static bool IsEditor();
     static bool IsDevelopmentBuild();
+
+    // The engine's main thread: the one that started the application.
+    static void RecordMainThread() noexcept;
+    static bool IsMainThread() noexcept;
+    static void ForgetMainThread() noexcept;
 };
 
 }  // namespace platform

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/config/VoConfigTypes.h"
-#include "engine/config/VoGeneratedValueFactory.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "platform/sdk/VoLocalNotification.h"
 
 VO_REGISTER_ENUM_VALUES(SaveDataScope);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/assets/VoArchiveWriter.h"
-#include "engine/core/VoGzipStream.h"
-#include "engine/core/VoStream.h"
+#include "engine/core/files/VoGzipStream.h"
+#include "engine/core/files/VoStream.h"
 
 namespace archive_test {
 

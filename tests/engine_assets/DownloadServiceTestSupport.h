@@ -16,9 +16,9 @@
 #include "BundleTestSupport.h"
 #include "engine/assets/VoDownload.h"
 #include "engine/assets/VoDownloadService.h"
-#include "engine/config/VoAppConfig.h"
-#include "engine/config/VoAssetDatabase.h"
-#include "engine/core/VoLockedSingleton.h"
+#include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/config/files/VoAssetDatabase.h"
+#include "engine/core/base/VoLockedSingleton.h"
 #include "engine/server/VoServer.h"
 #include "tests/support/ContentPeer.h"
 

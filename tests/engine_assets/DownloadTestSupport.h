@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/assets/VoHttpRequest.h"
-#include "engine/config/VoAppConfig.h"
+#include "engine/config/appconfig/VoAppConfig.h"
 #include "tests/engine_config/ConfigFileTestSupport.h"
 #include "tests/engine_core/FrameTestSupport.h"
 #include "tests/support/ContentPeer.h"

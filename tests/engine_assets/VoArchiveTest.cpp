@@ -2,8 +2,8 @@
 #include "engine/assets/VoArchiveReader.h"
 #include "engine/assets/VoArchiveWriter.h"
 #include "engine/assets/VoHashStream.h"
-#include "engine/config/VoArchive.h"
-#include "engine/core/VoFileUtils.h"
+#include "engine/config/files/VoArchive.h"
+#include "engine/core/files/VoFileUtils.h"
 
 #include <gtest/gtest.h>
 

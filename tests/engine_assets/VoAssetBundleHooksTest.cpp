@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/VoAppConfig.h"
-#include "engine/config/VoAssetBundleAsset.h"
-#include "engine/config/VoAssetDatabase.h"
-#include "engine/config/VoTemplateAsset.h"
-#include "engine/core/VoAssetBundleLoader.h"
-#include "engine/core/VoPoolableTemplate.h"
-#include "engine/core/VoSceneManager.h"
-#include "engine/core/VoSceneView.h"
-#include "engine/core/VoTemplatePoolManager.h"
+#include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/config/assets/VoAssetBundleAsset.h"
+#include "engine/config/files/VoAssetDatabase.h"
+#include "engine/config/assets/VoTemplateAsset.h"
+#include "engine/core/scenes/VoAssetBundleLoader.h"
+#include "engine/core/spawning/VoPoolableTemplate.h"
+#include "engine/core/scenes/VoSceneManager.h"
+#include "engine/core/scenes/VoSceneView.h"
+#include "engine/core/spawning/VoTemplatePoolManager.h"
 #include "tests/engine_assets/BundleTestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/core/VoGzipStream.h"
+#include "engine/core/files/VoGzipStream.h"
 #include "tests/engine_assets/ArchiveTestSupport.h"
 #include "tests/engine_core/FileTestSupport.h"
 

@@ -11,10 +11,10 @@
 #include "engine/assets/VoArchiveReader.h"
 #include "engine/assets/VoDlcManager.h"
 #include "engine/assets/VoDownloadFileGroupRequest.h"
-#include "engine/config/VoConfigDownloads.h"
-#include "engine/config/VoConfigManager.h"
-#include "engine/config/VoConfigService.h"
-#include "engine/core/VoFileUtils.h"
+#include "engine/config/appconfig/VoConfigDownloads.h"
+#include "engine/config/manager/VoConfigManager.h"
+#include "engine/config/manager/VoConfigService.h"
+#include "engine/core/files/VoFileUtils.h"
 #include "engine/server/VoServerSettings.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/VoFileUtils.h"
+#include "engine/core/files/VoFileUtils.h"
 #include "tests/engine_assets/BundleTestSupport.h"
 
 namespace {

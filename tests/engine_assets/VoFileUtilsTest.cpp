@@ -2,9 +2,9 @@
 // byte-order mark, listings, path strings, counted stream copies, hashes,
 // gzip streams and file attributes.
 
-#include "engine/core/VoFile.h"
-#include "engine/core/VoFileUtils.h"
-#include "engine/core/VoGzipStream.h"
+#include "engine/core/files/VoFile.h"
+#include "engine/core/files/VoFileUtils.h"
+#include "engine/core/files/VoGzipStream.h"
 
 #include <gtest/gtest.h>
 

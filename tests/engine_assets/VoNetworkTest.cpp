@@ -5,8 +5,8 @@
 
 #include "DownloadTestSupport.h"
 #include "engine/assets/VoNetwork.h"
-#include "engine/core/VoApplication.h"
-#include "engine/core/VoLockedSingleton.h"
+#include "engine/core/app/VoApplication.h"
+#include "engine/core/base/VoLockedSingleton.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Preferences.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/engine/Application.h"
-#include "engine/config/VoAssetDatabase.h"
+#include "engine/config/files/VoAssetDatabase.h"
 #include "platform/engine/PackagedContent.h"
 
 class ConfigFolders {

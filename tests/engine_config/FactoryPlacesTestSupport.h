@@ -10,7 +10,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/config/VoGeneratedValueFactory.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 
 inline void ExpectLayerFillsItsFactoryPlaces(const std::string& layer) {
     const std::vector<VoGeneratedFactoryEntry> engine = VoGeneratedValueFactory::EngineEntries();

@@ -3,14 +3,14 @@
 // a corrupt save file. Decode must return, keep its failure on the value, and
 // leave a tree that encodes, validates, logs and decodes again.
 
-#include "engine/config/VoAppConfig.h"
-#include "engine/config/VoCommandSet.h"
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoJsonDom.h"
-#include "engine/config/VoList.h"
-#include "engine/config/VoOrderedSet.h"
-#include "engine/config/VoUnion.h"
-#include "engine/config/VoValueFactory.h"
+#include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/config/appconfig/VoCommandSet.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/containers/VoList.h"
+#include "engine/config/appconfig/VoOrderedSet.h"
+#include "engine/config/containers/VoUnion.h"
+#include "engine/config/values/VoValueFactory.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDateTime.h"
 #include "engine/config/values/VoDouble.h"
@@ -22,7 +22,7 @@
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "engine/config/values/VoTimeSpan.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 
 #include "ConfigFileTestSupport.h"
 #include "RecordTestSupport.h"

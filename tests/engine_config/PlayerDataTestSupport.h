@@ -2,12 +2,12 @@
 // A small save record and main class for the player tests, standing in for
 // the game's own.
 
-#include "engine/config/VoItemCounter.h"
-#include "engine/config/VoPlayerData.h"
+#include "engine/config/containers/VoItemCounter.h"
+#include "engine/config/files/VoPlayerData.h"
 #include "engine/config/values/VoInt.h"
-#include "engine/config/values/VoJsonDictionary.h"
+#include "engine/config/containers/VoJsonDictionary.h"
 #include "engine/config/values/VoString.h"
-#include "engine/core/VoPlayerManager.h"
+#include "engine/core/app/VoPlayerManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Preferences.h"
 

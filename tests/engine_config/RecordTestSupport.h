@@ -2,16 +2,16 @@
 // Realistic records for the container tests: scalar, enum, list and nested
 // record fields, a derived record, and a save-file root on which sync is on.
 
-#include "engine/config/IVoContainerCommand.h"
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoJsonDom.h"
-#include "engine/config/VoList.h"
+#include "engine/config/containers/IVoContainerCommand.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoFloat.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoValueType.h"
-#include "engine/core/VoAssert.h"
+#include "engine/core/base/VoAssert.h"
 
 #include <memory>
 #include <optional>

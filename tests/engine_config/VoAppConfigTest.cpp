@@ -7,11 +7,11 @@
 
 #include "ConfigFileTestSupport.h"
 #include "VoValueTestSupport.h"
-#include "engine/config/VoAppConfig.h"
-#include "engine/config/VoApplicationConfigBinding.h"
-#include "engine/config/VoAssetDatabaseLookupTable.h"
-#include "engine/config/VoConfigManager.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/config/appconfig/VoApplicationConfigBinding.h"
+#include "engine/config/files/VoAssetDatabaseLookupTable.h"
+#include "engine/config/manager/VoConfigManager.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "platform/engine/FramePacing.h"
 
 namespace {

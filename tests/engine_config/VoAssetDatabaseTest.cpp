@@ -6,11 +6,11 @@
 
 #include "ConfigFileTestSupport.h"
 #include "VoValueTestSupport.h"
-#include "engine/config/VoAssetDatabase.h"
-#include "engine/config/VoAssetDatabaseLookupTable.h"
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/files/VoAssetDatabase.h"
+#include "engine/config/files/VoAssetDatabaseLookupTable.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoInt.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "ConfigFileTestSupport.h"
 #include "VoValueTestSupport.h"
-#include "engine/config/VoConfigLayerLoader.h"
-#include "engine/config/VoJsonDom.h"
-#include "engine/config/VoPlainFileName.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/files/VoPlainFileName.h"
 
 namespace {
 

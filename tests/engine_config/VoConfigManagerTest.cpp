@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "ConfigFileTestSupport.h"
-#include "engine/config/VoApplicationConfigBinding.h"
-#include "engine/config/VoAppConfig.h"
-#include "engine/config/VoArchive.h"
-#include "engine/config/VoConfigDownloads.h"
-#include "engine/config/VoConfigManager.h"
-#include "engine/config/VoConfigService.h"
+#include "engine/config/appconfig/VoApplicationConfigBinding.h"
+#include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/config/files/VoArchive.h"
+#include "engine/config/appconfig/VoConfigDownloads.h"
+#include "engine/config/manager/VoConfigManager.h"
+#include "engine/config/manager/VoConfigService.h"
 #include "engine/server/VoServerSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PlatformLog.h"

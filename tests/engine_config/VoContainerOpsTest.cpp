@@ -1,7 +1,7 @@
-#include "engine/config/VoContainerOps.h"
+#include "engine/config/containers/VoContainerOps.h"
 
 #include "VoValueTestSupport.h"
-#include "engine/config/VoDictionary.h"
+#include "engine/config/containers/VoDictionary.h"
 #include "engine/config/values/VoValueType.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/config/VoDictionary.h"
+#include "engine/config/containers/VoDictionary.h"
 
 #include "PlayerDataTestSupport.h"
 #include "RecordTestSupport.h"

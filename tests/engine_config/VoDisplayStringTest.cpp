@@ -1,8 +1,8 @@
-#include "engine/config/values/VoDisplayString.h"
+#include "engine/config/text/VoDisplayString.h"
 
 #include "VoLocalizationFake.h"
 #include "VoValueTestSupport.h"
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJsonDom.h"
 
 #include <gtest/gtest.h>
 

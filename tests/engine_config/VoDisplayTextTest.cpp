@@ -1,4 +1,4 @@
-#include "engine/config/VoDisplayText.h"
+#include "engine/config/text/VoDisplayText.h"
 
 #include "VoLocalizationFake.h"
 

@@ -7,11 +7,11 @@
 
 #include "ConfigFileTestSupport.h"
 #include "VoValueTestSupport.h"
-#include "engine/config/VoCommandSet.h"
-#include "engine/config/VoEnabledABTests.h"
+#include "engine/config/appconfig/VoCommandSet.h"
+#include "engine/config/appconfig/VoEnabledABTests.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 
 namespace {
 

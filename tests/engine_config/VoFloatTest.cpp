@@ -1,6 +1,6 @@
 #include "engine/config/values/VoFloat.h"
 
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoDouble.h"
 
 #include <gtest/gtest.h>

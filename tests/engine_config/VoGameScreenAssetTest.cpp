@@ -9,11 +9,11 @@
 
 #include "../engine_core/FrameTestSupport.h"
 #include "ConfigFileTestSupport.h"
-#include "engine/config/VoGameScreenAsset.h"
-#include "engine/config/VoGameScreenConfig.h"
-#include "engine/core/VoGameScreen.h"
-#include "engine/core/VoGameScreenSteps.h"
-#include "engine/core/VoSceneManager.h"
+#include "engine/config/appconfig/VoGameScreenAsset.h"
+#include "engine/config/appconfig/VoGameScreenConfig.h"
+#include "engine/core/scenes/VoGameScreen.h"
+#include "engine/core/scenes/VoGameScreenSteps.h"
+#include "engine/core/scenes/VoSceneManager.h"
 #include "platform/engine/SceneObject.h"
 
 namespace {

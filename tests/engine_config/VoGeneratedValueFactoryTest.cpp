@@ -2,13 +2,13 @@
 // table order, later modules merged into that order, and creation by type
 // asking the table first.
 
-#include "engine/config/VoGeneratedValueFactory.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 
-#include "engine/config/VoConfigDownloads.h"
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoGameScreenAsset.h"
-#include "engine/config/VoGameScreenConfig.h"
-#include "engine/config/VoList.h"
+#include "engine/config/appconfig/VoConfigDownloads.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/appconfig/VoGameScreenAsset.h"
+#include "engine/config/appconfig/VoGameScreenConfig.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoGuid.h"
 #include "engine/config/values/VoInt.h"

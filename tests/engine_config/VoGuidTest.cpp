@@ -1,6 +1,6 @@
 #include "engine/config/values/VoGuid.h"
 
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJsonDom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/config/VoItemCounter.h"
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/containers/VoItemCounter.h"
+#include "engine/config/values/VoJsonDom.h"
 
 #include <gtest/gtest.h>
 

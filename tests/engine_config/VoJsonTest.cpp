@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJsonDom.h"
 
 namespace
 {

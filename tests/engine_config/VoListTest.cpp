@@ -1,4 +1,4 @@
-#include "engine/config/VoList.h"
+#include "engine/config/containers/VoList.h"
 
 #include "RecordTestSupport.h"
 #include "VoValueTestSupport.h"

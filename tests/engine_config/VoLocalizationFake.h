@@ -2,7 +2,7 @@
 // Table-backed text tables for display-text tests, registered for the life of
 // one scope.
 
-#include "engine/config/IVoLocalization.h"
+#include "engine/config/text/IVoLocalization.h"
 
 #include <map>
 #include <memory>

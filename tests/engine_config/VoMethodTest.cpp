@@ -1,11 +1,11 @@
 // Method values: resolving the class, checking the expected signature,
 // calling only what the code registered, and the signature texts.
 
-#include "engine/config/VoMethod.h"
+#include "engine/config/containers/VoMethod.h"
 
-#include "engine/config/VoJsonDom.h"
-#include "engine/core/VoReflectionUtils.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/core/reflection/VoReflectionUtils.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 
 #include <gtest/gtest.h>
 

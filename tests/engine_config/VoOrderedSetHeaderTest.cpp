@@ -2,7 +2,7 @@
 // stay free of the JSON DOM; this file includes it alone and still gets the
 // keyed JSON form.
 
-#include "engine/config/VoOrderedSet.h"
+#include "engine/config/appconfig/VoOrderedSet.h"
 
 #if defined(BOOST_JSON_HPP) || defined(BOOST_JSON_VALUE_HPP) || defined(BOOST_JSON_DETAIL_CONFIG_HPP)
 #error "VoOrderedSet.h must not pull in Boost.JSON"

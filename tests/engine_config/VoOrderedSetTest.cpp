@@ -1,7 +1,7 @@
-#include "engine/config/VoOrderedSet.h"
+#include "engine/config/appconfig/VoOrderedSet.h"
 
 #include "RecordTestSupport.h"
-#include "engine/config/VoCommandSet.h"
+#include "engine/config/appconfig/VoCommandSet.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "PlayerDataTestSupport.h"
 
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "platform/engine/AtomicFile.h"
 #include "VoValueTestSupport.h"
 

@@ -1,13 +1,13 @@
 // Frame-rate settings held as references to refresh-rate files: applied only
 // when the reference is defined and its file loads.
 
-#include "engine/config/VoRefreshRateAsset.h"
+#include "engine/config/appconfig/VoRefreshRateAsset.h"
 
 #include "ConfigFileTestSupport.h"
 #include "VoValueTestSupport.h"
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "platform/engine/FramePacing.h"
 
 #include <gtest/gtest.h>

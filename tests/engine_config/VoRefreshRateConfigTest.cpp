@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ConfigFileTestSupport.h"
-#include "engine/config/VoRefreshRate.h"
+#include "engine/config/appconfig/VoRefreshRate.h"
 #include "platform/engine/FramePacing.h"
 
 namespace {

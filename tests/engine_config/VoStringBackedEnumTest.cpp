@@ -4,11 +4,11 @@
 
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/config/values/VoStringBackedEnum.h"
-#include "engine/core/VoEditorAnnotations.h"
-#include "engine/core/VoReflectionUtils.h"
-#include "engine/core/VoStringExtensions.h"
-#include "engine/config/VoJson.h"
-#include "engine/config/VoList.h"
+#include "engine/core/reflection/VoEditorAnnotations.h"
+#include "engine/core/reflection/VoReflectionUtils.h"
+#include "engine/core/base/VoStringExtensions.h"
+#include "engine/config/values/VoJson.h"
+#include "engine/config/containers/VoList.h"
 
 #include "VoValueTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "engine/config/values/VoStringSet.h"
 
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoInt.h"
 
 #include <gtest/gtest.h>

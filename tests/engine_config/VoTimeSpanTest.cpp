@@ -1,7 +1,7 @@
 #include "engine/config/values/VoTimeSpan.h"
 
-#include "engine/config/VoJsonDom.h"
-#include "engine/config/VoValidator.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/values/VoValidator.h"
 
 #include "VoValueTestSupport.h"
 

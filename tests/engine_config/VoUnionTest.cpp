@@ -1,7 +1,7 @@
-#include "engine/config/VoUnion.h"
+#include "engine/config/containers/VoUnion.h"
 
 #include "RecordTestSupport.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

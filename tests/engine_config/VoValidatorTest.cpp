@@ -1,4 +1,4 @@
-#include "engine/config/VoValidator.h"
+#include "engine/config/values/VoValidator.h"
 
 #include "VoValueTestSupport.h"
 #include "engine/config/values/VoDateTime.h"
@@ -7,7 +7,7 @@
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoTimeSpan.h"
-#include "engine/core/VoAssert.h"
+#include "engine/core/base/VoAssert.h"
 
 #include <gtest/gtest.h>
 

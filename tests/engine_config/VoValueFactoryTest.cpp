@@ -1,12 +1,12 @@
 // Creating values by type: the generated table first, then the constructor
 // found once per type, else the failure naming the type.
 
-#include "engine/config/VoValueFactory.h"
+#include "engine/config/values/VoValueFactory.h"
 
-#include "engine/config/VoGeneratedValueFactory.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/config/values/VoInt.h"
-#include "engine/core/VoReflectionUtils.h"
+#include "engine/core/reflection/VoReflectionUtils.h"
 
 #include <gtest/gtest.h>
 

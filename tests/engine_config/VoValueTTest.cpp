@@ -3,7 +3,7 @@
 #include "VoValueTestSupport.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
-#include "engine/core/VoDebug.h"
+#include "engine/core/base/VoDebug.h"
 
 #include <gtest/gtest.h>
 

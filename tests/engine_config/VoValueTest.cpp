@@ -1,4 +1,4 @@
-#include "engine/config/VoValue.h"
+#include "engine/config/values/VoValue.h"
 
 #include "VoValueTestSupport.h"
 #include "engine/config/values/VoDouble.h"

@@ -2,7 +2,7 @@
 // Small concrete kinds for the value-model tests: a leaf over any T and a
 // container whose kind (record or list) and sync answer the test chooses.
 
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoValueType.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PlatformLog.h"

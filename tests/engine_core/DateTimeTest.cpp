@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/VoArgumentOutOfRangeException.h"
-#include "engine/core/DateTime.h"
+#include "engine/core/base/VoArgumentOutOfRangeException.h"
+#include "engine/core/base/DateTime.h"
 
 namespace
 {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoComponent.h"
-#include "engine/core/VoLoopPhase.h"
-#include "engine/core/VoMasterLoopRunner.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/scenes/VoComponent.h"
+#include "engine/core/loops/VoLoopPhase.h"
+#include "engine/core/loops/VoMasterLoopRunner.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/SceneObject.h"

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "engine/core/VoAssert.h"
+#include "engine/core/base/VoAssert.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PlatformLog.h"
 

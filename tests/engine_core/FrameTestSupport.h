@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoMasterLoopRunner.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/loops/VoMasterLoopRunner.h"
+#include "engine/core/loops/VoYield.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PlatformLog.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/core/VoApplication.h"
+#include "engine/core/app/VoApplication.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/Time.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoLoopController.h"
-#include "engine/core/VoLoopPhase.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/loops/VoLoopController.h"
+#include "engine/core/loops/VoLoopPhase.h"
+#include "engine/core/loops/VoYield.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/Time.h"
 

@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/LockList.h"
-#include "engine/core/LockQueue.h"
-#include "engine/core/StringListUtils.h"
-#include "engine/core/VoDictionaryExtensions.h"
+#include "engine/core/base/LockList.h"
+#include "engine/core/base/LockQueue.h"
+#include "engine/core/base/StringListUtils.h"
+#include "engine/core/base/VoDictionaryExtensions.h"
 
 namespace {
 

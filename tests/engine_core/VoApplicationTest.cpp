@@ -1,4 +1,4 @@
-#include "engine/core/VoApplication.h"
+#include "engine/core/app/VoApplication.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/VoArg.h"
+#include "engine/core/base/VoArg.h"
 
 #include <gtest/gtest.h>
 

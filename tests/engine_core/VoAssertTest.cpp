@@ -1,4 +1,4 @@
-#include "engine/core/VoAssert.h"
+#include "engine/core/base/VoAssert.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "EngineLoopTestSupport.h"
-#include "engine/core/VoLoopBehaviour.h"
-#include "engine/core/VoSingletonComponent.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/scenes/VoLoopBehaviour.h"
+#include "engine/core/base/VoSingletonComponent.h"
+#include "engine/core/loops/VoYield.h"
 
 namespace componenttest {
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/VoArgumentOutOfRangeException.h"
-#include "engine/core/VoDateTimeExtensions.h"
-#include "engine/core/VoTimeSpanExtensions.h"
+#include "engine/core/base/VoArgumentOutOfRangeException.h"
+#include "engine/core/base/VoDateTimeExtensions.h"
+#include "engine/core/base/VoTimeSpanExtensions.h"
 
 TEST(VoDateTimeExtensionsTest, EpochMillisecondsRoundHalvesToEven)
 {

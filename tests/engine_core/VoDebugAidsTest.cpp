@@ -6,12 +6,12 @@
 #include <string>
 
 #include "EngineLoopTestSupport.h"
-#include "engine/core/VoCheat.h"
-#include "engine/core/VoDebugPlayAnimButton.h"
-#include "engine/core/VoDebugTimer.h"
-#include "engine/core/VoEditorOnly.h"
-#include "engine/core/VoEditorRuntimePrefs.h"
-#include "engine/core/VoFPSCounter.h"
+#include "engine/core/base/VoCheat.h"
+#include "engine/core/debug/VoDebugPlayAnimButton.h"
+#include "engine/core/debug/VoDebugTimer.h"
+#include "engine/core/scenes/VoEditorOnly.h"
+#include "engine/core/base/VoEditorRuntimePrefs.h"
+#include "engine/core/debug/VoFPSCounter.h"
 
 namespace {
 

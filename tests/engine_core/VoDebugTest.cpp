@@ -1,4 +1,4 @@
-#include "engine/core/VoDebug.h"
+#include "engine/core/base/VoDebug.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/VoEditorAnnotations.h"
+#include "engine/core/reflection/VoEditorAnnotations.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/VoReflectionUtils.h"
+#include "engine/core/reflection/VoReflectionUtils.h"
 #include "platform/engine/PlatformLog.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "engine/core/VoArgumentOutOfRangeException.h"
-#include "engine/core/VoEngineFilePath.h"
+#include "engine/core/base/VoArgumentOutOfRangeException.h"
+#include "engine/core/files/VoEngineFilePath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 
 enum class EnumSequential : std::int32_t { Greater, GreaterEqual, Equal, LessEqual, Less };
 VO_DESCRIBE_ENUM(EnumSequential, "Quorv.Tests", Greater, GreaterEqual, Equal, LessEqual, Less);

@@ -1,4 +1,4 @@
-#include "engine/core/VoFileUtils.h"
+#include "engine/core/files/VoFileUtils.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoGlobals.h"
-#include "engine/core/VoLockedSingleton.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoGlobals.h"
+#include "engine/core/base/VoLockedSingleton.h"
 
 namespace globalstest {
 

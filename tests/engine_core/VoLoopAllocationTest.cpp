@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "LoopTestSupport.h"
-#include "engine/core/VoLoopController.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/loops/VoLoopController.h"
+#include "engine/core/loops/VoYield.h"
 
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
                                                          void (*freeHook)(const volatile void*))

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "EngineLoopTestSupport.h"
-#include "engine/core/VoArgumentOutOfRangeException.h"
-#include "engine/core/VoLoopHandle.h"
-#include "engine/core/VoLoopRunner.h"
-#include "engine/core/VoLoopStats.h"
-#include "engine/core/VoMasterLoopRunner.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/base/VoArgumentOutOfRangeException.h"
+#include "engine/core/loops/VoLoopHandle.h"
+#include "engine/core/loops/VoLoopRunner.h"
+#include "engine/core/loops/VoLoopStats.h"
+#include "engine/core/loops/VoMasterLoopRunner.h"
+#include "engine/core/loops/VoYield.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "LoopTestSupport.h"
-#include "engine/core/VoLoopController.h"
-#include "engine/core/VoLoopHandle.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/loops/VoLoopController.h"
+#include "engine/core/loops/VoLoopHandle.h"
+#include "engine/core/loops/VoYield.h"
 #include "platform/engine/AsyncOperation.h"
 
 namespace {

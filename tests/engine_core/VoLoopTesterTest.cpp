@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "EngineLoopTestSupport.h"
-#include "engine/core/VoLoopTester.h"
+#include "engine/core/debug/VoLoopTester.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/core/VoObjectExtensions.h"
+#include "engine/core/base/VoObjectExtensions.h"
 
 #include <gtest/gtest.h>
 

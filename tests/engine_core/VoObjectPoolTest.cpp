@@ -1,4 +1,4 @@
-#include "engine/core/VoObjectPool.h"
+#include "engine/core/pools/VoObjectPool.h"
 
 #include <gtest/gtest.h>
 

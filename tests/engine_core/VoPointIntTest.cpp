@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/core/VoPointInt2d.h"
-#include "engine/core/VoPointInt3d.h"
+#include "engine/core/base/VoPointInt2d.h"
+#include "engine/core/base/VoPointInt3d.h"
 
 // Readable failure output.
 void PrintTo(const VoPointInt2d& point, std::ostream* out) { *out << point.ToString(); }

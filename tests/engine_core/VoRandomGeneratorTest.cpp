@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/core/VoArgumentOutOfRangeException.h"
-#include "engine/core/VoRandomGenerator.h"
+#include "engine/core/base/VoArgumentOutOfRangeException.h"
+#include "engine/core/base/VoRandomGenerator.h"
 
 namespace {
 

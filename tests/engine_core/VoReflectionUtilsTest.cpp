@@ -1,4 +1,4 @@
-#include "engine/core/VoReflectionUtils.h"
+#include "engine/core/reflection/VoReflectionUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VoEditorAnnotations.h"
+#include "engine/core/reflection/VoEditorAnnotations.h"
 
 namespace {
 

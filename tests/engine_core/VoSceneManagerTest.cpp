@@ -2,10 +2,10 @@
 #include <string>
 
 #include "FrameTestSupport.h"
-#include "engine/core/KeepAcrossSceneLoadsComponent.h"
-#include "engine/core/VoArgumentOutOfRangeException.h"
-#include "engine/core/VoSceneManager.h"
-#include "engine/core/VoSceneView.h"
+#include "engine/core/scenes/KeepAcrossSceneLoadsComponent.h"
+#include "engine/core/base/VoArgumentOutOfRangeException.h"
+#include "engine/core/scenes/VoSceneManager.h"
+#include "engine/core/scenes/VoSceneView.h"
 
 namespace {
 

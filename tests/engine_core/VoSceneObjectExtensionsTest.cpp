@@ -1,5 +1,5 @@
-#include "engine/core/VoComponentExtensions.h"
-#include "engine/core/VoSceneObjectExtensions.h"
+#include "engine/core/base/VoComponentExtensions.h"
+#include "engine/core/base/VoSceneObjectExtensions.h"
 
 #include <gtest/gtest.h>
 

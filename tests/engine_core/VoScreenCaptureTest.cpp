@@ -1,5 +1,5 @@
 #include "FrameTestSupport.h"
-#include "engine/core/VoScreenshot.h"
+#include "engine/core/debug/VoScreenshot.h"
 #include "platform/engine/Texture2D.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/core/VoStringExtensions.h"
+#include "engine/core/base/VoStringExtensions.h"
 
 #include <gtest/gtest.h>
 

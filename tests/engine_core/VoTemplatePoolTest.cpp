@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "FrameTestSupport.h"
-#include "engine/core/VoGlobals.h"
-#include "engine/core/VoMasterSpriteFader.h"
-#include "engine/core/VoPoolableTemplate.h"
-#include "engine/core/VoPooledObject.h"
-#include "engine/core/VoSpawnTemplate.h"
-#include "engine/core/VoTemplatePoolManager.h"
+#include "engine/core/base/VoGlobals.h"
+#include "engine/core/scenes/VoMasterSpriteFader.h"
+#include "engine/core/spawning/VoPoolableTemplate.h"
+#include "engine/core/spawning/VoPooledObject.h"
+#include "engine/core/spawning/VoSpawnTemplate.h"
+#include "engine/core/spawning/VoTemplatePoolManager.h"
 #include "platform/engine/SpriteRenderer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "LoopTestSupport.h"
-#include "engine/core/VoYield.h"
+#include "engine/core/loops/VoYield.h"
 #include "platform/engine/AsyncOperation.h"
 
 namespace {

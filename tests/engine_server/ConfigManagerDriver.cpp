@@ -1,6 +1,6 @@
 #include "ConfigManagerDriver.h"
 
-#include "engine/config/VoConfigManager.h"
+#include "engine/config/manager/VoConfigManager.h"
 
 namespace servertest {
 

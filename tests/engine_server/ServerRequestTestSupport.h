@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/config/VoAppConfig.h"
-#include "engine/config/VoAssetDatabase.h"
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoMasterLoopRunner.h"
-#include "engine/core/VoYield.h"
+#include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/config/files/VoAssetDatabase.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/loops/VoMasterLoopRunner.h"
+#include "engine/core/loops/VoYield.h"
 #include "engine/server/VoServer.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"

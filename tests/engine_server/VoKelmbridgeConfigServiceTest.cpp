@@ -12,7 +12,7 @@
 
 #include "KelmbridgeTestSupport.h"
 #include "ConfigManagerDriver.h"
-#include "engine/config/VoConfigService.h"
+#include "engine/config/manager/VoConfigService.h"
 #include "engine/server/VoKelmbridgeConfigService.h"
 #include "engine/server/VoServerSettingsManager.h"
 #include "tests/engine_config/ConfigFileTestSupport.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/VoAssert.h"
+#include "engine/core/base/VoAssert.h"
 #include "engine/server/VoServerEnvConfig.h"
 #include "engine/server/VoServerSecrets.h"
 #include "engine/server/VoServerSettings.h"

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/VoMasterLoopRunner.h"
-#include "engine/core/VoUIText.h"
+#include "engine/core/loops/VoMasterLoopRunner.h"
+#include "engine/core/scenes/VoUIText.h"
 #include "framework/CrashReportTransport.h"
 #include "framework/CrashReporter.h"
 #include "framework/HttpCrashReportTransport.h"

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "FrameworkTestSupport.h"
-#include "engine/core/VoLoopHandle.h"
+#include "engine/core/loops/VoLoopHandle.h"
 #include "framework/CrashReporterSettingsData.h"
 #include "framework/JiraRequester.h"
 #include "framework/SlackUtils.h"

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "FrameworkTestSupport.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "framework/DebugHelpers.h"
 #include "framework/GenericHelpers.h"
 #include "framework/ReflectionUtil.h"

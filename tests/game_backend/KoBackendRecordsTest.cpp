@@ -9,9 +9,9 @@
 #include <string>
 #include <typeindex>
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoClientConfigFileAsset.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/appconfig/VoClientConfigFileAsset.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/backend/KoProduct.h"
 #include "game/backend/KoPromoCodeManager.h"
 #include "game/backend/KoPurchase.h"

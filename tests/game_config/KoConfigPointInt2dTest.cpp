@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoList.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/containers/VoList.h"
 #include "game/config/KoConfigPointInt2d.h"
 #include "tests/game_config/KoGameTestSupport.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/VoBundleAssets.h"
-#include "engine/core/VoAssert.h"
+#include "engine/config/assets/VoBundleAssets.h"
+#include "engine/core/base/VoAssert.h"
 #include "game/config/KoConfigViewTable.h"
-#include "engine/core/VoAssetBundleLoader.h"
+#include "engine/core/scenes/VoAssetBundleLoader.h"
 #include "tests/engine_config/ConfigFileTestSupport.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "engine/config/VoList.h"
+#include "engine/config/containers/VoList.h"
 #include "game/config/KoConsumable.h"
 #include "tests/game_config/KoGameTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/values/VoDisplayString.h"
+#include "engine/config/text/VoDisplayString.h"
 #include "game/config/KoErrorStringConfig.h"
 #include "tests/game_config/KoGameTestSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include "KoGemContentTestSupport.h"
 
-#include "engine/config/VoJson.h"
+#include "engine/config/values/VoJson.h"
 #include "game/config/KoConfigEventPayloadUnion.h"
 #include "platform/engine/PlatformLog.h"
 

@@ -2,17 +2,17 @@
 // line per field, an enum declared inside it, and one registration line. The
 // game's program creates it by type, by name and through the factory table.
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoGeneratedValueFactory.h"
-#include "engine/config/VoJson.h"
-#include "engine/config/VoJsonDom.h"
-#include "engine/config/VoList.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
+#include "engine/config/values/VoJson.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/config/KoGameTypes.h"
 
 #include <gtest/gtest.h>

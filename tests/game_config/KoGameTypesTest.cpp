@@ -6,10 +6,10 @@
 #include <string>
 #include <typeindex>
 
-#include "engine/config/VoClientConfigFile.h"
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoList.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/containers/VoList.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/config/KoBannedWords.h"
 #include "game/config/KoConfigPointInt2d.h"
 #include "game/config/KoConsumable.h"

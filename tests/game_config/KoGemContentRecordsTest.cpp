@@ -10,7 +10,7 @@
 #include "game/config/KoConfigFilter.h"
 #include "game/config/KoConfigPattern.h"
 #include "game/config/KoConfigSquareWithZ.h"
-#include "engine/config/VoGeneratedValueFactory.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 
 #include <algorithm>
 #include <map>

@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
-#include "engine/config/VoJson.h"
-#include "engine/config/VoJsonDom.h"
-#include "engine/config/VoList.h"
-#include "engine/config/VoValueFactory.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/values/VoJson.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/containers/VoList.h"
+#include "engine/config/values/VoValueFactory.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/config/KoConfigEventPayloadUnion.h"
 #include "game/config/KoConfigGemMix.h"
 #include "game/config/KoConfigPattern.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/presentation/VoTextKeySuggestion.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/config/KoAdventureData.h"
 #include "game/config/KoLoadingTipData.h"
 #include "game/config/KoLoadingTipsConfig.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/config/VoGeneratedValueFactory.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "game/config/KoConfigAuthOffer.h"
 #include "game/config/KoConfigCollectableFriends.h"
 #include "game/config/KoConfigCollectableRelics.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/VoAssetDatabase.h"
+#include "engine/config/files/VoAssetDatabase.h"
 #include "game/config/KoConfigLevel.h"
 #include "platform/engine/PackagedContent.h"
 #include "tests/engine_config/ConfigFileTestSupport.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/VoEditorAnnotations.h"
-#include "engine/core/VoTypeRegistry.h"
+#include "engine/core/reflection/VoEditorAnnotations.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/config/KoBannedWords.h"
 #include "game/config/KoDefineSymbols.h"
 #include "game/config/KoServerLockedContent.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VoRandomGenerator.h"
+#include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/behaviours/KoSpaceBelowBehaviorMakeGems.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoCopyContext.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/VoRandomGenerator.h"
+#include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/results/KoMoveResultsRevealed.h"

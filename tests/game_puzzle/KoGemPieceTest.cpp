@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/config/VoJson.h"
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJson.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "game/config/KoConfigGemGroup.h"
 #include "game/config/KoGameTypes.h"
 #include "game/puzzle/board/KoCopyContext.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/VoAssert.h"
+#include "engine/core/base/VoAssert.h"
 #include "game/puzzle/board/KoPattern.h"
 #include "game/puzzle/results/KoMoveResultsApplyPattern.h"
 #include "game/puzzle/results/KoMoveResultsFalseMove.h"

@@ -1,9 +1,9 @@
 // What level content and the game config store for the puzzle presentation:
 // the talk-bubble enums by name and the puzzle music theme record.
 
-#include "engine/config/VoGeneratedValueFactory.h"
-#include "engine/config/VoJson.h"
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
+#include "engine/config/values/VoJson.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "game/config/KoGameTypes.h"
 #include "game/puzzle/views/KoPuzzleMusicTheme.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "KoRulesTestSupport.h"
-#include "engine/core/VoRandomGenerator.h"
+#include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/results/KoMoveResultsGemPieceChanged.h"

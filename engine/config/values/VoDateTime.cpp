@@ -1,6 +1,6 @@
 #include "engine/config/values/VoDateTime.h"
 
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJsonDom.h"
 
 std::string VoDateTime::ToIso8601Utc(const DateTime& date) { return ToUtc(date).ToRoundTripString(); }
 

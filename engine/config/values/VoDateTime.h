@@ -4,7 +4,7 @@
 // on every store, so comparisons and merges see one time scale.
 
 #include "engine/config/values/VoValueType.h"
-#include "engine/core/DateTime.h"
+#include "engine/core/base/DateTime.h"
 
 #include <memory>
 #include <optional>

@@ -9,9 +9,9 @@
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoDebug.h"
-#include "engine/core/VoEditorAnnotations.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/reflection/VoEditorAnnotations.h"
 
 #include <algorithm>
 #include <charconv>

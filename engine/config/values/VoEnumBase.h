@@ -12,11 +12,11 @@
 // the module's registration list file (see VoEnumRegistration.h), so this
 // header stays free of Boost.JSON.
 
-#include "engine/config/VoValidator.h"
+#include "engine/config/values/VoValidator.h"
 #include "engine/config/values/VoValueType.h"
-#include "engine/core/VoEnumDescription.h"
-#include "engine/core/VoExceptions.h"
-#include "engine/core/VoNumberConversions.h"
+#include "engine/core/reflection/VoEnumDescription.h"
+#include "engine/core/base/VoExceptions.h"
+#include "engine/core/base/VoNumberConversions.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "engine/config/values/VoJsonValue.h"
 
-#include "engine/config/VoJsonDom.h"
-#include "engine/config/VoValidator.h"
-#include "engine/core/VoExceptions.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/values/VoValidator.h"
+#include "engine/core/base/VoExceptions.h"
 
 #include <map>
 #include <mutex>

@@ -2,7 +2,7 @@
 // A value holding any JSON node unchanged: the content of patch commands and
 // data embedded in server replies. The node is shared (compared by identity)
 // and only forward-declared here; code that reads it includes
-// engine/config/VoJsonDom.h.
+// engine/config/values/VoJsonDom.h.
 
 #include "engine/config/values/VoValueT.h"
 

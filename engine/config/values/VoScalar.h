@@ -9,7 +9,7 @@
 // instantiated there for the five types only.
 
 #include "engine/config/values/VoValueType.h"
-#include "engine/core/VoNumberConversions.h"
+#include "engine/core/base/VoNumberConversions.h"
 
 #include <cstdint>
 #include <memory>

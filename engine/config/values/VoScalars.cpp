@@ -6,8 +6,8 @@
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 
-#include "engine/config/VoJson.h"
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJson.h"
+#include "engine/config/values/VoJsonDom.h"
 
 #include <algorithm>
 #include <limits>

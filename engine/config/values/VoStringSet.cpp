@@ -1,6 +1,6 @@
 #include "engine/config/values/VoStringSet.h"
 
-#include "engine/core/VoAssert.h"
+#include "engine/core/base/VoAssert.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 // A text that must be one of a fixed list of allowed strings. A value outside
 // the list is not refused when decoded; validation reports it.
 
-#include "engine/config/VoValidator.h"
+#include "engine/config/values/VoValidator.h"
 #include "engine/config/values/VoString.h"
 
 #include <memory>

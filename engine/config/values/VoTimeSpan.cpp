@@ -1,6 +1,6 @@
 #include "engine/config/values/VoTimeSpan.h"
 
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJsonDom.h"
 
 void VoTimeSpan::SetToDefault(VoValueSource source) { SetValueInternal(GetDefault(TimeSpan()), source); }
 

@@ -3,7 +3,7 @@
 // ("1.02:03:04", "00:00:30.5000000").
 
 #include "engine/config/values/VoValueType.h"
-#include "engine/core/DateTime.h"
+#include "engine/core/base/DateTime.h"
 
 #include <memory>
 #include <optional>

@@ -7,12 +7,12 @@
 // its own constructor: the base constructors store the initial value before
 // the derived part exists, so only the base store runs there.
 
-#include "engine/config/VoValidator.h"
-#include "engine/config/VoValue.h"
-#include "engine/config/VoValueViews.h"
+#include "engine/config/values/VoValidator.h"
+#include "engine/config/values/VoValue.h"
+#include "engine/config/values/VoValueViews.h"
 #include "engine/config/values/VoValueTraits.h"
-#include "engine/core/VoArg.h"
-#include "engine/core/VoAssert.h"
+#include "engine/core/base/VoArg.h"
+#include "engine/core/base/VoAssert.h"
 
 #include <memory>
 #include <string>

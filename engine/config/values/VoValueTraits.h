@@ -15,8 +15,8 @@
 // `ToString(E)` when one exists (the enum family supplies it), else as its
 // number.
 
-#include "engine/core/DateTime.h"
-#include "engine/core/VoArg.h"
+#include "engine/core/base/DateTime.h"
+#include "engine/core/base/VoArg.h"
 #include "platform/engine/EngineObject.h"
 
 #include <cmath>

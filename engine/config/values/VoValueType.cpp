@@ -1,6 +1,6 @@
 #include "engine/config/values/VoValueType.h"
 
-#include "engine/core/VoDebug.h"
+#include "engine/core/base/VoDebug.h"
 
 namespace {
 void LogInvalidRule(VoMergeRule rule) {

@@ -4,7 +4,7 @@
 // returns the value to keep and whether to store it; it stores nothing.
 
 #include "engine/config/values/VoValueT.h"
-#include "engine/core/VoExceptions.h"
+#include "engine/core/base/VoExceptions.h"
 #include "platform/engine/EngineObject.h"
 
 #include <stdexcept>

@@ -16,8 +16,8 @@
 
 #include <vector>
 
-#include "engine/core/VoPointInt2d.h"
-#include "engine/core/VoPointInt3d.h"
+#include "engine/core/base/VoPointInt2d.h"
+#include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/behaviours/KoBehaviorId.h"
 #include "game/puzzle/board/KoGemPiece.h"
 #include "game/puzzle/logic/KoGameLogic.h"

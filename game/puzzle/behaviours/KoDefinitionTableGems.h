@@ -15,7 +15,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/behaviours/IKoBehaviorsFwd.h"
 
 class KoBehavior;

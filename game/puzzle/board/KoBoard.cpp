@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoRandomGenerator.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/behaviours/KoSpaceBelowBehaviorMakeGems.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemArena.h"

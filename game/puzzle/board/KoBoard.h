@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/VoPointInt2d.h"
-#include "engine/core/VoPointInt3d.h"
+#include "engine/core/base/VoPointInt2d.h"
+#include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
 #include "game/puzzle/board/KoGemPiece.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/VoAssert.h"
+#include "engine/core/base/VoAssert.h"
 #include "game/config/KoConfigGemGroup.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemArena.h"

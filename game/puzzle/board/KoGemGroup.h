@@ -16,8 +16,8 @@
 #include <atomic>
 #include <vector>
 
-#include "engine/core/VoPointInt2d.h"
-#include "engine/core/VoPointInt3d.h"
+#include "engine/core/base/VoPointInt2d.h"
+#include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/behaviours/IKoBehaviors.h"
 #include "game/puzzle/board/KoGemPiece.h"
 

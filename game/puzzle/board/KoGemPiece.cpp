@@ -1,6 +1,6 @@
 #include "game/puzzle/board/KoGemPiece.h"
 
-#include "engine/core/VoAssert.h"
+#include "engine/core/base/VoAssert.h"
 #include "game/config/KoConfigGem.h"
 #include "game/puzzle/behaviours/KoGemFactory.h"
 #include "game/puzzle/board/KoCopyContext.h"

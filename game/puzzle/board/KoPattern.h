@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoPattern {
 public:

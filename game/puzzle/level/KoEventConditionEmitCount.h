@@ -1,7 +1,7 @@
 #pragma once
 // Counts the gem groups that one gem mix emits.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventConditionEmitCount {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Counts fully matched pieces that a filter accepts.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventConditionGetGem {
 public:

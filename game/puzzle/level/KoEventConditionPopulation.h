@@ -1,7 +1,7 @@
 #pragma once
 // The number of board groups that a filter accepts.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventConditionPopulation {
 public:

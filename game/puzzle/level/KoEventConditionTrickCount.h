@@ -1,7 +1,7 @@
 #pragma once
 // The hammers or shifters the player holds, while a level is really played.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventConditionTrickCount {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Met once the player uses the control the action type names.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventConditionUIAction {
 public:

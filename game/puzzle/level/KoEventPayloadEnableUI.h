@@ -1,7 +1,7 @@
 #pragma once
 // Changes the state of a control of the puzzle screen at a phase.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventPayloadEnableUI {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Adds hammers or shifters to the player's power-ups.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventPayloadGrantTricks {
 public:

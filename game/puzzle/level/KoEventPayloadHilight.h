@@ -1,7 +1,7 @@
 #pragma once
 // Shows a highlight slide at a phase.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventPayloadHilight {
 public:

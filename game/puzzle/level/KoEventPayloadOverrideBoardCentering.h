@@ -1,7 +1,7 @@
 #pragma once
 // Places the board at a given position or where the game puts it.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventPayloadOverrideBoardCentering {
 public:

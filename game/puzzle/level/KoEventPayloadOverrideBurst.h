@@ -1,7 +1,7 @@
 #pragma once
 // Replaces, disables or restores the powerup that the next match creates.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventPayloadOverrideBurst {
 public:

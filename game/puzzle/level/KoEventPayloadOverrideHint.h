@@ -1,7 +1,7 @@
 #pragma once
 // Sets when and where the hint is shown.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventPayloadOverrideHint {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Replaces, disables or restores the reel laser's next target.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventPayloadOverrideLaser {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Sets the smallest match size.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventPayloadOverrideMatchSize {
 public:

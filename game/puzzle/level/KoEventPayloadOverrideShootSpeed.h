@@ -1,7 +1,7 @@
 #pragma once
 // Sets the speed of shot gems.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventPayloadOverrideShootSpeed {
 public:

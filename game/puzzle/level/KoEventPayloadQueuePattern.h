@@ -1,7 +1,7 @@
 #pragma once
 // Queues a named pattern of the level for a phase of play.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventPayloadQueuePattern {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Runs a custom animation of the puzzle screen at a phase.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventPayloadRunAnimation {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Turns infinite hammers or shifters on or off.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoEventPayloadSetInfiniteTricks {
 public:

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/VoAssert.h"
+#include "engine/core/base/VoAssert.h"
 #include "game/puzzle/results/KoMoveResultsGemPieceDamaged.h"
 #include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"

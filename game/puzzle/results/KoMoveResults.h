@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IVoPoolable.h"
-#include "engine/core/VoEnumDescription.h"
-#include "engine/core/VoObjectPool.h"
+#include "engine/core/pools/IVoPoolable.h"
+#include "engine/core/reflection/VoEnumDescription.h"
+#include "engine/core/pools/VoObjectPool.h"
 
 class KoGemGroup;
 class KoMoveResultsStateEntry;

@@ -1,8 +1,8 @@
 #pragma once
 // A pattern was written onto a board.
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoPointInt2d.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoPointInt2d.h"
 #include "game/puzzle/board/KoPattern.h"
 #include "game/puzzle/results/KoMoveResults.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // A tap that is not a legal move: refused actions are results, not errors.
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoPointInt2d.h"
-#include "engine/core/VoPointInt3d.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoPointInt2d.h"
+#include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/results/KoMoveResults.h"
 

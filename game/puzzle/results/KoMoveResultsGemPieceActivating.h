@@ -1,8 +1,8 @@
 #pragma once
 // A piece starts or prepares an action (a chomper).
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoPointInt3d.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/results/KoResultText.h"
 

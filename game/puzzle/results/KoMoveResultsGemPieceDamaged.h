@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoPointInt3d.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/results/KoResultText.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoPointInt3d.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/results/KoResultText.h"

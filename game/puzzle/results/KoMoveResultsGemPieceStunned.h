@@ -1,8 +1,8 @@
 #pragma once
 // A spreader was paused and skips its next spreading turn.
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoPointInt3d.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/results/KoMoveResults.h"
 

@@ -2,8 +2,8 @@
 // A group's top piece was removed and the piece now exposed reacted; its
 // revealed behaviour's answer, if any, is the child.
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoPointInt3d.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/results/KoResultText.h"
 

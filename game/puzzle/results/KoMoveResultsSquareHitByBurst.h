@@ -1,7 +1,7 @@
 #pragma once
 // One square reached by a powerup's projectile.
 
-#include "engine/core/VoPointInt3d.h"
+#include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/results/KoMoveResults.h"
 

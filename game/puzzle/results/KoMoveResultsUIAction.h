@@ -1,7 +1,7 @@
 #pragma once
 // The player's input that started a move, as the level events see it.
 
-#include "engine/core/VoPointInt2d.h"
+#include "engine/core/base/VoPointInt2d.h"
 #include "game/puzzle/results/KoMoveResults.h"
 
 class KoMoveResultsUIAction : public KoMoveResultsKind<KoMoveResultsUIAction, KoMoveResults::Kind::UIAction> {

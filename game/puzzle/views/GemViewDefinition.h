@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/VoDisplayText.h"
-#include "engine/config/VoLocalizedAssetObject.h"
+#include "engine/config/text/VoDisplayText.h"
+#include "engine/config/text/VoLocalizedAssetObject.h"
 #include "game/puzzle/board/KoGemPiece.h"
 #include "platform/engine/SceneObject.h"
 

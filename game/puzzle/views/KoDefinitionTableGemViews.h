@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VoPointInt2d.h"
+#include "engine/core/base/VoPointInt2d.h"
 #include "game/puzzle/views/GemViewDefinition.h"
 
 class KoDefinitionTableGemViews : public VoLocalizedAssetObject {

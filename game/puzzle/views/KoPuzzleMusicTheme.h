@@ -7,9 +7,9 @@
 //   {"MainTrack": "<guid>", "Tempo": 96, "EndingClip": "<guid>",
 //    "EndingStinger": "<guid>", "OutOfSpinsClip": "<guid>"}
 
-#include "engine/config/VoAssetBundleAsset.h"
-#include "engine/config/VoDictionary.h"
-#include "engine/config/VoField.h"
+#include "engine/config/assets/VoAssetBundleAsset.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoFloat.h"
 #include "platform/engine/AudioClip.h"
 

@@ -4,7 +4,7 @@
 // leaves by, and which of its points sits on the target. Talk-bubble
 // records store these by member name.
 
-#include "engine/core/VoEnumDescription.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 // Center is the world origin; the two square targets use the record's grid
 // square.

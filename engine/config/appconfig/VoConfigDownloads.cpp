@@ -1,0 +1,20 @@
+#include "engine/config/appconfig/VoConfigDownloads.h"
+
+#include <algorithm>
+
+#include "engine/core/reflection/VoTypeRegistry.h"
+
+VoConfigDownloads::VoConfigDownloads() : VoConfigDownloads(SingletonKey, ClientConfigFolderName) {}
+
+VoConfigDownloads::VoConfigDownloads(const std::string& fileNameWithoutExtension, const std::string& relativeFolders)
+    : VoClientConfigFile(fileNameWithoutExtension, VoValidityChecks::Default, relativeFolders) {}
+
+std::vector<std::string> VoConfigDownloads::Entries() const {
+    std::vector<std::string> entries;
+    for (int i = 0; i < Configs->Count(); ++i) {
+        const VoConfigDownloadUrl* item = Configs->Item(i);
+        if (item == nullptr || !item->Value() || item->Value()->empty()) continue;
+        if (std::find(entries.begin(), entries.end(), *item->Value()) == entries.end()) entries.push_back(*item->Value());
+    }
+    return entries;
+}

@@ -1,0 +1,115 @@
+#include "engine/config/containers/VoContainerOps.h"
+
+#include "engine/config/values/VoValueType.h"
+#include "engine/core/base/VoAssert.h"
+#include "platform/engine/EngineObject.h"
+
+#include <typeinfo>
+
+namespace {
+
+IVoValueContainer* AsContainerOrNull(VoValue* value) { return dynamic_cast<IVoValueContainer*>(value); }
+
+}  // namespace
+
+void VoContainerOps::Unlink(VoValue* child, const IVoValueContainer& container) noexcept {
+    if (child != nullptr && child->Container() == &container) child->SetContainer(nullptr);
+}
+
+void VoContainerOps::UnlinkAll(const VoChildren& children, const IVoValueContainer& container) noexcept {
+    for (const auto& child : children) Unlink(child.get(), container);
+}
+
+void VoContainerOps::Relink(IVoValueContainer& container, const VoChildren* held, const VoChildren* next) {
+    if (held != nullptr && held != next) UnlinkAll(*held, container);
+    if (next != nullptr) {
+        for (const auto& child : *next) {
+            if (child) child->SetContainer(&container);
+        }
+    }
+}
+
+void VoContainerOps::ConformValue(IVoValueContainer& container, VoValueSource source) {
+    VoValue& self = container.AsValue();
+    if (self.IsNullOrUndefined()) {
+        self.SetToDefault(source);
+        return;
+    }
+    container.IterateValues([source](VoValue* value) {
+        if (value != nullptr) value->ConformValue(source);
+        return true;
+    });
+}
+
+void VoContainerOps::ValidateChildren(const VoChildren& children, VoValidationMode mode) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        std::shared_ptr<VoValue> child = children[i];
+        if (child) child->ValidateInner(mode);
+    }
+}
+
+bool VoContainerOps::IsValid(const VoValue& self, const VoChildren& children) {
+    if (!self.IsValidSelf()) return false;
+    for (const auto& child : children) {
+        if (child && !child->IsValid()) return false;
+    }
+    return true;
+}
+
+std::string VoContainerOps::AppendChildValidationMessages(const IVoValueContainer& container, std::string selfMessage) {
+    std::string message = std::move(selfMessage);
+    // The walk is not const, but collecting messages changes nothing.
+    const_cast<IVoValueContainer&>(container).IterateValues([&message](VoValue* value) {
+        if (value != nullptr && !value->IsValid()) {
+            message += "\nchild is invalid: key=" + value->KeyPath() + "; reason=" + value->GetValidationMessage(true);
+        }
+        return true;
+    });
+    return message;
+}
+
+void VoContainerOps::CheckDidPersistData(const VoValue& self, VoValueSource source) {
+    VoAssert::IsFalse(HasAny(source, VoValueSource::UnsavedChanges) && HasAny(self.Source(), VoValueSource::UnsavedChanges),
+                      "SetDidPersistData with unsaved changes on both sides");
+}
+
+void VoContainerOps::SetChildrenDidPersistData(const VoChildren& children, VoValueSource source) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        std::shared_ptr<VoValue> child = children[i];
+        if (child) child->SetDidPersistData(source);
+    }
+}
+
+bool VoContainerOps::HasUndefinedChildren(const VoChildren& children) {
+    for (const auto& child : children) {
+        if (!child) continue;
+        if (child->IsUndefined()) return true;
+        if (IVoValueContainer* container = AsContainerOrNull(child.get()); container && container->HasUndefinedChildren()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VoContainerOps::IterateValues(const VoChildren& children, const VoValueIteratorDelegate& visitor) {
+    if (!VoAssert::IsTrue(static_cast<bool>(visitor), "IterateValues needs a visitor")) return true;
+    for (size_t i = 0; i < children.size(); ++i) {
+        // Held for the visit: the visitor may take the child out of its container.
+        std::shared_ptr<VoValue> child = children[i];
+        if (!child) continue;
+        if (!visitor(child.get())) return false;
+        if (IVoValueContainer* container = AsContainerOrNull(child.get()); container && !container->IterateValues(visitor)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void VoContainerOps::ThrowNoCustomMerge(std::string_view kind, const VoValue& self) {
+    throw VoNotImplementedException("No custom merge is defined for the " + std::string(kind) +
+                                    " type=" + platform::TypeNameOf(typeid(self)));
+}
+
+std::string VoContainerOps::TypeName(const VoValue* value) {
+    return value != nullptr ? platform::TypeNameOf(typeid(*value)) : std::string("[null]");
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The child walks that records and lists share. Each container keeps its
+// children in a vector of shared_ptr (a record's table entries, a list's
+// items) and hands that vector in; what differs between the two (keys,
+// indices, upload bookkeeping, JSON forms) stays in the containers.
+//
+// The walks take the vector itself rather than a view of it and index it
+// afresh on every step, so a child that adds to or takes from its container
+// while being visited never leaves a walk reading freed storage.
+
+#include "engine/config/values/VoValue.h"
+#include "engine/config/values/VoValueViews.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using VoChildren = std::vector<std::shared_ptr<VoValue>>;
+
+class VoContainerOps {
+public:
+    VoContainerOps() = delete;
+
+    // -- container links --------------------------------------------------------
+    // Clears child's back-link when it points at container.
+    static void Unlink(VoValue* child, const IVoValueContainer& container) noexcept;
+    static void UnlinkAll(const VoChildren& children, const IVoValueContainer& container) noexcept;
+    // Moves the links from the children held to those about to be held;
+    // either may be null (no storage), and the same storage is left linked.
+    static void Relink(IVoValueContainer& container, const VoChildren* held, const VoChildren* next);
+
+    // -- VoValue operations -----------------------------------------------------
+    // A null or undefined container takes its default; else every child
+    // conforms, through the container's own walk.
+    static void ConformValue(IVoValueContainer& container, VoValueSource source);
+    // The children's validation; the container's own follows in the caller.
+    static void ValidateChildren(const VoChildren& children, VoValidationMode mode);
+    static bool IsValid(const VoValue& self, const VoChildren& children);
+    // selfMessage followed by a line for every invalid value the container's
+    // walk meets.
+    static std::string AppendChildValidationMessages(const IVoValueContainer& container, std::string selfMessage);
+    // Asserts that not both sides hold unsaved changes.
+    static void CheckDidPersistData(const VoValue& self, VoValueSource source);
+    static void SetChildrenDidPersistData(const VoChildren& children, VoValueSource source);
+
+    // -- IVoValueContainer operations -------------------------------------------
+    static bool HasUndefinedChildren(const VoChildren& children);
+    // Pre-order walk into nested containers; false when the visitor stopped it.
+    static bool IterateValues(const VoChildren& children, const VoValueIteratorDelegate& visitor);
+    // Throws VoNotImplementedException naming kind ("record", "list") and the
+    // container's class.
+    [[noreturn]] static void ThrowNoCustomMerge(std::string_view kind, const VoValue& self);
+
+    // The value's class name, "[null]" for none.
+    static std::string TypeName(const VoValue* value);
+};

@@ -1,0 +1,571 @@
+#include "engine/config/containers/VoDictionary.h"
+
+#include "engine/config/containers/VoContainerOps.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/values/VoValueType.h"
+#include "engine/core/base/VoAssert.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace {
+
+// Below this many entries a scan beats building and keeping a hash index.
+constexpr size_t kLinearLookupLimit = 12;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Class layouts and field registration
+
+int VoRecordLayout::Find(std::string_view key, const VoFieldBase* fields) const {
+    std::call_once(_built, [&] {
+        int position = 0;
+        for (const VoFieldBase* field = fields; field != nullptr; field = field->Next()) {
+            _index.emplace(field->Key(), position++);
+        }
+    });
+    auto it = _index.find(key);
+    return it != _index.end() ? it->second : -1;
+}
+
+void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, const std::type_info& owner,
+                     VoRecordLayout& layout) {
+    record.RegisterField(field, owner, layout);
+}
+
+void VoDictionaryBase::RegisterField(VoFieldBase& field, const std::type_info& owner, VoRecordLayout& layout) {
+    field._owner = &owner;
+    if (_fields != nullptr && *_fields->_owner == owner) {
+        // Another field of the class being built: after its group.
+        field._next = _fieldGroupTail->_next;
+        _fieldGroupTail->_next = &field;
+        _fieldGroupTail = &field;
+        ++_fieldGroupSize;
+    } else {
+        // The first field of a more derived class: its group goes first.
+        field._next = _fields;
+        _fields = &field;
+        _fieldGroupTail = &field;
+        _fieldGroupSize = 1;
+        _layout = &layout;
+        // Room for this class's whole group at once, as earlier instances needed.
+        if (const Table& table = Value()) table->_entries.reserve(layout.TableSize());
+    }
+    AddField(field, _fieldGroupSize - 1, &layout);
+}
+
+void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position, VoRecordLayout* layout) {
+    VoValue* value = field.UntypedValue();
+    if (value == nullptr) {
+        VoAssert::IsTrue(false, "Serialized field defined in a VoDictionary must be initialized: Field name={0} in class={1}",
+                         field.Key(), platform::TypeNameOf(typeid(*this)));
+        return;
+    }
+    if (!AcceptsChild(*value)) {
+        VoAssert::IsTrue(false,
+                         "Serialized field in VoDictionary is of the wrong type.  Field name={0} cannot be converted to "
+                         "type={1} in class={2}",
+                         field.Key(), ChildTypeName(), platform::TypeNameOf(typeid(*this)));
+        throw VoValueConversionException(value, ChildTypeName());
+    }
+    VoDictionaryTable& table = RequireTable("add a field");
+    // Registration keeps position within the class's group; the check is
+    // only needed until an instance of the class has passed it.
+    const bool declaredOnly = layout != nullptr && _onlyDeclaredFields;
+    const uint32_t groupPosition = static_cast<uint32_t>(position);
+    if (!declaredOnly || !layout->IsVerified(groupPosition)) {
+        // No class index here: it may be this very class's, still being built.
+        if (ScanFor(field.Key()) >= 0) {
+            throw std::invalid_argument("Cannot add value for existing key " + std::string(field.Key()));
+        }
+    }
+    InsertAt(std::min(position, table._entries.size()), std::string(field.Key()), field.UntypedShared());
+    if (layout != nullptr) layout->NoteAdded(groupPosition, static_cast<uint32_t>(table._entries.size()), declaredOnly);
+    if (!value->IsUndefined()) OnChildSourceChanged(value, value->Source(), false);
+}
+
+void VoDictionaryBase::AutoAddFields(bool setToDefault, VoValueSource source) {
+    size_t position = Count();
+    for (const VoFieldBase* field = _fields; field != nullptr; field = field->Next()) {
+        AddField(*field, position++);
+        if (setToDefault) {
+            VoValue& value = *field->UntypedValue();
+            value.SetToDefault(source == VoValueSource::Any ? value.Source() : source);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+VoDictionaryBase::VoDictionaryBase(VoValidityChecks checks) : VoValueT(checks) {
+    ReapplyInitialValue();
+    SetValueInternal(std::make_shared<VoDictionaryTable>(), VoValueSource::Undefined);
+    _onlyDeclaredFields = true;
+}
+
+VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator) : VoValueT(std::move(validator)) {
+    ReapplyInitialValue();
+    SetValueInternal(std::make_shared<VoDictionaryTable>(), VoValueSource::Undefined);
+    _onlyDeclaredFields = true;
+}
+
+VoDictionaryBase::~VoDictionaryBase() {
+    if (const Table& table = Value()) VoContainerOps::UnlinkAll(table->_entries, *this);
+    VoContainerOps::UnlinkAll(_detachedFields, *this);
+}
+
+void VoDictionaryBase::Unlink(VoValue* child) noexcept { VoContainerOps::Unlink(child, *this); }
+
+void VoDictionaryBase::SetValueInternal(Table value, VoValueSource source) {
+    _onlyDeclaredFields = false;
+    if (value) {
+        for (const auto& child : value->_entries) {
+            if (child) RequireChildType(*child);
+        }
+    }
+    const Table& old = Value();
+    std::vector<std::shared_ptr<VoValue>> detached;
+    if (!value && old) {
+        for (const VoFieldBase* field = _fields; field != nullptr; field = field->Next()) {
+            if (field->UntypedValue()->Container() == this) detached.push_back(field->UntypedShared());
+        }
+    }
+    if (value || old) {
+        VoContainerOps::UnlinkAll(_detachedFields, *this);
+        _detachedFields = std::move(detached);
+    }
+    VoContainerOps::Relink(*this, old ? &old->_entries : nullptr, value ? &value->_entries : nullptr);
+    for (const auto& field : _detachedFields) field->SetContainer(this);
+    VoValueT::SetValueInternal(std::move(value), source);
+}
+
+void VoDictionaryBase::ReattachDeclaredFields() {
+    std::vector<std::shared_ptr<VoValue>> detached = std::move(_detachedFields);
+    _detachedFields.clear();
+    // The fields keep the values the code gave them; the record's own source
+    // stays until the change that brought them back is reported.
+    SetValueInternal(std::make_shared<VoDictionaryTable>(), Source());
+    size_t position = 0;
+    for (const VoFieldBase* field = _fields; field != nullptr; field = field->Next()) {
+        const bool wasHeld = std::any_of(detached.begin(), detached.end(),
+                                         [&](const auto& value) { return value.get() == field->UntypedValue(); });
+        if (wasHeld) AddField(*field, position++);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Table access
+
+namespace {
+const std::vector<std::shared_ptr<VoValue>>& NoEntries() {
+    static const std::vector<std::shared_ptr<VoValue>> none;
+    return none;
+}
+}  // namespace
+
+const std::vector<std::shared_ptr<VoValue>>& VoDictionaryBase::Children() const noexcept {
+    const Table& table = Value();
+    return table ? table->_entries : NoEntries();
+}
+
+int VoDictionaryBase::Count() const { return static_cast<int>(Children().size()); }
+
+VoDictionaryTable& VoDictionaryBase::RequireTable(const char* operation) {
+    const Table& table = Value();
+    if (!table) {
+        throw std::logic_error(std::string("Cannot ") + operation + " on record=" + KeyPath() +
+                               ": it holds no table since it was set undefined");
+    }
+    return *table;
+}
+
+int VoDictionaryBase::IndexOf(std::string_view key) const {
+    const Table& table = Value();
+    if (!table) return -1;
+    const auto& entries = table->_entries;
+    if (_layout != nullptr) {
+        const int position = _layout->Find(key, _fields);
+        if (position >= 0 && static_cast<size_t>(position) < entries.size() && entries[position] &&
+            entries[position]->Key() == key) {
+            return position;
+        }
+    }
+    if (entries.size() > kLinearLookupLimit) {
+        auto& index = table->_index;
+        if (!index) {
+            index = std::make_unique<VoDictionaryTable::KeyIndex>();
+            index->reserve(entries.size());
+            for (uint32_t i = 0; i < entries.size(); ++i) {
+                if (entries[i]) index->emplace(entries[i]->Key(), i);
+            }
+        }
+        auto it = index->find(key);
+        if (it != index->end() && it->second < entries.size() && entries[it->second] &&
+            entries[it->second]->Key() == key) {
+            return static_cast<int>(it->second);
+        }
+        // A child re-keyed behind the table's back: fall back to a scan.
+        if (it == index->end()) return -1;
+    }
+    return ScanFor(key);
+}
+
+int VoDictionaryBase::ScanFor(std::string_view key) const {
+    const Table& table = Value();
+    if (!table) return -1;
+    const auto& entries = table->_entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] && entries[i]->Key() == key) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+VoValue* VoDictionaryBase::FindChild(std::string_view key) const noexcept {
+    const int position = IndexOf(key);
+    return position >= 0 ? Value()->_entries[position].get() : nullptr;
+}
+
+void VoDictionaryBase::InsertAt(size_t position, std::string key, std::shared_ptr<VoValue> value) {
+    VoDictionaryTable& table = RequireTable("add a child");
+    if (position >= table._entries.size() && table._index) {
+        table._index->emplace(key, static_cast<uint32_t>(table._entries.size()));
+    }
+    value->SetKey(std::move(key));
+    value->SetContainer(this);
+    if (position >= table._entries.size()) {
+        table._entries.push_back(std::move(value));
+    } else {
+        table._entries.insert(table._entries.begin() + static_cast<std::ptrdiff_t>(position), std::move(value));
+        table._index.reset();
+    }
+}
+
+std::vector<std::string> VoDictionaryBase::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(Children().size());
+    for (const auto& child : Children()) keys.push_back(child->Key());
+    return keys;
+}
+
+VoValue& VoDictionaryBase::UntypedItem(std::string_view key) const {
+    VoValue* child = FindChild(key);
+    if (child == nullptr) throw VoKeyNotFoundException(key);
+    return *child;
+}
+
+void VoDictionaryBase::RequireChildType(const VoValue& value) const {
+    if (!AcceptsChild(value)) throw VoValueConversionException(&value, ChildTypeName());
+}
+
+void VoDictionaryBase::SetUntypedItem(const std::string& key, std::shared_ptr<VoValue> value) {
+    Set(key, std::move(value), VoValueSource::UnsavedChanges, true);
+}
+
+bool VoDictionaryBase::ContainsDefinedValue(std::string_view key) const {
+    VoValue* child = FindChild(key);
+    return child != nullptr && !child->IsNullOrUndefined();
+}
+
+VoValue* VoDictionaryBase::GetValueAsserted(std::string_view key) const {
+    VoValue* child = FindChild(key);
+    if (child == nullptr) VoAssert::IsTrue(false, "VoDictionary does not contain key={0}", key);
+    return child;
+}
+
+std::string VoDictionaryBase::TypeName(const VoValue* value) { return VoContainerOps::TypeName(value); }
+
+// ---------------------------------------------------------------------------
+// Changing children
+
+bool VoDictionaryBase::AddChildInternal(const std::string& key, std::shared_ptr<VoValue> value) {
+    _onlyDeclaredFields = false;
+    VoValue* child = value.get();
+    InsertAt(Children().size(), key, std::move(value));
+    return !child->IsUndefined();
+}
+
+void VoDictionaryBase::Add(const std::string& key, std::shared_ptr<VoValue> value, VoValueSource source,
+                           bool definesParent) {
+    if (!VoAssert::IsNotNull(value.get(), "Cannot add a null value for key={0}", key)) return;
+    RequireChildType(*value);
+    if (IndexOf(key) >= 0) throw std::invalid_argument("Cannot add value for existing key " + key);
+    VoValue* child = value.get();
+    if (AddChildInternal(key, std::move(value))) OnChildSourceChanged(child, source, definesParent);
+}
+
+void VoDictionaryBase::Set(const std::string& key, std::shared_ptr<VoValue> value, VoValueSource source,
+                           bool definesParent) {
+    if (value) RequireChildType(*value);
+    VoValue* child = value.get();
+    bool changed = false;
+    const int position = IndexOf(key);
+    _onlyDeclaredFields = false;
+    if (position >= 0) {
+        VoDictionaryTable& table = *Value();
+        std::shared_ptr<VoValue> old = std::move(table._entries[position]);
+        Unlink(old.get());
+        changed = true;
+        if (value) {
+            // Replaced in place: the key keeps its position.
+            value->SetKey(key);
+            value->SetContainer(this);
+            table._entries[position] = std::move(value);
+        } else {
+            table._entries.erase(table._entries.begin() + position);
+            table._index.reset();
+        }
+    } else if (value) {
+        changed = AddChildInternal(key, std::move(value));
+    }
+    if (changed) OnChildSourceChanged(child, source, definesParent);
+}
+
+void VoDictionaryBase::Remove(const std::string& key) { Set(key, nullptr, VoValueSource::UnsavedChanges, true); }
+
+void VoDictionaryBase::RemoveAll() {
+    for (const std::string& key : Keys()) Remove(key);
+}
+
+void VoDictionaryBase::InsertDefaultValue(const std::string& key, VoValueSource source) {
+    std::shared_ptr<VoValue> child = CreateDefaultChild();
+    VoValue* added = child.get();
+    Add(key, std::move(child), source, true);
+    added->MarkAsUnsaved();
+}
+
+void VoDictionaryBase::SetSkipEncode(const VoValue* child) {
+    if (child == nullptr) return;
+    if (!_skipEncode) _skipEncode = std::make_unique<std::vector<std::string>>();
+    _skipEncode->push_back(child->Key());
+}
+
+bool VoDictionaryBase::ShouldSkipEncode(std::string_view key) const {
+    return _skipEncode && std::find(_skipEncode->begin(), _skipEncode->end(), key) != _skipEncode->end();
+}
+
+void VoDictionaryBase::ClearSkipEncode() {
+    if (_skipEncode) _skipEncode->clear();
+}
+
+// ---------------------------------------------------------------------------
+// Source bookkeeping
+
+void VoDictionaryBase::NotePendingUpload(const std::string& key) {
+    if (!_childRequiresUpload) _childRequiresUpload = std::make_unique<std::vector<std::string>>();
+    auto& keys = *_childRequiresUpload;
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+}
+
+std::vector<std::string> VoDictionaryBase::PendingUploadKeys() const {
+    return _childRequiresUpload ? *_childRequiresUpload : std::vector<std::string>();
+}
+
+void VoDictionaryBase::OnChildSourceChanged(VoValue* child, VoValueSource source, bool definesParent) {
+    if (!Value() && child != nullptr && !_detachedFields.empty() && child->Container() == this) {
+        ReattachDeclaredFields();
+    }
+    if (definesParent || !IsUndefined()) AddSource(source);
+    if (HasAny(source, VoValueSource::UnsavedChanges) && child != nullptr && SyncEnabled()) {
+        NotePendingUpload(child->Key());
+    }
+    if (IVoValueContainer* container = Container()) container->OnChildSourceChanged(this, source, definesParent);
+}
+
+bool VoDictionaryBase::ChildRequiresUpload(const VoValue* child) const {
+    if (child == nullptr || !_childRequiresUpload || _childRequiresUpload->empty() || !SyncEnabled()) return false;
+    const auto& keys = *_childRequiresUpload;
+    return std::find(keys.begin(), keys.end(), child->Key()) != keys.end();
+}
+
+// ---------------------------------------------------------------------------
+// JSON
+
+std::optional<boost::json::value> VoDictionaryBase::Encode(VoValueSource sourceMask) {
+    std::optional<boost::json::value> result;
+    if (sourceMask == VoValueSource::SyncExplicitlyDisabled || IsFromSource(sourceMask)) {
+        boost::json::object object;
+        const auto& entries = Children();
+        object.reserve(entries.size() + 1);
+        for (const auto& child : entries) {
+            if (!child || child->IsUndefined() || ShouldSkipEncode(child->Key())) continue;
+            if (std::optional<boost::json::value> node = child->Encode(sourceMask)) {
+                object[child->Key()] = std::move(*node);
+            }
+        }
+        if (const std::vector<std::string>* keys = PendingKeysToWrite(sourceMask)) {
+            boost::json::object pending;
+            pending.reserve(keys->size());
+            for (const std::string& key : *keys) pending[key] = true;
+            object[SyncMetadataKey] = std::move(pending);
+        }
+        result.emplace(std::move(object));
+    }
+    ClearSkipEncode();
+    return result;
+}
+
+bool VoDictionaryBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
+    // The same document as Encode, member by member.
+    const bool written = sourceMask == VoValueSource::SyncExplicitlyDisabled || IsFromSource(sourceMask);
+    if (written) {
+        writer.BeginObject();
+        for (const auto& child : Children()) {
+            if (!child || child->IsUndefined() || ShouldSkipEncode(child->Key())) continue;
+            const VoJsonTextWriter::Mark mark = writer.Save();
+            writer.Key(child->Key());
+            if (!child->WriteJson(writer, sourceMask)) writer.Restore(mark);
+        }
+        if (const std::vector<std::string>* keys = PendingKeysToWrite(sourceMask)) {
+            writer.Key(SyncMetadataKey);
+            writer.BeginObject();
+            for (const std::string& key : *keys) {
+                writer.Key(key);
+                writer.Value(boost::json::value(true));
+            }
+            writer.EndObject();
+        }
+        writer.EndObject();
+    }
+    ClearSkipEncode();
+    return written;
+}
+
+const std::vector<std::string>* VoDictionaryBase::PendingKeysToWrite(VoValueSource sourceMask) {
+    if (!_childRequiresUpload || _childRequiresUpload->empty() || !SyncEnabled()) return nullptr;
+    if (EncodingForUpload(sourceMask) || _ignoreSyncMetadata) {
+        _childRequiresUpload->clear();
+        return nullptr;
+    }
+    return _childRequiresUpload.get();
+}
+
+void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSource source) {
+    if (!IsNullOrUndefined() && MergeRule() == VoMergeRule::Custom) {
+        VoConfigUtils::RunContainerCustomMerge(*this, node, source);
+        return;
+    }
+    if (MergeRule() == VoMergeRule::Replace) PrepareForReplaceOnDecode(source);
+    const boost::json::object& object = CastJsonNode<boost::json::object>(node);
+    RequireTable("merge a decoded object");
+    SetSource(source);
+    bool restoredPending = false;
+    // A member that fails does not cost the members after it: they are
+    // decoded, and the first failure is raised at the end.
+    std::exception_ptr firstFailure;
+    size_t hint = 0;
+    for (const auto& member : object) {
+        const std::string_view key = member.key();
+        try {
+            if (key == SyncMetadataKey && !_ignoreSyncMetadata && SyncEnabled()) {
+                for (const auto& pending : CastJsonNode<boost::json::object>(member.value())) {
+                    NotePendingUpload(std::string(pending.key()));
+                    restoredPending = true;
+                }
+                continue;
+            }
+            DecodeChild(key, member.value(), source, hint);
+        } catch (...) {
+            if (!firstFailure) firstFailure = std::current_exception();
+        }
+    }
+    if (restoredPending) OnChildSourceChanged(nullptr, VoValueSource::RequiresUpload, true);
+    if (firstFailure) std::rethrow_exception(firstFailure);
+}
+
+std::shared_ptr<VoValue> VoDictionaryCreateFreeFormChild(const boost::json::value& node, const std::string& key,
+                                                         VoValueSource source) {
+    if (node.is_null()) return nullptr;
+    return VoConfigUtils::GenericValueFactory(node, key, source);
+}
+
+void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::value& node, VoValueSource source,
+                                   size_t& hint) {
+    VoValue* child = nullptr;
+    if (const Table& table = Value(); table && hint < table->_entries.size()) {
+        VoValue* candidate = table->_entries[hint].get();
+        if (candidate != nullptr && candidate->Key() == key) child = candidate;
+    }
+    if (child != nullptr) {
+        ++hint;
+    } else {
+        const int position = IndexOf(key);
+        if (position >= 0) {
+            child = Value()->_entries[static_cast<size_t>(position)].get();
+            hint = static_cast<size_t>(position) + 1;
+        }
+    }
+    if (child != nullptr) {
+        child->Decode(node, source);
+        return;
+    }
+    std::string childKey(key);
+    std::shared_ptr<VoValue> created = CreateChildForNode(childKey, node, source);
+    if (!created) return;
+    Add(childKey, std::move(created), source, true);
+}
+
+// ---------------------------------------------------------------------------
+// Resets
+
+void VoDictionaryBase::InnerSetToDefault(VoValueSource source, bool setFieldsToDefault) {
+    // A copy of the code default, so that collecting the fields into it
+    // leaves the default itself as it was.
+    const Table codeDefault = GetDefault(Table());
+    SetValueInternal(codeDefault ? std::make_shared<VoDictionaryTable>(*codeDefault)
+                                 : std::make_shared<VoDictionaryTable>(),
+                     source);
+    AutoAddFields(setFieldsToDefault, source);
+}
+
+void VoDictionaryBase::SetToDefault(VoValueSource source) { InnerSetToDefault(source, true); }
+
+void VoDictionaryBase::PrepareForReplaceOnDecode(VoValueSource source) { InnerSetToDefault(source, false); }
+
+void VoDictionaryBase::ConformValueInternal(VoValueSource source) { VoContainerOps::ConformValue(*this, source); }
+
+void VoDictionaryBase::CustomMerge(VoValue&) { VoContainerOps::ThrowNoCustomMerge("record", *this); }
+
+// ---------------------------------------------------------------------------
+// Validation and walks
+
+void VoDictionaryBase::ValidateInner(VoValidationMode mode) {
+    VoContainerOps::ValidateChildren(Children(), mode);
+    VoValueT::ValidateInner(mode);
+}
+
+bool VoDictionaryBase::IsValid() const { return VoContainerOps::IsValid(*this, Children()); }
+
+std::string VoDictionaryBase::GetValidationMessage(bool includeChildren) const {
+    std::string message = VoValueT::GetValidationMessage(includeChildren);
+    if (!includeChildren) return message;
+    return VoContainerOps::AppendChildValidationMessages(*this, std::move(message));
+}
+
+bool VoDictionaryBase::HasUndefinedChildren() const { return VoContainerOps::HasUndefinedChildren(Children()); }
+
+bool VoDictionaryBase::IterateValues(const VoValueIteratorDelegate& visitor) {
+    return VoContainerOps::IterateValues(Children(), visitor);
+}
+
+void VoDictionaryBase::SetDidPersistData(VoValueSource source) {
+    VoContainerOps::CheckDidPersistData(*this, source);
+    AddSource(source);
+    VoContainerOps::SetChildrenDidPersistData(Children(), source);
+}
+
+// ---------------------------------------------------------------------------
+// Patch commands
+
+void VoDictionaryBase::ProcessCommand(VoValue* command, VoValueSource source) {
+    if (const auto* structural = dynamic_cast<const IVoContainerCommand*>(command)) {
+        switch (structural->ContainerCommandType()) {
+            case VoContainerCommandType::RemoveByKey: Remove(structural->ChildKey()); return;
+            case VoContainerCommandType::RemoveAll: RemoveAll(); return;
+            default: break;
+        }
+    }
+    VoValue::ProcessCommand(command, source);
+}

@@ -1,0 +1,217 @@
+#include "engine/config/containers/VoUnion.h"
+
+#include "engine/config/containers/VoConfigUtils.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/values/VoValueFactory.h"
+#include "engine/config/values/VoValueType.h"
+#include "engine/core/base/VoAssert.h"
+#include "platform/engine/EngineObject.h"
+
+#include <utility>
+
+namespace {
+
+std::string TypeText(const VoType* type) { return type != nullptr ? type->FullName() : std::string("[null]"); }
+
+std::string IdText(const VoStringSet& id) { return id.Value().value_or(std::string("[null]")); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+VoUnionBase::VoUnionBase(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeIds,
+                         VoValidityChecks checks, const VoType* memberBase, MemberCheck isMember)
+    : VoValueT(checks), _isMember(isMember) {
+    Initialize(std::move(possibleTypes), possibleTypeIds, memberBase);
+}
+
+VoUnionBase::VoUnionBase(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeIds,
+                         std::shared_ptr<const VoValidator> validator, const VoType* memberBase, MemberCheck isMember)
+    : VoValueT(std::move(validator)), _isMember(isMember) {
+    Initialize(std::move(possibleTypes), possibleTypeIds, memberBase);
+}
+
+void VoUnionBase::Initialize(std::vector<const VoType*> possibleTypes,
+                             const std::vector<std::string>* possibleTypeKeys, const VoType* memberBase) {
+    _possibleTypes = std::move(possibleTypes);
+    if (possibleTypeKeys != nullptr) {
+        _possibleTypesIds = *possibleTypeKeys;
+    } else {
+        _possibleTypesIds.reserve(_possibleTypes.size());
+        for (const VoType* type : _possibleTypes) _possibleTypesIds.push_back(type != nullptr ? type->Name() : "");
+    }
+    VoAssert::IsTrue(_possibleTypesIds.size() == _possibleTypes.size(),
+                     "PossibleTypesIDs.Length != PossibleTypes.Length");
+    for (size_t i = 0; i < _possibleTypes.size(); ++i) {
+        const VoType* type = _possibleTypes[i];
+        if (!VoAssert::IsTrue(type != nullptr, "VoUnion possible type at index={0} is missing", i)) continue;
+        if (memberBase != nullptr) {
+            VoAssert::IsTrue(type->IsAssignableTo(*memberBase), "VoUnion possible type={0} is not a {1}",
+                             type->FullName(), memberBase->FullName());
+        }
+        VoAssert::IsTrue(i < _possibleTypesIds.size() && !_possibleTypesIds[i].empty(),
+                         "VoUnion possible type={0} has no type id", type->FullName());
+    }
+
+    _valueTypeId = std::make_shared<VoStringSet>(VoStringSet::Text(), _possibleTypesIds, Checks());
+    _valueTypeId->SetContainer(this);
+    SetValueInternal(nullptr, VoValueSource::Undefined);
+    if (Validator()->AllowUndefined()) SetSource(VoValueSource::CodeDefault);
+}
+
+VoUnionBase::~VoUnionBase() {
+    Unlink(Value().get());
+    if (_valueTypeId && _valueTypeId->Container() == static_cast<IVoValueContainer*>(this)) {
+        _valueTypeId->SetContainer(nullptr);
+    }
+}
+
+void VoUnionBase::Unlink(VoValue* member) noexcept {
+    if (member != nullptr && member->Container() == static_cast<IVoValueContainer*>(this)) {
+        member->SetContainer(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Sources and the member
+
+void VoUnionBase::SetSource(VoValueSource source) {
+    VoValue::SetSource(source);
+    // Null while the typed-value constructor runs, before Initialize.
+    if (_valueTypeId) _valueTypeId->SetSource(source);
+    if (VoValue* member = Value().get()) member->SetSource(source);
+}
+
+void VoUnionBase::SetValueInternal(Member value, VoValueSource source) {
+    const Member old = Value();
+    VoValueT::SetValueInternal(std::move(value), source);
+    VoValue* member = Value().get();
+    if (old.get() != member) Unlink(old.get());
+    if (member != nullptr) member->SetContainer(this);
+}
+
+void VoUnionBase::OnChildSourceChanged(VoValue* child, VoValueSource source, bool definesParent) {
+    // A change of the member always defines the union; one of the type id
+    // alone only when reported so.
+    if ((child != nullptr && child == Value().get()) || definesParent || !IsUndefined()) AddSource(source);
+    if (IVoValueContainer* container = Container()) container->OnChildSourceChanged(this, source, definesParent);
+}
+
+bool VoUnionBase::IsEmpty() const {
+    const VoValue* member = Value().get();
+    return member == nullptr || member->IsEmpty();
+}
+
+// ---------------------------------------------------------------------------
+// Types
+
+int VoUnionBase::GetValueTypeIndex() const {
+    const VoStringSet::Text& id = _valueTypeId->Value();
+    if (!id) return -1;
+    for (size_t i = 0; i < _possibleTypesIds.size(); ++i) {
+        if (_possibleTypesIds[i] == *id) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const VoType* VoUnionBase::GetValueType() const {
+    const int index = GetValueTypeIndex();
+    return index >= 0 && static_cast<size_t>(index) < _possibleTypes.size() ? _possibleTypes[static_cast<size_t>(index)]
+                                                                              : nullptr;
+}
+
+std::optional<std::string> VoUnionBase::IdForType(const VoType* type) const {
+    if (type == nullptr) return std::nullopt;
+    for (size_t i = 0; i < _possibleTypes.size() && i < _possibleTypesIds.size(); ++i) {
+        if (_possibleTypes[i] == type) return _possibleTypesIds[i];
+    }
+    return std::nullopt;
+}
+
+void VoUnionBase::CreateUnionValue(VoValueSource source, bool allowNoType) {
+    const VoType* type = GetValueType();
+    if (!allowNoType) {
+        VoAssert::IsTrue(type != nullptr, "Attempt to create VoUnion value of undefined type={0}; type id={1}",
+                         TypeText(type), IdText(*_valueTypeId));
+    }
+    if (type == nullptr) {
+        SetValueInternal(nullptr, source);
+        return;
+    }
+    Member instance = VoValueFactory::CreateInstanceFromType(*type);
+    if (instance && !_isMember(*instance)) instance.reset();
+    VoAssert::IsTrue(instance != nullptr, "Could not create VoUnion value of type={0}; type id={1}", TypeText(type),
+                     IdText(*_valueTypeId));
+    SetValueInternal(std::move(instance), source);
+}
+
+// ---------------------------------------------------------------------------
+// JSON
+
+std::optional<boost::json::value> VoUnionBase::Encode(VoValueSource sourceMask) {
+    if (!IsFromSource(sourceMask)) return std::nullopt;
+    boost::json::object object;
+    std::optional<boost::json::value> id = _valueTypeId->Encode(sourceMask);
+    object.emplace(TypeJsonKey, id ? std::move(*id) : boost::json::value());
+    if (VoValue* member = Value().get()) {
+        std::optional<boost::json::value> node = member->Encode(sourceMask);
+        object.emplace(ValueJsonKey, node ? std::move(*node) : boost::json::value());
+    }
+    return boost::json::value(std::move(object));
+}
+
+void VoUnionBase::DecodeInternal(const boost::json::value& node, VoValueSource source) {
+    if (!IsUndefined() && EffectiveMergeRule() == VoMergeRule::Custom) {
+        VoConfigUtils::RunContainerCustomMerge(*this, node, source);
+        return;
+    }
+    const boost::json::object& object = CastJsonNode<boost::json::object>(node);
+    // The type id keeps its own decode errors; a missing id stays as it was.
+    if (const boost::json::value* id = object.if_contains(TypeJsonKey)) _valueTypeId->Decode(*id, source);
+    CreateUnionValue(source, true);
+    Member member = Value();
+    if (member) {
+        const boost::json::value* content = object.if_contains(ValueJsonKey);
+        if (content != nullptr && !content->is_null()) member->Decode(*content, source);
+    }
+    SetValueInternal(std::move(member), source);
+}
+
+// ---------------------------------------------------------------------------
+// Resets, validation, walks
+
+void VoUnionBase::SetToDefault(VoValueSource source) {
+    _valueTypeId->SetToDefault(source);
+    SetValueInternal(GetDefault(nullptr), source);
+}
+
+void VoUnionBase::ConformValueInternal(VoValueSource source) {
+    if (IsNullOrUndefined()) {
+        SetToDefault(source);
+        return;
+    }
+    _valueTypeId->ConformValue(source);
+    if (Member member = Value()) member->ConformValue(source);
+}
+
+void VoUnionBase::ValidateInner(VoValidationMode mode) {
+    _valueTypeId->ValidateInner(mode);
+    // Held for the call: a Fix may replace the member.
+    if (Member member = Value()) member->ValidateInner(mode);
+    VoValueT::ValidateInner(mode);
+}
+
+bool VoUnionBase::IterateValues(const VoValueIteratorDelegate& visitor) {
+    if (!VoAssert::IsTrue(static_cast<bool>(visitor), "IterateValues needs a visitor")) return true;
+    Member member = Value();
+    if (!member) return true;
+    if (!visitor(member.get())) return false;
+    if (auto* container = dynamic_cast<IVoValueContainer*>(member.get())) return container->IterateValues(visitor);
+    return true;
+}
+
+void VoUnionBase::CustomMerge(VoValue&) {
+    throw VoNotImplementedException("No custom merge is defined for the union type=" +
+                                    platform::TypeNameOf(typeid(*this)));
+}

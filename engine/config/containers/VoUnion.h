@@ -1,0 +1,142 @@
+#pragma once
+// A value holding one member out of a fixed set of value types, with the type
+// id that names which one, written as {"_type": id, "_value": member}.
+// Decoding always makes a fresh member of the named type (by type, through
+// the type registry); a union never merges into its previous member. A type
+// id that names no possible type leaves the union without a member.
+//
+// VoUnionBase holds the member as a VoValue and does all the work; VoUnion<T>
+// fixes the member base type T (VoUnion<> takes any value).
+
+#include "engine/config/values/VoStringSet.h"
+#include "engine/config/values/VoValueT.h"
+#include "engine/core/reflection/VoType.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+class VoUnionBase : public VoValueT<std::shared_ptr<VoValue>>, public IVoValueContainer, public IVoUnion {
+public:
+    using Member = std::shared_ptr<VoValue>;
+
+    static constexpr const char* TypeJsonKey = "_type";
+    static constexpr const char* ValueJsonKey = "_value";
+
+    ~VoUnionBase() override;
+
+    // -- VoValue ----------------------------------------------------------------
+    VoValueNativeType NativeType() const override { return VoValueNativeType::Union; }
+    IVoValueContainer& AsContainer() override { return *this; }
+    IVoUnion& AsUnion() override { return *this; }
+    bool IsEmpty() const override;
+    void SetToDefault(VoValueSource source) override;
+    void ConformValueInternal(VoValueSource source) override;
+    void ValidateInner(VoValidationMode mode) override;
+    std::optional<boost::json::value> Encode(VoValueSource sourceMask) override;
+    void DecodeInternal(const boost::json::value& node, VoValueSource source) override;
+    // An invalid member makes the union itself invalid.
+    bool IsValidSelf() const override { return IsValid(); }
+    // The union's own source, then the type id's and the member's.
+    void SetSource(VoValueSource source) override;
+    // Stores the member and makes the union its container.
+    void SetValueInternal(Member value, VoValueSource source) override;
+
+    // -- IVoUnion ---------------------------------------------------------------
+    VoStringSet& ValueTypeId() const override { return *_valueTypeId; }
+    // The member, or null.
+    VoValue* UntypedUnionValue() const override { return Value().get(); }
+    // The possible type the type id names, or null.
+    const VoType* GetValueType() const override;
+    // A fresh member of the type the id names (the old one is dropped); no
+    // member when the id names none. Without allowNoType that is asserted.
+    void CreateUnionValue(VoValueSource source, bool allowNoType) override;
+    void SetToUndefined() override { SetValueInternal(nullptr, VoValueSource::Undefined); }
+
+    // -- IVoValueContainer ------------------------------------------------------
+    VoValue& AsValue() noexcept override { return *this; }
+    const VoValue& AsValue() const noexcept override { return *this; }
+    int Count() const override { return 1; }
+    void OnChildSourceChanged(VoValue* child, VoValueSource source, bool definesParent) override;
+    bool HasUndefinedChildren() const override { return IsNullOrUndefined(); }
+    // A union is uploaded whole.
+    bool ChildRequiresUpload(const VoValue*) const override { return RequiresUpload(true); }
+    bool IterateValues(const VoValueIteratorDelegate& visitor) override;
+    void CustomMerge(VoValue& newValue) override;
+    std::string GetSummaryString() const override { return {}; }
+
+    // -- types ------------------------------------------------------------------
+    const std::vector<const VoType*>& PossibleTypes() const noexcept { return _possibleTypes; }
+    const std::vector<std::string>& PossibleTypesIds() const noexcept { return _possibleTypesIds; }
+    // First index whose id equals the current type id; -1 when none.
+    int GetValueTypeIndex() const;
+    bool IsValueTypeValid() const { return GetValueTypeIndex() != -1; }
+    // The id of the first possible type that is exactly type; none otherwise.
+    std::optional<std::string> IdForType(const VoType* type) const;
+
+protected:
+    // Tells whether a created value is a member type of the union.
+    using MemberCheck = bool (*)(const VoValue& value);
+
+    // memberBase is the registry entry of the member base type (null when it
+    // is not registered: assignability is then checked at creation only).
+    // possibleTypeIds null: each type's class name without its namespace.
+    VoUnionBase(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeIds,
+                VoValidityChecks checks, const VoType* memberBase, MemberCheck isMember);
+    VoUnionBase(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeIds,
+                std::shared_ptr<const VoValidator> validator, const VoType* memberBase, MemberCheck isMember);
+
+private:
+    void Initialize(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeKeys,
+                    const VoType* memberBase);
+    void Unlink(VoValue* member) noexcept;
+
+    std::vector<const VoType*> _possibleTypes;
+    std::vector<std::string> _possibleTypesIds;
+    std::shared_ptr<VoStringSet> _valueTypeId;
+    MemberCheck _isMember;
+};
+
+template <class T = VoValue>
+class VoUnion : public VoUnionBase {
+    static_assert(std::is_base_of_v<VoValue, T>, "union members are values");
+
+public:
+    using MemberType = T;
+
+    VoUnion(std::vector<const VoType*> possibleTypes, const std::vector<std::string>& possibleTypeIds,
+            VoValidityChecks checks = VoValidityChecks::Default)
+        : VoUnionBase(std::move(possibleTypes), &possibleTypeIds, checks, VoTypeOf<T>(), &IsMember) {}
+    VoUnion(std::vector<const VoType*> possibleTypes, const std::vector<std::string>& possibleTypeIds,
+            std::shared_ptr<const VoValidator> validator)
+        : VoUnionBase(std::move(possibleTypes), &possibleTypeIds, std::move(validator), VoTypeOf<T>(), &IsMember) {}
+    // Ids are the types' class names without their namespace.
+    explicit VoUnion(std::vector<const VoType*> possibleTypes, VoValidityChecks checks = VoValidityChecks::Default)
+        : VoUnionBase(std::move(possibleTypes), nullptr, checks, VoTypeOf<T>(), &IsMember) {}
+    // The single possible type T.
+    VoUnion() : VoUnion(std::vector<const VoType*>{VoTypeOf<T>()}) {}
+
+    // The member as T, or null.
+    T* UnionValue() const {
+        if constexpr (std::is_same_v<T, VoValue>) {
+            return UntypedUnionValue();
+        } else {
+            return dynamic_cast<T*>(UntypedUnionValue());
+        }
+    }
+    // A run-time change of the member (source UnsavedChanges, reported up).
+    // The type id is not touched: set it with IdForType as well.
+    void SetValue(std::shared_ptr<T> member) { VoUnionBase::SetValue(std::move(member)); }
+
+private:
+    static bool IsMember(const VoValue& value) {
+        if constexpr (std::is_same_v<T, VoValue>) {
+            return true;
+        } else {
+            return dynamic_cast<const T*>(&value) != nullptr;
+        }
+    }
+};

@@ -1,0 +1,281 @@
+#include "engine/config/files/VoAssetDatabase.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/config/files/VoAssetDatabaseLookupTable.h"
+#include "engine/config/values/VoValueFactory.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/reflection/VoType.h"
+#include "engine/core/base/VoDebug.h"
+
+namespace {
+
+std::atomic<bool> verboseLogging{false};
+
+std::vector<std::string>& CircularReferenceChecks() {
+    static std::vector<std::string> checks;
+    return checks;
+}
+
+std::shared_ptr<VoAssetDatabaseLookupTable> Table() { return VoAssetDatabaseLookupTable::Instance(); }
+
+}  // namespace
+
+std::string VoCachedAsset::TypeName() const {
+    if (value) return platform::TypeNameOf(typeid(*value));
+    if (engineObject) return engineObject->GetTypeName();
+    return "[null]";
+}
+
+// ---------------------------------------------------------------------------
+// Lookup table
+
+VoEngineFilePath VoAssetDatabase::GuidToAssetPath(const std::optional<std::string>& guid, bool allowNull,
+                                                  std::optional<std::string>& error) {
+    return Table()->GuidToFilePath(guid, allowNull, error);
+}
+
+std::optional<std::string> VoAssetDatabase::FileNameToGuid(const std::string& fileNameWithoutExtension) {
+    if (fileNameWithoutExtension == VoAssetDatabaseLookupTable::SaveFileName) return std::nullopt;
+    return Table()->FileNameToGuid(fileNameWithoutExtension);
+}
+
+bool VoAssetDatabase::IsValidGuid(const std::optional<std::string>& guid) { return Table()->ContainsGuid(guid); }
+
+bool VoAssetDatabase::IsValidConfigFileKey(const std::optional<std::string>& key) {
+    std::optional<std::string> error;
+    const std::optional<std::string> guid = Table()->KeyToGuid(key, false, error);
+    return !error && IsValidGuid(guid);
+}
+
+std::optional<std::string> VoAssetDatabase::KeyToGuid(const std::optional<std::string>& key,
+                                                      std::optional<std::string>& error) {
+    return Table()->KeyToGuid(key, false, error);
+}
+
+// ---------------------------------------------------------------------------
+// Asset cache
+
+std::recursive_mutex& VoAssetDatabase::Lock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+std::unordered_map<std::string, VoCachedAsset>& VoAssetDatabase::AssetCache() {
+    static std::unordered_map<std::string, VoCachedAsset> cache;
+    return cache;
+}
+
+VoAssetDatabase::SingletonMap& VoAssetDatabase::CoreEngineSingltonConfigs() {
+    static SingletonMap singletons;
+    return singletons;
+}
+
+VoCachedAsset VoAssetDatabase::GetAsset(const std::optional<std::string>& guid) {
+    if (!guid || guid->empty()) return {};
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    auto found = AssetCache().find(*guid);
+    return found != AssetCache().end() ? found->second : VoCachedAsset{};
+}
+
+void VoAssetDatabase::ThrowUnexpectedType(const std::string& guid, const std::string& expected,
+                                          const std::string& found) {
+    throw VoAssetDatabaseException(VoDebug::FormatStringSafe(
+        "Unexpected type for asset with GUID={0}: Expected={1}; Found={2}", guid, expected, found));
+}
+
+void VoAssetDatabase::AddAsset(const std::optional<std::string>& guid, VoCachedAsset asset) {
+    if (!VoAssert::IsNotNull(guid ? &*guid : nullptr, "Null GUID for asset") ||
+        !VoAssert::IsTrue(static_cast<bool>(asset), "Null asset for GUID {0}", *guid)) {
+        return;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> guard(Lock());
+        auto& cache = AssetCache();
+        VoAssert::IsTrue(!cache.contains(*guid), "Asset already exists for GUID {0}", *guid);
+        cache[*guid] = std::move(asset);
+    }
+    if (Verbose()) VoDebug::LogProd("VoAssetDatabase: Add asset {0}", *guid);
+}
+
+void VoAssetDatabase::ReplaceAsset(const std::optional<std::string>& guid, VoCachedAsset asset) {
+    if (!VoAssert::IsNotNull(guid ? &*guid : nullptr, "Null GUID for asset") ||
+        !VoAssert::IsTrue(static_cast<bool>(asset), "Null asset for GUID {0}", *guid)) {
+        return;
+    }
+    const bool verbose = Verbose();
+    if (!GetAsset(guid)) {
+        AddAsset(guid, std::move(asset));
+        return;
+    }
+    SetVerbose(false);
+    RemoveFromCache(guid, true);
+    AddAsset(guid, std::move(asset));
+    SetVerbose(verbose);
+    if (verbose) VoDebug::LogProd("VoAssetDatabase: Reloaded asset {0}", *guid);
+}
+
+bool VoAssetDatabase::RemoveFromCache(const std::optional<std::string>& guid, bool unloadFromEngineCache) {
+    if (!guid) return false;
+    VoCachedAsset removed;
+    {
+        std::lock_guard<std::recursive_mutex> guard(Lock());
+        auto found = AssetCache().find(*guid);
+        if (found == AssetCache().end()) return false;
+        removed = std::move(found->second);
+        AssetCache().erase(found);
+    }
+    // The headless engine keeps no asset memory of its own: dropping our
+    // reference is the unload.
+    const bool unloaded = unloadFromEngineCache && removed.engineObject != nullptr;
+    if (Verbose()) {
+        if (unloaded) {
+            VoDebug::LogProd("VoAssetDatabase: Removed and unloaded asset from cache - {0}", *guid);
+        } else {
+            VoDebug::LogProd("VoAssetDatabase: Removed asset from cache - {0}", *guid);
+        }
+    }
+    return true;
+}
+
+void VoAssetDatabase::UnloadAsset(const std::optional<std::string>& guid) {
+    if (!guid) return;
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    AssetCache().erase(*guid);
+}
+
+void VoAssetDatabase::RemoveAll(const std::vector<std::string>& guids) {
+    for (const std::string& guid : guids) UnloadAsset(guid);
+}
+
+std::vector<std::pair<std::string, VoCachedAsset>> VoAssetDatabase::CachedEntries() {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    return {AssetCache().begin(), AssetCache().end()};
+}
+
+std::vector<std::pair<std::type_index, std::shared_ptr<VoClientConfigFile>>> VoAssetDatabase::CachedSingletons() {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    return {CoreEngineSingltonConfigs().begin(), CoreEngineSingltonConfigs().end()};
+}
+
+void VoAssetDatabase::UnloadAllAssets() {
+    // Swapped out under the lock and released after it: a destructor may
+    // reach the database again.
+    std::unordered_map<std::string, VoCachedAsset> assets;
+    SingletonMap singletons;
+    {
+        std::lock_guard<std::recursive_mutex> guard(Lock());
+        assets.swap(AssetCache());
+        singletons.swap(CoreEngineSingltonConfigs());
+    }
+    if (Verbose()) VoDebug::LogProd("VoAssetDatabase: Removed and unloaded all assets");
+}
+
+void VoAssetDatabase::EditorOnly_UnloadAllUnchangedAssets() {
+    std::vector<std::string> guids;
+    for (const auto& [guid, asset] : CachedEntries()) {
+        const bool changed = std::dynamic_pointer_cast<VoConfigFile>(asset.value) != nullptr &&
+                             asset.value->IsFromSource(VoValueSource::UnsavedChanges);
+        if (!changed) guids.push_back(guid);
+    }
+    RemoveAll(guids);
+    for (const auto& [type, singleton] : CachedSingletons()) {
+        if (!singleton->IsFromSource(VoValueSource::UnsavedChanges)) UnloadSingletonClientConfigFile(type);
+    }
+    if (Verbose()) VoDebug::LogProd("VoAssetDatabase: Removed and unloaded all unchanged assets");
+}
+
+// ---------------------------------------------------------------------------
+// Singletons
+
+std::shared_ptr<VoClientConfigFile> VoAssetDatabase::FindSingleton(std::type_index type) {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    auto found = CoreEngineSingltonConfigs().find(type);
+    return found != CoreEngineSingltonConfigs().end() ? found->second : nullptr;
+}
+
+namespace {
+thread_local std::unordered_map<std::type_index, std::shared_ptr<VoClientConfigFile>> loadingSingletons;
+}  // namespace
+
+std::shared_ptr<VoClientConfigFile> VoAssetDatabase::FindLoading(std::type_index type) {
+    auto found = loadingSingletons.find(type);
+    return found != loadingSingletons.end() ? found->second : nullptr;
+}
+
+VoAssetDatabase::LoadingScope::LoadingScope(std::type_index type, std::shared_ptr<VoClientConfigFile> instance)
+    : _type(type) {
+    loadingSingletons.emplace(type, std::move(instance));
+}
+
+VoAssetDatabase::LoadingScope::~LoadingScope() { loadingSingletons.erase(_type); }
+
+std::shared_ptr<VoClientConfigFile> VoAssetDatabase::StoreSingleton(std::type_index type,
+                                                                    std::shared_ptr<VoClientConfigFile> instance) {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    return CoreEngineSingltonConfigs().emplace(type, std::move(instance)).first->second;
+}
+
+std::shared_ptr<VoClientConfigFile> VoAssetDatabase::GetSingletonClientConfigFile(const VoType* type,
+                                                                                  VoValidationMode mode,
+                                                                                  bool verbose) {
+    if (!VoAssert::IsNotNull(type, "Null singleton config type")) {
+        throw VoAssetDatabaseException("Could not create singleton client configuration of type [null]");
+    }
+    if (auto cached = FindSingleton(type->TypeId())) return cached;
+    if (auto loading = FindLoading(type->TypeId())) return loading;
+    std::shared_ptr<VoClientConfigFile> instance;
+    try {
+        instance = std::dynamic_pointer_cast<VoClientConfigFile>(VoValueFactory::CreateInstanceFromType(*type));
+    } catch (const std::exception&) {
+        instance = nullptr;
+    }
+    if (!instance) {
+        throw VoAssetDatabaseException("Could not create singleton client configuration of type " + type->FullName());
+    }
+    {
+        LoadingScope scope(type->TypeId(), instance);
+        instance->LoadCombined(mode, verbose);
+    }
+    return StoreSingleton(type->TypeId(), instance);
+}
+
+void VoAssetDatabase::UnloadSingletonClientConfigFile(std::type_index type) {
+    std::shared_ptr<VoClientConfigFile> removed;
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    auto found = CoreEngineSingltonConfigs().find(type);
+    if (found == CoreEngineSingltonConfigs().end()) return;
+    removed = std::move(found->second);
+    CoreEngineSingltonConfigs().erase(found);
+}
+
+// ---------------------------------------------------------------------------
+// Reference cycles
+
+void VoAssetDatabase::StartCircularReferenceCheck(const std::string& guid) {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    auto& checks = CircularReferenceChecks();
+    if (std::find(checks.begin(), checks.end(), guid) == checks.end()) checks.push_back(guid);
+}
+
+void VoAssetDatabase::EndCircularReferenceCheck(const std::string& guid) {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    auto& checks = CircularReferenceChecks();
+    checks.erase(std::remove(checks.begin(), checks.end(), guid), checks.end());
+}
+
+bool VoAssetDatabase::IsCircularReference(const std::string& guid, std::optional<std::vector<std::string>>& chain) {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    auto& checks = CircularReferenceChecks();
+    if (std::find(checks.begin(), checks.end(), guid) == checks.end()) {
+        chain.reset();
+        return false;
+    }
+    chain = checks;
+    checks.clear();
+    return true;
+}
+
+bool VoAssetDatabase::Verbose() { return verboseLogging.load(); }
+void VoAssetDatabase::SetVerbose(bool verbose) { verboseLogging.store(verbose); }

@@ -1,0 +1,53 @@
+#pragma once
+// A read-only config file of the client, loaded in layers: the app package,
+// build artifacts, a downloaded file (by GUID, else by name), the local test
+// file and the A/B variant files (VoConfigLayerLoader).
+
+#include <string>
+
+#include "engine/config/files/VoConfigFile.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
+
+// Marks the A/B-test manager's own file: it never takes variant files.
+class IVoABTestManager {
+public:
+    virtual ~IVoABTestManager() = default;
+};
+
+class VoClientConfigFile : public VoConfigFile {
+public:
+    static constexpr const char* ClientConfigFolderName = VoConfigLayerLoader::ClientConfigFolderName;
+
+    VoClientConfigFile(const std::string& fileNameWithoutExtension, const std::string& relativeFolders);
+    VoClientConfigFile(const std::string& fileNameWithoutExtension, VoValidityChecks checks,
+                       const std::string& relativeFolders);
+
+    // persistent data, "Config", name, ".voconfig" for any downloaded file;
+    // the unset path (and an error line) for a name that is not plain.
+    static VoEngineFilePath CreateDownloadedFilePath(const std::string& guid);
+
+    bool IsReadonly() const override { return true; }
+    VoEngineFilePath MainPath() const override { return _paths.AppBundlePath; }
+    VoEngineFilePath TestPath() const override;
+    void LoadCombined(VoValidationMode validationMode, bool verbose) override;
+    // Keep the parsed app-package node for the whole run.
+    virtual bool CacheJsonNode() const { return false; }
+
+    void LoadRaw(bool verbose);
+
+    const VoEngineFilePath& AppBundlePath() const noexcept { return _paths.AppBundlePath; }
+    void SetAppBundlePath(VoEngineFilePath path) { _paths.AppBundlePath = std::move(path); }
+    const VoEngineFilePath& BuildArtifactsPath() const noexcept { return _paths.BuildArtifactsPath; }
+    void SetBuildArtifactsPath(VoEngineFilePath path) { _paths.BuildArtifactsPath = std::move(path); }
+    const VoEngineFilePath& DownloadedPathWithGuid() const noexcept { return _paths.DownloadedPathWithGuid; }
+    void SetDownloadedPathWithGuid(VoEngineFilePath path) { _paths.DownloadedPathWithGuid = std::move(path); }
+    const VoEngineFilePath& DownloadedPathWithFileName() const noexcept { return _paths.DownloadedPathWithFileName; }
+    void SetDownloadedPathWithFileName(VoEngineFilePath path) { _paths.DownloadedPathWithFileName = std::move(path); }
+    const std::string& TestFolderName() const noexcept { return _testFolderName; }
+    void SetTestFolderName(std::string name) { _testFolderName = std::move(name); }
+    bool HasGuidFilePath() const noexcept { return _paths.HasGuidFilePath(); }
+
+private:
+    VoClientConfigPaths _paths;
+    std::string _testFolderName;
+};

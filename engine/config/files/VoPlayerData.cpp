@@ -1,0 +1,160 @@
+#include "engine/config/files/VoPlayerData.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/files/VoPlainFileName.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/files/VoFileUtils.h"
+
+#include <stdexcept>
+
+namespace {
+
+const std::string& CheckedPlayerId(const std::string& playerId) {
+    if (!VoIsPlainFileName(playerId)) throw std::invalid_argument("Invalid player id for a file name: '" + playerId + "'");
+    return playerId;
+}
+
+std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+VoEngineFilePath PlayerPath(VoEngineFolderTypes folderType, const std::string& folders, const std::string& playerId) {
+    return VoEngineFilePath(folderType, folders, playerId, std::string(VoJsonFile::FileExtension));
+}
+
+}  // namespace
+
+VoPlayerData::VoPlayerData(const std::string& playerId, VoValidityChecks checks, const std::string& folderName)
+    : VoConfigFile(CheckedPlayerId(playerId), checks, folderName),
+      _mainPath(PlayerPath(VoEngineFolderTypes::PersistentDataPath, folderName, playerId)),
+      _syncRequestCachePath(PlayerPath(VoEngineFolderTypes::PersistentDataPath, folderName + "Sync", playerId)),
+      _syncResponseStagingPath(PlayerPath(VoEngineFolderTypes::TemporaryCachePath, folderName + "Sync", playerId)),
+      _testPath(PlayerPath(VoEngineFolderTypes::TemporaryCachePath, folderName + "Test", playerId)) {}
+
+VoPlayerData::VoPlayerData(const std::string& fileName, const std::string& relativePath)
+    : VoPlayerData(fileName, VoValidityChecks::Default, RelativePathToLastFolderName(relativePath)) {}
+
+std::string VoPlayerData::RelativePathToLastFolderName(const std::string& relativePath) {
+    std::string path = relativePath;
+    while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void VoPlayerData::PrepareForReplaceOnDecode(VoValueSource source) {
+    // Values that never sync are local only: they survive the server's copy.
+    std::optional<boost::json::value> localOnly = Encode(VoValueSource::SyncExplicitlyDisabled);
+    VoConfigFile::PrepareForReplaceOnDecode(source);
+    SetMergeRule(VoMergeRule::MergeChildren);
+    if (localOnly) Decode(*localOnly, VoValueSource::AppBundle);
+    SetMergeRule(VoMergeRule::Replace);
+}
+
+void VoPlayerData::LoadCombined(VoValidationMode validationMode, bool verbose) {
+    JsonNode node;
+    if (TryLoadAdditive(_mainPath, VoValueSource::AppBundle, verbose, &node)) {
+        if (!node || !node->is_object()) {
+            // Only an object is a save: any other document (or none) would be
+            // written over by the next save, so it is kept aside like unparsable text.
+            KeepUnreadableSaveAside();
+        } else if (const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(*this)) {
+            // The rest decoded and stays in play; the next save would drop what
+            // did not, so the file as it was is kept beside it.
+            KeepPartlyReadSaveCopy(*failed);
+        }
+    }
+    TryLoadAdditive(_testPath, VoValueSource::LocalTest, verbose);
+    Validate(validationMode, false);
+}
+
+std::string VoPlayerData::NextCorruptCopyPath() const {
+    const std::string path = _mainPath.GetPath();
+    // An earlier bad copy may be the only trace of the player's progress: never replace it.
+    std::string aside = path + CorruptSuffix;
+    for (int n = 1; n < MaxCorruptCopies && std::filesystem::exists(aside); ++n) {
+        aside = path + CorruptSuffix + "." + std::to_string(n);
+    }
+    return aside;
+}
+
+void VoPlayerData::KeepPartlyReadSaveCopy(const VoValue& failed) {
+    const std::string path = _mainPath.GetPath();
+    const VoDecodeError* error = failed.DecodeException();
+    const std::string reason =
+        failed.KeyPath() + ": " + VoConfigLayerLoader::ErrorExcerpt(error != nullptr ? error->message : std::string());
+    // The file is not saved over until the player's data changes, so a later
+    // start finds the same bytes: one copy of them is enough.
+    const std::optional<std::string> bytes = ReadBytes(path);
+    std::string aside = path + CorruptSuffix;
+    for (int n = 1; n < MaxCorruptCopies && std::filesystem::exists(aside); ++n) {
+        if (bytes && ReadBytes(aside) == bytes) {
+            VoDebug::LogError("Player Data: save file for player={0} did not decode whole ({1}); a copy is at path={2}",
+                              PlayerId(), reason, aside);
+            return;
+        }
+        aside = path + CorruptSuffix + "." + std::to_string(n);
+    }
+    aside = NextCorruptCopyPath();
+    VoDebug::LogError("Player Data: save file for player={0} did not decode whole ({1}); a copy is kept at path={2}",
+                      PlayerId(), reason, aside);
+    const VoEngineFilePath copy(_mainPath.FolderType(), _mainPath.RelativeFolders(),
+                                std::filesystem::path(aside).filename().string(), std::string());
+    VoFileUtils::CopyFile(_mainPath, copy, true);
+}
+
+void VoPlayerData::KeepUnreadableSaveAside() {
+    const std::string path = _mainPath.GetPath();
+    const std::string aside = NextCorruptCopyPath();
+    VoDebug::LogError("Player Data: unreadable save file for player={0} kept aside at path={1}", PlayerId(), aside);
+    VoFileUtils::MoveFile(path, aside, true);
+    // An empty file parses to nothing without an error; the failed load must still show.
+    if (DecodeException() == nullptr) SetDecodeException(VoDecodeError{"VoValidationException", "Unreadable save file"});
+}
+
+bool VoPlayerData::SaveIfDirty() {
+    if (!IsFromSource(VoValueSource::UnsavedChanges)) return false;
+    Save(_mainPath, VoValueSource::Any, true, true);
+    SetDidPersistData(VoValueSource::AppBundle);
+    return true;
+}
+
+bool VoPlayerData::HasCachedSyncRequest() const { return VoFileUtils::FileExists(_syncRequestCachePath); }
+
+bool VoPlayerData::DeleteCachedSyncRequest(bool verbose) {
+    const bool deleted = VoFileUtils::DeleteFileIfExists(_syncRequestCachePath, verbose);
+    if (verbose) VoDebug::LogProd("Player Data Sync: Delete cached sync request for player={0}", PlayerId());
+    return deleted;
+}
+
+bool VoPlayerData::HasStagedSyncResponse() const { return VoFileUtils::FileExists(_syncResponseStagingPath); }
+
+bool VoPlayerData::DeleteStagedSyncResponse(bool verbose) {
+    const bool deleted = VoFileUtils::DeleteFileIfExists(_syncResponseStagingPath, verbose);
+    if (verbose) VoDebug::LogProd("Player Data Sync: Delete staged sync response for player={0}", PlayerId());
+    return deleted;
+}
+
+void VoPlayerData::WriteCachedSyncRequest(const std::string& json, bool verbose) {
+    VoFileUtils::EnsureFolderPathExistsForFile(_syncRequestCachePath);
+    VoFileUtils::WriteTextFile(_syncRequestCachePath, json, verbose);
+}
+
+void VoPlayerData::WriteStagedSyncResponse(const std::string& json, bool verbose) {
+    VoFileUtils::EnsureFolderPathExistsForFile(_syncResponseStagingPath);
+    VoFileUtils::WriteTextFile(_syncResponseStagingPath, json, verbose);
+}
+
+void VoPlayerData::DeleteAllLocalFiles() {
+    VoDebug::LogProd("Deleting all Player Data files for player=" + PlayerId());
+    VoFileUtils::DeleteFileIfExists(_mainPath, true);
+    VoFileUtils::DeleteFileIfExists(_syncResponseStagingPath, true);
+    VoFileUtils::DeleteFileIfExists(_syncRequestCachePath, true);
+    VoFileUtils::DeleteFileIfExists(_testPath, true);
+}

@@ -1,0 +1,567 @@
+#include "engine/config/manager/VoConfigManager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/config/files/VoAssetDatabase.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/text/IVoLocalization.h"
+#include "engine/config/appconfig/VoConfigDownloads.h"
+#include "engine/config/appconfig/VoEnabledABTests.h"
+#include "engine/config/files/VoArchive.h"
+#include "engine/config/values/VoJson.h"
+#include "engine/config/files/VoPlainFileName.h"
+#include "engine/core/app/VoApplication.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/files/VoEngineFilePath.h"
+#include "engine/core/files/VoFileUtils.h"
+#include "engine/core/base/VoLockedSingleton.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kConfigExtension = ".voconfig";
+constexpr const char* kArchiveExtension = ".voa";
+
+void Log(const std::string& message) {
+    VoDebug::LogProd("VoConfigManager : {0}", message);
+}
+
+void LogError(const std::string& message) {
+    VoDebug::LogError("VoConfigManager : {0}", message);
+}
+
+VoEngineFilePath StagingPath(const char* folder, const std::string& fileName) {
+    if (fileName.empty()) return VoEngineFilePath(VoEngineFolderTypes::TemporaryCachePath, folder, "", "");
+    const fs::path name(fileName);
+    std::string stem = name.stem().string();
+    std::string extension = name.extension().string();
+    if (extension.empty() && !stem.empty()) extension = kConfigExtension;
+    return VoEngineFilePath(VoEngineFolderTypes::TemporaryCachePath, folder, stem, extension);
+}
+
+std::string FolderPath(const char* folder) {
+    return (fs::path(VoApplication::temporaryCachePath()) / folder).string();
+}
+
+std::string FileNameOf(const std::string& path) {
+    return fs::path(path).filename().string();
+}
+
+// Files of the folder matching the pattern, without hidden ones; none when
+// the folder does not exist.
+std::vector<std::string> FilesIn(const std::string& folder, const char* pattern) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return {};
+    std::vector<std::string> files = VoFileUtils::FindFiles(folder, false, pattern);
+    VoFileUtils::StripHiddenFromPathList(&files);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::mutex& NetworkProbeLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<bool()>& NetworkProbe() {
+    static std::function<bool()> probe;
+    return probe;
+}
+
+// Without a monitor the network counts as available, as an unmeasured one does.
+bool IsNetworkAvailable() {
+    std::function<bool()> probe;
+    {
+        std::lock_guard<std::mutex> lock(NetworkProbeLock());
+        probe = NetworkProbe();
+    }
+    return !probe || probe();
+}
+
+std::mutex& DownloaderLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::shared_ptr<IVoConfigDownloader>& StoredDownloader() {
+    static std::shared_ptr<IVoConfigDownloader> downloader;
+    return downloader;
+}
+
+std::shared_ptr<IVoConfigDownloader> Downloader() {
+    std::lock_guard<std::mutex> lock(DownloaderLock());
+    return StoredDownloader();
+}
+
+std::string ListAsJson(const std::vector<std::string>& list) {
+    std::string text = "[";
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) text += ",";
+        text += "\"" + list[i] + "\"";
+    }
+    return text + "]";
+}
+
+}  // namespace
+
+struct VoConfigManager::Subscription {
+    std::weak_ptr<VoApplication> Application;
+    int Launched = 0;
+    int SessionStarted = 0;
+    int SessionEnded = 0;
+    int Quit = 0;
+};
+
+void VoConfigManager::SetNetworkProbe(std::function<bool()> isNetworkAvailable) {
+    std::lock_guard<std::mutex> lock(NetworkProbeLock());
+    NetworkProbe() = std::move(isNetworkAvailable);
+}
+
+void VoConfigManager::SetDownloader(std::shared_ptr<IVoConfigDownloader> downloader) {
+    std::lock_guard<std::mutex> lock(DownloaderLock());
+    StoredDownloader() = std::move(downloader);
+}
+
+VoConfigManager& VoConfigManager::Instance() {
+    return VoLockedSingleton<VoConfigManager>::Instance();
+}
+
+void VoConfigManager::InitializeInstance() {
+    if (!_hooks.ConfigDownloads) {
+        _hooks.ConfigDownloads = []() -> std::optional<VoConfigDownloadsReference> {
+            std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance();
+            if (!config) return std::nullopt;
+            return ConfigDownloadsOf(*config);
+        };
+    }
+    if (!_hooks.ResetCachedText) _hooks.ResetCachedText = &IVoLocalization::ResetRegisteredCachedText;
+    if (!_hooks.ReloadABTests) {
+        _hooks.ReloadABTests = &VoEnabledABTests::Reload;
+        // The reload of the construction found no hook yet.
+        ReloadABTests();
+    }
+}
+
+std::optional<VoConfigDownloadsReference> VoConfigManager::ConfigDownloadsOf(VoAppConfig& config) {
+    VoClientConfigFileAsset<VoConfigDownloads>& reference = *config.ConfigDownloads;
+    if (reference.IsNullOrUndefined() || reference.IsNullReference()) return std::nullopt;
+    std::shared_ptr<VoConfigDownloads> file;
+    try {
+        file = reference.Value();
+    } catch (const std::exception& error) {
+        LogError(std::string("Config downloads not loaded: ") + error.what());
+    }
+    if (!file) return std::nullopt;
+    return VoConfigDownloadsReference{*reference.Guid(), std::move(file)};
+}
+
+VoConfigManager::VoConfigManager(VoConfigManagerHooks hooks)
+    : _hooks(std::move(hooks)), _life(this) {
+    if (auto application = VoApplication::LiveInstance()) {
+        _subscription = std::make_unique<Subscription>();
+        _subscription->Application = application;
+        auto call = [life = _life.Ref()](void (VoConfigManager::*handler)()) {
+            return [life, handler](VoApplication&, const VoEventArgs&) {
+                if (VoConfigManager* self = life.Get()) (self->*handler)();
+            };
+        };
+        _subscription->Launched = application->SubscribeApplicationLaunched(call(&VoConfigManager::OnApplicationLaunched));
+        _subscription->SessionStarted = application->SubscribeSessionStarted(call(&VoConfigManager::OnSessionStarted));
+        _subscription->SessionEnded = application->SubscribeSessionEnded([](VoApplication&, const VoEventArgs&) {});
+        _subscription->Quit = application->SubscribeApplicationQuit(call(&VoConfigManager::OnApplicationQuit));
+    }
+    _isConfigServiceReadyForPromotion = false;
+    _isDownloadedConfigsReadyForPromotion = false;
+    ReloadABTests();
+}
+
+VoConfigManager::~VoConfigManager() {
+    if (_subscription) {
+        if (auto application = _subscription->Application.lock()) {
+            application->UnsubscribeApplicationLaunched(_subscription->Launched);
+            application->UnsubscribeSessionStarted(_subscription->SessionStarted);
+            application->UnsubscribeSessionEnded(_subscription->SessionEnded);
+            application->UnsubscribeApplicationQuit(_subscription->Quit);
+        }
+    }
+}
+
+// -- paths ---------------------------------------------------------------------
+
+std::string VoConfigManager::CreateConfigServiceStagingFilePath(const std::string& fileName) {
+    return StagingPath(ConfigServiceStagingFolderName, fileName).GetPath();
+}
+
+std::string VoConfigManager::CreateDownloadedConfigStagingFilePath(const std::string& fileName) {
+    return StagingPath(DownloadedConfigStagingFolderName, fileName).GetPath();
+}
+
+std::string VoConfigManager::CreateDownloadedConfigTempFilePath(const std::string& fileName) {
+    return StagingPath(DownloadedConfigTempPromotionFolderName, fileName).GetPath();
+}
+
+std::string VoConfigManager::ServerKeyToGuid(const std::string& path) {
+    const std::string key = fs::path(path).stem().string();
+    VoAssert::IsFalse(key.empty(), "Server key missing in path={0}", path);
+    if (VoAssetDatabase::IsValidGuid(key)) return key;
+    if (std::optional<std::string> guid = VoAssetDatabase::FileNameToGuid(key)) {
+        Log("Server key=" + key + " was a Filename that maps to GUID=" + *guid);
+        return *guid;
+    }
+    return key;
+}
+
+// -- remote-config service -----------------------------------------------------
+
+void VoConfigManager::TryStartFetchFromConfigService() {
+    if (_isConfigServiceFetchActive) return;
+    if (!IsNetworkAvailable()) return;
+    std::shared_ptr<IVoConfigService> service = VoConfigService::Instance().Service();
+    if (service->Name() == VoNoopConfigService::ServiceName) return;
+    if (_isConfigServiceReadyForPromotion) {
+        TryStartFetchDownloadableConfigs();
+        return;
+    }
+    _isConfigServiceReadyForPromotion = false;
+    _isDownloadedConfigsReadyForPromotion = false;
+    EmptyFolder(FolderPath(ConfigServiceStagingFolderName), "*");
+    _isConfigServiceFetchActive = true;
+    Log("Fetching configs from server via: " + service->ToString());
+    VoConfigService::Instance().FetchConfigs(
+        [life = _life.Ref()](const std::vector<IVoServerConfigData>& configs, const std::optional<std::string>& error) {
+            if (VoConfigManager* self = life.Get()) self->OnFetchConfigs(configs, error);
+        });
+}
+
+void VoConfigManager::OnFetchConfigs(const std::vector<IVoServerConfigData>& configs,
+                                     const std::optional<std::string>& error) {
+    if (error) {
+        LogError("Configs fetch from server failed.");
+        _isConfigServiceFetchActive = false;
+        return;
+    }
+    Log("Configs fetched from config service. Saving/staging configs - count = " + std::to_string(configs.size()));
+    bool allSaved = true;
+    for (const IVoServerConfigData& config : configs) {
+        try {
+            // The id names a file: it must not reach outside the stage.
+            if (!VoIsPlainFileName(config.Id)) throw std::invalid_argument("Config id is not a plain file name: " + config.Id);
+            const std::string path = CreateConfigServiceStagingFilePath(config.Id);
+            VoFileUtils::EnsureFolderPathExistsForFile(path);
+            Log("Saving/staging config: " + config.Id + " to " + path);
+            VoFileUtils::WriteTextFile(path, config.Value, false);
+        } catch (const std::exception& exception) {
+            LogError(exception.what());
+            allSaved = false;
+        }
+    }
+    if (allSaved) {
+        Log(std::string("Config fetch successful: ") +
+            (configs.empty() ? std::string("<none fetched>")
+                             : "- promotion pending (count = " + std::to_string(configs.size()) + ")"));
+        _isConfigServiceReadyForPromotion = true;
+        TryStartFetchDownloadableConfigs();
+    } else {
+        Log("Config fetch failed to save all data");
+        EmptyFolder(FolderPath(ConfigServiceStagingFolderName), "*");
+    }
+    _isConfigServiceFetchActive = false;
+}
+
+// -- CDN -----------------------------------------------------------------------
+
+std::optional<std::vector<std::string>> VoConfigManager::ListInForce() {
+    if (!_hooks.ConfigDownloads) return std::nullopt;
+    std::optional<VoConfigDownloadsReference> reference = _hooks.ConfigDownloads();
+    if (!reference || !reference->File) return std::nullopt;
+    if (VoIsPlainFileName(reference->Guid)) {
+        const VoEngineFilePath staged = StagingPath(ConfigServiceStagingFolderName, reference->Guid);
+        if (VoFileUtils::FileExists(staged)) {
+            auto fresh = std::make_shared<VoConfigDownloads>();
+            fresh->TryLoadAdditive(staged, VoValueSource::Downloaded, true);
+            return fresh->Entries();
+        }
+    }
+    return reference->File->Entries();
+}
+
+void VoConfigManager::TryStartFetchDownloadableConfigs() {
+    // A check during a download would mark a half-finished stage ready and
+    // delete the files the download is about to complete.
+    if (_isCdnDownloadActive) return;
+    const std::optional<std::vector<std::string>> list = ListInForce();
+    _isDownloadedConfigsReadyForPromotion = true;
+    if (!list || list->empty()) {
+        const std::vector<std::string> staged = GetDownloadedConfigStagingPathList();
+        VoFileUtils::DeleteFilesInPathList(&staged);
+        return;
+    }
+    const std::vector<std::string> staged = GetDownloadedConfigStagingPathList();
+    std::vector<std::string> alreadyStaged;
+    std::vector<std::string> downloads;
+    for (const std::string& entry : *list) {
+        // The entry names the staged file and the download target: it must
+        // not reach outside the stage, and a folder part would never match.
+        if (!VoIsPlainFileName(entry)) {
+            LogError("Skipping config download that is not a plain file name: " + entry);
+            continue;
+        }
+        const bool isStaged = std::any_of(staged.begin(), staged.end(),
+                                          [&](const std::string& path) { return FileNameOf(path) == entry; });
+        if (isStaged) {
+            alreadyStaged.push_back(entry);
+        } else {
+            downloads.push_back(std::string(CdnConfigPath) + "/" + entry);
+        }
+    }
+    for (const std::string& path : staged) {
+        if (std::find(alreadyStaged.begin(), alreadyStaged.end(), FileNameOf(path)) == alreadyStaged.end()) {
+            VoFileUtils::DeleteFileIfExists(path, false);
+        }
+    }
+    if (downloads.empty()) return;
+    _isDownloadedConfigsReadyForPromotion = false;
+    const std::shared_ptr<IVoConfigDownloader> downloader = Downloader();
+    const std::optional<std::string> cdnUrl = downloader != nullptr ? downloader->ServerUrlOf(Cdn.get()) : std::nullopt;
+    Log("Downloading configs from CDN : " + cdnUrl.value_or("") + "  " + ListAsJson(downloads));
+    StartDownload(downloads);
+}
+
+std::vector<std::string> VoConfigManager::GetDownloadedConfigStagingPathList() {
+    const std::string folder = FolderPath(DownloadedConfigStagingFolderName);
+    std::vector<std::string> files = FilesIn(folder, "*.voa");
+    for (const std::string& file : FilesIn(folder, "*.voconfig")) files.push_back(file);
+    return files;
+}
+
+void VoConfigManager::StartDownload(const std::vector<std::string>& fileList) {
+    _isCdnDownloadActive = true;
+    const std::shared_ptr<IVoConfigDownloader> downloader = Downloader();
+    if (downloader == nullptr) {
+        LogError("No download service");
+        OnDownloadFinished({true, "No download service", "No download service", {}});
+        return;
+    }
+    const std::string request = downloader->StartDownload(
+        fileList, VoApplication::temporaryCachePath(), Cdn.get(), CdnFallback.get(),
+        [life = _life.Ref()](const VoConfigDownloadResult& response) {
+            if (VoConfigManager* self = life.Get()) self->OnDownloadFinished(response);
+        });
+    VoDebug::LogProd("Group download request : {0}", request);
+}
+
+void VoConfigManager::OnDownloadFinished(const VoConfigDownloadResult& response) {
+    Log("Downloading configs from CDN complete: " + response.Text);
+    if (!response.IsError && StageDownloadedConfigGroup(response)) _isDownloadedConfigsReadyForPromotion = true;
+    _isCdnDownloadActive = false;
+}
+
+bool VoConfigManager::StageDownloadedConfigGroup(const VoConfigDownloadResult& response) {
+    Log("Staging downloaded configs");
+    bool success = true;
+    std::vector<std::string> stagedNames;
+    for (const VoConfigDownloadedFile& file : response.Files) {
+        bool staged = false;
+        if (!file.IsError && file.StagedPath) {
+            try {
+                const std::string name = FileNameOf(*file.StagedPath);
+                const std::string destination = CreateDownloadedConfigStagingFilePath(name);
+                VoFileUtils::EnsureFolderPathExistsForFile(destination);
+                VoFileUtils::MoveFile(*file.StagedPath, destination, false);
+                std::error_code error;
+                staged = fs::exists(destination, error) && !fs::exists(*file.StagedPath, error);
+                if (staged && std::find(stagedNames.begin(), stagedNames.end(), name) == stagedNames.end()) {
+                    stagedNames.push_back(name);
+                }
+            } catch (const std::exception& exception) {
+                LogError(exception.what());
+            }
+        }
+        success = success && staged;
+    }
+    std::string names;
+    for (size_t i = 0; i < stagedNames.size(); ++i) names += (i > 0 ? "," : "") + stagedNames[i];
+    Log(std::string("Staged configs: [") + (success ? "Success" : "Failed") + "] " + names);
+    return success;
+}
+
+// -- promotion -----------------------------------------------------------------
+
+bool VoConfigManager::IsConfigReadyForPromotion() const {
+    return !_isConfigServiceFetchActive && !_isCdnDownloadActive && _isConfigServiceReadyForPromotion &&
+           _isDownloadedConfigsReadyForPromotion;
+}
+
+bool VoConfigManager::PrepareDownloadedConfigsForPromotion() {
+    const std::string tempFolder = FolderPath(DownloadedConfigTempPromotionFolderName);
+    EmptyFolder(tempFolder, "*.voconfig");
+    const std::vector<std::string> staged = GetDownloadedConfigStagingPathList();
+    if (staged.empty()) return true;
+    Log("Promoting pending from downloaded configs.  Count = " + std::to_string(staged.size()));
+    for (const std::string& path : staged) {
+        if (fs::path(path).extension() == kArchiveExtension) {
+            VoArchiveReaderOptions options;
+            options.OverwriteDestination = false;
+            options.GuidAsFilename = true;
+            options.Verbose = true;
+            std::vector<std::string> extracted;
+            std::optional<std::string> hash = VoArchive::Extract(path, tempFolder, options, extracted);
+            if (!hash) {
+                Log("Error extracting files from archive " + path + " to folder " + tempFolder);
+                VoFileUtils::DeleteFileIfExists(path, false);
+                EmptyFolder(tempFolder, "*.voconfig");
+                return false;
+            }
+            Log("Successfully extracted files from archive (hash=" + *hash + ") from " + path + " to folder " +
+                tempFolder);
+            continue;
+        }
+        const std::string guid = ServerKeyToGuid(path);
+        if (!VoIsPlainFileName(guid)) {
+            LogError("Skipping staged config with a key that is not a plain file name: " + path);
+            continue;
+        }
+        const std::string destination = CreateDownloadedConfigTempFilePath(guid + kConfigExtension);
+        Log("  Copying config : " + destination + " (\"" + guid + "\")");
+        std::error_code error;
+        fs::create_directories(fs::path(destination).parent_path(), error);
+        if (!error && !fs::exists(destination, error)) fs::copy_file(path, destination, error);
+        // A file left out would be missing from the promoted layer: the
+        // promotion waits for the next check instead.
+        if (error) {
+            LogError("Could not copy " + path + " to " + destination + ": " + error.message());
+            EmptyFolder(tempFolder, "*.voconfig");
+            return false;
+        }
+    }
+    return true;
+}
+
+void VoConfigManager::PromotePendingConfig() {
+    if (!IsConfigReadyForPromotion()) return;
+    _isDownloadedConfigsReadyForPromotion = false;
+    if (!PrepareDownloadedConfigsForPromotion()) return;
+    // On failure the previous downloaded layer stays, and the config-service
+    // stage waits for the next CDN check like after a failed preparation.
+    bool cleaned = false;
+    if (!SwapInPromotedFiles(cleaned)) return;
+    _isConfigServiceReadyForPromotion = false;
+    if (cleaned) ReloadABTests();
+
+    if (_hooks.ResetCachedText) _hooks.ResetCachedText();
+    VoAssetDatabase::UnloadAllAssets();
+    ReloadABTests();
+}
+
+namespace {
+
+std::string PersistentFolder(const char* name) {
+    return (fs::path(VoApplication::persistentDataPath()) / name).string();
+}
+
+// Moves every listed file into the folder under its own name; returns the
+// moved files' new paths. Stops at the first failure (thrown).
+void MoveInto(const std::vector<std::string>& files, const std::string& folder, std::vector<std::string>& moved) {
+    for (const std::string& file : files) {
+        const std::string destination = (fs::path(folder) / fs::path(file).filename()).string();
+        VoFileUtils::MoveFile(file, destination, false);
+        std::error_code error;
+        if (!fs::is_regular_file(destination, error)) {
+            throw std::runtime_error("Could not move " + file + " to " + destination);
+        }
+        moved.push_back(destination);
+    }
+}
+
+}  // namespace
+
+bool VoConfigManager::SwapInPromotedFiles(bool& cleanedLocalFolder) {
+    const std::string localFolder = PersistentFolder(VoClientConfigFile::ClientConfigFolderName);
+    const std::string nextFolder = PersistentFolder(PromotionNextFolderName);
+    const std::string previousFolder = PersistentFolder(PromotionPreviousFolderName);
+    std::error_code error;
+    cleanedLocalFolder = fs::is_directory(localFolder, error);
+
+    // 1. The next layer, complete, beside the live one; the stages are only
+    //    copied, so a failure leaves everything where it was.
+    std::vector<std::string> sources;
+    try {
+        fs::remove_all(nextFolder);
+        fs::create_directories(nextFolder);
+        for (const char* stage : {DownloadedConfigTempPromotionFolderName, ConfigServiceStagingFolderName}) {
+            const std::vector<std::string> files = FilesIn(FolderPath(stage), "*.voconfig");
+            if (files.empty()) continue;
+            Log("Promoting pending configs.  Count = " + std::to_string(files.size()));
+            for (const std::string& path : files) {
+                const std::string guid = ServerKeyToGuid(path);
+                const std::string destination = VoClientConfigFile::CreateDownloadedFilePath(guid).GetPath();
+                if (destination.empty()) continue;  // not a plain name: refused (and logged) by the path maker
+                Log("  promoting config : " + destination + " (\"" + guid + "\")");
+                // A config-service file replaces a CDN file of the same GUID.
+                fs::copy_file(path, fs::path(nextFolder) / (guid + kConfigExtension),
+                              fs::copy_options::overwrite_existing);
+                sources.push_back(path);
+            }
+        }
+    } catch (const std::exception& exception) {
+        LogError(std::string("Promotion failed while staging; the downloaded configs are kept: ") + exception.what());
+        fs::remove_all(nextFolder, error);
+        return false;
+    }
+
+    // 2. The swap: the live files step aside, the next ones move in; a
+    //    failure moves the previous set back.
+    if (cleanedLocalFolder) Log("Cleaning local config folder");
+    std::vector<std::string> setAside;
+    std::vector<std::string> movedIn;
+    try {
+        fs::remove_all(previousFolder);
+        fs::create_directories(previousFolder);
+        fs::create_directories(localFolder);
+        MoveInto(FilesIn(localFolder, "*.voconfig"), previousFolder, setAside);
+        MoveInto(FilesIn(nextFolder, "*.voconfig"), localFolder, movedIn);
+    } catch (const std::exception& exception) {
+        LogError(std::string("Promotion failed; the previous downloaded configs are restored: ") + exception.what());
+        for (const std::string& file : movedIn) VoFileUtils::DeleteFileIfExists(file, false);
+        for (const std::string& file : setAside) {
+            try {
+                VoFileUtils::MoveFile(file, (fs::path(localFolder) / fs::path(file).filename()).string(), false);
+            } catch (const std::exception& restoreError) {
+                LogError(std::string("Could not restore a downloaded config: ") + restoreError.what());
+            }
+        }
+        fs::remove_all(nextFolder, error);
+        return false;
+    }
+
+    // 3. Done: the previous set and the promoted stage files go.
+    fs::remove_all(previousFolder, error);
+    fs::remove_all(nextFolder, error);
+    for (const std::string& source : sources) VoFileUtils::DeleteFileIfExists(source, false);
+    return true;
+}
+
+// -- events and helpers --------------------------------------------------------
+
+void VoConfigManager::OnApplicationQuit() {
+    EmptyFolder(FolderPath(ConfigServiceStagingFolderName), "*");
+}
+
+void VoConfigManager::ReloadABTests() {
+    if (!_hooks.ReloadABTests) return;
+    try {
+        _hooks.ReloadABTests();
+    } catch (const std::exception& exception) {
+        LogError(std::string("Could not reload the A/B tests: ") + exception.what());
+    }
+}
+
+void VoConfigManager::EmptyFolder(const std::string& folder, const char* pattern) {
+    for (const std::string& file : FilesIn(folder, pattern)) VoFileUtils::DeleteFileIfExists(file, false);
+}

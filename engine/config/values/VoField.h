@@ -1,0 +1,190 @@
+#pragma once
+// Declared fields of records: one member line per field gives the JSON key,
+// the declared and created type, the default and the checks:
+//
+//     class KoLevelGoal : public VoDictionary<> {
+//     public:
+//         VO_NESTED_ENUM(Kind, "Quorvalen.Game.Config", Score, Collect, Clear);
+//
+//         VO_FIELD(VoInt, Level, 5, VoValidityChecks::Positive);
+//         VO_FIELD(VoString, Name);
+//         VO_FIELD(VoBool, Claimed, false, VoMergeRule::Max);
+//         VO_FIELD(VoStringBackedEnum<Kind>, GoalKind, Kind::Score, VoEnumType::Sequential);
+//         VO_FIELD(VoList<VoStringBackedEnum<Kind>>, AlsoCounts);
+//         VO_FIELD_AS(VoDictionary<>, KoReward, Reward);
+//     };
+//
+// plus its one line in the module's registration function (VoTypeRegistry.h):
+//
+//     types.Add<KoLevelGoal, VoDictionary<>>(70);
+//
+// and, for the enum, VO_REGISTER_ENUM_VALUES(KoLevelGoal::Kind) at file scope
+// of that same file (VoEnumRegistration.h).
+//
+// The key is the member's name, spelled exactly. The arguments after the
+// name go to the value's constructor (a custom range is a validator there);
+// a VoMergeRule or VoFieldSyncDisabled among them is applied to the value
+// instead. `record.Level->Value()` reads the field without any lookup. A
+// type whose name holds a comma is written as the member itself:
+// `VoField<KoPair<A, B>> Pair{this, "Pair"};`.
+//
+// Each field registers with its record while the record is being built, so
+// the record's table always holds its declared fields in collection order:
+// the most derived class's fields first, then each base class's, each in
+// declaration order. A value member that should not be collected (what a
+// private base field is elsewhere) is a plain std::shared_ptr member.
+//
+// Field initialisers must not read the record: the fields after them do not
+// exist yet.
+
+#include "engine/config/values/VoValue.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+
+class VoDictionaryBase;
+class VoFieldBase;
+
+// Passed among a field's arguments: the field does not take part in upload.
+struct VoFieldSyncDisabled {};
+
+// The declared keys of one record class in collection order, hashed once per
+// class (not per instance) for decoding.
+class VoRecordLayout {
+public:
+    template <class Owner>
+    static VoRecordLayout& Of() {
+        static VoRecordLayout layout;
+        return layout;
+    }
+
+    // The collection position of key, or -1. The first call builds the index
+    // from the field chain of the instance asking; every instance of a class
+    // has the same chain.
+    int Find(std::string_view key, const VoFieldBase* fields) const;
+
+    // What earlier instances taught about this class's field group: the
+    // table size once its last field was in, and how many of its fields
+    // (from the first) were checked against the keys before them and found
+    // unique. Those keys are literals on the same chain in every instance, so
+    // the check need not be repeated while a table holds only declared fields.
+    uint32_t TableSize() const noexcept { return _tableSize.load(std::memory_order_relaxed); }
+    bool IsVerified(uint32_t groupPosition) const noexcept {
+        return groupPosition < _verifiedFields.load(std::memory_order_relaxed);
+    }
+    void NoteAdded(uint32_t groupPosition, uint32_t tableSize, bool checked) noexcept {
+        // Written only while they grow, so that later instances (on any
+        // thread) only read these lines.
+        if (tableSize > TableSize()) _tableSize.store(tableSize, std::memory_order_relaxed);
+        if (checked && groupPosition == _verifiedFields.load(std::memory_order_relaxed)) {
+            _verifiedFields.store(groupPosition + 1, std::memory_order_relaxed);
+        }
+    }
+
+private:
+    VoRecordLayout() = default;
+
+    mutable std::once_flag _built;
+    mutable std::unordered_map<std::string_view, int> _index;
+    std::atomic<uint32_t> _tableSize{0};
+    std::atomic<uint32_t> _verifiedFields{0};
+};
+
+class VoFieldBase {
+public:
+    VoFieldBase(const VoFieldBase&) = delete;
+    VoFieldBase& operator=(const VoFieldBase&) = delete;
+
+    const char* Key() const noexcept { return _key; }
+    VoValue* UntypedValue() const noexcept { return _value.get(); }
+    const std::shared_ptr<VoValue>& UntypedShared() const noexcept { return _value; }
+    const VoFieldBase* Next() const noexcept { return _next; }
+
+protected:
+    VoFieldBase(const char* key, std::shared_ptr<VoValue> value) noexcept : _value(std::move(value)), _key(key) {}
+    ~VoFieldBase() = default;
+
+    std::shared_ptr<VoValue> _value;
+
+private:
+    friend class VoDictionaryBase;
+
+    const char* _key;
+    const std::type_info* _owner = nullptr;
+    VoFieldBase* _next = nullptr;
+};
+
+// Adds the field to the record (defined with the record).
+void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, const std::type_info& owner,
+                     VoRecordLayout& layout);
+
+namespace vo_field_detail {
+
+template <class A>
+inline constexpr bool IsOption =
+    std::is_same_v<std::decay_t<A>, VoMergeRule> || std::is_same_v<std::decay_t<A>, VoFieldSyncDisabled>;
+
+template <class A>
+auto ConstructorArgument(A&& argument) {
+    if constexpr (IsOption<A>) {
+        return std::tuple<>();
+    } else {
+        return std::forward_as_tuple(std::forward<A>(argument));
+    }
+}
+
+template <class A>
+void ApplyOption(VoValue& value, const A& argument) {
+    if constexpr (std::is_same_v<std::decay_t<A>, VoMergeRule>) {
+        value.VoValue::SetMergeRule(argument);
+    } else if constexpr (std::is_same_v<std::decay_t<A>, VoFieldSyncDisabled>) {
+        value.VoValue::DisableSync();
+    }
+}
+
+template <class Created, class... Args>
+std::shared_ptr<Created> MakeValue(Args&&... args) {
+    std::shared_ptr<Created> value = std::apply(
+        [](auto&&... forwarded) { return std::make_shared<Created>(std::forward<decltype(forwarded)>(forwarded)...); },
+        std::tuple_cat(ConstructorArgument(std::forward<Args>(args))...));
+    (ApplyOption(*value, args), ...);
+    return value;
+}
+
+}  // namespace vo_field_detail
+
+template <class Declared, class Created = Declared>
+class VoField : public VoFieldBase {
+    static_assert(std::is_base_of_v<VoValue, Declared>, "a field holds a value");
+    static_assert(std::is_base_of_v<Declared, Created>, "the created type must be a declared type");
+
+public:
+    // The key must be a string literal: the record's class index keeps it.
+    template <class Owner, std::size_t N, class... Args>
+    VoField(Owner* owner, const char (&key)[N], Args&&... args)
+        : VoFieldBase(key, vo_field_detail::MakeValue<Created>(std::forward<Args>(args)...)) {
+        static_assert(std::is_base_of_v<VoDictionaryBase, Owner>, "fields belong to records");
+        // A field declared as the untyped value is not collected.
+        if constexpr (!std::is_same_v<Declared, VoValue>) {
+            VoRegisterField(*owner, *this, typeid(Owner), VoRecordLayout::Of<Owner>());
+        }
+    }
+
+    Declared* get() const noexcept { return static_cast<Declared*>(_value.get()); }
+    Declared* operator->() const noexcept { return get(); }
+    Declared& operator*() const noexcept { return *get(); }
+    std::shared_ptr<Declared> Shared() const { return std::static_pointer_cast<Declared>(_value); }
+};
+
+#define VO_FIELD(Type, Name, ...) VoField<Type> Name{this, #Name __VA_OPT__(, ) __VA_ARGS__}
+#define VO_FIELD_AS(Declared, Created, Name, ...) \
+    VoField<Declared, Created> Name{this, #Name __VA_OPT__(, ) __VA_ARGS__}

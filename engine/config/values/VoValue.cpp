@@ -1,0 +1,433 @@
+#include "engine/config/values/VoValue.h"
+
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/values/VoValidator.h"
+#include "engine/config/values/VoValueViews.h"
+#include "engine/core/app/VoApplication.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoExceptions.h"
+#include "engine/core/base/VoNumberConversions.h"
+#include "platform/engine/EngineObject.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <typeinfo>
+
+namespace {
+
+constexpr VoValueSource kLayerBits = VoValueSource::Undefined | VoValueSource::CodeDefault | VoValueSource::AppBundle |
+                                     VoValueSource::Downloaded | VoValueSource::LocalTest |
+                                     VoValueSource::UnsavedChanges;
+
+std::atomic<VoValue::CommandFactory> gCommandFactory{nullptr};
+
+VoDecodeError ErrorFrom(const std::exception& e) {
+    return VoDecodeError{platform::TypeNameOf(typeid(e)), e.what()};
+}
+
+
+// Around the error; a failed save or a large download must not land whole
+// in a message that is logged.
+constexpr std::size_t kExcerptContext = 60;
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::string JsonExcerpt(const std::string& text, std::size_t offset) {
+    if (text.size() <= 2 * kExcerptContext) return text;
+    offset = std::min(offset, text.size());
+    std::size_t begin = offset > kExcerptContext ? offset - kExcerptContext : 0;
+    std::size_t end = std::min(text.size(), offset + kExcerptContext);
+    while (begin > 0 && IsUtf8Continuation(text[begin])) --begin;
+    while (end < text.size() && IsUtf8Continuation(text[end])) ++end;
+    return (begin > 0 ? "..." : "") + text.substr(begin, end - begin) + (end < text.size() ? "..." : "");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Enumeration texts
+
+const char* ToString(VoJsonNodeType type) {
+    switch (type) {
+        case VoJsonNodeType::Object: return "Object";
+        case VoJsonNodeType::Array: return "Array";
+        case VoJsonNodeType::String: return "String";
+        case VoJsonNodeType::Number: return "Number";
+        case VoJsonNodeType::Boolean: return "Boolean";
+        case VoJsonNodeType::Null: return "null";
+    }
+    return "Unknown";
+}
+
+// ---------------------------------------------------------------------------
+// Exceptions
+
+namespace {
+
+std::string ConversionMessage(const VoValue* value, const std::string& askedType) {
+    std::string keyPath = "[unknown]";
+    std::string className = "[unknown]";
+    if (value != nullptr) {
+        keyPath = value->KeyPath();
+        className = platform::TypeNameOf(typeid(*value));
+    }
+    return "VoValue with key=" + keyPath + " cannot be converted to type=" +
+           (askedType.empty() ? std::string("[unknown]") : askedType) + "; Class=" + className;
+}
+
+const char* FoundNodeName(const boost::json::value* node) {
+    if (node == nullptr) return "null";
+    switch (node->kind()) {
+        case boost::json::kind::object: return ToString(VoJsonNodeType::Object);
+        case boost::json::kind::array: return ToString(VoJsonNodeType::Array);
+        case boost::json::kind::string: return ToString(VoJsonNodeType::String);
+        case boost::json::kind::int64:
+        case boost::json::kind::uint64:
+        case boost::json::kind::double_: return ToString(VoJsonNodeType::Number);
+        case boost::json::kind::bool_: return ToString(VoJsonNodeType::Boolean);
+        case boost::json::kind::null: return "null";
+    }
+    return "null";
+}
+
+}  // namespace
+
+VoValueConversionException::VoValueConversionException(const VoValue* value, const std::string& askedType)
+    : std::runtime_error(ConversionMessage(value, askedType)) {}
+
+VoInvalidJsonNodeException::VoInvalidJsonNodeException(const boost::json::value* node, VoJsonNodeType expectedNodeType)
+    : VoValidationException(std::string("Expected=") + ToString(expectedNodeType) + "; Found=" + FoundNodeName(node)) {}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+VoValue::VoValue(VoValidityChecks checks) : _validator(VoValidator::GetCachedValidator(checks)) {}
+
+VoValue::VoValue(std::shared_ptr<const VoValidator> validator) : VoValue(VoValidityChecks::Default) {
+    if (validator) _validator = std::move(validator);
+}
+
+VoValue::~VoValue() = default;
+
+// ---------------------------------------------------------------------------
+// Source and sync
+
+bool VoValue::IsFromSource(VoValueSource mask) const {
+    if (mask == VoValueSource::Any) return true;
+    if (HasAny(mask & kLayerBits, _source)) return true;
+    if (HasAny(mask, VoValueSource::RequiresUpload | VoValueSource::ForceUploadAll) &&
+        RequiresUpload(!HasAny(mask, VoValueSource::ForceUploadAll))) {
+        return true;
+    }
+    if (HasAny(mask, VoValueSource::SyncExplicitlyDisabled)) return !_syncEnabledSelf;
+    return false;
+}
+
+bool VoValue::SyncEnabled() const {
+    if (IsReadonly() || !_syncEnabledSelf) return false;
+    return _container != nullptr && _container->AsValue().SyncEnabled();
+}
+
+bool VoValue::SyncEnabledInParent() const { return _container != nullptr && _container->AsValue().SyncEnabled(); }
+
+bool VoValue::RequiresUpload(bool dirtyOnly) const {
+    if (!SyncEnabled()) return false;
+    if (!dirtyOnly) return true;
+    if (HasAny(_source, VoValueSource::RequiresUpload)) return true;
+    return _container != nullptr && _container->ChildRequiresUpload(this);
+}
+
+bool VoValue::EncodingForUpload(VoValueSource mask) noexcept {
+    return HasAny(mask, VoValueSource::RequiresUpload | VoValueSource::ForceUploadAll);
+}
+
+bool VoValue::MatchesSingleSource(VoValueSource mask, VoValueSource single) const {
+    return HasAll(mask, single) && HasAll(_source, single);
+}
+
+namespace {
+// A change made while sync is on must be uploaded.
+VoValueSource WithUploadMark(const VoValue& value, VoValueSource source) {
+    if (HasAny(source, VoValueSource::UnsavedChanges) && value.SyncEnabled()) source |= VoValueSource::RequiresUpload;
+    return source;
+}
+}  // namespace
+
+void VoValue::SetSource(VoValueSource source) {
+    const VoValueSource marked = WithUploadMark(*this, source);
+    if (marked != _source || HasAny(_source, VoValueSource::UnsavedChanges)) SetNeedsValidation();
+    _source = marked;
+}
+
+void VoValue::AddSource(VoValueSource source) {
+    const VoValueSource marked = WithUploadMark(*this, source);
+    const VoValueSource combined =
+        (_source & ~(VoValueSource::Undefined | VoValueSource::UnsavedChanges)) | marked;
+    const bool changed = combined != _source;
+    _source = combined;
+    if (changed || HasAny(source, VoValueSource::UnsavedChanges)) SetNeedsValidation();
+}
+
+void VoValue::MarkAsUnsaved() {
+    AddSource(VoValueSource::UnsavedChanges);
+    if (_container != nullptr) _container->OnChildSourceChanged(this, VoValueSource::UnsavedChanges, true);
+}
+
+void VoValue::SetDidPersistData(VoValueSource source) {
+    VoAssert::IsFalse(HasAny(source, VoValueSource::UnsavedChanges) && HasAny(_source, VoValueSource::UnsavedChanges),
+                      "SetDidPersistData with unsaved changes on both sides");
+    _source = source;
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+std::string VoValue::GetKeyForKeyPath(const VoValue& value) {
+    if (const auto* keyed = dynamic_cast<const IVoKeyedItem*>(&value)) return keyed->GetItemKey();
+    if (!value._key.empty() && value._container != nullptr &&
+        value._container->AsValue().NativeType() == VoValueNativeType::List) {
+        return "[" + value._key + "]";
+    }
+    return value._key;
+}
+
+std::string VoValue::ParentKeyPath() const {
+    std::vector<std::string> keys;
+    for (const IVoValueContainer* c = _container; c != nullptr; c = c->AsValue()._container) {
+        std::string key = GetKeyForKeyPath(c->AsValue());
+        if (!key.empty()) keys.push_back(std::move(key));
+    }
+    std::string path;
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+        if (!path.empty()) path += '.';
+        path += *it;
+    }
+    return path;
+}
+
+std::string VoValue::KeyPath() const {
+    std::string parent = ParentKeyPath();
+    std::string own = GetKeyForKeyPath(*this);
+    if (parent.empty()) return own;
+    return parent + "." + own;
+}
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+double VoValue::AsDouble() const { throw VoValueConversionException(this, "double"); }
+bool VoValue::AsBool() const { throw VoValueConversionException(this, "bool"); }
+std::optional<std::string> VoValue::AsString() const { throw VoValueConversionException(this, "string"); }
+IVoValueContainer& VoValue::AsContainer() { throw VoValueConversionException(this, "IVoValueContainer"); }
+IVoDictionary& VoValue::AsDictionary() { throw VoValueConversionException(this, "IVoDictionary"); }
+IVoList& VoValue::AsList() { throw VoValueConversionException(this, "IVoList"); }
+IVoUnion& VoValue::AsUnion() { throw VoValueConversionException(this, "IVoUnion"); }
+
+int32_t VoValue::AsInt() const { return VoClampToInt32(AsDouble()); }
+float VoValue::AsFloat() const { return VoNarrowToFloat(AsDouble()); }
+
+void VoValue::GetValidationSet(std::vector<std::shared_ptr<VoValue>>&, std::vector<std::string>&) const {}
+
+// ---------------------------------------------------------------------------
+// Validation
+
+void VoValue::SetNeedsValidation() {
+    for (VoValue* value = this; value != nullptr;
+         value = value->_container != nullptr ? &value->_container->AsValue() : nullptr) {
+        value->_needsValidation = true;
+    }
+}
+
+VoValidityChecks VoValue::Checks() const { return _validator->Checks(); }
+
+bool VoValue::DisableValidation() const { return _disableValidation || !VoApplication::IsEditor(); }
+
+bool VoValue::SkipValidation() const {
+    for (const IVoValueContainer* c = _container; c != nullptr; c = c->AsValue()._container) {
+        if (c->AsValue().IsUndefined()) return true;
+    }
+    return false;
+}
+
+void VoValue::ConformValue(VoValueSource source) {
+    if (!IsValid()) ConformValueInternal(source);
+}
+
+void VoValue::Validate(VoValidationMode mode, bool force) {
+    if (_disableValidation) {
+        if (force) ValidateInner(mode);
+    } else if (force || VoApplication::IsEditor()) {
+        ValidateInner(mode);
+    }
+}
+
+void VoValue::ValidateByMode(VoValidationMode mode) {
+    UpdateValidStatus(true);
+    SetIsValidated();
+    if (IsValid()) return;
+    const auto number = static_cast<uint32_t>(mode);
+    if (number > static_cast<uint32_t>(VoValidationMode::ThrowErrors)) {
+        throw VoArgumentOutOfRangeException("mode", static_cast<int32_t>(mode));
+    }
+    switch (mode) {
+        case VoValidationMode::Silent: return;
+        case VoValidationMode::Fix:
+            ConformValue(VoValueSource::UnsavedChanges);
+            SetDecodeException(std::nullopt);
+            return;
+        case VoValidationMode::LogErrors:
+        case VoValidationMode::ThrowErrors: {
+            std::string message = "Invalid config value=" + KeyPath() + "; Reason=" + GetValidationMessage(true) +
+                                  "; Source=" + ::ToString(_source);
+            if (mode == VoValidationMode::ThrowErrors) throw VoValidationException(message);
+            VoDebug::LogProd("{0}", message);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Diagnostics kept on the value
+
+const VoDecodeError* VoValue::DecodeException() const noexcept {
+    return _diagnostics && _diagnostics->decodeError ? &*_diagnostics->decodeError : nullptr;
+}
+
+void VoValue::SetDecodeException(std::optional<VoDecodeError> error) {
+    if (!error && !_diagnostics) return;
+    if (!_diagnostics) _diagnostics = std::make_unique<Diagnostics>();
+    _diagnostics->decodeError = std::move(error);
+    TrimDiagnostics();
+}
+
+void VoValue::SetDecodeExceptionFromCurrent() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        SetDecodeException(ErrorFrom(e));
+    } catch (...) {
+        SetDecodeException(VoDecodeError{"unknown", "Unknown failure"});
+    }
+}
+
+const std::string* VoValue::CustomErrorText() const noexcept {
+    return _diagnostics && _diagnostics->customError ? &*_diagnostics->customError : nullptr;
+}
+
+void VoValue::SetCustomErrorText(std::optional<std::string> text) {
+    if (!text && !_diagnostics) return;
+    if (!_diagnostics) _diagnostics = std::make_unique<Diagnostics>();
+    _diagnostics->customError = std::move(text);
+    TrimDiagnostics();
+}
+
+void VoValue::TrimDiagnostics() noexcept {
+    if (_diagnostics && _diagnostics->Empty()) _diagnostics.reset();
+}
+
+// ---------------------------------------------------------------------------
+// JSON
+
+void VoValue::SetCommandFactory(CommandFactory factory) noexcept { gCommandFactory.store(factory); }
+VoValue::CommandFactory VoValue::GetCommandFactory() noexcept { return gCommandFactory.load(); }
+
+void VoValue::Decode(const boost::json::value& node, VoValueSource source) {
+    SetDecodeException(std::nullopt);
+    try {
+        if (CommandFactory factory = GetCommandFactory(); factory != nullptr &&
+                                                          dynamic_cast<const IVoPatchCommand*>(this) == nullptr) {
+            if (std::shared_ptr<VoValue> commands = factory(node, *this)) {
+                ProcessCommand(commands.get(), source);
+                return;
+            }
+        }
+        if (node.is_null()) {
+            SetAsUndefined(source);
+            return;
+        }
+        DecodeInternal(node, source);
+    } catch (...) {
+        SetDecodeExceptionFromCurrent();
+    }
+}
+
+void VoValue::ProcessCommand(VoValue* command, VoValueSource source) {
+    if (auto* patch = dynamic_cast<IVoPatchCommand*>(command)) {
+        patch->Apply(*this, source);
+        return;
+    }
+    const std::string typeName = command != nullptr ? platform::TypeNameOf(typeid(*command)) : std::string("null");
+    throw std::invalid_argument("Unsupported Command=" + typeName + " for object=" + KeyPath());
+}
+
+bool VoValue::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
+    std::optional<boost::json::value> node = Encode(sourceMask);
+    if (!node) return false;
+    writer.Value(*node);
+    return true;
+}
+
+std::string VoValue::ToJsonString(int indent, VoValueSource sourceMask) {
+    VoJsonTextWriter writer(indent);
+    if (!WriteJson(writer, sourceMask)) return {};
+    return writer.Take();
+}
+
+std::string VoValue::EncodedText(VoValueSource sourceMask) {
+    VoJsonTextWriter writer(0);
+    if (!WriteJson(writer, sourceMask)) return "[null]";
+    return writer.Take();
+}
+
+std::optional<boost::json::value> VoValue::DecodeJson(const std::string& text, const std::string& keyPath,
+                                                      std::optional<VoDecodeError>& failure) {
+    failure.reset();
+    try {
+        VoJsonParseResult parsed = VoJson::Parse(text);
+        if (!parsed.Value || parsed.Value->is_null()) {
+            const std::size_t at = parsed.Value ? 0 : parsed.ErrorOffset;
+            throw std::runtime_error("Error parsing json string for file " + keyPath + "; json=" + JsonExcerpt(text, at));
+        }
+        return std::move(*parsed.Value);
+    } catch (const std::exception& e) {
+        failure = ErrorFrom(e);
+    } catch (...) {
+        failure = VoDecodeError{"unknown", "Unknown failure"};
+    }
+    return std::nullopt;
+}
+
+template <class T>
+const T& VoValue::CastJsonNode(const boost::json::value& node) {
+    if constexpr (std::is_same_v<T, boost::json::object>) {
+        if (const auto* object = node.if_object()) return *object;
+        throw VoInvalidJsonNodeException(&node, VoJsonNodeType::Object);
+    } else if constexpr (std::is_same_v<T, boost::json::array>) {
+        if (const auto* array = node.if_array()) return *array;
+        throw VoInvalidJsonNodeException(&node, VoJsonNodeType::Array);
+    } else if constexpr (std::is_same_v<T, boost::json::string>) {
+        if (const auto* string = node.if_string()) return *string;
+        throw VoInvalidJsonNodeException(&node, VoJsonNodeType::String);
+    } else {
+        static_assert(std::is_same_v<T, bool>);
+        if (const auto* boolean = node.if_bool()) return *boolean;
+        throw VoInvalidJsonNodeException(&node, VoJsonNodeType::Boolean);
+    }
+}
+
+template const boost::json::object& VoValue::CastJsonNode<boost::json::object>(const boost::json::value&);
+template const boost::json::array& VoValue::CastJsonNode<boost::json::array>(const boost::json::value&);
+template const boost::json::string& VoValue::CastJsonNode<boost::json::string>(const boost::json::value&);
+template const bool& VoValue::CastJsonNode<bool>(const boost::json::value&);
+
+double VoValue::CastJsonNumber(const boost::json::value& node) {
+    switch (node.kind()) {
+        case boost::json::kind::int64: return static_cast<double>(node.get_int64());
+        case boost::json::kind::uint64: return static_cast<double>(node.get_uint64());
+        case boost::json::kind::double_: return node.get_double();
+        default: throw VoInvalidJsonNodeException(&node, VoJsonNodeType::Number);
+    }
+}

@@ -1,0 +1,239 @@
+#pragma once
+// Untyped base of every node of the value tree: where a value came from,
+// whether it syncs, how layers merge into it, its validator, its key path and
+// the JSON entry points. Values are identity objects held by shared_ptr; a
+// container owns its children and each child keeps a plain back-pointer that
+// the container sets and clears.
+//
+// JSON nodes are Boost.JSON values; only forward declarations appear here so
+// that this header stays light. Code that builds or reads nodes includes
+// engine/config/values/VoJsonDom.h.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/config/values/VoValueEnums.h"
+
+namespace boost::json {
+class value;
+class object;
+class array;
+class string;
+}  // namespace boost::json
+
+class IVoDictionary;
+class IVoList;
+class IVoUnion;
+class IVoValueContainer;
+class VoJsonTextWriter;
+class VoValidator;
+class VoType;
+struct VoValueConstructor;
+
+// What a failed Decode leaves on the value: the failure's class and message.
+struct VoDecodeError {
+    std::string className;
+    std::string message;
+};
+
+class VoValue : public std::enable_shared_from_this<VoValue> {
+public:
+    // Every value holding a code default, a layer's value or a run-time change.
+    static constexpr VoValueSource EncodeRuntimeState = static_cast<VoValueSource>(380);
+    static constexpr const char* UndefinedString = "undefined";
+
+    // Given a node and the value it is decoded into, returns the command set
+    // the node stands for, or null when it is an ordinary node.
+    using CommandFactory = std::shared_ptr<VoValue> (*)(const boost::json::value& node, VoValue& target);
+
+    virtual ~VoValue();
+    VoValue(const VoValue&) = delete;
+    VoValue& operator=(const VoValue&) = delete;
+    VoValue(VoValue&&) = delete;
+    VoValue& operator=(VoValue&&) = delete;
+
+    // -- virtual operations, in the order of the value model ----------------
+    virtual std::string ToString() const = 0;
+    virtual bool IsUndefined() const final { return HasAny(_source, VoValueSource::Undefined); }
+    virtual bool IsNull() const = 0;
+    virtual bool IsNullOrUndefined() const = 0;
+    virtual bool IsReadonly() const { return false; }
+    virtual bool SyncEnabled() const;
+    virtual VoMergeRule DefaultMergeRule() const { return VoMergeRule::Replace; }
+    IVoValueContainer* Container() const noexcept { return _container; }
+    const std::string& Key() const noexcept { return _key; }
+    virtual VoValueNativeType NativeType() const = 0;
+    virtual double AsDouble() const;
+    virtual bool AsBool() const;
+    // A text value may hold null, hence the optional.
+    virtual std::optional<std::string> AsString() const;
+    virtual IVoValueContainer& AsContainer();
+    virtual IVoDictionary& AsDictionary();
+    virtual IVoList& AsList();
+    virtual IVoUnion& AsUnion();
+    virtual bool IsEmpty() const = 0;
+    void SetNeedsValidation();
+    // Kinds with a closed set of legal values fill these for editing tools.
+    virtual void GetValidationSet(std::vector<std::shared_ptr<VoValue>>& list, std::vector<std::string>& keys) const;
+    // An error text fails validation with CustomError; none passes.
+    virtual std::optional<std::string> DoCustomValidation() const { return std::nullopt; }
+    virtual void SetToDefault(VoValueSource source) = 0;
+    virtual void ConformValueInternal(VoValueSource source) = 0;
+    virtual void UpdateValidStatus(bool includeChildren) = 0;
+    virtual void ValidateInner(VoValidationMode mode) = 0;
+    virtual void ProcessCommand(VoValue* command, VoValueSource source);
+    // The node for the mask, or none when the value writes nothing for it.
+    virtual std::optional<boost::json::value> Encode(VoValueSource sourceMask) = 0;
+    // The text of Encode's node, written straight out; false when there is
+    // none. Records and lists write their children one by one, so nodes the
+    // tree holds are written in place instead of copied into a document. A
+    // container class that overrides Encode overrides this as well.
+    virtual bool WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask);
+    virtual void DecodeInternal(const boost::json::value& node, VoValueSource source) = 0;
+    virtual void SetAsUndefined(VoValueSource source) = 0;
+    // The status stored by the last validation, not a fresh check: a value
+    // that was never validated reads as valid, whatever it holds. Validate
+    // (force true) first where the answer matters, as the player manager
+    // does with server replies.
+    virtual bool IsValid() const = 0;
+    virtual bool IsValidSelf() const = 0;
+    virtual std::string GetValidationMessage(bool includeChildren) const = 0;
+    virtual void SetDidPersistData(VoValueSource source);
+    virtual void SetSource(VoValueSource source);
+    virtual std::string ToLogString(VoValueSource sourceMask, bool ignoreUndefined) = 0;
+
+    // -- source ---------------------------------------------------------------
+    VoValueSource Source() const noexcept { return _source; }
+    bool IsFromSource(VoValueSource mask) const;
+    bool DoesExist() const { return !IsFromSource(VoValueSource::Undefined); }
+    void MarkAsUnsaved();
+    bool MatchesSingleSource(VoValueSource mask, VoValueSource single) const;
+    bool RequiresUpload(bool dirtyOnly) const;
+    static bool EncodingForUpload(VoValueSource mask) noexcept;
+
+    // -- sync -----------------------------------------------------------------
+    VoValue& DisableSync() noexcept {
+        _syncEnabledSelf = false;
+        return *this;
+    }
+    bool SyncIsDisabledSelf() const noexcept { return !_syncEnabledSelf; }
+    bool SyncEnabledInParent() const;
+
+    // -- merge ----------------------------------------------------------------
+    VoMergeRule MergeRule() const noexcept { return _mergeRule; }
+    void SetMergeRule(VoMergeRule rule) noexcept { _mergeRule = rule; }
+    // The rule in force: MergeRule, or DefaultMergeRule when it is Default.
+    VoMergeRule EffectiveMergeRule() const {
+        return _mergeRule == VoMergeRule::Default ? DefaultMergeRule() : _mergeRule;
+    }
+
+    // -- key and container (set by containers) --------------------------------
+    void SetKey(std::string key) { _key = std::move(key); }
+    void SetContainer(IVoValueContainer* container) noexcept { _container = container; }
+    std::string KeyPath() const;
+    std::string ParentKeyPath() const;
+    static std::string GetKeyForKeyPath(const VoValue& value);
+
+    // -- conversions ----------------------------------------------------------
+    int32_t AsInt() const;
+    float AsFloat() const;
+
+    // -- validation -----------------------------------------------------------
+    const std::shared_ptr<const VoValidator>& Validator() const noexcept { return _validator; }
+    VoValidityChecks Checks() const;
+    bool DisableValidation() const;
+    void SetDisableValidation(bool disable) noexcept { _disableValidation = disable; }
+    bool NeedsValidation() const noexcept { return _needsValidation; }
+    bool SkipValidation() const;
+    void ConformValue(VoValueSource source);
+    // Unforced validation runs only inside the authoring editor: on the
+    // device Validate(mode, false) does nothing, in any mode, even for an
+    // invalid value, so a config file's configured mode never fires there.
+    // A value with validation disabled runs only when forced.
+    void Validate(VoValidationMode mode, bool force);
+
+    // -- JSON -----------------------------------------------------------------
+    // Never throws: a failure is kept in DecodeException.
+    void Decode(const boost::json::value& node, VoValueSource source);
+    const VoDecodeError* DecodeException() const noexcept;
+    void SetDecodeException(std::optional<VoDecodeError> error);
+    // Keeps the failure that is being handled (inside a catch block).
+    void SetDecodeExceptionFromCurrent();
+    // "" when the value writes nothing for the mask; indent < 1 is compact.
+    std::string ToJsonString(int indent, VoValueSource sourceMask);
+    static std::optional<boost::json::value> DecodeJson(const std::string& text, const std::string& keyPath,
+                                                        std::optional<VoDecodeError>& failure);
+    // The node as the asked kind (boost::json::object, array, string or bool);
+    // throws VoInvalidJsonNodeException for another kind or a JSON null.
+    template <class T>
+    static const T& CastJsonNode(const boost::json::value& node);
+    static double CastJsonNumber(const boost::json::value& node);
+
+    // -- creation by type (VoValueFactory) -----------------------------------
+    // A new value of the type: the generated table's creator, else the
+    // type's cached constructor; null when the object built is no VoValue.
+    // Raises VoReflectionException when the type can be built by neither.
+    static std::shared_ptr<VoValue> CreateInstanceFromType(const VoType& type);
+    // The same for T; asserts "Could not create instance of type={0}" and
+    // answers null when the result is none or no T.
+    template <class T>
+    static std::shared_ptr<T> CreateInstanceFromType() {
+        std::shared_ptr<T> result = std::dynamic_pointer_cast<T>(CreateInstanceForTypeId(typeid(T)));
+        if (!result) AssertCreatedInstance(typeid(T));
+        return result;
+    }
+    // A constructor taking nothing, else one taking only VoValidityChecks;
+    // publicOnly leaves out the non-public ones.
+    static std::optional<VoValueConstructor> GetConstructorForReflection(const VoType& type, bool publicOnly);
+
+    // The command factory asked by Decode; null (the default) turns patch
+    // commands off. Process-wide.
+    static void SetCommandFactory(CommandFactory factory) noexcept;
+    static CommandFactory GetCommandFactory() noexcept;
+
+protected:
+    explicit VoValue(VoValidityChecks checks);
+    explicit VoValue(std::shared_ptr<const VoValidator> validator);
+
+    void AddSource(VoValueSource source);
+    void SetIsValidated() noexcept { _needsValidation = false; }
+
+    // The validation by mode shared by every typed value.
+    void ValidateByMode(VoValidationMode mode);
+    // Compact JSON text of Encode(mask), "[null]" without a node.
+    std::string EncodedText(VoValueSource sourceMask);
+
+private:
+    friend class VoValidator;
+
+    // The untyped halves of CreateInstanceFromType<T>, kept out of line so
+    // that this header needs neither the registry nor the factory.
+    static std::shared_ptr<VoValue> CreateInstanceForTypeId(const std::type_info& type);
+    static void AssertCreatedInstance(const std::type_info& type);
+
+    struct Diagnostics {
+        std::optional<VoDecodeError> decodeError;
+        std::optional<std::string> customError;
+        bool Empty() const noexcept { return !decodeError && !customError; }
+    };
+    void TrimDiagnostics() noexcept;
+    const std::string* CustomErrorText() const noexcept;
+    void SetCustomErrorText(std::optional<std::string> text);
+
+    VoValueSource _source = VoValueSource::Undefined;
+    VoMergeRule _mergeRule = VoMergeRule::Default;
+    IVoValueContainer* _container = nullptr;
+    std::string _key;
+    std::shared_ptr<const VoValidator> _validator;
+    // Decode failure and custom validation text; absent for healthy values.
+    std::unique_ptr<Diagnostics> _diagnostics;
+    // Last, so that the typed value's first small members fill the padding behind them.
+    bool _syncEnabledSelf = true;
+    bool _disableValidation = false;
+    bool _needsValidation = true;
+};

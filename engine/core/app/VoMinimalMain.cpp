@@ -1,0 +1,28 @@
+#include "engine/core/app/VoMinimalMain.h"
+
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
+#include "engine/core/loops/VoYield.h"
+#include "platform/engine/FrameDriver.h"
+
+VoMinimalMainState::VoMinimalMainState() : VoState("VoMinimalMainState") {}
+
+VoYieldInstruction* VoMinimalMainState::DoStart(const std::string& previousStateName,
+                                                const std::any& dataFromPrevState) {
+    VoDebug::LogProd(StartedMessage);
+    platform::FrameDriver::RequestQuit();
+    return VoYield::ContinueImmediately().Get();
+}
+
+const VoType* VoMinimalMain::RegisteredType() {
+    return VoTypeOf<VoMinimalMain>();
+}
+
+std::shared_ptr<VoState> VoMinimalMain::CreateFirstState() {
+    return std::make_shared<VoMinimalMainState>();
+}
+
+std::unique_ptr<VoPlayer> VoMinimalMain::CreatePlayerWithId(const std::string& playerId, bool authenticated) {
+    return nullptr;
+}
+

@@ -1,0 +1,183 @@
+#include "engine/core/loops/VoEnumerator.h"
+
+#include <utility>
+
+#include "engine/core/base/VoAssert.h"
+
+namespace {
+
+// Marks a body or sequence as running, and frees whatever was parked while it
+// ran once it has returned (or thrown).
+class RunningScope {
+public:
+    RunningScope(const void*& running, const void* what, std::shared_ptr<const VoLoopBody>& retired)
+        : _running(running), _previous(running), _retired(retired) {
+        _running = what;
+    }
+    ~RunningScope() {
+        _running = _previous;
+        if (_previous == nullptr) _retired.reset();
+    }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    const void*& _running;
+    const void* _previous;
+    std::shared_ptr<const VoLoopBody>& _retired;
+};
+
+}  // namespace
+
+VoEnumerator::~VoEnumerator() {
+    DropCurrent();
+    _sequence.Reset();
+    _sequenceBody.reset();
+}
+
+void VoEnumerator::DropCurrent() noexcept {
+    VoYieldInstruction::DisposeChain(std::exchange(_current, nullptr));
+}
+
+void VoEnumerator::FinishCurrentAndReset() {
+    if (VoYieldInstruction* current = std::exchange(_current, nullptr)) {
+        VoYieldInstruction::FinishAndDropRest(current);
+    }
+    ReleaseSequence();
+    _caseNumber = 0;
+    SkipFrameNumber = -1;
+    SkippedCount = 0;
+    ++_generation;
+}
+
+void VoEnumerator::Bind(VoLoopBody body, VoYieldInstruction* first) {
+    FinishCurrentAndReset();
+    VoAssert::IsNotNull(first, "A loop needs a first yield instruction.");
+    ReleaseBody();
+    if (VoAssert::IsTrue(VoHasLoopBody(body), "A loop needs a body.")) {
+        _kind = VoLoopBodyKindOf(body);
+        _body = std::make_shared<const VoLoopBody>(std::move(body));
+    }
+    _current = VoYieldInstruction::Peek(first);
+    StartSequence();
+}
+
+void VoEnumerator::Rebind(VoYieldInstruction* first) {
+    FinishCurrentAndReset();
+    VoAssert::IsNotNull(first, "A loop needs a first yield instruction.");
+    _current = VoYieldInstruction::Peek(first);
+    StartSequence();
+}
+
+void VoEnumerator::Clear() {
+    FinishCurrentAndReset();
+    ReleaseBody();
+}
+
+void VoEnumerator::ReleaseBody() {
+    if (_body && _body.get() == _runningBody) {
+        _retiredBody = std::move(_body);
+    } else {
+        _body.reset();
+    }
+    _kind = VoLoopBodyKind::None;
+}
+
+void VoEnumerator::ReleaseSequence() {
+    if (_sequence && _sequence.Address() == _runningSequence) {
+        _retiredSequence = std::move(_sequence);
+        _retiredSequenceBody = std::move(_sequenceBody);
+    } else {
+        _sequence.Reset();
+        _sequenceBody.reset();
+    }
+}
+
+void VoEnumerator::StartSequence() {
+    if (_kind != VoLoopBodyKind::Coroutine) return;
+    _sequenceBody = _body;
+    _sequence = std::get<VoCoroutine>(*_body)();
+}
+
+bool VoEnumerator::Advance() {
+    VoYieldInstructionStartData data;
+    if (VoYieldInstruction* current = std::exchange(_current, nullptr)) {
+        VoYieldInstruction* next = current->Next;
+        data = current->Finished();
+        if (next != nullptr) {
+            _current = next;
+            next->Start(data);
+            return true;
+        }
+    }
+    switch (_kind) {
+        case VoLoopBodyKind::Update:
+        case VoLoopBodyKind::Switch:
+            return RunFunction(data);
+        case VoLoopBodyKind::Coroutine:
+            return RunCoroutine(data);
+        case VoLoopBodyKind::None:
+            break;
+    }
+    return false;
+}
+
+bool VoEnumerator::RunFunction(const VoYieldInstructionStartData& data) {
+    const uint32_t generation = _generation;
+    VoYieldInstruction* result = nullptr;
+    {
+        const VoLoopBody* body = _body.get();
+        RunningScope scope(_runningBody, body, _retiredBody);
+        result = _kind == VoLoopBodyKind::Update ? (*std::get_if<VoUpdateLoop>(body))()
+                                                 : (*std::get_if<VoSwitchLoop>(body))(_caseNumber);
+    }
+    if (generation != _generation && _kind == VoLoopBodyKind::None) {
+        // The loop was released from inside its body: nobody will take the result.
+        VoYieldInstruction::DisposeChain(result);
+        return true;
+    }
+    // A body that restarted its own loop still has the last word.
+    DropCurrent();
+    _current = VoYieldInstruction::Peek(result);
+    if (_current != nullptr) _current->Start(data);
+    return true;
+}
+
+bool VoEnumerator::RunCoroutine(const VoYieldInstructionStartData& data) {
+    if (!_sequence) return false;
+    const uint32_t generation = _generation;
+    bool more = false;
+    std::exception_ptr exception;
+    VoYieldInstruction* yielded = nullptr;
+    {
+        _runningSequence = _sequence.Address();
+        struct Reset {
+            VoEnumerator& e;
+            ~Reset() {
+                e._runningSequence = nullptr;
+                e._retiredSequence.Reset();
+                e._retiredSequenceBody.reset();
+            }
+        } reset{*this};
+        more = _sequence.MoveNext();
+        // Rebinding from inside the body parked the sequence that ran.
+        VoCoroutineSequence& ran = generation == _generation ? _sequence : _retiredSequence;
+        exception = ran.TakeException();
+        yielded = ran.TakeCurrent();
+    }
+    if (generation != _generation) {
+        // The loop lost this sequence while it ran: its answer stands, the
+        // instruction it yielded goes nowhere.
+        VoYieldInstruction::DisposeChain(yielded);
+        if (exception) std::rethrow_exception(exception);
+        return more;
+    }
+    if (exception) std::rethrow_exception(exception);
+    if (!more) {
+        VoYieldInstruction::DisposeChain(yielded);
+        return false;
+    }
+    _current = VoYieldInstruction::Peek(yielded);
+    if (_current != nullptr) _current->Start(data);
+    return true;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The stepping state of one loop: its body, the running sequence of a
+// coroutine body, the case number of a switch body, the one-frame guard and
+// the instruction the loop waits on. Each loop node owns one for its lifetime.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/loops/VoCoroutine.h"
+#include "engine/core/loops/VoYieldInstruction.h"
+
+class VoEnumerator {
+public:
+    VoEnumerator() = default;
+    VoEnumerator(const VoEnumerator&) = delete;
+    VoEnumerator& operator=(const VoEnumerator&) = delete;
+    ~VoEnumerator();
+
+    // -1 = none; the frame in which the loop had an immediate first step.
+    int32_t SkipFrameNumber = -1;
+    // Steps attempted in that frame.
+    int32_t SkippedCount = 0;
+
+    VoLoopBodyKind BodyKind() const noexcept { return _kind; }
+    // The body the loop runs, or null.
+    const VoLoopBody* Body() const noexcept { return _body.get(); }
+    int32_t CaseNumber() const noexcept { return _caseNumber; }
+    void SetCaseNumber(int32_t caseNumber) noexcept { _caseNumber = caseNumber; }
+    // The instruction the loop waits on: the first link of what is left of its chain.
+    VoYieldInstruction* Current() const noexcept { return _current; }
+    // Takes `instruction` as current without starting it; the previous current
+    // instruction is not released (the caller has put it somewhere).
+    void SetCurrent(VoYieldInstruction* instruction) noexcept { _current = instruction; }
+    // Releases the current instruction and the rest of its chain.
+    void DropCurrent() noexcept;
+
+    // Finishes the current instruction (what followed it is dropped), clears
+    // the body, the case number and the guard, takes the new body (a coroutine
+    // body is called now for a fresh sequence) and makes the first link of
+    // `first`'s chain current.
+    void Bind(VoLoopBody body, VoYieldInstruction* first);
+    // The same with the body the enumerator already has: it starts over.
+    void Rebind(VoYieldInstruction* first);
+    // Back to nothing: current instruction finished, no body, guard cleared.
+    void Clear();
+
+    // Moves on: to the successor of the current instruction when its chain
+    // has one, else runs the body for the next instruction. False when a
+    // coroutine body has ended (or there is none).
+    bool Advance();
+
+private:
+    void ReleaseBody();
+    void ReleaseSequence();
+    void StartSequence();
+    bool RunFunction(const VoYieldInstructionStartData& data);
+    bool RunCoroutine(const VoYieldInstructionStartData& data);
+
+    void FinishCurrentAndReset();
+
+    // What a step reads and writes, next to the public frame fields.
+    VoYieldInstruction* _current = nullptr;
+    VoLoopBodyKind _kind = VoLoopBodyKind::None;
+    int32_t _caseNumber = 0;
+    // A body or sequence dropped while it runs is parked until it returns.
+    const void* _runningBody = nullptr;
+    uint32_t _generation = 0;
+    // Shared so that a body dropped while it runs can be parked until it returns.
+    std::shared_ptr<const VoLoopBody> _body;
+    std::shared_ptr<const VoLoopBody> _retiredBody;
+
+    VoCoroutineSequence _sequence;
+    // The body the running sequence was made from: its frame may refer to it.
+    std::shared_ptr<const VoLoopBody> _sequenceBody;
+    const void* _runningSequence = nullptr;
+    VoCoroutineSequence _retiredSequence;
+    std::shared_ptr<const VoLoopBody> _retiredSequenceBody;
+};

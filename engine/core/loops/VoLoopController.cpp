@@ -1,0 +1,260 @@
+#include "engine/core/loops/VoLoopController.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/loops/VoYield.h"
+#include "platform/engine/Time.h"
+
+namespace {
+
+constexpr uint64_t kInfiniteLoopReport = 10000;
+
+bool IsKind(const VoYieldInstruction* instruction, VoYieldKind kind) {
+    return instruction != nullptr && instruction->Kind() == kind;
+}
+
+}  // namespace
+
+VoLoopController::VoLoopController(std::string_view name, bool stopOnEmpty)
+    : _name(name), _id(VoLoopIds::Next()), _stopOnEmpty(stopOnEmpty) {
+    VoAssert::IsTrue(!name.empty(), "A loop controller needs a name.");
+}
+
+VoLoopController::~VoLoopController() {
+    VoLoopController::Dispose();
+    DetachFromContainer();
+}
+
+void VoLoopController::SetName(std::string_view name) {
+    VoAssert::IsTrue(!name.empty(), "A loop controller needs a name.");
+    _name.assign(name);
+}
+
+bool VoLoopController::Paused() const {
+    for (const VoLoopController* c = this; c != nullptr; c = c->_parent) {
+        if (c->_pausedSelf || c->_remote.IsPausing()) return true;
+    }
+    return false;
+}
+
+bool VoLoopController::Stopped() const {
+    for (const VoLoopController* c = this; c != nullptr; c = c->_parent) {
+        if (c->_stoppedSelf || c->_remote.IsStopping()) return true;
+    }
+    return false;
+}
+
+bool VoLoopController::Playing() const {
+    for (const VoLoopController* c = this; c != nullptr; c = c->_parent) {
+        if (c->_pausedSelf || c->_stoppedSelf || c->_remote.IsHolding()) return false;
+    }
+    return true;
+}
+
+int VoLoopController::CountWithChildren() const noexcept {
+    int count = Count();
+    for (const VoLoopController* child : _children) count += child->Count();
+    return count;
+}
+
+std::string VoLoopController::DeepName() const {
+    if (_parent == nullptr) return _name;
+    return _parent->DeepName() + "->" + _name;
+}
+
+VoLoopHandleCreator VoLoopController::AddLoop(VoLoopBody body, std::string_view loopName) {
+    VoAssert::IsTrue(VoHasLoopBody(body), "Attempt to add a loop without a body.");
+    VoLoopNode* node = VoLoopNode::Pool().Get();
+    node->Reset(std::move(body), loopName);
+    return AddLoop(node);
+}
+
+VoLoopHandleCreator VoLoopController::AddLoop(VoLoopNode* node) {
+    if (!VoAssert::IsNotNull(node, "Attempt to add a null loop node.")) return {};
+    VoAssert::IsFalse(Stopped(), "Attempt to add a loop to a stopped controller.");
+    if (node->List() != &_loops) {
+        if (node->List() != nullptr) {
+            // Another controller holds it: taking it would corrupt that list.
+            VoAssert::IsTrue(false, node->Name());
+        } else {
+            _loops.Append(node);
+        }
+    }
+    return VoLoopHandleCreator{this, node, _id, node->Id(), node->Life()};
+}
+
+void VoLoopController::AddChild(VoLoopController* child) {
+    if (!VoAssert::IsNotNull(child, "Attempt to add a null child controller.")) return;
+    if (child == this) return;
+    if (std::find(_children.begin(), _children.end(), child) != _children.end()) {
+        VoAssert::IsTrue(false, "Controller {0} is already a child.", child->Name());
+        return;
+    }
+    child->DetachFromContainer();
+    _children.push_back(child);
+    child->_parent = this;
+    child->_container = this;
+}
+
+void VoLoopController::StepLoops() {
+    for (VoLoopNode* node = _loops.First(); node != nullptr && Playing();) {
+        StepLoop(*node);
+        // A node that left this list while it ran ends the walk.
+        node = node->List() == &_loops ? node->ListNext() : nullptr;
+    }
+    for (size_t i = 0; Playing() && i < _children.size(); ++i) {
+        _children[i]->StepLoops();
+    }
+    RemoveStoppedLoops();
+    for (size_t i = _children.size(); i-- > 0;) {
+        if (i >= _children.size()) continue;
+        VoLoopController* child = _children[i];
+        if (child->Stopped()) {
+            _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(i));
+            child->_container = nullptr;
+            child->Dispose();
+        }
+    }
+    if (_stopOnEmpty && _loops.Empty()) Dispose();
+}
+
+void VoLoopController::RemoveStoppedLoops() {
+    // Nothing stopped, no handle let go and no stopped node came in since the
+    // last sweep: no node here can be both stopped and without handles, unless
+    // a remote control stops it from outside.
+    const uint64_t events = VoLoopStopFlag::StopEvents();
+    if (events == _sweptStopEvents && _loops._remoteCount == 0) return;
+    _sweptStopEvents = events;
+    for (VoLoopNode* node = _loops.Last(); node != nullptr;) {
+        VoLoopNode* previous = node->ListPrev();
+        if (node->Stopped() && !node->HasHandle()) node->Dispose();
+        node = previous;
+    }
+}
+
+void VoLoopController::StepLoop(VoLoopNode& node) {
+    struct StepScope {
+        VoLoopNode& node;
+        explicit StepScope(VoLoopNode& n) : node(n) { ++node._stepDepth; }
+        ~StepScope() { node.EndStep(); }
+    } scope(node);
+    try {
+        StepLoopUnguarded(node);
+    } catch (const std::exception& exception) {
+        VoDebug::LogException(&exception);
+    } catch (...) {
+        VoDebug::LogException(std::current_exception());
+    }
+}
+
+void VoLoopController::RecordWaiting(VoLoopNode& node, VoYieldInstruction* instruction) noexcept {
+    _waitingLoop = &node;
+    _waitingChildLoop = IsKind(instruction, VoYieldKind::RunChildLoop) ? instruction : nullptr;
+}
+
+void VoLoopController::StepLoopUnguarded(VoLoopNode& node) {
+    if (!IsActive(node)) return;
+    VoEnumerator& enumerator = node.Enumerator;
+    if (enumerator.SkipFrameNumber == platform::Time::GetFrameCount()) {
+        // Stepped already this frame by the start that gave it an immediate first step.
+        if (enumerator.SkippedCount++ == 0) return;
+    }
+    for (uint64_t iteration = 1;; ++iteration) {
+        VoYieldInstruction* current = enumerator.Current();
+        if (iteration % kInfiniteLoopReport == 0) {
+            VoDebug::LogError("Infinite Loop Detected in Loop {0}; YieldInstruction={1}", node.Name(),
+                              current != nullptr ? current->ToString() : std::string());
+        }
+        if (!IsActive(node) || (current != nullptr && current->Step(false))) {
+            RecordWaiting(node, current);
+            return;
+        }
+        _waitingLoop = nullptr;
+        _waitingChildLoop = nullptr;
+        if (!enumerator.Advance()) {
+            node.StoppedSelf = true;
+            return;
+        }
+
+        VoYieldInstruction* next = enumerator.Current();
+        if (!IsActive(node)) {
+            // Paused or stopped from inside its body: keep what it returned for later.
+            if (next == nullptr) {
+                node.StoppedSelf = true;
+            } else if (IsKind(next, VoYieldKind::Stop)) {
+                enumerator.DropCurrent();
+                node.StoppedSelf = true;
+            }
+            return;
+        }
+
+        if (IsKind(next, VoYieldKind::ReplaceLoop)) {
+            static_cast<VoYield::VoReplaceLoopAction*>(next)->BindReplacement(enumerator);
+            next = enumerator.Current();
+        } else if (IsKind(next, VoYieldKind::SwitchCase)) {
+            if (enumerator.BodyKind() != VoLoopBodyKind::Switch) {
+                VoAssert::IsTrue(false, "VoYieldInstruction {0} can only be used in a loop of type VoSwitchLoop.",
+                                 next->ToString());
+            }
+            enumerator.SetCaseNumber(static_cast<VoYield::VoSwitchCase*>(next)->NextCase);
+            next = next->ReplaceAndDispose(VoYield::ContinueImmediately());
+            enumerator.SetCurrent(next);
+        }
+
+        if (_yieldProcessor != nullptr) {
+            VoYieldInstruction* answer = _yieldProcessor->ProcessYieldInstruction(next);
+            if (answer != next) enumerator.SetCurrent(answer);
+            next = answer;
+        }
+        if (next == nullptr) {
+            node.StoppedSelf = true;
+            return;
+        }
+        if (IsKind(next, VoYieldKind::Restart)) {
+            enumerator.Rebind(VoYield::ContinueImmediately());
+            continue;
+        }
+        if (!next->Step(true)) continue;
+        if (IsKind(next, VoYieldKind::Stop)) {
+            enumerator.DropCurrent();
+            node.StoppedSelf = true;
+        }
+        return;
+    }
+}
+
+void VoLoopController::StopAllLoops() {
+    for (VoLoopNode* node = _loops.First(); node != nullptr; node = node->ListNext()) node->StoppedSelf = true;
+    for (VoLoopController* child : _children) child->_stoppedSelf = true;
+}
+
+void VoLoopController::Dispose() {
+    while (VoLoopNode* node = _loops.First()) {
+        // A node with a handle stays alive for its handle, outside any list.
+        _loops.Remove(node);
+        node->Dispose();
+    }
+    std::vector<VoLoopController*> children;
+    children.swap(_children);
+    for (VoLoopController* child : children) {
+        child->_container = nullptr;
+        child->Dispose();
+    }
+    _parent = nullptr;
+    _yieldProcessor = nullptr;
+    _waitingLoop = nullptr;
+    _waitingChildLoop = nullptr;
+    _pausedSelf = false;
+    _stoppedSelf = true;
+}
+
+void VoLoopController::DetachFromContainer() noexcept {
+    if (_container == nullptr) return;
+    auto& siblings = _container->_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    _container = nullptr;
+    _parent = nullptr;
+}
