@@ -3,12 +3,12 @@
 // of levels with scalars, a nested record and lists of text and records.
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoJson.h"
-#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoFloat.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoJson.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoString.h"
 
 #include <string>

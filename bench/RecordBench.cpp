@@ -5,11 +5,11 @@
 
 #include "BenchRecords.h"
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoFloat.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoJsonValue.h"
 #include "engine/config/values/VoString.h"
 

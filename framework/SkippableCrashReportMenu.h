@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/scenes/VoComponent.h"
 #include "engine/core/loops/VoLoopHandle.h"
+#include "engine/core/scenes/VoComponent.h"
 #include "engine/core/scenes/VoUIText.h"
 #include "framework/CrashLog.h"
 #include "framework/JiraRequester.h"

@@ -3,12 +3,12 @@
 // sanitizer report or a written text that no longer parses is a finding.
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDateTime.h"
 #include "engine/config/values/VoDouble.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoJsonValue.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoTimeSpan.h"

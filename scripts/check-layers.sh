@@ -20,6 +20,24 @@ check() {
     done
 }
 
+# Inside a module the folders are layers: each may include only itself and
+# the folders before it (and the module's registration entry at its root).
+# layers <module folder> <subfolder>...
+layers() {
+    local module=$1
+    shift
+    local folders=("$@")
+    local i j
+    for ((i = 0; i < ${#folders[@]}; i++)); do
+        for ((j = i + 1; j < ${#folders[@]}; j++)); do
+            check "$module/${folders[i]}" "$module/${folders[j]}/"
+        done
+    done
+}
+
+layers engine/core base reflection files pools loops states scenes spawning app debug
+layers engine/config values containers text files assets appconfig manager
+
 check engine/core engine/config/ engine/presentation/ engine/assets/ engine/server/ game/ app/
 check engine game/ app/
 check platform/engine engine/ game/ app/ framework/ platform/http/ platform/sdk/

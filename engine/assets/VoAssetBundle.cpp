@@ -2,8 +2,8 @@
 
 #include "engine/assets/VoAssetBundleManager.h"
 #include "engine/core/base/VoDebug.h"
-#include "engine/core/files/VoFileUtils.h"
 #include "engine/core/base/VoStringExtensions.h"
+#include "engine/core/files/VoFileUtils.h"
 
 namespace {
 

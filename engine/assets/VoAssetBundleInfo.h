@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDouble.h"
 #include "engine/config/values/VoEnum.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 #include "engine/core/reflection/VoEnumDescription.h"

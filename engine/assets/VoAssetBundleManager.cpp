@@ -6,8 +6,8 @@
 #include "engine/assets/VoAssetBundleUtils.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
-#include "engine/core/files/VoFileUtils.h"
 #include "engine/core/base/VoObjectExtensions.h"
+#include "engine/core/files/VoFileUtils.h"
 
 namespace {
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }

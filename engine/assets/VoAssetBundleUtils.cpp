@@ -9,9 +9,9 @@
 #include <system_error>
 
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoStringExtensions.h"
 #include "engine/core/files/VoFileUtils.h"
 #include "engine/core/files/VoStream.h"
-#include "engine/core/base/VoStringExtensions.h"
 
 namespace {
 

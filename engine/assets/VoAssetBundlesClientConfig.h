@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/assets/VoAssetBundleInfo.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/files/VoSingletonClientConfigFile.h"
+#include "engine/config/values/VoField.h"
 
 class VoAssetBundlesClientConfig : public VoSingletonClientConfigFile<VoAssetBundlesClientConfig> {
 public:

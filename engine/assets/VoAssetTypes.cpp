@@ -5,9 +5,9 @@
 #include "engine/assets/VoAssetBundleInfo.h"
 #include "engine/assets/VoAssetBundlesClientConfig.h"
 #include "engine/config/VoConfigTypes.h"
-#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/files/VoSingletonClientConfigFile.h"
 #include "engine/config/values/VoEnumRegistration.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 
 #include <mutex>

@@ -21,8 +21,8 @@
 #include <string>
 
 #include "engine/assets/VoHttpRequest.h"
-#include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/files/VoEngineFilePath.h"
+#include "engine/core/loops/VoCoroutine.h"
 
 class VoAssetBundleInfo;
 

@@ -7,11 +7,11 @@
 #include "engine/assets/VoDownloadFileGroupRequest.h"
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/manager/VoConfigManager.h"
-#include "engine/server/VoServerSettings.h"
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/loops/VoLoopPhase.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/loops/VoYield.h"
+#include "engine/server/VoServerSettings.h"
 
 namespace {
 

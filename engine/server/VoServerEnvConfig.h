@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/values/VoField.h"
 #include "engine/config/files/VoSingletonClientConfigFile.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoString.h"
 
 class VoServerEnvConfig : public VoSingletonClientConfigFile<VoServerEnvConfig> {

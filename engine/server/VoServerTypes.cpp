@@ -3,8 +3,8 @@
 #include "engine/server/VoServerTypes.h"
 
 #include "engine/config/VoConfigTypes.h"
-#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/files/VoSingletonClientConfigFile.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "engine/server/VoServerEnvConfig.h"
 

@@ -15,8 +15,8 @@
 #include "engine/assets/VoAssetBundleInfo.h"
 #include "engine/assets/VoDlcManager.h"
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoEnum.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 

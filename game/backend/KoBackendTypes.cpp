@@ -4,10 +4,10 @@
 
 #include "game/backend/KoBackendTypes.h"
 
-#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/appconfig/VoClientConfigFileAsset.h"
-#include "engine/config/values/VoGeneratedValueFactory.h"
+#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoEnumRegistration.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/backend/KoProduct.h"
 #include "game/backend/KoPromoCodeManager.h"

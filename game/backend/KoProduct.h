@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/containers/VoList.h"
+#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDouble.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoString.h"
 #include "game/config/KoConsumable.h"
 

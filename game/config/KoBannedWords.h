@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "engine/config/containers/VoList.h"
 #include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoField.h"
-#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoString.h"
 
 class KoBannedWords : public VoClientConfigFile {

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/appconfig/VoClientConfigFileAsset.h"
-#include "engine/config/values/VoField.h"
-#include "engine/config/containers/VoList.h"
 #include "engine/config/assets/VoTemplateAsset.h"
+#include "engine/config/containers/VoList.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/values/VoField.h"
 #include "game/config/KoConfigFriendData.h"
 
 class KoConfigCollectableFriends : public VoClientConfigFile {

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "engine/config/assets/VoAssetBundleAsset.h"
-#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/appconfig/VoClientConfigFileAsset.h"
-#include "engine/config/values/VoField.h"
-#include "engine/config/containers/VoList.h"
+#include "engine/config/assets/VoAssetBundleAsset.h"
 #include "engine/config/assets/VoTemplateAsset.h"
+#include "engine/config/containers/VoList.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/values/VoField.h"
 #include "game/config/KoConfigRelicData.h"
 #include "platform/engine/Texture2D.h"
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "engine/config/assets/VoTemplateAsset.h"
 #include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoField.h"
-#include "engine/config/assets/VoTemplateAsset.h"
 
 class KoConfigConvoReactions : public VoClientConfigFile {
 public:

@@ -8,9 +8,9 @@
 //    "Payloads": [{"_type": "QueuePattern", "_value": {"PatternName": "Intro"}}]}
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
+#include "engine/config/values/VoField.h"
 #include "game/config/KoConfigEventConditionUnion.h"
 #include "game/config/KoConfigEventPayloadUnion.h"
 

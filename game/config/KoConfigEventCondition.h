@@ -14,13 +14,13 @@
 #include <string>
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/containers/VoList.h"
-#include "engine/config/values/VoValidator.h"
 #include "engine/config/values/VoBool.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"
+#include "engine/config/values/VoValidator.h"
 #include "game/config/KoConfigFilter.h"
 #include "game/config/KoConfigPointInt2d.h"
 #include "game/puzzle/level/KoEventConditionEmitCount.h"

@@ -6,10 +6,10 @@
 #include <limits>
 #include <memory>
 
-#include "engine/config/values/VoValidator.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoStringBackedEnum.h"
+#include "engine/config/values/VoValidator.h"
 #include "game/config/KoConfigEventPayload.h"
 #include "game/puzzle/level/KoEventPayloadRunAnimation.h"
 

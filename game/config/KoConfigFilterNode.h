@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/containers/VoUnion.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemPiece.h"

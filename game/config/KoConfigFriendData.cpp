@@ -1,7 +1,7 @@
 #include "game/config/KoConfigFriendData.h"
 
-#include "engine/presentation/VoSimpleTextKeySuggestion.h"
 #include "engine/core/base/VoStringExtensions.h"
+#include "engine/presentation/VoSimpleTextKeySuggestion.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/text/IVoTextKeySuggestion.h"
 #include "engine/config/assets/VoAssetBundleAsset.h"
-#include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/assets/VoTemplateAsset.h"
-#include "engine/config/values/VoBool.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/text/IVoTextKeySuggestion.h"
 #include "engine/config/text/VoDisplayString.h"
+#include "engine/config/values/VoBool.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoString.h"
 #include "platform/engine/Texture2D.h"
 

@@ -9,14 +9,14 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
-#include "engine/config/containers/VoList.h"
 #include "engine/config/appconfig/VoOrderedSet.h"
 #include "engine/config/assets/VoTemplateAsset.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/containers/VoList.h"
+#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDateTime.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoGuid.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/containers/VoList.h"
+#include "engine/config/values/VoField.h"
 #include "game/config/KoConfigGem.h"
 #include "game/config/KoConfigPointInt2d.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/containers/VoList.h"
-#include "engine/config/values/VoValidator.h"
 #include "engine/config/values/VoBool.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoFloat.h"
+#include "engine/config/values/VoValidator.h"
 #include "game/config/KoConfigGemGroup.h"
 
 // One weighted gem group of a mix.

@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/containers/VoList.h"
-#include "engine/config/values/VoValidator.h"
+#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoEnum.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
+#include "engine/config/values/VoValidator.h"
 #include "game/config/KoConfigEvent.h"
 #include "game/config/KoConfigGemMix.h"
 #include "game/config/KoConfigPattern.h"

@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "engine/config/appconfig/VoClientConfigFileAsset.h"
+#include "engine/config/appconfig/VoOrderedSet.h"
 #include "engine/config/assets/VoAssetBundleAsset.h"
 #include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/appconfig/VoClientConfigFileAsset.h"
 #include "engine/config/values/VoField.h"
-#include "engine/config/appconfig/VoOrderedSet.h"
 #include "game/config/KoConfigNewsPost.h"
 #include "platform/engine/Texture2D.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/values/VoField.h"
-#include "engine/config/values/VoBool.h"
 #include "engine/config/text/VoDisplayString.h"
+#include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoEnum.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/config/text/IVoTextKeySuggestion.h"
-#include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/containers/VoList.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/text/IVoTextKeySuggestion.h"
 #include "engine/config/text/VoDisplayString.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 

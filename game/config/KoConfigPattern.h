@@ -13,9 +13,9 @@
 #include <string>
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/containers/VoList.h"
 #include "engine/config/containers/VoUnion.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "game/config/KoConfigFilter.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "engine/config/appconfig/VoOrderedSet.h"
 #include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoField.h"
-#include "engine/config/appconfig/VoOrderedSet.h"
 #include "game/meta/KoPlacementButton.h"
 
 class KoConfigPlacementButtons : public VoClientConfigFile {

@@ -7,8 +7,8 @@
 
 #include "engine/config/assets/VoAssetBundleAsset.h"
 #include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/text/VoDisplayString.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoString.h"
 #include "platform/engine/Texture2D.h"
 

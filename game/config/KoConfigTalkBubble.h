@@ -13,11 +13,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/text/IVoTextKeySuggestion.h"
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
-#include "engine/config/values/VoBool.h"
+#include "engine/config/text/IVoTextKeySuggestion.h"
 #include "engine/config/text/VoDisplayString.h"
+#include "engine/config/values/VoBool.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoFloat.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "game/config/KoConfigPointInt2d.h"

@@ -11,11 +11,11 @@
 #include <map>
 #include <string>
 
-#include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
-#include "engine/config/containers/VoList.h"
 #include "engine/config/assets/VoTemplateAsset.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/containers/VoList.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"

@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "engine/config/assets/VoSceneAsset.h"
 #include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoField.h"
-#include "engine/config/assets/VoSceneAsset.h"
 
 class KoDialogScenes : public VoClientConfigFile {
 public:

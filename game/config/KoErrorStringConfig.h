@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/text/VoDisplayString.h"
+#include "engine/config/values/VoField.h"
 
 class KoErrorStringConfig : public VoClientConfigFile {
 public:

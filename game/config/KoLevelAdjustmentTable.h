@@ -10,10 +10,10 @@
 #include <string>
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/containers/VoList.h"
-#include "engine/config/values/VoValidator.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoValidator.h"
 
 // One range of levels, both ends included.
 class KoLevelAdjustmentRange : public VoDictionary<> {

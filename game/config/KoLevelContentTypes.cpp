@@ -3,8 +3,8 @@
 #include <mutex>
 #include <string>
 
-#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/appconfig/VoClientConfigFileAsset.h"
+#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/config/KoConfigEvent.h"

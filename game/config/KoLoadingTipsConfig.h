@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "engine/config/assets/VoTemplateAsset.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoField.h"
-#include "engine/config/containers/VoList.h"
-#include "engine/config/assets/VoTemplateAsset.h"
 
 class KoLoadingTipsConfig : public VoClientConfigFile {
 public:

@@ -6,11 +6,11 @@
 #include <mutex>
 #include <string>
 
-#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/appconfig/VoClientConfigFileAsset.h"
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoGeneratedValueFactory.h"
+#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoEnumRegistration.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/config/KoConfigAuthOffer.h"
 #include "game/config/KoConfigCollectableFriends.h"

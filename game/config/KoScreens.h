@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "engine/config/appconfig/VoGameScreenAsset.h"
 #include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoField.h"
-#include "engine/config/appconfig/VoGameScreenAsset.h"
 
 class KoScreens : public VoClientConfigFile {
 public:

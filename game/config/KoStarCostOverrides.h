@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/containers/VoDictionary.h"
+#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 

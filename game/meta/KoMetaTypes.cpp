@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/meta/KoPlacementButton.h"
 

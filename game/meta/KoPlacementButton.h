@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/assets/VoTemplateAsset.h"
+#include "engine/config/containers/VoDictionary.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDateTime.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "engine/core/scenes/VoComponent.h"
 #include "engine/core/base/VoGlobals.h"
+#include "engine/core/scenes/VoComponent.h"
 
 class KoPuzzleController : public VoComponent {
 public:

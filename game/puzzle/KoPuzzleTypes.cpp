@@ -3,8 +3,8 @@
 
 #include "game/puzzle/KoPuzzleTypes.h"
 
-#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemFilter.h"

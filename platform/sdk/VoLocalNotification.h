@@ -9,14 +9,14 @@
 #include <string>
 
 #include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/values/VoField.h"
-#include "engine/config/values/VoValidator.h"
-#include "engine/config/values/VoBool.h"
 #include "engine/config/text/VoDisplayString.h"
+#include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoEnum.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoTimeSpan.h"
+#include "engine/config/values/VoValidator.h"
 #include "engine/core/reflection/VoEnumDescription.h"
 
 // One saved state per install, or one per local player.

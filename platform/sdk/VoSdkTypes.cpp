@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/config/VoConfigTypes.h"
-#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "platform/sdk/VoLocalNotification.h"
 

@@ -13,12 +13,12 @@
 
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/assets/VoAssetBundleAsset.h"
-#include "engine/config/files/VoAssetDatabase.h"
 #include "engine/config/assets/VoTemplateAsset.h"
+#include "engine/config/files/VoAssetDatabase.h"
 #include "engine/core/scenes/VoAssetBundleLoader.h"
-#include "engine/core/spawning/VoPoolableTemplate.h"
 #include "engine/core/scenes/VoSceneManager.h"
 #include "engine/core/scenes/VoSceneView.h"
+#include "engine/core/spawning/VoPoolableTemplate.h"
 #include "engine/core/spawning/VoTemplatePoolManager.h"
 #include "tests/engine_assets/BundleTestSupport.h"
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/engine/Application.h"
 #include "engine/config/files/VoAssetDatabase.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/PackagedContent.h"
 
 class ConfigFolders {

@@ -5,12 +5,10 @@
 
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/appconfig/VoCommandSet.h"
-#include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoJsonDom.h"
-#include "engine/config/containers/VoList.h"
 #include "engine/config/appconfig/VoOrderedSet.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/containers/VoUnion.h"
-#include "engine/config/values/VoValueFactory.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDateTime.h"
 #include "engine/config/values/VoDouble.h"
@@ -18,16 +16,18 @@
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/config/values/VoFloat.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoJsonValue.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "engine/config/values/VoTimeSpan.h"
+#include "engine/config/values/VoValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 
 #include "ConfigFileTestSupport.h"
+#include "PlayerDataTestSupport.h"
 #include "RecordTestSupport.h"
 #include "VoValueTestSupport.h"
-#include "PlayerDataTestSupport.h"
 
 #include <gtest/gtest.h>
 

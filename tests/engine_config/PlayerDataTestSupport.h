@@ -3,9 +3,9 @@
 // the game's own.
 
 #include "engine/config/containers/VoItemCounter.h"
+#include "engine/config/containers/VoJsonDictionary.h"
 #include "engine/config/files/VoPlayerData.h"
 #include "engine/config/values/VoInt.h"
-#include "engine/config/containers/VoJsonDictionary.h"
 #include "engine/config/values/VoString.h"
 #include "engine/core/app/VoPlayerManager.h"
 #include "platform/engine/Application.h"

@@ -4,11 +4,11 @@
 
 #include "engine/config/containers/IVoContainerCommand.h"
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoFloat.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoValueType.h"
 #include "engine/core/base/VoAssert.h"

@@ -8,8 +8,8 @@
 #include "VoValueTestSupport.h"
 #include "engine/config/files/VoAssetDatabase.h"
 #include "engine/config/files/VoAssetDatabaseLookupTable.h"
-#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 
 namespace {

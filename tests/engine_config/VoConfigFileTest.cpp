@@ -9,8 +9,8 @@
 #include "ConfigFileTestSupport.h"
 #include "VoValueTestSupport.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
-#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/files/VoPlainFileName.h"
+#include "engine/config/values/VoJsonDom.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "ConfigFileTestSupport.h"
-#include "engine/config/appconfig/VoApplicationConfigBinding.h"
 #include "engine/config/appconfig/VoAppConfig.h"
-#include "engine/config/files/VoArchive.h"
+#include "engine/config/appconfig/VoApplicationConfigBinding.h"
 #include "engine/config/appconfig/VoConfigDownloads.h"
+#include "engine/config/files/VoArchive.h"
 #include "engine/config/manager/VoConfigManager.h"
 #include "engine/config/manager/VoConfigService.h"
 #include "engine/server/VoServerSettings.h"

@@ -1,7 +1,7 @@
 #include "engine/config/values/VoFloat.h"
 
-#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoDouble.h"
+#include "engine/config/values/VoJsonDom.h"
 
 #include <gtest/gtest.h>
 

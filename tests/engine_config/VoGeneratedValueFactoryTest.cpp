@@ -5,9 +5,9 @@
 #include "engine/config/values/VoGeneratedValueFactory.h"
 
 #include "engine/config/appconfig/VoConfigDownloads.h"
-#include "engine/config/containers/VoDictionary.h"
 #include "engine/config/appconfig/VoGameScreenAsset.h"
 #include "engine/config/appconfig/VoGameScreenConfig.h"
+#include "engine/config/containers/VoDictionary.h"
 #include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoGuid.h"

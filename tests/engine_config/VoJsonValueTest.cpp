@@ -1,16 +1,16 @@
 #include "engine/config/values/VoJsonValue.h"
 
 #include "VoValueTestSupport.h"
-#include "engine/config/values/VoJsonDom.h"
-#include "engine/config/values/VoValidator.h"
 #include "engine/config/containers/VoDictionary.h"
+#include "engine/config/containers/VoJsonDictionary.h"
+#include "engine/config/containers/VoJsonList.h"
 #include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDouble.h"
 #include "engine/config/values/VoInt.h"
-#include "engine/config/containers/VoJsonDictionary.h"
-#include "engine/config/containers/VoJsonList.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoString.h"
+#include "engine/config/values/VoValidator.h"
 #include "engine/core/base/VoAssert.h"
 
 #include <gtest/gtest.h>

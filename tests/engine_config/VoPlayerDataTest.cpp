@@ -1,8 +1,8 @@
 #include "PlayerDataTestSupport.h"
 
+#include "VoValueTestSupport.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "platform/engine/AtomicFile.h"
-#include "VoValueTestSupport.h"
 
 #include <gtest/gtest.h>
 

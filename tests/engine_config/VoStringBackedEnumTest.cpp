@@ -2,13 +2,13 @@
 // and replaced by the type default as undefined, the name setter and the
 // validation set.
 
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoEnumRegistration.h"
+#include "engine/config/values/VoJson.h"
 #include "engine/config/values/VoStringBackedEnum.h"
+#include "engine/core/base/VoStringExtensions.h"
 #include "engine/core/reflection/VoEditorAnnotations.h"
 #include "engine/core/reflection/VoReflectionUtils.h"
-#include "engine/core/base/VoStringExtensions.h"
-#include "engine/config/values/VoJson.h"
-#include "engine/config/containers/VoList.h"
 
 #include "VoValueTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "engine/config/values/VoStringSet.h"
 
-#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoJsonDom.h"
 
 #include <gtest/gtest.h>
 

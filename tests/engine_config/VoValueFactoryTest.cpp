@@ -3,8 +3,8 @@
 
 #include "engine/config/values/VoValueFactory.h"
 
-#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/core/reflection/VoReflectionUtils.h"
 

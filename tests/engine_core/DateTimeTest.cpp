@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/base/VoArgumentOutOfRangeException.h"
 #include "engine/core/base/DateTime.h"
+#include "engine/core/base/VoArgumentOutOfRangeException.h"
 
 namespace
 {

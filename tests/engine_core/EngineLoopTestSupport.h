@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/base/VoAssert.h"
-#include "engine/core/scenes/VoComponent.h"
 #include "engine/core/loops/VoLoopPhase.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
+#include "engine/core/scenes/VoComponent.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/SceneObject.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "EngineLoopTestSupport.h"
-#include "engine/core/scenes/VoLoopBehaviour.h"
 #include "engine/core/base/VoSingletonComponent.h"
 #include "engine/core/loops/VoYield.h"
+#include "engine/core/scenes/VoLoopBehaviour.h"
 
 namespace componenttest {
 

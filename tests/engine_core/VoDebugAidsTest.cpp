@@ -7,11 +7,11 @@
 
 #include "EngineLoopTestSupport.h"
 #include "engine/core/base/VoCheat.h"
+#include "engine/core/base/VoEditorRuntimePrefs.h"
 #include "engine/core/debug/VoDebugPlayAnimButton.h"
 #include "engine/core/debug/VoDebugTimer.h"
-#include "engine/core/scenes/VoEditorOnly.h"
-#include "engine/core/base/VoEditorRuntimePrefs.h"
 #include "engine/core/debug/VoFPSCounter.h"
+#include "engine/core/scenes/VoEditorOnly.h"
 
 namespace {
 

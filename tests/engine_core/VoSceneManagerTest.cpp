@@ -2,8 +2,8 @@
 #include <string>
 
 #include "FrameTestSupport.h"
-#include "engine/core/scenes/KeepAcrossSceneLoadsComponent.h"
 #include "engine/core/base/VoArgumentOutOfRangeException.h"
+#include "engine/core/scenes/KeepAcrossSceneLoadsComponent.h"
 #include "engine/core/scenes/VoSceneManager.h"
 #include "engine/core/scenes/VoSceneView.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "EngineLoopTestSupport.h"
+#include "engine/core/loops/VoYield.h"
 #include "engine/core/states/VoStateMachine.h"
 #include "engine/core/states/VoStateYield.h"
-#include "engine/core/loops/VoYield.h"
 
 namespace statetest {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/core/loops/IVoLoopRemoteControl.h"
 #include "engine/core/base/VoWeakRef.h"
+#include "engine/core/loops/IVoLoopRemoteControl.h"
 
 namespace {
 

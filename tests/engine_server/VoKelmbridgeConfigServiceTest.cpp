@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "KelmbridgeTestSupport.h"
 #include "ConfigManagerDriver.h"
+#include "KelmbridgeTestSupport.h"
 #include "engine/config/manager/VoConfigService.h"
 #include "engine/server/VoKelmbridgeConfigService.h"
 #include "engine/server/VoServerSettingsManager.h"

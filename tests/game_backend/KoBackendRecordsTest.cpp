@@ -9,8 +9,8 @@
 #include <string>
 #include <typeindex>
 
-#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/appconfig/VoClientConfigFileAsset.h"
+#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/backend/KoProduct.h"
 #include "game/backend/KoPromoCodeManager.h"

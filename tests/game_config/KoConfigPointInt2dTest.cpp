@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/containers/VoList.h"
+#include "engine/config/values/VoField.h"
 #include "game/config/KoConfigPointInt2d.h"
 #include "tests/game_config/KoGameTestSupport.h"
 

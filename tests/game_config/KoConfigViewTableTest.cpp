@@ -12,8 +12,8 @@
 
 #include "engine/config/assets/VoBundleAssets.h"
 #include "engine/core/base/VoAssert.h"
-#include "game/config/KoConfigViewTable.h"
 #include "engine/core/scenes/VoAssetBundleLoader.h"
+#include "game/config/KoConfigViewTable.h"
 #include "tests/engine_config/ConfigFileTestSupport.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
 

@@ -3,13 +3,13 @@
 // game's program creates it by type, by name and through the factory table.
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
-#include "engine/config/values/VoGeneratedValueFactory.h"
-#include "engine/config/values/VoJson.h"
-#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoEnumRegistration.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoJson.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "engine/core/reflection/VoTypeRegistry.h"

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/config/values/VoEnum.h"
 #include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoJson.h"
 #include "engine/config/values/VoJsonDom.h"
-#include "engine/config/values/VoValue.h"
-#include "engine/config/values/VoEnum.h"
 #include "engine/config/values/VoStringBackedEnum.h"
+#include "engine/config/values/VoValue.h"
 #include "engine/core/reflection/VoEnumDescription.h"
 #include "game/config/KoGameTypes.h"
 #include "platform/engine/PlatformLog.h"

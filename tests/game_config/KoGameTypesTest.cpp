@@ -6,9 +6,9 @@
 #include <string>
 #include <typeindex>
 
-#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/containers/VoDictionary.h"
 #include "engine/config/containers/VoList.h"
+#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/config/KoBannedWords.h"
 #include "game/config/KoConfigPointInt2d.h"

@@ -4,13 +4,13 @@
 
 #include "KoGemContentTestSupport.h"
 
+#include "engine/config/values/VoGeneratedValueFactory.h"
+#include "game/config/KoConfigFilter.h"
+#include "game/config/KoConfigGem.h"
 #include "game/config/KoConfigGemGroup.h"
 #include "game/config/KoConfigGemMix.h"
-#include "game/config/KoConfigGem.h"
-#include "game/config/KoConfigFilter.h"
 #include "game/config/KoConfigPattern.h"
 #include "game/config/KoConfigSquareWithZ.h"
-#include "engine/config/values/VoGeneratedValueFactory.h"
 
 #include <algorithm>
 #include <map>

@@ -9,16 +9,16 @@
 #include <string_view>
 
 #include "engine/config/containers/VoDictionary.h"
+#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoField.h"
 #include "engine/config/values/VoJson.h"
 #include "engine/config/values/VoJsonDom.h"
-#include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/config/KoConfigEventPayloadUnion.h"
 #include "game/config/KoConfigGemMix.h"
-#include "game/config/KoConfigPattern.h"
 #include "game/config/KoConfigLevel.h"
+#include "game/config/KoConfigPattern.h"
 #include "game/config/KoGameTypes.h"
 
 // Records placed inside a level for their name rules sit in the real level

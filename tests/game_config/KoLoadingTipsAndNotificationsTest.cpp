@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/presentation/VoTextKeySuggestion.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
+#include "engine/presentation/VoTextKeySuggestion.h"
 #include "game/config/KoAdventureData.h"
 #include "game/config/KoLoadingTipData.h"
 #include "game/config/KoLoadingTipsConfig.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "KoRulesTestSupport.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/behaviours/KoSpaceBelowBehaviorMakeGems.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoCopyContext.h"
-#include "KoRulesTestSupport.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "KoRulesTestSupport.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/results/KoMoveResultsRevealed.h"
-#include "KoRulesTestSupport.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "KoRulesTestSupport.h"
 #include "engine/config/values/VoJson.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "game/config/KoConfigGemGroup.h"
 #include "game/config/KoGameTypes.h"
 #include "game/puzzle/board/KoCopyContext.h"
-#include "KoRulesTestSupport.h"
 
 namespace {
 

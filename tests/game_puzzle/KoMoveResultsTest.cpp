@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "KoRulesTestSupport.h"
 #include "engine/core/base/VoAssert.h"
 #include "game/puzzle/board/KoPattern.h"
 #include "game/puzzle/results/KoMoveResultsApplyPattern.h"
@@ -23,7 +24,6 @@
 #include "game/puzzle/results/KoMoveResultsSquareHitByBurst.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 #include "game/puzzle/results/KoMoveResultsUIAction.h"
-#include "KoRulesTestSupport.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // number against the game's own tables, read and written back in both JSON
 // forms, and the factory table places of the name form.
 
+#include "engine/config/values/VoEnum.h"
 #include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoJson.h"
 #include "engine/config/values/VoJsonDom.h"
-#include "engine/config/values/VoEnum.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "game/config/KoGameTypes.h"
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/appconfig/VoOrderedSet.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/files/VoClientConfigFile.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoGuid.h"
 #include "engine/config/values/VoJsonValue.h"
 #include "engine/config/values/VoString.h"

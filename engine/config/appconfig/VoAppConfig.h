@@ -9,16 +9,16 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/config/assets/VoAssetBundleAsset.h"
 #include "engine/config/appconfig/VoClientConfigFileAsset.h"
 #include "engine/config/appconfig/VoConfigDownloads.h"
-#include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/appconfig/VoLocalizationConfig.h"
 #include "engine/config/appconfig/VoOrderedSet.h"
 #include "engine/config/appconfig/VoRefreshRate.h"
+#include "engine/config/assets/VoAssetBundleAsset.h"
+#include "engine/config/containers/VoDictionary.h"
 #include "engine/config/files/VoSingletonClientConfigFile.h"
 #include "engine/config/values/VoEnum.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoStringBackedEnum.h"

@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/config/files/IVoClientConfigFilePointer.h"
-#include "engine/config/assets/VoClientAsset.h"
 #include "engine/config/appconfig/VoCommand.h"
+#include "engine/config/assets/VoClientAsset.h"
+#include "engine/config/files/IVoClientConfigFilePointer.h"
 #include "engine/config/files/VoConfigFile.h"
 
 template <class T>

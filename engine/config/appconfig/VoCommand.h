@@ -4,8 +4,8 @@
 // ordered sets carry out the structural ones (IVoContainerCommand) and hand
 // any other command back to the base, where it fails as unsupported.
 
-#include "engine/config/containers/IVoContainerCommand.h"
 #include "engine/config/appconfig/VoCommandSet.h"
+#include "engine/config/containers/IVoContainerCommand.h"
 #include "engine/config/containers/VoDictionary.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoJsonValue.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/config/appconfig/VoOrderedSet.h"
 #include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoField.h"
-#include "engine/config/appconfig/VoOrderedSet.h"
 #include "engine/config/values/VoString.h"
 
 // One file name in the CDN folder; its own text is its key in the set.

@@ -12,9 +12,9 @@
 
 #include "engine/config/appconfig/VoABTest.h"
 #include "engine/config/appconfig/VoClientConfigFileAsset.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/appconfig/VoOrderedSet.h"
 #include "engine/config/files/VoSingletonClientConfigFile.h"
+#include "engine/config/values/VoField.h"
 
 class VoEnabledABTests : public VoSingletonClientConfigFile<VoEnabledABTests>, public IVoABTestManager {
 public:

@@ -8,12 +8,12 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/values/VoField.h"
-#include "engine/config/containers/VoList.h"
 #include "engine/config/assets/VoSceneAsset.h"
 #include "engine/config/assets/VoTemplateAsset.h"
+#include "engine/config/containers/VoList.h"
+#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/values/VoBool.h"
+#include "engine/config/values/VoField.h"
 #include "engine/core/scenes/IVoGameScreen.h"
 
 class VoGameScreenConfig : public VoClientConfigFile, public IVoGameScreen {

@@ -10,8 +10,8 @@
 // the template only forwards, through entry points that take JSON nodes by
 // reference, so this header needs no JSON DOM.
 
-#include "engine/config/files/IVoClientConfigFilePointer.h"
 #include "engine/config/containers/VoList.h"
+#include "engine/config/files/IVoClientConfigFilePointer.h"
 
 #include <memory>
 #include <optional>

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoBool.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "engine/core/reflection/VoEnumDescription.h"
 

@@ -1,10 +1,10 @@
 #include "engine/config/containers/VoConfigUtils.h"
 
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDouble.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoString.h"
 #include "engine/core/base/VoAssert.h"
 

@@ -15,9 +15,9 @@
 
 #include "engine/config/containers/IVoContainerCommand.h"
 #include "engine/config/containers/VoConfigUtils.h"
-#include "engine/config/values/VoField.h"
 #include "engine/config/containers/VoList.h"
 #include "engine/config/values/VoBool.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoValueT.h"

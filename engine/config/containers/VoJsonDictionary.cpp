@@ -1,8 +1,8 @@
 #include "engine/config/containers/VoJsonDictionary.h"
 
+#include "engine/config/containers/VoJsonList.h"
 #include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoDouble.h"
-#include "engine/config/containers/VoJsonList.h"
 #include "engine/config/values/VoString.h"
 
 template <class T>

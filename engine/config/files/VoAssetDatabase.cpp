@@ -6,8 +6,8 @@
 #include "engine/config/files/VoAssetDatabaseLookupTable.h"
 #include "engine/config/values/VoValueFactory.h"
 #include "engine/core/base/VoAssert.h"
-#include "engine/core/reflection/VoType.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/reflection/VoType.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/containers/VoConfigUtils.h"
-#include "engine/core/files/VoEngineFilePath.h"
+#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/core/base/VoExceptions.h"
+#include "engine/core/files/VoEngineFilePath.h"
 #include "platform/engine/EngineObject.h"
 
 // An object in the asset cache: a config file or other value, or an engine

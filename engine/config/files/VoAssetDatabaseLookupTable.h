@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/config/values/VoField.h"
 #include "engine/config/files/VoSingletonClientConfigFile.h"
+#include "engine/config/values/VoField.h"
 #include "engine/config/values/VoString.h"
 #include "engine/core/files/VoEngineFilePath.h"
 

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/files/VoPlainFileName.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoValueViews.h"
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoDebug.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/containers/VoDictionary.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/core/files/VoEngineFilePath.h"
 
 class VoJsonFile : public VoDictionary<VoValue> {

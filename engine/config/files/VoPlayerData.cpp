@@ -5,8 +5,8 @@
 #include <iterator>
 #include <optional>
 
-#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/files/VoPlainFileName.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"
 

@@ -6,20 +6,20 @@
 #include <system_error>
 
 #include "engine/config/appconfig/VoAppConfig.h"
-#include "engine/config/files/VoAssetDatabase.h"
-#include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/text/IVoLocalization.h"
 #include "engine/config/appconfig/VoConfigDownloads.h"
 #include "engine/config/appconfig/VoEnabledABTests.h"
 #include "engine/config/files/VoArchive.h"
-#include "engine/config/values/VoJson.h"
+#include "engine/config/files/VoAssetDatabase.h"
+#include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/files/VoPlainFileName.h"
+#include "engine/config/text/IVoLocalization.h"
+#include "engine/config/values/VoJson.h"
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoLockedSingleton.h"
 #include "engine/core/files/VoEngineFilePath.h"
 #include "engine/core/files/VoFileUtils.h"
-#include "engine/core/base/VoLockedSingleton.h"
 
 namespace fs = std::filesystem;
 

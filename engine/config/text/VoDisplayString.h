@@ -5,11 +5,11 @@
 // (VoDisplayText). JSON: an object of its four children, or a bare string
 // taken as the English text.
 
+#include "engine/config/containers/VoDictionary.h"
 #include "engine/config/text/IVoDisplayText.h"
 #include "engine/config/text/IVoTextKeySuggestion.h"
-#include "engine/config/containers/VoDictionary.h"
-#include "engine/config/values/VoStringBackedEnum.h"
 #include "engine/config/values/VoString.h"
+#include "engine/config/values/VoStringBackedEnum.h"
 
 #include <cstdint>
 #include <functional>

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/config/text/IVoTextKeySuggestion.h"
-#include "engine/config/text/VoDisplayText.h"
 #include "engine/config/text/VoDisplayString.h"
+#include "engine/config/text/VoDisplayText.h"
 #include "platform/engine/EngineObject.h"
 
 // One display text reported to the translation tooling; the tooling's own

@@ -14,9 +14,9 @@
 
 #include "engine/config/values/VoValidator.h"
 #include "engine/config/values/VoValueType.h"
-#include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/core/base/VoExceptions.h"
 #include "engine/core/base/VoNumberConversions.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 #include <cstdint>
 #include <memory>

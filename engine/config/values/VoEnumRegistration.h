@@ -13,8 +13,8 @@
 // one is a duplicate explicit instantiation; a missing one is a link error
 // naming Encode or DecodeInternal.
 
-#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoEnum.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 

@@ -2,8 +2,8 @@
 // A text that must be one of a fixed list of allowed strings. A value outside
 // the list is not refused when decoded; validation reports it.
 
-#include "engine/config/values/VoValidator.h"
 #include "engine/config/values/VoString.h"
+#include "engine/config/values/VoValidator.h"
 
 #include <memory>
 #include <optional>

@@ -9,8 +9,8 @@
 
 #include "engine/config/values/VoValidator.h"
 #include "engine/config/values/VoValue.h"
-#include "engine/config/values/VoValueViews.h"
 #include "engine/config/values/VoValueTraits.h"
+#include "engine/config/values/VoValueViews.h"
 #include "engine/core/base/VoArg.h"
 #include "engine/core/base/VoAssert.h"
 

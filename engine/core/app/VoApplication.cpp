@@ -9,15 +9,15 @@
 #include <thread>
 
 #include "engine/core/app/IVoMain.h"
+#include "engine/core/app/VoPlayerManager.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoStringExtensions.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
-#include "engine/core/app/VoPlayerManager.h"
 #include "engine/core/reflection/VoReflectionUtils.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "engine/core/states/VoState.h"
 #include "engine/core/states/VoStateMachine.h"
-#include "engine/core/base/VoStringExtensions.h"
-#include "engine/core/reflection/VoTypeRegistry.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/DeviceInfo.h"
 #include "platform/engine/PackagedContent.h"

@@ -1,8 +1,8 @@
 #include "engine/core/app/VoMinimalMain.h"
 
 #include "engine/core/base/VoDebug.h"
-#include "engine/core/reflection/VoTypeRegistry.h"
 #include "engine/core/loops/VoYield.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "platform/engine/FrameDriver.h"
 
 VoMinimalMainState::VoMinimalMainState() : VoState("VoMinimalMainState") {}

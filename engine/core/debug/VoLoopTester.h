@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/scenes/VoComponent.h"
 #include "engine/core/loops/VoCoroutine.h"
+#include "engine/core/scenes/VoComponent.h"
 #include "engine/core/scenes/VoUIText.h"
 
 class VoYieldInstruction;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/pools/IVoPoolable.h"
 #include "engine/core/loops/VoLoopNode.h"
+#include "engine/core/pools/IVoPoolable.h"
 
 class VoLoopController;
 

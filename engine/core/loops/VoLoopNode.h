@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "engine/core/loops/IVoLoopRemoteControl.h"
-#include "engine/core/pools/IVoPoolable.h"
 #include "engine/core/loops/VoEnumerator.h"
+#include "engine/core/pools/IVoPoolable.h"
 
 class VoLoopController;
 class VoLoopHandle;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/loops/VoLoopRunner.h"
 #include "engine/core/base/VoSingletonComponent.h"
+#include "engine/core/loops/VoLoopRunner.h"
 
 class VoMasterLoopRunner final : public VoSingletonComponent<VoMasterLoopRunner> {
 public:

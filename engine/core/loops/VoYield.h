@@ -16,8 +16,8 @@
 #include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/loops/VoLoopController.h"
 #include "engine/core/loops/VoLoopHandle.h"
-#include "engine/core/pools/VoObjectPool.h"
 #include "engine/core/loops/VoYieldInstruction.h"
+#include "engine/core/pools/VoObjectPool.h"
 
 namespace platform {
 class AsyncOperation;

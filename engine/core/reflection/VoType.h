@@ -27,8 +27,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/core/base/VoExceptions.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class VoType;
 class VoModule;

@@ -15,8 +15,8 @@
 // of those is logged by the loop runtime like any failing loop step.
 // Main thread only.
 
-#include "engine/core/scenes/IVoGameScreen.h"
 #include "engine/core/loops/VoYieldInstruction.h"
+#include "engine/core/scenes/IVoGameScreen.h"
 
 class VoGameScreenSteps {
 public:

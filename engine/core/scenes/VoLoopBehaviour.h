@@ -1,8 +1,8 @@
 #pragma once
 // A component that runs one update loop, DoUpdate, tagged "DoUpdate".
 
-#include "engine/core/scenes/VoComponent.h"
 #include "engine/core/loops/VoLoopHandle.h"
+#include "engine/core/scenes/VoComponent.h"
 
 class VoYieldInstruction;
 

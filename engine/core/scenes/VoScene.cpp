@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "engine/core/base/VoArgumentOutOfRangeException.h"
-#include "engine/core/scenes/VoAssetBundleLoader.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoStringExtensions.h"
 #include "engine/core/loops/VoYield.h"
+#include "engine/core/scenes/VoAssetBundleLoader.h"
 #include "platform/engine/AsyncOperation.h"
 #include "platform/engine/SceneLoading.h"
 #include "platform/engine/World.h"

@@ -15,8 +15,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/core/scenes/VoSceneView.h"
 #include "engine/core/loops/VoYieldInstruction.h"
+#include "engine/core/scenes/VoSceneView.h"
 #include "platform/engine/EngineObject.h"
 
 namespace platform {

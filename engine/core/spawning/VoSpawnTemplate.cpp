@@ -2,9 +2,9 @@
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
+#include "engine/core/loops/VoYield.h"
 #include "engine/core/spawning/VoPoolableTemplate.h"
 #include "engine/core/spawning/VoTemplatePoolManager.h"
-#include "engine/core/loops/VoYield.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoGlobals.h"
+#include "engine/core/loops/VoYield.h"
 #include "engine/core/spawning/VoPoolableTemplate.h"
 #include "engine/core/spawning/VoSpawnTemplate.h"
-#include "engine/core/loops/VoYield.h"
 #include "platform/engine/Device.h"
 
 namespace {

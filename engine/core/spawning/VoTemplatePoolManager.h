@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/scenes/VoComponent.h"
 #include "engine/core/loops/VoLoopHandle.h"
+#include "engine/core/scenes/VoComponent.h"
 #include "engine/core/spawning/VoTemplatePool.h"
 
 class VoPoolableTemplate;

@@ -1,8 +1,8 @@
 #include "engine/core/states/VoState.h"
 
 #include "engine/core/base/VoAssert.h"
-#include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/loops/VoYield.h"
 
 VoState::VoState(std::string_view name)

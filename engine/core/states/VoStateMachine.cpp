@@ -3,8 +3,8 @@
 #include <typeinfo>
 
 #include "engine/core/base/VoAssert.h"
-#include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/loops/VoYield.h"
 

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/base/VoWeakRef.h"
 #include "engine/core/loops/IVoCustomYieldInstructionProcessor.h"
 #include "engine/core/loops/VoLoopController.h"
 #include "engine/core/loops/VoLoopStats.h"
 #include "engine/core/states/VoState.h"
 #include "engine/core/states/VoStateYield.h"
-#include "engine/core/base/VoWeakRef.h"
 
 class VoStateMachine;
 class VoCoroutineSequence;

@@ -12,8 +12,8 @@
 
 #include <memory>
 
-#include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/core/base/VoPointInt2d.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/board/KoGemPiece.h"
 
 class KoGemGroup;

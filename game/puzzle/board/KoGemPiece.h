@@ -21,8 +21,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/core/base/VoPointInt2d.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/behaviours/IKoBehaviorsFwd.h"
 
 class KoConfigGemPiece;

@@ -3,9 +3,9 @@
 // presentation reads. So far the value types that boards, groups and
 // behaviours exchange with it.
 
-#include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoPointInt3d.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoGemGroup;
 class KoMoveResults;

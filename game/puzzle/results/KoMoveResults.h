@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "engine/core/pools/IVoPoolable.h"
-#include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/core/pools/VoObjectPool.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class KoGemGroup;
 class KoMoveResultsStateEntry;

@@ -1,7 +1,7 @@
 #include "game/puzzle/views/KoPuzzleViewTypes.h"
 
-#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoEnumRegistration.h"
+#include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/puzzle/views/KoPuzzleMusicTheme.h"
 #include "game/puzzle/views/KoTutorialBubble.h"
