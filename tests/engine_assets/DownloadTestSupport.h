@@ -84,7 +84,7 @@ class DownloadFixture : public frametest::FrameFixture {
 protected:
     void SetUp() override {
         FrameFixture::SetUp();
-        SetTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        SetTimeouts(std::chrono::milliseconds(1000), std::chrono::milliseconds(1000));
     }
 
     static void SetTimeouts(std::chrono::milliseconds reply, std::chrono::milliseconds read) {

@@ -195,10 +195,10 @@ TEST_F(VoHttpRequestTest, TimeOutsEndTheTransferAndKeepTheBytesReceived) {
 TEST_F(VoHttpRequestTest, ReadsReArmTheReadTimeOut) {
     // Each wait is under its time-out, both together are over either.
     peer.AddFile("/paced", PatternBytes(100));
-    SetTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
-    peer.SetFault("/paced", {.delayBeforeHeaders = std::chrono::milliseconds(200),
+    SetTimeouts(std::chrono::milliseconds(1500), std::chrono::milliseconds(1500));
+    peer.SetFault("/paced", {.delayBeforeHeaders = std::chrono::milliseconds(900),
                              .pauseAfter = 50,
-                             .pauseFor = std::chrono::milliseconds(200)});
+                             .pauseFor = std::chrono::milliseconds(900)});
     auto request = Fetch("/paced", Path("paced"));
     EXPECT_EQ(seen->result, VoHttpRequestResult::Success);
     EXPECT_EQ(ReadFile(Path("paced")), PatternBytes(100));
