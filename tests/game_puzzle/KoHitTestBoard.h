@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "engine/core/VoRandomGenerator.h"
+#include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemArena.h"

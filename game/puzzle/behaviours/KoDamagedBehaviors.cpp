@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoRandomGenerator.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"

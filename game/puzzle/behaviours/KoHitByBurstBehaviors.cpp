@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/VoAssert.h"
+#include "engine/core/base/VoAssert.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
