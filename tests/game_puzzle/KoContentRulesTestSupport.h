@@ -12,6 +12,7 @@
 
 #include "engine/config/values/VoJson.h"
 #include "engine/config/values/VoJsonDom.h"
+#include "engine/config/values/VoValueEnums.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/config/KoGameTypes.h"
