@@ -1,6 +1,6 @@
 #pragma once
-// Sends a custom analytics event with the level's analytics data; never
-// from a lookahead copy.
+// Sends a custom analytics event with the level's analytics data, from the
+// player's own attempt only.
 
 #include <memory>
 #include <string>
