@@ -17,6 +17,6 @@ public:
     void Run(KoMoveResults* resultsToAppendTo, const std::string& eventName, KoGameLogic& logic) const override;
 
 private:
-    Vector3 _overriddenPosition;
+    platform::Vector3 _overriddenPosition;
     Mode _mode;
 };

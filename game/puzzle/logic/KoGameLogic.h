@@ -190,7 +190,7 @@ public:
     bool DisableReelLaser = false;
     float ShootSpeed = DefaultShootSpeed;
     bool OverrideBoardPosition = false;
-    Vector3 OverriddenBoardPosition{0.0f, 0.0f, 0.0f};
+    platform::Vector3 OverriddenBoardPosition{0.0f, 0.0f, 0.0f};
     bool DelayBoosts = false;
     bool ApplyBoostsNow = false;
 
