@@ -22,6 +22,7 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
+#include "platform/engine/PlatformLog.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
 #include "tests/game_puzzle/KoRulesTestSupport.h"
 
@@ -123,5 +124,26 @@ inline std::shared_ptr<KoLevelDefinition> PutLevel(KoGameLogic& logic,
 }
 
 class LevelEventsTest : public KoGemContentTest {};
+
+// The platform log of one scope.
+class LogCapture {
+public:
+    LogCapture() : sink(std::make_shared<platform::CapturingLogSink>()) { _previous = platform::PlatformLog::SetSink(sink); }
+    ~LogCapture() { platform::PlatformLog::SetSink(_previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool Has(const std::string& part) const {
+        for (const std::string& text : sink->Texts()) {
+            if (text.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    std::shared_ptr<platform::CapturingLogSink> sink;
+
+private:
+    std::shared_ptr<platform::LogSink> _previous;
+};
 
 }  // namespace events_test
