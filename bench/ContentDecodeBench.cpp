@@ -13,12 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/config/VoGameScreenConfig.h"
-#include "engine/config/VoJsonDom.h"
-#include "engine/config/VoRefreshRate.h"
-#include "game/config/KoConfigRelicData.h"
+#include "engine/config/appconfig/VoGameScreenConfig.h"
+#include "engine/config/appconfig/VoRefreshRate.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "game/config/KoConfigFriendData.h"
 #include "game/config/KoConfigNewsPost.h"
+#include "game/config/KoConfigRelicData.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoGameTypes.h"
 #include "platform/engine/PackagedContent.h"
