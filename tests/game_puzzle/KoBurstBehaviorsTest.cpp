@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,8 @@ struct RocketCase {
     // Every projectile the behaviour makes, in id order: its squares.
     std::vector<std::string> Projectiles;
 };
+
+void PrintTo(const RocketCase& c, std::ostream* out) { *out << c.Name; }
 
 class RocketShapes : public BurstBehaviors, public ::testing::WithParamInterface<RocketCase> {};
 
