@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -296,6 +297,14 @@ TEST_F(Totem, StaysWhileAnythingImmobileCoversItOrWhenTheTriggerIsNoCover) {
         EXPECT_EQ(result.Root != nullptr, c.Collected);
         EXPECT_EQ(board->GetGemAt(1, 0, -1) == nullptr, c.Collected);
     }
+}
+
+TEST_F(Totem, AHugeSizeFromContentIsWalkedOnlyWhereItMeetsTheBoard) {
+    KoGemGroup* topLeft = board->GetGemAt(1, 0, -1);
+    topLeft->GroupSize = {INT_MAX, INT_MAX};
+    Tree result(Check({1, 0, -1}, Make(Prototype::Grass)));
+    ASSERT_NE(result.Root, nullptr);
+    EXPECT_EQ(result.Root->GetNumberOfResultingActions(), 4);
 }
 
 TEST_F(Totem, GrassMatchedOutOnItsLastSquareCollectsIt) {

@@ -170,12 +170,19 @@ KoMoveResults* KoMatchInSquareBehaviorCheckForGrass::OnMatchInSquare(KoGemGroup&
             Op::And, Operand::Of(Tag::DontMoveDown),
             Operand::Of(std::make_shared<KoGemFilter>(Op::Or, Operand::Of(Tag::Container), Operand::Of(Tag::Obstacle))))));
 
+    // Sizes come from level content: only the footprint's squares on the
+    // board are walked (the others hold nothing).
     const VoPointInt2d size = ownerGroup.GroupSize;
-    const int left = position.X - ownerGroup.PositionInGroup.X;
-    const int top = position.Y - ownerGroup.PositionInGroup.Y;
+    const VoPointInt2d dimensions = board.Dimensions();
+    const long long left = static_cast<long long>(position.X) - ownerGroup.PositionInGroup.X;
+    const long long top = static_cast<long long>(position.Y) - ownerGroup.PositionInGroup.Y;
+    const int fromX = static_cast<int>(std::clamp<long long>(left, 0, dimensions.X));
+    const int toX = static_cast<int>(std::clamp<long long>(left + size.X, 0, dimensions.X));
+    const int fromY = static_cast<int>(std::clamp<long long>(top, 0, dimensions.Y));
+    const int toY = static_cast<int>(std::clamp<long long>(top + size.Y, 0, dimensions.Y));
     if (size.X > 0) {
-        for (int x = left; x < left + size.X; ++x) {
-            for (int y = top; y < top + size.Y; ++y) {
+        for (int x = fromX; x < toX; ++x) {
+            for (int y = fromY; y < toY; ++y) {
                 for (const KoBoard::GemGroupWithZ& entry : board.GetGemsInSquare(x, y)) {
                     if (stillCovering.Matches(entry.Gem)) return nullptr;
                 }
@@ -183,8 +190,8 @@ KoMoveResults* KoMatchInSquareBehaviorCheckForGrass::OnMatchInSquare(KoGemGroup&
         }
     }
     KoMoveResultsStateEntry* entry = KoMoveResultsStateEntry::GetFromPool(_collectDelay, StateReason::BigGemMatch);
-    for (int x = left; x < left + size.X; ++x) {
-        for (int y = top; y < top + size.Y; ++y) {
+    for (int x = fromX; x < toX; ++x) {
+        for (int y = fromY; y < toY; ++y) {
             const VoPointInt3d part(x, y, position.Z);
             KoGemGroup* group = board.GetGemAt(part);
             if (group == nullptr) continue;
