@@ -441,6 +441,25 @@ TEST_F(SpreadBursts, OneTargetAppearsFirstAndKindsAreDrawnFromTheBurstTags) {
     EXPECT_FALSE(placed->HasTag(Tag::HBurst));
 }
 
+TEST_F(SpreadBursts, DrawsOneKindForItsOwnSquareThenOnePerTargetInWalkOrder) {
+    Place({5, 1, 0}, {Make(Prototype::GreenNormal)});
+    Place({1, 6, 0}, {Make(Prototype::GreenNormal)});
+    VoRandomGenerator expected = random;
+    const Prototype kinds[] = {Prototype::ABurst, Prototype::VBurst};
+    const VoPointInt3d order[] = {{3, 3, 0}, {1, 6, 0}, {5, 1, 0}};
+    std::vector<Tag> drawn;
+    for (int i = 0; i < 3; ++i) drawn.push_back(kinds[expected.Range(0, 2)] == Prototype::ABurst ? Tag::ABurst : Tag::VBurst);
+
+    Tree result(Fire(Combined({Prototype::VBurst, Prototype::GreenSuperwild, Prototype::ABurst}), {3, 3, 0}));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(order[i].ToString());
+        const Created* created = CreatedAt(*result.Root, order[i]);
+        ASSERT_NE(created, nullptr);
+        EXPECT_TRUE(created->CreatedPiece()->HasTag(drawn[static_cast<std::size_t>(i)]));
+    }
+    EXPECT_EQ(random.Range(0, 1 << 30), expected.Range(0, 1 << 30));
+}
+
 TEST_F(SpreadBursts, AVaultKeepsItselfAndAnyOtherTargetLosesItsColourPieceAndAllAbove) {
     KoGemPiece* ice = Make(Prototype::Ice);
     KoGemPiece* vault = Make(Prototype::VaultOrdered);
