@@ -56,10 +56,12 @@ public:
 class IKoMatchSpreadBehavior : public KoBehavior {
 public:
     using KoBehavior::KoBehavior;
+    // placesToCheckForObstacles is null when a layer the match looks through
+    // asks the piece below it: that piece then queues nothing from an obstacle.
     virtual void OnMatchSpread(KoGemGroup& ownerGroup, KoGemPiece& targetPiece, VoPointInt2d matchLocation,
                                bool fromObstacle, KoBoard& matchBoard, KoGemPiece::Tag matchTag,
                                KoMatchArea& matchSoFar, std::vector<VoPointInt2d>& placesToCheck,
-                               std::vector<VoPointInt2d>& placesToCheckForObstacles) const = 0;
+                               std::vector<VoPointInt2d>* placesToCheckForObstacles) const = 0;
 };
 
 class IKoHitByBurstBehavior : public KoBehavior {

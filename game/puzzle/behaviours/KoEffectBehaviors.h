@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "game/puzzle/behaviours/IKoBehaviors.h"
+#include "game/puzzle/behaviours/KoBurstBehaviors.h"
 #include "game/puzzle/behaviours/KoDamagedBehaviors.h"
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"
 #include "game/puzzle/behaviours/KoHitByBurstBehaviors.h"
+#include "game/puzzle/behaviours/KoMatchSpreadBehaviors.h"
 
 class KoSpawnBehaviorAddRandomTag final : public IKoSpawnedBehavior {
 public:
@@ -56,152 +58,6 @@ public:
                    VoRandomGenerator&) const override {}
 };
 
-class KoMatchSpreadBehaviorColorful final : public IKoMatchSpreadBehavior {
-public:
-    KoMatchSpreadBehaviorColorful() noexcept : IKoMatchSpreadBehavior(KoBehaviorId::MatchSpreadBehaviorColorful) {}
-    void OnMatchSpread(KoGemGroup&, KoGemPiece&, VoPointInt2d, bool, KoBoard&, KoGemPiece::Tag, KoMatchArea&,
-                       std::vector<VoPointInt2d>&, std::vector<VoPointInt2d>&) const override {}
-};
-
-class KoMatchSpreadBehaviorColorfulObstacle final : public IKoMatchSpreadBehavior {
-public:
-    KoMatchSpreadBehaviorColorfulObstacle() noexcept
-        : IKoMatchSpreadBehavior(KoBehaviorId::MatchSpreadBehaviorColorfulObstacle) {}
-    void OnMatchSpread(KoGemGroup&, KoGemPiece&, VoPointInt2d, bool, KoBoard&, KoGemPiece::Tag, KoMatchArea&,
-                       std::vector<VoPointInt2d>&, std::vector<VoPointInt2d>&) const override {}
-};
-
-class KoMatchSpreadBehaviorObstacle final : public IKoMatchSpreadBehavior {
-public:
-    KoMatchSpreadBehaviorObstacle() noexcept : IKoMatchSpreadBehavior(KoBehaviorId::MatchSpreadBehaviorObstacle) {}
-    void OnMatchSpread(KoGemGroup&, KoGemPiece&, VoPointInt2d, bool, KoBoard&, KoGemPiece::Tag, KoMatchArea&,
-                       std::vector<VoPointInt2d>&, std::vector<VoPointInt2d>&) const override {}
-};
-
-class KoMatchSpreadBehaviorTransparentFragileObstacle final : public IKoMatchSpreadBehavior {
-public:
-    KoMatchSpreadBehaviorTransparentFragileObstacle() noexcept
-        : IKoMatchSpreadBehavior(KoBehaviorId::MatchSpreadBehaviorTransparentFragileObstacle) {}
-    void OnMatchSpread(KoGemGroup&, KoGemPiece&, VoPointInt2d, bool, KoBoard&, KoGemPiece::Tag, KoMatchArea&,
-                       std::vector<VoPointInt2d>&, std::vector<VoPointInt2d>&) const override {}
-};
-
-class KoMatchSpreadBehaviorTransparentObstacle final : public IKoMatchSpreadBehavior {
-public:
-    KoMatchSpreadBehaviorTransparentObstacle() noexcept
-        : IKoMatchSpreadBehavior(KoBehaviorId::MatchSpreadBehaviorTransparentObstacle) {}
-    void OnMatchSpread(KoGemGroup&, KoGemPiece&, VoPointInt2d, bool, KoBoard&, KoGemPiece::Tag, KoMatchArea&,
-                       std::vector<VoPointInt2d>&, std::vector<VoPointInt2d>&) const override {}
-};
-
-class KoMatchSpreadBehaviorUnmatchable final : public IKoMatchSpreadBehavior {
-public:
-    KoMatchSpreadBehaviorUnmatchable() noexcept
-        : IKoMatchSpreadBehavior(KoBehaviorId::MatchSpreadBehaviorUnmatchable) {}
-    void OnMatchSpread(KoGemGroup&, KoGemPiece&, VoPointInt2d, bool, KoBoard&, KoGemPiece::Tag, KoMatchArea&,
-                       std::vector<VoPointInt2d>&, std::vector<VoPointInt2d>&) const override {}
-};
-
-class KoDamagedBehaviorABurst final : public IKoDamagedBehavior {
-public:
-    KoDamagedBehaviorABurst() noexcept : IKoDamagedBehavior(KoBehaviorId::DamagedBehaviorABurst) {}
-    KoMoveResults* OnDamaged(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, VoRandomGenerator&) const override {
-        return nullptr;
-    }
-};
-
-class KoDamagedBehaviorHBurst final : public IKoDamagedBehavior {
-public:
-    KoDamagedBehaviorHBurst() noexcept : IKoDamagedBehavior(KoBehaviorId::DamagedBehaviorHBurst) {}
-    KoMoveResults* OnDamaged(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, VoRandomGenerator&) const override {
-        return nullptr;
-    }
-};
-
-class KoDamagedBehaviorVBurst final : public IKoDamagedBehavior {
-public:
-    KoDamagedBehaviorVBurst() noexcept : IKoDamagedBehavior(KoBehaviorId::DamagedBehaviorVBurst) {}
-    KoMoveResults* OnDamaged(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, VoRandomGenerator&) const override {
-        return nullptr;
-    }
-};
-
-class KoDamagedBehaviorPlusBurst final : public IKoDamagedBehavior {
-public:
-    KoDamagedBehaviorPlusBurst() noexcept : IKoDamagedBehavior(KoBehaviorId::DamagedBehaviorPlusBurst) {}
-    KoMoveResults* OnDamaged(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, VoRandomGenerator&) const override {
-        return nullptr;
-    }
-};
-
-class KoDamagedBehaviorSuperwild final : public IKoDamagedBehavior {
-public:
-    KoDamagedBehaviorSuperwild() noexcept : IKoDamagedBehavior(KoBehaviorId::DamagedBehaviorSuperwild) {}
-    KoMoveResults* OnDamaged(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, VoRandomGenerator&) const override {
-        return nullptr;
-    }
-};
-
-class KoDamagedBehaviorSpreadBursts final : public IKoDamagedBehavior {
-public:
-    KoDamagedBehaviorSpreadBursts() noexcept : IKoDamagedBehavior(KoBehaviorId::DamagedBehaviorSpreadBursts) {}
-    KoMoveResults* OnDamaged(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, VoRandomGenerator&) const override {
-        return nullptr;
-    }
-};
-
-class KoDamagedBehaviorWholeBoard final : public IKoDamagedBehavior {
-public:
-    KoDamagedBehaviorWholeBoard() noexcept : IKoDamagedBehavior(KoBehaviorId::DamagedBehaviorWholeBoard) {}
-    KoMoveResults* OnDamaged(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, VoRandomGenerator&) const override {
-        return nullptr;
-    }
-};
-
-class KoDamagedBehaviorWideAreaBurst final : public IKoDamagedBehavior {
-public:
-    KoDamagedBehaviorWideAreaBurst() noexcept : IKoDamagedBehavior(KoBehaviorId::DamagedBehaviorWideAreaBurst) {}
-    KoMoveResults* OnDamaged(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, VoRandomGenerator&) const override {
-        return nullptr;
-    }
-};
-
-class KoDamagedBehaviorWideHorizontalBurst final : public IKoDamagedBehavior {
-public:
-    KoDamagedBehaviorWideHorizontalBurst() noexcept
-        : IKoDamagedBehavior(KoBehaviorId::DamagedBehaviorWideHorizontalBurst) {}
-    KoMoveResults* OnDamaged(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, VoRandomGenerator&) const override {
-        return nullptr;
-    }
-};
-
-class KoDamagedBehaviorWidePlusBurst final : public IKoDamagedBehavior {
-public:
-    KoDamagedBehaviorWidePlusBurst() noexcept : IKoDamagedBehavior(KoBehaviorId::DamagedBehaviorWidePlusBurst) {}
-    KoMoveResults* OnDamaged(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, VoRandomGenerator&) const override {
-        return nullptr;
-    }
-};
-
-class KoDamagedBehaviorWideVerticalBurst final : public IKoDamagedBehavior {
-public:
-    KoDamagedBehaviorWideVerticalBurst() noexcept
-        : IKoDamagedBehavior(KoBehaviorId::DamagedBehaviorWideVerticalBurst) {}
-    KoMoveResults* OnDamaged(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, VoRandomGenerator&) const override {
-        return nullptr;
-    }
-};
-
-class KoSpreadFromMatchBehaviorTiles final : public IKoSpreadFromMatchBehavior {
-public:
-    KoSpreadFromMatchBehaviorTiles() noexcept
-        : IKoSpreadFromMatchBehavior(KoBehaviorId::SpreadFromMatchBehaviorTiles) {}
-    KoMoveResults* OnSpreadFromMatch(KoGemGroup&, KoGemPiece&, KoBoard&, VoPointInt3d,
-                                     const KoMatchArea&) const override {
-        return nullptr;
-    }
-};
-
 class KoSpaceBelowBehaviorDrop final : public IKoSpaceBelowBehavior {
 public:
     KoSpaceBelowBehaviorDrop() noexcept : IKoSpaceBelowBehavior(KoBehaviorId::SpaceBelowBehaviorDrop) {}
@@ -238,26 +94,6 @@ public:
     KoMoveResults* OnSpaceBelow(KoGemGroup&, KoGemPiece&, KoBoard&, KoGameLogic*, VoPointInt3d, VoPointInt3d,
                                 KoSpeedGrid&, float& finalSpeed) const override {
         finalSpeed = 0.0f;
-        return nullptr;
-    }
-};
-
-class KoMatchInSquareBehaviorCheckForGrass final : public IKoMatchInSquareBehavior {
-public:
-    KoMatchInSquareBehaviorCheckForGrass() noexcept
-        : IKoMatchInSquareBehavior(KoBehaviorId::MatchInSquareBehaviorCheckForGrass) {}
-    KoMoveResults* OnMatchInSquare(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, KoGemPiece*,
-                                   VoRandomGenerator&) const override {
-        return nullptr;
-    }
-};
-
-class KoMatchInSquareBehaviorDamageGrass final : public IKoMatchInSquareBehavior {
-public:
-    KoMatchInSquareBehaviorDamageGrass() noexcept
-        : IKoMatchInSquareBehavior(KoBehaviorId::MatchInSquareBehaviorDamageGrass) {}
-    KoMoveResults* OnMatchInSquare(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, KoGemPiece*,
-                                   VoRandomGenerator&) const override {
         return nullptr;
     }
 };

@@ -129,7 +129,7 @@ void KoGemGroup::OnMatchSpread(VoPointInt2d spreadPoint, bool fromObstacle, KoBo
                                std::vector<VoPointInt2d>& placesToCheckForObstacles) {
     Dispatch<&KoGemPiece::MatchSpreadBehavior>(false, [&](const IKoMatchSpreadBehavior& behavior, KoGemPiece& piece) {
         behavior.OnMatchSpread(*this, piece, spreadPoint, fromObstacle, board, matchTag, matchSoFar, placesToCheck,
-                               placesToCheckForObstacles);
+                               &placesToCheckForObstacles);
         return true;
     });
 }

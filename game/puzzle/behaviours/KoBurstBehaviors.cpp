@@ -1,0 +1,416 @@
+#include "game/puzzle/behaviours/KoBurstBehaviors.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoRandomGenerator.h"
+#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsStateEntry.h"
+
+namespace {
+
+using Tag = KoGemPiece::Tag;
+using Projectile = KoBoard::BurstDirection;
+using ProjectileType = KoBoard::BurstDirection::ProjectileType;
+using BurstPoint = KoGameLogic::BurstPoint;
+using Prototype = KoDefinitionTableGems::Prototype;
+
+// Both rockets fly at the same speed, so one step is one time unit.
+constexpr float kRocketSpeed = KoDamagedBehaviorHBurst::HorizontalSpeed;
+static_assert(KoDamagedBehaviorHBurst::HorizontalSpeed == KoDamagedBehaviorVBurst::VerticalSpeed);
+
+float RocketTime(int squares) { return static_cast<float>(squares) / kRocketSpeed; }
+
+struct Step {
+    int dx;
+    int dy;
+};
+constexpr Step kUp{0, -1};
+constexpr Step kDown{0, 1};
+constexpr Step kLeft{-1, 0};
+constexpr Step kRight{1, 0};
+
+// The squares from `from` along the step, starting `first` steps away, while
+// on the board; each timed by its distance from `from`.
+std::vector<BurstPoint> Line(const KoBoard& board, int x, int y, Step step, int first, KoMoveResults* parent) {
+    std::vector<BurstPoint> points;
+    for (int k = first;; ++k) {
+        const VoPointInt3d square(x + k * step.dx, y + k * step.dy, 0);
+        if (!board.IsPointOnBoard(square)) break;
+        points.emplace_back(square, RocketTime(k), parent);
+    }
+    return points;
+}
+
+struct Rocket {
+    ProjectileType Direction;
+    std::vector<BurstPoint> Points;
+    VoPointInt3d OriginOffset;
+    bool Announced = true;
+};
+
+KoMoveResults* DestroyPowerup(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                              VoRandomGenerator& random) {
+    return ownerGroup.OnFullyMatched(position, board, random);
+}
+
+// Queues the rockets in order and announces the announced ones on the
+// destroyed result. A powerup whose fully-matched event gives no destroyed
+// result (a fault of its kind) still fires; only the announcement is lost.
+void FireRockets(std::vector<Rocket>& rockets, KoBoard& board, KoMoveResults* destroyed) {
+    std::vector<ProjectileType> directions;
+    std::vector<int> ids;
+    std::vector<VoPointInt3d> offsets;
+    for (Rocket& rocket : rockets) {
+        Projectile projectile(std::move(rocket.Points));
+        projectile.Direction = rocket.Direction;
+        const int id = board.AddBurstDirection(std::move(projectile));
+        if (!rocket.Announced) continue;
+        directions.push_back(rocket.Direction);
+        ids.push_back(id);
+        offsets.push_back(rocket.OriginOffset);
+    }
+    auto* announced = destroyed != nullptr ? destroyed->As<KoMoveResultsGemPieceDestroyed>() : nullptr;
+    if (!VoAssert::AssertIsNotNull(announced, "A rocket's fully-matched event gave no destroyed result.")) return;
+    announced->BurstDirections = std::move(directions);
+    announced->BurstIDs = std::move(ids);
+    announced->BurstOriginOffsets = std::move(offsets);
+}
+
+KoMoveResults* FireArea(int radius, float delay, KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                        VoRandomGenerator& random) {
+    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
+    std::vector<BurstPoint> points;
+    for (int dx = -radius; dx <= radius; ++dx) {
+        for (int dy = -radius; dy <= radius; ++dy) {
+            const VoPointInt3d square(position.X + dx, position.Y + dy, 0);
+            if (!board.IsPointOnBoard(square) || square == position) continue;
+            points.emplace_back(square, delay * std::sqrt(static_cast<float>(dx * dx + dy * dy)), destroyed);
+        }
+    }
+    std::sort(points.begin(), points.end(),
+              [](const BurstPoint& a, const BurstPoint& b) { return a.TimeOffset < b.TimeOffset; });
+    Projectile projectile(std::move(points));
+    projectile.BlockWithJustOneHit = false;
+    board.AddBurstDirection(std::move(projectile));
+    return destroyed;
+}
+
+// The layer-0 group of the square when it is a colour gem holding a piece of
+// the colour; and the index of the first such piece from the top.
+KoGemGroup* ColorTarget(const KoBoard& board, int x, int y, Tag color, int* firstIndex = nullptr) {
+    KoGemGroup* group = board.GetGemAt(x, y, 0);
+    if (group == nullptr || !group->OnIsColoredGem()) return nullptr;
+    for (int index = 0; index < group->GetPieceCount(); ++index) {
+        if (!group->GetPieceAt(index)->HasTag(color)) continue;
+        if (firstIndex != nullptr) *firstIndex = index;
+        return group;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+KoMoveResults* KoDamagedBehaviorABurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                                                  KoGemPiece&, VoRandomGenerator& random) const {
+    return FireArea(1, _areaSpreadDelay, ownerGroup, position, board, random);
+}
+
+KoMoveResults* KoDamagedBehaviorWideAreaBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position,
+                                                         KoBoard& board, KoGemPiece&,
+                                                         VoRandomGenerator& random) const {
+    return FireArea(2, _areaSpreadDelay, ownerGroup, position, board, random);
+}
+
+KoMoveResults* KoDamagedBehaviorHBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                                                  KoGemPiece&, VoRandomGenerator& random) const {
+    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
+    const int x = position.X, y = position.Y;
+    std::vector<Rocket> rockets;
+    rockets.push_back({ProjectileType::RocketLeft, Line(board, x, y, kLeft, 1, destroyed), {0, 0, 0}});
+    rockets.push_back({ProjectileType::RocketRight, Line(board, x, y, kRight, 1, destroyed), {0, 0, 0}});
+    FireRockets(rockets, board, destroyed);
+    return destroyed;
+}
+
+KoMoveResults* KoDamagedBehaviorVBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                                                  KoGemPiece&, VoRandomGenerator& random) const {
+    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
+    const int x = position.X, y = position.Y;
+    std::vector<Rocket> rockets;
+    rockets.push_back({ProjectileType::RocketUp, Line(board, x, y, kUp, 1, destroyed), {0, 0, 0}});
+    rockets.push_back({ProjectileType::RocketDown, Line(board, x, y, kDown, 1, destroyed), {0, 0, 0}});
+    FireRockets(rockets, board, destroyed);
+    return destroyed;
+}
+
+KoMoveResults* KoDamagedBehaviorPlusBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                                                     KoGemPiece&, VoRandomGenerator& random) const {
+    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
+    const int x = position.X, y = position.Y;
+    std::vector<Rocket> rockets;
+    rockets.push_back({ProjectileType::RocketUp, Line(board, x, y, kUp, 1, destroyed), {0, 0, 0}});
+    rockets.push_back({ProjectileType::RocketDown, Line(board, x, y, kDown, 1, destroyed), {0, 0, 0}});
+    rockets.push_back({ProjectileType::RocketLeft, Line(board, x, y, kLeft, 1, destroyed), {0, 0, 0}});
+    rockets.push_back({ProjectileType::RocketRight, Line(board, x, y, kRight, 1, destroyed), {0, 0, 0}});
+    FireRockets(rockets, board, destroyed);
+    return destroyed;
+}
+
+KoMoveResults* KoDamagedBehaviorWidePlusBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position,
+                                                         KoBoard& board, KoGemPiece&,
+                                                         VoRandomGenerator& random) const {
+    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
+    const int x = position.X, y = position.Y;
+    // A side line exists only when the square beside the powerup does; the
+    // side columns start two rows out because the side rows own (x±1, y±1).
+    auto side = [&](bool exists, int fromX, int fromY, Step step, int first) {
+        return exists ? Line(board, fromX, fromY, step, first, destroyed) : std::vector<BurstPoint>{};
+    };
+    const bool right = board.IsPointOnBoard(VoPointInt2d(x + 1, y));
+    const bool left = board.IsPointOnBoard(VoPointInt2d(x - 1, y));
+    const bool below = board.IsPointOnBoard(VoPointInt2d(x, y + 1));
+    const bool above = board.IsPointOnBoard(VoPointInt2d(x, y - 1));
+    std::vector<Rocket> rockets;
+    rockets.push_back({ProjectileType::RocketUp, Line(board, x, y, kUp, 1, destroyed), {0, 0, 0}});
+    rockets.push_back({ProjectileType::RocketDown, Line(board, x, y, kDown, 1, destroyed), {0, 0, 0}});
+    rockets.push_back({ProjectileType::RocketUp, side(right, x + 1, y, kUp, 2), {1, 0, 0}});
+    rockets.push_back({ProjectileType::RocketDown, side(right, x + 1, y, kDown, 2), {1, 0, 0}});
+    rockets.push_back({ProjectileType::RocketUp, side(left, x - 1, y, kUp, 2), {-1, 0, 0}});
+    rockets.push_back({ProjectileType::RocketDown, side(left, x - 1, y, kDown, 2), {-1, 0, 0}});
+    rockets.push_back({ProjectileType::RocketLeft, Line(board, x, y, kLeft, 1, destroyed), {0, 0, 0}});
+    rockets.push_back({ProjectileType::RocketRight, Line(board, x, y, kRight, 1, destroyed), {0, 0, 0}});
+    rockets.push_back({ProjectileType::RocketLeft, side(below, x, y + 1, kLeft, 1), {0, 1, 0}});
+    rockets.push_back({ProjectileType::RocketRight, side(below, x, y + 1, kRight, 1), {0, 1, 0}});
+    rockets.push_back({ProjectileType::RocketLeft, side(above, x, y - 1, kLeft, 1), {0, -1, 0}});
+    rockets.push_back({ProjectileType::RocketRight, side(above, x, y - 1, kRight, 1), {0, -1, 0}});
+    FireRockets(rockets, board, destroyed);
+    return destroyed;
+}
+
+namespace {
+
+// The side lines of the wide rockets: first the square beside the powerup
+// (no rocket crosses it), then a rocket each way from there.
+void AddSideLine(std::vector<Rocket>& rockets, const KoBoard& board, VoPointInt3d position,
+                        VoPointInt3d offset, Step back, Step forth, ProjectileType backType,
+                        ProjectileType forthType, KoMoveResults* destroyed) {
+    const VoPointInt3d beside(position.X + offset.X, position.Y + offset.Y, position.Z);
+    const bool exists = board.IsPointOnBoard(beside);
+    std::vector<BurstPoint> single;
+    if (exists) single.emplace_back(beside, RocketTime(1), destroyed);
+    auto line = [&](Step step) {
+        return exists ? Line(board, beside.X, beside.Y, step, 1, destroyed) : std::vector<BurstPoint>{};
+    };
+    rockets.push_back({ProjectileType::Other, std::move(single), offset, false});
+    rockets.push_back({backType, line(back), offset});
+    rockets.push_back({forthType, line(forth), offset});
+}
+
+}  // namespace
+
+KoMoveResults* KoDamagedBehaviorWideHorizontalBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position,
+                                                               KoBoard& board, KoGemPiece&,
+                                                               VoRandomGenerator& random) const {
+    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
+    const int x = position.X, y = position.Y;
+    std::vector<Rocket> rockets;
+    rockets.push_back({ProjectileType::RocketLeft, Line(board, x, y, kLeft, 1, destroyed), {0, 0, 0}});
+    rockets.push_back({ProjectileType::RocketRight, Line(board, x, y, kRight, 1, destroyed), {0, 0, 0}});
+    for (const VoPointInt3d offset : {VoPointInt3d(0, 1, 0), VoPointInt3d(0, -1, 0)})
+        AddSideLine(rockets, board, position, offset, kLeft, kRight, ProjectileType::RocketLeft,
+                    ProjectileType::RocketRight, destroyed);
+    FireRockets(rockets, board, destroyed);
+    return destroyed;
+}
+
+KoMoveResults* KoDamagedBehaviorWideVerticalBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position,
+                                                             KoBoard& board, KoGemPiece&,
+                                                             VoRandomGenerator& random) const {
+    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
+    const int x = position.X, y = position.Y;
+    std::vector<Rocket> rockets;
+    rockets.push_back({ProjectileType::RocketUp, Line(board, x, y, kUp, 1, destroyed), {0, 0, 0}});
+    rockets.push_back({ProjectileType::RocketDown, Line(board, x, y, kDown, 1, destroyed), {0, 0, 0}});
+    for (const VoPointInt3d offset : {VoPointInt3d(1, 0, 0), VoPointInt3d(-1, 0, 0)})
+        AddSideLine(rockets, board, position, offset, kUp, kDown, ProjectileType::RocketUp,
+                    ProjectileType::RocketDown, destroyed);
+    FireRockets(rockets, board, destroyed);
+    return destroyed;
+}
+
+Tag KoDamagedBehaviorSuperwild::ColorOf(const KoGemPiece& piece) noexcept {
+    if (piece.HasTag(Tag::SuperwildGreen)) return Tag::Green;
+    if (piece.HasTag(Tag::SuperwildPurple)) return Tag::Purple;
+    if (piece.HasTag(Tag::SuperwildRed)) return Tag::Red;
+    if (piece.HasTag(Tag::SuperwildYellow)) return Tag::Yellow;
+    if (piece.HasTag(Tag::SuperwildOrange)) return Tag::Orange;
+    return Tag::Blue;
+}
+
+KoMoveResults* KoDamagedBehaviorSuperwild::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                                                     KoGemPiece& damagedPiece, VoRandomGenerator& random) const {
+    const Tag color = ColorOf(damagedPiece);
+    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
+    const VoPointInt2d size = board.Dimensions();
+    int count = 0;
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            KoGemGroup* group = board.GetGemAt(x, y, 0);
+            if (group == nullptr || !group->OnIsColoredGem()) continue;
+            for (const KoGemPiece* piece : group->Pieces()) count += piece->HasTag(color) ? 1 : 0;
+        }
+    }
+    const float time = count == 1 ? _singleTargetTime : _superwildMatchTime;
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            if (ColorTarget(board, x, y, color) == nullptr) continue;
+            Projectile projectile({BurstPoint(VoPointInt3d(x, y, 0), time, destroyed)});
+            projectile.OnlyAffectSquaresWithGems = true;
+            board.AddBurstDirection(std::move(projectile));
+        }
+    }
+    if (destroyed == nullptr) return nullptr;
+    if (count == 0) destroyed->DeltaTime = _noTargetDelay;
+    return destroyed;
+}
+
+KoMoveResults* KoDamagedBehaviorWholeBoard::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                                                      KoGemPiece&, VoRandomGenerator& random) const {
+    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
+    const VoPointInt2d size = board.Dimensions();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            const VoPointInt3d square(x, y, 0);
+            if (square == position) continue;
+            const int dx = position.X - x, dy = position.Y - y;
+            const float distance = static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+            board.AddBurstDirection(Projectile({BurstPoint(square, _wholeBoardDelay * distance, destroyed)}));
+        }
+    }
+    return destroyed;
+}
+
+int KoDamagedBehaviorSpreadBursts::ComparePositions(VoPointInt3d a, VoPointInt3d b, VoPointInt3d origin) noexcept {
+    const int dxa = a.X - origin.X, dya = a.Y - origin.Y;
+    const int dxb = b.X - origin.X, dyb = b.Y - origin.Y;
+    const float angleA = std::atan2(static_cast<float>(dya), static_cast<float>(dxa));
+    const float angleB = std::atan2(static_cast<float>(dyb), static_cast<float>(dxb));
+    // Squares on one ray may differ in the last bits of their angle.
+    const float tolerance =
+        std::max(0.000001f * std::max(std::fabs(angleA), std::fabs(angleB)), 8.0f * FLT_TRUE_MIN);
+    float keyA = angleA, keyB = angleB;
+    if (std::fabs(angleA - angleB) < tolerance) {
+        keyA = std::sqrt(static_cast<float>(dxa * dxa + dya * dya));
+        keyB = std::sqrt(static_cast<float>(dxb * dxb + dyb * dyb));
+    }
+    return keyA < keyB ? -1 : (keyB < keyA ? 1 : 0);
+}
+
+KoMoveResults* KoDamagedBehaviorSpreadBursts::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                                                        KoGemPiece& damagedPiece, VoRandomGenerator& random) const {
+    const Tag color = KoDamagedBehaviorSuperwild::ColorOf(damagedPiece);
+    std::vector<Prototype> kinds;
+    if (damagedPiece.HasTag(Tag::ABurst)) kinds.push_back(Prototype::ABurst);
+    if (damagedPiece.HasTag(Tag::HBurst)) kinds.push_back(Prototype::HBurst);
+    if (damagedPiece.HasTag(Tag::VBurst)) kinds.push_back(Prototype::VBurst);
+
+    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
+    // Without a burst kind there is nothing to place: the combined piece is
+    // simply gone.
+    if (!VoAssert::AssertIsFalse(kinds.empty(), "A superwild with bursts carries no burst tag.")) return destroyed;
+
+    const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
+    auto drawKind = [&] {
+        return kinds[static_cast<std::size_t>(random.Range(0, static_cast<int>(kinds.size())))];
+    };
+    KoMoveResultsStateEntry* root =
+        KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::FiringCombinedSuperwild);
+
+    KoGemPiece* ownPowerup = gems.MakeGem(drawKind(), board.Arena(), false);
+    KoGemGroup* ownGroup = board.Arena().NewGroup();
+    ownGroup->AddPiece(ownPowerup);
+    board.InsertGemAt(ownGroup, position);
+    KoMoveResultsGemPieceCreated* ownCreated = KoMoveResultsGemPieceCreated::GetFromPool(
+        _ownSquareDelay, KoMoveResultsGemPieceCreated::Reason::PlacedBySuperwild, position, ownPowerup, ownGroup, 0,
+        nullptr);
+    root->AddResultingAction(ownCreated);
+    VoAssert::AssertIsTrue(destroyed != nullptr && destroyed->Is<KoMoveResultsGemPieceDestroyed>(),
+                           "A superwild with bursts gave no destroyed result.");
+    if (destroyed != nullptr) ownCreated->AddResultingAction(destroyed);
+
+    const VoPointInt2d size = board.Dimensions();
+    std::vector<VoPointInt3d> sorted;
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            if (ColorTarget(board, x, y, color) != nullptr) sorted.emplace_back(x, y, 0);
+        }
+    }
+    // An insertion sort: safe with a tolerance-based comparison, which need
+    // not be a strict weak order, and the list is at most one board.
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        for (std::size_t j = i; j > 0 && ComparePositions(sorted[j], sorted[j - 1], position) < 0; --j)
+            std::swap(sorted[j], sorted[j - 1]);
+    }
+    const int n = static_cast<int>(sorted.size());
+
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            int first = 0;
+            KoGemGroup* group = ColorTarget(board, x, y, color, &first);
+            if (group == nullptr) continue;
+            const VoPointInt3d square(x, y, 0);
+            const bool vault = group->GetPieceAt(first)->HasTag(Tag::Vault);
+            KoGemPiece* newPiece = gems.MakeGem(drawKind(), board.Arena(), false);
+            const auto at = std::find(sorted.begin(), sorted.end(), square);
+            const int h = static_cast<int>(at - sorted.begin());
+            const float delay =
+                n >= 2 ? _superwildDelayMin + static_cast<float>(h) * (_superwildDelayMax - _superwildDelayMin) /
+                                                  static_cast<float>(n - 1)
+                       : _superwildDelayMin;
+            KoMoveResultsGemPieceCreated* created = KoMoveResultsGemPieceCreated::GetFromPool(
+                delay, KoMoveResultsGemPieceCreated::Reason::PlacedBySuperwild, square, newPiece, group, 0, nullptr);
+            root->AddResultingAction(created);
+
+            // A vault keeps itself and loses what lies on it; any other
+            // target loses its colour piece and all above it.
+            for (int index = vault ? first - 1 : first; index >= 0; --index) {
+                KoGemPiece* piece = group->GetPieceAt(index);
+                KoMoveResultsGemPieceDestroyed* gone = KoMoveResultsGemPieceDestroyed::GetFromPool(
+                    0.0f, KoMoveResultsGemPieceDestroyed::Reason::FullyMatched, square, piece, group, nullptr);
+                created->AddResultingAction(gone);
+                if (piece->LinkedPiece != nullptr) {
+                    const VoPointInt3d found = board.FindGemPiece(piece->LinkedPiece);
+                    KoGemGroup* linked = board.GetGemAt(found);
+                    if (VoAssert::AssertIsNotNull(linked, "The linked piece is on no square of the board.")) {
+                        if (KoMoveResults* told = linked->OnLinkedGemDestroyed(found, board, piece))
+                            gone->AddResultingAction(told);
+                    }
+                }
+                group->RemovePiece(piece);
+            }
+            // Off the square while the superwild's floor spreads to it, so a
+            // tile may be laid under the new powerup.
+            board.RemoveGemAt(square);
+            const KoMatchArea area{KoGameLogic::MatchPoint{nullptr, true, VoPointInt2d(x, y)}};
+            for (int z : board.GetOccupiedZs(position.X, position.Y)) {
+                KoGemGroup* floor = board.GetGemAt(position.X, position.Y, z);
+                if (floor == nullptr) continue;
+                if (KoMoveResults* spread = floor->OnSpreadFromMatch(board, VoPointInt3d(position.X, position.Y, z), area))
+                    created->AddResultingAction(spread);
+            }
+            board.InsertGemAt(group, square);
+            group->AddPiece(newPiece);
+        }
+    }
+    return root;
+}
