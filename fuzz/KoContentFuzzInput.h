@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/config/VoJson.h"
-#include "engine/config/VoJsonDom.h"
+#include "engine/config/values/VoJson.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameConfig.h"
 #include "game/puzzle/logic/KoProgressSpot.h"

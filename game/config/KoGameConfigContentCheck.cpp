@@ -4,8 +4,8 @@
 #include <memory>
 #include <set>
 
-#include "engine/config/VoConfigLayerLoader.h"
-#include "engine/config/VoGameScreenConfig.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
+#include "engine/config/appconfig/VoGameScreenConfig.h"
 #include "game/config/KoGameConfig.h"
 #include "platform/engine/PackagedContent.h"
 

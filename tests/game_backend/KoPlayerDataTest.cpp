@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/config/values/VoJsonDictionary.h"
+#include "engine/config/containers/VoJsonDictionary.h"
 #include "game/backend/KoAnalytics.h"
 #include "game/backend/KoMilestones.h"
 #include "game/backend/KoPlayerData.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/VoAssetDatabase.h"
-#include "engine/config/VoConfigLayerLoader.h"
+#include "engine/config/files/VoAssetDatabase.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
 #include "game/config/KoGameConfig.h"
 #include "tests/engine_config/ConfigFileTestSupport.h"
 #include "tests/game_config/KoGameTestSupport.h"

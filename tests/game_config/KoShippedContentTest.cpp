@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/VoAssetDatabase.h"
+#include "engine/config/files/VoAssetDatabase.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoGameConfigContentCheck.h"
 #include "platform/engine/PackagedContent.h"

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/config/VoJson.h"
-#include "engine/config/VoJsonDom.h"
-#include "engine/core/VoAssert.h"
-#include "engine/core/VoRandomGenerator.h"
+#include "engine/config/values/VoJson.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoRandomGenerator.h"
 #include "game/config/KoGameTypes.h"
 #include "platform/engine/PlatformLog.h"
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/config/VoAssetDatabase.h"
-#include "engine/config/VoPlayerData.h"
-#include "engine/core/VoPlayerManager.h"
+#include "engine/config/files/VoAssetDatabase.h"
+#include "engine/config/files/VoPlayerData.h"
+#include "engine/core/app/VoPlayerManager.h"
 #include "game/backend/KoAnalytics.h"
 #include "game/backend/KoMilestones.h"
 #include "game/backend/KoPlayerData.h"

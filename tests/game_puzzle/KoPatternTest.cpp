@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VoRandomGenerator.h"
+#include "engine/core/base/VoRandomGenerator.h"
 #include "game/config/KoConfigPattern.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoCopyContext.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/config/VoAssetDatabase.h"
-#include "engine/core/VoPlayerManager.h"
+#include "engine/config/files/VoAssetDatabase.h"
+#include "engine/core/app/VoPlayerManager.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoGameConfig.h"
