@@ -1,7 +1,9 @@
 // The command-line host: boots the engine layer on the headless engine and
 // steps frames at a fixed rate until the game quits or a limit is reached.
 // A start-up that creates no main class ends the host at once with exit
-// code 2 and a line naming the application config and what is wrong.
+// code 2 and a line naming the application config and what is wrong; a
+// missing or unreadable game config ends it with exit code 3 and a line
+// naming that file.
 
 #include <CLI/CLI.hpp>
 
@@ -33,6 +35,7 @@
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/server/VoServerSettings.h"
+#include "game/config/KoGameConfigContentCheck.h"
 #include "game/config/KoGameTypes.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"
@@ -41,6 +44,7 @@
 namespace {
 
 constexpr int kStartupFailed = 2;
+constexpr int kGameConfigUnusable = 3;
 
 // The per-user data root of the XDG base directory rules.
 std::string DefaultDataDir() {
@@ -204,6 +208,27 @@ int main(int argc, char** argv) {
         std::cerr << "quorv: start-up failed: the main class could not be created; " << problem << std::endl;
         return kStartupFailed;
     }
+
+    // Nearly every screen reads the main game config: a missing or unreadable
+    // one is named here once, not as a failure in whichever screen reads it
+    // first. Problems of the other files are logged and the game goes on.
+    const KoContentCheckResult content = KoCheckGameContent();
+    if (content.MainConfigUnusable) {
+        const KoContentProblem& problem = content.Problems.front();
+        std::error_code error;
+        const std::filesystem::path path =
+            std::filesystem::absolute(platform::PackagedContent::GetStreamingAssetsRoot() / problem.File, error);
+        VoDebug::LogError("Start-up failed: the game config could not be loaded; game config {0}: {1}", path.string(),
+                          problem.Message);
+        std::cerr << "quorv: start-up failed: the game config could not be loaded; game config " << path.string()
+                  << ": " << problem.Message << std::endl;
+        return kGameConfigUnusable;
+    }
+    for (const KoContentProblem& problem : content.Problems) {
+        VoDebug::LogError("Content file {0} is invalid: {1}", problem.File, problem.Message);
+    }
+    VoDebug::LogProd("Checked {0} content files: {1} with problems", content.CheckedFiles.size(),
+                     content.Problems.size());
 
     if (!contentUrl.empty()) StartConfigDownloads(contentUrl, contentFallbackUrl);
 

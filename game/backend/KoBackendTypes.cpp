@@ -9,6 +9,10 @@
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
+#include "engine/config/files/VoConfigFile.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "game/backend/KoMilestones.h"
+#include "game/backend/KoPlayerData.h"
 #include "game/backend/KoProduct.h"
 #include "game/backend/KoPromoCodeManager.h"
 #include "game/backend/KoPurchase.h"
@@ -29,6 +33,10 @@ void RegisterTypes() {
     types.Add<KoProduct, VoClientConfigFile>(9).Constructor<std::string, std::string>();
     types.Add<KoServerSettingsConfig, VoClientConfigFile>(10).Constructor<std::string, std::string>();
     types.AddToTable<VoClientConfigFileAsset<KoProduct>>(154);
+
+    // Player record and its flag sets
+    types.Add<KoMilestones, VoDictionaryBase>(72);
+    types.Add<KoPlayerData, VoConfigFile>(73).Constructor<std::string, std::string>();
 }
 
 }  // namespace

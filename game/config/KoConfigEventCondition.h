@@ -29,16 +29,26 @@
 #include "game/puzzle/level/KoEventConditionTrickCount.h"
 #include "game/puzzle/level/KoEventConditionUIAction.h"
 
+class KoEventCondition;
+class KoGemFactory;
+
 class KoConfigEventCondition : public VoDictionary<> {
 public:
     KoConfigEventCondition() : VoDictionary(VoValidityChecks::Optional) {}
+
+    // A new runtime condition from the current values; filters take their
+    // pieces from the gem table. The base builds none.
+    virtual std::shared_ptr<KoEventCondition> MakeSceneObject(const KoGemFactory& gems) const;
 
 protected:
     // 0 up to the largest finite double.
     static std::shared_ptr<const VoValidator> CountRange();
 };
 
-class KoConfigEventConditionLevelStart : public KoConfigEventCondition {};
+class KoConfigEventConditionLevelStart : public KoConfigEventCondition {
+public:
+    std::shared_ptr<KoEventCondition> MakeSceneObject(const KoGemFactory& gems) const override;
+};
 
 class KoConfigEventConditionGetGem : public KoConfigEventCondition {
 public:
@@ -46,11 +56,15 @@ public:
     VO_FIELD(VoStringBackedEnum<KoEventConditionGetGem::Comparator>, Comparator,
              KoEventConditionGetGem::Comparator::GreaterEqual, VoEnumType::Sequential);
     VO_FIELD(KoConfigFilter, Filter, VoValidityChecks::Default);
+
+    std::shared_ptr<KoEventCondition> MakeSceneObject(const KoGemFactory& gems) const override;
 };
 
 class KoConfigEventConditionFillBoardWithGems : public KoConfigEventCondition {
 public:
     VO_FIELD(KoConfigFilter, Filter, VoValidityChecks::Default);
+
+    std::shared_ptr<KoEventCondition> MakeSceneObject(const KoGemFactory& gems) const override;
 };
 
 class KoConfigEventConditionEmitCount : public KoConfigEventCondition {
@@ -62,6 +76,8 @@ public:
 
     // The level, then the mix name, then a mix of the level that no reel draws from.
     std::optional<std::string> DoCustomValidation() const override;
+
+    std::shared_ptr<KoEventCondition> MakeSceneObject(const KoGemFactory& gems) const override;
 };
 
 class KoConfigEventConditionPopulation : public KoConfigEventCondition {
@@ -70,11 +86,15 @@ public:
     VO_FIELD(VoStringBackedEnum<KoEventConditionPopulation::Comparator>, Comparator,
              KoEventConditionPopulation::Comparator::GreaterEqual, VoEnumType::Sequential);
     VO_FIELD(KoConfigFilter, Filter, VoValidityChecks::Default);
+
+    std::shared_ptr<KoEventCondition> MakeSceneObject(const KoGemFactory& gems) const override;
 };
 
 class KoConfigEventConditionDelay : public KoConfigEventCondition {
 public:
     VO_FIELD(VoReadonlyInt, Delay, 0, CountRange());
+
+    std::shared_ptr<KoEventCondition> MakeSceneObject(const KoGemFactory& gems) const override;
 };
 
 class KoConfigEventConditionUIAction : public KoConfigEventCondition {
@@ -85,11 +105,19 @@ public:
 
     // Squares exactly for the specific-square action.
     std::optional<std::string> DoCustomValidation() const override;
+
+    std::shared_ptr<KoEventCondition> MakeSceneObject(const KoGemFactory& gems) const override;
 };
 
-class KoConfigEventConditionSpinButtonEnabled : public KoConfigEventCondition {};
+class KoConfigEventConditionSpinButtonEnabled : public KoConfigEventCondition {
+public:
+    std::shared_ptr<KoEventCondition> MakeSceneObject(const KoGemFactory& gems) const override;
+};
 
-class KoConfigEventConditionShifterUsed : public KoConfigEventCondition {};
+class KoConfigEventConditionShifterUsed : public KoConfigEventCondition {
+public:
+    std::shared_ptr<KoEventCondition> MakeSceneObject(const KoGemFactory& gems) const override;
+};
 
 class KoConfigEventConditionGetVariable : public KoConfigEventCondition {
 public:
@@ -97,6 +125,8 @@ public:
     VO_FIELD(VoReadOnlyBool, HasSeen, false, VoValidityChecks::Default);
 
     std::optional<std::string> DoCustomValidation() const override { return KoConfigEventCondition::DoCustomValidation(); }
+
+    std::shared_ptr<KoEventCondition> MakeSceneObject(const KoGemFactory& gems) const override;
 };
 
 class KoConfigEventConditionTrickCount : public KoConfigEventCondition {
@@ -108,4 +138,6 @@ public:
              KoEventConditionTrickCount::Comparator::GreaterEqual, VoEnumType::Sequential);
 
     std::optional<std::string> DoCustomValidation() const override { return KoConfigEventCondition::DoCustomValidation(); }
+
+    std::shared_ptr<KoEventCondition> MakeSceneObject(const KoGemFactory& gems) const override;
 };

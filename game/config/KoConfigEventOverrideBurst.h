@@ -16,4 +16,6 @@ public:
     VO_FIELD(KoConfigGemPiece, NewBurst, VoValidityChecks::Optional);
 
     KoConfigEventOverrideBurst() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

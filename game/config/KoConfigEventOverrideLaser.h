@@ -17,6 +17,8 @@ public:
 
     KoConfigEventOverrideLaser() = default;
 
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
+
     // The target is on the play field, whatever the mode.
     std::optional<std::string> DoCustomValidation() const override {
         if (!IsOnBoard(*NewTarget)) return std::string("NewTarget must be on the board.");

@@ -13,4 +13,6 @@ public:
     VO_FIELD(VoReadOnlyBool, SpinNow, false, VoValidityChecks::Default);
 
     KoConfigEventOverrideReels() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

@@ -8,11 +8,19 @@
 // Scalar fields are read-only values (the game reads them, never edits
 // them) and enum fields name their member, each kind with its own enums.
 
+#include <memory>
+
 #include "engine/config/containers/VoDictionary.h"
 #include "engine/config/values/VoField.h"
 #include "game/config/KoConfigPointInt2d.h"
 
+class KoEventPayload;
+
 class KoConfigEventPayload : public VoDictionary<> {
+public:
+    // A new runtime payload from the current values. The base builds none.
+    virtual std::shared_ptr<KoEventPayload> MakeSceneObject() const;
+
 protected:
     // The play field, which the square rules hold points to. Fixed: not the
     // level's own size.

@@ -10,4 +10,6 @@ public:
     VO_FIELD(VoReadOnlyBool, Unused, true, VoValidityChecks::Default);
 
     KoConfigEventPayloadApplyBoosts() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

@@ -9,4 +9,6 @@ public:
     VO_FIELD(VoReadOnlyBool, Delay, true, VoValidityChecks::Default);
 
     KoConfigEventPayloadDelayBoosts() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

@@ -20,4 +20,6 @@ public:
              VoEnumType::Sequential);
 
     KoConfigEventPayloadEnableUI() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

@@ -18,6 +18,8 @@ public:
 
     KoConfigEventPayloadEvent() = default;
 
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
+
     // The level, then the name, then the event it names.
     std::optional<std::string> DoCustomValidation() const override;
 };

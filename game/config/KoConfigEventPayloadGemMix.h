@@ -16,6 +16,8 @@ public:
 
     KoConfigEventPayloadGemMix() = default;
 
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
+
     // The level, then the name, then the mix it names.
     std::optional<std::string> DoCustomValidation() const override;
 };

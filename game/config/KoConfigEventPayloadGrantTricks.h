@@ -13,4 +13,6 @@ public:
     VO_FIELD(VoReadonlyInt, DeltaTricks, 0, VoValidityChecks::Positive);
 
     KoConfigEventPayloadGrantTricks() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

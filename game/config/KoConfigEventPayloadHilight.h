@@ -14,4 +14,6 @@ public:
              VoEnumType::Sequential);
 
     KoConfigEventPayloadHilight() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

@@ -15,4 +15,6 @@ public:
     VO_FIELD(VoReadOnlyFloat, OverriddenY, 0.0f, VoValidityChecks::Default);
 
     KoConfigEventPayloadOverrideBoardCentering() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

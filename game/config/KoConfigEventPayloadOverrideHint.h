@@ -22,6 +22,8 @@ public:
 
     KoConfigEventPayloadOverrideHint() = default;
 
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
+
     // The square is on the play field, whatever the position mode.
     std::optional<std::string> DoCustomValidation() const override {
         if (!IsOnBoard(*OverriddenPosition)) return std::string("OverriddenPosition must be on the board.");

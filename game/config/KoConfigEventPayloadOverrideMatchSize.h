@@ -14,4 +14,6 @@ public:
     VO_FIELD(VoReadonlyInt, NewSize, 3, VoValidityChecks::Positive);
 
     KoConfigEventPayloadOverrideMatchSize() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

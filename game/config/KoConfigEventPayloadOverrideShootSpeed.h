@@ -14,4 +14,6 @@ public:
     VO_FIELD(VoReadOnlyFloat, NewSpeed, 40.0f, VoValidityChecks::Positive);
 
     KoConfigEventPayloadOverrideShootSpeed() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

@@ -19,6 +19,8 @@ public:
 
     KoConfigEventPayloadQueueGoal() = default;
 
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
+
     // The level, then a named goal event exists and starts inactive.
     std::optional<std::string> DoCustomValidation() const override;
 };

@@ -34,6 +34,8 @@ public:
 
     KoConfigEventPayloadQueuePattern() = default;
 
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
+
     // The time rules of the phase come before the level is asked for; then
     // the slide, the name, the pattern, and the JustMade filter that a
     // pattern applied before pieces drop needs.

@@ -30,6 +30,8 @@ public:
 
     KoConfigEventPayloadRunAnimation() = default;
 
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
+
 private:
     // 0 to the largest 32-bit integer; shared, validators are read-only.
     static std::shared_ptr<const VoValidator> IndexRange() {

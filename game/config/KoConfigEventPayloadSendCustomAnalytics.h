@@ -9,4 +9,6 @@ public:
     VO_FIELD(VoReadOnlyString, EventName, "CustomEvent", VoValidityChecks::Default);
 
     KoConfigEventPayloadSendCustomAnalytics() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

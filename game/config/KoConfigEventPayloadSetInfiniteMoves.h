@@ -9,4 +9,6 @@ public:
     VO_FIELD(VoReadOnlyBool, Infinite, false, VoValidityChecks::Default);
 
     KoConfigEventPayloadSetInfiniteMoves() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

@@ -13,4 +13,6 @@ public:
              KoEventPayloadSetInfiniteTricks::TrickType::Hammer, VoEnumType::Sequential);
 
     KoConfigEventPayloadSetInfiniteTricks() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

@@ -11,4 +11,6 @@ public:
     VO_FIELD(VoReadOnlyString, VariableName, "", VoValidityChecks::Default);
 
     KoConfigEventPayloadSetVariable() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

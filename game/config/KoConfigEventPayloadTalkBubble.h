@@ -15,4 +15,6 @@ public:
              KoEventPayloadTalkBubble::Phase::WaitForAction, VoEnumType::Sequential);
 
     KoConfigEventPayloadTalkBubble() = default;
+
+    std::shared_ptr<KoEventPayload> MakeSceneObject() const override;
 };

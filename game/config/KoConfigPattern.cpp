@@ -174,6 +174,18 @@ const std::vector<std::string>& KoConfigPattern::FilterTypeIds() {
     return ids;
 }
 
+std::u16string KoConfigPattern::RowUnits(int y) const {
+    if (PatternData->IsNullOrUndefined() || y < 0 || y >= PatternData->Count()) return {};
+    const KoMonospaceString* row = PatternData->Item(y);
+    if (row == nullptr || !row->Value().has_value()) return {};
+    return ToUtf16(*row->Value());
+}
+
+const VoList<KoConfigSquareWithZ>* KoConfigPattern::SymbolEntries(char16_t unit) const {
+    if (SymbolDefinitions->IsNullOrUndefined()) return nullptr;
+    return EntriesAt(*SymbolDefinitions, unit);
+}
+
 std::optional<std::string> KoConfigPattern::DoCustomValidation() const {
     if (SymbolDefinitions->IsNull()) return "Null symbol definitions.";
     if (PatternData->IsNull()) return "Null pattern data.";

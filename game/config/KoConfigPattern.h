@@ -47,6 +47,12 @@ public:
     // then multi-square groups.
     std::optional<std::string> DoCustomValidation() const override;
 
+    // Row y in UTF-16 units, one square per unit; empty for a null row.
+    std::u16string RowUnits(int y) const;
+    // The entries of the symbol a unit stands for; null for a space, for a
+    // unit that is no key and for half of a surrogate pair.
+    const VoList<KoConfigSquareWithZ>* SymbolEntries(char16_t unit) const;
+
 private:
     static std::vector<const VoType*> FilterTypes();
     static const std::vector<std::string>& FilterTypeIds();

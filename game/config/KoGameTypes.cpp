@@ -27,6 +27,7 @@
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoErrorStringConfig.h"
 #include "game/config/KoEventPayloadTypes.h"
+#include "game/config/KoGameConfig.h"
 #include "game/config/KoGemContentTypes.h"
 #include "game/config/KoLevelAdjustmentTable.h"
 #include "game/config/KoLevelContentTypes.h"
@@ -69,6 +70,9 @@ void RegisterTypes() {
         .Method("InjectDelegate", &KoStarCostOverrides::InjectDelegate);
     types.Add<VoList<KoConsumable>, VoListBase>(158);
     types.Add<VoStringBackedEnum<ConsumableType>, VoEnumBase<ConsumableType>>(164);
+
+    // Game config
+    types.Add<KoGameConfig, VoClientConfigFile>(69).Constructor<std::string, std::string>();
 }
 
 }  // namespace

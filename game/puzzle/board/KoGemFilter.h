@@ -7,8 +7,10 @@
 //                        KoGemFilter::Operand::Of(std::make_shared<KoGemFilter>(
 //                            KoGemFilter::Operator::Not, KoGemFilter::Operand::Of(Tag::Invincible))));
 //
-// A filter does not change after construction, so boards, patterns and
-// threads share them freely.
+// Level content builds filters with MakeFromConfig; the root of such a
+// filter may also demand a group size and carry the gem a goal shows.
+// A filter does not change after construction, so boards, patterns, events
+// and threads share them freely.
 
 #include <memory>
 
@@ -16,37 +18,52 @@
 #include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/board/KoGemPiece.h"
 
+class KoConfigFilter;
+class KoConfigFilterNode;
+class KoGemFactory;
 class KoGemGroup;
 
 class KoGemFilter {
 public:
     VO_NESTED_ENUM(Operator, "Quorvalen.Game.Puzzle", And = 0, Or = 1, Not = 2, Require = 3);
     using Tag = KoGemPiece::Tag;
+    // Keeps the arena of its pieces alive; never placed on a board.
+    using SampleGem = std::shared_ptr<const KoGemGroup>;
 
     class Operand {
     public:
-        static Operand Of(Tag tag) noexcept { return Operand(tag, nullptr, false); }
+        static Operand Of(Tag tag) noexcept { return Operand(tag, nullptr, false, false); }
+        // A null sub-filter is a fault of the caller: it never holds.
         static Operand Of(std::shared_ptr<const KoGemFilter> filter) noexcept {
-            return Operand(Tag::BasicGem, std::move(filter), false);
+            return Operand(Tag::BasicGem, std::move(filter), false, true);
         }
         // Holds when there is no piece.
-        static Operand Empty() noexcept { return Operand(Tag::BasicGem, nullptr, true); }
+        static Operand Empty() noexcept { return Operand(Tag::BasicGem, nullptr, true, false); }
 
         bool Evaluate(const KoGemPiece* piece) const;
+        bool IsMissingFilter() const noexcept { return _isFilter && _filter == nullptr; }
 
     private:
-        Operand(Tag tag, std::shared_ptr<const KoGemFilter> filter, bool empty) noexcept
-            : _tag(tag), _filter(std::move(filter)), _empty(empty) {}
+        Operand(Tag tag, std::shared_ptr<const KoGemFilter> filter, bool empty, bool isFilter) noexcept
+            : _tag(tag), _filter(std::move(filter)), _empty(empty), _isFilter(isFilter) {}
 
         Tag _tag;
         std::shared_ptr<const KoGemFilter> _filter;
         bool _empty;
+        bool _isFilter;
     };
 
-    // Not and Require read the left operand only. A size with both
-    // coordinates non-zero must also equal the piece's GroupSize.
+    // Not and Require read the left operand only; And and Or need a right
+    // sub-filter when one is passed. A size with both coordinates non-zero
+    // must also equal the piece's GroupSize.
     KoGemFilter(Operator op, Operand left, Operand right = Operand::Of(Tag::BasicGem),
-                VoPointInt2d sizeFilter = VoPointInt2d::Zero);
+                VoPointInt2d sizeFilter = VoPointInt2d::Zero, SampleGem sampleGem = nullptr);
+
+    // The runtime filter of a content filter. Pieces come from the gem table.
+    static std::shared_ptr<const KoGemFilter> MakeFromConfig(const KoConfigFilter& config, const KoGemFactory& gems);
+    // One node and, below it, its nested nodes (which get no sample and no size).
+    static std::shared_ptr<const KoGemFilter> MakeFromConfig(const KoConfigFilterNode& node, SampleGem sampleGem,
+                                                             VoPointInt2d sizeFilter);
 
     static constexpr bool IsUnary(Operator op) noexcept { return op == Operator::Not || op == Operator::Require; }
 
@@ -55,9 +72,19 @@ public:
     // A null or empty group is tested as no piece.
     bool Matches(const KoGemGroup* group) const;
 
+    // What the goal display shows for the filter; null when none.
+    const KoGemGroup* GetSampleGem() const noexcept { return _sampleGem.get(); }
+    const SampleGem& GetSharedSampleGem() const noexcept { return _sampleGem; }
+    Operator GetOperator() const noexcept { return _operator; }
+    VoPointInt2d GetSizeFilter() const noexcept { return _sizeFilter; }
+
 private:
+    static std::shared_ptr<const KoGemFilter> MakeNode(const KoConfigFilterNode& node, SampleGem sampleGem,
+                                                       VoPointInt2d sizeFilter, int depth);
+
     Operator _operator;
     Operand _left;
     Operand _right;
     VoPointInt2d _sizeFilter;
+    SampleGem _sampleGem;
 };

@@ -2,6 +2,10 @@
 // One batch of gem orders that share a list of mix names: the squares the
 // gems are for, where each comes from, and (once filled by the generator)
 // the gems and their emission results, index-aligned with the squares.
+//
+// The form names its gems and results without owning them: the gems belong
+// to the attempt's arena, and the consumer of the orders attaches each
+// emission result to its own result tree.
 
 #include <vector>
 
@@ -10,6 +14,7 @@
 
 class KoGemGroup;
 class KoMoveResults;
+class VoRandomGenerator;
 
 class KoGemOrderForm {
 public:
@@ -22,6 +27,12 @@ public:
     const std::vector<KoGemGroup*>& Gems() const noexcept { return _gems; }
     const std::vector<KoMoveResults*>& EmissionResults() const noexcept { return _emissionResults; }
 
+    // Takes both lists over.
+    void SetPositions(std::vector<VoPointInt3d> positions, std::vector<VoPointInt3d> origins) {
+        _positions = std::move(positions);
+        _origins = std::move(origins);
+    }
+
     // One more gem for the next square without one; ignored past the last square.
     void AddGem(KoGemGroup* gem, KoMoveResults* emissionResult) {
         if (!VoAssert::IsTrue(_gems.size() < _positions.size(), "Gem order form holds a gem for every square."))
@@ -29,6 +40,10 @@ public:
         _gems.push_back(gem);
         _emissionResults.push_back(emissionResult);
     }
+
+    // Forward Fisher-Yates over the gems and their results together; the
+    // squares keep their order, so the gems change squares. Count - 1 draws.
+    void Shuffle(VoRandomGenerator& random);
 
 private:
     std::vector<VoPointInt3d> _positions;

@@ -1,10 +1,33 @@
 #pragma once
-// The number of board groups that a filter accepts.
+// The number of board groups that a filter accepts, recounted at every node.
+
+#include <memory>
 
 #include "engine/core/reflection/VoEnumDescription.h"
+#include "game/puzzle/level/KoEventCondition.h"
 
-class KoEventConditionPopulation {
+class KoGemFilter;
+
+class KoEventConditionPopulation : public KoEventCondition {
 public:
     VO_NESTED_ENUM(Comparator, "Quorvalen.Game.Puzzle",
         Greater = 0, Less = 1, GreaterEqual = 2, LessEqual = 3, Equal = 4);
+
+    KoEventConditionPopulation(std::shared_ptr<const KoGemFilter> filter, int requirement, Comparator comparator);
+
+    std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
+    bool CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) override;
+    bool WasMet(const KoGameLogic* logic) const override;
+    float GetProgress() const override { return static_cast<float>(_progress); }
+    float GetRequiredProgress() const override { return static_cast<float>(_requirement); }
+    using KoEventCondition::GetGoalText;
+    std::string GetGoalText(float partialProgress, bool useShortText, const KoConfigViewTable* viewTable) const override;
+    const KoGemGroup* GetGemForCondition() const override;
+    void ResetProgress() override { _progress = 0; }
+
+private:
+    int _progress = 0;
+    int _requirement;
+    Comparator _comparator;
+    std::shared_ptr<const KoGemFilter> _filter;
 };

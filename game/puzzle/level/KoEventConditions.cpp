@@ -1,0 +1,374 @@
+// The eleven condition kinds of level events.
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/base/VoAssert.h"
+#include "game/config/KoConfigViewTable.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/board/KoGemFilter.h"
+#include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/level/KoEventConditionDelay.h"
+#include "game/puzzle/level/KoEventConditionEmitCount.h"
+#include "game/puzzle/level/KoEventConditionFillBoardWithGems.h"
+#include "game/puzzle/level/KoEventConditionGetGem.h"
+#include "game/puzzle/level/KoEventConditionLevelStart.h"
+#include "game/puzzle/level/KoEventConditionPopulation.h"
+#include "game/puzzle/level/KoEventConditionShifterUsed.h"
+#include "game/puzzle/level/KoEventConditionSpinButtonEnabled.h"
+#include "game/puzzle/level/KoEventConditionUIAction.h"
+#include "game/puzzle/level/KoGameEvent.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/results/KoMoveResultsGemGroupEmitted.h"
+#include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
+#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsGoalProgress.h"
+#include "game/puzzle/results/KoMoveResultsStateEntry.h"
+#include "game/puzzle/results/KoMoveResultsUIAction.h"
+
+using StateReason = KoMoveResultsStateEntry::Reason;
+
+// --- base ---------------------------------------------------------------------------------
+
+bool KoEventCondition::ReportProgress(KoMoveResults& node, const KoGameLogic& logic, const KoGameEvent& owner,
+                                      float oldProgress, bool wasMet) const {
+    if (!wasMet && owner.IsCurrentGoal(logic)) {
+        node.AddResultingAction(KoMoveResultsGoalProgress::GetFromPool(0.0f, owner.Name, owner.GetIndexOfCondition(this),
+                                                                       oldProgress, GetProgress()));
+    }
+    return WasMet(&logic);
+}
+
+std::shared_ptr<KoEventCondition> KoEventCondition::FindCopy(const KoCopyContext& originalsAndCopies) const {
+    KoEventCondition* copy = originalsAndCopies.Find<KoEventCondition>(this);
+    return copy != nullptr ? copy->shared_from_this() : nullptr;
+}
+
+std::shared_ptr<KoEventCondition> KoEventCondition::RecordCopy(KoCopyContext& originalsAndCopies,
+                                                               std::shared_ptr<KoEventCondition> copy) const {
+    originalsAndCopies.Add<KoEventCondition>(this, copy.get());
+    return copy;
+}
+
+std::string KoEventCondition::IntegerText(float value) {
+    // Toward zero, clamped: a goal text never shows a wrapped number.
+    if (std::isnan(value)) return "0";
+    const double truncated = std::trunc(static_cast<double>(value));
+    if (truncated >= static_cast<double>(std::numeric_limits<int>::max())) return std::to_string(std::numeric_limits<int>::max());
+    if (truncated <= static_cast<double>(std::numeric_limits<int>::min())) return std::to_string(std::numeric_limits<int>::min());
+    return std::to_string(static_cast<int>(truncated));
+}
+
+std::string KoEventCondition::FloatText(float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
+std::string KoEventCondition::GemName(const KoGemGroup* gem, bool plural, const KoConfigViewTable* viewTable) {
+    if (gem == nullptr || viewTable == nullptr) return {};
+    const KoGemPiece* piece = gem->GetTopmostPiece();
+    if (piece == nullptr) return {};
+    return viewTable->GetNameForGemPiece(*piece, plural);
+}
+
+namespace {
+
+// Remaining = required minus shown, never below 0.
+float Remaining(const KoEventCondition& condition, float partialProgress) {
+    const float remaining = condition.GetRequiredProgress() - partialProgress;
+    return remaining < 0.0f ? 0.0f : remaining;
+}
+
+// The counting kinds report a missing node or logic; the caller then returns false.
+bool ArgumentsPresent(const KoMoveResults* node, const KoGameLogic* logic) {
+    VoAssert::IsNotNull(node, "Event condition needs a result node.");
+    VoAssert::IsNotNull(logic, "Event condition needs a game logic.");
+    return node != nullptr && logic != nullptr;
+}
+
+}  // namespace
+
+// --- get gem ------------------------------------------------------------------------------
+
+KoEventConditionGetGem::KoEventConditionGetGem(std::shared_ptr<const KoGemFilter> filter, int requirement,
+                                               Comparator comparator)
+    : _requirement(requirement), _comparator(comparator), _filter(std::move(filter)) {}
+
+std::shared_ptr<KoEventCondition> KoEventConditionGetGem::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
+    if (auto found = FindCopy(originalsAndCopies)) return found;
+    auto copy = std::make_shared<KoEventConditionGetGem>(_filter, _requirement, _comparator);
+    copy->_progress = _progress;
+    return RecordCopy(originalsAndCopies, std::move(copy));
+}
+
+bool KoEventConditionGetGem::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) {
+    if (!ArgumentsPresent(node, logic) || owner == nullptr) return false;
+    const auto* destroyed = node->As<KoMoveResultsGemPieceDestroyed>();
+    if (destroyed == nullptr || destroyed->Initiator != KoMoveResultsGemPieceDestroyed::Reason::FullyMatched) return false;
+    if (_filter == nullptr || !_filter->Matches(destroyed->DestroyedGemPiece())) return false;
+    const float old = GetProgress();
+    const bool wasMet = WasMet(logic);
+    ++_progress;
+    return ReportProgress(*node, *logic, *owner, old, wasMet);
+}
+
+bool KoEventConditionGetGem::WasMet(const KoGameLogic*) const {
+    return KoCompareCount(_comparator, _progress, _requirement);
+}
+
+std::string KoEventConditionGetGem::GetGoalText(float partialProgress, bool useShortText,
+                                                const KoConfigViewTable* viewTable) const {
+    const float remaining = Remaining(*this, partialProgress);
+    if (useShortText) return IntegerText(remaining);
+    return "Match " + FloatText(remaining) + " " + GemName(GetGemForCondition(), remaining > 1.0f, viewTable);
+}
+
+const KoGemGroup* KoEventConditionGetGem::GetGemForCondition() const {
+    return _filter != nullptr ? _filter->GetSampleGem() : nullptr;
+}
+
+// --- population ---------------------------------------------------------------------------
+
+KoEventConditionPopulation::KoEventConditionPopulation(std::shared_ptr<const KoGemFilter> filter, int requirement,
+                                                       Comparator comparator)
+    : _requirement(requirement), _comparator(comparator), _filter(std::move(filter)) {}
+
+std::shared_ptr<KoEventCondition> KoEventConditionPopulation::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
+    if (auto found = FindCopy(originalsAndCopies)) return found;
+    auto copy = std::make_shared<KoEventConditionPopulation>(_filter, _requirement, _comparator);
+    copy->_progress = _progress;
+    return RecordCopy(originalsAndCopies, std::move(copy));
+}
+
+bool KoEventConditionPopulation::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) {
+    // Every node recounts, whatever its kind.
+    if (!ArgumentsPresent(node, logic) || owner == nullptr) return false;
+    const float old = GetProgress();
+    const bool wasMet = WasMet(logic);
+    _progress = _filter != nullptr ? logic->Board().CountGemGroups(*_filter, false) : 0;
+    return ReportProgress(*node, *logic, *owner, old, wasMet);
+}
+
+bool KoEventConditionPopulation::WasMet(const KoGameLogic*) const {
+    return KoCompareCount(_comparator, _progress, _requirement);
+}
+
+std::string KoEventConditionPopulation::GetGoalText(float partialProgress, bool useShortText,
+                                                    const KoConfigViewTable* viewTable) const {
+    const float remaining = Remaining(*this, partialProgress);
+    if (useShortText) return IntegerText(remaining);
+    return "Have " + FloatText(remaining) + " " + GemName(GetGemForCondition(), remaining > 1.0f, viewTable);
+}
+
+const KoGemGroup* KoEventConditionPopulation::GetGemForCondition() const {
+    return _filter != nullptr ? _filter->GetSampleGem() : nullptr;
+}
+
+// --- emit count ---------------------------------------------------------------------------
+
+KoEventConditionEmitCount::KoEventConditionEmitCount(std::string mixName, int requirement, Comparator comparator)
+    : _requirement(requirement), _comparator(comparator), _mixName(std::move(mixName)) {}
+
+std::shared_ptr<KoEventCondition> KoEventConditionEmitCount::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
+    if (auto found = FindCopy(originalsAndCopies)) return found;
+    auto copy = std::make_shared<KoEventConditionEmitCount>(_mixName, _requirement, _comparator);
+    copy->_progress = _progress;
+    return RecordCopy(originalsAndCopies, std::move(copy));
+}
+
+bool KoEventConditionEmitCount::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) {
+    if (!ArgumentsPresent(node, logic) || owner == nullptr) return false;
+    const auto* emitted = node->As<KoMoveResultsGemGroupEmitted>();
+    if (emitted == nullptr || emitted->MixName() != _mixName) return false;
+    const float old = GetProgress();
+    const bool wasMet = WasMet(logic);
+    ++_progress;
+    return ReportProgress(*node, *logic, *owner, old, wasMet);
+}
+
+bool KoEventConditionEmitCount::WasMet(const KoGameLogic*) const {
+    return KoCompareCount(_comparator, _progress, _requirement);
+}
+
+std::string KoEventConditionEmitCount::GetGoalText(float partialProgress, bool useShortText,
+                                                   const KoConfigViewTable*) const {
+    const float remaining = Remaining(*this, partialProgress);
+    if (useShortText) return IntegerText(remaining);
+    return "Emit " + FloatText(remaining) + " gems from " + _mixName;
+}
+
+// --- delay --------------------------------------------------------------------------------
+
+std::shared_ptr<KoEventCondition> KoEventConditionDelay::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
+    if (auto found = FindCopy(originalsAndCopies)) return found;
+    auto copy = std::make_shared<KoEventConditionDelay>(_requirement);
+    copy->_progress = _progress;
+    return RecordCopy(originalsAndCopies, std::move(copy));
+}
+
+bool KoEventConditionDelay::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) {
+    if (!ArgumentsPresent(node, logic) || owner == nullptr) return false;
+    const auto* entry = node->As<KoMoveResultsStateEntry>();
+    if (entry == nullptr) return false;
+    const StateReason reason = entry->Initiator;
+    if (reason != StateReason::Matching && reason != StateReason::FiringBurst && reason != StateReason::UsingHammer)
+        return false;
+    const float old = GetProgress();
+    const bool wasMet = WasMet(logic);
+    ++_progress;
+    return ReportProgress(*node, *logic, *owner, old, wasMet);
+}
+
+std::string KoEventConditionDelay::GetGoalText(float partialProgress, bool useShortText,
+                                               const KoConfigViewTable*) const {
+    const std::string remaining = IntegerText(Remaining(*this, partialProgress));
+    if (useShortText) return remaining;
+    return "Make " + remaining + " Moves.";
+}
+
+// --- fill board ---------------------------------------------------------------------------
+
+KoEventConditionFillBoardWithGems::KoEventConditionFillBoardWithGems(std::shared_ptr<const KoGemFilter> filter)
+    : _filter(std::move(filter)) {}
+
+const KoGemFilter& KoEventConditionFillBoardWithGems::InvincibleFilter() {
+    static const KoGemFilter invincible(KoGemFilter::Operator::Require, KoGemFilter::Operand::Of(KoGemPiece::Tag::Invincible));
+    return invincible;
+}
+
+std::shared_ptr<KoEventCondition> KoEventConditionFillBoardWithGems::MakeCopyForAI(
+    KoCopyContext& originalsAndCopies) const {
+    if (auto found = FindCopy(originalsAndCopies)) return found;
+    auto copy = std::make_shared<KoEventConditionFillBoardWithGems>(_filter);
+    copy->_progress = _progress;
+    copy->_requirement = _requirement;
+    return RecordCopy(originalsAndCopies, std::move(copy));
+}
+
+bool KoEventConditionFillBoardWithGems::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) {
+    if (!ArgumentsPresent(node, logic) || owner == nullptr || _filter == nullptr) return false;
+    if (const auto* entry = node->As<KoMoveResultsStateEntry>()) {
+        if (entry->Initiator != StateReason::CountingMechanics) return false;
+        const KoBoard& board = logic->Board();
+        const VoPointInt2d size = board.Dimensions();
+        _requirement = size.X * size.Y - board.CountGemGroups(InvincibleFilter(), true);
+        _progress = board.CountGemGroups(*_filter, false);
+        return WasMet(logic);
+    }
+    const auto* created = node->As<KoMoveResultsGemPieceCreated>();
+    if (created == nullptr || !_filter->Matches(created->CreatedPiece())) return false;
+    const float old = GetProgress();
+    const bool wasMet = WasMet(logic);
+    ++_progress;
+    return ReportProgress(*node, *logic, *owner, old, wasMet);
+}
+
+std::string KoEventConditionFillBoardWithGems::GetGoalText(float partialProgress, bool useShortText,
+                                                           const KoConfigViewTable* viewTable) const {
+    const float required = static_cast<float>(_requirement);
+    const float shown = required < partialProgress ? required : partialProgress;
+    const std::string n = IntegerText(required - shown);
+    if (useShortText) return n;
+    return "Make " + n + " " + GemName(GetGemForCondition(), std::trunc(required - shown) > 1.0f, viewTable);
+}
+
+const KoGemGroup* KoEventConditionFillBoardWithGems::GetGemForCondition() const {
+    return _filter != nullptr ? _filter->GetSampleGem() : nullptr;
+}
+
+// --- level start --------------------------------------------------------------------------
+
+std::shared_ptr<KoEventCondition> KoEventConditionLevelStart::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
+    if (auto found = FindCopy(originalsAndCopies)) return found;
+    return RecordCopy(originalsAndCopies, std::make_shared<KoEventConditionLevelStart>());
+}
+
+bool KoEventConditionLevelStart::CheckForMet(KoMoveResults* node, KoGameLogic*, KoGameEvent*) {
+    const auto* entry = node != nullptr ? node->As<KoMoveResultsStateEntry>() : nullptr;
+    return entry != nullptr && entry->Initiator == StateReason::LevelStart;
+}
+
+// --- shifter used -------------------------------------------------------------------------
+
+std::shared_ptr<KoEventCondition> KoEventConditionShifterUsed::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
+    if (auto found = FindCopy(originalsAndCopies)) return found;
+    auto copy = std::make_shared<KoEventConditionShifterUsed>();
+    copy->_triggered = _triggered;
+    return RecordCopy(originalsAndCopies, std::move(copy));
+}
+
+bool KoEventConditionShifterUsed::CheckForMet(KoMoveResults* node, KoGameLogic*, KoGameEvent*) {
+    const auto* moved = node != nullptr ? node->As<KoMoveResultsGemGroupMoved>() : nullptr;
+    if (moved == nullptr) return false;
+    using Reason = KoMoveResultsGemGroupMoved::Reason;
+    if (moved->Initiator == Reason::ShiftedByPlayer || moved->Initiator == Reason::DisplacedByShifter) {
+        _triggered = true;
+        return true;
+    }
+    return _triggered;
+}
+
+// --- spin button enabled ------------------------------------------------------------------
+
+std::shared_ptr<KoEventCondition> KoEventConditionSpinButtonEnabled::MakeCopyForAI(
+    KoCopyContext& originalsAndCopies) const {
+    if (auto found = FindCopy(originalsAndCopies)) return found;
+    auto copy = std::make_shared<KoEventConditionSpinButtonEnabled>();
+    copy->_triggered = _triggered;
+    return RecordCopy(originalsAndCopies, std::move(copy));
+}
+
+bool KoEventConditionSpinButtonEnabled::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent*) {
+    const auto* entry = node != nullptr ? node->As<KoMoveResultsStateEntry>() : nullptr;
+    if (entry == nullptr || entry->Initiator != StateReason::CheckForGameOver) return false;
+    if (!VoAssert::IsNotNull(logic, "Event condition needs a game logic.")) return false;
+    _triggered = logic->CanSpin();
+    return _triggered;
+}
+
+// --- UI action ----------------------------------------------------------------------------
+
+KoEventConditionUIAction::KoEventConditionUIAction(UIType buttonType, Squares possibleSquares)
+    : _buttonType(buttonType), _possibleSquares(std::move(possibleSquares)) {}
+
+std::shared_ptr<KoEventCondition> KoEventConditionUIAction::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
+    if (auto found = FindCopy(originalsAndCopies)) return found;
+    auto copy = std::make_shared<KoEventConditionUIAction>(_buttonType, _possibleSquares);
+    copy->_triggered = _triggered;
+    return RecordCopy(originalsAndCopies, std::move(copy));
+}
+
+bool KoEventConditionUIAction::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent*) {
+    if (node == nullptr || !Passes(*node, logic)) return false;
+    _triggered = true;
+    return true;
+}
+
+bool KoEventConditionUIAction::Passes(const KoMoveResults& node, KoGameLogic* logic) const {
+    const auto* action = node.As<KoMoveResultsUIAction>();
+    if (action == nullptr) return false;
+    using Reason = KoMoveResultsUIAction::Reason;
+    const Reason reason = action->Initiator;
+    switch (_buttonType) {
+        case UIType::SpinButton: return reason == Reason::SpinButton;
+        case UIType::AnyBoardSquare: return reason == Reason::BoardCell;
+        case UIType::LegalBoardSquare:
+            if (reason != Reason::BoardCell || !VoAssert::IsNotNull(logic, "Event condition needs a game logic."))
+                return false;
+            return logic->GetMoveType(action->BoardPosition) != KoGameLogic::MoveType::Illegal;
+        case UIType::SpecificBoardSquare:
+            if (reason != Reason::BoardCell || _possibleSquares == nullptr) return false;
+            for (const VoPointInt2d& square : *_possibleSquares) {
+                if (square == action->BoardPosition) return true;
+            }
+            return false;
+        case UIType::HammerTrick: return reason == Reason::HammerTrick;
+        case UIType::ShifterTrick: return reason == Reason::ShifterTrick;
+        case UIType::ContinueButton: return reason == Reason::ContinueButton;
+    }
+    return false;
+}

@@ -1,0 +1,104 @@
+#include "game/puzzle/level/KoGameEvent.h"
+
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
+#include "game/config/KoConfigEvent.h"
+#include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/level/KoEventCondition.h"
+#include "game/puzzle/level/KoEventPayload.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+
+KoGameEvent::KoGameEvent(Conditions conditions, std::shared_ptr<const Payloads> payloads)
+    : _conditions(std::move(conditions)),
+      _payloads(payloads != nullptr ? std::move(payloads) : std::make_shared<const Payloads>()) {}
+
+KoGameEvent::~KoGameEvent() = default;
+
+std::shared_ptr<KoGameEvent> KoGameEvent::MakeFromConfig(const std::string& key, const KoConfigEvent& configEvent,
+                                                         const KoGemFactory& gems) {
+    Conditions conditions;
+    const auto& conditionList = *configEvent.Conditions;
+    for (int i = 0; i < conditionList.Count(); ++i) {
+        const KoConfigEventConditionUnion* entry = conditionList.Item(i);
+        const KoConfigEventCondition* record = entry != nullptr ? entry->UnionValue() : nullptr;
+        std::shared_ptr<KoEventCondition> condition = record != nullptr ? record->MakeSceneObject(gems) : nullptr;
+        if (condition == nullptr) {
+            VoDebug::LogError("Event {0} skips condition {1}: it holds no condition record", key, i);
+            continue;
+        }
+        conditions.push_back(std::move(condition));
+    }
+    auto payloads = std::make_shared<Payloads>();
+    const auto& payloadList = *configEvent.Payloads;
+    for (int i = 0; i < payloadList.Count(); ++i) {
+        const KoConfigEventPayloadUnion* entry = payloadList.Item(i);
+        const KoConfigEventPayload* record = entry != nullptr ? entry->UnionValue() : nullptr;
+        std::shared_ptr<const KoEventPayload> payload = record != nullptr ? record->MakeSceneObject() : nullptr;
+        if (payload == nullptr) {
+            VoDebug::LogError("Event {0} skips payload {1}: it holds no payload record", key, i);
+            continue;
+        }
+        payloads->push_back(std::move(payload));
+    }
+    auto event = std::make_shared<KoGameEvent>(std::move(conditions), std::move(payloads));
+    event->Active = configEvent.Active->Value();
+    event->LimitFiring = configEvent.LimitFiring->Value();
+    event->Name = key;
+    return event;
+}
+
+std::shared_ptr<KoGameEvent> KoGameEvent::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
+    if (KoGameEvent* found = originalsAndCopies.Find<KoGameEvent>(this)) return found->shared_from_this();
+    Conditions conditions;
+    conditions.reserve(_conditions.size());
+    for (const auto& condition : _conditions) conditions.push_back(condition->MakeCopyForAI(originalsAndCopies));
+    auto copy = std::make_shared<KoGameEvent>(std::move(conditions), _payloads);
+    copy->Active = Active;
+    copy->LimitFiring = LimitFiring;
+    copy->Name = Name;
+    copy->FiredThisTurn = FiredThisTurn;
+    originalsAndCopies.Add<KoGameEvent>(this, copy.get());
+    return copy;
+}
+
+int KoGameEvent::GetIndexOfCondition(const KoEventCondition* condition) const {
+    for (std::size_t i = 0; i < _conditions.size(); ++i) {
+        if (_conditions[i].get() == condition) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+KoEventCondition* KoGameEvent::GetCondition(int index) const {
+    if (index < 0 || index >= GetNumberOfConditions()) return nullptr;
+    return _conditions[static_cast<std::size_t>(index)].get();
+}
+
+const KoEventPayload* KoGameEvent::GetPayload(int index) const {
+    if (index < 0 || index >= GetNumberOfPayloads()) return nullptr;
+    return (*_payloads)[static_cast<std::size_t>(index)].get();
+}
+
+bool KoGameEvent::IsCurrentGoal(const KoGameLogic& logic) const {
+    return logic.LevelDefinition().GetNamedEvent(logic.GoalEventName) == this;
+}
+
+void KoGameEvent::ProcessMoveResults(KoMoveResults* node, KoGameLogic& logic) {
+    if (!Active) return;
+    bool met = true;
+    // No short cut: every condition counts every node it is shown.
+    for (const auto& condition : _conditions) {
+        const bool metByNode = condition->CheckForMet(node, &logic, this);
+        const bool metBefore = condition->WasMet(&logic);
+        met = met && (metByNode || metBefore);
+    }
+    if (LimitFiring && FiredThisTurn) return;
+    if (IsCurrentGoal(logic)) logic.UpdateGoalProgressData(*this);
+    if (!met) return;
+    // The payload list is shared and never changes, so it outlives a payload
+    // that switches this event off.
+    const std::shared_ptr<const Payloads> payloads = _payloads;
+    for (const auto& payload : *payloads) payload->Run(node, Name, logic);
+    for (const auto& condition : _conditions) condition->ResetProgress();
+    FiredThisTurn = true;
+}

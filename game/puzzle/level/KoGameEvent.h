@@ -1,0 +1,68 @@
+#pragma once
+// A scripted event of a level (a tutorial step, a mid-level rule change or a
+// goal): conditions that count the result nodes the level shows it, and
+// payloads it runs when all of them are met.
+//
+//   std::shared_ptr<KoGameEvent> event = KoGameEvent::MakeFromConfig("Goal1", record, gems);
+//   event->ProcessMoveResults(node, logic);   // the level definition does this per node
+//
+// The event owns its conditions (they count); the payload list holds no
+// state and is shared with the event's lookahead copies.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class KoConfigEvent;
+class KoCopyContext;
+class KoEventCondition;
+class KoEventPayload;
+class KoGameLogic;
+class KoGemFactory;
+class KoMoveResults;
+
+class KoGameEvent : public std::enable_shared_from_this<KoGameEvent> {
+public:
+    using Conditions = std::vector<std::shared_ptr<KoEventCondition>>;
+    using Payloads = std::vector<std::shared_ptr<const KoEventPayload>>;
+
+    // A null payload list reads as empty.
+    KoGameEvent(Conditions conditions, std::shared_ptr<const Payloads> payloads);
+    KoGameEvent(const KoGameEvent&) = delete;
+    KoGameEvent& operator=(const KoGameEvent&) = delete;
+    ~KoGameEvent();
+
+    // Conditions and payloads in list order; entries without a record are
+    // skipped with a logged error. Filters take their pieces from the gem table.
+    static std::shared_ptr<KoGameEvent> MakeFromConfig(const std::string& key, const KoConfigEvent& configEvent,
+                                                       const KoGemFactory& gems);
+
+    std::shared_ptr<KoGameEvent> MakeCopyForAI(KoCopyContext& originalsAndCopies) const;
+
+    const Conditions& GetConditionEnumerator() const noexcept { return _conditions; }
+    // By identity; -1 when absent.
+    int GetIndexOfCondition(const KoEventCondition* condition) const;
+    int GetNumberOfConditions() const noexcept { return static_cast<int>(_conditions.size()); }
+    // Null outside the list.
+    KoEventCondition* GetCondition(int index) const;
+    int GetNumberOfPayloads() const noexcept { return static_cast<int>(_payloads->size()); }
+    const KoEventPayload* GetPayload(int index) const;
+
+    // The firing rule: every condition counts the node; when all are met the
+    // payloads run, the conditions start again and the event is marked fired.
+    void ProcessMoveResults(KoMoveResults* node, KoGameLogic& logic);
+
+    // The very event the logic's goal name names in its level.
+    bool IsCurrentGoal(const KoGameLogic& logic) const;
+
+    bool Active = true;
+    // At most one firing per turn.
+    bool LimitFiring = false;
+    // Cleared for every event when a turn starts.
+    bool FiredThisTurn = false;
+    std::string Name;
+
+private:
+    Conditions _conditions;
+    std::shared_ptr<const Payloads> _payloads;
+};

@@ -1,0 +1,150 @@
+#include "game/puzzle/level/KoLevelDefinition.h"
+
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
+#include "game/config/KoConfigLevel.h"
+#include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/board/KoGemMix.h"
+#include "game/puzzle/board/KoPattern.h"
+#include "game/puzzle/level/KoGameEvent.h"
+#include "game/puzzle/results/KoMoveResults.h"
+
+namespace {
+
+// Adds the item at the end, after taking out a different item of its name.
+template <class Item>
+void AddNamed(std::vector<std::shared_ptr<Item>>& table, std::shared_ptr<Item> item) {
+    if (!VoAssert::IsNotNull(item.get(), "A level table cannot hold a null item.")) return;
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if ((*it)->Name == item->Name && *it != item) {
+            table.erase(it);
+            break;
+        }
+    }
+    table.push_back(std::move(item));
+}
+
+template <class Item>
+Item* FindNamed(const std::vector<std::shared_ptr<Item>>& table, const std::string& name) {
+    for (const auto& item : table) {
+        if (item->Name == name) return item.get();
+    }
+    return nullptr;
+}
+
+template <class Item>
+Item* At(const std::vector<std::shared_ptr<Item>>& table, int index) {
+    if (index < 0 || index >= static_cast<int>(table.size())) return nullptr;
+    return table[static_cast<std::size_t>(index)].get();
+}
+
+// The defined names of a config list, in order.
+std::shared_ptr<const std::vector<std::string>> NamesOf(const VoList<KoPieceMixName>& list) {
+    auto names = std::make_shared<std::vector<std::string>>();
+    for (int i = 0; i < list.Count(); ++i) {
+        const KoPieceMixName* name = list.Item(i);
+        if (name != nullptr && !name->IsNullOrUndefined()) names->push_back(*name->Value());
+    }
+    return names;
+}
+
+}  // namespace
+
+KoLevelDefinition::KoLevelDefinition()
+    : _boardMixes(std::make_shared<const std::vector<std::string>>()),
+      _reelMixes(std::make_shared<const std::vector<std::string>>()),
+      _namedPatternTable(std::make_shared<Patterns>()) {}
+
+KoLevelDefinition::~KoLevelDefinition() = default;
+
+std::shared_ptr<KoLevelDefinition> KoLevelDefinition::MakeFromConfig(const KoConfigLevel& config,
+                                                                     const KoGemFactory& gems) {
+    auto definition = std::make_shared<KoLevelDefinition>();
+    definition->_levelName = config.LevelName->IsNullOrUndefined() ? config.Key() : *config.LevelName->Value();
+    const auto& mixes = *config.GemMixTable;
+    for (const std::string& key : mixes.Keys()) {
+        if (const KoConfigGemMix* mix = mixes.GetValue(key, nullptr))
+            definition->AddNamedMix(KoGemMix::MakeFromConfig(key, *mix, gems));
+    }
+    const auto& events = *config.EventTable;
+    for (const std::string& key : events.Keys()) {
+        if (const KoConfigEvent* event = events.GetValue(key, nullptr))
+            definition->AddNamedEvent(KoGameEvent::MakeFromConfig(key, *event, gems));
+    }
+    const auto& patterns = *config.PatternTable;
+    for (const std::string& key : patterns.Keys()) {
+        if (const KoConfigPattern* pattern = patterns.GetValue(key, nullptr))
+            definition->AddNamedPattern(KoPattern::MakeFromConfig(key, *pattern, gems));
+    }
+    definition->_boardMixes = NamesOf(*config.BoardMixNames);
+    definition->_reelMixes = NamesOf(*config.ReelMixNames);
+    return definition;
+}
+
+std::shared_ptr<KoLevelDefinition> KoLevelDefinition::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
+    if (KoLevelDefinition* found = originalsAndCopies.Find<KoLevelDefinition>(this)) return found->shared_from_this();
+    auto copy = std::make_shared<KoLevelDefinition>();
+    copy->_boardMixes = _boardMixes;
+    copy->_reelMixes = _reelMixes;
+    copy->_namedPatternTable = _namedPatternTable;
+    copy->_levelName = _levelName;
+    for (const auto& mix : _namedMixTable) copy->AddNamedMix(mix->MakeCopyForAI(originalsAndCopies));
+    for (const auto& event : _namedEventTable) copy->AddNamedEvent(event->MakeCopyForAI(originalsAndCopies));
+    originalsAndCopies.Add<KoLevelDefinition>(this, copy.get());
+    return copy;
+}
+
+void KoLevelDefinition::AddNamedMix(std::shared_ptr<KoGemMix> mix) { AddNamed(_namedMixTable, std::move(mix)); }
+
+void KoLevelDefinition::AddNamedEvent(std::shared_ptr<KoGameEvent> event) {
+    AddNamed(_namedEventTable, std::move(event));
+}
+
+void KoLevelDefinition::AddNamedPattern(std::shared_ptr<const KoPattern> pattern) {
+    AddNamed(*_namedPatternTable, std::move(pattern));
+}
+
+KoGemMix* KoLevelDefinition::GetNamedMix(const std::string& name) const { return FindNamed(_namedMixTable, name); }
+
+KoGameEvent* KoLevelDefinition::GetNamedEvent(const std::string& name) const {
+    return FindNamed(_namedEventTable, name);
+}
+
+const KoPattern* KoLevelDefinition::GetNamedPattern(const std::string& name) const {
+    return FindNamed(*_namedPatternTable, name);
+}
+
+const KoPattern* KoLevelDefinition::GetPattern(int index) const { return At(*_namedPatternTable, index); }
+
+KoGameEvent* KoLevelDefinition::GetEvent(int index) const { return At(_namedEventTable, index); }
+
+KoGemMix* KoLevelDefinition::GetMix(int index) const { return At(_namedMixTable, index); }
+
+void KoLevelDefinition::ProcessTurnStart() {
+    for (const auto& event : _namedEventTable) event->FiredThisTurn = false;
+}
+
+void KoLevelDefinition::ProcessMoveResults(KoMoveResults* results, KoGameLogic& logic) {
+    if (results == nullptr) return;
+    // Taken out while in use, in case an event's work ever processes again.
+    std::vector<KoMoveResults*> nodes = std::move(_flatNodes);
+    results->GetFlattenedResultTree(nodes);
+    for (KoMoveResults* node : nodes) {
+        for (std::size_t i = 0; i < _namedEventTable.size(); ++i) _namedEventTable[i]->ProcessMoveResults(node, logic);
+        ApplyQueuedEventChanges();
+    }
+    nodes.clear();
+    _flatNodes = std::move(nodes);
+}
+
+void KoLevelDefinition::ApplyQueuedEventChanges() {
+    for (const EventStatus& change : QueuedEventChanges) {
+        KoGameEvent* event = GetNamedEvent(change.EventName);
+        if (event == nullptr) {
+            VoDebug::LogError("Level {0}: event change skipped, no event named '{1}'", _levelName, change.EventName);
+            continue;
+        }
+        event->Active = change.Enabled;
+    }
+    QueuedEventChanges.clear();
+}

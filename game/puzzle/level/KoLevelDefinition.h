@@ -1,0 +1,93 @@
+#pragma once
+// The runtime form of one level config: the mix names that fill the board
+// and the reels, the level's gem mixes, events and patterns by name, and the
+// event switches requested while results are being processed. Every rules
+// step hands its result tree to ProcessMoveResults, which shows each node,
+// in time order, to every event.
+//
+//   std::shared_ptr<KoLevelDefinition> level = KoLevelDefinition::MakeFromConfig(config, gems);
+//   level->ProcessMoveResults(tree, logic);
+//
+// Lookups are linear: a level holds a handful of each. Names are unique per
+// table; adding an item replaces the item of the same name.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class KoConfigLevel;
+class KoCopyContext;
+class KoGameEvent;
+class KoGameLogic;
+class KoGemFactory;
+class KoGemMix;
+class KoMoveResults;
+class KoPattern;
+
+class KoLevelDefinition : public std::enable_shared_from_this<KoLevelDefinition> {
+public:
+    using MixNames = std::shared_ptr<const std::vector<std::string>>;
+
+    // An event switch that an event payload asked for.
+    struct EventStatus {
+        std::string EventName;
+        bool Enabled = false;
+    };
+
+    KoLevelDefinition();
+    KoLevelDefinition(const KoLevelDefinition&) = delete;
+    KoLevelDefinition& operator=(const KoLevelDefinition&) = delete;
+    ~KoLevelDefinition();
+
+    // Mixes, events and patterns in the order of the config's tables, then
+    // the mix-name lists. Pieces of templates and filters come from the gem table.
+    static std::shared_ptr<KoLevelDefinition> MakeFromConfig(const KoConfigLevel& config, const KoGemFactory& gems);
+
+    // Mixes and events are copied through the map (their flags and counts
+    // are the copy's own); name lists and patterns are shared.
+    std::shared_ptr<KoLevelDefinition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const;
+
+    // A null item is refused.
+    void AddNamedMix(std::shared_ptr<KoGemMix> mix);
+    void AddNamedEvent(std::shared_ptr<KoGameEvent> event);
+    void AddNamedPattern(std::shared_ptr<const KoPattern> pattern);
+    // The first item of that name, or null.
+    KoGemMix* GetNamedMix(const std::string& name) const;
+    KoGameEvent* GetNamedEvent(const std::string& name) const;
+    const KoPattern* GetNamedPattern(const std::string& name) const;
+    int GetNamedPatternCount() const noexcept { return static_cast<int>(_namedPatternTable->size()); }
+    int GetNamedEventCount() const noexcept { return static_cast<int>(_namedEventTable.size()); }
+    // Null outside the table.
+    const KoPattern* GetPattern(int index) const;
+    KoGameEvent* GetEvent(int index) const;
+    int GetNamedMixCount() const noexcept { return static_cast<int>(_namedMixTable.size()); }
+    KoGemMix* GetMix(int index) const;
+
+    const MixNames& BoardMixes() const noexcept { return _boardMixes; }
+    const MixNames& ReelMixes() const noexcept { return _reelMixes; }
+
+    // Events limited to one firing per turn may fire again.
+    void ProcessTurnStart();
+    // Every node of the tree, in time order, to every event in table order;
+    // the queued event switches apply after each node. Results the events
+    // attach meanwhile are not shown to them.
+    void ProcessMoveResults(KoMoveResults* results, KoGameLogic& logic);
+
+    // Applied after each processed node; empty outside ProcessMoveResults.
+    std::vector<EventStatus> QueuedEventChanges;
+
+private:
+    using Patterns = std::vector<std::shared_ptr<const KoPattern>>;
+
+    void ApplyQueuedEventChanges();
+
+    MixNames _boardMixes;
+    MixNames _reelMixes;
+    std::vector<std::shared_ptr<KoGemMix>> _namedMixTable;
+    std::vector<std::shared_ptr<KoGameEvent>> _namedEventTable;
+    std::shared_ptr<Patterns> _namedPatternTable;
+    // For log lines.
+    std::string _levelName;
+    // Reused between calls so processing allocates nothing in steady state.
+    std::vector<KoMoveResults*> _flatNodes;
+};

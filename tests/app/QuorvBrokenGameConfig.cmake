@@ -1,0 +1,36 @@
+# cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DCONTENT_DIR=<shipped content> -DCASE=<name>
+#       -DEXPECTED=<fragment of the report> -P QuorvBrokenGameConfig.cmake
+# Starts the host on the shipped content with the main game config missing or
+# broken: it must stop at once with exit code 3 and name the file, once.
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
+set(game_config "${WORK_DIR}/content/Config/PelloraConfig.voconfig")
+if(CASE STREQUAL "Missing")
+  file(REMOVE "${game_config}")
+elseif(CASE STREQUAL "Truncated")
+  file(WRITE "${game_config}" "{\"MaxLives\": ")
+elseif(CASE STREQUAL "NoGuid")
+  file(READ "${WORK_DIR}/content/BuildArtifacts/AssetLookupTable.voconfig" table)
+  string(REPLACE "\"PelloraConfig\":" "\"RenamedConfig\":" table "${table}")
+  file(WRITE "${WORK_DIR}/content/BuildArtifacts/AssetLookupTable.voconfig" "${table}")
+endif()
+
+execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --content-dir "${WORK_DIR}/content"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+if(NOT result EQUAL 3)
+  message(FATAL_ERROR "quorv exited with ${result}, expected 3\n${output}\n${errors}")
+endif()
+set(expected "quorv: start-up failed: the game config could not be loaded; game config ${game_config}: ${EXPECTED}")
+string(FIND "${errors}" "${expected}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "missing \"${expected}\" in the errors:\n${errors}")
+endif()
+string(REGEX MATCHALL "start-up failed" reports "${errors}")
+list(LENGTH reports count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "the failure was reported ${count} times:\n${errors}")
+endif()
+string(FIND "${output}" "Stopped after" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "quorv stepped frames without a game config:\n${output}")
+endif()

@@ -1,0 +1,70 @@
+// The complete content set the game ships: the main config and every file
+// it names load through the asset database and validate without a message,
+// and no shipped config file is left unreachable.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/config/files/VoAssetDatabase.h"
+#include "game/config/KoGameConfig.h"
+#include "game/config/KoGameConfigContentCheck.h"
+#include "platform/engine/PackagedContent.h"
+#include "tests/game_config/KoGameTestSupport.h"
+
+namespace {
+
+class KoShippedContentTest : public KoGameRecordTest {
+protected:
+    void SetUp() override {
+        KoGameRecordTest::SetUp();
+        platform::PackagedContent::ResetRoots();
+        VoAssetDatabase::UnloadAllAssets();
+    }
+    void TearDown() override {
+        VoAssetDatabase::UnloadAllAssets();
+        KoGameRecordTest::TearDown();
+    }
+};
+
+// Every config file below Config/ but the engine's own start-up files.
+std::vector<std::string> ShippedGameFiles() {
+    const std::filesystem::path root = platform::PackagedContent::GetStreamingAssetsRoot();
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "Config")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".voconfig") continue;
+        const std::string relative = std::filesystem::relative(entry.path(), root).generic_string();
+        if (relative == "Config/AppConfig.voconfig" || relative == "Config/ConfigDownloads.voconfig") continue;
+        files.push_back(relative);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST_F(KoShippedContentTest, EveryFileTheMainConfigNamesLoadsAndValidatesWithoutMessage) {
+    KoLogCapture log;
+    const KoContentCheckResult result = KoCheckGameContent();
+    EXPECT_FALSE(result.MainConfigUnusable);
+    for (const KoContentProblem& problem : result.Problems) ADD_FAILURE() << problem.File << ": " << problem.Message;
+    EXPECT_TRUE(log.sink->Texts().empty()) << ::testing::PrintToString(log.sink->Texts());
+
+    std::vector<std::string> checked = result.CheckedFiles;
+    std::sort(checked.begin(), checked.end());
+    EXPECT_EQ(checked, ShippedGameFiles());
+}
+
+TEST_F(KoShippedContentTest, TheMainConfigReachesItsLevelsScreensAndDialogs) {
+    const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    EXPECT_EQ(config->Key(), "PelloraConfig");
+    EXPECT_EQ(config->DoCustomValidation(), std::nullopt);
+    EXPECT_EQ(config->LevelTable->Count(), 5);
+    EXPECT_NE(KoGameConfig::Screens(), nullptr);
+    EXPECT_NE(KoGameConfig::Dialogs(), nullptr);
+    EXPECT_EQ(config->ErrorStringsConfig()->ErrorDialogTitle->EnglishText(), "Error");
+    EXPECT_TRUE(config->IsBoostLegal(ConsumableType::StartBomb));
+}
+
+}  // namespace

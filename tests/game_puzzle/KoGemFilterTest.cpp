@@ -1,0 +1,191 @@
+// Gem filters: the truth table over pieces, groups and empty squares, the
+// group size demand, and filters built from content records.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/config/KoConfigFilter.h"
+#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoGemFilter.h"
+#include "KoContentRulesTestSupport.h"
+#include "KoRulesTestSupport.h"
+
+namespace {
+
+using Tag = KoGemPiece::Tag;
+using Op = KoGemFilter::Operator;
+using Operand = KoGemFilter::Operand;
+using rules_test::Group;
+using rules_test::Piece;
+
+// The squares every filter is asked about, in the order of the expected
+// strings ('1' matches, '0' does not).
+class Subjects {
+public:
+    Subjects() {
+        KoGemPiece* big = Piece(arena, {Tag::BasicGem, Tag::Blue, Tag::BigGem});
+        big->GroupSize = {2, 2};
+        groups = {
+            nullptr,                                                                      // no group
+            arena.NewGroup(),                                                             // group without pieces
+            Group(arena, {Basic()}),                                                      // basic gem
+            Group(arena, {Piece(arena, {Tag::Obstacle, Tag::Ice}), Basic()}),             // cover over a gem
+            Group(arena, {Piece(arena, {Tag::Chomper, Tag::Obstacle}), Basic()}),         // chomper over a gem
+            Group(arena, {Piece(arena, {Tag::Chomper, Tag::Obstacle})}),                  // chomper
+            Group(arena, {Piece(arena, {Tag::Tile})}),                                    // tile
+            Group(arena, {Piece(arena, {Tag::Obstacle})}),                                // obstacle
+            Group(arena, {Piece(arena, {Tag::Obstacle, Tag::Invincible})}),               // invincible obstacle
+            Group(arena, {big}),                                                          // 2 x 2 gem
+            Group(arena, {Piece(arena, {Tag::Blue}), Piece(arena, {Tag::BasicGem})}),     // blue over basic
+        };
+    }
+
+    std::string Row(const KoGemFilter& filter) const {
+        std::string row;
+        for (const KoGemGroup* group : groups) row += filter.Matches(group) ? '1' : '0';
+        return row;
+    }
+
+    KoGemArena arena;
+    std::vector<const KoGemGroup*> groups;
+
+private:
+    KoGemPiece* Basic() { return Piece(arena, {Tag::BasicGem, Tag::Blue}); }
+};
+
+std::shared_ptr<const KoGemFilter> Make(Op op, Operand left, Operand right = Operand::Of(Tag::BasicGem),
+                                        VoPointInt2d size = VoPointInt2d::Zero) {
+    return std::make_shared<const KoGemFilter>(op, std::move(left), std::move(right), size);
+}
+Operand Sub(std::shared_ptr<const KoGemFilter> filter) { return Operand::Of(std::move(filter)); }
+
+struct TruthCase {
+    const char* Name;
+    std::shared_ptr<const KoGemFilter> Filter;
+    //                     none  empty basic cover chomp+ chomp tile obst invinc big split
+    const char* Expected;
+};
+
+TEST(KoGemFilterTest, TruthTableOverPiecesGroupsAndEmptySquares) {
+    const Subjects subjects;
+    const std::vector<TruthCase> cases = {
+        {"Require BasicGem", Make(Op::Require, Operand::Of(Tag::BasicGem)), "00111000011"},
+        {"Not Chomper: some piece lacks it", Make(Op::Not, Operand::Of(Tag::Chomper)), "11111011111"},
+        {"Require empty", Make(Op::Require, Operand::Empty()), "11000000000"},
+        {"Not empty", Make(Op::Not, Operand::Empty()), "00111111111"},
+        {"Or(empty, Tile)", Make(Op::Or, Operand::Empty(), Operand::Of(Tag::Tile)), "11000010000"},
+        {"And(Obstacle, Not Invincible)",
+         Make(Op::And, Operand::Of(Tag::Obstacle), Sub(Make(Op::Not, Operand::Of(Tag::Invincible)))), "00011101000"},
+        {"And(Blue, BasicGem) needs one piece with both", Make(Op::And, Operand::Of(Tag::Blue), Operand::Of(Tag::BasicGem)),
+         "00111000010"},
+        {"Not of a sub-filter", Make(Op::Not, Sub(Make(Op::Require, Operand::Of(Tag::Chomper)))), "11111011111"},
+        {"Unary filters ignore the right operand", Make(Op::Require, Operand::Of(Tag::Tile), Operand::Of(Tag::Blue)),
+         "00000010000"},
+        {"Size 2 x 2, Require BasicGem", Make(Op::Require, Operand::Of(Tag::BasicGem), Operand::Of(Tag::BasicGem), {2, 2}),
+         "00000000010"},
+        {"Size 2 x 2, Not Chomper", Make(Op::Not, Operand::Of(Tag::Chomper), Operand::Of(Tag::BasicGem), {2, 2}),
+         "00000000010"},
+        {"Size 2 x 2 never matches an empty square",
+         Make(Op::Or, Operand::Empty(), Operand::Of(Tag::Tile), {2, 2}), "00000000000"},
+        {"Size 2 x 0 demands nothing", Make(Op::Require, Operand::Of(Tag::BasicGem), Operand::Of(Tag::BasicGem), {2, 0}),
+         "00111000011"},
+    };
+    for (const TruthCase& c : cases) EXPECT_EQ(subjects.Row(*c.Filter), c.Expected) << c.Name;
+}
+
+TEST(KoGemFilterTest, AMissingSubFilterIsReportedAndNeverHolds) {
+    content_test::AssertCapture asserts;
+    const KoGemFilter filter(Op::Or, Operand::Of(Tag::Blue), Operand::Of(std::shared_ptr<const KoGemFilter>()));
+    EXPECT_EQ(asserts.failures.size(), 1u);
+    KoGemArena arena;
+    EXPECT_TRUE(filter.Matches(Group(arena, {Piece(arena, {Tag::Blue})})));
+    EXPECT_FALSE(filter.Matches(Group(arena, {Piece(arena, {Tag::Red})})));
+    EXPECT_TRUE(KoGemFilter::IsUnary(Op::Not));
+    EXPECT_TRUE(KoGemFilter::IsUnary(Op::Require));
+    EXPECT_FALSE(KoGemFilter::IsUnary(Op::And));
+    EXPECT_FALSE(KoGemFilter::IsUnary(Op::Or));
+}
+
+// Content filters over the same subjects.
+std::string TagJson(std::string_view tag) { return R"({"_type": "Tag", "_value": ")" + std::string(tag) + "\"}"; }
+std::string Nested(const std::string& node) { return R"({"_type": "Filter Node", "_value": )" + node + "}"; }
+std::string Node(std::string_view op, const std::string& left = "", const std::string& right = "") {
+    std::string json = R"({"Operator": ")" + std::string(op) + "\"";
+    if (!left.empty()) json += R"(, "LeftOperand": )" + left;
+    if (!right.empty()) json += R"(, "RightOperand": )" + right;
+    return json + "}";
+}
+std::string Root(const std::string& node, const std::string& more = "") {
+    return R"({"RootNode": )" + node + more + "}";
+}
+
+struct ConfigCase {
+    const char* Name;
+    std::string Json;
+    const char* Expected;
+    bool LogsError = false;
+};
+
+TEST(KoGemFilterTest, BuiltFromContent) {
+    const Subjects subjects;
+    const std::vector<ConfigCase> cases = {
+        {"no root node: only empty squares", "{}", "11000000000"},
+        {"Require tag Blue", Root(Node("Require", TagJson("Blue"))), "00111000011"},
+        {"Not with a right operand and no left: there is a piece", Root(Node("Not", "", TagJson("Blue"))), "00111111111"},
+        {"And(Obstacle, node Not Invincible)", Root(Node("And", TagJson("Obstacle"), Nested(Node("Not", TagJson("Invincible"))))),
+         "00011101000"},
+        {"Or(no left, Tile)", Root(Node("Or", "", TagJson("Tile"))), "11000010000"},
+        {"Or(node, node)", Root(Node("Or", Nested(Node("Require", TagJson("Tile"))), Nested(Node("Require", TagJson("Chomper"))))),
+         "00001110000"},
+        {"And(node, tag)", Root(Node("And", Nested(Node("Not", TagJson("Chomper"))), TagJson("Obstacle"))), "00010001100"},
+        {"size 2 x 2 at the root", Root(Node("Require", TagJson("BasicGem")), R"(, "Size": {"X": 2, "Y": 2})"),
+         "00000000010"},
+        {"size 2 x 0", Root(Node("Require", TagJson("BasicGem")), R"(, "Size": {"X": 2, "Y": 0})"), "00111000011"},
+        {"a nested node has no size of its own",
+         Root(Node("Require", Nested(Node("Require", TagJson("BasicGem"))))), "00111000011"},
+        {"And without a right operand never holds", Root(Node("And", TagJson("Blue"))), "00000000000", true},
+        {"Or without a right operand is its left", Root(Node("Or", TagJson("Tile"))), "00000010000", true},
+    };
+    for (const ConfigCase& c : cases) {
+        content_test::LogCapture log;
+        const auto record = content_test::Decoded<KoConfigFilter>(c.Json);
+        const auto filter = KoGemFilter::MakeFromConfig(*record, KoDefinitionTableGems::Factory(true));
+        ASSERT_NE(filter, nullptr) << c.Name;
+        EXPECT_EQ(subjects.Row(*filter), c.Expected) << c.Name;
+        EXPECT_EQ(log.Mentions("no right operand"), c.LogsError) << c.Name;
+    }
+}
+
+TEST(KoGemFilterTest, SampleGemOfContent) {
+    const auto& gems = KoDefinitionTableGems::Factory(true);
+    const auto sized = content_test::Decoded<KoConfigFilter>(
+        R"({"OptionalGoalDisplayGem": {"Pieces": [{"Prototype": "Debris"}, {"Prototype": "Ice"}]},
+            "Size": {"X": 2, "Y": 2}})");
+    std::shared_ptr<const KoGemFilter> filter = KoGemFilter::MakeFromConfig(*sized, gems);
+    const KoGemGroup* sample = filter->GetSampleGem();
+    ASSERT_NE(sample, nullptr);
+    ASSERT_EQ(sample->GetPieceCount(), 2);
+    EXPECT_TRUE(sample->GetTopmostPiece()->HasTag(Tag::Debris));
+    EXPECT_EQ(sample->GroupSize, VoPointInt2d(2, 2));
+    for (const KoGemPiece* piece : sample->Pieces()) EXPECT_EQ(piece->GroupSize, VoPointInt2d(2, 2));
+    EXPECT_EQ(filter->GetSizeFilter(), VoPointInt2d(2, 2));
+
+    // Absent: a group without pieces; JSON null: none, and the size still applies.
+    const auto absent = KoGemFilter::MakeFromConfig(*content_test::Decoded<KoConfigFilter>("{}"), gems);
+    ASSERT_NE(absent->GetSampleGem(), nullptr);
+    EXPECT_EQ(absent->GetSampleGem()->GetPieceCount(), 0);
+    EXPECT_EQ(absent->GetSampleGem()->GroupSize, VoPointInt2d(1, 1));
+    const auto none = KoGemFilter::MakeFromConfig(
+        *content_test::Decoded<KoConfigFilter>(R"({"OptionalGoalDisplayGem": null, "Size": {"X": 2, "Y": 2}})"), gems);
+    EXPECT_EQ(none->GetSampleGem(), nullptr);
+    EXPECT_EQ(none->GetSizeFilter(), VoPointInt2d(2, 2));
+
+    // The sample keeps its pieces after the record and the filter are gone.
+    KoGemFilter::SampleGem kept = filter->GetSharedSampleGem();
+    filter.reset();
+    EXPECT_TRUE(kept->GetPieceAt(1)->HasTag(Tag::Ice));
+}
+
+}  // namespace
