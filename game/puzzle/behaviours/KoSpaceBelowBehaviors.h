@@ -44,11 +44,11 @@ public:
 class KoSpaceBelowBehaviorMaker final : public IKoSpaceBelowBehavior {
 public:
     KoSpaceBelowBehaviorMaker() noexcept : IKoSpaceBelowBehavior(KoBehaviorId::SpaceBelowBehaviorMaker) {}
-    KoMoveResults* OnSpaceBelow(KoGemGroup&, KoGemPiece&, KoBoard&, KoGameLogic*, VoPointInt3d, VoPointInt3d,
-                                KoSpeedGrid&, float& finalSpeed) const override {
-        finalSpeed = 0.0f;
-        return nullptr;
-    }
+    // A name that names no mix of the level is logged and counts as an
+    // inactive mix; a delay list shorter than the names gives 0 for the rest.
+    KoMoveResults* OnSpaceBelow(KoGemGroup& ownerGroup, KoGemPiece& controllingPiece, KoBoard& targetBoard,
+                                KoGameLogic* logic, VoPointInt3d sourcePosition, VoPointInt3d targetPosition,
+                                KoSpeedGrid& initialSpeeds, float& finalSpeed) const override;
 };
 
 // A hole in the board: the group above it (the generator for a hole in the
