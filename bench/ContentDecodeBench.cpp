@@ -13,9 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/config/VoGameScreenConfig.h"
-#include "engine/config/VoJsonDom.h"
-#include "engine/config/VoRefreshRate.h"
+#include "engine/config/appconfig/VoGameScreenConfig.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/appconfig/VoRefreshRate.h"
 #include "game/config/KoConfigRelicData.h"
 #include "game/config/KoConfigFriendData.h"
 #include "game/config/KoConfigNewsPost.h"
