@@ -42,7 +42,10 @@ public:
     static std::string AppendChildValidationMessages(const IVoValueContainer& container, std::string selfMessage);
     // Asserts that not both sides hold unsaved changes.
     static void CheckDidPersistData(const VoValue& self, VoValueSource source);
-    static void SetChildrenDidPersistData(const VoChildren& children, VoValueSource source);
+    // Passes the call to each child, unless an earlier save marked the branch
+    // for the same source and nothing below changed source or moved since.
+    static void SetChildrenDidPersistData(IVoValueContainer& container, const VoChildren& children,
+                                          VoValueSource source);
 
     // -- IVoValueContainer operations -------------------------------------------
     static bool HasUndefinedChildren(const VoChildren& children);

@@ -553,7 +553,7 @@ bool VoDictionaryBase::IterateValues(const VoValueIteratorDelegate& visitor) {
 void VoDictionaryBase::SetDidPersistData(VoValueSource source) {
     VoContainerOps::CheckDidPersistData(*this, source);
     AddSource(source);
-    VoContainerOps::SetChildrenDidPersistData(Children(), source);
+    VoContainerOps::SetChildrenDidPersistData(*this, Children(), source);
 }
 
 // ---------------------------------------------------------------------------

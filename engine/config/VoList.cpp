@@ -307,7 +307,7 @@ bool VoListBase::IterateValues(const VoValueIteratorDelegate& visitor) {
 void VoListBase::SetDidPersistData(VoValueSource source) {
     VoContainerOps::CheckDidPersistData(*this, source);
     AddSource(source);
-    VoContainerOps::SetChildrenDidPersistData(Items(), source);
+    VoContainerOps::SetChildrenDidPersistData(*this, Items(), source);
 }
 
 // ---------------------------------------------------------------------------
