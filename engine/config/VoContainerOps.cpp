@@ -82,7 +82,9 @@ void VoContainerOps::SetChildrenDidPersistData(IVoValueContainer& container, con
     const bool remembered = source == VoValueSource::AppBundle;
     if (remembered && self._branchPersisted) return;
     bool persisted = remembered;
+    PrefetchFirst(children);
     for (size_t i = 0; i < children.size(); ++i) {
+        PrefetchAhead(children, i);
         std::shared_ptr<VoValue> child = children[i];
         if (!child) continue;
         child->SetDidPersistData(source);

@@ -57,4 +57,22 @@ public:
 
     // The value's class name, "[null]" for none.
     static std::string TypeName(const VoValue* value);
+
+    // -- memory -----------------------------------------------------------------
+    // A walk over a large tree waits on memory for every child it reads. Asking
+    // for the children a few places ahead overlaps those waits: call First
+    // before the walk and Ahead(i) at child i.
+    static constexpr size_t kPrefetchDistance = 8;
+    static void Prefetch(const VoValue* value) noexcept {
+        const char* bytes = reinterpret_cast<const char*>(value);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + 64);
+    }
+    static void PrefetchFirst(const VoChildren& children) noexcept {
+        const size_t count = children.size() < kPrefetchDistance ? children.size() : kPrefetchDistance;
+        for (size_t i = 0; i < count; ++i) Prefetch(children[i].get());
+    }
+    static void PrefetchAhead(const VoChildren& children, size_t index) noexcept {
+        if (index + kPrefetchDistance < children.size()) Prefetch(children[index + kPrefetchDistance].get());
+    }
 };

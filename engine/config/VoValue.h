@@ -248,7 +248,10 @@ private:
     std::shared_ptr<const VoValidator> _validator;
     // Decode failure and custom validation text; absent for healthy values.
     std::unique_ptr<Diagnostics> _diagnostics;
-    // Last, so that the typed value's first small members fill the padding behind them.
+    // Last, so that the typed value's first small members fill the padding
+    // behind them. (Moving the source here too would take the number scalars
+    // down to the allocator's fast-bin size, whose deferred coalescing makes
+    // freeing a large tree slower.)
     bool _syncEnabledSelf : 1 = true;
     bool _disableValidation : 1 = false;
     bool _needsValidation : 1 = true;
