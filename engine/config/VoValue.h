@@ -252,11 +252,11 @@ private:
     // behind them. (Moving the source here too would take the number scalars
     // down to the allocator's fast-bin size, whose deferred coalescing makes
     // freeing a large tree slower.)
-    bool _syncEnabledSelf : 1 = true;
-    bool _disableValidation : 1 = false;
-    bool _needsValidation : 1 = true;
+    bool _syncEnabledSelf = true;
+    bool _disableValidation = false;
+    bool _needsValidation = true;
     // A save's marking of this branch would change nothing below this value: its
     // children were marked for AppBundle, and none changed source or moved since.
     // A save after a few changes then re-marks only the changed branches.
-    bool _branchPersisted : 1 = false;
+    bool _branchPersisted = false;
 };
