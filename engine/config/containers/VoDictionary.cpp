@@ -30,14 +30,12 @@ int VoRecordLayout::Find(std::string_view key, const VoFieldBase* fields) const 
     return it != _index.end() ? it->second : -1;
 }
 
-void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, const std::type_info& owner,
-                     VoRecordLayout& layout) {
-    record.RegisterField(field, owner, layout);
+void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout) {
+    record.RegisterField(field, layout);
 }
 
-void VoDictionaryBase::RegisterField(VoFieldBase& field, const std::type_info& owner, VoRecordLayout& layout) {
-    field._owner = &owner;
-    if (_fields != nullptr && *_fields->_owner == owner) {
+void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout) {
+    if (_fields != nullptr && _layout == &layout) {
         // Another field of the class being built: after its group.
         field._next = _fieldGroupTail->_next;
         _fieldGroupTail->_next = &field;
@@ -412,7 +410,10 @@ bool VoDictionaryBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceM
     const bool written = sourceMask == VoValueSource::SyncExplicitlyDisabled || IsFromSource(sourceMask);
     if (written) {
         writer.BeginObject();
-        for (const auto& child : Children()) {
+        const auto& children = Children();
+        VoContainerOps::PrefetchFirst(children);
+        for (const auto& child : children) {
+            VoContainerOps::PrefetchAhead(children, static_cast<size_t>(&child - children.data()));
             if (!child || child->IsUndefined() || ShouldSkipEncode(child->Key())) continue;
             const VoJsonTextWriter::Mark mark = writer.Save();
             writer.Key(child->Key());
@@ -456,6 +457,7 @@ void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSou
     // decoded, and the first failure is raised at the end.
     std::exception_ptr firstFailure;
     size_t hint = 0;
+    VoContainerOps::PrefetchFirst(Children());
     for (const auto& member : object) {
         const std::string_view key = member.key();
         try {
@@ -553,7 +555,7 @@ bool VoDictionaryBase::IterateValues(const VoValueIteratorDelegate& visitor) {
 void VoDictionaryBase::SetDidPersistData(VoValueSource source) {
     VoContainerOps::CheckDidPersistData(*this, source);
     AddSource(source);
-    VoContainerOps::SetChildrenDidPersistData(Children(), source);
+    VoContainerOps::SetChildrenDidPersistData(*this, Children(), source);
 }
 
 // ---------------------------------------------------------------------------

@@ -182,9 +182,9 @@ protected:
     static std::string TypeName(const VoValue* value);
 
 private:
-    friend void VoRegisterField(VoDictionaryBase&, VoFieldBase&, const std::type_info&, VoRecordLayout&);
+    friend void VoRegisterField(VoDictionaryBase&, VoFieldBase&, VoRecordLayout&);
 
-    void RegisterField(VoFieldBase& field, const std::type_info& owner, VoRecordLayout& layout);
+    void RegisterField(VoFieldBase& field, VoRecordLayout& layout);
     // layout is the class's when the field is being registered (and its
     // duplicate check may be skipped), else null.
     void AddField(const VoFieldBase& field, size_t position, VoRecordLayout* layout = nullptr);

@@ -239,7 +239,10 @@ std::optional<boost::json::value> VoListBase::EncodeArray(VoValueSource sourceMa
 bool VoListBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
     if (!IsFromSource(sourceMask)) return false;
     writer.BeginArray();
-    for (const auto& item : Items()) {
+    const VoListItems& items = Items();
+    VoContainerOps::PrefetchFirst(items);
+    for (const auto& item : items) {
+        VoContainerOps::PrefetchAhead(items, static_cast<size_t>(&item - items.data()));
         if (!item || item->IsUndefined()) continue;
         const VoJsonTextWriter::Mark mark = writer.Save();
         if (!item->WriteJson(writer, sourceMask)) writer.Restore(mark);
@@ -307,7 +310,7 @@ bool VoListBase::IterateValues(const VoValueIteratorDelegate& visitor) {
 void VoListBase::SetDidPersistData(VoValueSource source) {
     VoContainerOps::CheckDidPersistData(*this, source);
     AddSource(source);
-    VoContainerOps::SetChildrenDidPersistData(Items(), source);
+    VoContainerOps::SetChildrenDidPersistData(*this, Items(), source);
 }
 
 // ---------------------------------------------------------------------------

@@ -119,13 +119,12 @@ private:
     friend class VoDictionaryBase;
 
     const char* _key;
-    const std::type_info* _owner = nullptr;
     VoFieldBase* _next = nullptr;
 };
 
-// Adds the field to the record (defined with the record).
-void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, const std::type_info& owner,
-                     VoRecordLayout& layout);
+// Adds the field to the record (defined with the record). The layout is the
+// declaring class's own: it tells the field groups of the classes apart.
+void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout);
 
 namespace vo_field_detail {
 
@@ -175,7 +174,7 @@ public:
         static_assert(std::is_base_of_v<VoDictionaryBase, Owner>, "fields belong to records");
         // A field declared as the untyped value is not collected.
         if constexpr (!std::is_same_v<Declared, VoValue>) {
-            VoRegisterField(*owner, *this, typeid(Owner), VoRecordLayout::Of<Owner>());
+            VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>());
         }
     }
 

@@ -159,7 +159,7 @@ VoValueSource WithUploadMark(const VoValue& value, VoValueSource source) {
 void VoValue::SetSource(VoValueSource source) {
     const VoValueSource marked = WithUploadMark(*this, source);
     if (marked != _source || HasAny(_source, VoValueSource::UnsavedChanges)) SetNeedsValidation();
-    _source = marked;
+    SetSourceBits(marked);
 }
 
 void VoValue::AddSource(VoValueSource source) {
@@ -167,7 +167,7 @@ void VoValue::AddSource(VoValueSource source) {
     const VoValueSource combined =
         (_source & ~(VoValueSource::Undefined | VoValueSource::UnsavedChanges)) | marked;
     const bool changed = combined != _source;
-    _source = combined;
+    SetSourceBits(combined);
     if (changed || HasAny(source, VoValueSource::UnsavedChanges)) SetNeedsValidation();
 }
 
@@ -179,7 +179,18 @@ void VoValue::MarkAsUnsaved() {
 void VoValue::SetDidPersistData(VoValueSource source) {
     VoAssert::IsFalse(HasAny(source, VoValueSource::UnsavedChanges) && HasAny(_source, VoValueSource::UnsavedChanges),
                       "SetDidPersistData with unsaved changes on both sides");
-    _source = source;
+    SetSourceBits(source);
+    // Nothing below a leaf is marked.
+    _branchPersisted = source == VoValueSource::AppBundle;
+}
+
+void VoValue::ForgetPersistedBranch(IVoValueContainer* container) noexcept {
+    for (IVoValueContainer* c = container; c != nullptr;) {
+        VoValue& value = c->AsValue();
+        if (!value._branchPersisted) return;
+        value._branchPersisted = false;
+        c = value._container;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -134,7 +134,13 @@ public:
 
     // -- key and container (set by containers) --------------------------------
     void SetKey(std::string key) { _key = std::move(key); }
-    void SetContainer(IVoValueContainer* container) noexcept { _container = container; }
+    // A value that moves in or out of a container changes what a save must mark
+    // in both containers' branches.
+    void SetContainer(IVoValueContainer* container) noexcept {
+        ForgetPersistedBranch(_container);
+        _container = container;
+        ForgetPersistedBranch(container);
+    }
     std::string KeyPath() const;
     std::string ParentKeyPath() const;
     static std::string GetKeyForKeyPath(const VoValue& value);
@@ -210,6 +216,16 @@ protected:
 
 private:
     friend class VoValidator;
+    friend class VoContainerOps;
+
+    // Clears the persisted mark of the container and of each container above
+    // it, up to the first one without it (nothing above that one has it).
+    static void ForgetPersistedBranch(IVoValueContainer* container) noexcept;
+    void SetSourceBits(VoValueSource source) noexcept {
+        if (source == _source) return;
+        _source = source;
+        ForgetPersistedBranch(_container);
+    }
 
     // The untyped halves of CreateInstanceFromType<T>, kept out of line so
     // that this header needs neither the registry nor the factory.
@@ -232,8 +248,15 @@ private:
     std::shared_ptr<const VoValidator> _validator;
     // Decode failure and custom validation text; absent for healthy values.
     std::unique_ptr<Diagnostics> _diagnostics;
-    // Last, so that the typed value's first small members fill the padding behind them.
+    // Last, so that the typed value's first small members fill the padding
+    // behind them. (Moving the source here too would take the number scalars
+    // down to the allocator's fast-bin size, whose deferred coalescing makes
+    // freeing a large tree slower.)
     bool _syncEnabledSelf = true;
     bool _disableValidation = false;
     bool _needsValidation = true;
+    // A save's marking of this branch would change nothing below this value: its
+    // children were marked for AppBundle, and none changed source or moved since.
+    // A save after a few changes then re-marks only the changed branches.
+    bool _branchPersisted = false;
 };
