@@ -3,7 +3,7 @@
 
 #include "RecordTestSupport.h"
 #include "VoValueTestSupport.h"
-#include "engine/config/VoDictionary.h"
+#include "engine/config/containers/VoDictionary.h"
 
 #include <gtest/gtest.h>
 
