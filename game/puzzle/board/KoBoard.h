@@ -126,6 +126,14 @@ public:
     bool HasOrderFor(VoPointInt3d position) const;
     static bool AreMixNamesSame(const std::vector<std::string>& a, const std::vector<std::string>& b);
 
+    // ---- powerup placement and board analysis (declared ahead; bodies pending) ----
+    int CountBurstViability(VoPointInt3d origin, KoDefinitionTableGems::Prototype burstType, KoGameLogic& logic);
+    // One position tuple per accepted placement, squares in burst-type order.
+    void GenerateBurstPlacementOptions(const std::vector<KoDefinitionTableGems::Prototype>& burstTypes,
+                                       std::vector<std::vector<VoPointInt3d>>& options, KoGameLogic& logic,
+                                       bool allowSwappableRockets);
+    KoGemPiece* MakeSuperwildForMostPopularColor(KoGameLogic& logic, VoRandomGenerator& random);
+
     // Projectiles.
     int AddBurstDirection(BurstDirection direction);
     std::vector<BurstDirection> GrabPendingBursts();
