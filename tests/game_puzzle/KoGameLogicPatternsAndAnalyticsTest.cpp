@@ -183,6 +183,8 @@ TEST_F(ToolsTest, MatchStatisticsAndTheContinueSplit) {
         {{5, 3, 3}, 0, "3", "5", "3.67", "3.00", "3", "0"},
         {{3, 3, 4, 3, 5, 6}, 0, "3", "6", "4.00", "3.50", "6", "0"},
         {{3, 3, 4, 3, 5, 6}, 4, "3", "6", "4.00", "3.50", "4", "2"},
+        // 33 / 8 is exactly 4.125: the half rounds away from zero.
+        {{3, 3, 3, 3, 4, 4, 5, 8}, 0, "3", "8", "4.13", "3.50", "8", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.sizes) + " continue after " + std::to_string(c.beforeContinue));
