@@ -112,6 +112,7 @@ KoGameLogic::Settings KoGameLogic::Settings::FromGameConfig(const KoGameConfig& 
     settings.MoveAdjustmentForLevel = [adjustments](int level) {
         return adjustments != nullptr ? adjustments->GetAdjustmentForLevel(level) : 0;
     };
+    settings.ReadExtras(config);
     return settings;
 }
 
@@ -439,10 +440,6 @@ void KoGameLogic::UpdateGoalProgressData(const KoGameEvent& goalEvent) {
         if (identifier.empty()) continue;
         latest->SetString(Lower(identifier), WholeNumber(condition->GetProgress()));
     }
-}
-
-std::shared_ptr<VoJsonDictionary> KoGameLogic::GetLevelAnalyticsData() const {
-    return std::make_shared<VoJsonDictionary>();
 }
 
 // ---- moves, gold, mechanics --------------------------------------------------------

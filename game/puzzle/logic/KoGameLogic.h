@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,10 +31,12 @@
 #include "engine/core/base/VoPointInt3d.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "engine/core/reflection/VoEnumDescription.h"
+#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemGenerator.h"
 #include "game/puzzle/board/KoGemPiece.h"
 #include "game/puzzle/level/KoEventPayloadOverrideHint.h"
 #include "game/puzzle/level/KoEventPayloadRunAnimation.h"
+#include "game/puzzle/results/KoMoveResultsUIAction.h"
 #include "platform/engine/Vector3.h"
 
 class KoBoard;
@@ -50,6 +53,7 @@ class KoGemPiece;
 class KoLevelDefinition;
 class KoMoveResults;
 class KoMoveResultsGemPieceDestroyed;
+class KoPattern;
 class KoProgressSpot;
 class VoJsonDictionary;
 class VoJsonList;
@@ -91,6 +95,34 @@ public:
         bool SmartLaserOnLastSpin = true;
         // Moves added to a main-sequence level, by level number.
         std::function<int(int)> MoveAdjustmentForLevel;
+
+        // Tools, boosts, continues, the victory cash-in and the level analytics.
+        struct ContinueLevel {
+            // Unset when the offer lists no bursts.
+            std::optional<std::vector<KoDefinitionTableGems::Prototype>> AddedBursts;
+        };
+        struct BoostRule {
+            // The analytics key of the boost.
+            const char* Key = "";
+            // A ConsumableType value; that enum belongs to the config records.
+            int Type = 0;
+            bool Legal = false;
+            int UnlockLevel = 0;
+        };
+        bool HammersFullyMatchMultiHit = false;
+        std::vector<ContinueLevel> ContinueLevels;
+        int TurnsForContinuing = 5;
+        float WeightOfConvertingRocketBurst = 1.0f;
+        float WeightOfConvertingAreaBurst = 1.0f;
+        float WeightOfConvertingSuperwild = 1.0f;
+        int GoldForConvertingRocketBurst = 1;
+        int GoldForConvertingAreaBurst = 1;
+        int GoldForConvertingSuperwild = 1;
+        float UserRelief_WildMultiplier = 2.0f;
+        // In the order the level analytics lists them.
+        std::vector<BoostRule> Boosts;
+        // Fills the fields of this block from the config.
+        void ReadExtras(const KoGameConfig& config);
 
         static Settings FromGameConfig(const KoGameConfig& config);
         // From KoGameConfig::Instance; the record's defaults, with a logged
@@ -223,7 +255,7 @@ public:
     // Records the current goal's progress for the analytics; the event is the
     // current goal.
     void UpdateGoalProgressData(const KoGameEvent& goalEvent);
-    // The level's analytics record, owned by the caller.
+    // The level's analytics record, owned by the caller (see the tools block).
     std::shared_ptr<VoJsonDictionary> GetLevelAnalyticsData() const;
 
     int MinPowerupSize = 7;
@@ -363,10 +395,63 @@ public:
 
     // ---- Pending: the piece drop (declared for the powerup choice's lookahead) ----
     KoMoveResults* DropPieces();
+    // ---- declared ahead of the shooting and firing operations (bodies pending) ----
+    // Fires the powerups on the squares (or, with none, the projectiles
+    // pending on the board); the root is never null.
+    KoMoveResults* FirePowerup(const std::vector<VoPointInt2d>& squares);
+
+    // ---- tools, boosts, continues, victory; one-by-one patterns, UI, level analytics ----
+    // Each returned tree is owned by the caller; all but the cash-in have
+    // been shown to the level's events.
+
+    // A square the hammer may be used on.
+    bool IsHammerable(VoPointInt2d square);
+    KoMoveResults* UseHammer(VoPointInt2d square);
+    // Start boosts: powerups on basic-gem squares of the play field. Nothing
+    // is placed when the board has too few basic gems.
+    KoMoveResults* RunStartBurst();
+    KoMoveResults* RunStartRockets();
+    KoMoveResults* RunStartBomb();
+    KoMoveResults* RunStartSuperwild();
+    // For the rest of the attempt the reel laser fires twice.
+    void SetDoubleLaser() noexcept { _doubleLaser = true; }
+    bool HasDoubleLaser() const noexcept { return _doubleLaser; }
+    // More moves, and the powerups of the continue offer in turn.
+    KoMoveResults* AddContinueMoves();
+    // Victory: every move left becomes a powerup on a basic gem; null when
+    // there is nothing to convert.
+    KoMoveResults* CashInMovesForBursts();
+    // Victory: fires every rocket, else every area burst, else every
+    // superwild on the gem level, for gold; null when none is left.
+    KoMoveResults* FireNextTypeOfPowerups();
+
+    // Applies and removes the first pattern of the list for the play field
+    // (boardPattern) or for the reels; null when the list has none.
+    KoMoveResults* DequeueOnePattern(std::vector<QueuedPattern>& patterns, bool boardPattern);
+    // Null for an empty list; the level's events do not see the result.
+    KoMoveResults* ApplyDimmerSlides(const SharedRecords<KoConfigHilightSlide>& slides);
+    // Sets the button states; the list is kept.
+    void ApplyUIChanges(const std::vector<KoUIEnableAction>& actions);
+    // Shows the player's input to the level's events.
+    KoMoveResults* OnUIAction(KoMoveResultsUIAction::Reason actionType, VoPointInt2d square);
 
 private:
     // Tests stand in for level loading and the lookahead copy.
     friend struct KoGameLogicTestAccess;
+
+    // ---- tools, boosts, continues, victory; one-by-one patterns, UI, level analytics ----
+    friend struct KoGameLogicExtrasTestAccess;
+    // Shared steps of the operations above, with access to the state.
+    struct Extras;
+    void AwardGoldForPowerups(KoMoveResults* results);
+    // The highlight patterns built from slide records, kept for the attempt:
+    // the pattern results name their pattern.
+    struct DimmerPatterns {
+        std::shared_ptr<const KoConfigHilightSlide> Slide;
+        std::shared_ptr<const KoPattern> BoardPattern;
+        std::shared_ptr<const KoPattern> ReelPattern;
+    };
+    std::unordered_map<const KoConfigHilightSlide*, DimmerPatterns> _dimmerPatterns;
 
     // The generator's view of this logic: mixes, random source, arena and
     // the level's events.
