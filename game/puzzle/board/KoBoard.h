@@ -23,6 +23,7 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 
 class KoCopyContext;
+class KoGameEvent;
 class KoGemArena;
 class KoGemGroup;
 class KoMoveResults;
@@ -129,6 +130,10 @@ public:
     // Projectiles.
     int AddBurstDirection(BurstDirection direction);
     std::vector<BurstDirection> GrabPendingBursts();
+
+    // The reel laser's targets; empty only when no square holds a group at layer 0.
+    std::vector<VoPointInt3d> GenerateRandomObstacleList(KoGameLogic& logic, KoGameEvent* currentGoal,
+                                                         bool warnIfFallback);
 
     // Topmost row.
     bool IsTopmostRow(VoPointInt3d point);

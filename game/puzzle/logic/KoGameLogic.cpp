@@ -105,6 +105,8 @@ KoGameLogic::Settings KoGameLogic::Settings::FromGameConfig(const KoGameConfig& 
     settings.BaseGoldForWinningHardLevel = config.BaseGoldForWinningHardLevel->Value();
     settings.UserRelief_AttemptNumber = config.UserRelief_AttemptNumber->Value();
     settings.SmartBurstMakesArea = config.SmartBurstMakesArea->Value();
+    settings.SmartLaserOnLastSpin = config.SmartLaserOnLastSpin->Value();
+    settings.UserRelief_WildMultiplier = config.UserRelief_WildMultiplier->Value();
     // The table is read-only content, kept alive by the settings that use it.
     std::shared_ptr<const KoLevelAdjustmentTable> adjustments = config.MoveAdjustments.Shared();
     settings.MoveAdjustmentForLevel = [adjustments](int level) {
