@@ -17,6 +17,7 @@
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
+#include "game/puzzle/results/KoMoveResultsApplyPattern.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupEmitted.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
@@ -392,6 +393,9 @@ void KoGameLogic::ReplaceDropWithBeforeDropPatterns(KoMoveResults& root) {
         for (int y = 0; y < size.Y; ++y) snapshot[x][y] = _board->GetGemAt(x, y, 0);
     }
     for (KoMoveResults* pattern : ApplyPatterns(QueuedPatterns_BeforePieceDrop)) {
+        const KoMoveResultsApplyPattern* applied = pattern->As<KoMoveResultsApplyPattern>();
+        const VoPointInt3d offset = applied != nullptr ? VoPointInt3d(applied->Offset.X, applied->Offset.Y, 0)
+                                                       : VoPointInt3d(0, 0, 0);
         for (int x = 0; x < size.X; ++x) {
             for (int y = 0; y < size.Y; ++y) {
                 KoGemGroup* old = snapshot[x][y];
@@ -404,7 +408,8 @@ void KoGameLogic::ReplaceDropWithBeforeDropPatterns(KoMoveResults& root) {
                     if (const auto* destroyed = child->As<KoMoveResultsGemPieceDestroyed>()) {
                         if (destroyed->FinalPosition == square) hit = true;
                     } else if (const Created* created = child->As<Created>()) {
-                        if (created->InitialPosition == square) {
+                        // Created results carry pattern squares; the board square is offset.
+                        if (created->InitialPosition + offset == square) {
                             hit = true;
                             replacement = created->OwnerGroup();
                         }
