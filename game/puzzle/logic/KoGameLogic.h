@@ -363,9 +363,6 @@ public:
     const std::vector<int>& MatchSizes() const noexcept { return _matchSizes; }
     KoGemGroup* QueuedCreatedPowerup() const noexcept { return _queuedCreatedPowerup; }
 
-    // ---- Pending: the piece drop (declared for the powerup choice's lookahead) ----
-    KoMoveResults* DropPieces();
-
 private:
     // Tests stand in for level loading and the lookahead copy.
     friend struct KoGameLogicTestAccess;
