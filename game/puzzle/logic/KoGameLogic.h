@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/VoPointInt2d.h"
@@ -93,6 +94,7 @@ public:
         bool SmartBurstMakesArea = false;
         bool ReelLaserAlwaysProgressesGoal = false;
         bool SmartLaserOnLastSpin = true;
+        float UserRelief_WildMultiplier = 2.0f;
         // Moves added to a main-sequence level, by level number.
         std::function<int(int)> MoveAdjustmentForLevel;
 
@@ -118,7 +120,6 @@ public:
         int GoldForConvertingRocketBurst = 1;
         int GoldForConvertingAreaBurst = 1;
         int GoldForConvertingSuperwild = 1;
-        float UserRelief_WildMultiplier = 2.0f;
         // In the order the level analytics lists them.
         std::vector<BoostRule> Boosts;
         // Fills the fields of this block from the config.
@@ -393,8 +394,6 @@ public:
     const std::vector<int>& MatchSizes() const noexcept { return _matchSizes; }
     KoGemGroup* QueuedCreatedPowerup() const noexcept { return _queuedCreatedPowerup; }
 
-    // ---- Pending: the piece drop (declared for the powerup choice's lookahead) ----
-    KoMoveResults* DropPieces();
     // ---- declared ahead of the shooting and firing operations (bodies pending) ----
     // Fires the powerups on the squares (or, with none, the projectiles
     // pending on the board); the root is never null.
@@ -541,4 +540,45 @@ private:
     void MeasureMatchNode(KoMoveResults* node, int& count, std::vector<KoMoveResultsGemPieceDestroyed*>& helping);
     // The wild test gem of HasSufficientMovePossibilities, made once per logic.
     KoGemGroup* _moveProbeGroup = nullptr;
+
+    // ---- piece drop and refill; reels, reel laser and shifter ----------------
+public:
+    // Settles the play field: falls, slides and refills until nothing moves,
+    // then a legal shot for the refill and the before-drop patterns. The
+    // caller owns the flat tree (never null).
+    KoMoveResults* DropPieces();
+    // The at-bottom behaviours; null when none acted.
+    KoMoveResults* MatchAtBottom();
+    KoMoveResults* SpinReels();
+    bool CanFireReelLaser();
+    // The targets the laser chose from go to possibleTargets.
+    KoMoveResults* CheckForReelLaser(std::vector<VoPointInt3d>& possibleTargets);
+    // Only the X of each point is used: reel columns.
+    KoMoveResults* UseShifter(VoPointInt2d start, VoPointInt2d end);
+
+private:
+    friend struct KoGameLogicDropTestAccess;
+
+    static constexpr int _maximumRefillRerolls = 50;
+    static constexpr int _maximumLaserDraws = 5;
+
+    void AttemptToPlaceReelGems(KoMoveResults& destination);
+    bool CheckSpinQualities(const SpinQualities& rule);
+    std::vector<VoPointInt3d> GetBestLaserTarget(const std::vector<VoPointInt3d>& targets, int shotsLeft,
+                                                 bool& winnerFound);
+    KoMoveResults* FireReelLaserAt(VoPointInt3d target);
+    void ApplyReelOverridePattern(KoMoveResults& spinRoot);
+    void RerollRefillForLegalShot(KoMoveResults& root);
+    void ReplaceDropWithBeforeDropPatterns(KoMoveResults& root);
+    // Plays a lookahead copy to the end of the turn.
+    void SettleCopyAfterMove();
+
+    // Emissions of the reel attempt being tested, beside the created result
+    // that takes their children: the level's events see only those of the
+    // attempt that is kept.
+    std::vector<std::pair<KoMoveResults*, KoMoveResults*>> _heldReelEmissions;
+
+    // ---- pending: operations of neighbouring areas this one calls -------------
+public:
+    KoMoveResults* CheckPostMoveActions(bool& needsPieceDrop);
 };
