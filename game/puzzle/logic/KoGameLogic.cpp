@@ -307,10 +307,12 @@ void KoGameLogic::FillBoardWithInitialPieces() {
         KoGemOrderForm& form = *order.second;
         _gemGenerator.FillGemOrder(form, order.first != nullptr ? *order.first : noNames, 1.0f);
         // The form keeps squares and gems index-aligned; a square without a
-        // gem (no mix yielded one) stays empty.
+        // gem (no mix yielded one, or content gave a group without pieces)
+        // stays empty.
         const std::size_t count = std::min(form.Positions().size(), form.Gems().size());
         for (std::size_t i = 0; i < count; ++i) {
-            if (KoGemGroup* gem = form.Gems()[i]) {
+            KoGemGroup* gem = form.Gems()[i];
+            if (gem != nullptr && gem->GetPieceCount() > 0) {
                 _board->InsertGemAt(gem, form.Positions()[i]);
             } else {
                 ++missing;
