@@ -394,10 +394,6 @@ public:
     const std::vector<int>& MatchSizes() const noexcept { return _matchSizes; }
     KoGemGroup* QueuedCreatedPowerup() const noexcept { return _queuedCreatedPowerup; }
 
-    // ---- declared ahead of the shooting and firing operations (bodies pending) ----
-    // Fires the powerups on the squares (or, with none, the projectiles
-    // pending on the board); the root is never null.
-    KoMoveResults* FirePowerup(const std::vector<VoPointInt2d>& squares);
 
     // ---- tools, boosts, continues, victory; one-by-one patterns, UI, level analytics ----
     // Each returned tree is owned by the caller; all but the cash-in have
@@ -534,6 +530,33 @@ private:
     std::string _tuningVersion;
     int _targetWinRate = 0;
     Settings _settings;
+
+    // ---- firing and combining powerups ----
+public:
+    // Fires the powerups on the squares (layer 0), or with none the
+    // projectiles pending on the board, and everything they set off. The
+    // root (reason FiringBurst) is never null; the board's pending list is
+    // empty afterwards.
+    KoMoveResults* FirePowerup(const std::vector<VoPointInt2d>& squares);
+    // Merges the tapped powerup with the powerups touching it into one
+    // combined powerup at the tapped square; null when nothing touches it.
+    KoMoveResults* TryToCombinePowerups(VoPointInt3d initialPosition);
+    // Fires a combined powerup holding a superwild, which turns gems into
+    // powerups; remembers where for FireConvertedPowerups. Null for any
+    // other piece.
+    KoMoveResults* RunCombinedSuperwild(VoPointInt3d initialPosition);
+    // Fires the tapped powerup, counts it by kind and uses a move.
+    KoMoveResults* FireSinglePowerup(VoPointInt2d position);
+    // Fires the powerups the last combined superwild placed, staggered;
+    // null when it placed none.
+    KoMoveResults* FireConvertedPowerups();
+
+private:
+    // An area burst's square is still reachable from the blast origin
+    // through squares that let the burst through or have yet to be hit.
+    static bool FindPathHelper(VoPointInt3d currentPoint, VoPointInt3d blastOrigin,
+                               const std::vector<VoPointInt3d>& nonBlockingPoints,
+                               const std::vector<BurstPoint>& pendingPoints);
 
     // ---- Shooting and matching ----
     int PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn);
