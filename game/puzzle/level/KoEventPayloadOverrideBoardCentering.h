@@ -3,10 +3,9 @@
 
 #include <memory>
 #include <string>
-
 #include "engine/core/reflection/VoEnumDescription.h"
-#include "game/puzzle/level/KoEventPayload.h"
 #include "platform/engine/Vector3.h"
+#include "game/puzzle/level/KoEventPayload.h"
 
 class KoEventPayloadOverrideBoardCentering : public KoEventPayload {
 public:
