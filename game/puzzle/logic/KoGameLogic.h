@@ -45,6 +45,7 @@ class KoConfigGemPiece;
 class KoConfigHilightSlide;
 class KoConfigPattern;
 class KoConfigTalkBubble;
+class KoCopyContext;
 class KoGameEvent;
 class KoGameConfig;
 class KoGemArena;
@@ -150,7 +151,8 @@ public:
 
     // A stage worker of the post-move actions: the stage's records in
     // scheduling order and this logic; a result tree or null.
-    using PostMoveRecord = std::shared_ptr<void>;
+    struct PostMoveData;
+    using PostMoveRecord = std::shared_ptr<PostMoveData>;
     using PostMoveAction = std::function<KoMoveResults*(const std::vector<PostMoveRecord>&, KoGameLogic&)>;
 
     // One square of a match area. The group belongs to the attempt.
@@ -430,6 +432,53 @@ public:
     // Shows the player's input to the level's events.
     KoMoveResults* OnUIAction(KoMoveResultsUIAction::Reason actionType, VoPointInt2d square);
 
+    // ---- Post-move actions ----
+    // After a move has settled, every piece is asked once what it does as the
+    // turn ends; the pieces schedule records in their stage and the stages
+    // then run in PostMoveStage order. A stage that needs a piece drop (the
+    // chompers) ends the call: the caller drops pieces and calls again.
+    //
+    //   bool needsPieceDrop = false;
+    //   KoMoveResults* results = game.CheckPostMoveActions(needsPieceDrop);
+    //   while (needsPieceDrop) { drop pieces; results = game.CheckPostMoveActions(needsPieceDrop); }
+    //
+    // Null when nothing happened; otherwise a PostMove root owned by the caller.
+
+    // What a stage record says: the acting piece, its board and where its
+    // group stood at collection. Records refer to pieces and boards, never
+    // own them.
+    struct PostMoveData {
+        KoGemPiece* Piece = nullptr;
+        KoBoard* Board = nullptr;
+        VoPointInt3d Position;
+
+        PostMoveData(KoGemPiece* piece, KoBoard* board, VoPointInt3d position) noexcept
+            : Piece(piece), Board(board), Position(position) {}
+        PostMoveData(const PostMoveData&) = delete;
+        PostMoveData& operator=(const PostMoveData&) = delete;
+        virtual ~PostMoveData() = default;
+
+        // A record of the same kind naming the given piece and board (a
+        // lookahead copy's own).
+        virtual PostMoveRecord Rebind(KoGemPiece* piece, KoBoard* board) const = 0;
+    };
+
+    KoMoveResults* CheckPostMoveActions(bool& needsPieceDrop);
+    // During collection only. A later action for the stage replaces the
+    // earlier one (they are equivalent: one shared behaviour per class).
+    void SchedulePostMoveAction(PostMoveStage stage, PostMoveAction actionToTake, KoGemPiece* source,
+                                PostMoveRecord parameters);
+    // Withdraws the piece's first pending record in every stage.
+    void PostMoveSourceDestroyed(const KoGemPiece* source);
+
+private:
+    // The pending stages rebuilt in the copy, naming the copy's pieces and
+    // boards; records whose piece or board has no copy are dropped.
+    void CopyPostMoveStagesForAI(KoGameLogic& copy, const KoCopyContext& copies) const;
+    void ClearJustMadeAtGemLayer();
+
+public:
+
 private:
     // Tests stand in for level loading and the lookahead copy.
     friend struct KoGameLogicTestAccess;
@@ -601,7 +650,4 @@ private:
     // attempt that is kept.
     std::vector<std::pair<KoMoveResults*, KoMoveResults*>> _heldReelEmissions;
 
-    // ---- pending: operations of neighbouring areas this one calls -------------
-public:
-    KoMoveResults* CheckPostMoveActions(bool& needsPieceDrop);
 };
