@@ -190,7 +190,8 @@ private:
     void AddField(const VoFieldBase& field, size_t position, VoRecordLayout* layout = nullptr);
     int IndexOf(std::string_view key) const;
     int ScanFor(std::string_view key) const;
-    void InsertAt(size_t position, std::string key, std::shared_ptr<VoValue> value);
+    // lastingKey: key outlives every value (see VoLastingKey) and is shared.
+    void InsertAt(size_t position, const std::string& key, bool lastingKey, std::shared_ptr<VoValue> value);
     VoDictionaryTable& RequireTable(const char* operation);
     void RequireChildType(const VoValue& value) const;
     void Unlink(VoValue* child) noexcept;

@@ -109,7 +109,7 @@ void VoListBase::InsertChild(int index, std::shared_ptr<VoValue> child, VoValueS
     CheckIndex(index, static_cast<int>(items.size()) + 1);
     VoValue* inserted = child.get();
     items.insert(items.begin() + index, std::move(child));
-    inserted->SetKey(std::to_string(index));
+    inserted->SetIndexKey(static_cast<std::size_t>(index));
     inserted->SetSource(source);
     inserted->SetContainer(this);
     OnChildSourceChanged(inserted, source, true);
