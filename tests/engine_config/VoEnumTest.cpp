@@ -1,9 +1,9 @@
 // The enum value core and its number form: conversions, the default for each
 // kind, the layer merge (flags OR), JSON numbers and the validators.
 
+#include "engine/config/values/VoDouble.h"
 #include "engine/config/values/VoEnum.h"
 #include "engine/config/values/VoEnumRegistration.h"
-#include "engine/config/values/VoDouble.h"
 
 #include "VoValueTestSupport.h"
 

@@ -3,8 +3,8 @@
 #include "VoValueTestSupport.h"
 #include "engine/config/values/VoDouble.h"
 #include "engine/config/values/VoField.h"
-#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoString.h"
 
 #include <gtest/gtest.h>
