@@ -327,7 +327,9 @@ TEST_F(Reels, AShotSpreadsToItsNeighboursUnlessItClearsAnObstacleAtItsTarget) {
         ASSERT_EQ(laser.Count(), 1);
         const KoGemGroup* spread = logic->Board().GetGemAt(3, 4, -6);
         EXPECT_EQ(spread != nullptr, c.spreads);
-        if (spread != nullptr) EXPECT_EQ(spread->GetTopmostPiece()->DebugIdentifier, "Tile");
+        if (spread != nullptr) {
+            EXPECT_EQ(spread->GetTopmostPiece()->DebugIdentifier, "Tile");
+        }
         EXPECT_TRUE(laser.Root->VerifyTree());
     }
 }
