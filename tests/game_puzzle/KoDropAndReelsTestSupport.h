@@ -7,7 +7,9 @@
 
 #include <boost/json.hpp>
 
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/level/KoEventCondition.h"
+#include "game/puzzle/level/KoGameEvent.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResults.h"
@@ -30,6 +35,12 @@ struct KoGameLogicDropTestAccess {
     static int WildsSpun(const KoGameLogic& logic) { return logic._wildsSpun; }
     static int ShiftersUsed(const KoGameLogic& logic) { return logic._shiftersUsed; }
     static int ReelClears(const KoGameLogic& logic) { return logic._numReelClears; }
+    static std::string Counters(const KoGameLogic& logic) {
+        std::ostringstream text;
+        text << logic._spinsMade << " " << logic._wildsSpun << " " << logic._numReelClears << " "
+             << logic._shiftersUsed << " " << logic._hasFiredLaserForThisSpin << " " << logic._doubleLaser;
+        return text.str();
+    }
     static std::vector<VoPointInt3d> BestLaserTarget(KoGameLogic& logic, const std::vector<VoPointInt3d>& targets,
                                                      int shots, bool& winner) {
         return logic.GetBestLaserTarget(targets, shots, winner);
@@ -91,6 +102,40 @@ inline int Draws(const VoRandomGenerator& before, const VoRandomGenerator& after
     return -1;
 }
 
+// Everything a lookahead could disturb in a game: both boards at every
+// layer with the pieces' state and tags, the counters, the goal chain, the
+// events' progress and the next draws of the generator.
+inline std::size_t StateHash(const KoGameLogic& logic) {
+    std::ostringstream text;
+    for (const KoBoard* board : {&logic.Board(), &logic.Reels()}) {
+        for (int x = 0; x < board->Dimensions().X; ++x) {
+            for (int y = 0; y < board->Dimensions().Y; ++y) {
+                for (const KoBoard::GemGroupWithZ& entry : board->GetGemsInSquare(x, y)) {
+                    text << x << "," << y << "," << entry.Z << ":" << static_cast<const void*>(entry.Gem) << "=";
+                    for (const KoGemPiece* piece : entry.Gem->Pieces()) {
+                        text << piece->DebugIdentifier << "/" << piece->ExtraHits << "/" << piece->TimeUntilAction
+                             << "/" << piece->GemMixIndex;
+                        for (KoGemPiece::Tag tag : piece->GetAllTags().ToVector()) text << "." << static_cast<int>(tag);
+                        text << " ";
+                    }
+                }
+            }
+        }
+        text << "|";
+    }
+    text << KoGameLogicDropTestAccess::Counters(logic) << " " << logic.MovesRemaining() << " "
+         << logic.SpinsRemaining() << " " << logic.GoalEventName << " " << logic.NextGoalEventName << " "
+         << logic.IsWon();
+    for (int i = 0; i < logic.LevelDefinition().GetNamedEventCount(); ++i) {
+        const KoGameEvent* event = logic.LevelDefinition().GetEvent(i);
+        text << " " << event->Active << event->FiredThisTurn;
+        for (const auto& condition : event->GetConditionEnumerator()) text << "/" << condition->GetProgress();
+    }
+    VoRandomGenerator probe(logic.RandomState());
+    for (int i = 0; i < 4; ++i) text << " " << probe.value();
+    return std::hash<std::string>{}(text.str());
+}
+
 class DropFixture : public KoGemContentTest {
 protected:
     void SetUp() override {
@@ -98,14 +143,14 @@ protected:
         KoRegisterGameTypes();
     }
 
-    void Load(const std::string& json, int seed = 5) {
+    void Load(const std::string& json, int seed = 5, const KoGameLogic::Settings& settings = {}) {
         auto record = std::make_shared<KoConfigLevel>("Drop", "Config/Puzzles");
         record->DecodeJson(json, VoValueSource::AppBundle);
         ASSERT_EQ(record->DecodeException(), nullptr) << json;
         logic = std::make_unique<KoGameLogic>();
         logic->SetSeed(seed);
         logic->LoadLevel(std::make_shared<const KoProgressSpot>(KoProgressSpot::SpotFromConfigLevel(record)),
-                         KoGameLogic::Settings{});
+                         settings);
     }
 
     KoGemGroup* Put(KoBoard& board, int x, int y, Prototype prototype) {

@@ -1,11 +1,14 @@
 // The piece drop on the loaded play field: columns falling as one, the
-// refill's timing and speed, diagonal slides and their side, the re-roll for
-// a legal shot, before-drop patterns replacing the refill, and the at-bottom
-// check.
+// refill's timing and speed from the generator and from makers, diagonal
+// slides and their side, the re-roll for a legal shot and the rewrite of the
+// re-rolled gems' moves, before-drop patterns replacing the refill, and the
+// at-bottom check.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,62 @@ TEST_F(PieceDrop, FallsSpeedUpAndWaitForTheSquareBelowToBeFree) {
     for (int y = 0; y < 8; ++y) EXPECT_NE(logic->Board().GetGemAt(0, y, 0), nullptr) << y;
 }
 
+// Mean speed of a one-square fall entered at `start` (acceleration 200).
+float OneSquareFrom(float start) { return (start + std::sqrt(start * start + 400.0f)) / 2.0f; }
+
+TEST_F(PieceDrop, AMakersGemFallsInForItsDistanceInRowsOverTen) {
+    struct Case {
+        const char* name;
+        int makerRow;
+        bool holeBelowMaker;
+        int firstOpen;
+        float fall;
+    };
+    // A hole under the maker hands the order up: the gem falls two rows.
+    const Case cases[] = {
+        {"maker right above the open square", 2, false, 3, 0.1f},
+        {"maker above a hole", 1, true, 3, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(Level());
+        KoBoard& board = logic->Board();
+        const VoPointInt3d maker(3, c.makerRow, 0);
+        Put(3, c.makerRow, Prototype::Maker)->GetTopmostPiece()->GemMixNames =
+            std::make_shared<const std::vector<std::string>>(1, "Board");
+        if (c.holeBelowMaker) Put(3, c.makerRow + 1, Prototype::MissingSquare);
+        board.RemoveGemAt(3, 6, 0);
+        board.RemoveGemAt(3, 7, 0);
+        Tree tree(logic->DropPieces());
+
+        std::vector<const Created*> made;
+        for (const Created* created : tree.All<Created>()) {
+            if (created->InitialPosition.X == 3) made.push_back(created);
+        }
+        ASSERT_EQ(made.size(), 2u);
+        for (const Created* created : made) {
+            EXPECT_EQ(created->MakerPosition, maker);
+            EXPECT_EQ(created->InitialPosition, VoPointInt3d(3, c.firstOpen, 0));
+            EXPECT_EQ(created->SourceMix, logic->LevelDefinition().GetNamedMix("Board"));
+            EXPECT_EQ(created->Initiator, Created::Reason::BoardRefill);
+        }
+        // The second order waits until the first gem has fallen in and moved on,
+        // which starts with the speed of its fall in (200 x the fall time).
+        EXPECT_FLOAT_EQ(made[0]->DeltaTime, 0.0f);
+        EXPECT_FLOAT_EQ(made[1]->DeltaTime, c.fall);
+        std::vector<const Moved*> firstMoves;
+        for (const Moved* move : tree.All<Moved>()) {
+            if (move->MovedGem() == made[0]->OwnerGroup()) firstMoves.push_back(move);
+        }
+        ASSERT_EQ(firstMoves.size(), 1u);
+        EXPECT_FLOAT_EQ(firstMoves[0]->DeltaTime, c.fall);
+        EXPECT_NEAR(firstMoves[0]->Speed, OneSquareFrom(200.0f * c.fall), 1e-3f);
+        EXPECT_EQ(board.FindGem(made[0]->OwnerGroup()), VoPointInt3d(3, c.firstOpen + 1, 0));
+        EXPECT_EQ(board.FindGem(made[1]->OwnerGroup()), VoPointInt3d(3, c.firstOpen, 0));
+        EXPECT_TRUE(tree.Root->VerifyTree());
+    }
+}
+
 TEST_F(PieceDrop, UnderAFixedPieceTheNeighboursSlideInTakingTurnsOfSide) {
     Load(Level());
     KoBoard& board = logic->Board();
@@ -151,6 +210,51 @@ TEST_F(PieceDrop, WithoutALegalShotTheTopRefillIsDrawnAgainFiftyTimes) {
     EXPECT_EQ(made->OwnerGroup(), logic->Board().GetGemAt(0, 0, 0));
     EXPECT_EQ(made->SourceMix, logic->LevelDefinition().GetNamedMix("Board"));
     EXPECT_EQ(made->Initiator, Created::Reason::BoardRefill);
+    EXPECT_TRUE(tree.Root->VerifyTree());
+}
+
+TEST_F(PieceDrop, ReRolledGemsKeepTheirMovesShownWithTheNewGroups) {
+    // Colourless refills: no shot ever matches, so every re-roll is made.
+    Load(Level(R"({"GemMixTable": {
+        "Board": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "Chest"}]}},
+                                  {"GemGroup": {"Pieces": [{"Prototype": "Chest"}]}}]},
+        "Reel": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}}]}}})"));
+    FillBoard(Prototype::Stone);
+    // Holes at the top of column 1 make rows 0 to 2 of column 0 topmost, so a
+    // refill gem that fell a square is drawn again too.
+    Put(1, 0, Prototype::MissingSquare);
+    Put(1, 1, Prototype::MissingSquare);
+    KoBoard& board = logic->Board();
+    board.RemoveGemAt(0, 0, 0);
+    board.RemoveGemAt(0, 1, 0);
+    const VoRandomGenerator before(logic->RandomState());
+    Tree tree(logic->DropPieces());
+
+    // Two orders, then two gems per re-roll.
+    EXPECT_EQ(Draws(before, logic->RandomState()), 2 + 50 * 2);
+    ASSERT_EQ(tree.Count(), 3);
+    const std::vector<Moved*> moves = tree.All<Moved>();
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0]->MovedGem(), board.GetGemAt(0, 1, 0));
+    EXPECT_EQ(moves[0]->InitialPosition, VoPointInt3d(0, 0, 0));
+    EXPECT_EQ(moves[0]->FinalPosition, VoPointInt3d(0, 1, 0));
+    EXPECT_FLOAT_EQ(moves[0]->DeltaTime, 0.1f);
+    EXPECT_FLOAT_EQ(moves[0]->Speed, OneSquareFrom(20.0f));
+    EXPECT_EQ(moves[0]->Initiator, Moved::Reason::PieceDrop);
+
+    std::vector<const KoGemGroup*> owners;
+    for (const Created* made : tree.All<Created>()) {
+        owners.push_back(made->OwnerGroup());
+        EXPECT_EQ(made->InitialPosition, VoPointInt3d(0, 0, 0));
+        EXPECT_EQ(made->SourceMix, logic->LevelDefinition().GetNamedMix("Board"));
+        EXPECT_EQ(made->MakerPosition, VoPointInt3d(-1, -1, -1));
+        EXPECT_FLOAT_EQ(made->DeltaTime, made->OwnerGroup() == board.GetGemAt(0, 1, 0) ? 0.0f : 0.1f);
+        EXPECT_TRUE(made->CreatedPiece()->HasTag(Tag::FromBoardDrop));
+        EXPECT_FALSE(made->CreatedPiece()->HasTag(Tag::JustMade));
+    }
+    EXPECT_EQ(owners.size(), 2u);
+    EXPECT_NE(std::find(owners.begin(), owners.end(), board.GetGemAt(0, 0, 0)), owners.end());
+    EXPECT_NE(std::find(owners.begin(), owners.end(), board.GetGemAt(0, 1, 0)), owners.end());
     EXPECT_TRUE(tree.Root->VerifyTree());
 }
 

@@ -1,10 +1,12 @@
 // The reels: the spin's rule loop and its attempt counts, what the level's
 // events see of undone attempts, the spin counters and the override pattern,
-// the reel laser's once-per-spin rule, its targets and overrides, the
-// lookahead's choice, and the shifter.
+// the reel laser's once-per-spin rule, its draws, targets, overrides and
+// spread, the lookahead's choice, and the shifter.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,39 @@ TEST_F(Reels, TheRuleLoopTriesEachRuleThatAppliesItsNumberOfTimes) {
         for (int x = 0; x < 7; ++x) EXPECT_NE(logic->Reels().GetGemAt(x, 0, 0), nullptr) << x;
         // The level's events count only the kept refill's gems.
         EXPECT_EQ(EmitCount(), static_cast<float>(empty));
+        EXPECT_TRUE(spin.Root->VerifyTree());
+    }
+}
+
+TEST_F(Reels, TheLoopStopsAtTheFirstAttemptThatSatisfiesItsRule) {
+    struct Case {
+        const char* name;
+        int blocked;
+        int attempts;
+    };
+    // On a blue board every blue reel gem has a shot. Seven blue reels
+    // break the colour limits of rules 1 and 2; one usable column is too few
+    // good moves for rule 3.
+    const Case cases[] = {
+        {"three empty: rule 2 at once", 4, 1},
+        {"seven empty: rules 1 and 2 spent, rule 3 at once", 0, 6 + 11 + 1},
+        {"one empty: rule 3 spent, rule 4 at once", 6, 11 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(Level(std::string(R"({"GemMixTable": {
+            "Board": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}}]},
+            "Reel": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}}]}}, )") +
+                   (CountingEvents + 1)));
+        BlockReels(c.blocked);
+        const int empty = 7 - c.blocked;
+        const VoRandomGenerator before(logic->RandomState());
+        Tree spin(logic->SpinReels());
+        // Per attempt as above, and one draw for the hint after the spin.
+        EXPECT_EQ(Draws(before, logic->RandomState()), c.attempts * (2 * empty - 1) + 1);
+        EXPECT_EQ(static_cast<int>(spin.All<Created>().size()), empty);
+        EXPECT_EQ(EmitCount(), static_cast<float>(empty));
+        for (int x = c.blocked; x < 7; ++x) EXPECT_EQ(Id(logic->Reels(), x, 0), "BlueNormal") << x;
         EXPECT_TRUE(spin.Root->VerifyTree());
     }
 }
@@ -193,6 +228,176 @@ TEST_F(Reels, AnEmptyTargetListFiresNoShotAndDrawsNothing) {
     Tree laser(logic->CheckForReelLaser(targets));
     EXPECT_TRUE(targets.empty());
     EXPECT_EQ(laser.Count(), 0);
+    EXPECT_EQ(Draws(before, logic->RandomState()), 0);
+}
+
+// An otherwise empty board holding only stones that outlast a few shots.
+class LaserTargets : public Reels {
+protected:
+    void LoadStones(const std::vector<VoPointInt2d>& stones, int seed = 5) {
+        Load(Level(), seed);
+        for (int x = 0; x < 7; ++x) {
+            for (int y = 0; y < 8; ++y) logic->Board().RemoveGemAt(x, y, 0);
+        }
+        for (VoPointInt2d square : stones) Put(square.X, square.Y, Prototype::Stone)->GetTopmostPiece()->ExtraHits = 5;
+    }
+    int HitsLeft(int x, int y) { return logic->Board().GetGemAt(x, y, 0)->GetTopmostPiece()->ExtraHits; }
+};
+
+TEST_F(LaserTargets, ASecondShotDrawsAtMostFiveTimesForANewTarget) {
+    // A list of one entry takes no draw; both shots go to it.
+    LoadStones({{3, 4}});
+    Access::SetDoubleLaser(*logic, true);
+    VoRandomGenerator before(logic->RandomState());
+    std::vector<VoPointInt3d> targets;
+    {
+        Tree laser(logic->CheckForReelLaser(targets));
+        EXPECT_EQ(targets, std::vector<VoPointInt3d>{VoPointInt3d(3, 4, 0)});
+        EXPECT_EQ(laser.Count(), 2);
+        EXPECT_EQ(Draws(before, logic->RandomState()), 0);
+        EXPECT_EQ(HitsLeft(3, 4), 3);
+    }
+
+    // With two stones the second shot draws until it finds the other stone,
+    // five draws at most; the fifth is fired even when it repeats.
+    int repeats = 0;
+    for (int seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        LoadStones({{1, 1}, {5, 6}}, seed);
+        Access::SetDoubleLaser(*logic, true);
+        before = logic->RandomState();
+        Tree laser(logic->CheckForReelLaser(targets));
+        ASSERT_EQ(laser.Count(), 2);
+        const int draws = Draws(before, logic->RandomState());
+        EXPECT_GE(draws, 2);
+        EXPECT_LE(draws, 1 + 5);
+        EXPECT_EQ(HitsLeft(1, 1) + HitsLeft(5, 6), 8);
+        const bool repeated = HitsLeft(1, 1) != 4;
+        if (repeated) {
+            ++repeats;
+            EXPECT_EQ(draws, 1 + 5);
+        }
+    }
+    // One seed in 32 repeats the first target five times.
+    EXPECT_GE(repeats, 1);
+    EXPECT_LE(repeats, 20);
+}
+
+TEST_F(LaserTargets, EveryEntryOfTheListCanBeDrawn) {
+    bool hit[2] = {false, false};
+    for (int seed = 1; seed <= 20; ++seed) {
+        LoadStones({{1, 1}, {5, 6}}, seed);
+        std::vector<VoPointInt3d> targets;
+        Tree single(logic->CheckForReelLaser(targets));
+        ASSERT_EQ(targets.size(), 2u);
+        hit[0] |= HitsLeft(1, 1) == 4;
+        hit[1] |= HitsLeft(5, 6) == 4;
+        EXPECT_EQ(HitsLeft(1, 1) + HitsLeft(5, 6), 9);
+    }
+    EXPECT_TRUE(hit[0]);
+    EXPECT_TRUE(hit[1]);
+}
+
+TEST_F(Reels, AShotSpreadsToItsNeighboursUnlessItClearsAnObstacleAtItsTarget) {
+    struct Case {
+        const char* name;
+        int targetPrototype;  // -1: nothing at the target
+        int extraHits;
+        bool spreads;
+    };
+    const Case cases[] = {
+        {"a basic gem destroyed", static_cast<int>(Prototype::RedNormal), 0, true},
+        {"an obstacle destroyed", static_cast<int>(Prototype::Stone), 0, false},
+        {"a powerup destroyed", static_cast<int>(Prototype::HBurst), 0, true},
+        {"an empty target square", -1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(Level());
+        // A floor tile next to the target spreads under the shot as under a match.
+        KoGemGroup* tile = logic->Arena().NewGroup();
+        tile->AddPiece(KoDefinitionTableGems::Instance().MakeGem(Prototype::Tile, logic->Arena(), false));
+        logic->Board().InsertGemAt(tile, 2, 4, -6);
+        logic->Board().RemoveGemAt(3, 4, 0);
+        if (c.targetPrototype >= 0)
+            Put(3, 4, static_cast<Prototype>(c.targetPrototype))->GetTopmostPiece()->ExtraHits = c.extraHits;
+        logic->OverriddenLaserTarget = VoPointInt2d(3, 4);
+        std::vector<VoPointInt3d> targets;
+        Tree laser(logic->CheckForReelLaser(targets));
+        ASSERT_EQ(laser.Count(), 1);
+        const KoGemGroup* spread = logic->Board().GetGemAt(3, 4, -6);
+        EXPECT_EQ(spread != nullptr, c.spreads);
+        if (spread != nullptr) {
+            EXPECT_EQ(spread->GetTopmostPiece()->DebugIdentifier, "Tile");
+        }
+        EXPECT_TRUE(laser.Root->VerifyTree());
+    }
+}
+
+TEST_F(Reels, TheLookaheadReturnsTheFirstTargetThatWinsAndOtherwiseDrawsOne) {
+    // The one blue gem on the red board is the goal.
+    Load(Level(R"({"EventTable": {
+        "Start": {"Conditions": [{"_type": "LevelStart", "_value": {}}],
+                  "Payloads": [{"_type": "QueueGoal", "_value": {"GoalEventName": "Goal1"}}]},
+        "Goal1": {"Active": false, "Conditions": [{"_type": "GetGem", "_value": {"Requirement": 1,
+                  "Filter": {"RootNode": {"Operator": "Require", "LeftOperand": {"_type": "Tag", "_value": "Blue"}}}}}],
+                  "Payloads": [{"_type": "QueueGoal", "_value": {"GoalEventName": ""}}]}}})"));
+    ASSERT_EQ(logic->GoalEventName, "Goal1");
+    Put(4, 1, Prototype::BlueNormal);
+    const std::size_t live = StateHash(*logic);
+    const VoRandomGenerator before(logic->RandomState());
+    bool winner = false;
+
+    const std::vector<VoPointInt3d> withWinner{{2, 5, 0}, {4, 1, 0}, {6, 6, 0}};
+    EXPECT_EQ(Access::BestLaserTarget(*logic, withWinner, 1, winner), std::vector<VoPointInt3d>{withWinner[1]});
+    EXPECT_TRUE(winner);
+    EXPECT_EQ(StateHash(*logic), live);
+    EXPECT_EQ(Draws(before, logic->RandomState()), 0);
+    // A double laser wins with either shot: the first shot at the blue gem.
+    const std::vector<VoPointInt3d> pair = Access::BestLaserTarget(*logic, withWinner, 2, winner);
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(pair[0], withWinner[0]);
+    EXPECT_EQ(pair[1], VoPointInt3d(4, 1, 0));
+    EXPECT_TRUE(winner);
+    EXPECT_EQ(StateHash(*logic), live);
+
+    const std::vector<VoPointInt3d> noWinner{{2, 5, 0}, {6, 6, 0}};
+    const std::vector<VoPointInt3d> chosen = Access::BestLaserTarget(*logic, noWinner, 1, winner);
+    EXPECT_FALSE(winner);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_NE(std::find(noWinner.begin(), noWinner.end(), chosen[0]), noWinner.end());
+    EXPECT_EQ(Draws(before, logic->RandomState()), 1);
+    EXPECT_EQ(logic->Board().GetGemAt(2, 5, 0)->GetTopmostPiece()->DebugIdentifier, "RedNormal");
+    EXPECT_EQ(logic->GoalEventName, "Goal1");
+}
+
+TEST_F(Reels, OnTheLastSpinTheDoubleLaserFiresTheLookaheadsPair) {
+    Load(Level());
+    Access::SetDoubleLaser(*logic, true);
+    Access::SetMovesRemaining(*logic, 3);
+    // No goal: the first target wins, and so does the first of the copy's
+    // fresh list after it.
+    const std::vector<VoPointInt3d> list = logic->Board().GenerateRandomObstacleList(*logic, nullptr, false);
+    ASSERT_FALSE(list.empty());
+    bool winner = false;
+    const std::vector<VoPointInt3d> expected = Access::BestLaserTarget(*logic, list, 2, winner);
+    EXPECT_TRUE(winner);
+    const VoRandomGenerator before(logic->RandomState());
+    std::vector<VoPointInt3d> targets;
+    Tree laser(logic->CheckForReelLaser(targets));
+    ASSERT_EQ(expected.size(), 2u);
+    EXPECT_EQ(targets, list);
+    EXPECT_EQ(expected[0], targets[0]);
+    ASSERT_EQ(laser.Count(), 2);
+    EXPECT_FLOAT_EQ(laser.Child(1)->DeltaTime, KoGameLogic::SecondLaserShotDelay);
+    for (int shot = 0; shot < 2; ++shot) {
+        bool atTarget = false;
+        for (KoMoveResults* node : laser.Child(shot)->GetFlattenedResultTree()) {
+            if (const Destroyed* destroyed = node->As<Destroyed>())
+                atTarget |= destroyed->FinalPosition == expected[static_cast<std::size_t>(shot)];
+        }
+        EXPECT_TRUE(atTarget) << shot;
+    }
     EXPECT_EQ(Draws(before, logic->RandomState()), 0);
 }
 

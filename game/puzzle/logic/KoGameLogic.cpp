@@ -366,21 +366,8 @@ std::vector<KoMoveResults*> KoGameLogic::ApplyPatterns(std::vector<QueuedPattern
         results.push_back(applied);
     }
     InvalidatePotentialMatchCache();
-    UpdateHintTargetAfterPatterns();
+    UpdateHintTarget();
     return results;
-}
-
-void KoGameLogic::UpdateHintTargetAfterPatterns() {
-    if (HintPositionMode != KoEventPayloadOverrideHint::PositionMode::Programmatic) return;
-    std::vector<VoPointInt2d> moves;
-    const VoPointInt2d size = _board->Dimensions();
-    for (int x = 0; x < size.X; ++x) {
-        for (int y = 0; y < size.Y; ++y) {
-            if (GetMoveType(VoPointInt2d(x, y)) != MoveType::Illegal) moves.emplace_back(x, y);
-        }
-    }
-    HintTarget = moves.empty() ? VoPointInt2d::Min
-                               : moves[static_cast<std::size_t>(_randomState.Range(0, static_cast<int>(moves.size())))];
 }
 
 void KoGameLogic::RunLevelStartBehaviors() {

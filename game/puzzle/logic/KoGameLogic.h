@@ -524,9 +524,6 @@ private:
     void ResetForLevel();
     void RecordGoalData(const KoGameEvent& goal);
     bool EarlierAttemptsReachRelief() const;
-    // The loading's stand-in for the hint of the turn operations: a random
-    // legal move as the hint, unless a payload fixed the hint's square.
-    void UpdateHintTargetAfterPatterns();
     std::string LevelNameForLog() const;
 
     std::vector<SpinQualities> _spinRules;
