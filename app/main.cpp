@@ -34,6 +34,7 @@
 #include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoDebug.h"
+#include "app/KoLevelCheck.h"
 #include "engine/server/VoServerSettings.h"
 #include "game/config/KoGameConfigContentCheck.h"
 #include "game/config/KoGameTypes.h"
@@ -179,6 +180,13 @@ int main(int argc, char** argv) {
     bool checkValueFactory = false;
     // Not for players: the build's check that the program links every table type.
     app.add_flag("--check-value-factory", checkValueFactory, "Create every factory table type and quit")->group("");
+    CLI::App* level = app.add_subcommand("level", "Level tools");
+    CLI::App* levelCheck = level->add_subcommand("check", "Load one level file as the start dialog does and print it");
+    level->require_subcommand(1);
+    std::string levelFile;
+    int levelSeed = 1;
+    levelCheck->add_option("FILE", levelFile, "The level file (.voconfig)")->required();
+    levelCheck->add_option("--seed", levelSeed, "Seed of the attempt's random generator")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     platform::ApplicationSettings settings;
@@ -189,6 +197,9 @@ int main(int argc, char** argv) {
 
     KoRegisterGameTypes();
     if (checkValueFactory) return CheckValueFactory();
+    // Needs only the content folder: the game config's settings and the
+    // level file; no application is started.
+    if (levelCheck->parsed()) return KoRunLevelCheck(levelFile, levelSeed, std::cout, std::cerr);
     VoApplicationConfigBinding::Install();
     VoArchiveReader::InstallAsArchiveExtractor();
     VoNetwork::ConnectToStartup();

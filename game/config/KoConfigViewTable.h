@@ -23,6 +23,9 @@
 #include "engine/core/base/VoPointInt2d.h"
 #include "game/puzzle/board/KoGemPiece.h"
 
+class KoGameLogic;
+class KoProgressSpot;
+
 class KoConfigViewTableEntry : public VoDictionary<> {
 public:
     using Tag = KoGemPiece::Tag;
@@ -95,6 +98,13 @@ public:
         }
         return UnknownPieceName;
     }
+
+    // Every template a loaded level can need, with the number of instances
+    // to prepare, and the number of gem-group views the board needs.
+    std::map<VoTemplateAsset*, int> GetTemplates(const KoGameLogic& logic, int& boardSquaresNeeded) const;
+    // The same for the spot's level, loaded into a logic of its own (not
+    // really playing). Throws when the spot names no level.
+    std::map<VoTemplateAsset*, int> GetTemplates(const KoProgressSpot& spot, int& boardSquaresNeeded) const;
 
     // Adds count to the template's GUID in cacheCounts (from 0 when absent)
     // and keeps the first template met for each GUID in guidDictionary.

@@ -2,28 +2,54 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <stdexcept>
 
 #include "engine/config/containers/VoJsonDictionary.h"
+#include "engine/config/containers/VoJsonList.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoStringExtensions.h"
+#include "game/backend/KoPlayerData.h"
+#include "game/backend/KoPlayerManager.h"
+#include "game/config/KoConfigLevel.h"
+#include "game/config/KoGameConfig.h"
+#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoGemMix.h"
+#include "game/puzzle/board/KoGemOrderForm.h"
+#include "game/puzzle/board/KoPattern.h"
 #include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoEventPayloadEnableUI.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
-
-KoGameLogic::KoGameLogic()
-    : _arena(std::make_unique<KoGemArena>()),
-      _levelDefinition(std::make_shared<KoLevelDefinition>()),
-      _goalData(std::make_shared<VoJsonDictionary>()),
-      _goalProgressData(std::make_shared<VoJsonDictionary>()) {
-    _board = _arena->NewBoard(BoardColumns, BoardRows);
-    _reels = _arena->NewBoard(BoardColumns, 1);
-}
-
-KoGameLogic::~KoGameLogic() = default;
+#include "game/puzzle/logic/KoProgressSpot.h"
+#include "game/puzzle/results/KoMoveResultsApplyPattern.h"
+#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
+#include "game/puzzle/results/KoMoveResultsSetGoal.h"
+#include "game/puzzle/results/KoMoveResultsStateEntry.h"
 
 namespace {
+
+using Prototype = KoDefinitionTableGems::Prototype;
+using Tag = KoGemPiece::Tag;
+using Reason = KoMoveResultsStateEntry::Reason;
+
+std::vector<KoGameLogic::SpinQualities> DefaultSpinRules() {
+    return {{5, 2, 2, 5, false}, {10, 3, 2, 3, false}, {10, 7, 2, 0, false}, {100, 7, 1, 0, true}};
+}
+
+std::vector<KoGameLogic::PowerupQualities> SmartBurstRulesNoArea() {
+    return {{8, 0.0f, 3.0f, 0.0f}, {10, 0.0f, 2.0f, 1.0f}, {std::numeric_limits<int>::max(), 0.0f, 1.0f, 2.0f}};
+}
+
+std::vector<KoGameLogic::PowerupQualities> SmartBurstRulesWithArea() {
+    return {{8, 1.0f, 2.0f, 0.0f}, {10, 1.0f, 1.0f, 1.0f}, {std::numeric_limits<int>::max(), 0.5f, 0.5f, 2.0f}};
+}
 
 // The analytics name of the condition's gem: the identifier of its topmost
 // piece, or empty.
@@ -38,7 +64,367 @@ std::string Lower(std::string text) {
     return text;
 }
 
+std::string WholeNumber(float value) { return VoStringExtensions::FormatSafe("{0:N0}", static_cast<double>(value)); }
+
+// Letter case decides only between otherwise equal texts, lower case first,
+// as a culture-aware comparison orders identifiers.
+bool CultureLess(const std::string& a, const std::string& b) {
+    const std::string lowerA = Lower(a);
+    const std::string lowerB = Lower(b);
+    if (lowerA != lowerB) return lowerA < lowerB;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const bool lowerHereA = std::islower(static_cast<unsigned char>(a[i])) != 0;
+        const bool lowerHereB = std::islower(static_cast<unsigned char>(b[i])) != 0;
+        if (lowerHereA != lowerHereB) return lowerHereA;
+    }
+    return false;
+}
+
+bool DeletesOnly(const KoPattern& pattern) {
+    return pattern.ApplyOperation == KoPattern::Operation::Delete ||
+           pattern.ApplyOperation == KoPattern::Operation::DeletePieces;
+}
+
+// Truncates toward zero; values past the int range clamp.
+int TruncateToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
 }  // namespace
+
+// ---- settings --------------------------------------------------------------
+
+KoGameLogic::Settings KoGameLogic::Settings::FromGameConfig(const KoGameConfig& config) {
+    Settings settings;
+    settings.SuperwildsAffectAdjacent = config.SuperwildsAffectAdjacent->Value();
+    settings.UseHardLevelSettings = config.UseHardLevelSettings->Value();
+    settings.BaseGoldForWinningLevel = config.BaseGoldForWinningLevel->Value();
+    settings.BaseGoldForWinningHardLevel = config.BaseGoldForWinningHardLevel->Value();
+    settings.UserRelief_AttemptNumber = config.UserRelief_AttemptNumber->Value();
+    settings.SmartBurstMakesArea = config.SmartBurstMakesArea->Value();
+    // The table is read-only content, kept alive by the settings that use it.
+    std::shared_ptr<const KoLevelAdjustmentTable> adjustments = config.MoveAdjustments.Shared();
+    settings.MoveAdjustmentForLevel = [adjustments](int level) {
+        return adjustments != nullptr ? adjustments->GetAdjustmentForLevel(level) : 0;
+    };
+    return settings;
+}
+
+KoGameLogic::Settings KoGameLogic::Settings::FromInstance() {
+    try {
+        if (const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance()) return FromGameConfig(*config);
+        VoDebug::LogError("No game config: the level plays with the default settings.");
+    } catch (const std::exception& error) {
+        VoDebug::LogError("No game config ({0}): the level plays with the default settings.", error.what());
+    }
+    return FromGameConfig(*std::make_shared<KoGameConfig>());
+}
+
+// ---- construction ------------------------------------------------------------
+
+KoGameLogic::KoGameLogic() : KoGameLogic(NoBoards{}) {
+    _board = _arena->NewBoard(BoardColumns, BoardRows);
+    _reels = _arena->NewBoard(BoardColumns, 1);
+}
+
+KoGameLogic::KoGameLogic(NoBoards)
+    : _spinRules(DefaultSpinRules()),
+      _smartBurstRulesNoArea(SmartBurstRulesNoArea()),
+      _smartBurstRulesWithArea(SmartBurstRulesWithArea()),
+      _arena(std::make_unique<KoGemArena>()),
+      _levelDefinition(std::make_shared<KoLevelDefinition>()),
+      _postMoveActions(PostMoveStageCount),
+      _postMoveParameters(PostMoveStageCount),
+      _postMoveSources(PostMoveStageCount),
+      _goalData(std::make_shared<VoJsonDictionary>()),
+      _goalProgressData(std::make_shared<VoJsonDictionary>()) {}
+
+KoGameLogic::~KoGameLogic() = default;
+
+KoGemMix* KoGameLogic::GeneratorHost::GetNamedMix(std::string_view name) {
+    return _logic->_levelDefinition->GetNamedMix(std::string(name));
+}
+
+void KoGameLogic::GeneratorHost::ProcessMoveResults(KoMoveResults* results) {
+    _logic->_levelDefinition->ProcessMoveResults(results, *_logic);
+}
+
+std::string KoGameLogic::LevelNameForLog() const {
+    if (_currentSpot == nullptr) return "(no level)";
+    if (_currentSpot->Mode() == KoProgressSpot::GameMode::MainSequence)
+        return "Level" + std::to_string(_currentSpot->LevelNumber());
+    const std::shared_ptr<KoConfigLevel> config = _currentSpot->GetConfigLevel();
+    return config != nullptr ? config->Key() : std::string("(no level)");
+}
+
+void KoGameLogic::SetSeed(int seed) { _randomState = VoRandomGenerator(seed); }
+
+void KoGameLogic::UseMove() {
+    if (!InfiniteMoves) --_movesRemaining;
+}
+
+// ---- level loading -----------------------------------------------------------
+
+void KoGameLogic::LoadLevel(const KoProgressSpot& spot) { LoadLevel(std::make_shared<const KoProgressSpot>(spot)); }
+
+void KoGameLogic::LoadLevel(std::shared_ptr<const KoProgressSpot> spot) {
+    LoadLevel(std::move(spot), Settings::FromInstance());
+}
+
+void KoGameLogic::ResetForLevel() {
+    InvalidatePotentialMatchCache();
+    SpinButtonState = HammerButtonState = ShifterButtonState = QuitButtonState = MenuButtonState =
+        UIElementState::Programmatic;
+    const VoPointInt2d size = _board->Dimensions();
+    BoardButtonStates.assign(static_cast<std::size_t>(std::max(0, size.X)),
+                             std::vector<UIElementState>(static_cast<std::size_t>(std::max(0, size.Y)),
+                                                         UIElementState::Programmatic));
+    _spinWarningsThisAttempt = 0;
+    ShootSpeed = DefaultShootSpeed;
+    HintTarget = VoPointInt2d::Min;
+    HintTime = DefaultHintDuration;
+    HintPositionMode = KoEventPayloadOverrideHint::PositionMode::Programmatic;
+    HintTimeMode = KoEventPayloadOverrideHint::TimeMode::Programmatic;
+    OverrideBoardPosition = false;
+    OverriddenBoardPosition = platform::Vector3{0.0f, 0.0f, 0.0f};
+    for (auto* slides : {&DimmerSlides_UIAction, &DimmerSlides_WaitForAction, &DimmerSlides_GoalDismiss,
+                         &DimmerSlides_GoalAdvancementDone})
+        slides->clear();
+    for (auto* bubbles : {&TalkBubbles_UIAction, &TalkBubbles_WaitForAction, &TalkBubbles_GoalDismiss,
+                          &TalkBubbles_GoalAdvancementDone})
+        bubbles->clear();
+    for (auto* names : {&TalkBubbles_UIAction_EventNames, &TalkBubbles_WaitForAction_EventNames,
+                        &TalkBubbles_GoalDismiss_EventNames, &TalkBubbles_GoalAdvancementDone_EventNames})
+        names->clear();
+    for (auto* numbers : {&CustomAnimations_LevelLoad, &CustomAnimations_UIAction, &CustomAnimations_WaitForAction,
+                          &CustomAnimations_GoalDismiss, &CustomAnimations_GoalAdvancementDone,
+                          &CustomAnimationTrickOffset_LevelLoad, &CustomAnimationTrickOffset_UIAction,
+                          &CustomAnimationTrickOffset_WaitForAction, &CustomAnimationTrickOffset_GoalDismiss,
+                          &CustomAnimationTrickOffset_GoalAdvancementDone})
+        numbers->clear();
+    for (auto* flags : {&CustomAnimationTargets_LevelLoad, &CustomAnimationTargets_UIAction,
+                        &CustomAnimationTargets_WaitForAction, &CustomAnimationTargets_GoalDismiss,
+                        &CustomAnimationTargets_GoalAdvancementDone, &CustomAnimationWaits_LevelLoad,
+                        &CustomAnimationWaits_UIAction, &CustomAnimationWaits_WaitForAction,
+                        &CustomAnimationWaits_GoalDismiss, &CustomAnimationWaits_GoalAdvancementDone})
+        flags->clear();
+    for (auto* tricks : {&CustomAnimationTrickCount_LevelLoad, &CustomAnimationTrickCount_UIAction,
+                         &CustomAnimationTrickCount_WaitForAction, &CustomAnimationTrickCount_GoalDismiss,
+                         &CustomAnimationTrickCount_GoalAdvancementDone})
+        tricks->clear();
+    OverriddenBurst = nullptr;
+    DisableBurstCreation = false;
+    SpinAtNextOpportunity = false;
+    ReelOverridePattern = nullptr;
+    OverriddenLaserTarget = VoPointInt2d::Min;
+    DisableReelLaser = false;
+    MinMatchSize = DefaultMinimumMatchSize;
+    QueuedPatterns_LevelStart.clear();
+    QueuedPatterns_BeforePieceDrop.clear();
+    QueuedPatterns_WaitForAction.clear();
+    DelayBoosts = ApplyBoostsNow = InfiniteHammers = InfiniteMoves = InfiniteShifters = false;
+}
+
+void KoGameLogic::LoadLevel(std::shared_ptr<const KoProgressSpot> spot, Settings settings) {
+    VoAssert::AssertIsNotNull(spot.get(), "A level is loaded from a spot.");
+    if (spot != nullptr) {
+        VoAssert::AssertIsTrue(spot->Mode() != KoProgressSpot::GameMode::NoSpot, "A level is loaded from a spot.");
+    }
+    if (spot == nullptr) throw std::invalid_argument("LoadLevel: no spot");
+    _settings = std::move(settings);
+    ResetForLevel();
+
+    _currentSpot = std::move(spot);
+    const std::shared_ptr<KoConfigLevel> config = _currentSpot->GetConfigLevel();
+    VoAssert::AssertIsNotNull(config.get(), "The spot names a level config.");
+    if (config == nullptr) throw std::invalid_argument("LoadLevel: the spot names no level config");
+    _tuningVersion = config->TuningVersion->Value().value_or(std::string());
+    _targetWinRate = config->TargetWinRate->Value();
+
+    _levelDefinition =
+        KoLevelDefinition::MakeFromConfig(*config, KoDefinitionTableGems::Factory(_settings.SuperwildsAffectAdjacent));
+    _board->SetBoardGemMixNames(_levelDefinition->BoardMixes());
+
+    _hasAccumulatedPostMatchActions = _hasDonePostMatchActions = true;
+    _hasPerformedOneSpin = false;
+    _hasFiredLaserForThisSpin = true;
+    _doubleLaser = false;
+    _spinsRemaining = config->InitialSpins->Value();
+    _movesRemaining = config->InitialMoves->Value();
+    _hammersUsed = _shiftersUsed = _continuesUsed = 0;
+    _isHardLevel = config->IsHard->Value();
+    GoldAward = GetBaseGold();
+
+    FillBoardWithInitialPieces();
+
+    KoMoveResults* start = KoMoveResultsStateEntry::GetFromPool(0.0f, Reason::LevelStart);
+    _levelDefinition->ProcessMoveResults(start, *this);
+    start->Dispose();
+
+    // Level-start patterns take effect at once, unanimated.
+    for (KoMoveResults* applied : ApplyPatterns(QueuedPatterns_LevelStart)) applied->Dispose();
+    RunLevelStartBehaviors();
+    CheckGameOver()->Dispose();
+
+    KoMoveResults* counting = KoMoveResultsStateEntry::GetFromPool(0.0f, Reason::CountingMechanics);
+    _levelDefinition->ProcessMoveResults(counting, *this);
+    counting->Dispose();
+
+    DynamicUserReliefOn = _settings.UserRelief_AttemptNumber >= 0 && EarlierAttemptsReachRelief();
+
+    CalculateMovesRemaining();
+    if (_currentSpot->Mode() == KoProgressSpot::GameMode::MainSequence && _settings.MoveAdjustmentForLevel) {
+        // A negative adjustment must not lose the level before its first move.
+        const long long adjusted = static_cast<long long>(_movesRemaining) +
+                                   _settings.MoveAdjustmentForLevel(_currentSpot->LevelNumber());
+        _movesRemaining = static_cast<int>(std::clamp<long long>(adjusted, 1, std::numeric_limits<int>::max()));
+    }
+    _levelMechanics = GetLevelMechanics();
+}
+
+bool KoGameLogic::EarlierAttemptsReachRelief() const {
+    // Previews and simulations do not depend on the local player's record.
+    long long attempts = 0;
+    if (ReallyPlaying) {
+        if (const KoPlayerData* player = KoPlayerManager::Data()) attempts = player->PuzzleAttempts->Value();
+    }
+    return attempts + 1 >= _settings.UserRelief_AttemptNumber;
+}
+
+void KoGameLogic::FillBoardWithInitialPieces() {
+    const VoPointInt2d size = _board->Dimensions();
+    const KoBoard::MixNames& mixNames = _levelDefinition->BoardMixes();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) _board->OrderGem(VoPointInt3d(x, y, 0), VoPointInt3d(-1, -1, -1), mixNames);
+    }
+    int missing = 0;
+    static const std::vector<std::string> noNames;
+    for (const KoBoard::GemOrder& order : _board->GetGemOrders()) {
+        if (order.second == nullptr) continue;
+        KoGemOrderForm& form = *order.second;
+        _gemGenerator.FillGemOrder(form, order.first != nullptr ? *order.first : noNames, 1.0f);
+        // The form keeps squares and gems index-aligned; a square without a
+        // gem (no mix yielded one, or content gave a group without pieces)
+        // stays empty.
+        const std::size_t count = std::min(form.Positions().size(), form.Gems().size());
+        for (std::size_t i = 0; i < count; ++i) {
+            KoGemGroup* gem = form.Gems()[i];
+            if (gem != nullptr && gem->GetPieceCount() > 0) {
+                _board->InsertGemAt(gem, form.Positions()[i]);
+            } else {
+                ++missing;
+            }
+            if (i < form.EmissionResults().size() && form.EmissionResults()[i] != nullptr)
+                form.EmissionResults()[i]->Dispose();
+        }
+        missing += static_cast<int>(form.Positions().size() - count);
+    }
+    _board->DoneWithGemOrders();
+    if (missing > 0) {
+        VoDebug::LogError("Level {0}: the board mixes yield no gem for {1} squares of the initial board.",
+                          LevelNameForLog(), missing);
+    }
+}
+
+std::vector<KoMoveResults*> KoGameLogic::ApplyPatterns(std::vector<QueuedPattern>& patterns) {
+    std::vector<KoMoveResults*> results;
+    if (patterns.empty()) return results;
+    const bool beforePieceDrop = &patterns == &QueuedPatterns_BeforePieceDrop;
+    // Payloads may queue more patterns while one is applied; the list is
+    // taken first so the walk never sees it change.
+    std::vector<QueuedPattern> queued;
+    queued.swap(patterns);
+    for (const QueuedPattern& entry : queued) {
+        const KoPattern* pattern = _levelDefinition->GetNamedPattern(entry.PatternName);
+        if (!VoAssert::AssertIsNotNull(pattern, "Queued pattern {0} is in the level.", entry.PatternName)) {
+            VoDebug::LogError("Level {0} has no pattern named \"{1}\"; it is skipped.", LevelNameForLog(),
+                              entry.PatternName);
+            continue;
+        }
+        KoBoard* target = entry.TargetBoard == _reels ? _reels : _board;
+        if (entry.TargetBoard != _board && entry.TargetBoard != _reels) {
+            VoDebug::LogError("Queued pattern {0} names a board of another game; the play field is used.",
+                              entry.PatternName);
+        }
+        KoMoveResultsApplyPattern* applied = pattern->Apply(*target, entry.Offset, entry.BoardSlideDistance,
+                                                            entry.AnimationTime, entry.EaseIn, entry.EaseOut,
+                                                            _randomState);
+        if (applied == nullptr) continue;
+        if (beforePieceDrop) {
+            for (int i = 0; i < applied->GetNumberOfResultingActions(); ++i) {
+                if (auto* created = applied->ResultingAction(i)->As<KoMoveResultsGemPieceCreated>())
+                    created->CreatedPiece()->AddTag(Tag::JustMade);
+            }
+        }
+        results.push_back(applied);
+    }
+    InvalidatePotentialMatchCache();
+    UpdateHintTargetAfterPatterns();
+    return results;
+}
+
+void KoGameLogic::UpdateHintTargetAfterPatterns() {
+    if (HintPositionMode != KoEventPayloadOverrideHint::PositionMode::Programmatic) return;
+    std::vector<VoPointInt2d> moves;
+    const VoPointInt2d size = _board->Dimensions();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            if (GetMoveType(VoPointInt2d(x, y)) != MoveType::Illegal) moves.emplace_back(x, y);
+        }
+    }
+    HintTarget = moves.empty() ? VoPointInt2d::Min
+                               : moves[static_cast<std::size_t>(_randomState.Range(0, static_cast<int>(moves.size())))];
+}
+
+void KoGameLogic::RunLevelStartBehaviors() {
+    const VoPointInt2d size = _board->Dimensions();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            // A behaviour may change the square: walk what was there.
+            const std::vector<KoBoard::GemGroupWithZ> square = _board->GetGemsInSquare(x, y);
+            for (const KoBoard::GemGroupWithZ& entry : square) {
+                if (!VoAssert::AssertIsNotNull(entry.Gem, "A board square holds groups.")) continue;
+                if (KoMoveResults* result = entry.Gem->OnLevelStart(VoPointInt3d(x, y, entry.Z), *_board,
+                                                                    _randomState))
+                    result->Dispose();
+            }
+        }
+    }
+}
+
+// ---- the goal chain ------------------------------------------------------------
+
+KoMoveResults* KoGameLogic::CheckGameOver() {
+    KoMoveResultsStateEntry* entry = KoMoveResultsStateEntry::GetFromPool(0.0f, Reason::CheckForGameOver);
+    if (NextGoalEventName != GoalEventName) {
+        GoalEventName = NextGoalEventName;
+        if (KoGameEvent* goal = _levelDefinition->GetNamedEvent(GoalEventName)) {
+            goal->Active = true;
+            if (!_disableAnalytics) RecordGoalData(*goal);
+        }
+        entry->AddResultingAction(KoMoveResultsSetGoal::GetFromPool(0.0f, GoalEventName));
+    }
+    _levelDefinition->ProcessMoveResults(entry, *this);
+    return entry;
+}
+
+void KoGameLogic::RecordGoalData(const KoGameEvent& goal) {
+    VoJsonDictionary required;
+    VoJsonDictionary reached;
+    for (const auto& condition : goal.GetConditionEnumerator()) {
+        if (condition == nullptr) return;
+        const std::string identifier = GemIdentifier(*condition);
+        // A goal whose gems cannot all be named is not recorded.
+        if (identifier.empty()) return;
+        required.SetString(Lower(identifier), WholeNumber(condition->GetRequiredProgress()));
+        reached.SetString(Lower(identifier), WholeNumber(condition->GetProgress()));
+    }
+    _goalData->SetDictionary("goal" + std::to_string(_goalData->Count() + 1), &required);
+    _goalProgressData->SetDictionary("goal" + std::to_string(_goalProgressData->Count() + 1), &reached);
+}
 
 void KoGameLogic::UpdateGoalProgressData(const KoGameEvent& goalEvent) {
     if (_disableAnalytics) return;
@@ -46,10 +432,10 @@ void KoGameLogic::UpdateGoalProgressData(const KoGameEvent& goalEvent) {
     VoJsonDictionary* latest = _goalProgressData->GetDictionary(key, nullptr);
     if (latest == nullptr) return;
     for (const auto& condition : goalEvent.GetConditionEnumerator()) {
+        if (condition == nullptr) continue;
         const std::string identifier = GemIdentifier(*condition);
         if (identifier.empty()) continue;
-        latest->SetString(Lower(identifier),
-                          VoStringExtensions::FormatSafe("{0:N0}", static_cast<double>(condition->GetProgress())));
+        latest->SetString(Lower(identifier), WholeNumber(condition->GetProgress()));
     }
 }
 
@@ -70,4 +456,128 @@ bool KoGameLogic::CanSpin() {
         }
     }
     return true;
+}
+
+// ---- moves, gold, mechanics --------------------------------------------------------
+
+void KoGameLogic::CalculateMovesRemaining() {
+    if (_movesRemaining != -1) return;
+    int usableColumns = _reels->Dimensions().X;
+    for (int x = 0; x < _reels->Dimensions().X; ++x) {
+        KoGemGroup* reel = _reels->GetGemAt(x, 0, 0);
+        if (reel != nullptr && !reel->OnCanShoot() && !reel->OnCanSpinAway()) --usableColumns;
+    }
+    const double moves = static_cast<double>(usableColumns) * static_cast<double>(_spinsRemaining) *
+                         MoveAdjustmentFactor;
+    _movesRemaining = std::max(1, TruncateToInt(moves));
+}
+
+int KoGameLogic::GetBaseGold() const {
+    return IsHardLevel() ? _settings.BaseGoldForWinningHardLevel : _settings.BaseGoldForWinningLevel;
+}
+
+bool KoGameLogic::IsHardLevel() const { return _settings.UseHardLevelSettings && _isHardLevel; }
+
+std::shared_ptr<VoJsonList> KoGameLogic::GetLevelMechanics() const {
+    // The samples stand for what makers produce; they are made and dropped here.
+    KoGemArena samples;
+    const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
+    const bool adjacent = _settings.SuperwildsAffectAdjacent;
+    const KoGemPiece* frog = gems.MakeGem(Prototype::GoldenFrog, samples, adjacent);
+    const KoGemPiece* ice = gems.MakeGem(Prototype::Ice, samples, adjacent);
+    const KoGemPiece* vines = gems.MakeGem(Prototype::Vines, samples, adjacent);
+    const KoGemPiece* lava = gems.MakeGem(Prototype::Lava, samples, adjacent);
+
+    std::vector<std::string> identifiers;
+    auto add = [&identifiers](const KoGemPiece* piece) {
+        if (piece == nullptr || piece->HasTag(Tag::MissingSquare) || piece->HasTag(Tag::MissingReel)) return;
+        if (std::find(identifiers.begin(), identifiers.end(), piece->DebugIdentifier) == identifiers.end())
+            identifiers.push_back(piece->DebugIdentifier);
+    };
+    auto addMixes = [&](const KoLevelDefinition::MixNames& names) {
+        if (names == nullptr) return;
+        for (const std::string& name : *names) {
+            const KoGemMix* mix = _levelDefinition->GetNamedMix(name);
+            if (!VoAssert::AssertIsNotNull(mix, "Mix {0} is in the level.", name)) continue;
+            for (int i = 0; i < mix->GetElementCount(); ++i) {
+                if (VoAssert::Approximately(mix->GetFractionalWeight(i), 0.0f)) continue;
+                if (const KoGemGroup* group = mix->GetGemForElement(i)) {
+                    for (const KoGemPiece* piece : group->Pieces()) add(piece);
+                }
+            }
+        }
+    };
+    addMixes(_levelDefinition->BoardMixes());
+    addMixes(_levelDefinition->ReelMixes());
+
+    for (int p = 0; p < _levelDefinition->GetNamedPatternCount(); ++p) {
+        const KoPattern* pattern = _levelDefinition->GetPattern(p);
+        if (pattern == nullptr || DeletesOnly(*pattern)) continue;
+        const KoBoard& board = pattern->Gems();
+        for (int x = 0; x < board.Dimensions().X; ++x) {
+            for (int y = 0; y < board.Dimensions().Y; ++y) {
+                for (const KoBoard::GemGroupWithZ& entry : board.GetGemsInSquare(x, y)) {
+                    if (entry.Gem == nullptr) continue;
+                    for (const KoGemPiece* piece : entry.Gem->Pieces()) {
+                        add(piece);
+                        if (piece->HasTag(Tag::FrogMaker) && piece->TimeUntilAction >= 0) add(frog);
+                        if (piece->HasTag(Tag::IceMaker)) add(ice);
+                        if (piece->HasTag(Tag::VineMaker)) add(vines);
+                        if (piece->HasTag(Tag::LavaMaker)) add(lava);
+                    }
+                }
+            }
+        }
+    }
+
+    std::stable_sort(identifiers.begin(), identifiers.end(), CultureLess);
+    auto list = std::make_shared<VoJsonList>();
+    for (const std::string& identifier : identifiers) list->AddString(Lower(identifier));
+    return list;
+}
+
+// ---- lookahead copy -------------------------------------------------------------
+
+std::unique_ptr<KoGameLogic> KoGameLogic::MakeCopyForAI() const {
+    std::unique_ptr<KoGameLogic> copy(new KoGameLogic(NoBoards{}));
+    KoCopyContext copies(*copy->_arena);
+    copy->_board = _board->MakeCopyForAI(copies);
+    copy->_reels = _reels->MakeCopyForAI(copies);
+    copy->_levelDefinition = _levelDefinition->MakeCopyForAI(copies);
+
+    // Queued patterns name a board: in the copy, the copy's own.
+    auto copyQueue = [&](const std::vector<QueuedPattern>& source) {
+        std::vector<QueuedPattern> queue = source;
+        for (QueuedPattern& entry : queue) entry.TargetBoard = entry.TargetBoard == _reels ? copy->_reels : copy->_board;
+        return queue;
+    };
+    copy->QueuedPatterns_LevelStart = copyQueue(QueuedPatterns_LevelStart);
+    copy->QueuedPatterns_BeforePieceDrop = copyQueue(QueuedPatterns_BeforePieceDrop);
+    copy->QueuedPatterns_WaitForAction = copyQueue(QueuedPatterns_WaitForAction);
+
+    copy->_currentSpot = _currentSpot;
+    copy->_spinsRemaining = _spinsRemaining;
+    copy->_hasPerformedOneSpin = _hasPerformedOneSpin;
+    copy->_hasFiredLaserForThisSpin = _hasFiredLaserForThisSpin;
+    copy->_hasDonePostMatchActions = _hasDonePostMatchActions;
+    copy->_hasAccumulatedPostMatchActions = _hasAccumulatedPostMatchActions;
+    copy->_doubleLaser = _doubleLaser;
+    copy->_isHardLevel = _isHardLevel;
+    copy->GoldAward = GoldAward;
+    copy->NextGoalEventName = NextGoalEventName;
+    copy->GoalEventName = GoalEventName;
+    copy->_settings = _settings;
+
+    // Pending post-move records name the live board's pieces: running them in
+    // the copy would change this game. The copy keeps the stages' workers and
+    // starts with no records, so its pass runs nothing that was pending here.
+    copy->_postMoveActions = _postMoveActions;
+    for (int stage = 0; stage < PostMoveStageCount; ++stage) {
+        if (!_postMoveParameters[static_cast<std::size_t>(stage)].empty())
+            copy->_postMoveActions[static_cast<std::size_t>(stage)] = nullptr;
+    }
+
+    copy->_randomState = _randomState;
+    copy->_disableAnalytics = true;
+    return copy;
 }

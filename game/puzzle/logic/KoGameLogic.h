@@ -5,17 +5,32 @@
 // animations, UI changes, the goal chain). Also the value types that boards,
 // groups and behaviours exchange with it.
 //
+//   KoGameLogic game;
+//   game.ReallyPlaying = true;              // the player's own attempt only
+//   game.SetSeed(seed);                     // optional
+//   game.LoadLevel(spot);                   // once: boards filled, first goal current
+//   KoMoveResults* check = game.CheckGameOver();   // after every turn
+//   check->Dispose();
+//
+// Loading without playing (previews, the view table, the simulator) must
+// stay possible: nothing here reads or writes the player's record unless
+// ReallyPlaying is set.
+//
 // The config records named by fields (talk bubbles, highlight slides,
 // patterns, gem pieces) belong to the loaded level and are shared, never
 // copied: the shared pointers keep them alive as long as the logic is.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoPointInt3d.h"
 #include "engine/core/reflection/VoEnumDescription.h"
+#include "engine/core/base/VoRandomGenerator.h"
+#include "game/puzzle/board/KoGemGenerator.h"
 #include "game/puzzle/level/KoEventPayloadOverrideHint.h"
 #include "game/puzzle/level/KoEventPayloadRunAnimation.h"
 #include "platform/engine/Vector3.h"
@@ -26,12 +41,16 @@ class KoConfigHilightSlide;
 class KoConfigPattern;
 class KoConfigTalkBubble;
 class KoGameEvent;
+class KoGameConfig;
 class KoGemArena;
 class KoGemGroup;
+class KoGemMix;
+class KoGemPiece;
 class KoLevelDefinition;
 class KoMoveResults;
 class KoProgressSpot;
 class VoJsonDictionary;
+class VoJsonList;
 // KoEventPayloadEnableUI::UIEnableAction; declared by that header, which
 // needs UIElementState from this one.
 struct KoUIEnableAction;
@@ -40,12 +59,62 @@ class KoGameLogic {
 public:
     VO_NESTED_ENUM(UIElementState, "Quorvalen.Game.Puzzle", Enabled = 0, Programmatic = 1, Disabled = 2);
     VO_NESTED_ENUM(MoveType, "Quorvalen.Game.Puzzle", Illegal = 0, ShootGem = 1, TriggerTappable = 2);
+    VO_NESTED_ENUM(PostMoveStage, "Quorvalen.Game.Puzzle", Chomp = 0, HopUp = 1, SpawnFrog = 2, SpreadVines = 3,
+                   LavaMaker = 4, SpreadLava = 5, IceMaker = 6, SpreadIce = 7);
+    static constexpr int PostMoveStageCount = 8;
 
     static constexpr int DefaultMinimumMatchSize = 3;
+    static constexpr float GemDropSpeed = 10.0f;
+    static constexpr float CoreMatchDelay = 0.0167777f;
+    static constexpr float NonCoreMatchDelay = 0.07f;
+    static constexpr float BurstDelay = 0.25f;
     static constexpr float DefaultHintDuration = 7.0f;
     static constexpr float DefaultShootSpeed = 40.0f;
+    static constexpr float SecondLaserShotDelay = 0.2f;
+    static constexpr float ReelRocketTravelSpeed = 13.0f;
+    static constexpr double MoveAdjustmentFactor = 0.8;
     static constexpr int BoardColumns = 7;
     static constexpr int BoardRows = 8;
+
+    // The game config values the rules read, taken once per level load so
+    // that a level plays by one set of numbers on whichever thread it runs.
+    struct Settings {
+        bool SuperwildsAffectAdjacent = true;
+        bool UseHardLevelSettings = false;
+        int BaseGoldForWinningLevel = 50;
+        int BaseGoldForWinningHardLevel = 100;
+        int UserRelief_AttemptNumber = 3;
+        bool SmartBurstMakesArea = false;
+        // Moves added to a main-sequence level, by level number.
+        std::function<int(int)> MoveAdjustmentForLevel;
+
+        static Settings FromGameConfig(const KoGameConfig& config);
+        // From KoGameConfig::Instance; the record's defaults, with a logged
+        // error, when there is no usable game config.
+        static Settings FromInstance();
+    };
+
+    // One reel-refill rule of the spin.
+    struct SpinQualities {
+        int NumberOfAttempts = 0;
+        int MaximumColorSamples = 0;
+        int MinimumGoodMoves = 0;
+        int MinimumNumberOfReels = 0;
+        bool WarnIfThisRuleReached = false;
+    };
+
+    // One row of a powerup-kind weight table.
+    struct PowerupQualities {
+        int MaxNumberOfGems = 0;
+        float DynamiteWeight = 0.0f;
+        float RocketWeight = 0.0f;
+        float SuperwildWeight = 0.0f;
+    };
+
+    // A stage worker of the post-move actions: the stage's records in
+    // scheduling order and this logic; a result tree or null.
+    using PostMoveRecord = std::shared_ptr<void>;
+    using PostMoveAction = std::function<KoMoveResults*(const std::vector<PostMoveRecord>&, KoGameLogic&)>;
 
     // One square of a match area. The group belongs to the attempt.
     struct MatchPoint {
@@ -83,11 +152,56 @@ public:
     using SharedRecords = std::vector<std::shared_ptr<const T>>;
     using TrickType = KoEventPayloadRunAnimation::TrickType;
 
-    // The two boards in an arena of their own, an empty level definition.
+    // The two boards in an arena of their own, an empty level definition,
+    // a generator seeded from the shared seed generator.
     KoGameLogic();
     ~KoGameLogic();
     KoGameLogic(const KoGameLogic&) = delete;
     KoGameLogic& operator=(const KoGameLogic&) = delete;
+
+    // Once per logic, on empty boards. A null or NoSpot spot, or one without
+    // a level config, asserts and throws std::invalid_argument.
+    void LoadLevel(std::shared_ptr<const KoProgressSpot> spot);
+    void LoadLevel(const KoProgressSpot& spot);
+    // LoadLevel with these settings instead of the game config's.
+    void LoadLevel(std::shared_ptr<const KoProgressSpot> spot, Settings settings);
+
+    // Every play-field square at layer 0 from the level's board mixes.
+    void FillBoardWithInitialPieces();
+    // Applies and empties the list; the caller owns the results.
+    std::vector<KoMoveResults*> ApplyPatterns(std::vector<QueuedPattern>& patterns);
+    void RunLevelStartBehaviors();
+    // Advances the goal chain by at most one goal; the caller owns the entry.
+    KoMoveResults* CheckGameOver();
+    // Only while the level gives no move count (-1).
+    void CalculateMovesRemaining();
+    // Sorted, lower-case identifiers of the pieces the level uses.
+    std::shared_ptr<VoJsonList> GetLevelMechanics() const;
+    int GetBaseGold() const;
+    bool IsHardLevel() const;
+    void SetSeed(int seed);
+    void UseMove();
+    bool IsWon() const noexcept { return GoalEventName.empty(); }
+    bool IsLost() const noexcept { return _movesRemaining < 1; }
+    // A copy for trying moves; it shares config data, records no analytics
+    // and never writes to this logic.
+    std::unique_ptr<KoGameLogic> MakeCopyForAI() const;
+    void InvalidatePotentialMatchCache() { _cachedPotentialMatches.clear(); }
+
+    int SpinsRemaining() const noexcept { return _spinsRemaining; }
+    int MovesRemaining() const noexcept { return _movesRemaining; }
+    bool HasPerformedOneSpin() const noexcept { return _hasPerformedOneSpin; }
+    VoRandomGenerator& RandomState() noexcept { return _randomState; }
+    const VoRandomGenerator& RandomState() const noexcept { return _randomState; }
+    int ContinuesUsed() const noexcept { return _continuesUsed; }
+    const Settings& GameSettings() const noexcept { return _settings; }
+    // Goal analytics: "goal1", "goal2", ... to condition identifier and amount.
+    const VoJsonDictionary& GoalData() const noexcept { return *_goalData; }
+    const VoJsonDictionary& GoalProgressData() const noexcept { return *_goalProgressData; }
+    // Set by LoadLevel; null before.
+    const std::shared_ptr<VoJsonList>& LevelMechanics() const noexcept { return _levelMechanics; }
+    const std::string& TuningVersion() const noexcept { return _tuningVersion; }
+    int TargetWinRate() const noexcept { return _targetWinRate; }
 
     KoLevelDefinition& LevelDefinition() const noexcept { return *_levelDefinition; }
     KoBoard& Board() const noexcept { return *_board; }
@@ -108,10 +222,16 @@ public:
     // The level's analytics record, owned by the caller.
     std::shared_ptr<VoJsonDictionary> GetLevelAnalyticsData() const;
 
+    int MinPowerupSize = 7;
     int MinMatchSize = DefaultMinimumMatchSize;
     bool InfiniteMoves = false;
     bool InfiniteHammers = false;
     bool InfiniteShifters = false;
+    // User relief is on for this attempt.
+    bool DynamicUserReliefOn = false;
+    // Gold won for this level: the base gold plus gold for powerups at
+    // victory; the gold-award presentation reads and resets it.
+    int GoldAward = 0;
 
     // The goal chain: the empty current name means no goal is left (won).
     std::string NextGoalEventName;
@@ -126,6 +246,9 @@ public:
     float HintTime = DefaultHintDuration;
     KoEventPayloadOverrideHint::PositionMode HintPositionMode = KoEventPayloadOverrideHint::PositionMode::Programmatic;
     KoEventPayloadOverrideHint::TimeMode HintTimeMode = KoEventPayloadOverrideHint::TimeMode::Programmatic;
+
+    // Per PostMoveStage: a piece drop must follow the stage.
+    std::vector<bool> StagesThatNeedPieceDrop{true, false, false, false, false, false, false, false};
 
     // Only the player's own attempt: what reads or writes the player's record
     // acts only when this is set.
@@ -194,18 +317,99 @@ public:
     bool DelayBoosts = false;
     bool ApplyBoostsNow = false;
 
+    // UIElementState per button, and per board square [column][row] once a
+    // level is loaded.
+    UIElementState SpinButtonState = UIElementState::Programmatic;
+    UIElementState HammerButtonState = UIElementState::Programmatic;
+    UIElementState ShifterButtonState = UIElementState::Programmatic;
+    UIElementState QuitButtonState = UIElementState::Programmatic;
+    UIElementState MenuButtonState = UIElementState::Programmatic;
+    std::vector<std::vector<UIElementState>> BoardButtonStates;
+
 private:
     // Tests stand in for level loading and the lookahead copy.
     friend struct KoGameLogicTestAccess;
 
+    // The generator's view of this logic: mixes, random source, arena and
+    // the level's events.
+    class GeneratorHost final : public KoGemGenerator::Host {
+    public:
+        explicit GeneratorHost(KoGameLogic& logic) noexcept : _logic(&logic) {}
+        KoGemMix* GetNamedMix(std::string_view name) override;
+        VoRandomGenerator& Random() override { return _logic->_randomState; }
+        KoGemArena& Arena() override { return *_logic->_arena; }
+        void ProcessMoveResults(KoMoveResults* results) override;
+        std::string LevelName() const override { return _logic->LevelNameForLog(); }
+
+    private:
+        KoGameLogic* _logic;
+    };
+
+    static constexpr float _gemDropDelay = 0.0f;
+    static constexpr float _matchDelay = 0.0f;
+    static constexpr float _superwildComboDelay = 0.1f;
+    static constexpr int _minimumMovesForPieceDrop = 1;
+
+    struct NoBoards {};
+    // A logic without boards, for MakeCopyForAI to fill.
+    explicit KoGameLogic(NoBoards);
+
+    void ResetForLevel();
+    void RecordGoalData(const KoGameEvent& goal);
+    bool EarlierAttemptsReachRelief() const;
+    // The loading's stand-in for the hint of the turn operations: a random
+    // legal move as the hint, unless a payload fixed the hint's square.
+    void UpdateHintTargetAfterPatterns();
+    std::string LevelNameForLog() const;
+
+    std::vector<SpinQualities> _spinRules;
+    std::vector<PowerupQualities> _smartBurstRulesNoArea;
+    std::vector<PowerupQualities> _smartBurstRulesWithArea;
     std::shared_ptr<const KoProgressSpot> _currentSpot;
+    int _spinsRemaining = 0;
+    int _movesRemaining = -1;
+    bool _hasFiredLaserForThisSpin = true;
+    bool _doubleLaser = false;
+    bool _isHardLevel = false;
+    bool _hasAccumulatedPostMatchActions = true;
+    bool _hasDonePostMatchActions = true;
+    bool _hasPerformedOneSpin = false;
+    KoGemGroup* _queuedCreatedPowerup = nullptr;
+    VoPointInt3d _queuedCreatedPowerupLocation{0, 0, 0};
+    std::vector<KoGemPiece*> _queuedCreatedPowerupContributors;
+    VoRandomGenerator _randomState;
     // Owns every piece and group of the attempt, and the two boards.
     std::unique_ptr<KoGemArena> _arena;
+    GeneratorHost _generatorHost{*this};
+    KoGemGenerator _gemGenerator{_generatorHost};
     // Shared: lookahead copies are made through one copy map.
     std::shared_ptr<KoLevelDefinition> _levelDefinition;
     KoBoard* _board = nullptr;
     KoBoard* _reels = nullptr;
+    int _spinWarningsThisAttempt = 0;
+    std::unordered_map<VoPointInt2d, std::vector<MatchPoint>> _cachedPotentialMatches;
+    std::vector<VoPointInt3d> _combinedSuperwildDestinations;
+    std::vector<PostMoveAction> _postMoveActions;
+    std::vector<std::vector<PostMoveRecord>> _postMoveParameters;
+    std::vector<std::vector<KoGemPiece*>> _postMoveSources;
     bool _disableAnalytics = false;
     std::shared_ptr<VoJsonDictionary> _goalData;
     std::shared_ptr<VoJsonDictionary> _goalProgressData;
+    std::shared_ptr<VoJsonList> _levelMechanics;
+    int _spinsMade = 0;
+    int _wildsSpun = 0;
+    int _numReelClears = 0;
+    std::vector<int> _matchSizes;
+    int _numMatchesBeforeContinue = 0;
+    int _hBurstsUsed = 0;
+    int _vBurstsUsed = 0;
+    int _aBurstsUsed = 0;
+    int _superWildsUsed = 0;
+    int _comboBurstsUsed = 0;
+    int _hammersUsed = 0;
+    int _shiftersUsed = 0;
+    int _continuesUsed = 0;
+    std::string _tuningVersion;
+    int _targetWinRate = 0;
+    Settings _settings;
 };

@@ -1,0 +1,52 @@
+# cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DCONTENT_DIR=<content> -P QuorvLevelCheck.cmake
+# Every shipped level loads, twice with the same seed to the same text; a
+# broken level file and a missing one fail with a message and a non-zero exit.
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+
+function(check_level file seed out_text out_result out_errors)
+  execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --content-dir "${CONTENT_DIR}"
+                          level check "${file}" --seed ${seed}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  set(${out_text} "${output}" PARENT_SCOPE)
+  set(${out_result} "${result}" PARENT_SCOPE)
+  set(${out_errors} "${errors}" PARENT_SCOPE)
+endfunction()
+
+foreach(n 1 2 3 4 5)
+  set(level "${CONTENT_DIR}/Config/Puzzles/Level${n}.voconfig")
+  check_level("${level}" 11 first result errors)
+  if(NOT result EQUAL 0 OR NOT errors STREQUAL "")
+    message(FATAL_ERROR "Level${n} failed (${result}):\n${first}\n${errors}")
+  endif()
+  foreach(expected "Level: Level${n}" "Board 7x8, layer 0:" "Reels 7x1, layer 0:" "Moves: " "Relief: off"
+                   "Hard level: " "Base gold: " "Goal: Goal" "Mechanics: ")
+    string(FIND "${first}" "${expected}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "Level${n}: missing \"${expected}\" in:\n${first}")
+    endif()
+  endforeach()
+  check_level("${level}" 11 second result errors)
+  if(NOT first STREQUAL second)
+    message(FATAL_ERROR "Level${n}: the same seed gave another text:\n${first}\n---\n${second}")
+  endif()
+endforeach()
+
+file(READ "${CONTENT_DIR}/Config/Puzzles/Level3.voconfig" text)
+string(REPLACE "\"InitialMoves\": 45" "\"InitialMoves\": 75" broken "${text}")
+file(WRITE "${WORK_DIR}/Broken.voconfig" "${broken}")
+file(WRITE "${WORK_DIR}/Truncated.voconfig" "{\"LevelName\": \"Half")
+foreach(entry "Broken.voconfig|must be between 20 and 70. Has 75" "Truncated.voconfig|Error parsing json"
+              "Missing.voconfig|no such level file")
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 expected)
+  check_level("${WORK_DIR}/${name}" 1 output result errors)
+  if(result EQUAL 0)
+    message(FATAL_ERROR "${name} passed:\n${output}")
+  endif()
+  string(FIND "${errors}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${name}: missing \"${expected}\" in:\n${errors}")
+  endif()
+endforeach()
