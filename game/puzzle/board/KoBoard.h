@@ -12,17 +12,20 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoPointInt3d.h"
+#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
 #include "game/puzzle/board/KoGemPiece.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 
 class KoCopyContext;
+class KoGameEvent;
 class KoGemArena;
 class KoGemGroup;
 class KoMoveResults;
@@ -135,6 +138,66 @@ public:
     void CacheTopmostRowData();
     void ClearTopmostRowCache() noexcept { _cachedTopmostRowData.clear(); }
 
+    // ---- Analysis: useful squares, powerup viability and placement ----
+    // Read-only on the squares; they use the scratch lists below and the
+    // pieces' random draws only. Every result lists layer-0 squares in the
+    // order they were first found.
+    using Prototype = KoDefinitionTableGems::Prototype;
+    // One square per requested powerup, in the order of the requested types.
+    using PositionTuple = std::vector<VoPointInt3d>;
+
+    // The squares whose hit makes progress: obstacles, containers,
+    // treasures, goal targets, squares tiles can spread to, and squares
+    // below an item that must reach the bottom. A null goal has no conditions.
+    std::vector<VoPointInt3d> GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const KoGameLogic& logic,
+                                                          bool targetGoalsOnly, bool forVerticalBurst,
+                                                          bool includeTiles, bool mustHaveTileAdjacent,
+                                                          bool skipDroppingObstacles);
+    std::vector<VoPointInt3d> GenerateUnfilteredBasicGems(bool skipTreasures) const;
+    std::vector<VoPointInt3d> GenerateAllSquares() const;
+    // Some layer-0 group of the column matches; false off the board.
+    bool FilterColumn(const KoGemFilter& filter, int column) const;
+    // Depth-first fill over same-layer neighbours; countLimit <= 0 is no limit.
+    // Not reentrant: it reuses the board's scratch lists.
+    std::vector<VoPointInt3d> CountContiguousGems(VoPointInt3d start, const KoGemFilter& criteria,
+                                                  const KoGemFilter* bannedCriteria, int countLimit);
+    // 0 to 3 plain colour gems connected to the start.
+    int CountBasicGemsInArea(VoPointInt3d start);
+    // The squares that have room for a match of three next to them.
+    std::vector<VoPointInt3d> FilterByAvailableSpace(const std::vector<VoPointInt3d>& squares);
+    // The reel laser's candidate targets; empty only when no square holds a group.
+    std::vector<VoPointInt3d> GenerateRandomObstacleList(const KoGameLogic& logic, const KoGameEvent* currentGoal,
+                                                         bool warnIfFallback);
+    // How many useful squares a powerup of the type at the origin would hit.
+    int CountBurstViability(VoPointInt3d origin, Prototype burstType, const KoGameLogic& logic);
+    void GenerateBurstPlacementOptions(const std::vector<Prototype>& burstTypes, std::vector<PositionTuple>& options,
+                                       const KoGameLogic& logic, bool allowSwappableRockets);
+    void GenerateBurstPlacementOptionsFirstPass(const std::vector<Prototype>& burstTypes,
+                                                std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                                bool allowSwappableRockets, bool skipTreasures);
+    void GenerateBurstPlacementOptionsSecondPass(const std::vector<Prototype>& burstTypes,
+                                                 std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                                 bool allowSwappableRockets, bool skipTreasures);
+    void GenerateBurstPlacementOptionsThirdPass(const std::vector<Prototype>& burstTypes,
+                                                std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                                bool allowSwappableRockets, bool skipTreasures);
+    void GenerateBurstPlacementOptionsFallback(const std::vector<Prototype>& burstTypes,
+                                               std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                               bool allowSwappableRockets, bool skipTreasures);
+    // The powerup kind the square or the board calls for. The Choose forms
+    // give the kind only, for callers that make the piece in another arena;
+    // the Make forms make it in this board's arena.
+    Prototype ChooseDynamiteOrRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+                                                     VoRandomGenerator& random);
+    Prototype ChooseRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+                                           VoRandomGenerator& random);
+    Prototype ChooseSuperwildForMostPopularColor(const KoGameLogic& logic, VoRandomGenerator& random) const;
+    KoGemPiece* MakeDynamiteOrRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+                                                     VoRandomGenerator& random);
+    KoGemPiece* MakeRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+                                           VoRandomGenerator& random);
+    KoGemPiece* MakeSuperwildForMostPopularColor(const KoGameLogic& logic, VoRandomGenerator& random);
+
 private:
     using Square = std::vector<GemGroupWithZ>;
 
@@ -165,4 +228,23 @@ private:
     int _nextProjectileID = 0;
     // Layer-0 squares only; empty means not computed.
     std::unordered_map<VoPointInt3d, bool> _cachedTopmostRowData;
+
+    // ---- Analysis state ----
+    enum class PlacementPass { First, Second, Third, Fallback };
+    void GenerateBurstPlacementPass(PlacementPass pass, const std::vector<Prototype>& burstTypes,
+                                    std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                    bool allowSwappableRockets, bool skipTreasures);
+    // The layer-0 group is missing or may be hammered.
+    bool IsHammerFree(int x, int y) const;
+    // Built on first use by CountBasicGemsInArea.
+    std::unique_ptr<KoGemFilter> _onlyBasicFilter;
+    // Scratch lists of CountContiguousGems, kept to avoid allocating per call.
+    std::vector<VoPointInt3d> _pointsToConsider;
+    std::vector<VoPointInt3d> _includedPoints;
+    std::unordered_set<VoPointInt3d> _includedPointSet;
+    std::unordered_set<VoPointInt3d> _discardedPoints;
+    // Viability counts per square and type for the placement search in
+    // progress; the board does not change while it runs.
+    std::unordered_map<int, int> _viabilityMemo;
+    bool _memoizeViability = false;
 };

@@ -2,8 +2,8 @@
 // Counts the gem groups that one gem mix emits.
 
 #include <string>
-#include "engine/core/reflection/VoEnumDescription.h"
 
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/level/KoEventCondition.h"
 
 class KoEventConditionEmitCount : public KoEventCondition {

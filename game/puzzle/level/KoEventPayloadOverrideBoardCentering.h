@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+
 #include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/level/KoEventPayload.h"
 #include "platform/engine/Vector3.h"

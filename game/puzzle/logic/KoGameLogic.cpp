@@ -105,6 +105,8 @@ KoGameLogic::Settings KoGameLogic::Settings::FromGameConfig(const KoGameConfig& 
     settings.BaseGoldForWinningHardLevel = config.BaseGoldForWinningHardLevel->Value();
     settings.UserRelief_AttemptNumber = config.UserRelief_AttemptNumber->Value();
     settings.SmartBurstMakesArea = config.SmartBurstMakesArea->Value();
+    settings.ReelLaserAlwaysProgressesGoal = config.GetReelLaserAlwaysProgressesGoal();
+    settings.SmartLaserOnLastSpin = config.SmartLaserOnLastSpin->Value();
     // The table is read-only content, kept alive by the settings that use it.
     std::shared_ptr<const KoLevelAdjustmentTable> adjustments = config.MoveAdjustments.Shared();
     settings.MoveAdjustmentForLevel = [adjustments](int level) {
@@ -441,21 +443,6 @@ void KoGameLogic::UpdateGoalProgressData(const KoGameEvent& goalEvent) {
 
 std::shared_ptr<VoJsonDictionary> KoGameLogic::GetLevelAnalyticsData() const {
     return std::make_shared<VoJsonDictionary>();
-}
-
-KoGameLogic::MoveType KoGameLogic::GetMoveType(VoPointInt2d square) {
-    if (!_board->IsPointOnBoard(square)) return MoveType::Illegal;
-    if (_board->IsTappable(square)) return MoveType::TriggerTappable;
-    return MoveType::Illegal;
-}
-
-bool KoGameLogic::CanSpin() {
-    for (int x = 0; x < BoardColumns; ++x) {
-        for (int y = 0; y < BoardRows; ++y) {
-            if (GetMoveType(VoPointInt2d(x, y)) == MoveType::ShootGem) return false;
-        }
-    }
-    return true;
 }
 
 // ---- moves, gold, mechanics --------------------------------------------------------

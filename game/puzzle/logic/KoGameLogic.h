@@ -31,6 +31,7 @@
 #include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/board/KoGemGenerator.h"
+#include "game/puzzle/board/KoGemPiece.h"
 #include "game/puzzle/level/KoEventPayloadOverrideHint.h"
 #include "game/puzzle/level/KoEventPayloadRunAnimation.h"
 #include "platform/engine/Vector3.h"
@@ -48,6 +49,7 @@ class KoGemMix;
 class KoGemPiece;
 class KoLevelDefinition;
 class KoMoveResults;
+class KoMoveResultsGemPieceDestroyed;
 class KoProgressSpot;
 class VoJsonDictionary;
 class VoJsonList;
@@ -85,6 +87,8 @@ public:
         int BaseGoldForWinningHardLevel = 100;
         int UserRelief_AttemptNumber = 3;
         bool SmartBurstMakesArea = false;
+        bool ReelLaserAlwaysProgressesGoal = false;
+        bool SmartLaserOnLastSpin = true;
         // Moves added to a main-sequence level, by level number.
         std::function<int(int)> MoveAdjustmentForLevel;
 
@@ -326,6 +330,40 @@ public:
     UIElementState MenuButtonState = UIElementState::Programmatic;
     std::vector<std::vector<UIElementState>> BoardButtonStates;
 
+    // ---- Shooting and matching ----
+    // A tap's meaning (GetMoveType, above), the shot, its match, and the
+    // powerup the match earns. Result trees belong to the caller.
+    using MatchArea = std::vector<MatchPoint>;
+
+    // A KoMoveResultsFalseMove owned by the caller, or null when a shot there is legal.
+    KoMoveResults* GetIllegalPlayReason(VoPointInt2d square);
+    // Columns outer, rows inner.
+    std::vector<VoPointInt2d> GetLegalMoves(bool includeBursts);
+    // One draw from the attempt's generator when there is a legal move.
+    void UpdateHintTarget();
+    bool IsTappable(VoPointInt2d square) const;
+    bool IsThereTappableOnBoard() const;
+    // The refilled board offers a shot with some wild reel gem.
+    bool HasSufficientMovePossibilities();
+    // The match area a shot of swapIn (null: what is there) would make. The
+    // board is left as it was.
+    MatchArea GeneratePotentialMatch(VoPointInt2d square, KoGemGroup* swapIn, bool bypassCache);
+    // Breadth-first over the squares the pieces' match-spread behaviours admit.
+    MatchArea InternalGeneratePotentialMatch(VoPointInt2d square, KoGemPiece::Tag colorToCheck);
+    int GetMatchSize(const MatchArea& area) const;
+    KoMoveResults* ShootGem(VoPointInt2d square);
+    KoMoveResults* MatchGems(VoPointInt2d square);
+    void MeasureMatchResults(KoMoveResults* results, int& count, std::vector<KoMoveResultsGemPieceDestroyed*>& helping);
+    // Queues the powerup the match earned, if any; CreateBursts places it.
+    bool QueueCreatedBurst(KoMoveResults* matchResults, VoPointInt2d matchOrigin);
+    KoMoveResults* CreateBursts();
+    // Match sizes of the player's matches, in order.
+    const std::vector<int>& MatchSizes() const noexcept { return _matchSizes; }
+    KoGemGroup* QueuedCreatedPowerup() const noexcept { return _queuedCreatedPowerup; }
+
+    // ---- Pending: the piece drop (declared for the powerup choice's lookahead) ----
+    KoMoveResults* DropPieces();
+
 private:
     // Tests stand in for level loading and the lookahead copy.
     friend struct KoGameLogicTestAccess;
@@ -412,4 +450,10 @@ private:
     std::string _tuningVersion;
     int _targetWinRate = 0;
     Settings _settings;
+
+    // ---- Shooting and matching ----
+    int PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn);
+    void MeasureMatchNode(KoMoveResults* node, int& count, std::vector<KoMoveResultsGemPieceDestroyed*>& helping);
+    // The wild test gem of HasSufficientMovePossibilities, made once per logic.
+    KoGemGroup* _moveProbeGroup = nullptr;
 };

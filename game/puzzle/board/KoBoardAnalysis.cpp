@@ -1,0 +1,641 @@
+// The board's analysis for powerup choice, powerup placement and the reel
+// laser: which squares are worth hitting and how much a powerup would hit.
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoRandomGenerator.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/level/KoEventConditionGetGem.h"
+#include "game/puzzle/level/KoGameEvent.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
+
+namespace {
+
+using Tag = KoGemPiece::Tag;
+using Op = KoGemFilter::Operator;
+using Operand = KoGemFilter::Operand;
+using Prototype = KoDefinitionTableGems::Prototype;
+
+constexpr int kTileLayer = -6;
+
+const KoGemFilter& BlockerFilter() {
+    static const KoGemFilter filter(Op::Require, Operand::Of(Tag::BlockBursts));
+    return filter;
+}
+
+const KoGemFilter& TappableFilter() {
+    static const KoGemFilter filter(Op::Require, Operand::Of(Tag::Tappable));
+    return filter;
+}
+
+std::shared_ptr<const KoGemFilter> Not(Tag tag) { return std::make_shared<KoGemFilter>(Op::Not, Operand::Of(tag)); }
+
+// Layer-0 squares in first-insertion order, with a membership table so that
+// repeated adds and lookups stay cheap on a full board.
+class SquareList {
+public:
+    explicit SquareList(VoPointInt2d size)
+        : _size(size), _seen(static_cast<std::size_t>(std::max(0, size.X) * std::max(0, size.Y)), false) {}
+
+    bool Contains(VoPointInt3d point) const {
+        if (point.Z != 0 || point.X < 0 || point.Y < 0 || point.X >= _size.X || point.Y >= _size.Y) return false;
+        return _seen[Index(point)];
+    }
+    void Add(VoPointInt3d point) {
+        if (point.Z != 0 || point.X < 0 || point.Y < 0 || point.X >= _size.X || point.Y >= _size.Y) return;
+        if (_seen[Index(point)]) return;
+        _seen[Index(point)] = true;
+        _points.push_back(point);
+    }
+    std::vector<VoPointInt3d> Take() { return std::move(_points); }
+
+private:
+    std::size_t Index(VoPointInt3d point) const {
+        return static_cast<std::size_t>(point.X) * static_cast<std::size_t>(_size.Y) + static_cast<std::size_t>(point.Y);
+    }
+
+    VoPointInt2d _size;
+    std::vector<bool> _seen;
+    std::vector<VoPointInt3d> _points;
+};
+
+// The unmet collecting conditions of the goal, in index order, that count the group.
+template <class Visit>
+void ForEachUnmetGoalCondition(const KoGameEvent* goal, const KoGameLogic& logic, const KoGemGroup* group,
+                               Visit&& visit) {
+    if (goal == nullptr) return;
+    for (const auto& condition : goal->GetConditionEnumerator()) {
+        const auto* getGem = dynamic_cast<const KoEventConditionGetGem*>(condition.get());
+        if (getGem == nullptr || getGem->WasMet(&logic)) continue;
+        if (getGem->Filter() == nullptr || !getGem->Filter()->Matches(group)) continue;
+        visit();
+    }
+}
+
+bool IsUnmetGoalTarget(const KoGameEvent* goal, const KoGameLogic& logic, const KoGemGroup* group) {
+    bool found = false;
+    ForEachUnmetGoalCondition(goal, logic, group, [&] { found = true; });
+    return found;
+}
+
+std::uint64_t SaturatingPower(std::uint64_t base, std::size_t exponent) {
+    std::uint64_t result = 1;
+    for (std::size_t i = 0; i < exponent; ++i) {
+        if (base != 0 && result > std::numeric_limits<std::uint64_t>::max() / base)
+            return std::numeric_limits<std::uint64_t>::max();
+        result *= base;
+    }
+    return result;
+}
+
+Prototype SuperwildOf(Tag color) {
+    switch (color) {
+        case Tag::Blue: return Prototype::BlueSuperwild;
+        case Tag::Green: return Prototype::GreenSuperwild;
+        case Tag::Purple: return Prototype::PurpleSuperwild;
+        case Tag::Red: return Prototype::RedSuperwild;
+        case Tag::Yellow: return Prototype::YellowSuperwild;
+        default: return Prototype::OrangeSuperwild;
+    }
+}
+
+Tag SuperwildTagOf(Tag color) {
+    switch (color) {
+        case Tag::Blue: return Tag::SuperwildBlue;
+        case Tag::Green: return Tag::SuperwildGreen;
+        case Tag::Purple: return Tag::SuperwildPurple;
+        case Tag::Red: return Tag::SuperwildRed;
+        case Tag::Yellow: return Tag::SuperwildYellow;
+        default: return Tag::SuperwildOrange;
+    }
+}
+
+}  // namespace
+
+bool KoBoard::IsHammerFree(int x, int y) const {
+    KoGemGroup* group = GetGemAt(x, y, 0);
+    return group == nullptr || group->OnCanHammer();
+}
+
+// ---- useful squares ------------------------------------------------------------
+
+std::vector<VoPointInt3d> KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal,
+                                                               const KoGameLogic& logic, bool targetGoalsOnly,
+                                                               bool forVerticalBurst, bool includeTiles,
+                                                               bool mustHaveTileAdjacent,
+                                                               bool skipDroppingObstacles) {
+    SquareList result(_dimensions);
+    const int width = _dimensions.X;
+    const int height = _dimensions.Y;
+
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            bool flag = false;
+            for (const GemGroupWithZ& entry : *SquareAt(x, y)) {
+                if (result.Contains(VoPointInt3d(x, y, entry.Z))) continue;
+                KoGemGroup* group = entry.Gem;
+                bool taken = false;
+                if (!targetGoalsOnly) {
+                    // An item of the refill counts only while a goal still wants it.
+                    auto takes = [&] {
+                        if (skipDroppingObstacles && _fromDropFilter.Matches(group)) {
+                            if (IsUnmetGoalTarget(currentGoal, logic, group)) return true;
+                            flag = false;
+                            return false;
+                        }
+                        return true;
+                    };
+                    const bool notTotemOrTile = !_totemFilter.Matches(group) && !_tileFilter.Matches(group);
+                    if (_obstacleFilter.Matches(group) || _containerFilter.Matches(group)) taken = takes();
+                    if (!taken && _treasureFilter.Matches(group) && notTotemOrTile) taken = takes();
+                    if (!taken && notTotemOrTile && IsUnmetGoalTarget(currentGoal, logic, group)) flag = true;
+                } else {
+                    if (_mineCartFilter.Matches(group)) {
+                        taken = true;
+                    } else if (!_tileFilter.Matches(group)) {
+                        const bool totem = _totemFilter.Matches(group);
+                        bool marked = false;
+                        ForEachUnmetGoalCondition(currentGoal, logic, group, [&] {
+                            if (marked) return;
+                            if (!totem) {
+                                flag = true;
+                                marked = true;
+                                return;
+                            }
+                            // A buried totem is reached through its immobile parts above it.
+                            for (int tx = x; tx < x + group->GroupSize.X; ++tx) {
+                                for (int ty = y; ty < y + group->GroupSize.Y; ++ty) {
+                                    const bool holdsPart = std::any_of(
+                                        GetGemsInSquare(tx, ty).begin(), GetGemsInSquare(tx, ty).end(),
+                                        [&](const GemGroupWithZ& part) {
+                                            return _notChomperFilter.Matches(part.Gem) &&
+                                                   _immobileFilter.Matches(part.Gem) &&
+                                                   _containerOrObstacleFilter.Matches(part.Gem);
+                                        });
+                                    if (holdsPart && IsHammerFree(tx, ty)) result.Add(VoPointInt3d(tx, ty, 0));
+                                }
+                            }
+                        });
+                    }
+                }
+                if (taken) {
+                    flag = true;
+                    break;
+                }
+            }
+
+            if (includeTiles && !_tileFilter.Matches(GetGemAt(x, y, kTileLayer))) {
+                if (!mustHaveTileAdjacent) {
+                    flag = true;
+                } else {
+                    static constexpr VoPointInt2d kSteps[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+                    for (VoPointInt2d step : kSteps) {
+                        const VoPointInt2d n(x + step.X, y + step.Y);
+                        if (IsPointOnBoard(n) && _tileFilter.Matches(GetGemAt(n.X, n.Y, kTileLayer))) {
+                            flag = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (flag && IsHammerFree(x, y)) result.Add(VoPointInt3d(x, y, 0));
+        }
+    }
+
+    // What lies under an item that must reach the bottom row.
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const VoPointInt3d p(x, y, 0);
+            KoGemGroup* group = GetGemAt(p);
+            if (result.Contains(p) || !_droppingFilter.Matches(group)) continue;
+            if (targetGoalsOnly) {
+                if (!IsUnmetGoalTarget(currentGoal, logic, group)) continue;
+                for (int below = y + 1; below < height; ++below) {
+                    KoGemGroup* under = GetGemAt(x, below, 0);
+                    if (under == nullptr) continue;
+                    if (under->OnCanHammer()) result.Add(VoPointInt3d(x, below, 0));
+                    if (_immobileFilter.Matches(under)) break;
+                }
+            } else {
+                for (int below = y + 1; below < height; ++below) {
+                    KoGemGroup* under = GetGemAt(x, below, 0);
+                    if (under == nullptr) continue;
+                    if (_immobileFilter.Matches(under) && !(forVerticalBurst && !under->IsImmobileAfterBurstHit()))
+                        break;
+                    if (under->OnCanHammer()) result.Add(VoPointInt3d(x, below, 0));
+                }
+            }
+        }
+    }
+    return result.Take();
+}
+
+std::vector<VoPointInt3d> KoBoard::GenerateUnfilteredBasicGems(bool skipTreasures) const {
+    std::vector<VoPointInt3d> result;
+    for (int x = 0; x < _dimensions.X; ++x) {
+        for (int y = 0; y < _dimensions.Y; ++y) {
+            const KoGemGroup* group = GetGemAt(x, y, 0);
+            if (!_basicGemFilter.Matches(group) || _containerOrObstacleFilter.Matches(group)) continue;
+            if (skipTreasures && _treasureFilter.Matches(group)) continue;
+            result.emplace_back(x, y, 0);
+        }
+    }
+    return result;
+}
+
+std::vector<VoPointInt3d> KoBoard::GenerateAllSquares() const {
+    std::vector<VoPointInt3d> result;
+    for (int x = 0; x < _dimensions.X; ++x) {
+        for (int y = 0; y < _dimensions.Y; ++y) {
+            if (GetGemAt(x, y, 0) != nullptr) result.emplace_back(x, y, 0);
+        }
+    }
+    return result;
+}
+
+bool KoBoard::FilterColumn(const KoGemFilter& filter, int column) const {
+    if (column < 0 || column >= _dimensions.X) return false;
+    for (int y = 0; y < _dimensions.Y; ++y) {
+        if (filter.Matches(GetGemAt(column, y, 0))) return true;
+    }
+    return false;
+}
+
+// ---- room for matches ------------------------------------------------------------
+
+std::vector<VoPointInt3d> KoBoard::CountContiguousGems(VoPointInt3d start, const KoGemFilter& criteria,
+                                                       const KoGemFilter* bannedCriteria, int countLimit) {
+    _pointsToConsider.clear();
+    _includedPoints.clear();
+    _includedPointSet.clear();
+    _discardedPoints.clear();
+    _pointsToConsider.push_back(start);
+    while (!_pointsToConsider.empty()) {
+        const VoPointInt3d p = _pointsToConsider.back();
+        _pointsToConsider.pop_back();
+        const KoGemGroup* group = GetGemAt(p);
+        if (group == nullptr) continue;
+        if (!criteria.Matches(group) || (bannedCriteria != nullptr && bannedCriteria->Matches(group))) {
+            _discardedPoints.insert(p);
+            continue;
+        }
+        if (_includedPointSet.insert(p).second) _includedPoints.push_back(p);
+        if (countLimit > 0 && static_cast<int>(_includedPoints.size()) >= countLimit) break;
+        for (VoPointInt3d step : {VoPointInt3d::Up, VoPointInt3d::Right, VoPointInt3d::Down, VoPointInt3d::Left}) {
+            const VoPointInt3d n = p + step;
+            if (!IsPointOnBoard(n) || _includedPointSet.contains(n) || _discardedPoints.contains(n)) continue;
+            _pointsToConsider.push_back(n);
+        }
+    }
+    return _includedPoints;
+}
+
+int KoBoard::CountBasicGemsInArea(VoPointInt3d start) {
+    if (!IsPointOnBoard(start)) return 0;
+    if (_onlyBasicFilter == nullptr) {
+        auto notObstacleOrContainer = std::make_shared<KoGemFilter>(Op::And, Operand::Of(Not(Tag::Obstacle)),
+                                                                    Operand::Of(Not(Tag::Container)));
+        auto plain = std::make_shared<KoGemFilter>(Op::And, Operand::Of(Not(Tag::Treasure)),
+                                                   Operand::Of(std::move(notObstacleOrContainer)));
+        _onlyBasicFilter = std::make_unique<KoGemFilter>(Op::And, Operand::Of(Tag::BasicGem),
+                                                         Operand::Of(std::move(plain)));
+    }
+    return static_cast<int>(CountContiguousGems(start, *_onlyBasicFilter, &_containerOrObstacleFilter, 3).size());
+}
+
+std::vector<VoPointInt3d> KoBoard::FilterByAvailableSpace(const std::vector<VoPointInt3d>& squares) {
+    std::vector<VoPointInt3d> result;
+    for (VoPointInt3d p : squares) {
+        for (VoPointInt3d step : {VoPointInt3d::Down, VoPointInt3d::Left, VoPointInt3d::Right, VoPointInt3d::Up}) {
+            if (CountBasicGemsInArea(p + step) == 3) {
+                result.push_back(p);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+std::vector<VoPointInt3d> KoBoard::GenerateRandomObstacleList(const KoGameLogic& logic,
+                                                              const KoGameEvent* currentGoal, bool warnIfFallback) {
+    const KoGameLogic::Settings& settings = logic.GameSettings();
+    const bool goalsOnly = settings.ReelLaserAlwaysProgressesGoal;
+    const bool lastSpin = logic.MovesRemaining() < _dimensions.X && settings.SmartLaserOnLastSpin;
+    const bool filterObstacles = !goalsOnly && !lastSpin;
+
+    auto obstacles = [&](bool skipDropping) {
+        return GenerateUnfilteredObstacles(currentGoal, logic, goalsOnly, false, true, true, skipDropping);
+    };
+    std::vector<VoPointInt3d> candidates = obstacles(true);
+    if (filterObstacles) candidates = FilterByAvailableSpace(candidates);
+    if (!candidates.empty()) return candidates;
+
+    std::vector<VoPointInt3d> withDropping = obstacles(false);
+    candidates = filterObstacles ? FilterByAvailableSpace(withDropping) : withDropping;
+    if (!candidates.empty()) return candidates;
+    if (!withDropping.empty()) return withDropping;
+
+    std::vector<VoPointInt3d> basic = GenerateUnfilteredBasicGems(false);
+    candidates = lastSpin ? basic : FilterByAvailableSpace(basic);
+    if (!candidates.empty()) return candidates;
+    if (!basic.empty()) return basic;
+
+    if (warnIfFallback)
+        VoDebug::WarnProd("Trying to find a random obstacle, but there aren't even basic gems on this level.");
+    return GenerateAllSquares();
+}
+
+// ---- powerup viability ------------------------------------------------------------
+
+int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const KoGameLogic& logic) {
+    const bool rocket = burstType == Prototype::HBurst || burstType == Prototype::VBurst;
+    if (!rocket && burstType != Prototype::ABurst) return 0;
+
+    const int memoKey = ((origin.X + 1) * 64 + (origin.Y + 1)) * 4 + static_cast<int>(burstType) - 47;
+    const bool memoUsable = _memoizeViability && origin.Z == 0 && origin.X >= -1 && origin.X < 63 && origin.Y >= -1 &&
+                            origin.Y < 63;
+    if (memoUsable) {
+        if (auto known = _viabilityMemo.find(memoKey); known != _viabilityMemo.end()) return known->second;
+    }
+
+    const KoGameEvent* goal = logic.LevelDefinition().GetNamedEvent(logic.GoalEventName);
+    const KoGemGroup* originTile = GetGemAt(origin.X, origin.Y, kTileLayer);
+    const KoGemPiece* originTilePiece = originTile != nullptr ? originTile->GetTopmostPiece() : nullptr;
+    const bool originHasTile = originTilePiece != nullptr && originTilePiece->HasTag(Tag::Tile);
+
+    SquareList targets(_dimensions);
+    for (VoPointInt3d target : GenerateUnfilteredObstacles(goal, logic, false, burstType == Prototype::VBurst,
+                                                           originHasTile, false, false))
+        targets.Add(target);
+
+    int value = 0;
+    if (burstType == Prototype::ABurst) {
+        for (int a = -1; a <= 1; ++a) {
+            const int cx = origin.X + a;
+            bool dropAbove = false;
+            for (int i = 0; i <= origin.Y - 2; ++i) {
+                if (_droppingFilter.Matches(GetGemAt(cx, i, 0))) {
+                    dropAbove = true;
+                    break;
+                }
+            }
+            // An immobile piece that a hit frees lets the dropping item above fall on.
+            bool freed = false;
+            for (int j = -1; j <= 1; ++j) {
+                const VoPointInt3d q(cx, origin.Y + j, 0);
+                if (!IsPointOnBoard(q)) continue;
+                KoGemGroup* group = GetGemAt(q);
+                if (q != origin) {
+                    if (targets.Contains(q)) {
+                        ++value;
+                    } else if (group != nullptr && freed && group->OnCanHammer()) {
+                        ++value;
+                    }
+                }
+                if (_immobileFilter.Matches(group) && dropAbove && !group->IsImmobileAfterBurstHit()) freed = true;
+                if (_droppingFilter.Matches(group)) dropAbove = true;
+            }
+        }
+    } else {
+        const bool horizontal = burstType == Prototype::HBurst;
+        const int length = horizontal ? _dimensions.X : _dimensions.Y;
+        if (length >= 2) {
+            for (int direction : {-1, 1}) {
+                bool seenTile = false;
+                for (int step = 1; step <= length - 1; ++step) {
+                    const int offset = direction * step;
+                    const VoPointInt3d q = horizontal ? VoPointInt3d(origin.X + offset, origin.Y, 0)
+                                                      : VoPointInt3d(origin.X, origin.Y + offset, 0);
+                    if (!IsPointOnBoard(q)) continue;
+                    const std::vector<GemGroupWithZ>& square = GetGemsInSquare(q.X, q.Y);
+                    const bool hasTile = std::any_of(square.begin(), square.end(), [&](const GemGroupWithZ& entry) {
+                        return _tileFilter.Matches(entry.Gem);
+                    });
+                    // The rocket carries a tile it passed over into squares without one.
+                    if (targets.Contains(q) || (!originHasTile && seenTile && !hasTile)) ++value;
+                    if (BlockerFilter().Matches(GetGemAt(q))) break;
+                    if (hasTile) seenTile = true;
+                }
+            }
+        }
+    }
+    if (memoUsable) _viabilityMemo[memoKey] = value;
+    return value;
+}
+
+// ---- powerup placement ------------------------------------------------------------
+
+void KoBoard::GenerateBurstPlacementOptions(const std::vector<Prototype>& burstTypes,
+                                            std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                            bool allowSwappableRockets) {
+    // The board does not change during the search: each viability is counted once.
+    _viabilityMemo.clear();
+    _memoizeViability = true;
+    const std::size_t wanted = 2 * burstTypes.size();
+    struct Step {
+        PlacementPass Pass;
+        bool SkipTreasures;
+    };
+    static constexpr Step kSteps[] = {
+        {PlacementPass::First, true},  {PlacementPass::Second, true}, {PlacementPass::Third, true},
+        {PlacementPass::Fallback, true}, {PlacementPass::First, false}, {PlacementPass::Second, false},
+        {PlacementPass::Fallback, false},
+    };
+    for (const Step& step : kSteps) {
+        GenerateBurstPlacementPass(step.Pass, burstTypes, options, logic, allowSwappableRockets, step.SkipTreasures);
+        if (options.size() >= wanted) break;
+    }
+    _memoizeViability = false;
+    _viabilityMemo.clear();
+}
+
+void KoBoard::GenerateBurstPlacementOptionsFirstPass(const std::vector<Prototype>& burstTypes,
+                                                     std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                                     bool allowSwappableRockets, bool skipTreasures) {
+    GenerateBurstPlacementPass(PlacementPass::First, burstTypes, options, logic, allowSwappableRockets, skipTreasures);
+}
+
+void KoBoard::GenerateBurstPlacementOptionsSecondPass(const std::vector<Prototype>& burstTypes,
+                                                      std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                                      bool allowSwappableRockets, bool skipTreasures) {
+    GenerateBurstPlacementPass(PlacementPass::Second, burstTypes, options, logic, allowSwappableRockets,
+                               skipTreasures);
+}
+
+void KoBoard::GenerateBurstPlacementOptionsThirdPass(const std::vector<Prototype>& burstTypes,
+                                                     std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                                     bool allowSwappableRockets, bool skipTreasures) {
+    GenerateBurstPlacementPass(PlacementPass::Third, burstTypes, options, logic, allowSwappableRockets, skipTreasures);
+}
+
+void KoBoard::GenerateBurstPlacementOptionsFallback(const std::vector<Prototype>& burstTypes,
+                                                    std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                                    bool allowSwappableRockets, bool skipTreasures) {
+    GenerateBurstPlacementPass(PlacementPass::Fallback, burstTypes, options, logic, allowSwappableRockets,
+                               skipTreasures);
+}
+
+void KoBoard::GenerateBurstPlacementPass(PlacementPass pass, const std::vector<Prototype>& burstTypes,
+                                         std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                         bool allowSwappableRockets, bool skipTreasures) {
+    options.clear();
+    const std::vector<VoPointInt3d> gems = GenerateUnfilteredBasicGems(skipTreasures);
+    const std::size_t n = burstTypes.size();
+    const std::uint64_t m = gems.size();
+    if (n >= 1 && m == 0) return;
+    const std::uint64_t candidates = SaturatingPower(m, n);
+    const int threshold = pass == PlacementPass::Third ? 1 : 2;
+
+    auto spacedApart = [&](const PositionTuple& tuple) {
+        for (std::size_t a = 0; a < tuple.size(); ++a) {
+            for (std::size_t b = a + 1; b < tuple.size(); ++b) {
+                const int dx = std::abs(tuple[a].X - tuple[b].X);
+                const int dy = std::abs(tuple[a].Y - tuple[b].Y);
+                if (pass == PlacementPass::First && dx <= 1) return false;
+                if (pass == PlacementPass::Second && dx <= 1 && dy <= 2) return false;
+            }
+        }
+        return true;
+    };
+    auto clearOfPowerups = [&](const PositionTuple& tuple) {
+        for (VoPointInt3d p : tuple) {
+            if (pass == PlacementPass::First) {
+                if (FilterColumn(TappableFilter(), p.X + 1) || FilterColumn(TappableFilter(), p.X - 1) ||
+                    FilterColumn(TappableFilter(), p.X))
+                    return false;
+            } else if (pass == PlacementPass::Second) {
+                for (int x = p.X - 1; x <= p.X + 1; ++x) {
+                    for (int y = p.Y - 2; y <= p.Y + 2; ++y) {
+                        if (IsPointOnBoard(VoPointInt2d(x, y)) && TappableFilter().Matches(GetGemAt(x, y, p.Z)))
+                            return false;
+                    }
+                }
+            }
+        }
+        return true;
+    };
+    auto viable = [&](const PositionTuple& tuple) {
+        for (std::size_t k = 0; k < tuple.size(); ++k) {
+            const Prototype type = burstTypes[k];
+            if (type == Prototype::VBurst || type == Prototype::HBurst) {
+                const Prototype other = type == Prototype::VBurst ? Prototype::HBurst : Prototype::VBurst;
+                const bool passes = CountBurstViability(tuple[k], type, logic) >= threshold ||
+                                    (allowSwappableRockets && CountBurstViability(tuple[k], other, logic) >= threshold);
+                if (!passes) return false;
+            } else if (type == Prototype::ABurst) {
+                if (CountBurstViability(tuple[k], type, logic) < threshold) return false;
+            }
+        }
+        return true;
+    };
+
+    PositionTuple tuple(n);
+    std::vector<std::size_t> indices(n);
+    for (std::uint64_t i = 0; i < candidates; ++i) {
+        std::uint64_t rest = i;
+        bool distinct = true;
+        for (std::size_t k = 0; k < n; ++k) {
+            indices[k] = static_cast<std::size_t>(rest % m);
+            rest /= m;
+            tuple[k] = gems[indices[k]];
+            for (std::size_t j = 0; j < k && distinct; ++j) distinct = indices[j] != indices[k];
+        }
+        if (!distinct) continue;
+        if (pass != PlacementPass::Fallback && (!spacedApart(tuple) || !clearOfPowerups(tuple) || !viable(tuple)))
+            continue;
+        options.push_back(tuple);
+    }
+}
+
+// ---- powerup kinds ------------------------------------------------------------
+
+KoBoard::Prototype KoBoard::ChooseDynamiteOrRocketForBestDirection(VoPointInt3d spawnLocation,
+                                                                   const KoGameLogic& logic,
+                                                                   VoRandomGenerator& random) {
+    const int v = CountBurstViability(spawnLocation, Prototype::VBurst, logic);
+    const int h = CountBurstViability(spawnLocation, Prototype::HBurst, logic);
+    const int a = CountBurstViability(spawnLocation, Prototype::ABurst, logic);
+    if (v > h && v > a) return Prototype::VBurst;
+    if (h > v && h > a) return Prototype::HBurst;
+    if (a > v && a > h) return Prototype::ABurst;
+    if (a == h && h > v) return random.Range(0, 4) == 0 ? Prototype::HBurst : Prototype::ABurst;
+    if (v == h && h > a) return random.Range(0, 2) == 0 ? Prototype::VBurst : Prototype::HBurst;
+    if (v == a && a > h) return random.Range(0, 4) == 0 ? Prototype::VBurst : Prototype::ABurst;
+    const int draw = random.Range(0, 6);
+    return draw == 0 ? Prototype::VBurst : draw == 1 ? Prototype::HBurst : Prototype::ABurst;
+}
+
+KoBoard::Prototype KoBoard::ChooseRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+                                                         VoRandomGenerator& random) {
+    const int v = CountBurstViability(spawnLocation, Prototype::VBurst, logic);
+    const int h = CountBurstViability(spawnLocation, Prototype::HBurst, logic);
+    if (v > h) return Prototype::VBurst;
+    if (h > v) return Prototype::HBurst;
+    return random.Range(0, 2) == 0 ? Prototype::VBurst : Prototype::HBurst;
+}
+
+KoBoard::Prototype KoBoard::ChooseSuperwildForMostPopularColor(const KoGameLogic& logic,
+                                                               VoRandomGenerator& random) const {
+    static constexpr Tag kCountOrder[] = {Tag::Red, Tag::Green, Tag::Blue, Tag::Purple, Tag::Orange, Tag::Yellow};
+    static constexpr Tag kPickOrder[] = {Tag::Red, Tag::Blue, Tag::Purple, Tag::Green, Tag::Orange, Tag::Yellow};
+    struct Count {
+        Tag Color;
+        int Score;
+        int Superwilds;
+    };
+    std::vector<Count> counts;
+    bool someWanted = false;
+    for (Tag color : kCountOrder) {
+        const KoGemFilter requiresColor(Op::Require, Operand::Of(color));
+        const KoGemFilter requiresSuperwild(Op::Require, Operand::Of(SuperwildTagOf(color)));
+        const int onBoard = CountGemGroups(requiresColor, false);
+        const int inReels = logic.Reels().CountGemGroups(requiresColor, false);
+        const int superwilds = CountGemGroups(requiresSuperwild, false);
+        // Gems waiting in the reels will be shot anyway: they count against the colour.
+        const int score = onBoard - 2 * inReels;
+        counts.push_back({color, score, superwilds});
+        if (score > 0 && superwilds == 0) someWanted = true;
+    }
+    if (someWanted) {
+        for (Count& count : counts) {
+            if (count.Superwilds >= 1) count.Score = 0;
+        }
+    }
+    auto scoreOf = [&](Tag color) {
+        return std::find_if(counts.begin(), counts.end(), [color](const Count& c) { return c.Color == color; })->Score;
+    };
+    Tag best = kPickOrder[0];
+    int bestScore = scoreOf(best);
+    for (Tag color : kPickOrder) {
+        if (scoreOf(color) > bestScore) {
+            best = color;
+            bestScore = scoreOf(color);
+        }
+    }
+    if (bestScore != 0) return SuperwildOf(best);
+    const int draw = random.Range(0, 3);
+    return draw == 0 ? Prototype::ABurst : draw == 1 ? Prototype::HBurst : Prototype::VBurst;
+}
+
+KoGemPiece* KoBoard::MakeDynamiteOrRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+                                                          VoRandomGenerator& random) {
+    const Prototype kind = ChooseDynamiteOrRocketForBestDirection(spawnLocation, logic, random);
+    return KoDefinitionTableGems::Instance().MakeGem(kind, *_arena, logic.GameSettings().SuperwildsAffectAdjacent);
+}
+
+KoGemPiece* KoBoard::MakeRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+                                                VoRandomGenerator& random) {
+    const Prototype kind = ChooseRocketForBestDirection(spawnLocation, logic, random);
+    return KoDefinitionTableGems::Instance().MakeGem(kind, *_arena, logic.GameSettings().SuperwildsAffectAdjacent);
+}
+
+KoGemPiece* KoBoard::MakeSuperwildForMostPopularColor(const KoGameLogic& logic, VoRandomGenerator& random) {
+    const Prototype kind = ChooseSuperwildForMostPopularColor(logic, random);
+    return KoDefinitionTableGems::Instance().MakeGem(kind, *_arena, logic.GameSettings().SuperwildsAffectAdjacent);
+}

@@ -1,0 +1,385 @@
+// The player's shot: what a tapped square means, the shot itself, the match
+// it makes, and the powerup the match earns.
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoRandomGenerator.h"
+#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/results/KoMoveResultsFalseMove.h"
+#include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
+#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsStateEntry.h"
+
+namespace {
+
+using Tag = KoGemPiece::Tag;
+using Prototype = KoDefinitionTableGems::Prototype;
+using StateReason = KoMoveResultsStateEntry::Reason;
+using FalseReason = KoMoveResultsFalseMove::Reason;
+using Places = std::vector<VoPointInt2d>;
+
+VoPointInt3d ReelSquare(VoPointInt2d square) { return VoPointInt3d(square.X, 0, 0); }
+VoPointInt3d GemSquare(VoPointInt2d square) { return VoPointInt3d(square.X, square.Y, 0); }
+
+// Swaps a group into a square for the length of a scope and puts back what
+// was there, so that measuring a shot never changes the board.
+class SwapIn {
+public:
+    SwapIn(KoBoard& board, VoPointInt2d square, KoGemGroup* group)
+        : _board(board), _square(GemSquare(square)), _group(group) {
+        if (_group == nullptr) return;
+        _previous = _board.GetGemAt(_square);
+        _board.InsertGemAt(_group, _square);
+    }
+    ~SwapIn() {
+        if (_group == nullptr) return;
+        if (_previous != nullptr) {
+            _board.InsertGemAt(_previous, _square);
+        } else {
+            _board.RemoveGemAt(_square);
+        }
+    }
+    SwapIn(const SwapIn&) = delete;
+    SwapIn& operator=(const SwapIn&) = delete;
+
+private:
+    KoBoard& _board;
+    VoPointInt3d _square;
+    KoGemGroup* _group;
+    KoGemGroup* _previous = nullptr;
+};
+
+}  // namespace
+
+// ---- what a tap means -------------------------------------------------------------
+
+KoGameLogic::MoveType KoGameLogic::GetMoveType(VoPointInt2d square) {
+    if (!_board->IsPointOnBoard(square)) return MoveType::Illegal;
+    if (IsTappable(square)) return MoveType::TriggerTappable;
+    KoGemGroup* reel = _reels->GetGemAt(ReelSquare(square));
+    if (reel == nullptr || !reel->OnCanShoot()) return MoveType::Illegal;
+    KoGemGroup* target = _board->GetGemAt(GemSquare(square));
+    if (target != nullptr && !target->OnCanCover()) return MoveType::Illegal;
+    return PotentialMatchSize(square, reel) >= MinMatchSize ? MoveType::ShootGem : MoveType::Illegal;
+}
+
+KoMoveResults* KoGameLogic::GetIllegalPlayReason(VoPointInt2d square) {
+    if (!_board->IsPointOnBoard(square))
+        return KoMoveResultsFalseMove::GetFromPool(0.0f, FalseReason::NotOnBoard, VoPointInt3d(0, 0, 0), square,
+                                                   nullptr, nullptr);
+    const VoPointInt3d source = ReelSquare(square);
+    if (IsTappable(square))
+        return KoMoveResultsFalseMove::GetFromPool(0.0f, FalseReason::TappableObject, source, square, nullptr, nullptr);
+    KoGemGroup* reel = _reels->GetGemAt(source);
+    if (reel == nullptr || !reel->OnCanShoot())
+        return KoMoveResultsFalseMove::GetFromPool(0.0f, FalseReason::NoGemToShoot, source, square, nullptr, nullptr);
+    KoGemGroup* target = _board->GetGemAt(GemSquare(square));
+    if (target != nullptr && !target->OnCanCover())
+        return KoMoveResultsFalseMove::GetFromPool(0.0f, FalseReason::CantCoverTarget, source, square, reel, target);
+    if (PotentialMatchSize(square, reel) < MinMatchSize)
+        return KoMoveResultsFalseMove::GetFromPool(0.0f, FalseReason::NotEnoughMatches, source, square, reel, nullptr);
+    return nullptr;
+}
+
+std::vector<VoPointInt2d> KoGameLogic::GetLegalMoves(bool includeBursts) {
+    std::vector<VoPointInt2d> moves;
+    const VoPointInt2d size = _board->Dimensions();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            const MoveType type = GetMoveType(VoPointInt2d(x, y));
+            if (type == MoveType::ShootGem || (includeBursts && type == MoveType::TriggerTappable))
+                moves.emplace_back(x, y);
+        }
+    }
+    return moves;
+}
+
+bool KoGameLogic::CanSpin() { return GetLegalMoves(false).empty(); }
+
+void KoGameLogic::UpdateHintTarget() {
+    if (HintPositionMode != KoEventPayloadOverrideHint::PositionMode::Programmatic) return;
+    const std::vector<VoPointInt2d> moves = GetLegalMoves(true);
+    HintTarget = moves.empty()
+                     ? VoPointInt2d::Min
+                     : moves[static_cast<std::size_t>(_randomState.Range(0, static_cast<int>(moves.size())))];
+}
+
+bool KoGameLogic::IsTappable(VoPointInt2d square) const { return _board->IsTappable(square); }
+
+bool KoGameLogic::IsThereTappableOnBoard() const {
+    const VoPointInt2d size = _board->Dimensions();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            if (_board->IsTappable(VoPointInt2d(x, y))) return true;
+        }
+    }
+    return false;
+}
+
+bool KoGameLogic::HasSufficientMovePossibilities() {
+    if (_moveProbeGroup == nullptr) {
+        _moveProbeGroup = _arena->NewGroup();
+        _moveProbeGroup->AddPiece(
+            KoDefinitionTableGems::Instance().MakeGem(Prototype::Wild, *_arena, _settings.SuperwildsAffectAdjacent));
+    }
+    int count = 0;
+    const VoPointInt2d size = _board->Dimensions();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            if (!_board->IsTopmostRow(VoPointInt3d(x, y, 0))) continue;
+            const MatchArea area = GeneratePotentialMatch(VoPointInt2d(x, y), _moveProbeGroup, true);
+            if (GetMatchSize(area) >= MinMatchSize && ++count >= _minimumMovesForPieceDrop) return true;
+        }
+    }
+    return false;
+}
+
+// ---- the match area -------------------------------------------------------------
+
+int KoGameLogic::PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn) {
+    if (auto cached = _cachedPotentialMatches.find(square); cached != _cachedPotentialMatches.end())
+        return GetMatchSize(cached->second);
+    return GetMatchSize(GeneratePotentialMatch(square, swapIn, false));
+}
+
+KoGameLogic::MatchArea KoGameLogic::GeneratePotentialMatch(VoPointInt2d square, KoGemGroup* swapIn, bool bypassCache) {
+    if (!bypassCache) {
+        if (auto cached = _cachedPotentialMatches.find(square); cached != _cachedPotentialMatches.end())
+            return cached->second;
+    }
+    MatchArea result;
+    {
+        SwapIn swap(*_board, square, swapIn);
+        const KoGemGroup* group = _board->GetGemAt(GemSquare(square));
+        if (VoAssert::AssertIsNotNull(group, "A potential match starts on a group.")) {
+            const Tag color = group->GetMatchTag();
+            if (color != Tag::Wild) {
+                result = InternalGeneratePotentialMatch(square, color);
+            } else {
+                // A wild gem joins every colour that makes a match on its own.
+                for (Tag tryColor : {Tag::Blue, Tag::Green, Tag::Orange, Tag::Purple, Tag::Red, Tag::Yellow}) {
+                    MatchArea area = InternalGeneratePotentialMatch(square, tryColor);
+                    if (GetMatchSize(area) < MinMatchSize) continue;
+                    for (const MatchPoint& point : area) {
+                        auto known = std::find_if(result.begin(), result.end(), [&](const MatchPoint& p) {
+                            return p.GemGroup == point.GemGroup;
+                        });
+                        if (known == result.end()) {
+                            result.push_back(point);
+                        } else if (point.CoreMatch) {
+                            known->CoreMatch = true;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    if (!bypassCache) _cachedPotentialMatches[square] = result;
+    return result;
+}
+
+KoGameLogic::MatchArea KoGameLogic::InternalGeneratePotentialMatch(VoPointInt2d square, Tag colorToCheck) {
+    MatchArea area;
+    if (colorToCheck == Tag::Colorless) return area;
+    Places placesToCheck{square};
+    Places placesToCheckForObstacles;
+    auto judge = [&](Places& list, bool fromObstacle) {
+        const VoPointInt2d place = list.front();
+        list.erase(list.begin());
+        if (KoGemGroup* group = _board->GetGemAt(GemSquare(place)))
+            group->OnMatchSpread(place, fromObstacle, *_board, colorToCheck, area, placesToCheck,
+                                 placesToCheckForObstacles);
+    };
+    while (!placesToCheck.empty() || !placesToCheckForObstacles.empty()) {
+        while (!placesToCheck.empty()) judge(placesToCheck, false);
+        while (!placesToCheckForObstacles.empty()) judge(placesToCheckForObstacles, true);
+    }
+    return area;
+}
+
+int KoGameLogic::GetMatchSize(const MatchArea& area) const {
+    int size = 0;
+    for (const MatchPoint& point : area) {
+        if (point.CoreMatch && point.GemGroup != nullptr && point.GemGroup->OnMatchSize()) ++size;
+    }
+    return size;
+}
+
+// ---- the shot and its match -------------------------------------------------------------
+
+KoMoveResults* KoGameLogic::ShootGem(VoPointInt2d square) {
+    if (GetMoveType(square) != MoveType::ShootGem) {
+        KoMoveResults* refusal = GetIllegalPlayReason(square);
+        if (VoAssert::AssertIsNotNull(refusal, "A shot that is not legal has a reason.")) return refusal;
+        // The move type and the reasons disagree only if a behaviour answers
+        // differently when asked twice; the shot is refused all the same.
+        return KoMoveResultsFalseMove::GetFromPool(0.0f, FalseReason::NoGemToShoot, ReelSquare(square), square,
+                                                   nullptr, nullptr);
+    }
+    KoGemGroup* reel = _reels->GetGemAt(ReelSquare(square));
+    VoAssert::AssertIsNotNull(reel, "A legal shot has a reel gem.");
+    const VoPointInt3d target = GemSquare(square);
+    KoMoveResults* root = KoMoveResultsGemGroupMoved::GetFromPool(0.0f, KoMoveResultsGemGroupMoved::Reason::ShotByPlayer,
+                                                                  ReelSquare(square), target, reel, ShootSpeed);
+    if (KoGemGroup* covered = _board->GetGemAt(target)) {
+        if (KoMoveResults* coveredResult = covered->OnCovered(*reel, *_board, target))
+            root->AddResultingAction(coveredResult);
+    } else {
+        _board->InsertGemAt(reel, target);
+    }
+    _reels->RemoveGemAt(ReelSquare(square));
+    _levelDefinition->ProcessMoveResults(root, *this);
+    _hasAccumulatedPostMatchActions = false;
+    _hasDonePostMatchActions = false;
+    if (!InfiniteMoves) --_movesRemaining;
+    return root;
+}
+
+KoMoveResults* KoGameLogic::MatchGems(VoPointInt2d square) {
+    InvalidatePotentialMatchCache();
+    // Without a group there is nothing to match (the callers always shoot first).
+    const MatchArea area = _board->GetGemAt(GemSquare(square)) != nullptr ? GeneratePotentialMatch(square, nullptr, false)
+                                                                          : MatchArea{};
+    _matchSizes.push_back(GetMatchSize(area));
+
+    KoMoveResults* root = KoMoveResultsStateEntry::GetFromPool(0.0f, StateReason::Matching);
+    for (std::size_t i = 0; i < area.size(); ++i) {
+        const MatchPoint& point = area[i];
+        const VoPointInt3d position = GemSquare(point.Position);
+        KoGemGroup* group = _board->GetGemAt(position);
+        if (group == nullptr) continue;
+        KoMoveResults* damage = group->OnDamaged(position, *_board, _randomState);
+        if (damage == nullptr) continue;
+        // Touched obstacles break a moment after the colour gems.
+        damage->DeltaTime += static_cast<float>(i) * _matchDelay +
+                             (point.CoreMatch ? CoreMatchDelay : CoreMatchDelay + NonCoreMatchDelay);
+        root->AddResultingAction(damage);
+    }
+
+    bool spread = false;
+    for (const MatchPoint& point : area) {
+        if (spread) break;
+        if (!point.CoreMatch || _board->GetGemAt(GemSquare(point.Position)) != nullptr) continue;
+        const std::vector<KoBoard::GemGroupWithZ> square = _board->GetGemsInSquare(point.Position);
+        for (const KoBoard::GemGroupWithZ& entry : square) {
+            KoMoveResults* result =
+                entry.Gem->OnSpreadFromMatch(*_board, VoPointInt3d(point.Position.X, point.Position.Y, entry.Z), area);
+            if (result != nullptr) {
+                root->AddResultingAction(result);
+                spread = true;
+                break;
+            }
+        }
+    }
+
+    _levelDefinition->ProcessTurnStart();
+    _levelDefinition->ProcessMoveResults(root, *this);
+    QueueCreatedBurst(root, square);
+    return root;
+}
+
+// ---- the earned powerup -------------------------------------------------------------
+
+void KoGameLogic::MeasureMatchResults(KoMoveResults* results, int& count,
+                                      std::vector<KoMoveResultsGemPieceDestroyed*>& helping) {
+    if (results != nullptr) MeasureMatchNode(results, count, helping);
+}
+
+void KoGameLogic::MeasureMatchNode(KoMoveResults* node, int& count,
+                                   std::vector<KoMoveResultsGemPieceDestroyed*>& helping) {
+    if (auto* destroyed = node->As<KoMoveResultsGemPieceDestroyed>()) {
+        KoGemPiece* piece = destroyed->DestroyedGemPiece();
+        KoGemGroup* group = destroyed->DestroyedGemGroup();
+        if (piece != nullptr && group != nullptr && piece->BurstSizeBehavior != nullptr &&
+            piece->BurstSizeBehavior->OnMatchSize(*group, *piece)) {
+            ++count;
+            helping.push_back(destroyed);
+            _queuedCreatedPowerupContributors.push_back(piece);
+        }
+    }
+    for (int i = 0; i < node->GetNumberOfResultingActions(); ++i)
+        MeasureMatchNode(node->ResultingAction(i), count, helping);
+}
+
+bool KoGameLogic::QueueCreatedBurst(KoMoveResults* matchResults, VoPointInt2d matchOrigin) {
+    _queuedCreatedPowerupLocation = GemSquare(matchOrigin);
+    _queuedCreatedPowerupContributors.clear();
+    int count = 0;
+    std::vector<KoMoveResultsGemPieceDestroyed*> helping;
+    MeasureMatchResults(matchResults, count, helping);
+    if (count < MinPowerupSize || DisableBurstCreation) return false;
+    for (KoMoveResultsGemPieceDestroyed* destroyed : helping) destroyed->MakesBurst = true;
+
+    const std::vector<PowerupQualities>& table =
+        _settings.SmartBurstMakesArea ? _smartBurstRulesNoArea : _smartBurstRulesWithArea;
+    if (!VoAssert::AssertIsTrue(!table.empty(), "The powerup weight table has rows.")) return false;
+    const PowerupQualities* row = &table.back();
+    for (const PowerupQualities& candidate : table) {
+        if (candidate.MaxNumberOfGems >= count) {
+            row = &candidate;
+            break;
+        }
+    }
+    const float r = _randomState.Range(0.0f, row->DynamiteWeight + row->RocketWeight + row->SuperwildWeight);
+
+    // Where the powerup will land once the board has settled, found on a copy.
+    std::unique_ptr<KoGameLogic> lookahead = MakeCopyForAI();
+    KoGemGroup* marker = lookahead->_arena->NewGroup();
+    marker->AddPiece(KoDefinitionTableGems::Instance().MakeGem(Prototype::ABurst, *lookahead->_arena,
+                                                               _settings.SuperwildsAffectAdjacent));
+    lookahead->_board->InsertGemAt(marker, _queuedCreatedPowerupLocation);
+    if (KoMoveResults* drop = lookahead->DropPieces()) drop->Dispose();
+    const VoPointInt3d spawnLocation = lookahead->_board->FindGem(marker);
+
+    // The copy's board judges the kind; the piece belongs to this game.
+    Prototype kind = Prototype::ABurst;
+    if (r >= row->DynamiteWeight) {
+        VoRandomGenerator& copyRandom = lookahead->_randomState;
+        if (r < row->DynamiteWeight + row->RocketWeight) {
+            kind = _settings.SmartBurstMakesArea
+                       ? lookahead->_board->ChooseDynamiteOrRocketForBestDirection(spawnLocation, *this, copyRandom)
+                       : lookahead->_board->ChooseRocketForBestDirection(spawnLocation, *this, copyRandom);
+        } else {
+            kind = lookahead->_board->ChooseSuperwildForMostPopularColor(*this, copyRandom);
+        }
+    }
+    KoGemPiece* piece = nullptr;
+    if (OverriddenBurst != nullptr) {
+        piece = KoGemPiece::MakeFromConfig(*OverriddenBurst,
+                                           KoDefinitionTableGems::Factory(_settings.SuperwildsAffectAdjacent), *_arena);
+        OverriddenBurst = nullptr;
+    }
+    if (piece == nullptr)
+        piece = KoDefinitionTableGems::Instance().MakeGem(kind, *_arena, _settings.SuperwildsAffectAdjacent);
+    _queuedCreatedPowerup = _arena->NewGroup();
+    _queuedCreatedPowerup->AddPiece(piece);
+    return true;
+}
+
+KoMoveResults* KoGameLogic::CreateBursts() {
+    KoMoveResults* root = KoMoveResultsStateEntry::GetFromPool(0.0f, StateReason::CreatingBurst);
+    if (_queuedCreatedPowerup == nullptr) return root;
+    const VoPointInt3d location = _queuedCreatedPowerupLocation;
+    KoMoveResults* matchedOut = nullptr;
+    if (KoGemGroup* present = _board->GetGemAt(location)) matchedOut = present->OnFullyMatched(location, *_board, _randomState);
+    KoGemGroup* powerup = _queuedCreatedPowerup;
+    _board->InsertGemAt(powerup, location);
+    KoMoveResults* created = KoMoveResultsGemPieceCreated::GetFromPool(
+        0.0f, KoMoveResultsGemPieceCreated::Reason::CreatingBurst, location, powerup->GetTopmostPiece(), powerup, 0,
+        &_queuedCreatedPowerupContributors);
+    if (matchedOut != nullptr) created->AddResultingAction(matchedOut);
+    root->AddResultingAction(created);
+    powerup->OnSpawned(nullptr, *_board, location, root, _randomState);
+    _queuedCreatedPowerup = nullptr;
+    _levelDefinition->ProcessMoveResults(root, *this);
+    return root;
+}
