@@ -364,6 +364,17 @@ public:
     // ---- Pending: the piece drop (declared for the powerup choice's lookahead) ----
     KoMoveResults* DropPieces();
 
+    // ---- Pending (w49): turn operations the level simulator plays through ----
+    KoMoveResults* FirePowerup(const std::vector<VoPointInt2d>& squares);
+    KoMoveResults* TryToCombinePowerups(VoPointInt3d initialPosition);
+    KoMoveResults* RunCombinedSuperwild(VoPointInt3d initialPosition);
+    KoMoveResults* FireConvertedPowerups();
+    KoMoveResults* MatchAtBottom();
+    KoMoveResults* SpinReels();
+    bool CanFireReelLaser();
+    KoMoveResults* CheckForReelLaser(std::vector<VoPointInt3d>& possibleTargets);
+    KoMoveResults* CheckPostMoveActions(bool& needsPieceDrop);
+
 private:
     // Tests stand in for level loading and the lookahead copy.
     friend struct KoGameLogicTestAccess;
