@@ -34,6 +34,14 @@ struct KoGameLogicTestAccess {
     static void SetSpot(KoGameLogic& logic, std::shared_ptr<const KoProgressSpot> spot) {
         logic._currentSpot = std::move(spot);
     }
+    // Powerups fired so far: area, horizontal, vertical, superwild, combined.
+    static std::vector<int> PowerupsUsed(const KoGameLogic& logic) {
+        return {logic._aBurstsUsed, logic._hBurstsUsed, logic._vBurstsUsed, logic._superWildsUsed,
+                logic._comboBurstsUsed};
+    }
+    static std::vector<VoPointInt3d>& CombinedSuperwildDestinations(KoGameLogic& logic) {
+        return logic._combinedSuperwildDestinations;
+    }
 };
 
 namespace events_test {

@@ -2,6 +2,7 @@
 // Counts the gem groups that one gem mix emits.
 
 #include <string>
+#include "engine/core/reflection/VoEnumDescription.h"
 
 #include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/level/KoEventCondition.h"

@@ -3,7 +3,6 @@
 
 #include <memory>
 #include <vector>
-
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/level/KoEventCondition.h"

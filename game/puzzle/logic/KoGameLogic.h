@@ -28,8 +28,8 @@
 
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoPointInt3d.h"
-#include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/core/base/VoRandomGenerator.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/board/KoGemGenerator.h"
 #include "game/puzzle/board/KoGemPiece.h"
 #include "game/puzzle/level/KoEventPayloadOverrideHint.h"
@@ -365,10 +365,6 @@ public:
     KoMoveResults* DropPieces();
 
     // ---- Pending (w49): turn operations the level simulator plays through ----
-    KoMoveResults* FirePowerup(const std::vector<VoPointInt2d>& squares);
-    KoMoveResults* TryToCombinePowerups(VoPointInt3d initialPosition);
-    KoMoveResults* RunCombinedSuperwild(VoPointInt3d initialPosition);
-    KoMoveResults* FireConvertedPowerups();
     KoMoveResults* MatchAtBottom();
     KoMoveResults* SpinReels();
     bool CanFireReelLaser();
@@ -467,4 +463,30 @@ private:
     void MeasureMatchNode(KoMoveResults* node, int& count, std::vector<KoMoveResultsGemPieceDestroyed*>& helping);
     // The wild test gem of HasSufficientMovePossibilities, made once per logic.
     KoGemGroup* _moveProbeGroup = nullptr;
+    // ---- firing and combining powerups ----
+public:
+    // Fires the powerups on the squares (layer 0), or with none the
+    // projectiles pending on the board, and everything they set off. The
+    // root (reason FiringBurst) is never null; the board's pending list is
+    // empty afterwards.
+    KoMoveResults* FirePowerup(const std::vector<VoPointInt2d>& squares);
+    // Merges the tapped powerup with the powerups touching it into one
+    // combined powerup at the tapped square; null when nothing touches it.
+    KoMoveResults* TryToCombinePowerups(VoPointInt3d initialPosition);
+    // Fires a combined powerup holding a superwild, which turns gems into
+    // powerups; remembers where for FireConvertedPowerups. Null for any
+    // other piece.
+    KoMoveResults* RunCombinedSuperwild(VoPointInt3d initialPosition);
+    // Fires the tapped powerup, counts it by kind and uses a move.
+    KoMoveResults* FireSinglePowerup(VoPointInt2d position);
+    // Fires the powerups the last combined superwild placed, staggered;
+    // null when it placed none.
+    KoMoveResults* FireConvertedPowerups();
+
+private:
+    // An area burst's square is still reachable from the blast origin
+    // through squares that let the burst through or have yet to be hit.
+    static bool FindPathHelper(VoPointInt3d currentPoint, VoPointInt3d blastOrigin,
+                               const std::vector<VoPointInt3d>& nonBlockingPoints,
+                               const std::vector<BurstPoint>& pendingPoints);
 };

@@ -16,12 +16,6 @@ KoMoveResults* EmptyPhase(KoGameLogic& logic, KoMoveResultsStateEntry::Reason re
 
 }  // namespace
 
-KoMoveResults* KoGameLogic::FirePowerup(const std::vector<VoPointInt2d>&) {
-    return EmptyPhase(*this, KoMoveResultsStateEntry::Reason::FiringBurst);
-}
-KoMoveResults* KoGameLogic::TryToCombinePowerups(VoPointInt3d) { return nullptr; }
-KoMoveResults* KoGameLogic::RunCombinedSuperwild(VoPointInt3d) { return nullptr; }
-KoMoveResults* KoGameLogic::FireConvertedPowerups() { return nullptr; }
 KoMoveResults* KoGameLogic::MatchAtBottom() { return nullptr; }
 KoMoveResults* KoGameLogic::SpinReels() { return EmptyPhase(*this, KoMoveResultsStateEntry::Reason::Spin); }
 bool KoGameLogic::CanFireReelLaser() { return false; }
