@@ -6,9 +6,7 @@
 
 #include "engine/config/appconfig/VoClientConfigFileAsset.h"
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/containers/VoDictionary.h"
 #include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/files/VoConfigFile.h"
 #include "engine/config/files/VoConfigFile.h"
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/config/values/VoGeneratedValueFactory.h"

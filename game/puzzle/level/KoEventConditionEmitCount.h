@@ -4,7 +4,6 @@
 #include <string>
 #include "engine/core/reflection/VoEnumDescription.h"
 
-#include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/level/KoEventCondition.h"
 
 class KoEventConditionEmitCount : public KoEventCondition {

@@ -107,6 +107,7 @@ KoGameLogic::Settings KoGameLogic::Settings::FromGameConfig(const KoGameConfig& 
     settings.SmartBurstMakesArea = config.SmartBurstMakesArea->Value();
     settings.ReelLaserAlwaysProgressesGoal = config.GetReelLaserAlwaysProgressesGoal();
     settings.SmartLaserOnLastSpin = config.SmartLaserOnLastSpin->Value();
+    settings.UserRelief_WildMultiplier = config.UserRelief_WildMultiplier->Value();
     // The table is read-only content, kept alive by the settings that use it.
     std::shared_ptr<const KoLevelAdjustmentTable> adjustments = config.MoveAdjustments.Shared();
     settings.MoveAdjustmentForLevel = [adjustments](int level) {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/VoPointInt2d.h"
@@ -89,6 +90,7 @@ public:
         bool SmartBurstMakesArea = false;
         bool ReelLaserAlwaysProgressesGoal = false;
         bool SmartLaserOnLastSpin = true;
+        float UserRelief_WildMultiplier = 2.0f;
         // Moves added to a main-sequence level, by level number.
         std::function<int(int)> MoveAdjustmentForLevel;
 
@@ -361,16 +363,6 @@ public:
     const std::vector<int>& MatchSizes() const noexcept { return _matchSizes; }
     KoGemGroup* QueuedCreatedPowerup() const noexcept { return _queuedCreatedPowerup; }
 
-    // ---- Pending: the piece drop (declared for the powerup choice's lookahead) ----
-    KoMoveResults* DropPieces();
-
-    // ---- Pending (w49): turn operations the level simulator plays through ----
-    KoMoveResults* MatchAtBottom();
-    KoMoveResults* SpinReels();
-    bool CanFireReelLaser();
-    KoMoveResults* CheckForReelLaser(std::vector<VoPointInt3d>& possibleTargets);
-    KoMoveResults* CheckPostMoveActions(bool& needsPieceDrop);
-
 private:
     // Tests stand in for level loading and the lookahead copy.
     friend struct KoGameLogicTestAccess;
@@ -489,4 +481,45 @@ private:
     static bool FindPathHelper(VoPointInt3d currentPoint, VoPointInt3d blastOrigin,
                                const std::vector<VoPointInt3d>& nonBlockingPoints,
                                const std::vector<BurstPoint>& pendingPoints);
+
+    // ---- piece drop and refill; reels, reel laser and shifter ----------------
+public:
+    // Settles the play field: falls, slides and refills until nothing moves,
+    // then a legal shot for the refill and the before-drop patterns. The
+    // caller owns the flat tree (never null).
+    KoMoveResults* DropPieces();
+    // The at-bottom behaviours; null when none acted.
+    KoMoveResults* MatchAtBottom();
+    KoMoveResults* SpinReels();
+    bool CanFireReelLaser();
+    // The targets the laser chose from go to possibleTargets.
+    KoMoveResults* CheckForReelLaser(std::vector<VoPointInt3d>& possibleTargets);
+    // Only the X of each point is used: reel columns.
+    KoMoveResults* UseShifter(VoPointInt2d start, VoPointInt2d end);
+
+private:
+    friend struct KoGameLogicDropTestAccess;
+
+    static constexpr int _maximumRefillRerolls = 50;
+    static constexpr int _maximumLaserDraws = 5;
+
+    void AttemptToPlaceReelGems(KoMoveResults& destination);
+    bool CheckSpinQualities(const SpinQualities& rule);
+    std::vector<VoPointInt3d> GetBestLaserTarget(const std::vector<VoPointInt3d>& targets, int shotsLeft,
+                                                 bool& winnerFound);
+    KoMoveResults* FireReelLaserAt(VoPointInt3d target);
+    void ApplyReelOverridePattern(KoMoveResults& spinRoot);
+    void RerollRefillForLegalShot(KoMoveResults& root);
+    void ReplaceDropWithBeforeDropPatterns(KoMoveResults& root);
+    // Plays a lookahead copy to the end of the turn.
+    void SettleCopyAfterMove();
+
+    // Emissions of the reel attempt being tested, beside the created result
+    // that takes their children: the level's events see only those of the
+    // attempt that is kept.
+    std::vector<std::pair<KoMoveResults*, KoMoveResults*>> _heldReelEmissions;
+
+    // ---- pending: operations of neighbouring areas this one calls -------------
+public:
+    KoMoveResults* CheckPostMoveActions(bool& needsPieceDrop);
 };

@@ -1,0 +1,471 @@
+// Gravity on the play field: straight falls, pulls into open runs, diagonal
+// slides and refills, simulated in time so that every result carries the
+// moment its animation starts; then a legal shot for the refill and the
+// patterns queued for before the drop.
+
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoGemMix.h"
+#include "game/puzzle/board/KoGemOrderForm.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
+#include "game/puzzle/results/KoMoveResultsApplyPattern.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/results/KoMoveResultsGemGroupEmitted.h"
+#include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
+#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsStateEntry.h"
+
+namespace {
+
+using Moved = KoMoveResultsGemGroupMoved;
+using Created = KoMoveResultsGemPieceCreated;
+using Tag = KoGemPiece::Tag;
+
+constexpr float StraightFallThreshold = 0.1f;
+constexpr float GeneratorFallTime = 0.1f;
+constexpr float RefillAcceleration = 200.0f;
+constexpr float WildBias = 1.0f;
+// Every cycle moves something or lets time run to the next free square, so
+// a drop ends long before this; content whose behaviours keep trading
+// squares must not hang the game.
+constexpr int MaximumCycles = 100000;
+
+const VoPointInt3d NoSquare(-1, -1, -1);
+
+// Per square, columns outer.
+class SquareTable {
+public:
+    explicit SquareTable(VoPointInt2d size)
+        : Grid(static_cast<std::size_t>(std::max(size.X, 0)), std::vector<float>(std::max(size.Y, 0), 0.0f)) {}
+
+    bool Has(VoPointInt3d p) const noexcept {
+        return p.X >= 0 && p.Y >= 0 && static_cast<std::size_t>(p.X) < Grid.size() &&
+               static_cast<std::size_t>(p.Y) < Grid[static_cast<std::size_t>(p.X)].size();
+    }
+    float Get(VoPointInt3d p) const noexcept {
+        return Has(p) ? Grid[static_cast<std::size_t>(p.X)][static_cast<std::size_t>(p.Y)] : 0.0f;
+    }
+    void Set(VoPointInt3d p, float value) noexcept {
+        if (Has(p)) Grid[static_cast<std::size_t>(p.X)][static_cast<std::size_t>(p.Y)] = value;
+    }
+
+    KoSpeedGrid Grid;
+};
+
+float Distance(VoPointInt3d from, VoPointInt3d to) {
+    const float dx = static_cast<float>(to.X - from.X);
+    const float dy = static_cast<float>(to.Y - from.Y);
+    const float dz = static_cast<float>(to.Z - from.Z);
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// A move that reports no speed arrives at once rather than dividing by zero.
+float TravelTime(float distance, float speed) { return speed > 0.0f ? distance / speed : 0.0f; }
+
+int IndexOf(const KoMoveResults& parent, const KoMoveResults* child) {
+    for (int i = 0; i < parent.GetNumberOfResultingActions(); ++i) {
+        if (parent.ResultingAction(i) == child) return i;
+    }
+    return -1;
+}
+
+void DetachFrom(KoMoveResults& parent, const KoMoveResults* child) {
+    const int index = IndexOf(parent, child);
+    if (index >= 0) parent.DetachAction(index);
+}
+
+std::vector<KoMoveResults*> ChildrenOf(const KoMoveResults& parent) {
+    std::vector<KoMoveResults*> children;
+    children.reserve(static_cast<std::size_t>(parent.GetNumberOfResultingActions()));
+    for (int i = 0; i < parent.GetNumberOfResultingActions(); ++i) children.push_back(parent.ResultingAction(i));
+    return children;
+}
+
+// Moves every child of `from`, in order, under `to`.
+void MoveChildren(KoMoveResults& from, KoMoveResults& to) {
+    const std::vector<KoMoveResults*> children = ChildrenOf(from);
+    from.DetachResultingActions();
+    for (KoMoveResults* child : children) to.AddResultingAction(child);
+}
+
+}  // namespace
+
+KoMoveResults* KoGameLogic::DropPieces() {
+    InvalidatePotentialMatchCache();
+    KoBoard& board = *_board;
+    KoMoveResultsStateEntry* root = KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::PieceDrop);
+    const VoPointInt2d size = board.Dimensions();
+    SquareTable busy(size);
+    SquareTable straightSpeeds(size);
+    SquareTable diagonalSpeeds(size);
+    KoSpeedGrid noSpeeds;
+    float elapsed = 0.0f;
+    float step = 0.0f;
+    bool side = true;
+    static const std::vector<std::string> noNames;
+
+    const auto groupAt = [&](int x, int y) { return board.GetGemAt(x, y, 0); };
+    const auto askGenerator = [&](VoPointInt3d target) -> KoMoveResults* {
+        KoGemGroup* generator = board.OffBoardGemGenerator();
+        if (generator == nullptr) return nullptr;
+        float scratch = 0.0f;
+        return generator->OnSpaceBelow(board, this, NoSquare, target, noSpeeds, scratch);
+    };
+
+    for (int cycle = 0;; ++cycle) {
+        if (cycle == MaximumCycles) {
+            VoDebug::LogError("Level {0}: the piece drop did not settle; it stops with the board as it is.",
+                              LevelNameForLog());
+            break;
+        }
+        for (auto& column : busy.Grid) {
+            for (float& time : column) {
+                if (time > 0.0f) time -= step;
+            }
+        }
+        elapsed += step;
+
+        // Straight falls, bottom row first, so a column falls as one in a cycle.
+        for (int y = size.Y - 1; y >= 0; --y) {
+            for (int x = 0; x < size.X; ++x) {
+                const VoPointInt3d target(x, y, 0);
+                if (groupAt(x, y) != nullptr || busy.Get(target) >= StraightFallThreshold) continue;
+                const float wait = busy.Get(target);
+                KoMoveResults* answer = nullptr;
+                float arrival = 0.0f;
+                if (y == 0) {
+                    answer = askGenerator(target);
+                } else {
+                    const VoPointInt3d above(x, y - 1, 0);
+                    KoGemGroup* group = groupAt(x, y - 1);
+                    if (group == nullptr) continue;
+                    const VoPointInt3d source = group->OnFindOpenSquare(board, above);
+                    if (source.Y >= 0 && busy.Get(source) > 0.0f) continue;
+                    answer = group->OnSpaceBelow(board, this, above, target, straightSpeeds.Grid, arrival);
+                }
+                if (answer == nullptr) continue;
+                if (const Moved* moved = answer->As<Moved>()) {
+                    const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
+                    busy.Set(moved->FinalPosition, wait + TravelTime(distance, moved->Speed));
+                    busy.Set(moved->InitialPosition, wait);
+                    straightSpeeds.Set(moved->FinalPosition, arrival);
+                    straightSpeeds.Set(moved->InitialPosition, 0.0f);
+                }
+                answer->DeltaTime = elapsed + wait;
+                root->AddResultingAction(answer);
+            }
+        }
+
+        // Pulls into open runs and diagonal slides.
+        for (int y = size.Y - 1; y >= 0; --y) {
+            for (int x = 0; x < size.X; ++x) {
+                if (groupAt(x, y) != nullptr || busy.Get(VoPointInt3d(x, y, 0)) != 0.0f) continue;
+                int top = y;
+                for (int row = y; row >= 0; --row) {
+                    KoGemGroup* group = groupAt(x, row);
+                    if (group == nullptr) {
+                        if (busy.Get(VoPointInt3d(x, row, 0)) != 0.0f) break;
+                        top = row;
+                    } else if (group->OnFindOpenSquare(board, VoPointInt3d(x, row, 0)) == VoPointInt3d(x, row, 0)) {
+                        break;
+                    }
+                }
+                const VoPointInt3d target(x, top, 0);
+                if (top == 0) {
+                    if (board.HasOrderFor(target)) continue;
+                    if (KoMoveResults* answer = askGenerator(target)) {
+                        answer->DeltaTime = elapsed;
+                        root->AddResultingAction(answer);
+                        continue;
+                    }
+                } else {
+                    const VoPointInt3d above(x, top - 1, 0);
+                    KoGemGroup* group = groupAt(x, top - 1);
+                    const int sourceRow = group != nullptr ? group->OnFindOpenSquare(board, above).Y : above.Y;
+                    if (sourceRow >= 0 && busy.Get(VoPointInt3d(x, sourceRow, 0)) > 0.0f) continue;
+                    if (board.HasOrderFor(target)) continue;
+                    if (group != nullptr) {
+                        float arrival = 0.0f;
+                        if (KoMoveResults* answer =
+                                group->OnSpaceBelow(board, this, above, target, straightSpeeds.Grid, arrival)) {
+                            if (const Moved* moved = answer->As<Moved>()) {
+                                const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
+                                busy.Set(moved->InitialPosition, 0.0f);
+                                busy.Set(moved->FinalPosition, TravelTime(distance, moved->Speed));
+                                straightSpeeds.Set(moved->FinalPosition, arrival);
+                                straightSpeeds.Set(moved->InitialPosition, 0.0f);
+                            }
+                            answer->DeltaTime = elapsed;
+                            root->AddResultingAction(answer);
+                            continue;
+                        }
+                    }
+                }
+
+                if (board.HasOrderFor(target)) continue;
+                int j = top;
+                bool missed = false;
+                float arrival = 0.0f;
+                KoMoveResults* answer = nullptr;
+                for (;;) {
+                    answer = nullptr;
+                    if (j > 0) {
+                        const int first = side ? x - 1 : x + 1;
+                        for (int neighbourX : {first, side ? x + 1 : x - 1}) {
+                            const VoPointInt3d neighbour(neighbourX, j - 1, 0);
+                            KoGemGroup* group = board.GetGemAt(neighbour);
+                            if (group == nullptr || busy.Get(neighbour) != 0.0f) continue;
+                            answer = group->OnDiagonalSpaceBelow(board, this, neighbour, VoPointInt3d(x, j, 0),
+                                                                 diagonalSpeeds.Grid, arrival);
+                            if (answer != nullptr) break;
+                        }
+                    }
+                    if (answer == nullptr) missed = true;
+                    ++j;
+                    while (j < size.Y && groupAt(x, j) != nullptr) ++j;
+                    if (j > y || answer != nullptr) break;
+                }
+                if (answer == nullptr) continue;
+                if (const Moved* moved = answer->As<Moved>()) {
+                    const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
+                    busy.Set(moved->InitialPosition, distance * _gemDropDelay);
+                    busy.Set(moved->FinalPosition, TravelTime(distance, moved->Speed));
+                    diagonalSpeeds.Set(moved->FinalPosition, arrival);
+                    diagonalSpeeds.Set(moved->InitialPosition, 0.0f);
+                }
+                side = side ^ missed ^ true;
+                answer->DeltaTime = elapsed;
+                root->AddResultingAction(answer);
+            }
+        }
+
+        // Fill the orders.
+        for (const KoBoard::GemOrder& order : board.GetGemOrders()) {
+            if (order.second == nullptr) continue;
+            KoGemOrderForm& form = *order.second;
+            _gemGenerator.FillGemOrder(form, order.first != nullptr ? *order.first : noNames, WildBias);
+            const std::size_t count = form.Positions().size();
+            for (std::size_t j = 0; j < count; ++j) {
+                KoGemGroup* gem = j < form.Gems().size() ? form.Gems()[j] : nullptr;
+                KoMoveResults* emission = j < form.EmissionResults().size() ? form.EmissionResults()[j] : nullptr;
+                if (gem == nullptr) {
+                    if (emission != nullptr) emission->Dispose();
+                    continue;
+                }
+                const VoPointInt3d position = form.Positions()[j];
+                const VoPointInt3d origin = j < form.Origins().size() ? form.Origins()[j] : NoSquare;
+                board.InsertGemAt(gem, position);
+                const float wait = busy.Get(position);
+                const float fall = origin != NoSquare
+                                       ? static_cast<float>(position.Y - origin.Y) / GemDropSpeed
+                                       : GeneratorFallTime;
+                busy.Set(position, wait + fall);
+                straightSpeeds.Set(position, RefillAcceleration * fall);
+
+                const KoMoveResultsGemGroupEmitted* emitted =
+                    emission != nullptr ? emission->As<KoMoveResultsGemGroupEmitted>() : nullptr;
+                VoAssert::IsTrue(emission == nullptr || emitted != nullptr, "A gem order's emission is an emission.");
+                const KoGemMix* sourceMix = emitted != nullptr ? _levelDefinition->GetNamedMix(emitted->MixName())
+                                                               : nullptr;
+                for (int i = 0; i < gem->GetPieceCount(); ++i) {
+                    KoGemPiece* piece = gem->GetPieceAt(i);
+                    piece->AddTag(Tag::FromBoardDrop);
+                    piece->AddTag(Tag::JustMade);
+                    Created* created =
+                        Created::GetFromPool(elapsed + wait, Created::Reason::BoardRefill, position, piece, gem, i, nullptr);
+                    root->AddResultingAction(created);
+                    created->SourceMix = sourceMix;
+                    created->MakerPosition = origin;
+                    if (i == 0 && emission != nullptr) {
+                        MoveChildren(*emission, *created);
+                        emission->Dispose();
+                        emission = nullptr;
+                    }
+                }
+                // A group without pieces has no result to take the emission's children.
+                if (emission != nullptr) emission->Dispose();
+                gem->OnSpawned(nullptr, board, position, root, _randomState);
+            }
+        }
+        board.DoneWithGemOrders();
+
+        for (std::size_t x = 0; x < busy.Grid.size(); ++x) {
+            for (std::size_t y = 0; y < busy.Grid[x].size(); ++y) {
+                if (busy.Grid[x][y] <= 0.0f) {
+                    straightSpeeds.Grid[x][y] = 0.0f;
+                    diagonalSpeeds.Grid[x][y] = 0.0f;
+                }
+            }
+        }
+        step = FLT_MAX;
+        for (const auto& column : busy.Grid) {
+            for (float time : column) {
+                if (time > 0.0f && time < step) step = time;
+            }
+        }
+        if (step == FLT_MAX) break;
+    }
+
+    RerollRefillForLegalShot(*root);
+    ReplaceDropWithBeforeDropPatterns(*root);
+
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            if (KoGemGroup* group = groupAt(x, y)) {
+                for (KoGemPiece* piece : group->Pieces()) piece->ClearTag(Tag::JustMade);
+            }
+        }
+    }
+    InvalidatePotentialMatchCache();
+    UpdateHintTarget();
+    _levelDefinition->ProcessMoveResults(root, *this);
+    return root;
+}
+
+void KoGameLogic::RerollRefillForLegalShot(KoMoveResults& root) {
+    KoBoard& board = *_board;
+    for (int attempt = 0; attempt < _maximumRefillRerolls && !HasSufficientMovePossibilities(); ++attempt) {
+        std::unordered_map<const KoGemGroup*, KoGemGroup*> replaced;
+        const std::vector<KoMoveResults*> children = ChildrenOf(root);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            Created* old = (*it)->As<Created>();
+            if (old == nullptr) continue;
+            const VoPointInt3d square = board.FindGem(old->OwnerGroup());
+            if (square == NoSquare) {
+                // A later step replaced or removed the group: its appearance is not shown.
+                DetachFrom(root, old);
+                old->Dispose();
+                continue;
+            }
+            if (!board.IsTopmostRow(square) || old->SourceMix == nullptr) continue;
+            const KoGemGroup* drawn = old->SourceMix->SampleMix(_randomState, WildBias);
+            // A mix that yields nothing now leaves the gem as it fell in.
+            if (drawn == nullptr) continue;
+            DetachFrom(root, old);
+            KoGemGroup* gem = _arena->NewGroup(*drawn);
+            if (const KoGemGroup* standing = board.GetGemAt(square)) replaced[standing] = gem;
+            board.InsertGemAt(gem, square);
+            gem->OnSpawned(nullptr, board, old->InitialPosition, &root, _randomState);
+            for (int i = 0; i < gem->GetPieceCount(); ++i) {
+                KoGemPiece* piece = gem->GetPieceAt(i);
+                piece->AddTag(Tag::JustMade);
+                piece->AddTag(Tag::FromBoardDrop);
+                Created* created =
+                    Created::GetFromPool(old->DeltaTime, old->Initiator, old->InitialPosition, piece, gem, i, nullptr);
+                created->SourceMix = old->SourceMix;
+                created->MakerPosition = old->MakerPosition;
+                root.AddResultingAction(created);
+            }
+            old->Dispose();
+        }
+        if (replaced.empty()) continue;
+        const std::vector<KoMoveResults*> after = ChildrenOf(root);
+        for (auto it = after.rbegin(); it != after.rend(); ++it) {
+            Moved* old = (*it)->As<Moved>();
+            if (old == nullptr) continue;
+            const auto found = replaced.find(old->MovedGem());
+            if (found == replaced.end()) continue;
+            DetachFrom(root, old);
+            root.AddResultingAction(Moved::GetFromPool(old->DeltaTime, old->Initiator, old->InitialPosition,
+                                                       old->FinalPosition, found->second, old->Speed));
+            old->Dispose();
+        }
+    }
+    InvalidatePotentialMatchCache();
+}
+
+void KoGameLogic::ReplaceDropWithBeforeDropPatterns(KoMoveResults& root) {
+    if (QueuedPatterns_BeforePieceDrop.empty()) return;
+    const VoPointInt2d size = _board->Dimensions();
+    std::vector<std::vector<KoGemGroup*>> snapshot(static_cast<std::size_t>(size.X),
+                                                   std::vector<KoGemGroup*>(static_cast<std::size_t>(size.Y)));
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) snapshot[x][y] = _board->GetGemAt(x, y, 0);
+    }
+    for (KoMoveResults* pattern : ApplyPatterns(QueuedPatterns_BeforePieceDrop)) {
+        const KoMoveResultsApplyPattern* applied = pattern->As<KoMoveResultsApplyPattern>();
+        const VoPointInt3d offset = applied != nullptr ? VoPointInt3d(applied->Offset.X, applied->Offset.Y, 0)
+                                                       : VoPointInt3d(0, 0, 0);
+        for (int x = 0; x < size.X; ++x) {
+            for (int y = 0; y < size.Y; ++y) {
+                KoGemGroup* old = snapshot[x][y];
+                if (old == nullptr) continue;
+                const VoPointInt3d square(x, y, 0);
+                bool hit = false;
+                KoGemGroup* replacement = nullptr;
+                for (int i = 0; i < pattern->GetNumberOfResultingActions(); ++i) {
+                    KoMoveResults* child = pattern->ResultingAction(i);
+                    if (const auto* destroyed = child->As<KoMoveResultsGemPieceDestroyed>()) {
+                        if (destroyed->FinalPosition == square) hit = true;
+                    } else if (const Created* created = child->As<Created>()) {
+                        // Created results carry pattern squares; the board square is offset.
+                        if (created->InitialPosition + offset == square) {
+                            hit = true;
+                            replacement = created->OwnerGroup();
+                        }
+                    }
+                }
+                if (!hit) continue;
+
+                std::vector<KoMoveResults*> kept;
+                for (KoMoveResults* child : ChildrenOf(root)) {
+                    Moved* moved = child->As<Moved>();
+                    if (moved == nullptr || moved->MovedGem() != old) continue;
+                    if (replacement != nullptr)
+                        kept.push_back(Moved::GetFromPool(moved->DeltaTime, moved->Initiator, moved->InitialPosition,
+                                                          moved->FinalPosition, replacement, moved->Speed));
+                    DetachFrom(root, moved);
+                    moved->Dispose();
+                }
+                for (KoMoveResults* copy : kept) root.AddResultingAction(copy);
+
+                std::vector<KoMoveResults*> collected;
+                float start = 0.0f;
+                VoPointInt3d entry(0, 0, 0);
+                for (KoMoveResults* child : ChildrenOf(root)) {
+                    Created* created = child->As<Created>();
+                    if (created == nullptr || created->OwnerGroup() != old) continue;
+                    for (KoMoveResults* grandchild : ChildrenOf(*created)) collected.push_back(grandchild);
+                    start = created->DeltaTime;
+                    entry = created->InitialPosition;
+                    created->DetachResultingActions();
+                    DetachFrom(root, created);
+                    created->Dispose();
+                }
+                if (replacement != nullptr) {
+                    for (int i = 0; i < pattern->GetNumberOfResultingActions(); ++i) {
+                        const Created* made = pattern->ResultingAction(i)->As<Created>();
+                        if (made == nullptr || made->OwnerGroup() != replacement) continue;
+                        KoGemPiece* piece = made->CreatedPiece();
+                        piece->AddTag(Tag::JustMade);
+                        piece->AddTag(Tag::FromBoardDrop);
+                        Created* shown = Created::GetFromPool(start, Created::Reason::BoardRefill, entry, piece,
+                                                              replacement, made->IndexInGroup, nullptr);
+                        root.AddResultingAction(shown);
+                        for (KoMoveResults* grandchild : collected) shown->AddResultingAction(grandchild);
+                        collected.clear();
+                    }
+                }
+                for (KoMoveResults* grandchild : collected) grandchild->Dispose();
+                snapshot[x][y] = replacement;
+            }
+        }
+        pattern->Dispose();
+    }
+}
+
+KoMoveResults* KoGameLogic::MatchAtBottom() {
+    KoMoveResults* results = _board->TriggerAtBottomBehaviors(_randomState);
+    if (results != nullptr) _levelDefinition->ProcessMoveResults(results, *this);
+    return results;
+}
