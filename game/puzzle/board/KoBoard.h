@@ -129,10 +129,6 @@ public:
     bool HasOrderFor(VoPointInt3d position) const;
     static bool AreMixNamesSame(const std::vector<std::string>& a, const std::vector<std::string>& b);
 
-    // Depth-first fill over same-layer neighbours; countLimit <= 0 is no limit.
-    std::vector<VoPointInt3d> CountContiguousGems(VoPointInt3d start, const KoGemFilter& criteria,
-                                                  const KoGemFilter* bannedCriteria, int countLimit);
-
     // Projectiles.
     int AddBurstDirection(BurstDirection direction);
     std::vector<BurstDirection> GrabPendingBursts();
