@@ -126,7 +126,10 @@ int KoRunLevelPlay(const std::string& file, const KoLevelPlayOptions& options, s
         } else if (outcome.Ending == KoRandomPlay::End::NoAction) {
             out << "Stopped: the rules offer neither a legal move nor a spin\n";
         }
-        out << "Result: " << (outcome.Won ? "won" : "lost") << " | actions " << outcome.Actions << " | moves left "
+        const char* result = outcome.Won                                    ? "won"
+                             : outcome.Ending == KoRandomPlay::End::Lost ? "lost"
+                                                                          : "neither won nor lost";
+        out << "Result: " << result << " | actions " << outcome.Actions << " | moves left "
             << outcome.MovesLeft << " | spins " << outcome.SpinsLeft << " | gold " << gold << " | goals done "
             << printer.GoalsDone() << ", " << GoalProgress(*game) << "\n";
     } catch (const std::exception& failure) {
