@@ -1,5 +1,6 @@
 #include "game/puzzle/simulator/KoRandomPlay.h"
 
+#include <chrono>
 #include <climits>
 #include <stdexcept>
 #include <vector>
@@ -15,7 +16,19 @@ namespace {
 // One played game: the logic, the chooser's generator and the watcher.
 class Turn {
 public:
-    Turn(KoGameLogic& game, KoRandomPlay::Observer* observer) : _game(game), _observer(observer) {}
+    Turn(KoGameLogic& game, KoRandomPlay::Observer* observer)
+        : _game(game), _observer(observer), _timed(observer != nullptr && observer->TimesCalls()) {}
+
+    // The call's answer; its duration goes to a watcher that asked for it.
+    template <class Call>
+    auto Timed(std::string_view operation, Call&& call) {
+        if (!_timed) return call();
+        const auto start = std::chrono::steady_clock::now();
+        auto answer = call();
+        _observer->OnCallTime(operation,
+                              std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+        return answer;
+    }
 
     // Every tree is shown to the watcher once, then released.
     void Release(std::string_view operation, KoMoveResults* tree) {
@@ -29,8 +42,8 @@ public:
     void Settle(std::string_view operation, KoMoveResults* current) {
         do {
             Release(operation, current);
-            Release("DropPieces", _game.DropPieces());
-            current = _game.MatchAtBottom();
+            Release("DropPieces", Timed("DropPieces", [&] { return _game.DropPieces(); }));
+            current = Timed("MatchAtBottom", [&] { return _game.MatchAtBottom(); });
             operation = "MatchAtBottom";
         } while (current != nullptr);
     }
@@ -39,20 +52,20 @@ public:
         KoMoveResults* move = nullptr;
         const char* operation = "CreateBursts";
         if (type == KoGameLogic::MoveType::ShootGem) {
-            Release("ShootGem", _game.ShootGem(square));
-            Release("MatchGems", _game.MatchGems(square));
-            move = _game.CreateBursts();
+            Release("ShootGem", Timed("ShootGem", [&] { return _game.ShootGem(square); }));
+            Release("MatchGems", Timed("MatchGems", [&] { return _game.MatchGems(square); }));
+            move = Timed("CreateBursts", [&] { return _game.CreateBursts(); });
         } else {
             const VoPointInt3d at(square.X, square.Y, 0);
-            Release("TryToCombinePowerups", _game.TryToCombinePowerups(at));
-            if (KoMoveResults* superwild = _game.RunCombinedSuperwild(at)) {
+            Release("TryToCombinePowerups", Timed("TryToCombinePowerups", [&] { return _game.TryToCombinePowerups(at); }));
+            if (KoMoveResults* superwild = Timed("RunCombinedSuperwild", [&] { return _game.RunCombinedSuperwild(at); })) {
                 Release("RunCombinedSuperwild", superwild);
-                move = _game.FireConvertedPowerups();
+                move = Timed("FireConvertedPowerups", [&] { return _game.FireConvertedPowerups(); });
                 operation = "FireConvertedPowerups";
             } else {
                 // Straight to the firing: unlike the player's tap, no move is
                 // used and the tap is not counted.
-                move = _game.FirePowerup(std::vector<VoPointInt2d>{square});
+                move = Timed("FirePowerup", [&] { return _game.FirePowerup(std::vector<VoPointInt2d>{square}); });
                 operation = "FirePowerup";
             }
         }
@@ -60,13 +73,14 @@ public:
     }
 
     void AfterMove() {
-        if (_game.CanFireReelLaser()) {
+        if (Timed("CanFireReelLaser", [&] { return _game.CanFireReelLaser(); })) {
             std::vector<VoPointInt3d> targets;
-            if (KoMoveResults* laser = _game.CheckForReelLaser(targets)) Settle("CheckForReelLaser", laser);
+            if (KoMoveResults* laser = Timed("CheckForReelLaser", [&] { return _game.CheckForReelLaser(targets); })) Settle("CheckForReelLaser", laser);
         }
         bool needsPieceDrop = true;
         while (true) {
-            KoMoveResults* postMove = _game.CheckPostMoveActions(needsPieceDrop);
+            KoMoveResults* postMove =
+                Timed("CheckPostMoveActions", [&] { return _game.CheckPostMoveActions(needsPieceDrop); });
             if (!needsPieceDrop) {
                 Release("CheckPostMoveActions", postMove);
                 break;
@@ -74,17 +88,18 @@ public:
             KoMoveResults* atBottom = nullptr;
             do {
                 Release("MatchAtBottom", atBottom);
-                Release("DropPieces", _game.DropPieces());
-                atBottom = _game.MatchAtBottom();
+                Release("DropPieces", Timed("DropPieces", [&] { return _game.DropPieces(); }));
+                atBottom = Timed("MatchAtBottom", [&] { return _game.MatchAtBottom(); });
             } while (atBottom != nullptr);
             Release("CheckPostMoveActions", postMove);
         }
-        Release("CheckGameOver", _game.CheckGameOver());
+        Release("CheckGameOver", Timed("CheckGameOver", [&] { return _game.CheckGameOver(); }));
     }
 
 private:
     KoGameLogic& _game;
     KoRandomPlay::Observer* _observer;
+    const bool _timed;
 };
 
 }  // namespace
@@ -110,8 +125,8 @@ KoRandomPlay::Outcome KoRandomPlay::PlayToEnd(KoGameLogic& game, VoRandomGenerat
             outcome.Ending = End::ActionCap;
             break;
         }
-        const std::vector<VoPointInt2d> legal = game.GetLegalMoves(true);
-        const bool spin = game.CanSpin();
+        const std::vector<VoPointInt2d> legal = turn.Timed("GetLegalMoves", [&] { return game.GetLegalMoves(true); });
+        const bool spin = turn.Timed("CanSpin", [&] { return game.CanSpin(); });
         const int choices = static_cast<int>(legal.size()) + (spin ? 1 : 0);
         // The rules let spinning whenever no shot is legal, so this means
         // content the rules cannot play; a modulo by zero is no answer.
@@ -122,10 +137,10 @@ KoRandomPlay::Outcome KoRandomPlay::PlayToEnd(KoGameLogic& game, VoRandomGenerat
         const int choice = DrawNonNegative(random) % choices;
         if (choice == static_cast<int>(legal.size())) {
             if (observer != nullptr) observer->OnAction(game, outcome.Actions, Action::Spin, VoPointInt2d::Min);
-            turn.Release("SpinReels", game.SpinReels());
+            turn.Release("SpinReels", turn.Timed("SpinReels", [&] { return game.SpinReels(); }));
         } else {
             const VoPointInt2d square = legal[static_cast<std::size_t>(choice)];
-            const KoGameLogic::MoveType type = game.GetMoveType(square);
+            const KoGameLogic::MoveType type = turn.Timed("GetMoveType", [&] { return game.GetMoveType(square); });
             if (observer != nullptr) {
                 const Action action = type == KoGameLogic::MoveType::ShootGem ? Action::Shoot : Action::TapPowerup;
                 observer->OnAction(game, outcome.Actions, action, square);

@@ -58,6 +58,9 @@ public:
         virtual void OnResults(std::string_view /*operation*/, const KoMoveResults& /*tree*/) {}
         // The action's game-over check is done.
         virtual void OnActionDone(const KoGameLogic& /*game*/, int /*turn*/) {}
+        // True to be told how long each call into the rules took (benchmarks).
+        virtual bool TimesCalls() const { return false; }
+        virtual void OnCallTime(std::string_view /*operation*/, double /*nanoseconds*/) {}
     };
 
     // A fresh logic's lookahead copy, seeded and loaded from the level; not
