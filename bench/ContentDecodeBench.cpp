@@ -19,6 +19,7 @@
 #include "game/config/KoConfigFriendData.h"
 #include "game/config/KoConfigNewsPost.h"
 #include "game/config/KoConfigRelicData.h"
+#include "game/config/KoConfigRelicData.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoGameTypes.h"
 #include "platform/engine/PackagedContent.h"

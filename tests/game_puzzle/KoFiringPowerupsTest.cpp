@@ -467,3 +467,51 @@ TEST_F(FiringPowerups, ConvertedPowerupsFireATenthOfASecondApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rocket standing on a floor tile lays tiles where its hits count as a
+// match: on gems and empty squares, not where it only broke a crate.
+TEST_F(FiringPowerups, RocketOnATileSpreadsTilesWhereItsHitsMatch) {
+    const VoPointInt3d tileLayer(0, 0, -6);
+    Put({0, 5, 0}, Prototype::HBurst);
+    Put({0, 5, -6}, Prototype::Tile);
+    Put({1, 5, 0}, Prototype::RedNormal);
+    KoGemGroup* barrel = Put({2, 5, 0}, Prototype::BarrelEmpty);
+    barrel->GetTopmostPiece()->ExtraHits = 0;
+    Tree result(logic.FirePowerup({{0, 5}}));
+
+    ASSERT_NE(DestroyedAt(result.Root, {2, 5, 0}), nullptr);
+    for (int x = 1; x < 7; ++x) {
+        SCOPED_TRACE(x);
+        const bool tiled = board.GetGemAt(VoPointInt3d(x, 5, 0) + tileLayer) != nullptr;
+        EXPECT_EQ(tiled, x != 2);
+    }
+    // The gem's tile hangs under the gem's destroyed result, inside its hit.
+    Destroyed* gem = DestroyedAt(result.Root, {1, 5, 0});
+    ASSERT_NE(gem, nullptr);
+    EXPECT_EQ(gem->Parent, HitAt(result.Root, {1, 5, 0}));
+    bool spreadUnderGem = false;
+    for (const KoMoveResultsStateEntry* entry : ChildrenOf<KoMoveResultsStateEntry>(gem))
+        spreadUnderGem = spreadUnderGem || entry->Initiator == StateReason::BasicGemMatchConsequences;
+    EXPECT_TRUE(spreadUnderGem);
+}
+
+TEST_F(FiringPowerups, ConvertedPowerupOnAVaultAlsoDamagesTheVault) {
+    KoGemGroup* group = Put({3, 3, 0}, Prototype::VaultOrdered);
+    group->AddPieceAt(Make(Prototype::ABurst), 0);
+    KoGameLogicTestAccess::CombinedSuperwildDestinations(logic) = {{3, 3, 0}};
+
+    Tree result(logic.FireConvertedPowerups());
+    ASSERT_NE(result.Root, nullptr);
+    Destroyed* powerup = DestroyedAt(result.Root, {3, 3, 0});
+    ASSERT_NE(powerup, nullptr);
+    EXPECT_TRUE(powerup->DestroyedGemPiece()->HasTag(Tag::ABurst));
+    bool vaultDamagedUnderPowerup = false;
+    for (int i = 0; i < powerup->GetNumberOfResultingActions(); ++i)
+        vaultDamagedUnderPowerup = vaultDamagedUnderPowerup || powerup->ResultingAction(i)->HasDamagedGemGroup(group);
+    EXPECT_TRUE(vaultDamagedUnderPowerup);
+    EXPECT_TRUE(result.Root->VerifyTree());
+}
+
+}  // namespace

@@ -450,11 +450,6 @@ private:
     int _targetWinRate = 0;
     Settings _settings;
 
-    // ---- Shooting and matching ----
-    int PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn);
-    void MeasureMatchNode(KoMoveResults* node, int& count, std::vector<KoMoveResultsGemPieceDestroyed*>& helping);
-    // The wild test gem of HasSufficientMovePossibilities, made once per logic.
-    KoGemGroup* _moveProbeGroup = nullptr;
     // ---- firing and combining powerups ----
 public:
     // Fires the powerups on the squares (layer 0), or with none the
@@ -522,4 +517,9 @@ private:
     // ---- pending: operations of neighbouring areas this one calls -------------
 public:
     KoMoveResults* CheckPostMoveActions(bool& needsPieceDrop);
+    // ---- Shooting and matching ----
+    int PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn);
+    void MeasureMatchNode(KoMoveResults* node, int& count, std::vector<KoMoveResultsGemPieceDestroyed*>& helping);
+    // The wild test gem of HasSufficientMovePossibilities, made once per logic.
+    KoGemGroup* _moveProbeGroup = nullptr;
 };
