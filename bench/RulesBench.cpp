@@ -8,15 +8,14 @@
 //
 //   bench_RulesBench [content folder]   (default: the source tree's content/)
 //
-// Allocations are counted by replacing the global operator new; the counter
-// is atomic because the simulator's rows run several workers.
+// Allocations are counted by replacing the global operator new, per thread.
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <stdlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,27 +47,58 @@
 // Counting allocator
 
 namespace {
-std::atomic<std::size_t> gAllocations{0};
-}  // namespace
 
-void* operator new(std::size_t size) {
+// Per thread: one counter shared by the simulator's workers would make
+// every allocation contend for its cache line and spoil the scaling rows.
+thread_local std::size_t tAllocations = 0;
+
+void* Allocate(std::size_t size) {
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) throw std::bad_alloc();
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ++tAllocations;
     return block;
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+    const std::size_t align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
+    void* block = nullptr;
+    if (posix_memalign(&block, align, size == 0 ? 1 : size) != 0) throw std::bad_alloc();
+    ++tAllocations;
+    return block;
+}
+
+void Free(void* block) noexcept { std::free(block); }
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
-        return operator new(size);
+        return Allocate(size);
     } catch (...) {
         return nullptr;
     }
 }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
+void operator delete(void* block) noexcept { Free(block); }
+void operator delete[](void* block) noexcept { Free(block); }
+void operator delete(void* block, std::size_t) noexcept { Free(block); }
+void operator delete[](void* block, std::size_t) noexcept { Free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { Free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { Free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { Free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { Free(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { Free(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { Free(block); }
 
 namespace {
 
@@ -151,9 +181,9 @@ OneThread PlayOnOneThread(const std::shared_ptr<KoConfigLevel>& level, const KoG
     std::size_t allocations = 0;
     for (int i = 0; i < 10; ++i) {
         std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(counted), settings);
-        const std::size_t before = gAllocations.load();
+        const std::size_t before = tAllocations;
         countedActions += KoRandomPlay::PlayToEnd(*game, counted, KoRandomPlay::DefaultActionCap).Actions;
-        allocations += gAllocations.load() - before;
+        allocations += tAllocations - before;
     }
 
     figures.GamesPerSecond = games / playSeconds;
@@ -173,7 +203,7 @@ void PrintScaling(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic
     for (int workers : {1, 2, 4, 8, 16}) {
         KoLevelSimulator::Options options;
         options.Workers = workers;
-        options.Runs = std::max(64, 16 * workers);
+        options.Runs = std::max(128, 32 * workers);
         options.MasterSeed = 99;
         options.GameSettings = settings;
         KoLevelSimulator simulator(level, options);
@@ -219,7 +249,7 @@ int main(int argc, char** argv) {
     KoRegisterGameTypes();
     const KoGameLogic::Settings settings = KoGameLogic::Settings::FromInstance();
 
-    for (const char* name : {"Level1", "Level2"}) {
+    for (const char* name : {"Level1", "Level4"}) {
         const std::shared_ptr<KoConfigLevel> level = ReadLevel(content / "Config/Puzzles" / (std::string(name) + ".voconfig"));
         std::printf("== %s\n", name);
         const OneThread one = PlayOnOneThread(level, settings);
