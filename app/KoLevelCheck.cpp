@@ -16,6 +16,7 @@
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoGameConfigContentCheck.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/board/KoGemPiece.h"
@@ -194,6 +195,13 @@ int KoRunLevelCheck(const std::string& file, int seed, std::ostream& out, std::o
     const std::shared_ptr<KoConfigLevel> level = KoReadLevelFile(file, "level check", err);
     if (level == nullptr) return 1;
     const std::string key = std::filesystem::path(file).stem().string();
+
+    // The level reads the game config and the files it names: say which of
+    // them is broken before the level is shown with their fallbacks.
+    const KoContentCheckResult content = KoCheckGameContent();
+    for (const KoContentProblem& problem : content.Problems) {
+        err << "quorv: level check: content file " << problem.File << " is invalid: " << problem.Message << "\n";
+    }
 
     try {
         KoGameLogic logic;

@@ -22,6 +22,8 @@
 #include <thread>
 #include <typeindex>
 
+#include "app/KoLevelCheck.h"
+#include "app/KoLevelPlay.h"
 #include "engine/assets/VoArchiveReader.h"
 #include "engine/assets/VoAssetBundleHooks.h"
 #include "engine/assets/VoDownloadService.h"
@@ -34,8 +36,6 @@
 #include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoDebug.h"
-#include "app/KoLevelCheck.h"
-#include "app/KoLevelPlay.h"
 #include "engine/server/VoServerSettings.h"
 #include "game/config/KoGameConfigContentCheck.h"
 #include "game/config/KoGameTypes.h"

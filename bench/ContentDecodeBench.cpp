@@ -19,7 +19,6 @@
 #include "game/config/KoConfigFriendData.h"
 #include "game/config/KoConfigNewsPost.h"
 #include "game/config/KoConfigRelicData.h"
-#include "game/config/KoConfigRelicData.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoGameTypes.h"
 #include "platform/engine/PackagedContent.h"

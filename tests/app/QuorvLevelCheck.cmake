@@ -1,6 +1,7 @@
 # cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DCONTENT_DIR=<content> -P QuorvLevelCheck.cmake
 # Every shipped level loads, twice with the same seed to the same text; a
-# broken level file and a missing one fail with a message and a non-zero exit.
+# broken level file and a missing one fail with a message and a non-zero exit;
+# a broken content file beside a good level is named while the level loads.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
@@ -50,3 +51,16 @@ foreach(entry "Broken.voconfig|must be between 20 and 70. Has 75" "Truncated.voc
     message(FATAL_ERROR "${name}: missing \"${expected}\" in:\n${errors}")
   endif()
 endforeach()
+
+# A content set whose tips file is broken: the level still loads, and the
+# broken file is named once.
+file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
+file(WRITE "${WORK_DIR}/content/Config/LoadingTips.voconfig" "{\"Tips\": [")
+execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data2" --content-dir "${WORK_DIR}/content"
+                        level check "${WORK_DIR}/content/Config/Puzzles/Level1.voconfig"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+string(FIND "${errors}" "content file Config/LoadingTips.voconfig is invalid" at)
+string(FIND "${output}" "Level: Level1" shown)
+if(NOT result EQUAL 0 OR at EQUAL -1 OR shown EQUAL -1)
+  message(FATAL_ERROR "broken tips file (${result}):\n${output}\n${errors}")
+endif()

@@ -155,6 +155,19 @@ TEST(VoEnumTest, FlagsKindOnlyFromAFlagsValidator) {
         << "a validator of the kind Flags built over the description";
 }
 
+TEST(VoEnumTest, ValuesOfOneKindAndChecksShareTheirValidator) {
+    VoEnum<NumHints> a(VoEnumType::Sequential);
+    VoEnum<NumHints> b(VoEnumType::Sequential);
+    VoEnum<NumHints> flags(VoEnumType::Flags);
+    VoEnum<NumPair> other(VoEnumType::Sequential);
+    EXPECT_EQ(a.Validator(), b.Validator());
+    EXPECT_NE(a.Validator(), flags.Validator());
+    EXPECT_NE(a.Validator(), other.Validator());
+    EXPECT_EQ(other.Validator()->MinValue(), 1);
+    EXPECT_EQ(other.Validator()->MaxValue(), 2);
+    EXPECT_TRUE(flags.IsFlagsEnum());
+}
+
 TEST(VoEnumTest, KindOutsideItsRangeIsRefused) {
     try {
         VoEnum<NumPair> value(static_cast<VoEnumType>(4));

@@ -152,7 +152,7 @@ TEST_F(VoValueFactoryWithTableTest, EnumValuesAreCreatedThroughTheirChecksConstr
     ASSERT_NE(tag, nullptr);
     EXPECT_TRUE(tag->IsUndefined());
     EXPECT_FALSE(tag->IsFlagsEnum());
-    EXPECT_EQ(tag->Validator(), VoValidator::GetCachedValidator(VoValidityChecks::Default));
+    EXPECT_EQ(tag->Validator(), VoValidator::GetCachedValidator(VoValidityChecks::Default).get());
 
     auto number = VoValueFactory::CreateInstanceFromType(TypeOf(VoTypeOf<VoEnum<FactoryTag>>()));
     ASSERT_NE(number, nullptr);

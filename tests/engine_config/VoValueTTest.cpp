@@ -131,7 +131,7 @@ TYPED_TEST(VoValueTKinds, FourConstructors) {
     for (size_t i = 0; i < std::size(made); ++i) {
         const auto& value = *made[i].value;
         SCOPED_TRACE(i);
-        EXPECT_EQ(value.Validator().get(), made[i].validator);
+        EXPECT_EQ(value.Validator(), made[i].validator);
         EXPECT_EQ(value.HasDefault(), made[i].withDefault);
         EXPECT_EQ(value.IsUndefined(), !made[i].withDefault);
         EXPECT_EQ(value.Source(), made[i].withDefault ? VS::CodeDefault : VS::Undefined);
@@ -151,7 +151,7 @@ TYPED_TEST(VoValueTKinds, FourConstructors) {
         }
     }
     // Values with the same checks share the validator.
-    EXPECT_EQ(TestLeaf<T>(VoValidityChecks::Optional).Validator(), shared);
+    EXPECT_EQ(TestLeaf<T>(VoValidityChecks::Optional).Validator(), shared.get());
 }
 
 TYPED_TEST(VoValueTKinds, NullnessAndConversion) {

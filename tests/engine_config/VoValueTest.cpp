@@ -2,6 +2,8 @@
 
 #include "VoValueTestSupport.h"
 #include "engine/config/values/VoDouble.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
 
@@ -229,6 +231,38 @@ TEST(VoValueTest, KeyPaths) {
     auto first = items->Add("", std::make_shared<VoInt>());
     EXPECT_EQ(anonymous->KeyPath(), "");
     EXPECT_EQ(first->KeyPath(), "Items.[0]");
+}
+
+TEST(VoValueTest, KeysOwnedSharedAndByPosition) {
+    VoInt value;
+    EXPECT_EQ(value.Key(), "");
+    value.SetKey(std::string(40, 'k'));  // longer than a string keeps inline
+    EXPECT_EQ(value.Key(), std::string(40, 'k'));
+    value.SetKey(value.Key() + "2");  // from its own key
+    EXPECT_EQ(value.Key(), std::string(40, 'k') + "2");
+    value.SetLastingKey(VoLastingKey("Declared"));
+    EXPECT_EQ(&value.Key(), &VoLastingKey("Declared"));
+    value.SetKey("Own");
+    EXPECT_EQ(value.Key(), "Own");
+    EXPECT_EQ(VoLastingKey("Declared"), "Declared");
+    // Positions across the shared chunks and past them.
+    for (std::size_t index : {std::size_t{0}, std::size_t{1023}, std::size_t{1024}, std::size_t{5000000}}) {
+        value.SetIndexKey(index);
+        EXPECT_EQ(value.Key(), std::to_string(index));
+    }
+}
+
+TEST(VoValueTest, OwnedValidatorLivesWithTheValue) {
+    auto value = std::make_shared<TestLeaf<int32_t>>(std::make_shared<const VoValidator>(1, 5));
+    EXPECT_EQ(value->Validator()->MaxValue(), 5);
+    // Setting and clearing a failure must not drop the validator held beside it.
+    value->SetDecodeException(VoDecodeError{"E", "bad"});
+    ASSERT_NE(value->DecodeException(), nullptr);
+    value->SetDecodeException(std::nullopt);
+    EXPECT_EQ(value->DecodeException(), nullptr);
+    EXPECT_EQ(value->Validator()->Checks(), VoValidityChecks::CustomRange);
+    EXPECT_EQ(value->Validator()->MinValue(), 1);
+    EXPECT_EQ(value->Validator()->MaxValue(), 5);
 }
 
 class KeyedItem : public TestLeaf<int32_t>, public IVoKeyedItem {

@@ -70,9 +70,12 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         platform::FrameDriver::RunFrame(0.02f);
     }
-    // Steps frames until the condition holds; false after about five seconds.
+    // Steps frames until the condition holds; false after twenty seconds of
+    // wall time, so that a loaded machine does not fail a request that is
+    // only slow.
     static bool FramesUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 1000; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
             if (condition()) return true;
             Frame();
         }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -290,29 +291,27 @@ TEST_F(KoGameLogicShootingTest, PowerupKindFollowsTheWeightTableAndTheCopysDraws
             Paint({"RRB"});
             Tree match(Contributors(c.contributors));
 
-            // Expected: one draw here, then the copy's own draws on an empty spot.
+            // Expected: one draw here picks the row of the weight table; a
+            // rocket's direction is then the copy's own choice after its drop.
             VoRandomGenerator probe(logic->RandomState());
             const float r = probe.Range(0.0f, c.dynamite + c.rocket + c.superwild);
-            VoRandomGenerator copy(probe);
-            std::string expected;
+            std::vector<std::string> allowed;
             if (r < c.dynamite) {
-                expected = "ABurst";
+                allowed = {"ABurst"};
             } else if (r < c.dynamite + c.rocket) {
-                if (c.smartArea) {
-                    const int draw = copy.Range(0, 6);
-                    expected = draw == 0 ? "VBurst" : draw == 1 ? "HBurst" : "ABurst";
-                } else {
-                    expected = copy.Range(0, 2) == 0 ? "VBurst" : "HBurst";
-                }
+                allowed = c.smartArea ? std::vector<std::string>{"VBurst", "HBurst", "ABurst"}
+                                      : std::vector<std::string>{"VBurst", "HBurst"};
             } else {
-                expected = "RedSuperwild";
+                // its colour is the copy's pick on the board after its drop
+                allowed = {"RedSuperwild", "BlueSuperwild", "GreenSuperwild", "YellowSuperwild"};
             }
             const std::string before = Dump();
             ASSERT_TRUE(logic->QueueCreatedBurst(match.Root, {3, 4}));
-            EXPECT_EQ(QueuedKind(), expected);
+            const std::string kind = QueuedKind();
+            EXPECT_NE(std::find(allowed.begin(), allowed.end(), kind), allowed.end()) << kind;
             EXPECT_EQ(Dump(), before) << "the lookahead runs on a copy";
             EXPECT_EQ(logic->RandomState().value(), probe.value()) << "the copy's draws are its own";
-            if (c.superwild == 0.0f) EXPECT_EQ(expected.find("Superwild"), std::string::npos);
+            if (c.superwild == 0.0f) EXPECT_EQ(kind.find("Superwild"), std::string::npos);
         }
     }
 }

@@ -42,6 +42,24 @@ struct KoGameLogicTestAccess {
     static std::vector<VoPointInt3d>& CombinedSuperwildDestinations(KoGameLogic& logic) {
         return logic._combinedSuperwildDestinations;
     }
+    // What a move does to the post-move pass: the next call collects.
+    static void BeginPostMovePass(KoGameLogic& logic) {
+        logic._hasAccumulatedPostMatchActions = false;
+        logic._hasDonePostMatchActions = false;
+    }
+    // Records collected, stages still to run.
+    static void SetPostMoveCollected(KoGameLogic& logic) {
+        logic._hasAccumulatedPostMatchActions = true;
+        logic._hasDonePostMatchActions = false;
+    }
+    static bool PostMovePassDone(const KoGameLogic& logic) { return logic._hasDonePostMatchActions; }
+    static const std::vector<std::vector<KoGameLogic::PostMoveRecord>>& PostMoveRecords(const KoGameLogic& logic) {
+        return logic._postMoveParameters;
+    }
+    static const std::vector<std::vector<KoGemPiece*>>& PostMoveSources(const KoGameLogic& logic) {
+        return logic._postMoveSources;
+    }
+    static std::size_t PostMoveSlotCount(const KoGameLogic& logic) { return logic._postMoveActions.size(); }
 };
 
 namespace events_test {

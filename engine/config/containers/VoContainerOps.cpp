@@ -73,11 +73,25 @@ void VoContainerOps::CheckDidPersistData(const VoValue& self, VoValueSource sour
                       "SetDidPersistData with unsaved changes on both sides");
 }
 
-void VoContainerOps::SetChildrenDidPersistData(const VoChildren& children, VoValueSource source) {
+void VoContainerOps::SetChildrenDidPersistData(IVoValueContainer& container, const VoChildren& children,
+                                               VoValueSource source) {
+    VoValue& self = container.AsValue();
+    // Only the save's own source is remembered; a mark for any other source
+    // walks the whole branch, as does a branch holding a child that another
+    // container links (that child's changes would not reach this one).
+    const bool remembered = source == VoValueSource::AppBundle;
+    if (remembered && self._branchPersisted) return;
+    bool persisted = remembered;
+    PrefetchFirst(children);
     for (size_t i = 0; i < children.size(); ++i) {
+        PrefetchAhead(children, i);
         std::shared_ptr<VoValue> child = children[i];
-        if (child) child->SetDidPersistData(source);
+        if (!child) continue;
+        child->SetDidPersistData(source);
+        persisted = persisted && child->_branchPersisted && child->_container == &container;
     }
+    self._branchPersisted = persisted;
+    if (!persisted) VoValue::ForgetPersistedBranch(self._container);
 }
 
 bool VoContainerOps::HasUndefinedChildren(const VoChildren& children) {

@@ -42,7 +42,10 @@ public:
     static std::string AppendChildValidationMessages(const IVoValueContainer& container, std::string selfMessage);
     // Asserts that not both sides hold unsaved changes.
     static void CheckDidPersistData(const VoValue& self, VoValueSource source);
-    static void SetChildrenDidPersistData(const VoChildren& children, VoValueSource source);
+    // Passes the call to each child, unless an earlier save marked the branch
+    // for the same source and nothing below changed source or moved since.
+    static void SetChildrenDidPersistData(IVoValueContainer& container, const VoChildren& children,
+                                          VoValueSource source);
 
     // -- IVoValueContainer operations -------------------------------------------
     static bool HasUndefinedChildren(const VoChildren& children);
@@ -54,4 +57,22 @@ public:
 
     // The value's class name, "[null]" for none.
     static std::string TypeName(const VoValue* value);
+
+    // -- memory -----------------------------------------------------------------
+    // A walk over a large tree waits on memory for every child it reads. Asking
+    // for the children a few places ahead overlaps those waits: call First
+    // before the walk and Ahead(i) at child i.
+    static constexpr size_t kPrefetchDistance = 8;
+    static void Prefetch(const VoValue* value) noexcept {
+        const char* bytes = reinterpret_cast<const char*>(value);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + 64);
+    }
+    static void PrefetchFirst(const VoChildren& children) noexcept {
+        const size_t count = children.size() < kPrefetchDistance ? children.size() : kPrefetchDistance;
+        for (size_t i = 0; i < count; ++i) Prefetch(children[i].get());
+    }
+    static void PrefetchAhead(const VoChildren& children, size_t index) noexcept {
+        if (index + kPrefetchDistance < children.size()) Prefetch(children[index + kPrefetchDistance].get());
+    }
 };

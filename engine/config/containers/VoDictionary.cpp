@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -30,14 +32,40 @@ int VoRecordLayout::Find(std::string_view key, const VoFieldBase* fields) const 
     return it != _index.end() ? it->second : -1;
 }
 
-void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, const std::type_info& owner,
-                     VoRecordLayout& layout) {
-    record.RegisterField(field, owner, layout);
+const std::string& VoLastingKey(std::string_view key) {
+    static std::mutex mutex;
+    // Never freed; nodes keep their texts in place as the set grows.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+    };
+    static auto* keys = new std::unordered_set<std::string, Hash, std::equal_to<>>();
+    std::lock_guard lock(mutex);
+    auto it = keys->find(key);
+    if (it == keys->end()) it = keys->emplace(key).first;
+    return *it;
 }
 
-void VoDictionaryBase::RegisterField(VoFieldBase& field, const std::type_info& owner, VoRecordLayout& layout) {
-    field._owner = &owner;
-    if (_fields != nullptr && *_fields->_owner == owner) {
+const std::string& VoRecordLayout::LastingKey(uint32_t groupPosition, const char* key) {
+    if (groupPosition >= kKeptKeys) return VoLastingKey(key);
+    std::atomic<const std::string*>& slot = _keys[groupPosition];
+    const std::string* kept = slot.load(std::memory_order_acquire);
+    if (kept == nullptr) {
+        kept = &VoLastingKey(key);
+        // Racing instances intern the same text, so either store will do.
+        slot.store(kept, std::memory_order_release);
+    }
+    // Every instance has the same chain; a mismatch is only a miss.
+    if (*kept != key) return VoLastingKey(key);
+    return *kept;
+}
+
+void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout) {
+    record.RegisterField(field, layout);
+}
+
+void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout) {
+    if (_fields != nullptr && _layout == &layout) {
         // Another field of the class being built: after its group.
         field._next = _fieldGroupTail->_next;
         _fieldGroupTail->_next = &field;
@@ -81,7 +109,10 @@ void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position, VoRec
             throw std::invalid_argument("Cannot add value for existing key " + std::string(field.Key()));
         }
     }
-    InsertAt(std::min(position, table._entries.size()), std::string(field.Key()), field.UntypedShared());
+    // The class's own copy when building an instance, so that it takes no lock.
+    const std::string& key =
+        layout != nullptr ? layout->LastingKey(groupPosition, field.Key()) : VoLastingKey(field.Key());
+    InsertAt(std::min(position, table._entries.size()), key, true, field.UntypedShared());
     if (layout != nullptr) layout->NoteAdded(groupPosition, static_cast<uint32_t>(table._entries.size()), declaredOnly);
     if (!value->IsUndefined()) OnChildSourceChanged(value, value->Source(), false);
 }
@@ -228,12 +259,17 @@ VoValue* VoDictionaryBase::FindChild(std::string_view key) const noexcept {
     return position >= 0 ? Value()->_entries[position].get() : nullptr;
 }
 
-void VoDictionaryBase::InsertAt(size_t position, std::string key, std::shared_ptr<VoValue> value) {
+void VoDictionaryBase::InsertAt(size_t position, const std::string& key, bool lastingKey,
+                                std::shared_ptr<VoValue> value) {
     VoDictionaryTable& table = RequireTable("add a child");
     if (position >= table._entries.size() && table._index) {
         table._index->emplace(key, static_cast<uint32_t>(table._entries.size()));
     }
-    value->SetKey(std::move(key));
+    if (lastingKey) {
+        value->SetLastingKey(key);
+    } else {
+        value->SetKey(key);
+    }
     value->SetContainer(this);
     if (position >= table._entries.size()) {
         table._entries.push_back(std::move(value));
@@ -283,7 +319,7 @@ std::string VoDictionaryBase::TypeName(const VoValue* value) { return VoContaine
 bool VoDictionaryBase::AddChildInternal(const std::string& key, std::shared_ptr<VoValue> value) {
     _onlyDeclaredFields = false;
     VoValue* child = value.get();
-    InsertAt(Children().size(), key, std::move(value));
+    InsertAt(Children().size(), key, false, std::move(value));
     return !child->IsUndefined();
 }
 
@@ -412,7 +448,10 @@ bool VoDictionaryBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceM
     const bool written = sourceMask == VoValueSource::SyncExplicitlyDisabled || IsFromSource(sourceMask);
     if (written) {
         writer.BeginObject();
-        for (const auto& child : Children()) {
+        const auto& children = Children();
+        VoContainerOps::PrefetchFirst(children);
+        for (const auto& child : children) {
+            VoContainerOps::PrefetchAhead(children, static_cast<size_t>(&child - children.data()));
             if (!child || child->IsUndefined() || ShouldSkipEncode(child->Key())) continue;
             const VoJsonTextWriter::Mark mark = writer.Save();
             writer.Key(child->Key());
@@ -456,6 +495,7 @@ void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSou
     // decoded, and the first failure is raised at the end.
     std::exception_ptr firstFailure;
     size_t hint = 0;
+    VoContainerOps::PrefetchFirst(Children());
     for (const auto& member : object) {
         const std::string_view key = member.key();
         try {
@@ -553,7 +593,7 @@ bool VoDictionaryBase::IterateValues(const VoValueIteratorDelegate& visitor) {
 void VoDictionaryBase::SetDidPersistData(VoValueSource source) {
     VoContainerOps::CheckDidPersistData(*this, source);
     AddSource(source);
-    VoContainerOps::SetChildrenDidPersistData(Children(), source);
+    VoContainerOps::SetChildrenDidPersistData(*this, Children(), source);
 }
 
 // ---------------------------------------------------------------------------

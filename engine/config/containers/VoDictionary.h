@@ -182,15 +182,16 @@ protected:
     static std::string TypeName(const VoValue* value);
 
 private:
-    friend void VoRegisterField(VoDictionaryBase&, VoFieldBase&, const std::type_info&, VoRecordLayout&);
+    friend void VoRegisterField(VoDictionaryBase&, VoFieldBase&, VoRecordLayout&);
 
-    void RegisterField(VoFieldBase& field, const std::type_info& owner, VoRecordLayout& layout);
+    void RegisterField(VoFieldBase& field, VoRecordLayout& layout);
     // layout is the class's when the field is being registered (and its
     // duplicate check may be skipped), else null.
     void AddField(const VoFieldBase& field, size_t position, VoRecordLayout* layout = nullptr);
     int IndexOf(std::string_view key) const;
     int ScanFor(std::string_view key) const;
-    void InsertAt(size_t position, std::string key, std::shared_ptr<VoValue> value);
+    // lastingKey: key outlives every value (see VoLastingKey) and is shared.
+    void InsertAt(size_t position, const std::string& key, bool lastingKey, std::shared_ptr<VoValue> value);
     VoDictionaryTable& RequireTable(const char* operation);
     void RequireChildType(const VoValue& value) const;
     void Unlink(VoValue* child) noexcept;

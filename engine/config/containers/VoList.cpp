@@ -109,7 +109,7 @@ void VoListBase::InsertChild(int index, std::shared_ptr<VoValue> child, VoValueS
     CheckIndex(index, static_cast<int>(items.size()) + 1);
     VoValue* inserted = child.get();
     items.insert(items.begin() + index, std::move(child));
-    inserted->SetKey(std::to_string(index));
+    inserted->SetIndexKey(static_cast<std::size_t>(index));
     inserted->SetSource(source);
     inserted->SetContainer(this);
     OnChildSourceChanged(inserted, source, true);
@@ -239,7 +239,10 @@ std::optional<boost::json::value> VoListBase::EncodeArray(VoValueSource sourceMa
 bool VoListBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
     if (!IsFromSource(sourceMask)) return false;
     writer.BeginArray();
-    for (const auto& item : Items()) {
+    const VoListItems& items = Items();
+    VoContainerOps::PrefetchFirst(items);
+    for (const auto& item : items) {
+        VoContainerOps::PrefetchAhead(items, static_cast<size_t>(&item - items.data()));
         if (!item || item->IsUndefined()) continue;
         const VoJsonTextWriter::Mark mark = writer.Save();
         if (!item->WriteJson(writer, sourceMask)) writer.Restore(mark);
@@ -307,7 +310,7 @@ bool VoListBase::IterateValues(const VoValueIteratorDelegate& visitor) {
 void VoListBase::SetDidPersistData(VoValueSource source) {
     VoContainerOps::CheckDidPersistData(*this, source);
     AddSource(source);
-    VoContainerOps::SetChildrenDidPersistData(Items(), source);
+    VoContainerOps::SetChildrenDidPersistData(*this, Items(), source);
 }
 
 // ---------------------------------------------------------------------------

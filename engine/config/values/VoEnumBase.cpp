@@ -16,7 +16,10 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -47,7 +50,22 @@ int32_t ParseDecimal(std::string_view text) {
 
 std::shared_ptr<const VoEnumValidator> VoMakeEnumValidator(const VoEnumDescription& description, VoEnumType kind,
                                                            VoValidityChecks checks) {
-    return std::make_shared<const VoEnumValidator>(description, kind, checks);
+    // An enum that does not fit asserts per value, so it keeps a validator of
+    // its own; every other one shares a validator per description, kind and
+    // checks (descriptions are static tables, validators are immutable).
+    if (!description.FitsInt32()) return std::make_shared<const VoEnumValidator>(description, kind, checks);
+    using Key = std::tuple<const VoEnumDescription*, VoEnumType, VoValidityChecks>;
+    static std::mutex mutex;
+    // Never freed, so that values in static storage may outlive it; handed out
+    // without a control block, so values hold them by a plain pointer.
+    static auto* cache = new std::map<Key, const VoEnumValidator*>();
+    std::lock_guard lock(mutex);
+    const VoEnumValidator*& slot = (*cache)[Key{&description, kind, checks}];
+    if (slot == nullptr) {
+        auto built = std::make_unique<const VoEnumValidator>(description, kind, checks);
+        slot = built.release();
+    }
+    return std::shared_ptr<const VoEnumValidator>(std::shared_ptr<const VoEnumValidator>(), slot);
 }
 
 bool VoIsFlagsValidator(const VoValidator& validator) noexcept {

@@ -54,7 +54,7 @@ public:
     virtual bool IsFlagsEnum() const = 0;
 };
 
-// A validator of the kind over the enum's members (one per call).
+// The validator of the kind over the enum's members.
 std::shared_ptr<const VoEnumValidator> VoMakeEnumValidator(const VoEnumDescription& description, VoEnumType kind,
                                                            VoValidityChecks checks);
 // True for an enum validator of the kind Flags.

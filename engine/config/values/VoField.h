@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -56,6 +57,10 @@ class VoFieldBase;
 
 // Passed among a field's arguments: the field does not take part in upload.
 struct VoFieldSyncDisabled {};
+
+// The one process-wide copy of a declared key's text. Never freed: the
+// values of every instance point at it instead of holding a copy.
+const std::string& VoLastingKey(std::string_view key);
 
 // The declared keys of one record class in collection order, hashed once per
 // class (not per instance) for decoding.
@@ -90,9 +95,15 @@ public:
         }
     }
 
+    // The lasting text of the key at a position of the class's field group,
+    // kept per class so that building an instance takes no lock.
+    const std::string& LastingKey(uint32_t groupPosition, const char* key);
+
 private:
     VoRecordLayout() = default;
 
+    static constexpr uint32_t kKeptKeys = 32;
+    std::atomic<const std::string*> _keys[kKeptKeys] = {};
     mutable std::once_flag _built;
     mutable std::unordered_map<std::string_view, int> _index;
     std::atomic<uint32_t> _tableSize{0};
@@ -119,13 +130,12 @@ private:
     friend class VoDictionaryBase;
 
     const char* _key;
-    const std::type_info* _owner = nullptr;
     VoFieldBase* _next = nullptr;
 };
 
-// Adds the field to the record (defined with the record).
-void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, const std::type_info& owner,
-                     VoRecordLayout& layout);
+// Adds the field to the record (defined with the record). The layout is the
+// declaring class's own: it tells the field groups of the classes apart.
+void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout);
 
 namespace vo_field_detail {
 
@@ -175,7 +185,7 @@ public:
         static_assert(std::is_base_of_v<VoDictionaryBase, Owner>, "fields belong to records");
         // A field declared as the untyped value is not collected.
         if constexpr (!std::is_same_v<Declared, VoValue>) {
-            VoRegisterField(*owner, *this, typeid(Owner), VoRecordLayout::Of<Owner>());
+            VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>());
         }
     }
 

@@ -53,12 +53,14 @@ private:
 
 std::shared_ptr<const VoValidator> NodeValidatorFor(VoValidityChecks checks) {
     // JSON values are created on worker threads too.
+    // Never freed, and handed out without a control block, as the cached
+    // validators it wraps are.
     static std::mutex mutex;
-    static std::map<VoValidityChecks, std::shared_ptr<const VoValidator>> cache;
+    static auto* cache = new std::map<VoValidityChecks, const VoValidator*>();
     std::lock_guard lock(mutex);
-    auto& slot = cache[checks];
-    if (!slot) slot = std::make_shared<const VoJsonNodeValidator>(VoValidator::GetCachedValidator(checks));
-    return slot;
+    const VoValidator*& slot = (*cache)[checks];
+    if (slot == nullptr) slot = new VoJsonNodeValidator(VoValidator::GetCachedValidator(checks));
+    return std::shared_ptr<const VoValidator>(std::shared_ptr<const VoValidator>(), slot);
 }
 
 std::shared_ptr<const VoValidator> NodeValidatorFor(std::shared_ptr<const VoValidator> validator) {

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <string>
 #include <typeinfo>
 
 namespace {
@@ -23,6 +25,39 @@ constexpr VoValueSource kLayerBits = VoValueSource::Undefined | VoValueSource::C
                                      VoValueSource::UnsavedChanges;
 
 std::atomic<VoValue::CommandFactory> gCommandFactory{nullptr};
+
+// The key of values without one. Never destroyed, so that values in static
+// storage may be destroyed after it.
+union LastingEmptyKey {
+    constexpr LastingEmptyKey() : text() {}
+    ~LastingEmptyKey() {}
+    std::string text;
+};
+constinit LastingEmptyKey kEmptyKey;
+
+// The keys of list positions, made a chunk at a time on first use and never
+// freed: every list shares them. Positions past the table get keys of their own.
+constexpr std::size_t kIndexKeyChunk = 1024;
+constexpr std::size_t kIndexKeyChunks = 1024;
+std::atomic<const std::string*> gIndexKeys[kIndexKeyChunks];
+std::mutex gIndexKeysMutex;
+
+const std::string* LastingIndexKey(std::size_t index) {
+    const std::size_t chunkIndex = index / kIndexKeyChunk;
+    if (chunkIndex >= kIndexKeyChunks) return nullptr;
+    const std::string* chunk = gIndexKeys[chunkIndex].load(std::memory_order_acquire);
+    if (chunk == nullptr) {
+        std::lock_guard lock(gIndexKeysMutex);
+        chunk = gIndexKeys[chunkIndex].load(std::memory_order_relaxed);
+        if (chunk == nullptr) {
+            auto* made = new std::string[kIndexKeyChunk];
+            for (std::size_t i = 0; i < kIndexKeyChunk; ++i) made[i] = std::to_string(chunkIndex * kIndexKeyChunk + i);
+            gIndexKeys[chunkIndex].store(made, std::memory_order_release);
+            chunk = made;
+        }
+    }
+    return &chunk[index % kIndexKeyChunk];
+}
 
 VoDecodeError ErrorFrom(const std::exception& e) {
     return VoDecodeError{platform::TypeNameOf(typeid(e)), e.what()};
@@ -104,13 +139,21 @@ VoInvalidJsonNodeException::VoInvalidJsonNodeException(const boost::json::value*
 // ---------------------------------------------------------------------------
 // Construction
 
-VoValue::VoValue(VoValidityChecks checks) : _validator(VoValidator::GetCachedValidator(checks)) {}
+VoValue::VoValue(VoValidityChecks checks) : _key(&kEmptyKey.text), _validator(VoValidator::GetCachedValidator(checks).get()) {}
 
 VoValue::VoValue(std::shared_ptr<const VoValidator> validator) : VoValue(VoValidityChecks::Default) {
-    if (validator) _validator = std::move(validator);
+    if (!validator) return;
+    _validator = validator.get();
+    // A pointer without a control block is one of the lasting ones.
+    if (validator.use_count() > 0) {
+        _diagnostics = std::make_unique<Diagnostics>();
+        _diagnostics->ownedValidator = std::move(validator);
+    }
 }
 
-VoValue::~VoValue() = default;
+VoValue::~VoValue() {
+    if (_ownsKey) delete _key;
+}
 
 // ---------------------------------------------------------------------------
 // Source and sync
@@ -159,7 +202,7 @@ VoValueSource WithUploadMark(const VoValue& value, VoValueSource source) {
 void VoValue::SetSource(VoValueSource source) {
     const VoValueSource marked = WithUploadMark(*this, source);
     if (marked != _source || HasAny(_source, VoValueSource::UnsavedChanges)) SetNeedsValidation();
-    _source = marked;
+    SetSourceBits(marked);
 }
 
 void VoValue::AddSource(VoValueSource source) {
@@ -167,7 +210,7 @@ void VoValue::AddSource(VoValueSource source) {
     const VoValueSource combined =
         (_source & ~(VoValueSource::Undefined | VoValueSource::UnsavedChanges)) | marked;
     const bool changed = combined != _source;
-    _source = combined;
+    SetSourceBits(combined);
     if (changed || HasAny(source, VoValueSource::UnsavedChanges)) SetNeedsValidation();
 }
 
@@ -179,19 +222,56 @@ void VoValue::MarkAsUnsaved() {
 void VoValue::SetDidPersistData(VoValueSource source) {
     VoAssert::IsFalse(HasAny(source, VoValueSource::UnsavedChanges) && HasAny(_source, VoValueSource::UnsavedChanges),
                       "SetDidPersistData with unsaved changes on both sides");
-    _source = source;
+    SetSourceBits(source);
+    // Nothing below a leaf is marked.
+    _branchPersisted = source == VoValueSource::AppBundle;
+}
+
+void VoValue::ForgetPersistedBranch(IVoValueContainer* container) noexcept {
+    for (IVoValueContainer* c = container; c != nullptr;) {
+        VoValue& value = c->AsValue();
+        if (!value._branchPersisted) return;
+        value._branchPersisted = false;
+        c = value._container;
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Keys
 
+void VoValue::SetKey(std::string key) {
+    if (_ownsKey) {
+        // Allocated by this value as a mutable string.
+        *const_cast<std::string*>(_key) = std::move(key);
+    } else if (key.empty()) {
+        _key = &kEmptyKey.text;
+    } else {
+        _key = new std::string(std::move(key));
+        _ownsKey = true;
+    }
+}
+
+void VoValue::SetLastingKey(const std::string& key) noexcept {
+    if (_ownsKey) delete _key;
+    _key = &key;
+    _ownsKey = false;
+}
+
+void VoValue::SetIndexKey(std::size_t index) {
+    if (const std::string* key = LastingIndexKey(index)) {
+        SetLastingKey(*key);
+    } else {
+        SetKey(std::to_string(index));
+    }
+}
+
 std::string VoValue::GetKeyForKeyPath(const VoValue& value) {
     if (const auto* keyed = dynamic_cast<const IVoKeyedItem*>(&value)) return keyed->GetItemKey();
-    if (!value._key.empty() && value._container != nullptr &&
+    if (!value.Key().empty() && value._container != nullptr &&
         value._container->AsValue().NativeType() == VoValueNativeType::List) {
-        return "[" + value._key + "]";
+        return "[" + value.Key() + "]";
     }
-    return value._key;
+    return value.Key();
 }
 
 std::string VoValue::ParentKeyPath() const {

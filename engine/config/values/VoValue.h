@@ -9,6 +9,7 @@
 // that this header stays light. Code that builds or reads nodes includes
 // engine/config/values/VoJsonDom.h.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -66,7 +67,7 @@ public:
     virtual bool SyncEnabled() const;
     virtual VoMergeRule DefaultMergeRule() const { return VoMergeRule::Replace; }
     IVoValueContainer* Container() const noexcept { return _container; }
-    const std::string& Key() const noexcept { return _key; }
+    const std::string& Key() const noexcept { return *_key; }
     virtual VoValueNativeType NativeType() const = 0;
     virtual double AsDouble() const;
     virtual bool AsBool() const;
@@ -133,8 +134,20 @@ public:
     }
 
     // -- key and container (set by containers) --------------------------------
-    void SetKey(std::string key) { _key = std::move(key); }
-    void SetContainer(IVoValueContainer* container) noexcept { _container = container; }
+    // A key of the value's own.
+    void SetKey(std::string key);
+    // A key that outlives every value (a declared field's name, see
+    // VoLastingKey): shared, not copied.
+    void SetLastingKey(const std::string& key) noexcept;
+    // The key of a list position.
+    void SetIndexKey(std::size_t index);
+    // A value that moves in or out of a container changes what a save must mark
+    // in both containers' branches.
+    void SetContainer(IVoValueContainer* container) noexcept {
+        ForgetPersistedBranch(_container);
+        _container = container;
+        ForgetPersistedBranch(container);
+    }
     std::string KeyPath() const;
     std::string ParentKeyPath() const;
     static std::string GetKeyForKeyPath(const VoValue& value);
@@ -144,7 +157,8 @@ public:
     float AsFloat() const;
 
     // -- validation -----------------------------------------------------------
-    const std::shared_ptr<const VoValidator>& Validator() const noexcept { return _validator; }
+    // Never null.
+    const VoValidator* Validator() const noexcept { return _validator; }
     VoValidityChecks Checks() const;
     bool DisableValidation() const;
     void SetDisableValidation(bool disable) noexcept { _disableValidation = disable; }
@@ -210,16 +224,29 @@ protected:
 
 private:
     friend class VoValidator;
+    friend class VoContainerOps;
+
+    // Clears the persisted mark of the container and of each container above
+    // it, up to the first one without it (nothing above that one has it).
+    static void ForgetPersistedBranch(IVoValueContainer* container) noexcept;
+    void SetSourceBits(VoValueSource source) noexcept {
+        if (source == _source) return;
+        _source = source;
+        ForgetPersistedBranch(_container);
+    }
 
     // The untyped halves of CreateInstanceFromType<T>, kept out of line so
     // that this header needs neither the registry nor the factory.
     static std::shared_ptr<VoValue> CreateInstanceForTypeId(const std::type_info& type);
     static void AssertCreatedInstance(const std::type_info& type);
 
+    // What few values carry: failures, and a validator the value shares
+    // ownership of (one that does not live for the program).
     struct Diagnostics {
         std::optional<VoDecodeError> decodeError;
         std::optional<std::string> customError;
-        bool Empty() const noexcept { return !decodeError && !customError; }
+        std::shared_ptr<const VoValidator> ownedValidator;
+        bool Empty() const noexcept { return !decodeError && !customError && !ownedValidator; }
     };
     void TrimDiagnostics() noexcept;
     const std::string* CustomErrorText() const noexcept;
@@ -228,12 +255,26 @@ private:
     VoValueSource _source = VoValueSource::Undefined;
     VoMergeRule _mergeRule = VoMergeRule::Default;
     IVoValueContainer* _container = nullptr;
-    std::string _key;
-    std::shared_ptr<const VoValidator> _validator;
-    // Decode failure and custom validation text; absent for healthy values.
+    // Never null: a lasting key, or one of the value's own (_ownsKey). Most
+    // keys are declared field names or list positions, which every instance
+    // would otherwise copy.
+    const std::string* _key;
+    // Validators that live for the program (the cached ones) are held by a
+    // plain pointer: no reference count to bump per value, nor to contend
+    // on across threads.
+    const VoValidator* _validator = nullptr;
+    // Absent for healthy values with a lasting validator.
     std::unique_ptr<Diagnostics> _diagnostics;
-    // Last, so that the typed value's first small members fill the padding behind them.
+    // Last, so that the typed value's first small members fill the padding
+    // behind them. (Moving the source here too would take the number scalars
+    // down to the allocator's fast-bin size, whose deferred coalescing makes
+    // freeing a large tree slower.)
     bool _syncEnabledSelf = true;
     bool _disableValidation = false;
     bool _needsValidation = true;
+    // A save's marking of this branch would change nothing below this value: its
+    // children were marked for AppBundle, and none changed source or moved since.
+    // A save after a few changes then re-marks only the changed branches.
+    bool _branchPersisted = false;
+    bool _ownsKey = false;
 };

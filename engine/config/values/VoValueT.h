@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 template <class T>
@@ -25,7 +26,7 @@ public:
     using Traits = VoValueTraits<T>;
 
     bool HasDefault() const noexcept { return _hasDefault; }
-    VoValidStatus ValidStatus() const noexcept { return _validStatus; }
+    VoValidStatus ValidStatus() const noexcept { return static_cast<VoValidStatus>(_validStatus); }
 
     const T& Value() const noexcept { return _value; }
     // A run-time change: ignored when equal to a defined value; otherwise
@@ -51,7 +52,15 @@ public:
     bool IsNullOrUndefined() const override { return Traits::IsNullValue(_value) || IsUndefined(); }
 
     void SetDefault(T defaultValue, bool applyNow) {
-        _defaultValue = defaultValue;
+        if constexpr (kBoxedDefault) {
+            if (_defaultValue) {
+                *_defaultValue = defaultValue;
+            } else {
+                _defaultValue = std::make_unique<T>(defaultValue);
+            }
+        } else {
+            _defaultValue = defaultValue;
+        }
         _hasDefault = true;
         if (applyNow) SetValueInternal(std::move(defaultValue), VoValueSource::CodeDefault);
     }
@@ -60,21 +69,22 @@ public:
         SetValueInternal(Traits::Zero(), source | VoValueSource::Undefined);
     }
 
-    bool IsValid() const override { return _validStatus == VoValidStatus::Valid; }
+    bool IsValid() const override { return ValidStatus() == VoValidStatus::Valid; }
     bool IsValidSelf() const override {
-        return _validStatus == VoValidStatus::Valid || _validStatus == VoValidStatus::InvalidChild ||
-               _validStatus == VoValidStatus::NullChild;
+        const VoValidStatus status = ValidStatus();
+        return status == VoValidStatus::Valid || status == VoValidStatus::InvalidChild ||
+               status == VoValidStatus::NullChild;
     }
     void ValidateInner(VoValidationMode mode) override { ValidateByMode(mode); }
     void UpdateValidStatus(bool includeChildren) override {
         if (SkipValidation()) {
-            _validStatus = VoValidStatus::Valid;
+            _validStatus = static_cast<uint8_t>(VoValidStatus::Valid);
             return;
         }
-        _validStatus = Validator()->CheckIsValid(*this, includeChildren);
+        _validStatus = static_cast<uint8_t>(Validator()->CheckIsValid(*this, includeChildren));
     }
     std::string GetValidationMessage(bool) const override {
-        return VoValidator::GetValidationMessage(_validStatus, *this);
+        return VoValidator::GetValidationMessage(ValidStatus(), *this);
     }
 
     // The one store beneath every writer: no comparison, no container notice.
@@ -99,23 +109,30 @@ public:
 
 protected:
     explicit VoValueT(VoValidityChecks checks = VoValidityChecks::Default)
-        : VoValue(checks), _defaultValue(Traits::Zero()), _value(Traits::Zero()) {
+        : VoValue(checks), _defaultValue(NoDefault()), _value(Traits::Zero()) {
         SetAsUndefined(VoValueSource::Undefined);
     }
     VoValueT(T defaultValue, VoValidityChecks checks)
-        : VoValue(checks), _defaultValue(Traits::Zero()), _value(Traits::Zero()) {
+        : VoValue(checks), _defaultValue(NoDefault()), _value(Traits::Zero()) {
         SetDefault(std::move(defaultValue), true);
     }
     explicit VoValueT(std::shared_ptr<const VoValidator> validator)
-        : VoValue(std::move(validator)), _defaultValue(Traits::Zero()), _value(Traits::Zero()) {
+        : VoValue(std::move(validator)), _defaultValue(NoDefault()), _value(Traits::Zero()) {
         SetAsUndefined(VoValueSource::Undefined);
     }
     VoValueT(T defaultValue, std::shared_ptr<const VoValidator> validator)
-        : VoValue(std::move(validator)), _defaultValue(Traits::Zero()), _value(Traits::Zero()) {
+        : VoValue(std::move(validator)), _defaultValue(NoDefault()), _value(Traits::Zero()) {
         SetDefault(std::move(defaultValue), true);
     }
 
-    T GetDefault(T alternate) const { return _hasDefault ? _defaultValue : std::move(alternate); }
+    T GetDefault(T alternate) const {
+        if (!_hasDefault) return alternate;
+        if constexpr (kBoxedDefault) {
+            return *_defaultValue;
+        } else {
+            return _defaultValue;
+        }
+    }
     void ConformValueInternal(VoValueSource source) override { SetToDefault(source); }
 
     // Brings an assigned value to the form the class stores before it is
@@ -127,10 +144,23 @@ protected:
     void ReapplyInitialValue() { SetValueInternal(_value, Source()); }
 
 private:
+    // Wide native values (texts) keep a code default in a block of its own:
+    // most values have none, and every value would carry the member.
+    static constexpr bool kBoxedDefault = sizeof(T) > 16;
+    using DefaultSlot = std::conditional_t<kBoxedDefault, std::unique_ptr<T>, T>;
+    static DefaultSlot NoDefault() {
+        if constexpr (kBoxedDefault) {
+            return nullptr;
+        } else {
+            return Traits::Zero();
+        }
+    }
+
     // The small members first: they fill the padding behind the base's flags,
     // which keeps every scalar a word or two smaller.
     bool _hasDefault = false;
-    VoValidStatus _validStatus = VoValidStatus::Valid;
-    T _defaultValue;
+    // A VoValidStatus; every member fits a byte.
+    uint8_t _validStatus = static_cast<uint8_t>(VoValidStatus::Valid);
+    DefaultSlot _defaultValue;
     T _value;
 };

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -43,6 +45,35 @@ std::string Group(std::string_view digits) {
 }
 
 // Fixed notation, correctly rounded, with `decimals` places; optional grouping.
+// The digits of |value| rounded to the decimals with a tie going away from
+// zero, as .NET rounds; to_chars gives a tie to the even digit. Empty when
+// the value is no exact tie at that place (the usual rounding stands).
+std::string AwayFromZeroTie(double value, int decimals) {
+    // Every finite double is exact within 1074 fraction digits.
+    static constexpr int ExactDecimals = 1074;
+    if (decimals >= ExactDecimals) return {};
+    static thread_local char exact[1500];
+    auto result = std::to_chars(exact, exact + sizeof(exact), std::fabs(value), std::chars_format::fixed, ExactDecimals);
+    if (result.ec != std::errc()) return {};
+    std::string_view text(exact, static_cast<std::size_t>(result.ptr - exact));
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos) return {};
+    const std::size_t cut = dot + 1 + static_cast<std::size_t>(decimals);
+    if (cut >= text.size() || text[cut] != '5' || text.find_first_not_of('0', cut + 1) != std::string_view::npos)
+        return {};
+    std::string digits(text.substr(0, decimals > 0 ? cut : dot));
+    // Add one unit at the last kept place.
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] == '.') continue;
+        if (digits[i] != '9') {
+            ++digits[i];
+            return digits;
+        }
+        digits[i] = '0';
+    }
+    return "1" + digits;
+}
+
 std::optional<std::string> Fixed(double value, int decimals, bool grouped) {
     if (std::isnan(value)) return std::string("NaN");
     if (std::isinf(value)) return std::string(value > 0 ? "Infinity" : "-Infinity");
@@ -50,6 +81,12 @@ std::optional<std::string> Fixed(double value, int decimals, bool grouped) {
     auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) return std::nullopt;
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::string tie = AwayFromZeroTie(value, decimals);
+    if (!tie.empty()) {
+        const std::string signedTie = (value < 0 ? "-" : "") + tie;
+        text = signedTie.size() <= sizeof(buffer) ? std::string_view(buffer, signedTie.copy(buffer, sizeof(buffer)))
+                                                  : text;
+    }
     bool negative = !text.empty() && text.front() == '-';
     if (negative) text.remove_prefix(1);
     std::size_t dot = text.find('.');

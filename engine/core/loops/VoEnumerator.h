@@ -44,6 +44,13 @@ public:
     // Back to nothing: current instruction finished, no body, guard cleared.
     void Clear();
 
+    // Asks the memory for the current instruction and the body; reading the
+    // two pointers may itself wait for the enumerator's line.
+    void Prefetch() const noexcept {
+        __builtin_prefetch(_current);
+        __builtin_prefetch(_body.get());
+    }
+
     // Moves on: to the successor of the current instruction when its chain
     // has one, else runs the body for the next instruction. False when a
     // coroutine body has ended (or there is none).

@@ -101,7 +101,10 @@ void VoLoopController::AddChild(VoLoopController* child) {
 
 void VoLoopController::StepLoops() {
     for (VoLoopNode* node = _loops.First(); node != nullptr && Playing();) {
-        StepLoop(*node);
+        // The walk is bound by memory: fetch the next node while this one runs.
+        if (VoLoopNode* next = node->ListNext()) next->Prefetch();
+        node->Enumerator.Prefetch();
+        StepLoopChecked(*node, true);
         // A node that left this list while it ran ends the walk.
         node = node->List() == &_loops ? node->ListNext() : nullptr;
     }
@@ -135,14 +138,16 @@ void VoLoopController::RemoveStoppedLoops() {
     }
 }
 
-void VoLoopController::StepLoop(VoLoopNode& node) {
+void VoLoopController::StepLoop(VoLoopNode& node) { StepLoopChecked(node, false); }
+
+void VoLoopController::StepLoopChecked(VoLoopNode& node, bool controllerPlaying) {
     struct StepScope {
         VoLoopNode& node;
         explicit StepScope(VoLoopNode& n) : node(n) { ++node._stepDepth; }
         ~StepScope() { node.EndStep(); }
     } scope(node);
     try {
-        StepLoopUnguarded(node);
+        StepLoopUnguarded(node, controllerPlaying);
     } catch (const std::exception& exception) {
         VoDebug::LogException(&exception);
     } catch (...) {
@@ -155,8 +160,8 @@ void VoLoopController::RecordWaiting(VoLoopNode& node, VoYieldInstruction* instr
     _waitingChildLoop = IsKind(instruction, VoYieldKind::RunChildLoop) ? instruction : nullptr;
 }
 
-void VoLoopController::StepLoopUnguarded(VoLoopNode& node) {
-    if (!IsActive(node)) return;
+void VoLoopController::StepLoopUnguarded(VoLoopNode& node, bool controllerPlaying) {
+    if (!(controllerPlaying ? node.Playing() : IsActive(node))) return;
     VoEnumerator& enumerator = node.Enumerator;
     if (enumerator.SkipFrameNumber == platform::Time::GetFrameCount()) {
         // Stepped already this frame by the start that gave it an immediate first step.
@@ -168,7 +173,8 @@ void VoLoopController::StepLoopUnguarded(VoLoopNode& node) {
             VoDebug::LogError("Infinite Loop Detected in Loop {0}; YieldInstruction={1}", node.Name(),
                               current != nullptr ? current->ToString() : std::string());
         }
-        if (!IsActive(node) || (current != nullptr && current->Step(false))) {
+        // Nothing ran since the check above in the first round.
+        if ((iteration > 1 && !IsActive(node)) || (current != nullptr && current->Step(false))) {
             RecordWaiting(node, current);
             return;
         }

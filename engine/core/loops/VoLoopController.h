@@ -98,7 +98,10 @@ private:
             _waitingChildLoop = nullptr;
         }
     }
-    void StepLoopUnguarded(VoLoopNode& node);
+    // controllerPlaying: the caller found this controller playing just before,
+    // with nothing run in between, so only the node's own state is left to check.
+    void StepLoopChecked(VoLoopNode& node, bool controllerPlaying);
+    void StepLoopUnguarded(VoLoopNode& node, bool controllerPlaying);
     void RecordWaiting(VoLoopNode& node, VoYieldInstruction* instruction) noexcept;
     void RemoveStoppedLoops();
     void DetachFromContainer() noexcept;

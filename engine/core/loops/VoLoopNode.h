@@ -94,6 +94,12 @@ public:
     // Back to the pool, unless a handle still refers to the node.
     void Dispose() override;
 
+    // Asks the memory for the lines a step of the node reads first.
+    void Prefetch() const noexcept {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+    }
+
     // The list that holds this node and its neighbours there.
     VoLoopList* List() const noexcept { return _list; }
     VoLoopNode* ListNext() const noexcept { return _listNext; }

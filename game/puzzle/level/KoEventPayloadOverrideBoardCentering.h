@@ -6,7 +6,6 @@
 #include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/level/KoEventPayload.h"
 #include "platform/engine/Vector3.h"
-#include "platform/engine/Vector3.h"
 
 class KoEventPayloadOverrideBoardCentering : public KoEventPayload {
 public:

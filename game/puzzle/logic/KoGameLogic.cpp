@@ -113,6 +113,7 @@ KoGameLogic::Settings KoGameLogic::Settings::FromGameConfig(const KoGameConfig& 
     settings.MoveAdjustmentForLevel = [adjustments](int level) {
         return adjustments != nullptr ? adjustments->GetAdjustmentForLevel(level) : 0;
     };
+    settings.ReadExtras(config);
     return settings;
 }
 
@@ -442,10 +443,6 @@ void KoGameLogic::UpdateGoalProgressData(const KoGameEvent& goalEvent) {
     }
 }
 
-std::shared_ptr<VoJsonDictionary> KoGameLogic::GetLevelAnalyticsData() const {
-    return std::make_shared<VoJsonDictionary>();
-}
-
 // ---- moves, gold, mechanics --------------------------------------------------------
 
 void KoGameLogic::CalculateMovesRemaining() {
@@ -556,14 +553,9 @@ std::unique_ptr<KoGameLogic> KoGameLogic::MakeCopyForAI() const {
     copy->GoalEventName = GoalEventName;
     copy->_settings = _settings;
 
-    // Pending post-move records name the live board's pieces: running them in
-    // the copy would change this game. The copy keeps the stages' workers and
-    // starts with no records, so its pass runs nothing that was pending here.
-    copy->_postMoveActions = _postMoveActions;
-    for (int stage = 0; stage < PostMoveStageCount; ++stage) {
-        if (!_postMoveParameters[static_cast<std::size_t>(stage)].empty())
-            copy->_postMoveActions[static_cast<std::size_t>(stage)] = nullptr;
-    }
+    // Pending post-move records name the live board's pieces: the copy's
+    // pass must act on its own.
+    CopyPostMoveStagesForAI(*copy, copies);
 
     copy->_randomState = _randomState;
     copy->_disableAnalytics = true;

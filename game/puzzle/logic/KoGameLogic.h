@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -31,10 +32,12 @@
 #include "engine/core/base/VoPointInt3d.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "engine/core/reflection/VoEnumDescription.h"
+#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemGenerator.h"
 #include "game/puzzle/board/KoGemPiece.h"
 #include "game/puzzle/level/KoEventPayloadOverrideHint.h"
 #include "game/puzzle/level/KoEventPayloadRunAnimation.h"
+#include "game/puzzle/results/KoMoveResultsUIAction.h"
 #include "platform/engine/Vector3.h"
 
 class KoBoard;
@@ -42,6 +45,7 @@ class KoConfigGemPiece;
 class KoConfigHilightSlide;
 class KoConfigPattern;
 class KoConfigTalkBubble;
+class KoCopyContext;
 class KoGameEvent;
 class KoGameConfig;
 class KoGemArena;
@@ -51,6 +55,7 @@ class KoGemPiece;
 class KoLevelDefinition;
 class KoMoveResults;
 class KoMoveResultsGemPieceDestroyed;
+class KoPattern;
 class KoProgressSpot;
 class VoJsonDictionary;
 class VoJsonList;
@@ -94,6 +99,33 @@ public:
         // Moves added to a main-sequence level, by level number.
         std::function<int(int)> MoveAdjustmentForLevel;
 
+        // Tools, boosts, continues, the victory cash-in and the level analytics.
+        struct ContinueLevel {
+            // Unset when the offer lists no bursts.
+            std::optional<std::vector<KoDefinitionTableGems::Prototype>> AddedBursts;
+        };
+        struct BoostRule {
+            // The analytics key of the boost.
+            const char* Key = "";
+            // A ConsumableType value; that enum belongs to the config records.
+            int Type = 0;
+            bool Legal = false;
+            int UnlockLevel = 0;
+        };
+        bool HammersFullyMatchMultiHit = false;
+        std::vector<ContinueLevel> ContinueLevels;
+        int TurnsForContinuing = 5;
+        float WeightOfConvertingRocketBurst = 1.0f;
+        float WeightOfConvertingAreaBurst = 1.0f;
+        float WeightOfConvertingSuperwild = 1.0f;
+        int GoldForConvertingRocketBurst = 1;
+        int GoldForConvertingAreaBurst = 1;
+        int GoldForConvertingSuperwild = 1;
+        // In the order the level analytics lists them.
+        std::vector<BoostRule> Boosts;
+        // Fills the fields of this block from the config.
+        void ReadExtras(const KoGameConfig& config);
+
         static Settings FromGameConfig(const KoGameConfig& config);
         // From KoGameConfig::Instance; the record's defaults, with a logged
         // error, when there is no usable game config.
@@ -119,7 +151,8 @@ public:
 
     // A stage worker of the post-move actions: the stage's records in
     // scheduling order and this logic; a result tree or null.
-    using PostMoveRecord = std::shared_ptr<void>;
+    struct PostMoveData;
+    using PostMoveRecord = std::shared_ptr<PostMoveData>;
     using PostMoveAction = std::function<KoMoveResults*(const std::vector<PostMoveRecord>&, KoGameLogic&)>;
 
     // One square of a match area. The group belongs to the attempt.
@@ -225,7 +258,7 @@ public:
     // Records the current goal's progress for the analytics; the event is the
     // current goal.
     void UpdateGoalProgressData(const KoGameEvent& goalEvent);
-    // The level's analytics record, owned by the caller.
+    // The level's analytics record, owned by the caller (see the tools block).
     std::shared_ptr<VoJsonDictionary> GetLevelAnalyticsData() const;
 
     int MinPowerupSize = 7;
@@ -363,9 +396,106 @@ public:
     const std::vector<int>& MatchSizes() const noexcept { return _matchSizes; }
     KoGemGroup* QueuedCreatedPowerup() const noexcept { return _queuedCreatedPowerup; }
 
+
+    // ---- tools, boosts, continues, victory; one-by-one patterns, UI, level analytics ----
+    // Each returned tree is owned by the caller; all but the cash-in have
+    // been shown to the level's events.
+
+    // A square the hammer may be used on.
+    bool IsHammerable(VoPointInt2d square);
+    KoMoveResults* UseHammer(VoPointInt2d square);
+    // Start boosts: powerups on basic-gem squares of the play field. Nothing
+    // is placed when the board has too few basic gems.
+    KoMoveResults* RunStartBurst();
+    KoMoveResults* RunStartRockets();
+    KoMoveResults* RunStartBomb();
+    KoMoveResults* RunStartSuperwild();
+    // For the rest of the attempt the reel laser fires twice.
+    void SetDoubleLaser() noexcept { _doubleLaser = true; }
+    bool HasDoubleLaser() const noexcept { return _doubleLaser; }
+    // More moves, and the powerups of the continue offer in turn.
+    KoMoveResults* AddContinueMoves();
+    // Victory: every move left becomes a powerup on a basic gem; null when
+    // there is nothing to convert.
+    KoMoveResults* CashInMovesForBursts();
+    // Victory: fires every rocket, else every area burst, else every
+    // superwild on the gem level, for gold; null when none is left.
+    KoMoveResults* FireNextTypeOfPowerups();
+
+    // Applies and removes the first pattern of the list for the play field
+    // (boardPattern) or for the reels; null when the list has none.
+    KoMoveResults* DequeueOnePattern(std::vector<QueuedPattern>& patterns, bool boardPattern);
+    // Null for an empty list; the level's events do not see the result.
+    KoMoveResults* ApplyDimmerSlides(const SharedRecords<KoConfigHilightSlide>& slides);
+    // Sets the button states; the list is kept.
+    void ApplyUIChanges(const std::vector<KoUIEnableAction>& actions);
+    // Shows the player's input to the level's events.
+    KoMoveResults* OnUIAction(KoMoveResultsUIAction::Reason actionType, VoPointInt2d square);
+
+    // ---- Post-move actions ----
+    // After a move has settled, every piece is asked once what it does as the
+    // turn ends; the pieces schedule records in their stage and the stages
+    // then run in PostMoveStage order. A stage that needs a piece drop (the
+    // chompers) ends the call: the caller drops pieces and calls again.
+    //
+    //   bool needsPieceDrop = false;
+    //   KoMoveResults* results = game.CheckPostMoveActions(needsPieceDrop);
+    //   while (needsPieceDrop) { drop pieces; results = game.CheckPostMoveActions(needsPieceDrop); }
+    //
+    // Null when nothing happened; otherwise a PostMove root owned by the caller.
+
+    // What a stage record says: the acting piece, its board and where its
+    // group stood at collection. Records refer to pieces and boards, never
+    // own them.
+    struct PostMoveData {
+        KoGemPiece* Piece = nullptr;
+        KoBoard* Board = nullptr;
+        VoPointInt3d Position;
+
+        PostMoveData(KoGemPiece* piece, KoBoard* board, VoPointInt3d position) noexcept
+            : Piece(piece), Board(board), Position(position) {}
+        PostMoveData(const PostMoveData&) = delete;
+        PostMoveData& operator=(const PostMoveData&) = delete;
+        virtual ~PostMoveData() = default;
+
+        // A record of the same kind naming the given piece and board (a
+        // lookahead copy's own).
+        virtual PostMoveRecord Rebind(KoGemPiece* piece, KoBoard* board) const = 0;
+    };
+
+    KoMoveResults* CheckPostMoveActions(bool& needsPieceDrop);
+    // During collection only. A later action for the stage replaces the
+    // earlier one (they are equivalent: one shared behaviour per class).
+    void SchedulePostMoveAction(PostMoveStage stage, PostMoveAction actionToTake, KoGemPiece* source,
+                                PostMoveRecord parameters);
+    // Withdraws the piece's first pending record in every stage.
+    void PostMoveSourceDestroyed(const KoGemPiece* source);
+
+private:
+    // The pending stages rebuilt in the copy, naming the copy's pieces and
+    // boards; records whose piece or board has no copy are dropped.
+    void CopyPostMoveStagesForAI(KoGameLogic& copy, const KoCopyContext& copies) const;
+    void ClearJustMadeAtGemLayer();
+
+public:
+
 private:
     // Tests stand in for level loading and the lookahead copy.
     friend struct KoGameLogicTestAccess;
+
+    // ---- tools, boosts, continues, victory; one-by-one patterns, UI, level analytics ----
+    friend struct KoGameLogicExtrasTestAccess;
+    // Shared steps of the operations above, with access to the state.
+    struct Extras;
+    void AwardGoldForPowerups(KoMoveResults* results);
+    // The highlight patterns built from slide records, kept for the attempt:
+    // the pattern results name their pattern.
+    struct DimmerPatterns {
+        std::shared_ptr<const KoConfigHilightSlide> Slide;
+        std::shared_ptr<const KoPattern> BoardPattern;
+        std::shared_ptr<const KoPattern> ReelPattern;
+    };
+    std::unordered_map<const KoConfigHilightSlide*, DimmerPatterns> _dimmerPatterns;
 
     // The generator's view of this logic: mixes, random source, arena and
     // the level's events.
@@ -477,6 +607,12 @@ private:
                                const std::vector<VoPointInt3d>& nonBlockingPoints,
                                const std::vector<BurstPoint>& pendingPoints);
 
+    // ---- Shooting and matching ----
+    int PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn);
+    void MeasureMatchNode(KoMoveResults* node, int& count, std::vector<KoMoveResultsGemPieceDestroyed*>& helping);
+    // The wild test gem of HasSufficientMovePossibilities, made once per logic.
+    KoGemGroup* _moveProbeGroup = nullptr;
+
     // ---- piece drop and refill; reels, reel laser and shifter ----------------
 public:
     // Settles the play field: falls, slides and refills until nothing moves,
@@ -514,12 +650,4 @@ private:
     // attempt that is kept.
     std::vector<std::pair<KoMoveResults*, KoMoveResults*>> _heldReelEmissions;
 
-    // ---- pending: operations of neighbouring areas this one calls -------------
-public:
-    KoMoveResults* CheckPostMoveActions(bool& needsPieceDrop);
-    // ---- Shooting and matching ----
-    int PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn);
-    void MeasureMatchNode(KoMoveResults* node, int& count, std::vector<KoMoveResultsGemPieceDestroyed*>& helping);
-    // The wild test gem of HasSufficientMovePossibilities, made once per logic.
-    KoGemGroup* _moveProbeGroup = nullptr;
 };

@@ -1,0 +1,142 @@
+// The post-move pass: collection, the stage run with its piece-drop
+// interrupt, and the stage lists of lookahead copies.
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoGemPiece.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/results/KoMoveResultsStateEntry.h"
+
+KoMoveResults* KoGameLogic::CheckPostMoveActions(bool& needsPieceDrop) {
+    needsPieceDrop = false;
+    if (_hasDonePostMatchActions) return nullptr;
+
+    KoMoveResultsStateEntry* root = KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::PostMove);
+    KoBoard& board = *_board;
+    const VoPointInt2d size = board.Dimensions();
+
+    if (!_hasAccumulatedPostMatchActions) {
+        for (int x = 0; x < size.X; ++x) {
+            for (int y = 0; y < size.Y; ++y) {
+                // By index: the square's list is the board's own, and a piece
+                // acting at once may change it.
+                const std::vector<KoBoard::GemGroupWithZ>& square = board.GetGemsInSquare(x, y);
+                for (std::size_t k = 0; k < square.size(); ++k) {
+                    const KoBoard::GemGroupWithZ entry = square[k];
+                    if (KoMoveResults* result = entry.Gem->OnTurnElapsed(VoPointInt3d(x, y, entry.Z), board, this))
+                        root->AddResultingAction(result);
+                }
+            }
+        }
+        _hasAccumulatedPostMatchActions = true;
+    }
+
+    bool ranStage = false;
+    for (std::size_t stage = 0; stage < _postMoveActions.size(); ++stage) {
+        if (!_postMoveActions[stage]) continue;
+        // Taken out before the call: a stage that eats pieces withdraws their
+        // records while it runs, and its own list must stay as it was given.
+        const PostMoveAction action = std::move(_postMoveActions[stage]);
+        const std::vector<PostMoveRecord> records = std::move(_postMoveParameters[stage]);
+        _postMoveActions[stage] = nullptr;
+        _postMoveParameters[stage] = std::vector<PostMoveRecord>();
+        _postMoveSources[stage] = std::vector<KoGemPiece*>();
+
+        if (KoMoveResults* result = action(records, *this)) root->AddResultingAction(result);
+        ranStage = true;
+        if (stage < StagesThatNeedPieceDrop.size() && StagesThatNeedPieceDrop[stage]) {
+            needsPieceDrop = true;
+            break;
+        }
+    }
+
+    if (!ranStage) {
+        _postMoveActions.clear();
+        _postMoveParameters.clear();
+        _postMoveSources.clear();
+        _hasDonePostMatchActions = true;
+        root->Dispose();
+        return nullptr;
+    }
+
+    ClearJustMadeAtGemLayer();
+
+    if (root->GetNumberOfResultingActions() == 0) {
+        root->Dispose();
+        return nullptr;
+    }
+    _levelDefinition->ProcessMoveResults(root, *this);
+    InvalidatePotentialMatchCache();
+    UpdateHintTarget();
+    return root;
+}
+
+void KoGameLogic::ClearJustMadeAtGemLayer() {
+    const VoPointInt2d size = _board->Dimensions();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            if (KoGemGroup* group = _board->GetGemAt(x, y, 0)) {
+                for (KoGemPiece* piece : group->Pieces()) piece->ClearTag(KoGemPiece::Tag::JustMade);
+            }
+        }
+    }
+}
+
+void KoGameLogic::SchedulePostMoveAction(PostMoveStage stage, PostMoveAction actionToTake, KoGemPiece* source,
+                                         PostMoveRecord parameters) {
+    const int value = static_cast<int>(stage);
+    if (value < 0) return;
+    const std::size_t index = static_cast<std::size_t>(value);
+    while (index >= _postMoveActions.size()) {
+        _postMoveActions.emplace_back();
+        _postMoveParameters.emplace_back();
+        _postMoveSources.emplace_back();
+    }
+    _postMoveActions[index] = std::move(actionToTake);
+    _postMoveParameters[index].push_back(std::move(parameters));
+    _postMoveSources[index].push_back(source);
+}
+
+void KoGameLogic::PostMoveSourceDestroyed(const KoGemPiece* source) {
+    for (std::size_t stage = 0; stage < _postMoveSources.size(); ++stage) {
+        std::vector<KoGemPiece*>& sources = _postMoveSources[stage];
+        for (std::size_t k = 0; k < sources.size(); ++k) {
+            if (sources[k] != source) continue;
+            sources.erase(sources.begin() + static_cast<std::ptrdiff_t>(k));
+            std::vector<PostMoveRecord>& records = _postMoveParameters[stage];
+            if (k < records.size()) records.erase(records.begin() + static_cast<std::ptrdiff_t>(k));
+            break;
+        }
+    }
+}
+
+void KoGameLogic::CopyPostMoveStagesForAI(KoGameLogic& copy, const KoCopyContext& copies) const {
+    const std::size_t stages = _postMoveActions.size();
+    copy._postMoveActions.assign(stages, nullptr);
+    copy._postMoveParameters.assign(stages, std::vector<PostMoveRecord>());
+    copy._postMoveSources.assign(stages, std::vector<KoGemPiece*>());
+    for (std::size_t stage = 0; stage < stages; ++stage) {
+        copy._postMoveActions[stage] = _postMoveActions[stage];
+        if (stage >= _postMoveParameters.size() || stage >= _postMoveSources.size()) continue;
+        const std::vector<PostMoveRecord>& records = _postMoveParameters[stage];
+        const std::vector<KoGemPiece*>& sources = _postMoveSources[stage];
+        for (std::size_t k = 0; k < records.size() && k < sources.size(); ++k) {
+            const PostMoveRecord& record = records[k];
+            if (record == nullptr) continue;
+            KoGemPiece* piece = record->Piece != nullptr ? copies.Find(record->Piece) : nullptr;
+            KoGemPiece* source = sources[k] != nullptr ? copies.Find(sources[k]) : nullptr;
+            KoBoard* board = record->Board == _board   ? copy._board
+                             : record->Board == _reels ? copy._reels
+                                                       : copies.Find(record->Board);
+            if (piece == nullptr || source == nullptr || board == nullptr) continue;
+            copy._postMoveParameters[stage].push_back(record->Rebind(piece, board));
+            copy._postMoveSources[stage].push_back(source);
+        }
+    }
+}
