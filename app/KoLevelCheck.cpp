@@ -149,23 +149,25 @@ std::string KoDescribeLoadedLevel(const KoGameLogic& logic, const std::string& l
     return text.str();
 }
 
-int KoRunLevelCheck(const std::string& file, int seed, std::ostream& out, std::ostream& err) {
+std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const std::string& command,
+                                               std::ostream& err) {
+    const std::string prefix = "quorv: " + command + ": ";
     const std::filesystem::path path(file);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        err << "quorv: level check: " << file << ": no such level file\n";
-        return 1;
+        err << prefix << file << ": no such level file\n";
+        return nullptr;
     }
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
     if (error || bytes > kMaxLevelFileBytes) {
-        err << "quorv: level check: " << file << ": the file is too large or unreadable\n";
-        return 1;
+        err << prefix << file << ": the file is too large or unreadable\n";
+        return nullptr;
     }
     std::ifstream in(path, std::ios::binary);
     const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
-        err << "quorv: level check: " << file << ": the file cannot be read\n";
-        return 1;
+        err << prefix << file << ": the file cannot be read\n";
+        return nullptr;
     }
 
     const std::string key = path.stem().string();
@@ -175,17 +177,24 @@ int KoRunLevelCheck(const std::string& file, int seed, std::ostream& out, std::o
         level->DecodeException() != nullptr ? level.get() : VoConfigLayerLoader::FirstDecodeFailure(*level);
     if (failed != nullptr) {
         const VoDecodeError* decodeError = failed->DecodeException();
-        err << "quorv: level check: " << file << ": " << failed->KeyPath() << ": "
+        err << prefix << file << ": " << failed->KeyPath() << ": "
             << VoConfigLayerLoader::ErrorExcerpt(decodeError != nullptr ? decodeError->message : std::string())
             << "\n";
-        return 1;
+        return nullptr;
     }
     level->Validate(VoValidationMode::Silent, true);
     if (!level->IsValid()) {
-        err << "quorv: level check: " << file << ": the level is invalid:\n" << level->GetValidationMessage(true)
+        err << prefix << file << ": the level is invalid:\n" << level->GetValidationMessage(true)
             << "\n";
-        return 1;
+        return nullptr;
     }
+    return level;
+}
+
+int KoRunLevelCheck(const std::string& file, int seed, std::ostream& out, std::ostream& err) {
+    const std::shared_ptr<KoConfigLevel> level = KoReadLevelFile(file, "level check", err);
+    if (level == nullptr) return 1;
+    const std::string key = std::filesystem::path(file).stem().string();
 
     // The level reads the game config and the files it names: say which of
     // them is broken before the level is shown with their fallbacks.

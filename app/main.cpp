@@ -23,6 +23,7 @@
 #include <typeindex>
 
 #include "app/KoLevelCheck.h"
+#include "app/KoLevelPlay.h"
 #include "engine/assets/VoArchiveReader.h"
 #include "engine/assets/VoAssetBundleHooks.h"
 #include "engine/assets/VoDownloadService.h"
@@ -187,6 +188,28 @@ int main(int argc, char** argv) {
     int levelSeed = 1;
     levelCheck->add_option("FILE", levelFile, "The level file (.voconfig)")->required();
     levelCheck->add_option("--seed", levelSeed, "Seed of the attempt's random generator")->capture_default_str();
+    CLI::App* levelPlay =
+        level->add_subcommand("play", "Play one attempt with random legal actions and print each action");
+    KoLevelPlayOptions playOptions;
+    levelPlay->add_option("FILE", levelFile, "The level file (.voconfig)")->required();
+    levelPlay->add_option("--seed", playOptions.Seed, "Seed of the random play")->capture_default_str();
+    levelPlay->add_flag("--trace", playOptions.Trace, "Print every result tree of each action");
+    levelPlay->add_option("--max-actions", playOptions.ActionCap, "Stop an attempt after this many actions (0: default)")
+        ->check(CLI::NonNegativeNumber);
+    CLI::App* levelSimulate =
+        level->add_subcommand("simulate", "Play the level many times with random legal actions on worker threads");
+    KoLevelSimulateOptions simulateOptions;
+    int simulateSeed = 0;
+    levelSimulate->add_option("FILE", levelFile, "The level file (.voconfig)")->required();
+    levelSimulate->add_option("--runs", simulateOptions.Runs, "Number of runs")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 10000000));
+    levelSimulate->add_option("--threads", simulateOptions.Threads, "Worker threads (0: processors minus one)")
+        ->check(CLI::Range(0, 1024));
+    CLI::Option* seedOption =
+        levelSimulate->add_option("--seed", simulateSeed, "Seed of the master generator (default: the clock)");
+    levelSimulate->add_option("--max-actions", simulateOptions.ActionCap, "Stop a run after this many actions (0: default)")
+        ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(app, argc, argv);
 
     platform::ApplicationSettings settings;
@@ -200,6 +223,11 @@ int main(int argc, char** argv) {
     // Needs only the content folder: the game config's settings and the
     // level file; no application is started.
     if (levelCheck->parsed()) return KoRunLevelCheck(levelFile, levelSeed, std::cout, std::cerr);
+    if (levelPlay->parsed()) return KoRunLevelPlay(levelFile, playOptions, std::cout, std::cerr);
+    if (levelSimulate->parsed()) {
+        if (seedOption->count() > 0) simulateOptions.Seed = simulateSeed;
+        return KoRunLevelSimulate(levelFile, simulateOptions, std::cout, std::cerr);
+    }
     VoApplicationConfigBinding::Install();
     VoArchiveReader::InstallAsArchiveExtractor();
     VoNetwork::ConnectToStartup();

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the test binaries of the threaded code (the HTTP client, the crash
-# capture, the downloads and network monitor) with ThreadSanitizer and
-# runs them.
+# capture, the downloads and network monitor, the rules with the level
+# simulator) with ThreadSanitizer and runs them, then a simulation on worker
+# threads of a level with the board's mechanics.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(test_platform_http test_framework test_engine_assets)
+targets=(test_platform_http test_framework test_engine_assets test_game_puzzle quorv)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORV_TSAN=ON -DQUORV_SANITIZE=OFF \
   -DQUORV_BUILD_BENCH=OFF >/dev/null
 cmake --build build/tsan --target "${targets[@]}" -j "${QUORV_JOBS:-$(nproc)}"
@@ -13,3 +14,9 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 ./build/tsan/tests/framework/test_framework "$@"
 # Only the threaded parts of the asset layer's tests.
 ./build/tsan/tests/engine_assets/test_engine_assets --gtest_filter='VoHttpRequestTest.*:VoNetworkTest.*:VoDownloadTest.*:VoDownloadGroupTest.*:VoDlcPromotionTest.*:ConfigDownloadTest.*' "$@"
+# The rules: every test, the simulator's on several workers among them.
+./build/tsan/tests/game_puzzle/test_game_puzzle "$@"
+tsan_data=$(mktemp -d)
+trap 'rm -rf "$tsan_data"' EXIT
+./build/tsan/app/quorv --data-dir "$tsan_data" --content-dir content \
+  level simulate tests/app/levels/EveryMechanic.voconfig --runs 12 --threads 4 --seed 1 --max-actions 120

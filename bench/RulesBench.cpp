@@ -1,0 +1,266 @@
+// The rules under random legal play, on two shipped levels: whole games per
+// second on one thread beside the baseline of only loading a game (the
+// fixed cost of every run) in the same run; the level simulator on 1, 2, 4,
+// 8 and 16 workers with its speed-up over one worker; allocations per action
+// in steady state; and p50 and p99 of each rules call the games make, with
+// the lookahead copy and the level load. The games are the game's own: the
+// same draws, orders and sorts as a played attempt.
+//
+//   bench_RulesBench [content folder]   (default: the source tree's content/)
+//
+// Allocations are counted by replacing the global operator new, per thread.
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/core/base/VoRandomGenerator.h"
+#include "game/config/KoConfigLevel.h"
+#include "game/config/KoGameTypes.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/simulator/KoLevelSimulator.h"
+#include "game/puzzle/simulator/KoRandomPlay.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/PackagedContent.h"
+
+#ifndef QUORV_CONTENT_DIR
+#define QUORV_CONTENT_DIR "content"
+#endif
+
+// ---------------------------------------------------------------------------
+// Counting allocator
+
+namespace {
+
+// Per thread: one counter shared by the simulator's workers would make
+// every allocation contend for its cache line and spoil the scaling rows.
+thread_local std::size_t tAllocations = 0;
+
+void* Allocate(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) throw std::bad_alloc();
+    ++tAllocations;
+    return block;
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+    const std::size_t align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
+    void* block = nullptr;
+    if (posix_memalign(&block, align, size == 0 ? 1 : size) != 0) throw std::bad_alloc();
+    ++tAllocations;
+    return block;
+}
+
+void Free(void* block) noexcept { std::free(block); }
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
+void operator delete(void* block) noexcept { Free(block); }
+void operator delete[](void* block) noexcept { Free(block); }
+void operator delete(void* block, std::size_t) noexcept { Free(block); }
+void operator delete[](void* block, std::size_t) noexcept { Free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { Free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { Free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { Free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { Free(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { Free(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { Free(block); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::shared_ptr<KoConfigLevel> ReadLevel(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto level = std::make_shared<KoConfigLevel>(path.stem().string(), "Config/Puzzles");
+    level->DecodeJson(json, VoValueSource::AppBundle);
+    if (json.empty() || level->DecodeException() != nullptr) {
+        std::fprintf(stderr, "bench_RulesBench: cannot read %s\n", path.string().c_str());
+        std::exit(1);
+    }
+    return level;
+}
+
+// Every call's durations, and the actions and allocations of the games.
+class CallTimes final : public KoRandomPlay::Observer {
+public:
+    bool TimesCalls() const override { return true; }
+    void OnCallTime(std::string_view operation, double nanoseconds) override {
+        auto found = _times.find(operation);
+        if (found == _times.end()) found = _times.emplace(std::string(operation), std::vector<double>{}).first;
+        found->second.push_back(nanoseconds);
+    }
+    void Add(std::string_view operation, double nanoseconds) { OnCallTime(operation, nanoseconds); }
+
+    void Print() {
+        std::printf("  %-24s %10s %12s %12s\n", "call", "calls", "p50 us", "p99 us");
+        for (auto& [operation, times] : _times) {
+            std::sort(times.begin(), times.end());
+            auto at = [&](double q) { return times[static_cast<std::size_t>(q * static_cast<double>(times.size() - 1))]; };
+            std::printf("  %-24s %10zu %12.2f %12.2f\n", operation.c_str(), times.size(), at(0.50) / 1000.0,
+                        at(0.99) / 1000.0);
+        }
+    }
+
+private:
+    std::map<std::string, std::vector<double>, std::less<>> _times;
+};
+
+struct OneThread {
+    double GamesPerSecond = 0.0;
+    double MillisecondsPerGame = 0.0;
+    double LoadMilliseconds = 0.0;
+    double ActionsPerGame = 0.0;
+    double AllocationsPerAction = 0.0;
+};
+
+// Whole games until a second has passed (at least 20), then the load alone
+// as many times, in the same run.
+OneThread PlayOnOneThread(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
+    OneThread figures;
+    VoRandomGenerator random(12345);
+    long long actions = 0;
+    int games = 0;
+    const Clock::time_point start = Clock::now();
+    while (games < 20 || SecondsSince(start) < 1.0) {
+        std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+        actions += KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap).Actions;
+        ++games;
+    }
+    const double playSeconds = SecondsSince(start);
+
+    VoRandomGenerator loads(12345);
+    const Clock::time_point loadStart = Clock::now();
+    for (int i = 0; i < games; ++i) {
+        std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(loads), settings);
+        benchmark::DoNotOptimize(game.get());
+    }
+    const double loadSeconds = SecondsSince(loadStart);
+
+    // Steady state: the allocations of the actions of games already warm,
+    // without their loads.
+    VoRandomGenerator counted(777);
+    long long countedActions = 0;
+    std::size_t allocations = 0;
+    for (int i = 0; i < 10; ++i) {
+        std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(counted), settings);
+        const std::size_t before = tAllocations;
+        countedActions += KoRandomPlay::PlayToEnd(*game, counted, KoRandomPlay::DefaultActionCap).Actions;
+        allocations += tAllocations - before;
+    }
+
+    figures.GamesPerSecond = games / playSeconds;
+    figures.MillisecondsPerGame = 1000.0 * playSeconds / games;
+    figures.LoadMilliseconds = 1000.0 * loadSeconds / games;
+    figures.ActionsPerGame = static_cast<double>(actions) / games;
+    figures.AllocationsPerAction =
+        countedActions > 0 ? static_cast<double>(allocations) / static_cast<double>(countedActions) : 0.0;
+    return figures;
+}
+
+void PrintScaling(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::printf("  %-8s %8s %12s %14s %10s %12s\n", "workers", "runs", "games/s", "per worker", "speed-up",
+                "efficiency");
+    double single = 0.0;
+    for (int workers : {1, 2, 4, 8, 16}) {
+        KoLevelSimulator::Options options;
+        options.Workers = workers;
+        options.Runs = std::max(128, 32 * workers);
+        options.MasterSeed = 99;
+        options.GameSettings = settings;
+        KoLevelSimulator simulator(level, options);
+        simulator.Wait();
+        const KoLevelSimulator::Records records = simulator.GetRecords();
+        const double rate = records.Seconds > 0.0 ? records.RunsCompleted / records.Seconds : 0.0;
+        if (workers == 1) single = rate;
+        const double speedUp = single > 0.0 ? rate / single : 0.0;
+        const double usable = std::min<double>(workers, cores);
+        std::printf("  %-8d %8d %12.1f %14.1f %9.2fx %11.0f%%\n", workers, records.RunsCompleted, rate,
+                    rate / workers, speedUp, 100.0 * speedUp / usable);
+    }
+    std::printf("  (%u processors: efficiency is the speed-up over min(workers, processors))\n", cores);
+}
+
+void PrintCalls(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
+    CallTimes times;
+    VoRandomGenerator random(4242);
+    for (int i = 0; i < 30; ++i) {
+        const int seed = KoRandomPlay::DrawNonNegative(random);
+        Clock::time_point start = Clock::now();
+        std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(level, seed, settings);
+        times.Add("NewGame (load)", std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+        start = Clock::now();
+        std::unique_ptr<KoGameLogic> copy = game->MakeCopyForAI();
+        times.Add("MakeCopyForAI", std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+        copy.reset();
+        KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap, &times);
+    }
+    times.Print();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path content = argc > 1 ? argv[1] : QUORV_CONTENT_DIR;
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "quorv_rules_bench";
+    platform::ApplicationSettings appSettings;
+    appSettings.productName = "Quorv";
+    appSettings.rootFolder = scratch.string();
+    platform::Application::Configure(appSettings);
+    platform::PackagedContent::SetStreamingAssetsRoot(content);
+    KoRegisterGameTypes();
+    const KoGameLogic::Settings settings = KoGameLogic::Settings::FromInstance();
+
+    for (const char* name : {"Level1", "Level4"}) {
+        const std::shared_ptr<KoConfigLevel> level = ReadLevel(content / "Config/Puzzles" / (std::string(name) + ".voconfig"));
+        std::printf("== %s\n", name);
+        const OneThread one = PlayOnOneThread(level, settings);
+        std::printf("  one thread: %.1f games/s, %.3f ms/game, %.1f actions/game\n", one.GamesPerSecond,
+                    one.MillisecondsPerGame, one.ActionsPerGame);
+        std::printf("  baseline (load only): %.3f ms/game; a game costs %.1f loads\n", one.LoadMilliseconds,
+                    one.LoadMilliseconds > 0.0 ? one.MillisecondsPerGame / one.LoadMilliseconds : 0.0);
+        std::printf("  allocations per action in steady state: %.1f (goal 0)\n", one.AllocationsPerAction);
+        PrintScaling(level, settings);
+        PrintCalls(level, settings);
+    }
+    std::filesystem::remove_all(scratch);
+    return 0;
+}
