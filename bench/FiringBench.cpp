@@ -3,11 +3,20 @@
 // of further rockets, and the superwild with bursts followed by the firing
 // of every powerup it placed. Building the board is not timed; each run
 // fires, and disposes the tree, on a fresh game.
+//
+// The plain counterpart walks a tree of plain nodes with the shape of the
+// fired trees (same node count, same fan-out), kept in one vector and summing
+// each node's start time as a flattening would. The *Plain benchmarks time
+// the walk alone; the *OverPlain ones fire and walk in one loop and report
+// their ratio.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"
@@ -70,45 +79,163 @@ void ChainOfRockets(KoGameLogic& game) {
 
 void Nothing(KoGameLogic&) {}
 
-// Fire gives the trees of one tap; counting their nodes is not timed.
-template <class Fire>
-void Run(benchmark::State& state, KoGemPiece* (*powerup)(KoGameLogic&), void (*extra)(KoGameLogic&), Fire fire) {
+using Trees = std::vector<KoMoveResults*>;
+
+struct Case {
+    KoGemPiece* (*Powerup)(KoGameLogic&);
+    void (*Extra)(KoGameLogic&);
+    // The trees of one tap.
+    Trees (*Fire)(KoGameLogic&);
+};
+
+std::size_t CountAndDispose(const Trees& trees) {
+    std::size_t nodes = 0;
+    for (KoMoveResults* tree : trees) {
+        if (tree == nullptr) continue;
+        nodes += tree->GetFlattenedResultTree().size();
+        tree->Dispose();
+    }
+    return nodes;
+}
+
+// Breadth-first, so each node's children sit next to each other.
+struct PlainTree {
+    struct Node {
+        float DeltaTime;
+        std::uint32_t FirstChild;
+        std::uint32_t ChildCount;
+    };
+    std::vector<Node> Nodes;
+    std::vector<std::uint32_t> Roots;
+    std::vector<std::pair<std::uint32_t, float>> Stack;
+
+    explicit PlainTree(const Trees& trees) {
+        std::vector<const KoMoveResults*> order;
+        for (const KoMoveResults* tree : trees) {
+            if (tree == nullptr) continue;
+            Roots.push_back(static_cast<std::uint32_t>(order.size()));
+            order.push_back(tree);
+        }
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const KoMoveResults* node = order[i];
+            Nodes.push_back({node->DeltaTime, static_cast<std::uint32_t>(order.size()),
+                             static_cast<std::uint32_t>(node->GetNumberOfResultingActions())});
+            for (int c = 0; c < node->GetNumberOfResultingActions(); ++c) order.push_back(node->ResultingAction(c));
+        }
+        Stack.reserve(Nodes.size());
+    }
+
+    // Depth first; returns the nodes visited.
+    std::size_t Walk() {
+        float total = 0.0f;
+        std::size_t visited = 0;
+        Stack.clear();
+        for (std::uint32_t root : Roots) Stack.emplace_back(root, 0.0f);
+        while (!Stack.empty()) {
+            const auto [index, parentStart] = Stack.back();
+            Stack.pop_back();
+            const Node& node = Nodes[index];
+            const float start = parentStart + node.DeltaTime;
+            total += start;
+            ++visited;
+            for (std::uint32_t c = 0; c < node.ChildCount; ++c) Stack.emplace_back(node.FirstChild + c, start);
+        }
+        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(visited);
+        return visited;
+    }
+};
+
+// One tap fired untimed, for its shape (one seed's).
+PlainTree Mirror(const Case& c) {
+    std::unique_ptr<KoGameLogic> game = Game(c.Powerup, c.Extra);
+    const Trees trees = c.Fire(*game);
+    PlainTree plain(trees);
+    CountAndDispose(trees);
+    return plain;
+}
+
+// Building the game and counting and disposing the trees are not timed.
+void Run(benchmark::State& state, const Case& c) {
     std::size_t nodes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<KoGameLogic> game = Game(powerup, extra);
+        std::unique_ptr<KoGameLogic> game = Game(c.Powerup, c.Extra);
         state.ResumeTiming();
-        const std::vector<KoMoveResults*> trees = fire(*game);
+        const Trees trees = c.Fire(*game);
         state.PauseTiming();
-        nodes = 0;
-        for (KoMoveResults* tree : trees) {
-            if (tree == nullptr) continue;
-            nodes += tree->GetFlattenedResultTree().size();
-            tree->Dispose();
-        }
+        nodes = CountAndDispose(trees);
         game.reset();
         state.ResumeTiming();
     }
     state.counters["nodes"] = static_cast<double>(nodes);
 }
 
-void BM_FireWholeBoard(benchmark::State& state) {
-    Run(state, WholeBoard, Nothing, [](KoGameLogic& game) { return std::vector<KoMoveResults*>{game.FirePowerup({{3, 4}})}; });
+void RunPlain(benchmark::State& state, const Case& c) {
+    PlainTree plain = Mirror(c);
+    for (auto _ : state) plain.Walk();
+    state.counters["nodes"] = static_cast<double>(plain.Walk());
 }
+
+// Both on their own clocks in one loop. The trees differ a little from game
+// to game (each draws its own seed), so the plain tree is rebuilt from each
+// tap's trees; that, the game's setup and the disposal fall outside both clocks.
+void RunOverPlain(benchmark::State& state, const Case& c) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration fireTime{};
+    Clock::duration plainTime{};
+    std::size_t nodes = 0;
+    for (auto _ : state) {
+        std::unique_ptr<KoGameLogic> game = Game(c.Powerup, c.Extra);
+        const auto start = Clock::now();
+        const Trees trees = c.Fire(*game);
+        fireTime += Clock::now() - start;
+        PlainTree plain(trees);
+        CountAndDispose(trees);
+        game.reset();
+        const auto walkStart = Clock::now();
+        nodes += plain.Walk();
+        plainTime += Clock::now() - walkStart;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["nodes"] = static_cast<double>(nodes) / iterations;
+    state.counters["fire_us"] = std::chrono::duration<double, std::micro>(fireTime).count() / iterations;
+    state.counters["plain_us"] = std::chrono::duration<double, std::micro>(plainTime).count() / iterations;
+    state.counters["ratio"] =
+        std::chrono::duration<double>(fireTime).count() / std::chrono::duration<double>(plainTime).count();
+}
+
+Trees FireMiddle(KoGameLogic& game) { return Trees{game.FirePowerup({{3, 4}})}; }
+Trees FireCombinedSuperwild(KoGameLogic& game) {
+    KoMoveResults* placed = game.RunCombinedSuperwild({3, 4, 0});
+    return Trees{placed, game.FireConvertedPowerups()};
+}
+
+constexpr Case kWholeBoard{WholeBoard, Nothing, FireMiddle};
+constexpr Case kWidePlusChain{WidePlus, ChainOfRockets, FireMiddle};
+constexpr Case kSuperwildWithBursts{SuperwildWithBursts, Nothing, FireCombinedSuperwild};
+
+void BM_FireWholeBoard(benchmark::State& state) { Run(state, kWholeBoard); }
+void BM_FireWholeBoardPlain(benchmark::State& state) { RunPlain(state, kWholeBoard); }
+void BM_FireWholeBoardOverPlain(benchmark::State& state) { RunOverPlain(state, kWholeBoard); }
 BENCHMARK(BM_FireWholeBoard);
+BENCHMARK(BM_FireWholeBoardPlain);
+BENCHMARK(BM_FireWholeBoardOverPlain);
 
-void BM_FireWidePlusChain(benchmark::State& state) {
-    Run(state, WidePlus, ChainOfRockets,
-        [](KoGameLogic& game) { return std::vector<KoMoveResults*>{game.FirePowerup({{3, 4}})}; });
-}
+void BM_FireWidePlusChain(benchmark::State& state) { Run(state, kWidePlusChain); }
+void BM_FireWidePlusChainPlain(benchmark::State& state) { RunPlain(state, kWidePlusChain); }
+void BM_FireWidePlusChainOverPlain(benchmark::State& state) { RunOverPlain(state, kWidePlusChain); }
 BENCHMARK(BM_FireWidePlusChain);
+BENCHMARK(BM_FireWidePlusChainPlain);
+BENCHMARK(BM_FireWidePlusChainOverPlain);
 
-void BM_FireSuperwildWithBurstsAndConverted(benchmark::State& state) {
-    Run(state, SuperwildWithBursts, Nothing, [](KoGameLogic& game) {
-        KoMoveResults* placed = game.RunCombinedSuperwild({3, 4, 0});
-        return std::vector<KoMoveResults*>{placed, game.FireConvertedPowerups()};
-    });
+void BM_FireSuperwildWithBurstsAndConverted(benchmark::State& state) { Run(state, kSuperwildWithBursts); }
+void BM_FireSuperwildWithBurstsAndConvertedPlain(benchmark::State& state) { RunPlain(state, kSuperwildWithBursts); }
+void BM_FireSuperwildWithBurstsAndConvertedOverPlain(benchmark::State& state) {
+    RunOverPlain(state, kSuperwildWithBursts);
 }
 BENCHMARK(BM_FireSuperwildWithBurstsAndConverted);
+BENCHMARK(BM_FireSuperwildWithBurstsAndConvertedPlain);
+BENCHMARK(BM_FireSuperwildWithBurstsAndConvertedOverPlain);
 
 }  // namespace
