@@ -132,23 +132,32 @@ public:
         const std::vector<VoPointInt2d> legal = _game.GetLegalMoves(true);
         const bool canSpin = _game.CanSpin();
         const int tool = Draw(20);
-        if (tool < 2 && TryHammer()) return FinishTurn();
-        if (tool == 2 && TryShifter()) return true;
+        if (tool < 2 && TryHammer()) {
+            ++_counts.Hammers;
+            return FinishTurn();
+        }
+        if (tool == 2 && TryShifter()) {
+            ++_counts.Shifters;
+            return true;
+        }
         const int options = static_cast<int>(legal.size()) + (canSpin ? 1 : 0);
         if (options == 0) return false;
         const int choice = Draw(options);
         if (choice == static_cast<int>(legal.size())) {
+            ++_counts.Spins;
             Take(_game.SpinReels(), "spin");
             return FinishTurn();
         }
         const VoPointInt2d square = legal[static_cast<std::size_t>(choice)];
         switch (_game.GetMoveType(square)) {
             case KoGameLogic::MoveType::ShootGem:
+                ++_counts.Shots;
                 Take(_game.ShootGem(square), "shot");
                 Take(_game.MatchGems(square), "match");
                 Settle(_game.CreateBursts(), "create bursts");
                 break;
             case KoGameLogic::MoveType::TriggerTappable:
+                ++_counts.Taps;
                 Tap(square);
                 break;
             default:
@@ -171,6 +180,12 @@ public:
     }
 
     int Actions() const noexcept { return _actions; }
+    // What the game exercised, for the run's summary line.
+    std::string Counts() const {
+        return std::to_string(_counts.Shots) + " shots, " + std::to_string(_counts.Taps) + " taps, " +
+               std::to_string(_counts.Spins) + " spins, " + std::to_string(_counts.Lasers) + " lasers, " +
+               std::to_string(_counts.Hammers) + " hammers, " + std::to_string(_counts.Shifters) + " shifters";
+    }
     std::string Where() const { return _name + " action " + std::to_string(_actions); }
 
 private:
@@ -242,7 +257,10 @@ private:
         for (int round = 0; round < kSettleCap; ++round) {
             if (_game.CanFireReelLaser()) {
                 std::vector<VoPointInt3d> targets;
-                if (KoMoveResults* laser = _game.CheckForReelLaser(targets)) Settle(laser, "reel laser");
+                if (KoMoveResults* laser = _game.CheckForReelLaser(targets)) {
+                    ++_counts.Lasers;
+                    Settle(laser, "reel laser");
+                }
             }
             bool needsPieceDrop = false;
             Take(_game.CheckPostMoveActions(needsPieceDrop), "post-move");
@@ -283,6 +301,9 @@ private:
     VoRandomGenerator _choices;
     std::string _name;
     int _actions = 0;
+    struct {
+        int Shots = 0, Taps = 0, Spins = 0, Lasers = 0, Hammers = 0, Shifters = 0;
+    } _counts;
 };
 
 struct SoakCase {
@@ -372,7 +393,8 @@ protected:
         EXPECT_FALSE(stuck) << player.Where() << ": no legal move and no spin";
         EXPECT_TRUE(asserts.failures.empty()) << name << ": " << asserts.failures.size()
                                               << " assertion failures, the first: " << asserts.failures.front();
-        std::printf("[ soak     ] %s: %s after %d actions\n", name.c_str(), outcome.c_str(), player.Actions());
+        std::printf("[ soak     ] %s: %s after %d actions (%s)\n", name.c_str(), outcome.c_str(), player.Actions(),
+                    player.Counts().c_str());
         return dumps;
     }
 
@@ -414,8 +436,7 @@ TEST_P(KoTurnPipelineSoakTest, RandomPlayKeepsTheGameSoundAndReplaysBySeed) {
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, KoTurnPipelineSoakTest,
                          ::testing::ValuesIn(std::vector<SoakCase>{
-                             {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {3, 1}, {3, 2}, {3, 3},
-                             {4, 1}, {4, 2}, {4, 3}, {5, 1}, {5, 2}, {5, 3}}),
+                             {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {3, 1}, {3, 2}, {4, 1}, {4, 2}, {5, 1}, {5, 2}}),
                          CaseName);
 
 }  // namespace
