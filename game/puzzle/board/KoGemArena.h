@@ -37,6 +37,9 @@ public:
 
     int PieceCount() const noexcept { return static_cast<int>(_pieces.size()); }
     int GroupCount() const noexcept { return static_cast<int>(_groups.size()); }
+    // For checks that boards and copies name only objects of their own arena.
+    const std::deque<KoGemPiece>& Pieces() const noexcept { return _pieces; }
+    const std::deque<KoGemGroup>& Groups() const noexcept { return _groups; }
 
 private:
     // Deques keep addresses stable as they grow.
