@@ -6,6 +6,7 @@
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoRandomGenerator.h"
+#include "game/puzzle/behaviours/KoSimpleBehaviors.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
@@ -177,21 +178,7 @@ KoMoveResults* KoDamagedBehaviorSpawnGem::OnDamaged(KoGemGroup& ownerGroup, VoPo
 
 KoMoveResults* KoDamagedBehaviorStopSpread::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                                       KoGemPiece& damagedPiece, VoRandomGenerator& random) const {
-    std::vector<KoMoveResults*> stunned;
-    const VoPointInt2d size = board.Dimensions();
-    for (int x = 0; x < size.X; ++x) {
-        for (int y = 0; y < size.Y; ++y) {
-            KoGemGroup* group = board.GetGemAt(x, y, 0);
-            if (group == nullptr) continue;
-            for (KoGemPiece* piece : group->Pieces()) {
-                if (!piece->HasTag(_spreaderTag) || piece->Paused) continue;
-                piece->Paused = true;
-                if (_addStunResults && piece != &damagedPiece)
-                    stunned.push_back(
-                        KoMoveResultsGemPieceStunned::GetFromPool(0.0f, VoPointInt3d(x, y, 0), piece, group));
-            }
-        }
-    }
+    std::vector<KoMoveResults*> stunned = KoPauseSpreaders(board, _spreaderTag, _addStunResults, &damagedPiece);
     KoMoveResults* result = nullptr;
     if (_nextBehaviorToRun != nullptr)
         result = _nextBehaviorToRun->OnDamaged(ownerGroup, position, board, damagedPiece, random);

@@ -120,8 +120,8 @@ KoMoveResults* KoChompedBehaviorActivateLinkedGem::OnChomped(KoGemGroup&, VoPoin
     return group->OnLinkedGemDestroyed(found, board, &chompedPiece);
 }
 
-KoMoveResults* KoChompedBehaviorStopSpread::OnChomped(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
-                                                      KoGemPiece& chompedPiece) const {
+std::vector<KoMoveResults*> KoPauseSpreaders(KoBoard& board, KoGemPiece::Tag spreaderTag, bool addStunResults,
+                                             const KoGemPiece* except) {
     std::vector<KoMoveResults*> stunned;
     const VoPointInt2d size = board.Dimensions();
     for (int x = 0; x < size.X; ++x) {
@@ -129,14 +129,20 @@ KoMoveResults* KoChompedBehaviorStopSpread::OnChomped(KoGemGroup& ownerGroup, Vo
             KoGemGroup* group = board.GetGemAt(x, y, 0);
             if (group == nullptr) continue;
             for (KoGemPiece* piece : group->Pieces()) {
-                if (!piece->HasTag(_spreaderTag) || piece->Paused) continue;
+                if (!piece->HasTag(spreaderTag) || piece->Paused) continue;
                 piece->Paused = true;
-                if (_addStunResults && piece != &chompedPiece)
+                if (addStunResults && piece != except)
                     stunned.push_back(
                         KoMoveResultsGemPieceStunned::GetFromPool(0.0f, VoPointInt3d(x, y, 0), piece, group));
             }
         }
     }
+    return stunned;
+}
+
+KoMoveResults* KoChompedBehaviorStopSpread::OnChomped(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                                                      KoGemPiece& chompedPiece) const {
+    std::vector<KoMoveResults*> stunned = KoPauseSpreaders(board, _spreaderTag, _addStunResults, &chompedPiece);
     KoMoveResults* result = nullptr;
     if (_nextBehaviorToRun != nullptr)
         result = _nextBehaviorToRun->OnChomped(ownerGroup, position, board, chompedPiece);

@@ -78,6 +78,12 @@ public:
 
 // Chomped, a spreader: pauses every spreader of the tag on the gem layer,
 // then runs the next link. Always answers a result.
+// Pauses every piece on the board's gem layer that carries the spreader tag
+// and is not paused yet; with addStunResults, one stunned result for each
+// such piece other than except (the caller attaches them).
+std::vector<KoMoveResults*> KoPauseSpreaders(KoBoard& board, KoGemPiece::Tag spreaderTag, bool addStunResults,
+                                             const KoGemPiece* except);
+
 class KoChompedBehaviorStopSpread final : public IKoChompedBehavior {
 public:
     KoChompedBehaviorStopSpread(KoGemPiece::Tag spreaderTag, const IKoChompedBehavior* nextBehaviorToRun,
