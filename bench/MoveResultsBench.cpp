@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsSquareHitByBurst.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 

@@ -14,8 +14,8 @@
 #include "engine/config/containers/VoUnion.h"
 #include "engine/config/values/VoField.h"
 #include "engine/config/values/VoStringBackedEnum.h"
+#include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
-#include "game/puzzle/board/KoGemPiece.h"
 
 class KoConfigFilterNode : public VoDictionary<> {
 public:

@@ -16,7 +16,7 @@
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "game/config/KoMixNameValue.h"
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"
-#include "game/puzzle/board/KoGemPiece.h"
+#include "game/puzzle/board/KoGem.h"
 
 class KoConfigGemPiece : public VoDictionary<> {
 public:

@@ -21,7 +21,7 @@
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoPointInt2d.h"
-#include "game/puzzle/board/KoGemPiece.h"
+#include "game/puzzle/board/KoGem.h"
 
 class KoGameLogic;
 class KoProgressSpot;

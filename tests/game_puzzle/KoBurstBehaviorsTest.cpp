@@ -13,8 +13,8 @@
 #include "game/puzzle/behaviours/KoBurstBehaviors.h"
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/puzzle/results/KoMoveResultsGemPieceActivating.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsGemActivating.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "tests/game_puzzle/KoPostMoveTestBoard.h"
 
 namespace {

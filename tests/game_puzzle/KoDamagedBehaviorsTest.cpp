@@ -8,10 +8,10 @@
 
 #include "KoHitTestBoard.h"
 #include "game/puzzle/behaviours/KoDamagedBehaviors.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDamaged.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceStunned.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDamaged.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsGemStunned.h"
 #include "game/puzzle/results/KoMoveResultsRevealed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 

@@ -10,7 +10,7 @@
 #include "game/config/KoConfigHilightSlide.h"
 #include "game/puzzle/level/KoEventPayloadEnableUI.h"
 #include "game/puzzle/results/KoMoveResultsApplyPattern.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 #include "tests/game_puzzle/KoGameLogicToolsTestSupport.h"
 

@@ -12,9 +12,9 @@
 
 #include "game/config/KoConfigGem.h"
 #include "game/puzzle/results/KoMoveResultsFalseMove.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 #include "tests/game_puzzle/KoShootingTestSupport.h"
 

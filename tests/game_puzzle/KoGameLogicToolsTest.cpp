@@ -4,9 +4,9 @@
 #include <climits>
 #include <set>
 
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDamaged.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDamaged.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 #include "tests/game_puzzle/KoGameLogicToolsTestSupport.h"
 

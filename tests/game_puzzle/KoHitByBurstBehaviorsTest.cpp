@@ -10,8 +10,8 @@
 
 #include "KoHitTestBoard.h"
 #include "game/puzzle/behaviours/KoHitByBurstBehaviors.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDamaged.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsGemDamaged.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoPattern.h"
 #include "game/puzzle/results/KoMoveResultsApplyPattern.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "KoContentRulesTestSupport.h"
 #include "KoHitTestBoard.h"
 #include "game/puzzle/behaviours/KoSpawnBehaviors.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 
 namespace {

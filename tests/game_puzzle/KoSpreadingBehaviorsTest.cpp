@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "game/puzzle/behaviours/KoCanSpreadBehaviors.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceStrengthened.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsGemStrengthened.h"
 #include "tests/game_puzzle/KoPostMoveTestBoard.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/behaviours/KoBehaviorId.h"
-#include "game/puzzle/board/KoGemPiece.h"
+#include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 
 class KoBoard;

@@ -9,9 +9,9 @@
 #include "game/puzzle/behaviours/KoSimpleBehaviors.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDamaged.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceStunned.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDamaged.h"
+#include "game/puzzle/results/KoMoveResultsGemStunned.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 
 namespace {

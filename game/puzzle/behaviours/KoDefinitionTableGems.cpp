@@ -7,8 +7,8 @@
 #include "game/puzzle/behaviours/KoEffectBehaviors.h"
 #include "game/puzzle/behaviours/KoGemFactory.h"
 #include "game/puzzle/behaviours/KoSimpleBehaviors.h"
+#include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemArena.h"
-#include "game/puzzle/board/KoGemPiece.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceChanged.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceStunned.h"
+#include "game/puzzle/results/KoMoveResultsGemChanged.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsGemStunned.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 
 namespace {

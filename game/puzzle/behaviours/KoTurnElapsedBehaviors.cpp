@@ -9,15 +9,15 @@
 
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
-#include "game/puzzle/board/KoGemPiece.h"
 #include "game/puzzle/logic/KoGameLogic.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceActivating.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceStrengthened.h"
+#include "game/puzzle/results/KoMoveResultsGemActivating.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsGemStrengthened.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
-#include "game/puzzle/board/KoGemPiece.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 
 class KoCopyContext;

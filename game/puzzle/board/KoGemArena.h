@@ -15,8 +15,8 @@
 #include <deque>
 
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemGroup.h"
-#include "game/puzzle/board/KoGemPiece.h"
 
 class KoGemArena {
 public:

@@ -16,7 +16,7 @@
 
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/reflection/VoEnumDescription.h"
-#include "game/puzzle/board/KoGemPiece.h"
+#include "game/puzzle/board/KoGem.h"
 
 class KoConfigFilter;
 class KoConfigFilterNode;

@@ -29,7 +29,7 @@
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResultsApplyPattern.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsSetGoal.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 

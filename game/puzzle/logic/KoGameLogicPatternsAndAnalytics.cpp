@@ -30,7 +30,7 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResultsApplyPattern.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 
 namespace {

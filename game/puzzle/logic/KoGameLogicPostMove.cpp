@@ -7,8 +7,8 @@
 
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemGroup.h"
-#include "game/puzzle/board/KoGemPiece.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"

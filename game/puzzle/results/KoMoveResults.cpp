@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/core/base/VoAssert.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDamaged.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceDestroyed.h"
+#include "game/puzzle/results/KoMoveResultsGemDamaged.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 #include "game/puzzle/results/KoResultText.h"
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemGroup.h"
-#include "game/puzzle/board/KoGemPiece.h"
 
 namespace KoResultText {
 

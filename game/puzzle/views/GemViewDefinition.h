@@ -11,7 +11,7 @@
 
 #include "engine/config/text/VoDisplayText.h"
 #include "engine/config/text/VoLocalizedAssetObject.h"
-#include "game/puzzle/board/KoGemPiece.h"
+#include "game/puzzle/board/KoGem.h"
 #include "platform/engine/SceneObject.h"
 
 class GemViewDefinition {

@@ -15,8 +15,8 @@
 #include "KoDropAndReelsTestSupport.h"
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
-#include "game/puzzle/results/KoMoveResultsGemPieceCreated.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 
 namespace {

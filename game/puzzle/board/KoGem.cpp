@@ -1,4 +1,4 @@
-#include "game/puzzle/board/KoGemPiece.h"
+#include "game/puzzle/board/KoGem.h"
 
 #include "engine/core/base/VoAssert.h"
 #include "game/config/KoConfigGem.h"
