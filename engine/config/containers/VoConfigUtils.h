@@ -4,6 +4,8 @@
 // of a type known at compile time.
 
 #include "engine/config/values/VoValue.h"
+#include "engine/config/values/VoValueBlock.h"
+#include "engine/config/values/VoValueViews.h"
 #include "platform/engine/EngineObject.h"
 
 #include <memory>
@@ -40,14 +42,25 @@ public:
     template <class T>
     static std::shared_ptr<T> CreateInstance() {
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-            return std::make_shared<T>();
+            return Make<T>();
         } else if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, VoValidityChecks>) {
-            return std::make_shared<T>(VoValidityChecks::Default);
+            return Make<T>(VoValidityChecks::Default);
         } else {
             throw std::runtime_error(
                 "VoValue type can't be dynamically created because it does not contain a default constructor, or "
                 "a constructor with a single VoValidityChecks parameter: " +
                 platform::TypeNameOf(typeid(T)));
+        }
+    }
+
+    // Containers come in a block of their own with what they build; a plain
+    // value is one object either way.
+    template <class T, class... Args>
+    static std::shared_ptr<T> Make(Args&&... args) {
+        if constexpr (std::is_base_of_v<IVoValueContainer, T>) {
+            return VoMakeSharedInBlock<T>(std::forward<Args>(args)...);
+        } else {
+            return VoMakeShared<T>(std::forward<Args>(args)...);
         }
     }
 };

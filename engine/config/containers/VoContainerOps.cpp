@@ -20,6 +20,16 @@ void VoContainerOps::UnlinkAll(const VoChildren& children, const IVoValueContain
     for (const auto& child : children) Unlink(child.get(), container);
 }
 
+void VoContainerOps::ReleaseAll(VoChildren& children, const IVoValueContainer& container, bool owned) noexcept {
+    for (size_t i = 0; i < children.size(); ++i) {
+        PrefetchAhead(children, i);
+        std::shared_ptr<VoValue>& child = children[i];
+        if (child == nullptr) continue;
+        if (child->_container == &container) child->_container = nullptr;
+        if (owned) child.reset();
+    }
+}
+
 void VoContainerOps::Relink(IVoValueContainer& container, const VoChildren* held, const VoChildren* next) {
     if (held != nullptr && held != next) UnlinkAll(*held, container);
     if (next != nullptr) {

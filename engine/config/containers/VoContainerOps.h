@@ -26,6 +26,11 @@ public:
     // Clears child's back-link when it points at container.
     static void Unlink(VoValue* child, const IVoValueContainer& container) noexcept;
     static void UnlinkAll(const VoChildren& children, const IVoValueContainer& container) noexcept;
+    // For a dying container: unlinks each child and, when the container is
+    // the only holder of the children (owned), drops each one right away,
+    // while it is still in the cache. The container's persisted marks are
+    // not cleared: nothing reads them again.
+    static void ReleaseAll(VoChildren& children, const IVoValueContainer& container, bool owned) noexcept;
     // Moves the links from the children held to those about to be held;
     // either may be null (no storage), and the same storage is left linked.
     static void Relink(IVoValueContainer& container, const VoChildren* held, const VoChildren* next);

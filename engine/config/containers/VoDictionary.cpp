@@ -133,18 +133,18 @@ void VoDictionaryBase::AutoAddFields(bool setToDefault, VoValueSource source) {
 
 VoDictionaryBase::VoDictionaryBase(VoValidityChecks checks) : VoValueT(checks) {
     ReapplyInitialValue();
-    SetValueInternal(std::make_shared<VoDictionaryTable>(), VoValueSource::Undefined);
+    SetValueInternal(VoMakeShared<VoDictionaryTable>(), VoValueSource::Undefined);
     _onlyDeclaredFields = true;
 }
 
 VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator) : VoValueT(std::move(validator)) {
     ReapplyInitialValue();
-    SetValueInternal(std::make_shared<VoDictionaryTable>(), VoValueSource::Undefined);
+    SetValueInternal(VoMakeShared<VoDictionaryTable>(), VoValueSource::Undefined);
     _onlyDeclaredFields = true;
 }
 
 VoDictionaryBase::~VoDictionaryBase() {
-    if (const Table& table = Value()) VoContainerOps::UnlinkAll(table->_entries, *this);
+    if (const Table& table = Value()) VoContainerOps::ReleaseAll(table->_entries, *this, table.use_count() == 1);
     VoContainerOps::UnlinkAll(_detachedFields, *this);
 }
 

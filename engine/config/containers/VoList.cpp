@@ -30,16 +30,16 @@ bool VoListIsNode(const boost::json::value* childData) { return childData != nul
 
 VoListBase::VoListBase(VoValidityChecks checks) : VoValueT(checks) {
     ReapplyInitialValue();
-    SetValueInternal(std::make_shared<VoListItems>(), VoValueSource::Undefined);
+    SetValueInternal(VoMakeShared<VoListItems>(), VoValueSource::Undefined);
 }
 
 VoListBase::VoListBase(std::shared_ptr<const VoValidator> validator) : VoValueT(std::move(validator)) {
     ReapplyInitialValue();
-    SetValueInternal(std::make_shared<VoListItems>(), VoValueSource::Undefined);
+    SetValueInternal(VoMakeShared<VoListItems>(), VoValueSource::Undefined);
 }
 
 VoListBase::~VoListBase() {
-    if (const ItemsPtr& items = Value()) VoContainerOps::UnlinkAll(*items, *this);
+    if (const ItemsPtr& items = Value()) VoContainerOps::ReleaseAll(*items, *this, items.use_count() == 1);
 }
 
 void VoListBase::Unlink(VoValue* item) noexcept { VoContainerOps::Unlink(item, *this); }
@@ -259,7 +259,7 @@ void VoListBase::DecodeInternal(const boost::json::value& node, VoValueSource so
     }
     if (rule != VoMergeRule::MergeChildren) SetToDefault(source);
     const boost::json::array& array = CastJsonNode<boost::json::array>(node);
-    MutableItems();
+    MutableItems().reserve(array.size());
     SetSource(source);
     for (size_t i = 0; i < array.size(); ++i) {
         const int index = static_cast<int>(i);
@@ -278,7 +278,17 @@ void VoListBase::DecodeInternal(const boost::json::value& node, VoValueSource so
 
 void VoListBase::SetToDefault(VoValueSource source) {
     const ItemsPtr codeDefault = GetDefault(ItemsPtr());
-    SetValueInternal(codeDefault ? std::make_shared<VoListItems>(*codeDefault) : std::make_shared<VoListItems>(), source);
+    ItemsPtr items;
+    if (codeDefault) {
+        items = std::make_shared<VoListItems>(*codeDefault);
+    } else if (const ItemsPtr& held = Value(); held && held->empty() && held.use_count() == 1) {
+        // An empty table no one else holds is as good as a new one (decoding
+        // a list starts here).
+        items = held;
+    } else {
+        items = std::make_shared<VoListItems>();
+    }
+    SetValueInternal(std::move(items), source);
 }
 
 void VoListBase::ConformValueInternal(VoValueSource source) { VoContainerOps::ConformValue(*this, source); }

@@ -38,6 +38,7 @@
 // exist yet.
 
 #include "engine/config/values/VoValue.h"
+#include "engine/config/values/VoValueBlock.h"
 
 #include <atomic>
 #include <cstddef>
@@ -164,7 +165,8 @@ void ApplyOption(VoValue& value, const A& argument) {
 template <class Created, class... Args>
 std::shared_ptr<Created> MakeValue(Args&&... args) {
     std::shared_ptr<Created> value = std::apply(
-        [](auto&&... forwarded) { return std::make_shared<Created>(std::forward<decltype(forwarded)>(forwarded)...); },
+        // In the block of the record being built, if any.
+        [](auto&&... forwarded) { return VoMakeShared<Created>(std::forward<decltype(forwarded)>(forwarded)...); },
         std::tuple_cat(ConstructorArgument(std::forward<Args>(args))...));
     (ApplyOption(*value, args), ...);
     return value;

@@ -18,7 +18,9 @@
 // that is not built yet leaves its places empty; "quorv --check-value-factory"
 // names each empty place and fails on a number that names the wrong place.
 
+#include "engine/config/values/VoValueBlock.h"
 #include "engine/config/values/VoValueFactory.h"
+#include "engine/config/values/VoValueViews.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 
 #include <memory>
@@ -45,14 +47,24 @@ struct VoGeneratedFactoryEntry {
 
 namespace vo_factory_detail {
 
+// Containers come in a block of their own with what they build.
+template <class T, class... Args>
+std::shared_ptr<VoValue> Make(Args&&... args) {
+    if constexpr (std::is_base_of_v<IVoValueContainer, T>) {
+        return VoMakeSharedInBlock<T>(std::forward<Args>(args)...);
+    } else {
+        return std::make_shared<T>(std::forward<Args>(args)...);
+    }
+}
+
 template <class T>
 std::shared_ptr<VoValue> CreateDefault() {
-    return std::make_shared<T>();
+    return Make<T>();
 }
 
 template <class T>
 std::shared_ptr<VoValue> CreateWithChecks() {
-    return std::make_shared<T>(VoValidityChecks::Default);
+    return Make<T>(VoValidityChecks::Default);
 }
 
 }  // namespace vo_factory_detail

@@ -19,6 +19,13 @@
 #include <type_traits>
 #include <utility>
 
+namespace vo_value_detail {
+template <class U>
+inline constexpr bool IsSharedPointer = false;
+template <class U>
+inline constexpr bool IsSharedPointer<std::shared_ptr<U>> = true;
+}  // namespace vo_value_detail
+
 template <class T>
 class VoValueT : public VoValue {
 public:
@@ -144,9 +151,10 @@ protected:
     void ReapplyInitialValue() { SetValueInternal(_value, Source()); }
 
 private:
-    // Wide native values (texts) keep a code default in a block of its own:
-    // most values have none, and every value would carry the member.
-    static constexpr bool kBoxedDefault = sizeof(T) > 16;
+    // Wide native values (texts) and container tables keep a code default in
+    // a block of its own: most values have none, and every value would carry
+    // the member.
+    static constexpr bool kBoxedDefault = sizeof(T) > 16 || vo_value_detail::IsSharedPointer<T>;
     using DefaultSlot = std::conditional_t<kBoxedDefault, std::unique_ptr<T>, T>;
     static DefaultSlot NoDefault() {
         if constexpr (kBoxedDefault) {

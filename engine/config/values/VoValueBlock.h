@@ -1,0 +1,177 @@
+#pragma once
+// One allocation for a record and what it builds with it: the record, its
+// declared values (nested records and theirs included) and their tables share
+// a block, so building and freeing a record costs one heap call instead of
+// one per value. Each object in a block keeps it alive: the block is freed
+// with the last of them, whichever thread drops it.
+//
+// A block is filled only while the record that owns it is being built, on
+// the building thread (VoValueBlockScope); what does not fit goes to the heap
+// as before. Each record class learns from its earlier instances how much
+// room to ask for.
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VO_VALUE_BLOCK_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define VO_VALUE_BLOCK_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define VO_VALUE_BLOCK_POISON(address, size) ((void)(address), (void)(size))
+#define VO_VALUE_BLOCK_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+class VoValueBlock {
+public:
+    // A block with room for capacity bytes, held once by the caller.
+    static VoValueBlock* Create(std::size_t capacity);
+
+    VoValueBlock(const VoValueBlock&) = delete;
+    VoValueBlock& operator=(const VoValueBlock&) = delete;
+
+    // Room for bytes, or null when the block is full. Counts what was asked
+    // either way (Wanted), so that the next block can be big enough.
+    void* Allocate(std::size_t bytes, std::size_t alignment) noexcept {
+        const std::size_t start = (_used + alignment - 1) & ~(alignment - 1);
+        // Where the object would have gone had the block been big enough.
+        _wanted = static_cast<uint32_t>(((_wanted + alignment - 1) & ~(alignment - 1)) + bytes);
+        if (start + bytes > _capacity) return nullptr;
+        _used = static_cast<uint32_t>(start + bytes);
+        VO_VALUE_BLOCK_UNPOISON(Bytes() + start, bytes);
+        return Bytes() + start;
+    }
+    // An object given back: its room is not reused, only fenced off for the
+    // address checker, like freed heap memory.
+    void Forget(void* pointer, std::size_t bytes) noexcept { VO_VALUE_BLOCK_POISON(pointer, bytes); }
+    bool Holds(const void* pointer) const noexcept {
+        const auto* byte = static_cast<const unsigned char*>(pointer);
+        return byte >= Bytes() && byte < Bytes() + _capacity;
+    }
+    void Retain() noexcept { _holders.fetch_add(1, std::memory_order_relaxed); }
+    void Release() noexcept {
+        if (_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) Free();
+    }
+
+    std::size_t Used() const noexcept { return _used; }
+    std::size_t Wanted() const noexcept { return _wanted; }
+
+private:
+    explicit VoValueBlock(uint32_t capacity) noexcept : _capacity(capacity) {}
+    ~VoValueBlock() = default;
+
+    unsigned char* Bytes() noexcept { return reinterpret_cast<unsigned char*>(this + 1); }
+    const unsigned char* Bytes() const noexcept { return reinterpret_cast<const unsigned char*>(this + 1); }
+    void Free() noexcept;
+
+    std::atomic<uint32_t> _holders{1};
+    uint32_t _used = 0;
+    uint32_t _capacity;
+    uint32_t _wanted = 0;
+};
+static_assert(sizeof(VoValueBlock) % alignof(std::max_align_t) == 0, "a block's bytes start aligned");
+
+// Takes from a block while it has room, else from the heap; every object it
+// hands out holds the block until it is given back.
+template <class T>
+class VoValueBlockAllocator {
+public:
+    using value_type = T;
+
+    explicit VoValueBlockAllocator(VoValueBlock* block) noexcept : _block(block) {}
+    template <class U>
+    VoValueBlockAllocator(const VoValueBlockAllocator<U>& other) noexcept : _block(other.Block()) {}
+
+    T* allocate(std::size_t count) {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "blocks hold ordinarily aligned objects");
+        _block->Retain();
+        if (void* room = _block->Allocate(count * sizeof(T), alignof(T))) return static_cast<T*>(room);
+        try {
+            return std::allocator<T>().allocate(count);
+        } catch (...) {
+            _block->Release();
+            throw;
+        }
+    }
+    void deallocate(T* pointer, std::size_t count) noexcept {
+        VoValueBlock* block = _block;
+        if (block->Holds(pointer)) {
+            block->Forget(pointer, count * sizeof(T));
+        } else {
+            std::allocator<T>().deallocate(pointer, count);
+        }
+        block->Release();
+    }
+
+    VoValueBlock* Block() const noexcept { return _block; }
+    template <class U>
+    bool operator==(const VoValueBlockAllocator<U>& other) const noexcept {
+        return _block == other.Block();
+    }
+
+private:
+    VoValueBlock* _block;
+};
+
+// The block filled on this thread while a record is being built.
+class VoValueBlockScope {
+public:
+    explicit VoValueBlockScope(VoValueBlock* block) noexcept : _previous(Current()) { Current() = block; }
+    ~VoValueBlockScope() { Current() = _previous; }
+    VoValueBlockScope(const VoValueBlockScope&) = delete;
+    VoValueBlockScope& operator=(const VoValueBlockScope&) = delete;
+
+    static VoValueBlock*& Current() noexcept {
+        thread_local VoValueBlock* current = nullptr;
+        return current;
+    }
+
+private:
+    VoValueBlock* _previous;
+};
+
+// A shared object in the block being filled, or on the heap when none is.
+template <class T, class... Args>
+std::shared_ptr<T> VoMakeShared(Args&&... args) {
+    if (VoValueBlock* block = VoValueBlockScope::Current()) {
+        return std::allocate_shared<T>(VoValueBlockAllocator<T>(block), std::forward<Args>(args)...);
+    }
+    return std::make_shared<T>(std::forward<Args>(args)...);
+}
+
+// The room each class's instances asked for, learned from the earlier ones.
+template <class T>
+std::atomic<uint32_t>& VoValueBlockSizeOf() {
+    static std::atomic<uint32_t> size{0};
+    return size;
+}
+
+// A new T in a block of its own that also takes what T builds.
+template <class T, class... Args>
+std::shared_ptr<T> VoMakeSharedInBlock(Args&&... args) {
+    std::atomic<uint32_t>& learned = VoValueBlockSizeOf<T>();
+    // The first instance only measures: its own size plus a little, then
+    // what it really asked for.
+    const uint32_t known = learned.load(std::memory_order_relaxed);
+    constexpr std::size_t kFirstGuess = sizeof(T) + 512;
+    VoValueBlock* block = VoValueBlock::Create(known != 0 ? known : kFirstGuess);
+    std::shared_ptr<T> made;
+    {
+        VoValueBlockScope scope(block);
+        try {
+            made = std::allocate_shared<T>(VoValueBlockAllocator<T>(block), std::forward<Args>(args)...);
+        } catch (...) {
+            block->Release();
+            throw;
+        }
+    }
+    const std::size_t wanted = block->Wanted();
+    if (wanted > known && wanted <= UINT32_MAX) learned.store(static_cast<uint32_t>(wanted), std::memory_order_relaxed);
+    block->Release();
+    return made;
+}
