@@ -97,6 +97,7 @@ TEST(VoValueBlockTest, ValuesKeptPastTheirRecordStayWhole) {
 
 TEST(VoValueBlockTest, WhatDoesNotFitGoesToTheHeapAndTheNextBlockIsBigEnough) {
     VoConfigUtils::CreateInstance<BlockRecord>();
+    VoConfigUtils::CreateInstance<BlockRecord>();
     std::atomic<uint32_t>& learned = VoValueBlockSizeOf<BlockRecord>();
     const uint32_t needed = learned.load();
     learned.store(8);

@@ -9,6 +9,7 @@
 // while being visited never leaves a walk reading freed storage.
 
 #include "engine/config/values/VoValue.h"
+#include "engine/config/values/VoValueBlock.h"
 #include "engine/config/values/VoValueViews.h"
 
 #include <memory>
@@ -16,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-using VoChildren = std::vector<std::shared_ptr<VoValue>>;
 
 class VoContainerOps {
 public:

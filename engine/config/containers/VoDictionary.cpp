@@ -66,16 +66,17 @@ void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayou
 
 void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout) {
     if (_fields != nullptr && _layout == &layout) {
-        // Another field of the class being built: after its group.
-        field._next = _fieldGroupTail->_next;
-        _fieldGroupTail->_next = &field;
-        _fieldGroupTail = &field;
+        // Another field of the class being built: after its group, which
+        // leads the chain.
+        VoFieldBase* tail = _fields;
+        for (uint32_t i = 1; i < _fieldGroupSize; ++i) tail = tail->_next;
+        field._next = tail->_next;
+        tail->_next = &field;
         ++_fieldGroupSize;
     } else {
         // The first field of a more derived class: its group goes first.
         field._next = _fields;
         _fields = &field;
-        _fieldGroupTail = &field;
         _fieldGroupSize = 1;
         _layout = &layout;
         // Room for this class's whole group at once, as earlier instances needed.
@@ -145,7 +146,12 @@ VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator)
 
 VoDictionaryBase::~VoDictionaryBase() {
     if (const Table& table = Value()) VoContainerOps::ReleaseAll(table->_entries, *this, table.use_count() == 1);
-    VoContainerOps::UnlinkAll(_detachedFields, *this);
+    if (_extras) VoContainerOps::UnlinkAll(_extras->detachedFields, *this);
+}
+
+VoDictionaryBase::Extras& VoDictionaryBase::MutableExtras() {
+    if (!_extras) _extras = std::make_unique<Extras>();
+    return *_extras;
 }
 
 void VoDictionaryBase::Unlink(VoValue* child) noexcept { VoContainerOps::Unlink(child, *this); }
@@ -158,24 +164,27 @@ void VoDictionaryBase::SetValueInternal(Table value, VoValueSource source) {
         }
     }
     const Table& old = Value();
-    std::vector<std::shared_ptr<VoValue>> detached;
+    VoChildren detached;
     if (!value && old) {
         for (const VoFieldBase* field = _fields; field != nullptr; field = field->Next()) {
             if (field->UntypedValue()->Container() == this) detached.push_back(field->UntypedShared());
         }
     }
-    if (value || old) {
-        VoContainerOps::UnlinkAll(_detachedFields, *this);
-        _detachedFields = std::move(detached);
+    if ((value || old) && (_extras || !detached.empty())) {
+        Extras& extras = MutableExtras();
+        VoContainerOps::UnlinkAll(extras.detachedFields, *this);
+        extras.detachedFields = std::move(detached);
     }
     VoContainerOps::Relink(*this, old ? &old->_entries : nullptr, value ? &value->_entries : nullptr);
-    for (const auto& field : _detachedFields) field->SetContainer(this);
+    if (const auto* fields = DetachedFields()) {
+        for (const auto& field : *fields) field->SetContainer(this);
+    }
     VoValueT::SetValueInternal(std::move(value), source);
 }
 
 void VoDictionaryBase::ReattachDeclaredFields() {
-    std::vector<std::shared_ptr<VoValue>> detached = std::move(_detachedFields);
-    _detachedFields.clear();
+    VoChildren detached;
+    if (_extras) detached = std::exchange(_extras->detachedFields, VoChildren());
     // The fields keep the values the code gave them; the record's own source
     // stays until the change that brought them back is reported.
     SetValueInternal(std::make_shared<VoDictionaryTable>(), Source());
@@ -191,13 +200,13 @@ void VoDictionaryBase::ReattachDeclaredFields() {
 // Table access
 
 namespace {
-const std::vector<std::shared_ptr<VoValue>>& NoEntries() {
-    static const std::vector<std::shared_ptr<VoValue>> none;
+const VoChildren& NoEntries() {
+    static const VoChildren none(VoValueBlockTableAllocator<std::shared_ptr<VoValue>>(nullptr));
     return none;
 }
 }  // namespace
 
-const std::vector<std::shared_ptr<VoValue>>& VoDictionaryBase::Children() const noexcept {
+const VoChildren& VoDictionaryBase::Children() const noexcept {
     const Table& table = Value();
     return table ? table->_entries : NoEntries();
 }
@@ -374,33 +383,33 @@ void VoDictionaryBase::InsertDefaultValue(const std::string& key, VoValueSource 
 
 void VoDictionaryBase::SetSkipEncode(const VoValue* child) {
     if (child == nullptr) return;
-    if (!_skipEncode) _skipEncode = std::make_unique<std::vector<std::string>>();
-    _skipEncode->push_back(child->Key());
+    MutableExtras().skipEncode.push_back(child->Key());
 }
 
 bool VoDictionaryBase::ShouldSkipEncode(std::string_view key) const {
-    return _skipEncode && std::find(_skipEncode->begin(), _skipEncode->end(), key) != _skipEncode->end();
+    if (!_extras) return false;
+    const auto& keys = _extras->skipEncode;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 void VoDictionaryBase::ClearSkipEncode() {
-    if (_skipEncode) _skipEncode->clear();
+    if (_extras) _extras->skipEncode.clear();
 }
 
 // ---------------------------------------------------------------------------
 // Source bookkeeping
 
 void VoDictionaryBase::NotePendingUpload(const std::string& key) {
-    if (!_childRequiresUpload) _childRequiresUpload = std::make_unique<std::vector<std::string>>();
-    auto& keys = *_childRequiresUpload;
+    auto& keys = MutableExtras().childRequiresUpload;
     if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
 }
 
 std::vector<std::string> VoDictionaryBase::PendingUploadKeys() const {
-    return _childRequiresUpload ? *_childRequiresUpload : std::vector<std::string>();
+    return _extras ? _extras->childRequiresUpload : std::vector<std::string>();
 }
 
 void VoDictionaryBase::OnChildSourceChanged(VoValue* child, VoValueSource source, bool definesParent) {
-    if (!Value() && child != nullptr && !_detachedFields.empty() && child->Container() == this) {
+    if (!Value() && child != nullptr && DetachedFields() != nullptr && child->Container() == this) {
         ReattachDeclaredFields();
     }
     if (definesParent || !IsUndefined()) AddSource(source);
@@ -411,8 +420,8 @@ void VoDictionaryBase::OnChildSourceChanged(VoValue* child, VoValueSource source
 }
 
 bool VoDictionaryBase::ChildRequiresUpload(const VoValue* child) const {
-    if (child == nullptr || !_childRequiresUpload || _childRequiresUpload->empty() || !SyncEnabled()) return false;
-    const auto& keys = *_childRequiresUpload;
+    if (child == nullptr || !_extras || _extras->childRequiresUpload.empty() || !SyncEnabled()) return false;
+    const auto& keys = _extras->childRequiresUpload;
     return std::find(keys.begin(), keys.end(), child->Key()) != keys.end();
 }
 
@@ -473,12 +482,12 @@ bool VoDictionaryBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceM
 }
 
 const std::vector<std::string>* VoDictionaryBase::PendingKeysToWrite(VoValueSource sourceMask) {
-    if (!_childRequiresUpload || _childRequiresUpload->empty() || !SyncEnabled()) return nullptr;
+    if (!_extras || _extras->childRequiresUpload.empty() || !SyncEnabled()) return nullptr;
     if (EncodingForUpload(sourceMask) || _ignoreSyncMetadata) {
-        _childRequiresUpload->clear();
+        _extras->childRequiresUpload.clear();
         return nullptr;
     }
-    return _childRequiresUpload.get();
+    return &_extras->childRequiresUpload;
 }
 
 void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSource source) {

@@ -46,7 +46,7 @@ public:
     VoDictionaryTable(const VoDictionaryTable& other) : _entries(other._entries) {}
     VoDictionaryTable& operator=(const VoDictionaryTable&) = delete;
 
-    const std::vector<std::shared_ptr<VoValue>>& Entries() const noexcept { return _entries; }
+    const VoChildren& Entries() const noexcept { return _entries; }
 
 private:
     friend class VoDictionaryBase;
@@ -57,7 +57,7 @@ private:
     };
     using KeyIndex = std::unordered_map<std::string, uint32_t, KeyHash, std::equal_to<>>;
 
-    std::vector<std::shared_ptr<VoValue>> _entries;
+    VoChildren _entries;
     mutable std::unique_ptr<KeyIndex> _index;
 };
 
@@ -119,7 +119,7 @@ public:
 
     // -- children -----------------------------------------------------------------
     // In table order; empty for a record set undefined.
-    const std::vector<std::shared_ptr<VoValue>>& Children() const noexcept;
+    const VoChildren& Children() const noexcept;
     // The child under key, or null; asserts nothing.
     VoValue* FindChild(std::string_view key) const noexcept;
     bool ContainsValue(std::string_view key) const { return ContainsKey(key); }
@@ -201,14 +201,23 @@ private:
     // encode for upload empties the pending table instead.
     const std::vector<std::string>* PendingKeysToWrite(VoValueSource sourceMask);
 
+    // What few records carry, in one block of its own.
+    struct Extras {
+        // Declared fields of a record set undefined: they stay linked, so
+        // that a write through one brings the table back instead of going
+        // unnoticed.
+        VoChildren detachedFields;
+        std::vector<std::string> childRequiresUpload;
+        std::vector<std::string> skipEncode;
+    };
+    Extras& MutableExtras();
+    const VoChildren* DetachedFields() const noexcept {
+        return _extras && !_extras->detachedFields.empty() ? &_extras->detachedFields : nullptr;
+    }
+
     VoFieldBase* _fields = nullptr;
-    // Declared fields of a record set undefined: they stay linked, so that a
-    // write through one brings the table back instead of going unnoticed.
-    std::vector<std::shared_ptr<VoValue>> _detachedFields;
-    VoFieldBase* _fieldGroupTail = nullptr;
     VoRecordLayout* _layout = nullptr;
-    std::unique_ptr<std::vector<std::string>> _childRequiresUpload;
-    std::unique_ptr<std::vector<std::string>> _skipEncode;
+    std::unique_ptr<Extras> _extras;
     uint32_t _fieldGroupSize = 0;
     bool _ignoreSyncMetadata = false;
     // True while the table holds only what field registration put there.

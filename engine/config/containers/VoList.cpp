@@ -13,7 +13,7 @@
 namespace {
 
 const VoListItems& NoItems() {
-    static const VoListItems none;
+    static const VoListItems none(VoValueBlockTableAllocator<std::shared_ptr<VoValue>>(nullptr));
     return none;
 }
 

@@ -28,7 +28,7 @@
 template <class T = VoValue>
 class VoDictionary;
 
-using VoListItems = std::vector<std::shared_ptr<VoValue>>;
+using VoListItems = VoChildren;
 
 class VoListBase : public VoValueT<std::shared_ptr<VoListItems>>, public IVoValueContainer, public IVoList {
 public:

@@ -23,7 +23,7 @@ void VoAssetDatabaseLookupTable::DecodeInternal(const boost::json::value& node, 
 void VoAssetDatabaseLookupTable::RebuildIndexes() {
     _runtimeConfigFileNameToGuidTable.clear();
     _runtimeLookupTable.clear();
-    const std::vector<std::shared_ptr<VoValue>>& entries = LookupTable->Children();
+    const VoChildren& entries = LookupTable->Children();
     _runtimeLookupTable.reserve(entries.size());
     _runtimeConfigFileNameToGuidTable.reserve(entries.size());
     // Every entry is parsed here, straight from the table's children: one

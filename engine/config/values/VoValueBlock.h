@@ -26,6 +26,9 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
+
+class VoValue;
 
 class VoValueBlock {
 public:
@@ -118,6 +121,14 @@ private:
     VoValueBlock* _block;
 };
 
+// For the tables of containers built in a block: takes room from the block
+// only while that block is being filled on this thread (a table reserved as
+// its record is built), else from the heap. The allocator holds its block, so
+// a table never outlives the block its room came from. A copied table starts
+// on the heap.
+template <class T>
+class VoValueBlockTableAllocator;
+
 // The block filled on this thread while a record is being built.
 class VoValueBlockScope {
 public:
@@ -156,7 +167,9 @@ template <class T, class... Args>
 std::shared_ptr<T> VoMakeSharedInBlock(Args&&... args) {
     std::atomic<uint32_t>& learned = VoValueBlockSizeOf<T>();
     // The first instance only measures: its own size plus a little, then
-    // what it really asked for.
+    // what it really asked for. Each instance's need replaces the last, so
+    // that what the first one asked while its class was still unknown (its
+    // tables grew step by step) is not kept.
     const uint32_t known = learned.load(std::memory_order_relaxed);
     constexpr std::size_t kFirstGuess = sizeof(T) + 512;
     VoValueBlock* block = VoValueBlock::Create(known != 0 ? known : kFirstGuess);
@@ -171,7 +184,66 @@ std::shared_ptr<T> VoMakeSharedInBlock(Args&&... args) {
         }
     }
     const std::size_t wanted = block->Wanted();
-    if (wanted > known && wanted <= UINT32_MAX) learned.store(static_cast<uint32_t>(wanted), std::memory_order_relaxed);
+    if (wanted != known && wanted <= UINT32_MAX) learned.store(static_cast<uint32_t>(wanted), std::memory_order_relaxed);
     block->Release();
     return made;
 }
+
+template <class T>
+class VoValueBlockTableAllocator {
+public:
+    using value_type = T;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    using is_always_equal = std::false_type;
+
+    // Takes from the block being filled here, if any.
+    VoValueBlockTableAllocator() noexcept : VoValueBlockTableAllocator(VoValueBlockScope::Current()) {}
+    explicit VoValueBlockTableAllocator(VoValueBlock* block) noexcept : _block(block) {
+        if (_block != nullptr) _block->Retain();
+    }
+    VoValueBlockTableAllocator(const VoValueBlockTableAllocator& other) noexcept
+        : VoValueBlockTableAllocator(other._block) {}
+    template <class U>
+    VoValueBlockTableAllocator(const VoValueBlockTableAllocator<U>& other) noexcept
+        : VoValueBlockTableAllocator(other.Block()) {}
+    VoValueBlockTableAllocator& operator=(const VoValueBlockTableAllocator& other) noexcept {
+        if (other._block != nullptr) other._block->Retain();
+        if (_block != nullptr) _block->Release();
+        _block = other._block;
+        return *this;
+    }
+    ~VoValueBlockTableAllocator() {
+        if (_block != nullptr) _block->Release();
+    }
+
+    VoValueBlockTableAllocator select_on_container_copy_construction() const noexcept {
+        return VoValueBlockTableAllocator(nullptr);
+    }
+
+    T* allocate(std::size_t count) {
+        if (_block != nullptr && _block == VoValueBlockScope::Current()) {
+            if (void* room = _block->Allocate(count * sizeof(T), alignof(T))) return static_cast<T*>(room);
+        }
+        return std::allocator<T>().allocate(count);
+    }
+    void deallocate(T* pointer, std::size_t count) noexcept {
+        if (_block != nullptr && _block->Holds(pointer)) {
+            _block->Forget(pointer, count * sizeof(T));
+        } else {
+            std::allocator<T>().deallocate(pointer, count);
+        }
+    }
+
+    VoValueBlock* Block() const noexcept { return _block; }
+    template <class U>
+    bool operator==(const VoValueBlockTableAllocator<U>& other) const noexcept {
+        return _block == other.Block();
+    }
+
+private:
+    VoValueBlock* _block;
+};
+
+// The children of a container in order (a record's table, a list's items).
+using VoChildren = std::vector<std::shared_ptr<VoValue>, VoValueBlockTableAllocator<std::shared_ptr<VoValue>>>;
