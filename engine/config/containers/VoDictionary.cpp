@@ -452,11 +452,11 @@ bool VoDictionaryBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceM
         const auto& children = Children();
         // Skips are rare: one look at the list instead of a search per child.
         const bool anySkipped = _skipEncode && !_skipEncode->empty();
-        const bool long_ = children.size() > VoWritePrefetch::kLongWalk;
-        if (!long_) VoContainerOps::PrefetchFirst(children);
+        const bool readAhead = children.size() > VoWritePrefetch::kLongWalk;
+        if (!readAhead) VoContainerOps::PrefetchFirst(children);
         for (const auto& child : children) {
             const size_t index = static_cast<size_t>(&child - children.data());
-            if (long_) {
+            if (readAhead) {
                 VoWritePrefetch::Ahead(children, index);
             } else {
                 VoContainerOps::PrefetchAhead(children, index);

@@ -241,11 +241,11 @@ bool VoListBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
     if (!IsFromSource(sourceMask)) return false;
     writer.BeginArray();
     const VoListItems& items = Items();
-    const bool long_ = items.size() > VoWritePrefetch::kLongWalk;
-    if (!long_) VoContainerOps::PrefetchFirst(items);
+    const bool readAhead = items.size() > VoWritePrefetch::kLongWalk;
+    if (!readAhead) VoContainerOps::PrefetchFirst(items);
     for (const auto& item : items) {
         const size_t index = static_cast<size_t>(&item - items.data());
-        if (long_) {
+        if (readAhead) {
             VoWritePrefetch::Ahead(items, index);
         } else {
             VoContainerOps::PrefetchAhead(items, index);

@@ -12,7 +12,9 @@
 #include "engine/config/containers/VoDictionary.h"
 #include "engine/config/containers/VoList.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <typeinfo>
 
 namespace VoWritePrefetch {
@@ -56,7 +58,7 @@ inline const VoChildren* ChildrenOf(const VoValue* value, bool storageOnly, cons
 // Stage 0 asks for the value itself, 1 for its table or item vector, 2 for
 // that vector's elements, 3 for the children, 4 for the children's tables,
 // and so on. Stage s reads what stage s - 1 asked for.
-constexpr int kChildCap = 16;
+constexpr std::size_t kChildCap = 16;
 // A record's own members reach past its first lines.
 constexpr std::size_t kValueBytes = 256;
 
