@@ -4,6 +4,7 @@
 #include "RecordTestSupport.h"
 #include "VoValueTestSupport.h"
 #include "engine/config/values/VoDouble.h"
+#include "engine/config/values/VoJsonValue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -255,6 +256,51 @@ TEST(VoRecordEncodeTest, SkipListAppliesToTheNextEncodeOnly) {
     level->SetSkipEncode(level->Name.get());
     EXPECT_EQ(CompactJson(*level, VS::Downloaded), "");
     EXPECT_FALSE(level->ShouldSkipEncode("Name"));
+}
+
+// Long records and lists read their coming subtrees ahead: whatever the
+// kinds met (records, lists, JSON nodes, scalars, gaps), the text is still
+// exactly Encode's document.
+TEST(VoRecordEncodeTest, LongWalksWriteWhatEncodeBuilds) {
+    std::string members;
+    std::string items;
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        std::string item;
+        switch (i % 5) {
+            case 0: item = R"({"Id":)" + n + R"(,"Tags":["a","b\"q"],"Inner":{"X":)" + n + "}}"; break;
+            case 1: item = "[" + n + ",[" + n + "],{}]"; break;
+            case 2: item = R"("text)" + n + R"(")"; break;
+            case 3: item = n + ".5"; break;
+            default: item = "true"; break;
+        }
+        items += (i ? "," : "") + item;
+        members += (i ? "," : "") + ("\"k" + n + "\":") + item;
+    }
+    auto record = std::make_shared<VoDictionary<>>();
+    record->Decode(ParseJson("{" + members + R"(,"List":[)" + items + "]}"), VS::AppBundle);
+    ASSERT_EQ(record->DecodeException(), nullptr);
+    record->Decode(ParseJson(R"({"k7":"dl","k10":{"Id":-1}})"), VS::Downloaded);
+
+    auto& list = static_cast<VoListBase&>(record->UntypedItem("List"));
+    auto node = std::make_shared<VoJsonValue>();
+    node->Decode(ParseJson(R"({"free":[1,{"deep":null}]})"), VS::AppBundle);
+    list.InsertChild(3, node, VS::AppBundle);
+    list.InsertChild(5, std::make_shared<VoList<>>(), VS::AppBundle);
+    list.Items()[9]->SetAsUndefined(VS::Undefined);
+    record->UntypedItem("k12").SetAsUndefined(VS::Undefined);
+
+    for (VoValueSource mask : {VS::Any, VS::Downloaded, VS::AppBundle}) {
+        for (int indent : {0, 4}) {
+            record->SetSkipEncode(record->FindChild("k20"));
+            std::optional<boost::json::value> encoded = record->Encode(mask);
+            ASSERT_TRUE(encoded.has_value());
+            EXPECT_FALSE(encoded->as_object().contains("k20"));
+            record->SetSkipEncode(record->FindChild("k20"));
+            EXPECT_EQ(record->ToJsonString(indent, mask), VoJson::Write(*encoded, indent))
+                << "mask " << static_cast<int>(mask) << ", indent " << indent;
+        }
+    }
 }
 
 TEST(VoRecordEncodeTest, MasksDecidePerChild) {

@@ -132,6 +132,58 @@ TEST_F(VoJsonTest, NumbersIntegersAndShortestDoubles)
     EXPECT_TRUE(reportedErrors.empty());
 }
 
+// The tree walks' writer: a member or item whose value wrote nothing is
+// taken back whole (key and comma), and its text is the document writer's.
+TEST_F(VoJsonTest, StreamingWriterTakesBackEmptyMembersAndMatchesDocuments)
+{
+    for (int indent : {0, 3})
+    {
+        VoJsonTextWriter writer(indent);
+        writer.BeginObject();
+        VoJsonTextWriter::Mark mark = writer.Save();
+        writer.Key("gone");
+        writer.Restore(mark);
+        writer.Key("a\"b");
+        writer.UInt(std::numeric_limits<uint64_t>::max());
+        mark = writer.Save();
+        writer.Key("gone");
+        writer.Restore(mark);
+        writer.Key("list");
+        writer.BeginArray();
+        mark = writer.Save();
+        writer.String("gone");
+        writer.Restore(mark);
+        writer.Int(std::numeric_limits<int64_t>::min());
+        mark = writer.Save();
+        writer.Null();
+        writer.Restore(mark);
+        writer.BeginObject();
+        writer.EndObject();
+        writer.Value(ParseOrFail(R"({"x":[true,false,null,"\u0001"]})"));
+        writer.EndArray();
+        writer.EndObject();
+        EXPECT_EQ(writer.Take(),
+                  VoJson::Write(ParseOrFail(R"({"a\"b":18446744073709551615,"list":[-9223372036854775808,{},)"
+                                            R"({"x":[true,false,null,"\u0001"]}]})"),
+                                indent));
+    }
+
+    // Long texts grow the buffer many times over.
+    boost::json::object big;
+    for (int i = 0; i < 20000; ++i)
+        big["key" + std::to_string(i)] = boost::json::array{i, "v\n", 0.5};
+    const std::string text = VoJson::Write(big, 2);
+    EXPECT_EQ(ParseOrFail(text), boost::json::value(big));
+    EXPECT_EQ(text.substr(0, 27), "{\n  \"key0\": [\n    0,\n    \"v");
+
+    // Unbalanced calls write what they were asked for and nothing undefined.
+    VoJsonTextWriter loose(0);
+    loose.Key("k");
+    loose.Int(1);
+    loose.EndArray();
+    EXPECT_EQ(loose.Take(), "\"k\":1]");
+}
+
 TEST_F(VoJsonTest, NonFiniteWrittenAsNullAndReported)
 {
     boost::json::object object;

@@ -1,6 +1,7 @@
 #include "engine/config/containers/VoDictionary.h"
 
 #include "engine/config/containers/VoContainerOps.h"
+#include "engine/config/containers/VoWritePrefetch.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoValueType.h"
 #include "engine/core/base/VoAssert.h"
@@ -458,10 +459,18 @@ bool VoDictionaryBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceM
     if (written) {
         writer.BeginObject();
         const auto& children = Children();
-        VoContainerOps::PrefetchFirst(children);
+        // Skips are rare: one look at the list instead of a search per child.
+        const bool anySkipped = _skipEncode && !_skipEncode->empty();
+        const bool readAhead = children.size() > VoWritePrefetch::kLongWalk;
+        if (!readAhead) VoContainerOps::PrefetchFirst(children);
         for (const auto& child : children) {
-            VoContainerOps::PrefetchAhead(children, static_cast<size_t>(&child - children.data()));
-            if (!child || child->IsUndefined() || ShouldSkipEncode(child->Key())) continue;
+            const size_t index = static_cast<size_t>(&child - children.data());
+            if (readAhead) {
+                VoWritePrefetch::Ahead(children, index);
+            } else {
+                VoContainerOps::PrefetchAhead(children, index);
+            }
+            if (!child || child->IsUndefined() || (anySkipped && ShouldSkipEncode(child->Key()))) continue;
             const VoJsonTextWriter::Mark mark = writer.Save();
             writer.Key(child->Key());
             if (!child->WriteJson(writer, sourceMask)) writer.Restore(mark);
@@ -471,7 +480,7 @@ bool VoDictionaryBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceM
             writer.BeginObject();
             for (const std::string& key : *keys) {
                 writer.Key(key);
-                writer.Value(boost::json::value(true));
+                writer.Bool(true);
             }
             writer.EndObject();
         }

@@ -2,6 +2,7 @@
 
 #include "engine/config/containers/VoContainerOps.h"
 #include "engine/config/containers/VoDictionary.h"
+#include "engine/config/containers/VoWritePrefetch.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoValueType.h"
 #include "engine/core/base/VoAssert.h"
@@ -240,9 +241,15 @@ bool VoListBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
     if (!IsFromSource(sourceMask)) return false;
     writer.BeginArray();
     const VoListItems& items = Items();
-    VoContainerOps::PrefetchFirst(items);
+    const bool readAhead = items.size() > VoWritePrefetch::kLongWalk;
+    if (!readAhead) VoContainerOps::PrefetchFirst(items);
     for (const auto& item : items) {
-        VoContainerOps::PrefetchAhead(items, static_cast<size_t>(&item - items.data()));
+        const size_t index = static_cast<size_t>(&item - items.data());
+        if (readAhead) {
+            VoWritePrefetch::Ahead(items, index);
+        } else {
+            VoContainerOps::PrefetchAhead(items, index);
+        }
         if (!item || item->IsUndefined()) continue;
         const VoJsonTextWriter::Mark mark = writer.Save();
         if (!item->WriteJson(writer, sourceMask)) writer.Restore(mark);

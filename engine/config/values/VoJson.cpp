@@ -100,229 +100,6 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i)
     return length;
 }
 
-// Local to this file; the streaming writer below drives its parts.
-class Writer
-{
-public:
-    explicit Writer(int indent) : _indent(indent < 1 ? 0 : indent) {}
-
-    std::string Take() { return std::move(_out); }
-
-    void Value(const boost::json::value& value, int depth)
-    {
-        switch (value.kind())
-        {
-        case boost::json::kind::null:
-            _out += "null";
-            break;
-        case boost::json::kind::bool_:
-            _out += value.get_bool() ? "true" : "false";
-            break;
-        case boost::json::kind::int64:
-            Integer(value.get_int64());
-            break;
-        case boost::json::kind::uint64:
-            Integer(value.get_uint64());
-            break;
-        case boost::json::kind::double_:
-            Double(value.get_double());
-            break;
-        case boost::json::kind::string:
-            String(value.get_string());
-            break;
-        case boost::json::kind::array:
-            Array(value.get_array(), depth);
-            break;
-        case boost::json::kind::object:
-            Object(value.get_object(), depth);
-            break;
-        }
-    }
-
-    // The parts, for the streaming writer.
-    template <typename T>
-    void Integer(T number)
-    {
-        char buffer[24];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-        _out.append(buffer, result.ptr);
-    }
-
-    void Double(double number)
-    {
-        if (!std::isfinite(number))
-        {
-            // JSON has no literal for these; writing one would make the text unreadable.
-            _out += "null";
-            VoJson::ReportError("JSON writer: non-finite number " + std::to_string(number) + " written as null");
-            return;
-        }
-        char buffer[32];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-        _out.append(buffer, result.ptr);
-    }
-
-    void String(std::string_view text)
-    {
-        static constexpr char Hex[] = "0123456789abcdef";
-        std::size_t plainLength = 0;
-        while (plainLength < text.size() && IsPlain(static_cast<unsigned char>(text[plainLength])))
-            ++plainLength;
-        if (plainLength == text.size())
-        {
-            // The common case: nothing to escape, one growth at most.
-            const std::size_t at = _out.size();
-            _out.resize(at + text.size() + 2);
-            char* out = _out.data() + at;
-            *out = '"';
-            if (!text.empty())
-                std::memcpy(out + 1, text.data(), text.size());
-            out[text.size() + 1] = '"';
-            return;
-        }
-        _out += '"';
-        bool reportedInvalid = false;
-        std::size_t i = 0;
-        while (i < text.size())
-        {
-            // Runs of printable ASCII that need no escape go out in one append.
-            std::size_t plain = i;
-            while (plain < text.size() && IsPlain(static_cast<unsigned char>(text[plain])))
-                ++plain;
-            if (plain > i)
-            {
-                _out.append(text.data() + i, plain - i);
-                i = plain;
-                if (i == text.size())
-                    break;
-            }
-            unsigned char c = static_cast<unsigned char>(text[i]);
-            if (c >= 0x80)
-            {
-                std::size_t length = Utf8SequenceLength(text, i);
-                if (length == 0)
-                {
-                    // Invalid bytes would make the whole document unreadable.
-                    _out += "\xEF\xBF\xBD";
-                    if (!reportedInvalid)
-                        VoJson::ReportError("JSON writer: invalid UTF-8 in a string replaced by U+FFFD");
-                    reportedInvalid = true;
-                    ++i;
-                    continue;
-                }
-                _out.append(text.substr(i, length));
-                i += length;
-                continue;
-            }
-            switch (c)
-            {
-            case '"': _out += "\\\""; break;
-            case '\\': _out += "\\\\"; break;
-            case '\n': _out += "\\n"; break;
-            case '\t': _out += "\\t"; break;
-            case '\r': _out += "\\r"; break;
-            case '\b': _out += "\\b"; break;
-            case '\f': _out += "\\f"; break;
-            default:
-                if (c < 0x20)
-                {
-                    _out += "\\u00";
-                    _out += Hex[c >> 4];
-                    _out += Hex[c & 0x0F];
-                }
-                else
-                {
-                    _out += static_cast<char>(c);
-                }
-                break;
-            }
-            ++i;
-        }
-        _out += '"';
-    }
-
-    // Printable ASCII that needs no escape.
-    static bool IsPlain(unsigned char c)
-    {
-        static constexpr auto Table = [] {
-            std::array<bool, 256> table{};
-            for (int i = 0x20; i < 0x80; ++i)
-                table[static_cast<std::size_t>(i)] = i != '"' && i != '\\';
-            return table;
-        }();
-        return Table[c];
-    }
-
-    void Array(const boost::json::array& array, int depth)
-    {
-        if (array.empty())
-        {
-            _out += "[]";
-            return;
-        }
-        _out += '[';
-        bool first = true;
-        for (const boost::json::value& item : array)
-        {
-            Separator(first, depth + 1);
-            Value(item, depth + 1);
-        }
-        Close(']', depth);
-    }
-
-    void Object(const boost::json::object& object, int depth)
-    {
-        if (object.empty())
-        {
-            _out += "{}";
-            return;
-        }
-        _out += '{';
-        bool first = true;
-        for (const boost::json::key_value_pair& member : object)
-        {
-            Separator(first, depth + 1);
-            String(member.key());
-            NameSeparator();
-            Value(member.value(), depth + 1);
-        }
-        Close('}', depth);
-    }
-
-    void NameSeparator()
-    {
-        if (_indent > 0)
-            _out.append(": ", 2);
-        else
-            _out += ':';
-    }
-
-    void Separator(bool& first, int depth)
-    {
-        if (!first)
-            _out += ',';
-        first = false;
-        NewLine(depth);
-    }
-
-    void Close(char bracket, int depth)
-    {
-        NewLine(depth);
-        _out += bracket;
-    }
-
-    void NewLine(int depth)
-    {
-        if (_indent == 0)
-            return;
-        _out += '\n';
-        _out.append(static_cast<std::size_t>(depth) * static_cast<std::size_t>(_indent), ' ');
-    }
-
-    int _indent;
-    std::string _out;
-};
-
 bool WriteAll(int fd, std::string_view data)
 {
     while (!data.empty())
@@ -434,134 +211,149 @@ VoJsonParseResult VoJson::ReadFile(const std::string& path)
     return result;
 }
 
-// The streaming writer keeps, per open object or array, whether a member or
-// item was written yet: the same separators and closing as Writer's.
-class VoJsonTextWriter::Impl
+void VoJsonTextWriter::Grow(std::size_t n)
 {
-public:
-    explicit Impl(int indent) : writer(indent) {}
-
-    void BeforeValue()
-    {
-        if (pendingKey || open.empty())
-        {
-            pendingKey = false;
-            return;
-        }
-        writer.Separator(open.back().first, Depth());
-    }
-    int Depth() const { return static_cast<int>(open.size()); }
-
-    Writer writer;
-    struct Level
-    {
-        bool first = true;  // nothing written at this level yet
-    };
-    std::vector<Level> open;
-    bool pendingKey = false;
-};
-
-VoJsonTextWriter::VoJsonTextWriter(int indent) : _impl(std::make_unique<Impl>(indent)) {}
-VoJsonTextWriter::~VoJsonTextWriter() = default;
-
-void VoJsonTextWriter::Value(const boost::json::value& node)
-{
-    _impl->BeforeValue();
-    _impl->writer.Value(node, _impl->Depth());
+    // Doubling keeps the copies of a long text to about its own size.
+    std::size_t capacity = _out.size() < 256 ? 256 : _out.size() * 2;
+    if (capacity - _size < n)
+        capacity = _size + n;
+    _out.resize(capacity);
 }
 
-void VoJsonTextWriter::Null()
+std::string VoJsonTextWriter::Take()
 {
-    _impl->BeforeValue();
-    _impl->writer._out += "null";
+    _out.resize(_size);
+    _size = 0;
+    return std::move(_out);
 }
 
-void VoJsonTextWriter::Bool(bool value)
+void VoJsonTextWriter::NewLine(std::size_t depth)
 {
-    _impl->BeforeValue();
-    _impl->writer._out += value ? "true" : "false";
-}
-
-void VoJsonTextWriter::Int(int64_t value)
-{
-    _impl->BeforeValue();
-    _impl->writer.Integer(value);
+    const std::size_t spaces = depth * static_cast<std::size_t>(_indent);
+    char* at = Room(spaces + 1);
+    *at = '\n';
+    std::memset(at + 1, ' ', spaces);
+    _size += spaces + 1;
 }
 
 void VoJsonTextWriter::Double(double value)
 {
-    _impl->BeforeValue();
-    _impl->writer.Double(value);
+    BeforeValue();
+    if (!std::isfinite(value))
+    {
+        // JSON has no literal for these; writing one would make the text unreadable.
+        Append("null");
+        VoJson::ReportError("JSON writer: non-finite number " + std::to_string(value) + " written as null");
+        return;
+    }
+    constexpr std::size_t MaxDoubleChars = 32;
+    char* at = Room(MaxDoubleChars);
+    _size = static_cast<std::size_t>(std::to_chars(at, at + MaxDoubleChars, value).ptr - _out.data());
 }
 
-void VoJsonTextWriter::String(std::string_view text)
+void VoJsonTextWriter::QuotedEscaped(std::string_view text)
 {
-    _impl->BeforeValue();
-    _impl->writer.String(text);
+    static constexpr char Hex[] = "0123456789abcdef";
+    Append("\"");
+    bool reportedInvalid = false;
+    std::size_t i = 0;
+    while (i < text.size())
+    {
+        // Runs of printable ASCII that need no escape go out in one append.
+        std::size_t plain = i;
+        while (plain < text.size() && PlainTable[static_cast<unsigned char>(text[plain])])
+            ++plain;
+        if (plain > i)
+        {
+            Append(text.substr(i, plain - i));
+            i = plain;
+            if (i == text.size())
+                break;
+        }
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80)
+        {
+            std::size_t length = Utf8SequenceLength(text, i);
+            if (length == 0)
+            {
+                // Invalid bytes would make the whole document unreadable.
+                Append("\xEF\xBF\xBD");
+                if (!reportedInvalid)
+                    VoJson::ReportError("JSON writer: invalid UTF-8 in a string replaced by U+FFFD");
+                reportedInvalid = true;
+                ++i;
+                continue;
+            }
+            Append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        switch (c)
+        {
+        case '"': Append("\\\""); break;
+        case '\\': Append("\\\\"); break;
+        case '\n': Append("\\n"); break;
+        case '\t': Append("\\t"); break;
+        case '\r': Append("\\r"); break;
+        case '\b': Append("\\b"); break;
+        case '\f': Append("\\f"); break;
+        default:
+        {
+            // Only control characters are left: printable ASCII is plain.
+            const char escape[] = {'\\', 'u', '0', '0', Hex[c >> 4], Hex[c & 0x0F]};
+            Append(std::string_view(escape, sizeof escape));
+            break;
+        }
+        }
+        ++i;
+    }
+    Append("\"");
 }
 
-void VoJsonTextWriter::BeginObject()
+void VoJsonTextWriter::Value(const boost::json::value& node)
 {
-    _impl->BeforeValue();
-    _impl->writer._out += '{';
-    _impl->open.emplace_back();
+    switch (node.kind())
+    {
+    case boost::json::kind::null:
+        Null();
+        break;
+    case boost::json::kind::bool_:
+        Bool(node.get_bool());
+        break;
+    case boost::json::kind::int64:
+        Int(node.get_int64());
+        break;
+    case boost::json::kind::uint64:
+        UInt(node.get_uint64());
+        break;
+    case boost::json::kind::double_:
+        Double(node.get_double());
+        break;
+    case boost::json::kind::string:
+        String(node.get_string());
+        break;
+    case boost::json::kind::array:
+        BeginArray();
+        for (const boost::json::value& item : node.get_array())
+            Value(item);
+        EndArray();
+        break;
+    case boost::json::kind::object:
+        BeginObject();
+        for (const boost::json::key_value_pair& member : node.get_object())
+        {
+            Key(member.key());
+            Value(member.value());
+        }
+        EndObject();
+        break;
+    }
 }
-
-void VoJsonTextWriter::Key(std::string_view key)
-{
-    Writer& writer = _impl->writer;
-    writer.Separator(_impl->open.back().first, _impl->Depth());
-    writer.String(key);
-    writer.NameSeparator();
-    _impl->pendingKey = true;
-}
-
-void VoJsonTextWriter::EndObject()
-{
-    const bool empty = _impl->open.back().first;
-    _impl->open.pop_back();
-    if (empty)
-        _impl->writer._out += '}';
-    else
-        _impl->writer.Close('}', _impl->Depth());
-}
-
-void VoJsonTextWriter::BeginArray()
-{
-    _impl->BeforeValue();
-    _impl->writer._out += '[';
-    _impl->open.emplace_back();
-}
-
-void VoJsonTextWriter::EndArray()
-{
-    const bool empty = _impl->open.back().first;
-    _impl->open.pop_back();
-    if (empty)
-        _impl->writer._out += ']';
-    else
-        _impl->writer.Close(']', _impl->Depth());
-}
-
-VoJsonTextWriter::Mark VoJsonTextWriter::Save() const
-{
-    return {_impl->writer._out.size(), _impl->open.empty() || _impl->open.back().first};
-}
-
-void VoJsonTextWriter::Restore(const Mark& mark)
-{
-    _impl->writer._out.resize(mark.size);
-    if (!_impl->open.empty())
-        _impl->open.back().first = mark.first;
-    _impl->pendingKey = false;
-}
-
-std::string VoJsonTextWriter::Take() { return _impl->writer.Take(); }
 
 std::string VoJson::Write(const boost::json::value& value, int indent)
 {
-    Writer writer(indent);
-    writer.Value(value, 0);
+    VoJsonTextWriter writer(indent);
+    writer.Value(value);
     return writer.Take();
 }
 

@@ -81,7 +81,8 @@ std::optional<boost::json::value> VoScalarValue<T, Self>::Encode(VoValueSource s
 
 template <class T, class Self>
 bool VoScalarValue<T, Self>::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
-    if (!this->IsFromSource(sourceMask)) return false;
+    // Any is what saves and whole-tree texts ask for: no call to learn the answer.
+    if (sourceMask != VoValueSource::Any && !this->IsFromSource(sourceMask)) return false;
     const T& value = this->Value();
     if constexpr (IsText) {
         if (value) {

@@ -1,0 +1,99 @@
+#pragma once
+// Read-ahead for the JSON walks of records and lists (their .cpp files only).
+//
+// Writing a large tree is mostly waiting on memory: a record's children sit
+// behind its table, the table behind the record, and each wait is only found
+// once the one before it is over. A walk over a container's children asks,
+// a few children ahead, for ever deeper parts of the coming subtrees, so
+// that those waits overlap. Each stage reads only what an earlier stage
+// asked for; nothing here writes, and a JSON walk never changes the
+// structure of what it walks.
+
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/containers/VoList.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <typeinfo>
+
+namespace VoWritePrefetch {
+
+inline void Lines(const void* at, std::size_t bytes) noexcept {
+    const char* p = static_cast<const char*>(at);
+    for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(p + offset);
+}
+
+// The children of value when it is a record or a list, else null. The class
+// test is cached per dynamic type: a walk meets few types many times over.
+inline const VoChildren* ChildrenOf(const VoValue* value, bool storageOnly, const void** storage) noexcept {
+    enum Kind : uint8_t { Unknown, Other, Record, List };
+    struct Slot {
+        const std::type_info* type = nullptr;
+        Kind kind = Unknown;
+    };
+    thread_local Slot slots[64];
+    const std::type_info* type = &typeid(*value);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+    if (slot.type != type) {
+        slot.type = type;
+        slot.kind = dynamic_cast<const VoDictionaryBase*>(value) != nullptr ? Record
+                    : dynamic_cast<const VoListBase*>(value) != nullptr    ? List
+                                                                           : Other;
+    }
+    if (slot.kind == Record) {
+        const auto* record = static_cast<const VoDictionaryBase*>(value);
+        *storage = record->Value().get();
+        return storageOnly || *storage == nullptr ? nullptr : &record->Value()->Entries();
+    }
+    if (slot.kind == List) {
+        const auto* list = static_cast<const VoListBase*>(value);
+        *storage = list->Value().get();
+        return storageOnly || *storage == nullptr ? nullptr : list->Value().get();
+    }
+    *storage = nullptr;
+    return nullptr;
+}
+
+// Stage 0 asks for the value itself, 1 for its table or item vector, 2 for
+// that vector's elements, 3 for the children, 4 for the children's tables,
+// and so on. Stage s reads what stage s - 1 asked for.
+constexpr std::size_t kChildCap = 16;
+// A record's own members reach past its first lines.
+constexpr std::size_t kValueBytes = 256;
+
+inline void Stage(const VoValue* value, int stage) noexcept {
+    if (value == nullptr) return;
+    if (stage == 0) {
+        Lines(value, kValueBytes);
+        return;
+    }
+    const void* storage = nullptr;
+    const VoChildren* children = ChildrenOf(value, stage == 1, &storage);
+    if (stage == 1) {
+        if (storage != nullptr) Lines(storage, 64);
+        return;
+    }
+    if (children == nullptr || children->empty()) return;
+    const std::size_t count = children->size() < kChildCap ? children->size() : kChildCap;
+    if (stage == 2) {
+        Lines(children->data(), count * sizeof(std::shared_ptr<VoValue>));
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) Stage((*children)[i].get(), stage - 3);
+}
+
+// Walks shorter than this ask only for the next children (ContainerOps).
+constexpr std::size_t kLongWalk = 16;
+
+// At child index of a walk over children: the stages for the children ahead.
+inline void Ahead(const VoChildren& children, std::size_t index) noexcept {
+    static constexpr std::size_t kDistance[] = {20, 16, 13, 10, 8, 6, 5, 4, 3, 2};
+    const std::size_t n = children.size();
+    for (int stage = 0; stage < static_cast<int>(std::size(kDistance)); ++stage) {
+        const std::size_t at = index + kDistance[stage];
+        if (at < n) Stage(children[at].get(), stage);
+    }
+}
+
+}  // namespace VoWritePrefetch
