@@ -460,7 +460,7 @@ bool VoDictionaryBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceM
         writer.BeginObject();
         const auto& children = Children();
         // Skips are rare: one look at the list instead of a search per child.
-        const bool anySkipped = _skipEncode && !_skipEncode->empty();
+        const bool anySkipped = _extras && !_extras->skipEncode.empty();
         const bool readAhead = children.size() > VoWritePrefetch::kLongWalk;
         if (!readAhead) VoContainerOps::PrefetchFirst(children);
         for (const auto& child : children) {
