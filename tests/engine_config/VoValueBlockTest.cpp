@@ -118,14 +118,19 @@ TEST(VoValueBlockTest, AFailedConstructionLeavesNothingBehind) {
 }
 
 TEST(VoValueBlockTest, TheLastHolderFreesTheBlockOnAnyThread) {
+    VoConfigUtils::CreateInstance<BlockRecord>();
+    // The record goes on another thread, its last value on this one.
     auto record = VoConfigUtils::CreateInstance<BlockRecord>();
-    record = VoConfigUtils::CreateInstance<BlockRecord>();
     std::shared_ptr<VoInt> id = record->Id.Shared();
-    std::thread other([held = std::move(record)]() mutable { held.reset(); });
+    std::thread([held = std::move(record)]() mutable { held.reset(); }).join();
     id->SetValue(3);
-    other.join();
     EXPECT_EQ(id->Value(), 3);
     id.reset();
+    // And the other way round.
+    record = VoConfigUtils::CreateInstance<BlockRecord>();
+    std::shared_ptr<VoString> title = record->Title.Shared();
+    record.reset();
+    std::thread([held = std::move(title)]() mutable { held.reset(); }).join();
 }
 
 TEST(VoValueBlockTest, MadeOutsideABlockValuesUseTheHeap) {
