@@ -182,7 +182,9 @@ TEST_F(VoDlcPromotionTest, AFileThatDoesNotMatchTheManifestIsNotPromotedAndIsFet
         EXPECT_EQ(primary.RequestCount(BundleRemote("a")), before + 1);
         const bool sizeOnlyWrong = std::string(c.name) == "size";
         EXPECT_EQ(dlc.PromoteDownloadedGroup(*response), !sizeOnlyWrong);
-        if (!sizeOnlyWrong) EXPECT_EQ(ReadFile(DownloadedFile(Info("a")->FileName())), plain);
+        if (!sizeOnlyWrong) {
+            EXPECT_EQ(ReadFile(DownloadedFile(Info("a")->FileName())), plain);
+        }
     }
 }
 

@@ -47,7 +47,9 @@ TEST_F(KoContinueLevelTest, BurstRules) {
         } else {
             EXPECT_FALSE(offer->IsValid());
             EXPECT_EQ(offer->ValidStatus(), c.status);
-            if (c.status == VoValidStatus::CustomError) EXPECT_EQ(offer->GetValidationMessage(false), c.message);
+            if (c.status == VoValidStatus::CustomError) {
+                EXPECT_EQ(offer->GetValidationMessage(false), c.message);
+            }
         }
     }
 }

@@ -311,7 +311,9 @@ TEST_F(KoGameLogicShootingTest, PowerupKindFollowsTheWeightTableAndTheCopysDraws
             EXPECT_NE(std::find(allowed.begin(), allowed.end(), kind), allowed.end()) << kind;
             EXPECT_EQ(Dump(), before) << "the lookahead runs on a copy";
             EXPECT_EQ(logic->RandomState().value(), probe.value()) << "the copy's draws are its own";
-            if (c.superwild == 0.0f) EXPECT_EQ(kind.find("Superwild"), std::string::npos);
+            if (c.superwild == 0.0f) {
+                EXPECT_EQ(kind.find("Superwild"), std::string::npos);
+            }
         }
     }
 }

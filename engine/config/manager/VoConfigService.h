@@ -18,7 +18,7 @@
 struct IVoServerConfigData {
     std::string Id;
     std::string Value;
-    std::optional<DateTime> UpdatedAt;
+    std::optional<DateTime> UpdatedAt = std::nullopt;
 };
 
 // Fetched configs, or an error (then Configs is empty). Delivered on the main thread.
