@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -60,6 +61,12 @@ public:
     void Release() noexcept {
         if (_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) Free();
     }
+    // Ends the building: the builder's hold goes and the holders counted on
+    // the building thread meanwhile (see VoValueBlockScope) come in.
+    void Publish(uint32_t holders) noexcept {
+        const uint32_t change = holders - kBuildingHold;
+        if (_holders.fetch_add(change, std::memory_order_acq_rel) + change == 0) Free();
+    }
 
     std::size_t Used() const noexcept { return _used; }
     std::size_t Wanted() const noexcept { return _wanted; }
@@ -72,12 +79,44 @@ private:
     const unsigned char* Bytes() const noexcept { return reinterpret_cast<const unsigned char*>(this + 1); }
     void Free() noexcept;
 
-    std::atomic<uint32_t> _holders{1};
+    // What the builder holds until Publish: more than the objects a block
+    // can take, so that releases while it builds never free the block.
+    static constexpr uint32_t kBuildingHold = 1u << 30;
+
+    std::atomic<uint32_t> _holders{kBuildingHold};
     uint32_t _used = 0;
     uint32_t _capacity;
     uint32_t _wanted = 0;
 };
 static_assert(sizeof(VoValueBlock) % alignof(std::max_align_t) == 0, "a block's bytes start aligned");
+
+// The block filled on this thread while a record is being built, and how
+// many holders of it were made meanwhile: counted here, without an atomic
+// operation each, and handed to the block at the end (Publish).
+class VoValueBlockScope {
+public:
+    explicit VoValueBlockScope(VoValueBlock* block) noexcept : _previous(State()) { State() = {block, 0}; }
+    ~VoValueBlockScope() { State() = _previous; }
+    VoValueBlockScope(const VoValueBlockScope&) = delete;
+    VoValueBlockScope& operator=(const VoValueBlockScope&) = delete;
+
+    static VoValueBlock* Current() noexcept { return State().block; }
+    // Another holder of the current block.
+    static void NoteHolder() noexcept { ++State().holders; }
+    uint32_t Holders() const noexcept { return State().holders; }
+
+private:
+    struct Building {
+        VoValueBlock* block = nullptr;
+        uint32_t holders = 0;
+    };
+    static Building& State() noexcept {
+        thread_local Building building;
+        return building;
+    }
+
+    Building _previous;
+};
 
 // Takes from a block while it has room, else from the heap; every object it
 // hands out holds the block until it is given back.
@@ -90,16 +129,13 @@ public:
     template <class U>
     VoValueBlockAllocator(const VoValueBlockAllocator<U>& other) noexcept : _block(other.Block()) {}
 
+    // Called only while the block is being built, on its thread.
     T* allocate(std::size_t count) {
         static_assert(alignof(T) <= alignof(std::max_align_t), "blocks hold ordinarily aligned objects");
-        _block->Retain();
-        if (void* room = _block->Allocate(count * sizeof(T), alignof(T))) return static_cast<T*>(room);
-        try {
-            return std::allocator<T>().allocate(count);
-        } catch (...) {
-            _block->Release();
-            throw;
-        }
+        void* room = _block->Allocate(count * sizeof(T), alignof(T));
+        T* made = room != nullptr ? static_cast<T*>(room) : std::allocator<T>().allocate(count);
+        VoValueBlockScope::NoteHolder();
+        return made;
     }
     void deallocate(T* pointer, std::size_t count) noexcept {
         VoValueBlock* block = _block;
@@ -119,31 +155,6 @@ public:
 
 private:
     VoValueBlock* _block;
-};
-
-// For the tables of containers built in a block: takes room from the block
-// only while that block is being filled on this thread (a table reserved as
-// its record is built), else from the heap. The allocator holds its block, so
-// a table never outlives the block its room came from. A copied table starts
-// on the heap.
-template <class T>
-class VoValueBlockTableAllocator;
-
-// The block filled on this thread while a record is being built.
-class VoValueBlockScope {
-public:
-    explicit VoValueBlockScope(VoValueBlock* block) noexcept : _previous(Current()) { Current() = block; }
-    ~VoValueBlockScope() { Current() = _previous; }
-    VoValueBlockScope(const VoValueBlockScope&) = delete;
-    VoValueBlockScope& operator=(const VoValueBlockScope&) = delete;
-
-    static VoValueBlock*& Current() noexcept {
-        thread_local VoValueBlock* current = nullptr;
-        return current;
-    }
-
-private:
-    VoValueBlock* _previous;
 };
 
 // A shared object in the block being filled, or on the heap when none is.
@@ -174,21 +185,33 @@ std::shared_ptr<T> VoMakeSharedInBlock(Args&&... args) {
     constexpr std::size_t kFirstGuess = sizeof(T) + 512;
     VoValueBlock* block = VoValueBlock::Create(known != 0 ? known : kFirstGuess);
     std::shared_ptr<T> made;
+    std::exception_ptr failure;
+    uint32_t holders = 0;
     {
         VoValueBlockScope scope(block);
         try {
             made = std::allocate_shared<T>(VoValueBlockAllocator<T>(block), std::forward<Args>(args)...);
         } catch (...) {
-            block->Release();
-            throw;
+            failure = std::current_exception();
+        }
+        holders = scope.Holders();
+    }
+    if (!failure) {
+        const std::size_t wanted = block->Wanted();
+        if (wanted != known && wanted <= UINT32_MAX) {
+            learned.store(static_cast<uint32_t>(wanted), std::memory_order_relaxed);
         }
     }
-    const std::size_t wanted = block->Wanted();
-    if (wanted != known && wanted <= UINT32_MAX) learned.store(static_cast<uint32_t>(wanted), std::memory_order_relaxed);
-    block->Release();
+    block->Publish(holders);
+    if (failure) std::rethrow_exception(failure);
     return made;
 }
 
+// For the tables of containers built in a block: takes room from the block
+// only while that block is being filled on this thread (a table reserved as
+// its record is built), else from the heap. The allocator holds its block, so
+// a table never outlives the block its room came from. A copied table starts
+// on the heap.
 template <class T>
 class VoValueBlockTableAllocator {
 public:
@@ -198,7 +221,9 @@ public:
     using is_always_equal = std::false_type;
 
     // Takes from the block being filled here, if any.
-    VoValueBlockTableAllocator() noexcept : VoValueBlockTableAllocator(VoValueBlockScope::Current()) {}
+    VoValueBlockTableAllocator() noexcept : _block(VoValueBlockScope::Current()) {
+        if (_block != nullptr) VoValueBlockScope::NoteHolder();
+    }
     explicit VoValueBlockTableAllocator(VoValueBlock* block) noexcept : _block(block) {
         if (_block != nullptr) _block->Retain();
     }
