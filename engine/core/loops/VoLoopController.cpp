@@ -19,6 +19,12 @@ bool IsKind(const VoYieldInstruction* instruction, VoYieldKind kind) {
     return instruction != nullptr && instruction->Kind() == kind;
 }
 
+// Kept out of the step, whose frame it would otherwise widen.
+[[gnu::noinline, gnu::cold]] void ReportInfiniteLoop(const VoLoopNode& node, const VoYieldInstruction* current) {
+    VoDebug::LogError("Infinite Loop Detected in Loop {0}; YieldInstruction={1}", node.Name(),
+                      current != nullptr ? current->ToString() : std::string());
+}
+
 // The kinds whose step is known from the tag are answered without a call:
 // nearly every loop waits on one of them.
 bool StepInstruction(VoYieldInstruction& instruction, bool immediate) {
@@ -115,41 +121,6 @@ void VoLoopController::AddChild(VoLoopController* child) {
     child->_container = this;
 }
 
-void VoLoopController::StepLoops() {
-    // Grows with the list only, so a steady frame allocates nothing.
-    if (_prefetchHints.size() < static_cast<size_t>(_loops.Count())) {
-        try {
-            _prefetchHints.resize(static_cast<size_t>(_loops.Count()));
-        } catch (const std::bad_alloc&) {
-            // Hints only make the walk faster; it goes on without new ones.
-        }
-    }
-    size_t place = 0;
-    for (VoLoopNode* node = _loops.First(); node != nullptr && Playing(); ++place) {
-        // The walk is bound by memory: fetch what the steps a few places on
-        // will read while this one runs.
-        if (place + kPrefetchAhead < _prefetchHints.size()) _prefetchHints[place + kPrefetchAhead].Prefetch();
-        if (place < _prefetchHints.size()) _prefetchHints[place] = node->Hint();
-        StepLoopChecked(*node, true);
-        // A node that left this list while it ran ends the walk.
-        node = node->List() == &_loops ? node->ListNext() : nullptr;
-    }
-    for (size_t i = 0; Playing() && i < _children.size(); ++i) {
-        _children[i]->StepLoops();
-    }
-    RemoveStoppedLoops();
-    for (size_t i = _children.size(); i-- > 0;) {
-        if (i >= _children.size()) continue;
-        VoLoopController* child = _children[i];
-        if (child->Stopped()) {
-            _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(i));
-            child->_container = nullptr;
-            child->Dispose();
-        }
-    }
-    if (_stopOnEmpty && _loops.Empty()) Dispose();
-}
-
 void VoLoopController::RemoveStoppedLoops() {
     // Nothing stopped, no handle let go and no stopped node came in since the
     // last sweep: no node here can be both stopped and without handles, unless
@@ -181,8 +152,7 @@ inline void VoLoopController::StepLoopUnguarded(VoLoopNode& node, bool controlle
         VoYieldInstruction* current = enumerator.Current();
         if (--untilReport == 0) {
             untilReport = kInfiniteLoopReport;
-            VoDebug::LogError("Infinite Loop Detected in Loop {0}; YieldInstruction={1}", node.Name(),
-                              current != nullptr ? current->ToString() : std::string());
+            ReportInfiniteLoop(node, current);
         }
         // Nothing ran since the check above in the first round.
         if ((iteration > 1 && !IsActive(node)) || (current != nullptr && StepInstruction(*current, false))) {
@@ -248,7 +218,7 @@ inline void VoLoopController::StepLoopUnguarded(VoLoopNode& node, bool controlle
 
 void VoLoopController::StepLoop(VoLoopNode& node) { StepLoopChecked(node, false); }
 
-void VoLoopController::StepLoopChecked(VoLoopNode& node, bool controllerPlaying) {
+inline void VoLoopController::StepLoopChecked(VoLoopNode& node, bool controllerPlaying) {
     struct StepScope {
         VoLoopNode& node;
         explicit StepScope(VoLoopNode& n) : node(n) { ++node._stepDepth; }
@@ -263,6 +233,41 @@ void VoLoopController::StepLoopChecked(VoLoopNode& node, bool controllerPlaying)
     }
 }
 
+
+void VoLoopController::StepLoops() {
+    // Grows with the list only, so a steady frame allocates nothing.
+    if (_prefetchHints.size() < static_cast<size_t>(_loops.Count())) {
+        try {
+            _prefetchHints.resize(static_cast<size_t>(_loops.Count()));
+        } catch (const std::bad_alloc&) {
+            // Hints only make the walk faster; it goes on without new ones.
+        }
+    }
+    size_t place = 0;
+    for (VoLoopNode* node = _loops.First(); node != nullptr && Playing(); ++place) {
+        // The walk is bound by memory: fetch what the steps a few places on
+        // will read while this one runs.
+        if (place + kPrefetchAhead < _prefetchHints.size()) _prefetchHints[place + kPrefetchAhead].Prefetch();
+        if (place < _prefetchHints.size()) _prefetchHints[place] = node->Hint();
+        StepLoopChecked(*node, true);
+        // A node that left this list while it ran ends the walk.
+        node = node->List() == &_loops ? node->ListNext() : nullptr;
+    }
+    for (size_t i = 0; Playing() && i < _children.size(); ++i) {
+        _children[i]->StepLoops();
+    }
+    RemoveStoppedLoops();
+    for (size_t i = _children.size(); i-- > 0;) {
+        if (i >= _children.size()) continue;
+        VoLoopController* child = _children[i];
+        if (child->Stopped()) {
+            _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(i));
+            child->_container = nullptr;
+            child->Dispose();
+        }
+    }
+    if (_stopOnEmpty && _loops.Empty()) Dispose();
+}
 
 void VoLoopController::StopAllLoops() {
     for (VoLoopNode* node = _loops.First(); node != nullptr; node = node->ListNext()) node->StoppedSelf = true;

@@ -104,8 +104,8 @@ private:
     }
     // controllerPlaying: the caller found this controller playing just before,
     // with nothing run in between, so only the node's own state is left to check.
-    void StepLoopChecked(VoLoopNode& node, bool controllerPlaying);
-    // Inlined into the checked step: one call per loop step less.
+    // Inlined into the walk too: a call and a frame per loop step less.
+    [[gnu::always_inline]] inline void StepLoopChecked(VoLoopNode& node, bool controllerPlaying);
     [[gnu::always_inline]] inline void StepLoopUnguarded(VoLoopNode& node, bool controllerPlaying);
     void RecordWaiting(VoLoopNode& node, VoYieldInstruction* instruction) noexcept;
     bool PlayingInChain() const;
