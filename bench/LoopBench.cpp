@@ -55,8 +55,9 @@ void BM_LoopStepVersusFloor(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     platform::Time::Reset();
     VoLoopController controller("Bench", false);
-    std::vector<VoUpdateLoop> bodies(kLoops, ContinueBody());
-    for (int i = 0; i < kLoops; ++i) controller.AddLoop(bodies[static_cast<size_t>(i)], "Loop");
+    const int loops = static_cast<int>(state.range(0));
+    std::vector<VoUpdateLoop> bodies(static_cast<size_t>(loops), ContinueBody());
+    for (int i = 0; i < loops; ++i) controller.AddLoop(bodies[static_cast<size_t>(i)], "Loop");
     NextFrame();
     controller.StepLoops();
     Clock::duration loopTime{};
@@ -71,7 +72,7 @@ void BM_LoopStepVersusFloor(benchmark::State& state) {
         loopTime += middle - start;
         floorTime += end - middle;
     }
-    const double steps = static_cast<double>(state.iterations()) * kLoops;
+    const double steps = static_cast<double>(state.iterations()) * loops;
     const double loopNs = std::chrono::duration<double, std::nano>(loopTime).count() / steps;
     const double floorNs = std::chrono::duration<double, std::nano>(floorTime).count() / steps;
     state.counters["loop_ns_per_step"] = loopNs;
@@ -83,4 +84,4 @@ void BM_LoopStepVersusFloor(benchmark::State& state) {
 
 BENCHMARK(BM_LoopStep);
 BENCHMARK(BM_PlainFunctionLoop);
-BENCHMARK(BM_LoopStepVersusFloor);
+BENCHMARK(BM_LoopStepVersusFloor)->Arg(100)->Arg(1000)->Arg(3000)->Arg(kLoops);

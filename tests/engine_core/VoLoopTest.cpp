@@ -171,6 +171,51 @@ TEST_F(LoopTest, LoopAppendedDuringThePassIsSteppedInIt) {
     EXPECT_EQ(controller.Count(), 0);
 }
 
+// The walk keeps what it found at each place for the next frame: when the
+// list changes under it, the places shift, and the order must not.
+TEST_F(LoopTest, StepOrderHoldsWhenLoopsLeaveAndComeDuringThePass) {
+    std::vector<int> trace;
+    std::vector<VoLoopHandle*> handles;
+    auto counted = [&](int id) {
+        return VoUpdateLoop([&trace, id]() -> VoYieldInstruction* {
+            trace.push_back(id);
+            return VoYield::Continue();
+        });
+    };
+    controller.AddLoop(VoCoroutine([&]() -> VoCoroutineSequence {
+                           co_yield VoYield::Continue();
+                           // Every third loop leaves, ten come.
+                           for (size_t i = 0; i < handles.size(); i += 3) {
+                               handles[i]->Stop();
+                               handles[i]->Dispose();
+                           }
+                           for (int id = 100; id < 110; ++id) controller.AddLoop(counted(id), "Added");
+                           for (;;) co_yield VoYield::Continue();
+                       }),
+                       "Changer");
+    for (int id = 0; id < 40; ++id) handles.push_back(controller.AddLoop(counted(id), "Counted").CreateHandle());
+
+    std::vector<int> all(40);
+    for (int id = 0; id < 40; ++id) all[static_cast<size_t>(id)] = id;
+    Frame(controller, 0.1f);
+    EXPECT_EQ(trace, all);
+
+    std::vector<int> survivors;
+    for (int id = 0; id < 40; ++id)
+        if (id % 3 != 0) survivors.push_back(id);
+    std::vector<int> afterChange = survivors;
+    for (int id = 100; id < 110; ++id) afterChange.push_back(id);
+    trace.clear();
+    Frame(controller, 0.1f);
+    EXPECT_EQ(trace, afterChange);
+    trace.clear();
+    Frame(controller, 0.1f);
+    EXPECT_EQ(trace, afterChange);
+    EXPECT_EQ(controller.Count(), 1 + static_cast<int>(afterChange.size()));
+    for (size_t i = 0; i < handles.size(); ++i)
+        if (i % 3 != 0) handles[i]->Dispose();
+}
+
 TEST_F(LoopTest, OneFrameGuardSkipsOnlyTheFirstStepOfThatFrame) {
     int runs = 0;
     auto creator = controller.AddLoop(VoUpdateLoop([&] {

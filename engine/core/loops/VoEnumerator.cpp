@@ -16,7 +16,8 @@ public:
     }
     ~RunningScope() {
         _running = _previous;
-        if (_previous == nullptr) _retired.reset();
+        // Tested first: the parked slot is rarely used and lies past the hot lines.
+        if (_previous == nullptr && _retired) _retired.reset();
     }
     RunningScope(const RunningScope&) = delete;
     RunningScope& operator=(const RunningScope&) = delete;
@@ -99,11 +100,36 @@ void VoEnumerator::StartSequence() {
     _sequence = std::get<VoCoroutine>(*_body)();
 }
 
+inline bool VoEnumerator::RunFunction(const VoYieldInstructionStartData& data) {
+    const uint32_t generation = _generation;
+    VoYieldInstruction* result = nullptr;
+    {
+        const VoLoopBody* body = _body.get();
+        RunningScope scope(_runningBody, body, _retiredBody);
+        result = _kind == VoLoopBodyKind::Update ? (*std::get_if<VoUpdateLoop>(body))()
+                                                 : (*std::get_if<VoSwitchLoop>(body))(_caseNumber);
+    }
+    if (generation != _generation && _kind == VoLoopBodyKind::None) {
+        // The loop was released from inside its body: nobody will take the result.
+        VoYieldInstruction::DisposeChain(result);
+        return true;
+    }
+    // A body that restarted its own loop still has the last word.
+    if (_current != nullptr) DropCurrent();
+    _current = VoYieldInstruction::Peek(result);
+    if (_current != nullptr) _current->Start(data);
+    return true;
+}
+
 bool VoEnumerator::Advance() {
     VoYieldInstructionStartData data;
     if (VoYieldInstruction* current = std::exchange(_current, nullptr)) {
         VoYieldInstruction* next = current->Next;
-        data = current->Finished();
+        // The continue kinds keep the plain finish: called directly, not through the table.
+        const VoYieldKind kind = current->Kind();
+        data = kind == VoYieldKind::Continue || kind == VoYieldKind::ContinueImmediately
+                   ? current->VoYieldInstruction::Finished()
+                   : current->Finished();
         if (next != nullptr) {
             _current = next;
             next->Start(data);
@@ -120,27 +146,6 @@ bool VoEnumerator::Advance() {
             break;
     }
     return false;
-}
-
-bool VoEnumerator::RunFunction(const VoYieldInstructionStartData& data) {
-    const uint32_t generation = _generation;
-    VoYieldInstruction* result = nullptr;
-    {
-        const VoLoopBody* body = _body.get();
-        RunningScope scope(_runningBody, body, _retiredBody);
-        result = _kind == VoLoopBodyKind::Update ? (*std::get_if<VoUpdateLoop>(body))()
-                                                 : (*std::get_if<VoSwitchLoop>(body))(_caseNumber);
-    }
-    if (generation != _generation && _kind == VoLoopBodyKind::None) {
-        // The loop was released from inside its body: nobody will take the result.
-        VoYieldInstruction::DisposeChain(result);
-        return true;
-    }
-    // A body that restarted its own loop still has the last word.
-    DropCurrent();
-    _current = VoYieldInstruction::Peek(result);
-    if (_current != nullptr) _current->Start(data);
-    return true;
 }
 
 bool VoEnumerator::RunCoroutine(const VoYieldInstructionStartData& data) {

@@ -44,13 +44,6 @@ public:
     // Back to nothing: current instruction finished, no body, guard cleared.
     void Clear();
 
-    // Asks the memory for the current instruction and the body; reading the
-    // two pointers may itself wait for the enumerator's line.
-    void Prefetch() const noexcept {
-        __builtin_prefetch(_current);
-        __builtin_prefetch(_body.get());
-    }
-
     // Moves on: to the successor of the current instruction when its chain
     // has one, else runs the body for the next instruction. False when a
     // coroutine body has ended (or there is none).
@@ -60,7 +53,8 @@ private:
     void ReleaseBody();
     void ReleaseSequence();
     void StartSequence();
-    bool RunFunction(const VoYieldInstructionStartData& data);
+    // Inlined into Advance: the body call is the path of nearly every step.
+    [[gnu::always_inline]] inline bool RunFunction(const VoYieldInstructionStartData& data);
     bool RunCoroutine(const VoYieldInstructionStartData& data);
 
     void FinishCurrentAndReset();

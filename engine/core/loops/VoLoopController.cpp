@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
@@ -11,9 +12,30 @@
 namespace {
 
 constexpr uint64_t kInfiniteLoopReport = 10000;
+// About the memory latency over the time of a step.
+constexpr size_t kPrefetchAhead = 6;
 
 bool IsKind(const VoYieldInstruction* instruction, VoYieldKind kind) {
     return instruction != nullptr && instruction->Kind() == kind;
+}
+
+// Kept out of the step, whose frame it would otherwise widen.
+[[gnu::noinline, gnu::cold]] void ReportInfiniteLoop(const VoLoopNode& node, const VoYieldInstruction* current) {
+    VoDebug::LogError("Infinite Loop Detected in Loop {0}; YieldInstruction={1}", node.Name(),
+                      current != nullptr ? current->ToString() : std::string());
+}
+
+// The kinds whose step is known from the tag are answered without a call:
+// nearly every loop waits on one of them.
+bool StepInstruction(VoYieldInstruction& instruction, bool immediate) {
+    switch (instruction.Kind()) {
+        case VoYieldKind::Continue:
+            return immediate;
+        case VoYieldKind::ContinueImmediately:
+            return false;
+        default:
+            return instruction.Step(immediate);
+    }
 }
 
 }  // namespace
@@ -47,7 +69,7 @@ bool VoLoopController::Stopped() const {
     return false;
 }
 
-bool VoLoopController::Playing() const {
+bool VoLoopController::PlayingInChain() const {
     for (const VoLoopController* c = this; c != nullptr; c = c->_parent) {
         if (c->_pausedSelf || c->_stoppedSelf || c->_remote.IsHolding()) return false;
     }
@@ -99,31 +121,6 @@ void VoLoopController::AddChild(VoLoopController* child) {
     child->_container = this;
 }
 
-void VoLoopController::StepLoops() {
-    for (VoLoopNode* node = _loops.First(); node != nullptr && Playing();) {
-        // The walk is bound by memory: fetch the next node while this one runs.
-        if (VoLoopNode* next = node->ListNext()) next->Prefetch();
-        node->Enumerator.Prefetch();
-        StepLoopChecked(*node, true);
-        // A node that left this list while it ran ends the walk.
-        node = node->List() == &_loops ? node->ListNext() : nullptr;
-    }
-    for (size_t i = 0; Playing() && i < _children.size(); ++i) {
-        _children[i]->StepLoops();
-    }
-    RemoveStoppedLoops();
-    for (size_t i = _children.size(); i-- > 0;) {
-        if (i >= _children.size()) continue;
-        VoLoopController* child = _children[i];
-        if (child->Stopped()) {
-            _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(i));
-            child->_container = nullptr;
-            child->Dispose();
-        }
-    }
-    if (_stopOnEmpty && _loops.Empty()) Dispose();
-}
-
 void VoLoopController::RemoveStoppedLoops() {
     // Nothing stopped, no handle let go and no stopped node came in since the
     // last sweep: no node here can be both stopped and without handles, unless
@@ -138,43 +135,27 @@ void VoLoopController::RemoveStoppedLoops() {
     }
 }
 
-void VoLoopController::StepLoop(VoLoopNode& node) { StepLoopChecked(node, false); }
-
-void VoLoopController::StepLoopChecked(VoLoopNode& node, bool controllerPlaying) {
-    struct StepScope {
-        VoLoopNode& node;
-        explicit StepScope(VoLoopNode& n) : node(n) { ++node._stepDepth; }
-        ~StepScope() { node.EndStep(); }
-    } scope(node);
-    try {
-        StepLoopUnguarded(node, controllerPlaying);
-    } catch (const std::exception& exception) {
-        VoDebug::LogException(&exception);
-    } catch (...) {
-        VoDebug::LogException(std::current_exception());
-    }
-}
-
 void VoLoopController::RecordWaiting(VoLoopNode& node, VoYieldInstruction* instruction) noexcept {
     _waitingLoop = &node;
     _waitingChildLoop = IsKind(instruction, VoYieldKind::RunChildLoop) ? instruction : nullptr;
 }
 
-void VoLoopController::StepLoopUnguarded(VoLoopNode& node, bool controllerPlaying) {
+inline void VoLoopController::StepLoopUnguarded(VoLoopNode& node, bool controllerPlaying) {
     if (!(controllerPlaying ? node.Playing() : IsActive(node))) return;
     VoEnumerator& enumerator = node.Enumerator;
-    if (enumerator.SkipFrameNumber == platform::Time::GetFrameCount()) {
+    if (enumerator.SkipFrameNumber != -1 && enumerator.SkipFrameNumber == platform::Time::GetFrameCount()) {
         // Stepped already this frame by the start that gave it an immediate first step.
         if (enumerator.SkippedCount++ == 0) return;
     }
+    uint64_t untilReport = kInfiniteLoopReport;
     for (uint64_t iteration = 1;; ++iteration) {
         VoYieldInstruction* current = enumerator.Current();
-        if (iteration % kInfiniteLoopReport == 0) {
-            VoDebug::LogError("Infinite Loop Detected in Loop {0}; YieldInstruction={1}", node.Name(),
-                              current != nullptr ? current->ToString() : std::string());
+        if (--untilReport == 0) {
+            untilReport = kInfiniteLoopReport;
+            ReportInfiniteLoop(node, current);
         }
         // Nothing ran since the check above in the first round.
-        if ((iteration > 1 && !IsActive(node)) || (current != nullptr && current->Step(false))) {
+        if ((iteration > 1 && !IsActive(node)) || (current != nullptr && StepInstruction(*current, false))) {
             RecordWaiting(node, current);
             return;
         }
@@ -186,7 +167,10 @@ void VoLoopController::StepLoopUnguarded(VoLoopNode& node, bool controllerPlayin
         }
 
         VoYieldInstruction* next = enumerator.Current();
-        if (!IsActive(node)) {
+        const bool active = IsActive(node);
+        // The common answer: wait for the next frame. Nothing below applies to it.
+        if (active && _yieldProcessor == nullptr && next != nullptr && next->Kind() == VoYieldKind::Continue) return;
+        if (!active) {
             // Paused or stopped from inside its body: keep what it returned for later.
             if (next == nullptr) {
                 node.StoppedSelf = true;
@@ -223,13 +207,66 @@ void VoLoopController::StepLoopUnguarded(VoLoopNode& node, bool controllerPlayin
             enumerator.Rebind(VoYield::ContinueImmediately());
             continue;
         }
-        if (!next->Step(true)) continue;
+        if (!StepInstruction(*next, true)) continue;
         if (IsKind(next, VoYieldKind::Stop)) {
             enumerator.DropCurrent();
             node.StoppedSelf = true;
         }
         return;
     }
+}
+
+void VoLoopController::StepLoop(VoLoopNode& node) { StepLoopChecked(node, false); }
+
+inline void VoLoopController::StepLoopChecked(VoLoopNode& node, bool controllerPlaying) {
+    struct StepScope {
+        VoLoopNode& node;
+        explicit StepScope(VoLoopNode& n) : node(n) { ++node._stepDepth; }
+        ~StepScope() { node.EndStep(); }
+    } scope(node);
+    try {
+        StepLoopUnguarded(node, controllerPlaying);
+    } catch (const std::exception& exception) {
+        VoDebug::LogException(&exception);
+    } catch (...) {
+        VoDebug::LogException(std::current_exception());
+    }
+}
+
+
+void VoLoopController::StepLoops() {
+    // Grows with the list only, so a steady frame allocates nothing.
+    if (_prefetchHints.size() < static_cast<size_t>(_loops.Count())) {
+        try {
+            _prefetchHints.resize(static_cast<size_t>(_loops.Count()));
+        } catch (const std::bad_alloc&) {
+            // Hints only make the walk faster; it goes on without new ones.
+        }
+    }
+    size_t place = 0;
+    for (VoLoopNode* node = _loops.First(); node != nullptr && Playing(); ++place) {
+        // The walk is bound by memory: fetch what the steps a few places on
+        // will read while this one runs.
+        if (place + kPrefetchAhead < _prefetchHints.size()) _prefetchHints[place + kPrefetchAhead].Prefetch();
+        if (place < _prefetchHints.size()) _prefetchHints[place] = node->Hint();
+        StepLoopChecked(*node, true);
+        // A node that left this list while it ran ends the walk.
+        node = node->List() == &_loops ? node->ListNext() : nullptr;
+    }
+    for (size_t i = 0; Playing() && i < _children.size(); ++i) {
+        _children[i]->StepLoops();
+    }
+    RemoveStoppedLoops();
+    for (size_t i = _children.size(); i-- > 0;) {
+        if (i >= _children.size()) continue;
+        VoLoopController* child = _children[i];
+        if (child->Stopped()) {
+            _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(i));
+            child->_container = nullptr;
+            child->Dispose();
+        }
+    }
+    if (_stopOnEmpty && _loops.Empty()) Dispose();
 }
 
 void VoLoopController::StopAllLoops() {

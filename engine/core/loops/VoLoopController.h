@@ -53,7 +53,11 @@ public:
     bool Paused() const;
     bool Stopped() const;
     // Neither, found in one walk up the chain: asked several times per loop step.
-    bool Playing() const;
+    bool Playing() const {
+        // A root without a remote control, the usual case, needs no walk.
+        if (_parent == nullptr && !_remote.IsSet()) return !_pausedSelf && !_stoppedSelf;
+        return PlayingInChain();
+    }
 
     // Nodes in Loops; child controllers are not counted.
     int Count() const noexcept { return _loops.Count(); }
@@ -100,9 +104,11 @@ private:
     }
     // controllerPlaying: the caller found this controller playing just before,
     // with nothing run in between, so only the node's own state is left to check.
-    void StepLoopChecked(VoLoopNode& node, bool controllerPlaying);
-    void StepLoopUnguarded(VoLoopNode& node, bool controllerPlaying);
+    // Inlined into the walk too: a call and a frame per loop step less.
+    [[gnu::always_inline]] inline void StepLoopChecked(VoLoopNode& node, bool controllerPlaying);
+    [[gnu::always_inline]] inline void StepLoopUnguarded(VoLoopNode& node, bool controllerPlaying);
     void RecordWaiting(VoLoopNode& node, VoYieldInstruction* instruction) noexcept;
+    bool PlayingInChain() const;
     void RemoveStoppedLoops();
     void DetachFromContainer() noexcept;
     bool IsActive(const VoLoopNode& node) const { return Playing() && node.Playing(); }
@@ -124,4 +130,9 @@ private:
     VoYieldInstruction* _waitingChildLoop = nullptr;
     // The stop events seen by the last removal sweep.
     uint64_t _sweptStopEvents = 0;
+    // What the last walk found at each place of the list: the walk fetches a
+    // few places ahead from it, since a list cannot be read ahead without
+    // waiting for every node between. Only ever prefetched, never read through,
+    // so a stale entry costs a wasted fetch and nothing else.
+    std::vector<VoLoopNode::PrefetchHint> _prefetchHints;
 };

@@ -47,7 +47,8 @@ private:
     bool _stopped = false;
 };
 
-class VoLoopNode final : public IVoPoolable {
+// Line-aligned, so that what a step reads fills the first two lines.
+class alignas(64) VoLoopNode final : public IVoPoolable {
 public:
     VoLoopNode();
     ~VoLoopNode() override;
@@ -94,11 +95,30 @@ public:
     // Back to the pool, unless a handle still refers to the node.
     void Dispose() override;
 
-    // Asks the memory for the lines a step of the node reads first.
-    void Prefetch() const noexcept {
-        __builtin_prefetch(this);
-        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
-    }
+    // Where a step of the node will read: the node, its body and the
+    // instruction it waits on. Addresses only, to be prefetched later.
+    struct PrefetchHint {
+        const VoLoopNode* Node = nullptr;
+        const void* Body = nullptr;
+        const void* Current = nullptr;
+
+        // The walk is bound by the lines it can have in flight: only those
+        // a step reads are asked for. Null and stale addresses are fine: a
+        // prefetch never faults.
+        void Prefetch() const noexcept {
+            const char* node = reinterpret_cast<const char*>(Node);
+            __builtin_prefetch(node);
+            __builtin_prefetch(node + 64);
+            // A call reads the invoker and the alternative's index, the last 16 bytes.
+            const char* body = static_cast<const char*>(Body);
+            __builtin_prefetch(body + sizeof(VoLoopBody) - 16);
+            __builtin_prefetch(body + sizeof(VoLoopBody) - 1);
+            const char* current = static_cast<const char*>(Current);
+            __builtin_prefetch(current);
+            __builtin_prefetch(current + sizeof(VoYieldInstruction) - 1);
+        }
+    };
+    PrefetchHint Hint() const noexcept { return {this, Enumerator.Body(), Enumerator.Current()}; }
 
     // The list that holds this node and its neighbours there.
     VoLoopList* List() const noexcept { return _list; }
@@ -121,10 +141,10 @@ private:
         *_life = id;
     }
 
-    // Hot: read by every step, in the order a step reads them.
+    // Hot: read by every step, in the order a step reads them. With the
+    // enumerator's stepping fields they fill the node's first two lines.
     VoLoopList* _list = nullptr;
     VoLoopNode* _listNext = nullptr;
-    VoLoopNode* _listPrev = nullptr;
 
 public:
     bool PausedSelf = false;
@@ -135,15 +155,16 @@ private:
     // A node released while its own step runs goes back to the pool only when
     // the step is over, so nothing can take it over meanwhile.
     int32_t _stepDepth = 0;
-    int32_t _handleCount = 0;
-    int32_t _id = VoLoopIds::UnassignedId;
     VoRemoteControlLink _remote;
 
 public:
     VoEnumerator Enumerator;
 
 private:
-    // Cold: naming, diagnostics and handle bookkeeping.
+    // Cold: list edits, naming, diagnostics and handle bookkeeping.
+    VoLoopNode* _listPrev = nullptr;
+    int32_t _handleCount = 0;
+    int32_t _id = VoLoopIds::UnassignedId;
     std::shared_ptr<int32_t> _life = std::make_shared<int32_t>(VoLoopIds::UnassignedId);
     std::string _name;
 };

@@ -7,22 +7,6 @@ void VoYieldInstruction::Dispose() {
     Prev = nullptr;
 }
 
-VoYieldInstructionStartData VoYieldInstruction::Finished() {
-    Prev = nullptr;
-    if (Next != nullptr) {
-        Next->Prev = nullptr;
-        Next = nullptr;
-    }
-    Dispose();
-    return {};
-}
-
-VoYieldInstruction* VoYieldInstruction::Peek(VoYieldInstruction* instruction) noexcept {
-    if (instruction == nullptr) return nullptr;
-    while (instruction->Prev != nullptr) instruction = instruction->Prev;
-    return instruction;
-}
-
 VoYieldInstruction* VoYieldInstruction::ReplaceAndDispose(VoYieldInstruction* replacement) {
     if (!VoAssert::IsNotNull(replacement)) return nullptr;
     if (replacement == this) return replacement;

@@ -20,7 +20,8 @@ struct VoYieldInstructionStartData {
 };
 
 // The kinds the step protocol tells apart. Each is a final class, except
-// ReplaceLoop, whose derived classes keep the tag.
+// ReplaceLoop, whose derived classes keep the tag; the loop step relies on
+// the tag for what Continue and ContinueImmediately do when stepped and finished.
 enum class VoYieldKind : uint8_t {
     Other,
     Continue,
@@ -54,11 +55,23 @@ public:
     virtual void Start(VoYieldInstructionStartData previous) {}
     // Cuts the instruction out of its chain (its successor becomes a first
     // link), releases it and returns its finish data.
-    virtual VoYieldInstructionStartData Finished();
+    virtual VoYieldInstructionStartData Finished() {
+        Prev = nullptr;
+        if (Next != nullptr) {
+            Next->Prev = nullptr;
+            Next = nullptr;
+        }
+        Dispose();
+        return {};
+    }
     virtual std::string ToString() const = 0;
 
     // First link of the chain this instruction belongs to.
-    static VoYieldInstruction* Peek(VoYieldInstruction* instruction) noexcept;
+    static VoYieldInstruction* Peek(VoYieldInstruction* instruction) noexcept {
+        if (instruction == nullptr) return nullptr;
+        while (instruction->Prev != nullptr) instruction = instruction->Prev;
+        return instruction;
+    }
     // Puts `replacement` in this instruction's place in its chain, releases this
     // instruction and returns the replacement.
     VoYieldInstruction* ReplaceAndDispose(VoYieldInstruction* replacement);
