@@ -211,25 +211,12 @@ TEST_F(VoServerHttpRequestTest, RequestsThatMayNotMergeAreAllSent) {
 TEST_F(VoServerHttpRequestTest, EqualHashesWithDifferentFieldsAreNotMerged) {
     // Both requests must be answered, not timed out, however loaded the machine.
     SetTimeout(TimeSpan::FromSeconds(10));
-    std::unordered_map<std::int32_t, std::string> byHash;
-    std::string left;
-    std::string right;
-    const std::string base = peer.Url("/echo?n=");
-    for (int i = 0; left.empty() && i < 2000000; ++i) {
-        Seen unused;
-        const std::string url = base + std::to_string(i);
-        const std::int32_t hash = VoServerHttpRequest::TextHash(url);
-        auto [found, added] = byHash.emplace(hash, url);
-        if (!added) {
-            left = found->second;
-            right = url;
-        }
-    }
-    ASSERT_FALSE(left.empty());
+    // The header hash sums one term per pair, so swapping two values keeps
+    // it while the requests differ, whatever the peer's address.
     Seen first;
     Seen second;
-    auto a = MakeRequest(left, first);
-    auto b = MakeRequest(right, second);
+    auto a = MakeRequest(peer.Url("/echo"), first, Type::GET, {{"X-Left", "1"}, {"X-Right", "2"}});
+    auto b = MakeRequest(peer.Url("/echo"), second, Type::GET, {{"X-Left", "2"}, {"X-Right", "1"}});
     ASSERT_EQ(a->GetHashCode(), b->GetHashCode());
     EXPECT_FALSE(b->CheckIsDuplicate(*a));
     VoServer::Instance().StartRequest(a)->Dispose();
