@@ -5,7 +5,9 @@
 // a destruction, or destroyed after a construction, is done outside it.
 //
 // Memory is counted by replacing the global operator new and delete: live
-// bytes are the usable sizes of the blocks handed out and not yet freed.
+// bytes are the usable sizes of the blocks handed out and not yet freed,
+// counted only while the memory row runs, so that the rows that time work
+// pay for nothing but a count of calls.
 
 #include <benchmark/benchmark.h>
 
@@ -40,13 +42,14 @@ namespace {
 
 // The benchmarks run on one thread; the counts are plain on purpose (an
 // atomic would tax both sides of every row alike, but for nothing).
-std::size_t gLiveBytes = 0;
+bool gCountBytes = false;
+std::ptrdiff_t gLiveBytes = 0;
 std::size_t gAllocations = 0;
 
 void* Allocate(std::size_t size) {
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) throw std::bad_alloc();
-    gLiveBytes += malloc_usable_size(block);
+    if (gCountBytes) gLiveBytes += static_cast<std::ptrdiff_t>(malloc_usable_size(block));
     ++gAllocations;
     return block;
 }
@@ -55,14 +58,14 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
     const std::size_t align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
     void* block = nullptr;
     if (posix_memalign(&block, align, size == 0 ? 1 : size) != 0) throw std::bad_alloc();
-    gLiveBytes += malloc_usable_size(block);
+    if (gCountBytes) gLiveBytes += static_cast<std::ptrdiff_t>(malloc_usable_size(block));
     ++gAllocations;
     return block;
 }
 
 void Free(void* block) noexcept {
     if (block == nullptr) return;
-    gLiveBytes -= malloc_usable_size(block);
+    if (gCountBytes) gLiveBytes -= static_cast<std::ptrdiff_t>(malloc_usable_size(block));
     std::free(block);
 }
 
@@ -196,16 +199,18 @@ void TreeMemory(benchmark::State& state) {
     const std::string& text = WorldText();
     double tree = 0;
     double document = 0;
+    gCountBytes = true;
     for (auto _ : state) {
-        const std::size_t start = gLiveBytes;
+        const std::ptrdiff_t start = gLiveBytes;
         VoJsonParseResult parsed = VoJson::Parse(text);
-        const std::size_t parsedBytes = gLiveBytes;
+        const std::ptrdiff_t parsedBytes = gLiveBytes;
         auto world = Decoded(*parsed.Value);
-        const std::size_t decodedBytes = gLiveBytes;
+        const std::ptrdiff_t decodedBytes = gLiveBytes;
         benchmark::DoNotOptimize(world.get());
         document = static_cast<double>(parsedBytes - start);
         tree = static_cast<double>(decodedBytes - parsedBytes);
     }
+    gCountBytes = false;
     state.counters["today"] = tree / 1e6;
     state.counters["baseline"] = document / 1e6;
 }
