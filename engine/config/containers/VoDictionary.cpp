@@ -134,12 +134,14 @@ void VoDictionaryBase::AutoAddFields(bool setToDefault, VoValueSource source) {
 // Construction
 
 VoDictionaryBase::VoDictionaryBase(VoValidityChecks checks) : VoValueT(checks) {
+    SetContainerKind(VoContainerKind::Record);
     ReapplyInitialValue();
     SetValueInternal(VoMakeShared<VoDictionaryTable>(), VoValueSource::Undefined);
     _onlyDeclaredFields = true;
 }
 
 VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator) : VoValueT(std::move(validator)) {
+    SetContainerKind(VoContainerKind::Record);
     ReapplyInitialValue();
     SetValueInternal(VoMakeShared<VoDictionaryTable>(), VoValueSource::Undefined);
     _onlyDeclaredFields = true;

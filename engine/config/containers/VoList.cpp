@@ -30,11 +30,13 @@ bool VoListIsNode(const boost::json::value* childData) { return childData != nul
 // Construction
 
 VoListBase::VoListBase(VoValidityChecks checks) : VoValueT(checks) {
+    SetContainerKind(VoContainerKind::List);
     ReapplyInitialValue();
     SetValueInternal(VoMakeShared<VoListItems>(), VoValueSource::Undefined);
 }
 
 VoListBase::VoListBase(std::shared_ptr<const VoValidator> validator) : VoValueT(std::move(validator)) {
+    SetContainerKind(VoContainerKind::List);
     ReapplyInitialValue();
     SetValueInternal(VoMakeShared<VoListItems>(), VoValueSource::Undefined);
 }

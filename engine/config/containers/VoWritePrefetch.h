@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <typeinfo>
 
 namespace VoWritePrefetch {
 
@@ -24,32 +23,21 @@ inline void Lines(const void* at, std::size_t bytes) noexcept {
     for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(p + offset);
 }
 
-// The children of value when it is a record or a list, else null. The class
-// test is cached per dynamic type: a walk meets few types many times over.
+// The children of value when it is a record or a list, else null.
 inline const VoChildren* ChildrenOf(const VoValue* value, bool storageOnly, const void** storage) noexcept {
-    enum Kind : uint8_t { Unknown, Other, Record, List };
-    struct Slot {
-        const std::type_info* type = nullptr;
-        Kind kind = Unknown;
-    };
-    thread_local Slot slots[64];
-    const std::type_info* type = &typeid(*value);
-    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
-    if (slot.type != type) {
-        slot.type = type;
-        slot.kind = dynamic_cast<const VoDictionaryBase*>(value) != nullptr ? Record
-                    : dynamic_cast<const VoListBase*>(value) != nullptr    ? List
-                                                                           : Other;
-    }
-    if (slot.kind == Record) {
-        const auto* record = static_cast<const VoDictionaryBase*>(value);
-        *storage = record->Value().get();
-        return storageOnly || *storage == nullptr ? nullptr : &record->Value()->Entries();
-    }
-    if (slot.kind == List) {
-        const auto* list = static_cast<const VoListBase*>(value);
-        *storage = list->Value().get();
-        return storageOnly || *storage == nullptr ? nullptr : list->Value().get();
+    switch (value->ContainerKind()) {
+        case VoContainerKind::Record: {
+            const auto* record = static_cast<const VoDictionaryBase*>(value);
+            *storage = record->Value().get();
+            return storageOnly || *storage == nullptr ? nullptr : &record->Value()->Entries();
+        }
+        case VoContainerKind::List: {
+            const auto* list = static_cast<const VoListBase*>(value);
+            *storage = list->Value().get();
+            return storageOnly || *storage == nullptr ? nullptr : list->Value().get();
+        }
+        case VoContainerKind::None:
+            break;
     }
     *storage = nullptr;
     return nullptr;
@@ -88,7 +76,7 @@ constexpr std::size_t kLongWalk = 16;
 
 // At child index of a walk over children: the stages for the children ahead.
 inline void Ahead(const VoChildren& children, std::size_t index) noexcept {
-    static constexpr std::size_t kDistance[] = {20, 16, 13, 10, 8, 6, 5, 4, 3, 2};
+    static constexpr std::size_t kDistance[] = {18, 14, 11, 8, 6, 4, 2};
     const std::size_t n = children.size();
     for (int stage = 0; stage < static_cast<int>(std::size(kDistance)); ++stage) {
         const std::size_t at = index + kDistance[stage];

@@ -42,6 +42,10 @@ struct VoDecodeError {
     std::string message;
 };
 
+// What kind of container a value is, readable without a virtual call (walks
+// that only read ahead use it).
+enum class VoContainerKind : uint8_t { None, Record, List };
+
 class VoValue : public std::enable_shared_from_this<VoValue> {
 public:
     // Every value holding a code default, a layer's value or a run-time change.
@@ -107,6 +111,8 @@ public:
     virtual void SetDidPersistData(VoValueSource source);
     virtual void SetSource(VoValueSource source);
     virtual std::string ToLogString(VoValueSource sourceMask, bool ignoreUndefined) = 0;
+
+    VoContainerKind ContainerKind() const noexcept { return _containerKind; }
 
     // -- source ---------------------------------------------------------------
     VoValueSource Source() const noexcept { return _source; }
@@ -216,6 +222,7 @@ protected:
 
     void AddSource(VoValueSource source);
     void SetIsValidated() noexcept { _needsValidation = false; }
+    void SetContainerKind(VoContainerKind kind) noexcept { _containerKind = kind; }
 
     // The validation by mode shared by every typed value.
     void ValidateByMode(VoValidationMode mode);
@@ -277,4 +284,5 @@ private:
     // A save after a few changes then re-marks only the changed branches.
     bool _branchPersisted = false;
     bool _ownsKey = false;
+    VoContainerKind _containerKind = VoContainerKind::None;
 };
