@@ -16,6 +16,7 @@
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
+#include "tests/game_puzzle/KoRulesTestSupport.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ using Type = KoBoard::BurstDirection::ProjectileType;
 using Destroyed = KoMoveResultsGemPieceDestroyed;
 using Created = KoMoveResultsGemPieceCreated;
 
-struct Tree {
-    KoMoveResults* Root = nullptr;
-    explicit Tree(KoMoveResults* root) : Root(root) {}
-    ~Tree() {
-        if (Root != nullptr) Root->Dispose();
-    }
-};
+using Tree = rules_test::ResultTree;
 
 // "(x,y) (x,y) ..." of the points; the layer only when it is not 0.
 std::string Squares(const Projectile& projectile) {

@@ -27,6 +27,7 @@
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
+#include "tests/game_puzzle/KoRulesTestSupport.h"
 
 struct KoGameLogicDropTestAccess {
     static void SetDoubleLaser(KoGameLogic& logic, bool on) { logic._doubleLaser = on; }
@@ -67,26 +68,7 @@ inline std::string Level(const std::string& overrides = "{}") {
     return boost::json::serialize(level);
 }
 
-// Disposes the root at the end of the scope.
-struct Tree {
-    KoMoveResults* Root;
-    explicit Tree(KoMoveResults* root) : Root(root) {}
-    ~Tree() {
-        if (Root != nullptr) Root->Dispose();
-    }
-    Tree(const Tree&) = delete;
-    Tree& operator=(const Tree&) = delete;
-    int Count() const { return Root->GetNumberOfResultingActions(); }
-    KoMoveResults* Child(int i) const { return Root->ResultingAction(i); }
-    template <class T>
-    std::vector<T*> All() const {
-        std::vector<T*> found;
-        for (int i = 0; i < Count(); ++i) {
-            if (T* node = Child(i)->template As<T>()) found.push_back(node);
-        }
-        return found;
-    }
-};
+using Tree = rules_test::ResultTree;
 
 // Draws from `before` to `after`, counted up to `limit` (-1 past it).
 inline int Draws(const VoRandomGenerator& before, const VoRandomGenerator& after, int limit = 5000) {

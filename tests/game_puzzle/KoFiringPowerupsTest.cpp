@@ -21,6 +21,7 @@
 #include "game/puzzle/results/KoMoveResultsSquareHitByBurst.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 #include "tests/game_puzzle/KoLevelEventsTestSupport.h"
+#include "tests/game_puzzle/KoRulesTestSupport.h"
 
 namespace {
 
@@ -33,15 +34,7 @@ using Hit = KoMoveResultsSquareHitByBurst;
 using Projectile = KoBoard::BurstDirection;
 using BurstPoint = KoGameLogic::BurstPoint;
 
-struct Tree {
-    KoMoveResults* Root;
-    explicit Tree(KoMoveResults* root) : Root(root) {}
-    Tree(const Tree&) = delete;
-    Tree& operator=(const Tree&) = delete;
-    ~Tree() {
-        if (Root != nullptr) Root->Dispose();
-    }
-};
+using Tree = rules_test::ResultTree;
 
 template <class T>
 std::vector<T*> ChildrenOf(KoMoveResults* node) {

@@ -23,6 +23,7 @@
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
+#include "tests/game_puzzle/KoRulesTestSupport.h"
 
 struct KoGameLogicExtrasTestAccess {
     static KoGameLogic::Settings& Settings(KoGameLogic& logic) { return logic._settings; }
@@ -39,18 +40,7 @@ using Prototype = KoDefinitionTableGems::Prototype;
 using Tag = KoGemPiece::Tag;
 using Access = KoGameLogicExtrasTestAccess;
 
-// Disposes the tree at the end of the scope.
-struct Tree {
-    KoMoveResults* root;
-    explicit Tree(KoMoveResults* node) : root(node) {}
-    ~Tree() {
-        if (root != nullptr) root->Dispose();
-    }
-    Tree(const Tree&) = delete;
-    Tree& operator=(const Tree&) = delete;
-    KoMoveResults* operator->() const { return root; }
-    KoMoveResults* get() const { return root; }
-};
+using Tree = rules_test::ResultTree;
 
 // A level of blue and red gems; overrides replace top-level keys.
 inline std::string Level(const std::string& overrides = "{}") {

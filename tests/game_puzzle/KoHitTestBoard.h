@@ -13,6 +13,7 @@
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/results/KoMoveResults.h"
+#include "tests/game_puzzle/KoRulesTestSupport.h"
 
 namespace hit_test {
 
@@ -20,17 +21,7 @@ using Tag = KoGemPiece::Tag;
 using Prototype = KoDefinitionTableGems::Prototype;
 using InternalPrototype = KoDefinitionTableGems::InternalPrototype;
 
-struct Tree {
-    KoMoveResults* Root = nullptr;
-    explicit Tree(KoMoveResults* root) : Root(root) {}
-    Tree(const Tree&) = delete;
-    Tree& operator=(const Tree&) = delete;
-    ~Tree() {
-        if (Root != nullptr && Root->Parent == nullptr) Root->Dispose();
-    }
-    KoMoveResults* Child(int index) const { return Root->ResultingAction(index); }
-    int Count() const { return Root->GetNumberOfResultingActions(); }
-};
+using Tree = rules_test::ResultTree;
 
 class Board : public ::testing::Test {
 protected:

@@ -71,18 +71,7 @@ inline const KoGemFactory& Gems() {
     return gems;
 }
 
-// Disposes the tree at the end of the scope.
-struct Tree {
-    KoMoveResults* root;
-    explicit Tree(KoMoveResults* node) : root(node) {}
-    ~Tree() {
-        if (root != nullptr) root->Dispose();
-    }
-    Tree(const Tree&) = delete;
-    Tree& operator=(const Tree&) = delete;
-    KoMoveResults* operator->() const { return root; }
-    KoMoveResults* get() const { return root; }
-};
+using Tree = rules_test::ResultTree;
 
 inline KoMoveResultsStateEntry* Entry(Reason reason, float deltaTime = 0.0f) {
     return KoMoveResultsStateEntry::GetFromPool(deltaTime, reason);

@@ -28,13 +28,7 @@ using StateReason = KoMoveResultsStateEntry::Reason;
 using Created = KoMoveResultsGemPieceCreated;
 using Destroyed = KoMoveResultsGemPieceDestroyed;
 
-struct Tree {
-    KoMoveResults* Root = nullptr;
-    explicit Tree(KoMoveResults* root) : Root(root) {}
-    ~Tree() {
-        if (Root != nullptr) Root->Dispose();
-    }
-};
+using Tree = rules_test::ResultTree;
 
 // The match flood fill as the game logic runs it: the places to check
 // first, then those seen past an obstacle, until both run dry.

@@ -8,9 +8,35 @@
 #include "game/puzzle/behaviours/IKoBehaviors.h"
 #include "game/puzzle/behaviours/KoGemFactory.h"
 #include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 
 namespace rules_test {
+
+// Disposes a result tree at the end of the scope, unless the root was
+// attached under another node since (then that node's tree owns it).
+struct ResultTree {
+    KoMoveResults* Root = nullptr;
+    explicit ResultTree(KoMoveResults* root) : Root(root) {}
+    ~ResultTree() {
+        if (Root != nullptr && Root->Parent == nullptr) Root->Dispose();
+    }
+    ResultTree(const ResultTree&) = delete;
+    ResultTree& operator=(const ResultTree&) = delete;
+    KoMoveResults* operator->() const { return Root; }
+    KoMoveResults* get() const { return Root; }
+    int Count() const { return Root->GetNumberOfResultingActions(); }
+    KoMoveResults* Child(int index) const { return Root->ResultingAction(index); }
+    // The direct children of kind T, in order.
+    template <class T>
+    std::vector<T*> All() const {
+        std::vector<T*> found;
+        for (int i = 0; i < Count(); ++i) {
+            if (T* node = Child(i)->template As<T>()) found.push_back(node);
+        }
+        return found;
+    }
+};
 
 // Makes a piece tagged with the prototype's colour, named after it.
 class ColourGems : public KoGemFactory {

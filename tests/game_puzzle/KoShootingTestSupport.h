@@ -25,6 +25,7 @@
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
+#include "tests/game_puzzle/KoRulesTestSupport.h"
 
 namespace shooting_test {
 
@@ -32,16 +33,7 @@ using Tag = KoGemPiece::Tag;
 using Prototype = KoDefinitionTableGems::Prototype;
 using Settings = KoGameLogic::Settings;
 
-struct Tree {
-    KoMoveResults* Root = nullptr;
-    explicit Tree(KoMoveResults* root) : Root(root) {}
-    Tree(const Tree&) = delete;
-    Tree& operator=(const Tree&) = delete;
-    ~Tree() {
-        if (Root != nullptr) Root->Dispose();
-    }
-    KoMoveResults* operator->() const { return Root; }
-};
+using Tree = rules_test::ResultTree;
 
 inline const char* kLevel = R"({
     "LevelName": "Test", "InitialSpins": 5, "InitialMoves": 20,

@@ -23,15 +23,7 @@ using Tag = KoGemPiece::Tag;
 using Prototype = KoDefinitionTableGems::Prototype;
 using StateReason = KoMoveResultsStateEntry::Reason;
 
-// Disposes the tree it is given at the end of the test.
-struct Tree {
-    KoMoveResults* Root = nullptr;
-    explicit Tree(KoMoveResults* root) : Root(root) {}
-    ~Tree() {
-        if (Root != nullptr) Root->Dispose();
-    }
-    KoMoveResults* Child(int index) const { return Root->ResultingAction(index); }
-};
+using Tree = rules_test::ResultTree;
 
 class SimpleBehaviors : public ::testing::Test {
 protected:

@@ -68,7 +68,6 @@ public:
         if (_holders.fetch_add(change, std::memory_order_acq_rel) + change == 0) Free();
     }
 
-    std::size_t Used() const noexcept { return _used; }
     std::size_t Wanted() const noexcept { return _wanted; }
 
 private:
