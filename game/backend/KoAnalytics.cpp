@@ -17,11 +17,15 @@ public:
     void Send(const std::string&, const std::string&) override {}
 };
 
-void AddLevelData(boost::json::object& payload, const VoJsonDictionary* levelData) {
-    if (levelData == nullptr) return;
+void AddDictionary(boost::json::object& payload, const char* key, const VoJsonDictionary* dictionary) {
+    if (dictionary == nullptr) return;
     // A dictionary cannot encode itself through a const view.
-    std::optional<boost::json::value> node = const_cast<VoJsonDictionary*>(levelData)->Encode(VoValueSource::Any);
-    payload["level_data"] = node ? std::move(*node) : boost::json::value(boost::json::object());
+    std::optional<boost::json::value> node = const_cast<VoJsonDictionary*>(dictionary)->Encode(VoValueSource::Any);
+    payload[key] = node ? std::move(*node) : boost::json::value(boost::json::object());
+}
+
+void AddLevelData(boost::json::object& payload, const VoJsonDictionary* levelData) {
+    AddDictionary(payload, "level_data", levelData);
 }
 
 }  // namespace
@@ -68,6 +72,39 @@ void KoAnalytics::LogPowerupAdded(const std::string& powerupName, int amount, co
                                               {"level_key", levelKey}};
     AddLevelData(payload, levelData);
     Send(PowerupAddedEvent, VoJson::Write(payload));
+}
+
+void KoAnalytics::LogPowerupRemoved(const std::string& powerupName, int amount, const std::string& location,
+                                    const std::string& levelKey, const VoJsonDictionary* levelData) {
+    boost::json::object payload;
+    payload["power_up"] = boost::json::object{{"name", powerupName}, {"action", "loss"}, {"value", amount},
+                                              {"free", "0"}, {"location", location}, {"level_key", levelKey}};
+    AddLevelData(payload, levelData);
+    Send(PowerupRemovedEvent, VoJson::Write(payload));
+}
+
+void KoAnalytics::LogCurrencyAdded(const std::string& currencyType, int amount, const std::string& location,
+                                   int transactionId, const VoJsonDictionary* levelData,
+                                   const VoJsonDictionary* purchaseData) {
+    boost::json::object payload;
+    payload["currency"] = boost::json::object{{"name", currencyType}, {"tid", transactionId}, {"action", "gain"},
+                                              {"value", amount},      {"location", location}, {"power_up_name", ""},
+                                              {"power_up_value", ""}};
+    AddLevelData(payload, levelData);
+    AddDictionary(payload, "purchase", purchaseData);
+    Send(CurrencyActionEvent, VoJson::Write(payload));
+}
+
+void KoAnalytics::LogCurrencyRemoved(const std::string& currencyType, int amount, const std::string& location,
+                                     const std::string& powerupName, int powerupQuantity, int transactionId,
+                                     const VoJsonDictionary* levelData) {
+    boost::json::object payload;
+    payload["currency"] = boost::json::object{{"name", currencyType},       {"tid", transactionId},
+                                              {"action", "loss"},           {"value", amount},
+                                              {"location", location},       {"power_up_name", powerupName},
+                                              {"power_up_value", powerupQuantity}};
+    AddLevelData(payload, levelData);
+    Send(CurrencyActionEvent, VoJson::Write(payload));
 }
 
 void KoAnalytics::Send(const std::string& eventName, const std::string& payloadJson) {

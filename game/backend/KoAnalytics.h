@@ -49,6 +49,8 @@ public:
 
     static constexpr const char* BadSpinLimitReachedEvent = "bad_spin_limit_reached";
     static constexpr const char* PowerupAddedEvent = "power_up_add";
+    static constexpr const char* PowerupRemovedEvent = "power_up_remove";
+    static constexpr const char* CurrencyActionEvent = "currency_action";
 
     KoAnalytics();
 
@@ -75,6 +77,19 @@ public:
     void LogCustomEvent(const std::string& eventName, const VoJsonDictionary* levelData);
     void LogPowerupAdded(const std::string& powerupName, int amount, const std::string& location,
                          const std::string& levelKey, bool isFree, const VoJsonDictionary* levelData);
+    void LogPowerupRemoved(const std::string& powerupName, int amount, const std::string& location,
+                           const std::string& levelKey, const VoJsonDictionary* levelData);
+    // purchaseData (a store purchase) may be null too.
+    void LogCurrencyAdded(const std::string& currencyType, int amount, const std::string& location,
+                          int transactionId, const VoJsonDictionary* levelData, const VoJsonDictionary* purchaseData);
+    void LogCurrencyRemoved(const std::string& currencyType, int amount, const std::string& location,
+                            const std::string& powerupName, int powerupQuantity, int transactionId,
+                            const VoJsonDictionary* levelData);
+    void LogLevelStart(const VoJsonDictionary* levelData) { LogCustomEvent("level_start", levelData); }
+    void LogLevelComplete(const VoJsonDictionary* levelData) { LogCustomEvent("level_complete", levelData); }
+    void LogLevelFail(const VoJsonDictionary* levelData) { LogCustomEvent("level_fail", levelData); }
+    void LogLevelRestart(const VoJsonDictionary* levelData) { LogCustomEvent("level_restart", levelData); }
+    void LogLevelAbandon(const VoJsonDictionary* levelData) { LogCustomEvent("level_abandon", levelData); }
 
     std::string GetSingletonSceneObjectName() const override { return SceneObjectName; }
 

@@ -11,6 +11,7 @@
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
+#include "game/backend/KoInstallDate.h"
 #include "game/backend/KoMilestones.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoProduct.h"
@@ -23,6 +24,7 @@
 
 VO_REGISTER_ENUM_VALUES(KoPurchase::PurchaseStatusCode);
 VO_REGISTER_ENUM_VALUES(KoPromoCodeManager::PromoErrorCode);
+VO_REGISTER_ENUM_VALUES(KoPlayerData::KoEventState::KoEventStatus);
 
 namespace {
 
@@ -35,8 +37,10 @@ void RegisterTypes() {
     types.AddToTable<VoClientConfigFileAsset<KoProduct>>(154);
 
     // Player record and its flag sets
+    types.Add<KoInstallDate, VoDateTime>(63);
     types.Add<KoMilestones, VoDictionaryBase>(72);
     types.Add<KoPlayerData, VoConfigFile>(73).Constructor<std::string, std::string>();
+    types.Add<KoPlayerData::KoEventState, VoDictionary<>>(74);
 }
 
 }  // namespace

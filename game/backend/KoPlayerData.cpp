@@ -1,9 +1,13 @@
 #include "game/backend/KoPlayerData.h"
 
-#include <cstdint>
-#include <limits>
+#include <exception>
 
-#include "game/backend/KoAnalytics.h"
+#include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/config/files/VoSingletonClientConfigFile.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/core/base/VoDebug.h"
+#include "game/backend/KoPlayerDataServices.h"
+#include "game/config/KoGameConfig.h"
 
 KoPlayerData::KoPlayerData(const std::string& playerId)
     : VoPlayerData(playerId, VoValidityChecks::Optional, PlayerDataFolderName) {}
@@ -13,81 +17,49 @@ KoPlayerData::KoPlayerData(const std::string& fileName, const std::string& relat
 
 KoPlayerData::KoPlayerData() : KoPlayerData("TempInstance", "NoFilePath") {}
 
-VoItemCounter* KoPlayerData::PowerupCounter(ConsumableType type) const {
-    switch (type) {
-        case ConsumableType::Hammer:
-            return Hammers.get();
-        case ConsumableType::Shifter:
-            return Shifters.get();
-        case ConsumableType::StartBurst:
-            return StartBursts.get();
-        case ConsumableType::StartSuperwild:
-            return StartSuperwilds.get();
-        case ConsumableType::StartRockets:
-            return StartRockets.get();
-        case ConsumableType::StartBomb:
-            return StartBombs.get();
-        case ConsumableType::DoubleLaser:
-            return DoubleLasers.get();
-        case ConsumableType::ContinueToken:
-            return ContinueTokens.get();
-        default:
-            return nullptr;
+DateTime KoPlayerData::NowForDefaults() { return KoPlayerDataServices::UtcNow(); }
+
+std::shared_ptr<const KoGameConfig> KoPlayerData::Config() {
+    try {
+        if (std::shared_ptr<const KoGameConfig> config = KoGameConfig::Instance()) return config;
+    } catch (const std::exception& error) {
+        VoDebug::LogError("KoPlayerData - no game config, using its code defaults: {0}", std::string(error.what()));
     }
+    static const std::shared_ptr<const KoGameConfig> fallback = std::make_shared<KoGameConfig>();
+    return fallback;
 }
 
-int KoPlayerData::GetPowerupTotal(ConsumableType type) const {
-    const VoItemCounter* counter = PowerupCounter(type);
-    return counter != nullptr ? counter->Value() : 0;
+void KoPlayerData::StampBuildNumbers(VoValueSource sourceMask) {
+    int32_t buildNumber = 0;
+    try {
+        buildNumber = VoSingletonClientConfigFile<VoAppConfig>::Instance()->BuildNumber->Value();
+    } catch (const std::exception& error) {
+        // Without the app config the stamps stay as they were; the save goes on.
+        VoDebug::LogError("KoPlayerData - build number unknown: {0}", std::string(error.what()));
+        return;
+    }
+    BuildNumberLocal->SetValue(buildNumber);
+    if (EncodingForUpload(sourceMask)) BuildNumberServer->SetValue(buildNumber);
 }
 
-void KoPlayerData::AddPowerups(ConsumableType type, int amount, const std::string& location,
-                               const std::string& levelKey, bool isFree, const VoJsonDictionary* levelData,
-                               int continueTokenNumber) {
-    if (VoItemCounter* counter = PowerupCounter(type)) {
-        // Widened: a huge grant from content saturates instead of wrapping.
-        const int64_t total = int64_t{counter->Value()} + amount;
-        const int64_t limit = std::numeric_limits<int32_t>::max();
-        counter->SetValue(static_cast<int32_t>(total > limit ? limit : total < -limit ? -limit : total));
-    }
-    std::string name = GetAnalyticsNameForPowerupType(type);
-    if (type == ConsumableType::ContinueToken) name += std::to_string(continueTokenNumber);
-    KoAnalytics::Instance()->LogPowerupAdded(name, amount, location, levelKey, isFree, levelData);
+std::optional<boost::json::value> KoPlayerData::Encode(VoValueSource sourceMask) {
+    StampBuildNumbers(sourceMask);
+    return VoPlayerData::Encode(sourceMask);
 }
 
-std::string KoPlayerData::GetAnalyticsNameForPowerupType(ConsumableType type) {
-    switch (type) {
-        case ConsumableType::Hammer:
-            return "hammer";
-        case ConsumableType::Shifter:
-            return "shifter";
-        case ConsumableType::StartBurst:
-            return "startburst";
-        case ConsumableType::StartSuperwild:
-            return "startsuperwild";
-        case ConsumableType::StartRockets:
-            return "startrockets";
-        case ConsumableType::StartBomb:
-            return "startbomb";
-        case ConsumableType::DoubleLaser:
-            return "doublelaser";
-        case ConsumableType::ContinueToken:
-            return "continue";
-        case ConsumableType::Lives:
-            return "lives";
-        case ConsumableType::LivesRefill:
-            return "lives_refill";
-        case ConsumableType::InfiniteLivesMinutes:
-            return "infinite_lives_minutes";
-        default:
-            return UnknownPowerupName;
-    }
+bool KoPlayerData::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
+    StampBuildNumbers(sourceMask);
+    return VoPlayerData::WriteJson(writer, sourceMask);
 }
 
-void KoPlayerData::EnableBoost(ConsumableType type, bool enabled) {
-    if (enabled) {
-        _enabledBoosts.insert(type);
-    } else {
-        _enabledBoosts.erase(type);
-    }
+std::string KoPlayerData::ToString() const {
+    // A missing name or ADK reads "[null]", as any missing object does in the logs.
+    auto nullSafe = [](const VoString& value) {
+        return value.IsNullOrUndefined() ? std::string("[null]") : value.ToString();
+    };
+    auto text = [](const VoString& value) { return value.IsUndefined() ? std::string() : value.ToString(); };
+    return "Id = " + PlayerId() + " Name = " + nullSafe(*PlayerName) + " ADK = " + nullSafe(*Adk) +
+           " Reset Id = " + ResetId->ToString() + " Cur Data Id = " + text(*SyncPlayerDataId) +
+           " Prev Data Id = " + text(*PrevPlayerDataId) + " Installed = " + InstallDate->ToString() +
+           " Gold = " + std::to_string(Gold->Value()) + " Stars = " + std::to_string(Stars->Value());
 }
