@@ -30,7 +30,7 @@ public:
 };
 
 // The key-to-text dictionary of a table; encodes each text escaped. A null
-// text stays null: "[null]" would come back as a real text.
+// text is never written as "[null]", which would load back as a real text.
 class VoDisplayTextTable : public VoDictionary<VoDisplayTextString> {
 public:
     using VoDictionary::VoDictionary;
