@@ -34,6 +34,7 @@
 #include "engine/config/manager/VoConfigManager.h"
 #include "engine/config/manager/VoConfigService.h"
 #include "engine/config/values/VoGeneratedValueFactory.h"
+#include "engine/presentation/VoLocalizationManager.h"
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/server/VoServerSettings.h"
@@ -268,6 +269,9 @@ int main(int argc, char** argv) {
     }
     VoDebug::LogProd("Checked {0} content files: {1} with problems", content.CheckedFiles.size(),
                      content.Problems.size());
+    // The device language and its text tables, so that texts resolve from
+    // the first screen on; a broken table is named here.
+    VoLocalizationManager::Instance().EnsureTextIsLoaded();
 
     if (!contentUrl.empty()) StartConfigDownloads(contentUrl, contentFallbackUrl);
 

@@ -18,6 +18,7 @@
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
+#include "engine/presentation/VoPresentationTypes.h"
 #include "engine/server/VoServerTypes.h"
 #include "game/backend/KoBackendTypes.h"
 #include "game/config/KoBannedWords.h"
@@ -81,6 +82,7 @@ void KoRegisterGameTypes() {
     VoRegisterConfigTypes();
     VoRegisterAssetTypes();
     VoRegisterServerTypes();
+    VoRegisterPresentationTypes();
     KoRegisterBackendTypes();
     KoRegisterPuzzleTypes();
     KoRegisterGemContentTypes();

@@ -38,6 +38,8 @@ std::vector<std::string> ShippedGameFiles() {
         if (!entry.is_regular_file() || entry.path().extension() != ".voconfig") continue;
         const std::string relative = std::filesystem::relative(entry.path(), root).generic_string();
         if (relative == "Config/AppConfig.voconfig" || relative == "Config/ConfigDownloads.voconfig") continue;
+        // The engine's languages file and text tables (checked by the presentation tests).
+        if (relative == "Config/LocalizationConfig.voconfig" || relative.starts_with("Config/DisplayText_")) continue;
         files.push_back(relative);
     }
     std::sort(files.begin(), files.end());
