@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/values/VoJson.h"
@@ -62,6 +63,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::ApplicationSettings settings;
     settings.rootFolder = (fs::temp_directory_path() / ("quorv-player-fuzz-" + std::to_string(::getpid()))).string();
     platform::Application::Configure(settings);
+    static const std::string root = settings.rootFolder;
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    });
     KoRegisterGameTypes();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -65,7 +66,7 @@ void Call(std::uint8_t which, Outcome& outcome) {
         case 2: session.LoadItemAll(outcome.Expect<std::vector<VirtualItem>>()); break;
         case 3: session.LoadItemInfo({"lives"}, outcome.Expect<std::vector<VirtualItemInfo>>()); break;
         case 4: session.LoadItemRechargeRate({"lives"}, outcome.Expect<std::vector<RechargeRate>>()); break;
-        case 5: session.LoadFriendData({4}, std::nullopt, outcome.Expect<std::vector<Player>>()); break;
+        case 5: session.LoadFriendData({4}, std::nullopt, std::nullopt, outcome.Expect<std::vector<Player>>()); break;
         case 6: session.LoadAllActionSets(true, outcome.Expect<std::vector<ActionSet>>()); break;
         case 7: session.ExecuteActionSet("starter", "fuzz", outcome.Expect<ActionSetResult>()); break;
         case 8: session.LoadProductsAll(outcome.Expect<std::vector<Product>>()); break;
@@ -99,6 +100,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     settings.rootFolder = (std::filesystem::temp_directory_path() / ("quorv-reply-fuzz-" + std::to_string(::getpid())))
                               .string();
     platform::Application::Configure(settings);
+    static const std::string root = settings.rootFolder;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    });
     VoAppConfig::Instance()->ServerRequestTimeout->SetValue(TimeSpan::FromSeconds(10));
     // Both live until the process ends.
     gPeer = new testsupport::LoopbackPeer();

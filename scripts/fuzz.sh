@@ -63,7 +63,7 @@ for i in "${!targets[@]}"; do
     failed=1
     echo "fuzz: $target FAILED; its output:"
     tail -n 60 "build/fuzz/$target.log"
-    reproducer=$(grep -o "Test unit written to [^ ]*" "build/fuzz/$target.log" | tail -n 1 | sed 's/Test unit written to //')
+    reproducer=$(grep -o "Test unit written to [^ ]*" "build/fuzz/$target.log" | tail -n 1 | sed 's/Test unit written to //' || true)
     if [ -n "$reproducer" ]; then
       echo "fuzz: $target: reproducer at $reproducer (rerun: ./build/fuzz/fuzz/$target $reproducer)"
     else
