@@ -3,7 +3,18 @@
 
 set(QUORV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-if(QUORV_TSAN)
+if(QUORV_BUILD_FUZZ)
+  # The fuzz tree: every library carries libFuzzer's coverage hooks beside
+  # AddressSanitizer and UBSan; each fuzz target links the libFuzzer driver.
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QUORV_BUILD_FUZZ needs clang (libFuzzer): -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  set(QUORV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # clang 14 cannot place the function-type check's data beside coroutine
+  # parts under coverage hooks ("Cannot represent a difference across sections").
+  add_compile_options(${QUORV_SANITIZER_FLAGS} -fno-sanitize=function -fsanitize=fuzzer-no-link $<$<CONFIG:Debug>:-O1>)
+  add_link_options(${QUORV_SANITIZER_FLAGS})
+elseif(QUORV_TSAN)
   # ThreadSanitizer cannot be combined with AddressSanitizer.
   set(QUORV_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
   add_compile_options(${QUORV_SANITIZER_FLAGS})

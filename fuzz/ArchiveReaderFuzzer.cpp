@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -31,6 +32,14 @@ const fs::path& Root() {
         platform::PlatformLog::SetSink(std::make_shared<SilentSink>());
         return fs::temp_directory_path() / ("quorv-archive-fuzz-" + std::to_string(::getpid()));
     }();
+    // Registered once the path is made, so it still exists when the folder goes.
+    static const bool removedAtExit = [] {
+        return std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
+        }) == 0;
+    }();
+    (void)removedAtExit;
     return root;
 }
 

@@ -8,3 +8,5 @@ cmake --build build/debug
 ctest --test-dir build/debug --output-on-failure -j "$(nproc)"
 # The threaded code once more under ThreadSanitizer.
 ./scripts/tsan.sh
+# Every fuzz target for 20 s from its seed corpus (clang, AddressSanitizer and UBSan).
+./scripts/fuzz.sh 20

@@ -189,7 +189,7 @@ std::map<VoTemplateAsset*, int> KoConfigViewTable::GetTemplates(const KoGameLogi
                 if (record == nullptr || record->IsNullOrUndefined()) continue;
                 const std::shared_ptr<KoPattern> pattern = KoPattern::MakeFromConfig("", *record, factory);
                 if (pattern == nullptr || DeletesOnly(*pattern)) continue;
-                TemplateTally::ForEachGroup(*pattern, [&](int, const KoGemGroup& group) {
+                TemplateTally::ForEachGroup(*pattern, [&, counts = counts](int, const KoGemGroup& group) {
                     for (const KoGemPiece* piece : group.Pieces()) {
                         if (piece != nullptr) ++(*counts)[tally.Note(*piece, group)];
                     }

@@ -29,11 +29,15 @@ std::atomic<VoValue::CommandFactory> gCommandFactory{nullptr};
 // The key of values without one. Never destroyed, so that values in static
 // storage may be destroyed after it.
 union LastingEmptyKey {
-    constexpr LastingEmptyKey() : text() {}
+    LastingEmptyKey() : text() {}
     ~LastingEmptyKey() {}
     std::string text;
 };
-constinit LastingEmptyKey kEmptyKey;
+// Made on first use, so that values built during static initialisation find it.
+const std::string* EmptyKey() {
+    static LastingEmptyKey key;
+    return &key.text;
+}
 
 // The keys of list positions, made a chunk at a time on first use and never
 // freed: every list shares them. Positions past the table get keys of their own.
@@ -139,7 +143,7 @@ VoInvalidJsonNodeException::VoInvalidJsonNodeException(const boost::json::value*
 // ---------------------------------------------------------------------------
 // Construction
 
-VoValue::VoValue(VoValidityChecks checks) : _key(&kEmptyKey.text), _validator(VoValidator::GetCachedValidator(checks).get()) {}
+VoValue::VoValue(VoValidityChecks checks) : _key(EmptyKey()), _validator(VoValidator::GetCachedValidator(checks).get()) {}
 
 VoValue::VoValue(std::shared_ptr<const VoValidator> validator) : VoValue(VoValidityChecks::Default) {
     if (!validator) return;
@@ -244,7 +248,7 @@ void VoValue::SetKey(std::string key) {
         // Allocated by this value as a mutable string.
         *const_cast<std::string*>(_key) = std::move(key);
     } else if (key.empty()) {
-        _key = &kEmptyKey.text;
+        _key = EmptyKey();
     } else {
         _key = new std::string(std::move(key));
         _ownsKey = true;

@@ -1,0 +1,123 @@
+// Feeds arbitrary bytes to the player's save record as the file on disk:
+// the record loads it, is read and changed, saves, and loads the save again;
+// the same bytes then arrive as the server's copy of the record. A crash or a
+// sanitizer report is a finding, and so are a save whose bytes are found
+// neither in place nor kept aside, and a written save that does not load
+// back as what was written.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "engine/config/files/VoConfigLayerLoader.h"
+#include "engine/config/values/VoJson.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "game/backend/KoPlayerData.h"
+#include "game/config/KoGameTypes.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/PlatformLog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPlayer = "local";
+
+class SilentSink : public platform::LogSink {
+public:
+    void Write(platform::LogLevel, const std::string&, const std::string&, const platform::EngineObject*) override {}
+};
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::shared_ptr<KoPlayerData> Load() {
+    auto record = std::make_shared<KoPlayerData>(kPlayer);
+    record->LoadCombined(VoValidationMode::Fix, false);
+    return record;
+}
+
+void ReadEverything(KoPlayerData& record) {
+    for (int type = -1; type <= 13; ++type) (void)record.GetPowerupTotal(static_cast<ConsumableType>(type));
+    (void)record.TutorialFlags->IsCompleted("HammerIntro");
+    (void)record.PuzzlesCompleted->Value();
+    (void)record.ToString();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::PlatformLog::SetSink(std::make_shared<SilentSink>());
+    platform::ApplicationSettings settings;
+    settings.rootFolder = (fs::temp_directory_path() / ("quorv-player-fuzz-" + std::to_string(::getpid()))).string();
+    platform::Application::Configure(settings);
+    static const std::string root = settings.rootFolder;
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    });
+    KoRegisterGameTypes();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const fs::path persistent(platform::Application::GetPersistentDataPath());
+    const fs::path folder = persistent / VoPlayerData::PlayerDataFolderName;
+    fs::remove_all(folder);
+    fs::remove_all(fs::path(platform::Application::GetTemporaryCachePath()) / "PlayerDataTest");
+    fs::create_directories(folder);
+    const fs::path save = folder / (std::string(kPlayer) + ".voconfig");
+    const fs::path aside = save.string() + VoPlayerData::CorruptSuffix;
+    {
+        std::ofstream out(save, std::ios::binary);
+        out << bytes;
+    }
+
+    std::shared_ptr<KoPlayerData> record = Load();
+    // The bytes stay where they were, or are kept aside whole.
+    if (ReadFile(save) != bytes && ReadFile(aside) != bytes) std::abort();
+    const bool decodedWhole =
+        record->DecodeException() == nullptr && VoConfigLayerLoader::FirstDecodeFailure(*record) == nullptr;
+    ReadEverything(*record);
+
+    record->PuzzleAttempts->SetValue(record->PuzzleAttempts->Value() == 7 ? 8 : 7);
+    record->TutorialFlags->SetCompleted("FuzzFlag");
+    if (!record->SaveIfDirty()) std::abort();
+    // A save that did not load whole still has its copy after the next save.
+    if (!decodedWhole && ReadFile(aside) != bytes) std::abort();
+    const std::string written = record->ToJsonString(0, VoValueSource::Any);
+
+    std::shared_ptr<KoPlayerData> again = Load();
+    if (again->DecodeException() != nullptr || VoConfigLayerLoader::FirstDecodeFailure(*again) != nullptr) {
+        std::abort();
+    }
+    if (again->ToJsonString(0, VoValueSource::Any) != written) std::abort();
+    if (again->PuzzleAttempts->Value() != record->PuzzleAttempts->Value()) std::abort();
+    if (!again->TutorialFlags->IsCompleted("FuzzFlag")) std::abort();
+
+    // The same bytes as the server's copy of the record.
+    std::optional<VoDecodeError> failure;
+    std::optional<boost::json::value> node = VoValue::DecodeJson(bytes, "Fuzz", failure);
+    if (node) {
+        again->SetMergeRule(VoMergeRule::Replace);
+        again->Decode(*node, VoValueSource::Downloaded);
+        again->Validate(VoValidationMode::Fix, false);
+        ReadEverything(*again);
+        const std::string merged = again->ToJsonString(0, VoValueSource::Any);
+        if (!merged.empty() && !VoJson::Parse(merged).Ok()) std::abort();
+    }
+    return 0;
+}
