@@ -7,6 +7,7 @@ packages=(
   libboost-json1.81-dev zlib1g-dev libssl-dev uuid-dev
   libcli11-dev tzdata
   libcurl4-openssl-dev libcpp-httplib-dev libbson-dev
+  libglm-dev
 )
 missing=()
 for p in "${packages[@]}"; do
