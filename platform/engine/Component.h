@@ -10,7 +10,11 @@
 // - OnDisable when it is disabled, its object leaves the active hierarchy, or it is destroyed;
 // - OnDestroy when it or its object is destroyed, only if it had woken.
 
+#include <functional>
+
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/EngineObject.h"
+#include "platform/engine/FrameSteps.h"
 
 namespace platform {
 
@@ -31,6 +35,19 @@ public:
     bool HasAwoken() const noexcept { return _awoken; }
     bool HasStarted() const noexcept { return _started; }
 
+    // Engine coroutines and repeat timers of this component (the rules are in
+    // FrameDriver.h). Both need the component active and enabled, else they
+    // give an empty handle and do nothing.
+    CoroutineHandle StartCoroutine(Coroutine routine);
+    void StopCoroutine(CoroutineHandle handle) noexcept;
+    void StopAllCoroutines() noexcept;
+    // Throws std::invalid_argument unless period is positive and finite.
+    TimerHandle InvokeRepeating(std::function<void()> tick, float delay, float period);
+    void CancelInvoke(TimerHandle handle) noexcept;
+    // Every repeat timer of this component.
+    void CancelInvoke() noexcept;
+    bool IsInvoking() const noexcept;
+
 protected:
     Component() = default;
 
@@ -46,6 +63,8 @@ protected:
     // At the end of every frame, after LateUpdate and the pending destroys; it does
     // not wait for Start, so a component woken during a frame hears that frame's end.
     virtual void OnEndOfFrame() {}
+    // After a live camera on the same object has rendered (the frame's render step).
+    virtual void OnPostRender() {}
     virtual void OnApplicationFocus(bool hasFocus) {}
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationQuit() {}
@@ -54,6 +73,7 @@ private:
     friend class SceneObject;
     friend class World;
     friend class FrameDriver;
+    friend void detail::Render();
 
     SceneObject* _sceneObject = nullptr;
     bool _enabled = true;

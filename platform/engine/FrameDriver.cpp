@@ -1,10 +1,14 @@
 #include "platform/engine/FrameDriver.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
 #include "platform/engine/AsyncOperation.h"
+#include "platform/engine/FrameSteps.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 
@@ -16,15 +20,124 @@ bool g_running = false;
 bool g_quitRequested = false;
 bool g_quitDelivered = false;
 
+struct Hook {
+    int id = 0;
+    std::function<void()> call;
+    bool hasOwner = false;
+    const Component* owner = nullptr;
+    std::weak_ptr<const EngineObject> ownerLife;
+    bool removed = false;
+};
+
+constexpr size_t kHookPlaces = static_cast<size_t>(FrameHook::EndOfFrame) + 1;
+
+struct Hooks {
+    // Heap entries keep their address while a running hook adds more.
+    std::array<std::vector<std::unique_ptr<Hook>>, kHookPlaces> places;
+    int nextId = 1;
+    int running = 0;  // nesting of RunHooks: removal waits for it to end
+    bool anyRemoved = false;
+};
+
+Hooks& HookState() {
+    static Hooks hooks;
+    return hooks;
+}
+
+bool OwnerAllows(const Hook& hook, FrameHook where) {
+    if (!hook.hasOwner) return true;
+    if (hook.ownerLife.expired() || hook.owner->IsDestroyed() || !hook.owner->IsActiveAndEnabled()) return false;
+    return where == FrameHook::EndOfFrame || hook.owner->HasStarted();
+}
+
+void CompactHooks() {
+    Hooks& hooks = HookState();
+    if (hooks.running > 0 || !hooks.anyRemoved) return;
+    for (auto& place : hooks.places) std::erase_if(place, [](const auto& hook) { return hook->removed; });
+    hooks.anyRemoved = false;
+}
+
 }  // namespace
 
 // Components that have run OnEnable and not OnDisable.
-void FrameDriver::Broadcast(const char* callback, bool needsStart, const std::function<void(Component&)>& call) {
-    for (const auto& component : World::SnapshotComponents()) {
+template <class Call>
+void FrameDriver::Broadcast(const char* callback, bool needsStart, Call call) {
+    // The list is held, so callbacks that change the hierarchy leave it intact.
+    const auto components = World::SnapshotComponents();
+    for (const auto& component : *components) {
         if (component->IsDestroyed() || !component->IsActiveAndEnabled()) continue;
         if (needsStart && !component->HasStarted()) continue;
         World::Invoke(*component, callback, [&] { call(*component); });
     }
+}
+
+void FrameDriver::RunHooks(FrameHook where) {
+    Hooks& hooks = HookState();
+    auto& place = hooks.places[static_cast<size_t>(where)];
+    ++hooks.running;
+    struct Done {
+        ~Done() {
+            --HookState().running;
+            CompactHooks();
+        }
+    } done;
+    const size_t count = place.size();
+    for (size_t i = 0; i < count; ++i) {
+        Hook& hook = *place[i];  // by index: a hook may add hooks, which may move the list
+        if (hook.removed) continue;
+        if (hook.hasOwner && hook.ownerLife.expired()) {
+            hook.removed = true;
+            hooks.anyRemoved = true;
+            continue;
+        }
+        if (!OwnerAllows(hook, where)) continue;
+        try {
+            hook.call();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "Exception in frame hook: %s\n", error.what());
+        } catch (...) {
+            std::fprintf(stderr, "Exception in frame hook\n");
+        }
+    }
+}
+
+int FrameDriver::AddHook(FrameHook where, std::function<void()> hook, const Component* owner) {
+    if (!hook) throw std::invalid_argument("AddHook without a hook");
+    Hooks& hooks = HookState();
+    auto entry = std::make_unique<Hook>();
+    entry->id = hooks.nextId++;
+    entry->call = std::move(hook);
+    if (owner != nullptr) {
+        entry->hasOwner = true;
+        entry->owner = owner;
+        entry->ownerLife = owner->weak_from_this();
+    }
+    const int id = entry->id;
+    hooks.places[static_cast<size_t>(where)].push_back(std::move(entry));
+    return id;
+}
+
+void FrameDriver::RemoveHook(int id) noexcept {
+    Hooks& hooks = HookState();
+    for (auto& place : hooks.places)
+        for (auto& hook : place)
+            if (hook->id == id && !hook->removed) {
+                hook->removed = true;
+                hooks.anyRemoved = true;
+            }
+    CompactHooks();
+}
+
+void FrameDriver::ResetHooks() noexcept {
+    Hooks& hooks = HookState();
+    if (hooks.running > 0) {
+        for (auto& place : hooks.places)
+            for (auto& hook : place) hook->removed = true;
+        hooks.anyRemoved = true;
+        return;
+    }
+    for (auto& place : hooks.places) place.clear();
+    hooks.anyRemoved = false;
 }
 
 void FrameDriver::RunFrame(float dt) {
@@ -45,25 +158,51 @@ void FrameDriver::RunFrame(float dt) {
     while (Time::TryFixedStep()) {
         Time::SetCurrentPhase(FramePhase::FixedUpdate);
         Broadcast("FixedUpdate", true, [](Component& c) { c.FixedUpdate(); });
+        RunHooks(FrameHook::FixedUpdate);
+        RunHooks(FrameHook::Physics);
     }
     Time::SetCurrentPhase(FramePhase::Update);
+    detail::SampleInput();
+    detail::DeliverPointerEvents();
     RunStarts();
     Broadcast("Update", true, [](Component& c) { c.Update(); });
+    RunHooks(FrameHook::Update);
+    detail::StepCoroutines();
+    detail::StepTimers();
+    RunHooks(FrameHook::Animation);
+    RunHooks(FrameHook::Audio);
     Time::SetCurrentPhase(FramePhase::OnGUI);
     Broadcast("OnGUI", true, [](Component& c) { c.OnGUI(); });
+    RunHooks(FrameHook::OnGUI);
     Time::SetCurrentPhase(FramePhase::LateUpdate);
     Broadcast("LateUpdate", true, [](Component& c) { c.LateUpdate(); });
+    RunHooks(FrameHook::LateUpdate);
+    detail::Render();
     World::FlushDestroys();
     Time::SetCurrentPhase(FramePhase::EndOfFrame);
     Broadcast("OnEndOfFrame", false, [](Component& c) { c.OnEndOfFrame(); });
+    RunHooks(FrameHook::EndOfFrame);
     World::FlushDestroys();
     Time::SetCurrentPhase(FramePhase::None);
     if (g_quitRequested && !g_quitDelivered) SendApplicationQuit();
     Time::SetFrameCount(Time::GetFrameCount() + 1);
 }
 
+void FrameDriver::RunFrames(int count, float dt) {
+    for (int i = 0; i < count; ++i) RunFrame(dt);
+}
+
+bool FrameDriver::RunUntil(const std::function<bool()>& done, int maxFrames, float dt) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        RunFrame(dt);
+    }
+    return done();
+}
+
 void FrameDriver::RunStarts() {
-    for (const auto& component : World::SnapshotComponents()) {
+    const auto components = World::SnapshotComponents();
+    for (const auto& component : *components) {
         // Marked first: a Start that re-enters the driver must not run twice.
         if (component->IsDestroyed() || !component->IsActiveAndEnabled() || component->_started) continue;
         component->_started = true;

@@ -1,7 +1,11 @@
 #pragma once
-// Unit quaternion for rotations of scene objects.
-
-#include <cmath>
+// Unit quaternion for rotations of scene objects. The maths runs on GLM in
+// Quaternion.cpp; this header stays light for the many that include it.
+//
+// Euler angles are degrees and mean one thing everywhere: a rotation about z,
+// then about x, then about y (q = qy * qx * qz). Read back, each angle lies in
+// [0, 360); x comes from [-90, 90], so a pose may read back as another triple
+// of the same rotation.
 
 #include "platform/engine/Vector3.h"
 
@@ -15,40 +19,27 @@ struct Quaternion {
 
     static constexpr Quaternion Identity() noexcept { return {0.0f, 0.0f, 0.0f, 1.0f}; }
 
-    // Rotation by Euler angles in degrees, applied about z, then x, then y.
-    static Quaternion Euler(float xDegrees, float yDegrees, float zDegrees) noexcept {
-        constexpr float halfRadians = 3.14159265358979323846f / 360.0f;
-        const float hx = xDegrees * halfRadians, hy = yDegrees * halfRadians, hz = zDegrees * halfRadians;
-        const Quaternion qx{std::sin(hx), 0.0f, 0.0f, std::cos(hx)};
-        const Quaternion qy{0.0f, std::sin(hy), 0.0f, std::cos(hy)};
-        const Quaternion qz{0.0f, 0.0f, std::sin(hz), std::cos(hz)};
-        return qy * qx * qz;
-    }
+    static Quaternion Euler(float xDegrees, float yDegrees, float zDegrees) noexcept;
+    static Quaternion Euler(Vector3 degrees) noexcept { return Euler(degrees.x, degrees.y, degrees.z); }
+    Vector3 EulerAngles() const noexcept;
+    static Quaternion AngleAxis(float degrees, Vector3 axis) noexcept;
+    // Turns +z to forward and +y as near to up as it allows; identity for a zero
+    // forward, and another up when forward is parallel to it.
+    static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up()) noexcept;
+    // Angle in degrees between two rotations.
+    static float Angle(Quaternion a, Quaternion b) noexcept;
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t) noexcept;
 
     // The inverse of a unit quaternion.
     constexpr Quaternion Inverse() const noexcept { return {-x, -y, -z, w}; }
 
-    friend constexpr Quaternion operator*(Quaternion a, Quaternion b) noexcept {
-        return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-                a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-                a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-                a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-    }
-
+    friend Quaternion operator*(Quaternion a, Quaternion b) noexcept;
     // Rotates a vector.
-    friend constexpr Vector3 operator*(Quaternion q, Vector3 v) noexcept {
-        // v' = v + 2w(u x v) + 2u x (u x v), u = (x, y, z)
-        const Vector3 u{q.x, q.y, q.z};
-        const Vector3 t = Cross(u, v) * 2.0f;
-        return v + t * q.w + Cross(u, t);
-    }
-
+    friend Vector3 operator*(Quaternion q, Vector3 v) noexcept;
     friend constexpr bool operator==(Quaternion a, Quaternion b) noexcept = default;
-
-private:
-    static constexpr Vector3 Cross(Vector3 a, Vector3 b) noexcept {
-        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    }
 };
+
+// Equal within a few float steps of their size, as the engine compares floats.
+bool Approximately(float a, float b) noexcept;
 
 }  // namespace platform

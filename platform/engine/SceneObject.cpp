@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/engine/GlmBridge.h"
 #include "platform/engine/World.h"
 
 namespace platform {
+
+using glmbridge::FromGlm;
+using glmbridge::ToGlm;
 
 namespace {
 struct MakeableSceneObject : SceneObject {
@@ -24,6 +28,7 @@ std::shared_ptr<SceneObject> SceneObject::Create(std::string name, Scene* scene)
     if (scene != nullptr) {
         object->_scene = scene;
         scene->_roots.push_back(object);
+        World::HierarchyChanged();
     }
     return object;
 }
@@ -33,6 +38,7 @@ std::shared_ptr<SceneObject> SceneObject::Create(std::string name, SceneObject& 
     std::shared_ptr<SceneObject> object = std::make_shared<MakeableSceneObject>(std::move(name));
     object->_parent = &parent;
     parent._children.push_back(object);
+    World::HierarchyChanged();
     return object;
 }
 
@@ -63,6 +69,7 @@ std::vector<std::shared_ptr<SceneObject>>* SceneObject::SiblingList() noexcept {
 std::shared_ptr<SceneObject> SceneObject::DetachFromOwner() {
     std::shared_ptr<SceneObject> self = std::static_pointer_cast<SceneObject>(shared_from_this());
     if (auto* siblings = SiblingList()) std::erase(*siblings, self);
+    World::HierarchyChanged();
     _parent = nullptr;
     _scene = nullptr;
     return self;
@@ -112,6 +119,7 @@ void SceneObject::SetSiblingIndex(int index) {
     const int from = GetSiblingIndex();
     const int to = std::clamp(index, 0, static_cast<int>(siblings->size()) - 1);
     auto first = siblings->begin();
+    World::HierarchyChanged();
     if (from < to) std::rotate(first + from, first + from + 1, first + to + 1);
     else if (to < from) std::rotate(first + to, first + from, first + from + 1);
 }
@@ -153,30 +161,44 @@ void SceneObject::SetPosition(Vector3 position) noexcept {
 }
 
 Quaternion SceneObject::GetRotation() const noexcept {
-    return _parent ? _parent->GetRotation() * _localRotation : _localRotation;
+    glm::quat rotation = ToGlm(_localRotation);
+    for (const SceneObject* up = _parent; up != nullptr; up = up->_parent) rotation = ToGlm(up->_localRotation) * rotation;
+    return FromGlm(rotation);
 }
 
 void SceneObject::SetRotation(Quaternion rotation) noexcept {
-    _localRotation = _parent ? _parent->GetRotation().Inverse() * rotation : rotation;
+    _localRotation = _parent ? FromGlm(glm::inverse(ToGlm(_parent->GetRotation())) * ToGlm(rotation)) : rotation;
 }
 
 Vector3 SceneObject::GetLossyScale() const noexcept {
-    return _parent ? Vector3::Scale(_parent->GetLossyScale(), _localScale) : _localScale;
+    glm::vec3 scale = ToGlm(_localScale);
+    for (const SceneObject* up = _parent; up != nullptr; up = up->_parent) scale *= ToGlm(up->_localScale);
+    return FromGlm(scale);
 }
 
 Vector3 SceneObject::TransformPoint(Vector3 localPoint) const noexcept {
-    const Vector3 inParent = _localPosition + _localRotation * Vector3::Scale(_localScale, localPoint);
-    return _parent ? _parent->TransformPoint(inParent) : inParent;
+    glm::vec3 point = ToGlm(localPoint);
+    for (const SceneObject* level = this; level != nullptr; level = level->_parent)
+        point = ToGlm(level->_localPosition) + ToGlm(level->_localRotation) * (ToGlm(level->_localScale) * point);
+    return FromGlm(point);
 }
 
 Vector3 SceneObject::InverseTransformPoint(Vector3 worldPoint) const noexcept {
     const Vector3 inParent = _parent ? _parent->InverseTransformPoint(worldPoint) : worldPoint;
-    return Vector3::InverseScale(_localRotation.Inverse() * (inParent - _localPosition), _localScale);
+    const glm::vec3 unrotated = glm::inverse(ToGlm(_localRotation)) * (ToGlm(inParent) - ToGlm(_localPosition));
+    return Vector3::InverseScale(FromGlm(unrotated), _localScale);
+}
+
+void SceneObject::LookAt(Vector3 worldPoint, Vector3 worldUp) noexcept {
+    const Vector3 direction = worldPoint - GetPosition();
+    if (direction.Normalized() == Vector3::Zero()) return;
+    SetRotation(Quaternion::LookRotation(direction, worldUp));
 }
 
 void SceneObject::Attach(const std::shared_ptr<Component>& component) {
     component->_sceneObject = this;
     _components.push_back(component);
+    World::HierarchyChanged();
     World::RefreshComponent(*component);
 }
 

@@ -64,11 +64,13 @@ public:
     bool GetActiveInHierarchy() const noexcept;
     void SetActive(bool active);
 
-    // Transform, local to the parent.
+    // Transform, local to the parent. Angles are Euler degrees (Quaternion.h).
     Vector3 GetLocalPosition() const noexcept { return _localPosition; }
     void SetLocalPosition(Vector3 position) noexcept { _localPosition = position; }
     Quaternion GetLocalRotation() const noexcept { return _localRotation; }
     void SetLocalRotation(Quaternion rotation) noexcept { _localRotation = rotation; }
+    Vector3 GetLocalEulerAngles() const noexcept { return _localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 degrees) noexcept { _localRotation = Quaternion::Euler(degrees); }
     Vector3 GetLocalScale() const noexcept { return _localScale; }
     void SetLocalScale(Vector3 scale) noexcept { _localScale = scale; }
     // World space.
@@ -76,10 +78,26 @@ public:
     void SetPosition(Vector3 position) noexcept;
     Quaternion GetRotation() const noexcept;
     void SetRotation(Quaternion rotation) noexcept;
+    Vector3 GetEulerAngles() const noexcept { return GetRotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 degrees) noexcept { SetRotation(Quaternion::Euler(degrees)); }
     // Product of the scales up the hierarchy (exact without rotated non-uniform parents).
     Vector3 GetLossyScale() const noexcept;
+    // Local point to world point through every scale, rotation and position up the hierarchy.
     Vector3 TransformPoint(Vector3 localPoint) const noexcept;
+    // The inverse; a zero scale maps to 0 on that axis rather than infinity.
     Vector3 InverseTransformPoint(Vector3 worldPoint) const noexcept;
+    // Directions turn with the world rotation only.
+    Vector3 TransformDirection(Vector3 localDirection) const noexcept { return GetRotation() * localDirection; }
+    Vector3 InverseTransformDirection(Vector3 worldDirection) const noexcept {
+        return GetRotation().Inverse() * worldDirection;
+    }
+    Vector3 GetForward() const noexcept { return TransformDirection(Vector3::Forward()); }
+    Vector3 GetUp() const noexcept { return TransformDirection(Vector3::Up()); }
+    Vector3 GetRight() const noexcept { return TransformDirection(Vector3::Right()); }
+    // Turns the object so that its forward (+z) points at the world point and
+    // its up is as near to worldUp as that allows; nothing when the point is
+    // where the object is.
+    void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::Up()) noexcept;
 
     // Components. Throws std::logic_error on a destroyed object.
     template <class T, class... Args>

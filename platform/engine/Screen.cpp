@@ -1,5 +1,7 @@
 #include "platform/engine/Screen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +15,9 @@ struct ScreenState {
     int width = Screen::DefaultWidth;
     int height = Screen::DefaultHeight;
     int antiAliasing = 0;
+    float dpi = 0.0f;
+    bool hasSafeArea = false;
+    Rect safeArea;
     std::vector<DrawTextureCall> drawCalls;
 };
 
@@ -34,6 +39,28 @@ void Screen::SetSize(int width, int height) {
     State().height = height;
 }
 
+float Screen::GetDpi() noexcept { return State().dpi; }
+void Screen::SetDpi(float dpi) noexcept { State().dpi = std::isfinite(dpi) && dpi > 0.0f ? dpi : 0.0f; }
+
+Rect Screen::GetSafeArea() noexcept {
+    const ScreenState& state = State();
+    const Rect whole{0.0f, 0.0f, static_cast<float>(state.width), static_cast<float>(state.height)};
+    if (!state.hasSafeArea) return whole;
+    const float x = std::clamp(state.safeArea.x, 0.0f, whole.width);
+    const float y = std::clamp(state.safeArea.y, 0.0f, whole.height);
+    return Rect{x, y, std::clamp(state.safeArea.width, 0.0f, whole.width - x),
+                std::clamp(state.safeArea.height, 0.0f, whole.height - y)};
+}
+
+void Screen::SetSafeArea(Rect area) noexcept {
+    if (!std::isfinite(area.x) || !std::isfinite(area.y) || !std::isfinite(area.width) || !std::isfinite(area.height))
+        return;
+    State().safeArea = area;
+    State().hasSafeArea = true;
+}
+
+void Screen::ClearSafeArea() noexcept { State().hasSafeArea = false; }
+
 int Screen::GetAntiAliasing() noexcept { return State().antiAliasing; }
 
 void Screen::SetAntiAliasing(int level) noexcept {
@@ -54,6 +81,8 @@ void Screen::Reset() noexcept {
     state.width = DefaultWidth;
     state.height = DefaultHeight;
     state.antiAliasing = 0;
+    state.dpi = 0.0f;
+    state.hasSafeArea = false;
     state.drawCalls.clear();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/Vector2.h"
 
 namespace platform {
 
@@ -27,6 +28,16 @@ public:
     // Throws std::invalid_argument for a size below 1.
     static void SetSize(int width, int height);
 
+    // Dots per inch; 0 when the device reports none.
+    static float GetDpi() noexcept;
+    static void SetDpi(float dpi) noexcept;
+    // The part of the screen free of notches and rounded corners, in pixels
+    // from the lower left; the whole screen unless set (and clamped to it).
+    static Rect GetSafeArea() noexcept;
+    static void SetSafeArea(Rect area) noexcept;
+    // Back to the whole screen.
+    static void ClearSafeArea() noexcept;
+
     // Multisample count: 0 (off), 2, 4 or 8.
     static int GetAntiAliasing() noexcept;
     // Other values are rounded down to the nearest allowed one (0 below 2).
@@ -39,7 +50,7 @@ public:
     static const std::vector<DrawTextureCall>& GetDrawCalls() noexcept;
     static void ClearDrawCalls() noexcept;
 
-    // Back to 1920 x 1080, anti-aliasing 0, no draw calls.
+    // Back to 1920 x 1080, no density, the whole screen safe, anti-aliasing 0, no draw calls.
     static void Reset() noexcept;
 
     static constexpr int DefaultWidth = 1920;

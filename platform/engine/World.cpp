@@ -7,6 +7,8 @@
 
 #include "platform/engine/AsyncOperation.h"
 #include "platform/engine/FrameDriver.h"
+#include "platform/engine/FrameSteps.h"
+#include "platform/engine/Scheduler.h"
 #include "platform/engine/Time.h"
 
 namespace platform {
@@ -26,6 +28,8 @@ struct WorldState {
     Scene* active = nullptr;
     std::vector<std::shared_ptr<EngineObject>> pendingDestroys;
     World::ExceptionHandler exceptionHandler;
+    std::shared_ptr<const World::ComponentList> snapshot;
+    bool snapshotStale = true;
 
     WorldState() { g_worldAlive = true; }
     ~WorldState() {
@@ -54,7 +58,7 @@ std::vector<std::shared_ptr<SceneObject>> CollectSubtree(SceneObject& root) {
     return objects;
 }
 
-void ReportException(Component& component, const char* callback, std::exception_ptr error) {
+void WriteException(Component& component, const char* callback, std::exception_ptr error) {
     std::string what = "unknown exception";
     try {
         std::rethrow_exception(error);
@@ -67,14 +71,20 @@ void ReportException(Component& component, const char* callback, std::exception_
 
 }  // namespace
 
+void World::HierarchyChanged() noexcept {
+    if (g_worldAlive) State().snapshotStale = true;
+}
+
 void World::RegisterScene(Scene& scene) {
     WorldState& state = State();
+    state.snapshotStale = true;
     state.scenes.push_back(&scene);
     scene._loaded = true;
     if (state.active == nullptr && !g_creatingPersistent) state.active = &scene;
 }
 
 void World::UnregisterScene(Scene& scene) {
+    HierarchyChanged();
     if (!g_worldAlive) {
         for (auto& root : std::vector(scene._roots)) TearDownObject(*root, false);
         scene._loaded = false;
@@ -173,8 +183,15 @@ void World::Reset() {
     }
     state.pendingDestroys.clear();
     state.exceptionHandler = nullptr;
+    state.snapshot.reset();
+    state.snapshotStale = true;
     AsyncOperation::ClearPending();
     FrameDriver::ResetQuit();
+    FrameDriver::ResetHooks();
+    detail::ResetScheduler();
+    detail::ResetInput();
+    detail::ResetPointerEvents();
+    detail::ResetDrawLog();
     Time::Reset();
 }
 
@@ -206,6 +223,7 @@ void World::RefreshComponent(Component& component) {
         Invoke(component, "OnEnable", [&component] { component.OnEnable(); });
     } else if (!shouldBeEnabled && component._enableDelivered) {
         component._enableDelivered = false;
+        Scheduler::StopAll(component);
         Invoke(component, "OnDisable", [&component] { component.OnDisable(); });
     }
 }
@@ -256,6 +274,7 @@ void World::TearDownObject(SceneObject& root, bool callbacks) {
     }
     const auto objects = CollectSubtree(root);
     root.DetachFromOwner();
+    HierarchyChanged();
     for (const auto& object : objects) {
         object->MarkDestroyed();
         object->_parent = nullptr;
@@ -286,6 +305,7 @@ void World::TearDownComponent(Component& component, bool callbacks) {
     component.MarkDestroyed();
     component._enableDelivered = false;
     if (SceneObject* object = component._sceneObject) {
+        HierarchyChanged();
         std::erase_if(object->_components, [&component](const auto& c) { return c.get() == &component; });
         component._sceneObject = nullptr;
     }
@@ -304,23 +324,24 @@ void World::ReleaseParts(SceneObject& object) noexcept {
     }
 }
 
-std::vector<std::shared_ptr<Component>> World::SnapshotComponents() {
-    std::vector<std::shared_ptr<Component>> components;
-    for (Scene* scene : State().scenes)
-        for (const auto& root : scene->_roots)
-            for (const auto& object : CollectSubtree(*root))
-                components.insert(components.end(), object->_components.begin(), object->_components.end());
-    return components;
+std::shared_ptr<const World::ComponentList> World::SnapshotComponents() {
+    WorldState& state = State();
+    if (state.snapshotStale || !state.snapshot) {
+        auto components = std::make_shared<ComponentList>();
+        for (Scene* scene : state.scenes)
+            for (const auto& root : scene->_roots)
+                for (const auto& object : CollectSubtree(*root))
+                    components->insert(components->end(), object->_components.begin(), object->_components.end());
+        state.snapshot = std::move(components);
+        state.snapshotStale = false;
+    }
+    return state.snapshot;
 }
 
-void World::Invoke(Component& component, const char* callback, const std::function<void()>& call) {
-    try {
-        call();
-    } catch (...) {
-        const auto& handler = State().exceptionHandler;
-        if (handler) handler(component, callback, std::current_exception());
-        else ReportException(component, callback, std::current_exception());
-    }
+void World::ReportException(Component& component, const char* callback, std::exception_ptr error) {
+    const auto& handler = State().exceptionHandler;
+    if (handler) handler(component, callback, error);
+    else WriteException(component, callback, error);
 }
 
 void Destroy(SceneObject* object) {
@@ -350,12 +371,14 @@ bool World::MoveToPersistent(SceneObject& object) {
     Scene& persistent = GetPersistentScene();
     if (scene == &persistent) return true;
     auto self = object.DetachFromOwner();
+    HierarchyChanged();
     self->_scene = &persistent;
     persistent._roots.push_back(std::move(self));
     return true;
 }
 
 void World::AttachNew(const std::shared_ptr<SceneObject>& object, SceneObject* parent, Scene* scene) {
+    HierarchyChanged();
     if (parent != nullptr) {
         object->_parent = parent;
         parent->_children.push_back(object);

@@ -17,6 +17,7 @@ namespace platform {
 
 class World {
 public:
+    using ComponentList = std::vector<std::shared_ptr<Component>>;
     // Reports an exception thrown by a component callback; the engine goes on.
     using ExceptionHandler = std::function<void(Component& component, const char* callback, std::exception_ptr error)>;
 
@@ -40,6 +41,17 @@ public:
 
     // Null restores the default, which writes to standard error.
     static void SetExceptionHandler(ExceptionHandler handler);
+    // Runs one callback of an engine part, reporting an exception through the
+    // handler instead of letting it unwind the frame.
+    template <class Call>
+    static void Invoke(Component& component, const char* callback, Call&& call) {
+        try {
+            call();
+        } catch (...) {
+            ReportException(component, callback, std::current_exception());
+        }
+    }
+    static void ReportException(Component& component, const char* callback, std::exception_ptr error);
 
     // Back to an empty world for the next test: destroys every object at once
     // (with callbacks), releases the world's scenes and pending destroys and
@@ -52,6 +64,7 @@ private:
     friend class SceneObject;
     friend class Component;
     friend class FrameDriver;
+    friend class Scheduler;
     friend void Destroy(SceneObject*);
     friend void Destroy(Component*);
     friend void DestroyImmediate(SceneObject*);
@@ -80,9 +93,12 @@ private:
     static void ReleaseParts(SceneObject& object) noexcept;
 
     // Every component of the loaded and persistent scenes, in hierarchy order.
-    static std::vector<std::shared_ptr<Component>> SnapshotComponents();
-    // Runs one callback, reporting an exception instead of letting it unwind the frame.
-    static void Invoke(Component& component, const char* callback, const std::function<void()>& call);
+    // Rebuilt only after the hierarchy changed, so a steady frame walks it
+    // without allocating; holders keep the list they got while it is rebuilt.
+    static std::shared_ptr<const ComponentList> SnapshotComponents();
+    // Any change of scenes, roots, children, sibling order or components.
+    static void HierarchyChanged() noexcept;
+
 };
 
 }  // namespace platform

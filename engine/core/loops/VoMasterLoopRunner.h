@@ -22,10 +22,7 @@ public:
 
 protected:
     void DoAwake() override;
-    void FixedUpdate() override;
-    void Update() override;
     void OnGUI() override;
-    void LateUpdate() override;
     void OnEndOfFrame() override;
     void OnDestroy() override;
 
@@ -35,4 +32,7 @@ private:
     std::unique_ptr<VoLoopRunner> _runner;
     // Set at wake: the end-of-frame routine then steps EndOfFrame after every frame.
     bool _endOfFrameRoutine = false;
+    // The FixedUpdate, Update and LateUpdate phases run as frame hooks, after
+    // every component's callback of that phase.
+    int _phaseHooks[3] = {0, 0, 0};
 };

@@ -1,0 +1,19 @@
+#pragma once
+// The steps of the frame that live beside their own classes; only the frame
+// driver and the world call them.
+
+namespace platform::detail {
+
+void SampleInput();            // Input: the key state of this frame
+void DeliverPointerEvents();   // EventSystem: the queued pointer events
+void StepCoroutines();         // Scheduler
+void StepTimers();             // Scheduler
+void Render();                 // particle systems, cameras' post-render callbacks
+
+// Back to nothing pending, for World::Reset.
+void ResetScheduler() noexcept;
+void ResetInput() noexcept;
+void ResetPointerEvents() noexcept;
+void ResetDrawLog() noexcept;
+
+}  // namespace platform::detail

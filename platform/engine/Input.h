@@ -1,0 +1,35 @@
+#pragma once
+// Per-frame key state of the headless engine. The host or a test says which
+// keys are held; the frame's input step samples it once, so Down and Up hold
+// for exactly the frame in which a key went down or up.
+//
+//     Input::PlayKeyScript({{27}, {27}, {}});  // down, held, up over three frames
+//
+// Main thread only.
+
+#include <vector>
+
+namespace platform {
+
+namespace KeyCode {
+constexpr int Escape = 27;
+}
+
+class Input {
+public:
+    // Held in this frame: went down now or before, and not yet up.
+    static bool GetKey(int keyCode) noexcept;
+    // Went down in this frame.
+    static bool GetKeyDown(int keyCode) noexcept;
+    // Went up in this frame.
+    static bool GetKeyUp(int keyCode) noexcept;
+    static bool AnyKey() noexcept;
+
+    // Each entry is the set of keys held in one coming frame, in order; after
+    // the last one no key is held. Replaces a script not yet played out.
+    static void PlayKeyScript(std::vector<std::vector<int>> heldPerFrame);
+    // Holds or releases a key from the next frame on, outside a script.
+    static void SetKeyHeld(int keyCode, bool held);
+};
+
+}  // namespace platform
