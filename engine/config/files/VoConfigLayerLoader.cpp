@@ -6,7 +6,7 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "engine/config/files/VoPlainFileName.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoValueViews.h"
 #include "engine/core/app/VoApplication.h"

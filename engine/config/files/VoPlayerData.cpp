@@ -5,7 +5,7 @@
 #include <iterator>
 #include <optional>
 
-#include "engine/config/files/VoPlainFileName.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"

@@ -11,7 +11,7 @@
 #include "engine/config/files/VoArchive.h"
 #include "engine/config/files/VoAssetDatabase.h"
 #include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/files/VoPlainFileName.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/config/text/IVoLocalization.h"
 #include "engine/config/values/VoJson.h"
 #include "engine/core/app/VoApplication.h"
