@@ -406,7 +406,9 @@ TEST_P(StateHookFaultTest, QuitDisposesEveryStateWhicheverHookThrows) {
     trace.clear();
     machine.reset();
     EXPECT_EQ(trace, (Trace{"B.Dispose", "B.~", "A.Dispose", "A.~"})) << hook;
-    if (hook == "Dispose") EXPECT_TRUE(LogContains("fault in B.Dispose") && LogContains("fault in A.Dispose"));
+    if (hook == "Dispose") {
+        EXPECT_TRUE(LogContains("fault in B.Dispose") && LogContains("fault in A.Dispose"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Hooks, StateHookFaultTest,
