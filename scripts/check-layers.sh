@@ -1,23 +1,22 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a header of a layer above its own:
-# engine/core below engine/config, engine and platform below game, and the
-# engine stand-in and the HTTP client below everything of ours. The SDK
-# bindings (platform/sdk) stand on the value model, below the game.
+# Fails when a source file includes a header of a layer above its own: the
+# folders inside engine/core and engine/config, then engine/core, engine/config,
+# engine/presentation, engine/server, engine/assets and framework; engine and
+# platform below game; the engine stand-in and the HTTP client below
+# everything of ours. The SDK bindings (platform/sdk) stand on the value
+# model, below the game.
+#
+# The tree checked is this script's parent folder, or the one given.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 
-status=0
+# Rules, one a line: "<folder>/ <forbidden include prefix>".
+rules=()
 # check <folder> <forbidden include prefix>...
 check() {
-    local folder=$1
+    local folder=$1 prefix
     shift
-    [ -d "$folder" ] || return 0
-    for prefix in "$@"; do
-        if grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]${prefix}" "$folder"; then
-            echo "layering: $folder must not include ${prefix}" >&2
-            status=1
-        fi
-    done
+    for prefix in "$@"; do rules+=("$folder/ $prefix"); done
 }
 
 # Inside a module the folders are layers: each may include only itself and
@@ -38,10 +37,47 @@ layers() {
 layers engine/core base reflection files pools loops states scenes spawning app debug
 layers engine/config values containers text files assets appconfig manager
 
-check engine/core engine/config/ engine/presentation/ engine/assets/ engine/server/ game/ app/
+# The engine's modules and the framework, lowest first: each may include
+# only itself and the ones before it. The download code (engine/assets)
+# sends its requests through the server layer, so engine/server is below it.
+modules=(engine/core engine/config engine/presentation engine/server engine/assets framework)
+for ((i = 0; i < ${#modules[@]}; i++)); do
+    for ((j = i + 1; j < ${#modules[@]}; j++)); do
+        check "${modules[i]}" "${modules[j]}/"
+    done
+done
+
 check engine game/ app/
+check framework game/ app/
+# Only the download code speaks to the SDK bindings and the HTTP client.
+check engine/core platform/http/ platform/sdk/
+check engine/config platform/http/ platform/sdk/
 check platform/engine engine/ game/ app/ framework/ platform/http/ platform/sdk/
 check platform/http engine/ game/ app/ framework/ platform/sdk/
 check platform/sdk game/ app/ framework/
 
-exit $status
+# Every include of the checked folders, read once, against every rule.
+{
+    printf '%s\n' "${rules[@]}"
+    echo "--"
+    grep -rnE --include='*.h' --include='*.cpp' \
+        '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' engine framework platform 2>/dev/null || true
+} | awk '
+    !ruled && $0 == "--" { ruled = 1; next }
+    !ruled { folder[++n] = $1; prefix[n] = $2; next }
+    {
+        # file:line:text of the include
+        split($0, part, ":")
+        file = part[1]
+        header = $0
+        sub(/^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*["<]/, "", header)
+        for (k = 1; k <= n; k++) {
+            if (index(file, folder[k]) == 1 && index(header, prefix[k]) == 1) {
+                print $0
+                printf "layering: %s must not include %s\n", substr(folder[k], 1, length(folder[k]) - 1), prefix[k] > "/dev/stderr"
+                bad = 1
+            }
+        }
+    }
+    END { exit bad }
+'

@@ -4,6 +4,7 @@
 
 #include "engine/config/containers/VoItemCounter.h"
 #include "engine/config/containers/VoJsonDictionary.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/files/VoPlayerData.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoString.h"
@@ -37,17 +38,7 @@ public:
 };
 
 // The first value of the tree whose decode failed, or null.
-inline const VoValue* FirstDecodeError(VoValue& value) {
-    if (value.DecodeException() != nullptr) return &value;
-    const VoValue* found = nullptr;
-    if (auto* container = dynamic_cast<IVoValueContainer*>(&value)) {
-        container->IterateValues([&found](VoValue* child) {
-            if (child != nullptr) found = FirstDecodeError(*child);
-            return found == nullptr;
-        });
-    }
-    return found;
-}
+inline const VoValue* FirstDecodeError(VoValue& value) { return VoConfigLayerLoader::FirstDecodeFailure(value); }
 
 // Fresh folders, in-memory preferences and the test main class.
 class PlayerFolders : public ConfigFolders {

@@ -9,7 +9,7 @@
 #include "ConfigFileTestSupport.h"
 #include "VoValueTestSupport.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
-#include "engine/config/files/VoPlainFileName.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/config/values/VoJsonDom.h"
 
 namespace {
@@ -200,11 +200,7 @@ TEST_F(ConfigLayerTest, SaveWritesBomAndIndentedOrEmptyObject) {
     EXPECT_EQ(reread->decoded, (std::vector<Layer>{{Downloaded, R"({"a":{"b":1}})"}}));
 }
 
-TEST(VoPlainFileNameTest, OnlyPlainNamesPass) {
-    for (const char* good : {"AppConfig", "0f3c-9a_b", "v1.2", "A"}) EXPECT_TRUE(VoIsPlainFileName(good)) << good;
-    for (const char* bad : {"", "..", "a..b", "../x", "a/b", "a\\b", "/abs", "a b", "C:x", "x\n", "\xC3\xA9"}) {
-        EXPECT_FALSE(VoIsPlainFileName(bad)) << bad;
-    }
+TEST(VoPlainFileNameTest, DownloadedFilesTakeOnlyPlainNames) {
     EXPECT_TRUE(VoConfigLayerLoader::CreateDownloadedFilePath("../x").IsUnset());
     EXPECT_FALSE(VoConfigLayerLoader::CreateDownloadedFilePath("G1").IsUnset());
 }

@@ -19,6 +19,7 @@
 #include "engine/config/manager/VoConfigService.h"
 #include "engine/server/VoServerSettings.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/PlatformLog.h"
 
 namespace fs = std::filesystem;
@@ -220,6 +221,35 @@ TEST_F(VoConfigManagerTest, ServiceFileBeatsCdnFileOfTheSameGuid) {
     EXPECT_TRUE(Holds(Local("g-game.voconfig"), "service"));
     EXPECT_TRUE(LogHas(log, "Server key=Game was a Filename that maps to GUID=g-game"));
     EXPECT_FALSE(fs::exists(Cache("ConfigStage/g-game.voconfig")));
+}
+
+// Each promoted file is flushed before it gets its name, and the live
+// folder is flushed after the files are renamed into it, as saves are.
+TEST_F(VoConfigManagerTest, PromotionFlushesEachFileThenRenamesThenFlushesTheLiveFolder) {
+    downloadsJson = R"({"Configs": ["Game.voconfig"]})";
+    manager->TryStartFetchConfigs();
+    service->Reply({{"g-game", R"({"From": "service"})"}, {"g-other", R"({"From": "service"})"}});
+    FinishDownload({{"Game.voconfig", R"({"From": "cdn"})"}});
+    ASSERT_TRUE(manager->IsConfigReadyForPromotion());
+
+    std::vector<std::string> steps;
+    platform::AtomicFile::SetStepObserverForTests([&steps](std::string_view step, const fs::path& at) {
+        steps.push_back(std::string(step) + " " + (step == "sync folder" ? at.filename().string() : std::string()));
+    });
+    manager->PromotePendingConfig();
+    platform::AtomicFile::SetStepObserverForTests(nullptr);
+    ASSERT_TRUE(Holds(Local("g-other.voconfig"), "service"));
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps.back(), "sync folder Config");
+    int copies = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i] != "rename ") continue;
+        ++copies;
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(steps[i - 1], "sync file ");
+    }
+    // The CDN file and the two service files, the service's Game over the CDN's.
+    EXPECT_EQ(copies, 3);
 }
 
 TEST_F(VoConfigManagerTest, ArchiveBeatsSingleFileAndUnknownKeysKeepTheirName) {

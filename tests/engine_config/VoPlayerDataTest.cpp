@@ -76,6 +76,44 @@ TEST_F(PlayerDataTest, TestFileLoadsOverTheSave) {
     EXPECT_TRUE(loaded->Gold->Bank->IsFromSource(VoValueSource::LocalTest));
 }
 
+// A broken local test file is skipped in part or whole, never silently; the
+// save below it stays in play.
+struct BrokenTestLayerCase {
+    const char* name;
+    const char* testFile;
+    const char* logged;
+};
+
+class BrokenTestLayerTest : public PlayerDataTest, public ::testing::WithParamInterface<BrokenTestLayerCase> {};
+
+TEST_P(BrokenTestLayerTest, IsLoggedAndTheSaveStays) {
+    const BrokenTestLayerCase& c = GetParam();
+    auto record = Load("p1");
+    record->Level->SetValue(4);
+    record->SaveIfDirty();
+    const auto testFile =
+        std::filesystem::path(platform::Application::GetTemporaryCachePath()) / "PlayerDataTest" / "p1.voconfig";
+    std::filesystem::create_directories(testFile.parent_path());
+    std::ofstream(testFile) << c.testFile;
+
+    LogCapture log;
+    auto loaded = std::make_shared<StandInSaveRecord>("p1");
+    loaded->LoadCombined(VoValidationMode::Silent, false);
+    EXPECT_EQ(loaded->Level->Value(), 4);
+    bool found = false;
+    for (const std::string& line : log.sink->Texts()) {
+        found = found || (line.find(c.logged) != std::string::npos && line.find("PlayerDataTest") != std::string::npos);
+    }
+    EXPECT_TRUE(found) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenTestLayerTest,
+    ::testing::Values(BrokenTestLayerCase{"DoesNotParse", R"({"Gold": )", "test file for player=p1 not loaded"},
+                      BrokenTestLayerCase{"AValueOfTheWrongKind", R"({"Coins": "many", "Gold": {"Bank": 7}})",
+                                          "test file for player=p1 did not decode whole"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PlayerDataTest, UnreadableSaveIsKeptAside) {
     const auto path = PlayerFolders::SaveFile("p1");
     std::filesystem::create_directories(path.parent_path());

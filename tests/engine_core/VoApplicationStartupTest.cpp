@@ -2,10 +2,12 @@
 // class by name, the first state, and the focus, pause and quit callbacks.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "engine/core/states/VoState.h"
 #include "engine/core/states/VoStateMachine.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/Preferences.h"
@@ -316,6 +319,34 @@ TEST_F(VoApplicationStartupTest, InstallIdIsCreatedOnceAndSavedAtOnce) {
     EXPECT_EQ(VoApplication::GetInstallId(), id);
     EXPECT_EQ(preferences->saves, 1);
     EXPECT_NE(IndexOf("Install ID: " + id), -1);
+}
+
+// Preferences that can never be saved (a folder where their file goes): the
+// id is kept beside the save, so every start reports the same one.
+class UnsaveablePreferencesStore final : public platform::MemoryPreferencesStore {
+public:
+    void Store(const Entries&) override { throw std::runtime_error("Is a directory"); }
+};
+
+TEST_F(VoApplicationStartupTest, InstallIdStaysWhenThePreferencesCannotBeSaved) {
+    platform::ApplicationSettings settings;
+    settings.rootFolder = (std::filesystem::temp_directory_path() /
+                           ("quorv-installid-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(settings.rootFolder);
+    platform::Application::Configure(settings);
+    std::vector<std::string> ids;
+    for (int start = 0; start < 2; ++start) {
+        platform::Preferences::SetStore(std::make_shared<UnsaveablePreferencesStore>());
+        platform::World::Reset();
+        Trace().clear();
+        VoApplication::OnRuntimeMethodLoad();
+        ids.push_back(VoApplication::GetInstallId());
+        EXPECT_NE(IndexOf("Install ID: " + ids.back()), -1);
+        EXPECT_EQ(CountOf("The install id could not be saved with the preferences"), start == 0 ? 1 : 0);
+    }
+    EXPECT_EQ(ids[0], ids[1]);
+    platform::Application::Configure({});
+    std::filesystem::remove_all(settings.rootFolder);
 }
 
 TEST_F(VoApplicationStartupTest, SaveThatFailsIsLoggedAndTheSessionGoesOn) {

@@ -71,6 +71,7 @@ public:
     void Dispose() override {
         Note("Dispose");
         VoState::Dispose();
+        Fault("Dispose");
     }
     VoYieldInstruction* DoProcessButtonClick(IVoButton*) override {
         ++clicks;
@@ -386,8 +387,33 @@ TEST_P(StateHookFaultTest, AHookThatThrowsIsLoggedAndTheMachineGoesOn) {
     EXPECT_NE(std::find(sound.begin(), sound.end(), "C.Loop"), sound.end());
 }
 
+// Quitting with A and a pushed B on the stack, both throwing from the named
+// hook: every state is still disposed, top first, and the process goes on.
+TEST_P(StateHookFaultTest, QuitDisposesEveryStateWhicheverHookThrows) {
+    const std::string hook = GetParam();
+    auto a = Make("A");
+    auto b = Make("B");
+    a->throwIn = hook;
+    b->throwIn = hook;
+    machine = std::make_unique<VoStateMachine>("M", a);
+    Frame();
+    a->nextYield = [b] { return VoStateYield::PushState(b).Get(); };
+    a.reset();
+    b.reset();
+    Frame();
+    Frame();
+    ASSERT_EQ(machine->StateCount(), 2);
+    trace.clear();
+    machine.reset();
+    EXPECT_EQ(trace, (Trace{"B.Dispose", "B.~", "A.Dispose", "A.~"})) << hook;
+    if (hook == "Dispose") {
+        EXPECT_TRUE(LogContains("fault in B.Dispose") && LogContains("fault in A.Dispose"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Hooks, StateHookFaultTest,
-                         ::testing::Values("DoStart", "DoInitializeUpdateLoop", "DoPause", "DoResume", "DoStop"));
+                         ::testing::Values("DoStart", "DoInitializeUpdateLoop", "DoPause", "DoResume", "DoStop",
+                                           "Dispose"));
 
 TEST_F(StateMachineTest, AnInputHandlerThatThrowsIsLoggedAndTheNextEventIsHandled) {
     auto a = Make("A");

@@ -4,7 +4,7 @@
 #include "engine/config/files/VoAssetDatabaseLookupTable.h"
 #include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
-#include "engine/config/files/VoPlainFileName.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"

@@ -5,7 +5,7 @@
 
 #include "engine/config/files/VoAssetDatabaseLookupTable.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
-#include "engine/config/files/VoPlainFileName.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 

@@ -3,6 +3,7 @@
 #include "engine/config/appconfig/VoCommand.h"
 #include "engine/config/values/VoJsonDom.h"
 
+#include <exception>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -82,27 +83,43 @@ void VoOrderedSetOps::Decode(VoListBase& set, const boost::json::value& node, Vo
     // Neither a reset nor the set's merge rule: each member merges into,
     // adds or removes the item of its key, and only insertions and removals
     // define the set.
+    //
+    // A member that fails (a key that cannot name a file, say) must not take
+    // the members after it down with it: which items apply would then hang
+    // on key order. As for a save, the good members apply and the first
+    // failure is the set's decode error, which the loader reports.
+    std::exception_ptr firstFailure;
     for (const auto& member : *object) {
         const std::string_view key(member.key().data(), member.key().size());
-        const Found found = Find(set, key);
-        if (member.value().is_null()) {
-            if (found.Index >= 0) set.RemoveAtInternal(found.Index, source);
-            continue;
+        try {
+            DecodeMember(set, key, member.value(), source, itemsAreConfigFilePointers);
+        } catch (...) {
+            if (!firstFailure) firstFailure = std::current_exception();
         }
-        const boost::json::value* itemNode = &member.value();
-        boost::json::value guidNode;
-        // A config file is one JSON object: a string member is the plain
-        // reference form and writes nothing.
-        if (itemsAreConfigFilePointers && itemNode->is_object()) {
-            VoCreateConfigFileCommand(std::string(key), *itemNode).CreateFile();
-            guidNode = boost::json::string(key);
-            itemNode = &guidNode;
-        }
-        if (found.Value != nullptr) {
-            found.Value->Decode(*itemNode, source);
-        } else {
-            set.InsertDefaultValue(set.Count(), source, itemNode);
-        }
+    }
+    if (firstFailure) std::rethrow_exception(firstFailure);
+}
+
+void VoOrderedSetOps::DecodeMember(VoListBase& set, std::string_view key, const boost::json::value& memberNode,
+                                   VoValueSource source, bool itemsAreConfigFilePointers) {
+    const Found found = Find(set, key);
+    if (memberNode.is_null()) {
+        if (found.Index >= 0) set.RemoveAtInternal(found.Index, source);
+        return;
+    }
+    const boost::json::value* itemNode = &memberNode;
+    boost::json::value guidNode;
+    // A config file is one JSON object: a string member is the plain
+    // reference form and writes nothing.
+    if (itemsAreConfigFilePointers && itemNode->is_object()) {
+        VoCreateConfigFileCommand(std::string(key), *itemNode).CreateFile();
+        guidNode = boost::json::string(key);
+        itemNode = &guidNode;
+    }
+    if (found.Value != nullptr) {
+        found.Value->Decode(*itemNode, source);
+    } else {
+        set.InsertDefaultValue(set.Count(), source, itemNode);
     }
 }
 

@@ -44,6 +44,9 @@ public:
     // the item refers to it.
     static void Decode(VoListBase& set, const boost::json::value& node, VoValueSource source,
                        bool itemsAreConfigFilePointers);
+    // One member of the keyed form; throws what the member's failure was.
+    static void DecodeMember(VoListBase& set, std::string_view key, const boost::json::value& memberNode,
+                             VoValueSource source, bool itemsAreConfigFilePointers);
     static std::optional<std::string> DuplicateKeyMessage(const VoListBase& set);
     // The by-key commands; false for any other command.
     static bool ProcessKeyCommand(VoListBase& set, VoValue* command, VoValueSource source);

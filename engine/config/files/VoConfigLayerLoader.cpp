@@ -6,7 +6,7 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "engine/config/files/VoPlainFileName.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoValueViews.h"
 #include "engine/core/app/VoApplication.h"
@@ -255,11 +255,17 @@ void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& path
 
 const VoValue* VoConfigLayerLoader::FirstDecodeFailure(VoValue& root,
                                                        const std::function<bool(const VoValue&)>& skip) {
-    if (root.DecodeException() != nullptr && !(skip && skip(root))) return &root;
+    auto failed = [&skip](const VoValue& value) {
+        return value.DecodeException() != nullptr && !(skip && skip(value));
+    };
+    if (failed(root)) return &root;
     const VoValue* found = nullptr;
+    // The iteration is already a walk of the whole tree: each value is looked
+    // at once, never walked again from below (that grew fourfold per level of
+    // nesting in content nested as deep as its reader allows).
     if (auto* container = dynamic_cast<IVoValueContainer*>(&root)) {
-        container->IterateValues([&found, &skip](VoValue* child) {
-            if (child != nullptr) found = FirstDecodeFailure(*child, skip);
+        container->IterateValues([&found, &failed](VoValue* value) {
+            if (value != nullptr && failed(*value)) found = value;
             return found == nullptr;
         });
     }

@@ -81,7 +81,7 @@ public:
     // The first value of the tree, depth first, whose decode failed and that
     // skip (when given) does not pass over; null when there is none. A
     // child's failure stays on the child, so this finds what the root's
-    // DecodeException alone does not.
+    // DecodeException alone does not. Each value is visited once.
     static const VoValue* FirstDecodeFailure(VoValue& root,
                                              const std::function<bool(const VoValue&)>& skip = nullptr);
     // Error texts may quote a whole file: log lines keep the start of them.

@@ -4,8 +4,9 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 
-#include "engine/config/files/VoPlainFileName.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"
@@ -70,8 +71,45 @@ void VoPlayerData::LoadCombined(VoValidationMode validationMode, bool verbose) {
             KeepPartlyReadSaveCopy(*failed);
         }
     }
-    TryLoadAdditive(_testPath, VoValueSource::LocalTest, verbose);
+    LoadTestLayer(verbose);
     Validate(validationMode, false);
+}
+
+void VoPlayerData::LoadTestLayer(bool verbose) {
+    if (!VoFileUtils::FileExists(_testPath)) {
+        TryLoadAdditive(_testPath, VoValueSource::LocalTest, verbose);
+        return;
+    }
+    // What the save left broken is reported already: only the test file's own
+    // failures are news.
+    std::set<const VoValue*> failedBefore;
+    if (const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(*this)) {
+        auto more = [&failedBefore](const VoValue& value) { return failedBefore.contains(&value); };
+        for (; failed != nullptr; failed = VoConfigLayerLoader::FirstDecodeFailure(*this, more)) {
+            failedBefore.insert(failed);
+        }
+    }
+    // The save's own failure must still show afterwards, unless the test file replaces it.
+    const std::optional<VoDecodeError> saveError =
+        DecodeException() != nullptr ? std::optional<VoDecodeError>(*DecodeException()) : std::nullopt;
+    SetDecodeException(std::nullopt);
+    JsonNode node;
+    TryLoadAdditive(_testPath, VoValueSource::LocalTest, verbose, &node);
+    const bool unparsed = node == nullptr && DecodeException() != nullptr;
+    if (unparsed) {
+        VoDebug::LogError("Player Data: test file for player={0} not loaded: path={1}; error={2}", PlayerId(),
+                          _testPath.GetPath(), VoConfigLayerLoader::ErrorExcerpt(DecodeException()->message));
+    }
+    if (DecodeException() == nullptr && saveError) SetDecodeException(saveError);
+    if (unparsed) return;
+    const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(
+        *this, [&failedBefore](const VoValue& value) { return failedBefore.contains(&value); });
+    if (failed == nullptr) return;
+    const VoDecodeError* error = failed->DecodeException();
+    const std::string reason =
+        failed->KeyPath() + ": " + VoConfigLayerLoader::ErrorExcerpt(error != nullptr ? error->message : std::string());
+    VoDebug::WarnProd("Player Data: test file for player={0} did not decode whole: path={1}; {2}", PlayerId(),
+                      _testPath.GetPath(), reason);
 }
 
 std::string VoPlayerData::NextCorruptCopyPath() const {

@@ -58,6 +58,8 @@ public:
     std::string ToString() const override { return VoConfigFile::ToString(); }
 
 private:
+    // The local test file, over the save; a broken one is reported.
+    void LoadTestLayer(bool verbose);
     std::string NextCorruptCopyPath() const;
     void KeepUnreadableSaveAside();
     void KeepPartlyReadSaveCopy(const VoValue& failed);

@@ -11,7 +11,6 @@
 #include "engine/config/files/VoArchive.h"
 #include "engine/config/files/VoAssetDatabase.h"
 #include "engine/config/files/VoClientConfigFile.h"
-#include "engine/config/files/VoPlainFileName.h"
 #include "engine/config/text/IVoLocalization.h"
 #include "engine/config/values/VoJson.h"
 #include "engine/core/app/VoApplication.h"
@@ -19,7 +18,9 @@
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoLockedSingleton.h"
 #include "engine/core/files/VoEngineFilePath.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/core/files/VoFileUtils.h"
+#include "platform/engine/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -504,8 +505,13 @@ bool VoConfigManager::SwapInPromotedFiles(bool& cleanedLocalFolder) {
                 if (destination.empty()) continue;  // not a plain name: refused (and logged) by the path maker
                 Log("  promoting config : " + destination + " (\"" + guid + "\")");
                 // A config-service file replaces a CDN file of the same GUID.
-                fs::copy_file(path, fs::path(nextFolder) / (guid + kConfigExtension),
-                              fs::copy_options::overwrite_existing);
+                // Each copy is on storage before its name is: the swap below
+                // only renames, and a rename of unflushed bytes can survive a
+                // power loss that the bytes do not.
+                platform::AtomicFile::Replace(fs::path(nextFolder) / (guid + kConfigExtension),
+                                              [&path](const fs::path& temporary) {
+                                                  fs::copy_file(path, temporary, fs::copy_options::overwrite_existing);
+                                              });
                 sources.push_back(path);
             }
         }
@@ -526,6 +532,9 @@ bool VoConfigManager::SwapInPromotedFiles(bool& cleanedLocalFolder) {
         fs::create_directories(localFolder);
         MoveInto(FilesIn(localFolder, "*.voconfig"), previousFolder, setAside);
         MoveInto(FilesIn(nextFolder, "*.voconfig"), localFolder, movedIn);
+        // The renames themselves, on storage.
+        platform::AtomicFile::SyncFolder(previousFolder);
+        platform::AtomicFile::SyncFolder(localFolder);
     } catch (const std::exception& exception) {
         LogError(std::string("Promotion failed; the previous downloaded configs are restored: ") + exception.what());
         for (const std::string& file : movedIn) VoFileUtils::DeleteFileIfExists(file, false);

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -18,7 +20,9 @@
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "engine/core/states/VoState.h"
 #include "engine/core/states/VoStateMachine.h"
+#include "engine/core/files/VoFileUtils.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/DeviceInfo.h"
 #include "platform/engine/PackagedContent.h"
 #include "platform/engine/Preferences.h"
@@ -253,14 +257,44 @@ std::string VoApplication::GetInstallId() {
     return platform::Preferences::GetString(InstallIdKey);
 }
 
+namespace {
+
+// Where the install id is kept when the preferences cannot be saved (a
+// folder where their file should be, say): beside the save, so that later
+// starts keep the same id.
+std::filesystem::path InstallIdFallbackPath() {
+    return std::filesystem::path(platform::Application::GetPersistentDataPath()) / VoApplication::InstallIdFileName;
+}
+
+std::string ReadInstallIdFallback() {
+    std::ifstream in(InstallIdFallbackPath(), std::ios::binary);
+    std::string id;
+    if (in) std::getline(in, id);
+    return IsWellFormedInstallId(id) ? id : std::string();
+}
+
+}  // namespace
+
 void VoApplication::TryGenerateInstallId() {
     if (platform::Preferences::HasKey(InstallIdKey)) {
         // An entry of the other kind reads as "": it is replaced like a torn text.
         if (IsWellFormedInstallId(platform::Preferences::GetString(InstallIdKey))) return;
         VoDebug::WarnProd("The stored install id is not a well-formed id; a new install id is made");
     }
-    platform::Preferences::SetString(InstallIdKey, NewGuidText());
-    platform::Preferences::Save();
+    std::string id = ReadInstallIdFallback();
+    const bool kept = !id.empty();
+    if (!kept) id = NewGuidText();
+    platform::Preferences::SetString(InstallIdKey, id);
+    if (platform::Preferences::Save() || kept) return;
+    try {
+        VoFileUtils::EnsureFolderPathExistsForFile(InstallIdFallbackPath().string());
+        platform::AtomicFile::Write(InstallIdFallbackPath(), id + "\n");
+        VoDebug::WarnProd("The install id could not be saved with the preferences; it is kept at path={0}",
+                          InstallIdFallbackPath().string());
+    } catch (const std::exception& error) {
+        VoDebug::LogError("The install id could not be saved; it lasts only until the game quits: {0}",
+                          std::string(error.what()));
+    }
 }
 
 void VoApplication::SaveCurrentPlayer() {

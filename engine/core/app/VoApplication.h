@@ -62,6 +62,8 @@ class VoApplication final : public VoSingletonComponent<VoApplication> {
 public:
     using EventHandler = std::function<void(VoApplication& sender, const VoEventArgs& args)>;
     static constexpr const char* InstallIdKey = "VoApplication_InstallId";
+    // In the persistent folder: the install id, when the preferences cannot be saved.
+    static constexpr const char* InstallIdFileName = "VoApplication_InstallId.txt";
     static constexpr const char* MasterStateMachineName = "Master_State_Machine";
 
     VoApplication();

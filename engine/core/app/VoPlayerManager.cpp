@@ -3,6 +3,7 @@
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "platform/engine/Preferences.h"
 
 #include <atomic>
@@ -93,7 +94,7 @@ void VoPlayerManager::PromoteDefaultPlayer(const std::string& newPlayerId, bool 
     }
     // The id comes from the game server and names the new save file: it may
     // pick only a file of its own beside the guest's.
-    if (!IsValidPlayerId(newPlayerId) || newPlayerId == guest.PlayerId()) {
+    if (!VoIsPlainFileName(newPlayerId) || newPlayerId == guest.PlayerId()) {
         Log("Cannot promote the default player to invalid player id '" + newPlayerId + "'");
         throw std::invalid_argument("Invalid player id for promotion: '" + newPlayerId + "'");
     }
@@ -114,15 +115,6 @@ void VoPlayerManager::PromoteDefaultPlayer(const std::string& newPlayerId, bool 
     promoted.reset();
     guest.ResetPlayerLocally();
     SwitchPlayers(newPlayerId, authenticated);
-}
-
-bool VoPlayerManager::IsValidPlayerId(std::string_view playerId) noexcept {
-    if (playerId.empty() || playerId.find("..") != std::string_view::npos) return false;
-    for (char c : playerId) {
-        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!letterOrDigit && c != '_' && c != '-' && c != '.') return false;
-    }
-    return true;
 }
 
 std::optional<std::string> VoPlayerManager::GetLastPlayerId() {

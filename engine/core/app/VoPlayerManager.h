@@ -55,9 +55,6 @@ public:
     static void SetLastPlayerAuth(bool authenticated);
     static void Log(const std::string& message);
 
-    // Whether an id from outside can name a save file in the player-data
-    // folder: letters, digits, '_', '-' and '.', not empty, no "..".
-    static bool IsValidPlayerId(std::string_view playerId) noexcept;
 
 private:
     VoPlayerManager() = default;

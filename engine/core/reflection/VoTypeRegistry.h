@@ -6,13 +6,16 @@
 // static initialiser, so no class can be lost when a static library drops an
 // object file nobody refers to:
 //
-//   // game/config/KoGameConfigTypes.cpp
-//   void KoRegisterGameConfigTypes() {
-//       VoRegisterConfigTypes();
+//   // game/config/KoLevelContentTypes.cpp (KoRegisterGameTypes calls the
+//   // engine's registrations first, then each of the game's)
+//   void RegisterTypes() {
 //       VoValueTypeList types(VoModuleNames::Game, "Quorvalen.Game.Config");
-//       types.Add<KoConsumable, VoDictionary<>>(7);            // 7: its place in the factory table
-//       types.Add<KoConfigLevel, VoClientConfigFile>(58).Constructor<std::string, std::string>();
-//       types.Add<KoLevelHelper, VoDictionary<>>();            // not in the table
+//       types.Add<KoConfigEvent, VoDictionary<>>(12);   // 12: its place in the factory table
+//       types.Add<KoLevelName, VoString>(68);
+//   }
+//   void KoRegisterLevelContentTypes() {
+//       static std::once_flag once;
+//       std::call_once(once, RegisterTypes);
 //   }
 //
 // The base is the class's one registered base (void for none); the line adds
@@ -21,7 +24,7 @@
 // .Field(...) and .Method(...) add the rest. The name is the class as the
 // compiler spells it, without the platform:: qualifier ("KoPlayerData::KoEventState"
 // is registered as "KoPlayerData.KoEventState"). VoValueTypeList (engine/config/
-// VoGeneratedValueFactory.h) takes the factory table place; VoTypeList is the
+// values/VoGeneratedValueFactory.h) takes the factory table place; VoTypeList is the
 // same without it, for classes that are no config values.
 //
 // A class template is registered once with types.AddGeneric<VoTemplateTag<VoList>,

@@ -82,7 +82,9 @@ VoStateMachine::~VoStateMachine() {
     _life.Expire();
     // The controller goes first: its loop must not run into a half-destroyed machine.
     _controller.reset();
-    while (auto state = TryPopStateStack()) state->Dispose();
+    // At quit as on a switch: a state whose disposal throws is logged, and
+    // the states below it are still disposed.
+    while (auto state = TryPopStateStack()) RunHook(state.get(), [&state] { state->Dispose(); });
 }
 
 VoState* VoStateMachine::ActiveState() const {

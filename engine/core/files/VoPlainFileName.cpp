@@ -1,4 +1,4 @@
-#include "engine/config/files/VoPlainFileName.h"
+#include "engine/core/files/VoPlainFileName.h"
 
 bool VoIsPlainFileName(std::string_view name) noexcept {
     if (name.empty() || name.find("..") != std::string_view::npos) return false;

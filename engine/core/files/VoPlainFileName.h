@@ -1,7 +1,8 @@
 #pragma once
 // The one check for file names built from outside text (config ids, GUIDs
-// from patch data or the server): such a name may only pick a file inside
-// its folder, never climb out of it or name another folder.
+// from patch data or the server, player ids from the game server): such a
+// name may only pick a file inside its folder, never climb out of it or name
+// another folder.
 
 #include <string_view>
 
