@@ -1,0 +1,156 @@
+#pragma once
+// The neighbours that the map's tasks, sequences and chests call but that
+// live in screens and views built elsewhere: the map's sound manager, the
+// dialog and screen-switch states, the map HUD and camera, and the analytics
+// calls the backend does not send yet. Each is a narrow interface installed
+// by the code that owns the real thing (the map set-up, the hub); while one
+// is missing its calls are logged and skipped.
+//
+//     KoMetaServices::SetSound(mapSound);          // the map's sound manager
+//     KoMetaServices::SetDialogs(dialogFactory);   // the dialog states
+//     ...
+//     if (IKoMapSound* sound = KoMetaServices::Sound()) sound->SelectMapMusicCue(3);
+
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/Vector3.h"
+
+class VoState;
+class VoYieldInstruction;
+class KoDownloadCriteria;
+class VoAssetBundleInfoList;
+
+namespace platform {
+class AudioClip;
+class SceneObject;
+}  // namespace platform
+
+// The map's music and one-shot sounds.
+class IKoMapSound {
+public:
+    virtual ~IKoMapSound() = default;
+    // Switches the map music to the cue at the next beat.
+    virtual void SelectMapMusicCue(int cue) = 0;
+    // The save key of the current music group; none without a group or key.
+    virtual std::optional<std::string> CurrentMusicGroupSaveKey() const = 0;
+    virtual void PlayClip(const std::shared_ptr<platform::AudioClip>& clip) = 0;
+};
+
+// The dialog states that task-sequence events push over the map hub.
+enum class KoTaskDialogKind : int32_t {
+    Conversation,
+    VariantSelection,
+    Todo,
+    ComingSoon,
+    DayComplete,
+    MuseumIntro,
+    NameEntry,
+    RelicClaim,
+};
+
+class IKoTaskDialogs {
+public:
+    virtual ~IKoTaskDialogs() = default;
+    // A new state of the dialog's class, not yet started.
+    virtual std::shared_ptr<VoState> MakeDialogState(KoTaskDialogKind kind) = 0;
+};
+
+// The screen curtain, the content check and the screen switches of moving
+// to the next map.
+class IKoMapTransitions {
+public:
+    virtual ~IKoMapTransitions() = default;
+    // Closes the screen curtain; the wait ends when it is closed.
+    virtual VoYieldInstruction* AnimateCurtainClosed() = 0;
+    // The bundles the criteria need that cannot be loaded yet; null when none is missing.
+    virtual std::shared_ptr<VoAssetBundleInfoList> GetMissingBundles(const KoDownloadCriteria& criteria) = 0;
+    // A screen switch into the download wall whose next state carries the criteria.
+    virtual std::shared_ptr<VoState> MakeSwitchToDownloadWall(const KoDownloadCriteria& criteria) = 0;
+    // A screen switch, behind the map-to-map loading screen, into the set-up
+    // of the player's current map.
+    virtual std::shared_ptr<VoState> MakeSwitchToMapSetup() = 0;
+};
+
+// The map HUD and camera as a chest's coins see them.
+class IKoChestHud {
+public:
+    virtual ~IKoChestHud() = default;
+    // The HUD canvas that parents the coins; null when the HUD is missing.
+    virtual platform::SceneObject* CoinCanvas() = 0;
+    // Size of the canvas rectangle.
+    virtual platform::Vector3 CanvasSize() const = 0;
+    // A world position in the map camera's viewport (0..1 on x and y).
+    virtual platform::Vector3 WorldToViewport(platform::Vector3 world) const = 0;
+    // The gold label's position in the canvas's local space.
+    virtual platform::Vector3 GoldLabelCanvasPosition() const = 0;
+    // Shows the player's gold.
+    virtual void UpdateGold() = 0;
+    // Slides a coin to (x, y) of the canvas with the coin's slide settings;
+    // returns the slide's remaining seconds.
+    virtual float SlideCoinTo(platform::SceneObject& coin, float x, float y) = 0;
+};
+
+// Analytics of the map that the backend does not send yet.
+class IKoMetaAnalytics {
+public:
+    virtual ~IKoMetaAnalytics() = default;
+    virtual void LogCustomPlacement(const std::string& placementName) = 0;
+    virtual void DownloadStart(const std::string& location, const KoDownloadCriteria& criteria,
+                               const std::shared_ptr<VoAssetBundleInfoList>& missingBundles) = 0;
+};
+
+// A renderer's own material as a tint sees it.
+class IKoTintTarget {
+public:
+    virtual ~IKoTintTarget() = default;
+    virtual bool HasMaterial() const = 0;
+    virtual void SetMaterialColor(const std::string& property, platform::Color color) = 0;
+};
+
+class KoMetaServices {
+public:
+    KoMetaServices() = delete;
+
+    static IKoMapSound* Sound() noexcept { return _sound.get(); }
+    static IKoTaskDialogs* Dialogs() noexcept { return _dialogs.get(); }
+    static IKoMapTransitions* Transitions() noexcept { return _transitions.get(); }
+    static IKoChestHud* ChestHud() noexcept { return _chestHud.get(); }
+    static IKoMetaAnalytics* Analytics() noexcept { return _analytics.get(); }
+
+    static void SetSound(std::shared_ptr<IKoMapSound> sound) { _sound = std::move(sound); }
+    static void SetDialogs(std::shared_ptr<IKoTaskDialogs> dialogs) { _dialogs = std::move(dialogs); }
+    static void SetTransitions(std::shared_ptr<IKoMapTransitions> transitions) {
+        _transitions = std::move(transitions);
+    }
+    static void SetChestHud(std::shared_ptr<IKoChestHud> hud) { _chestHud = std::move(hud); }
+    static void SetAnalytics(std::shared_ptr<IKoMetaAnalytics> analytics) { _analytics = std::move(analytics); }
+    // Drops every neighbour.
+    static void Clear();
+
+private:
+    static inline std::shared_ptr<IKoMapSound> _sound;
+    static inline std::shared_ptr<IKoTaskDialogs> _dialogs;
+    static inline std::shared_ptr<IKoMapTransitions> _transitions;
+    static inline std::shared_ptr<IKoChestHud> _chestHud;
+    static inline std::shared_ptr<IKoMetaAnalytics> _analytics;
+};
+
+// One animation of a map object's animator (a task animation, a chest's
+// reveal): played, or set to its first or last frame and evaluated at once.
+class IKoAnimationClip {
+public:
+    virtual ~IKoAnimationClip() = default;
+    // Starts after the delay with its first frame applied at once; the wait
+    // ends with the animation.
+    virtual VoYieldInstruction* Play(float delaySeconds) = 0;
+    // Starts when the animation playing on the same animator has ended.
+    virtual void PlayQueued() = 0;
+    virtual void SetToBeginning() = 0;
+    virtual void SetToEnd() = 0;
+};

@@ -1,0 +1,158 @@
+#include "KoMetaTestSupport.h"
+
+#include "game/meta/KoChest.h"
+#include "game/meta/KoLockedArea.h"
+
+namespace {
+
+class RecordingHud final : public IKoChestHud {
+public:
+    explicit RecordingHud(std::shared_ptr<platform::SceneObject> canvas) : _canvas(std::move(canvas)) {}
+    platform::SceneObject* CoinCanvas() override { return _canvas.get(); }
+    platform::Vector3 CanvasSize() const override { return {200.0f, 100.0f, 0.0f}; }
+    platform::Vector3 WorldToViewport(platform::Vector3) const override { return {0.75f, 0.5f, 0.0f}; }
+    platform::Vector3 GoldLabelCanvasPosition() const override { return {-80.0f, 40.0f, 0.0f}; }
+    void UpdateGold() override { shownGold.push_back(KoPlayerManager::Data()->GetGold()); }
+    float SlideCoinTo(platform::SceneObject& coin, float x, float y) override {
+        startedAt.push_back(coin.GetLocalPosition().x);
+        return 0.2f;
+    }
+    std::vector<int> shownGold;
+    std::vector<float> startedAt;
+
+private:
+    std::shared_ptr<platform::SceneObject> _canvas;
+};
+
+class ChestTest : public KoMetaFixture {
+protected:
+    void SetUp() override {
+        KoMetaFixture::SetUp();
+        hud = std::make_shared<RecordingHud>(MakeObject("Canvas"));
+        KoMetaServices::SetChestHud(hud);
+        auto object = MakeObject("Chest", false);
+        chest = object->AddComponent<KoChest>();
+        chest->_chestId = "chest1";
+        for (auto* clip : {&chest->_chestReveal, &chest->_chestIdle, &chest->_chestOpen, &chest->_chestHide}) {
+            *clip = std::make_shared<RecordingClip>("clip", trace);
+        }
+        chest->_chestObject = platform::SceneObject::Create("Look", *object);
+        chest->_numCoins = 3;
+        chest->_coinTemplate = platform::MakeTemplate([] {
+            auto coin = platform::SceneObject::Create("Coin");
+            auto component = coin->AddComponent<KoChestCoin>();
+            component->_xVelocity = component->_yVelocity = component->_gravity = 10.0f;
+            component->_xVariance = component->_yVariance = 0.1f;
+            component->_duration = 0.3f;
+            return coin;
+        });
+        object->SetActive(true);
+    }
+    int Gold() { return Player().GetGold(); }
+
+    std::vector<std::string> trace;
+    std::shared_ptr<RecordingHud> hud;
+    std::shared_ptr<KoChest> chest;
+};
+
+TEST_F(ChestTest, OpeningGrantsItsGoldOnceAfterTheCoinsArrive) {
+    const int before = Gold();
+    chest->Open();
+    chest->Open();  // a second tap while it opens
+    RunFrames(3, 0.1f);
+    EXPECT_TRUE(chest->IsOpening());
+    EXPECT_EQ(Gold(), before);
+    RunFrames(30, 0.1f);
+    EXPECT_FALSE(chest->IsOpening());
+    EXPECT_EQ(Gold(), before + 7);
+    EXPECT_EQ(hud->shownGold, (std::vector<int>{before + 7}));
+    EXPECT_TRUE(Player().GetChestStatus("chest1"));
+    EXPECT_EQ(hud->startedAt.size(), 3u);  // three coins, one grant
+    EXPECT_EQ(hud->CoinCanvas()->GetChildCount(), 0);
+
+    // A restored task resets the chest and plays it again: no second grant.
+    auto sequence = std::make_shared<KoTaskSequence>();
+    sequence->_taskEvents.push_back({KoTaskEvent::TaskEventType::TreasureChest, chest});
+    sequence->Reset();
+    EXPECT_FALSE(Player().GetChestStatus("chest1"));
+    chest->Open();
+    RunFrames(40, 0.1f);
+    EXPECT_EQ(Gold(), before + 7);
+    EXPECT_TRUE(Player().GetChestStatus("chest1"));
+}
+
+TEST_F(ChestTest, EditorValidateReportsTheFirstMissingSetting) {
+    std::string error;
+    EXPECT_TRUE(chest->EditorValidate(error));
+    EXPECT_EQ(error, "");
+    chest->_coinTemplate.reset();
+    chest->_chestIdle.reset();
+    EXPECT_FALSE(chest->EditorValidate(error));
+    EXPECT_EQ(error, "Empty 'Chest Idle' animation on Chest");
+    chest->_chestId.clear();
+    EXPECT_FALSE(chest->EditorValidate(error));
+    EXPECT_EQ(error, "Empty 'Chest Id' field on Chest");
+}
+
+class RecordingTint final : public IKoTintTarget {
+public:
+    explicit RecordingTint(bool hasMaterial = true) : _hasMaterial(hasMaterial) {}
+    bool HasMaterial() const override { return _hasMaterial; }
+    void SetMaterialColor(const std::string& property, platform::Color color) override {
+        EXPECT_EQ(property, "_Color");
+        colors.push_back(color);
+    }
+    std::vector<platform::Color> colors;
+
+private:
+    bool _hasMaterial;
+};
+
+struct TintCase {
+    float amount;
+    platform::Color tint;
+    float grey;
+    float overlayAlpha;
+    float stored;
+};
+
+class LockedAreaTest : public looptest::EngineLoopTest, public ::testing::WithParamInterface<TintCase> {};
+
+TEST_P(LockedAreaTest, TintsFollowTheLockedAmount) {
+    const TintCase& c = GetParam();
+    auto area = MakeObject("Area", false)->AddComponent<KoLockedArea>();
+    auto mesh = std::make_shared<RecordingTint>();
+    auto overlay = std::make_shared<RecordingTint>();
+    auto bare = std::make_shared<RecordingTint>(false);
+    area->LockedMeshes = {mesh, nullptr, bare};
+    area->GroundOverlays = {overlay, bare};
+    area->LockedMeshesTintColor = c.tint;
+    area->LockedAmount = c.amount;
+    area->GetSceneObject()->SetActive(true);  // enabling applies the tint
+    ASSERT_EQ(mesh->colors.size(), 1u);
+    EXPECT_FLOAT_EQ(area->LockedAmount, c.stored);
+    EXPECT_NEAR(mesh->colors[0].r, c.grey, 1e-6);
+    EXPECT_EQ(mesh->colors[0].g, mesh->colors[0].r);
+    EXPECT_EQ(mesh->colors[0].b, mesh->colors[0].r);
+    EXPECT_EQ(mesh->colors[0].a, c.tint.a);
+    ASSERT_EQ(overlay->colors.size(), 1u);
+    EXPECT_NEAR(overlay->colors[0].a, c.overlayAlpha, 1e-6);
+    EXPECT_EQ(overlay->colors[0].r, 0.0f);
+    EXPECT_TRUE(bare->colors.empty());
+
+    RunFrames(2, 0.1f);  // unchanged: nothing applied again
+    EXPECT_EQ(mesh->colors.size(), 1u);
+    area->LockedAmount = 0.0f;
+    RunFrames(1, 0.1f);
+    ASSERT_EQ(mesh->colors.size(), 2u);
+    EXPECT_EQ(mesh->colors[1], (platform::Color{1.0f, 1.0f, 1.0f, c.tint.a}));
+    EXPECT_EQ(overlay->colors[1].a, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LockedAreaTest,
+                         ::testing::Values(TintCase{1.0f, {0.15f, 0.15f, 0.15f, 1.0f}, 0.15f, 0.75f, 1.0f},
+                                           TintCase{0.5f, {0.15f, 0.15f, 0.15f, 1.0f}, 0.575f, 0.375f, 0.5f},
+                                           TintCase{1.4f, {0.15f, 0.15f, 0.15f, 1.0f}, 0.15f, 0.75f, 1.0f},
+                                           TintCase{1.0f, {0.2f, 0.9f, 0.9f, 1.0f}, 0.2f, 0.75f, 1.0f}));
+
+}  // namespace
