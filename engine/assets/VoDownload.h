@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/assets/VoHttpRequest.h"
 #include "engine/core/files/VoEngineFilePath.h"
@@ -100,10 +101,21 @@ public:
     std::optional<VoWebExceptionStatus> GetWebExceptionStatus() const;
     float Progress() const noexcept;
     std::int64_t ExpectedSize() const noexcept;
+    // Body bytes the current transfer has received, whether or not the reply
+    // announced its length.
+    std::int64_t ReceivedBytes() const noexcept;
+
+    // Sizes the received file may have, where the list of downloads gives
+    // them (a bundle: its file size or its compressed size); a file of
+    // another size fails the download before it is staged. Empty: unchecked.
+    std::vector<std::int64_t> AcceptedSizes;
+    // Why the address cannot be fetched (not absolute, no host); empty when
+    // it can. Such a download fails at once, without a transfer.
+    const std::string& AddressError() const noexcept { return _addressError; }
 
     // The server part of an absolute address: scheme, host and a port other
     // than the scheme's default. Throws std::invalid_argument for an address
-    // that is not absolute.
+    // that is not absolute; the constructors catch it (AddressError).
     static std::string ServerPart(const std::string& url);
 
 private:
@@ -113,6 +125,7 @@ private:
         std::shared_ptr<VoHttpRequest> transfer;
         std::atomic<float> progress{0.0f};
         std::atomic<std::int64_t> expectedSize{0};
+        std::atomic<std::int64_t> receivedBytes{0};
     };
 
     void Init(const std::string& url, const std::string& remotePath,
@@ -120,6 +133,8 @@ private:
     void SetupAttempt();
     bool ShouldRetry();
     void StageFile(const VoEngineFilePath& staging);
+    // Throws when the file's size is not one of AcceptedSizes.
+    void CheckReceivedSize(const std::string& path) const;
     void Complete();
     std::string FailureDetails() const;
     static VoCoroutineSequence Run(std::shared_ptr<VoDownload> self);
@@ -130,5 +145,6 @@ private:
     std::shared_ptr<Attempt> _attempt;
     // A staging failure ends the download failed, over a successful transfer.
     VoHttpRequest::Error _stagingError;
+    std::string _addressError;
     bool _completed = false;
 };
