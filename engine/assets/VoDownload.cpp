@@ -123,12 +123,6 @@ VoDownload::VoDownload(std::shared_ptr<VoAssetBundleInfo> bundleInfo, std::strin
         remotePath = bundle->RemotePath();
     }
     Init(url, remotePath, fallbackServerUrl);
-    // The bundle arrives plain or compressed; the manifest gives either size.
-    if (_bundleInfo != nullptr) {
-        for (const int size : {_bundleInfo->FileSize->Value(), _bundleInfo->CompressedFileSize->Value()}) {
-            if (size > 0) AcceptedSizes.push_back(size);
-        }
-    }
 }
 
 VoDownload::VoDownload(const std::string& serverPath, std::string destFolder, const std::string& url,
@@ -360,7 +354,6 @@ void VoDownload::StageFile(const VoEngineFilePath& staging) {
     const std::string destination = DestinationPath();
     try {
         if (!VoFileUtils::FileExists(staging)) {
-            CheckReceivedSize(destination);
             VoFileUtils::EnsureFolderPathExistsForFile(staging);
             VoFileUtils::MoveFile(destination, staging.GetPath(), true);
         }
@@ -373,16 +366,6 @@ void VoDownload::StageFile(const VoEngineFilePath& staging) {
         VoDebug::LogException(&error);
         _stagingError = std::make_shared<const std::runtime_error>(error.what());
     }
-}
-
-void VoDownload::CheckReceivedSize(const std::string& path) const {
-    if (AcceptedSizes.empty()) return;
-    const std::int64_t size = VoFileUtils::FileSize(path);
-    if (std::find(AcceptedSizes.begin(), AcceptedSizes.end(), size) != AcceptedSizes.end()) return;
-    // A file of another size is not the one listed: it must not be staged,
-    // nor resumed from.
-    VoFileUtils::DeleteFileIfExists(path);
-    throw std::runtime_error("Downloaded file has " + std::to_string(size) + " bytes, not the size listed: " + path);
 }
 
 void VoDownload::Complete() {

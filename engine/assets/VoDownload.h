@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/assets/VoHttpRequest.h"
 #include "engine/core/files/VoEngineFilePath.h"
@@ -105,10 +104,6 @@ public:
     // announced its length.
     std::int64_t ReceivedBytes() const noexcept;
 
-    // Sizes the received file may have, where the list of downloads gives
-    // them (a bundle: its file size or its compressed size); a file of
-    // another size fails the download before it is staged. Empty: unchecked.
-    std::vector<std::int64_t> AcceptedSizes;
     // Why the address cannot be fetched (not absolute, no host); empty when
     // it can. Such a download fails at once, without a transfer.
     const std::string& AddressError() const noexcept { return _addressError; }
@@ -133,8 +128,6 @@ private:
     void SetupAttempt();
     bool ShouldRetry();
     void StageFile(const VoEngineFilePath& staging);
-    // Throws when the file's size is not one of AcceptedSizes.
-    void CheckReceivedSize(const std::string& path) const;
     void Complete();
     std::string FailureDetails() const;
     static VoCoroutineSequence Run(std::shared_ptr<VoDownload> self);
