@@ -261,7 +261,11 @@ struct ContentPeer::Impl {
             std::int64_t until = limit;
             if (fault.pauseAfter && sent < *fault.pauseAfter) until = std::min(until, *fault.pauseAfter);
             if (fault.pauseAfter && sent == *fault.pauseAfter && sent > 0 && !Sleep(fault.pauseFor)) return;
-            const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(sizeof(buffer), until - sent));
+            std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(sizeof(buffer), until - sent));
+            if (fault.trickleBytes) {
+                if (sent > 0 && !Sleep(fault.trickleEvery)) return;
+                piece = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(piece), *fault.trickleBytes));
+            }
             file->CopyTo(first + sent, piece, buffer);
             if (!SendAll(socket, buffer, piece)) return;
             sent += static_cast<std::int64_t>(piece);

@@ -61,6 +61,9 @@ struct ContentFault {
     std::optional<std::string> rawReply = std::nullopt;
     // Header lines added to the reply ("Name: value").
     std::vector<std::string> extraHeaders = {};
+    // Send the body in pieces of this many bytes, one every trickleEvery.
+    std::optional<std::int64_t> trickleBytes = std::nullopt;
+    std::chrono::milliseconds trickleEvery{100};
 };
 
 struct ContentRequest {
