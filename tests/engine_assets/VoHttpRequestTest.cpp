@@ -4,6 +4,7 @@
 #include <random>
 
 #include "DownloadTestSupport.h"
+#include "engine/server/VoTransferLimits.h"
 #include "platform/http/HttpClient.h"
 
 namespace {
@@ -294,6 +295,31 @@ TEST_F(VoHttpRequestTest, TextModeDecodesCharactersSplitAcrossReads) {
         EXPECT_EQ(seen->data, c.text);
         EXPECT_GE(seen->progress.size(), 3u);  // the headers, then at least two reads
     }
+}
+
+// Text is held in memory: past its limit the transfer fails instead of growing.
+TEST_F(VoHttpRequestTest, TextAndFilesEndAtTheirLimits) {
+    peer.AddPatternFile("/big.txt", 5000);
+    VoTransferLimits limits;
+    limits.MaxTextDownloadBytes = 1000;
+    VoTransferLimits::Set(limits);
+    auto text = download_test::Watched(seen);
+    text->DownLoadStringAsync(peer.Url("/big.txt"));
+    EXPECT_TRUE(download_test::WaitUntilDone(*text));
+    VoTransferLimits::Set(VoTransferLimits{});
+    EXPECT_EQ(seen->result, VoHttpRequestResult::Failed);
+    ASSERT_NE(seen->error, nullptr);
+    EXPECT_STREQ(seen->error->what(), "The reply is larger than the limit of 1000 bytes");
+    EXPECT_LE(seen->data.size(), 1000u);
+
+    seen = std::make_shared<Seen>();
+    const std::string file = Path("big.bin");
+    auto request = download_test::Watched(seen);
+    request->SetMaxBytes(4999);
+    request->DownloadFileAsync(peer.Url("/big.txt"), file);
+    EXPECT_TRUE(download_test::WaitUntilDone(*request));
+    EXPECT_EQ(seen->result, VoHttpRequestResult::Failed);
+    EXPECT_LE(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0u, 4999u);
 }
 
 TEST_F(VoHttpRequestTest, RangesAboveTwoGibibytesResume) {
