@@ -72,6 +72,9 @@ public:
 protected:
     VoDownloadGroupResponseBase(std::vector<std::shared_ptr<IVoServerResponse>> responses,
                                 const VoDownloadItemResponse* (*asItem)(const IVoServerResponse*));
+    // A group that ended before it had items: in error with the reason.
+    explicit VoDownloadGroupResponseBase(std::string cancelReason)
+        : _isError(true), _socketStatus(VoWebExceptionStatus::RequestCanceled), _errorMessage(std::move(cancelReason)) {}
 
 private:
     bool _isError = false;
@@ -89,6 +92,7 @@ public:
         : VoDownloadGroupResponseBase(std::move(responses), [](const IVoServerResponse* response) {
               return static_cast<const VoDownloadItemResponse*>(dynamic_cast<const TItemResponse*>(response));
           }) {}
+    explicit VoDownloadGroupResponseT(std::string cancelReason) : VoDownloadGroupResponseBase(std::move(cancelReason)) {}
 };
 
 namespace vodownloadgroup {
@@ -186,6 +190,13 @@ public:
 
     void Cancel(const std::optional<std::string>& reason = std::nullopt) override {
         vodownloadgroup::Log("Cancelling group download - " + ToString());
+        // Merged into an equal group in flight: this caller leaves with a
+        // cancellation, and the group sent goes on for the others.
+        if (this->DetachFromOriginal()) {
+            _responded = true;
+            this->SetResponse(std::make_shared<TGroupResponse>(std::string("Group cancelled")));
+            return;
+        }
         for (const auto& item : _downloadRequests) {
             if (item->Response() == nullptr) item->Cancel("Group cancelled");
         }

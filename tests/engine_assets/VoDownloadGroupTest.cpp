@@ -250,6 +250,22 @@ TEST_F(VoDownloadGroupTest, CancellingAGroupWithAMergedItemLeavesTheOtherGroupsD
     ASSERT_TRUE(FramesUntil([&] { return one->IsComplete(); }));
     EXPECT_FALSE(one->Response()->IsError()) << one->Response()->ErrorMessage();
     EXPECT_EQ(primary.RequestCount(BundleRemote("b")), 1);
+
+    // A whole group merged into an equal one leaves it the same way.
+    primary.SetFault(BundleRemote("a"), {.delayBeforeHeaders = std::chrono::milliseconds(400)});
+    auto list = std::make_shared<VoAssetBundleInfoList>();
+    list->Add(Info("a"));
+    fs::remove(Bundle("a").DownloadedStagingPath.GetPath());
+    auto sent = dlc.StartDownload(list, primary.Url(""), std::nullopt, nullptr);
+    auto merged = dlc.StartDownload(list, primary.Url(""), std::nullopt, nullptr);
+    ASSERT_TRUE(merged->WasOptimized());
+    merged->Cancel();
+    ASSERT_TRUE(FramesUntil([&] { return merged->IsComplete(); }, std::chrono::milliseconds(250)));
+    EXPECT_TRUE(merged->Response()->IsError());
+    EXPECT_EQ(merged->Response()->ErrorMessage(), "Group cancelled");
+    EXPECT_FALSE(sent->IsComplete());
+    ASSERT_TRUE(FramesUntil([&] { return sent->IsComplete(); }));
+    EXPECT_FALSE(sent->Response()->IsError()) << sent->Response()->ErrorMessage();
 }
 
 class VoDlcPromotionTest : public VoDownloadGroupTest {
