@@ -21,8 +21,12 @@ public:
     }
 
     // Peak resident bytes since construction, above the resident size then;
-    // 0 when the figures cannot be read.
+    // 0 when the figures cannot be read, or mean little: ThreadSanitizer's
+    // shadow memory multiplies every byte the operation touches.
     std::int64_t GrowthBytes() const {
+#if defined(__SANITIZE_THREAD__)
+        return 0;
+#endif
         const std::int64_t peak = Read("VmHWM:");
         return peak > _start ? peak - _start : 0;
     }
