@@ -153,6 +153,12 @@ void StartConfigDownloads(const std::string& contentUrl, const std::string& fall
     VoConfigManager::Start();
     if (!manager.IsConfigReadyForPromotion()) return;
     manager.PromotePendingConfig();
+    // A promotion that went through clears the config-service stage; a
+    // refused one (a bad archive, a failed swap) leaves it waiting.
+    if (manager.IsConfigServiceReadyForPromotion()) {
+        VoDebug::LogProd("{0}", "The downloaded config was not promoted");
+        return;
+    }
     std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance();
     VoDebug::LogProd("Promoted the downloaded config; application version {0}",
                      config ? config->GetLongBundleVersion() : std::string("(no application config)"));

@@ -1,6 +1,10 @@
 #include "framework/HttpCrashReportTransport.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
+
+#include "engine/config/appconfig/VoAppConfig.h"
 
 #include "platform/http/HttpClient.h"
 
@@ -31,6 +35,22 @@ CrashReportHttpResponse ToResponse(platform::HttpResult result) {
     return response;
 }
 
+// The server request time-out bounds every tracker request, so that a
+// tracker that never answers still ends the report's search.
+std::chrono::milliseconds RequestTimeout() {
+    double total = 30000.0;
+    try {
+        if (std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance()) {
+            total = std::trunc(config->ServerRequestTimeout->Value().TotalMilliseconds());
+        }
+    } catch (const std::exception&) {
+        // No config to read: the default stands.
+    }
+    if (!(total >= 1)) total = 30000.0;
+    total = std::min(total, static_cast<double>(std::numeric_limits<std::int32_t>::max()));
+    return std::chrono::milliseconds(static_cast<std::int64_t>(total));
+}
+
 }  // namespace
 
 std::shared_ptr<CrashReportExchange> HttpCrashReportTransport::Send(CrashReportHttpRequest request) {
@@ -40,6 +60,7 @@ std::shared_ptr<CrashReportExchange> HttpCrashReportTransport::Send(CrashReportH
     http.method = request.method.empty() ? std::string("POST") : std::move(request.method);
     http.headers = std::move(request.headers);
     http.body = std::move(request.body);
+    http.timeout = RequestTimeout();
 
     platform::HttpCallbacks callbacks;
     std::weak_ptr<HttpExchange> weak = exchange;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -14,6 +15,7 @@
 #include "engine/assets/VoArchiveGraph.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"
+#include "engine/server/VoTransferLimits.h"
 
 namespace fs = std::filesystem;
 
@@ -35,16 +37,28 @@ std::string ExtensionOf(const std::string& fileName) {
     return fileName.substr(dot);
 }
 
-// A name from the archive may only name a file below the output folder.
-bool StaysInsideFolder(const std::string& name) {
-    if (name.empty() || name.find('\0') != std::string::npos) return false;
-    const fs::path path(VoFileUtils::PlatformPath(name));
-    if (path.has_root_path()) return false;
-    for (const fs::path& part : path) {
-        if (part == "..") return false;
+// The parts of a name from the archive, split at "/" and "\\", when it is a
+// plain relative file path within the limits; none otherwise. Checked on the
+// text alone, before any folder work: a name of thousands of folders must
+// cost nothing. Empty parts ("a//b", "a/"), "." and ".." are refused, so a
+// name never leaves the output folder nor names a folder.
+std::optional<std::vector<std::string>> PlainParts(const std::string& name, const VoTransferLimits& limits) {
+    if (name.empty() || static_cast<std::int64_t>(name.size()) > limits.MaxArchiveNameLength) return std::nullopt;
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = name.find_first_of("/\\", start);
+        std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string::npos) return std::nullopt;
+        parts.push_back(std::move(part));
+        if (static_cast<std::int64_t>(parts.size()) > limits.MaxArchiveNameDepth + 1) return std::nullopt;
+        if (end == std::string::npos) break;
+        start = end + 1;
     }
-    return true;
+    return parts;
 }
+
+std::string Shortened(const std::string& name) { return name.size() <= 120 ? name : name.substr(0, 120) + "..."; }
 
 fs::path TemporaryBeside(const fs::path& target) {
     static std::atomic<unsigned long> counter{0};
@@ -74,16 +88,39 @@ public:
         VoFileUtils::EnsureFolderPathExistsForFile(target.string());
         _folders.insert(_folders.end(), missing.begin(), missing.end());
     }
-    void Add(fs::path temporary, fs::path target) { _files.push_back({std::move(temporary), std::move(target)}); }
-
-    void Commit(const VoArchiveReaderOptions& options, std::vector<std::string>* extractedFiles) {
+    // A later entry for the same target replaces the earlier one.
+    void Add(fs::path temporary, fs::path target) {
         for (Staged& file : _files) {
-            std::error_code error;
-            if (fs::exists(file.target, error)) {
-                VoArchiveReader::Log("Overwriting existing file: " + file.target.string());
+            if (file.target != target) continue;
+            std::error_code ignored;
+            fs::remove(file.temporary, ignored);
+            file.temporary = std::move(temporary);
+            return;
+        }
+        _files.push_back({std::move(temporary), std::move(target), std::nullopt, false});
+    }
+
+    // All or nothing: files already there step aside first, and a failure
+    // half way moves everything back before it is reported.
+    void Commit(const VoArchiveReaderOptions& options, std::vector<std::string>* extractedFiles) {
+        try {
+            for (Staged& file : _files) {
+                std::error_code error;
+                if (fs::symlink_status(file.target, error).type() != fs::file_type::not_found) {
+                    VoArchiveReader::Log("Overwriting existing file: " + file.target.string());
+                    file.backup = TemporaryBeside(file.target);
+                    fs::rename(file.target, *file.backup);
+                }
+                fs::rename(file.temporary, file.target);
+                file.committed = true;
             }
-            fs::rename(file.temporary, file.target);
-            file.committed = true;
+        } catch (...) {
+            RollBack();
+            throw;
+        }
+        std::error_code ignored;
+        for (const Staged& file : _files) {
+            if (file.backup) fs::remove(*file.backup, ignored);
             if (extractedFiles != nullptr) extractedFiles->push_back(file.target.string());
             if (options.Verbose) VoArchiveReader::Log("Extracted file: " + file.target.string());
         }
@@ -91,6 +128,20 @@ public:
     }
 
 private:
+    void RollBack() {
+        std::error_code ignored;
+        for (auto file = _files.rbegin(); file != _files.rend(); ++file) {
+            if (file->committed) {
+                fs::remove(file->target, ignored);
+                file->committed = false;
+            }
+            if (file->backup) {
+                fs::rename(*file->backup, file->target, ignored);
+                file->backup.reset();
+            }
+        }
+    }
+
     void Discard() {
         std::error_code ignored;
         for (const Staged& file : _files) {
@@ -106,6 +157,8 @@ private:
     struct Staged {
         fs::path temporary;
         fs::path target;
+        // Where a file that was at the target waits until the commit is whole.
+        std::optional<fs::path> backup;
         bool committed = false;
     };
     std::vector<Staged> _files;
@@ -148,7 +201,20 @@ bool VoArchiveReader::Extract(const std::string& outputFolder, const VoArchiveRe
             return false;
         }
 
+        const VoTransferLimits limits = VoTransferLimits::Current();
+        // The ratio is taken of at least a MiB, so that a small archive of
+        // a few highly compressible files still extracts.
+        std::int64_t allowed = limits.MaxExtractedBytes;
+        if (_archiveSize >= 0 && limits.MaxExtractionRatio > 0) {
+            const std::int64_t base = std::max<std::int64_t>(_archiveSize, VoTransferLimits::MiB);
+            if (base <= allowed / limits.MaxExtractionRatio) allowed = base * limits.MaxExtractionRatio;
+        }
+        std::int64_t extracted = 0;
         std::set<fs::path> planned;
+        // Relative names of the files and the folders this archive makes: a
+        // file may not be named like a folder of another, nor the reverse.
+        std::set<std::string> plannedFiles;
+        std::set<std::string> plannedFolders;
         for (;;) {
             const std::optional<VoArchiveGraphObject> blobObject = VoArchiveGraph::Read(_input);
             if (!blobObject) break;
@@ -181,11 +247,46 @@ bool VoArchiveReader::Extract(const std::string& outputFolder, const VoArchiveRe
                 targetName = file->FileName;
                 if (settings.GuidAsFilename) LogWarning("No GUID for file (using filename): " + file->FileName);
             }
-            if (!StaysInsideFolder(targetName)) {
-                LogError("File name would leave the output folder: " + targetName);
+            const std::optional<std::vector<std::string>> parts = PlainParts(targetName, limits);
+            if (!parts) {
+                LogError("File name refused (not a plain relative path, or too long or deep): " + Shortened(targetName));
                 return false;
             }
-            const fs::path target = fs::path(outputFolder) / VoFileUtils::PlatformPath(targetName);
+            std::string relative;
+            for (std::size_t i = 0; i + 1 < parts->size(); ++i) {
+                relative += (i > 0 ? "/" : "") + (*parts)[i];
+                if (plannedFiles.count(relative) != 0) {
+                    LogError("File name uses another file as a folder: " + Shortened(targetName));
+                    return false;
+                }
+                plannedFolders.insert(relative);
+            }
+            relative += (relative.empty() ? "" : "/") + parts->back();
+            if (plannedFolders.count(relative) != 0) {
+                LogError("File name is a folder of another file: " + Shortened(targetName));
+                return false;
+            }
+            plannedFiles.insert(relative);
+            fs::path target = fs::path(outputFolder);
+            for (std::size_t i = 0; i < parts->size(); ++i) {
+                target /= (*parts)[i];
+                // Nothing is written through a link, nor over a folder, already there.
+                std::error_code error;
+                const fs::file_type type = fs::symlink_status(target, error).type();
+                const bool last = i + 1 == parts->size();
+                if (type == fs::file_type::symlink) {
+                    LogError("File name passes a symbolic link in the output folder: " + Shortened(targetName));
+                    return false;
+                }
+                if (type != fs::file_type::not_found && type != (last ? fs::file_type::regular : fs::file_type::directory)) {
+                    LogError("File name clashes with what is in the output folder: " + Shortened(targetName));
+                    return false;
+                }
+            }
+            if (file->DataSize > allowed - extracted) {
+                LogError("Archive would extract more than the limit of " + std::to_string(allowed) + " bytes");
+                return false;
+            }
 
             std::int64_t copied = 0;
             if (settings.OverwriteDestination || (!VoFileUtils::FileExists(target.string()) && !planned.count(target))) {
@@ -196,6 +297,7 @@ bool VoArchiveReader::Extract(const std::string& outputFolder, const VoArchiveRe
                 copied = VoFileUtils::CopyStreamToStream(_input, file->DataSize, *output);
                 output->Close();
                 planned.insert(target);
+                extracted += copied;
             } else {
                 Log("Skipped extracting file (destination exists): " + target.string());
                 DiscardStream sink;
@@ -230,6 +332,7 @@ std::optional<std::string> VoArchiveReader::ExtractArchive(const std::string& ar
         std::unique_ptr<VoStream> gzip;
         if (head[0] == 0x1F && head[1] == 0x8B) gzip = VoFileUtils::CreateInputGzipStream(*file);
         VoArchiveReader reader(gzip ? *gzip : static_cast<VoStream&>(*file));
+        reader.SetArchiveSize(static_cast<std::int64_t>(fs::file_size(archivePath)));
         std::optional<std::string> hash;
         if (reader.Extract(outputFolder, options, extractedFiles)) hash = reader.GetHash();
         if (gzip) gzip->Close();

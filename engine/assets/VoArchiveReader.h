@@ -9,10 +9,14 @@
 // An archive is all or nothing: the files are written beside their targets
 // under hidden temporary names and only moved into place once the whole
 // archive has been read and checked. A bad archive (unknown records, a newer
-// version, a name that would leave the folder, an input that ends inside a
-// header or a file's data) extracts nothing and gives false, with the reason
-// logged; a truncated download is never reported as complete.
+// version, a name that is not a plain relative path or is too long or deep, a
+// file named like another's folder, a path through a symbolic link or over a
+// folder already in the output folder, more bytes than VoTransferLimits
+// allows, an input that ends inside a header or a file's data) extracts
+// nothing and gives false, with the reason logged; a truncated download is
+// never reported as complete.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +38,9 @@ public:
                  std::vector<std::string>* extractedFiles = nullptr);
     // The MD5 of the archive content read, as 32 lowercase hex digits.
     std::string GetHash();
+    // The size of the archive file, for the extraction ratio of
+    // VoTransferLimits; unknown (-1) bounds the total only.
+    void SetArchiveSize(std::int64_t bytes) noexcept { _archiveSize = bytes; }
 
     void Close() {}
     void Dispose() {}
@@ -52,4 +59,5 @@ public:
 
 private:
     VoHashStream _input;
+    std::int64_t _archiveSize = -1;
 };

@@ -1,6 +1,7 @@
 #include "engine/assets/VoAssetBundle.h"
 
 #include "engine/assets/VoAssetBundleManager.h"
+#include "engine/config/files/VoPlainFileName.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoStringExtensions.h"
 #include "engine/core/files/VoFileUtils.h"
@@ -12,8 +13,11 @@ std::shared_ptr<VoAssetBundleInfo> EntryOrEmpty(std::shared_ptr<VoAssetBundleInf
     return info ? std::move(info) : std::make_shared<VoAssetBundleInfo>();
 }
 
+// The manifest comes from downloads: a bundle whose name is not a plain file
+// name gets no path at all, so nothing is written for it anywhere.
 VoEngineFilePath BundlePath(VoEngineFolderTypes folder, const std::string& relativeFolders,
                             const VoAssetBundleInfo& info) {
+    if (!VoIsPlainFileName(info.FileNameWithoutExtension())) return VoEngineFilePath();
     return VoEngineFilePath(folder, relativeFolders, info.FileNameWithoutExtension(), VoAssetBundleInfo::FileExtension);
 }
 
@@ -29,7 +33,12 @@ VoAssetBundleBase::VoAssetBundleBase(std::shared_ptr<VoAssetBundleInfo> info)
       DownloadedPath(BundlePath(VoEngineFolderTypes::PersistentDataPath,
                                 VoAssetBundleManager::DownloadedBundlesFolderName, *EntryOrEmpty(info))),
       Info(EntryOrEmpty(std::move(info))),
-      _id(Info->IdText()) {}
+      _id(Info->IdText()) {
+    if (!VoIsPlainFileName(Info->FileNameWithoutExtension())) {
+        VoDebug::LogError("Asset bundle id is not a plain file name; the bundle gets no file: {0}",
+                          Info->FileNameWithoutExtension());
+    }
+}
 
 const std::string& VoAssetBundleBase::Id() const { return _id; }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/assets/VoAssetBundleUtils.h"
+#include "engine/config/files/VoPlainFileName.h"
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
@@ -57,6 +58,12 @@ VoAssetBundleInfo::VoAssetBundleInfo(const std::optional<std::string>& id, const
 }
 
 std::string VoAssetBundleInfo::IdText() const { return Id->Value().value_or(std::string()); }
+
+std::optional<std::string> VoAssetBundleInfo::DoCustomValidation() const {
+    const std::string id = IdText();
+    if (!id.empty() && !VoIsPlainFileName(id)) return "Bundle id is not a plain file name: " + id;
+    return std::nullopt;
+}
 
 const std::string& VoAssetBundleInfo::FileNameWithoutExtension() const {
     if (!_fileNameWithoutExtension) {

@@ -73,6 +73,8 @@ public:
     static std::string PathToBundleId(const std::string& bundlePath);
 
     std::string ToString() const override;
+    // An id that is not a plain file name fails the entry's validation.
+    std::optional<std::string> DoCustomValidation() const override;
 
 private:
     mutable std::optional<std::string> _fileNameWithoutExtension;

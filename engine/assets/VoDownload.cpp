@@ -11,6 +11,7 @@
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"
 #include "engine/core/loops/VoYield.h"
+#include "engine/server/VoTransferLimits.h"
 
 namespace {
 
@@ -132,11 +133,26 @@ VoDownload::VoDownload(const std::string& serverPath, std::string destFolder, co
 
 void VoDownload::Init(const std::string& url, const std::string& remotePath,
                       const std::optional<std::string>& fallbackServerUrl) {
-    const ParsedUrl parsed = Parse(url);
-    RemoteFilePath = JoinPath(parsed.path, remotePath);
-    SetBaseUrl(ServerPart(url));
-    SetFallbackUrl(fallbackServerUrl && !fallbackServerUrl->empty() ? std::optional(ServerPart(*fallbackServerUrl))
-                                                                     : std::nullopt);
+    // Addresses come from settings and the command line: one that cannot be
+    // fetched is this download's error, never a throw out of its creator.
+    try {
+        const ParsedUrl parsed = Parse(url);
+        RemoteFilePath = JoinPath(parsed.path, remotePath);
+        _baseUrl = ReplaceAll(ServerPart(url), " ", "%20");
+    } catch (const std::exception& error) {
+        _addressError = std::string("Bad download address: ") + error.what();
+        _baseUrl = ReplaceAll(url, " ", "%20");
+        RemoteFilePath = JoinPath("/", remotePath);
+    }
+    if (fallbackServerUrl && !fallbackServerUrl->empty()) {
+        try {
+            SetFallbackUrl(ServerPart(*fallbackServerUrl));
+        } catch (const std::exception& error) {
+            if (_addressError.empty()) _addressError = std::string("Bad fallback download address: ") + error.what();
+            SetFallbackUrl(std::nullopt);
+        }
+    }
+    if (!_addressError.empty()) VoDebug::LogError("VoDownload: {0}", _addressError);
     if (std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance()) {
         Retries = config->DownloadRetries->Value();
         RetriesBeforeFallback = config->DownloadRetriesBeforeFallback->Value();
@@ -204,6 +220,10 @@ std::int64_t VoDownload::ExpectedSize() const noexcept {
     return _attempt != nullptr ? _attempt->expectedSize.load() : 0;
 }
 
+std::int64_t VoDownload::ReceivedBytes() const noexcept {
+    return _attempt != nullptr ? _attempt->receivedBytes.load() : 0;
+}
+
 VoHttpRequest::Error VoDownload::GetException() const {
     if (_attempt == nullptr) return nullptr;
     if (VoHttpRequest::Error error = _attempt->transfer->DlException()) return error;
@@ -234,12 +254,15 @@ std::optional<VoWebExceptionStatus> VoDownload::GetWebExceptionStatus() const {
 void VoDownload::SetupAttempt() {
     auto attempt = std::make_shared<Attempt>();
     attempt->transfer = std::make_shared<VoHttpRequest>();
+    const VoTransferLimits limits = VoTransferLimits::Current();
+    attempt->transfer->SetMaxBytes(_bundleInfo != nullptr ? limits.MaxBundleDownloadBytes : limits.MaxFileDownloadBytes);
     // Weak: the transfer holds its callbacks, and the record holds the transfer.
     std::weak_ptr<Attempt> weak = attempt;
     attempt->transfer->SetOnDownLoadProgress([weak](const std::string&, std::int64_t received, std::int64_t total) {
         std::shared_ptr<Attempt> self = weak.lock();
         if (self == nullptr) return;
         self->expectedSize = total;
+        self->receivedBytes = received;
         if (total <= 0) return;
         self->progress = std::clamp(static_cast<float>(received) / static_cast<float>(total), 0.0f, 1.0f);
     });
@@ -297,7 +320,9 @@ VoCoroutineSequence VoDownload::Run(std::shared_ptr<VoDownload> self) {
             self->SetupAttempt();
             const std::shared_ptr<VoHttpRequest> transfer = self->_attempt->transfer;
             const std::string destination = self->DestinationPath();
-            if (destination.empty() || !stagingKnown) {
+            if (!self->_addressError.empty()) {
+                transfer->FailWithoutTransfer(self->_addressError);
+            } else if (destination.empty() || !stagingKnown) {
                 // The address would name a folder or a place outside the download folders.
                 transfer->CancelAsync("Not a plain file name: " + self->Url());
             } else {
@@ -305,7 +330,8 @@ VoCoroutineSequence VoDownload::Run(std::shared_ptr<VoDownload> self) {
             }
             while (transfer->IsBusy()) co_yield VoYield::Continue();
             ++self->Attempts;
-            if (transfer->DlException() != nullptr && self->ShouldRetry() && !transfer->WasCancelled()) {
+            if (transfer->DlException() != nullptr && self->_addressError.empty() && self->ShouldRetry() &&
+                !transfer->WasCancelled()) {
                 Log("VoDownload: Download attempt failed. " + self->FailureDetails() + "   Error = " +
                     self->GetErrorMessage().value_or("") + "   Url = " + self->Url());
                 continue;

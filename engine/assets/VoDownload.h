@@ -100,10 +100,17 @@ public:
     std::optional<VoWebExceptionStatus> GetWebExceptionStatus() const;
     float Progress() const noexcept;
     std::int64_t ExpectedSize() const noexcept;
+    // Body bytes the current transfer has received, whether or not the reply
+    // announced its length.
+    std::int64_t ReceivedBytes() const noexcept;
+
+    // Why the address cannot be fetched (not absolute, no host); empty when
+    // it can. Such a download fails at once, without a transfer.
+    const std::string& AddressError() const noexcept { return _addressError; }
 
     // The server part of an absolute address: scheme, host and a port other
     // than the scheme's default. Throws std::invalid_argument for an address
-    // that is not absolute.
+    // that is not absolute; the constructors catch it (AddressError).
     static std::string ServerPart(const std::string& url);
 
 private:
@@ -113,6 +120,7 @@ private:
         std::shared_ptr<VoHttpRequest> transfer;
         std::atomic<float> progress{0.0f};
         std::atomic<std::int64_t> expectedSize{0};
+        std::atomic<std::int64_t> receivedBytes{0};
     };
 
     void Init(const std::string& url, const std::string& remotePath,
@@ -130,5 +138,6 @@ private:
     std::shared_ptr<Attempt> _attempt;
     // A staging failure ends the download failed, over a successful transfer.
     VoHttpRequest::Error _stagingError;
+    std::string _addressError;
     bool _completed = false;
 };

@@ -72,6 +72,9 @@ public:
 protected:
     VoDownloadGroupResponseBase(std::vector<std::shared_ptr<IVoServerResponse>> responses,
                                 const VoDownloadItemResponse* (*asItem)(const IVoServerResponse*));
+    // A group that ended before it had items: in error with the reason.
+    explicit VoDownloadGroupResponseBase(std::string cancelReason)
+        : _isError(true), _socketStatus(VoWebExceptionStatus::RequestCanceled), _errorMessage(std::move(cancelReason)) {}
 
 private:
     bool _isError = false;
@@ -89,6 +92,7 @@ public:
         : VoDownloadGroupResponseBase(std::move(responses), [](const IVoServerResponse* response) {
               return static_cast<const VoDownloadItemResponse*>(dynamic_cast<const TItemResponse*>(response));
           }) {}
+    explicit VoDownloadGroupResponseT(std::string cancelReason) : VoDownloadGroupResponseBase(std::move(cancelReason)) {}
 };
 
 namespace vodownloadgroup {
@@ -109,6 +113,9 @@ public:
     const std::shared_ptr<VoDownload>& Download() const noexcept { return _download; }
 
     void Cancel(const std::optional<std::string>& reason = std::nullopt) override {
+        // A merged item leaves the one in flight, which goes on for the
+        // others; its own download, never queued, answers as cancelled.
+        this->DetachFromOriginal();
         if (_download != nullptr) _download->Cancel(reason.value_or("Cancelled"));
     }
     bool CheckIsDuplicate(const VoServerRequest& other) const override {
@@ -183,6 +190,13 @@ public:
 
     void Cancel(const std::optional<std::string>& reason = std::nullopt) override {
         vodownloadgroup::Log("Cancelling group download - " + ToString());
+        // Merged into an equal group in flight: this caller leaves with a
+        // cancellation, and the group sent goes on for the others.
+        if (this->DetachFromOriginal()) {
+            _responded = true;
+            this->SetResponse(std::make_shared<TGroupResponse>(std::string("Group cancelled")));
+            return;
+        }
         for (const auto& item : _downloadRequests) {
             if (item->Response() == nullptr) item->Cancel("Group cancelled");
         }
@@ -263,10 +277,17 @@ private:
     VoYieldInstruction* WatchdogStep() {
         if (_responded || IsComplete()) return VoYield::Stop();
         const float progress = GetProgress();
+        // Bytes count as progress too: a reply without a length reports no
+        // fraction while it arrives.
+        std::int64_t received = 0;
+        for (const auto& item : _downloadRequests) {
+            if (item->Download() != nullptr) received += item->Download()->ReceivedBytes();
+        }
         const DateTime now = DateTime::UtcNow();
-        if (!_startTime || progress > _lastProgress) {
+        if (!_startTime || progress > _lastProgress || received > _lastReceived) {
             _startTime = now;
-            _lastProgress = progress;
+            _lastProgress = std::max(progress, _lastProgress);
+            _lastReceived = std::max(received, _lastReceived);
             return VoYield::Continue();
         }
         if ((now - *_startTime).TotalMilliseconds() > static_cast<double>(_noProgressTimeout)) {
@@ -285,6 +306,7 @@ private:
     std::vector<std::shared_ptr<IVoServerResponse>> _downloadResponses;
     std::optional<DateTime> _startTime;
     float _lastProgress = 0.0f;
+    std::int64_t _lastReceived = 0;
     int _noProgressTimeout = 0;
     // The response is built once.
     bool _responded = false;

@@ -10,6 +10,7 @@
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"
+#include "engine/server/VoTransferLimits.h"
 #include "platform/http/HttpClient.h"
 
 namespace {
@@ -61,6 +62,41 @@ std::optional<std::int64_t> ContentRangeStart(const platform::HttpHeaders& heade
         return first;
     }
     return std::nullopt;
+}
+
+std::string HeaderValue(const platform::HttpHeaders& headers, std::string_view name) {
+    for (const auto& [headerName, value] : headers) {
+        if (SameName(headerName, name)) return value;
+    }
+    return std::string();
+}
+
+// What identifies the version of the file a reply carries: a strong entity
+// tag, else the last-modified time; empty when the reply has neither.
+std::string ValidatorOf(const platform::HttpHeaders& headers) {
+    std::string tag = HeaderValue(headers, "ETag");
+    if (!tag.empty() && tag.rfind("W/", 0) != 0) return tag;
+    return HeaderValue(headers, "Last-Modified");
+}
+
+std::string ReadValidator(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return std::string();
+    char buffer[512];
+    const std::size_t count = std::fread(buffer, 1, sizeof buffer, file);
+    std::fclose(file);
+    return std::string(buffer, count);
+}
+
+void WriteValidator(const std::string& path, const std::string& validator) {
+    if (validator.empty() || validator.size() > 500) {
+        VoFileUtils::DeleteFileIfExists(path);
+        return;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) throw std::runtime_error("Cannot create: " + path);
+    const bool written = std::fwrite(validator.data(), 1, validator.size(), file) == validator.size();
+    if (std::fclose(file) != 0 || !written) throw std::runtime_error("Cannot write to: " + path);
 }
 
 void AppendToFile(const std::string& path, const char* data, std::size_t size) {
@@ -173,6 +209,15 @@ void VoHttpRequest::DownloadAsync(const std::string& url, bool isText, const std
         if (!isText && _rangeCount > 0) {
             request.headers.emplace_back("Range", "bytes=" + std::to_string(_rangeFrom) + "-" +
                                                       std::to_string(_rangeFrom + _rangeCount));
+            request.headers.emplace_back("If-Range", _resumeValidator);
+        }
+        std::int64_t maxBytes = _maxBytes;
+        if (isText && maxBytes <= 0) maxBytes = VoTransferLimits::Current().MaxTextDownloadBytes;
+        if (maxBytes > 0) {
+            // Past the limit already: the rest is refused before it is asked for.
+            const std::int64_t rest = maxBytes - (isText ? 0 : _rangeFrom);
+            if (rest <= 0) throw std::runtime_error("The file is larger than the limit of " + std::to_string(maxBytes) + " bytes");
+            request.maxBodyBytes = rest;
         }
         const std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance();
         if (config == nullptr) throw std::runtime_error("No application config");
@@ -244,7 +289,10 @@ void VoHttpRequest::CheckState() {
             const std::int64_t count = _rangeCount;
             Release();
             try {
-                if (count == 0 && destPath) VoFileUtils::DeleteFileIfExists(*destPath);
+                if (count == 0 && destPath) {
+                    VoFileUtils::DeleteFileIfExists(*destPath);
+                    VoFileUtils::DeleteFileIfExists(ValidatorPathFor(*destPath));
+                }
             } catch (const std::exception& error) {
                 _dlException = PlainError(error.what());
                 CheckState();
@@ -275,6 +323,16 @@ bool VoHttpRequest::ResponseCallback(std::uint64_t issue, const platform::HttpRe
         _totalBytes = head.contentLength;
         if (!_isText && _rangeCount == 0 && VoFileUtils::FileExists(*_destPath)) {
             const std::int64_t size = VoFileUtils::FileSize(*_destPath);
+            const std::string stored = ReadValidator(ValidatorPathFor(*_destPath));
+            if (stored.empty() || stored != ValidatorOf(head.headers)) {
+                // The local bytes belong to no known version of this file, or
+                // to another one: they are fetched again from the start.
+                _rangeFrom = _rangeCount = 0;
+                _state = VoHttpRequestState::Restart;
+                CheckState();
+                return false;
+            }
+            _resumeValidator = stored;
             if (size == head.contentLength) {
                 _state = VoHttpRequestState::Success;
                 _totalBytes = _receivedBytes = size;
@@ -310,6 +368,7 @@ bool VoHttpRequest::ResponseCallback(std::uint64_t issue, const platform::HttpRe
             } else {
                 // The reply carries the whole file.
                 CreateEmptyFile(*_destPath);
+                WriteValidator(ValidatorPathFor(*_destPath), ValidatorOf(head.headers));
                 _rangeFrom = _rangeCount = 0;
             }
         }
@@ -375,6 +434,12 @@ void VoHttpRequest::ReadEnded(std::uint64_t issue, const platform::HttpResult& r
     if (result.IsError()) {
         _state = VoHttpRequestState::Failed;
         _dlException = TransferError(result);
+    } else if (_totalBytes >= 0 && _receivedBytes != _totalBytes) {
+        // A reply cut short (or running past its length) is no whole file.
+        _state = VoHttpRequestState::Failed;
+        _dlException = std::make_shared<const VoHttpTransferException>(
+            VoWebExceptionStatus::ReceiveFailure, "The reply ended after " + std::to_string(_receivedBytes) + " of " +
+                                                      std::to_string(_totalBytes) + " bytes");
     } else {
         if (_isText) AppendText(nullptr, 0, true);
         _state = VoHttpRequestState::Success;
@@ -415,6 +480,13 @@ void VoHttpRequest::SignalCompletion() {
     StopTimer();
     const VoHttpRequestResult result =
         _state == VoHttpRequestState::Success ? VoHttpRequestResult::Success : VoHttpRequestResult::Failed;
+    if (result == VoHttpRequestResult::Success && !_isText && _destPath) {
+        try {
+            VoFileUtils::DeleteFileIfExists(ValidatorPathFor(*_destPath));
+        } catch (const std::exception&) {
+            // A stale validator only costs a fresh download later.
+        }
+    }
     if (_onDownLoadCompleted) {
         OnDownLoadCompletedCb completed = _onDownLoadCompleted;
         try {
@@ -502,6 +574,20 @@ void VoHttpRequest::CancelAsync(const std::optional<std::string>& reason) {
         std::make_shared<const VoHttpTransferException>(VoWebExceptionStatus::UnknownError, reason.value_or("Cancelled"));
     SignalCompletion();
 }
+
+void VoHttpRequest::FailWithoutTransfer(const std::string& message) {
+    Lock lock(_lock);
+    _state = VoHttpRequestState::Failed;
+    _dlException = PlainError(message);
+    SignalCompletion();
+}
+
+void VoHttpRequest::SetMaxBytes(std::int64_t maxBytes) {
+    Lock lock(_lock);
+    _maxBytes = maxBytes;
+}
+
+std::string VoHttpRequest::ValidatorPathFor(const std::string& destPath) { return destPath + ".validator"; }
 
 void VoHttpRequest::CreateFakeSuccessResponse(std::int64_t fileSize) {
     Lock lock(_lock);

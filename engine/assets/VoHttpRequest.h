@@ -104,6 +104,18 @@ public:
     void CancelAsync(const std::optional<std::string>& reason = std::nullopt);
     // A finished successful transfer of that many bytes, without network or callbacks.
     void CreateFakeSuccessResponse(std::int64_t fileSize);
+    // Ends the transfer as failed with that error, without network; the
+    // completion runs once as for any failure.
+    void FailWithoutTransfer(const std::string& message);
+    // The most bytes the file (or the text) may have; a longer one fails the
+    // transfer. Zero or less: no bound in file mode, the text limit of
+    // VoTransferLimits in text mode. Call before the transfer starts.
+    void SetMaxBytes(std::int64_t maxBytes);
+
+    // Beside a partial file: the validator (entity tag or last-modified time)
+    // of the reply that began it. A resume asks for the rest only with it
+    // (If-Range), so bytes of two versions of a file are never joined.
+    static std::string ValidatorPathFor(const std::string& destPath);
 
     bool IsBusy() const;
     bool WasCancelled() const;
@@ -170,4 +182,7 @@ private:
     // Counts the transfers issued; each event names the one it belongs to.
     std::uint64_t _issue = 0;
     bool _headersSeen = false;
+    std::int64_t _maxBytes = 0;
+    // The validator a range request is sent with; empty for none.
+    std::string _resumeValidator;
 };

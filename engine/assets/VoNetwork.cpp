@@ -22,6 +22,7 @@
 #include "engine/core/loops/VoYield.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Preferences.h"
+#include "engine/server/VoCertificateTrust.h"
 #include "platform/http/HttpClient.h"
 #include "platform/sdk/hlvManager.h"
 
@@ -125,6 +126,7 @@ void VoNetwork::ConnectToStartup() {
     hooks.TouchNetworkMonitor = [] { (void)Instance().CurrentNetworkStatus(); };
     VoApplication::SetHooks(std::move(hooks));
     VoConfigManager::SetNetworkProbe([] { return Instance().IsNetworkAvailable(); });
+    VoCertificateTrust::Install([](const std::string& url) { Instance().TrustUrl(url); });
 }
 
 VoNetwork::VoNetwork() : _trust(std::make_shared<TrustState>()), _alive(std::make_shared<VoNetwork*>(this)) {

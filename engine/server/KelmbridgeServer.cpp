@@ -11,6 +11,7 @@
 #include "engine/server/KelmbridgeBsonReader.h"
 #include "engine/server/KelmbridgeReplyReading.h"
 #include "engine/server/KelmbridgeSession.h"
+#include "engine/server/VoTransferLimits.h"
 #include "platform/http/HttpClient.h"
 
 namespace Kelmbridge {
@@ -118,8 +119,12 @@ void Complete(const std::weak_ptr<KelmbridgeServer::Core>& weakCore, const std::
             core->inFlight.fetch_sub(1);
             return;
         }
-        auto entry = core->cache.find(state->requestID);
-        if (entry != core->cache.end() && entry->second == state) core->cache.erase(entry);
+        // A transport failure keeps the request cached, so that it can be
+        // resent; only a complete reply uncaches it.
+        if (!result.IsError()) {
+            auto entry = core->cache.find(state->requestID);
+            if (entry != core->cache.end() && entry->second == state) core->cache.erase(entry);
+        }
     }
     std::optional<VoBsonDocument> reply;
     std::exception_ptr error;
@@ -130,7 +135,8 @@ void Complete(const std::weak_ptr<KelmbridgeServer::Core>& weakCore, const std::
     } else {
         Decode(*core, result.body, reply, error);
     }
-    state->Dispose();
+    // A record still cached keeps its body for a resend.
+    if (!result.IsError() || state->requestID <= 0) state->Dispose();
     core->queue.QueueReply(
         [state, reply = std::move(reply), error]() mutable { state->onReply(std::move(reply), error); },
         state->api);
@@ -267,6 +273,7 @@ void KelmbridgeServer::StartTransfer(const std::shared_ptr<RequestState>& state)
     request.headers = {{"Content-Type", ContentType}};
     request.body.assign(state->postBytes.begin(), state->postBytes.end());
     request.timeout = RequestTimeout();
+    request.maxBodyBytes = VoTransferLimits::Current().MaxServerReplyBytes;
     _core->inFlight.fetch_add(1);
     std::weak_ptr<Core> weakCore = _core;
     platform::HttpCallbacks callbacks;

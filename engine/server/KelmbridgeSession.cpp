@@ -80,7 +80,12 @@ int32_t KelmbridgeSession::SeedRequestID(DateTime localNow) {
 }
 
 DateTime KelmbridgeSession::gameTime() const {
-    return _gameTime.AddTicks(DateTime::Now().Ticks() - _gameTimeSetAt.Ticks());
+    // A server clock near the end of the calendar must not make the reading
+    // throw: the elapsed time saturates at the range's ends.
+    const __int128 ticks = static_cast<__int128>(_gameTime.Ticks()) + DateTime::Now().Ticks() - _gameTimeSetAt.Ticks();
+    if (ticks > DateTime::MaxTicks) return DateTime(DateTime::MaxTicks, _gameTime.Kind());
+    if (ticks < 0) return DateTime(0, _gameTime.Kind());
+    return DateTime(static_cast<int64_t>(ticks), _gameTime.Kind());
 }
 
 void KelmbridgeSession::setGameTime(DateTime value) {

@@ -74,6 +74,13 @@ bool CheckStructure(const bson_t& document, std::string* error) {
             if (error) *error = "BSON key is not UTF-8";
             return false;
         }
+        // Code with scope nests a document that the walk below does not
+        // reach, so its depth would be unbounded in bson_validate; no reader
+        // of ours takes it.
+        if (BSON_ITER_HOLDS_CODEWSCOPE(&iter)) {
+            if (error) *error = "BSON element kind CodeWithScope is not accepted (key " + std::string(bson_iter_key(&iter)) + ")";
+            return false;
+        }
         if (BSON_ITER_HOLDS_UTF8(&iter)) {
             uint32_t size = 0;
             const char* text = bson_iter_utf8(&iter, &size);

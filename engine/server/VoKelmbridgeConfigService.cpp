@@ -9,6 +9,7 @@
 #include "engine/core/loops/VoYield.h"
 #include "engine/server/KelmbridgeServer.h"
 #include "engine/server/KelmbridgeSession.h"
+#include "engine/server/VoCertificateTrust.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ VoKelmbridgeConfigService::VoKelmbridgeConfigService(const VoKelmbridgeSettings&
             return VoYield::Continue().Get();
         }),
         UpdateLoopTag, false, VoLoopPhase::Update);
+    // Development settings only; a production build ignores the trust list.
+    if (_config.AllowUntrustedCertificate) VoCertificateTrust::TrustUrl(address);
 }
 
 VoKelmbridgeConfigService::~VoKelmbridgeConfigService() = default;

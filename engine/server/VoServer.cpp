@@ -56,5 +56,21 @@ VoYieldInstruction* VoServer::UpdateStep() {
         }
         node = next;
     }
+    if (!_detached.empty()) {
+        std::vector<std::shared_ptr<VoServerRequest>> ready;
+        for (auto item = _detached.begin(); item != _detached.end();) {
+            if ((*item)->HasResponseInternal()) {
+                ready.push_back(std::move(*item));
+                item = _detached.erase(item);
+            } else {
+                ++item;
+            }
+        }
+        for (const auto& request : ready) request->EndRequest();
+    }
     return VoYield::Continue();
+}
+
+void VoServer::AdoptDetached(std::shared_ptr<VoServerRequest> request) {
+    if (request != nullptr) _detached.push_back(std::move(request));
 }

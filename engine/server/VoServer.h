@@ -27,6 +27,10 @@ public:
 
     void InitializeInstance();
 
+    // A merged request that left its original: ended by the next update step
+    // once it holds its own response. Main thread.
+    void AdoptDetached(std::shared_ptr<VoServerRequest> request);
+
 private:
     friend class VoLockedSingleton<VoServer>;
     VoServer() = default;
@@ -35,4 +39,6 @@ private:
 
     // Main thread only.
     std::list<std::shared_ptr<VoServerRequest>> _requests;
+    // Never matched by a later request: their responses are their own.
+    std::vector<std::shared_ptr<VoServerRequest>> _detached;
 };

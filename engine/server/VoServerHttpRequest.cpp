@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/server/VoTransferLimits.h"
 #include "platform/http/HttpClient.h"
 
 namespace {
@@ -129,6 +130,7 @@ void VoServerHttpRequest::StartRequestInternal() {
         platform::HttpRequest request;
         request.url = _url;
         request.method = ::ToString(_requestType);
+        request.maxBodyBytes = VoTransferLimits::Current().MaxServerReplyBytes;
         const std::int32_t timeout = TimeoutMilliseconds();
         if (timeout >= 1) {
             request.timeout = std::chrono::milliseconds(timeout);
@@ -181,6 +183,10 @@ void VoServerHttpRequest::OnTransferComplete(platform::HttpResult result) {
                                                               std::move(error)));
         return;
     }
+    if (result.notHttp) {
+        CompleteLocked(ErrorResponse(VoWebExceptionStatusOf(result.error), "Unknown response"));
+        return;
+    }
     CompleteLocked(ErrorResponse(VoWebExceptionStatusOf(result.error), result.errorMessage));
 }
 
@@ -207,6 +213,13 @@ void VoServerHttpRequest::OnTimeout(const std::shared_ptr<VoServerRequestTimer>&
 
 void VoServerHttpRequest::Cancel(const std::optional<std::string>& reason) {
     std::lock_guard<std::mutex> lock(_httpLock);
+    // Merged into an equal request in flight: only this caller leaves; the
+    // one request sent goes on for the others.
+    if (DetachFromOriginal()) {
+        _outcomeDecided = true;
+        CompleteLocked(ErrorResponse(VoWebExceptionStatus::RequestCanceled, reason.value_or("Cancelled")));
+        return;
+    }
     if (_timer != nullptr) _timer->Stop();
     if (_request != nullptr) _request->Abort();
     if (State() == RequestState::Finished) return;

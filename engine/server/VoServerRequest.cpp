@@ -2,6 +2,9 @@
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/server/VoServer.h"
+
+#include <algorithm>
 
 VoServerRequest::~VoServerRequest() = default;
 
@@ -56,6 +59,7 @@ void VoServerRequest::SetResponse(std::shared_ptr<IVoServerResponse> response) {
 }
 
 void VoServerRequest::AddDuplicate(const std::shared_ptr<VoServerRequest>& duplicate) {
+    duplicate->_original = weak_from_this();
     std::lock_guard<std::mutex> lock(_lock);
     _duplicates.push_back(duplicate);
     if (_response != nullptr) duplicate->SetResponse(_response);
@@ -86,4 +90,20 @@ void VoServerRequest::EndRequest() {
         duplicates = _duplicates;
     }
     for (const auto& duplicate : duplicates) duplicate->EndRequest();
+}
+
+bool VoServerRequest::DetachFromOriginal() {
+    if (_state != RequestState::InProgress || !_wasOptimized) return false;
+    if (_detached) return true;
+    if (std::shared_ptr<VoServerRequest> original = _original.lock()) {
+        std::lock_guard<std::mutex> lock(original->_lock);
+        auto& duplicates = original->_duplicates;
+        duplicates.erase(std::remove_if(duplicates.begin(), duplicates.end(),
+                                        [this](const std::shared_ptr<VoServerRequest>& item) { return item.get() == this; }),
+                         duplicates.end());
+    }
+    _original.reset();
+    _detached = true;
+    VoServer::Instance().AdoptDetached(shared_from_this());
+    return true;
 }

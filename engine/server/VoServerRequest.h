@@ -57,6 +57,11 @@ protected:
 
     // Records the response for this request and every duplicate. Any thread.
     void SetResponse(std::shared_ptr<IVoServerResponse> response);
+    // A request merged into an equal one in flight leaves it, so that its own
+    // outcome (a cancel) ends it at the manager's next step while the request
+    // sent goes on for the others. False when it was not merged or has ended.
+    // Main thread.
+    bool DetachFromOriginal();
     // Issues the request to its transport; called once by the manager.
     virtual void StartRequestInternal() = 0;
     virtual void DoCallback(bool duplicateRequest) = 0;
@@ -76,6 +81,9 @@ private:
     DateTime _endTime;
     bool _isOptimizable = true;
     bool _wasOptimized = false;
+    // The request this one was merged into, until it detaches. Main thread.
+    std::weak_ptr<VoServerRequest> _original;
+    bool _detached = false;
     // Written and read on the main thread only.
     RequestState _state = RequestState::NotStarted;
     std::shared_ptr<IVoServerResponse> _response;

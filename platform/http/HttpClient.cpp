@@ -36,6 +36,9 @@ struct HttpTransfer::State {
     bool trustRefused = false;
     bool callbackFailed = false;
     std::string callbackError;
+    // Set when the reply broke a rule of ours; the transfer stops with it.
+    std::string protocolError;
+    std::int64_t bodyBytes = 0;
     std::string body;
     Clock::time_point lastActivity;
 };
@@ -159,6 +162,61 @@ bool GuardedCall(HttpTransfer::State& state, F&& call) {
     return false;
 }
 
+// Stops the transfer: a callback's 0 makes libcurl end it, and the result
+// carries the reason.
+std::size_t Refuse(HttpTransfer::State& state, std::string reason) {
+    if (state.protocolError.empty()) state.protocolError = std::move(reason);
+    return 0;
+}
+
+std::string TooLargeMessage(std::int64_t maxBody) {
+    return "The reply is larger than the limit of " + std::to_string(maxBody) + " bytes";
+}
+
+std::string HeaderValue(const HttpHeaders& headers, std::string_view name) {
+    for (const auto& [headerName, value] : headers) {
+        if (EqualsIgnoreCase(headerName, name)) return value;
+    }
+    return std::string();
+}
+
+// Scheme, host and port of an absolute URL, or of a reference resolved
+// against one; empty when it does not parse.
+std::string OriginOf(const std::string& base, const std::string& reference) {
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr) return std::string();
+    std::string origin;
+    if (curl_url_set(parsed, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        (reference.empty() || curl_url_set(parsed, CURLUPART_URL, reference.c_str(), 0) == CURLUE_OK)) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            origin = std::string(scheme) + "://" + host + ":" + port;
+            std::transform(origin.begin(), origin.end(), origin.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(parsed);
+    return origin;
+}
+
+bool IsRedirectHop(const HttpResponseHead& head);
+
+// The redirect the current reply asks for stays with the server first asked.
+bool IsSameOriginRedirect(const HttpTransfer::State& state) {
+    char* current = nullptr;
+    curl_easy_getinfo(state.easy, CURLINFO_EFFECTIVE_URL, &current);
+    const std::string base = current != nullptr ? current : state.request.url;
+    const std::string target = OriginOf(base, HeaderValue(state.head.headers, "Location"));
+    return !target.empty() && target == OriginOf(state.request.url, std::string());
+}
+
 bool IsRedirectHop(const HttpResponseHead& head) {
     return head.status >= 300 && head.status < 400 && head.status != 304 && HasHeader(head.headers, "Location");
 }
@@ -177,19 +235,35 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
     if (!trimmed.empty()) {
         const std::size_t colon = trimmed.find(':');
         if (colon != std::string::npos) {
-            state.head.headers.emplace_back(Trim(std::string_view(trimmed).substr(0, colon)),
-                                            Trim(std::string_view(trimmed).substr(colon + 1)));
+            std::string name = Trim(std::string_view(trimmed).substr(0, colon));
+            std::string value = Trim(std::string_view(trimmed).substr(colon + 1));
+            if (EqualsIgnoreCase(name, "Content-Length")) {
+                for (const auto& [seenName, seenValue] : state.head.headers) {
+                    if (EqualsIgnoreCase(seenName, "Content-Length") && seenValue != value) {
+                        return Refuse(state, "The reply has conflicting Content-Length values");
+                    }
+                }
+            }
+            state.head.headers.emplace_back(std::move(name), std::move(value));
         }
         return length;
     }
     long status = 0;
     curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
     state.head.status = static_cast<int>(status);
-    if (status < 200 || IsRedirectHop(state.head)) return length;
+    if (status < 200) return length;
+    if (IsRedirectHop(state.head)) {
+        if (!IsSameOriginRedirect(state)) {
+            return Refuse(state, "The server redirected to another scheme, host or port: refused");
+        }
+        return length;
+    }
     curl_off_t contentLength = -1;
     curl_easy_getinfo(state.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
     state.head.contentLength = contentLength;
     state.headersDone = true;
+    const std::int64_t maxBody = state.request.maxBodyBytes;
+    if (maxBody > 0 && contentLength > maxBody) return Refuse(state, TooLargeMessage(maxBody));
     if (status < 400 && state.callbacks.onHeaders) {
         if (!GuardedCall(state, [&] { return state.callbacks.onHeaders(state.head); })) {
             state.stopRequested = true;
@@ -203,6 +277,9 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     auto& state = *static_cast<HttpTransfer::State*>(user);
     const std::size_t length = size * count;
     state.lastActivity = Clock::now();
+    state.bodyBytes += static_cast<std::int64_t>(length);
+    const std::int64_t maxBody = state.request.maxBodyBytes;
+    if (maxBody > 0 && state.bodyBytes > maxBody) return Refuse(state, TooLargeMessage(maxBody));
     if (state.head.status < 400 && state.callbacks.onData) {
         if (!GuardedCall(state, [&] { return state.callbacks.onData(std::string_view(data, length)); })) {
             state.stopRequested = true;
@@ -502,6 +579,11 @@ HttpResult HttpClient::Impl::ResultOf(HttpTransfer::State& state, CURLcode code)
         result.errorMessage = state.callbackError;
         return result;
     }
+    if (!state.protocolError.empty()) {
+        result.error = HttpErrorKind::TransferFailure;
+        result.errorMessage = state.protocolError;
+        return result;
+    }
     if (state.stopRequested) {
         result.error = HttpErrorKind::Cancelled;
         result.errorMessage = "Cancelled";
@@ -515,6 +597,7 @@ HttpResult HttpClient::Impl::ResultOf(HttpTransfer::State& state, CURLcode code)
         } else if (!state.headersDone) {
             result.error = HttpErrorKind::TransferFailure;
             result.errorMessage = "The reply is not an HTTP reply";
+            result.notHttp = true;
         }
         return result;
     }
@@ -536,6 +619,11 @@ HttpResult HttpClient::Impl::ResultOf(HttpTransfer::State& state, CURLcode code)
             break;
         case CURLE_OPERATION_TIMEDOUT:
             result.error = HttpErrorKind::Timeout;
+            break;
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            result.error = HttpErrorKind::TransferFailure;
+            result.notHttp = !state.headersDone;
             break;
         default:
             result.error = HttpErrorKind::TransferFailure;

@@ -15,7 +15,10 @@
 //   transfer->Abort();  // any time, from any thread; onComplete still runs exactly once
 //
 // Replies of status 400 and above are errors that carry their status, headers
-// and body. Redirects are followed; only the final reply is reported.
+// and body. Redirects are followed within the scheme, host and port asked, so
+// headers and credentials never reach another server; a redirect elsewhere
+// ends the transfer with an error. A reply with conflicting Content-Length
+// values, or a body longer than the request's bound, is an error too.
 
 #include <chrono>
 #include <cstdint>
@@ -59,6 +62,9 @@ struct HttpRequest {
     // zero for none.
     std::chrono::milliseconds timeout{0};
     std::chrono::milliseconds idleTimeout{0};
+    // The most body bytes accepted, streamed or gathered; zero for no bound.
+    // A longer reply, or one that announces more, ends as TransferFailure.
+    std::int64_t maxBodyBytes = 0;
 };
 
 struct HttpResponseHead {
@@ -76,6 +82,8 @@ struct HttpResult {
     HttpHeaders headers;
     // The body, unless it went to onData.
     std::string body;
+    // What came back was not an HTTP reply at all.
+    bool notHttp = false;
 
     bool IsError() const noexcept { return error != HttpErrorKind::None; }
 };

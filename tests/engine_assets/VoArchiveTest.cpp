@@ -166,6 +166,13 @@ struct BadArchive {
 
 std::string Cut(const std::string& bytes, std::size_t dropped) { return bytes.substr(0, bytes.size() - dropped); }
 
+// "d/d/.../f.txt" with that many folders.
+std::string DeepName(int folders) {
+    std::string name;
+    for (int i = 0; i < folders; ++i) name += "d/";
+    return name + "f.txt";
+}
+
 std::vector<BadArchive> BadArchives() {
     const std::string good = BuildArchive({{"Good.voconfig", kGuidA, "good data"}}).bytes;
     const std::string two = BuildArchive({{"Good.voconfig", kGuidA, "good data"}, {"Last.voconfig", kGuidB, "last file data"}}).bytes;
@@ -173,6 +180,18 @@ std::vector<BadArchive> BadArchives() {
         GraphBytes blob;
         blob.Blob("vafh", static_cast<std::int64_t>(fileHeader.Size() + data.size()));
         return good + blob.Bytes() + fileHeader.Bytes() + data;
+    };
+    auto sized = [](const std::string& fileName, std::int64_t size) {
+        GraphBytes header;
+        header.FileHeaderBegin().String(3, fileName).String(4, "").Int64(size).End();
+        return header;
+    };
+    auto hugeFile = [&] {
+        constexpr std::int64_t huge = std::int64_t{4} << 30;
+        const GraphBytes header = sized("huge.bin", huge);
+        GraphBytes blob;
+        blob.Blob("vafh", static_cast<std::int64_t>(header.Size()) + huge);
+        return good + blob.Bytes() + header.Bytes() + "x";
     };
     auto named = [](const std::string& fileName, const std::string& guid) {
         GraphBytes header;
@@ -200,12 +219,32 @@ std::vector<BadArchive> BadArchives() {
         {"UnknownMember", GraphBytes().Blob("voah", -1).Bytes() + wrongMember.Bytes(),
          "Unexpected member of Quorvalen.Engine.VoArchiveHeader"},
         {"RootedName", afterGood(named("/tmp/evil.voconfig", ""), "x"),
-         "File name would leave the output folder: /tmp/evil.voconfig"},
+         "File name refused (not a plain relative path, or too long or deep): /tmp/evil.voconfig"},
         {"ParentStepInName", afterGood(named("Config/../../evil.voconfig", ""), "x"),
-         "File name would leave the output folder: Config/../../evil.voconfig"},
+         "File name refused (not a plain relative path, or too long or deep): Config/../../evil.voconfig"},
         {"ParentStepInGuid", afterGood(named("a.voconfig", "..\\evil"), "x"),
-         "File name would leave the output folder: ..\\evil.voconfig"},
+         "File name refused (not a plain relative path, or too long or deep): ..\\evil.voconfig"},
         {"ForwardReference", afterGood(forward, ""), "Header refers to an unknown object id 7"},
+        // Names that would fail only when the files are moved into place.
+        {"DotName", BuildArchive({{"Good.voconfig", kGuidA, "1"}, {".", std::nullopt, "2"}}).bytes,
+         "File name refused (not a plain relative path, or too long or deep): ."},
+        {"FolderName", BuildArchive({{"Good.voconfig", kGuidA, "1"}, {"a/", std::nullopt, "2"}}).bytes,
+         "File name refused (not a plain relative path, or too long or deep): a/"},
+        {"EmptyStep", BuildArchive({{"a//b.txt", std::nullopt, "1"}}).bytes,
+         "File name refused (not a plain relative path, or too long or deep): a//b.txt"},
+        {"FileNamedLikeAnEarlierFolder",
+         BuildArchive({{"a/b.txt", std::nullopt, "1"}, {"a", std::nullopt, "2"}}).bytes,
+         "File name is a folder of another file: a"},
+        {"FolderNamedLikeAnEarlierFile",
+         BuildArchive({{"a", std::nullopt, "1"}, {"a/b.txt", std::nullopt, "2"}}).bytes,
+         "File name uses another file as a folder: a/b.txt"},
+        {"TooDeep", BuildArchive({{DeepName(33), std::nullopt, "1"}}).bytes,
+         "File name refused (not a plain relative path, or too long or deep): " + DeepName(33)},
+        {"TooLong", BuildArchive({{std::string(1025, 'n'), std::nullopt, "1"}}).bytes,
+         "File name refused (not a plain relative path, or too long or deep): " + std::string(120, 'n') + "..."},
+        // Refused from the header alone: nothing of the 4 GiB is written.
+        {"HugeFile", hugeFile(),
+         "Archive would extract more than the limit of 209715200 bytes"},
         {"BlobSizeMismatch", good + badSize.Bytes() + fileHeader.Bytes() + "x",
          "File blob size does not match its file header: Size.voconfig"},
         {"TruncatedInsideHeader", Cut(two, lastData.size() + 20), "Archive ends inside a header"},

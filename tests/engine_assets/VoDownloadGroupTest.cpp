@@ -16,6 +16,8 @@
 #include "engine/config/manager/VoConfigService.h"
 #include "engine/core/files/VoFileUtils.h"
 #include "engine/server/VoServerSettings.h"
+#include "engine/server/VoTransferLimits.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
@@ -89,6 +91,181 @@ TEST_F(VoDownloadGroupTest, ABundleSharedByTwoGroupsIsFetchedOnce) {
     EXPECT_EQ(shared, two->DownloadRequests()[0]->Response());
     Frame();
     EXPECT_FALSE(dlc.IsDownloading());
+}
+
+// -- hostile peers and settings ---------------------------------------------
+
+// An address that cannot be fetched is the download's error, with the address
+// in the log, never a throw out of the group's start.
+TEST_F(VoDownloadGroupTest, ABadAddressIsAnErrorAnswerOfTheGroupAndItsItems) {
+    struct Case {
+        const char* url;
+        std::optional<std::string> fallback;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"notaurl", std::nullopt, "Not an absolute address: notaurl"},
+        {"http://", std::nullopt, "No host in address: http://"},
+        {nullptr, std::string("bogus"), "Bad fallback download address: Not an absolute address: bogus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        completions = 0;
+        const std::string url = c.url != nullptr ? c.url : primary.Url("");
+        std::shared_ptr<VoDownloadFileGroupRequest> group;
+        ASSERT_NO_THROW(group = std::make_shared<VoDownloadFileGroupRequest>(
+                            VoDownloadFileGroupRequest::MakeFileList({"Config/a.voa"}),
+                            VoEngineFilePath(VoEngineFolderTypes::TemporaryCachePath, "", "", "", std::nullopt), url,
+                            c.fallback, [this](std::shared_ptr<VoDownloadFileGroupResponse>, bool) { ++completions; }));
+        ASSERT_NO_THROW(VoServer::Instance().StartRequests({group})->Dispose());
+        ASSERT_TRUE(FramesUntil([&] { return group->IsComplete(); }));
+        EXPECT_EQ(completions, 1);
+        EXPECT_TRUE(group->Response()->IsError());
+        EXPECT_NE(group->Response()->ErrorMessage().find(c.logged), std::string::npos)
+            << group->Response()->ErrorMessage();
+        EXPECT_EQ(group->DownloadRequests().at(0)->Download()->Attempts, 1);
+        EXPECT_GE(LogCount(c.logged), 1);
+    }
+    EXPECT_EQ(primary.RequestCount("/Config/a.voa"), 0);
+
+    // The bundle path answers the same way.
+    Manifest(bundle_test::Entry("a"));
+    auto list = std::make_shared<VoAssetBundleInfoList>();
+    list->Add(Info("a"));
+    VoDlcManager dlc;
+    auto bundles = dlc.StartDownload(list, "notaurl", std::nullopt, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return bundles->IsComplete(); }));
+    EXPECT_TRUE(bundles->Response()->IsError());
+}
+
+// Progress is bytes received: a reply without a length that keeps arriving
+// slower than the watchdog's time-out is never cancelled.
+TEST_F(VoDownloadGroupTest, AReplyWithoutALengthThatKeepsArrivingIsNotCancelled) {
+    AppSettings("", std::chrono::milliseconds(250));
+    primary.AddPatternFile("/Config/trickle.voa", 1200);
+    primary.SetFault("/Config/trickle.voa",
+                     {.noLength = true, .trickleBytes = 100, .trickleEvery = std::chrono::milliseconds(100)});
+    auto group = StartFiles({"Config/trickle.voa"});
+    ASSERT_TRUE(FramesUntil([&] { return group->IsComplete(); }));
+    EXPECT_FALSE(group->Response()->IsError()) << group->Response()->ErrorMessage();
+    EXPECT_EQ(LogCount("Group download no progress time-out."), 0);
+    EXPECT_EQ(fs::file_size(Cache("Downloaded/trickle.voa")), 1200u);
+}
+
+// A reply that is not the whole file it announces is never staged.
+TEST_F(VoDownloadGroupTest, LengthsThatDoNotAddUpAreNeverStaged) {
+    AppSettings(R"("DownloadRetries": 0)");
+    struct Case {
+        const char* path;
+        testsupport::ContentFault fault;
+    };
+    const Case cases[] = {
+        {"/Config/twice.voa", {.secondLength = 40}},
+        {"/Config/longer.voa", {.announcedLength = 150}},
+        {"/Config/cut.voa", {.closeAfter = 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        primary.AddFile(c.path, std::string(100, 'x'));
+        primary.SetFault(c.path, c.fault);
+        auto group = StartFiles({std::string(c.path).substr(1)});
+        ASSERT_TRUE(FramesUntil([&] { return group->IsComplete(); }));
+        EXPECT_TRUE(group->Response()->IsError());
+        EXPECT_FALSE(fs::exists(Cache("Downloaded" + std::string(c.path).substr(7))));
+    }
+}
+
+// A 2 GiB body, made as it is sent, under a file limit of 8 MiB: the
+// download ends at the limit, writes no more than it, and stages nothing.
+TEST_F(VoDownloadGroupTest, ADownloadEndsAtTheLimitOfItsKind) {
+    AppSettings(R"("DownloadRetries": 1)");
+    VoAppConfig::Instance()->DownloadReadTimeout->SetValue(TimeSpan::FromSeconds(5));
+    VoTransferLimits limits;
+    limits.MaxFileDownloadBytes = 8 << 20;
+    VoTransferLimits::Set(limits);
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "announced" : "unannounced");
+        const std::string path = announced ? "/Config/huge.voa" : "/Config/endless.voa";
+        primary.AddPatternFile(path, std::int64_t{2} << 30);
+        if (!announced) primary.SetFault(path, {.noLength = true});
+        testsupport::PeakMemory peak;
+        auto group = StartFiles({path.substr(1)});
+        ASSERT_TRUE(FramesUntil([&] { return group->IsComplete(); }, std::chrono::seconds(20)));
+        EXPECT_TRUE(group->Response()->IsError());
+        EXPECT_NE(group->Response()->ErrorMessage().find("larger than the limit of 8388608 bytes"), std::string::npos)
+            << group->Response()->ErrorMessage();
+        const std::string received = group->DownloadRequests().at(0)->Download()->DestinationPath();
+        EXPECT_LE(fs::exists(received) ? fs::file_size(received) : 0u, 8u << 20);
+        EXPECT_FALSE(fs::exists(Cache("Downloaded" + path.substr(7))));
+        EXPECT_LT(peak.GrowthBytes(), std::int64_t{128} << 20) << peak.GrowthBytes();
+    }
+    VoTransferLimits::Set(VoTransferLimits{});
+}
+
+// A manifest entry is a plain name: one that climbs out of the bundles
+// folder gets no file anywhere.
+TEST_F(VoDownloadGroupTest, ABundleIdThatIsAPathWritesNothing) {
+    Manifest(bundle_test::Entry("../stray/escaped"));
+    const std::string remote = "/AssetBundles/Android/../stray/escaped.uab";
+    primary.AddFile(remote, "evil");
+    primary.AddFile("/AssetBundles/stray/escaped.uab", "evil");
+    auto list = std::make_shared<VoAssetBundleInfoList>();
+    list->Add(Info("../stray/escaped"));
+    ASSERT_NE(list->Get(0), nullptr);
+    EXPECT_TRUE(list->Get(0)->DoCustomValidation().has_value());
+    VoDlcManager dlc;
+    auto group = dlc.StartDownload(list, primary.Url(""), std::nullopt, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return group->IsComplete(); }));
+    EXPECT_TRUE(group->Response()->IsError());
+    EXPECT_FALSE(dlc.PromoteDownloadedGroup(*group->Response()));
+    for (const std::string& root : {platform::Application::GetTemporaryCachePath(),
+                                   platform::Application::GetPersistentDataPath()}) {
+        EXPECT_FALSE(fs::exists(fs::path(root) / "stray")) << root;
+    }
+}
+
+// Cancelling a group whose item was merged into another group's leaves the
+// other group's download running.
+TEST_F(VoDownloadGroupTest, CancellingAGroupWithAMergedItemLeavesTheOtherGroupsDownload) {
+    Manifest(bundle_test::Entry("a") + "," + bundle_test::Entry("b"));
+    primary.AddFile(BundleRemote("a"), "bytes of a");
+    primary.AddFile(BundleRemote("b"), "bytes of b");
+    VoAppConfig::Instance()->DownloadRequestTimeout->SetValue(TimeSpan::FromSeconds(5));
+    primary.SetFault(BundleRemote("b"), {.delayBeforeHeaders = std::chrono::milliseconds(400)});
+    auto first = std::make_shared<VoAssetBundleInfoList>();
+    first->Add(Info("b"));
+    auto second = std::make_shared<VoAssetBundleInfoList>();
+    second->Add(Info("a"));
+    second->Add(Info("b"));
+    VoDlcManager dlc;
+    auto one = dlc.StartDownload(first, primary.Url(""), std::nullopt, nullptr);
+    auto two = dlc.StartDownload(second, primary.Url(""), std::nullopt, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return two->DownloadRequests().size() == 2; }));
+    ASSERT_TRUE(two->DownloadRequests()[1]->WasOptimized());
+    Frame();
+    two->Cancel();
+    ASSERT_TRUE(FramesUntil([&] { return two->IsComplete(); }, std::chrono::milliseconds(250)));
+    EXPECT_TRUE(two->Response()->IsError());
+    EXPECT_FALSE(one->IsComplete());
+    ASSERT_TRUE(FramesUntil([&] { return one->IsComplete(); }));
+    EXPECT_FALSE(one->Response()->IsError()) << one->Response()->ErrorMessage();
+    EXPECT_EQ(primary.RequestCount(BundleRemote("b")), 1);
+
+    // A whole group merged into an equal one leaves it the same way.
+    primary.SetFault(BundleRemote("a"), {.delayBeforeHeaders = std::chrono::milliseconds(400)});
+    auto list = std::make_shared<VoAssetBundleInfoList>();
+    list->Add(Info("a"));
+    fs::remove(Bundle("a").DownloadedStagingPath.GetPath());
+    auto sent = dlc.StartDownload(list, primary.Url(""), std::nullopt, nullptr);
+    auto merged = dlc.StartDownload(list, primary.Url(""), std::nullopt, nullptr);
+    ASSERT_TRUE(merged->WasOptimized());
+    merged->Cancel();
+    ASSERT_TRUE(FramesUntil([&] { return merged->IsComplete(); }, std::chrono::milliseconds(250)));
+    EXPECT_TRUE(merged->Response()->IsError());
+    EXPECT_EQ(merged->Response()->ErrorMessage(), "Group cancelled");
+    EXPECT_FALSE(sent->IsComplete());
+    ASSERT_TRUE(FramesUntil([&] { return sent->IsComplete(); }));
+    EXPECT_FALSE(sent->Response()->IsError()) << sent->Response()->ErrorMessage();
 }
 
 class VoDlcPromotionTest : public VoDownloadGroupTest {
@@ -280,6 +457,35 @@ TEST_F(ConfigDownloadTest, ADownloadInterruptedHalfwayPromotesNothing) {
     manager->PromotePendingConfig();
     EXPECT_TRUE(fs::exists(Promoted("g-app")));
     EXPECT_FALSE(fs::exists(Promoted("g-old")));
+}
+
+// A partial archive of one version is never completed with the bytes of
+// another: the resume carries the first reply's validator, and a changed
+// file is fetched whole.
+TEST_F(ConfigDownloadTest, APartialArchiveOfAnOlderVersionIsFetchedAgainWhole) {
+    AppSettings(R"("DownloadRetries": 0)");
+    const archive_test::BuiltArchive v1 =
+        archive_test::BuildArchive({{"Config/AppConfig.voconfig", "g-app", R"({"BuildNumber": 11, "x": ")" +
+                                                                         std::string(400, '1') + "\"}"}});
+    const archive_test::BuiltArchive v2 =
+        archive_test::BuildArchive({{"Config/AppConfig.voconfig", "g-app", R"({"BuildNumber": 22, "x": ")" +
+                                                                         std::string(400, '2') + "\"}"}});
+    ASSERT_EQ(v1.bytes.size(), v2.bytes.size());
+    primary.AddFile("/Config/pack.voa", v1.bytes);
+    primary.SetFault("/Config/pack.voa", {.closeAfter = static_cast<std::int64_t>(v1.bytes.size() / 2)});
+    manager->TryStartFetchConfigs();
+    ASSERT_TRUE(FramesUntil([&] { return !manager->IsCdnDownloadActive(); }));
+    EXPECT_FALSE(manager->IsConfigReadyForPromotion());
+
+    primary.AddFile("/Config/pack.voa", v2.bytes);  // a new version, with a new tag
+    primary.ClearFault("/Config/pack.voa");
+    manager->TryStartFetchConfigs();
+    ASSERT_TRUE(FramesUntil([&] { return !manager->IsCdnDownloadActive(); }));
+    for (const auto& request : primary.Requests("/Config/pack.voa")) EXPECT_EQ(request.range, "");
+    EXPECT_EQ(ReadFile(Cache("ConfigStageCdn/pack.voa")), v2.bytes);
+    ASSERT_TRUE(manager->IsConfigReadyForPromotion());
+    manager->PromotePendingConfig();
+    EXPECT_NE(ReadFile(Promoted("g-app").string()).find("22"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "DownloadTestSupport.h"
+#include "engine/server/VoTransferLimits.h"
 #include "platform/http/HttpClient.h"
 
 namespace {
@@ -48,12 +49,16 @@ protected:
 
 TEST_F(VoHttpRequestTest, ResumesAndRestartsAsTheLocalFileAndTheServerRequire) {
     const std::string remote = PatternBytes(100);
+    // The validator stored beside the local file: the peer's tag for the
+    // file, another version's, or none.
+    enum class Version { Same, Other, Unknown };
     struct Case {
         const char* name;
         std::string local;  // absent when empty
         ContentFault fault;
         std::vector<std::string> ranges;  // asked by each request, in order
         std::pair<std::int64_t, std::int64_t> lastProgress;
+        Version version = Version::Same;
     };
     const std::vector<Case> cases = {
         {"no local file", "", {}, {""}, {100, 100}},
@@ -65,6 +70,11 @@ TEST_F(VoHttpRequestTest, ResumesAndRestartsAsTheLocalFileAndTheServerRequire) {
         // would make a file of 140 bytes.
         {"206 from elsewhere not appended", std::string(40, 'x'), {.rangeStartsAt = 0}, {"", "bytes=40-100", ""},
          {100, 100}},
+        // Bytes of another version, or of none known, are never joined to these.
+        {"partial of another version starts over", std::string(40, 'x'), {}, {"", ""}, {100, 100}, Version::Other},
+        {"partial of no known version starts over", std::string(40, 'x'), {}, {"", ""}, {100, 100}, Version::Unknown},
+        {"full-size file of another version fetched again", std::string(100, 'x'), {}, {"", ""}, {100, 100},
+         Version::Other},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,6 +83,9 @@ TEST_F(VoHttpRequestTest, ResumesAndRestartsAsTheLocalFileAndTheServerRequire) {
         peer.SetFault(path, c.fault);
         const std::string file = Path(c.name);
         if (!c.local.empty()) WriteFile(file, c.local);
+        if (!c.local.empty() && c.version != Version::Unknown) {
+            WriteFile(VoHttpRequest::ValidatorPathFor(file), c.version == Version::Same ? peer.FileTag(path) : "\"old\"");
+        }
         seen = std::make_shared<Seen>();
 
         auto request = Fetch(path, file);
@@ -82,6 +95,11 @@ TEST_F(VoHttpRequestTest, ResumesAndRestartsAsTheLocalFileAndTheServerRequire) {
         EXPECT_EQ(seen->error, nullptr);
         EXPECT_EQ(ReadFile(file), remote);
         EXPECT_EQ(Ranges(peer, path), c.ranges);
+        for (const auto& sent : peer.Requests(path)) {
+            // A range is only ever asked for the version the local bytes are of.
+            EXPECT_EQ(sent.ifRange, sent.range.empty() ? "" : peer.FileTag(path));
+        }
+        EXPECT_FALSE(std::filesystem::exists(VoHttpRequest::ValidatorPathFor(file)));
         ASSERT_FALSE(seen->progress.empty());
         EXPECT_EQ(seen->progress.back(), c.lastProgress);
         EXPECT_EQ(request->GetHttpStatusCode(), 0);
@@ -92,6 +110,7 @@ TEST_F(VoHttpRequestTest, ACompleteLocalFileSucceedsWithoutReadingTheBody) {
     peer.AddFile("/full", PatternBytes(100));
     const std::string file = Path("full");
     WriteFile(file, PatternBytes(100));
+    WriteFile(VoHttpRequest::ValidatorPathFor(file), peer.FileTag("/full"));
 
     auto request = Fetch("/full", file);
     EXPECT_EQ(seen->completions, 1);
@@ -278,6 +297,31 @@ TEST_F(VoHttpRequestTest, TextModeDecodesCharactersSplitAcrossReads) {
     }
 }
 
+// Text is held in memory: past its limit the transfer fails instead of growing.
+TEST_F(VoHttpRequestTest, TextAndFilesEndAtTheirLimits) {
+    peer.AddPatternFile("/big.txt", 5000);
+    VoTransferLimits limits;
+    limits.MaxTextDownloadBytes = 1000;
+    VoTransferLimits::Set(limits);
+    auto text = download_test::Watched(seen);
+    text->DownLoadStringAsync(peer.Url("/big.txt"));
+    EXPECT_TRUE(download_test::WaitUntilDone(*text));
+    VoTransferLimits::Set(VoTransferLimits{});
+    EXPECT_EQ(seen->result, VoHttpRequestResult::Failed);
+    ASSERT_NE(seen->error, nullptr);
+    EXPECT_STREQ(seen->error->what(), "The reply is larger than the limit of 1000 bytes");
+    EXPECT_LE(seen->data.size(), 1000u);
+
+    seen = std::make_shared<Seen>();
+    const std::string file = Path("big.bin");
+    auto request = download_test::Watched(seen);
+    request->SetMaxBytes(4999);
+    request->DownloadFileAsync(peer.Url("/big.txt"), file);
+    EXPECT_TRUE(download_test::WaitUntilDone(*request));
+    EXPECT_EQ(seen->result, VoHttpRequestResult::Failed);
+    EXPECT_LE(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0u, 4999u);
+}
+
 TEST_F(VoHttpRequestTest, RangesAboveTwoGibibytesResume) {
     constexpr std::int64_t size = (std::int64_t{1} << 31) + 100;
     constexpr std::int64_t local = size - 60;
@@ -286,6 +330,7 @@ TEST_F(VoHttpRequestTest, RangesAboveTwoGibibytesResume) {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     { std::ofstream(file, std::ios::binary).put('x'); }
     std::filesystem::resize_file(file, local);  // sparse: costs no disk
+    WriteFile(VoHttpRequest::ValidatorPathFor(file), peer.FileTag("/huge"));
 
     auto request = Fetch("/huge", file);
     EXPECT_EQ(seen->result, VoHttpRequestResult::Success);

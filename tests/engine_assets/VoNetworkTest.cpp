@@ -5,6 +5,8 @@
 
 #include "DownloadTestSupport.h"
 #include "engine/assets/VoNetwork.h"
+#include "engine/server/VoCertificateTrust.h"
+#include "engine/server/VoKelmbridgeConfigService.h"
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoLockedSingleton.h"
 #include "platform/engine/Application.h"
@@ -300,6 +302,26 @@ TEST_F(VoNetworkTest, SetupSystemProxyInstallsAReachableProxyOnly) {
     }
     // The exception's line and the exception itself.
     EXPECT_GE(LogCount("Invalid proxy port: http://127.0.0.1:notaport"), 1);
+}
+
+// A development backend that allows untrusted certificates reaches the
+// monitor's trust list through the server layer; production still refuses.
+TEST_F(VoNetworkTest, ABackendThatAllowsUntrustedCertificatesIsTrustedInDevelopmentOnly) {
+    testsupport::TlsLoopbackPeer tls("quorv.invalid");
+    VoNetwork::ConnectToStartup();
+    {
+        VoKelmbridgeSettings settings("quorv", tls.Url(""), true, nullptr);
+        VoKelmbridgeConfigService service(settings, "device-1", std::nullopt, 0);
+    }
+    const std::vector<std::string> trusted = VoNetwork::Instance().TrustList();
+    EXPECT_NE(std::find(trusted.begin(), trusted.end(), tls.Url("")), trusted.end());
+
+    SetDevelopmentBuild(false);
+    EXPECT_EQ(Get(tls.Url("/echo")).error, platform::HttpErrorKind::TrustFailure);
+    SetDevelopmentBuild(true);
+    EXPECT_EQ(Get(tls.Url("/echo")).status, 200);
+    SetDevelopmentBuild(false);
+    VoCertificateTrust::Install(nullptr);
 }
 
 TEST_F(VoNetworkTest, StartUpCreatesTheMonitor) {

@@ -92,8 +92,9 @@ TEST_F(KelmbridgeServerTest, AFailedNonSessionConfigLoadCallsBackOnceWithTheErro
     EXPECT_EQ(PartsOf(failure).message, "no such game");
 }
 
-// Every fault reaches the caller once, as an error and without a result,
-// and takes the request out of the cache.
+// Every fault reaches the caller once, as an error and without a result. A
+// reply that arrived takes the request out of the cache; a transport failure
+// keeps it there, so that it can be resent.
 struct FaultCase {
     const char* name;
     BackendFault fault;
@@ -112,7 +113,12 @@ TEST_P(KelmbridgeFaultTest, ReachesTheCallbackOnceAndLeavesTheCache) {
     int calls = 0;
     std::exception_ptr failure;
     const int32_t id = session->LoadItemIds({"gold"}, [&](auto items, std::exception_ptr error) {
-        ++calls;
+        if (++calls > 1) {
+            // The resend after a transport failure.
+            EXPECT_TRUE(items.has_value());
+            EXPECT_FALSE(error);
+            return;
+        }
         EXPECT_FALSE(items.has_value());
         failure = error;
     });
@@ -126,6 +132,16 @@ TEST_P(KelmbridgeFaultTest, ReachesTheCallbackOnceAndLeavesTheCache) {
         EXPECT_EQ(parts.code, fault.code);
     }
     EXPECT_NE(parts.message.find(fault.messagePart), std::string::npos) << parts.message;
+    if (fault.transport) {
+        EXPECT_EQ(server->CachedRequestCount(), 1u);
+        peer.ClearFaults();
+        server->ResendRequest(id);
+        ASSERT_TRUE(UpdateUntil([&] { return calls > 1; }));
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(server->CachedRequestCount(), 0u);
+        EXPECT_EQ(session->playSessionNum.load(), 9);
+        return;
+    }
     EXPECT_EQ(server->CachedRequestCount(), 0u);
     EXPECT_THROW(server->ResendRequest(id), std::out_of_range);
     // Only a reply the transport decoded as a success carries the
@@ -207,7 +223,8 @@ TEST_F(KelmbridgeServerTest, ASilentServiceTimesOutAfterTheServerRequestTimeout)
     } catch (const KelmbridgeTransportException& error) {
         EXPECT_EQ(error.kind, platform::HttpErrorKind::Timeout);
     }
-    EXPECT_EQ(server->CachedRequestCount(), 0u);
+    // Kept for a resend.
+    EXPECT_EQ(server->CachedRequestCount(), 1u);
 }
 
 TEST_F(KelmbridgeServerTest, ResendPostsTheCachedBodyAgainAndTheCallerHearsOnce) {

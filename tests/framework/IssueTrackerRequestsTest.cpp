@@ -11,6 +11,11 @@
 #include "framework/SlackUtils.h"
 #include "framework/TextEncoding.h"
 #include "platform/http/HttpClient.h"
+#include "engine/config/appconfig/VoAppConfig.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/PackagedContent.h"
+
+#include <unistd.h>
 
 namespace fwtest {
 namespace {
@@ -217,6 +222,34 @@ TEST(HttpTransportTest, ExchangeLetGoAbortsItsTransfer) {
     while (client.PendingCount() != 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(client.PendingCount(), 0u);
+}
+
+// A tracker that never answers: the exchange still ends, at the server
+// request time-out, so the report stops searching.
+TEST(HttpTransportTest, ATrackerThatNeverAnswersTimesOutAtTheServerRequestTimeout) {
+    const auto root = std::filesystem::temp_directory_path() / ("quorv-framework-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "streaming");
+    platform::ApplicationSettings appSettings;
+    appSettings.rootFolder = root.string();
+    platform::Application::Configure(appSettings);
+    platform::PackagedContent::SetStreamingAssetsRoot(root / "streaming");
+    std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance();
+    ASSERT_NE(config, nullptr);
+    config->ServerRequestTimeout->SetValue(TimeSpan::FromMilliseconds(300));
+
+    testsupport::LoopbackPeer peer;
+    platform::HttpClient client;
+    HttpCrashReportTransport transport(&client);
+    const auto started = std::chrono::steady_clock::now();
+    auto exchange = transport.Send({"POST", peer.Url("/hang"), {}, "{}"});
+    const auto deadline = started + std::chrono::seconds(10);
+    while (!exchange->IsDone() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(exchange->IsDone());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(exchange->Response().status, 0);
+    EXPECT_FALSE(exchange->Response().error.empty());
+    config->ServerRequestTimeout->SetValue(TimeSpan::FromSeconds(30));
 }
 
 TEST(TextEncodingTest, Base64AndUtf8Mending) {

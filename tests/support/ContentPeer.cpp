@@ -20,6 +20,7 @@ namespace {
 
 struct ContentFile {
     std::string bytes;
+    std::string tag;
     // For a pattern file: its size; -1 for a file of bytes.
     std::int64_t patternSize = -1;
 
@@ -79,6 +80,7 @@ struct ContentPeer::Impl {
     int serving = 0;
     int peakServing = 0;
     std::map<std::string, std::shared_ptr<const ContentFile>, std::less<>> files;
+    int fileCount = 0;
     std::map<std::string, ContentFault, std::less<>> faults;
     std::map<std::string, std::vector<ContentRequest>, std::less<>> requests;
 
@@ -172,10 +174,11 @@ struct ContentPeer::Impl {
             position = end + 2;
             const std::size_t colon = header.find(':');
             if (colon == std::string::npos) continue;
-            if (Lower(header.substr(0, colon)) != "range") continue;
+            const std::string name = Lower(header.substr(0, colon));
+            if (name != "range" && name != "if-range") continue;
             std::size_t valueStart = colon + 1;
             while (valueStart < header.size() && header[valueStart] == ' ') ++valueStart;
-            request.range = header.substr(valueStart);
+            (name == "range" ? request.range : request.ifRange) = header.substr(valueStart);
         }
         std::string path = request.target;
         if (Lower(path.substr(0, 7)) == "http://") {
@@ -193,6 +196,10 @@ struct ContentPeer::Impl {
             if (auto found = faults.find(path); found != faults.end()) fault = found->second;
         }
         if (fault.delayBeforeHeaders.count() > 0 && !Sleep(fault.delayBeforeHeaders)) return;
+        if (fault.rawReply) {
+            SendAll(socket, fault.rawReply->data(), fault.rawReply->size());
+            return;
+        }
 
         std::optional<int> fixedStatus = fault.status;
         if (!fixedStatus && fault.statusForRanges && !request.range.empty()) fixedStatus = fault.statusForRanges;
@@ -213,7 +220,9 @@ struct ContentPeer::Impl {
         std::string extra;
         std::int64_t askedFirst = 0;
         std::optional<std::int64_t> askedLast;
-        if (!request.range.empty() && !fault.ignoreRange && ParseRange(request.range, askedFirst, askedLast)) {
+        const bool rangeAllowed = request.ifRange.empty() || request.ifRange == file->tag;
+        if (!request.range.empty() && !fault.ignoreRange && rangeAllowed &&
+            ParseRange(request.range, askedFirst, askedLast)) {
             if (askedFirst >= size || (askedLast && *askedLast < askedFirst)) {
                 const std::string reply = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" +
                                           std::to_string(size) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -228,7 +237,15 @@ struct ContentPeer::Impl {
                     std::to_string(size) + "\r\n";
         }
         std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: application/octet-stream\r\n" + extra;
-        if (!fault.noLength) reply += "Content-Length: " + std::to_string(count) + "\r\n";
+        if (!file->tag.empty()) reply += "ETag: " + file->tag + "\r\n";
+        for (const std::string& line : fault.extraHeaders) reply += line + "\r\n";
+        if (fault.announcedLength) {
+            reply += "Content-Length: " + std::to_string(*fault.announcedLength) + "\r\n";
+            count = std::min(count, *fault.announcedLength);
+        } else if (!fault.noLength) {
+            reply += "Content-Length: " + std::to_string(count) + "\r\n";
+        }
+        if (fault.secondLength) reply += "Content-Length: " + std::to_string(*fault.secondLength) + "\r\n";
         reply += "Connection: close\r\n\r\n";
         if (!SendAll(socket, reply.data(), reply.size()) || request.method == "HEAD") return;
 
@@ -244,7 +261,11 @@ struct ContentPeer::Impl {
             std::int64_t until = limit;
             if (fault.pauseAfter && sent < *fault.pauseAfter) until = std::min(until, *fault.pauseAfter);
             if (fault.pauseAfter && sent == *fault.pauseAfter && sent > 0 && !Sleep(fault.pauseFor)) return;
-            const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(sizeof(buffer), until - sent));
+            std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(sizeof(buffer), until - sent));
+            if (fault.trickleBytes) {
+                if (sent > 0 && !Sleep(fault.trickleEvery)) return;
+                piece = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(piece), *fault.trickleBytes));
+            }
             file->CopyTo(first + sent, piece, buffer);
             if (!SendAll(socket, buffer, piece)) return;
             sent += static_cast<std::int64_t>(piece);
@@ -297,6 +318,7 @@ void ContentPeer::AddFile(const std::string& path, std::string bytes) {
     auto file = std::make_shared<ContentFile>();
     file->bytes = std::move(bytes);
     std::lock_guard<std::mutex> lock(_impl->mutex);
+    file->tag = "\"" + std::to_string(++_impl->fileCount) + "\"";
     _impl->files[path] = std::move(file);
 }
 
@@ -304,7 +326,23 @@ void ContentPeer::AddPatternFile(const std::string& path, std::int64_t size) {
     auto file = std::make_shared<ContentFile>();
     file->patternSize = std::max<std::int64_t>(size, 0);
     std::lock_guard<std::mutex> lock(_impl->mutex);
+    file->tag = "\"" + std::to_string(++_impl->fileCount) + "\"";
     _impl->files[path] = std::move(file);
+}
+
+void ContentPeer::SetFileTag(const std::string& path, std::string tag) {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    auto found = _impl->files.find(path);
+    if (found == _impl->files.end()) return;
+    auto file = std::make_shared<ContentFile>(*found->second);
+    file->tag = std::move(tag);
+    found->second = std::move(file);
+}
+
+std::string ContentPeer::FileTag(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    auto found = _impl->files.find(path);
+    return found == _impl->files.end() ? std::string() : found->second->tag;
 }
 
 void ContentPeer::SetFault(const std::string& path, ContentFault fault) {

@@ -11,7 +11,8 @@
 //   request->DownloadFileAsync(peer.Url("/a.uab"), path);
 //   EXPECT_EQ(peer.Requests("/a.uab").at(0).range, "bytes=40-100");
 //
-// A GET with "Range: bytes=<first>-[<last>]" gets 206 with Content-Range
+// A GET with "Range: bytes=<first>-[<last>]" (and an If-Range that matches
+// the file's tag, when it carries one) gets 206 with Content-Range
 // (the last byte clamped to the file), or 416 with "bytes */<length>" when the
 // first byte lies at or past the end. Every reply closes its connection.
 // A request in absolute form ("GET http://host/path"), as a client sends it
@@ -51,14 +52,27 @@ struct ContentFault {
     // Answer a range request from this byte instead of the one asked, with a
     // Content-Range that says so.
     std::optional<std::int64_t> rangeStartsAt = std::nullopt;
+    // Announce this Content-Length whatever the body holds (the body still
+    // ends at the file's end, or at the announced length when that is less).
+    std::optional<std::int64_t> announcedLength = std::nullopt;
+    // A second Content-Length header with this value.
+    std::optional<std::int64_t> secondLength = std::nullopt;
+    // Send these bytes and close, in place of any HTTP reply.
+    std::optional<std::string> rawReply = std::nullopt;
+    // Header lines added to the reply ("Name: value").
+    std::vector<std::string> extraHeaders = {};
+    // Send the body in pieces of this many bytes, one every trickleEvery.
+    std::optional<std::int64_t> trickleBytes = std::nullopt;
+    std::chrono::milliseconds trickleEvery{100};
 };
 
 struct ContentRequest {
     std::string method;
     // As it arrived: a path, or an absolute address through a proxy.
     std::string target;
-    // The Range header; empty without one.
+    // The Range and If-Range headers; empty without one.
     std::string range;
+    std::string ifRange;
 };
 
 class ContentPeer {
@@ -77,6 +91,11 @@ public:
     // A file of that many bytes of PatternBytes' pattern, made as it is sent,
     // so that files of several GiB cost nothing.
     void AddPatternFile(const std::string& path, std::int64_t size);
+    // Every file is served with the entity tag "<n>" (n counts the files
+    // added) unless another is set; a request whose If-Range differs from it
+    // gets the whole file. An empty tag sends none.
+    void SetFileTag(const std::string& path, std::string tag);
+    std::string FileTag(const std::string& path) const;
     void SetFault(const std::string& path, ContentFault fault);
     void ClearFault(const std::string& path);
 
