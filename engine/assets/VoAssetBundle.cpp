@@ -1,7 +1,7 @@
 #include "engine/assets/VoAssetBundle.h"
 
 #include "engine/assets/VoAssetBundleManager.h"
-#include "engine/config/files/VoPlainFileName.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoStringExtensions.h"
 #include "engine/core/files/VoFileUtils.h"

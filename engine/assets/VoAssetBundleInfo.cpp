@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "engine/assets/VoAssetBundleUtils.h"
-#include "engine/config/files/VoPlainFileName.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"

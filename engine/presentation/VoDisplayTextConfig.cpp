@@ -1,6 +1,6 @@
 #include "engine/presentation/VoDisplayTextConfig.h"
 
-#include "engine/config/files/VoPlainFileName.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"
 #include "engine/presentation/VoCulture.h"
