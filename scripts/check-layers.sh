@@ -43,5 +43,6 @@ check engine game/ app/
 check platform/engine engine/ game/ app/ framework/ platform/http/ platform/sdk/
 check platform/http engine/ game/ app/ framework/ platform/sdk/
 check platform/sdk game/ app/ framework/
+check platform/native engine/ game/ app/ framework/ platform/engine/ platform/http/ platform/sdk/
 
 exit $status
