@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/base/VoAssert.h"
+#include "tests/game_backend/BackendTestWorld.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "game/backend/KoBackEnd.h"
 #include "game/backend/KoBackEndTime.h"
@@ -36,19 +37,7 @@ public:
 
 class KoBackgroundTaskTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static bool ready = false;
-        if (ready) return;
-        ready = true;
-        const auto root = std::filesystem::temp_directory_path() / ("quorv-tasks-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        platform::ApplicationSettings settings;
-        settings.rootFolder = root.string();
-        platform::Application::Configure(settings);
-        platform::World::CreateScene("Main");
-        VoMasterLoopRunner::Instance();
-    }
+    static void SetUpTestSuite() { EnsureBackendTestWorld(); }
 
     void SetUp() override {
         // 2024-01-01 00:00:00 UTC: a whole minute, so report pacing is known.

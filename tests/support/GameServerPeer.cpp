@@ -101,7 +101,8 @@ struct GameServerPeer::State {
     PeerReply Conflicts(const PeerRequest& request) {
         json::object byAdk;
         try {
-            for (const json::value& adk : json::parse(request.body).as_object().at("adks").as_array()) {
+            const json::value parsed = json::parse(request.body);
+            for (const json::value& adk : parsed.as_object().at("adks").as_array()) {
                 const std::string key(adk.as_string());
                 const auto found = accounts.find(key);
                 const ServerCopy* copy = found != accounts.end() && found->second.copy ? &*found->second.copy : nullptr;
@@ -154,7 +155,8 @@ struct GameServerPeer::State {
         if (data && action == std::optional<std::string>("merge") && account.copy) {
             try {
                 json::object merged = json::parse(account.copy->playerDataJson).as_object();
-                for (const auto& member : json::parse(*data).as_object()) merged[member.key()] = member.value();
+                const json::value changes = json::parse(*data);
+                for (const auto& member : changes.as_object()) merged[member.key()] = member.value();
                 stored = json::serialize(merged);
             } catch (const std::exception&) {
                 return JsonReply(400, R"({"error":"Bad request"})");
