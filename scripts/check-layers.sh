@@ -55,6 +55,7 @@ check engine/config platform/http/ platform/sdk/
 check platform/engine engine/ game/ app/ framework/ platform/http/ platform/sdk/
 check platform/http engine/ game/ app/ framework/ platform/sdk/
 check platform/sdk game/ app/ framework/
+check platform/native engine/ game/ app/ framework/ platform/engine/ platform/http/ platform/sdk/
 
 # Every include of the checked folders, read once, against every rule.
 {

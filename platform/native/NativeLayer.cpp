@@ -1,0 +1,466 @@
+#include "platform/native/NativeLayer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace native {
+
+namespace {
+
+using Key = std::pair<std::string, std::string>;
+
+Key MakeKey(std::string_view className, std::string_view method) {
+    return Key(std::string(className), std::string(method));
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    static const char* hex = "0123456789abcdef";
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+struct QueuedNotification {
+    // Empty for a raw text.
+    std::string name;
+    std::string text;
+};
+
+}  // namespace
+
+struct NativeLayer::State {
+    std::map<Key, std::deque<NativeReply>> steps;
+    std::map<Key, NativeReply> standing;
+    std::map<Key, NativeValue> fields;
+    std::vector<NativeCall> calls;
+    std::uint64_t sequence = 0;
+    NativeDeviceFacts facts;
+    int alertsShown = 0;
+    std::map<std::string, NativeValue> publisherSettings;
+    std::map<std::string, std::optional<std::string>> socialSettings;
+    std::shared_ptr<const NativeMessageSink> sink;
+    std::string handlerObjectName;
+    std::set<std::string> observed;
+    std::deque<QueuedNotification> notifications;
+    std::deque<NativeMessage> engineMessages;
+    std::vector<NativeMessage> delivered;
+    std::vector<std::string> dropped;
+    std::int64_t nextNotificationId = 1;
+    std::size_t openHandles = 0;
+};
+
+std::optional<NativeReplyAddress> NativeCall::ReplyAddress() const {
+    for (std::size_t i = 0; i + 2 < args.size(); ++i) {
+        if (args[i].Type() != NativeType::String || args[i + 1].Type() != NativeType::String ||
+            args[i + 2].Type() != NativeType::String) {
+            continue;
+        }
+        if (args[i].AsString() != std::optional<std::string>(SocialReplyObject)) continue;
+        return NativeReplyAddress{*args[i].AsString(), args[i + 1].AsString().value_or(""),
+                                  args[i + 2].AsString().value_or("")};
+    }
+    return std::nullopt;
+}
+
+std::string NativeCall::ToString() const {
+    std::string text = className + "." + method + "(";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += args[i].ToString();
+    }
+    return text + ")";
+}
+
+NativeReply::NativeReply(NativeValue value) : _value(std::move(value)) {}
+
+NativeReply NativeReply::With(NativeResponder responder) {
+    NativeReply reply;
+    reply._responder = std::move(responder);
+    return reply;
+}
+
+NativeReply NativeReply::Fail(std::string message, std::string exceptionClass) {
+    NativeReply reply;
+    reply._failure = std::move(message);
+    reply._exceptionClass = std::move(exceptionClass);
+    return reply;
+}
+
+NativeLayer& NativeLayer::Instance() {
+    static NativeLayer instance;
+    return instance;
+}
+
+NativeLayer::NativeLayer() : _state(std::make_unique<State>()) {}
+NativeLayer::~NativeLayer() = default;
+
+void NativeLayer::Reset() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const std::size_t openHandles = _state->openHandles;
+    _state = std::make_unique<State>();
+    _state->openHandles = openHandles;
+}
+
+NativeValue NativeLayer::Invoke(std::string_view className, std::string_view method, NativeType result,
+                                NativeArgs args) {
+    if (!NativeCatalogue::HasClass(className)) {
+        throw NativeError("java.lang.ClassNotFoundException", std::string(className));
+    }
+    const std::string parameters = Signature(args);
+    const NativeMethod* declared = NativeCatalogue::Find(className, method, parameters);
+    if (declared == nullptr || declared->result != NativeTypeCode(result)) {
+        throw NativeError("java.lang.NoSuchMethodError", std::string(className) + "." + std::string(method) + "(" +
+                                                             parameters + ")" + NativeTypeCode(result));
+    }
+
+    NativeCall call;
+    call.className = std::string(className);
+    call.method = std::string(method);
+    call.args = std::move(args);
+    call.resultType = result;
+
+    std::optional<NativeReply> reply;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        call.sequence = ++_state->sequence;
+        const Key key = MakeKey(className, method);
+        if (auto steps = _state->steps.find(key); steps != _state->steps.end() && !steps->second.empty()) {
+            reply = std::move(steps->second.front());
+            steps->second.pop_front();
+        } else if (auto standing = _state->standing.find(key); standing != _state->standing.end()) {
+            reply = standing->second;
+        }
+        call.failed = reply && reply->_failure.has_value();
+        _state->calls.push_back(call);
+    }
+
+    if (reply && reply->_failure) throw NativeError(reply->_exceptionClass, *reply->_failure);
+    // Responders and the stand-in's own behaviour run outside the lock: they
+    // post messages and read settings.
+    NativeValue answer = reply ? (reply->_responder ? reply->_responder(call, *this) : *reply->_value) : Builtin(call);
+    if (answer.Type() != result) {
+        throw NativeError("java.lang.ClassCastException", std::string(NativeTypeName(answer.Type())) +
+                                                              " answered for " + NativeTypeName(result) + " by " +
+                                                              call.ToString());
+    }
+    return answer;
+}
+
+NativeValue NativeLayer::Builtin(const NativeCall& call) {
+    const std::string& c = call.className;
+    const std::string& m = call.method;
+    const NativeArgs& a = call.args;
+    std::unique_lock<std::mutex> lock(_mutex);
+    State& s = *_state;
+    if (c == javaclass::HlvUtils && m == "hlvUDID") return NativeValue::String(s.facts.deviceId);
+    if (c == javaclass::HlvDiskUtils && m == "availableDiskSpace") return NativeValue::Long(s.facts.availableDiskSpace);
+    if (c == javaclass::HlvPurchase && m == "getAppstoreName") return NativeValue::String(s.facts.appstoreName);
+    if (c == javaclass::HlvManager) {
+        if (m == "isInitialized") return NativeValue::Bool(s.facts.sdkInitialized);
+        if (m == "checkForInternetConnection") return NativeValue::Bool(s.facts.internetReachable);
+        if (m == "checkForInternetConnectionAndAlert") {
+            if (!s.facts.internetReachable && a[0].AsBool()) ++s.alertsShown;
+            return NativeValue::Bool(s.facts.internetReachable);
+        }
+    }
+    if (c == javaclass::HlvLumo && m == "isLumoInitialized") return NativeValue::Bool(s.facts.lumoInitialized);
+    if (c == javaclass::HlvSettings) {
+        auto found = s.publisherSettings.find(a[0].AsString().value_or(""));
+        if (found != s.publisherSettings.end() && found->second.Type() == call.resultType) return found->second;
+        return a[1];
+    }
+    if (c == javaclass::CustomLumoSocialStatics) {
+        if (m == "LumoSocialIsInitialized") return NativeValue::Bool(s.facts.lumoInitialized);
+        if (m == "LumoSettingsGetSetting") {
+            auto found = s.socialSettings.find(a[0].AsString().value_or(""));
+            return NativeValue::String(found == s.socialSettings.end() ? std::nullopt : found->second);
+        }
+        if (m == "LumoSettingsSetSetting") {
+            s.socialSettings[a[0].AsString().value_or("")] = a[1].AsString();
+            return NativeValue::Void();
+        }
+    }
+    if (c == javaclass::NotificationQueueRunner) {
+        if (m == "setEngineMessageHandlerObjectName") {
+            s.handlerObjectName = a[0].AsString().value_or("");
+            return NativeValue::Void();
+        }
+        lock.unlock();
+        return NativeValue::Bool(FlushNotifications());
+    }
+    if (c == javaclass::EngineMessageQueueRunner) {
+        lock.unlock();
+        FlushEngineMessages();
+        return NativeValue::Bool(true);
+    }
+    if (c == javaclass::NotificationCenterEngineWrapper) {
+        const std::string name = a[0].AsString().value_or("");
+        if (m == "AddObserver") s.observed.insert(name);
+        else s.observed.erase(name);
+        return NativeValue::Void();
+    }
+    if (c == javaclass::HlvLocalNotificationManager && m == "scheduleNotification") {
+        if (a.size() == 6) return NativeValue::Long(a[3].AsLong());
+        return NativeValue::Long(s.nextNotificationId++);
+    }
+    return NativeValue::DefaultOf(call.resultType);
+}
+
+bool NativeLayer::FlushNotifications() {
+    std::shared_ptr<const NativeMessageSink> sink;
+    std::vector<NativeMessage> batch;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        State& s = *_state;
+        if (s.sink == nullptr || s.handlerObjectName.empty()) return false;
+        sink = s.sink;
+        while (!s.notifications.empty()) {
+            QueuedNotification item = std::move(s.notifications.front());
+            s.notifications.pop_front();
+            if (!item.name.empty() && s.observed.count(item.name) == 0) {
+                s.dropped.push_back(item.name);
+                continue;
+            }
+            batch.push_back(NativeMessage{s.handlerObjectName, NotificationHandlerMethod, std::move(item.text)});
+        }
+    }
+    for (const NativeMessage& message : batch) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _state->delivered.push_back(message);
+        }
+        (*sink)(message);
+    }
+    return true;
+}
+
+std::size_t NativeLayer::FlushEngineMessages() {
+    std::shared_ptr<const NativeMessageSink> sink;
+    std::deque<NativeMessage> batch;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_state->sink == nullptr) return 0;
+        sink = _state->sink;
+        batch.swap(_state->engineMessages);
+    }
+    for (const NativeMessage& message : batch) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _state->delivered.push_back(message);
+        }
+        (*sink)(message);
+    }
+    return batch.size();
+}
+
+std::size_t NativeLayer::DeliverEngineMessages() { return FlushEngineMessages(); }
+
+NativeValue NativeLayer::ReadStaticField(std::string_view className, std::string_view field, NativeType type) {
+    if (!NativeCatalogue::HasClass(className)) {
+        throw NativeError("java.lang.ClassNotFoundException", std::string(className));
+    }
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto found = _state->fields.find(MakeKey(className, field));
+    if (found == _state->fields.end() || found->second.Type() != type) {
+        throw NativeError("java.lang.NoSuchFieldError", std::string(className) + "." + std::string(field));
+    }
+    return found->second;
+}
+
+void NativeLayer::SetStaticField(std::string_view className, std::string_view field, NativeValue value) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->fields[MakeKey(className, field)] = std::move(value);
+}
+
+void NativeLayer::PushReply(std::string_view className, std::string_view method, NativeReply reply) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->steps[MakeKey(className, method)].push_back(std::move(reply));
+}
+
+void NativeLayer::FailNext(std::string_view className, std::string_view method, std::string message) {
+    PushReply(className, method, NativeReply::Fail(std::move(message)));
+}
+
+void NativeLayer::SetReply(std::string_view className, std::string_view method, NativeReply reply) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->standing.insert_or_assign(MakeKey(className, method), std::move(reply));
+}
+
+void NativeLayer::ClearScript() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->steps.clear();
+    _state->standing.clear();
+}
+
+NativeReply NativeLayer::Notify(std::string name, std::string arg) {
+    return NativeReply::With([name = std::move(name), arg = std::move(arg)](const NativeCall& call, NativeLayer& layer) {
+        layer.PostNotification(name, arg);
+        return NativeValue::DefaultOf(call.resultType);
+    });
+}
+
+NativeReply NativeLayer::SocialAnswer(std::vector<std::string> fields) {
+    return NativeReply::With([fields = std::move(fields)](const NativeCall& call, NativeLayer& layer) {
+        layer.ReplyToSocialCall(call, fields);
+        return NativeValue::DefaultOf(call.resultType);
+    });
+}
+
+std::vector<NativeCall> NativeLayer::Calls() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _state->calls;
+}
+
+std::vector<NativeCall> NativeLayer::CallsTo(std::string_view className, std::string_view method) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::vector<NativeCall> found;
+    for (const NativeCall& call : _state->calls) {
+        if (call.className == className && call.method == method) found.push_back(call);
+    }
+    return found;
+}
+
+void NativeLayer::ClearCalls() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->calls.clear();
+}
+
+NativeDeviceFacts NativeLayer::Facts() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _state->facts;
+}
+
+void NativeLayer::SetFacts(NativeDeviceFacts facts) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->facts = std::move(facts);
+}
+
+int NativeLayer::AlertsShown() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _state->alertsShown;
+}
+
+void NativeLayer::SetPublisherSetting(const std::string& key, NativeValue value) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->publisherSettings.insert_or_assign(key, std::move(value));
+}
+
+void NativeLayer::SetSocialSetting(const std::string& key, std::optional<std::string> value) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->socialSettings[key] = std::move(value);
+}
+
+std::optional<std::string> NativeLayer::SocialSetting(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto found = _state->socialSettings.find(key);
+    return found == _state->socialSettings.end() ? std::nullopt : found->second;
+}
+
+void NativeLayer::SetMessageSink(NativeMessageSink sink) {
+    auto shared = sink ? std::make_shared<const NativeMessageSink>(std::move(sink)) : nullptr;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->sink = std::move(shared);
+}
+
+void NativeLayer::PostNotification(const std::string& name, const std::string& arg) {
+    std::string text = "{\"name\":" + JsonString(name) + ",\"arg\":" + JsonString(arg) + "}";
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->notifications.push_back(QueuedNotification{name, std::move(text)});
+}
+
+void NativeLayer::PostNotificationObject(const std::string& name, const std::string& argObjectJson) {
+    std::string text = "{\"name\":" + JsonString(name) + ",\"arg\":" + argObjectJson + "}";
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->notifications.push_back(QueuedNotification{name, std::move(text)});
+}
+
+void NativeLayer::QueueRawNotification(std::string text) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->notifications.push_back(QueuedNotification{std::string(), std::move(text)});
+}
+
+void NativeLayer::SendEngineMessage(std::string objectName, std::string method, std::string text) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->engineMessages.push_back(NativeMessage{std::move(objectName), std::move(method), std::move(text)});
+}
+
+bool NativeLayer::ReplyToSocialCall(const NativeCall& call, const std::vector<std::string>& fields) {
+    std::optional<NativeReplyAddress> address = call.ReplyAddress();
+    if (!address) return false;
+    std::string text = address->requestId;
+    for (const std::string& field : fields) text += "|" + field;
+    SendEngineMessage(address->objectName, address->handler, std::move(text));
+    return true;
+}
+
+std::string NativeLayer::MessageHandlerObjectName() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _state->handlerObjectName;
+}
+
+std::vector<std::string> NativeLayer::ObservedNotifications() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return std::vector<std::string>(_state->observed.begin(), _state->observed.end());
+}
+
+bool NativeLayer::IsObserved(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _state->observed.count(name) > 0;
+}
+
+std::vector<NativeMessage> NativeLayer::Delivered() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _state->delivered;
+}
+
+std::vector<std::string> NativeLayer::DroppedNotifications() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _state->dropped;
+}
+
+std::size_t NativeLayer::PendingNotificationCount() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _state->notifications.size();
+}
+
+std::size_t NativeLayer::PendingEngineMessageCount() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _state->engineMessages.size();
+}
+
+std::size_t NativeLayer::OpenHandleCount() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _state->openHandles;
+}
+
+void NativeLayer::HandleOpened() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    ++_state->openHandles;
+}
+
+void NativeLayer::HandleReleased() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_state->openHandles > 0) --_state->openHandles;
+}
+
+}  // namespace native

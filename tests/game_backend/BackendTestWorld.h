@@ -1,0 +1,29 @@
+#pragma once
+// One world for the back-end tests of this binary: application folders, a
+// scene, the master loop runner and the request manager, made once.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/loops/VoMasterLoopRunner.h"
+#include "engine/server/VoServer.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/World.h"
+
+inline void EnsureBackendTestWorld() {
+    static const bool ready = [] {
+        const auto root = std::filesystem::temp_directory_path() / ("quorv-backend-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        platform::ApplicationSettings settings;
+        settings.rootFolder = root.string();
+        platform::Application::Configure(settings);
+        platform::World::CreateScene("Main");
+        VoMasterLoopRunner::Instance();
+        VoServer::Instance();
+        return true;
+    }();
+    (void)ready;
+}

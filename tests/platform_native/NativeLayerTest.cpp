@@ -1,0 +1,244 @@
+// The native stand-in as the bindings meet it: calls checked against the
+// catalogue, answers in script order, failures that still release the
+// handle, settings, message queues and the clock with its timer.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/native/NativeBridge.h"
+#include "platform/native/NativeClock.h"
+#include "platform/native/NativeLayer.h"
+
+namespace {
+
+using native::NativeClass;
+using native::NativeError;
+using native::NativeLayer;
+using native::NativeReply;
+using native::NativeType;
+using native::NativeValue;
+namespace javaclass = native::javaclass;
+
+class NativeLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override { layer.Reset(); }
+    void TearDown() override { layer.Reset(); }
+
+    static NativeValue Call(const char* cls, const char* method, NativeType result, native::NativeArgs args = {}) {
+        NativeClass handle(cls);
+        return handle.CallStatic(method, result, std::move(args));
+    }
+
+    NativeLayer& layer = NativeLayer::Instance();
+};
+
+TEST_F(NativeLayerTest, CallsMustMatchTheCatalogueByNameParametersAndResult) {
+    struct Case {
+        const char* cls;
+        const char* method;
+        NativeType result;
+        native::NativeArgs args;
+        const char* exception;
+    };
+    const Case cases[] = {
+        {"com.halvaneworks.hlvengineandroid.NoSuchWrapper", "x", NativeType::Void, {}, "java.lang.ClassNotFoundException"},
+        {javaclass::HlvLumo, "isAuthenticated", NativeType::Boolean, {}, "java.lang.NoSuchMethodError"},
+        // The custom event takes two longs, not ints.
+        {javaclass::HlvGameReporting, "logCustomEvent", NativeType::Boolean,
+         {NativeValue::String("e"), NativeValue::Int(0), NativeValue::Int(5), NativeValue::String("e"),
+          NativeValue::String(""), NativeValue::String(""), NativeValue::String("{}")},
+         "java.lang.NoSuchMethodError"},
+        // Declared boolean, asked as void.
+        {javaclass::HlvManager, "isInitialized", NativeType::Void, {}, "java.lang.NoSuchMethodError"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        try {
+            NativeClass handle(c.cls);
+            handle.CallStatic(c.method, c.result, c.args);
+            ADD_FAILURE() << "no error";
+        } catch (const NativeError& error) {
+            EXPECT_EQ(error.ExceptionClass(), c.exception);
+        }
+    }
+    EXPECT_EQ(layer.OpenHandleCount(), 0u);
+    EXPECT_TRUE(layer.Calls().empty());
+
+    EXPECT_TRUE(Call(javaclass::HlvGameReporting, "logCustomEvent", NativeType::Boolean,
+                     {NativeValue::String("e"), NativeValue::Long(0), NativeValue::Long(5), NativeValue::String("e"),
+                      NativeValue::String(""), NativeValue::String(""), NativeValue::String("{}")})
+                    .Type() == NativeType::Boolean);
+    const auto calls = layer.CallsTo(javaclass::HlvGameReporting, "logCustomEvent");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(native::Signature(calls[0].args), "SJJSSSS");
+    EXPECT_EQ(calls[0].args[2], NativeValue::Long(5));
+}
+
+TEST_F(NativeLayerTest, ScriptedStepsComeFirstThenTheStandingReplyThenTheStandIn) {
+    layer.PushReply(javaclass::HlvLumo, "currentLumoId", NativeValue::String("u1"));
+    layer.FailNext(javaclass::HlvLumo, "currentLumoId", "native crash");
+    layer.PushReply(javaclass::HlvLumo, "currentLumoId", NativeValue::NullString());
+    layer.SetReply(javaclass::HlvLumo, "currentLumoId", NativeValue::String(""));
+
+    EXPECT_EQ(Call(javaclass::HlvLumo, "currentLumoId", NativeType::String).AsString(), "u1");
+    try {
+        Call(javaclass::HlvLumo, "currentLumoId", NativeType::String);
+        ADD_FAILURE() << "no error";
+    } catch (const NativeError& error) {
+        EXPECT_EQ(error.ExceptionClass(), "java.lang.RuntimeException");
+        EXPECT_NE(std::string(error.what()).find("native crash"), std::string::npos);
+    }
+    // The handle of the failed call is released.
+    EXPECT_EQ(layer.OpenHandleCount(), 0u);
+    EXPECT_TRUE(Call(javaclass::HlvLumo, "currentLumoId", NativeType::String).IsNull());
+    EXPECT_EQ(Call(javaclass::HlvLumo, "currentLumoId", NativeType::String).AsString(), "");
+    EXPECT_EQ(Call(javaclass::HlvLumo, "currentLumoId", NativeType::String).AsString(), "");
+
+    const auto calls = layer.CallsTo(javaclass::HlvLumo, "currentLumoId");
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_FALSE(calls[0].failed);
+    EXPECT_TRUE(calls[1].failed);
+
+    // A scripted value of the wrong type is refused.
+    layer.PushReply(javaclass::HlvManager, "isInitialized", NativeValue::Int(1));
+    EXPECT_THROW(Call(javaclass::HlvManager, "isInitialized", NativeType::Boolean), NativeError);
+}
+
+TEST_F(NativeLayerTest, TheStandInAnswersFromDeviceFactsAndSettings) {
+    native::NativeDeviceFacts facts;
+    facts.deviceId = "device-9";
+    facts.internetReachable = false;
+    layer.SetFacts(facts);
+    EXPECT_EQ(Call(javaclass::HlvUtils, "hlvUDID", NativeType::String).AsString(), "device-9");
+    EXPECT_FALSE(Call(javaclass::HlvManager, "checkForInternetConnectionAndAlert", NativeType::Boolean,
+                      {NativeValue::Bool(false)})
+                     .AsBool());
+    EXPECT_EQ(layer.AlertsShown(), 0);
+    Call(javaclass::HlvManager, "checkForInternetConnectionAndAlert", NativeType::Boolean, {NativeValue::Bool(true)});
+    EXPECT_EQ(layer.AlertsShown(), 1);
+
+    // Publisher settings: the caller's default until a key is set.
+    const native::NativeArgs read = {NativeValue::String("game_service_token"), NativeValue::String("")};
+    EXPECT_EQ(Call(javaclass::HlvSettings, "getString", NativeType::String, read).AsString(), "");
+    layer.SetPublisherSetting("game_service_token", NativeValue::String("gst-1"));
+    EXPECT_EQ(Call(javaclass::HlvSettings, "getString", NativeType::String, read).AsString(), "gst-1");
+
+    // Social settings: absent until written.
+    const native::NativeArgs key = {NativeValue::String("LumoSettings.General.LogLevel")};
+    EXPECT_TRUE(Call(javaclass::CustomLumoSocialStatics, "LumoSettingsGetSetting", NativeType::String, key).IsNull());
+    Call(javaclass::CustomLumoSocialStatics, "LumoSettingsSetSetting", NativeType::Void,
+         {NativeValue::String("LumoSettings.General.LogLevel"), NativeValue::String("Verbose")});
+    EXPECT_EQ(Call(javaclass::CustomLumoSocialStatics, "LumoSettingsGetSetting", NativeType::String, key).AsString(),
+              "Verbose");
+
+    EXPECT_EQ(Call(javaclass::HlvLocalNotificationManager, "scheduleNotification", NativeType::Long,
+                   {NativeValue::String("t"), NativeValue::String("c"), NativeValue::Int(7), NativeValue::Long(42),
+                    NativeValue::Long(1000), NativeValue::Bool(true)})
+                  .AsLong(),
+              42);
+}
+
+TEST_F(NativeLayerTest, NotificationsReachTheHandlerObjectOnFlushWhenTheirNameIsObserved) {
+    std::vector<native::NativeMessage> received;
+    layer.PostNotification("HLV_LUMO_USER_DID_LOGIN", "say \"hi\"");
+    // Without a sink and a handler name the queue waits.
+    EXPECT_FALSE(Call(javaclass::NotificationQueueRunner, "FlushNotificationQueue", NativeType::Boolean).AsBool());
+    EXPECT_EQ(layer.PendingNotificationCount(), 1u);
+
+    layer.SetMessageSink([&](const native::NativeMessage& message) { received.push_back(message); });
+    Call(javaclass::NotificationQueueRunner, "setEngineMessageHandlerObjectName", NativeType::Void,
+         {NativeValue::String("HlvSdk")});
+    Call(javaclass::NotificationCenterEngineWrapper, "AddObserver", NativeType::Void,
+         {NativeValue::String("HLV_LUMO_USER_DID_LOGIN")});
+    layer.PostNotification("NOT_OBSERVED", "x");
+    layer.PostNotificationObject("HLV_LUMO_USER_DID_LOGIN", R"({"a":{"b":1}})");
+    layer.QueueRawNotification("not json");
+    EXPECT_TRUE(Call(javaclass::NotificationQueueRunner, "FlushNotificationQueue", NativeType::Boolean).AsBool());
+
+    const std::vector<native::NativeMessage> expected = {
+        {"HlvSdk", "HandleNativeMessage", R"({"name":"HLV_LUMO_USER_DID_LOGIN","arg":"say \"hi\""})"},
+        {"HlvSdk", "HandleNativeMessage", R"({"name":"HLV_LUMO_USER_DID_LOGIN","arg":{"a":{"b":1}}})"},
+        {"HlvSdk", "HandleNativeMessage", "not json"},
+    };
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(layer.DroppedNotifications(), std::vector<std::string>{"NOT_OBSERVED"});
+
+    Call(javaclass::NotificationCenterEngineWrapper, "RemoveObserver", NativeType::Void,
+         {NativeValue::String("HLV_LUMO_USER_DID_LOGIN")});
+    layer.PostNotification("HLV_LUMO_USER_DID_LOGIN", "late");
+    Call(javaclass::NotificationQueueRunner, "FlushNotificationQueue", NativeType::Boolean);
+    EXPECT_EQ(received.size(), 3u);
+}
+
+TEST_F(NativeLayerTest, SocialCallsAnswerThroughEngineMessagesToTheirReplyAddress) {
+    std::vector<native::NativeMessage> received;
+    layer.SetMessageSink([&](const native::NativeMessage& message) { received.push_back(message); });
+    layer.SetReply(javaclass::CustomLumoSocialStatics, "LumoUsersManagerFetchAccessToken",
+                   NativeLayer::SocialAnswer({"token-1", ""}));
+    layer.SetReply(javaclass::HlvLumo, "presentSignIn", NativeLayer::Notify("HLV_LUMO_SIGN_IN_SUCCEEDED", ""));
+
+    Call(javaclass::CustomLumoSocialStatics, "LumoUsersManagerFetchAccessToken", NativeType::Void,
+         {NativeValue::String("LumoSocialManager"), NativeValue::String("ParseLumoAccessTokenCallback"),
+          NativeValue::String("req-1")});
+    Call(javaclass::HlvLumo, "presentSignIn", NativeType::Void);
+    EXPECT_EQ(layer.PendingNotificationCount(), 1u);
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(Call(javaclass::EngineMessageQueueRunner, "FlushMessageQueue", NativeType::Boolean).AsBool());
+    const std::vector<native::NativeMessage> expected = {
+        {"LumoSocialManager", "ParseLumoAccessTokenCallback", "req-1|token-1|"}};
+    EXPECT_EQ(received, expected);
+
+    // The reply address may stand after other arguments.
+    native::NativeCall call;
+    call.args = {NativeValue::String("Facebook"), NativeValue::String("LumoSocialManager"),
+                 NativeValue::String("ParseLumoCompletionCallback"), NativeValue::String("req-2")};
+    ASSERT_TRUE(layer.ReplyToSocialCall(call, {"boom"}));
+    EXPECT_EQ(layer.DeliverEngineMessages(), 1u);
+    EXPECT_EQ(received.back().text, "req-2|boom");
+    EXPECT_FALSE(layer.ReplyToSocialCall(native::NativeCall{}, {"x"}));
+}
+
+class NativeClockTest : public ::testing::Test {
+protected:
+    void SetUp() override { native::NativeClock::SetManual(Start); }
+    void TearDown() override { native::NativeClock::UseSystemTime(); }
+    static constexpr std::int64_t Start = 638400000000000000;
+};
+
+TEST_F(NativeClockTest, ManualTimeMovesOnlyWhenAdvancedAndTimersFireOnAWorker) {
+    EXPECT_EQ(native::NativeClock::UtcNowTicks(), Start);
+    std::atomic<int> fired{0};
+    std::atomic<bool> onWorker{false};
+    const auto mainThread = std::this_thread::get_id();
+    native::NativeTimer once(std::chrono::milliseconds(2000), [&] {
+        onWorker = std::this_thread::get_id() != mainThread;
+        ++fired;
+    });
+    once.SetAutoReset(false);
+    once.Start();
+    native::NativeClock::Advance(std::chrono::milliseconds(1999));
+    EXPECT_EQ(fired, 0);
+    native::NativeClock::Advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(onWorker);
+    EXPECT_FALSE(once.Enabled());
+    native::NativeClock::Advance(std::chrono::milliseconds(5000));
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(native::NativeClock::UtcNowTicks(), Start + 7000 * native::NativeClock::TicksPerMillisecond);
+
+    std::atomic<int> repeats{0};
+    native::NativeTimer repeating(std::chrono::milliseconds(100), [&] { ++repeats; });
+    repeating.Start();
+    native::NativeClock::Advance(std::chrono::milliseconds(350));
+    EXPECT_EQ(repeats, 3);
+    repeating.Stop();
+    native::NativeClock::Advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(repeats, 3);
+}
+
+}  // namespace
