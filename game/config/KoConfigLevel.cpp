@@ -74,7 +74,8 @@ void KoConfigLevel::DropUnknownEntries() {
     for (const std::string& key : EventTable->Keys()) {
         KoConfigEvent* event = EventTable->GetValue(key, nullptr);
         if (event == nullptr) continue;
-        DropUnknown(*event->Conditions, level, key, "condition");
+        // A condition left out would let its event fire where it never
+        // could; it stays, is never met, and fails validation.
         DropUnknown(*event->Payloads, level, key, "payload");
     }
 }

@@ -51,9 +51,10 @@ public:
     KoConfigLevel(const std::string& fileName, const std::string& folderPath)
         : VoClientConfigFile(fileName, VoValidityChecks::Default, folderPath) {}
 
-    // Event conditions and payloads of a kind this game does not know (a
-    // newer download) are dropped with an error line, so the level still
-    // loads and plays without them.
+    // Event payloads of a kind this game does not know (a newer download)
+    // are dropped with an error line, so the level still loads and plays
+    // without them. Conditions of such a kind stay: validation reports them
+    // and the rules never meet them.
     void DecodeInternal(const boost::json::value& node, VoValueSource source) override;
 
     // The level rules; the first failure is the answer.
