@@ -151,12 +151,15 @@ private:
     void Hear(const std::string& text) {
         static const std::string prefix = "Unable to decode enum value of ";
         static const std::string middle = " for enum type ";
-        if (text.rfind(prefix, 0) != 0) return;
-        const std::size_t at = text.find(middle, prefix.size());
+        // The line may carry a time stamp in front.
+        const std::size_t start = text.find(prefix);
+        if (start == std::string::npos) return;
+        const std::size_t name = start + prefix.size();
+        const std::size_t at = text.find(middle, name);
         if (at == std::string::npos) return;
         std::string type = text.substr(at + middle.size());
         type = type.substr(0, type.find(". Replacing"));
-        const std::pair<std::string, std::string> entry(text.substr(prefix.size(), at - prefix.size()), type);
+        const std::pair<std::string, std::string> entry(text.substr(name, at - name), type);
         if (std::find(_heard.begin(), _heard.end(), entry) == _heard.end()) _heard.push_back(entry);
     }
 
@@ -250,6 +253,7 @@ std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const st
         level->DecodeJson(json, VoValueSource::AppBundle);
         replaced = replacements.Faults(json);
     }
+    for (const std::string& unknown : level->UnknownConditionKinds()) replaced.push_back(unknown);
     const VoValue* failed =
         level->DecodeException() != nullptr ? level.get() : VoConfigLayerLoader::FirstDecodeFailure(*level);
     if (failed != nullptr) {

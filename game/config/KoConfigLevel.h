@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/config/containers/VoDictionary.h"
 #include "engine/config/containers/VoList.h"
@@ -56,6 +57,10 @@ public:
     // without them. Conditions of such a kind stay: validation reports them
     // and the rules never meet them.
     void DecodeInternal(const boost::json::value& node, VoValueSource source) override;
+
+    // One line per event condition of a kind this game does not know; such
+    // a condition also fails the validation of its list.
+    std::vector<std::string> UnknownConditionKinds() const;
 
     // The level rules; the first failure is the answer.
     std::optional<std::string> DoCustomValidation() const override;

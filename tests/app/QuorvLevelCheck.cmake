@@ -61,7 +61,7 @@ file(WRITE "${WORK_DIR}/Truncated.voconfig" "{\"LevelName\": \"Half")
 foreach(entry "Broken.voconfig|must be between 20 and 70. Has 75" "Truncated.voconfig|Error parsing json"
               "Missing.voconfig|no such level file"
               "Misspelt.voconfig|EventTable.GoalRelic.Conditions[0]._value.Filter.RootNode.LeftOperand._value: 'Artefact' names no member of"
-              "Newer.voconfig|Value does not exist in the string set: ReelEnter")
+              "Newer.voconfig|Event ShifterDone has condition 0 of a kind this game does not know: 'ReelEnter'")
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 name)
   list(GET parts 1 expected)

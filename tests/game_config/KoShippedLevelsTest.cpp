@@ -135,18 +135,23 @@ TEST_F(KoShippedLevelsTest, ACopyFromANewerGameNamesTheConditionKindItDoesNotKno
     ASSERT_NE(at, std::string::npos);
     text.insert(at, R"({"_type": "ReelEnter", "_value": {"Count": 3}}, )");
     KoLogCapture log;
-    EXPECT_EQ(FirstMessage(text),
-              "Level3.EventTable.ShifterDone.Conditions.[0]._type: Value does not exist in the string set: ReelEnter");
+    EXPECT_EQ(FirstMessage(text), "Level3.EventTable.ShifterDone.Conditions.[0]: Required value has not been set");
     const std::vector<std::string> lines = log.sink->Texts();
     EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+
+    auto level = std::make_shared<KoConfigLevel>("Level3", "Config/Puzzles");
+    level->DecodeJson(text, VoValueSource::AppBundle);
+    EXPECT_EQ(level->UnknownConditionKinds(),
+              std::vector<std::string>{"Event ShifterDone has condition 0 of a kind this game does not know: "
+                                       "'ReelEnter'; the event is never met"});
 }
 
 // The relic chamber's debris unfolds over its four squares and keeps them
 // while the rest of the pattern is laid; breaking it takes only its parts.
 TEST_F(KoShippedLevelsTest, TheChamberDebrisKeepsItsFourSquaresAndBreaksOnlyThem) {
-    std::optional<std::string> error;
-    auto level = VoAssetDatabase::GetConfigFileForKey<KoConfigLevel>(std::string("Level4"), error);
-    ASSERT_FALSE(error) << *error;
+    auto level = std::make_shared<KoConfigLevel>("Level4", "Config/Puzzles");
+    level->DecodeJson(ShippedText("Level4.voconfig"), VoValueSource::AppBundle);
+    ASSERT_EQ(level->DecodeException(), nullptr);
     KoGameLogic logic;
     logic.SetSeed(11);
     logic.LoadLevel(KoProgressSpot::SpotFromConfigLevel(level));

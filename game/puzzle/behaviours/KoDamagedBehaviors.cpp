@@ -43,7 +43,8 @@ bool IsObjectPart(const KoGemGroup& group, VoPointInt2d place) {
 
 // Fully matches every square of the owner's object on its layer, columns
 // outer. The squares are limited to the board: the size is the object's
-// own, and squares off the board hold nothing anyway.
+// own, and squares off the board hold nothing anyway. A whole multi-square
+// object (includeOrigin) matches only its own parts.
 template <class Receive>
 void MatchObjectSquares(const KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board, bool includeOrigin,
                         VoRandomGenerator& random, Receive&& receive) {
@@ -58,8 +59,8 @@ void MatchObjectSquares(const KoGemGroup& ownerGroup, VoPointInt3d position, KoB
             // Only the object's own part: a square it lost holds whatever
             // fell in since, and the break does not reach that.
             KoGemGroup* group = board.GetGemAt(at);
-            if (group != nullptr && IsObjectPart(*group, VoPointInt2d(i, j)))
-                receive(group->OnFullyMatched(at, board, random));
+            if (group == nullptr || (includeOrigin && !IsObjectPart(*group, VoPointInt2d(i, j)))) continue;
+            receive(group->OnFullyMatched(at, board, random));
         }
     }
 }
