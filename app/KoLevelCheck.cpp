@@ -1,5 +1,8 @@
 #include "app/KoLevelCheck.h"
 
+#include <boost/json.hpp>
+
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +28,7 @@
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
+#include "platform/engine/PlatformLog.h"
 
 namespace {
 
@@ -50,6 +54,9 @@ const std::map<std::string, char>& Glyphs() {
         {"PurpleSuperwild", '3'}, {"RedSuperwild", '4'},    {"YellowSuperwild", '5'}, {"OrangeSuperwild", '6'},
         {"AnyBasicGem", '?'},     {"TutorialShaded", '%'},  {"TutorialHighlighted", '^'},
         {"TutorialPointout", '>'}, {"TutorialVBurst", ':'},
+        // The squares of multi-square objects show what they belong to.
+        {"TotemTopLeft", 'Z'},    {"TotemRemainder", 'z'},  {"DebrisTopLeft", 'd'},   {"DebrisRemainder", 'd'},
+        {"MineCartTopLeft", 'c'}, {"MineCartRemainder", 'c'},
     };
     return glyphs;
 }
@@ -109,6 +116,74 @@ const KoConfigViewTable* NameTable() {
     }
     return nullptr;
 }
+
+// Decode replaces an enum name it does not know with the undefined default
+// and only logs it; the level then plays with something else than its file
+// says (a goal filter on a tag that does not exist never progresses). The
+// check hears those lines while the file decodes and names the fields.
+class EnumReplacements {
+public:
+    EnumReplacements() {
+        _subscription = platform::PlatformLog::Subscribe([this](const std::string& text, const std::string&,
+                                                                platform::LogLevel) { Hear(text); });
+    }
+    ~EnumReplacements() { platform::PlatformLog::Unsubscribe(_subscription); }
+    EnumReplacements(const EnumReplacements&) = delete;
+    EnumReplacements& operator=(const EnumReplacements&) = delete;
+
+    // One line per replaced name: the fields of the file that hold it.
+    std::vector<std::string> Faults(const std::string& json) const {
+        std::vector<std::string> faults;
+        if (_heard.empty()) return faults;
+        boost::json::error_code error;
+        const boost::json::value document = boost::json::parse(json, error);
+        for (const auto& [name, type] : _heard) {
+            std::vector<std::string> fields;
+            if (!error) FieldsHolding(document, name, "", fields);
+            if (fields.empty()) fields.push_back("(a field)");
+            for (const std::string& field : fields)
+                faults.push_back(field + ": '" + name + "' names no member of " + type);
+        }
+        return faults;
+    }
+
+private:
+    void Hear(const std::string& text) {
+        static const std::string prefix = "Unable to decode enum value of ";
+        static const std::string middle = " for enum type ";
+        // The line may carry a time stamp in front.
+        const std::size_t start = text.find(prefix);
+        if (start == std::string::npos) return;
+        const std::size_t name = start + prefix.size();
+        const std::size_t at = text.find(middle, name);
+        if (at == std::string::npos) return;
+        std::string type = text.substr(at + middle.size());
+        type = type.substr(0, type.find(". Replacing"));
+        const std::pair<std::string, std::string> entry(text.substr(name, at - name), type);
+        if (std::find(_heard.begin(), _heard.end(), entry) == _heard.end()) _heard.push_back(entry);
+    }
+
+    // Paths of the strings equal to the name, as "EventTable.Goal.Conditions[0]._value".
+    static void FieldsHolding(const boost::json::value& node, const std::string& name, const std::string& path,
+                              std::vector<std::string>& fields) {
+        if (fields.size() >= 8) return;
+        if (node.is_string()) {
+            if (node.get_string() == name) fields.push_back(path.empty() ? std::string("(the file)") : path);
+        } else if (node.is_object()) {
+            for (const auto& member : node.get_object()) {
+                const std::string key(member.key());
+                FieldsHolding(member.value(), name, path.empty() ? key : path + "." + key, fields);
+            }
+        } else if (node.is_array()) {
+            const boost::json::array& items = node.get_array();
+            for (std::size_t i = 0; i < items.size(); ++i)
+                FieldsHolding(items[i], name, path + "[" + std::to_string(i) + "]", fields);
+        }
+    }
+
+    int _subscription = 0;
+    std::vector<std::pair<std::string, std::string>> _heard;
+};
 
 }  // namespace
 
@@ -172,7 +247,13 @@ std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const st
 
     const std::string key = path.stem().string();
     auto level = std::make_shared<KoConfigLevel>(key, "Config/Puzzles");
-    level->DecodeJson(json, VoValueSource::AppBundle);
+    std::vector<std::string> replaced;
+    {
+        const EnumReplacements replacements;
+        level->DecodeJson(json, VoValueSource::AppBundle);
+        replaced = replacements.Faults(json);
+    }
+    for (const std::string& unknown : level->UnknownConditionKinds()) replaced.push_back(unknown);
     const VoValue* failed =
         level->DecodeException() != nullptr ? level.get() : VoConfigLayerLoader::FirstDecodeFailure(*level);
     if (failed != nullptr) {
@@ -183,9 +264,10 @@ std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const st
         return nullptr;
     }
     level->Validate(VoValidationMode::Silent, true);
-    if (!level->IsValid()) {
-        err << prefix << file << ": the level is invalid:\n" << level->GetValidationMessage(true)
-            << "\n";
+    if (!level->IsValid() || !replaced.empty()) {
+        err << prefix << file << ": the level is invalid:\n";
+        if (!level->IsValid()) err << level->GetValidationMessage(true) << "\n";
+        for (const std::string& fault : replaced) err << fault << "\n";
         return nullptr;
     }
     return level;

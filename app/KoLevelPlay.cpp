@@ -1,6 +1,7 @@
 #include "app/KoLevelPlay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <iomanip>
@@ -101,6 +102,22 @@ private:
 
 }  // namespace
 
+KoWinRateInterval KoWinRateInterval::Of(int wins, int runs) {
+    KoWinRateInterval interval;
+    if (runs <= 0) return interval;
+    // Wilson's score interval: sound near 0 % and 100 %, where the normal
+    // approximation leaves [0, 1].
+    constexpr double z = 1.959963984540054;
+    const double n = runs;
+    const double p = static_cast<double>(std::clamp(wins, 0, runs)) / n;
+    const double centre = (p + z * z / (2.0 * n)) / (1.0 + z * z / n);
+    const double half = z / (1.0 + z * z / n) * std::sqrt(p * (1.0 - p) / n + z * z / (4.0 * n * n));
+    interval.Rate = p;
+    interval.Low = std::max(0.0, centre - half);
+    interval.High = std::min(1.0, centre + half);
+    return interval;
+}
+
 int KoRunLevelPlay(const std::string& file, const KoLevelPlayOptions& options, std::ostream& out,
                    std::ostream& err) {
     const std::shared_ptr<KoConfigLevel> level = KoReadLevelFile(file, "level play", err);
@@ -125,6 +142,11 @@ int KoRunLevelPlay(const std::string& file, const KoLevelPlayOptions& options, s
             out << "Stopped at the action cap of " << cap << ": the level was neither won nor lost\n";
         } else if (outcome.Ending == KoRandomPlay::End::NoAction) {
             out << "Stopped: the rules offer neither a legal move nor a spin\n";
+        } else if (outcome.Ending == KoRandomPlay::End::Stalled) {
+            out << "Stalled: " << KoRandomPlay::StallSpins
+                << " spins in a row left no legal shot: the level was neither won nor lost\n";
+            // What starved the board, for the designer.
+            out << "The board at the stall:\n" << KoDescribeLoadedLevel(*game, key);
         }
         const char* result = outcome.Won                                    ? "won"
                              : outcome.Ending == KoRandomPlay::End::Lost ? "lost"
@@ -167,8 +189,10 @@ int KoRunLevelSimulate(const std::string& file, const KoLevelSimulateOptions& op
     out << "Level: " << key << " | " << runs << " runs on " << simulation.Workers << " threads | seed "
         << (options.Seed ? std::to_string(*options.Seed) : std::string("from the clock")) << "\n";
     out << std::fixed << std::setprecision(1);
-    out << "Win rate: " << (runs > 0 ? 100.0 * wins / runs : 0.0) << "% (" << wins << " of " << runs
-        << ") | target " << level->TargetWinRate->Value() << "%\n";
+    const KoWinRateInterval interval = KoWinRateInterval::Of(wins, runs);
+    out << "Win rate: " << 100.0 * interval.Rate << "% (" << wins << " of " << runs << "; 95% interval "
+        << 100.0 * interval.Low << "% to " << 100.0 * interval.High << "%) | target "
+        << level->TargetWinRate->Value() << "%\n";
     int fewest = 0;
     int most = 0;
     double spins = 0.0;
@@ -182,6 +206,7 @@ int KoRunLevelSimulate(const std::string& file, const KoLevelSimulateOptions& op
     out << "Actions per run: mean " << records.MeanMoves() << ", fewest " << fewest << ", most " << most
         << " | spins left: mean " << spins << "\n";
     out << "Runs stopped at the action cap of " << simulation.ActionCap << ": " << records.CappedRuns() << "\n";
+    out << "Runs stalled without a legal shot: " << records.StalledRuns() << "\n";
     const auto failed = std::count(records.Endings.begin(), records.Endings.begin() + runs, KoRandomPlay::End::Failed);
     if (failed > 0) out << "Runs that failed (see the log): " << failed << "\n";
     const double seconds = records.Seconds;

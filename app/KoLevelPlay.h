@@ -8,10 +8,10 @@
 // same lines.
 //
 // `quorv level simulate FILE --runs N --threads T [--seed S]`: the level
-// simulator; prints the win rate beside the level's TargetWinRate, actions
-// per run, runs stopped at the action cap and the throughput (games per
-// second in total and per thread). With one thread and a seed the figures
-// repeat.
+// simulator; prints the random-play win rate with its 95 % interval beside
+// the level's TargetWinRate, actions per run, runs stopped at the action cap,
+// runs that stalled and the throughput (games per second in total and per
+// thread). With a seed the figures repeat on any number of threads.
 //
 // A level file that cannot be read, decoded or validated is reported on err
 // with exit code 1, as by `level check`.
@@ -31,6 +31,14 @@ struct KoLevelSimulateOptions {
     int Threads = 0;  // 0: the simulator's default for this machine
     std::optional<int> Seed;
     int ActionCap = 0;  // 0: the random play's default
+};
+
+// A win rate and its 95 % (Wilson score) interval, as fractions.
+struct KoWinRateInterval {
+    double Rate = 0.0;
+    double Low = 0.0;
+    double High = 0.0;
+    static KoWinRateInterval Of(int wins, int runs);
 };
 
 int KoRunLevelPlay(const std::string& file, const KoLevelPlayOptions& options, std::ostream& out, std::ostream& err);

@@ -2,13 +2,15 @@
 // second on one thread beside the baseline of only loading a game (the
 // fixed cost of every run) in the same run; the level simulator on 1, 2, 4,
 // 8 and 16 workers with its speed-up over one worker; allocations per action
-// in steady state; and p50 and p99 of each rules call the games make, with
-// the lookahead copy and the level load. The games are the game's own: the
+// in steady state; the memory of a 2,000-action game beside the
+// start-of-game footprint; and p50 and p99 of each rules call the games
+// make, with the lookahead copy and the level load. The games are the game's own: the
 // same draws, orders and sorts as a played attempt.
 //
 //   bench_RulesBench [content folder]   (default: the source tree's content/)
 //
-// Allocations are counted by replacing the global operator new, per thread.
+// Allocations and live bytes are counted by replacing the global operator
+// new, per thread.
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +37,7 @@
 #include "game/config/KoGameTypes.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/simulator/KoLevelSimulator.h"
+#include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PackagedContent.h"
@@ -51,11 +54,21 @@ namespace {
 // Per thread: one counter shared by the simulator's workers would make
 // every allocation contend for its cache line and spoil the scaling rows.
 thread_local std::size_t tAllocations = 0;
+// Bytes this thread holds (freed here, allocated anywhere) and the most it
+// held since the last reset; only the memory row reads them, on one thread.
+thread_local long long tLiveBytes = 0;
+thread_local long long tPeakBytes = 0;
+
+void Count(void* block) noexcept {
+    ++tAllocations;
+    tLiveBytes += static_cast<long long>(malloc_usable_size(block));
+    tPeakBytes = std::max(tPeakBytes, tLiveBytes);
+}
 
 void* Allocate(std::size_t size) {
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) throw std::bad_alloc();
-    ++tAllocations;
+    Count(block);
     return block;
 }
 
@@ -63,11 +76,14 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
     const std::size_t align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
     void* block = nullptr;
     if (posix_memalign(&block, align, size == 0 ? 1 : size) != 0) throw std::bad_alloc();
-    ++tAllocations;
+    Count(block);
     return block;
 }
 
-void Free(void* block) noexcept { std::free(block); }
+void Free(void* block) noexcept {
+    if (block != nullptr) tLiveBytes -= static_cast<long long>(malloc_usable_size(block));
+    std::free(block);
+}
 
 }  // namespace
 
@@ -192,6 +208,38 @@ void PrintScaling(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic
     std::printf("  (%u processors: efficiency is the speed-up over min(workers, processors))\n", cores);
 }
 
+// One game that neither wins nor loses (moves never run out, the first goal
+// is out of reach) played to the action cap: what it holds after loading,
+// at its peak and at the end, and the arena's slots made and in use. Undone
+// refills are given back, so the game grows with the board, not the spins.
+void PrintMemory(const std::filesystem::path& file, const KoGameLogic::Settings& settings) {
+    std::ifstream in(file, std::ios::binary);
+    std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string goal = "\"Requirement\": 12";
+    const std::size_t at = json.find(goal);
+    if (at != std::string::npos) json.replace(at, goal.size(), "\"Requirement\": 1000000");
+    auto level = std::make_shared<KoConfigLevel>(file.stem().string(), "Config/Puzzles");
+    level->DecodeJson(json, VoValueSource::AppBundle);
+
+    constexpr int kActions = 2000;
+    constexpr double kMegabyte = 1024.0 * 1024.0;
+    VoRandomGenerator random(2024);
+    const long long before = tLiveBytes;
+    std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+    game->InfiniteMoves = true;
+    const double start = static_cast<double>(tLiveBytes - before) / kMegabyte;
+    tPeakBytes = tLiveBytes;
+    const KoRandomPlay::Outcome outcome = KoRandomPlay::PlayToEnd(*game, random, kActions);
+    const double end = static_cast<double>(tLiveBytes - before) / kMegabyte;
+    const double peak = static_cast<double>(tPeakBytes - before) / kMegabyte;
+    std::printf("  start-of-game footprint (baseline): %.2f MB\n", start);
+    std::printf("  after %d actions (%s): %.2f MB, peak %.2f MB; %.1fx the start (goal: under 50 MB)\n",
+                outcome.Actions, std::string(KoRandomPlay::EndName(outcome.Ending)).c_str(), end, peak,
+                start > 0.0 ? peak / start : 0.0);
+    std::printf("  arena: %d pieces made, %d in use; %d groups made, %d in use\n", game->Arena().PieceCount(),
+                game->Arena().LivePieceCount(), game->Arena().GroupCount(), game->Arena().LiveGroupCount());
+}
+
 void PrintCalls(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
     CallTimes times;
     VoRandomGenerator random(4242);
@@ -234,6 +282,8 @@ int main(int argc, char** argv) {
         PrintScaling(level, settings);
         PrintCalls(level, settings);
     }
+    std::printf("== memory, Level1\n");
+    PrintMemory(content / "Config/Puzzles/Level1.voconfig", settings);
     std::filesystem::remove_all(scratch);
     return 0;
 }

@@ -74,9 +74,26 @@ void KoConfigLevel::DropUnknownEntries() {
     for (const std::string& key : EventTable->Keys()) {
         KoConfigEvent* event = EventTable->GetValue(key, nullptr);
         if (event == nullptr) continue;
-        DropUnknown(*event->Conditions, level, key, "condition");
+        // A condition left out would let its event fire where it never
+        // could; it stays, is never met, and fails validation.
         DropUnknown(*event->Payloads, level, key, "payload");
     }
+}
+
+std::vector<std::string> KoConfigLevel::UnknownConditionKinds() const {
+    std::vector<std::string> found;
+    for (const std::string& key : EventTable->Keys()) {
+        const KoConfigEvent* event = EventTable->GetValue(key, nullptr);
+        if (event == nullptr) continue;
+        for (int i = 0; i < event->Conditions->Count(); ++i) {
+            const KoConfigEventConditionUnion* entry = event->Conditions->Item(i);
+            if (entry == nullptr || entry->IsValueTypeValid()) continue;
+            const std::string type = Defined(entry->ValueTypeId()) ? *entry->ValueTypeId().Value() : "[none]";
+            found.push_back("Event " + key + " has condition " + std::to_string(i) +
+                            " of a kind this game does not know: '" + type + "'; the event is never met");
+        }
+    }
+    return found;
 }
 
 std::optional<std::string> KoConfigLevel::DoCustomValidation() const {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/config/containers/VoDictionary.h"
 #include "engine/config/containers/VoList.h"
@@ -51,10 +52,15 @@ public:
     KoConfigLevel(const std::string& fileName, const std::string& folderPath)
         : VoClientConfigFile(fileName, VoValidityChecks::Default, folderPath) {}
 
-    // Event conditions and payloads of a kind this game does not know (a
-    // newer download) are dropped with an error line, so the level still
-    // loads and plays without them.
+    // Event payloads of a kind this game does not know (a newer download)
+    // are dropped with an error line, so the level still loads and plays
+    // without them. Conditions of such a kind stay: validation reports them
+    // and the rules never meet them.
     void DecodeInternal(const boost::json::value& node, VoValueSource source) override;
+
+    // One line per event condition of a kind this game does not know; such
+    // a condition also fails the validation of its list.
+    std::vector<std::string> UnknownConditionKinds() const;
 
     // The level rules; the first failure is the answer.
     std::optional<std::string> DoCustomValidation() const override;

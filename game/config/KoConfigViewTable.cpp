@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -100,6 +102,19 @@ int Get(const Counts& counts, const std::string& guid) {
     return found != counts.end() ? found->second : 0;
 }
 
+// The squares a group covers, as content gives its size, in 64 bits: no
+// more than the board has (a larger object cannot be shown anyway), none
+// for a negative side.
+int GroupSquares(VoPointInt2d size, int boardArea) {
+    const std::int64_t squares = std::int64_t{std::max(0, size.X)} * std::int64_t{std::max(0, size.Y)};
+    return static_cast<int>(std::min<std::int64_t>(squares, std::max(1, boardArea)));
+}
+
+int SaturatedSum(int a, int b) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{a} + b, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
 std::map<VoTemplateAsset*, int> KoConfigViewTable::GetTemplates(const KoProgressSpot& spot,
@@ -158,9 +173,9 @@ std::map<VoTemplateAsset*, int> KoConfigViewTable::GetTemplates(const KoGameLogi
         const int squares = size.X * size.Y;
         const int multiplier = squares > 0 && squares <= 16 ? boardArea / squares : 1;
         TemplateTally::ForEachGroup(*pattern, [&](int z, const KoGemGroup& group) {
-            const int groupSquares = group.GroupSize.X * group.GroupSize.Y;
+            const int groupSquares = GroupSquares(group.GroupSize, boardArea);
             const int extra = groupSquares - 1;
-            if (z != 0) boardSquaresNeeded += groupSquares;
+            if (z != 0) boardSquaresNeeded = SaturatedSum(boardSquaresNeeded, groupSquares);
             for (const KoGemPiece* piece : group.Pieces()) {
                 if (piece == nullptr) continue;
                 if (piece->HasTag(Tag::FrogMaker) && piece->TimeUntilAction >= 0)
@@ -169,7 +184,11 @@ std::map<VoTemplateAsset*, int> KoConfigViewTable::GetTemplates(const KoGameLogi
                 if (piece->HasTag(Tag::VineMaker)) tally.Pattern[tally.Note(vines, group)] = boardArea;
                 int& own = tally.Pattern[tally.Note(*piece, group)];
                 own = piece->HasTag(Tag::Spreader) ? boardArea : own + multiplier;
-                if (extra >= 1) tally.Pattern[tally.Note(*piece, VoPointInt2d(1, 1), group.GroupSize)] += multiplier * extra;
+                if (extra >= 1) {
+                    int& parts = tally.Pattern[tally.Note(*piece, VoPointInt2d(1, 1), group.GroupSize)];
+                    parts = SaturatedSum(parts, static_cast<int>(std::min<std::int64_t>(
+                                                    std::int64_t{multiplier} * extra, std::numeric_limits<int>::max())));
+                }
             }
         });
     }

@@ -1,6 +1,8 @@
 # cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DCONTENT_DIR=<content> -P QuorvLevelCheck.cmake
-# Every shipped level loads, twice with the same seed to the same text; a
-# broken level file and a missing one fail with a message and a non-zero exit;
+# Every shipped level loads, twice with the same seed to the same text; the
+# marks of multi-square objects differ; a broken level file, a misspelt enum
+# name, an unknown condition kind and a missing file fail with a message and
+# a non-zero exit;
 # a broken content file beside a good level is named while the level loads.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -33,12 +35,33 @@ foreach(n 1 2 3 4 5)
   endif()
 endforeach()
 
+# Debris and totem squares show different marks.
+check_level("${CONTENT_DIR}/Config/Puzzles/Level4.voconfig" 11 relics result errors)
+foreach(expected "d=DebrisTopLeft" "d=DebrisRemainder" "Z=TotemTopLeft")
+  string(FIND "${relics}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "Level4: missing \"${expected}\" in:\n${relics}")
+  endif()
+endforeach()
+
+# A goal filter on a tag that does not exist could never progress: the
+# replaced name fails the check and names its field. So does a condition of
+# a kind this build does not know.
+file(READ "${CONTENT_DIR}/Config/Puzzles/Level4.voconfig" text)
+string(REPLACE "\"_value\": \"Artifact\"}}}}}]," "\"_value\": \"Artefact\"}}}}}]," misspelt "${text}")
+file(WRITE "${WORK_DIR}/Misspelt.voconfig" "${misspelt}")
+file(READ "${CONTENT_DIR}/Config/Puzzles/Level3.voconfig" text)
+string(REPLACE "{\"_type\": \"ShifterUsed\", \"_value\": {}}" "{\"_type\": \"ReelEnter\", \"_value\": {}}" newer "${text}")
+file(WRITE "${WORK_DIR}/Newer.voconfig" "${newer}")
+
 file(READ "${CONTENT_DIR}/Config/Puzzles/Level3.voconfig" text)
 string(REPLACE "\"InitialMoves\": 45" "\"InitialMoves\": 75" broken "${text}")
 file(WRITE "${WORK_DIR}/Broken.voconfig" "${broken}")
 file(WRITE "${WORK_DIR}/Truncated.voconfig" "{\"LevelName\": \"Half")
 foreach(entry "Broken.voconfig|must be between 20 and 70. Has 75" "Truncated.voconfig|Error parsing json"
-              "Missing.voconfig|no such level file")
+              "Missing.voconfig|no such level file"
+              "Misspelt.voconfig|EventTable.GoalRelic.Conditions[0]._value.Filter.RootNode.LeftOperand._value: 'Artefact' names no member of"
+              "Newer.voconfig|Event ShifterDone has condition 0 of a kind this game does not know: 'ReelEnter'")
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 name)
   list(GET parts 1 expected)

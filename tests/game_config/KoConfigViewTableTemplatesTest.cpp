@@ -103,4 +103,23 @@ TEST_F(KoConfigViewTableTemplatesTest, CountsMixesGoalsAndFixedPowerups) {
     EXPECT_EQ(byGuid.size(), 3u);
 }
 
+// Group sizes come from content: their product is taken in 64 bits and an
+// object counts at most the board's squares.
+TEST_F(KoConfigViewTableTemplatesTest, HugeGroupSizesFromContentCountAtMostTheBoard) {
+    auto table = KoDecoded<KoConfigViewTable>(kTable);
+    std::string json = kLevel;
+    json.insert(json.rfind('}'), R"(, "PatternTable": {"Giant": {"SymbolDefinitions": {"T": [{"Z": -5, "GemGroup":
+        {"GroupSize": {"X": 100000, "Y": 100000}, "Pieces": [{"Prototype": "Grass"}]}}]}, "PatternData": ["T"]}})");
+    auto level = std::make_shared<KoConfigLevel>("Views", "Config/Puzzles");
+    level->DecodeJson(json, VoValueSource::AppBundle);
+    ASSERT_EQ(level->DecodeException(), nullptr);
+    KoGameLogic logic;
+    logic.LoadLevel(std::make_shared<const KoProgressSpot>(KoProgressSpot::SpotFromConfigLevel(level)),
+                    KoGameLogic::Settings{});
+    int boardSquaresNeeded = -1;
+    const std::map<VoTemplateAsset*, int> counts = table->GetTemplates(logic, boardSquaresNeeded);
+    EXPECT_EQ(boardSquaresNeeded, 7 + 2 * 56 + 56);
+    for (const auto& [asset, count] : counts) EXPECT_GE(count, 0) << asset->Guid().value_or("?");
+}
+
 }  // namespace

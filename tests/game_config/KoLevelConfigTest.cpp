@@ -345,7 +345,9 @@ TEST_F(KoLevelConfigTest, AMixThatIsNoKeyIsReportedMissingEvenWhenTheReelsNameIt
     EXPECT_EQ(KoRuleText(*condition), "Event condition emit count refers to non-existent gem mix: Ghost");
 }
 
-TEST_F(KoLevelConfigTest, EventEntriesOfUnknownKindsAreDroppedWithALine) {
+// Payloads of unknown kinds are dropped with a line; conditions stay, so
+// that their event is never met, and fail validation.
+TEST_F(KoLevelConfigTest, UnknownPayloadsAreDroppedAndUnknownConditionsFailValidation) {
     LevelParts parts;
     parts.events = R"({"Go": {"Conditions": [)" + Union("LevelStart") + ", " + Union("ReelEnter", R"({"Count": 2})") +
                    R"(, {"_value": {}}], "Payloads": [)" + Union("Teleport") + ", " +
@@ -353,16 +355,16 @@ TEST_F(KoLevelConfigTest, EventEntriesOfUnknownKindsAreDroppedWithALine) {
     KoLogCapture log;
     auto level = KoDecoded<KoConfigLevel>(parts.Json());
     const KoConfigEvent* event = level->EventTable->GetValue("Go");
-    ASSERT_EQ(event->Conditions->Count(), 1);
+    ASSERT_EQ(event->Conditions->Count(), 3);
     EXPECT_NE(dynamic_cast<KoConfigEventConditionLevelStart*>(event->Conditions->Item(0)->UnionValue()), nullptr);
+    EXPECT_EQ(event->Conditions->Item(1)->UnionValue(), nullptr);
+    EXPECT_EQ(event->Conditions->Item(2)->UnionValue(), nullptr);
     ASSERT_EQ(event->Payloads->Count(), 1);
     EXPECT_NE(event->Payloads->Item(0)->UnionValue(), nullptr);
-    EXPECT_EQ(Message(*level), "");
+    EXPECT_NE(Message(*level), "");
 
     const std::vector<std::string> lines = log.sink->Texts();
-    ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
-    EXPECT_TRUE(LogHasLine(lines, "Level Test Level: event Go skips condition 2 of unknown type '[none]'"));
-    EXPECT_TRUE(LogHasLine(lines, "Level Test Level: event Go skips condition 1 of unknown type 'ReelEnter'"));
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
     EXPECT_TRUE(LogHasLine(lines, "Level Test Level: event Go skips payload 0 of unknown type 'Teleport'"));
 }
 

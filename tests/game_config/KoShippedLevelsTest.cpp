@@ -12,6 +12,13 @@
 
 #include "engine/config/files/VoAssetDatabase.h"
 #include "game/config/KoConfigLevel.h"
+#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/logic/KoProgressSpot.h"
+#include "game/puzzle/results/KoMoveResults.h"
 #include "platform/engine/PackagedContent.h"
 #include "tests/engine_config/ConfigFileTestSupport.h"
 #include "tests/game_config/KoEventPayloadTestSupport.h"
@@ -119,19 +126,61 @@ TEST_F(KoShippedLevelsTest, BrokenCopiesReportTheFirstFailingRecord) {
     }
 }
 
-TEST_F(KoShippedLevelsTest, ACopyFromANewerGameLoadsWithoutTheKindsItDoesNotKnow) {
+// A condition of a kind this build does not know stays in the event and
+// fails validation: dropped, the event would fire without it.
+TEST_F(KoShippedLevelsTest, ACopyFromANewerGameNamesTheConditionKindItDoesNotKnow) {
     std::string text = ShippedText("Level3.voconfig");
     const std::string from = R"({"_type": "ShifterUsed", "_value": {}})";
     const std::size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos);
     text.insert(at, R"({"_type": "ReelEnter", "_value": {"Count": 3}}, )");
     KoLogCapture log;
-    EXPECT_EQ(FirstMessage(text), "");
+    EXPECT_EQ(FirstMessage(text), "Level3.EventTable.ShifterDone.Conditions.[0]: Required value has not been set");
     const std::vector<std::string> lines = log.sink->Texts();
-    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
-    EXPECT_NE(lines[0].find("Level Maker Works: event ShifterDone skips condition 0 of unknown type 'ReelEnter'"),
-              std::string::npos)
-        << lines[0];
+    EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+
+    auto level = std::make_shared<KoConfigLevel>("Level3", "Config/Puzzles");
+    level->DecodeJson(text, VoValueSource::AppBundle);
+    EXPECT_EQ(level->UnknownConditionKinds(),
+              std::vector<std::string>{"Event ShifterDone has condition 0 of a kind this game does not know: "
+                                       "'ReelEnter'; the event is never met"});
+}
+
+// The relic chamber's debris unfolds over its four squares and keeps them
+// while the rest of the pattern is laid; breaking it takes only its parts.
+TEST_F(KoShippedLevelsTest, TheChamberDebrisKeepsItsFourSquaresAndBreaksOnlyThem) {
+    auto level = std::make_shared<KoConfigLevel>("Level4", "Config/Puzzles");
+    level->DecodeJson(ShippedText("Level4.voconfig"), VoValueSource::AppBundle);
+    ASSERT_EQ(level->DecodeException(), nullptr);
+    KoGameLogic logic;
+    logic.SetSeed(11);
+    logic.LoadLevel(KoProgressSpot::SpotFromConfigLevel(level));
+    KoBoard& board = logic.Board();
+    const VoPointInt2d origin(4, 3);
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            SCOPED_TRACE(std::to_string(i) + "," + std::to_string(j));
+            const KoGemGroup* part = board.GetGemAt(origin.X + i, origin.Y + j, 0);
+            ASSERT_NE(part, nullptr);
+            EXPECT_TRUE(part->GetTopmostPiece()->HasTag(KoGemPiece::Tag::BigGem));
+            EXPECT_EQ(part->PositionInGroup, VoPointInt2d(i, j));
+        }
+    }
+
+    // A square the object lost: a gem fell into it.
+    board.RemoveGemAt(origin.X + 1, origin.Y + 1, 0);
+    KoGemGroup* fallen = logic.Arena().NewGroup();
+    fallen->AddPiece(KoDefinitionTableGems::Instance().MakeGem(KoDefinitionTableGems::Prototype::RedNormal,
+                                                               logic.Arena(), false));
+    board.InsertGemAt(fallen, origin.X + 1, origin.Y + 1, 0);
+    KoGemGroup* master = board.GetGemAt(origin.X, origin.Y, 0);
+    master->GetTopmostPiece()->ExtraHits = 0;
+    KoMoveResults* broken = master->OnDamaged(VoPointInt3d(origin.X, origin.Y, 0), board, logic.RandomState());
+    ASSERT_NE(broken, nullptr);
+    broken->Dispose();
+    EXPECT_EQ(board.GetGemAt(origin.X + 1, origin.Y + 1, 0), fallen);
+    EXPECT_EQ(board.GetGemAt(origin.X + 1, origin.Y, 0), nullptr);
+    EXPECT_EQ(board.GetGemAt(origin.X, origin.Y + 1, 0), nullptr);
 }
 
 }  // namespace

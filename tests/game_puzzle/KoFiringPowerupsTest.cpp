@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/VoAssert.h"
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemArena.h"
@@ -77,6 +78,17 @@ std::vector<int> HitColumns(const std::vector<Hit*>& hits) {
 
 class FiringPowerups : public ::testing::Test {
 protected:
+    // Firing asks the trees it builds for children; an assertion means it
+    // asked for one that is not there.
+    void SetUp() override {
+        VoAssert::SetFailureHook([this](const std::string& message) { assertions.push_back(message); });
+    }
+    void TearDown() override {
+        VoAssert::SetFailureHook(nullptr);
+        EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+    }
+
+    std::vector<std::string> assertions;
     KoGameLogic logic;
     KoBoard& board = logic.Board();
     const KoDefinitionTableGems& table = KoDefinitionTableGems::Instance();
@@ -488,6 +500,21 @@ TEST_F(FiringPowerups, RocketOnATileSpreadsTilesWhereItsHitsMatch) {
     for (const KoMoveResultsStateEntry* entry : ChildrenOf<KoMoveResultsStateEntry>(gem))
         spreadUnderGem = spreadUnderGem || entry->Initiator == StateReason::BasicGemMatchConsequences;
     EXPECT_TRUE(spreadUnderGem);
+}
+
+// Its hits on empty squares have no children; the tiles still spread there.
+TEST_F(FiringPowerups, RocketOnATileOverEmptySquaresLaysTilesWithoutAsking) {
+    const VoPointInt3d tileLayer(0, 0, -6);
+    Put({0, 5, 0}, Prototype::HBurst);
+    Put({0, 5, -6}, Prototype::Tile);
+    Tree result(logic.FirePowerup({{0, 5}}));
+    ASSERT_NE(result.Root, nullptr);
+    for (int x = 1; x < 7; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_NE(HitAt(result.Root, {x, 5, 0}), nullptr);
+        EXPECT_NE(board.GetGemAt(VoPointInt3d(x, 5, 0) + tileLayer), nullptr);
+    }
+    EXPECT_TRUE(result.Root->VerifyTree());
 }
 
 TEST_F(FiringPowerups, ConvertedPowerupOnAVaultAlsoDamagesTheVault) {

@@ -17,6 +17,8 @@
 #include "game/puzzle/level/KoEventConditionSpinButtonEnabled.h"
 #include "game/puzzle/level/KoEventConditionTrickCount.h"
 #include "game/puzzle/level/KoEventConditionUIAction.h"
+#include "game/puzzle/level/KoEventConditionUnknown.h"
+#include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupEmitted.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
@@ -426,6 +428,28 @@ TEST_F(KoGameEventTest, BuildsFromItsRecordInListOrder) {
     EXPECT_EQ(event->GetCondition(5)->GetGoalText(false, nullptr), "Is variable Intro  set?");
     EXPECT_EQ(event->GetPayload(5), nullptr);
     EXPECT_EQ(event->GetCondition(-1), nullptr);
+}
+
+// A kind this build does not know stands in the list as a condition that is
+// never met; left out, the event below would fire on every node.
+TEST_F(KoGameEventTest, AConditionOfAnUnknownKindIsNeverMet) {
+    auto record = KoDecoded<KoConfigEvent>(R"({"Conditions": [{"_type": "ReelEnter", "_value": {"Count": 2}}],
+        "Payloads": [{"_type": "SetInfiniteMoves", "_value": {"Infinite": true}}]})");
+    auto event = KoGameEvent::MakeFromConfig("Newer", *record, Gems());
+    ASSERT_EQ(event->GetNumberOfConditions(), 1);
+    const auto* unknown = dynamic_cast<const KoEventConditionUnknown*>(event->GetCondition(0));
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->TypeName(), "ReelEnter");
+    PutLevel(logic, {event});
+    for (Reason reason : {Reason::Matching, Reason::LevelStart, Reason::CheckForGameOver}) {
+        Tree node(Entry(reason));
+        event->ProcessMoveResults(node.get(), logic);
+    }
+    EXPECT_FALSE(event->FiredThisTurn);
+    EXPECT_FALSE(logic.InfiniteMoves);
+    KoGemArena arena;
+    KoCopyContext copies(arena);
+    EXPECT_NE(dynamic_cast<const KoEventConditionUnknown*>(event->MakeCopyForAI(copies)->GetCondition(0)), nullptr);
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 
 #include <memory>
 #include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameTypes.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/simulator/KoLevelSimulator.h"
@@ -192,6 +195,70 @@ TEST_F(KoLevelSimulatorTest, WithNoLegalShotEveryChoiceIsASpin) {
     EXPECT_EQ(outcome.Actions, 5);
     EXPECT_EQ(outcome.Ending, End::ActionCap);
     EXPECT_EQ(transcript.actions, std::vector<KoRandomPlay::Action>(5, KoRandomPlay::Action::Spin));
+}
+
+// Run i is played with the master's i-th draw, whichever worker takes it.
+TEST_F(KoLevelSimulatorTest, TheSameSeedGivesTheSameRunsOnAnyNumberOfWorkers) {
+    constexpr int kRuns = 14;
+    VoRandomGenerator master(77);
+    std::multiset<int> expectedSeeds;
+    for (int i = 0; i < kRuns; ++i) {
+        VoRandomGenerator run(KoRandomPlay::DrawNonNegative(master));
+        expectedSeeds.insert(KoRandomPlay::DrawNonNegative(run));
+    }
+    std::multiset<std::tuple<int, bool, int, int, End>> reference;
+    for (int workers : {1, 2, 4, 14}) {
+        SCOPED_TRACE(workers);
+        const KoLevelSimulator::Records records = Run(Level(), Options(kRuns, workers, 40, 77));
+        ASSERT_EQ(records.RunsCompleted, kRuns);
+        EXPECT_EQ(std::multiset<int>(records.GameSeeds.begin(), records.GameSeeds.end()), expectedSeeds);
+        std::multiset<std::tuple<int, bool, int, int, End>> runs;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(kRuns); ++i)
+            runs.emplace(records.GameSeeds[i], records.Successes[i], records.MovesTaken[i], records.SpinsLeft[i],
+                         records.Endings[i]);
+        if (workers == 1) reference = runs;
+        EXPECT_EQ(runs, reference);
+    }
+}
+
+// Spins that never bring a legal shot end the run as stalled, apart from
+// the action cap.
+TEST_F(KoLevelSimulatorTest, SpinsInARowWithoutALegalShotEndTheRunAsStalled) {
+    VoRandomGenerator random(3);
+    std::unique_ptr<KoGameLogic> game =
+        KoRandomPlay::NewGame(Decoded(NoReels()), KoRandomPlay::DrawNonNegative(random), KoGameLogic::Settings{});
+    const KoRandomPlay::Outcome outcome = KoRandomPlay::PlayToEnd(*game, random, 50);
+    EXPECT_EQ(outcome.Ending, End::Stalled);
+    EXPECT_EQ(outcome.Actions, KoRandomPlay::StallSpins);
+    EXPECT_FALSE(outcome.Won);
+
+    const KoLevelSimulator::Records records = Run(NoReels(), Options(4, 2, 50));
+    EXPECT_EQ(records.StalledRuns(), 4);
+    EXPECT_EQ(records.CappedRuns(), 0);
+}
+
+// Steel across the top row: no shot is ever legal, so every spin tries and
+// undoes refill after refill. The undone gems go back to the arena.
+TEST_F(KoLevelSimulatorTest, UndoneSpinRefillsDoNotGrowTheArena) {
+    const std::string json = Level(R"({"PatternTable": {"Lid": {"SymbolDefinitions": {"S": [{"Z": 0, "GemGroup":
+        {"Pieces": [{"Prototype": "Steel"}]}}]}, "PatternData": ["SSSSSSS"]}},
+        "EventTable": {"Start": {"Conditions": [{"_type": "LevelStart", "_value": {}}], "Payloads": [
+            {"_type": "QueuePattern", "_value": {"PatternName": "Lid", "Phase": "LevelStart"}},
+            {"_type": "QueueGoal", "_value": {"GoalEventName": "Goal1"}}]},
+        "Goal1": {"Active": false, "Conditions": [{"_type": "GetGem", "_value": {"Requirement": 5000,
+            "Filter": {"RootNode": {"Operator": "Require", "LeftOperand": {"_type": "Tag", "_value": "Blue"}}}}}]}}})");
+    std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(Decoded(json), 5, KoGameLogic::Settings{});
+    ASSERT_TRUE(game->GetLegalMoves(true).empty());
+    game->SpinReels()->Dispose();
+    const int groups = game->Arena().GroupCount();
+    const int pieces = game->Arena().PieceCount();
+    constexpr int kSpins = 8;
+    for (int i = 0; i < kSpins; ++i) game->SpinReels()->Dispose();
+    // Each kept spin leaves the reel gems it spun away, named by its tree.
+    const int reels = game->Reels().Dimensions().X;
+    EXPECT_LE(game->Arena().GroupCount() - groups, kSpins * reels);
+    EXPECT_LE(game->Arena().PieceCount() - pieces, kSpins * reels);
+    EXPECT_LE(game->Arena().LiveGroupCount(), game->Arena().GroupCount());
 }
 
 TEST_F(KoLevelSimulatorTest, RandomPlayIsFixedByTheSeedAndWatchingChangesNothing) {

@@ -251,6 +251,30 @@ TEST_F(Spreading, IceFillsEmptySquaresAndVinesDoNot) {
     EXPECT_EQ(board.GetGemAt(5, 6, 0), nullptr);
 }
 
+// Read so: gathering takes an empty neighbour for every kind, and the vines
+// refuse it only when it is drawn. So empty squares still spend the stage's
+// one hundred draws, and they dilute the draws that reach a gem.
+TEST_F(Spreading, VinesGatherEmptySquaresAndSpendTheirDrawsOnThem) {
+    KoGemPiece* lone = Put({5, 5, 0}, Prototype::Vines);
+    lone->SpreadSpeed = 1.0f;
+    VoRandomGenerator expected = logic.RandomState();
+    for (int i = 0; i < 100; ++i) expected.Range(0, 4);
+    EXPECT_EQ(SpreadVines({{lone, {5, 5, 0}}})->GetNumberOfResultingActions(), 0);
+    EXPECT_FLOAT_EQ(logic.RandomState().value(), expected.value());
+    for (VoPointInt3d square : {VoPointInt3d(5, 6, 0), VoPointInt3d(4, 5, 0), VoPointInt3d(6, 5, 0),
+                                VoPointInt3d(5, 4, 0)})
+        EXPECT_EQ(board.GetGemAt(square), nullptr);
+
+    // With one gem among four neighbours the gem is covered, once.
+    Put({4, 5, 0}, Prototype::RedNormal);
+    const KoGemGroup* gem = board.GetGemAt(4, 5, 0);
+    const auto made = All<Created>(SpreadVines({{lone, {5, 5, 0}}}));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->OwnerGroup(), gem);
+    EXPECT_TRUE(gem->GetTopmostPiece()->HasTag(Tag::Vines));
+    EXPECT_EQ(board.GetGemAt(5, 6, 0), nullptr);
+}
+
 TEST_F(Spreading, APausedPieceSkipsOneTurnAndStillSettlesItsRates) {
     FillWithGems();
     KoGemPiece* source = IceAt({3, 4, 0}, 1.0f, 1.0f);

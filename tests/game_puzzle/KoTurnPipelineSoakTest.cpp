@@ -391,6 +391,9 @@ protected:
                   : spinsWithoutShot >= kStallSpins ? "stalled without a legal shot"
                                                       : "capped";
         EXPECT_FALSE(stuck) << player.Where() << ": no legal move and no spin";
+        // A shipped level that starves its board of shots cannot be finished.
+        EXPECT_LT(spinsWithoutShot, kStallSpins)
+            << player.Where() << ": " << kStallSpins << " spins in a row left no legal shot";
         EXPECT_TRUE(asserts.failures.empty()) << name << ": " << asserts.failures.size()
                                               << " assertion failures, the first: " << asserts.failures.front();
         std::printf("[ soak     ] %s: %s after %d actions (%s)\n", name.c_str(), outcome.c_str(), player.Actions(),

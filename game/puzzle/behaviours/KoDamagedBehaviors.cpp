@@ -33,9 +33,18 @@ KoMoveResultsGemPieceDamaged* LoseHit(KoGemGroup& ownerGroup, VoPointInt3d posit
     return damaged;
 }
 
+bool IsObjectPart(const KoGemGroup& group, VoPointInt2d place) {
+    if (!(group.PositionInGroup == place)) return false;
+    for (const KoGemPiece* piece : group.Pieces()) {
+        if (piece != nullptr && piece->HasTag(Tag::BigGem)) return true;
+    }
+    return false;
+}
+
 // Fully matches every square of the owner's object on its layer, columns
 // outer. The squares are limited to the board: the size is the object's
-// own, and squares off the board hold nothing anyway.
+// own, and squares off the board hold nothing anyway. A whole multi-square
+// object (includeOrigin) matches only its own parts.
 template <class Receive>
 void MatchObjectSquares(const KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board, bool includeOrigin,
                         VoRandomGenerator& random, Receive&& receive) {
@@ -47,7 +56,11 @@ void MatchObjectSquares(const KoGemGroup& ownerGroup, VoPointInt3d position, KoB
         for (int j = std::max(0, -position.Y); j < rows; ++j) {
             if (i == 0 && j == 0 && !includeOrigin) continue;
             const VoPointInt3d at(position.X + i, position.Y + j, position.Z);
-            if (KoGemGroup* group = board.GetGemAt(at)) receive(group->OnFullyMatched(at, board, random));
+            // Only the object's own part: a square it lost holds whatever
+            // fell in since, and the break does not reach that.
+            KoGemGroup* group = board.GetGemAt(at);
+            if (group == nullptr || (includeOrigin && !IsObjectPart(*group, VoPointInt2d(i, j)))) continue;
+            receive(group->OnFullyMatched(at, board, random));
         }
     }
 }

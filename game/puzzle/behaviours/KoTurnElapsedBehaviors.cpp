@@ -224,8 +224,10 @@ KoMoveResults* SpreadStage(const SpreadKind& kind, const KoPostMoveRecords& reco
                     strengthenTargets.insert(strengthenTargets.end(), static_cast<std::size_t>(strengthenings), neighbour);
                     strengthenSources.insert(strengthenSources.end(), static_cast<std::size_t>(strengthenings), at);
                 }
-            } else if (spreads >= 1 &&
-                       (there == nullptr ? kind.EntersEmpty : there->OnCanSpread(spreader))) {
+            } else if (spreads >= 1 && (there == nullptr || there->OnCanSpread(spreader))) {
+                // An empty square is a candidate for every kind, vines too:
+                // vines only refuse it when it is drawn, so it still takes
+                // its share of the draws.
                 spreadTargets.insert(spreadTargets.end(), static_cast<std::size_t>(spreads), neighbour);
                 spreadSources.insert(spreadSources.end(), static_cast<std::size_t>(spreads), at);
             }

@@ -10,9 +10,17 @@
 //   KoGemGroup* group = arena.NewGroup();
 //   group->AddPiece(arena.NewPiece());
 //
+// The one exception is a group that its maker can prove nothing names any
+// more: a refill that was undone and whose results were disposed. Reclaim
+// gives it and its pieces back, and the next New* builds in their place, so
+// a spin or a drop that tries many refills does not grow the arena.
+//
 // One thread at a time, like the game that owns it.
 
 #include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGem.h"
@@ -24,26 +32,55 @@ public:
     KoGemArena(const KoGemArena&) = delete;
     KoGemArena& operator=(const KoGemArena&) = delete;
 
-    KoGemPiece* NewPiece() { return &_pieces.emplace_back(); }
+    KoGemPiece* NewPiece() { return Make(_pieces, _freePieces); }
     // A template copy of the piece (KoGemPiece's template constructor).
-    KoGemPiece* NewPiece(const KoGemPiece& templateSource) { return &_pieces.emplace_back(templateSource); }
+    KoGemPiece* NewPiece(const KoGemPiece& templateSource) { return Make(_pieces, _freePieces, templateSource); }
 
-    KoGemGroup* NewGroup() { return &_groups.emplace_back(); }
+    KoGemGroup* NewGroup() { return Make(_groups, _freeGroups); }
     // A template copy of the group whose piece copies are made here too.
-    KoGemGroup* NewGroup(const KoGemGroup& templateSource) { return &_groups.emplace_back(templateSource, *this); }
+    KoGemGroup* NewGroup(const KoGemGroup& templateSource) {
+        return Make(_groups, _freeGroups, templateSource, *this);
+    }
+
+    // Takes back a group of this arena that is off every board and named by
+    // no live result, behaviour or list, with the pieces it holds; the
+    // caller's pointers to them are dead afterwards.
+    void Reclaim(KoGemGroup* group) {
+        if (group == nullptr) return;
+        for (KoGemPiece* piece : group->Pieces()) {
+            if (piece != nullptr) _freePieces.push_back(piece);
+        }
+        _freeGroups.push_back(group);
+    }
 
     // A board whose generator group is made here too.
     KoBoard* NewBoard(int columns, int rows) { return &_boards.emplace_back(columns, rows, *this); }
 
+    // Slots made so far, reclaimed ones included.
     int PieceCount() const noexcept { return static_cast<int>(_pieces.size()); }
     int GroupCount() const noexcept { return static_cast<int>(_groups.size()); }
+    // Slots in use.
+    int LivePieceCount() const noexcept { return PieceCount() - static_cast<int>(_freePieces.size()); }
+    int LiveGroupCount() const noexcept { return GroupCount() - static_cast<int>(_freeGroups.size()); }
     // For checks that boards and copies name only objects of their own arena.
     const std::deque<KoGemPiece>& Pieces() const noexcept { return _pieces; }
     const std::deque<KoGemGroup>& Groups() const noexcept { return _groups; }
 
 private:
+    // A reclaimed slot is rebuilt in place: its address stays in the deque.
+    template <class T, class... Args>
+    static T* Make(std::deque<T>& slots, std::vector<T*>& free, Args&&... args) {
+        if (free.empty()) return &slots.emplace_back(std::forward<Args>(args)...);
+        T* slot = free.back();
+        free.pop_back();
+        std::destroy_at(slot);
+        return std::construct_at(slot, std::forward<Args>(args)...);
+    }
+
     // Deques keep addresses stable as they grow.
     std::deque<KoGemPiece> _pieces;
     std::deque<KoGemGroup> _groups;
     std::deque<KoBoard> _boards;
+    std::vector<KoGemPiece*> _freePieces;
+    std::vector<KoGemGroup*> _freeGroups;
 };

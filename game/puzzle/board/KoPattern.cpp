@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/base/VoDebug.h"
@@ -155,6 +156,16 @@ KoMoveResultsApplyPattern* KoPattern::Apply(KoBoard& target, VoPointInt2d offset
     const int x0 = first(offset.X), x1 = end(offset.X, size.X, targetSize.X);
     const int y0 = first(offset.Y), y1 = end(offset.Y, size.Y, targetSize.Y);
 
+    // What stood under the rectangle before: a group that is not among
+    // these was made by this application (a multi-square object unfolds
+    // over squares the walk has not reached yet) and is not taken off again.
+    std::unordered_set<const KoGemGroup*> before;
+    for (int x = x0; x < x1; ++x) {
+        for (int y = y0; y < y1; ++y) {
+            for (const KoBoard::GemGroupWithZ& entry : target.GetGemsInSquare(x, y)) before.insert(entry.Gem);
+        }
+    }
+
     std::vector<int> zs;
     for (int x = x0; x < x1; ++x) {
         for (int y = y0; y < y1; ++y) {
@@ -167,6 +178,7 @@ KoMoveResultsApplyPattern* KoPattern::Apply(KoBoard& target, VoPointInt2d offset
             for (int z : zs) {
                 const Layer at{target, VoPointInt3d(x, y, z), VoPointInt3d(p.X, p.Y, z), root, random};
                 KoGemGroup* present = target.GetGemAt(at.T);
+                if (present != nullptr && before.count(present) == 0) continue;
                 if (Filter != nullptr && !Filter->Matches(present)) continue;
                 const KoGemGroup* source = _gems->GetGemAt(at.P);
                 switch (ApplyOperation) {

@@ -15,6 +15,7 @@
 #include "game/puzzle/level/KoEventConditionFillBoardWithGems.h"
 #include "game/puzzle/level/KoEventConditionGetGem.h"
 #include "game/puzzle/level/KoEventConditionLevelStart.h"
+#include "game/puzzle/level/KoEventConditionUnknown.h"
 #include "game/puzzle/level/KoEventConditionPopulation.h"
 #include "game/puzzle/level/KoEventConditionShifterUsed.h"
 #include "game/puzzle/level/KoEventConditionSpinButtonEnabled.h"
@@ -290,6 +291,13 @@ std::shared_ptr<KoEventCondition> KoEventConditionLevelStart::MakeCopyForAI(KoCo
 bool KoEventConditionLevelStart::CheckForMet(KoMoveResults* node, KoGameLogic*, KoGameEvent*) {
     const auto* entry = node != nullptr ? node->As<KoMoveResultsStateEntry>() : nullptr;
     return entry != nullptr && entry->Initiator == StateReason::LevelStart;
+}
+
+// --- unknown kind -------------------------------------------------------------------------
+
+std::shared_ptr<KoEventCondition> KoEventConditionUnknown::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
+    if (auto found = FindCopy(originalsAndCopies)) return found;
+    return RecordCopy(originalsAndCopies, std::make_shared<KoEventConditionUnknown>(_typeName));
 }
 
 // --- shifter used -------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "game/config/KoConfigEvent.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/level/KoEventCondition.h"
+#include "game/puzzle/level/KoEventConditionUnknown.h"
 #include "game/puzzle/level/KoEventPayload.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
@@ -24,8 +25,13 @@ std::shared_ptr<KoGameEvent> KoGameEvent::MakeFromConfig(const std::string& key,
         const KoConfigEventCondition* record = entry != nullptr ? entry->UnionValue() : nullptr;
         std::shared_ptr<KoEventCondition> condition = record != nullptr ? record->MakeSceneObject(gems) : nullptr;
         if (condition == nullptr) {
-            VoDebug::LogError("Event {0} skips condition {1}: it holds no condition record", key, i);
-            continue;
+            // Skipping it would leave the event met without it.
+            const std::string type = entry != nullptr && !entry->ValueTypeId().IsNullOrUndefined()
+                                         ? entry->ValueTypeId().Value().value_or("")
+                                         : std::string("[none]");
+            VoDebug::LogError("Event {0}: condition {1} of type '{2}' is not known here; the event is never met",
+                              key, i, type);
+            condition = std::make_shared<KoEventConditionUnknown>(type);
         }
         conditions.push_back(std::move(condition));
     }

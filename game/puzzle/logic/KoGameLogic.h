@@ -638,6 +638,9 @@ private:
     KoMoveResults* FireReelLaserAt(VoPointInt3d target);
     void ApplyReelOverridePattern(KoMoveResults& spinRoot);
     void RerollRefillForLegalShot(KoMoveResults& root);
+    // A refill group whose pieces stand in no other group: one an undone
+    // refill may give back to the arena.
+    static bool IsPlainRefill(const KoGemGroup& group);
     void ReplaceDropWithBeforeDropPatterns(KoMoveResults& root);
     // Plays a lookahead copy to the end of the turn.
     void SettleCopyAfterMove();

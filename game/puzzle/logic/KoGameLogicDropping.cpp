@@ -336,6 +336,7 @@ void KoGameLogic::RerollRefillForLegalShot(KoMoveResults& root) {
     KoBoard& board = *_board;
     for (int attempt = 0; attempt < _maximumRefillRerolls && !HasSufficientMovePossibilities(); ++attempt) {
         std::unordered_map<const KoGemGroup*, KoGemGroup*> replaced;
+        std::vector<KoGemGroup*> undone;
         const std::vector<KoMoveResults*> children = ChildrenOf(root);
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             Created* old = (*it)->As<Created>();
@@ -353,7 +354,10 @@ void KoGameLogic::RerollRefillForLegalShot(KoMoveResults& root) {
             if (drawn == nullptr) continue;
             DetachFrom(root, old);
             KoGemGroup* gem = _arena->NewGroup(*drawn);
-            if (const KoGemGroup* standing = board.GetGemAt(square)) replaced[standing] = gem;
+            if (KoGemGroup* standing = board.GetGemAt(square)) {
+                replaced[standing] = gem;
+                if (IsPlainRefill(*standing)) undone.push_back(standing);
+            }
             board.InsertGemAt(gem, square);
             gem->OnSpawned(nullptr, board, old->InitialPosition, &root, _randomState);
             for (int i = 0; i < gem->GetPieceCount(); ++i) {
@@ -369,6 +373,11 @@ void KoGameLogic::RerollRefillForLegalShot(KoMoveResults& root) {
             old->Dispose();
         }
         if (replaced.empty()) continue;
+        // Given back once the moves below no longer name them: a slot reused
+        // in this attempt would otherwise read as one of the replaced groups.
+        const auto reclaim = [&] {
+            for (KoGemGroup* group : undone) _arena->Reclaim(group);
+        };
         const std::vector<KoMoveResults*> after = ChildrenOf(root);
         for (auto it = after.rbegin(); it != after.rend(); ++it) {
             Moved* old = (*it)->As<Moved>();
@@ -380,6 +389,7 @@ void KoGameLogic::RerollRefillForLegalShot(KoMoveResults& root) {
                                                        old->FinalPosition, found->second, old->Speed));
             old->Dispose();
         }
+        reclaim();
     }
     InvalidatePotentialMatchCache();
 }

@@ -259,7 +259,8 @@ KoMoveResults* KoGameLogic::FirePowerup(const std::vector<VoPointInt2d>& squares
             auto attach = [&](KoMoveResults* r) {
                 KoMoveResults* target = nullptr;
                 if (e != nullptr) {
-                    KoMoveResults* first = e->ResultingAction(0);
+                    // A hit on an empty square has no children to look at.
+                    KoMoveResults* first = e->GetNumberOfResultingActions() > 0 ? e->ResultingAction(0) : nullptr;
                     if (e->Is<Destroyed>()) target = e;
                     else if (first != nullptr && first->Is<Destroyed>()) target = first;
                     else target = e;

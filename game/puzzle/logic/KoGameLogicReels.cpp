@@ -13,6 +13,7 @@
 #include "game/backend/KoAnalytics.h"
 #include "game/puzzle/behaviours/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/board/KoGemMix.h"
@@ -78,6 +79,15 @@ const std::vector<KoGemFilter>& ColourFilters() {
 
 }  // namespace
 
+bool KoGameLogic::IsPlainRefill(const KoGemGroup& group) {
+    // A multi-square object spreads its pieces over groups of other squares;
+    // those are never reclaimed, whatever the caller undid.
+    for (const KoGemPiece* piece : group.Pieces()) {
+        if (piece == nullptr || piece->HasTag(Tag::BigGem)) return false;
+    }
+    return group.GetPieceCount() > 0;
+}
+
 // ---- spinning --------------------------------------------------------------------
 
 KoMoveResults* KoGameLogic::SpinReels() {
@@ -104,14 +114,22 @@ KoMoveResults* KoGameLogic::SpinReels() {
     }
 
     bool warned = false;
+    std::vector<KoGemGroup*> undone;
     const auto undo = [&](KoMoveResults* attempt) {
+        undone.clear();
         for (std::size_t x = 0; x < emptyBefore.size(); ++x) {
-            if (emptyBefore[x] && reels.GetGemAt(static_cast<int>(x), 0, 0) != nullptr)
-                reels.RemoveGemAt(static_cast<int>(x), 0, 0);
+            KoGemGroup* placed = emptyBefore[x] ? reels.GetGemAt(static_cast<int>(x), 0, 0) : nullptr;
+            if (placed == nullptr) continue;
+            reels.RemoveGemAt(static_cast<int>(x), 0, 0);
+            undone.push_back(placed);
         }
         for (auto& [created, emission] : _heldReelEmissions) emission->Dispose();
         _heldReelEmissions.clear();
         attempt->Dispose();
+        // The attempt's results are gone with it, so nothing names its gems.
+        for (KoGemGroup* group : undone) {
+            if (IsPlainRefill(*group)) _arena->Reclaim(group);
+        }
     };
     std::size_t ruleIndex = 0;
     int counter = 0;

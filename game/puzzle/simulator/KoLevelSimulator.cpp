@@ -31,9 +31,12 @@ int KoLevelSimulator::Records::Wins() const {
     return static_cast<int>(std::count(Successes.begin(), Successes.begin() + RunsCompleted, true));
 }
 
-int KoLevelSimulator::Records::CappedRuns() const {
-    return static_cast<int>(
-        std::count(Endings.begin(), Endings.begin() + RunsCompleted, KoRandomPlay::End::ActionCap));
+int KoLevelSimulator::Records::CappedRuns() const { return Count(KoRandomPlay::End::ActionCap); }
+
+int KoLevelSimulator::Records::StalledRuns() const { return Count(KoRandomPlay::End::Stalled); }
+
+int KoLevelSimulator::Records::Count(KoRandomPlay::End ending) const {
+    return static_cast<int>(std::count(Endings.begin(), Endings.begin() + RunsCompleted, ending));
 }
 
 double KoLevelSimulator::Records::MeanMoves() const {
@@ -104,18 +107,19 @@ void KoLevelSimulator::Wait() {
 void KoLevelSimulator::SimulateUntilNoGamesRemain(int worker) {
     tCurrentWorkerName = &_workerNames[static_cast<std::size_t>(worker)];
     NameThisThread(worker);
-    int seed = 0;
-    {
-        const std::lock_guard<std::mutex> lock(_masterLock);
-        seed = KoRandomPlay::DrawNonNegative(_masterRandomState);
-    }
-    VoRandomGenerator random(seed);
     while (true) {
+        int seed = 0;
         {
             const std::lock_guard<std::mutex> lock(_runLock);
             if (_runsRemaining < 1) break;
             --_runsRemaining;
+            // Taken with the run: run i is played with the master's i-th
+            // draw whichever worker plays it, so the figures do not depend
+            // on the number of workers.
+            const std::lock_guard<std::mutex> masterLock(_masterLock);
+            seed = KoRandomPlay::DrawNonNegative(_masterRandomState);
         }
+        VoRandomGenerator random(seed);
         SimulateOneWholeGame(random, worker);
     }
     tCurrentWorkerName = nullptr;

@@ -13,8 +13,12 @@
 // the player's game. While a simulation runs, the level config, the game
 // config and the gem table must not change: the workers read them unlocked.
 //
+// Run i is played with a generator seeded by the master generator's i-th
+// draw (its first draw seeds the game), so a master seed gives the same
+// figures on any number of workers.
+//
 // Threads and locks: the master generator is drawn from under its own lock,
-// once per worker; the run counters and the record lists are read and
+// once per run as the run is taken; the run counters and the record lists are read and
 // changed only under the run-counter lock. Everything else a worker touches
 // is its own (its generator, its game, its thread's result pools).
 
@@ -69,6 +73,8 @@ public:
 
         int Wins() const;
         int CappedRuns() const;
+        int StalledRuns() const;
+        int Count(KoRandomPlay::End ending) const;
         double MeanMoves() const;
     };
 

@@ -120,12 +120,19 @@ KoRandomPlay::Outcome KoRandomPlay::PlayToEnd(KoGameLogic& game, VoRandomGenerat
                                               Observer* observer) {
     Outcome outcome;
     Turn turn(game, observer);
+    int spinsWithoutShot = 0;
+    bool lastWasSpin = false;
     while (!game.IsWon() && !game.IsLost()) {
         if (outcome.Actions >= actionCap) {
             outcome.Ending = End::ActionCap;
             break;
         }
         const std::vector<VoPointInt2d> legal = turn.Timed("GetLegalMoves", [&] { return game.GetLegalMoves(true); });
+        spinsWithoutShot = lastWasSpin && legal.empty() ? spinsWithoutShot + 1 : 0;
+        if (spinsWithoutShot >= StallSpins) {
+            outcome.Ending = End::Stalled;
+            break;
+        }
         const bool spin = turn.Timed("CanSpin", [&] { return game.CanSpin(); });
         const int choices = static_cast<int>(legal.size()) + (spin ? 1 : 0);
         // The rules let spinning whenever no shot is legal, so this means
@@ -135,7 +142,8 @@ KoRandomPlay::Outcome KoRandomPlay::PlayToEnd(KoGameLogic& game, VoRandomGenerat
             break;
         }
         const int choice = DrawNonNegative(random) % choices;
-        if (choice == static_cast<int>(legal.size())) {
+        const bool spun = choice == static_cast<int>(legal.size());
+        if (spun) {
             if (observer != nullptr) observer->OnAction(game, outcome.Actions, Action::Spin, VoPointInt2d::Min);
             turn.Release("SpinReels", turn.Timed("SpinReels", [&] { return game.SpinReels(); }));
         } else {
@@ -150,10 +158,10 @@ KoRandomPlay::Outcome KoRandomPlay::PlayToEnd(KoGameLogic& game, VoRandomGenerat
         turn.AfterMove();
         if (observer != nullptr) observer->OnActionDone(game, outcome.Actions);
         ++outcome.Actions;
+        lastWasSpin = spun;
     }
     outcome.Won = game.IsWon();
-    if (outcome.Ending != End::ActionCap && outcome.Ending != End::NoAction)
-        outcome.Ending = outcome.Won ? End::Won : End::Lost;
+    if (outcome.Won || game.IsLost()) outcome.Ending = outcome.Won ? End::Won : End::Lost;
     outcome.SpinsLeft = game.SpinsRemaining();
     outcome.MovesLeft = game.MovesRemaining();
     return outcome;
@@ -174,6 +182,7 @@ std::string_view KoRandomPlay::EndName(End end) {
         case End::Lost: return "lost";
         case End::ActionCap: return "action cap";
         case End::NoAction: return "no action";
+        case End::Stalled: return "stalled";
         case End::Failed: return "failed";
     }
     return "?";

@@ -27,6 +27,10 @@ public:
     // Random play can neither win nor lose some levels (infinite moves, a
     // board that never offers a goal piece): a run stops here instead.
     static constexpr int DefaultActionCap = 2000;
+    // Spins in a row after which the board still offers no legal shot: the
+    // board is starved (fixed pieces across the top row, say) and random
+    // play would only spin until the cap, so the run ends as stalled.
+    static constexpr int StallSpins = 8;
 
     enum class Action { Shoot, TapPowerup, Spin };
     enum class End {
@@ -36,6 +40,8 @@ public:
         ActionCap,
         // Neither a legal move nor a spin: the rules offer no action.
         NoAction,
+        // StallSpins spins followed each other with no legal shot after any.
+        Stalled,
         // The game could not be loaded or played; the error was logged.
         Failed,
     };
@@ -69,7 +75,7 @@ public:
                                                 const KoGameLogic::Settings& settings);
 
     // Plays the loaded game until it is won or lost, or actionCap actions
-    // were taken, or no action is left.
+    // were taken, or no action is left, or it stalled.
     static Outcome PlayToEnd(KoGameLogic& game, VoRandomGenerator& random, int actionCap,
                              Observer* observer = nullptr);
 
