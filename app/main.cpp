@@ -107,9 +107,15 @@ std::string DescribeAppConfigProblem(const std::string& startupError) {
     }
     if (!config) return "the config could not be loaded";
     std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(
-        platform::PackagedContent::GetStreamingAssetsRoot() / config->AppBundlePath().GetPath(), error);
-    const std::string where = "application config " + path.string() + ": ";
+    // The layer that set the main class is the one at fault; the shipped
+    // file when no layer above it did.
+    const VoConfigLayerOrigin* layer = config->LayerThatSet(config->MainClass->Key());
+    const bool shipped = layer == nullptr || layer->Source == VoValueSource::AppBundle;
+    const std::filesystem::path path =
+        shipped ? std::filesystem::absolute(
+                      platform::PackagedContent::GetStreamingAssetsRoot() / config->AppBundlePath().GetPath(), error)
+                : std::filesystem::path(layer->Path.GetPath());
+    const std::string where = (shipped ? "application config " : "application config layer ") + path.string() + ": ";
     if (!std::filesystem::exists(path, error)) return where + "the file is missing";
     if (!std::filesystem::is_regular_file(path, error)) return where + "it is not a file";
     // The main class's own failure first: it is what stopped start-up.
@@ -235,6 +241,9 @@ int main(int argc, char** argv) {
         if (seedOption->count() > 0) simulateOptions.Seed = simulateSeed;
         return KoRunLevelSimulate(levelFile, simulateOptions, std::cout, std::cerr);
     }
+    // A promotion that a crash cut short is completed before any config
+    // file is read, so the game starts on one whole downloaded layer.
+    VoConfigManager::RecoverInterruptedPromotion();
     VoApplicationConfigBinding::Install();
     VoArchiveReader::InstallAsArchiveExtractor();
     VoNetwork::ConnectToStartup();

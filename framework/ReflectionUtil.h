@@ -1,9 +1,11 @@
 #pragma once
 // Finding and creating the game's classes by their relation to a base type,
-// over the engine's one type registry (engine/core/reflection/VoTypeRegistry.h). A class
+// and reaching their members by name, over the engine's one type registry
+// (engine/core/reflection/VoTypeRegistry.h). A class
 // is found only when its registration line names it; "concrete" means it was
 // registered with a parameterless creator (abstract classes get none).
 
+#include <any>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -57,7 +59,105 @@ public:
     // class; the result is dropped. Raises VoReflectionException when there is none.
     static void CallPrivateInstanceMethod(const VoInstance& instance, std::string_view methodName, VoArgs parameters);
 
+    // -- members by name ------------------------------------------------------
+    // Instance fields and properties registered with their member pointer,
+    // getter or setter (VoTypeRegistry.h). The member is looked up on the
+    // class named (its own members first, then its bases'); a missing one
+    // raises VoReflectionException, as does a value that is not exactly of
+    // the member's type (pass std::string, not a string literal). The
+    // instance is a registry instance or, where the class is named, a plain
+    // object of that class.
+
+    template <class T, class V>
+    static void SetPrivateField(const VoInstance& instance, std::string_view fieldName, V newValue) {
+        VoReflectionUtils::SetFieldValue(VoTypeOf<T>(), fieldName, NonPublicInstance, instance,
+                                         std::any(std::move(newValue)));
+    }
+    template <class T, class V>
+    static void SetPrivateField(T& instance, std::string_view fieldName, V newValue) {
+        SetPrivateField<T>(Borrow(instance), fieldName, std::move(newValue));
+    }
+
+    template <class T, class V>
+    static void SetPublicProperty(const VoInstance& instance, std::string_view propertyName, V newValue) {
+        VoReflectionUtils::SetPropertyValue(VoTypeOf<T>(), propertyName, PublicInstance, instance,
+                                            std::any(std::move(newValue)));
+    }
+    template <class T, class V>
+    static void SetPublicProperty(T& instance, std::string_view propertyName, V newValue) {
+        SetPublicProperty<T>(Borrow(instance), propertyName, std::move(newValue));
+    }
+
+    template <class T, class V>
+    static void SetPrivateProperty(const VoInstance& instance, std::string_view propertyName, V newValue) {
+        VoReflectionUtils::SetPropertyValue(VoTypeOf<T>(), propertyName, NonPublicInstance, instance,
+                                            std::any(std::move(newValue)));
+    }
+    template <class T, class V>
+    static void SetPrivateProperty(T& instance, std::string_view propertyName, V newValue) {
+        SetPrivateProperty<T>(Borrow(instance), propertyName, std::move(newValue));
+    }
+
+    // The instance's own class.
+    template <class V>
+    static void SetPublicPropertySlow(const VoInstance& instance, std::string_view propertyName, V newValue) {
+        VoReflectionUtils::SetPropertyValue(instance.Type(), propertyName, PublicInstance, instance,
+                                            std::any(std::move(newValue)));
+    }
+
+    // An empty value reads as FieldType's empty value; a value of another
+    // type raises std::bad_any_cast.
+    template <class FieldType>
+    static FieldType GetPrivateField(const VoInstance& instance, const VoType* instanceType,
+                                     std::string_view fieldName) {
+        return Cast<FieldType>(VoReflectionUtils::GetFieldValue(instanceType, fieldName, NonPublicInstance, instance));
+    }
+    template <class InstanceType, class FieldType>
+    static FieldType GetPrivateField(const VoInstance& instance, std::string_view fieldName) {
+        return GetPrivateField<FieldType>(instance, VoTypeOf<InstanceType>(), fieldName);
+    }
+    template <class InstanceType, class FieldType>
+    static FieldType GetPrivateField(const InstanceType& instance, std::string_view fieldName) {
+        return GetPrivateField<FieldType>(Borrow(instance), VoTypeOf<InstanceType>(), fieldName);
+    }
+    template <class FieldType>
+    static FieldType GetPrivateFieldSlow(const VoInstance& instance, std::string_view fieldName) {
+        return GetPrivateField<FieldType>(instance, instance.Type(), fieldName);
+    }
+
+    template <class PropertyType>
+    static PropertyType GetPrivateProperty(const VoInstance& instance, const VoType* instanceType,
+                                           std::string_view propertyName) {
+        return Cast<PropertyType>(
+            VoReflectionUtils::GetPropertyValue(instanceType, propertyName, NonPublicInstance, instance));
+    }
+    template <class InstanceType, class PropertyType>
+    static PropertyType GetPrivateProperty(const VoInstance& instance, std::string_view propertyName) {
+        return GetPrivateProperty<PropertyType>(instance, VoTypeOf<InstanceType>(), propertyName);
+    }
+    template <class InstanceType, class PropertyType>
+    static PropertyType GetPrivateProperty(const InstanceType& instance, std::string_view propertyName) {
+        return GetPrivateProperty<PropertyType>(Borrow(instance), VoTypeOf<InstanceType>(), propertyName);
+    }
+
 private:
+    static constexpr VoBindingFlags NonPublicInstance = VoBindingFlags::Instance | VoBindingFlags::NonPublic;
+    static constexpr VoBindingFlags PublicInstance = VoBindingFlags::Instance | VoBindingFlags::Public;
+
+    // A registry instance over an object the caller owns, for the length of
+    // one call: it shares no ownership.
+    template <class T>
+    static VoInstance Borrow(const T& object) {
+        void* address = const_cast<void*>(static_cast<const void*>(&object));
+        return VoInstance(std::shared_ptr<void>(std::shared_ptr<void>(), address), VoTypeOf<T>());
+    }
+
+    template <class V>
+    static V Cast(const std::any& value) {
+        if (!value.has_value()) return V{};
+        return std::any_cast<V>(value);
+    }
+
     template <class T>
     static std::string ShortNameOf() {
         if (const VoType* type = VoTypeOf<T>()) return type->Name();
@@ -69,6 +169,19 @@ class TypeExtensions {
 public:
     // The type itself or a base, each a template instantiation counting as its template.
     static bool IsSubclassOfGenericTypeDefinition(const VoType* type, const VoType* genericTypeDefinition);
+};
+
+class MethodInfoExtensions {
+public:
+    // The method's first annotation of type A, then those of the methods it
+    // overrides, nearest base first; null when none is an A.
+    template <class A>
+    static const A* GetCustomAttribute(const VoMethodInfo* method) {
+        for (const VoMethodInfo* current = method; current != nullptr; current = VoType::OverriddenMethod(*current)) {
+            if (const A* found = current->Annotations.First<A>()) return found;
+        }
+        return nullptr;
+    }
 };
 
 }  // namespace Thornvale::UF::Util

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConfigFileTestSupport.h"
 #include "VoLocalizationFake.h"
+#include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/appconfig/VoApplicationConfigBinding.h"
 #include "engine/config/appconfig/VoEnabledABTests.h"
 #include "engine/config/manager/VoConfigManager.h"
@@ -82,6 +85,13 @@ public:
 VO_REGISTER_TYPE_IN(::VoModuleNames::Game, ConfigStartupMain, void, "").Implements<IVoMain>();
 
 namespace {
+// A class of the game that is not a main class.
+class ConfigStartupNotAMain {};
+}  // namespace
+
+VO_REGISTER_TYPE_IN(::VoModuleNames::Game, ConfigStartupNotAMain, void, "");
+
+namespace {
 
 class VoAppConfigStartupTest : public ::testing::Test {
 protected:
@@ -90,7 +100,7 @@ protected:
         VoMasterLoopPhase::Set(VoLoopPhase::Update);
         Steps().clear();
         platform::FramePacing::Reset();
-        _previousSink = platform::PlatformLog::SetSink(std::make_shared<platform::CapturingLogSink>());
+        _previousSink = platform::PlatformLog::SetSink(log);
         for (auto level : kLevels) _previousTraces.push_back(platform::PlatformLog::GetStackTraceLogType(level));
         platform::Preferences::SetStore(std::make_shared<platform::MemoryPreferencesStore>());
         _previousCommandFactory = VoValue::GetCommandFactory();
@@ -115,6 +125,23 @@ protected:
                                                     platform::LogType::Warning, platform::LogType::Log,
                                                     platform::LogType::Exception};
     ConfigFolders folders;
+    std::shared_ptr<platform::CapturingLogSink> log = std::make_shared<platform::CapturingLogSink>();
+
+    bool Logged(const std::string& text) const {
+        for (const std::string& line : log->Texts()) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+    // What a later run of the game starts from: no scene objects, no loaded
+    // config files, the files on disk as this run left them.
+    void Restart() {
+        platform::World::Reset();
+        VoAssetDatabase::UnloadAllAssets();
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+        Steps().clear();
+        log->Clear();
+    }
 
 private:
     std::shared_ptr<platform::LogSink> _previousSink;
@@ -216,6 +243,110 @@ TEST_F(VoAppConfigStartupTest, ConfigWithoutARefreshRateLeavesThePacingAlone) {
     auto app = VoApplication::LiveInstance();
     ASSERT_NE(app, nullptr);
     EXPECT_NE(app->Main(), nullptr);
+}
+
+// A downloaded application config whose main class cannot start the game is
+// named in the log and set aside; the game starts on the layers below it,
+// and later starts no longer read it.
+struct BadDownloadedLayer {
+    const char* name;
+    // Below the persistent folder; each is set aside in turn.
+    std::vector<std::pair<std::string, std::string>> layers;
+};
+
+class VoAppConfigBadLayerTest : public VoAppConfigStartupTest,
+                                public ::testing::WithParamInterface<BadDownloadedLayer> {};
+
+TEST_P(VoAppConfigBadLayerTest, IsNamedAndSetAsideAndTheShippedConfigBoots) {
+    folders.Packaged("BuildArtifacts/AssetLookupTable.voconfig", R"({
+    "LookupTable": {"g-app": "Assets/StreamingAssets/Config/AppConfig.voconfig"}
+})");
+    folders.Packaged("Config/AppConfig.voconfig", R"({"BundleVersion": "1.0.0", "BuildNumber": 5,
+        "MainClass": "ConfigStartupMain"})");
+    for (const auto& [relative, text] : GetParam().layers) folders.Persistent(relative, text);
+    const std::filesystem::path persistent = platform::Application::GetPersistentDataPath();
+
+    VoApplicationConfigBinding::Install();
+    VoApplication::OnRuntimeMethodLoad();
+
+    auto app = VoApplication::LiveInstance();
+    ASSERT_NE(app, nullptr);
+    EXPECT_NE(app->Main(), nullptr);
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"Main:-1", "Launched:-1"}));
+    EXPECT_NE(app->StateMachine(), nullptr);
+    for (const auto& [relative, text] : GetParam().layers) {
+        const std::string path = (persistent / relative).string();
+        EXPECT_TRUE(Logged("of the config layer at path=" + path + " cannot start the game")) << path;
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(ConfigFolders::Read(path + VoApplicationConfigBinding::SetAsideSuffix), text);
+    }
+    EXPECT_FALSE(Logged("application config layer at path=" + (folders.root / "streaming").string()));
+
+    // The next start reads the shipped layer at once.
+    Restart();
+    VoApplication::OnRuntimeMethodLoad();
+    app = VoApplication::LiveInstance();
+    ASSERT_NE(app, nullptr);
+    EXPECT_NE(app->Main(), nullptr);
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"Main:-1", "Launched:-1"}));
+    EXPECT_FALSE(Logged("cannot start the game"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, VoAppConfigBadLayerTest,
+    ::testing::Values(
+        BadDownloadedLayer{"NoSuchClassByName", {{"Config/AppConfig.voconfig", R"({"MainClass": "NoSuchMain"})"}}},
+        BadDownloadedLayer{"NotAMainByGuid", {{"Config/g-app.voconfig", R"({"MainClass": "ConfigStartupNotAMain"})"}}},
+        BadDownloadedLayer{"UndefinedMainClass", {{"Config/AppConfig.voconfig", R"({"MainClass": null})"}}},
+        // The GUID layer hides the by-name one; once it is aside, the by-name
+        // layer is read, and it is set aside too.
+        BadDownloadedLayer{"GuidThenName",
+                           {{"Config/g-app.voconfig", R"({"MainClass": "NoSuchMain"})"},
+                            {"Config/AppConfig.voconfig", R"({"MainClass": "AlsoNoSuchMain", "BuildNumber": 9})"}}}),
+    [](const ::testing::TestParamInfo<BadDownloadedLayer>& info) { return std::string(info.param.name); });
+
+TEST_F(VoAppConfigStartupTest, ABadMainClassOfTheTestLayerIsNamedAndKept) {
+    folders.Packaged("Config/AppConfig.voconfig", R"({"BundleVersion": "1.0.0", "BuildNumber": 5,
+        "MainClass": "ConfigStartupMain"})");
+    folders.Persistent("ConfigTest/AppConfig.voconfig", R"({"MainClass": "NoSuchMain"})");
+    const std::string path =
+        (std::filesystem::path(platform::Application::GetPersistentDataPath()) / "ConfigTest/AppConfig.voconfig")
+            .string();
+
+    VoApplicationConfigBinding::Install();
+    VoApplication::OnRuntimeMethodLoad();
+
+    auto app = VoApplication::LiveInstance();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->Main(), nullptr);
+    EXPECT_TRUE(Logged("MainClass 'NoSuchMain' of the config layer at path=" + path + " cannot start the game"));
+    // A developer's own file is not taken away.
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_NE(VoAppConfig::Instance()->LayerThatSet("MainClass"), nullptr);
+    EXPECT_EQ(VoAppConfig::Instance()->LayerThatSet("MainClass")->Source, VoValueSource::LocalTest);
+}
+
+TEST_F(VoAppConfigStartupTest, ABadShippedMainClassIsNamedWithTheShippedFile) {
+    folders.Packaged("Config/AppConfig.voconfig", R"({"BundleVersion": "1.0.0", "BuildNumber": 5,
+        "MainClass": "NoSuchMain"})");
+    folders.Persistent("Config/AppConfig.voconfig", R"({"BuildNumber": 7})");
+
+    VoApplicationConfigBinding::Install();
+    VoApplication::OnRuntimeMethodLoad();
+
+    auto app = VoApplication::LiveInstance();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->Main(), nullptr);
+    EXPECT_TRUE(Logged("of the config layer at path=Config/AppConfig.voconfig cannot start the game"));
+    // The downloaded layer did not set the main class: it stays.
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(platform::Application::GetPersistentDataPath()) /
+                                        "Config/AppConfig.voconfig"));
+    const auto& layers = VoAppConfig::Instance()->LoadedLayers();
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[1].Keys, (std::vector<std::string>{"BuildNumber"}));
+    EXPECT_EQ(VoAppConfig::Instance()->LayerThatSet("BuildNumber")->Source, VoValueSource::Downloaded);
+    EXPECT_EQ(VoAppConfig::Instance()->LayerThatSet("MainClass")->Source, VoValueSource::AppBundle);
+    EXPECT_EQ(VoAppConfig::Instance()->LayerThatSet("ServerRequestTimeout"), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "ConfigFileTestSupport.h"
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/appconfig/VoApplicationConfigBinding.h"
@@ -233,7 +237,11 @@ TEST_F(VoConfigManagerTest, PromotionFlushesEachFileThenRenamesThenFlushesTheLiv
     ASSERT_TRUE(manager->IsConfigReadyForPromotion());
 
     std::vector<std::string> steps;
-    platform::AtomicFile::SetStepObserverForTests([&steps](std::string_view step, const fs::path& at) {
+    auto folderOf = [](const fs::path& path) { return (path.lexically_normal() / "").string(); };
+    const std::string persistent = folderOf(platform::Application::GetPersistentDataPath());
+    platform::AtomicFile::SetStepObserverForTests([&](std::string_view step, const fs::path& at) {
+        // The promotion journal's own writes, in the persistent folder.
+        if (folderOf(at) == persistent || folderOf(at.parent_path()) == persistent) return;
         steps.push_back(std::string(step) + " " + (step == "sync folder" ? at.filename().string() : std::string()));
     });
     manager->PromotePendingConfig();
@@ -374,6 +382,113 @@ TEST_F(VoConfigManagerTest, FailedPromotionKeepsThePreviousDownloadedLayer) {
     EXPECT_TRUE(Holds(Local("g-levels-a.voconfig"), "service"));
     EXPECT_FALSE(manager->IsConfigServiceReadyForPromotion());
     EXPECT_FALSE(fs::exists(Cache("ConfigStage/g-levels-a.voconfig")));
+}
+
+// A promotion killed at a step of its swap. Killed before the journal is
+// written, the previous set is whole; from then on a fresh manager (the
+// next start) completes the swap: the new set, never part of each.
+struct PromotionKill {
+    const char* name;
+    const char* step;
+    int hit;  // the step's n-th time
+    bool promoted;
+};
+
+class VoConfigManagerKillTest : public VoConfigManagerTest, public ::testing::WithParamInterface<PromotionKill> {
+protected:
+    // The live layer: each file name and its text.
+    static std::map<std::string, std::string> LiveLayer() {
+        std::map<std::string, std::string> files;
+        if (!fs::is_directory(Local(""))) return files;
+        for (const auto& entry : fs::directory_iterator(Local(""))) {
+            std::string text = ConfigFolders::Read(entry.path());
+            // Staged files are written with a byte-order mark.
+            if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+            files[entry.path().filename().string()] = text;
+        }
+        return files;
+    }
+};
+
+TEST_P(VoConfigManagerKillTest, NextStartBootsOnOneWholeSet) {
+    const PromotionKill kill = GetParam();
+    const std::map<std::string, std::string> previous = {
+        {"g-game.voconfig", "previous game"}, {"g-levels-a.voconfig", "previous levels"}, {"g-old.voconfig", "old"}};
+    const std::map<std::string, std::string> promoted = {
+        {"g-game.voconfig", "new game"}, {"g-levels-a.voconfig", "new levels"}, {"g-new.voconfig", "new"}};
+    for (const auto& [name, text] : previous) Write(Local(name), text);
+    manager->TryStartFetchConfigs();
+    service->Reply({{"g-game", "new game"}, {"g-levels-a", "new levels"}, {"g-new", "new"}});
+    ASSERT_TRUE(manager->IsConfigReadyForPromotion());
+
+    int reached[2];
+    ASSERT_EQ(::pipe(reached), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(reached[0]);
+        int hits = 0;
+        VoConfigManager::SetPromotionStepHookForTests([&](std::string_view step) {
+            if (step != kill.step || ++hits != kill.hit) return;
+            const char byte = 1;
+            (void)!::write(reached[1], &byte, 1);
+            for (;;) ::pause();
+        });
+        manager->PromotePendingConfig();
+        ::_exit(3);  // the step never came
+    }
+    ::close(reached[1]);
+    char byte = 0;
+    const bool stopped = ::read(reached[0], &byte, 1) == 1;
+    ::close(reached[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(stopped) << "the promotion ended without reaching " << kill.step;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    if (std::string(kill.step) == "between the moves") {
+        // What the kill left: the previous files aside, the new ones not in.
+        EXPECT_TRUE(LiveLayer().empty());
+    }
+
+    VoConfigManagerHooks hooks;
+    hooks.ReloadABTests = [] {};
+    VoConfigManager fresh(hooks);
+
+    EXPECT_EQ(LiveLayer(), kill.promoted ? promoted : previous);
+    EXPECT_FALSE(fs::exists(fs::path(platform::Application::GetPersistentDataPath()) /
+                            VoConfigManager::PromotionJournalFileName));
+    EXPECT_FALSE(fs::exists(Local("../ConfigNext")));
+    EXPECT_FALSE(fs::exists(Local("../ConfigPrevious")));
+    EXPECT_EQ(LogHas(log, "VoConfigManager : Completing a promotion that was interrupted"), kill.promoted);
+    // Nothing is left to do: a second start finds one whole layer.
+    EXPECT_FALSE(VoConfigManager::RecoverInterruptedPromotion());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, VoConfigManagerKillTest,
+    ::testing::Values(PromotionKill{"BeforeTheJournal", "next layer built", 1, false},
+                      PromotionKill{"WhileSettingAside", "file set aside", 2, true},
+                      PromotionKill{"AllSetAside", "file set aside", 3, true},
+                      PromotionKill{"BetweenTheMoves", "between the moves", 1, true},
+                      PromotionKill{"WhileMovingIn", "file moved in", 1, true},
+                      PromotionKill{"AllMovedIn", "moves done", 1, true}),
+    [](const ::testing::TestParamInfo<PromotionKill>& info) { return std::string(info.param.name); });
+
+TEST_F(VoConfigManagerTest, RecoveryRemovesLeftoversAndLeavesAnUnknownJournalAlone) {
+    const fs::path persistent = platform::Application::GetPersistentDataPath();
+    Write(Local("g-game.voconfig"), "live");
+    Write(persistent / "ConfigNext/g-game.voconfig", "half built");
+    EXPECT_FALSE(VoConfigManager::RecoverInterruptedPromotion());
+    EXPECT_FALSE(fs::exists(persistent / "ConfigNext"));
+    EXPECT_TRUE(Holds(Local("g-game.voconfig"), "live"));
+
+    Write(persistent / VoConfigManager::PromotionJournalFileName, "sideways\n");
+    Write(persistent / "ConfigNext/g-game.voconfig", "next");
+    EXPECT_FALSE(VoConfigManager::RecoverInterruptedPromotion());
+    EXPECT_TRUE(Holds(Local("g-game.voconfig"), "live"));
+    EXPECT_FALSE(fs::exists(persistent / VoConfigManager::PromotionJournalFileName));
+    EXPECT_TRUE(LogHas(log, "VoConfigManager : Unknown promotion journal at "));
 }
 
 TEST_F(VoConfigManagerTest, NothingChangesWhileADownloadIsActive) {

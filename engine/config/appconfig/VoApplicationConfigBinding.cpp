@@ -1,11 +1,15 @@
 #include "engine/config/appconfig/VoApplicationConfigBinding.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/appconfig/VoCommandSet.h"
 #include "engine/config/appconfig/VoEnabledABTests.h"
 #include "engine/config/appconfig/VoRefreshRateAsset.h"
+#include "engine/core/base/VoDebug.h"
+#include "platform/engine/AtomicFile.h"
 
 namespace {
 
@@ -29,11 +33,40 @@ platform::StackTraceLogType ToStackTraceLogType(VoStackTraceLevel level) {
     return platform::StackTraceLogType::None;
 }
 
+// Renames the layer's file aside, replacing an earlier copy set aside, and
+// puts the rename on storage: the next start must not read it again.
+bool SetAsideLayerFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string aside = path + VoApplicationConfigBinding::SetAsideSuffix;
+    std::error_code error;
+    fs::rename(path, aside, error);
+    if (error) {
+        VoDebug::LogError("Could not set aside the config layer at path={0}: {1}", path, error.message());
+        return false;
+    }
+    platform::AtomicFile::SyncFolder(fs::path(path).parent_path());
+    VoDebug::WarnProd("Config layer at path={0} set aside as {1}", path, aside);
+    return true;
+}
+
 }  // namespace
 
 VoApplicationConfigView VoApplicationConfigBinding::ReadView(const VoAppConfig& config) {
     VoApplicationConfigView view;
     view.MainClass = config.MainClass->Value().value_or("");
+    if (const VoConfigLayerOrigin* layer = config.LayerThatSet(config.MainClass->Key())) {
+        view.MainClassLayer = layer->Path.GetPath();
+        if (layer->Source == VoValueSource::Downloaded) {
+            view.SetAsideMainClassLayer = [path = view.MainClassLayer](VoApplicationConfigView& reread) {
+                if (!SetAsideLayerFile(path)) return false;
+                VoAppConfig::Unload();
+                std::shared_ptr<VoAppConfig> fresh = VoAppConfig::Instance();
+                if (!fresh) return false;
+                reread = ReadView(*fresh);
+                return true;
+            };
+        }
+    }
     view.BundleVersion = config.BundleVersion->Value().value_or("");
     view.BuildNumber = std::to_string(config.BuildNumber->Value());
     if (!config.LogStackTraceConfig->IsNullOrUndefined()) {

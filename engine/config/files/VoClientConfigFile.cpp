@@ -32,7 +32,15 @@ void VoClientConfigFile::LoadRaw(bool verbose) {
     options.cacheJsonNode = CacheJsonNode();
     options.isABTestManager = dynamic_cast<const IVoABTestManager*>(this) != nullptr;
     options.verbose = verbose;
+    options.origins = &_layers;
     VoConfigLayerLoader::LoadRaw(*this, paths, options);
+}
+
+const VoConfigLayerOrigin* VoClientConfigFile::LayerThatSet(const std::string& key) const {
+    for (auto layer = _layers.rbegin(); layer != _layers.rend(); ++layer) {
+        if (layer->Sets(key)) return &*layer;
+    }
+    return nullptr;
 }
 
 void VoClientConfigFile::LoadCombined(VoValidationMode validationMode, bool verbose) {

@@ -4,6 +4,7 @@
 // file and the A/B variant files (VoConfigLayerLoader).
 
 #include <string>
+#include <vector>
 
 #include "engine/config/files/VoConfigFile.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
@@ -35,6 +36,12 @@ public:
 
     void LoadRaw(bool verbose);
 
+    // The layers the last load read, in load order.
+    const std::vector<VoConfigLayerOrigin>& LoadedLayers() const noexcept { return _layers; }
+    // The last layer that set the top-level key; null when none did (the
+    // value is its default).
+    const VoConfigLayerOrigin* LayerThatSet(const std::string& key) const;
+
     const VoEngineFilePath& AppBundlePath() const noexcept { return _paths.AppBundlePath; }
     void SetAppBundlePath(VoEngineFilePath path) { _paths.AppBundlePath = std::move(path); }
     const VoEngineFilePath& BuildArtifactsPath() const noexcept { return _paths.BuildArtifactsPath; }
@@ -50,4 +57,5 @@ public:
 private:
     VoClientConfigPaths _paths;
     std::string _testFolderName;
+    std::vector<VoConfigLayerOrigin> _layers;
 };

@@ -1,5 +1,6 @@
 #include "engine/config/files/VoConfigLayerLoader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -99,7 +100,27 @@ private:
     std::set<const VoValue*> _reported;
 };
 
+// The layer's top-level keys; a node that is not an object sets none.
+VoConfigLayerOrigin OriginOf(const VoEngineFilePath& path, VoValueSource source, const boost::json::value& node) {
+    VoConfigLayerOrigin origin;
+    origin.Path = path;
+    origin.Source = source;
+    if (const boost::json::object* object = node.if_object()) {
+        origin.Keys.reserve(object->size());
+        for (const auto& member : *object) {
+            // A command set names its class in this member.
+            if (member.key() == "_classId") origin.MaySetAnyKey = true;
+            origin.Keys.emplace_back(member.key());
+        }
+    }
+    return origin;
+}
+
 }  // namespace
+
+bool VoConfigLayerOrigin::Sets(const std::string& key) const {
+    return MaySetAnyKey || std::find(Keys.begin(), Keys.end(), key) != Keys.end();
+}
 
 VoClientConfigPaths VoClientConfigPaths::Create(const std::string& fileNameWithoutExtension,
                                                 const std::string& relativeFolders,
@@ -172,9 +193,14 @@ void VoConfigLayerLoader::Save(VoValue& file, const VoEngineFilePath& path, VoVa
 
 void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& paths, const LoadOptions& options) {
     const bool verbose = options.verbose;
+    if (options.origins != nullptr) options.origins->clear();
     FirstFailure failure;
     BrokenLayerReport report;
+    VoValueSource layerSource = VoValueSource::AppBundle;
     auto afterLayer = [&](bool loaded, const VoEngineFilePath& path, const JsonNode& node) {
+        if (loaded && node && options.origins != nullptr) {
+            options.origins->push_back(OriginOf(path, layerSource, *node));
+        }
         if (loaded) {
             failure.Note(file);
             report.AfterLayer(file, path, node != nullptr);
@@ -187,6 +213,7 @@ void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& path
         // An empty layer decodes nothing: an earlier layer's error must not
         // read as this one's (the first failure is kept aside).
         file.SetDecodeException(std::nullopt);
+        layerSource = source;
         const bool loaded = TryLoadAdditive(file, path, source, verbose, &node);
         afterLayer(loaded, path, node);
         return loaded;

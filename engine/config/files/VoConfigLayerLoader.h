@@ -35,6 +35,20 @@ struct VoClientConfigPaths {
                                       const std::optional<std::string>& guid);
 };
 
+// One layer that a load read, and the keys of the record it set: which layer
+// a value came from is what error messages name and what a layer that cannot
+// be used is set aside by.
+struct VoConfigLayerOrigin {
+    VoEngineFilePath Path;
+    VoValueSource Source = VoValueSource::AppBundle;
+    // The members of the layer's top-level object, in file order.
+    std::vector<std::string> Keys;
+    // A patch at the top (a command set) may reach any key.
+    bool MaySetAnyKey = false;
+
+    bool Sets(const std::string& key) const;
+};
+
 class VoConfigLayerLoader {
 public:
     static constexpr const char* FileExtension = ".voconfig";
@@ -70,6 +84,8 @@ public:
         // The A/B-test manager's own file never takes variant files.
         bool isABTestManager = false;
         bool verbose = false;
+        // When given, gets one entry per layer that parsed, in load order.
+        std::vector<VoConfigLayerOrigin>* origins = nullptr;
     };
     // Loads every layer into the file. A layer that fails to parse or decode
     // keeps the values of the earlier layers; later layers still load, and

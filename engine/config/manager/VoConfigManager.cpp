@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
 #include "engine/config/appconfig/VoAppConfig.h"
@@ -179,6 +181,11 @@ VoConfigManager::VoConfigManager(VoConfigManagerHooks hooks)
     }
     _isConfigServiceReadyForPromotion = false;
     _isDownloadedConfigsReadyForPromotion = false;
+    // Files loaded before the layer was made whole are read again.
+    if (RecoverInterruptedPromotion()) {
+        if (_hooks.ResetCachedText) _hooks.ResetCachedText();
+        VoAssetDatabase::UnloadAllAssets();
+    }
     ReloadABTests();
 }
 
@@ -466,9 +473,53 @@ std::string PersistentFolder(const char* name) {
     return (fs::path(VoApplication::persistentDataPath()) / name).string();
 }
 
+// What the promotion journal says about the files while it exists:
+// "moving aside": the next layer is complete in "ConfigNext"; the live files
+//   still in "Config" are the previous layer's, the rest are in "ConfigPrevious".
+// "moving in": the previous layer is all in "ConfigPrevious"; the files in
+//   "Config" are the next layer's, the rest are still in "ConfigNext".
+// Either way the next layer can be completed, so that is what recovery does.
+constexpr const char* kJournalMovingAside = "moving aside";
+constexpr const char* kJournalMovingIn = "moving in";
+
+std::mutex& PromotionStepLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<void(std::string_view)>& PromotionStepHook() {
+    static std::function<void(std::string_view)> hook;
+    return hook;
+}
+
+void PromotionStep(std::string_view step) {
+    std::function<void(std::string_view)> hook;
+    {
+        std::lock_guard<std::mutex> lock(PromotionStepLock());
+        hook = PromotionStepHook();
+    }
+    if (hook) hook(step);
+}
+
+fs::path JournalPath() {
+    return fs::path(VoApplication::persistentDataPath()) / VoConfigManager::PromotionJournalFileName;
+}
+
+// Written atomically (flushed, renamed, folder flushed): on storage before
+// the move it announces.
+void WriteJournal(const char* phase) {
+    platform::AtomicFile::Write(JournalPath(), std::string(phase) + "\n");
+}
+
+void RemoveJournal() {
+    fs::remove(JournalPath());
+    platform::AtomicFile::SyncFolder(JournalPath().parent_path());
+}
+
 // Moves every listed file into the folder under its own name; returns the
 // moved files' new paths. Stops at the first failure (thrown).
-void MoveInto(const std::vector<std::string>& files, const std::string& folder, std::vector<std::string>& moved) {
+void MoveInto(const std::vector<std::string>& files, const std::string& folder, std::vector<std::string>& moved,
+              std::string_view step) {
     for (const std::string& file : files) {
         const std::string destination = (fs::path(folder) / fs::path(file).filename()).string();
         VoFileUtils::MoveFile(file, destination, false);
@@ -477,10 +528,69 @@ void MoveInto(const std::vector<std::string>& files, const std::string& folder, 
             throw std::runtime_error("Could not move " + file + " to " + destination);
         }
         moved.push_back(destination);
+        PromotionStep(step);
     }
 }
 
+void MoveInto(const std::vector<std::string>& files, const std::string& folder) {
+    std::vector<std::string> moved;
+    MoveInto(files, folder, moved, {});
+}
+
 }  // namespace
+
+void VoConfigManager::SetPromotionStepHookForTests(std::function<void(std::string_view step)> hook) {
+    std::lock_guard<std::mutex> lock(PromotionStepLock());
+    PromotionStepHook() = std::move(hook);
+}
+
+bool VoConfigManager::RecoverInterruptedPromotion() {
+    const std::string localFolder = PersistentFolder(VoClientConfigFile::ClientConfigFolderName);
+    const std::string nextFolder = PersistentFolder(PromotionNextFolderName);
+    const std::string previousFolder = PersistentFolder(PromotionPreviousFolderName);
+    std::error_code error;
+    if (!fs::exists(JournalPath(), error)) {
+        // Without a journal the live layer is whole; these are what a crash
+        // while building the next layer, or while cleaning up, left behind.
+        fs::remove_all(nextFolder, error);
+        fs::remove_all(previousFolder, error);
+        return false;
+    }
+    std::string phase;
+    {
+        std::ifstream in(JournalPath(), std::ios::binary);
+        std::getline(in, phase);
+    }
+    if (phase != kJournalMovingAside && phase != kJournalMovingIn) {
+        // The journal is written atomically, so this is not a torn write of
+        // ours: nothing tells which files belong where, so nothing is moved.
+        LogError("Unknown promotion journal at " + JournalPath().string() + ": \"" + phase +
+                 "\"; the downloaded configs are left as they are");
+        fs::remove(JournalPath(), error);
+        return false;
+    }
+    Log("Completing a promotion that was interrupted while " + phase);
+    try {
+        fs::create_directories(localFolder);
+        if (phase == kJournalMovingAside) {
+            fs::create_directories(previousFolder);
+            MoveInto(FilesIn(localFolder, "*.voconfig"), previousFolder);
+            platform::AtomicFile::SyncFolder(previousFolder);
+            platform::AtomicFile::SyncFolder(localFolder);
+            WriteJournal(kJournalMovingIn);
+        }
+        MoveInto(FilesIn(nextFolder, "*.voconfig"), localFolder);
+        platform::AtomicFile::SyncFolder(localFolder);
+        RemoveJournal();
+    } catch (const std::exception& exception) {
+        // The journal stays: the next start tries again.
+        LogError(std::string("Could not complete the interrupted promotion: ") + exception.what());
+        return false;
+    }
+    fs::remove_all(previousFolder, error);
+    fs::remove_all(nextFolder, error);
+    return true;
+}
 
 bool VoConfigManager::SwapInPromotedFiles(bool& cleanedLocalFolder) {
     const std::string localFolder = PersistentFolder(VoClientConfigFile::ClientConfigFolderName);
@@ -515,37 +625,54 @@ bool VoConfigManager::SwapInPromotedFiles(bool& cleanedLocalFolder) {
                 sources.push_back(path);
             }
         }
+        fs::remove_all(previousFolder);
+        fs::create_directories(previousFolder);
+        fs::create_directories(localFolder);
     } catch (const std::exception& exception) {
         LogError(std::string("Promotion failed while staging; the downloaded configs are kept: ") + exception.what());
         fs::remove_all(nextFolder, error);
         return false;
     }
+    PromotionStep("next layer built");
 
-    // 2. The swap: the live files step aside, the next ones move in; a
-    //    failure moves the previous set back.
+    // 2. The swap: the live files step aside, the next ones move in. The
+    //    journal on storage before each stage says how far it got, so a
+    //    process killed between two renames is completed at the next start
+    //    (RecoverInterruptedPromotion) instead of leaving half of each layer.
     if (cleanedLocalFolder) Log("Cleaning local config folder");
     std::vector<std::string> setAside;
     std::vector<std::string> movedIn;
     try {
-        fs::remove_all(previousFolder);
-        fs::create_directories(previousFolder);
-        fs::create_directories(localFolder);
-        MoveInto(FilesIn(localFolder, "*.voconfig"), previousFolder, setAside);
-        MoveInto(FilesIn(nextFolder, "*.voconfig"), localFolder, movedIn);
-        // The renames themselves, on storage.
+        WriteJournal(kJournalMovingAside);
+        MoveInto(FilesIn(localFolder, "*.voconfig"), previousFolder, setAside, "file set aside");
         platform::AtomicFile::SyncFolder(previousFolder);
         platform::AtomicFile::SyncFolder(localFolder);
+        WriteJournal(kJournalMovingIn);
+        PromotionStep("between the moves");
+        MoveInto(FilesIn(nextFolder, "*.voconfig"), localFolder, movedIn, "file moved in");
+        platform::AtomicFile::SyncFolder(localFolder);
+        PromotionStep("moves done");
+        RemoveJournal();
     } catch (const std::exception& exception) {
         LogError(std::string("Promotion failed; the previous downloaded configs are restored: ") + exception.what());
-        for (const std::string& file : movedIn) VoFileUtils::DeleteFileIfExists(file, false);
-        for (const std::string& file : setAside) {
-            try {
-                VoFileUtils::MoveFile(file, (fs::path(localFolder) / fs::path(file).filename()).string(), false);
-            } catch (const std::exception& restoreError) {
-                LogError(std::string("Could not restore a downloaded config: ") + restoreError.what());
-            }
+        // Backwards through the same states, so that the journal stays true
+        // at every step: the new files go back to the next layer first, then
+        // the previous files come back.
+        try {
+            MoveInto(movedIn, nextFolder);
+            platform::AtomicFile::SyncFolder(nextFolder);
+            WriteJournal(kJournalMovingAside);
+            MoveInto(setAside, localFolder);
+            platform::AtomicFile::SyncFolder(localFolder);
+            RemoveJournal();
+        } catch (const std::exception& restoreError) {
+            // The journal stays and still says how to finish: the next start
+            // completes the promotion.
+            LogError(std::string("Could not restore the downloaded configs: ") + restoreError.what());
+            return false;
         }
         fs::remove_all(nextFolder, error);
+        fs::remove_all(previousFolder, error);
         return false;
     }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/config/manager/IVoConfigDownloader.h"
@@ -45,6 +46,8 @@ public:
     // previous one while the next is swapped in.
     static constexpr const char* PromotionNextFolderName = "ConfigNext";
     static constexpr const char* PromotionPreviousFolderName = "ConfigPrevious";
+    // In persistent data while the swap runs: how far it got.
+    static constexpr const char* PromotionJournalFileName = "ConfigPromotion.journal";
 
     // Created on first use under a lock.
     static VoConfigManager& Instance();
@@ -56,6 +59,16 @@ public:
     // The content downloads, installed by the download layer at start-up;
     // without them a CDN download ends at once as failed.
     static void SetDownloader(std::shared_ptr<IVoConfigDownloader> downloader);
+
+    // Completes a promotion that a crash interrupted between its renames, so
+    // that the downloaded layer is the promoted one whole, and removes what
+    // an interrupted promotion left beside the layer. Call before the first
+    // config file loads; the constructor calls it too. True when it moved
+    // files (loaded config files are then stale).
+    static bool RecoverInterruptedPromotion();
+    // Test seam: sees each step of a promotion's swap ("next layer built",
+    // "file set aside", "between the moves", "file moved in", "moves done").
+    static void SetPromotionStepHookForTests(std::function<void(std::string_view step)> hook);
 
     // Subscribes to the application's events when the application exists.
     explicit VoConfigManager(VoConfigManagerHooks hooks = {});

@@ -178,11 +178,36 @@ void VoApplication::DoAwake() {
     if (auto touchNetwork = Hooks().TouchNetworkMonitor) touchNetwork();
 }
 
-void VoApplication::ApplyConfig(const VoApplicationConfigView& config) {
-    SetMain(CreateMainClass(config.MainClass));
+void VoApplication::ApplyConfig(VoApplicationConfigView config) {
+    SetMain(CreateMainClassSettingLayersAside(config));
     if (config.ApplyDefaultRefreshRate) config.ApplyDefaultRefreshRate();
     _launched.Raise(*this);
     StartFirstState();
+}
+
+std::shared_ptr<IVoMain> VoApplication::CreateMainClassSettingLayersAside(VoApplicationConfigView& config) {
+    // Each round removes one file, so the rounds end; the bound only guards
+    // against a hook that claims to set a layer aside without doing so.
+    constexpr int kMaxLayersSetAside = 16;
+    for (int round = 0;; ++round) {
+        try {
+            return CreateMainClass(config.MainClass);
+        } catch (const VoMainClassException& error) {
+            const std::string layer = config.MainClassLayer.empty()
+                                          ? std::string("none (the default)")
+                                          : config.MainClassLayer;
+            const std::string what = VoStringExtensions::FormatSafe(
+                "MainClass '{0}' of the config layer at path={1} cannot start the game: {2}", config.MainClass,
+                layer, std::string(error.what()));
+            VoApplicationConfigView reread;
+            if (!config.SetAsideMainClassLayer || round >= kMaxLayersSetAside ||
+                !config.SetAsideMainClassLayer(reread)) {
+                throw VoMainClassException(what);
+            }
+            VoDebug::LogError("{0}; that layer is set aside and the game starts on the layers below it", what);
+            config = std::move(reread);
+        }
+    }
 }
 
 std::shared_ptr<IVoMain> VoApplication::CreateMainClass(const std::string& mainClassName) {
@@ -199,13 +224,13 @@ std::shared_ptr<IVoMain> VoApplication::CreateMainClass(const std::string& mainC
     }
     if (!VoAssert::IsTrue(static_cast<bool>(instance), "Could not the main class.  Assembly={0}; class={1}",
                           moduleName, mainClassName)) {
-        throw std::runtime_error(VoStringExtensions::FormatSafe(
+        throw VoMainClassException(VoStringExtensions::FormatSafe(
             "Could not create the main class.  Assembly={0}; class={1}", moduleName, mainClassName));
     }
     std::shared_ptr<IVoMain> main = instance.As<IVoMain>();
     if (!VoAssert::IsNotNull(main.get(), "Could not create the main class. Invalid type={0}; Assembly={1}; class={2}",
                              type->FullName(), moduleName, mainClassName)) {
-        throw std::runtime_error(
+        throw VoMainClassException(
             VoStringExtensions::FormatSafe("Invalid cast: {0} does not implement IVoMain", type->FullName()));
     }
     return main;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@
 
 class IVoMain;
 class VoStateMachine;
+
+// The main class a config names cannot be made: no class of that name, none
+// with a parameterless constructor, or one that is not an IVoMain.
+class VoMainClassException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Empty arguments of the application's events.
 struct VoEventArgs {
@@ -38,6 +46,12 @@ struct VoLogStackTraceSetting {
 // What start-up reads of the application config.
 struct VoApplicationConfigView {
     std::string MainClass;
+    // The config layer that set MainClass (its path); empty when none did.
+    std::string MainClassLayer;
+    // Present when that layer is a downloaded one: sets the layer aside, so
+    // that no later start reads it either, and fills in the config as the
+    // layers left give it. False when the layer could not be set aside.
+    std::function<bool(VoApplicationConfigView& reread)> SetAsideMainClassLayer;
     std::string BundleVersion;
     std::string BuildNumber;
     // Absent when the config has no list.
@@ -100,9 +114,13 @@ public:
     static void TryGenerateInstallId();
     static void SaveCurrentPlayer();
 
-    // Throws (after the assertion) when the config's main class cannot be
-    // made: start-up ends there.
-    void ApplyConfig(const VoApplicationConfigView& config);
+    // When the main class cannot be made and a downloaded layer named it,
+    // that layer is set aside and the config read again, until the class is
+    // made or no downloaded layer is to blame. Throws VoMainClassException
+    // (naming the class and the layer) when none can be made: start-up ends
+    // there.
+    void ApplyConfig(VoApplicationConfigView config);
+    // Throws VoMainClassException after the assertion.
     static std::shared_ptr<IVoMain> CreateMainClass(const std::string& mainClassName);
     void StartFirstState();
     static void LogLaunchStats();
@@ -141,6 +159,9 @@ protected:
 
 private:
     void ReleaseMain();
+    // The main class of the config, setting downloaded layers aside as
+    // ApplyConfig says; config becomes the view that made it.
+    static std::shared_ptr<IVoMain> CreateMainClassSettingLayersAside(VoApplicationConfigView& config);
 
     // Handlers in subscription order; a change swaps in a new list, so raising
     // walks a stable snapshot and handlers may subscribe or leave meanwhile.

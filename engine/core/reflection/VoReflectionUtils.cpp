@@ -48,6 +48,50 @@ std::any Call(const VoMethodInfo& method, const VoInstance& target, VoArgs args)
     return method.Call(self, args);
 }
 
+// The object of the member's class within target.
+void* MemberTarget(const VoInstance& target, const VoType* declaringType) {
+    if (!target) throw VoReflectionException("Non-static field requires a target.");
+    void* self = target.Type() == nullptr
+                     ? nullptr
+                     : target.Type()->UpcastTo(target.Object().get(), declaringType->TypeId());
+    if (self == nullptr) throw VoReflectionException("Object does not match target type.");
+    return self;
+}
+
+template <class Member>
+const Member& FoundMember(const Member* member, const char* kind, std::string_view name, VoBindingFlags filter,
+                          const VoType* type) {
+    if (member == nullptr) {
+        throw VoReflectionException("Could not find " + std::string(kind) + " " + std::string(name) +
+                                    " with binding flags " + VoBindingFlagsToString(filter) + " in type " +
+                                    (type == nullptr ? std::string("null") : type->FullName()));
+    }
+    return *member;
+}
+
+template <class Member>
+std::any ReadMember(const Member& member, const char* kind, const VoInstance& target) {
+    if (!member.Access.Get) {
+        throw VoReflectionException("The " + std::string(kind) + " " + member.Name + " of type " +
+                                    member.DeclaringType->FullName() + " cannot be read by name");
+    }
+    return member.Access.Get(MemberTarget(target, member.DeclaringType));
+}
+
+template <class Member>
+void WriteMember(const Member& member, const char* kind, const VoInstance& target, const std::any& value) {
+    if (!member.Access.Set) {
+        throw VoReflectionException("The " + std::string(kind) + " " + member.Name + " of type " +
+                                    member.DeclaringType->FullName() + " cannot be written by name");
+    }
+    if (value.type() != *member.Access.ValueType) {
+        throw VoReflectionException("Object of type '" + vo_detail::RegisteredSpelling(value.type()) +
+                                    "' cannot be converted to type '" +
+                                    vo_detail::RegisteredSpelling(*member.Access.ValueType) + "'.");
+    }
+    member.Access.Set(MemberTarget(target, member.DeclaringType), value);
+}
+
 // Applies the class's (or field's) injection to a documentation text.
 std::optional<std::string> Injected(const std::string& message, const InjectDocumentationAttribute* inject,
                                     const VoType* type) {
@@ -186,6 +230,30 @@ std::any VoReflectionUtils::InvokePublicMethod(const VoType* type, std::string_v
                                                const VoInstance& target, VoArgs args) {
     VoAssert::IsNotNull(target.Object().get());
     return InvokeMethod(type, methodName, PublicInstance, target, args);
+}
+
+std::any VoReflectionUtils::GetFieldValue(const VoType* type, std::string_view name, VoBindingFlags filter,
+                                         const VoInstance& target) {
+    const VoFieldInfo* field = type == nullptr ? nullptr : type->GetField(name, filter);
+    return ReadMember(FoundMember(field, "field", name, filter, type), "field", target);
+}
+
+void VoReflectionUtils::SetFieldValue(const VoType* type, std::string_view name, VoBindingFlags filter,
+                                      const VoInstance& target, const std::any& value) {
+    const VoFieldInfo* field = type == nullptr ? nullptr : type->GetField(name, filter);
+    WriteMember(FoundMember(field, "field", name, filter, type), "field", target, value);
+}
+
+std::any VoReflectionUtils::GetPropertyValue(const VoType* type, std::string_view name, VoBindingFlags filter,
+                                            const VoInstance& target) {
+    const VoPropertyInfo* property = type == nullptr ? nullptr : type->GetProperty(name, filter);
+    return ReadMember(FoundMember(property, "property", name, filter, type), "property", target);
+}
+
+void VoReflectionUtils::SetPropertyValue(const VoType* type, std::string_view name, VoBindingFlags filter,
+                                         const VoInstance& target, const std::any& value) {
+    const VoPropertyInfo* property = type == nullptr ? nullptr : type->GetProperty(name, filter);
+    WriteMember(FoundMember(property, "property", name, filter, type), "property", target, value);
 }
 
 std::optional<std::string> VoReflectionUtils::GetDocumentationOnClass(const VoType* type, bool inherit) {

@@ -77,6 +77,19 @@ public:
     static std::any InvokePublicMethod(const VoType* type, std::string_view methodName, const VoInstance& target,
                                        VoArgs args = {});
 
+    // Reads or writes the field (or property) called name that passes the
+    // filter, on target. Raises VoReflectionException when there is none,
+    // when it was registered without a reader (or writer), when target is not
+    // an object of its class, or when the value is not of the member's type.
+    static std::any GetFieldValue(const VoType* type, std::string_view name, VoBindingFlags filter,
+                                  const VoInstance& target);
+    static void SetFieldValue(const VoType* type, std::string_view name, VoBindingFlags filter,
+                              const VoInstance& target, const std::any& value);
+    static std::any GetPropertyValue(const VoType* type, std::string_view name, VoBindingFlags filter,
+                                     const VoInstance& target);
+    static void SetPropertyValue(const VoType* type, std::string_view name, VoBindingFlags filter,
+                                 const VoInstance& target, const std::any& value);
+
     template <class A>
     static const A* GetClassAttribute(const VoType* type, bool inherit) {
         return type == nullptr ? nullptr : type->GetAnnotation<A>(inherit);

@@ -27,6 +27,10 @@ bool VoFieldInfo::Matches(VoBindingFlags filter) const noexcept {
     return PassesFilter(IsStatic, IsPublic, filter);
 }
 
+bool VoPropertyInfo::Matches(VoBindingFlags filter) const noexcept {
+    return PassesFilter(false, IsPublic, filter);
+}
+
 namespace vo_detail {
 
 void CheckArguments(std::span<const std::type_index> expected, VoArgs args, std::string_view what) {
@@ -161,6 +165,28 @@ const VoFieldInfo* VoType::GetField(std::string_view name, VoBindingFlags filter
             for (const auto& field : owner->_fields) {
                 if (field->Name == name && field->Matches(filter)) return field.get();
             }
+        }
+    }
+    return nullptr;
+}
+
+const VoPropertyInfo* VoType::GetProperty(std::string_view name, VoBindingFlags filter) const {
+    for (const VoType* type = this; type != nullptr; type = type->BaseType()) {
+        for (const VoType* owner : {type, type->ConstructedFrom()}) {
+            if (owner == nullptr) continue;
+            for (const auto& property : owner->_properties) {
+                if (property->Name == name && property->Matches(filter)) return property.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+const VoMethodInfo* VoType::OverriddenMethod(const VoMethodInfo& method) {
+    if (method.IsStatic || method.DeclaringType == nullptr) return nullptr;
+    for (const VoType* base = method.DeclaringType->BaseType(); base != nullptr; base = base->BaseType()) {
+        for (const auto& candidate : base->_methods) {
+            if (!candidate->IsStatic && SameSignature(*candidate, method)) return candidate.get();
         }
     }
     return nullptr;

@@ -116,8 +116,21 @@ struct VoMethodInfo {
     // target points at the declaring type's object (null for static methods);
     // the arguments have already been checked against ParameterTypes.
     std::function<std::any(void* target, VoArgs args)> Call;
+    VoAnnotations Annotations;
 
     bool Matches(VoBindingFlags filter) const noexcept;
+};
+
+// A value member reached by name: a data member (a field) or a getter and
+// setter pair (a property). target points at the declaring type's object.
+// A member registered by name alone, for its annotations, has no reader and
+// no writer; a read-only one has no writer.
+struct VoMemberAccess {
+    // The member's C++ type: what Get holds and what Set takes.
+    const std::type_info* ValueType = &typeid(void);
+    std::function<std::any(const void* target)> Get;
+    // The value holds exactly ValueType (checked before the call).
+    std::function<void(void* target, const std::any& value)> Set;
 };
 
 struct VoFieldInfo {
@@ -126,7 +139,19 @@ struct VoFieldInfo {
     bool IsStatic = false;
     bool IsPublic = true;
     VoAnnotations Annotations;
+    VoMemberAccess Access;
 
+    bool Matches(VoBindingFlags filter) const noexcept;
+};
+
+struct VoPropertyInfo {
+    std::string Name;
+    const VoType* DeclaringType = nullptr;
+    bool IsPublic = true;
+    VoAnnotations Annotations;
+    VoMemberAccess Access;
+
+    // Properties are instance members.
     bool Matches(VoBindingFlags filter) const noexcept;
 };
 
@@ -177,6 +202,12 @@ public:
     // The field called name that passes the filter, own fields first, then
     // the base classes'; null when there is none.
     const VoFieldInfo* GetField(std::string_view name, VoBindingFlags filter) const;
+    // The same for properties.
+    const VoPropertyInfo* GetProperty(std::string_view name, VoBindingFlags filter) const;
+
+    // The method that method overrides: the nearest base class's instance
+    // method of the same name and parameter types; null when there is none.
+    static const VoMethodInfo* OverriddenMethod(const VoMethodInfo& method);
 
     // Class annotations of type A, this class first (an instantiation also
     // carries its template's), then when inherit is set each base in turn.
@@ -233,6 +264,7 @@ private:
     std::vector<VoCreatorInfo> _creators;
     std::vector<std::unique_ptr<VoMethodInfo>> _methods;
     std::vector<std::unique_ptr<VoFieldInfo>> _fields;
+    std::vector<std::unique_ptr<VoPropertyInfo>> _properties;
     VoAnnotations _annotations;
 };
 

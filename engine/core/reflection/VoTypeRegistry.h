@@ -21,8 +21,17 @@
 // The base is the class's one registered base (void for none); the line adds
 // a parameterless creator when the class has an accessible default
 // constructor, and .Constructor<A...>(), .Implements<I>(), .Annotate(...),
-// .Field(...) and .Method(...) add the rest. The name is the class as the
-// compiler spells it, without the platform:: qualifier ("KoPlayerData::KoEventState"
+// .Field(...), .Property(...) and .Method(...) add the rest:
+//
+//   types.Add<Counter, void>()
+//       .Field("Count", &Counter::Count)    // read and written by name
+//       .Property("Label", &Counter::Label, &Counter::SetLabel)
+//       .Members();   // Counter::RegisterMembers adds its non-public ones
+//
+// The class's own RegisterMembers(VoTypeBuilder<Counter>& type) can name
+// what is private to it: type.NonPublicField("_charges", &Counter::_charges).
+//
+// The name is the class as the compiler spells it, without the platform:: qualifier ("KoPlayerData::KoEventState"
 // is registered as "KoPlayerData.KoEventState"). VoValueTypeList (engine/config/
 // values/VoGeneratedValueFactory.h) takes the factory table place; VoTypeList is the
 // same without it, for classes that are no config values.
@@ -143,12 +152,20 @@ VoInstance VoInstance::Of(const std::shared_ptr<T>& object) {
     return VoInstance(std::const_pointer_cast<Plain>(object), VoTypeOf<Plain>());
 }
 
+template <class T>
+class VoTypeBuilder;
+
 // Creators and registered members reach constructors and members through
-// this; a class whose constructor is not public befriends it.
+// this; a class whose constructor or RegisterMembers is not public
+// befriends it.
 struct VoTypeAccess {
     template <class T, class... A>
     static T* New(A&&... args) {
         return new T(std::forward<A>(args)...);
+    }
+    template <class T>
+    static void RegisterMembers(VoTypeBuilder<T>& type) {
+        T::RegisterMembers(type);
     }
 };
 
@@ -189,6 +206,27 @@ const Param<P>& Arg(VoArgs args, std::size_t index) {
     // CheckArguments ran first, so the cast cannot fail.
     return *std::any_cast<Param<P>>(&args[index]);
 }
+
+// The class and value type of a property's getter (a const member function
+// without parameters) and setter (a member function of one parameter).
+template <class G>
+struct GetterTraits;
+template <class R, class C>
+struct GetterTraits<R (C::*)() const> {
+    using Class = C;
+    using Value = std::remove_cvref_t<R>;
+};
+template <class R, class C>
+struct GetterTraits<R (C::*)() const noexcept> : GetterTraits<R (C::*)() const> {};
+template <class S>
+struct SetterTraits;
+template <class R, class C, class P>
+struct SetterTraits<R (C::*)(P)> {
+    using Class = C;
+    using Value = std::remove_cvref_t<P>;
+};
+template <class R, class C, class P>
+struct SetterTraits<R (C::*)(P) noexcept> : SetterTraits<R (C::*)(P)> {};
 
 template <class R, class F>
 std::any CallToAny(F&& call) {
@@ -238,24 +276,70 @@ public:
         return *this;
     }
 
+    // A field by name alone carries annotations; with its member pointer it
+    // can also be read and written by name (a const member only read).
     template <class... A>
     VoTypeBuilder& Field(std::string name, A... annotations) {
-        return AddField(std::move(name), true, std::move(annotations)...);
+        return AddField(std::move(name), true, VoMemberAccess{}, std::move(annotations)...);
     }
     template <class... A>
     VoTypeBuilder& NonPublicField(std::string name, A... annotations) {
-        return AddField(std::move(name), false, std::move(annotations)...);
+        return AddField(std::move(name), false, VoMemberAccess{}, std::move(annotations)...);
+    }
+    template <class M, class C, class... A>
+        requires(!std::is_function_v<M>)
+    VoTypeBuilder& Field(std::string name, M C::*member, A... annotations) {
+        return AddField(std::move(name), true, FieldAccess(member), std::move(annotations)...);
+    }
+    template <class M, class C, class... A>
+        requires(!std::is_function_v<M>)
+    VoTypeBuilder& NonPublicField(std::string name, M C::*member, A... annotations) {
+        return AddField(std::move(name), false, FieldAccess(member), std::move(annotations)...);
+    }
+
+    // A getter (a const member function without parameters) and, unless the
+    // property is read-only, a setter taking the getter's value type.
+    template <class G, class... A>
+        requires std::is_member_function_pointer_v<G>
+    VoTypeBuilder& Property(std::string name, G getter, A... annotations) {
+        return AddProperty(std::move(name), true, PropertyAccess(getter, nullptr), std::move(annotations)...);
+    }
+    template <class G, class S, class... A>
+        requires(std::is_member_function_pointer_v<G> && std::is_member_function_pointer_v<S>)
+    VoTypeBuilder& Property(std::string name, G getter, S setter, A... annotations) {
+        return AddProperty(std::move(name), true, PropertyAccess(getter, setter), std::move(annotations)...);
+    }
+    template <class G, class... A>
+        requires std::is_member_function_pointer_v<G>
+    VoTypeBuilder& NonPublicProperty(std::string name, G getter, A... annotations) {
+        return AddProperty(std::move(name), false, PropertyAccess(getter, nullptr), std::move(annotations)...);
+    }
+    template <class G, class S, class... A>
+        requires(std::is_member_function_pointer_v<G> && std::is_member_function_pointer_v<S>)
+    VoTypeBuilder& NonPublicProperty(std::string name, G getter, S setter, A... annotations) {
+        return AddProperty(std::move(name), false, PropertyAccess(getter, setter), std::move(annotations)...);
     }
 
     // A member function pointer registers an instance method; a function
-    // pointer (or a captureless lambda with +) a static one.
-    template <class F>
-    VoTypeBuilder& Method(std::string name, F function) {
-        return AddMethod(std::move(name), true, function);
+    // pointer (or a captureless lambda with +) a static one. Annotations
+    // follow the function.
+    template <class F, class... A>
+    VoTypeBuilder& Method(std::string name, F function, A... annotations) {
+        AddMethod(std::move(name), true, function);
+        return AnnotateLastMethod(std::move(annotations)...);
     }
-    template <class F>
-    VoTypeBuilder& NonPublicMethod(std::string name, F function) {
-        return AddMethod(std::move(name), false, function);
+    template <class F, class... A>
+    VoTypeBuilder& NonPublicMethod(std::string name, F function, A... annotations) {
+        AddMethod(std::move(name), false, function);
+        return AnnotateLastMethod(std::move(annotations)...);
+    }
+
+    // Members that only the class itself can name (non-public ones): the
+    // class declares static void RegisterMembers(VoTypeBuilder<T>&) and
+    // registers them there with the calls above.
+    VoTypeBuilder& Members() {
+        if (_type != nullptr) VoTypeAccess::RegisterMembers<T>(*this);
+        return *this;
     }
 
     const VoType* Type() const noexcept { return _type; }
@@ -275,15 +359,79 @@ private:
     }
 
     template <class... A>
-    VoTypeBuilder& AddField(std::string name, bool isPublic, A... annotations) {
+    VoTypeBuilder& AddField(std::string name, bool isPublic, VoMemberAccess access, A... annotations) {
         if (_type == nullptr) return *this;
         auto field = std::make_unique<VoFieldInfo>();
         field->Name = std::move(name);
         field->DeclaringType = _type;
         field->IsPublic = isPublic;
+        field->Access = std::move(access);
         (field->Annotations.Add(std::move(annotations)), ...);
         _type->_fields.push_back(std::move(field));
         return *this;
+    }
+
+    template <class... A>
+    VoTypeBuilder& AddProperty(std::string name, bool isPublic, VoMemberAccess access, A... annotations) {
+        if (_type == nullptr) return *this;
+        auto property = std::make_unique<VoPropertyInfo>();
+        property->Name = std::move(name);
+        property->DeclaringType = _type;
+        property->IsPublic = isPublic;
+        property->Access = std::move(access);
+        (property->Annotations.Add(std::move(annotations)), ...);
+        _type->_properties.push_back(std::move(property));
+        return *this;
+    }
+
+    template <class... A>
+    VoTypeBuilder& AnnotateLastMethod(A... annotations) {
+        if (_type != nullptr && !_type->_methods.empty()) {
+            (_type->_methods.back()->Annotations.Add(std::move(annotations)), ...);
+        }
+        return *this;
+    }
+
+    // The member is read and written on the registered class's object.
+    template <class M, class C>
+    static VoMemberAccess FieldAccess(M C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "the field must belong to the class or a base");
+        using Value = std::remove_cv_t<M>;
+        static_assert(std::is_copy_constructible_v<Value>, "a field read by name is copied out");
+        VoMemberAccess access;
+        access.ValueType = &typeid(Value);
+        access.Get = [member](const void* target) -> std::any {
+            return std::any(Value(static_cast<const T*>(target)->*member));
+        };
+        if constexpr (!std::is_const_v<M> && std::is_copy_assignable_v<Value>) {
+            access.Set = [member](void* target, const std::any& value) {
+                static_cast<T*>(target)->*member = *std::any_cast<Value>(&value);
+            };
+        }
+        return access;
+    }
+
+    template <class G, class S>
+    static VoMemberAccess PropertyAccess(G getter, S setter) {
+        using Traits = vo_detail::GetterTraits<G>;
+        using Value = typename Traits::Value;
+        static_assert(std::is_base_of_v<typename Traits::Class, T>, "the getter must belong to the class or a base");
+        VoMemberAccess access;
+        access.ValueType = &typeid(Value);
+        access.Get = [getter](const void* target) -> std::any {
+            return std::any(Value((static_cast<const T*>(target)->*getter)()));
+        };
+        if constexpr (!std::is_null_pointer_v<S>) {
+            using SetterTraits = vo_detail::SetterTraits<S>;
+            static_assert(std::is_base_of_v<typename SetterTraits::Class, T>,
+                          "the setter must belong to the class or a base");
+            static_assert(std::is_same_v<typename SetterTraits::Value, Value>,
+                          "the setter takes the getter's value type");
+            access.Set = [setter](void* target, const std::any& value) {
+                (static_cast<T*>(target)->*setter)(*std::any_cast<Value>(&value));
+            };
+        }
+        return access;
     }
 
     template <class R, class... P>
