@@ -240,8 +240,9 @@ TEST_F(VoConfigManagerTest, PromotionFlushesEachFileThenRenamesThenFlushesTheLiv
     auto folderOf = [](const fs::path& path) { return (path.lexically_normal() / "").string(); };
     const std::string persistent = folderOf(platform::Application::GetPersistentDataPath());
     platform::AtomicFile::SetStepObserverForTests([&](std::string_view step, const fs::path& at) {
-        // The promotion journal's own writes, in the persistent folder.
-        if (folderOf(at) == persistent || folderOf(at.parent_path()) == persistent) return;
+        // The promotion journal's own writes, and the flushes of its folder.
+        const bool journal = at.filename().string().find(VoConfigManager::PromotionJournalFileName) != std::string::npos;
+        if (journal || folderOf(at) == persistent) return;
         steps.push_back(std::string(step) + " " + (step == "sync folder" ? at.filename().string() : std::string()));
     });
     manager->PromotePendingConfig();
