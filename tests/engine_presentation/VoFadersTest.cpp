@@ -75,10 +75,11 @@ TEST_F(VoAlphaFaderTest, FadeEndsAtItsDurationAndTheObjectGoesBackToItsPoolOneFr
     EXPECT_TRUE(*done);
     EXPECT_EQ(ColorOf(*fader), (Color{1.0f, 0.5f, 0.0f, 0.0f}));
     EXPECT_FALSE(fader->IsFading());
-    EXPECT_EQ(manager->ReturnQueueCount(), 0);
+    EXPECT_EQ(instance->GetParent(), board.get());
     Frames(1, Dt);
     EXPECT_FALSE(instance->IsDestroyed());
-    EXPECT_TRUE(manager->ReturnQueueCount() == 1 || manager->GetPool("Cross")->Count() == 1);
+    EXPECT_NE(instance->GetParent(), board.get());  // taken into the pool's container
+    EXPECT_EQ(manager->ReturnQueueCount() + manager->BatchCount() + manager->GetPool("Cross")->Count(), 1);
 }
 
 TEST_F(VoAlphaFaderTest, WithoutAPoolTheFinishedObjectIsDestroyedAndTheEndColourIsExact) {
