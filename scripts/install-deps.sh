@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libbson-dev
   libicu-dev
   clang libclang-rt-14-dev llvm
-  libglm-dev
+  libglm-dev libbox2d-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -15,5 +15,6 @@ void ResetScheduler() noexcept;
 void ResetInput() noexcept;
 void ResetPointerEvents() noexcept;
 void ResetDrawLog() noexcept;
+void ResetPhysics() noexcept;  // Physics2D
 
 }  // namespace platform::detail
