@@ -3,6 +3,7 @@
 #include <boost/json.hpp>
 #include <stdexcept>
 
+#include "engine/config/values/VoJson.h"
 #include "platform/sdk/HlvCall.h"
 
 namespace {
@@ -19,11 +20,12 @@ boost::json::object ParseObject(const std::optional<std::string>& text, const ch
     return std::move(value.get_object());
 }
 
-// A member's value as text: a string as itself, null as none, anything else as its JSON text.
+// A member's value as text: a string as itself, null as none, anything else
+// as its JSON text (numbers in their shortest form, "0.99").
 std::optional<std::string> ValueText(const boost::json::value& value) {
     if (value.is_string()) return std::string(value.get_string());
     if (value.is_null()) return std::nullopt;
-    return boost::json::serialize(value);
+    return VoJson::Write(value);
 }
 
 HlvStringDictionary MembersAsTexts(const boost::json::object& object) {
