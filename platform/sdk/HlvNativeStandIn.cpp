@@ -1,5 +1,7 @@
 #include "platform/sdk/HlvNativeStandIn.h"
 
+#include <stdexcept>
+
 #include "platform/native/NativeLayer.h"
 
 void HlvNativeStandIn::SetInternetReachable(bool reachable) {
@@ -15,8 +17,11 @@ void HlvNativeStandIn::SetFailure(std::optional<std::string> message) {
         layer.ClearScript();
         return;
     }
+    // The message alone, as these controls always raised it.
     layer.SetReply(native::javaclass::HlvManager, "checkForInternetConnectionAndAlert",
-                   native::NativeReply::Fail(*message));
+                   native::NativeReply::With([text = *message](const native::NativeCall&, native::NativeLayer&) -> native::NativeValue {
+                       throw std::runtime_error(text);
+                   }));
 }
 
 int HlvNativeStandIn::AlertsShown() { return native::NativeLayer::Instance().AlertsShown(); }

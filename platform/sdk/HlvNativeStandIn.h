@@ -13,8 +13,8 @@ class HlvNativeStandIn {
 public:
     // Reachable until set otherwise.
     static void SetInternetReachable(bool reachable);
-    // With a message every internet check fails with it (a NativeError,
-    // which is a std::runtime_error); none clears the native script.
+    // With a message every internet check fails with it (std::runtime_error);
+    // none clears the native script.
     static void SetFailure(std::optional<std::string> message);
     // How many times the native layer showed its no-connection alert.
     static int AlertsShown();
