@@ -1,0 +1,69 @@
+#pragma once
+// Names of the publisher SDK's notifications, as the native layer posts them
+// and as observers register for them, and the wrapper layer's version. The
+// Android purchase names are in hlvPurchaseAndroid.h.
+
+class hlvCommon {
+public:
+    static constexpr const char* ENGINE_WRAPPER_VERSION = "6.9.0";
+
+    // Promotions and branding.
+    static constexpr const char* HLVBRANDING_NOTIFICATION_COMPLETED = "HLVBRANDING_NOTIFICATION_COMPLETED";
+    static constexpr const char* HLVPROMODASHBOARD_NOTIFICATION_COLDSTART = "HLVPROMODASHBOARD_NOTIFICATION_CONTINUE";
+    static constexpr const char* HLVPROMODASHBOARD_NOTIFICATION_WARMSTART =
+        "HLVPROMODASHBOARD_NOTIFICATION_APPLICATION_RESUMED";
+    static constexpr const char* HLVPROMODASHBOARD_NOTIFICATION_MAINMENU = "HLVPROMODASHBOARD_NOTIFICATION_MAINMENU";
+    static constexpr const char* HLVPROMODASHBOARD_POST_CURRENT_INVENTORY_SUCCEEDED =
+        "HLVPROMODASHBOARD_POST_CURRENT_INVENTORY_SUCCEEDED";
+
+    // Purchases.
+    static constexpr const char* NOTIFICATION_PURCHASE_PRODUCTINFORMATION = "NOTIFICATION_PURCHASE_PRODUCTINFORMATION";
+    static constexpr const char* NOTIFICATION_PURCHASE_SUCCEEDED = "NOTIFICATION_PURCHASE_SUCCEEDED";
+    static constexpr const char* NOTIFICATION_PURCHASE_FAILED = "NOTIFICATION_PURCHASE_FAILED";
+    static constexpr const char* NOTIFICATION_RESTORE_SUCCEEDED = "NOTIFICATION_RESTORE_SUCCEEDED";
+    static constexpr const char* NOTIFICATION_RESTORE_FAILED = "NOTIFICATION_RESTORE_FAILED";
+    static constexpr const char* NOTIFICATION_POST_CURRENT_INVENTORY_SUCCEEDED =
+        "NOTIFICATION_POST_CURRENT_INVENTORY_SUCCEEDED";
+
+    // Social app data keys.
+    static constexpr const char* LUMO_ADK_DELEGATE_ADK_DID_CHANGE = "LUMO_ADK_DELEGATE_ADK_DID_CHANGE";
+    static constexpr const char* LUMO_ADK_DELEGATE_ADK_UNRESOLVED_KEYS = "LUMO_ADK_DELEGATE_ADK_UNRESOLVED_KEYS";
+    static constexpr const char* LUMO_ADK_DELEGATE_FETCH_CURRENT_SUCCEEDED = "LUMO_ADK_DELEGATE_FETCH_CURRENT_SUCCEEDED";
+    static constexpr const char* LUMO_ADK_DELEGATE_FETCH_CURRENT_FAILED = "LUMO_ADK_DELEGATE_FETCH_CURRENT_FAILED";
+    static constexpr const char* LUMO_ADK_DELEGATE_ADK_SELECT_SUCCEEDED = "LUMO_ADK_DELEGATE_ADK_SELECT_SUCCEEDED";
+    static constexpr const char* LUMO_ADK_DELEGATE_ADK_SELECT_FAILED = "LUMO_ADK_DELEGATE_ADK_SELECT_FAILED";
+
+    // Social sign-in and profile.
+    static constexpr const char* HLV_LUMO_READY = "HLV_LUMO_READY";
+    static constexpr const char* HLV_LUMO_USER_DID_LOGIN = "HLV_LUMO_USER_DID_LOGIN";
+    static constexpr const char* HLV_LUMO_USER_DID_LOGOUT = "HLV_LUMO_USER_DID_LOGOUT";
+    static constexpr const char* HLV_LUMO_USER_LOGIN_ERROR = "HLV_LUMO_USER_LOGIN_ERROR";
+    static constexpr const char* HLV_LUMO_SIGN_IN_SUCCEEDED = "HLV_LUMO_SIGN_IN_SUCCEEDED";
+    static constexpr const char* HLV_LUMO_SIGN_IN_CANCELLED = "HLV_LUMO_SIGN_IN_CANCELLED";
+    static constexpr const char* HLV_LUMO_SIGN_IN_FAILED_WITH_ERROR = "HLV_LUMO_SIGN_IN_FAILED_WITH_ERROR";
+    static constexpr const char* HLV_LUMO_SIGN_IN_COPPA_TRUE = "HLV_LUMO_SIGN_IN_COPPA_TRUE";
+    static constexpr const char* HLV_LUMO_SIGN_IN_COPPA_FALSE = "HLV_LUMO_SIGN_IN_COPPA_FALSE";
+    static constexpr const char* HLV_LUMO_PROFILE_SUCCEEDED = "HLV_LUMO_PROFILE_SUCCEEDED";
+    static constexpr const char* HLV_LUMO_PROFILE_CANCELLED = "HLV_LUMO_PROFILE_CANCELLED";
+    static constexpr const char* HLV_LUMO_PROFILE_FAILED_WITH_ERROR = "HLV_LUMO_PROFILE_FAILED_WITH_ERROR";
+    static constexpr const char* HLV_LUMO_CHANGE_DISPLAY_NAME_DID_SUCCEED = "HLV_LUMO_CHANGE_DISPLAY_NAME_DID_SUCCEED";
+    static constexpr const char* HLV_LUMO_CHANGE_DISPLAY_NAME_DID_FAIL_WITH_ERROR =
+        "HLV_LUMO_CHANGE_DISPLAY_NAME_DID_FAIL_WITH_ERROR";
+    static constexpr const char* HLV_LUMO_EXTERNALCALLBACK_LOGGEDIN = "HLV_LUMO_EXTERNALCALLBACK_LOGGEDIN";
+    static constexpr const char* HLV_LUMO_EXTERNALCALLBACK_LOGGEDOUT = "HLV_LUMO_EXTERNALCALLBACK_LOGGEDOUT";
+    static constexpr const char* HLV_LUMO_EXTERNALCALLBACK_LOGINERROR = "HLV_LUMO_EXTERNALCALLBACK_LOGINERROR";
+
+    // Policies and consent; the last is the policy control didAcceptPolicyControl is asked about.
+    static constexpr const char* HLV_POLICY_LISTENER_WILLSHOWPOLICIES = "HLV_POLICY_LISTENER_WILLSHOWPOLICIES";
+    static constexpr const char* HLV_POLICY_LISTENER_ONPOLICIESCOMPLETED = "HLV_POLICY_LISTENER_ONPOLICIESCOMPLETED";
+    static constexpr const char* THIRDPARTYTARGETEDADVERTISING = "THIRDPARTYTARGETEDADVERTISING";
+
+    // Content placements.
+    static constexpr const char* HLV_NOTIFICATION_PLACEMENT_CONTENT_OPENED = "HLV_NOTIFICATION_PLACEMENT_CONTENT_OPENED";
+    static constexpr const char* HLV_NOTIFICATION_PLACEMENT_CONTENT_CLOSED = "HLV_NOTIFICATION_PLACEMENT_CONTENT_CLOSED";
+    static constexpr const char* HLV_NOTIFICATION_PLACEMENT_PAYLOAD = "HLV_NOTIFICATION_PLACEMENT_PAYLOAD";
+
+    // Deep links.
+    static constexpr const char* NOTIFICATION_DEFERREDDEEPLINK_DIDRECEIVEDEFERREDDEEPLINK =
+        "NOTIFICATION_DEFERREDDEEPLINK_DIDRECEIVEDEFERREDDEEPLINK";
+};
