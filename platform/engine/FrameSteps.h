@@ -15,5 +15,6 @@ void ResetScheduler() noexcept;
 void ResetInput() noexcept;
 void ResetPointerEvents() noexcept;
 void ResetDrawLog() noexcept;
+void ResetAudio() noexcept;     // log, settings; the audio hook is added again
 
 }  // namespace platform::detail

@@ -192,6 +192,7 @@ void World::Reset() {
     detail::ResetInput();
     detail::ResetPointerEvents();
     detail::ResetDrawLog();
+    detail::ResetAudio();
     Time::Reset();
 }
 
