@@ -16,5 +16,6 @@ void ResetInput() noexcept;
 void ResetPointerEvents() noexcept;
 void ResetDrawLog() noexcept;
 void ResetPhysics() noexcept;  // Physics2D
+void ResetAudio() noexcept;     // log, settings; the audio hook is added again
 
 }  // namespace platform::detail

@@ -193,6 +193,7 @@ void World::Reset() {
     detail::ResetPointerEvents();
     detail::ResetDrawLog();
     detail::ResetPhysics();
+    detail::ResetAudio();
     Time::Reset();
 }
 
