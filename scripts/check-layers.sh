@@ -43,5 +43,11 @@ check engine game/ app/
 check platform/engine engine/ game/ app/ framework/ platform/http/ platform/sdk/
 check platform/http engine/ game/ app/ framework/ platform/sdk/
 check platform/sdk game/ app/ framework/
+# The scene fixtures stand on the game; nothing of the game includes them.
+check game/assets game/scenes/
+check game/backend game/scenes/
+check game/config game/scenes/
+check game/meta game/scenes/
+check game/puzzle game/scenes/
 
 exit $status

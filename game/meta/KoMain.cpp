@@ -24,7 +24,8 @@ std::unique_ptr<VoPlayer> KoMain::CreatePlayerWithId(const std::string& playerId
 void KoRegisterGameFlowTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
-        VoTypeList types(VoModuleNames::Game, "Quorvalen.Game.Meta");
+        // Start-up looks the main class up by its plain name.
+        VoTypeList types(VoModuleNames::Game, "");
         types.Add<KoMain, void>().Implements<IVoMain>();
     });
 }
