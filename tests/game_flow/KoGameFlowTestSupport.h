@@ -5,16 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
+#include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/files/VoAssetDatabase.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/loops/VoYield.h"
+#include "engine/core/scenes/VoSceneManager.h"
+#include "game/meta/KoStateSwitchGameScreen.h"
 #include "engine/core/states/VoStateMachine.h"
 #include "game/assets/KoDlcManager.h"
 #include "game/config/KoGameTypes.h"
@@ -29,15 +35,29 @@
 #include "platform/engine/SceneLoading.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "tests/engine_config/ConfigFileTestSupport.h"
 
 using KoTrace = std::vector<std::string>;
 
 // Records every call in the trace and answers as the test sets it.
+// Appends to the trace (the fixture first notes a change of the screen cover).
+using KoRecord = std::function<void(const std::string&)>;
+
+// A trace that is pushed to through the fixture's recorder.
+class KoTraceSink {
+public:
+    explicit KoTraceSink(KoRecord record) : _record(std::move(record)) {}
+    void push_back(const std::string& entry) const { _record(entry); }
+
+private:
+    KoRecord _record;
+};
+
 class KoRecordingNeighbours final : public IKoFlowNeighbours {
 public:
-    explicit KoRecordingNeighbours(KoTrace& trace) : _trace(trace) {}
+    explicit KoRecordingNeighbours(KoRecord record) : _trace(std::move(record)) {}
 
     int minBuild = 0;
     bool configReady = false;
@@ -60,14 +80,18 @@ public:
     }
     bool TryPromotePlayerData(bool skipUnsafe) override {
         _trace.push_back(std::string("TryPromotePlayerData") + (skipUnsafe ? " skip-unsafe" : ""));
-        return playerDataPromoted;
+        // A staged response is applied once.
+        return std::exchange(playerDataPromoted, false);
     }
     int ProgressAdventureNumber() override { return progressAdventure; }
     bool IsConfigReadyForPromotion() override {
         _trace.push_back("IsConfigReadyForPromotion");
         return configReady;
     }
-    void PromotePendingConfig() override { _trace.push_back("PromotePendingConfig"); }
+    void PromotePendingConfig() override {
+        _trace.push_back("PromotePendingConfig");
+        configReady = false;
+    }
     bool HasMissingBundles(const KoDownloadCriteria& criteria) override {
         _trace.push_back("HasMissingBundles adventure " + std::to_string(criteria.Adventure) + " build " +
                          std::to_string(criteria.BuildNumber));
@@ -91,13 +115,13 @@ public:
     void UnloadAsset(platform::EngineObject& asset) override { _trace.push_back("UnloadAsset " + asset.GetName()); }
 
 private:
-    KoTrace& _trace;
+    KoTraceSink _trace;
 };
 
 // A next state that records its start and the data it got.
 class KoRecordingState final : public VoState {
 public:
-    KoRecordingState(std::string name, KoTrace& trace) : VoState(name), _trace(trace) {}
+    KoRecordingState(std::string name, KoRecord record) : VoState(name), _trace(std::move(record)) {}
     VoYieldInstruction* DoStart(const std::string& previous, const std::any& data) override {
         this->data = data;
         _trace.push_back("start " + GetName());
@@ -106,7 +130,7 @@ public:
     std::any data;
 
 private:
-    KoTrace& _trace;
+    KoTraceSink _trace;
 };
 
 class KoGameFlowTest : public ::testing::Test {
@@ -123,14 +147,14 @@ protected:
         platform::PackagedContent::ResetRoots();
         VoAssetDatabase::UnloadAllAssets();
         VoMasterLoopRunner::Instance();
-        neighbours = std::make_shared<KoRecordingNeighbours>(trace);
+        neighbours = std::make_shared<KoRecordingNeighbours>(Recorder());
         KoFlowNeighbours::Set(neighbours);
-        KoFlowStates::SetForcedUpdateFactory([this] { return std::make_shared<KoRecordingState>("Forced Update", trace); });
+        KoFlowStates::SetForcedUpdateFactory([this] { return std::make_shared<KoRecordingState>("Forced Update", Recorder()); });
         KoFlowStates::SetIntroducingPuzzleFactory(
-            [this] { return std::make_shared<KoRecordingState>("Introducing Puzzle", trace); });
+            [this] { return std::make_shared<KoRecordingState>("Introducing Puzzle", Recorder()); });
         KoSceneFixtures::Reset();
         KoSceneFixtures::Install();
-        KoSceneFixtures::SetObserver([this](const std::string& event) { trace.push_back(event); });
+        KoSceneFixtures::SetObserver(Recorder());
         _coverHook = platform::FrameDriver::AddHook(platform::FrameHook::EndOfFrame, [this] { WatchCover(); });
     }
     void TearDown() override {
@@ -145,19 +169,43 @@ protected:
         VoAssert::SetFailureHook(nullptr);
         platform::PlatformLog::SetSink(_previousSink);
     }
+    // The scene manager keeps its scenes for the whole run: they start each
+    // test unloaded, as the engine's scenes do.
     static void Clean() {
+        for (const auto& scene : VoSceneManager::CacheAsList()) scene->SetState(VoSceneState::Unloaded);
         platform::World::Reset();
         platform::SceneLoading::Reset();
         platform::Screen::Reset();
     }
 
-    // The trace gets "cover up" / "cover down" when the screen cover starts and stops being drawn.
+    KoRecord Recorder() {
+        return [this](const std::string& entry) {
+            SyncCover();
+            trace.push_back(entry);
+        };
+    }
+    // "cover up" / "cover down" when the active switch's screen cover is
+    // captured and drawn, or gone.
+    void SyncCover() {
+        VoStateMachine* watched = Watched();
+        const auto* sw = watched != nullptr && watched->HasActiveState()
+                             ? dynamic_cast<const KoStateSwitchGameScreen*>(watched->TryPeekStateStack())
+                             : nullptr;
+        const bool up = sw != nullptr && sw->ScreenCover() != nullptr && sw->ScreenCover()->IsReady();
+        if (up != _coverUp) trace.push_back(up ? "cover up" : "cover down");
+        _coverUp = up;
+    }
     void WatchCover() {
+        SyncCover();
         const int frame = platform::Time::GetFrameCount();
-        bool drawn = false;
-        for (const auto& call : platform::Screen::GetDrawCalls()) drawn = drawn || call.Frame == frame;
-        if (drawn != _coverDrawn) trace.push_back(drawn ? "cover up" : "cover down");
-        _coverDrawn = drawn;
+        for (const auto& call : platform::Screen::GetDrawCalls())
+            if (call.Frame == frame) coverFrames.push_back(frame);
+    }
+    virtual VoStateMachine* Watched() { return machine.get(); }
+    void ClearTrace() {
+        SyncCover();
+        trace.clear();
+        coverFrames.clear();
     }
 
     void StartMachine(std::shared_ptr<VoState> first) {
@@ -186,6 +234,8 @@ protected:
     }
 
     KoTrace trace;
+    // Frames in which the cover was drawn.
+    std::vector<int> coverFrames;
     std::vector<std::string> assertions;
     std::shared_ptr<KoRecordingNeighbours> neighbours;
     std::unique_ptr<VoStateMachine> machine;
@@ -195,5 +245,5 @@ private:
     std::shared_ptr<platform::CapturingLogSink> _sink;
     std::shared_ptr<platform::LogSink> _previousSink;
     int _coverHook = 0;
-    bool _coverDrawn = false;
+    bool _coverUp = false;
 };

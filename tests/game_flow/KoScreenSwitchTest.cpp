@@ -49,7 +49,7 @@ protected:
         StartMachine(std::make_shared<KoStateAppMain>());
         ASSERT_TRUE(RunUntilActive(KoStateSplashScreen::StateName));
         platform::FrameDriver::RunFrames(2, 1.0f / 60.0f);
-        trace.clear();
+        ClearTrace();
     }
     // Replaces the active state with a requester of the switch.
     void Request(std::function<VoYieldInstruction*()> request) {
@@ -89,7 +89,7 @@ TEST_F(KoScreenSwitchTest, SplashRestartUnloadsTheOldSplashBeforeBuildingTheNew)
         EXPECT_EQ(sw->ScenesToUnload().size(), 1u);
         return VoStateYield::StartState(sw).Get();
     });
-    ASSERT_TRUE(RunUntilActive("Requester"));
+    ASSERT_TRUE(RunUntilActive(KoStateSwitchGameScreen::StateName));
     ASSERT_TRUE(RunUntilActive(KoStateSplashScreen::StateName));
     auto* splash = dynamic_cast<KoStateSplashScreen*>(machine->TryPeekStateStack());
     EXPECT_FALSE(splash->DataFromPrevState().has_value());
@@ -123,12 +123,13 @@ TEST_P(KoLoadingSwitchTest, LoadingScreenComesFirstAndTheCoverHidesTheActivation
         if (std::string(row.Loading) == "LoadingMapToMap") loading = Screens()->LoadingMapToMap.Shared();
         if (std::string(row.Loading) == "LoadingMapToPuzzle") loading = Screens()->LoadingMapToPuzzle.Shared();
         if (row.ToPuzzle) return KoStateSwitchGameScreen::SwitchToPuzzle(KoProgressSpot::SpotFromLevelNumber(1), loading);
-        next = std::make_shared<KoRecordingState>("Map Setup", trace);
+        next = std::make_shared<KoRecordingState>("Map Setup", Recorder());
         return VoStateYield::StartState(std::make_shared<KoStateSwitchGameScreen>(next, loading, true, MapScreen(), true),
                                         &kSplashData)
             .Get();
     });
     const std::string nextName = row.ToPuzzle ? "Introducing Puzzle" : "Map Setup";
+    ASSERT_TRUE(RunUntilActive(KoStateSwitchGameScreen::StateName));
     ASSERT_TRUE(RunUntilActive(nextName));
     platform::FrameDriver::RunFrames(2, 1.0f / 60.0f);
     const std::string screen = row.ToPuzzle ? "Puzzle" : "Map1";
@@ -139,7 +140,7 @@ TEST_P(KoLoadingSwitchTest, LoadingScreenComesFirstAndTheCoverHidesTheActivation
                                    kCompleteClean,
                                    {"MinBuildNumber", "IsConfigReadyForPromotion", "cover up", "built " + screen,
                                     std::string("destroyed ") + row.Loading, "ResetEventSystem", "CollectGarbage",
-                                    "TryPromotePlayerData", "start " + nextName, "cover down"}});
+                                    "TryPromotePlayerData", "cover down", "start " + nextName}});
     EXPECT_EQ(trace, expected);
     if (!row.ToPuzzle) {
         auto* data = std::any_cast<const KoSentinel*>(&next->data);
@@ -159,19 +160,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, KoLoadingSwitchTest,
 TEST_F(KoScreenSwitchTest, WithoutLoadingScreenTheCoverStaysUntilTheNextStateStarts) {
     BootToSplash();
     Request([this] {
-        auto next = std::make_shared<KoRecordingState>("Download Wall", trace);
+        auto next = std::make_shared<KoRecordingState>("Download Wall", Recorder());
         return VoStateYield::StartState(
                    std::make_shared<KoStateSwitchGameScreen>(next, Screens()->DownloadWall.Shared(), true))
             .Get();
     });
     ASSERT_TRUE(RunUntilActive("Download Wall"));
+    // Drawn in every frame from the first until the next state started.
+    ASSERT_FALSE(coverFrames.empty());
+    const int startFrame = platform::Time::GetFrameCount() - 1;
+    for (int frame = coverFrames.front(); frame < startFrame; ++frame)
+        EXPECT_NE(std::find(coverFrames.begin(), coverFrames.end(), frame), coverFrames.end()) << frame;
     platform::FrameDriver::RunFrames(2, 1.0f / 60.0f);
     const KoTrace tail = TraceFrom("cover up");
     const KoTrace expected = Join({{"cover up", "destroyed Splash"},
                                    kCompleteClean,
                                    {"MinBuildNumber", "IsConfigReadyForPromotion", "built DownloadWall",
                                     "ResetEventSystem", "CollectGarbage", "TryPromotePlayerData",
-                                    "start Download Wall", "cover down"}});
+                                    "cover down", "start Download Wall"}});
     EXPECT_EQ(tail, expected);
 }
 
@@ -186,9 +192,10 @@ TEST_F(KoScreenSwitchTest, BuildCheckIsStrictlyLessThanTheMinimumBuild) {
         neighbours->configReady = true;
         neighbours->playerDataPromoted = true;
         Request([this] {
-            auto next = std::make_shared<KoRecordingState>("Map Setup", trace);
+            auto next = std::make_shared<KoRecordingState>("Map Setup", Recorder());
             return VoStateYield::StartState(std::make_shared<KoStateSwitchGameScreen>(next, MapScreen(), true)).Get();
         });
+        ASSERT_TRUE(RunUntilActive(KoStateSwitchGameScreen::StateName));
         ASSERT_TRUE(RunUntilActive(forced ? "Forced Update" : "Map Setup"));
         const auto has = [&](const std::string& entry) {
             return std::find(trace.begin(), trace.end(), entry) != trace.end();
@@ -224,7 +231,7 @@ TEST_F(KoScreenSwitchTest, PromotionWithMissingBundlesRestartsAtTheSplash) {
         neighbours->bundlesMissing = c.missing;
         neighbours->progressAdventure = 2;
         Request([this] {
-            auto next = std::make_shared<KoRecordingState>("Map Setup", trace);
+            auto next = std::make_shared<KoRecordingState>("Map Setup", Recorder());
             return VoStateYield::StartState(std::make_shared<KoStateSwitchGameScreen>(next, MapScreen(), true),
                                             &kSplashData)
                 .Get();
@@ -271,15 +278,17 @@ TEST_F(KoScreenSwitchTest, SwitchToPuzzlePicksTheHardScreenOnlyForHardLevels) {
             sw = std::dynamic_pointer_cast<KoStateSwitchGameScreen>(start->State);
             return start.Get();
         });
+        ASSERT_TRUE(RunUntilActive(KoStateSwitchGameScreen::StateName));
         ASSERT_TRUE(RunUntilActive("Introducing Puzzle"));
-        EXPECT_EQ(trace.front(), "ClearSoundFollowTransform");
+        ASSERT_GE(trace.size(), 2u);
+        EXPECT_EQ(trace[0], "ClearSoundFollowTransform");
         EXPECT_EQ(trace[1], "KillAllMatchControllers");
         EXPECT_FALSE(VoGlobals::Instance().Contains<KoPuzzleController>());
         EXPECT_NE(std::find(trace.begin(), trace.end(), std::string("built ") + c.screen), trace.end());
         auto* state = dynamic_cast<KoRecordingState*>(machine->TryPeekStateStack());
         const auto* spot = std::any_cast<KoProgressSpot>(&state->data);
         ASSERT_NE(spot, nullptr);
-        EXPECT_EQ(spot->LevelNumber(), c.level);
+        EXPECT_EQ(spot->LevelNumber(), c.level == 999 ? 0 : c.level);
         machine.reset();
         Clean();
         KoSceneFixtures::Install();

@@ -23,6 +23,11 @@ protected:
         VoPlayerManager::SetMain(nullptr);
         KoGameFlowTest::TearDown();
     }
+    VoStateMachine* Watched() override {
+        if (machine) return machine.get();
+        auto app = VoApplication::LiveInstance();
+        return app && app->Main() != nullptr ? app->StateMachine() : nullptr;
+    }
 };
 
 TEST_F(KoStartupTest, ApplicationCreatesKoMainByNameAndReachesTheSplash) {
