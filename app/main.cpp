@@ -37,9 +37,12 @@
 #include "engine/presentation/VoLocalizationManager.h"
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/states/VoStateMachine.h"
 #include "engine/server/VoServerSettings.h"
 #include "game/config/KoGameConfigContentCheck.h"
 #include "game/config/KoGameTypes.h"
+#include "game/meta/KoMain.h"
+#include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PackagedContent.h"
@@ -232,6 +235,7 @@ int main(int argc, char** argv) {
     platform::PackagedContent::SetStreamingAssetsRoot(contentDir);
 
     KoRegisterGameTypes();
+    KoRegisterGameFlowTypes();
     if (checkValueFactory) return CheckValueFactory();
     // Needs only the content folder: the game config's settings and the
     // level file; no application is started.
@@ -287,6 +291,8 @@ int main(int argc, char** argv) {
     // The device language and its text tables, so that texts resolve from
     // the first screen on; a broken table is named here.
     VoLocalizationManager::Instance().EnsureTextIsLoaded();
+    // The game's screens and dialogs as scene content of the headless engine.
+    KoSceneFixtures::Install();
 
     if (!contentUrl.empty()) StartConfigDownloads(contentUrl, contentFallbackUrl);
 
@@ -316,6 +322,10 @@ int main(int argc, char** argv) {
     // The frame that saw a quit request already ended with the quit callbacks.
     const bool quitByGame = platform::FrameDriver::IsQuitRequested();
     if (!quitByGame) platform::FrameDriver::SendApplicationQuit();
-    VoDebug::LogProd("Stopped after {0} frames ({1})", frames, quitByGame ? "the game quit" : "frame limit");
+    const VoState* active = application->StateMachine() != nullptr && application->StateMachine()->HasActiveState()
+                                ? application->StateMachine()->TryPeekStateStack()
+                                : nullptr;
+    VoDebug::LogProd("Stopped after {0} frames ({1}) in state {2}", frames,
+                     quitByGame ? "the game quit" : "frame limit", active != nullptr ? active->GetName() : "(none)");
     return 0;
 }

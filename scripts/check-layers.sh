@@ -56,13 +56,19 @@ check platform/engine engine/ game/ app/ framework/ platform/http/ platform/sdk/
 check platform/http engine/ game/ app/ framework/ platform/sdk/
 check platform/sdk game/ app/ framework/
 check platform/native engine/ game/ app/ framework/ platform/engine/ platform/http/ platform/sdk/
+# The scene fixtures stand on the game; nothing of the game includes them.
+check game/assets game/scenes/
+check game/backend game/scenes/
+check game/config game/scenes/
+check game/meta game/scenes/
+check game/puzzle game/scenes/
 
 # Every include of the checked folders, read once, against every rule.
 {
     printf '%s\n' "${rules[@]}"
     echo "--"
     grep -rnE --include='*.h' --include='*.cpp' \
-        '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' engine framework platform 2>/dev/null || true
+        '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' engine framework platform game app 2>/dev/null || true
 } | awk '
     !ruled && $0 == "--" { ruled = 1; next }
     !ruled { folder[++n] = $1; prefix[n] = $2; next }

@@ -3,7 +3,7 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
 function(run_quorv out_id)
-  execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --frames 600
+  execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --frames 120
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "quorv exited with ${result}\n${output}\n${errors}")
@@ -15,7 +15,7 @@ function(run_quorv out_id)
   if(NOT first_line MATCHES "Initializing Application$")
     message(FATAL_ERROR "first line is not the start-up line: ${first_line}")
   endif()
-  foreach(expected "Install ID: " "VoMinimalMain started" "Quit Application" "Stopped after 1 frames (the game quit)")
+  foreach(expected "Install ID: " "Quit Application" "Stopped after 120 frames (frame limit) in state Splash Screen")
     string(FIND "${output}" "${expected}" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "missing \"${expected}\" in:\n${output}")

@@ -250,7 +250,7 @@ protected:
 TEST_F(ShippedContentTest, AppConfigLoadsCleanAndIsFoundByGuid) {
     auto config = VoAppConfig::Instance();
     EXPECT_EQ(config->DecodeException(), nullptr);
-    EXPECT_EQ(config->MainClass->Value(), "VoMinimalMain");
+    EXPECT_EQ(config->MainClass->Value(), "KoMain");
     EXPECT_EQ(config->BundleVersion->Source(), VoValueSource::AppBundle);
     EXPECT_GT(config->BuildNumber->Value(), 0);
     EXPECT_EQ(config->LogStackTraceConfig->Count(), 4);

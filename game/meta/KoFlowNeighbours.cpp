@@ -1,0 +1,99 @@
+#include "game/meta/KoFlowNeighbours.h"
+
+#include "engine/assets/VoAssetBundleManager.h"
+#include "engine/config/files/VoAssetDatabase.h"
+#include "engine/config/manager/VoConfigManager.h"
+#include "engine/core/app/VoApplication.h"
+#include "engine/core/pools/VoObjectPool.h"
+#include "engine/core/states/VoState.h"
+#include "engine/presentation/VoLocalizationManager.h"
+#include "game/assets/KoDlcManager.h"
+#include "game/backend/KoPlayerData.h"
+#include "game/backend/KoPlayerManager.h"
+#include "platform/engine/Preferences.h"
+#include "platform/engine/Texture2D.h"
+
+namespace {
+
+std::shared_ptr<IKoFlowNeighbours>& Installed() {
+    static std::shared_ptr<IKoFlowNeighbours> installed;
+    return installed;
+}
+
+KoThreadPriority& Priority() {
+    static KoThreadPriority priority = KoThreadPriority::BelowNormal;
+    return priority;
+}
+
+KoFlowStates::Factory& ForcedUpdateFactory() {
+    static KoFlowStates::Factory factory;
+    return factory;
+}
+
+KoFlowStates::Factory& IntroducingPuzzleFactory() {
+    static KoFlowStates::Factory factory;
+    return factory;
+}
+
+}  // namespace
+
+IKoFlowNeighbours& KoFlowNeighbours::Get() {
+    std::shared_ptr<IKoFlowNeighbours>& installed = Installed();
+    if (!installed) installed = std::make_shared<KoShippedFlowNeighbours>();
+    return *installed;
+}
+
+void KoFlowNeighbours::Set(std::shared_ptr<IKoFlowNeighbours> neighbours) { Installed() = std::move(neighbours); }
+
+KoThreadPriority KoFlowNeighbours::BackgroundLoadingPriority() { return Priority(); }
+
+void KoFlowNeighbours::SetBackgroundLoadingPriority(KoThreadPriority priority) { Priority() = priority; }
+
+std::shared_ptr<VoState> KoFlowStates::NewForcedUpdate() {
+    return ForcedUpdateFactory() ? ForcedUpdateFactory()() : nullptr;
+}
+
+std::shared_ptr<VoState> KoFlowStates::NewIntroducingPuzzle() {
+    return IntroducingPuzzleFactory() ? IntroducingPuzzleFactory()() : nullptr;
+}
+
+void KoFlowStates::SetForcedUpdateFactory(Factory factory) { ForcedUpdateFactory() = std::move(factory); }
+
+void KoFlowStates::SetIntroducingPuzzleFactory(Factory factory) { IntroducingPuzzleFactory() = std::move(factory); }
+
+// ---- shipped ----
+
+int KoShippedFlowNeighbours::MinBuildNumber() { return platform::Preferences::GetInt(MinBuildNumberKey, 0); }
+
+void KoShippedFlowNeighbours::SaveCurrentPlayer() { VoApplication::SaveCurrentPlayer(); }
+
+int KoShippedFlowNeighbours::ProgressAdventureNumber() {
+    KoPlayerData* data = KoPlayerManager::Data();
+    return data != nullptr ? data->GetProgressAdventureNumber() : 1;
+}
+
+bool KoShippedFlowNeighbours::IsConfigReadyForPromotion() {
+    return VoConfigManager::Instance().IsConfigReadyForPromotion();
+}
+
+void KoShippedFlowNeighbours::PromotePendingConfig() { VoConfigManager::Instance().PromotePendingConfig(); }
+
+bool KoShippedFlowNeighbours::HasMissingBundles(const KoDownloadCriteria& criteria) {
+    return KoDlcManager::Instance().GetMissingBundlesForDownloadCriteria(criteria) != nullptr;
+}
+
+bool KoShippedFlowNeighbours::DidPromoteBundles() { return KoDlcManager::Instance().DidPromoteBundles(); }
+
+void KoShippedFlowNeighbours::UnloadAllBundles() { VoAssetBundleManager::Instance().UnloadAllBundles(false); }
+
+void KoShippedFlowNeighbours::AutoUnloadAllBundles() { VoAssetBundleManager::Instance().AutoUnloadAllBundles(false); }
+
+void KoShippedFlowNeighbours::ClearObjectPools() { VoObjectPool<>::ClearAll(); }
+
+void KoShippedFlowNeighbours::UnloadAllAssets() { VoAssetDatabase::UnloadAllAssets(); }
+
+void KoShippedFlowNeighbours::ResetCachedText() { VoLocalizationManager::Instance().ResetCachedText(); }
+
+void KoShippedFlowNeighbours::UnloadAsset(platform::EngineObject& asset) {
+    if (auto* texture = dynamic_cast<platform::Texture2D*>(&asset)) platform::Texture2D::Destroy(texture);
+}

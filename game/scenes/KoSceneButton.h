@@ -1,0 +1,27 @@
+#pragma once
+// A button of the fixtures: takes the engine's pointer events on its object
+// and queues them, as clicks and pointer downs and ups, to the state that
+// registered it. Events for a state that is gone are dropped.
+
+#include "engine/core/loops/IVoButton.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/EventSystem.h"
+
+class KoSceneButton final : public platform::Component,
+                            public IVoButton,
+                            public platform::IPointerClickHandler,
+                            public platform::IPointerDownHandler,
+                            public platform::IPointerUpHandler {
+public:
+    void SetInputManager(const VoStateRef& state) override { _inputManager = state; }
+    VoState* InputManager() const noexcept { return _inputManager.Get(); }
+
+    bool Interactable = true;
+
+    void OnPointerClick(const platform::PointerEventData& data) override;
+    void OnPointerDown(const platform::PointerEventData& data) override;
+    void OnPointerUp(const platform::PointerEventData& data) override;
+
+private:
+    VoStateRef _inputManager;
+};

@@ -1,0 +1,180 @@
+// The scene fixtures: one per scene the game config names, each with the
+// views its states look up, the curtain and its camera, and the scripted
+// player's button presses on the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/scenes/VoSceneManager.h"
+#include "game/config/KoDialogScenes.h"
+#include "game/config/KoGameConfig.h"
+#include "game/meta/KoScreenTransitionCamera.h"
+#include "game/meta/KoScreenTransitionView.h"
+#include "game/scenes/KoFixtureInOutAnimator.h"
+#include "game/scenes/KoSceneButton.h"
+#include "game/scenes/KoScriptedPlayer.h"
+#include "platform/engine/Camera.h"
+#include "tests/game_flow/KoGameFlowTestSupport.h"
+
+namespace {
+
+class KoSceneFixturesTest : public KoGameFlowTest {
+protected:
+    std::shared_ptr<VoScene> Activate(const std::string& fixture) {
+        const KoSceneFixtureInfo* info = KoSceneFixtures::Find(fixture);
+        EXPECT_NE(info, nullptr) << fixture;
+        if (info == nullptr) return nullptr;
+        auto scene = VoSceneManager::Get(info->Path);
+        Await(scene->LoadAssetBundlesSync());
+        Await(scene->LoadSceneAndActivateInOneFrame(false));
+        EXPECT_EQ(scene->State(), VoSceneState::Active) << fixture;
+        return scene;
+    }
+    void Await(VoYieldInstruction* instruction) {
+        auto done = std::make_shared<bool>(false);
+        VoMasterLoopRunner::Instance().StartLoop(VoCoroutine([instruction, done]() -> VoCoroutineSequence {
+                                                     co_yield instruction;
+                                                     *done = true;
+                                                     co_yield VoYield::Stop();
+                                                 }),
+                                                 "Await");
+        for (int i = 0; i < 20 && !*done; ++i) platform::FrameDriver::RunFrame(1.0f / 60.0f);
+        EXPECT_TRUE(*done);
+    }
+};
+
+// Every screen, map screen and dialog entry of the game config has its fixture.
+TEST_F(KoSceneFixturesTest, EveryScreenAndDialogOfTheConfigHasAFixture) {
+    for (const char* entry : {"Splash", "Puzzle", "PuzzleWithCheats", "PuzzleHard", "PuzzleHardWithCheats",
+                              "LoadingPuzzleToMap", "LoadingMapToPuzzle", "LoadingMapToMap", "DownloadWall",
+                              "ForcedUpdate", "Map1"}) {
+        EXPECT_NE(KoSceneFixtures::Find(entry), nullptr) << entry;
+    }
+    int dialogs = 0;
+    for (const auto& child : KoGameConfig::Dialogs()->Children()) {
+        const KoSceneFixtureInfo* info = KoSceneFixtures::Find(child->Key());
+        ASSERT_NE(info, nullptr) << child->Key();
+        EXPECT_EQ(info->Source, "Dialogs");
+        EXPECT_TRUE(platform::SceneLoading::IsSceneRegistered(info->Path));
+        ++dialogs;
+    }
+    EXPECT_EQ(dialogs, 40);
+    EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+}
+
+// The views that the flow and puzzle states look up, in the fixtures they
+// look them up in. Grows with the views.
+TEST_F(KoSceneFixturesTest, EveryLookedUpViewIsInItsFixture) {
+    for (const char* fixture : {"Splash", "Puzzle", "PuzzleHard", "Map1", "DownloadWall"}) {
+        SCOPED_TRACE(fixture);
+        auto scene = Activate(fixture);
+        ASSERT_NE(scene, nullptr);
+        auto view = scene->FindSceneView<KoScreenTransitionView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(VoSceneManager::HasSceneView<KoScreenTransitionView>());
+        Await(scene->UnloadAsync(false));
+    }
+}
+
+TEST_F(KoSceneFixturesTest, CurtainWaitsFiveFramesAndOpensAndCloses) {
+    auto scene = Activate("Splash");
+    auto view = scene->FindSceneView<KoScreenTransitionView>();
+    auto* curtain = dynamic_cast<KoFixtureInOutAnimator*>(view->CurtainAnimator().get());
+    ASSERT_NE(curtain, nullptr);
+    EXPECT_EQ(curtain->SkipEngineFramesOnStart(), 5);
+    view->SetToClosed();
+    EXPECT_EQ(curtain->CurrentPose(), KoFixtureInOutAnimator::Pose::OutBeginning);
+    view->SetToOpen();
+    EXPECT_EQ(curtain->CurrentPose(), KoFixtureInOutAnimator::Pose::InBeginning);
+    Await(view->AnimateClosed());
+    EXPECT_EQ(curtain->CurrentPose(), KoFixtureInOutAnimator::Pose::InEnd);
+    Await(view->AnimateOpen());
+    EXPECT_EQ(curtain->CurrentPose(), KoFixtureInOutAnimator::Pose::OutEnd);
+    Await(view->AnimateFromSplash());
+}
+
+// The splash's transition camera: enabled when it wakes, disabling hides the
+// background once; the background is never shown again; a second disable
+// changes nothing.
+TEST_F(KoSceneFixturesTest, TransitionCameraHidesItsBackgroundOnce) {
+    KoScreenTransitionCamera::SetCameraEnabled(false);  // none registered: nothing
+    Activate("Splash");
+    auto root = platform::World::Find(KoSceneFixtures::TransitionCameraRootName);
+    ASSERT_TRUE(root);
+    auto camera = root->GetComponent<platform::Camera>();
+    auto background = platform::World::Find("Background");
+    ASSERT_TRUE(camera && background);
+    EXPECT_TRUE(camera->GetEnabled());
+    EXPECT_TRUE(background->GetActiveSelf());
+    KoScreenTransitionCamera::SetCameraEnabled(false);
+    EXPECT_FALSE(camera->GetEnabled());
+    EXPECT_FALSE(background->GetActiveSelf());
+    KoScreenTransitionCamera::SetCameraEnabled(false);
+    EXPECT_FALSE(camera->GetEnabled());
+    KoScreenTransitionCamera::SetCameraEnabled(true);
+    EXPECT_TRUE(camera->GetEnabled());
+    EXPECT_FALSE(background->GetActiveSelf());
+}
+
+// A state that takes the fixture button and records what reaches it.
+class KoButtonState final : public VoState {
+public:
+    KoButtonState(std::string name, KoRecord record) : VoState(name), _trace(std::move(record)) {}
+    VoYieldInstruction* DoStart(const std::string&, const std::any&) override {
+        if (auto object = platform::World::Find("TestButton")) RegisterButton(object->GetComponent<KoSceneButton>().get());
+        return VoYield::ContinueImmediately().Get();
+    }
+    VoYieldInstruction* DoProcessButtonPointerDown(IVoButton*) override { return Record("down"); }
+    VoYieldInstruction* DoProcessButtonClick(IVoButton*) override {
+        Record("click");
+        // Handed over from a loop: a switch returned by an input handler
+        // leaks a pooled instruction in the engine's input loop.
+        if (next) {
+            StartLoop(VoCoroutine([state = std::exchange(next, nullptr)]() -> VoCoroutineSequence {
+                          co_yield VoStateYield::StartState(state);
+                      }),
+                      "Hand over", false, VoLoopPhase::Update);
+        }
+        return VoYield::ContinueImmediately().Get();
+    }
+    VoYieldInstruction* DoProcessButtonPointerUp(IVoButton*) override { return Record("up"); }
+    std::shared_ptr<VoState> next;
+
+private:
+    VoYieldInstruction* Record(const std::string& what) {
+        _trace.push_back(GetName() + " " + what + " at frame " + std::to_string(platform::Time::GetFrameCount()));
+        return VoYield::ContinueImmediately().Get();
+    }
+    KoTraceSink _trace;
+};
+
+TEST_F(KoSceneFixturesTest, ScriptedPlayerPressesClicksAndReleasesInTheNamedState) {
+    KoSceneFixtures::AddRoot("Splash", "TestButton", [](platform::SceneObject& root) {
+        root.AddComponent<KoSceneButton>();
+    });
+    KoSceneFixtures::Install();
+    // Built straight into the engine: waiting on the scene's own load here
+    // trips a pooled-instruction leak of the loop runtime's node reuse.
+    platform::SceneLoading::LoadScene(KoSceneFixtures::Find("Splash")->Path, platform::LoadSceneMode::Additive);
+    ASSERT_TRUE(platform::World::Find("TestButton"));
+    auto first = std::make_shared<KoButtonState>("Title", Recorder());
+    StartMachine(first);
+    KoScriptedPlayer player(*machine, {{"Title", "TestButton", KoButtonAction::Press, 3},
+                                       {"Title", "TestButton", KoButtonAction::Release},
+                                       {"Title", "TestButton", KoButtonAction::Click}});
+    // A step for a state that is not active waits.
+    KoScriptedPlayer waiting(*machine, {{"Other", "TestButton", KoButtonAction::Click}});
+    for (int i = 0; i < 30 && !player.IsDone(); ++i) platform::FrameDriver::RunFrame(1.0f / 60.0f);
+    platform::FrameDriver::RunFrames(3, 1.0f / 60.0f);
+    ASSERT_TRUE(player.IsDone());
+    EXPECT_EQ(waiting.StepsSent(), 0);
+    KoTrace events;
+    for (const auto& entry : trace)
+        if (entry.starts_with("Title") || entry.starts_with("Other")) events.push_back(entry.substr(0, entry.find(" at")));
+    EXPECT_EQ(events, (KoTrace{"Title down", "Title up", "Title click"}));
+    ASSERT_EQ(player.Log().size(), 3u);
+    EXPECT_NE(player.Log()[0].find("press TestButton in Title"), std::string::npos);
+    // The press waited three frames after the state became active; each event is a frame apart at least.
+    EXPECT_LT(trace.size(), 20u);
+}
+
+}  // namespace
