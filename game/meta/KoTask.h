@@ -23,6 +23,7 @@
 #include "engine/core/scenes/VoSceneView.h"
 #include "platform/engine/SerializationCallbacks.h"
 #include "platform/engine/Sprite.h"
+#include "game/meta/KoCustomizableSkin.h"
 
 class KoAdventureData;
 class KoLoadingTipData;
@@ -236,6 +237,9 @@ public:
     std::string IntroFriendToUnlock;
     std::shared_ptr<IKoIdleAnimator> MirelAnimator;
     bool UseNewMirelRig = false;
+    std::vector<CustomizableSkin> CustomizableSkins;
+    // Absent when the scene has none.
+    std::optional<std::vector<std::shared_ptr<KoCustomizableSkinObject>>> CustomizableSkinObjects;
 
 private:
     std::unique_ptr<KoTaskManager> _taskManager;

@@ -1,0 +1,289 @@
+#include "KoMetaTestSupport.h"
+
+#include <cmath>
+
+#include "engine/core/base/DateTime.h"
+#include "game/meta/KoMapCamera.h"
+#include "game/meta/KoMapHudViews.h"
+#include "game/meta/KoMapServices.h"
+#include "game/meta/KoStateMapSetup.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Screen.h"
+
+namespace {
+
+// ---- HUD texts ------------------------------------------------------------------
+
+struct LivesCase {
+    const char* name;
+    bool unlimited;
+    int lives;
+    double seconds;
+    const char* expected;
+};
+
+class LivesTextTest : public ::testing::TestWithParam<LivesCase> {};
+
+TEST_P(LivesTextTest, ShowsTheStatus) {
+    const LivesCase& c = GetParam();
+    const TimeSpan time = TimeSpan::FromSeconds(c.seconds);
+    EXPECT_EQ(c.unlimited ? KoLivesText::ForUnlimited(time) : KoLivesText::ForLives(c.lives, 5, time), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LivesTextTest,
+    ::testing::Values(LivesCase{"FullAtMax", false, 5, 125, "Full"}, LivesCase{"AboveMax", false, 7, 0, "Full"},
+                      LivesCase{"OneBelow", false, 4, 125, "02:05"}, LivesCase{"NoTimeLeft", false, 4, 0, "0:00"},
+                      LivesCase{"NegativeTime", false, 0, -3, "0:00"},
+                      LivesCase{"HoursAreNotShownForLives", false, 4, 3725, "02:05"},
+                      LivesCase{"UnlimitedBelowAnHour", true, 0, 3599, "59:59"},
+                      LivesCase{"UnlimitedHours", true, 0, 3723, "1:02:03"},
+                      LivesCase{"UnlimitedDaysAreNotShown", true, 0, 86400 + 3723, "1:02:03"},
+                      LivesCase{"UnlimitedOver", true, 0, 0, "0:00"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CcsButtonTest, RightHalfOfTheCanvasGivesItsFractions) {
+    const hlvRect r = KoHlvCcsButton::GetCcsPercentBounds({500.0f, 500.0f, 500.0f, 500.0f}, {1000.0f, 500.0f});
+    EXPECT_FLOAT_EQ(r.x, 0.5f);
+    EXPECT_FLOAT_EQ(r.y, 0.0f);
+    EXPECT_FLOAT_EQ(r.width, 0.5f);
+    EXPECT_FLOAT_EQ(r.height, 1.0f);
+    EXPECT_EQ(KoHlvCcsButton::CreateBoundsString(r, true), "[0.5%, 0%, 0.5%, 1%]");
+    EXPECT_EQ(KoHlvCcsButton::CreateBoundsString({1, 2, 3, 4}, false), "[1, 2, 3, 4]");
+}
+
+// ---- map set-up -----------------------------------------------------------------
+
+struct IntroCase {
+    const char* name;
+    int completed;
+    int day;
+    const char* adventureState;
+    bool done;
+};
+
+class IntroDoneTest : public ::testing::TestWithParam<IntroCase> {};
+
+TEST_P(IntroDoneTest, FollowsTheThreeSigns) {
+    const IntroCase& c = GetParam();
+    EXPECT_EQ(KoStateMapSetup::IsIntroDone(c.completed, c.day, c.adventureState), c.done);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, IntroDoneTest,
+                         ::testing::Values(IntroCase{"FreshAdventure", 0, 1, "", false},
+                                           IntroCase{"ACompletedTask", 1, 1, "", true},
+                                           IntroCase{"ALaterDay", 0, 2, "", true},
+                                           IntroCase{"AStoredState", 0, 1, "Started", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- camera ---------------------------------------------------------------------
+
+class ScriptedInput final : public IKoCameraInput {
+public:
+    int TouchCount() const override { return static_cast<int>(touches.size()); }
+    std::optional<KoTouch> GetTouch(int index) const override {
+        if (index < 0 || index >= TouchCount()) return std::nullopt;
+        return touches[static_cast<size_t>(index)];
+    }
+    bool PrimaryPointerHeld() const override { return held; }
+    platform::Vector3 PointerPosition() const override { return pointer; }
+    float MouseScrollWheel() const override { return 0.0f; }
+    bool EditorWithMouse() const override { return false; }
+
+    std::vector<KoTouch> touches;
+    bool held = false;
+    platform::Vector3 pointer;
+};
+
+// Answers a fixed hit per direction sign on x, or none.
+class ScriptedRaycaster final : public IKoCameraRaycaster {
+public:
+    std::optional<platform::Vector3> Raycast(platform::Vector3 origin, platform::Vector3 direction, float maxDistance,
+                                             const std::string& layer) override {
+        calls.push_back(layer + ":" + std::to_string(static_cast<int>(maxDistance)));
+        // The ray comes back towards the camera: a ray travelling -x looks for the right edge.
+        (void)origin;
+        if (direction.x < -0.5f) return rightEdge;
+        if (direction.x > 0.5f) return leftEdge;
+        if (direction.y < -0.5f) return topEdge;
+        if (direction.y > 0.5f) return bottomEdge;
+        return std::nullopt;
+    }
+    std::optional<platform::Vector3> rightEdge, leftEdge, topEdge, bottomEdge;
+    std::vector<std::string> calls;
+};
+
+class MapCameraTest : public looptest::EngineLoopTest {
+protected:
+    void SetUp() override {
+        looptest::EngineLoopTest::SetUp();
+        platform::Screen::SetSize(1000, 500);
+        root = MakeObject("MapRoot");
+        cameraObject = platform::SceneObject::Create("MapCamera", *root);
+        camera = cameraObject->AddComponent<platform::Camera>();
+        camera->SetOrthographicSize(9.0f);
+        controller = cameraObject->AddComponent<KoMapCameraController>();
+        controller->SetInput(input);
+        controller->minCameraX = -10.0f;
+        controller->maxCameraX = 10.0f;
+        controller->minCameraZ = -10.0f;
+        controller->maxCameraZ = 10.0f;
+    }
+    void TearDown() override {
+        platform::Screen::Reset();
+        looptest::EngineLoopTest::TearDown();
+    }
+    float X() const { return cameraObject->GetLocalPosition().x; }
+    // One frame with the pointer held at (x, y), or released.
+    void Frame(std::optional<platform::Vector3> pointer) {
+        input->held = pointer.has_value();
+        if (pointer) input->pointer = *pointer;
+        RunFrames(1, 0.1f);
+    }
+
+    std::shared_ptr<ScriptedInput> input = std::make_shared<ScriptedInput>();
+    std::shared_ptr<platform::SceneObject> root, cameraObject;
+    std::shared_ptr<platform::Camera> camera;
+    std::shared_ptr<KoMapCameraController> controller;
+};
+
+TEST_F(MapCameraTest, WakesAtTheDefaultZoom) {
+    EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 6.0f);
+    EXPECT_TRUE(assertions.empty());
+}
+
+TEST_F(MapCameraTest, DragMovesAgainstTheFingerThenSlidesWithFriction) {
+    Frame(platform::Vector3(500, 250, 0));   // press
+    Frame(platform::Vector3(400, 250, 0));   // 100 px right-to-left: camera moves right
+    const float expected = 0.1f * 14.0f * 2.0f;  // u = 0.1, aspect 2, k = 1
+    EXPECT_NEAR(controller->Velocity().x, expected, 1e-5f);
+    EXPECT_NEAR(X(), expected, 1e-5f);
+    Frame(std::nullopt);  // release: one slide frame, then friction
+    EXPECT_TRUE(controller->IsSliding());
+    EXPECT_NEAR(X(), 2 * expected, 1e-5f);
+    EXPECT_NEAR(controller->Velocity().x, expected * 0.89f, 1e-5f);
+    for (int i = 0; i < 200 && controller->IsSliding(); ++i) Frame(std::nullopt);
+    EXPECT_FALSE(controller->IsSliding());
+    EXPECT_EQ(controller->Velocity().x, 0.0f);
+}
+
+TEST_F(MapCameraTest, ADragEndingBelowTheMinimumSpeedStopsAtOnce) {
+    Frame(platform::Vector3(500, 250, 0));
+    Frame(platform::Vector3(500, 250, 0));  // held still
+    Frame(std::nullopt);
+    EXPECT_FALSE(controller->IsSliding());
+    EXPECT_FALSE(controller->IsDragging());
+    EXPECT_EQ(X(), 0.0f);
+}
+
+TEST_F(MapCameraTest, AtDoubleZoomADragMovesTwiceAsFar) {
+    camera->SetOrthographicSize(12.0f);
+    Frame(platform::Vector3(500, 250, 0));
+    Frame(platform::Vector3(450, 250, 0));
+    EXPECT_NEAR(X(), 2.0f * 0.05f * 14.0f * 2.0f, 1e-5f);
+}
+
+struct LimitCase {
+    const char* name;
+    float position;
+    float push;  // velocity asked for on x
+    float expected;
+};
+
+class PlainLimitTest : public MapCameraTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(PlainLimitTest, ShortensOrBlocksTheMovement) {
+    const LimitCase& c = GetParam();
+    cameraObject->SetLocalPosition({c.position, 0.0f, 0.0f});
+    // A drag of the pixels that give the push.
+    Frame(platform::Vector3(500, 250, 0));
+    Frame(platform::Vector3(500 - c.push / 28.0f * 1000.0f, 250, 0));
+    EXPECT_NEAR(X() - c.position, c.expected, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, PlainLimitTest,
+                         ::testing::Values(LimitCase{"Inside", 0.0f, 1.0f, 1.0f},
+                                           LimitCase{"AtTheLimit", 10.0f, 1.0f, 0.0f},
+                                           LimitCase{"OvershootEndsOnTheLimit", 9.5f, 1.0f, 0.5f},
+                                           LimitCase{"BeyondOutwardIsBlocked", 12.0f, 1.0f, 0.0f},
+                                           LimitCase{"BeyondInwardIsAllowed", 12.0f, -1.0f, -1.0f},
+                                           LimitCase{"LowerLimit", -9.5f, -1.0f, -0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MapCameraTest, PinchClampsAndSpringsBackIntoTheBand) {
+    // Fingers closing by 800 px: +6.4 size, clamped at 12.
+    input->touches = {{{0, 0}, {-500, 0}}, {{100, 0}, {500, 0}}};
+    RunFrames(1, 0.1f);
+    EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 12.0f);
+    input->touches.clear();
+    RunFrames(1, 0.25f);  // t = 0.5: half way to 10
+    EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 11.0f);
+    RunFrames(1, 0.25f);  // t = 1
+    EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 10.0f);
+    RunFrames(1, 0.1f);
+    EXPECT_FALSE(controller->IsZooming());
+
+    // Spreading them: down to 3, back to 4.
+    input->touches = {{{0, 0}, {-500, 0}}, {{1100, 0}, {500, 0}}};
+    RunFrames(1, 0.1f);
+    EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 3.0f);
+    input->touches.clear();
+    RunFrames(2, 0.25f);
+    EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 4.0f);
+}
+
+TEST_F(MapCameraTest, RegainingFocusStopsASlide) {
+    Frame(platform::Vector3(500, 250, 0));
+    Frame(platform::Vector3(400, 250, 0));
+    Frame(std::nullopt);
+    ASSERT_TRUE(controller->IsSliding());
+    controller->OnSessionStarted();
+    const float x = X();
+    Frame(std::nullopt);
+    EXPECT_FALSE(controller->IsSliding());
+    EXPECT_EQ(X(), x);
+}
+
+TEST_F(MapCameraTest, ColliderLimitsUseTheEdgeHitsAndAMissBlocksOnlyItsDirection) {
+    auto raycaster = std::make_shared<ScriptedRaycaster>();
+    raycaster->leftEdge = platform::Vector3(-0.5f, 0, 0);
+    // The right edge at the world origin is a real hit, not a miss.
+    raycaster->rightEdge = platform::Vector3(0.0f, 0, 0);
+    controller->SetRaycaster(raycaster);
+    controller->ColliderLimits.push_back(MakeObject("Limit")->AddComponent<KoTextureImage>());
+    cameraObject->SetLocalPosition({-0.2f, 0, 0});
+
+    Frame(platform::Vector3(500, 250, 0));
+    Frame(platform::Vector3(400, 250, 0));  // +2.8 on x, cut at the right edge 0
+    EXPECT_NEAR(X(), 0.0f, 1e-5f);
+    EXPECT_EQ(raycaster->calls.front(), "CameraLimit:400");
+    Frame(platform::Vector3(420, 300, 0));  // back left, and up on z where nothing is hit
+    EXPECT_NEAR(X(), -0.5f, 1e-5f);
+    EXPECT_EQ(cameraObject->GetLocalPosition().z, 0.0f);
+    EXPECT_EQ(controller->Velocity().y, 0.0f);
+}
+
+TEST_F(MapCameraTest, WithoutAnyHitTheColliderModeKeepsTheCameraInPlace) {
+    controller->SetRaycaster(std::make_shared<ScriptedRaycaster>());
+    controller->ColliderLimits.push_back(MakeObject("Limit")->AddComponent<KoTextureImage>());
+    Frame(platform::Vector3(500, 250, 0));
+    Frame(platform::Vector3(400, 200, 0));
+    EXPECT_EQ(cameraObject->GetLocalPosition(), platform::Vector3::Zero());
+    EXPECT_EQ(controller->GetEdgePoint({1, 0, 0}), platform::Vector3::Zero());
+}
+
+// ---- fit camera -----------------------------------------------------------------
+
+TEST_F(MapCameraTest, FitCameraTakesTheFirstRatioThatHoldsTheScreen) {
+    platform::Screen::SetSize(1920, 1080);
+    auto object = MakeObject("Fit", false);
+    auto fitCamera = object->AddComponent<platform::Camera>();
+    auto fit = object->AddComponent<KoFitCamera>();
+    fit->_defaultOrthographicSize = 5.0f;
+    fit->_screenSettings = {{0, 3, 7}, {4, 3, 8}, {16, 9, 9}};
+    object->SetActive(true);
+    EXPECT_FLOAT_EQ(fitCamera->GetOrthographicSize(), 9.0f);
+    EXPECT_TRUE(LogContains("Invalid Fit Camera size data"));
+}
+
+}  // namespace
