@@ -114,7 +114,8 @@ KoEventTimerView* KoEventTimersUpdater::FindTimer(const std::string& eventId) co
 std::shared_ptr<KoEventTimerView> KoEventTimersUpdater::AddEventTimerView(const std::string& eventId) {
     KoConfigGameEvent* event = KoGameEventUtil::GetEventConfig(eventId);
     if (event == nullptr || event->Type->Value() == KoConfigGameEvent::EventType::None) return nullptr;
-    if (event->MapTimerNPCTemplate->IsNullReference() || !event->MapTimerNPCTemplate->CanBeLoaded()) return nullptr;
+    VoTemplateAsset& character = *event->MapTimerNPCTemplate;
+    if (character.IsNullReference() || !character.CanBeLoaded() || !character.Value()) return nullptr;
     if (!EventTimerTemplate || !EventTimersContainer) return nullptr;
 
     std::shared_ptr<platform::SceneObject> object = platform::Instantiate(*EventTimerTemplate, EventTimersContainer.get());
@@ -127,7 +128,7 @@ std::shared_ptr<KoEventTimerView> KoEventTimersUpdater::AddEventTimerView(const 
     _timers.emplace_back(eventId, timer);
 
     try {
-        event->MapTimerNPCTemplate->Instantiate(timer->NPCTemplatePosition.get());
+        character.Instantiate(timer->NPCTemplatePosition.get());
     } catch (const std::exception& e) {
         VoDebug::LogError("Event {0}: the timer character could not be placed: {1}", eventId, e.what());
     }
