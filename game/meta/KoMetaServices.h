@@ -154,3 +154,83 @@ public:
     virtual void SetToBeginning() = 0;
     virtual void SetToEnd() = 0;
 };
+
+// -- timed events ---------------------------------------------------------------------------
+// The presentation and dialog pieces that the event views drive but that are
+// built elsewhere: buttons and the views that register them, in-out widget
+// animators, prize views, and the playable and parameter animators.
+
+#include "engine/core/loops/IVoButton.h"
+#include "game/config/KoConsumable.h"
+#include "platform/engine/Component.h"
+
+namespace platform {
+class EngineObject;
+}  // namespace platform
+
+// A standard button or invisible touch area as views see it.
+class IKoButton : public IVoButton {
+public:
+    // The object the button sits on; null when it has none.
+    virtual platform::SceneObject* ButtonObject() const = 0;
+    virtual bool Interactable() const = 0;
+    virtual void SetInteractable(bool interactable) = 0;
+};
+
+// A scene view's list of buttons whose events reach its controlling state.
+class IKoButtonRegistry {
+public:
+    virtual ~IKoButtonRegistry() = default;
+    virtual void RegisterButton(const std::shared_ptr<IKoButton>& button) = 0;
+    // Removes the button and clears its input manager.
+    virtual void DeregisterButton(const std::shared_ptr<IKoButton>& button) = 0;
+};
+
+// The in and out sound and animation of a widget.
+class IKoInOutAnimator {
+public:
+    virtual ~IKoInOutAnimator() = default;
+    // The wait ends with the transition.
+    virtual VoYieldInstruction* StartTransitionIn() = 0;
+    virtual VoYieldInstruction* StartTransitionOut() = 0;
+};
+
+// One prize slot: the consumable's picture and its amount.
+class IKoConsumablePrizeView {
+public:
+    virtual ~IKoConsumablePrizeView() = default;
+    virtual bool ImageSet() const = 0;
+    virtual void SetImage(ConsumableType type) = 0;
+    virtual void SetText(const std::string& text) = 0;
+    // Hides every picture and clears ImageSet.
+    virtual void Reset() = 0;
+    // Shows or hides the slot's own object.
+    virtual void SetShown(bool shown) = 0;
+};
+
+// A clip registered on a playable animator.
+struct KoPlayableAnimation {
+    std::string Name;
+    int32_t Id = 0;
+};
+
+// A playable animator with a queue of clips.
+class IKoQueueableAnimator {
+public:
+    virtual ~IKoQueueableAnimator() = default;
+    // Registers authored animation data under the name; none when it cannot.
+    virtual std::optional<KoPlayableAnimation> AddAnimation(const std::string& name,
+                                                            const std::shared_ptr<platform::EngineObject>& data) = 0;
+    // Drops the queued clips and starts this one; the wait ends with it.
+    virtual VoYieldInstruction* StartAnimation(const KoPlayableAnimation& animation, float startDelay,
+                                               bool applyFirstFrameNow) = 0;
+    // Plays after the queued clips, at once when nothing plays; no sound.
+    virtual void QueueAnimation(const KoPlayableAnimation& animation) = 0;
+};
+
+// The engine's parameter-driven animator on a scene object.
+class IKoParameterAnimator : public platform::Component {
+public:
+    virtual void SetInteger(const std::string& parameter, int value) = 0;
+    virtual void Play(const std::string& state, int layer) = 0;
+};
