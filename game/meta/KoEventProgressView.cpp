@@ -6,6 +6,7 @@
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/loops/VoCoroutine.h"
+#include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/loops/VoYield.h"
 #include "game/config/KoConfigGameEvents.h"
 #include "game/meta/KoEventTimers.h"
@@ -227,7 +228,11 @@ void KoEventProgressView::DoAwake() {
     for (platform::SceneObject* debug : {DebugPanelObject.get(), DebugAddProgressButton.get(), DebugResetProgressButton.get()}) {
         if (debug != nullptr) debug->SetActive(false);
     }
-    _loop = StartLoop(VoCoroutine([self = WeakSelf<KoEventProgressView>()] { return UpdateTimers(self); }), LoopName)
+    // A scene view is no loop-owning component: the loop runs on the master
+    // runner and ends itself once the view is gone.
+    std::weak_ptr<KoEventProgressView> self = std::dynamic_pointer_cast<KoEventProgressView>(weak_from_this().lock());
+    _loop = VoMasterLoopRunner::Instance()
+                .StartLoop(VoCoroutine([self] { return UpdateTimers(self); }), std::string("KoEventProgressView->") + LoopName)
                 .CreateHandle();
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "game/meta/IKoInOutAnimator.h"
 #include "engine/core/loops/IVoButton.h"
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
@@ -52,14 +53,6 @@ public:
     virtual std::shared_ptr<VoState> MakeMainMapState(const std::any& data) = 0;
 };
 
-// An animator with an in and an out transition.
-class IKoInOutAnimator {
-public:
-    virtual ~IKoInOutAnimator() = default;
-    // The wait ends with the transition.
-    virtual VoYieldInstruction* StartTransitionIn() = 0;
-    virtual VoYieldInstruction* StartTransitionOut() = 0;
-};
 
 // A button of a view: its events go to the input manager; its object is
 // shown and hidden by the view.

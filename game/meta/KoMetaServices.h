@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "game/meta/IKoInOutAnimator.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Vector3.h"
 
@@ -186,14 +187,6 @@ public:
     virtual void DeregisterButton(const std::shared_ptr<IKoButton>& button) = 0;
 };
 
-// The in and out sound and animation of a widget.
-class IKoInOutAnimator {
-public:
-    virtual ~IKoInOutAnimator() = default;
-    // The wait ends with the transition.
-    virtual VoYieldInstruction* StartTransitionIn() = 0;
-    virtual VoYieldInstruction* StartTransitionOut() = 0;
-};
 
 // One prize slot: the consumable's picture and its amount.
 class IKoConsumablePrizeView {

@@ -5,22 +5,10 @@
 
 #include <memory>
 
+#include "game/meta/IKoInOutAnimator.h"
 #include "engine/core/loops/VoYieldInstruction.h"
 #include "engine/core/scenes/VoSceneView.h"
 
-// What the curtain needs of a widget animator with an in and an out
-// transition: each transition returns a wait for its end; the poses are set
-// at once.
-class IKoInOutAnimator {
-public:
-    virtual ~IKoInOutAnimator() = default;
-    virtual VoYieldRef<> StartTransitionIn() = 0;
-    virtual VoYieldRef<> StartTransitionOut() = 0;
-    virtual void SetToInBeginning() = 0;
-    virtual void SetToOutBeginning() = 0;
-    // Engine frames the animator waits before it starts animating.
-    virtual void SetSkipEngineFramesOnStart(int frames) = 0;
-};
 
 class KoScreenTransitionView : public VoSceneView {
 public:

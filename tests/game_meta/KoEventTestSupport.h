@@ -51,14 +51,17 @@ public:
 class RecordingInOut final : public IKoInOutAnimator {
 public:
     RecordingInOut(std::string name, std::vector<std::string>& trace) : _name(std::move(name)), _trace(trace) {}
-    VoYieldInstruction* StartTransitionIn() override {
+    VoYieldRef<> StartTransitionIn() override {
         _trace.push_back(_name + ".In");
         return VoYield::ContinueImmediately();
     }
-    VoYieldInstruction* StartTransitionOut() override {
+    VoYieldRef<> StartTransitionOut() override {
         _trace.push_back(_name + ".Out");
         return VoYield::ContinueImmediately();
     }
+    void SetToInBeginning() override { _trace.push_back(_name + ".SetToInBeginning"); }
+    void SetToOutBeginning() override { _trace.push_back(_name + ".SetToOutBeginning"); }
+    void SetSkipEngineFramesOnStart(int) override {}
 
 private:
     std::string _name;
