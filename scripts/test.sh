@@ -6,7 +6,10 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORV_BUILD_BENCH=OFF
 cmake --build build/debug
 ctest --test-dir build/debug --output-on-failure -j "$(nproc)"
+# A CI machine shares its disk: each tree goes once its tests have run.
+if [ -n "${QUORV_CI:-}" ]; then rm -rf build/debug; fi
 # The threaded code once more under ThreadSanitizer.
 ./scripts/tsan.sh
+if [ -n "${QUORV_CI:-}" ]; then rm -rf build/tsan; fi
 # Every fuzz target for 20 s from its seed corpus (clang, AddressSanitizer and UBSan).
 ./scripts/fuzz.sh 20
