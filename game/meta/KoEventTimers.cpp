@@ -98,7 +98,7 @@ void KoEventTimersUpdater::RefreshTimers() {
     }
     for (const auto& [id, timer] : _timers) {
         const bool stillRunning = std::any_of(running.begin(), running.end(),
-                                              [&id](const auto* state) { return state->Key() == id; });
+                                              [&key = id](const auto* state) { return state->Key() == key; });
         if (!stillRunning) _toRemove.push_back(id);
     }
     for (const std::string& id : _toRemove) RemoveEventTimerView(id);
