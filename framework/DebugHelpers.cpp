@@ -4,6 +4,7 @@
 #include "engine/core/base/VoStringExtensions.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/Quaternion.h"
+#include "platform/native/NativeBridge.h"
 
 namespace Thornvale::UF::Util {
 
@@ -217,6 +218,12 @@ std::optional<std::string> JsonStringUtil::ConvertArrayOfStringsToJsonString(
     }
     out.back() = ']';
     return out;
+}
+
+std::int64_t ThornvaleUtils::getFreeDiskSpaceBytes() {
+    // The class handle is released when it goes out of scope, also when the call throws.
+    const native::NativeClass fileUtils(native::javaclass::HlvFileUtils);
+    return fileUtils.CallStatic("getFileSystemFreeStorageBytes", native::NativeType::Long).AsLong();
 }
 
 }  // namespace Thornvale::UF::Util

@@ -4,6 +4,7 @@
 // directory copying and containment, and JSON texts of flat string maps and
 // lists. Errors logged here reach the crash reporter like any other.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -77,6 +78,14 @@ public:
     static std::optional<std::string> ConvertDictionaryOfStringsToJsonString(const std::optional<StringMap>& map);
     static std::optional<std::string> ConvertArrayOfStringsToJsonString(
         const std::optional<std::vector<std::optional<std::string>>>& list);
+};
+
+class ThornvaleUtils {
+public:
+    // The phone's free storage in bytes, asked of the publisher SDK's native
+    // file helper. A failure of the native call (native::NativeError) reaches
+    // the caller.
+    static std::int64_t getFreeDiskSpaceBytes();
 };
 
 // Editor hooks of version control; without effect in the game.

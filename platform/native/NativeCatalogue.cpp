@@ -152,6 +152,7 @@ std::vector<NativeMethod> BuildTable() {
               {"enableRatingsPrompt", "", 'V'},
               {"disableRatingsPrompt", "", 'V'}});
     AddClass(table, javaclass::HlvDiskUtils, {{"availableDiskSpace", "", 'J'}});
+    AddClass(table, javaclass::HlvFileUtils, {{"getFileSystemFreeStorageBytes", "", 'J'}});
     AddClass(table, javaclass::NotificationQueueRunner,
              {{"setEngineMessageHandlerObjectName", "S", 'V'}, {"FlushNotificationQueue", "", 'Z'}});
     AddClass(table, javaclass::EngineMessageQueueRunner, {{"FlushMessageQueue", "", 'Z'}});

@@ -23,6 +23,7 @@ inline constexpr const char* HlvLocalNotificationManager =
     "com.halvaneworks.hlvengineandroid.hlvLocalNotificationManagerEngineWrapper";
 inline constexpr const char* HlvRating = "com.halvaneworks.hlvengineandroid.hlvRatingEngineWrapper";
 inline constexpr const char* HlvDiskUtils = "com.halvaneworks.hlvengineandroid.hlvDiskUtilsEngineWrapper";
+inline constexpr const char* HlvFileUtils = "com.halvaneworks.hlvengineandroid.hlvFileUtils";
 inline constexpr const char* NotificationQueueRunner = "com.halvaneworks.hlvengineandroid.NotificationQueueRunner";
 inline constexpr const char* EngineMessageQueueRunner = "com.halvaneworks.hlvengineandroid.EngineMessageQueueRunner";
 inline constexpr const char* NotificationCenterEngineWrapper =

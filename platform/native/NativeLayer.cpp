@@ -174,6 +174,9 @@ NativeValue NativeLayer::Builtin(const NativeCall& call) {
     State& s = *_state;
     if (c == javaclass::HlvUtils && m == "hlvUDID") return NativeValue::String(s.facts.deviceId);
     if (c == javaclass::HlvDiskUtils && m == "availableDiskSpace") return NativeValue::Long(s.facts.availableDiskSpace);
+    if (c == javaclass::HlvFileUtils && m == "getFileSystemFreeStorageBytes") {
+        return NativeValue::Long(s.facts.availableDiskSpace);
+    }
     if (c == javaclass::HlvPurchase && m == "getAppstoreName") return NativeValue::String(s.facts.appstoreName);
     if (c == javaclass::HlvManager) {
         if (m == "isInitialized") return NativeValue::Bool(s.facts.sdkInitialized);

@@ -21,9 +21,10 @@
 // result type. A scripted value of another type than the method's result
 // fails the call with ClassCastException.
 //
-// Its own behaviour: device facts answer hlvUDID, availableDiskSpace,
-// getAppstoreName, isInitialized, isLumoInitialized, LumoSocialIsInitialized
-// and the internet checks (an alert is counted when one is asked for while
+// Its own behaviour: device facts answer hlvUDID, availableDiskSpace and
+// getFileSystemFreeStorageBytes (both the free storage), getAppstoreName,
+// isInitialized, isLumoInitialized, LumoSocialIsInitialized and the
+// internet checks (an alert is counted when one is asked for while
 // offline); the publisher settings answer the hlvSettings reads (the caller's
 // default when a key is not set); the social settings answer
 // LumoSettingsGetSetting and take LumoSettingsSetSetting; the notification

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/base/VoExceptions.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/PackagedContent.h"
 #include "tests/engine_core/FileTestSupport.h"
@@ -79,6 +81,53 @@ TEST_F(VoFileUtilsTest, WriteTextFileAddsBomReplacesAtomicallyAndReadsBack) {
     VoFileUtils::WriteTextFile(path, "", false);
     EXPECT_EQ(ReadBytes(path.GetPath()), kBom);
     EXPECT_EQ(VoFileUtils::LoadTextFile(path), "");
+}
+
+// Each encoding writes its preamble and its bytes; ill-formed UTF-8 in the
+// text becomes U+FFFD (ASCII: "?").
+struct EncodingCase {
+    const char* name;
+    VoTextEncoding encoding;
+    std::string bytes;  // of "A\u00E9\U0001F600" then the stray byte 0xFF
+};
+
+class WriteTextFileEncodingTest : public VoFileUtilsTest, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(WriteTextFileEncodingTest, WritesThePreambleAndTheEncodedText) {
+    const EncodingCase& c = GetParam();
+    const std::string path = Persistent("encoded.txt").string();
+    const LogCapture log;
+    VoFileUtils::WriteTextFile(path, "A\xC3\xA9\xF0\x9F\x98\x80\xFF", c.encoding, true);
+    EXPECT_EQ(ReadBytes(path), c.bytes);
+    EXPECT_TRUE(log.Saw("Writing file to path=" + path));
+    VoFileUtils::WriteTextFile(path, "", c.encoding, false);
+    EXPECT_EQ(ReadBytes(path), c.encoding.GetPreamble());
+}
+
+using std::string_literals::operator""s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, WriteTextFileEncodingTest,
+    ::testing::Values(
+        EncodingCase{"Utf8", VoTextEncoding::UTF8(), "\xEF\xBB\xBF" "A\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD"s},
+        EncodingCase{"Utf8WithoutBom", VoTextEncoding::UTF8(false), "A\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD"s},
+        EncodingCase{"Utf16LittleEndian", VoTextEncoding::Unicode(),
+                     "\xFF\xFE" "A\0\xE9\0\x3D\xD8\x00\xDE\xFD\xFF"s},
+        EncodingCase{"Utf16BigEndian", VoTextEncoding::BigEndianUnicode(),
+                     "\xFE\xFF" "\0A\0\xE9\xD8\x3D\xDE\x00\xFF\xFD"s},
+        EncodingCase{"Utf32", VoTextEncoding::UTF32(),
+                     "\xFF\xFE\0\0" "A\0\0\0\xE9\0\0\0\x00\xF6\x01\0\xFD\xFF\0\0"s},
+        EncodingCase{"Ascii", VoTextEncoding::ASCII(), "A???"s}),
+    [](const ::testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(VoFileUtilsTest, EncodingsRejectOverlongSurrogateAndTruncatedSequences) {
+    const VoTextEncoding utf8 = VoTextEncoding::UTF8(false);
+    const std::string replacement = "\xEF\xBF\xBD";
+    EXPECT_EQ(utf8.GetBytes("\xC0\xAF"), replacement + replacement);  // overlong "/"
+    EXPECT_EQ(utf8.GetBytes("\xED\xA0\x80"), replacement + replacement + replacement);  // a surrogate
+    EXPECT_EQ(utf8.GetBytes("x\xE2\x82"), "x" + replacement + replacement);  // cut short
+    EXPECT_EQ(utf8.GetBytes("\xF4\x90\x80\x80").substr(0, 3), replacement);  // past U+10FFFF
+    EXPECT_EQ(utf8.GetBytes("\xE2\x82\xAC"), "\xE2\x82\xAC");
 }
 
 // A save, a copy and a move each reach storage with their folder entry: the
@@ -237,6 +286,44 @@ TEST_F(VoFileUtilsTest, EnsureFolderPathExistsForFile) {
 
     VoFileUtils::EnsureFolderPathExistsForFile(VoEngineFilePath(Type::TemporaryCachePath, "Downloaded", "x", ".bin"));
     EXPECT_TRUE(fs::is_directory(fs::path(_folders.Cache()) / "Downloaded"));
+}
+
+TEST_F(VoFileUtilsTest, EnsureFolderPathExistsForFileAssertsForPathsThatNameNoFileInAFolder) {
+    {
+        const AssertCapture empty;
+        VoFileUtils::EnsureFolderPathExistsForFile("");
+        EXPECT_TRUE(empty.SawAny());
+    }
+    const AssertCapture asserts;
+    const std::string folder = Persistent("a/b").string();
+    fs::create_directories(folder);
+    VoFileUtils::EnsureFolderPathExistsForFile(folder);
+    EXPECT_TRUE(asserts.Saw("File path points to a directory instead of a file: " + folder));
+    EXPECT_TRUE(fs::is_directory(folder));
+
+    VoFileUtils::EnsureFolderPathExistsForFile("file.txt");
+    EXPECT_TRUE(asserts.Saw("Could not get directory name from file path=file.txt"));
+    EXPECT_FALSE(fs::exists("file.txt"));
+
+    // A packaged location is no place to write to; the folder is made all the same.
+    VoFileUtils::EnsureFolderPathExistsForFile(VoEngineFilePath(Type::StreamingAssets, "Config", "x", ".voconfig"));
+    EXPECT_TRUE(asserts.Saw("Path is not writable at runtime: "));
+}
+
+// The game loads no editor module: the editor's class is not found.
+TEST_F(VoFileUtilsTest, EditorPreparationHooksRaiseWithoutTheEditorModule) {
+    const std::vector<std::function<void()>> hooks = {
+        [] { VoFileUtils::PrepareForEditWithDialog("Assets/Config/A.voconfig"); },
+        [] { VoFileUtils::PrepareForEdit("Assets/Config/A.voconfig", true); }};
+    for (const auto& hook : hooks) {
+        try {
+            hook();
+            ADD_FAILURE() << "no error without the editor module";
+        } catch (const VoReflectionException& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Could not load type VoEditorVersionControlUtils from assembly Quorvalen.Engine.Editor");
+        }
+    }
 }
 
 TEST_F(VoFileUtilsTest, DeleteFileIfExists) {

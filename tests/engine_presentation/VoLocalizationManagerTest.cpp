@@ -6,6 +6,7 @@
 
 #include "PresentationTestSupport.h"
 #include "engine/config/text/VoDisplayText.h"
+#include "engine/core/base/VoStringExtensions.h"
 #include "engine/presentation/VoCulture.h"
 #include "engine/presentation/VoLocalizationManager.h"
 
@@ -249,6 +250,21 @@ TEST_F(TablesTest, ABrokenOrMissingTableKeepsTheLastGoodTexts) {
     manager.ResetCachedText();
     EXPECT_EQ(manager.LocalizedTextForKey("Hello.Key", "x", true), "Hallo");
     EXPECT_TRUE(log.Has("Display text table Config/DisplayText_de-DE.voconfig is missing"));
+}
+
+TEST_F(TablesTest, ATextWithABadPlaceholderFormatsWithoutThrowing) {
+    folders.Packaged("Config/DisplayText_de-DE.voconfig",
+                     Table(R"("Gold.Open": "{0 Gold", "Gold.Name": "Gold {x}", "Gold.Brace": "Gold } {",
+                              "Gold.Good": "{0} Gold")"));
+    VoLocalizationManager manager(Languages(kEnglishGerman));
+    for (const char* key : {"Gold.Open", "Gold.Name", "Gold.Brace"}) {
+        const std::string text = manager.LocalizedTextForKey(key, "", true).value_or("");
+        ASSERT_FALSE(text.empty()) << key;
+        std::string formatted;
+        EXPECT_NO_THROW(formatted = VoStringExtensions::FormatSafe(text, 5)) << key;
+        EXPECT_EQ(formatted, text) << key;
+    }
+    EXPECT_EQ(VoStringExtensions::FormatSafe(*manager.LocalizedTextForKey("Gold.Good", "", true), 5), "5 Gold");
 }
 
 TEST_F(TablesTest, AMissingTableWithoutAnEarlierOneFallsBackToEnglish) {

@@ -12,6 +12,7 @@
 #include "framework/Singleton.h"
 #include "framework/SingletonBehavior.h"
 #include "platform/engine/DebugDraw.h"
+#include "platform/native/NativeLayer.h"
 
 namespace utiltest {
 
@@ -311,6 +312,25 @@ TEST(FileUtilTest, ContainmentAndCopies) {
     EXPECT_THROW(FileUtil::CopyDirectoryContents(root, std::nullopt), std::invalid_argument);
     EXPECT_FALSE(VersionControlUtil::IsReady());
     fs::remove_all(root);
+}
+
+// The free storage comes from the publisher SDK's native file helper; its
+// handle is released whether the call answers or fails.
+TEST(ThornvaleUtilsTest, FreeDiskSpaceComesFromTheNativeFileHelper) {
+    native::NativeLayer& layer = native::NativeLayer::Instance();
+    layer.Reset();
+    native::NativeDeviceFacts facts;
+    facts.availableDiskSpace = 5'000'000'000LL;
+    layer.SetFacts(facts);
+    EXPECT_EQ(ThornvaleUtils::getFreeDiskSpaceBytes(), 5'000'000'000LL);
+    layer.PushReply(native::javaclass::HlvFileUtils, "getFileSystemFreeStorageBytes", native::NativeValue::Long(123));
+    EXPECT_EQ(ThornvaleUtils::getFreeDiskSpaceBytes(), 123);
+    EXPECT_EQ(layer.CallsTo(native::javaclass::HlvFileUtils, "getFileSystemFreeStorageBytes").size(), 2u);
+
+    layer.FailNext(native::javaclass::HlvFileUtils, "getFileSystemFreeStorageBytes", "storage gone");
+    EXPECT_THROW(ThornvaleUtils::getFreeDiskSpaceBytes(), native::NativeError);
+    EXPECT_EQ(layer.OpenHandleCount(), 0u);
+    layer.Reset();
 }
 
 }  // namespace utiltest

@@ -1,6 +1,7 @@
 #include "engine/core/files/VoFileUtils.h"
 
 #include <algorithm>
+#include <any>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,8 @@
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoExceptions.h"
+#include "engine/core/reflection/VoReflectionUtils.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/PackagedContent.h"
@@ -140,14 +143,51 @@ void VoFileUtils::WriteTextFile(const std::string& path, const std::string& text
     platform::AtomicFile::Write(path, text, kUtf8Bom);
 }
 
+void VoFileUtils::WriteTextFile(const std::string& path, const std::string& text, const VoTextEncoding& encoding,
+                                bool verbose) {
+    if (verbose) VoDebug::LogProd("Writing file to path=" + path);
+    platform::AtomicFile::Write(path, encoding.GetBytes(text), encoding.GetPreamble());
+}
+
 void VoFileUtils::EnsureFolderPathExistsForFile(const VoEngineFilePath& path) {
-    EnsureFolderPathExistsForFile(path.GetPath());
+    EnsureFolderPathExistsForFile(GetWritableFilePath(path));
 }
 
 void VoFileUtils::EnsureFolderPathExistsForFile(const std::string& path) {
-    const fs::path folder = fs::path(path).parent_path();
-    if (folder.empty() || FolderExists(folder.string())) return;
+    if (!VoAssert::IsNotNullOrEmpty(path)) return;
+    if (!VoAssert::IsFalse(FolderExists(path), "File path points to a directory instead of a file: " + path)) return;
+    if (IsRegularFile(path)) return;
+    const fs::path file(path);
+    // A root ("/") has no folder part; neither has a bare file name.
+    const fs::path folder = file.has_relative_path() ? file.parent_path() : fs::path();
+    if (!VoAssert::IsFalse(folder.empty(), "Could not get directory name from file path={0}", path)) return;
+    if (FolderExists(folder.string())) return;
     fs::create_directories(folder);
+}
+
+namespace {
+
+void CallEditorVersionControl(std::string_view operation, VoArgs args) {
+    constexpr std::string_view kTypeName = "VoEditorVersionControlUtils";
+    const VoModule* editor = VoReflectionUtils::TryGetAssembly(VoModuleNames::EditorEngine);
+    const VoType* type = editor == nullptr ? nullptr : VoReflectionUtils::TryFindType(editor, kTypeName);
+    if (type == nullptr) {
+        throw VoReflectionException("Could not load type " + std::string(kTypeName) + " from assembly " +
+                                    std::string(VoModuleNames::EditorEngine));
+    }
+    VoReflectionUtils::InvokePublicStaticMethod(type, operation, args);
+}
+
+}  // namespace
+
+void VoFileUtils::PrepareForEditWithDialog(const std::string& path) {
+    const std::any args[] = {path};
+    CallEditorVersionControl("PrepareForEditWithDialog", args);
+}
+
+void VoFileUtils::PrepareForEdit(const std::string& path, bool hijackFile) {
+    const std::any args[] = {path, hijackFile};
+    CallEditorVersionControl("PrepareForEdit", args);
 }
 
 bool VoFileUtils::DeleteFileIfExists(const VoEngineFilePath& path, bool verbose) {

@@ -21,6 +21,7 @@
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/files/VoEngineFilePath.h"
 #include "engine/core/files/VoStream.h"
+#include "engine/core/files/VoTextEncoding.h"
 #include "platform/engine/AssetBundle.h"
 
 class VoFileUtils {
@@ -51,9 +52,24 @@ public:
     // run time (asserted; the write goes ahead regardless).
     static void WriteTextFile(const VoEngineFilePath& path, const std::string& text, bool verbose = false);
     static void WriteTextFile(const std::string& path, const std::string& text, bool verbose = false);
+    // The same in the given encoding, its preamble (if any) first.
+    static void WriteTextFile(const std::string& path, const std::string& text, const VoTextEncoding& encoding,
+                              bool verbose);
 
+    // Makes the file's folder with every missing parent. Asserts (and makes
+    // nothing) for an empty path, a path naming a folder and a path without a
+    // folder part. A folder-typed path is expected to be writable at run time
+    // (asserted; the folder is made regardless).
     static void EnsureFolderPathExistsForFile(const VoEngineFilePath& path);
     static void EnsureFolderPathExistsForFile(const std::string& path);
+
+    // Version-control hooks of the editor: each calls the public static
+    // operation of the same name of the editor's VoEditorVersionControlUtils,
+    // found by name in the engine's editor module. This build loads no editor
+    // module, so both raise VoReflectionException (type not found); nothing
+    // in the game calls them.
+    static void PrepareForEditWithDialog(const std::string& path);
+    static void PrepareForEdit(const std::string& path, bool hijackFile);
 
     // Returns whether the file existed; a missing file is no error.
     static bool DeleteFileIfExists(const VoEngineFilePath& path, bool verbose = false);

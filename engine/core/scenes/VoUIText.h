@@ -21,3 +21,7 @@ private:
     float _fontSize = 36.0f;
     float _fontSizeMax = 72.0f;
 };
+
+// A child object the rich-text label adds to draw glyphs of a fallback font
+// or sprite sheet; the label makes it again when it next lays out.
+class VoUITextSubMesh : public platform::Component {};
