@@ -119,7 +119,7 @@ void KoMapCameraController::Update() {
         const platform::Rect pixels = _camera->GetPixelRect();
         const float u = pixels.width > 0.0f ? d.x / pixels.width : 0.0f;
         const float v = pixels.height > 0.0f ? d.y / pixels.height : 0.0f;
-        _velocity = Vector3(k * u * _panSpeed * _camera->GetAspect(), 0.0f, k * v * _panSpeed / DepthFactor);
+        _velocity = Vector3{k * u * _panSpeed * _camera->GetAspect(), 0.0f, k * v * _panSpeed / DepthFactor};
         _mouseOrigin = pointer;
     } else if (_isDragging) {
         _isDragging = false;
