@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the test binaries of the threaded code (the HTTP client, the social
 # SDK's request table, the crash capture, the value blocks, the downloads and
-# network monitor, the rules with the level simulator) with ThreadSanitizer and runs them, then a simulation on worker
-# threads of a level with the board's mechanics.
+# network monitor, the rules with the level simulator) with ThreadSanitizer
+# and runs them, then a simulation on worker threads of a level with the
+# board's mechanics.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 targets=(test_platform_http test_platform_native test_platform_social test_game_backend test_framework test_engine_config test_engine_assets test_game_puzzle quorv)
