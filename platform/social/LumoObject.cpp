@@ -64,13 +64,15 @@ float ParseFloat(const std::string& text) {
     while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
     while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
     if (begin < end && text[begin] == '+') ++begin;
-    if (begin == end) throw LumoFormatError("LumoObject: \"" + text + "\" is not a number");
+    // Only the start of the text goes into the message: it is outside input.
+    const std::string shown = "LumoObject: \"" + text.substr(0, 32) + "\" is not a number";
+    if (begin == end) throw LumoFormatError(shown);
     float value = 0;
     const char* first = text.data() + begin;
     const char* last = text.data() + end;
     const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
     if (ptr != last || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-        throw LumoFormatError("LumoObject: \"" + text + "\" is not a number");
+        throw LumoFormatError(shown);
     }
     if (ec == std::errc::result_out_of_range) value = std::strtof(std::string(first, last).c_str(), nullptr);
     return value;

@@ -253,10 +253,19 @@ TEST_P(HandlerDispatchTest, DecodesTheFieldsIntoItsKindAndTakesOrKeepsTheEntry) 
     EXPECT_EQ(Queued(), 0);
 }
 
-TEST_P(HandlerDispatchTest, FewerFieldsThanTheHandlerReadsDropTheReplyAfterTheLookup) {
+// The access token's refusal is an error to its caller instead (below).
+std::vector<HandlerCase> DroppingHandlerCases() {
+    std::vector<HandlerCase> cases;
+    for (const HandlerCase& c : HandlerCases()) {
+        if (c.handler != "ParseLumoAccessTokenCallback") cases.push_back(c);
+    }
+    return cases;
+}
+
+class ShortReplyTest : public HandlerDispatchTest {};
+
+TEST_P(ShortReplyTest, FewerFieldsThanTheHandlerReadsDropTheReplyAfterTheLookup) {
     const HandlerCase& c = GetParam();
-    // The access token's refusal is an error to its caller (below).
-    if (c.handler == "ParseLumoAccessTokenCallback") GTEST_SKIP();
     Trace trace;
     const std::string id = c.registrar(trace);
     Deliver(c.handler, id);
@@ -267,6 +276,8 @@ TEST_P(HandlerDispatchTest, FewerFieldsThanTheHandlerReadsDropTheReplyAfterTheLo
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHandler, HandlerDispatchTest, ::testing::ValuesIn(HandlerCases()),
+                         [](const ::testing::TestParamInfo<HandlerCase>& info) { return info.param.handler; });
+INSTANTIATE_TEST_SUITE_P(EveryDroppingHandler, ShortReplyTest, ::testing::ValuesIn(DroppingHandlerCases()),
                          [](const ::testing::TestParamInfo<HandlerCase>& info) { return info.param.handler; });
 
 TEST_F(LumoCallbackManagerTest, EveryHandlerIsRoutedByName) {
