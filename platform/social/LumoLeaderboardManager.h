@@ -43,29 +43,3 @@ public:
     static float GetFriendsPositionByKey(const Text& leaderboardKey);
     static float GetGlobalPositionByKey(const Text& leaderboardKey);
 };
-
-class LumoAchievementsManager {
-public:
-    using Text = std::optional<std::string>;
-
-    static LumoAchievement GetAchievementByKey(const Text& key);
-    static std::vector<LumoAchievement> Achievements();
-    static void UpdateAchievements(LumoCompletionCallback callback);
-    static void UnlockAchievement(const Text& achievementKey, LumoCompletionCallback callback);
-};
-
-class LumoSharingManager {
-public:
-    using Text = std::optional<std::string>;
-    using Contacts = std::optional<std::vector<LumoContact>>;
-
-    static void PostToFacebook(const Text& wallPost, LumoCompletionCallback callback);
-    static void PostToFacebookWithImage(const Text& wallPost, const Text& image, LumoCompletionCallback callback);
-    static void PostToGooglePlus(const Text& postText, const Text& imageURL, LumoCompletionCallback callback);
-    // The contacts pass in their three-field sharing form.
-    static void ShareWith(const Contacts& externalContacts, const Text& subject, const Text& message,
-                          LumoShareRequestCallback callback);
-    static void ShareWithViaPlugin(const Contacts& externalContacts, const Text& pluginKeyName, const Text& subject,
-                                   const Text& message, LumoShareRequestCallback callback);
-    static Text GetExternalIdForShareInstall(const Text& appCallUrl, const Text& source);
-};

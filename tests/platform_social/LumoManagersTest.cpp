@@ -16,7 +16,9 @@
 #include "platform/social/LumoConnectController.h"
 #include "platform/social/LumoContactsManager.h"
 #include "platform/social/LumoGiftsManager.h"
+#include "platform/social/LumoAchievementsManager.h"
 #include "platform/social/LumoLeaderboardManager.h"
+#include "platform/social/LumoSharingManager.h"
 #include "platform/social/LumoUsersManager.h"
 #include "tests/platform_social/SocialTestFixture.h"
 
