@@ -3,8 +3,8 @@
 # folders inside engine/core and engine/config, then engine/core, engine/config,
 # engine/presentation, engine/server, engine/assets and framework; engine and
 # platform below game; the engine stand-in and the HTTP client below
-# everything of ours. The SDK bindings (platform/sdk) stand on the value
-# model, below the game.
+# everything of ours. The SDK bindings (platform/sdk, and the social SDK's
+# platform/social over it) stand on the value model, below the game.
 #
 # The tree checked is this script's parent folder, or the one given.
 set -euo pipefail
@@ -50,12 +50,13 @@ done
 check engine game/ app/
 check framework game/ app/
 # Only the download code speaks to the SDK bindings and the HTTP client.
-check engine/core platform/http/ platform/sdk/
-check engine/config platform/http/ platform/sdk/
-check platform/engine engine/ game/ app/ framework/ platform/http/ platform/sdk/
-check platform/http engine/ game/ app/ framework/ platform/sdk/
-check platform/sdk game/ app/ framework/
-check platform/native engine/ game/ app/ framework/ platform/engine/ platform/http/ platform/sdk/
+check engine/core platform/http/ platform/sdk/ platform/social/
+check engine/config platform/http/ platform/sdk/ platform/social/
+check platform/engine engine/ game/ app/ framework/ platform/http/ platform/sdk/ platform/social/
+check platform/http engine/ game/ app/ framework/ platform/sdk/ platform/social/
+check platform/sdk game/ app/ framework/ platform/social/
+check platform/social game/ app/ framework/
+check platform/native engine/ game/ app/ framework/ platform/engine/ platform/http/ platform/sdk/ platform/social/
 # The scene fixtures stand on the game; nothing of the game includes them.
 check game/assets game/scenes/
 check game/backend game/scenes/

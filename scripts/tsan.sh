@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the test binaries of the threaded code (the HTTP client, the crash
-# capture, the value blocks, the downloads and network monitor, the rules with the level
-# simulator) with ThreadSanitizer and runs them, then a simulation on worker
-# threads of a level with the board's mechanics.
+# Builds the test binaries of the threaded code (the HTTP client, the social
+# SDK's request table, the crash capture, the value blocks, the downloads and
+# network monitor, the rules with the level simulator) with ThreadSanitizer
+# and runs them, then a simulation on worker threads of a level with the
+# board's mechanics.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(test_platform_http test_platform_native test_game_backend test_framework test_engine_config test_engine_assets test_game_puzzle quorv)
+targets=(test_platform_http test_platform_native test_platform_social test_game_backend test_framework test_engine_config test_engine_assets test_game_puzzle quorv)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORV_TSAN=ON -DQUORV_SANITIZE=OFF \
   -DQUORV_BUILD_BENCH=OFF >/dev/null
 cmake --build build/tsan --target "${targets[@]}" -j "${QUORV_JOBS:-$(nproc)}"
@@ -14,6 +15,8 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 ./build/tsan/tests/framework/test_framework "$@"
 # The native timer and the background-task time-out racing a result.
 ./build/tsan/tests/platform_native/test_platform_native "$@"
+# The social SDK's request table taking requests from several threads.
+./build/tsan/tests/platform_social/test_platform_social --gtest_filter='LumoCallbackManagerTest.*' "$@"
 ./build/tsan/tests/game_backend/test_game_backend --gtest_filter='KoBackgroundTaskTest.*' "$@"
 # Values built on one thread and dropped on another.
 ./build/tsan/tests/engine_config/test_engine_config --gtest_filter='VoValueBlockTest.*' "$@"
