@@ -98,7 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!record->SaveIfDirty()) std::abort();
     // A save that did not load whole still has its copy after the next save.
     if (!decodedWhole && ReadFile(aside) != bytes) std::abort();
-    const std::string written = record->ToJsonString(0, VoValueSource::Any);
+    // What the save holds on disk (after its byte-order mark). The record in
+    // memory may also hold defaults that a save marks persisted but never writes.
+    std::string written = ReadFile(save).value_or(std::string());
+    if (written.starts_with("\xEF\xBB\xBF")) written.erase(0, 3);
 
     std::shared_ptr<KoPlayerData> again = Load();
     if (again->DecodeException() != nullptr || VoConfigLayerLoader::FirstDecodeFailure(*again) != nullptr) {
