@@ -56,6 +56,13 @@ check platform/engine engine/ game/ app/ framework/ platform/http/ platform/sdk/
 check platform/http engine/ game/ app/ framework/ platform/sdk/
 check platform/sdk game/ app/ framework/
 check platform/native engine/ game/ app/ framework/ platform/engine/ platform/http/ platform/sdk/
+# The dialogs stand on the game flow; nothing below them includes them.
+check game/assets game/dialogs/
+check game/backend game/dialogs/
+check game/config game/dialogs/
+check game/meta game/dialogs/
+check game/puzzle game/dialogs/
+check game/dialogs game/scenes/
 # The scene fixtures stand on the game; nothing of the game includes them.
 check game/assets game/scenes/
 check game/backend game/scenes/
