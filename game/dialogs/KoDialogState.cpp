@@ -6,7 +6,7 @@
 std::shared_ptr<VoScene> KoDialogSceneOf(VoField<VoSceneAsset> KoDialogScenes::*entry, std::string_view entryName) {
     std::shared_ptr<KoDialogScenes> dialogs = KoGameConfig::Dialogs();
     std::shared_ptr<VoScene> scene;
-    if (dialogs) scene = ((*dialogs).*entry)->Value();
+    if (dialogs && entry != nullptr) scene = ((*dialogs).*entry)->Value();
     if (!scene) VoDebug::LogError("The game config names no scene for the dialog {0}", std::string(entryName));
     return scene;
 }
