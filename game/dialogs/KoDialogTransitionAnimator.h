@@ -68,7 +68,6 @@ public:
 
     IKoPlayableAnimator* Animator() const noexcept { return _animator.get(); }
 
-protected:
     // Registers the mode's animations; a mode outside the four throws
     // VoArgumentOutOfRangeException.
     void Awake() override;

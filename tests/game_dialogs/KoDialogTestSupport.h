@@ -29,7 +29,7 @@ class KoOpenerState final : public VoState {
 public:
     explicit KoOpenerState(KoRecord record) : VoState("Opener"), _trace(std::move(record)) {
         StartLoop(VoUpdateLoop([this]() -> VoYieldInstruction* {
-                      if (open) return VoStateYield::PushState(std::exchange(open, nullptr)()).Get();
+                      if (open) return VoStateYield::PushState(std::exchange(open, nullptr)(), openData).Get();
                       return VoYield::Continue();
                   }),
                   "Open");
@@ -46,6 +46,7 @@ public:
     }
 
     std::function<std::shared_ptr<VoState>()> open;
+    std::any openData;
     std::function<void()> onResume;
     std::any result;
 
