@@ -2,7 +2,9 @@
 // wait dialog's tasks.
 
 #include "engine/core/scenes/VoSceneManager.h"
+#include "game/backend/KoBackEnd.h"
 #include "game/backend/KoBackgroundTaskResult.h"
+#include "platform/engine/Input.h"
 #include "game/dialogs/KoAccountDialogTokens.h"
 #include "game/dialogs/KoConfirmDialog.h"
 #include "game/dialogs/KoDialogTransitionAnimator.h"
@@ -130,5 +132,48 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KoConfirmKindTest,
                                            KindCase{"Logout", KoStateOptionsDialog::LogoutButtonPressed,
                                                     "Log Out?", "Yes"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Completed, active and not-started tasks: the dialog starts only one that
+// has not started and closes with the task once it is complete.
+TEST_F(KoDialogTest, WaitDialogClosesWithItsTaskOnceComplete) {
+    for (const char* start : {"completed", "active", "not started"}) {
+        SCOPED_TRACE(start);
+        machine.reset();
+        Clean();
+        KoSceneFixtures::Install();
+        const std::string kind = start;
+        auto task = kind == "completed" ? std::make_shared<KoBackgroundTask>(std::make_shared<KoBackgroundTaskResult>())
+                                        : std::make_shared<KoBackgroundTask>();
+        if (kind == "active") KoBackEnd::Instance().StartTask(task);
+        KoOpenerState& opener = StartOpener();
+        opener.open = [task] { return std::make_shared<KoStateWaitDialog>(task); };
+        Frames(10);
+        if (kind != "completed") {
+            EXPECT_EQ(task->State(), KoBackgroundTask::TaskState::Active);
+            // Neither Escape nor time closes it.
+            platform::Input::PlayKeyScript({{27}});
+            Frames(10);
+            ASSERT_EQ(machine->ActiveState()->GetName(), "KoStateWaitDialog");
+            task->SetResult(std::make_shared<KoBackgroundTaskResult>());
+            Frames(6);
+        }
+        ASSERT_EQ(machine->StateCount(), 1);
+        const auto* result = std::any_cast<std::shared_ptr<KoBackgroundTask>>(&opener.result);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->get(), task.get());
+    }
+}
+
+TEST_F(KoDialogTest, WaitDialogWithACheckClosesWithNoResultWhenTheCheckSaysSo) {
+    bool done = false;
+    KoOpenerState& opener = StartOpener();
+    opener.open = [&done] { return std::make_shared<KoStateWaitDialog>([&done] { return done; }); };
+    Frames(10);
+    ASSERT_EQ(machine->StateCount(), 2);
+    done = true;
+    Frames(6);
+    ASSERT_EQ(machine->StateCount(), 1);
+    EXPECT_FALSE(opener.result.has_value());
+}
 
 }  // namespace
