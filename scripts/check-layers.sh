@@ -57,6 +57,13 @@ check platform/http engine/ game/ app/ framework/ platform/sdk/ platform/social/
 check platform/sdk game/ app/ framework/ platform/social/
 check platform/social game/ app/ framework/
 check platform/native engine/ game/ app/ framework/ platform/engine/ platform/http/ platform/sdk/ platform/social/
+# The dialogs stand on the game flow; nothing below them includes them.
+check game/assets game/dialogs/
+check game/backend game/dialogs/
+check game/config game/dialogs/
+check game/meta game/dialogs/
+check game/puzzle game/dialogs/
+check game/dialogs game/scenes/
 # The scene fixtures stand on the game; nothing of the game includes them.
 check game/assets game/scenes/
 check game/backend game/scenes/

@@ -11,6 +11,9 @@ public:
     virtual VoYieldRef<> StartTransitionOut() = 0;
     virtual void SetToInBeginning() = 0;
     virtual void SetToOutBeginning() = 0;
+    // The end poses; widgets that are never asked for them keep this default.
+    virtual void SetToInEnd() {}
+    virtual void SetToOutEnd() {}
     // Engine frames the animator waits before it starts animating.
     virtual void SetSkipEngineFramesOnStart(int frames) = 0;
 };

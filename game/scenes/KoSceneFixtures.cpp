@@ -11,6 +11,7 @@
 #include "game/config/KoScreens.h"
 #include "game/meta/KoScreenTransitionCamera.h"
 #include "game/meta/KoScreenTransitionView.h"
+#include "game/scenes/KoDialogFixtures.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Scene.h"
@@ -73,6 +74,7 @@ void Build(const KoSceneFixtureInfo& info, platform::Scene& scene) {
     if (HasCurtain(info)) BuildCurtain(*platform::SceneObject::Create(KoSceneFixtures::TransitionRootName, &scene));
     if (info.Source == "Screens" && info.Entry == "Splash")
         BuildTransitionCamera(*platform::SceneObject::Create(KoSceneFixtures::TransitionCameraRootName, &scene));
+    if (info.Source == "Dialogs") KoDialogFixtures::Build(info.Entry, scene);
     // A copy: a builder may add roots to other fixtures.
     const std::vector<AddedRoot> added = TheRegistry().added[info.Name];
     for (const AddedRoot& root : added) root.Build(*platform::SceneObject::Create(root.Name, &scene));

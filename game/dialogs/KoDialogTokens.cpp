@@ -1,0 +1,25 @@
+#include "game/dialogs/KoAccountDialogTokens.h"
+#include "game/dialogs/KoDialogTokens.h"
+
+namespace {
+const KoSentinel androidBackButtonPressed{"AndroidBackButtonPressed"};
+const KoSentinel puzzleQuitButtonPressed{"PuzzleQuitButtonPressed"};
+const KoSentinel cancelDownloadObject{"CancelDownloadObject"};
+const KoSentinel downloadMapFailedObject{"DownloadMapFailedObject"};
+const KoSentinel downloadPuzzleFailedObject{"DownloadPuzzleFailedObject"};
+const KoSentinel appSplashObject{"AppSplashObject"};
+const KoSentinel resetButtonPressed{"ResetButtonPressed"};
+const KoSentinel logoutButtonPressed{"LogoutButtonPressed"};
+const KoSentinel adkSelectionButtonPressed{"AdkSelectionButtonPressed"};
+}  // namespace
+
+const KoSentinel* const KoDialogOpenerTokens::AndroidBackButtonPressed = &androidBackButtonPressed;
+const KoSentinel* const KoDialogOpenerTokens::PuzzleQuitButtonPressed = &puzzleQuitButtonPressed;
+const KoSentinel* const KoDialogOpenerTokens::CancelDownloadObject = &cancelDownloadObject;
+const KoSentinel* const KoDialogOpenerTokens::DownloadMapFailedObject = &downloadMapFailedObject;
+const KoSentinel* const KoDialogOpenerTokens::DownloadPuzzleFailedObject = &downloadPuzzleFailedObject;
+const KoSentinel* const KoDialogOpenerTokens::AppSplashObject = &appSplashObject;
+
+const KoSentinel* const KoStateOptionsDialog::ResetButtonPressed = &resetButtonPressed;
+const KoSentinel* const KoStateOptionsDialog::LogoutButtonPressed = &logoutButtonPressed;
+const KoSentinel* const KoStateLumoAdkSelectionDialog::AdkSelectionButtonPressed = &adkSelectionButtonPressed;

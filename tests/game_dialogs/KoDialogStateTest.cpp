@@ -1,0 +1,204 @@
+// The dialog protocol over a test opener: opening, interactivity, results,
+// Escape, a dialog over a dialog, the scene unloaded before the state below
+// resumes, the save and sync at open and stop, and the refusals.
+
+#include "engine/core/scenes/VoSceneManager.h"
+#include "game/dialogs/KoAccountDialogTokens.h"
+#include "game/dialogs/KoConfirmDialog.h"
+#include "game/dialogs/KoDownloadFailedDialog.h"
+#include "game/dialogs/KoErrorDialog.h"
+#include "platform/engine/Input.h"
+#include "tests/game_dialogs/KoDialogTestSupport.h"
+
+namespace {
+
+// A two-button dialog on the download-failed scene whose custom in
+// transition lasts some frames and whose hooks are traced.
+class KoTestDialog final : public KoTwoButtonDialogState<KoDownloadFailedDialogView> {
+public:
+    KoTestDialog(KoRecord record, std::shared_ptr<VoScene> scene, int inFrames)
+        : KoTwoButtonDialogState("Test Dialog", std::move(scene)), _trace(std::move(record)), _inFrames(inFrames) {}
+
+    std::function<std::shared_ptr<VoState>()> openOnClick;
+
+    VoYieldInstruction* DoProcessButtonClick(IVoButton* button) override {
+        if (openOnClick && button == DialogView()->ActionButton())
+            return VoStateYield::PushState(std::exchange(openOnClick, nullptr)());
+        return KoTwoButtonDialogState::DoProcessButtonClick(button);
+    }
+    VoYieldInstruction* DoResume(const std::string& previous, const std::any& data) override {
+        _trace.push_back("Test Dialog resumed by " + previous + " with " + ResultText(data));
+        return KoTwoButtonDialogState::DoResume(previous, data);
+    }
+
+protected:
+    void ActivateDialogView(KoDownloadFailedDialogView& view) override {
+        _trace.push_back("activate");
+        view.Activate();
+    }
+    VoYieldInstruction* PostTransitionIn() override {
+        _trace.push_back("post in");
+        return VoYield::ContinueImmediately();
+    }
+    VoYieldInstruction* StartCustomInTransitions() override { return VoYield::WaitForFrames(_inFrames); }
+    VoYieldInstruction* PostTransitionOut() override {
+        _trace.push_back("post out");
+        return VoYield::ContinueImmediately();
+    }
+
+private:
+    KoTraceSink _trace;
+    int _inFrames;
+};
+
+class KoDialogStateTest : public KoDialogTest {
+protected:
+    std::shared_ptr<VoScene> Scene() { return KoDialogSceneOf(&KoDialogScenes::DownloadFailedDialog, "DownloadFailedDialog"); }
+    std::shared_ptr<KoTestDialog> MakeTest(int inFrames = 4) {
+        return std::make_shared<KoTestDialog>(Recorder(), Scene(), inFrames);
+    }
+    // Opens the test dialog and runs until it is interactive.
+    std::shared_ptr<KoTestDialog> OpenInteractive() {
+        auto dialog = MakeTest(2);
+        StartOpener().open = [dialog] { return dialog; };
+        for (int i = 0; i < 30 && !Interactable("ActionButton"); ++i) Frames(1);
+        EXPECT_TRUE(Interactable("ActionButton"));
+        return dialog;
+    }
+};
+
+TEST_F(KoDialogStateTest, OpensInteractiveOnlyAfterItsSceneAndTransitionAndSavesAtOpenAndStop) {
+    KoOpenerState& opener = StartOpener();
+    ClearTrace();
+    opener.open = [this] { return MakeTest(4); };
+    Frames(1);
+    EXPECT_EQ(trace, (KoTrace{"Opener paused by Test Dialog", "SaveCurrentPlayer",
+                              "TrySchedulePlayerDataSync dirty throttle send", "built DownloadFailedDialog",
+                              "activate"}));
+    // Scene loaded and view activated, buttons held off while the custom transition plays.
+    bool sawDisabled = false;
+    for (int i = 0; i < 30 && std::find(trace.begin(), trace.end(), "post in") == trace.end(); ++i) {
+        Frames(1);
+        if (platform::World::Find("ActionButton") && !Interactable("ActionButton")) sawDisabled = true;
+    }
+    EXPECT_TRUE(sawDisabled);
+    EXPECT_TRUE(Interactable("ActionButton"));
+    EXPECT_TRUE(Interactable("InvisibleCancelButton"));
+    auto scene = Scene();
+    EXPECT_EQ(scene->State(), VoSceneState::Active);
+
+    ClearTrace();
+    opener.onResume = [this, scene] { trace.push_back("scene " + ToString(scene->State())); };
+    Click("ActionButton");
+    Frames(6);
+    EXPECT_EQ(trace, (KoTrace{"post out", "destroyed DownloadFailedDialog", "SaveCurrentPlayer", "TrySchedulePlayerDataSync dirty throttle send",
+                              "scene Unloaded", "Opener resumed by Test Dialog with ActionButtonPressed"}));
+    EXPECT_TRUE(KoIsToken(opener.result, KoTestDialog::ActionButtonPressed));
+    EXPECT_EQ(machine->StateCount(), 1);
+    EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+}
+
+TEST_F(KoDialogStateTest, CancelButtonsAndEscapeGiveTheCancelTokenOfTheViewType) {
+    for (const char* how : {"CancelButton", "InvisibleCancelButton", "Escape"}) {
+        SCOPED_TRACE(how);
+        machine.reset();
+        Clean();
+        KoSceneFixtures::Install();
+        OpenInteractive();
+        if (std::string(how) == "Escape") {
+            platform::Input::PlayKeyScript({{27}});
+        } else {
+            Click(how);
+        }
+        Frames(8);
+        ASSERT_EQ(machine->StateCount(), 1);
+        EXPECT_TRUE(KoIsToken(_opener->result, KoTestDialog::CancelButtonPressed));
+        EXPECT_FALSE(KoIsToken(_opener->result, KoStateConfirmDialog::CancelButtonPressed));
+    }
+}
+
+TEST_F(KoDialogStateTest, ADialogOverADialogHoldsTheLowerButtonsOffUntilItPops) {
+    auto lower = OpenInteractive();
+    lower->openOnClick = [] { return std::make_shared<KoStateErrorDialog>("Oops", "Try again."); };
+    Click("ActionButton");
+    for (int i = 0; i < 30 && !Interactable("CloseButton"); ++i) Frames(1);
+    EXPECT_EQ(machine->ActiveState()->GetName(), "Error Dialog");
+    EXPECT_FALSE(Interactable("ActionButton"));
+    auto errorView = VoSceneManager::FindSceneView<KoErrorDialogView>();
+    EXPECT_EQ(errorView->DialogTitle()->GetText(), "Oops");
+    EXPECT_EQ(errorView->DialogBody()->GetText(), "Try again.");
+    // Escape does nothing on the error dialog.
+    platform::Input::PlayKeyScript({{27}});
+    Frames(4);
+    EXPECT_EQ(machine->ActiveState()->GetName(), "Error Dialog");
+    ClearTrace();
+    Click("CloseButton");
+    Frames(6);
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "Test Dialog resumed by Error Dialog with none"), trace.end());
+    EXPECT_EQ(machine->ActiveState()->GetName(), "Test Dialog");
+    EXPECT_TRUE(Interactable("ActionButton"));
+}
+
+TEST_F(KoDialogStateTest, AnyOtherButtonLeavesTheDialogOpen) {
+    auto dialog = OpenInteractive();
+    auto other = platform::SceneObject::Create("Other", *platform::World::Find("DownloadFailedDialogView"));
+    auto button = other->AddComponent<VoButton>();
+    dialog->RegisterButton(button.get());
+    Click("Other");
+    Frames(4);
+    EXPECT_EQ(machine->StateCount(), 2);
+}
+
+// A missing scene, or a scene without the view, closes the dialog at once
+// with no result and a logged error: the state below resumes.
+TEST_F(KoDialogStateTest, ADialogThatCannotOpenIsRefusedAndTheStateBelowResumes) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<VoScene>()> scene;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"no scene", [] { return std::shared_ptr<VoScene>(); }, "has no scene"},
+        {"no view", [] { return KoDialogSceneOf(&KoDialogScenes::ShopDialog, "ShopDialog"); }, "cannot open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine.reset();
+        Clean();
+        KoSceneFixtures::Install();
+        KoOpenerState& opener = StartOpener();
+        auto scene = c.scene();
+        opener.open = [this, scene] { return std::make_shared<KoTestDialog>(Recorder(), scene, 0); };
+        Frames(10);
+        ASSERT_EQ(machine->StateCount(), 1);
+        EXPECT_FALSE(opener.result.has_value());
+        EXPECT_EQ(LogCount(c.log), 1);
+        if (scene) {
+            EXPECT_EQ(scene->State(), VoSceneState::Unloaded);
+        }
+    }
+    EXPECT_EQ(KoDialogSceneOf(nullptr, "X"), nullptr);
+}
+
+// The tokens of two view types differ; the account tokens are pairwise different.
+TEST_F(KoDialogStateTest, TokensDifferByViewTypeAndOwner) {
+    using Confirm = KoTwoButtonDialogState<KoConfirmDialogView>;
+    using Failed = KoTwoButtonDialogState<KoDownloadFailedDialogView>;
+    const KoSentinel* tokens[] = {Confirm::ActionButtonPressed,
+                                  Confirm::CancelButtonPressed,
+                                  Failed::ActionButtonPressed,
+                                  Failed::CancelButtonPressed,
+                                  KoStateOptionsDialog::ResetButtonPressed,
+                                  KoStateOptionsDialog::LogoutButtonPressed,
+                                  KoStateLumoAdkSelectionDialog::AdkSelectionButtonPressed,
+                                  KoStateDownloadFailedDialog::RetryMapDownload,
+                                  KoStateDownloadFailedDialog::RetryPuzzleDownload,
+                                  KoStateAppMain::AppMainObject};
+    for (size_t i = 0; i < std::size(tokens); ++i)
+        for (size_t j = i + 1; j < std::size(tokens); ++j) EXPECT_NE(tokens[i], tokens[j]) << i << " " << j;
+    EXPECT_EQ(KoStateOptionsDialog::ResetButtonPressed, KoStateOptionsDialog::ResetButtonPressed);
+    EXPECT_FALSE(KoIsToken(std::any(Confirm::ActionButtonPressed), Failed::ActionButtonPressed));
+    EXPECT_FALSE(KoIsToken(std::any(std::string("ActionButtonPressed")), Confirm::ActionButtonPressed));
+}
+
+}  // namespace
