@@ -23,6 +23,7 @@
 #include "game/meta/KoStateSwitchGameScreen.h"
 #include "engine/core/states/VoStateMachine.h"
 #include "game/assets/KoDlcManager.h"
+#include "game/backend/KoBackgroundTask.h"
 #include "game/config/KoGameTypes.h"
 #include "game/meta/KoFlowNeighbours.h"
 #include "game/meta/KoMain.h"
@@ -84,6 +85,12 @@ public:
         return std::exchange(playerDataPromoted, false);
     }
     int ProgressAdventureNumber() override { return progressAdventure; }
+    // An offline log-in that completes at once; not traced.
+    std::shared_ptr<KoBackgroundTask> Login(KoLoginType, const std::string&) override {
+        return std::make_shared<KoBackgroundTask>(KoBackgroundTaskResult::Success());
+    }
+    bool IsAuthenticated() override { return false; }
+    bool IsContentDownloadTask(const KoBackgroundTask&) override { return false; }
     bool IsConfigReadyForPromotion() override {
         _trace.push_back("IsConfigReadyForPromotion");
         return configReady;
