@@ -37,6 +37,8 @@ public:
     std::shared_ptr<IKoInOutAnimator> LogoParadeAnimator() const { return _parts.LogoParadeAnimator.lock(); }
     std::shared_ptr<IKoInOutAnimator> MainAnimation() const { return _parts.MainAnimation.lock(); }
     const std::shared_ptr<VoAudioClip>& StartupSound() const noexcept { return _parts.StartupSound; }
+    // Authoring: the sound is optional scene content.
+    void SetStartupSound(std::shared_ptr<VoAudioClip> sound) { _parts.StartupSound = std::move(sound); }
     platform::SceneObject* LoadingBar() const { return _parts.LoadingBar.Get(); }
     std::shared_ptr<IVoButton> PlayButton() const { return _parts.PlayButton.lock(); }
     std::shared_ptr<IVoButton> ConnectButton() const { return _parts.ConnectButton.lock(); }

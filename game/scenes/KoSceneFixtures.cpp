@@ -9,14 +9,12 @@
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoScreens.h"
-#include "engine/presentation/VoAudioClip.h"
 #include "game/meta/KoAppSplashView.h"
 #include "game/meta/KoDownloadWallViews.h"
 #include "game/meta/KoScreenTransitionCamera.h"
 #include "game/meta/KoScreenTransitionView.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
 #include "game/scenes/KoSceneButton.h"
-#include "platform/engine/AudioClip.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Scene.h"
@@ -84,9 +82,7 @@ void BuildSplashView(platform::SceneObject& root) {
     parts.LoadingMessageTips = {"Match three gems of a colour to clear them.", "Stars open new tasks on the map."};
     parts.LogoParadeAnimator = platform::SceneObject::Create("LogoParade", root)->AddComponent<KoFixtureInOutAnimator>();
     parts.MainAnimation = platform::SceneObject::Create("MainAnimation", root)->AddComponent<KoFixtureInOutAnimator>();
-    auto sound = std::make_shared<VoAudioClip>(KoSceneFixtures::SplashStartupSoundName);
-    sound->AddSubClip(std::make_shared<platform::AudioClip>(KoSceneFixtures::SplashStartupSoundName, 1.0f));
-    parts.StartupSound = std::move(sound);
+    // No start-up sound: the shipped content has no audio mixer to play it.
     parts.ProgressSlider = platform::SceneObject::Create("ProgressSlider", root)->AddComponent<platform::Slider>();
     parts.LoadingBar = platform::SceneObject::Create("LoadingBar", root);
     parts.PlayButton = BuildButton(KoSceneFixtures::PlayButtonName, root);

@@ -44,7 +44,6 @@ public:
     static constexpr const char* PlayButtonName = "PlayButton";
     static constexpr const char* ConnectButtonName = "ConnectButton";
     static constexpr const char* UpdateButtonName = "UpdateButton";
-    static constexpr const char* SplashStartupSoundName = "SplashStartup";
 
     KoSceneFixtures() = delete;
 

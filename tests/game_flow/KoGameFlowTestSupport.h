@@ -85,12 +85,24 @@ public:
         return std::exchange(playerDataPromoted, false);
     }
     int ProgressAdventureNumber() override { return progressAdventure; }
-    // An offline log-in that completes at once; not traced.
-    std::shared_ptr<KoBackgroundTask> Login(KoLoginType, const std::string&) override {
+    // Log-ins are kept apart from the trace: "Start Splash", "Ui Options".
+    // Without a script a log-in completes at once, as an offline one.
+    std::function<std::shared_ptr<KoBackgroundTask>(KoLoginType, const std::string&)> login;
+    std::vector<std::string> logins;
+    bool authenticated = false;
+    // The tasks that stand for a log-in's content download.
+    std::vector<const KoBackgroundTask*> contentDownloads;
+
+    std::shared_ptr<KoBackgroundTask> Login(KoLoginType type, const std::string& tag) override {
+        static const char* names[] = {"Start", "Restart", "Ui"};
+        logins.push_back(std::string(names[static_cast<int>(type)]) + " " + tag);
+        if (login) return login(type, tag);
         return std::make_shared<KoBackgroundTask>(KoBackgroundTaskResult::Success());
     }
-    bool IsAuthenticated() override { return false; }
-    bool IsContentDownloadTask(const KoBackgroundTask&) override { return false; }
+    bool IsAuthenticated() override { return authenticated; }
+    bool IsContentDownloadTask(const KoBackgroundTask& task) override {
+        return std::find(contentDownloads.begin(), contentDownloads.end(), &task) != contentDownloads.end();
+    }
     bool IsConfigReadyForPromotion() override {
         _trace.push_back("IsConfigReadyForPromotion");
         return configReady;
