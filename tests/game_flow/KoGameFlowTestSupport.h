@@ -246,6 +246,7 @@ protected:
         auto at = std::find(trace.begin(), trace.end(), from);
         return KoTrace(at, trace.end());
     }
+    std::vector<std::string> LogLines() const { return _sink->Texts(); }
     int LogCount(const std::string& text) const {
         int count = 0;
         for (const auto& line : _sink->Texts()) count += line.find(text) != std::string::npos ? 1 : 0;
