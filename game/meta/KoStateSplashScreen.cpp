@@ -220,7 +220,8 @@ VoYieldRef<> KoStateSplashScreen::CloseAndSwitchToMapSetup() {
     std::shared_ptr<KoScreens> screens = KoGameConfig::Screens();
     std::shared_ptr<KoStateSwitchGameScreen> sw =
         KoMakeSwitchToMapSetup(screens != nullptr ? screens->LoadingPuzzleToMap.Shared() : nullptr);
-    if (sw == nullptr) return VoYield::Stop();
+    // Logged: the title stays.
+    if (sw == nullptr) return VoYield::ContinueImmediately();
     VoYieldRef<> close = _transitionView != nullptr ? _transitionView->AnimateClosed() : VoYield::ContinueImmediately();
     return close + VoStateYield::StartState(sw, DataToHandOn());
 }

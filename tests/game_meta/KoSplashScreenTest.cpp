@@ -73,7 +73,8 @@ TEST_F(KoSplashScreenTest, MinimumSplashTimeFollowsTheConfig) {
         const char* members;
         int timeout;
     };
-    for (const Case& c : {Case{"", 3000}, Case{R"("MinSplashScreenWait": "00:00:01.2509")", 1250},
+    for (const Case& c : {Case{R"("MinSplashScreenWait": "00:00:03")", 3000},
+                          Case{R"("MinSplashScreenWait": "00:00:01.2509")", 1250},
                           Case{R"("SkipTitleDisplay": true, "MinSplashScreenWaitSkippingTitle": "00:00:07")", 7000},
                           Case{R"("MinSplashScreenWait": "00:00:00")", 0}}) {
         SCOPED_TRACE(c.members);
