@@ -23,7 +23,9 @@
 #include "game/meta/KoStateSwitchGameScreen.h"
 #include "engine/core/states/VoStateMachine.h"
 #include "game/assets/KoDlcManager.h"
+#include "engine/core/app/VoPlayerManager.h"
 #include "game/backend/KoBackgroundTask.h"
+#include "game/backend/KoPlayerData.h"
 #include "game/config/KoGameTypes.h"
 #include "game/meta/KoFlowNeighbours.h"
 #include "game/meta/KoMain.h"
@@ -152,6 +154,14 @@ private:
     KoTraceSink _trace;
 };
 
+// Player profiles keep the game's record, as under KoMain.
+class KoFlowTestPlayers final : public IVoPlayerCreator {
+public:
+    std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string& playerId, bool authenticated) override {
+        return std::make_unique<VoPlayer>(playerId, authenticated, VoPlayerDataType::Of<KoPlayerData>());
+    }
+};
+
 class KoGameFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -166,6 +176,9 @@ protected:
         platform::PackagedContent::ResetRoots();
         VoAssetDatabase::UnloadAllAssets();
         VoMasterLoopRunner::Instance();
+        // The splash reads the current player once its start-up work is done.
+        VoPlayerManager::SetMain(&_players);
+        VoPlayerManager::Instance().ResetForTests();
         neighbours = std::make_shared<KoRecordingNeighbours>(Recorder());
         KoFlowNeighbours::Set(neighbours);
         KoFlowStates::SetForcedUpdateFactory([this] { return std::make_shared<KoRecordingState>("Forced Update", Recorder()); });
@@ -183,6 +196,8 @@ protected:
         KoFlowStates::SetForcedUpdateFactory(nullptr);
         KoFlowStates::SetIntroducingPuzzleFactory(nullptr);
         KoFlowNeighbours::Set(nullptr);
+        VoPlayerManager::Instance().ResetForTests();
+        VoPlayerManager::SetMain(nullptr);
         Clean();
         folders.reset();
         VoAssert::SetFailureHook(nullptr);
@@ -264,6 +279,7 @@ protected:
 private:
     std::shared_ptr<platform::CapturingLogSink> _sink;
     std::shared_ptr<platform::LogSink> _previousSink;
+    KoFlowTestPlayers _players;
     int _coverHook = 0;
     bool _coverUp = false;
 };

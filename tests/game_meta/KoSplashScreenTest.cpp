@@ -9,6 +9,7 @@
 #include "game/meta/KoStateMapSetup.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/AudioLog.h"
+#include "platform/engine/EventSystem.h"
 #include "tests/game_meta/KoSplashTestSupport.h"
 
 namespace {
@@ -111,7 +112,9 @@ TEST_F(KoSplashScreenTest, PlaySwitchesToTheMapSetupBehindTheLoadingScreen) {
     ASSERT_TRUE(RunUntil([this] { return TitleShown(); }));
     auto curtain = VoSceneManager::FindSceneView<KoScreenTransitionView>()->CurtainAnimator();
     EXPECT_EQ(Pose(curtain)->CurrentPose(), Pose::InBeginning);
-    Click(SplashView()->PlayButton());
+    // Through the button's own pointer event: the view made the splash its controller.
+    platform::EventSystem::Queue(*SplashView()->PlayButton()->GetButtonSceneObject(), platform::PointerEventKind::Click,
+                                 {});
     ExpectMapSetupSwitch(Screens()->LoadingPuzzleToMap.Shared().get(), KoStateAppMain::AppMainObject);
     EXPECT_TRUE(Switch()->ShowsLoadingScreenBeforeUnloading());
     EXPECT_EQ(Pose(curtain)->CurrentPose(), Pose::InEnd);

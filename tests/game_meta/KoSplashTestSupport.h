@@ -25,13 +25,6 @@
 #include "tests/game_flow/KoGameFlowTestSupport.h"
 #include "tests/game_meta/KoMetaTestSupport.h"
 
-class KoSplashPlayers final : public IVoPlayerCreator {
-public:
-    std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string& playerId, bool authenticated) override {
-        return std::make_unique<VoPlayer>(playerId, authenticated, VoPlayerDataType::Of<KoPlayerData>());
-    }
-};
-
 // A dialog that stays until the test pops it with its answer.
 class KoRecordedDialog final : public VoState {
 public:
@@ -54,8 +47,6 @@ protected:
     void SetUp() override {
         KoGameFlowTest::SetUp();
         native::NativeClock::SetManual(DateTime(2024, 1, 1, DateTimeKind::Utc).Ticks());
-        VoPlayerManager::SetMain(&players);
-        VoPlayerManager::Instance().ResetForTests();
         VoMasterLoopRunner::Instance().StartLoop(VoUpdateLoop([] { return KoBackEnd::Instance().MonitorLoop(); }),
                                                  "Test back end");
         KoMetaServices::SetAnalytics(analytics);
@@ -78,8 +69,6 @@ protected:
         KoFlowStates::SetDownloadFailedDialogFactory(nullptr);
         KoFlowStates::SetErrorDialogFactory(nullptr);
         KoMetaServices::Clear();
-        VoPlayerManager::Instance().ResetForTests();
-        VoPlayerManager::SetMain(nullptr);
         native::NativeClock::UseSystemTime();
         KoGameFlowTest::TearDown();
     }
@@ -127,7 +116,6 @@ protected:
         return held != nullptr && *held == sentinel;
     }
 
-    KoSplashPlayers players;
     std::shared_ptr<RecordingMetaAnalytics> analytics = std::make_shared<RecordingMetaAnalytics>();
     std::vector<std::shared_ptr<KoRecordedDialog>> dialogs;
 };
