@@ -8,8 +8,11 @@
 #include "engine/core/states/VoState.h"
 #include "engine/presentation/VoLocalizationManager.h"
 #include "game/assets/KoDlcManager.h"
+#include "game/backend/KoBackEnd.h"
+#include "game/backend/KoBackgroundTask.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
+#include "game/meta/KoStateForcedUpdate.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/Texture2D.h"
 
@@ -35,6 +38,16 @@ KoFlowStates::Factory& IntroducingPuzzleFactory() {
     return factory;
 }
 
+KoFlowStates::Factory& DownloadFailedDialogFactory() {
+    static KoFlowStates::Factory factory;
+    return factory;
+}
+
+KoFlowStates::ErrorDialogFactory& TheErrorDialogFactory() {
+    static KoFlowStates::ErrorDialogFactory factory;
+    return factory;
+}
+
 }  // namespace
 
 IKoFlowNeighbours& KoFlowNeighbours::Get() {
@@ -50,18 +63,43 @@ KoThreadPriority KoFlowNeighbours::BackgroundLoadingPriority() { return Priority
 void KoFlowNeighbours::SetBackgroundLoadingPriority(KoThreadPriority priority) { Priority() = priority; }
 
 std::shared_ptr<VoState> KoFlowStates::NewForcedUpdate() {
-    return ForcedUpdateFactory() ? ForcedUpdateFactory()() : nullptr;
+    return ForcedUpdateFactory() ? ForcedUpdateFactory()() : std::make_shared<KoStateForcedUpdate>();
 }
 
 std::shared_ptr<VoState> KoFlowStates::NewIntroducingPuzzle() {
     return IntroducingPuzzleFactory() ? IntroducingPuzzleFactory()() : nullptr;
 }
 
+std::shared_ptr<VoState> KoFlowStates::NewDownloadFailedDialog() {
+    return DownloadFailedDialogFactory() ? DownloadFailedDialogFactory()() : nullptr;
+}
+
+std::shared_ptr<VoState> KoFlowStates::NewErrorDialog(const std::string& title, const std::string& message) {
+    return TheErrorDialogFactory() ? TheErrorDialogFactory()(title, message) : nullptr;
+}
+
+void KoFlowStates::SetDownloadFailedDialogFactory(Factory factory) {
+    DownloadFailedDialogFactory() = std::move(factory);
+}
+
+void KoFlowStates::SetErrorDialogFactory(ErrorDialogFactory factory) { TheErrorDialogFactory() = std::move(factory); }
+
 void KoFlowStates::SetForcedUpdateFactory(Factory factory) { ForcedUpdateFactory() = std::move(factory); }
 
 void KoFlowStates::SetIntroducingPuzzleFactory(Factory factory) { IntroducingPuzzleFactory() = std::move(factory); }
 
 // ---- shipped ----
+
+void KoShippedFlowNeighbours::StartBackEnd() { KoBackEnd::Start(); }
+
+std::shared_ptr<KoBackgroundTask> KoShippedFlowNeighbours::Login(KoLoginType, const std::string&) {
+    auto task = std::make_shared<KoBackgroundTask>();
+    task->SummaryString = "Offline login";
+    task->OnStart = [](KoBackgroundTask& started) {
+        started.SetResult(KoBackgroundTaskResult::Failure(OfflineLoginError));
+    };
+    return task;
+}
 
 int KoShippedFlowNeighbours::MinBuildNumber() { return platform::Preferences::GetInt(MinBuildNumberKey, 0); }
 

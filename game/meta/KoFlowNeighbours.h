@@ -6,8 +6,10 @@
 // localised text and the player manager's save. The backend start, the
 // game-server client, player-data sync and promotion, the sound manager and
 // the UI event system rebuild have no implementation yet and do nothing
-// there; the states that follow the splash (forced update, puzzle entry)
-// are made through the factories below, which their own code fills in.
+// there; the states that follow the splash (puzzle entry) and the dialogs
+// the splash pushes are made through the factories below, which their own
+// code fills in. The player manager's log-in is not built either: the
+// shipped log-in is offline (it fails at once, which the splash ignores).
 //
 //     KoFlowNeighbours::Set(std::make_shared<MyNeighbours>());   // tests
 //     KoFlowNeighbours::Get().SaveCurrentPlayer();
@@ -19,9 +21,14 @@
 #include <string>
 #include <vector>
 
+class KoBackgroundTask;
 class KoDownloadCriteria;
 class KoPuzzleController;
 class VoState;
+
+// How a log-in starts: at start-up, on a restart, or from a button (a social
+// log-in through the SDK's own screens, without the content download).
+enum class KoLoginType { Start = 0, Restart = 1, Ui = 2 };
 
 namespace platform {
 class EngineObject;
@@ -46,6 +53,15 @@ public:
     virtual bool TryPromotePlayerData(bool skipUnsafePromotion) = 0;
     // The player's progress map index + 1.
     virtual int ProgressAdventureNumber() = 0;
+
+    // -- log-in --
+    // A log-in task, not started: the social log-in (a UI log-in with the tag
+    // for Ui) and, unless the type is Ui, the download of missing content.
+    virtual std::shared_ptr<KoBackgroundTask> Login(KoLoginType type, const std::string& uiTag) = 0;
+    // The social log-in has a user that is not a guest.
+    virtual bool IsAuthenticated() = 0;
+    // Whether the task is a log-in's content download.
+    virtual bool IsContentDownloadTask(const KoBackgroundTask& task) = 0;
 
     // -- downloaded config and bundles --
     virtual bool IsConfigReadyForPromotion() = 0;
@@ -94,31 +110,47 @@ public:
     static void SetBackgroundLoadingPriority(KoThreadPriority priority);
 };
 
-// The states the switch enters that other parts of the game build. A factory
-// left empty makes no state: the switch that needs it asserts.
+// The states the flow enters or pushes that other parts of the game build.
+// A factory left empty makes no state and the caller asserts; the forced
+// update is the flow's own KoStateForcedUpdate until a factory replaces it.
 class KoFlowStates {
 public:
     using Factory = std::function<std::shared_ptr<VoState>()>;
+    using ErrorDialogFactory = std::function<std::shared_ptr<VoState>(const std::string& title,
+                                                                      const std::string& message)>;
 
     KoFlowStates() = delete;
 
     static std::shared_ptr<VoState> NewForcedUpdate();
     static std::shared_ptr<VoState> NewIntroducingPuzzle();
+    // The dialog that reports a failed content download; its only answer
+    // when pushed with the splash's data is retry.
+    static std::shared_ptr<VoState> NewDownloadFailedDialog();
+    // A dialog that shows the title and message and closes on its button.
+    static std::shared_ptr<VoState> NewErrorDialog(const std::string& title, const std::string& message);
     static void SetForcedUpdateFactory(Factory factory);
     static void SetIntroducingPuzzleFactory(Factory factory);
+    static void SetDownloadFailedDialogFactory(Factory factory);
+    static void SetErrorDialogFactory(ErrorDialogFactory factory);
 };
 
 class KoShippedFlowNeighbours final : public IKoFlowNeighbours {
 public:
     static constexpr const char* MinBuildNumberKey = "MinBuildNumber";
 
-    void StartBackEnd() override {}
+    static constexpr const char* OfflineLoginError = "Login is not available";
+
+    void StartBackEnd() override;
     void TouchGameServer() override {}
     int MinBuildNumber() override;
     void SaveCurrentPlayer() override;
     void TrySchedulePlayerDataSync(bool, bool, bool) override {}
     bool TryPromotePlayerData(bool) override { return false; }
     int ProgressAdventureNumber() override;
+    // A task that fails with OfflineLoginError when it starts.
+    std::shared_ptr<KoBackgroundTask> Login(KoLoginType type, const std::string& uiTag) override;
+    bool IsAuthenticated() override { return false; }
+    bool IsContentDownloadTask(const KoBackgroundTask&) override { return false; }
     bool IsConfigReadyForPromotion() override;
     void PromotePendingConfig() override;
     bool HasMissingBundles(const KoDownloadCriteria& criteria) override;

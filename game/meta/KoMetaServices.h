@@ -97,13 +97,16 @@ public:
     virtual float SlideCoinTo(platform::SceneObject& coin, float x, float y) = 0;
 };
 
-// Analytics of the map that the backend does not send yet.
+// Analytics of the map and the start-up screens that the backend does not send yet.
 class IKoMetaAnalytics {
 public:
     virtual ~IKoMetaAnalytics() = default;
     virtual void LogCustomPlacement(const std::string& placementName) = 0;
     virtual void DownloadStart(const std::string& location, const KoDownloadCriteria& criteria,
                                const std::shared_ptr<VoAssetBundleInfoList>& missingBundles) = 0;
+    virtual void LogTitleScreenShown() = 0;
+    virtual void LogPlayerAuthenticated() = 0;
+    virtual void LogDownloadComplete(bool success) = 0;
 };
 
 // A renderer's own material as a tint sees it.

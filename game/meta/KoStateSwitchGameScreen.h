@@ -52,6 +52,11 @@ public:
     const VoScreenshot* ScreenCover() const noexcept { return _screenCover.get(); }
     const IVoGameScreen::SceneList& ScenesToUnload() const noexcept { return _scenesToUnload; }
     const VoState* NextState() const noexcept { return _nextState.get(); }
+    const IVoGameScreen* LoadingScreen() const noexcept { return _loadingScreen.get(); }
+    const IVoGameScreen* NextScreen() const noexcept { return _nextScreen.get(); }
+    bool ShowsLoadingScreenBeforeUnloading() const noexcept { return _showLoadingScreenBeforeUnloading; }
+    bool UnloadsUnusedAssets() const noexcept { return _unloadUnusedAssets; }
+    const std::any& DataFromPrevState() const noexcept { return _dataFromPrevState; }
 
 private:
     static VoCoroutineSequence LogicLoop(VoStateRef life);

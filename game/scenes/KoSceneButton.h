@@ -15,6 +15,8 @@ class KoSceneButton final : public platform::Component,
 public:
     void SetInputManager(const VoStateRef& state) override { _inputManager = state; }
     VoState* InputManager() const noexcept { return _inputManager.Get(); }
+    VoStateRef GetInputManager() const override { return _inputManager; }
+    platform::SceneObject* GetButtonSceneObject() const override { return GetSceneObject(); }
 
     bool Interactable = true;
 

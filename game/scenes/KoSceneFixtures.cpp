@@ -9,10 +9,14 @@
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoScreens.h"
+#include "game/meta/KoAppSplashView.h"
+#include "game/meta/KoDownloadWallViews.h"
 #include "game/meta/KoScreenTransitionCamera.h"
 #include "game/meta/KoScreenTransitionView.h"
 #include "game/scenes/KoDialogFixtures.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
+#include "game/scenes/KoSceneButton.h"
+#include "platform/engine/UI.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoading.h"
@@ -69,12 +73,46 @@ void BuildTransitionCamera(platform::SceneObject& root) {
     root.AddComponent<KoScreenTransitionCamera>(camera, background);
 }
 
+std::shared_ptr<KoSceneButton> BuildButton(const char* name, platform::SceneObject& parent) {
+    return platform::SceneObject::Create(name, parent)->AddComponent<KoSceneButton>();
+}
+
+void BuildSplashView(platform::SceneObject& root) {
+    KoAppSplashView::Parts parts;
+    parts.LoadingText = platform::SceneObject::Create("LoadingText", root)->AddComponent<platform::Text>();
+    parts.LoadingMessageTips = {"Match three gems of a colour to clear them.", "Stars open new tasks on the map."};
+    parts.LogoParadeAnimator = platform::SceneObject::Create("LogoParade", root)->AddComponent<KoFixtureInOutAnimator>();
+    parts.MainAnimation = platform::SceneObject::Create("MainAnimation", root)->AddComponent<KoFixtureInOutAnimator>();
+    // No start-up sound: the shipped content has no audio mixer to play it.
+    parts.ProgressSlider = platform::SceneObject::Create("ProgressSlider", root)->AddComponent<platform::Slider>();
+    parts.LoadingBar = platform::SceneObject::Create("LoadingBar", root);
+    parts.PlayButton = BuildButton(KoSceneFixtures::PlayButtonName, root);
+    parts.ConnectButton = BuildButton(KoSceneFixtures::ConnectButtonName, root);
+    root.AddComponent<KoAppSplashView>(std::move(parts));
+}
+
+void BuildDownloadWallView(platform::SceneObject& root) {
+    auto slider = platform::SceneObject::Create("ProgressBar", root)->AddComponent<platform::Slider>();
+    auto cancel = BuildButton("CancelDownloadButton", root);
+    root.AddComponent<KoDownloadWallView>(slider, cancel);
+}
+
+void BuildForcedUpdateView(platform::SceneObject& root) {
+    root.AddComponent<KoForcedUpdateView>(BuildButton(KoSceneFixtures::UpdateButtonName, root));
+}
+
 void Build(const KoSceneFixtureInfo& info, platform::Scene& scene) {
     platform::SceneObject::Create(info.Name, &scene)->AddComponent<KoFixtureSceneMarker>(info.Name);
     if (HasCurtain(info)) BuildCurtain(*platform::SceneObject::Create(KoSceneFixtures::TransitionRootName, &scene));
     if (info.Source == "Screens" && info.Entry == "Splash")
         BuildTransitionCamera(*platform::SceneObject::Create(KoSceneFixtures::TransitionCameraRootName, &scene));
     if (info.Source == "Dialogs") KoDialogFixtures::Build(info.Entry, scene);
+    if (info.Source == "Screens" && info.Entry == "Splash")
+        BuildSplashView(*platform::SceneObject::Create("SplashView", &scene));
+    if (info.Source == "Screens" && info.Entry == "DownloadWall")
+        BuildDownloadWallView(*platform::SceneObject::Create("DownloadWallView", &scene));
+    if (info.Source == "Screens" && info.Entry == "ForcedUpdate")
+        BuildForcedUpdateView(*platform::SceneObject::Create("ForcedUpdateView", &scene));
     // A copy: a builder may add roots to other fixtures.
     const std::vector<AddedRoot> added = TheRegistry().added[info.Name];
     for (const AddedRoot& root : added) root.Build(*platform::SceneObject::Create(root.Name, &scene));

@@ -40,6 +40,10 @@ public:
     // Root objects every screen with a curtain holds.
     static constexpr const char* TransitionRootName = "ScreenTransition";
     static constexpr const char* TransitionCameraRootName = "ScreenTransitionCamera";
+    // Objects of the splash, title and forced-update views.
+    static constexpr const char* PlayButtonName = "PlayButton";
+    static constexpr const char* ConnectButtonName = "ConnectButton";
+    static constexpr const char* UpdateButtonName = "UpdateButton";
 
     KoSceneFixtures() = delete;
 

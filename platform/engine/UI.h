@@ -170,6 +170,17 @@ private:
 };
 
 // A UI graphic: a colour and whether pointer events may hit it.
+// A bar whose value runs from 0 to 1; no pointer dragging headless.
+class Slider : public Selectable {
+public:
+    float GetValue() const noexcept { return _value; }
+    // Clamped to 0..1; NaN reads as 0.
+    void SetValue(float value) noexcept { _value = value >= 1.0f ? 1.0f : (value > 0.0f ? value : 0.0f); }
+
+private:
+    float _value = 0.0f;
+};
+
 class Graphic : public Component {
 public:
     Color GetColor() const noexcept { return _color; }

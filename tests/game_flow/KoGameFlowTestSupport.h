@@ -23,6 +23,9 @@
 #include "game/meta/KoStateSwitchGameScreen.h"
 #include "engine/core/states/VoStateMachine.h"
 #include "game/assets/KoDlcManager.h"
+#include "engine/core/app/VoPlayerManager.h"
+#include "game/backend/KoBackgroundTask.h"
+#include "game/backend/KoPlayerData.h"
 #include "game/config/KoGameTypes.h"
 #include "game/meta/KoFlowNeighbours.h"
 #include "game/meta/KoMain.h"
@@ -84,6 +87,24 @@ public:
         return std::exchange(playerDataPromoted, false);
     }
     int ProgressAdventureNumber() override { return progressAdventure; }
+    // Log-ins are kept apart from the trace: "Start Splash", "Ui Options".
+    // Without a script a log-in completes at once, as an offline one.
+    std::function<std::shared_ptr<KoBackgroundTask>(KoLoginType, const std::string&)> login;
+    std::vector<std::string> logins;
+    bool authenticated = false;
+    // The tasks that stand for a log-in's content download.
+    std::vector<const KoBackgroundTask*> contentDownloads;
+
+    std::shared_ptr<KoBackgroundTask> Login(KoLoginType type, const std::string& tag) override {
+        static const char* names[] = {"Start", "Restart", "Ui"};
+        logins.push_back(std::string(names[static_cast<int>(type)]) + " " + tag);
+        if (login) return login(type, tag);
+        return std::make_shared<KoBackgroundTask>(KoBackgroundTaskResult::Success());
+    }
+    bool IsAuthenticated() override { return authenticated; }
+    bool IsContentDownloadTask(const KoBackgroundTask& task) override {
+        return std::find(contentDownloads.begin(), contentDownloads.end(), &task) != contentDownloads.end();
+    }
     bool IsConfigReadyForPromotion() override {
         _trace.push_back("IsConfigReadyForPromotion");
         return configReady;
@@ -133,6 +154,14 @@ private:
     KoTraceSink _trace;
 };
 
+// Player profiles keep the game's record, as under KoMain.
+class KoFlowTestPlayers final : public IVoPlayerCreator {
+public:
+    std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string& playerId, bool authenticated) override {
+        return std::make_unique<VoPlayer>(playerId, authenticated, VoPlayerDataType::Of<KoPlayerData>());
+    }
+};
+
 class KoGameFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -147,6 +176,9 @@ protected:
         platform::PackagedContent::ResetRoots();
         VoAssetDatabase::UnloadAllAssets();
         VoMasterLoopRunner::Instance();
+        // The splash reads the current player once its start-up work is done.
+        VoPlayerManager::SetMain(&_players);
+        VoPlayerManager::Instance().ResetForTests();
         neighbours = std::make_shared<KoRecordingNeighbours>(Recorder());
         KoFlowNeighbours::Set(neighbours);
         KoFlowStates::SetForcedUpdateFactory([this] { return std::make_shared<KoRecordingState>("Forced Update", Recorder()); });
@@ -164,6 +196,8 @@ protected:
         KoFlowStates::SetForcedUpdateFactory(nullptr);
         KoFlowStates::SetIntroducingPuzzleFactory(nullptr);
         KoFlowNeighbours::Set(nullptr);
+        VoPlayerManager::Instance().ResetForTests();
+        VoPlayerManager::SetMain(nullptr);
         Clean();
         folders.reset();
         VoAssert::SetFailureHook(nullptr);
@@ -227,6 +261,7 @@ protected:
         auto at = std::find(trace.begin(), trace.end(), from);
         return KoTrace(at, trace.end());
     }
+    std::vector<std::string> LogLines() const { return _sink->Texts(); }
     int LogCount(const std::string& text) const {
         int count = 0;
         for (const auto& line : _sink->Texts()) count += line.find(text) != std::string::npos ? 1 : 0;
@@ -244,6 +279,7 @@ protected:
 private:
     std::shared_ptr<platform::CapturingLogSink> _sink;
     std::shared_ptr<platform::LogSink> _previousSink;
+    KoFlowTestPlayers _players;
     int _coverHook = 0;
     bool _coverUp = false;
 };

@@ -62,6 +62,12 @@ public:
                        const std::shared_ptr<VoAssetBundleInfoList>&) override {
         downloads.push_back(location + ":" + std::to_string(criteria.Adventure));
     }
+    void LogTitleScreenShown() override { events.push_back("title_shown"); }
+    void LogPlayerAuthenticated() override { events.push_back("player_authenticated"); }
+    void LogDownloadComplete(bool success) override {
+        events.push_back(success ? "download_complete success" : "download_complete failure");
+    }
+    std::vector<std::string> events;
     std::vector<std::string> placements;
     std::vector<std::string> downloads;
 };

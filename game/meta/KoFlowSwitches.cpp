@@ -1,0 +1,34 @@
+#include "game/meta/KoFlowSwitches.h"
+
+#include "engine/config/appconfig/VoGameScreenAsset.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
+#include "game/backend/KoPlayerData.h"
+#include "game/backend/KoPlayerManager.h"
+#include "game/config/KoGameConfig.h"
+#include "game/config/KoScreens.h"
+#include "game/meta/KoStateMapSetup.h"
+#include "game/meta/KoStateSplashScreen.h"
+#include "game/meta/KoStateSwitchGameScreen.h"
+
+std::shared_ptr<KoStateSwitchGameScreen> KoMakeSwitchToMapSetup(std::shared_ptr<IVoGameScreen> loadingScreen) {
+    KoPlayerData* player = KoPlayerManager::Data();
+    VoGameScreenAsset* mapScreen = player != nullptr ? player->GetCurrentMapScreen() : nullptr;
+    if (mapScreen == nullptr) {
+        VoDebug::LogError("No current map screen to switch to.");
+        return nullptr;
+    }
+    std::shared_ptr<IVoGameScreen> next = std::dynamic_pointer_cast<VoGameScreenAsset>(mapScreen->shared_from_this());
+    if (loadingScreen != nullptr) {
+        return std::make_shared<KoStateSwitchGameScreen>(std::make_shared<KoStateMapSetup>(), std::move(loadingScreen),
+                                                         true, std::move(next), true);
+    }
+    return std::make_shared<KoStateSwitchGameScreen>(std::make_shared<KoStateMapSetup>(), std::move(next), true);
+}
+
+std::shared_ptr<KoStateSwitchGameScreen> KoMakeSwitchToFreshSplash() {
+    std::shared_ptr<KoScreens> screens = KoGameConfig::Screens();
+    if (!VoAssert::IsNotNull(screens.get(), "The game config has no screens.")) return nullptr;
+    return std::make_shared<KoStateSwitchGameScreen>(std::make_shared<KoStateSplashScreen>(), screens->Splash.Shared(),
+                                                     true);
+}
