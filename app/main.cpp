@@ -41,6 +41,7 @@
 #include "engine/server/VoServerSettings.h"
 #include "game/config/KoGameConfigContentCheck.h"
 #include "game/config/KoGameTypes.h"
+#include "game/dialogs/KoFlowDialogs.h"
 #include "game/meta/KoMain.h"
 #include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/Application.h"
@@ -293,6 +294,7 @@ int main(int argc, char** argv) {
     VoLocalizationManager::Instance().EnsureTextIsLoaded();
     // The game's screens and dialogs as scene content of the headless engine.
     KoSceneFixtures::Install();
+    KoFlowDialogs::Install();
 
     if (!contentUrl.empty()) StartConfigDownloads(contentUrl, contentFallbackUrl);
 

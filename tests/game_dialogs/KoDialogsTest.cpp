@@ -8,6 +8,10 @@
 #include "game/dialogs/KoAccountDialogTokens.h"
 #include "game/dialogs/KoConfirmDialog.h"
 #include "game/dialogs/KoDialogTransitionAnimator.h"
+#include "game/dialogs/KoDownloadFailedDialog.h"
+#include "game/dialogs/KoErrorDialog.h"
+#include "game/dialogs/KoFlowDialogs.h"
+#include "game/meta/KoFlowNeighbours.h"
 #include "game/dialogs/KoWaitDialog.h"
 #include "tests/game_dialogs/KoDialogTestSupport.h"
 
@@ -177,3 +181,17 @@ TEST_F(KoDialogTest, WaitDialogWithACheckClosesWithNoResultWhenTheCheckSaysSo) {
 }
 
 }  // namespace
+
+TEST_F(KoDialogTest, FlowDialogOpenersMakeTheDialogStatesOnceInstalled) {
+    KoFlowStates::SetDownloadFailedDialogFactory({});
+    KoFlowStates::SetErrorDialogFactory({});
+    EXPECT_EQ(KoFlowStates::NewErrorDialog("Title", "Message"), nullptr);
+
+    KoFlowDialogs::Install();
+    EXPECT_NE(std::dynamic_pointer_cast<KoStateDownloadFailedDialog>(KoFlowStates::NewDownloadFailedDialog()), nullptr);
+    auto error = std::dynamic_pointer_cast<KoStateErrorDialog>(KoFlowStates::NewErrorDialog("Title", "Message"));
+    ASSERT_NE(error, nullptr);
+
+    KoFlowStates::SetDownloadFailedDialogFactory({});
+    KoFlowStates::SetErrorDialogFactory({});
+}

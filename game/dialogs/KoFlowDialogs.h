@@ -1,0 +1,11 @@
+#pragma once
+// Binds the game flow's dialog openers (the splash's download-failed and
+// error dialogs) to the dialog states. The flow stands below the dialogs and
+// asks for them through KoFlowStates; the host calls Install once at start.
+
+class KoFlowDialogs {
+public:
+    KoFlowDialogs() = delete;
+
+    static void Install();
+};
