@@ -25,17 +25,17 @@
 //  1. after the time wrapped (loop mode) every clip node that plays is paused;
 //  2. clips left are paused, then clips entered are played, each pass in
 //     track order and clip order within a track; a clip is inside while
-//     start <= t < end, and in hold mode at the very end of the timeline a
-//     clip that ends there stays inside;
+//     start <= t < end, and at the very end of the timeline (t = duration, or
+//     held there) a clip that ends with the timeline stays inside;
 //  3. the root node (index 0 of the player's graph) takes time t, clip nodes
 //     t - start and input weight 1 inside, 0 outside;
 //  4. PrepareFrame of each clip node that plays, in the same order;
 //  5. ProcessFrame of each track's mixer, in track order, with the track's
 //     binding as player data.
 // TimelinePlayer::Pause pauses the clip nodes that play (the next evaluation
-// while playing enters them again); at the end of a timeline in wrap mode
-// none the player pauses its clip nodes with the root at the time that ran
-// past the end, then stops at time 0.
+// while playing enters them again); once the time of a timeline in wrap mode
+// none has run past the end, the player pauses its clip nodes with the root
+// at that time (so they are left forward), then stops at time 0.
 //
 // The frame's animators step (FrameDriver step 7, before the Animation hooks):
 //  1. graphs that play and are not in manual mode evaluate by the frame's

@@ -153,7 +153,7 @@ void TimelinePlayer::Evaluate() {
         PauseClips(_root.GetTime(), true);
         _lastEvaluatedTime = 0.0;
     }
-    if (_wrapMode == DirectorWrapMode::None && _state == PlayState::Playing && _time >= duration) {
+    if (_wrapMode == DirectorWrapMode::None && _state == PlayState::Playing && _time > duration) {
         // Ran past the end: the clips are left forward, then the player stops.
         PauseClips(_time, false);
         _state = PlayState::Paused;
@@ -169,7 +169,7 @@ void TimelinePlayer::Evaluate() {
     info.timeHeld = heldAtEnd;
     _root.SetTime(t);
     auto inside = [&](const TimelineClip& clip) {
-        return clip.start <= t && (t < clip.GetEnd() || (heldAtEnd && clip.GetEnd() >= duration));
+        return clip.start <= t && (t < clip.GetEnd() || (t >= duration && clip.GetEnd() >= duration));
     };
     for (auto& track : _tracks) {
         if (track.track->muted) continue;
