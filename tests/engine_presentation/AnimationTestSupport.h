@@ -120,6 +120,17 @@ protected:
         return animator;
     }
 
+    // The assertion messages so far, without their prefix, emptied.
+    std::vector<std::string> TakeAssertions() {
+        std::vector<std::string> messages;
+        for (std::string message : std::exchange(assertions, {})) {
+            const std::string prefix = "Assertion Failed: ";
+            if (message.rfind(prefix, 0) == 0) message.erase(0, prefix.size());
+            messages.push_back(std::move(message));
+        }
+        return messages;
+    }
+
     static float X(const std::shared_ptr<platform::Component>& component) {
         return component->GetSceneObject()->GetLocalPosition().x;
     }
