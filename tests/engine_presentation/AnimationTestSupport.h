@@ -131,6 +131,12 @@ protected:
         return messages;
     }
 
+    // Starts and lets go of the wait (nobody yields to it).
+    template <class T, class Key>
+    static void Start(T& animator, const Key& key, float delay = 0.0f, bool firstFrame = false) {
+        if (VoYieldInstruction* wait = animator.StartAnimation(key, delay, firstFrame)) wait->Dispose();
+    }
+
     static float X(const std::shared_ptr<platform::Component>& component) {
         return component->GetSceneObject()->GetLocalPosition().x;
     }
