@@ -34,7 +34,8 @@ void VoActivationTrackBehaviour::TryDoPostProcessState() {
 
 void VoActivationTrackMixerBehaviour::ProcessFrame(platform::Playable playable, const platform::FrameInfo& info,
                                                    platform::EngineObject* playerData) {
-    if (playerData == nullptr || typeid(*playerData) != typeid(platform::SceneObject)) return;
+    // Every scene object is of the one engine type (made through SceneObject::Create).
+    if (dynamic_cast<platform::SceneObject*>(playerData) == nullptr) return;
     const VoFrameData frame(info);
     for (int i = 0; i < playable.GetInputCount(); ++i) {
         platform::Playable input = playable.GetInput(i);
