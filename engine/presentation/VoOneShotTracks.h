@@ -47,8 +47,7 @@ public:
         return dynamic_cast<Bound*>(GenericBinding.Get());
     }
 
-    void DoProcessFrame(IVoPlayable&, const VoFrameData&, platform::EngineObject* boundObject, float,
-                        float) override {
+    void DoProcessFrame(IVoPlayable&, const VoFrameData&, platform::EngineObject* boundObject, float, float) override {
         _trackBinding = VoRefOf<Bound>(dynamic_cast<Bound*>(boundObject));
         if (_trackBinding && !hasPlayed && IsPlaying) PlayOneShot();
     }

@@ -197,8 +197,7 @@ void VoPlayableAnimation::Evaluate(double deltaTime) {
         _playbackTimeOverride = 0.0;
     }
     peer.Evaluate(deltaTime);
-    if (director != nullptr &&
-        (timeWasSet || director->GetTimeUpdateMode() == platform::DirectorUpdateMode::Manual)) {
+    if (director != nullptr && (timeWasSet || director->GetTimeUpdateMode() == platform::DirectorUpdateMode::Manual)) {
         director->SetTime(director->GetTime() + deltaTime);
         director->Evaluate();
     }

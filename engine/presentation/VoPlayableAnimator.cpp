@@ -181,9 +181,9 @@ VoPlayableAnimation VoPlayableAnimator::AddTimelineAsset(
     return animation;
 }
 
-VoPlayableAnimation VoPlayableAnimator::AddStandalone(const std::string& name,
-                                                      const std::shared_ptr<VoPlayableAsset>& asset,
-                                                      const std::vector<std::shared_ptr<platform::EngineObject>>& bindings) {
+VoPlayableAnimation VoPlayableAnimator::AddStandalone(
+    const std::string& name, const std::shared_ptr<VoPlayableAsset>& asset,
+    const std::vector<std::shared_ptr<platform::EngineObject>>& bindings) {
     VoAssert::IsTrue(asset != nullptr, "No playable asset for animation {0}.", name);
     std::shared_ptr<VoPlayableBehaviour> behaviour = asset->CreateStandaloneBehaviour(GetSceneObject());
     if (asset->BindingMode() != VoPlayableAsset::GenericBindingMode::BindInCode && behaviour && !bindings.empty() &&

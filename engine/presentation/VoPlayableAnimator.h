@@ -109,7 +109,8 @@ private:
     bool StopOrAbort(bool setToEnd, bool suppressCallbacks);
     void ConformAnimator();
 
-    VoPlayableAnimation AddTimelinePlayer(const std::string& name, const std::shared_ptr<platform::TimelinePlayer>& player,
+    VoPlayableAnimation AddTimelinePlayer(const std::string& name,
+                                          const std::shared_ptr<platform::TimelinePlayer>& player,
                                           const std::shared_ptr<platform::TimelineAsset>& timeline);
     VoPlayableAnimation AddTimelineAsset(const std::string& name, const std::shared_ptr<platform::TimelineAsset>& asset,
                                          const std::vector<std::shared_ptr<platform::EngineObject>>& bindings);

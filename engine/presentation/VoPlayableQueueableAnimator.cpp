@@ -57,8 +57,8 @@ void VoPlayableQueueableAnimator::FakePlay(float seconds) {
         };
     }
     _fakePlayingHandle.reset();
-    _fakePlayingHandle = StartLoop(VoSwitchLoop(_fakePlayingSwitchLoop), "Vo Playable queueable animator -> Fake playing",
-                                   true, VoLoopPhase::Update)
+    _fakePlayingHandle = StartLoop(VoSwitchLoop(_fakePlayingSwitchLoop),
+                                   "Vo Playable queueable animator -> Fake playing", true, VoLoopPhase::Update)
                              .CreateHandlePtr();
 }
 
@@ -87,7 +87,8 @@ void VoPlayableQueueableAnimator::StartHead() {
 
 void VoPlayableQueueableAnimator::StartWithoutCancelling(const VoPlayableAnimation& animation) {
     _currentAnimationName = animation.Name();
-    if (auto noop = std::dynamic_pointer_cast<VoNoopClip>(animation.AnimationPeer); noop && noop->GetDuration() <= 0.0) {
+    if (auto noop = std::dynamic_pointer_cast<VoNoopClip>(animation.AnimationPeer);
+        noop && noop->GetDuration() <= 0.0) {
         // Skipped; the next entry starts now, with the skipped entry's sound.
         if (!_queuedAnimations.empty()) StartHead();
         return;

@@ -110,9 +110,9 @@ void PlayableBehaviour::ProcessFrame(Playable, const FrameInfo&, EngineObject*) 
 
 // ---- Playable ----
 
-#define PLAYABLE_NODE                                   \
-    std::shared_ptr<GraphData> keep;                    \
-    Node* node = Resolve(_handle, keep);                \
+#define PLAYABLE_NODE                    \
+    std::shared_ptr<GraphData> keep;     \
+    Node* node = Resolve(_handle, keep); \
     if (node == nullptr) Invalid();
 
 PlayableGraph Playable::GetGraph() const {
@@ -364,7 +364,8 @@ Playable PlayableGraph::CreateDirectorControlPlayable(const std::shared_ptr<Time
     return AddNode(Data(), std::move(node));
 }
 
-AnimationPlayableOutput PlayableGraph::CreateAnimationOutput(std::string name, const std::shared_ptr<Animator>& target) {
+AnimationPlayableOutput PlayableGraph::CreateAnimationOutput(std::string name,
+                                                             const std::shared_ptr<Animator>& target) {
     auto data = Data();
     data->outputs.push_back({std::move(name), target, {}});
     AnimationPlayableOutput output;
@@ -399,7 +400,8 @@ Playable PlayableGraph::GetRootPlayable(int index) const {
 
 int PlayableGraph::GetPlayableCount() const {
     auto data = Data();
-    return static_cast<int>(std::count_if(data->nodes.begin(), data->nodes.end(), [](const Node& n) { return n.alive; }));
+    return static_cast<int>(
+        std::count_if(data->nodes.begin(), data->nodes.end(), [](const Node& n) { return n.alive; }));
 }
 
 int PlayableGraph::GetOutputCount() const { return static_cast<int>(Data()->outputs.size()); }

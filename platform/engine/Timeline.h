@@ -19,7 +19,14 @@ namespace platform {
 class SceneObject;
 
 // What a clip asset supports, as bits.
-enum class ClipCaps : int32_t { None = 0, Looping = 1, Extrapolation = 2, ClipIn = 4, SpeedMultiplier = 8, Blending = 16 };
+enum class ClipCaps : int32_t {
+    None = 0,
+    Looping = 1,
+    Extrapolation = 2,
+    ClipIn = 4,
+    SpeedMultiplier = 8,
+    Blending = 16
+};
 constexpr ClipCaps operator|(ClipCaps a, ClipCaps b) noexcept {
     return static_cast<ClipCaps>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
 }

@@ -46,8 +46,8 @@ struct ProbeBehaviour : VoPlayableBehaviour {
     }
     void DoProcessFrame(IVoPlayable&, const VoFrameData&, platform::EngineObject* bound, float dt,
                         float weight) override {
-        Journal().push_back(name + ".process " + (bound ? bound->GetName() : std::string("-")) + " " + Num(dt) +
-                            " w" + Num(weight));
+        Journal().push_back(name + ".process " + (bound ? bound->GetName() : std::string("-")) + " " + Num(dt) + " w" +
+                            Num(weight));
     }
 };
 
@@ -65,12 +65,11 @@ protected:
 
 // A clip of that length whose sampler sets the posed object's x to the clip time.
 inline std::shared_ptr<platform::AnimationClip> PoseClip(const std::string& name, float length, bool loop = false) {
-    return std::make_shared<platform::AnimationClip>(
-        name, length, loop, [](platform::SceneObject& target, float time) {
-            platform::Vector3 p = target.GetLocalPosition();
-            p.x = time;
-            target.SetLocalPosition(p);
-        });
+    return std::make_shared<platform::AnimationClip>(name, length, loop, [](platform::SceneObject& target, float time) {
+        platform::Vector3 p = target.GetLocalPosition();
+        p.x = time;
+        target.SetLocalPosition(p);
+    });
 }
 
 // Registers what it is given when it wakes and journals its stops.

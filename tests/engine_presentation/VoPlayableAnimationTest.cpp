@@ -67,10 +67,8 @@ TEST_F(AnimationTest, EndRulesInBothDirections) {
         double duration;
     };
     const Case cases[] = {
-        {"backwards", -1.0, 2.0, 2.0, 0.0, 2.0},
-        {"stopped", 0.0, 2.0, 0.0, 2.0, Inf},
-        {"double speed", 2.0, 3.0, 0.0, 3.0, 1.5},
-        {"forever", 1.0, Inf, 0.0, Inf, Inf},
+        {"backwards", -1.0, 2.0, 2.0, 0.0, 2.0},       {"stopped", 0.0, 2.0, 0.0, 2.0, Inf},
+        {"double speed", 2.0, 3.0, 0.0, 3.0, 1.5},     {"forever", 1.0, Inf, 0.0, Inf, Inf},
         {"negative length", 1.0, -1.0, 0.0, 0.0, 0.0},
     };
     for (const Case& c : cases) {
@@ -119,10 +117,9 @@ TEST_F(AnimationTest, ConstructionReportsWhatIsMissing) {
     (void)VoPlayableAnimation("X", dead, 1.0, nullptr, nullptr);
     (void)VoPlayableAnimation("X", std::shared_ptr<VoPlayableBehaviour>(), nullptr);
     (void)VoPlayableAnimation("X", std::shared_ptr<IVoPlayable>(), 1.0, nullptr);
-    EXPECT_EQ(TakeAssertions(), (std::vector<std::string>{"Playable is not valid for animation 'X'",
-                                                    "No animationPeer for animation 'X'",
-                                                    "Behaviour is null for animation 'X'",
-                                                    "IVoPlayable is null for animation 'X'"}));
+    EXPECT_EQ(TakeAssertions(), (std::vector<std::string>{
+                                    "Playable is not valid for animation 'X'", "No animationPeer for animation 'X'",
+                                    "Behaviour is null for animation 'X'", "IVoPlayable is null for animation 'X'"}));
     graph.Destroy();
 }
 

@@ -27,6 +27,10 @@ protected:
         AnimationTest::SetUp();
         StartManager();
         since = platform::Time::GetFrameCount();
+        NewPlayer();
+    }
+    // A new director object with a manual timeline player and an empty timeline.
+    void NewPlayer() {
         director = platform::SceneObject::Create("Director", scene.get());
         player = director->AddComponent<platform::TimelinePlayer>();
         player->SetTimeUpdateMode(platform::DirectorUpdateMode::Manual);
@@ -143,7 +147,7 @@ TEST_F(TracksTest, ActivationPostPlaybackStates) {
     const Case cases[] = {{S::Active, false, true},  {S::Inactive, true, false}, {S::Revert, true, true},
                           {S::Revert, false, false}, {S::LeaveAsIs, true, true}, {S::LeaveAsIs, false, true}};
     for (const Case& c : cases) {
-        SetUp();
+        NewPlayer();
         auto object = platform::SceneObject::Create("Shown", scene.get());
         object->SetActive(c.activeBefore);
         auto track = std::make_shared<VoActivationTrack>();
@@ -155,8 +159,8 @@ TEST_F(TracksTest, ActivationPostPlaybackStates) {
         timeline->AddTrack(pad);
         player->SetGenericBinding(track.get(), object);
         Play();
-        const std::string name = "state " + std::to_string(static_cast<int>(c.state)) + " from " +
-                                 (c.activeBefore ? "active" : "inactive");
+        const std::string name =
+            "state " + std::to_string(static_cast<int>(c.state)) + " from " + (c.activeBefore ? "active" : "inactive");
         At(0.5);
         EXPECT_FALSE(object->GetActiveSelf()) << name;  // a clip ahead hides it
         At(1.5);
@@ -165,7 +169,6 @@ TEST_F(TracksTest, ActivationPostPlaybackStates) {
         EXPECT_EQ(object->GetActiveSelf(), c.activeAfter) << name;
         At(1.25);  // played again: shown again
         EXPECT_TRUE(object->GetActiveSelf()) << name;
-        TearDown();
     }
 }
 

@@ -267,7 +267,8 @@ public:
         const std::vector<std::shared_ptr<const IVoServerRequest>>& requests);
 
     static VoYieldRef<VoWaitForPlayableAnimation> WaitForAnimation(
-        std::shared_ptr<const IVoPlayableAnimation> animation, std::shared_ptr<const platform::EngineObject> context = {});
+        std::shared_ptr<const IVoPlayableAnimation> animation,
+        std::shared_ptr<const platform::EngineObject> context = {});
     static VoYieldRef<VoWaitForAnimation> WaitForAnimation(int32_t animStateHash,
                                                            std::shared_ptr<const IVoAnimator> animator);
 
