@@ -11,6 +11,10 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : _keys(std::move(key
 
 AnimationCurve AnimationCurve::Linear() { return AnimationCurve({{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}}); }
 
+AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
+    return AnimationCurve({{timeStart, valueStart, 0.0f, 0.0f}, {timeEnd, valueEnd, 0.0f, 0.0f}});
+}
+
 float AnimationCurve::Evaluate(float time) const noexcept {
     if (_keys.empty()) return 0.0f;
     if (std::isnan(time)) return _keys.front().value;

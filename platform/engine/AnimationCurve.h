@@ -24,6 +24,8 @@ public:
     explicit AnimationCurve(std::vector<Keyframe> keys);
     // The straight line from (0, 0) to (1, 1).
     static AnimationCurve Linear();
+    // Flat at both keys: a smooth step from (timeStart, valueStart) to (timeEnd, valueEnd).
+    static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd);
 
     const std::vector<Keyframe>& GetKeys() const noexcept { return _keys; }
     // 0 without keys.

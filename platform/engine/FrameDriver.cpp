@@ -169,6 +169,7 @@ void FrameDriver::RunFrame(float dt) {
     RunHooks(FrameHook::Update);
     detail::StepCoroutines();
     detail::StepTimers();
+    detail::StepAnimators();
     RunHooks(FrameHook::Animation);
     RunHooks(FrameHook::Audio);
     Time::SetCurrentPhase(FramePhase::OnGUI);

@@ -13,7 +13,9 @@
 //  5. Start for components added meanwhile, then the components' Update and
 //     the Update hooks (the loop runtime's Update phase);
 //  6. engine coroutines, then repeat timers (Scheduler);
-//  7. the Animation hooks (state-machine animators), then the Audio hooks;
+//  7. the animators step (graphs and timeline players in game time, then
+//     state-machine animators; Playables.h), the Animation hooks, then the
+//     Audio hooks;
 //  8. the components' OnGUI and the OnGUI hooks;
 //  9. the components' LateUpdate and the LateUpdate hooks;
 // 10. render: particle systems advance, then each live camera in depth order

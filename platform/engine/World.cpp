@@ -194,6 +194,7 @@ void World::Reset() {
     detail::ResetDrawLog();
     detail::ResetPhysics();
     detail::ResetAudio();
+    detail::ResetAnimation();
     Time::Reset();
 }
 

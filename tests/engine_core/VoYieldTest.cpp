@@ -286,7 +286,7 @@ TEST_F(ExternalWaitTest, RequestWaitsWarnForUnstartedRequestsAndWaitUntilFinishe
     all->Dispose();
 }
 
-struct FakePlayable : IVoPlayable {
+struct FakePlayable : IVoPlayableAnimation {
     bool valid = true, infinite = false, atEnd = false;
     VoPlayState state = VoPlayState::Playing;
     bool IsValid() const override { return valid; }

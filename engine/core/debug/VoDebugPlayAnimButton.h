@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "engine/core/loops/IVoPlayable.h"
+#include "engine/core/loops/IVoPlayableAnimation.h"
 #include "platform/engine/SceneObject.h"
 
 class VoDebugPlayAnimButton : public platform::Component {
 public:
-    std::shared_ptr<const IVoPlayable> Anim;
+    std::shared_ptr<const IVoPlayableAnimation> Anim;
 
     void OnClick() {}
 

@@ -198,7 +198,7 @@ VoYieldRef<VoYield::VoWaitForServerRequests> VoYield::WaitForRequests(
 }
 
 VoYieldRef<VoYield::VoWaitForPlayableAnimation> VoYield::WaitForAnimation(
-    std::shared_ptr<const IVoPlayable> animation, std::shared_ptr<const platform::EngineObject> context) {
+    std::shared_ptr<const IVoPlayableAnimation> animation, std::shared_ptr<const platform::EngineObject> context) {
     auto* instruction = VoWaitForPlayableAnimation::Create();
     instruction->Animation = std::move(animation);
     instruction->Context = context;

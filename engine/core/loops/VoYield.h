@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/loops/IVoAnimator.h"
-#include "engine/core/loops/IVoPlayable.h"
+#include "engine/core/loops/IVoPlayableAnimation.h"
 #include "engine/core/loops/IVoServerRequest.h"
 #include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/loops/VoLoopController.h"
@@ -146,7 +146,7 @@ public:
 
     class VoWaitForPlayableAnimation final : public VoPoolableYieldInstruction<VoWaitForPlayableAnimation> {
     public:
-        std::shared_ptr<const IVoPlayable> Animation;
+        std::shared_ptr<const IVoPlayableAnimation> Animation;
         // Has no effect on the wait.
         std::weak_ptr<const platform::EngineObject> Context;
 
@@ -267,7 +267,8 @@ public:
         const std::vector<std::shared_ptr<const IVoServerRequest>>& requests);
 
     static VoYieldRef<VoWaitForPlayableAnimation> WaitForAnimation(
-        std::shared_ptr<const IVoPlayable> animation, std::shared_ptr<const platform::EngineObject> context = {});
+        std::shared_ptr<const IVoPlayableAnimation> animation,
+        std::shared_ptr<const platform::EngineObject> context = {});
     static VoYieldRef<VoWaitForAnimation> WaitForAnimation(int32_t animStateHash,
                                                            std::shared_ptr<const IVoAnimator> animator);
 

@@ -7,11 +7,12 @@
 enum class VoPlayState : int32_t {
     Paused = 0,
     Playing = 1,
+    Delayed = 2,
 };
 
-class IVoPlayable {
+class IVoPlayableAnimation {
 public:
-    virtual ~IVoPlayable() = default;
+    virtual ~IVoPlayableAnimation() = default;
     // Has a playable peer that reports itself valid.
     virtual bool IsValid() const = 0;
     // Its base duration is positive infinity.

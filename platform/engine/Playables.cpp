@@ -1,0 +1,499 @@
+#include "platform/engine/Playables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/engine/Animator.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Timeline.h"
+
+namespace platform {
+
+namespace detail {
+
+enum class NodeKind { Plain, Script, AnimationClip, DirectorControl };
+
+struct Input {
+    int index = -1;
+    uint32_t generation = 0;
+    float weight = 0.0f;
+};
+
+struct Node {
+    uint32_t generation = 0;
+    bool alive = false;
+    NodeKind kind = NodeKind::Plain;
+    double speed = 1.0;
+    double time = 0.0;
+    double duration = std::numeric_limits<double>::infinity();
+    PlayState state = PlayState::Playing;
+    std::vector<Input> inputs;
+    std::shared_ptr<PlayableBehaviour> behaviour;
+    std::shared_ptr<AnimationClip> clip;
+    std::weak_ptr<TimelinePlayer> director;
+};
+
+struct Output {
+    std::string name;
+    std::weak_ptr<Animator> target;
+    Input source;
+};
+
+struct GraphData {
+    std::string name;
+    std::vector<Node> nodes;
+    std::vector<Output> outputs;
+    bool playing = false;
+    DirectorUpdateMode mode = DirectorUpdateMode::GameTime;
+};
+
+namespace {
+// Every live graph, in creation order; the handles hold weak references.
+std::vector<std::shared_ptr<GraphData>>& Graphs() {
+    static std::vector<std::shared_ptr<GraphData>> graphs;
+    return graphs;
+}
+
+FrameInfo MakeInfo(float dt) {
+    FrameInfo info;
+    info.frameId = static_cast<uint64_t>(Time::GetFrameCount());
+    info.deltaTime = dt;
+    return info;
+}
+}  // namespace
+
+}  // namespace detail
+
+using detail::GraphData;
+using detail::Node;
+
+namespace {
+
+[[noreturn]] void Invalid() { throw std::logic_error("The playable is invalid"); }
+
+Node* Resolve(const PlayableHandle& handle, std::shared_ptr<GraphData>& keep) {
+    keep = handle.graph.lock();
+    if (!keep || handle.index < 0 || handle.index >= static_cast<int>(keep->nodes.size())) return nullptr;
+    Node& node = keep->nodes[static_cast<size_t>(handle.index)];
+    return node.alive && node.generation == handle.generation ? &node : nullptr;
+}
+
+PlayableHandle MakeHandle(const std::shared_ptr<GraphData>& graph, int index) {
+    return {graph, index, graph->nodes[static_cast<size_t>(index)].generation};
+}
+
+Node* ResolveInput(GraphData& graph, const detail::Input& input) {
+    if (input.index < 0 || input.index >= static_cast<int>(graph.nodes.size())) return nullptr;
+    Node& node = graph.nodes[static_cast<size_t>(input.index)];
+    return node.alive && node.generation == input.generation ? &node : nullptr;
+}
+
+}  // namespace
+
+bool PlayableHandle::IsValid() const noexcept {
+    std::shared_ptr<GraphData> keep;
+    return Resolve(*this, keep) != nullptr;
+}
+
+bool operator==(const PlayableHandle& a, const PlayableHandle& b) noexcept {
+    const bool sameGraph = !a.graph.owner_before(b.graph) && !b.graph.owner_before(a.graph);
+    return sameGraph && a.index == b.index && a.generation == b.generation;
+}
+
+void PlayableBehaviour::OnBehaviourPlay(Playable, const FrameInfo&) {}
+void PlayableBehaviour::OnBehaviourPause(Playable, const FrameInfo&) {}
+void PlayableBehaviour::PrepareFrame(Playable, const FrameInfo&) {}
+void PlayableBehaviour::ProcessFrame(Playable, const FrameInfo&, EngineObject*) {}
+
+// ---- Playable ----
+
+#define PLAYABLE_NODE                    \
+    std::shared_ptr<GraphData> keep;     \
+    Node* node = Resolve(_handle, keep); \
+    if (node == nullptr) Invalid();
+
+PlayableGraph Playable::GetGraph() const {
+    PLAYABLE_NODE
+    return PlayableGraph(_handle.graph);
+}
+
+double Playable::GetSpeed() const {
+    PLAYABLE_NODE
+    return node->speed;
+}
+
+void Playable::SetSpeed(double speed) {
+    PLAYABLE_NODE
+    node->speed = speed;
+}
+
+double Playable::GetTime() const {
+    PLAYABLE_NODE
+    return node->time;
+}
+
+void Playable::SetTime(double seconds) {
+    PLAYABLE_NODE
+    node->time = seconds;
+    if (auto director = node->director.lock()) director->SetTime(seconds);
+}
+
+double Playable::GetDuration() const {
+    PLAYABLE_NODE
+    if (auto director = node->director.lock()) return director->GetDuration();
+    return node->duration;
+}
+
+void Playable::SetDuration(double seconds) {
+    PLAYABLE_NODE
+    node->duration = seconds;
+}
+
+PlayState Playable::GetPlayState() const {
+    PLAYABLE_NODE
+    return node->state;
+}
+
+void Playable::Play() { detail::SetPlayState(*this, PlayState::Playing, detail::MakeInfo(0.0f)); }
+
+void Playable::Pause() { detail::SetPlayState(*this, PlayState::Paused, detail::MakeInfo(0.0f)); }
+
+int Playable::GetInputCount() const {
+    PLAYABLE_NODE
+    return static_cast<int>(node->inputs.size());
+}
+
+void Playable::SetInputCount(int count) {
+    PLAYABLE_NODE
+    node->inputs.resize(static_cast<size_t>(std::max(0, count)));
+}
+
+Playable Playable::GetInput(int index) const {
+    PLAYABLE_NODE
+    if (index < 0 || index >= static_cast<int>(node->inputs.size())) return {};
+    const detail::Input& input = node->inputs[static_cast<size_t>(index)];
+    return Playable(PlayableHandle{_handle.graph, input.index, input.generation});
+}
+
+float Playable::GetInputWeight(int index) const {
+    PLAYABLE_NODE
+    if (index < 0 || index >= static_cast<int>(node->inputs.size())) return 0.0f;
+    return node->inputs[static_cast<size_t>(index)].weight;
+}
+
+void Playable::SetInputWeight(int index, float weight) {
+    PLAYABLE_NODE
+    if (index >= 0 && index < static_cast<int>(node->inputs.size()))
+        node->inputs[static_cast<size_t>(index)].weight = weight;
+}
+
+void Playable::ConnectInput(int index, const Playable& source, float weight) {
+    PLAYABLE_NODE
+    if (index < 0) throw std::out_of_range("ConnectInput needs an input index of 0 or more");
+    if (!source.IsValid() || !(source._handle.graph.lock() == keep))
+        throw std::logic_error("ConnectInput needs a valid node of the same graph");
+    if (index >= static_cast<int>(node->inputs.size())) node->inputs.resize(static_cast<size_t>(index) + 1);
+    node->inputs[static_cast<size_t>(index)] = {source._handle.index, source._handle.generation, weight};
+}
+
+int Playable::AddInput(const Playable& source, float weight) {
+    const int index = GetInputCount();
+    ConnectInput(index, source, weight);
+    return index;
+}
+
+std::shared_ptr<PlayableBehaviour> Playable::GetBehaviour() const {
+    PLAYABLE_NODE
+    return node->behaviour;
+}
+
+std::shared_ptr<TimelinePlayer> Playable::GetDirector() const {
+    PLAYABLE_NODE
+    return node->director.lock();
+}
+
+void Playable::Destroy() noexcept {
+    std::shared_ptr<GraphData> keep;
+    Node* node = Resolve(_handle, keep);
+    if (node == nullptr) return;
+    // The slot is reused later under a new generation, so old handles stay invalid.
+    node->alive = false;
+    node->inputs.clear();
+    node->behaviour.reset();
+    node->clip.reset();
+    node->director.reset();
+}
+
+#undef PLAYABLE_NODE
+
+// ---- clips and assets ----
+
+void AnimationClip::SampleAnimation(SceneObject& target, float time) const {
+    if (_sampler) _sampler(target, time);
+}
+
+Playable PlayableAsset::CreatePlayable(PlayableGraph& graph, SceneObject*) { return graph.CreatePlayable(); }
+
+// ---- outputs ----
+
+bool AnimationPlayableOutput::IsValid() const noexcept {
+    auto graph = _graph.lock();
+    return graph && _index >= 0 && _index < static_cast<int>(graph->outputs.size());
+}
+
+std::string AnimationPlayableOutput::GetName() const {
+    return IsValid() ? _graph.lock()->outputs[static_cast<size_t>(_index)].name : std::string();
+}
+
+void AnimationPlayableOutput::SetSourcePlayable(const Playable& source) {
+    if (!IsValid()) throw std::logic_error("The playable output is invalid");
+    auto graph = _graph.lock();
+    graph->outputs[static_cast<size_t>(_index)].source = {source.GetHandle().index, source.GetHandle().generation,
+                                                          1.0f};
+}
+
+Playable AnimationPlayableOutput::GetSourcePlayable() const {
+    if (!IsValid()) return {};
+    const auto& input = _graph.lock()->outputs[static_cast<size_t>(_index)].source;
+    return Playable(PlayableHandle{_graph, input.index, input.generation});
+}
+
+std::shared_ptr<Animator> AnimationPlayableOutput::GetTarget() const {
+    return IsValid() ? _graph.lock()->outputs[static_cast<size_t>(_index)].target.lock() : nullptr;
+}
+
+// ---- graph ----
+
+PlayableGraph PlayableGraph::Create(std::string name) {
+    auto data = std::make_shared<GraphData>();
+    data->name = std::move(name);
+    detail::Graphs().push_back(data);
+    return PlayableGraph(data);
+}
+
+std::shared_ptr<GraphData> PlayableGraph::Data() const {
+    auto data = _data.lock();
+    if (!data) throw std::logic_error("The playable graph is invalid");
+    return data;
+}
+
+bool PlayableGraph::IsValid() const noexcept { return !_data.expired(); }
+
+void PlayableGraph::Destroy() noexcept {
+    auto data = _data.lock();
+    if (!data) return;
+    auto& graphs = detail::Graphs();
+    graphs.erase(std::remove(graphs.begin(), graphs.end(), data), graphs.end());
+}
+
+std::string PlayableGraph::GetName() const { return Data()->name; }
+void PlayableGraph::Play() { Data()->playing = true; }
+void PlayableGraph::Stop() { Data()->playing = false; }
+bool PlayableGraph::IsPlaying() const { return Data()->playing; }
+void PlayableGraph::SetTimeUpdateMode(DirectorUpdateMode mode) { Data()->mode = mode; }
+DirectorUpdateMode PlayableGraph::GetTimeUpdateMode() const { return Data()->mode; }
+
+namespace {
+
+Playable AddNode(const std::shared_ptr<GraphData>& graph, Node node) {
+    // Reuse a dead slot, so a long-lived graph that makes and drops nodes stays small.
+    for (size_t i = 0; i < graph->nodes.size(); ++i) {
+        if (graph->nodes[i].alive) continue;
+        node.generation = graph->nodes[i].generation + 1;
+        node.alive = true;
+        graph->nodes[i] = std::move(node);
+        return Playable(MakeHandle(graph, static_cast<int>(i)));
+    }
+    node.generation = 1;
+    node.alive = true;
+    graph->nodes.push_back(std::move(node));
+    return Playable(MakeHandle(graph, static_cast<int>(graph->nodes.size()) - 1));
+}
+
+struct Visit {
+    int index;
+    float dt;
+};
+
+// The visited nodes of a subtree, parents first; paused nodes close their branch.
+void Collect(GraphData& graph, int index, uint32_t generation, float parentDt, std::vector<Visit>& out, int depth) {
+    if (depth > 64) return;  // a cycle, or a tree deeper than any the engine builds
+    if (index < 0 || index >= static_cast<int>(graph.nodes.size())) return;
+    Node& node = graph.nodes[static_cast<size_t>(index)];
+    if (!node.alive || node.generation != generation || node.state != PlayState::Playing) return;
+    const float dt = static_cast<float>(parentDt * node.speed);
+    out.push_back({index, dt});
+    const std::vector<detail::Input> inputs = node.inputs;
+    for (const auto& input : inputs) Collect(graph, input.index, input.generation, dt, out, depth + 1);
+}
+
+}  // namespace
+
+Playable PlayableGraph::CreatePlayable(int inputCount) {
+    Node node;
+    node.inputs.resize(static_cast<size_t>(std::max(0, inputCount)));
+    return AddNode(Data(), std::move(node));
+}
+
+Playable PlayableGraph::CreateScriptPlayable(std::shared_ptr<PlayableBehaviour> behaviour, int inputCount) {
+    Node node;
+    node.kind = detail::NodeKind::Script;
+    node.behaviour = std::move(behaviour);
+    node.inputs.resize(static_cast<size_t>(std::max(0, inputCount)));
+    return AddNode(Data(), std::move(node));
+}
+
+Playable PlayableGraph::CreateAnimationClipPlayable(const std::shared_ptr<AnimationClip>& clip) {
+    if (!clip) throw std::invalid_argument("CreateAnimationClipPlayable needs a clip");
+    Node node;
+    node.kind = detail::NodeKind::AnimationClip;
+    node.clip = clip;
+    node.duration = clip->GetLength();
+    return AddNode(Data(), std::move(node));
+}
+
+Playable PlayableGraph::CreateDirectorControlPlayable(const std::shared_ptr<TimelinePlayer>& director) {
+    if (!director) throw std::invalid_argument("CreateDirectorControlPlayable needs a timeline player");
+    Node node;
+    node.kind = detail::NodeKind::DirectorControl;
+    node.director = director;
+    node.state = PlayState::Paused;  // playing the node plays the player
+    return AddNode(Data(), std::move(node));
+}
+
+AnimationPlayableOutput PlayableGraph::CreateAnimationOutput(std::string name,
+                                                             const std::shared_ptr<Animator>& target) {
+    auto data = Data();
+    data->outputs.push_back({std::move(name), target, {}});
+    AnimationPlayableOutput output;
+    output._graph = data;
+    output._index = static_cast<int>(data->outputs.size()) - 1;
+    return output;
+}
+
+namespace {
+std::vector<int> RootIndices(GraphData& data) {
+    std::vector<bool> isInput(data.nodes.size(), false);
+    for (const Node& node : data.nodes) {
+        if (!node.alive) continue;
+        for (const auto& input : node.inputs)
+            if (ResolveInput(data, input) != nullptr) isInput[static_cast<size_t>(input.index)] = true;
+    }
+    std::vector<int> roots;
+    for (size_t i = 0; i < data.nodes.size(); ++i)
+        if (data.nodes[i].alive && !isInput[i]) roots.push_back(static_cast<int>(i));
+    return roots;
+}
+}  // namespace
+
+int PlayableGraph::GetRootPlayableCount() const { return static_cast<int>(RootIndices(*Data()).size()); }
+
+Playable PlayableGraph::GetRootPlayable(int index) const {
+    auto data = Data();
+    const std::vector<int> roots = RootIndices(*data);
+    if (index < 0 || index >= static_cast<int>(roots.size())) return {};
+    return Playable(MakeHandle(data, roots[static_cast<size_t>(index)]));
+}
+
+int PlayableGraph::GetPlayableCount() const {
+    auto data = Data();
+    return static_cast<int>(
+        std::count_if(data->nodes.begin(), data->nodes.end(), [](const Node& n) { return n.alive; }));
+}
+
+int PlayableGraph::GetOutputCount() const { return static_cast<int>(Data()->outputs.size()); }
+
+int PlayableGraph::LiveGraphCount() noexcept { return static_cast<int>(detail::Graphs().size()); }
+
+void PlayableGraph::Evaluate(float deltaTime) {
+    auto data = Data();
+    const std::vector<detail::Output> outputs = data->outputs;
+    for (const auto& output : outputs) {
+        std::vector<Visit> visits;
+        Collect(*data, output.source.index, output.source.generation, deltaTime, visits, 0);
+        for (const Visit& visit : visits) data->nodes[static_cast<size_t>(visit.index)].time += visit.dt;
+        auto target = output.target.lock();
+        // Behaviours may change the graph: nodes are looked up again by handle each time.
+        auto run = [&](bool process) {
+            for (const Visit& visit : visits) {
+                const PlayableHandle handle = MakeHandle(data, visit.index);
+                std::shared_ptr<GraphData> keep;
+                Node* node = Resolve(handle, keep);
+                if (node == nullptr) continue;
+                FrameInfo info = detail::MakeInfo(visit.dt);
+                info.effectiveSpeed = static_cast<float>(node->speed);
+                if (node->kind == detail::NodeKind::AnimationClip) {
+                    if (!process || target == nullptr || target->GetSceneObject() == nullptr) continue;
+                    const float length = node->clip->GetLength();
+                    double time = node->time;
+                    if (length > 0.0f) {
+                        time = node->clip->IsLooping() ? std::fmod(time, static_cast<double>(length))
+                                                       : std::clamp(time, 0.0, static_cast<double>(length));
+                        if (time < 0.0) time += length;
+                    }
+                    auto clip = node->clip;
+                    clip->SampleAnimation(*target->GetSceneObject(), static_cast<float>(time));
+                    continue;
+                }
+                if (auto behaviour = node->behaviour) {
+                    if (process) {
+                        behaviour->ProcessFrame(Playable(handle), info, target.get());
+                    } else {
+                        behaviour->PrepareFrame(Playable(handle), info);
+                    }
+                }
+            }
+        };
+        run(false);
+        run(true);
+    }
+}
+
+void StepPlayableGraphs(float scaledDt, float unscaledDt) {
+    const auto graphs = detail::Graphs();
+    for (const auto& graph : graphs) {
+        if (!graph->playing || graph->mode == DirectorUpdateMode::Manual) continue;
+        PlayableGraph(graph).Evaluate(graph->mode == DirectorUpdateMode::UnscaledGameTime ? unscaledDt : scaledDt);
+    }
+}
+
+namespace detail {
+
+void SetPlayState(const Playable& playable, PlayState state, const FrameInfo& info) {
+    std::shared_ptr<GraphData> keep;
+    Node* node = Resolve(playable.GetHandle(), keep);
+    if (node == nullptr) Invalid();
+    if (node->state == state) return;
+    node->state = state;
+    auto behaviour = node->behaviour;
+    auto director = node->director.lock();
+    if (director) {
+        if (state == PlayState::Playing) {
+            director->Play();
+        } else {
+            director->Pause();
+        }
+    }
+    if (!behaviour) return;
+    if (state == PlayState::Playing) {
+        behaviour->OnBehaviourPlay(playable, info);
+    } else {
+        behaviour->OnBehaviourPause(playable, info);
+    }
+}
+
+void SetPlayStateSilently(const Playable& playable, PlayState state) {
+    std::shared_ptr<GraphData> keep;
+    Node* node = Resolve(playable.GetHandle(), keep);
+    if (node == nullptr) Invalid();
+    node->state = state;
+}
+
+void ResetPlayableGraphs() noexcept { Graphs().clear(); }
+
+}  // namespace detail
+
+}  // namespace platform
