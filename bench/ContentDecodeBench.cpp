@@ -113,4 +113,51 @@ void BM_DecodeShippedContent(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeShippedContent);
 
+// One shipped level: the JSON library's parse of its bytes (the baseline),
+// beside the parse and decode into its record. The counters say what the
+// record holds: every value of its tree, those the file set, and the rest
+// (defaults built for content the file does not hold).
+const std::string& Level1Text() {
+    static const std::string text = [] {
+        KoRegisterGameTypes();
+        std::ifstream in(platform::PackagedContent::GetStreamingAssetsRoot() / "Config/Puzzles/Level1.voconfig",
+                         std::ios::binary);
+        std::string read((std::istreambuf_iterator<char>(in)), {});
+        if (read.rfind("\xEF\xBB\xBF", 0) == 0) read.erase(0, 3);
+        return read;
+    }();
+    return text;
+}
+
+void BM_Level1RawParse(benchmark::State& state) {
+    const std::string& text = Level1Text();
+    for (auto _ : state) benchmark::DoNotOptimize(boost::json::parse(text));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_Level1RawParse);
+
+void BM_Level1Decode(benchmark::State& state) {
+    const std::string& text = Level1Text();
+    for (auto _ : state) {
+        auto level = std::make_shared<KoConfigLevel>();
+        level->Decode(boost::json::parse(text), VoValueSource::AppBundle);
+        benchmark::DoNotOptimize(level);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    auto level = std::make_shared<KoConfigLevel>();
+    level->Decode(boost::json::parse(text), VoValueSource::AppBundle);
+    int values = 0;
+    int fromFile = 0;
+    level->IterateValues([&](VoValue* value) {
+        if (value == nullptr) return true;
+        ++values;
+        if (value->IsFromSource(VoValueSource::AppBundle)) ++fromFile;
+        return true;
+    });
+    state.counters["values"] = values;
+    state.counters["fromFile"] = fromFile;
+    state.counters["defaults"] = values - fromFile;
+}
+BENCHMARK(BM_Level1Decode);
+
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include <malloc.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -118,14 +120,31 @@ public:
     }
     void Add(std::string_view operation, double nanoseconds) { OnCallTime(operation, nanoseconds); }
 
+    // Each figure is one call between two clock reads: the reads' own cost
+    // (measured here, the median of back-to-back pairs) is taken off, and a
+    // row where it is more than 5 % of the call says so.
     void Print() {
-        std::printf("  %-24s %10s %12s %12s\n", "call", "calls", "p50 us", "p99 us");
+        const double clock = ClockPairNanoseconds();
+        std::printf("  clock read pair (baseline): %.3f us\n", clock / 1000.0);
+        std::printf("  %-24s %10s %12s %12s %10s\n", "call", "calls", "p50 us", "p99 us", "clock %");
         for (auto& [operation, times] : _times) {
             std::sort(times.begin(), times.end());
             auto at = [&](double q) { return times[static_cast<std::size_t>(q * static_cast<double>(times.size() - 1))]; };
-            std::printf("  %-24s %10zu %12.2f %12.2f\n", operation.c_str(), times.size(), at(0.50) / 1000.0,
-                        at(0.99) / 1000.0);
+            const double p50 = std::max(0.0, at(0.50) - clock);
+            const double share = at(0.50) > 0.0 ? 100.0 * clock / at(0.50) : 0.0;
+            std::printf("  %-24s %10zu %12.3f %12.3f %9.1f%%%s\n", operation.c_str(), times.size(), p50 / 1000.0,
+                        std::max(0.0, at(0.99) - clock) / 1000.0, share, share > 5.0 ? "  (clock-bound)" : "");
         }
+    }
+
+    static double ClockPairNanoseconds() {
+        std::vector<double> pairs(200000);
+        for (double& pair : pairs) {
+            const Clock::time_point start = Clock::now();
+            pair = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        }
+        std::nth_element(pairs.begin(), pairs.begin() + pairs.size() / 2, pairs.end());
+        return pairs[pairs.size() / 2];
     }
 
 private:
@@ -184,28 +203,64 @@ OneThread PlayOnOneThread(const std::shared_ptr<KoConfigLevel>& level, const KoG
     return figures;
 }
 
+// Runs per second of a simulation of the level on this many workers.
+double SimulatorRate(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings, int workers,
+                     int runs) {
+    KoLevelSimulator::Options options;
+    options.Workers = workers;
+    options.Runs = runs;
+    options.MasterSeed = 99;
+    options.GameSettings = settings;
+    KoLevelSimulator simulator(level, options);
+    simulator.Wait();
+    const KoLevelSimulator::Records records = simulator.GetRecords();
+    return records.Seconds > 0.0 ? records.RunsCompleted / records.Seconds : 0.0;
+}
+
+// The baseline of a row: as many single-worker simulations in processes of
+// their own, all at once, sharing nothing but the machine. Runs per second
+// of all of them together, from the first fork to the last exit.
+double IndependentProcessesRate(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings,
+                                int processes, int runsEach) {
+    std::vector<pid_t> children;
+    // Nothing buffered may be written twice by the children.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < processes; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            SimulatorRate(level, settings, 1, runsEach);
+            _exit(0);
+        }
+        if (child > 0) children.push_back(child);
+    }
+    bool allRan = children.size() == static_cast<std::size_t>(processes);
+    for (pid_t child : children) {
+        int status = 0;
+        allRan = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && allRan;
+    }
+    const double seconds = SecondsSince(start);
+    return allRan && seconds > 0.0 ? static_cast<double>(processes) * runsEach / seconds : 0.0;
+}
+
 void PrintScaling(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    std::printf("  %-8s %8s %12s %14s %10s %12s\n", "workers", "runs", "games/s", "per worker", "speed-up",
-                "efficiency");
+    std::printf("  %-8s %8s %12s %10s %16s %12s\n", "workers", "runs", "games/s", "speed-up",
+                "N processes/s", "vs processes");
     double single = 0.0;
-    for (int workers : {1, 2, 4, 8, 16}) {
-        KoLevelSimulator::Options options;
-        options.Workers = workers;
-        options.Runs = std::max(128, 32 * workers);
-        options.MasterSeed = 99;
-        options.GameSettings = settings;
-        KoLevelSimulator simulator(level, options);
-        simulator.Wait();
-        const KoLevelSimulator::Records records = simulator.GetRecords();
-        const double rate = records.Seconds > 0.0 ? records.RunsCompleted / records.Seconds : 0.0;
+    for (int workers : {1, 2, 4, 8, 14, 16}) {
+        const int runsEach = std::max(32, 128 / workers);
+        const int runs = runsEach * workers;
+        const double rate = SimulatorRate(level, settings, workers, runs);
         if (workers == 1) single = rate;
         const double speedUp = single > 0.0 ? rate / single : 0.0;
-        const double usable = std::min<double>(workers, cores);
-        std::printf("  %-8d %8d %12.1f %14.1f %9.2fx %11.0f%%\n", workers, records.RunsCompleted, rate,
-                    rate / workers, speedUp, 100.0 * speedUp / usable);
+        const double processes = IndependentProcessesRate(level, settings, workers, runsEach);
+        std::printf("  %-8d %8d %12.1f %9.2fx %16.1f %11.2fx\n", workers, runs, rate, speedUp, processes,
+                    processes > 0.0 ? rate / processes : 0.0);
     }
-    std::printf("  (%u processors: efficiency is the speed-up over min(workers, processors))\n", cores);
+    std::printf("  (%u processors; baseline: as many single-worker processes at once, same runs; goal 0.9x)\n",
+                cores);
 }
 
 // One game that neither wins nor loses (moves never run out, the first goal

@@ -12,6 +12,7 @@
 #include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoJsonDom.h"
 
 namespace {
 
@@ -70,5 +71,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecodeFailureWalkTest,
                          ::testing::Values(WalkCase{"Whole", "{\"Kind\": \"leaf\"}", false},
                                            WalkCase{"BrokenAfterTheFilter", "{\"Kind\": \"leaf\"}", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The walk enters only what recorded a failure: a clean tree is passed over
+// at its root, a broken value marks the containers above it and no sibling,
+// and a value that failed before it was placed marks its new containers.
+TEST(DecodeFailureMarks, MarkOnlyThePathToTheFailure) {
+    NestedConfig clean;
+    clean.Decode(boost::json::parse(R"({"Filter": {"A": {"B": 1}}, "Count": 2})"), VoValueSource::AppBundle);
+    EXPECT_FALSE(clean.MayHoldDecodeFailure());
+    EXPECT_EQ(VoConfigLayerLoader::FirstDecodeFailure(clean), nullptr);
+
+    NestedConfig broken;
+    broken.Decode(boost::json::parse(R"({"Filter": {"A": {"B": 1}}, "Count": "many"})"), VoValueSource::AppBundle);
+    EXPECT_TRUE(broken.MayHoldDecodeFailure());
+    EXPECT_TRUE(broken.Count->MayHoldDecodeFailure());
+    EXPECT_FALSE(broken.Filter->MayHoldDecodeFailure());
+    EXPECT_EQ(VoConfigLayerLoader::FirstDecodeFailure(broken), broken.Count.get());
+
+    TestContainer outer;
+    auto inner = std::make_shared<TestContainer>();
+    auto leaf = std::make_shared<TestLeaf<int>>();
+    leaf->SetDecodeException(VoDecodeError{"test", "failed while detached"});
+    inner->Add("leaf", leaf);
+    outer.Add("inner", inner);
+    EXPECT_TRUE(outer.MayHoldDecodeFailure());
+    EXPECT_EQ(VoConfigLayerLoader::FirstDecodeFailure(outer), leaf.get());
+    // A skipped failure leaves the walk to look on, and find nothing more.
+    EXPECT_EQ(VoConfigLayerLoader::FirstDecodeFailure(outer, [&](const VoValue& v) { return &v == leaf.get(); }),
+              nullptr);
+}
 
 }  // namespace

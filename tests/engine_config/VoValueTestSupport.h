@@ -48,11 +48,13 @@ class TestContainer : public VoValueT<std::shared_ptr<int>>, public IVoValueCont
 public:
     explicit TestContainer(VoValueNativeType kind = VoValueNativeType::Dictionary, bool syncRoot = false)
         : VoValueT(VoValidityChecks::Default), _kind(kind), _syncRoot(syncRoot) {
+        SetContainerKind(VoContainerKind::Other);
         // A container starts undefined; most tests want a defined one.
         SetValueInternal(std::make_shared<int>(0), VoValueSource::AppBundle);
     }
     TestContainer(std::shared_ptr<const VoValidator> validator, VoValueNativeType kind)
         : VoValueT(std::move(validator)), _kind(kind) {
+        SetContainerKind(VoContainerKind::Other);
         SetValueInternal(std::make_shared<int>(0), VoValueSource::AppBundle);
     }
     ~TestContainer() override {

@@ -8,7 +8,11 @@
 
 namespace {
 
-IVoValueContainer* AsContainerOrNull(VoValue* value) { return dynamic_cast<IVoValueContainer*>(value); }
+// Every container class sets its kind: telling one from a scalar is a
+// compare, not a cast per value of the walk.
+IVoValueContainer* AsContainerOrNull(VoValue* value) {
+    return value->ContainerKind() == VoContainerKind::None ? nullptr : &value->AsContainer();
+}
 
 }  // namespace
 
@@ -125,6 +129,15 @@ bool VoContainerOps::IterateValues(const VoChildren& children, const VoValueIter
         if (IVoValueContainer* container = AsContainerOrNull(child.get()); container && !container->IterateValues(visitor)) {
             return false;
         }
+    }
+    return true;
+}
+
+bool VoContainerOps::IterateChildren(const VoChildren& children, const VoValueIteratorDelegate& visitor) {
+    if (!VoAssert::IsTrue(static_cast<bool>(visitor), "IterateValues needs a visitor")) return true;
+    for (size_t i = 0; i < children.size(); ++i) {
+        std::shared_ptr<VoValue> child = children[i];
+        if (child && !visitor(child.get())) return false;
     }
     return true;
 }

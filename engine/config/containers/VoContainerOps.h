@@ -56,6 +56,7 @@ public:
     static bool HasUndefinedChildren(const VoChildren& children);
     // Pre-order walk into nested containers; false when the visitor stopped it.
     static bool IterateValues(const VoChildren& children, const VoValueIteratorDelegate& visitor);
+    static bool IterateChildren(const VoChildren& children, const VoValueIteratorDelegate& visitor);
     // Throws VoNotImplementedException naming kind ("record", "list") and the
     // container's class.
     [[noreturn]] static void ThrowNoCustomMerge(std::string_view kind, const VoValue& self);

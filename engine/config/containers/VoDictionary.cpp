@@ -610,6 +610,10 @@ bool VoDictionaryBase::IterateValues(const VoValueIteratorDelegate& visitor) {
     return VoContainerOps::IterateValues(Children(), visitor);
 }
 
+bool VoDictionaryBase::IterateChildren(const VoValueIteratorDelegate& visitor) {
+    return VoContainerOps::IterateChildren(Children(), visitor);
+}
+
 void VoDictionaryBase::SetDidPersistData(VoValueSource source) {
     VoContainerOps::CheckDidPersistData(*this, source);
     AddSource(source);

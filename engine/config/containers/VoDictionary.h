@@ -111,6 +111,7 @@ public:
     bool HasUndefinedChildren() const override;
     bool ChildRequiresUpload(const VoValue* child) const override;
     bool IterateValues(const VoValueIteratorDelegate& visitor) override;
+    bool IterateChildren(const VoValueIteratorDelegate& visitor) override;
     // Replace: children added at run time go, declared fields stay as they are.
     virtual void PrepareForReplaceOnDecode(VoValueSource source);
     // Records have no custom merge: throws VoNotImplementedException.

@@ -326,6 +326,10 @@ bool VoListBase::IterateValues(const VoValueIteratorDelegate& visitor) {
     return VoContainerOps::IterateValues(Items(), visitor);
 }
 
+bool VoListBase::IterateChildren(const VoValueIteratorDelegate& visitor) {
+    return VoContainerOps::IterateChildren(Items(), visitor);
+}
+
 void VoListBase::SetDidPersistData(VoValueSource source) {
     VoContainerOps::CheckDidPersistData(*this, source);
     AddSource(source);

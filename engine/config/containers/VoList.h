@@ -74,6 +74,7 @@ public:
     bool HasUndefinedChildren() const override;
     bool ChildRequiresUpload(const VoValue* child) const override;
     bool IterateValues(const VoValueIteratorDelegate& visitor) override;
+    bool IterateChildren(const VoValueIteratorDelegate& visitor) override;
     void CustomMerge(VoValue& newValue) override;
     std::string GetSummaryString() const override { return {}; }
 

@@ -23,12 +23,14 @@ std::string IdText(const VoStringSet& id) { return id.Value().value_or(std::stri
 VoUnionBase::VoUnionBase(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeIds,
                          VoValidityChecks checks, const VoType* memberBase, MemberCheck isMember)
     : VoValueT(checks), _isMember(isMember) {
+    SetContainerKind(VoContainerKind::Other);
     Initialize(std::move(possibleTypes), possibleTypeIds, memberBase);
 }
 
 VoUnionBase::VoUnionBase(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeIds,
                          std::shared_ptr<const VoValidator> validator, const VoType* memberBase, MemberCheck isMember)
     : VoValueT(std::move(validator)), _isMember(isMember) {
+    SetContainerKind(VoContainerKind::Other);
     Initialize(std::move(possibleTypes), possibleTypeIds, memberBase);
 }
 
@@ -207,8 +209,14 @@ bool VoUnionBase::IterateValues(const VoValueIteratorDelegate& visitor) {
     Member member = Value();
     if (!member) return true;
     if (!visitor(member.get())) return false;
-    if (auto* container = dynamic_cast<IVoValueContainer*>(member.get())) return container->IterateValues(visitor);
+    if (member->ContainerKind() != VoContainerKind::None) return member->AsContainer().IterateValues(visitor);
     return true;
+}
+
+bool VoUnionBase::IterateChildren(const VoValueIteratorDelegate& visitor) {
+    if (!VoAssert::IsTrue(static_cast<bool>(visitor), "IterateValues needs a visitor")) return true;
+    Member member = Value();
+    return !member || visitor(member.get());
 }
 
 void VoUnionBase::CustomMerge(VoValue&) {

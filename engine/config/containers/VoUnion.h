@@ -65,6 +65,7 @@ public:
     // A union is uploaded whole.
     bool ChildRequiresUpload(const VoValue*) const override { return RequiresUpload(true); }
     bool IterateValues(const VoValueIteratorDelegate& visitor) override;
+    bool IterateChildren(const VoValueIteratorDelegate& visitor) override;
     void CustomMerge(VoValue& newValue) override;
     std::string GetSummaryString() const override { return {}; }
 

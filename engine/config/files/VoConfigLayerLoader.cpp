@@ -280,23 +280,26 @@ void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& path
     failure.Restore(file);
 }
 
+namespace {
+
+// Depth first, each value once; only subtrees that recorded a failure are
+// entered, so a tree that decoded whole costs one look at its root.
+const VoValue* FirstFailureIn(VoValue& value, const std::function<bool(const VoValue&)>& skip) {
+    if (value.DecodeException() != nullptr && !(skip && skip(value))) return &value;
+    if (!value.MayHoldDecodeFailure() || value.ContainerKind() == VoContainerKind::None) return nullptr;
+    const VoValue* found = nullptr;
+    value.AsContainer().IterateChildren([&found, &skip](VoValue* child) {
+        if (child != nullptr && child->MayHoldDecodeFailure()) found = FirstFailureIn(*child, skip);
+        return found == nullptr;
+    });
+    return found;
+}
+
+}  // namespace
+
 const VoValue* VoConfigLayerLoader::FirstDecodeFailure(VoValue& root,
                                                        const std::function<bool(const VoValue&)>& skip) {
-    auto failed = [&skip](const VoValue& value) {
-        return value.DecodeException() != nullptr && !(skip && skip(value));
-    };
-    if (failed(root)) return &root;
-    const VoValue* found = nullptr;
-    // The iteration is already a walk of the whole tree: each value is looked
-    // at once, never walked again from below (that grew fourfold per level of
-    // nesting in content nested as deep as its reader allows).
-    if (auto* container = dynamic_cast<IVoValueContainer*>(&root)) {
-        container->IterateValues([&found, &failed](VoValue* value) {
-            if (value != nullptr && failed(*value)) found = value;
-            return found == nullptr;
-        });
-    }
-    return found;
+    return FirstFailureIn(root, skip);
 }
 
 std::string VoConfigLayerLoader::ErrorExcerpt(const std::string& message) {

@@ -380,7 +380,24 @@ const VoDecodeError* VoValue::DecodeException() const noexcept {
     return _diagnostics && _diagnostics->decodeError ? &*_diagnostics->decodeError : nullptr;
 }
 
+bool IVoValueContainer::IterateChildren(const VoValueIteratorDelegate& visitor) {
+    const IVoValueContainer* self = this;
+    return IterateValues([&](VoValue* value) { return value == nullptr || value->Container() != self || visitor(value); });
+}
+
+void VoValue::MarkFailureBelow(IVoValueContainer* container) noexcept {
+    for (IVoValueContainer* c = container; c != nullptr; c = c->AsValue()._container) {
+        VoValue& value = c->AsValue();
+        if (value._failureBelow) return;
+        value._failureBelow = true;
+    }
+}
+
 void VoValue::SetDecodeException(std::optional<VoDecodeError> error) {
+    if (error && !_failureBelow) {
+        _failureBelow = true;
+        MarkFailureBelow(_container);
+    }
     if (!error && !_diagnostics) return;
     if (!_diagnostics) _diagnostics = std::make_unique<Diagnostics>();
     _diagnostics->decodeError = std::move(error);

@@ -43,8 +43,9 @@ struct VoDecodeError {
 };
 
 // What kind of container a value is, readable without a virtual call (walks
-// that only read ahead use it).
-enum class VoContainerKind : uint8_t { None, Record, List };
+// that only read ahead use it, and walks that must tell containers from
+// scalars without a cast). Other is any other container (unions).
+enum class VoContainerKind : uint8_t { None, Record, List, Other };
 
 class VoValue : public std::enable_shared_from_this<VoValue> {
 public:
@@ -153,6 +154,7 @@ public:
         ForgetPersistedBranch(_container);
         _container = container;
         ForgetPersistedBranch(container);
+        if (_failureBelow) MarkFailureBelow(container);
     }
     std::string KeyPath() const;
     std::string ParentKeyPath() const;
@@ -182,6 +184,10 @@ public:
     void Decode(const boost::json::value& node, VoValueSource source);
     const VoDecodeError* DecodeException() const noexcept;
     void SetDecodeException(std::optional<VoDecodeError> error);
+    // False when neither this value nor any value below it has recorded a
+    // decode failure since it was made: the failure walk passes over it. (A
+    // failure cleared later leaves the mark; the walk then looks in vain.)
+    bool MayHoldDecodeFailure() const noexcept { return _failureBelow; }
     // Keeps the failure that is being handled (inside a catch block).
     void SetDecodeExceptionFromCurrent();
     // "" when the value writes nothing for the mask; indent < 1 is compact.
@@ -236,6 +242,9 @@ private:
     // Clears the persisted mark of the container and of each container above
     // it, up to the first one without it (nothing above that one has it).
     static void ForgetPersistedBranch(IVoValueContainer* container) noexcept;
+    // Marks the container and each one above it as holding a decode failure,
+    // up to the first that is marked already (everything above it is).
+    static void MarkFailureBelow(IVoValueContainer* container) noexcept;
     void SetSourceBits(VoValueSource source) noexcept {
         if (source == _source) return;
         _source = source;
@@ -284,5 +293,7 @@ private:
     // A save after a few changes then re-marks only the changed branches.
     bool _branchPersisted = false;
     bool _ownsKey = false;
+    // This value or one below it recorded a decode failure (see MayHoldDecodeFailure).
+    bool _failureBelow = false;
     VoContainerKind _containerKind = VoContainerKind::None;
 };

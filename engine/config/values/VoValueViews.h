@@ -35,6 +35,10 @@ public:
     virtual bool ChildRequiresUpload(const VoValue* child) const = 0;
     // Pre-order walk over the children; false when the visitor stopped it.
     virtual bool IterateValues(const VoValueIteratorDelegate& visitor) = 0;
+    // The children alone, not what is below them; false when the visitor
+    // stopped. Walks that pass over whole subtrees use it. The default picks
+    // the children out of IterateValues.
+    virtual bool IterateChildren(const VoValueIteratorDelegate& visitor);
     virtual void CustomMerge(VoValue& newValue) = 0;
     virtual std::string GetSummaryString() const = 0;
 };

@@ -22,15 +22,18 @@ std::vector<KoGemPiece::Tag> KoGemPiece::TagSet::ToVector() const {
     return tags;
 }
 
-// One empty list for every piece without mixes: a piece never writes
-// through it, so sharing it across threads is safe.
+// One empty list per thread for every piece without mixes: a piece never
+// writes through it. Per thread, not per process: every piece made copies
+// the pointer, and one count shared by the simulator's workers would bounce
+// its cache line between them on every piece. A piece that outlives its
+// thread still holds its list (the count keeps it).
 KoGemPiece::MixNames KoGemPiece::EmptyMixNames() {
-    static const MixNames empty = std::make_shared<const std::vector<std::string>>();
+    thread_local const MixNames empty = std::make_shared<const std::vector<std::string>>();
     return empty;
 }
 
 KoGemPiece::MixDelays KoGemPiece::EmptyMixDelays() {
-    static const MixDelays empty = std::make_shared<const std::vector<int>>();
+    thread_local const MixDelays empty = std::make_shared<const std::vector<int>>();
     return empty;
 }
 

@@ -20,6 +20,7 @@
 // patterns, gem pieces) belong to the loaded level and are shared, never
 // copied: the shared pointers keep them alive as long as the logic is.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -225,7 +226,10 @@ public:
     // A copy for trying moves; it shares config data, records no analytics
     // and never writes to this logic.
     std::unique_ptr<KoGameLogic> MakeCopyForAI() const;
-    void InvalidatePotentialMatchCache() { _cachedPotentialMatches.clear(); }
+    void InvalidatePotentialMatchCache() {
+        _cachedPotentialMatches.clear();
+        ++_potentialMatchGeneration;
+    }
 
     int SpinsRemaining() const noexcept { return _spinsRemaining; }
     int MovesRemaining() const noexcept { return _movesRemaining; }
@@ -551,7 +555,24 @@ private:
     KoBoard* _board = nullptr;
     KoBoard* _reels = nullptr;
     int _spinWarningsThisAttempt = 0;
+    // The potential-match cache: one slot per square of the board, valid
+    // while its generation is the current one, so that clearing the cache
+    // keeps every slot's capacity and warm scans allocate nothing. Squares
+    // off the board (and slots of a board size left behind) go to the map.
+    struct PotentialMatchSlot {
+        std::uint64_t Generation = 0;
+        std::vector<MatchPoint> Area;
+    };
     std::unordered_map<VoPointInt2d, std::vector<MatchPoint>> _cachedPotentialMatches;
+    std::vector<PotentialMatchSlot> _potentialMatchSlots;
+    VoPointInt2d _potentialMatchSlotsSize{0, 0};
+    std::uint64_t _potentialMatchGeneration = 1;
+    // Scratch lists of the match fill, kept for their capacity (taken out
+    // while in use, so a nested fill would only allocate its own).
+    std::vector<VoPointInt2d> _matchFillPlaces;
+    std::vector<VoPointInt2d> _matchFillObstaclePlaces;
+    std::vector<MatchPoint> _matchFillArea;
+    std::vector<MatchPoint> _matchFillWildArea;
     std::vector<VoPointInt3d> _combinedSuperwildDestinations;
     std::vector<PostMoveAction> _postMoveActions;
     std::vector<std::vector<PostMoveRecord>> _postMoveParameters;
@@ -606,6 +627,14 @@ private:
 
     // ---- Shooting and matching ----
     int PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn);
+    // The cached area of the square, or null.
+    const MatchArea* CachedPotentialMatch(VoPointInt2d square) const;
+    // Caches area as the square's (copied into the slot's storage).
+    const MatchArea& CachePotentialMatch(VoPointInt2d square, const MatchArea& area);
+    // GeneratePotentialMatch's work, into result.
+    void FillPotentialMatch(VoPointInt2d square, KoGemGroup* swapIn, MatchArea& result);
+    // InternalGeneratePotentialMatch's work, into area.
+    void FillInternalPotentialMatch(VoPointInt2d square, KoGemPiece::Tag colorToCheck, MatchArea& area);
     void MeasureMatchNode(KoMoveResults* node, int& count, std::vector<KoMoveResultsGemPieceDestroyed*>& helping);
     // The wild test gem of HasSufficientMovePossibilities, made once per logic.
     KoGemGroup* _moveProbeGroup = nullptr;

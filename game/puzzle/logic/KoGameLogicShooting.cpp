@@ -146,52 +146,112 @@ bool KoGameLogic::HasSufficientMovePossibilities() {
 // ---- the match area -------------------------------------------------------------
 
 int KoGameLogic::PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn) {
-    if (auto cached = _cachedPotentialMatches.find(square); cached != _cachedPotentialMatches.end())
-        return GetMatchSize(cached->second);
-    return GetMatchSize(GeneratePotentialMatch(square, swapIn, false));
+    if (const MatchArea* cached = CachedPotentialMatch(square)) return GetMatchSize(*cached);
+    MatchArea area = std::move(_matchFillArea);
+    FillPotentialMatch(square, swapIn, area);
+    const int size = GetMatchSize(CachePotentialMatch(square, area));
+    _matchFillArea = std::move(area);
+    return size;
+}
+
+const KoGameLogic::MatchArea* KoGameLogic::CachedPotentialMatch(VoPointInt2d square) const {
+    const VoPointInt2d size = _board->Dimensions();
+    if (square.X >= 0 && square.Y >= 0 && square.X < size.X && square.Y < size.Y && _potentialMatchSlotsSize == size) {
+        const PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * size.Y + square.Y)];
+        return slot.Generation == _potentialMatchGeneration ? &slot.Area : nullptr;
+    }
+    auto cached = _cachedPotentialMatches.find(square);
+    return cached != _cachedPotentialMatches.end() ? &cached->second : nullptr;
+}
+
+const KoGameLogic::MatchArea& KoGameLogic::CachePotentialMatch(VoPointInt2d square, const MatchArea& area) {
+    const VoPointInt2d size = _board->Dimensions();
+    const bool onBoard = square.X >= 0 && square.Y >= 0 && square.X < size.X && square.Y < size.Y;
+    if (!onBoard) return _cachedPotentialMatches[square] = area;
+    if (_potentialMatchSlotsSize != size) {
+        // A board of another size: what the slots hold moves to the map,
+        // under the squares it was cached for.
+        for (int x = 0; x < _potentialMatchSlotsSize.X; ++x) {
+            for (int y = 0; y < _potentialMatchSlotsSize.Y; ++y) {
+                PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(x * _potentialMatchSlotsSize.Y + y)];
+                if (slot.Generation == _potentialMatchGeneration) {
+                    _cachedPotentialMatches.try_emplace(VoPointInt2d(x, y), std::move(slot.Area));
+                }
+            }
+        }
+        _potentialMatchSlots.assign(static_cast<std::size_t>(size.X) * static_cast<std::size_t>(size.Y), {});
+        _potentialMatchSlotsSize = size;
+        // Squares of the new board the map holds come back to their slots.
+        for (auto entry = _cachedPotentialMatches.begin(); entry != _cachedPotentialMatches.end();) {
+            const VoPointInt2d at = entry->first;
+            if (at.X >= 0 && at.Y >= 0 && at.X < size.X && at.Y < size.Y) {
+                PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(at.X * size.Y + at.Y)];
+                slot.Area = std::move(entry->second);
+                slot.Generation = _potentialMatchGeneration;
+                entry = _cachedPotentialMatches.erase(entry);
+            } else {
+                ++entry;
+            }
+        }
+    }
+    PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * size.Y + square.Y)];
+    slot.Area = area;
+    slot.Generation = _potentialMatchGeneration;
+    return slot.Area;
 }
 
 KoGameLogic::MatchArea KoGameLogic::GeneratePotentialMatch(VoPointInt2d square, KoGemGroup* swapIn, bool bypassCache) {
     if (!bypassCache) {
-        if (auto cached = _cachedPotentialMatches.find(square); cached != _cachedPotentialMatches.end())
-            return cached->second;
+        if (const MatchArea* cached = CachedPotentialMatch(square)) return *cached;
     }
     MatchArea result;
-    {
-        SwapIn swap(*_board, square, swapIn);
-        const KoGemGroup* group = _board->GetGemAt(GemSquare(square));
-        if (VoAssert::AssertIsNotNull(group, "A potential match starts on a group.")) {
-            const Tag color = group->GetMatchTag();
-            if (color != Tag::Wild) {
-                result = InternalGeneratePotentialMatch(square, color);
-            } else {
-                // A wild gem joins every colour that makes a match on its own.
-                for (Tag tryColor : {Tag::Blue, Tag::Green, Tag::Orange, Tag::Purple, Tag::Red, Tag::Yellow}) {
-                    MatchArea area = InternalGeneratePotentialMatch(square, tryColor);
-                    if (GetMatchSize(area) < MinMatchSize) continue;
-                    for (const MatchPoint& point : area) {
-                        auto known = std::find_if(result.begin(), result.end(), [&](const MatchPoint& p) {
-                            return p.GemGroup == point.GemGroup;
-                        });
-                        if (known == result.end()) {
-                            result.push_back(point);
-                        } else if (point.CoreMatch) {
-                            known->CoreMatch = true;
-                        }
-                    }
-                }
+    FillPotentialMatch(square, swapIn, result);
+    if (!bypassCache) CachePotentialMatch(square, result);
+    return result;
+}
+
+void KoGameLogic::FillPotentialMatch(VoPointInt2d square, KoGemGroup* swapIn, MatchArea& result) {
+    result.clear();
+    SwapIn swap(*_board, square, swapIn);
+    const KoGemGroup* group = _board->GetGemAt(GemSquare(square));
+    if (!VoAssert::AssertIsNotNull(group, "A potential match starts on a group.")) return;
+    const Tag color = group->GetMatchTag();
+    if (color != Tag::Wild) {
+        FillInternalPotentialMatch(square, color, result);
+        return;
+    }
+    // A wild gem joins every colour that makes a match on its own.
+    MatchArea area = std::move(_matchFillWildArea);
+    for (Tag tryColor : {Tag::Blue, Tag::Green, Tag::Orange, Tag::Purple, Tag::Red, Tag::Yellow}) {
+        FillInternalPotentialMatch(square, tryColor, area);
+        if (GetMatchSize(area) < MinMatchSize) continue;
+        for (const MatchPoint& point : area) {
+            auto known = std::find_if(result.begin(), result.end(),
+                                      [&](const MatchPoint& p) { return p.GemGroup == point.GemGroup; });
+            if (known == result.end()) {
+                result.push_back(point);
+            } else if (point.CoreMatch) {
+                known->CoreMatch = true;
             }
         }
     }
-    if (!bypassCache) _cachedPotentialMatches[square] = result;
-    return result;
+    _matchFillWildArea = std::move(area);
 }
 
 KoGameLogic::MatchArea KoGameLogic::InternalGeneratePotentialMatch(VoPointInt2d square, Tag colorToCheck) {
     MatchArea area;
-    if (colorToCheck == Tag::Colorless) return area;
-    Places placesToCheck{square};
-    Places placesToCheckForObstacles;
+    FillInternalPotentialMatch(square, colorToCheck, area);
+    return area;
+}
+
+void KoGameLogic::FillInternalPotentialMatch(VoPointInt2d square, Tag colorToCheck, MatchArea& area) {
+    area.clear();
+    if (colorToCheck == Tag::Colorless) return;
+    Places placesToCheck = std::move(_matchFillPlaces);
+    Places placesToCheckForObstacles = std::move(_matchFillObstaclePlaces);
+    placesToCheck.clear();
+    placesToCheckForObstacles.clear();
+    placesToCheck.push_back(square);
     auto judge = [&](Places& list, bool fromObstacle) {
         const VoPointInt2d place = list.front();
         list.erase(list.begin());
@@ -203,7 +263,8 @@ KoGameLogic::MatchArea KoGameLogic::InternalGeneratePotentialMatch(VoPointInt2d 
         while (!placesToCheck.empty()) judge(placesToCheck, false);
         while (!placesToCheckForObstacles.empty()) judge(placesToCheckForObstacles, true);
     }
-    return area;
+    _matchFillPlaces = std::move(placesToCheck);
+    _matchFillObstaclePlaces = std::move(placesToCheckForObstacles);
 }
 
 int KoGameLogic::GetMatchSize(const MatchArea& area) const {
