@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "game/puzzle/behaviours/KoConstantBehaviors.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/behaviours/KoEffectBehaviors.h"
-#include "game/puzzle/behaviours/KoGemFactory.h"
+#include "game/puzzle/board/KoGemFactory.h"
 #include "game/puzzle/behaviours/KoSimpleBehaviors.h"
 #include "game/puzzle/board/KoGemArena.h"
 

@@ -10,6 +10,7 @@
 
 #include "KoHitTestBoard.h"
 #include "game/puzzle/behaviours/KoHitByBurstBehaviors.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsGemDamaged.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"

@@ -1,4 +1,4 @@
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -8,7 +8,7 @@
 
 #include "game/puzzle/behaviours/KoConstantBehaviors.h"
 #include "game/puzzle/behaviours/KoEffectBehaviors.h"
-#include "game/puzzle/behaviours/KoGemFactory.h"
+#include "game/puzzle/board/KoGemFactory.h"
 #include "game/puzzle/behaviours/KoSimpleBehaviors.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemArena.h"

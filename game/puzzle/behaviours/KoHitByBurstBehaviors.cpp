@@ -5,6 +5,7 @@
 #include "engine/core/base/VoAssert.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 
 namespace {
@@ -43,7 +44,7 @@ KoMoveResults* AsSpreadConsequence(KoMoveResults* damage) {
 
 KoMoveResults* KoHitByBurstBehaviorMatchAndPass::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
                                                               KoBoard& board, KoGemPiece&, KoGemPiece*,
-                                                              const KoGameLogic::BurstPoint&, int, bool& stopSpreading,
+                                                              const KoBurstPoint&, int, bool& stopSpreading,
                                                               VoRandomGenerator& random) const {
     stopSpreading = false;
     return ownerGroup.OnDamaged(position, board, random);
@@ -51,7 +52,7 @@ KoMoveResults* KoHitByBurstBehaviorMatchAndPass::OnHitByBurst(KoGemGroup& ownerG
 
 KoMoveResults* KoHitByBurstBehaviorMatchAndBlock::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
                                                                KoBoard& board, KoGemPiece&, KoGemPiece*,
-                                                               const KoGameLogic::BurstPoint&, int,
+                                                               const KoBurstPoint&, int,
                                                                bool& stopSpreading, VoRandomGenerator& random) const {
     stopSpreading = true;
     return ownerGroup.OnDamaged(position, board, random);
@@ -59,7 +60,7 @@ KoMoveResults* KoHitByBurstBehaviorMatchAndBlock::OnHitByBurst(KoGemGroup& owner
 
 KoMoveResults* KoHitByBurstBehaviorMatchAndPassMulti::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
                                                                    KoBoard& board, KoGemPiece& damagedPiece,
-                                                                   KoGemPiece*, const KoGameLogic::BurstPoint&, int,
+                                                                   KoGemPiece*, const KoBurstPoint&, int,
                                                                    bool& stopSpreading,
                                                                    VoRandomGenerator& random) const {
     stopSpreading = false;
@@ -69,7 +70,7 @@ KoMoveResults* KoHitByBurstBehaviorMatchAndPassMulti::OnHitByBurst(KoGemGroup& o
 
 KoMoveResults* KoHitByBurstBehaviorOnlySuperwild::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
                                                                KoBoard& board, KoGemPiece&, KoGemPiece* burstPiece,
-                                                               const KoGameLogic::BurstPoint&, int,
+                                                               const KoBurstPoint&, int,
                                                                bool& stopSpreading, VoRandomGenerator& random) const {
     const bool superwild = Has(burstPiece, Tag::Superwild);
     stopSpreading = !superwild;
@@ -79,7 +80,7 @@ KoMoveResults* KoHitByBurstBehaviorOnlySuperwild::OnHitByBurst(KoGemGroup& owner
 KoMoveResults* KoHitByBurstBehaviorDamageIfUnique::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
                                                                 KoBoard& board, KoGemPiece& damagedPiece,
                                                                 KoGemPiece* burstPiece,
-                                                                const KoGameLogic::BurstPoint&, int projectileId,
+                                                                const KoBurstPoint&, int projectileId,
                                                                 bool& stopSpreading,
                                                                 VoRandomGenerator& random) const {
     stopSpreading = _stopSpreading;
@@ -97,7 +98,7 @@ KoMoveResults* KoHitByBurstBehaviorDamageIfUnique::OnHitByBurst(KoGemGroup& owne
 
 KoMoveResults* KoHitByBurstBehaviorDeferredExplode::OnHitByBurst(KoGemGroup&, VoPointInt3d position, KoBoard& board,
                                                                  KoGemPiece&, KoGemPiece*,
-                                                                 const KoGameLogic::BurstPoint&, int,
+                                                                 const KoBurstPoint&, int,
                                                                  bool& stopSpreading, VoRandomGenerator&) const {
     stopSpreading = false;
     KoMoveResultsStateEntry* placeholder = KoMoveResultsStateEntry::GetFromPool(0.0f, StateReason::PlaceHolder);
@@ -111,7 +112,7 @@ KoMoveResults* KoHitByBurstBehaviorDeferredExplode::OnHitByBurst(KoGemGroup&, Vo
 KoMoveResults* KoHitByBurstBehaviorMatchAndParent::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
                                                                 KoBoard& board, KoGemPiece& damagedPiece,
                                                                 KoGemPiece* burstPiece,
-                                                                const KoGameLogic::BurstPoint& burstPoint,
+                                                                const KoBurstPoint& burstPoint,
                                                                 int projectileId, bool& stopSpreading,
                                                                 VoRandomGenerator& random) const {
     const std::vector<KoGemPiece*>& pieces = ownerGroup.Pieces();
@@ -132,7 +133,7 @@ KoMoveResults* KoHitByBurstBehaviorMatchAndParent::OnHitByBurst(KoGemGroup& owne
 
 KoMoveResults* KoHitByBurstBehaviorReferToMaster::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
                                                                KoBoard& board, KoGemPiece&, KoGemPiece* burstPiece,
-                                                               const KoGameLogic::BurstPoint& burstPoint,
+                                                               const KoBurstPoint& burstPoint,
                                                                int projectileId, bool& stopSpreading,
                                                                VoRandomGenerator& random) const {
     stopSpreading = false;
@@ -144,7 +145,7 @@ KoMoveResults* KoHitByBurstBehaviorReferToMaster::OnHitByBurst(KoGemGroup& owner
 
 KoMoveResults* KoHitByBurstBehaviorSpreadSuperwilds::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
                                                                   KoBoard& board, KoGemPiece&, KoGemPiece* burstPiece,
-                                                                  const KoGameLogic::BurstPoint& burstPoint, int,
+                                                                  const KoBurstPoint& burstPoint, int,
                                                                   bool& stopSpreading,
                                                                   VoRandomGenerator& random) const {
     stopSpreading = false;

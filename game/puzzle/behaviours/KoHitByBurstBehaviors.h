@@ -10,7 +10,7 @@
 //   bool blocked = false;
 //   KoMoveResults* reaction = group.OnHitByBurst(position, board, rocket, point, projectileId, blocked, random);
 
-#include "game/puzzle/behaviours/IKoBehaviors.h"
+#include "game/puzzle/board/IKoBehaviors.h"
 
 // Damaged, the projectile passes on.
 class KoHitByBurstBehaviorMatchAndPass final : public IKoHitByBurstBehavior {
@@ -18,7 +18,7 @@ public:
     KoHitByBurstBehaviorMatchAndPass() noexcept : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorMatchAndPass) {}
     KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                 KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
+                                const KoBurstPoint& burstPoint, int projectileId, bool& stopSpreading,
                                 VoRandomGenerator& random) const override;
 };
 
@@ -29,7 +29,7 @@ public:
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorMatchAndBlock) {}
     KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                 KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
+                                const KoBurstPoint& burstPoint, int projectileId, bool& stopSpreading,
                                 VoRandomGenerator& random) const override;
 };
 
@@ -38,7 +38,7 @@ public:
     KoHitByBurstBehaviorImmuneAndPass() noexcept
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorImmuneAndPass) {}
     KoMoveResults* OnHitByBurst(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, KoGemPiece*,
-                                const KoGameLogic::BurstPoint&, int, bool& stopSpreading,
+                                const KoBurstPoint&, int, bool& stopSpreading,
                                 VoRandomGenerator&) const override {
         stopSpreading = false;
         return nullptr;
@@ -50,7 +50,7 @@ public:
     KoHitByBurstBehaviorImmuneAndBlock() noexcept
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorImmuneAndBlock) {}
     KoMoveResults* OnHitByBurst(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, KoGemPiece*,
-                                const KoGameLogic::BurstPoint&, int, bool& stopSpreading,
+                                const KoBurstPoint&, int, bool& stopSpreading,
                                 VoRandomGenerator&) const override {
         stopSpreading = true;
         return nullptr;
@@ -65,7 +65,7 @@ public:
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorMatchAndPassMulti) {}
     KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                 KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
+                                const KoBurstPoint& burstPoint, int projectileId, bool& stopSpreading,
                                 VoRandomGenerator& random) const override;
 };
 
@@ -77,7 +77,7 @@ public:
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorOnlySuperwild) {}
     KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                 KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
+                                const KoBurstPoint& burstPoint, int projectileId, bool& stopSpreading,
                                 VoRandomGenerator& random) const override;
 };
 
@@ -91,7 +91,7 @@ public:
     bool StopSpreading() const noexcept { return _stopSpreading; }
     KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                 KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
+                                const KoBurstPoint& burstPoint, int projectileId, bool& stopSpreading,
                                 VoRandomGenerator& random) const override;
 
 private:
@@ -110,7 +110,7 @@ public:
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorDeferredExplode) {}
     KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                 KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
+                                const KoBurstPoint& burstPoint, int projectileId, bool& stopSpreading,
                                 VoRandomGenerator& random) const override;
 };
 
@@ -123,7 +123,7 @@ public:
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorMatchAndParent) {}
     KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                 KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
+                                const KoBurstPoint& burstPoint, int projectileId, bool& stopSpreading,
                                 VoRandomGenerator& random) const override;
 };
 
@@ -134,7 +134,7 @@ public:
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorReferToMaster) {}
     KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                 KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
+                                const KoBurstPoint& burstPoint, int projectileId, bool& stopSpreading,
                                 VoRandomGenerator& random) const override;
 };
 
@@ -146,7 +146,7 @@ public:
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorSpreadSuperwilds) {}
     KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                 KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
+                                const KoBurstPoint& burstPoint, int projectileId, bool& stopSpreading,
                                 VoRandomGenerator& random) const override;
 };
 

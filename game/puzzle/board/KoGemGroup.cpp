@@ -135,7 +135,7 @@ void KoGemGroup::OnMatchSpread(VoPointInt2d spreadPoint, bool fromObstacle, KoBo
 }
 
 KoMoveResults* KoGemGroup::OnHitByBurst(VoPointInt3d position, KoBoard& board, KoGemPiece* burstPiece,
-                                        const KoGameLogic::BurstPoint& burstPoint, int projectileId,
+                                        const KoBurstPoint& burstPoint, int projectileId,
                                         bool& stopSpreading, VoRandomGenerator& random) {
     stopSpreading = false;
     return Dispatch<&KoGemPiece::HitByBurstBehavior>(static_cast<KoMoveResults*>(nullptr),

@@ -18,18 +18,19 @@
 
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoPointInt3d.h"
-#include "game/puzzle/behaviours/KoBehaviorId.h"
+#include "game/puzzle/board/KoBehaviorId.h"
+#include "game/puzzle/board/KoBoardPoints.h"
 #include "game/puzzle/board/KoGem.h"
-#include "game/puzzle/logic/KoGameLogic.h"
 
 class KoBoard;
+class KoGameLogic;
 class KoGemGroup;
 class KoMoveResults;
 class VoRandomGenerator;
 
 // Per column and row, the speed a dropping group starts with.
 using KoSpeedGrid = std::vector<std::vector<float>>;
-using KoMatchArea = std::vector<KoGameLogic::MatchPoint>;
+using KoMatchArea = std::vector<KoMatchPoint>;
 
 class KoBehavior {
 public:
@@ -69,7 +70,7 @@ public:
     using KoBehavior::KoBehavior;
     virtual KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                         KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                        const KoGameLogic::BurstPoint& burstPoint, int projectileId,
+                                        const KoBurstPoint& burstPoint, int projectileId,
                                         bool& stopSpreading, VoRandomGenerator& random) const = 0;
 };
 

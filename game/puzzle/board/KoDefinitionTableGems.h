@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/core/reflection/VoEnumDescription.h"
-#include "game/puzzle/behaviours/IKoBehaviorsFwd.h"
+#include "game/puzzle/board/IKoBehaviorsFwd.h"
 
 class KoBehavior;
 class KoGemArena;
