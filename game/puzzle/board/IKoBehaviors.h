@@ -65,13 +65,26 @@ public:
                                std::vector<VoPointInt2d>* placesToCheckForObstacles) const = 0;
 };
 
+// What a projectile's hit hands the slot: the piece's group and square, the
+// piece hit, the projectile's piece (null for none), the square's point and
+// the projectile's id; the behaviour answers in StopSpreading whether the
+// projectile stops here.
+struct KoHitByBurstContext {
+    KoGemGroup& OwnerGroup;
+    VoPointInt3d Position;
+    KoBoard& Board;
+    KoGemPiece& DamagedPiece;
+    KoGemPiece* BurstPiece;
+    const KoBurstPoint& BurstPoint;
+    int ProjectileId;
+    bool& StopSpreading;
+    VoRandomGenerator& Random;
+};
+
 class IKoHitByBurstBehavior : public KoBehavior {
 public:
     using KoBehavior::KoBehavior;
-    virtual KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
-                                        KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                        const KoBurstPoint& burstPoint, int projectileId,
-                                        bool& stopSpreading, VoRandomGenerator& random) const = 0;
+    virtual KoMoveResults* OnHitByBurst(const KoHitByBurstContext& hit) const = 0;
 };
 
 class IKoSuperwildSpreadBehavior : public KoBehavior {

@@ -140,8 +140,8 @@ KoMoveResults* KoGemGroup::OnHitByBurst(VoPointInt3d position, KoBoard& board, K
     stopSpreading = false;
     return Dispatch<&KoGemPiece::HitByBurstBehavior>(static_cast<KoMoveResults*>(nullptr),
         [&](const IKoHitByBurstBehavior& behavior, KoGemPiece& piece) {
-            return behavior.OnHitByBurst(*this, position, board, piece, burstPiece, burstPoint, projectileId,
-                                         stopSpreading, random);
+            return behavior.OnHitByBurst(
+                {*this, position, board, piece, burstPiece, burstPoint, projectileId, stopSpreading, random});
         });
 }
 
