@@ -9,7 +9,7 @@
 #include <chrono>
 #include <vector>
 
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/behaviours/KoMatchSpreadBehaviors.h"
 #include "game/puzzle/board/KoGemArena.h"
 

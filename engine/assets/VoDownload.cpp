@@ -84,19 +84,6 @@ std::pair<std::string, std::string> FileNameOf(const std::string& url) {
     return {name.substr(0, dot), name.substr(dot)};
 }
 
-std::string StatusText(VoWebExceptionStatus status) {
-    switch (status) {
-        case VoWebExceptionStatus::UnknownError: return "UnknownError";
-        case VoWebExceptionStatus::ConnectFailure: return "ConnectFailure";
-        case VoWebExceptionStatus::TrustFailure: return "TrustFailure";
-        case VoWebExceptionStatus::Timeout: return "Timeout";
-        case VoWebExceptionStatus::RequestCanceled: return "RequestCanceled";
-        case VoWebExceptionStatus::ProtocolError: return "ProtocolError";
-        case VoWebExceptionStatus::ReceiveFailure: return "ReceiveFailure";
-    }
-    return "Unknown";
-}
-
 }  // namespace
 
 std::shared_ptr<VoDownload> VoDownload::CreateDownload(std::shared_ptr<VoAssetBundleInfo> bundleInfo,
@@ -289,7 +276,7 @@ bool VoDownload::ShouldRetry() {
 std::string VoDownload::FailureDetails() const {
     std::string text;
     if (const int status = GetHttpStatusCode(); status != 0) text += "  HttpStatusCode = " + std::to_string(status);
-    if (const auto status = GetWebExceptionStatus()) text += "  WebExceptionStatus: " + StatusText(*status);
+    if (const auto status = GetWebExceptionStatus()) text += "  WebExceptionStatus: " + ::ToString(*status);
     return text;
 }
 

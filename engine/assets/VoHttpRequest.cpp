@@ -135,20 +135,6 @@ int SequenceLength(unsigned char lead, unsigned char& low, unsigned char& high) 
 
 }  // namespace
 
-const char* ToString(VoHttpRequestState state) noexcept {
-    switch (state) {
-        case VoHttpRequestState::None: return "None";
-        case VoHttpRequestState::Prepare: return "Prepare";
-        case VoHttpRequestState::DownLoading: return "DownLoading";
-        case VoHttpRequestState::Cancelled: return "Cancelled";
-        case VoHttpRequestState::Timeout: return "Timeout";
-        case VoHttpRequestState::Restart: return "Restart";
-        case VoHttpRequestState::Failed: return "Failed";
-        case VoHttpRequestState::Success: return "Success";
-    }
-    return "Unknown";
-}
-
 // -- timer ---------------------------------------------------------------------
 
 TimeoutTimer::TimeoutTimer(const std::shared_ptr<VoHttpRequest>& downLoader, std::chrono::milliseconds interval)

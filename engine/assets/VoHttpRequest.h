@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/server/VoServerHttpResponse.h"
 #include "platform/http/IntervalTimer.h"
 
@@ -32,22 +33,13 @@ struct HttpResponseHead;
 struct HttpResult;
 }  // namespace platform
 
-enum class VoHttpRequestState : std::int32_t {
-    None = 0,
-    // Issued, waiting for the reply headers.
-    Prepare = 1,
-    DownLoading = 2,
-    Cancelled = 3,
-    Timeout = 4,
-    // Passing: about to be issued again.
-    Restart = 5,
-    Failed = 6,
-    Success = 7,
-};
+// Prepare: issued, waiting for the reply headers. Restart: passing, about
+// to be issued again.
+VO_ENUM(VoHttpRequestState, "Quorvalen.Engine.Assets", None = 0, Prepare = 1, DownLoading = 2, Cancelled = 3,
+        Timeout = 4, Restart = 5, Failed = 6, Success = 7);
 
 enum class VoHttpRequestResult : std::int32_t { Success = 0, Failed = 1 };
 
-const char* ToString(VoHttpRequestState state) noexcept;
 
 // A transport error of a transfer; an HTTP error reply also carries its status.
 class VoHttpTransferException : public VoWebException {

@@ -99,26 +99,6 @@ bool ConnectWithin(const std::string& host, int port, int timeoutMs) {
 
 }  // namespace
 
-const char* ToString(VoNetwork::ConnectionType type) noexcept {
-    switch (type) {
-        case VoNetwork::ConnectionType::Unknown: return "Unknown";
-        case VoNetwork::ConnectionType::None: return "None";
-        case VoNetwork::ConnectionType::Mobile: return "Mobile";
-        case VoNetwork::ConnectionType::WiFi: return "WiFi";
-    }
-    return "Unknown";
-}
-
-const char* ToString(VoNetwork::NetworkStatus status) noexcept {
-    switch (status) {
-        case VoNetwork::NetworkStatus::Unknown: return "Unknown";
-        case VoNetwork::NetworkStatus::None: return "None";
-        case VoNetwork::NetworkStatus::Limited: return "Limited";
-        case VoNetwork::NetworkStatus::Good: return "Good";
-    }
-    return "Unknown";
-}
-
 VoNetwork& VoNetwork::Instance() { return VoLockedSingleton<VoNetwork>::Instance(); }
 
 void VoNetwork::ConnectToStartup() {

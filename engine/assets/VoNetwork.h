@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "platform/engine/Device.h"
 
 namespace platform {
@@ -25,9 +26,9 @@ struct TlsPeerCheck;
 
 class VoNetwork {
 public:
-    enum class ConnectionType : std::int32_t { Unknown = 0, None = 1, Mobile = 2, WiFi = 3 };
+    VO_NESTED_ENUM(ConnectionType, "Quorvalen.Engine.Assets", Unknown = 0, None = 1, Mobile = 2, WiFi = 3);
     // Measurements give None or Good; Limited is never measured.
-    enum class NetworkStatus : std::int32_t { Unknown = 0, None = 1, Limited = 2, Good = 3 };
+    VO_NESTED_ENUM(NetworkStatus, "Quorvalen.Engine.Assets", Unknown = 0, None = 1, Limited = 2, Good = 3);
 
     static constexpr const char* SystemProxyServerAddressKey = "SystemProxyServerAddress";
     static constexpr int VoNetworkDefaultConnectionLimit = 5;
@@ -97,5 +98,3 @@ private:
     std::shared_ptr<VoNetwork*> _alive;
 };
 
-const char* ToString(VoNetwork::ConnectionType type) noexcept;
-const char* ToString(VoNetwork::NetworkStatus status) noexcept;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/server/IVoServerResponse.h"
 
 namespace platform {
@@ -20,15 +21,8 @@ enum class HttpErrorKind : std::int32_t;
 using VoHttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 // The kinds of transport failure, as the HTTP layer tells them apart.
-enum class VoWebExceptionStatus : std::int32_t {
-    UnknownError = 0,
-    ConnectFailure = 1,
-    TrustFailure = 2,
-    Timeout = 3,
-    RequestCanceled = 4,
-    ProtocolError = 5,
-    ReceiveFailure = 6,
-};
+VO_ENUM(VoWebExceptionStatus, "Quorvalen.Engine.Server", UnknownError = 0, ConnectFailure = 1, TrustFailure = 2,
+        Timeout = 3, RequestCanceled = 4, ProtocolError = 5, ReceiveFailure = 6);
 
 class VoWebException : public std::runtime_error {
 public:

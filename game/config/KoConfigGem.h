@@ -15,7 +15,7 @@
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "game/config/KoMixNameValue.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGem.h"
 
 class KoConfigGemPiece : public VoDictionary<> {

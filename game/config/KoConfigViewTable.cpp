@@ -10,7 +10,7 @@
 
 #include "game/config/KoConfigHilightSlide.h"
 #include "game/config/KoConfigPattern.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"

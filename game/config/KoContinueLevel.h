@@ -13,7 +13,7 @@
 #include "engine/config/values/VoField.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoStringBackedEnum.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 
 class KoContinueLevel : public VoDictionary<> {
 public:

@@ -6,7 +6,7 @@
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoPattern.h"

@@ -8,7 +8,7 @@ trap 'rm -rf "$work"' EXIT
 
 mkdir -p "$work/scripts"
 cp "$source_root/scripts/check-layers.sh" "$work/scripts/"
-for folder in engine framework platform; do
+for folder in engine framework platform game; do
     [ -d "$source_root/$folder" ] && cp -r "$source_root/$folder" "$work/"
 done
 find "$work" -type f ! -name '*.h' ! -name '*.cpp' ! -name '*.sh' -delete
@@ -52,6 +52,7 @@ layers() {
 }
 layers engine/core base reflection files pools loops states scenes spawning app debug
 layers engine/config values containers text files assets appconfig manager
+layers game/puzzle board results level logic behaviours simulator views
 for module in "${modules[@]}"; do
     plant "$module" "game/puzzle/Any.h"
     plant "$module" "app/Any.h"
@@ -64,6 +65,14 @@ for ours in engine/core framework game/puzzle platform/http platform/sdk; do
     plant platform/engine "$ours/Any.h"
 done
 plant platform/sdk "game/puzzle/Any.h"
+# A file with a known back edge still fails on any other.
+cp "$work/game/puzzle/board/KoBoard.cpp" "$work/KoBoard.cpp.kept"
+printf '#include "game/puzzle/logic/KoGameLogic.h"\n' >> "$work/game/puzzle/board/KoBoard.cpp"
+if "$work/scripts/check-layers.sh" "$work" >/dev/null 2>&1; then
+    echo "FAIL: a new back edge in a file with a known one passes the check" >&2
+    failures=$((failures + 1))
+fi
+mv "$work/KoBoard.cpp.kept" "$work/game/puzzle/board/KoBoard.cpp"
 # Spacing and angle brackets do not hide an include.
 printf '  #  include <engine/config/values/Any.h>\n' > "$work/engine/core/base/LayersPlanted.h"
 if "$work/scripts/check-layers.sh" "$work" >/dev/null 2>&1; then

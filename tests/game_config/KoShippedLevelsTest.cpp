@@ -12,7 +12,7 @@
 
 #include "engine/config/files/VoAssetDatabase.h"
 #include "game/config/KoConfigLevel.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"

@@ -11,8 +11,9 @@
 
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/behaviours/KoBurstBehaviors.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/views/KoDefinitionTableGemViews.h"
 

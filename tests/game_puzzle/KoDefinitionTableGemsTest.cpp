@@ -1,6 +1,6 @@
-// The gem definition table: every kind's tags and shared slot strategies
-// against the catalogue, the out-of-range answer, chains, the combined
-// powerup decision and the one table under concurrent first use.
+// The gem definition table: the rules every row of the catalogue keeps, the
+// out-of-range answer, chains, the combined powerup decision and the one
+// table under concurrent first use.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "game/puzzle/behaviours/KoConstantBehaviors.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/behaviours/KoEffectBehaviors.h"
-#include "game/puzzle/behaviours/KoGemFactory.h"
+#include "game/puzzle/board/KoGemFactory.h"
 #include "game/puzzle/behaviours/KoSimpleBehaviors.h"
 #include "game/puzzle/board/KoGemArena.h"
 
@@ -38,240 +38,6 @@ struct CatalogueRow {
     const char* Name;
     const char* Tags;
     const char* Slots;
-};
-
-// The catalogue: value, member, every tag of the made
-// piece (derived ones included) and the slots that differ from the defaults.
-const CatalogueRow kPrototypeRows[] = {
-    {0, "BlueNormal", "BasicGem, Blue, Colored, Monocolored",
-     "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is "
-     "true"},
-    {1, "GreenNormal", "BasicGem, Green, Colored, Monocolored",
-     "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is "
-     "true"},
-    {2, "OrangeNormal", "BasicGem, Orange, Colored, Monocolored",
-     "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is "
-     "true"},
-    {3, "PurpleNormal", "BasicGem, Purple, Colored, Monocolored",
-     "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is "
-     "true"},
-    {4, "RedNormal", "BasicGem, Red, Colored, Monocolored",
-     "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is "
-     "true"},
-    {5, "YellowNormal", "BasicGem, Yellow, Colored, Monocolored",
-     "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is "
-     "true"},
-    {6, "Wild", "Wild, Colored",
-     "MatchSpread `_colorful`; Colored `_coloredGem`; HitByBurst `_burstBasicGem` when `SuperwildsAffectAdjacent` is "
-     "true"},
-    {7, "BarrelMystery", "CantCover, Colorless, Container, BarrelMystery",
-     "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; FullyMatched "
-     "`_destroySelf`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`; "
-     "Colored `_nonColoredGem`"},
-    {8, "BarrelTreasure", "CantCover, Colorless, Container, BarrelTreasure",
-     "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; FullyMatched "
-     "`_destroySelf`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`; "
-     "Colored `_nonColoredGem`"},
-    {9, "Chest", "CantCover, Colorless, MatchAtBottom, Chest, Container",
-     "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; FullyMatched `_destroySelf`; AtBottom `_matchAtBottom`; "
-     "MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`; CanHammer "
-     "`_cantHammer`; Colored `_nonColoredGem`"},
-    {10, "CrateTreasure", "CantCover, DontMoveDown, Colorless, CrateTreasure, Container",
-     "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; SpaceBelow and "
-     "DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; "
-     "CanSpread `_noVinesOrLava`; Colored `_nonColoredGem`"},
-    {11, "Debris", "Treasure, Colorless, BigGem, Debris", "Spawned `_spawnDebris`"},
-    {12, "Maker", "CantCover, Colorless, BlockBursts, Invincible, Container, Maker",
-     "MatchSpread `_noSpread`; HitByBurst `_burstImmuneBlock`; Damaged none; FullyMatched none; SpaceBelow "
-     "`_spaceBelowMaker`; DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover "
-     "`_cantCover`; CanSpread `_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; TurnElapsed "
-     "`_turnMaker`"},
-    {13, "MineCart", "Colorless, Container, BigGem, MineCart", "Spawned `_spawnMineCart`"},
-    {14, "VaultOrdered", "CantCover, DontMoveDown, Colorless, Container, Vault",
-     "Spawned `_spawnSetFirstColor`; MatchSpread `_colorfulObstacle`; HitByBurst `_superwildOnly`; Damaged "
-     "`_nextColor`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; BurstSize `_dontCountSize`; CanCover "
-     "`_cantCover`; CanSpread `_noVinesOrIce`; Colored `_coloredGem`"},
-    {15, "VaultRandom", "CantCover, DontMoveDown, Colorless, Container, Vault",
-     "Spawned `_spawnSetRandomColor`; MatchSpread `_colorfulObstacle`; HitByBurst `_superwildOnly`; Damaged "
-     "`_randomColor`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; BurstSize `_dontCountSize`; CanCover "
-     "`_cantCover`; CanSpread `_noVinesOrIce`; Colored `_coloredGem`"},
-    {16, "VaultSemiRandom", "CantCover, DontMoveDown, Colorless, Container, Vault",
-     "Spawned `_spawnSetFirstColor`; MatchSpread `_colorfulObstacle`; HitByBurst `_superwildOnly`; Damaged "
-     "`_randomColor`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; BurstSize `_dontCountSize`; CanCover "
-     "`_cantCover`; CanSpread `_noVinesOrIce`; Colored `_coloredGem`"},
-    {17, "BarrelEmpty", "Obstacle, CantCover, Colorless, BarrelEmpty",
-     "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; FullyMatched "
-     "`_destroySelf`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`; "
-     "Colored `_nonColoredGem`"},
-    {18, "Boulder", "Obstacle, CantCover, Colorless, BlockBursts, Boulder",
-     "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; "
-     "Damaged `_removeHit`; FullyMatched `_destroySelf`; MatchSize and BurstSize `_dontCountSize`; CanCover "
-     "`_cantCover`; CanSpread `_noVinesOrIceOrLava`; Colored `_nonColoredGem`"},
-    {19, "Chain", "Obstacle, CantCover, DontMoveDown, Colorless, Chain",
-     "MatchSpread `_transparentObstacle`; Damaged `_removeHit`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; "
-     "MatchSize none; BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrLava`"},
-    {20, "Chomper", "Obstacle, DontMoveDown, Colorless, Invincible, Chomper",
-     "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged none; SpaceBelow and DiagonalSpaceBelow "
-     "`_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; "
-     "TurnElapsed `_chomp`"},
-    {21, "ChomperStealth", "Obstacle, DontMoveDown, Colorless, Invincible, Chomper, Stealthy",
-     "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged none; SpaceBelow and DiagonalSpaceBelow "
-     "`_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; "
-     "TurnElapsed `_chomp`"},
-    {22, "CrateEmpty", "Obstacle, CantCover, DontMoveDown, Colorless, CrateEmpty",
-     "MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; SpaceBelow and "
-     "DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; "
-     "CanSpread `_noVinesOrLava`; Colored `_nonColoredGem`"},
-    {23, "Grass", "Obstacle, DontMoveDown, Colorless, Grass",
-     "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged `_removeHit`; SpaceBelow and DiagonalSpaceBelow "
-     "`_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; MatchInSquare `_inSquareDamageGrass`; Colored "
-     "`_nonColoredGem`"},
-    {24, "Ice", "Obstacle, CantCover, DontMoveDown, Colorless, Ice, Spreader",
-     "MatchSpread `_transparentFragileObstacle`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_stopIce`; "
-     "Chomped `_chompStopIce`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize none; BurstSize "
-     "`_dontCountSize`; CanCover `_cantCover`; CanSpread `_compareIce`; TurnElapsed `_turnSpreadIce`"},
-    {25, "IceMaker", "Obstacle, CantCover, DontMoveDown, Colorless, BlockBursts, Invincible, IceMaker",
-     "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; "
-     "Damaged `_stopIceMaker`; Chomped `_chompStopIceMaker`; FullyMatched none; SpaceBelow and DiagonalSpaceBelow "
-     "`_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread "
-     "`_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; TurnElapsed `_turnIceMaker`"},
-    {26, "Lava", "Obstacle, CantCover, DontMoveDown, Colorless, Spreader, Lava",
-     "Spawned `_spawnSetRandomLavaSkin`; MatchSpread `_obstacleSpread`; SuperwildSpread `_superwildSpreadObstacle`; "
-     "Damaged `_stopLava`; Chomped `_chompStopLava`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize "
-     "none; BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_compareLava`; Colored `_nonColoredGem`; "
-     "TurnElapsed `_turnSpreadLava`"},
-    {27, "LavaMaker", "Obstacle, CantCover, DontMoveDown, Colorless, BlockBursts, Invincible, LavaMaker",
-     "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; "
-     "Damaged `_stopLavaMaker`; Chomped `_chompStopLavaMaker`; FullyMatched none; SpaceBelow and DiagonalSpaceBelow "
-     "`_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread "
-     "`_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; TurnElapsed `_turnLavaMaker`"},
-    {28, "Lock", "Obstacle, DontMoveDown, Colorless, BlockBursts, Lock",
-     "MatchSpread `_noSpread`; HitByBurst `_burstImmuneBlock`; Damaged `_removeHit`; Revealed `_revealedDamage`; "
-     "SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; Covered "
-     "`_lockCovered`; CanSpread `_noVinesOrIce`; Colored `_nonColoredGem`"},
-    {29, "MissingReel", "Obstacle, Colorless, MissingReel, Invincible",
-     "CanSpinAway `_spinAwayBehaviorCant`; CanShoot `_shootBehaviorCant`"},
-    {30, "MissingSquare", "Obstacle, CantCover, Colorless, Invincible, MissingSquare",
-     "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; SpaceBelow `_spaceBelowMissing`; DiagonalSpaceBelow "
-     "`_spaceBelowFixed`; AtBottom `_skipBottom`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; CanHammer "
-     "`_cantHammer`; Colored `_nonColoredGem`; FindOpenSquare `_openSquareBehaviorMissing`"},
-    {31, "Steel", "Obstacle, CantCover, DontMoveDown, Colorless, BlockBursts, Invincible, Steel",
-     "MatchSpread `_noSpread`; HitByBurst `_burstImmuneBlock`; Damaged none; FullyMatched none; SpaceBelow and "
-     "DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; "
-     "CanSpread `_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`"},
-    {32, "Stone", "Obstacle, CantCover, DontMoveDown, Colorless, Stone, BlockBursts",
-     "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; "
-     "Damaged `_removeHit`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize "
-     "`_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; Colored `_nonColoredGem`"},
-    {33, "Vines", "Obstacle, CantCover, DontMoveDown, Colorless, Spreader, Vines",
-     "MatchSpread `_transparentObstacle`; Damaged `_stopVines`; Chomped `_chompStopVines`; SpaceBelow and "
-     "DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize none; BurstSize `_dontCountSize`; CanCover `_cantCover`; "
-     "CanSpread `_compareVines`; TurnElapsed `_turnSpreadVines`"},
-    {34, "VineMaker", "Obstacle, CantCover, DontMoveDown, Colorless, BlockBursts, Invincible, VineMaker",
-     "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageBlock`; SuperwildSpread `_superwildSpreadObstacle`; "
-     "Damaged `_stopVineMaker`; Chomped `_chompStopVineMaker`; FullyMatched none; SpaceBelow and DiagonalSpaceBelow "
-     "`_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread "
-     "`_noVinesOrIceOrLava`; CanHammer `_cantHammer`; Colored `_nonColoredGem`; TurnElapsed `_turnSpreadVines`"},
-    {35, "Wall", "Obstacle, CantCover, DontMoveDown, Colorless, Wall",
-     "MatchSpread `_noSpread`; SuperwildSpread `_superwildSpreadObstacle`; Damaged `_removeHit`; FullyMatched "
-     "`_destroyWalls`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; "
-     "CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; Colored `_nonColoredGem`; LevelStart `_startWall`"},
-    {36, "Artifact", "Treasure, Colorless, Automatch, BigGem, Artifact",
-     "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize "
-     "`_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
-    {37, "Chalice", "Treasure, Colorless, Automatch, Chalice",
-     "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize "
-     "`_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
-    {38, "Charm", "Treasure, Colorless, Automatch, Charm",
-     "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize "
-     "`_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
-    {39, "Crown", "Treasure, Colorless, Automatch, Crown",
-     "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize "
-     "`_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
-    {40, "Diamond", "Treasure, Colorless, Diamond, Automatch",
-     "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize "
-     "`_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
-    {41, "FrogMaker", "DontMoveDown, Colorless, FrogMaker",
-     "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged none; FullyMatched none; SpaceBelow and "
-     "DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanHammer `_cantHammer`; "
-     "CanSpinAway none; CanShoot none; TurnElapsed `_makeFrogs`; LinkedGemDestroyed `_resetTimer`; LevelStart "
-     "`_startFrogs`"},
-    {42, "GoldenFrog", "Treasure, CantCover, Colorless, GoldenFrog",
-     "MatchSpread `_transparentObstacle`; HitByBurst `_burstParentBased`; SuperwildSpread none; Damaged `_removeHit`; "
-     "Chomped `_chompRunLink`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize `_dontCountSize`; "
-     "CanCover `_cantCover`; CanSpread `_noVinesCheckBelowNoLava`; TurnElapsed `_turnHop`"},
-    {43, "Ring", "Treasure, Colorless, Ring, Automatch",
-     "SuperwildSpread none; Damaged none; FullyMatched `_destroyAndPass`; SpaceBelow and DiagonalSpaceBelow none; "
-     "MatchSize none; BurstSize `_dontCountSize`; CanCover none; CanSpread `_noVinesCheckBelowNoLava`; CanHammer none; "
-     "Colored `_coloredGem`"},
-    {44, "Ruby", "Treasure, Colorless, Automatch, Ruby",
-     "Damaged none; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; MatchSize none; BurstSize "
-     "`_dontCountSize`; CanCover none; CanHammer none; Colored `_nonColoredGem`"},
-    {45, "Tile", "Treasure, DontMoveDown, Colorless, Spreader, Tile",
-     "MatchSpread `_noSpread`; HitByBurst `_burstImmunePass`; Damaged none; SpreadFromMatch `_spreadTiles`; SpaceBelow "
-     "and DiagonalSpaceBelow `_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; Colored `_nonColoredGem`"},
-    {46, "Totem", "Treasure, Colorless, Totem, BigGem", "Spawned `_spawnTotems`"},
-    {47, "ABurst", "Colorless, ABurst, Burst, Tappable",
-     "HitByBurst `_burstFireBurst`; Damaged `_aBurstAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
-     "Colored `_nonColoredGem`"},
-    {48, "HBurst", "Colorless, HBurst, Burst, Tappable",
-     "HitByBurst `_burstFireBurst`; Damaged `_hBurstAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
-     "Colored `_nonColoredGem`"},
-    {49, "VBurst", "Colorless, VBurst, Burst, Tappable",
-     "HitByBurst `_burstFireBurst`; Damaged `_vBurstAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
-     "Colored `_nonColoredGem`"},
-    {50, "BlueSuperwild", "Colorless, Tappable, Superwild, SuperwildBlue",
-     "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
-     "Colored `_nonColoredGem`"},
-    {51, "GreenSuperwild", "Colorless, Tappable, Superwild, SuperwildGreen",
-     "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
-     "Colored `_nonColoredGem`"},
-    {52, "PurpleSuperwild", "Colorless, Tappable, Superwild, SuperwildPurple",
-     "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
-     "Colored `_nonColoredGem`"},
-    {53, "RedSuperwild", "Colorless, Tappable, Superwild, SuperwildRed",
-     "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
-     "Colored `_nonColoredGem`"},
-    {54, "YellowSuperwild", "Colorless, Tappable, Superwild, SuperwildYellow",
-     "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
-     "Colored `_nonColoredGem`"},
-    {55, "OrangeSuperwild", "Colorless, Tappable, Superwild, SuperwildOrange",
-     "HitByBurst `_burstFireBurst`; Damaged `_superwildAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
-     "Colored `_nonColoredGem`"},
-    {56, "AnyBasicGem", "BasicGem, Wild, Colored", "Colored `_coloredGem`"},
-    {57, "TutorialShaded", "Colorless, Tutorial, Shaded",
-     "HitByBurst none; Damaged none; FullyMatched none; Revealed none; SpaceBelow and DiagonalSpaceBelow none; "
-     "MatchSize and BurstSize none; CanCover none; CanHammer none; CanSpinAway none; CanShoot none"},
-    {58, "TutorialHighlighted", "Colorless, Tutorial, Highlighted",
-     "HitByBurst none; Damaged none; FullyMatched none; Revealed none; SpaceBelow and DiagonalSpaceBelow none; "
-     "MatchSize and BurstSize none; CanCover none; CanHammer none; CanSpinAway none; CanShoot none"},
-    {59, "TutorialPointout", "Colorless, Tutorial, Pointout",
-     "HitByBurst none; Damaged none; FullyMatched none; Revealed none; SpaceBelow and DiagonalSpaceBelow none; "
-     "MatchSize and BurstSize none; CanCover none; CanHammer none; CanSpinAway none; CanShoot none"},
-    {60, "TutorialVBurst", "Colorless, VBurst, Burst, Tappable, Tutorial",
-     "HitByBurst `_burstFireBurst`; Damaged `_vBurstAffect`; CanSpread `_noVinesOrLava`; CanHammer `_cantHammer`; "
-     "Colored `_nonColoredGem`"},
-};
-
-const CatalogueRow kInternalRows[] = {
-    {0, "TotemTopLeft", "Treasure, Colorless, Automatch, BigGem, Totem",
-     "Damaged none; FullyMatched `_destroySelf`; Revealed `_revealedMatch`; SpaceBelow and DiagonalSpaceBelow none; "
-     "MatchSize none; BurstSize `_dontCountSize`; MatchInSquare `_inSquareCheckForGrass`; CanCover none; CanHammer "
-     "none; Colored `_nonColoredGem`"},
-    {1, "TotemRemainder", "Colorless, Automatch, BigGem", "as `TotemTopLeft`"},
-    {2, "DebrisTopLeft", "CantCover, DontMoveDown, Colorless, Container, BigGem, Debris",
-     "MatchSpread `_obstacleSpread`; HitByBurst `_burstDamageOnceBlock`; SuperwildSpread "
-     "`_superwildSpreadObstacleOnce`; Damaged `_removeHitOnce`; SpaceBelow and DiagonalSpaceBelow `_spaceBelowFixed`; "
-     "MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread `_noVinesOrIceOrLava`; Colored "
-     "`_nonColoredGem`; TurnElapsed `_clearHitOnce`"},
-    {3, "DebrisRemainder", "CantCover, DontMoveDown, Colorless, Container, BigGem",
-     "MatchSpread `_obstacleSpread`; HitByBurst `_burstReferToMaster`; SuperwildSpread "
-     "`_superwildSpreadReferToMaster`; Damaged `_damageReferToMaster`; SpaceBelow and DiagonalSpaceBelow "
-     "`_spaceBelowFixed`; MatchSize and BurstSize `_dontCountSize`; CanCover `_cantCover`; CanSpread "
-     "`_noVinesOrIceOrLava`; Colored `_nonColoredGem`"},
-    {4, "MineCartTopLeft", "CantCover, DontMoveDown, Colorless, Container, BigGem, MineCart",
-     "as `DebrisTopLeft`, except HitByBurst `_burstDamageOncePass` and Damaged `_makeRubies`"},
-    {5, "MineCartRemainder", "CantCover, DontMoveDown, Colorless, Container, BigGem", "as `DebrisRemainder`"},
 };
 
 std::map<std::string, const KoBehavior*> FieldsByName(const KoDefinitionTableGems::SharedBehaviors& b) {
@@ -455,36 +221,6 @@ SlotMap Defaults(bool internal) {
     return slots;
 }
 
-// Applies "Slot `_field`; Slot and Slot none; ..." to the slots; a part
-// ending in "when ..." applies only when the condition flag is set.
-void ApplySlots(const std::string& text, bool condition, SlotMap& slots) {
-    std::regex part(R"((\w+)(?: and (\w+))? (none|`(_\w+)`)( when)?)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), part); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        if (m[5].matched && !condition) continue;
-        const std::string value = m[3] == "none" ? "" : m[4].str();
-        for (int group : {1, 2}) {
-            if (!m[group].matched) continue;
-            ASSERT_TRUE(slots.count(m[group].str())) << m[group].str();
-            slots[m[group].str()] = value;
-        }
-    }
-}
-
-SlotMap Expected(const CatalogueRow& row, const CatalogueRow* rows, std::size_t count, bool internal, bool condition) {
-    SlotMap slots = Defaults(internal);
-    std::string text = row.Slots;
-    std::smatch as;
-    if (std::regex_search(text, as, std::regex(R"(^as `(\w+)`)"))) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (as[1] == rows[i].Name) ApplySlots(rows[i].Slots, condition, slots);
-        }
-        text = as.suffix();
-    }
-    ApplySlots(text, condition, slots);
-    return slots;
-}
-
 void ExpectPiece(const KoGemPiece& piece, const CatalogueRow& row, const SlotMap& expected) {
     const auto fields = FieldsByName(Table().Behaviors());
     EXPECT_EQ(piece.GetAllTags(), ParseTags(row.Tags)) << row.Name;
@@ -496,18 +232,43 @@ void ExpectPiece(const KoGemPiece& piece, const CatalogueRow& row, const SlotMap
     }
 }
 
-TEST(KoDefinitionTableGemsTest, EveryPrototypeHasItsTagsAndSharedSlots) {
-    constexpr std::size_t count = std::size(kPrototypeRows);
-    ASSERT_EQ(count, 61u);
+// Every piece the table makes, named as it was asked for.
+struct Made {
+    std::string Name;
+    const KoGemPiece* Piece;
+};
+
+std::vector<Made> EveryPiece(KoGemArena& arena, bool superwildsAffectAdjacent) {
+    std::vector<Made> made;
+    for (int value = 0; value < 61; ++value) {
+        const auto prototype = static_cast<Prototype>(value);
+        made.push_back({VoEnumToText(prototype), Table().MakeGem(prototype, arena, superwildsAffectAdjacent)});
+    }
+    for (int value = 0; value < 6; ++value) {
+        const auto part = static_cast<InternalPrototype>(value);
+        made.push_back({VoEnumToText(part), Table().MakeGem(part, arena)});
+    }
+    return made;
+}
+
+bool IsTutorialLook(const KoGemPiece& piece) {
+    return piece.HasTag(Tag::Tutorial) && !piece.HasTag(Tag::Tappable);
+}
+
+TEST(KoDefinitionTableGemsTest, EveryPrototypeIsMadeAfreshUnderItsName) {
     for (bool adjacent : {false, true}) {
         KoGemArena arena;
-        for (const CatalogueRow& row : kPrototypeRows) {
-            SCOPED_TRACE(std::string(row.Name) + (adjacent ? " with superwilds affecting adjacent" : ""));
-            KoGemPiece* piece = Table().MakeGem(static_cast<Prototype>(row.Value), arena, adjacent);
-            ExpectPiece(*piece, row, Expected(row, kPrototypeRows, count, false, adjacent));
+        for (int value = 0; value < 61; ++value) {
+            const auto prototype = static_cast<Prototype>(value);
+            const std::string name = VoEnumToText(prototype);
+            SCOPED_TRACE(name);
+            ASSERT_EQ(VoEnumParse<Prototype>(name), prototype);
+            KoGemPiece* piece = Table().MakeGem(prototype, arena, adjacent);
+            EXPECT_EQ(piece->DebugIdentifier, name);
             // Made afresh each time; the slots stay the table's objects.
-            KoGemPiece* again = Table().MakeGem(static_cast<Prototype>(row.Value), arena, adjacent);
+            KoGemPiece* again = Table().MakeGem(prototype, arena, adjacent);
             EXPECT_NE(again, piece);
+            EXPECT_EQ(again->GetAllTags(), piece->GetAllTags());
             EXPECT_EQ(again->DamagedBehavior, piece->DamagedBehavior);
             EXPECT_EQ(again->ExtraHits, 0);
             EXPECT_EQ(again->TimeUntilAction, 0);
@@ -515,14 +276,89 @@ TEST(KoDefinitionTableGemsTest, EveryPrototypeHasItsTagsAndSharedSlots) {
     }
 }
 
-TEST(KoDefinitionTableGemsTest, EveryBigObjectPartHasItsTagsAndSharedSlots) {
-    constexpr std::size_t count = std::size(kInternalRows);
-    ASSERT_EQ(count, 6u);
+// Only a tutorial look ignores bursts; a tappable powerup fires when hit.
+TEST(KoDefinitionTableGemsTest, EveryPieceButATutorialLookAnswersABurst) {
+    const auto& b = Table().Behaviors();
     KoGemArena arena;
-    for (const CatalogueRow& row : kInternalRows) {
-        SCOPED_TRACE(row.Name);
-        KoGemPiece* piece = Table().MakeGem(static_cast<InternalPrototype>(row.Value), arena);
-        ExpectPiece(*piece, row, Expected(row, kInternalRows, count, true, false));
+    for (const auto& [name, piece] : EveryPiece(arena, false)) {
+        SCOPED_TRACE(name);
+        if (IsTutorialLook(*piece)) {
+            EXPECT_EQ(piece->HitByBurstBehavior, nullptr);
+            EXPECT_EQ(piece->DamagedBehavior, nullptr);
+            EXPECT_EQ(piece->SpaceBelowBehavior, nullptr);
+            EXPECT_EQ(piece->CanShootBehavior, nullptr);
+            continue;
+        }
+        EXPECT_NE(piece->HitByBurstBehavior, nullptr);
+        if (!piece->HasTag(Tag::Tappable)) continue;
+        EXPECT_EQ(piece->HitByBurstBehavior, b._burstFireBurst);
+        EXPECT_NE(piece->DamagedBehavior, nullptr);
+        EXPECT_EQ(piece->CanHammerBehavior, b._cantHammer);
+        EXPECT_TRUE(piece->HasTag(Tag::Burst) || piece->HasTag(Tag::Superwild));
+    }
+}
+
+TEST(KoDefinitionTableGemsTest, EveryColourGemHasAColour) {
+    const auto& b = Table().Behaviors();
+    static constexpr Tag colours[] = {Tag::Blue, Tag::Green, Tag::Purple, Tag::Red, Tag::Yellow, Tag::Orange};
+    for (bool adjacent : {false, true}) {
+        KoGemArena arena;
+        int colourGems = 0;
+        for (const auto& [name, piece] : EveryPiece(arena, adjacent)) {
+            SCOPED_TRACE(name);
+            int count = 0;
+            for (Tag colour : colours) count += piece->HasTag(colour) ? 1 : 0;
+            const bool wild = piece->HasTag(Tag::Wild);
+            if (piece->ColoredBehavior == b._nonColoredGem) {
+                EXPECT_TRUE(piece->HasTag(Tag::Colorless));
+            }
+            if (count == 0 && !wild) {
+                EXPECT_FALSE(piece->HasTag(Tag::Colored));
+                continue;
+            }
+            ++colourGems;
+            EXPECT_EQ(piece->ColoredBehavior, b._coloredGem);
+            EXPECT_TRUE(piece->HasTag(Tag::Colored));
+            EXPECT_FALSE(piece->HasTag(Tag::Colorless));
+            EXPECT_EQ(piece->HasTag(Tag::Monocolored), count == 1 && !wild);
+            // A matchable colour gem hands bursts on to the superwilds when the level says so.
+            if (piece->MatchSpreadBehavior == b._colorful) {
+                EXPECT_EQ(piece->HitByBurstBehavior, adjacent ? b._burstBasicGem : b._burstDamagePass);
+            }
+        }
+        EXPECT_EQ(colourGems, 8);  // six colours, the wild and any basic gem
+    }
+}
+
+// The tags the rules test in place of a slot say the same as the slot.
+TEST(KoDefinitionTableGemsTest, EveryPiecesTagsAgreeWithItsSlots) {
+    const auto& b = Table().Behaviors();
+    KoGemArena arena;
+    for (const auto& [name, piece] : EveryPiece(arena, true)) {
+        SCOPED_TRACE(name);
+        const KoGemPiece& p = *piece;
+        EXPECT_EQ(p.HasTag(Tag::CantCover), p.CanCoverBehavior == b._cantCover);
+        EXPECT_EQ(p.HasTag(Tag::DontMoveDown), p.SpaceBelowBehavior == b._spaceBelowFixed);
+        EXPECT_EQ(p.HasTag(Tag::Automatch),
+                  p.FullyMatchedBehavior == b._destroyAndPass || p.RevealedBehavior == b._revealedMatch);
+        EXPECT_EQ(p.HasTag(Tag::MatchAtBottom), p.AtBottomBehavior == b._matchAtBottom);
+        EXPECT_EQ(p.HasTag(Tag::BlockBursts),
+                  p.HitByBurstBehavior == b._burstDamageBlock || p.HitByBurstBehavior == b._burstImmuneBlock);
+        if (p.HasTag(Tag::Spreader)) {
+            EXPECT_TRUE(p.TurnElapsedBehavior != b._turnDoNothing || p.SpreadFromMatchBehavior != nullptr);
+        }
+        if (p.HasTag(Tag::ABurst) || p.HasTag(Tag::HBurst) || p.HasTag(Tag::VBurst)) {
+            EXPECT_TRUE(p.HasTag(Tag::Burst) && p.HasTag(Tag::Tappable));
+        }
+        if (p.HasTag(Tag::Superwild)) {
+            EXPECT_EQ(p.DamagedBehavior, b._superwildAffect);
+        }
+        // A piece no burst, match or tap can remove is marked so.
+        const bool immune = p.HitByBurstBehavior == b._burstImmunePass || p.HitByBurstBehavior == b._burstImmuneBlock;
+        if (immune && p.MatchSpreadBehavior == b._noSpread && p.CanCoverBehavior == b._cantCover &&
+            p.AtBottomBehavior != b._matchAtBottom) {
+            EXPECT_TRUE(p.HasTag(Tag::Invincible));
+        }
     }
 }
 

@@ -16,7 +16,7 @@
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameTypes.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"

@@ -14,7 +14,7 @@
 
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameTypes.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemArena.h"

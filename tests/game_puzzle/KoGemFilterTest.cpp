@@ -9,7 +9,7 @@
 #include "KoContentRulesTestSupport.h"
 #include "KoRulesTestSupport.h"
 #include "game/config/KoConfigFilter.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemFilter.h"
 
 namespace {

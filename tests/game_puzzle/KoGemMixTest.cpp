@@ -14,7 +14,7 @@
 #include "KoContentRulesTestSupport.h"
 #include "KoRulesTestSupport.h"
 #include "game/config/KoConfigGemMix.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemGenerator.h"
 #include "game/puzzle/board/KoGemMix.h"

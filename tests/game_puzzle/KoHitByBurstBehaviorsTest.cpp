@@ -10,6 +10,7 @@
 
 #include "KoHitTestBoard.h"
 #include "game/puzzle/behaviours/KoHitByBurstBehaviors.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsGemDamaged.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
@@ -181,8 +182,9 @@ TEST_F(HitByBurst, MatchAndPassMultiClearsTheOncePerTurnMarker) {
     master->AddTag(Tag::Damaged);
     const KoHitByBurstBehaviorMatchAndPassMulti multi;
     bool stop = true;
-    Tree reaction(multi.OnHitByBurst(*board.GetGemAt(0, 0, 0), {0, 0, 0}, board, *master, Make(Prototype::VBurst),
-                                     KoGameLogic::BurstPoint(), 1, stop, random));
+    const KoGameLogic::BurstPoint point;
+    Tree reaction(multi.OnHitByBurst(
+        {*board.GetGemAt(0, 0, 0), {0, 0, 0}, board, *master, Make(Prototype::VBurst), point, 1, stop, random}));
     EXPECT_FALSE(stop);
     EXPECT_NE(reaction.Root, nullptr);
     EXPECT_EQ(master->ExtraHits, 1);

@@ -11,9 +11,10 @@
 
 #include "KoRulesTestSupport.h"
 #include "engine/core/base/VoRandomGenerator.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/behaviours/KoMatchSpreadBehaviors.h"
 #include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/behaviours/KoTurnElapsedBehaviors.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemArena.h"

@@ -8,7 +8,7 @@
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoStringBackedEnum.h"
 #include "game/config/KoGameTypes.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoPattern.h"

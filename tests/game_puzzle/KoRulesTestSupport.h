@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/puzzle/behaviours/IKoBehaviors.h"
-#include "game/puzzle/behaviours/KoGemFactory.h"
+#include "game/puzzle/board/IKoBehaviors.h"
+#include "game/puzzle/board/KoGemFactory.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"

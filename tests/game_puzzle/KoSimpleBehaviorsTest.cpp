@@ -8,7 +8,7 @@
 
 #include "KoRulesTestSupport.h"
 #include "engine/core/base/VoRandomGenerator.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/results/KoMoveResultsGemChanged.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/puzzle/behaviours/KoCanSpreadBehaviors.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsGemStrengthened.h"

@@ -89,18 +89,6 @@ std::string JsonExcerpt(const std::string& text, std::size_t offset) {
 // ---------------------------------------------------------------------------
 // Enumeration texts
 
-const char* ToString(VoJsonNodeType type) {
-    switch (type) {
-        case VoJsonNodeType::Object: return "Object";
-        case VoJsonNodeType::Array: return "Array";
-        case VoJsonNodeType::String: return "String";
-        case VoJsonNodeType::Number: return "Number";
-        case VoJsonNodeType::Boolean: return "Boolean";
-        case VoJsonNodeType::Null: return "null";
-    }
-    return "Unknown";
-}
-
 // ---------------------------------------------------------------------------
 // Exceptions
 
@@ -117,7 +105,7 @@ std::string ConversionMessage(const VoValue* value, const std::string& askedType
            (askedType.empty() ? std::string("[unknown]") : askedType) + "; Class=" + className;
 }
 
-const char* FoundNodeName(const boost::json::value* node) {
+std::string FoundNodeName(const boost::json::value* node) {
     if (node == nullptr) return "null";
     switch (node->kind()) {
         case boost::json::kind::object: return ToString(VoJsonNodeType::Object);

@@ -23,5 +23,4 @@ VO_ENUM(VoValueNativeType, "Quorvalen.Engine.Config", Int, Float, Double, Bool, 
         Dictionary, List, Union);
 
 // The JSON node kinds that decoders ask for.
-enum class VoJsonNodeType { Object, Array, String, Number, Boolean, Null };
-const char* ToString(VoJsonNodeType type);
+VO_ENUM(VoJsonNodeType, "Quorvalen.Engine.Config", Object, Array, String, Number, Boolean, Null);

@@ -2,7 +2,6 @@
 
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/loops/VoYield.h"
-#include "engine/core/reflection/VoTypeRegistry.h"
 #include "platform/engine/FrameDriver.h"
 
 VoMinimalMainState::VoMinimalMainState() : VoState("VoMinimalMainState") {}
@@ -12,10 +11,6 @@ VoYieldInstruction* VoMinimalMainState::DoStart(const std::string& previousState
     VoDebug::LogProd(StartedMessage);
     platform::FrameDriver::RequestQuit();
     return VoYield::ContinueImmediately().Get();
-}
-
-const VoType* VoMinimalMain::RegisteredType() {
-    return VoTypeOf<VoMinimalMain>();
 }
 
 std::shared_ptr<VoState> VoMinimalMain::CreateFirstState() {

@@ -18,14 +18,10 @@ public:
     VoYieldInstruction* DoStart(const std::string& previousStateName, const std::any& dataFromPrevState) override;
 };
 
-class VoType;
-
+// Start-up finds it by name, as every registered class: its line in
+// VoRegisterCoreTypes keeps it linked into the program.
 class VoMinimalMain final : public IVoMain {
 public:
-    // Start-up finds the class by name only, so a host that may boot it calls
-    // this: it keeps the class's registration linked into the program.
-    static const VoType* RegisteredType();
-
     std::shared_ptr<VoState> CreateFirstState() override;
     // It keeps no save data, so it has no player profiles to make.
     std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string& playerId, bool authenticated) override;

@@ -4,26 +4,11 @@
 // that begins with "."), Directory, and Normal when it has none of the others.
 // Only ReadOnly can be set or cleared.
 
+#include "engine/core/reflection/VoEnumDescription.h"
 #include <optional>
 #include <string>
 
-enum class VoFileAttributes : unsigned {
-    None = 0,
-    ReadOnly = 0x1,
-    Hidden = 0x2,
-    Directory = 0x10,
-    Normal = 0x80,
-};
-
-constexpr VoFileAttributes operator|(VoFileAttributes a, VoFileAttributes b) {
-    return static_cast<VoFileAttributes>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-constexpr VoFileAttributes operator&(VoFileAttributes a, VoFileAttributes b) {
-    return static_cast<VoFileAttributes>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
-}
-constexpr VoFileAttributes operator~(VoFileAttributes a) {
-    return static_cast<VoFileAttributes>(~static_cast<unsigned>(a));
-}
+VO_FLAGS_ENUM(VoFileAttributes, "Quorvalen.Engine", None = 0, ReadOnly = 1, Hidden = 2, Directory = 16, Normal = 128);
 
 class VoFile {
 public:

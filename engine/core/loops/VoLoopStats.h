@@ -2,6 +2,7 @@
 // Counters of a loop tree for diagnostics, and the text dumps of controllers.
 // None of this is part of the per-frame work.
 
+#include "engine/core/reflection/VoEnumDescription.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,15 +11,8 @@ class VoLoopController;
 
 class VoLoopStats {
 public:
-    enum class StatsFilter : int32_t {
-        Nothing = 0,
-        Playing = 2,
-        Paused = 4,
-        Waiting = 8,
-        Limbo = 16,
-        Controllers = 32,
-        Alive = 64,
-    };
+    VO_NESTED_FLAGS_ENUM(StatsFilter, "Quorvalen.Engine", Nothing = 0, Playing = 2, Paused = 4, Waiting = 8,
+                         Limbo = 16, Controllers = 32, Alive = 64);
 
     int32_t Playing = 0;
     int32_t Paused = 0;
@@ -35,12 +29,6 @@ public:
     std::string ToString(StatsFilter filter) const;
 };
 
-constexpr VoLoopStats::StatsFilter operator|(VoLoopStats::StatsFilter a, VoLoopStats::StatsFilter b) noexcept {
-    return static_cast<VoLoopStats::StatsFilter>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
-}
-constexpr VoLoopStats::StatsFilter operator&(VoLoopStats::StatsFilter a, VoLoopStats::StatsFilter b) noexcept {
-    return static_cast<VoLoopStats::StatsFilter>(static_cast<int32_t>(a) & static_cast<int32_t>(b));
-}
 constexpr bool HasFlag(VoLoopStats::StatsFilter filter, VoLoopStats::StatsFilter flag) noexcept {
     return (filter & flag) == flag && flag != VoLoopStats::StatsFilter::Nothing;
 }

@@ -17,6 +17,7 @@
 
 #include "engine/core/loops/VoYieldInstruction.h"
 #include "engine/core/scenes/VoSceneView.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "platform/engine/EngineObject.h"
 
 namespace platform {
@@ -27,19 +28,9 @@ class SceneObject;
 
 class VoCoroutineSequence;
 
-enum class VoSceneState : int32_t {
-    Unloaded = 0,
-    LoadingAssetBundles = 1,
-    AssetBundlesLoaded = 2,
-    LoadingScene = 3,
-    LoadedButNotActivated = 4,
-    Activating = 5,
-    Active = 6,
-    Unloading = 7,
-};
-
-// The member's name; the number for a value outside the enumeration.
-std::string ToString(VoSceneState state);
+// ToString gives the member's name; the number for a value outside it.
+VO_ENUM(VoSceneState, "Quorvalen.Engine", Unloaded = 0, LoadingAssetBundles = 1, AssetBundlesLoaded = 2,
+        LoadingScene = 3, LoadedButNotActivated = 4, Activating = 5, Active = 6, Unloading = 7);
 
 class VoScene : public std::enable_shared_from_this<VoScene> {
 public:

@@ -13,7 +13,7 @@
 // Stateless, shared by every game on every thread.
 
 #include "engine/core/base/VoPointInt3d.h"
-#include "game/puzzle/behaviours/IKoBehaviors.h"
+#include "game/puzzle/board/IKoBehaviors.h"
 
 // The 3x3 block around the powerup, one projectile rippling outward.
 class KoDamagedBehaviorABurst final : public IKoDamagedBehavior {

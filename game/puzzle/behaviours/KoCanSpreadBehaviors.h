@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/puzzle/behaviours/IKoBehaviors.h"
+#include "game/puzzle/board/IKoBehaviors.h"
 
 // Spreaders of its own kind only when they are strictly stronger; a
 // spreader made this turn counts one hit weaker. Other spreaders pass.

@@ -3,7 +3,7 @@
 // ends the group's walk down the stack, unlike an empty slot, and the gem
 // table relies on that difference.
 
-#include "game/puzzle/behaviours/IKoBehaviors.h"
+#include "game/puzzle/board/IKoBehaviors.h"
 
 class KoShootBehaviorCan final : public IKoCanShootBehavior {
 public:

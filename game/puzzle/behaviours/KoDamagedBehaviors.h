@@ -8,8 +8,8 @@
 //   // a barrel with two extra hits: damaged 2 -> 1, 1 -> 0, then fully matched
 //   KoMoveResults* hit = group.OnDamaged(position, board, random);
 
-#include "game/puzzle/behaviours/IKoBehaviors.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/IKoBehaviors.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 
 // The default: the first hit matches the piece.
 class KoDamagedBehaviorFullyMatch final : public IKoDamagedBehavior {

@@ -1,11 +1,14 @@
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 
 #include "game/puzzle/behaviours/KoConstantBehaviors.h"
 #include "game/puzzle/behaviours/KoEffectBehaviors.h"
-#include "game/puzzle/behaviours/KoGemFactory.h"
+#include "game/puzzle/board/KoGemFactory.h"
 #include "game/puzzle/behaviours/KoSimpleBehaviors.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemArena.h"
@@ -198,67 +201,632 @@ KoDefinitionTableGems::KoDefinitionTableGems() {
     s._resetTimer = Own<KoLinkedGemDestroyedBehaviorResetTimer>();
 }
 
-void KoDefinitionTableGems::SetDefaultSlots(KoGemPiece& piece, bool internal) const {
-    const SharedBehaviors& b = _shared;
-    piece.DamagedBehavior = b._fullyMatch;
-    piece.FullyMatchedBehavior = b._destroyAndSquare;
-    piece.SpaceBelowBehavior = b._spaceBelowDrop;
-    piece.DiagonalSpaceBelowBehavior = b._spaceBelowDrop;
-    piece.MatchSizeBehavior = b._countSize;
-    piece.BurstSizeBehavior = b._countSize;
-    piece.CanCoverBehavior = b._canCover;
-    piece.CanHammerBehavior = b._canHammer;
-    piece.RevealedBehavior = b._revealedDoNothing;
-    piece.HitByBurstBehavior = b._burstDamagePass;
-    piece.AtBottomBehavior = nullptr;
-    piece.CanSpinAwayBehavior = b._spinAwayBehaviorCan;
-    piece.CanShootBehavior = b._shootBehaviorCan;
-    piece.TurnElapsedBehavior = b._turnDoNothing;
-    piece.SuperwildSpreadBehavior = internal ? b._superwildSpreadObstacle : b._superwildSpreadImmune;
-    piece.CoveredBehavior = b._defaultCovered;
+namespace {
+
+using B = KoDefinitionTableGems::SharedBehaviors;
+
+// A row's word for "this slot is empty", beside a field of the shared
+// behaviours; a slot a row does not name keeps what the row below it gave.
+struct NoBehavior {};
+constexpr NoBehavior kNone{};
+
+template <class I>
+struct Slot {
+    enum class Kind : unsigned char { Keep, Empty, Shared };
+    constexpr Slot() = default;
+    constexpr Slot(NoBehavior) : kind(Kind::Empty) {}
+    constexpr Slot(const I* B::*shared) : kind(Kind::Shared), field(shared) {}
+
+    void Fill(const I*& slot, const B& behaviors) const {
+        if (kind == Kind::Empty) slot = nullptr;
+        else if (kind == Kind::Shared) slot = behaviors.*field;
+    }
+
+    Kind kind = Kind::Keep;
+    const I* B::*field = nullptr;
+};
+
+// The tags a row adds, in order.
+struct TagList {
+    constexpr TagList() = default;
+    constexpr TagList(std::initializer_list<Tag> tags) {
+        for (Tag tag : tags) items[count++] = tag;
+    }
+    Tag items[6]{};
+    int count = 0;
+};
+
+// One prototype: the row it is like (applied first), the tags it adds and
+// its slots, in the piece's slot order. The tags derived from the slots
+// (CantCover, DontMoveDown, Automatch, Invincible, MatchAtBottom,
+// BlockBursts) are MakeGem's, never a row's.
+struct Row {
+    const Row* Like = nullptr;
+    TagList Tags;
+    Slot<IKoSpawnedBehavior> Spawned;
+    Slot<IKoMatchSpreadBehavior> MatchSpread;
+    Slot<IKoHitByBurstBehavior> HitByBurst;
+    Slot<IKoSuperwildSpreadBehavior> SuperwildSpread;
+    Slot<IKoDamagedBehavior> Damaged;
+    Slot<IKoChompedBehavior> Chomped;
+    Slot<IKoFullyMatchedBehavior> FullyMatched;
+    Slot<IKoSpreadFromMatchBehavior> SpreadFromMatch;
+    Slot<IKoRevealedBehavior> Revealed;
+    Slot<IKoSpaceBelowBehavior> SpaceBelow;
+    Slot<IKoSpaceBelowBehavior> DiagonalSpaceBelow;
+    Slot<IKoAtBottomBehavior> AtBottom;
+    Slot<IKoMatchSizeBehavior> MatchSize;
+    Slot<IKoMatchSizeBehavior> BurstSize;
+    Slot<IKoMatchInSquareBehavior> MatchInSquare;
+    Slot<IKoCanCoverBehavior> CanCover;
+    Slot<IKoCoveredBehavior> Covered;
+    Slot<IKoCanSpreadBehavior> CanSpread;
+    Slot<IKoCanHammerBehavior> CanHammer;
+    Slot<IKoColoredBehavior> Colored;
+    Slot<IKoCanSpinAwayBehavior> CanSpinAway;
+    Slot<IKoCanShootBehavior> CanShoot;
+    Slot<IKoFindOpenSquareBehavior> FindOpenSquare;
+    Slot<IKoTurnElapsedBehavior> TurnElapsed;
+    Slot<IKoLinkedGemDestroyedBehavior> LinkedGemDestroyed;
+    Slot<IKoLevelStartBehavior> LevelStart;
+    // Replaces HitByBurst when the level's superwilds affect adjacent gems.
+    Slot<IKoHitByBurstBehavior> HitByBurstWhenSuperwildsAffectAdjacent;
+};
+
+void ApplyRow(const Row& row, KoGemPiece& piece, const B& b, bool superwildsAffectAdjacent) {
+    if (row.Like != nullptr) ApplyRow(*row.Like, piece, b, superwildsAffectAdjacent);
+    for (int i = 0; i < row.Tags.count; ++i) piece.AddTag(row.Tags.items[i]);
+    row.Spawned.Fill(piece.SpawnedBehavior, b);
+    row.MatchSpread.Fill(piece.MatchSpreadBehavior, b);
+    row.HitByBurst.Fill(piece.HitByBurstBehavior, b);
+    row.SuperwildSpread.Fill(piece.SuperwildSpreadBehavior, b);
+    row.Damaged.Fill(piece.DamagedBehavior, b);
+    row.Chomped.Fill(piece.ChompedBehavior, b);
+    row.FullyMatched.Fill(piece.FullyMatchedBehavior, b);
+    row.SpreadFromMatch.Fill(piece.SpreadFromMatchBehavior, b);
+    row.Revealed.Fill(piece.RevealedBehavior, b);
+    row.SpaceBelow.Fill(piece.SpaceBelowBehavior, b);
+    row.DiagonalSpaceBelow.Fill(piece.DiagonalSpaceBelowBehavior, b);
+    row.AtBottom.Fill(piece.AtBottomBehavior, b);
+    row.MatchSize.Fill(piece.MatchSizeBehavior, b);
+    row.BurstSize.Fill(piece.BurstSizeBehavior, b);
+    row.MatchInSquare.Fill(piece.MatchInSquareBehavior, b);
+    row.CanCover.Fill(piece.CanCoverBehavior, b);
+    row.Covered.Fill(piece.CoveredBehavior, b);
+    row.CanSpread.Fill(piece.CanSpreadBehavior, b);
+    row.CanHammer.Fill(piece.CanHammerBehavior, b);
+    row.Colored.Fill(piece.ColoredBehavior, b);
+    row.CanSpinAway.Fill(piece.CanSpinAwayBehavior, b);
+    row.CanShoot.Fill(piece.CanShootBehavior, b);
+    row.FindOpenSquare.Fill(piece.FindOpenSquareBehavior, b);
+    row.TurnElapsed.Fill(piece.TurnElapsedBehavior, b);
+    row.LinkedGemDestroyed.Fill(piece.LinkedGemDestroyedBehavior, b);
+    row.LevelStart.Fill(piece.LevelStartBehavior, b);
+    if (superwildsAffectAdjacent) row.HitByBurstWhenSuperwildsAffectAdjacent.Fill(piece.HitByBurstBehavior, b);
 }
 
-KoGemPiece* KoDefinitionTableGems::MakeGem(Prototype gemType, KoGemArena& arena, bool superwildsAffectAdjacent) const {
-    const SharedBehaviors& b = _shared;
-    KoGemPiece& piece = *arena.NewPiece();
-    SetDefaultSlots(piece, false);
-    piece.AddTag(Tag::BasicGem);
-    ApplyPrototypeRow(gemType, piece, superwildsAffectAdjacent);
+// A row names only the slots it sets; the compiler's missing-field warning
+// would ask for every one.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+
+// The slots every row starts from.
+constexpr Row kDefaults{
+    .HitByBurst = &B::_burstDamagePass,
+    .SuperwildSpread = &B::_superwildSpreadImmune,
+    .Damaged = &B::_fullyMatch,
+    .FullyMatched = &B::_destroyAndSquare,
+    .Revealed = &B::_revealedDoNothing,
+    .SpaceBelow = &B::_spaceBelowDrop,
+    .DiagonalSpaceBelow = &B::_spaceBelowDrop,
+    .MatchSize = &B::_countSize,
+    .BurstSize = &B::_countSize,
+    .CanCover = &B::_canCover,
+    .Covered = &B::_defaultCovered,
+    .CanHammer = &B::_canHammer,
+    .CanSpinAway = &B::_spinAwayBehaviorCan,
+    .CanShoot = &B::_shootBehaviorCan,
+    .TurnElapsed = &B::_turnDoNothing,
+};
+constexpr Row kPartDefaults{.Like = &kDefaults, .SuperwildSpread = &B::_superwildSpreadObstacle};
+// A value outside the enum: the defaults and nothing else.
+constexpr Row kUnknown{.Tags = {Tag::BasicGem}};
+
+// The shared rows, each named once.
+constexpr Row kColourGem{
+    .MatchSpread = &B::_colorful,
+    .Colored = &B::_coloredGem,
+    .HitByBurstWhenSuperwildsAffectAdjacent = &B::_burstBasicGem,
+};
+constexpr Row kBarrel{
+    .MatchSpread = &B::_obstacleSpread,
+    .SuperwildSpread = &B::_superwildSpreadObstacle,
+    .Damaged = &B::_removeHit,
+    .FullyMatched = &B::_destroySelf,
+    .MatchSize = &B::_dontCountSize,
+    .BurstSize = &B::_dontCountSize,
+    .CanCover = &B::_cantCover,
+    .CanSpread = &B::_noVinesOrLava,
+    .Colored = &B::_nonColoredGem,
+};
+constexpr Row kCrate{
+    .MatchSpread = &B::_obstacleSpread,
+    .SuperwildSpread = &B::_superwildSpreadObstacle,
+    .Damaged = &B::_removeHit,
+    .SpaceBelow = &B::_spaceBelowFixed,
+    .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+    .MatchSize = &B::_dontCountSize,
+    .BurstSize = &B::_dontCountSize,
+    .CanCover = &B::_cantCover,
+    .CanSpread = &B::_noVinesOrLava,
+    .Colored = &B::_nonColoredGem,
+};
+constexpr Row kVault{
+    .Tags = {Tag::Colorless, Tag::Container, Tag::Vault},
+    .MatchSpread = &B::_colorfulObstacle,
+    .HitByBurst = &B::_superwildOnly,
+    .SpaceBelow = &B::_spaceBelowFixed,
+    .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+    .BurstSize = &B::_dontCountSize,
+    .CanCover = &B::_cantCover,
+    .CanSpread = &B::_noVinesOrIce,
+    .Colored = &B::_coloredGem,
+};
+constexpr Row kChomper{
+    .Tags = {Tag::Obstacle, Tag::Colorless, Tag::Invincible, Tag::Chomper},
+    .MatchSpread = &B::_noSpread,
+    .HitByBurst = &B::_burstImmunePass,
+    .Damaged = kNone,
+    .SpaceBelow = &B::_spaceBelowFixed,
+    .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+    .MatchSize = &B::_dontCountSize,
+    .BurstSize = &B::_dontCountSize,
+    .CanHammer = &B::_cantHammer,
+    .Colored = &B::_nonColoredGem,
+    .TurnElapsed = &B::_chomp,
+};
+// Ice, lava and vines makers: burst-blocking, unmovable, never matched away.
+constexpr Row kSpreadMaker{
+    .MatchSpread = &B::_obstacleSpread,
+    .HitByBurst = &B::_burstDamageBlock,
+    .SuperwildSpread = &B::_superwildSpreadObstacle,
+    .FullyMatched = kNone,
+    .SpaceBelow = &B::_spaceBelowFixed,
+    .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+    .MatchSize = &B::_dontCountSize,
+    .BurstSize = &B::_dontCountSize,
+    .CanCover = &B::_cantCover,
+    .CanSpread = &B::_noVinesOrIceOrLava,
+    .CanHammer = &B::_cantHammer,
+    .Colored = &B::_nonColoredGem,
+};
+// A treasure collected when the cover over it goes.
+constexpr Row kRevealedTreasure{
+    .Damaged = kNone,
+    .Revealed = &B::_revealedMatch,
+    .SpaceBelow = kNone,
+    .DiagonalSpaceBelow = kNone,
+    .MatchSize = kNone,
+    .BurstSize = &B::_dontCountSize,
+    .CanCover = kNone,
+    .CanHammer = kNone,
+    .Colored = &B::_nonColoredGem,
+};
+// A tappable powerup; its Damaged slot is the effect.
+constexpr Row kPowerup{
+    .HitByBurst = &B::_burstFireBurst,
+    .CanSpread = &B::_noVinesOrLava,
+    .CanHammer = &B::_cantHammer,
+    .Colored = &B::_nonColoredGem,
+};
+// A tutorial look: a marker on a square that takes part in nothing.
+constexpr Row kTutorialLook{
+    .Tags = {Tag::Colorless, Tag::Tutorial},
+    .HitByBurst = kNone,
+    .Damaged = kNone,
+    .FullyMatched = kNone,
+    .Revealed = kNone,
+    .SpaceBelow = kNone,
+    .DiagonalSpaceBelow = kNone,
+    .MatchSize = kNone,
+    .BurstSize = kNone,
+    .CanCover = kNone,
+    .CanHammer = kNone,
+    .CanSpinAway = kNone,
+    .CanShoot = kNone,
+};
+// A big object's square other than its top left, which answers for it.
+constexpr Row kBigObjectRemainder{
+    .Tags = {Tag::Colorless, Tag::Container, Tag::BigGem},
+    .MatchSpread = &B::_obstacleSpread,
+    .HitByBurst = &B::_burstReferToMaster,
+    .SuperwildSpread = &B::_superwildSpreadReferToMaster,
+    .Damaged = &B::_damageReferToMaster,
+    .SpaceBelow = &B::_spaceBelowFixed,
+    .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+    .MatchSize = &B::_dontCountSize,
+    .BurstSize = &B::_dontCountSize,
+    .CanCover = &B::_cantCover,
+    .CanSpread = &B::_noVinesOrIceOrLava,
+    .Colored = &B::_nonColoredGem,
+};
+// A big object's top left square: hit once a move, cleared each turn.
+constexpr Row kBigObjectTopLeft{
+    .Like = &kBigObjectRemainder,
+    .SuperwildSpread = &B::_superwildSpreadObstacleOnce,
+    .TurnElapsed = &B::_clearHitOnce,
+};
+constexpr Row kTotemPart{
+    .Like = &kRevealedTreasure,
+    .FullyMatched = &B::_destroySelf,
+    .MatchInSquare = &B::_inSquareCheckForGrass,
+};
+
+template <class E>
+struct Entry {
+    E Id;
+    Row Data;
+};
+
+// The catalogue, one row per prototype in the enum's order.
+constexpr Entry<Prototype> kPrototypeRows[] = {
+    {Prototype::BlueNormal, {.Like = &kColourGem, .Tags = {Tag::BasicGem, Tag::Blue}}},
+    {Prototype::GreenNormal, {.Like = &kColourGem, .Tags = {Tag::BasicGem, Tag::Green}}},
+    {Prototype::OrangeNormal, {.Like = &kColourGem, .Tags = {Tag::BasicGem, Tag::Orange}}},
+    {Prototype::PurpleNormal, {.Like = &kColourGem, .Tags = {Tag::BasicGem, Tag::Purple}}},
+    {Prototype::RedNormal, {.Like = &kColourGem, .Tags = {Tag::BasicGem, Tag::Red}}},
+    {Prototype::YellowNormal, {.Like = &kColourGem, .Tags = {Tag::BasicGem, Tag::Yellow}}},
+    {Prototype::Wild, {.Like = &kColourGem, .Tags = {Tag::Wild}}},
+    {Prototype::BarrelMystery, {.Like = &kBarrel, .Tags = {Tag::Colorless, Tag::Container, Tag::BarrelMystery}}},
+    {Prototype::BarrelTreasure, {.Like = &kBarrel, .Tags = {Tag::Colorless, Tag::Container, Tag::BarrelTreasure}}},
+    {Prototype::Chest,
+     {.Tags = {Tag::Colorless, Tag::Chest, Tag::Container},
+      .MatchSpread = &B::_noSpread,
+      .HitByBurst = &B::_burstImmunePass,
+      .FullyMatched = &B::_destroySelf,
+      .AtBottom = &B::_matchAtBottom,
+      .MatchSize = &B::_dontCountSize,
+      .BurstSize = &B::_dontCountSize,
+      .CanCover = &B::_cantCover,
+      .CanSpread = &B::_noVinesOrLava,
+      .CanHammer = &B::_cantHammer,
+      .Colored = &B::_nonColoredGem}},
+    {Prototype::CrateTreasure, {.Like = &kCrate, .Tags = {Tag::Colorless, Tag::CrateTreasure, Tag::Container}}},
+    {Prototype::Debris,
+     {.Tags = {Tag::Treasure, Tag::Colorless, Tag::BigGem, Tag::Debris}, .Spawned = &B::_spawnDebris}},
+    {Prototype::Maker,
+     {.Tags = {Tag::Colorless, Tag::Container, Tag::Maker},
+      .MatchSpread = &B::_noSpread,
+      .HitByBurst = &B::_burstImmuneBlock,
+      .Damaged = kNone,
+      .FullyMatched = kNone,
+      .SpaceBelow = &B::_spaceBelowMaker,
+      .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+      .MatchSize = &B::_dontCountSize,
+      .BurstSize = &B::_dontCountSize,
+      .CanCover = &B::_cantCover,
+      .CanSpread = &B::_noVinesOrIceOrLava,
+      .CanHammer = &B::_cantHammer,
+      .Colored = &B::_nonColoredGem,
+      .TurnElapsed = &B::_turnMaker}},
+    {Prototype::MineCart,
+     {.Tags = {Tag::Colorless, Tag::Container, Tag::BigGem, Tag::MineCart}, .Spawned = &B::_spawnMineCart}},
+    {Prototype::VaultOrdered, {.Like = &kVault, .Spawned = &B::_spawnSetFirstColor, .Damaged = &B::_nextColor}},
+    {Prototype::VaultRandom, {.Like = &kVault, .Spawned = &B::_spawnSetRandomColor, .Damaged = &B::_randomColor}},
+    {Prototype::VaultSemiRandom, {.Like = &kVault, .Spawned = &B::_spawnSetFirstColor, .Damaged = &B::_randomColor}},
+    {Prototype::BarrelEmpty, {.Like = &kBarrel, .Tags = {Tag::Obstacle, Tag::Colorless, Tag::BarrelEmpty}}},
+    {Prototype::Boulder,
+     {.Like = &kBarrel,
+      .Tags = {Tag::Obstacle, Tag::Colorless, Tag::Boulder},
+      .HitByBurst = &B::_burstDamageBlock,
+      .CanSpread = &B::_noVinesOrIceOrLava}},
+    {Prototype::Chain,
+     {.Tags = {Tag::Obstacle, Tag::Colorless, Tag::Chain},
+      .MatchSpread = &B::_transparentObstacle,
+      .Damaged = &B::_removeHit,
+      .SpaceBelow = &B::_spaceBelowFixed,
+      .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+      .MatchSize = kNone,
+      .BurstSize = &B::_dontCountSize,
+      .CanCover = &B::_cantCover,
+      .CanSpread = &B::_noVinesOrLava}},
+    {Prototype::Chomper, {.Like = &kChomper}},
+    {Prototype::ChomperStealth, {.Like = &kChomper, .Tags = {Tag::Stealthy}}},
+    {Prototype::CrateEmpty, {.Like = &kCrate, .Tags = {Tag::Obstacle, Tag::Colorless, Tag::CrateEmpty}}},
+    {Prototype::Grass,
+     {.Tags = {Tag::Obstacle, Tag::Colorless, Tag::Grass},
+      .MatchSpread = &B::_noSpread,
+      .HitByBurst = &B::_burstImmunePass,
+      .Damaged = &B::_removeHit,
+      .SpaceBelow = &B::_spaceBelowFixed,
+      .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+      .MatchSize = &B::_dontCountSize,
+      .BurstSize = &B::_dontCountSize,
+      .MatchInSquare = &B::_inSquareDamageGrass,
+      .Colored = &B::_nonColoredGem}},
+    {Prototype::Ice,
+     {.Tags = {Tag::Obstacle, Tag::Colorless, Tag::Ice, Tag::Spreader},
+      .MatchSpread = &B::_transparentFragileObstacle,
+      .SuperwildSpread = &B::_superwildSpreadObstacle,
+      .Damaged = &B::_stopIce,
+      .Chomped = &B::_chompStopIce,
+      .SpaceBelow = &B::_spaceBelowFixed,
+      .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+      .MatchSize = kNone,
+      .BurstSize = &B::_dontCountSize,
+      .CanCover = &B::_cantCover,
+      .CanSpread = &B::_compareIce,
+      .TurnElapsed = &B::_turnSpreadIce}},
+    {Prototype::IceMaker,
+     {.Like = &kSpreadMaker,
+      .Tags = {Tag::Obstacle, Tag::Colorless, Tag::Invincible, Tag::IceMaker},
+      .Damaged = &B::_stopIceMaker,
+      .Chomped = &B::_chompStopIceMaker,
+      .TurnElapsed = &B::_turnIceMaker}},
+    {Prototype::Lava,
+     {.Tags = {Tag::Obstacle, Tag::Colorless, Tag::Spreader, Tag::Lava},
+      .Spawned = &B::_spawnSetRandomLavaSkin,
+      .MatchSpread = &B::_obstacleSpread,
+      .SuperwildSpread = &B::_superwildSpreadObstacle,
+      .Damaged = &B::_stopLava,
+      .Chomped = &B::_chompStopLava,
+      .SpaceBelow = &B::_spaceBelowFixed,
+      .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+      .MatchSize = kNone,
+      .BurstSize = &B::_dontCountSize,
+      .CanCover = &B::_cantCover,
+      .CanSpread = &B::_compareLava,
+      .Colored = &B::_nonColoredGem,
+      .TurnElapsed = &B::_turnSpreadLava}},
+    {Prototype::LavaMaker,
+     {.Like = &kSpreadMaker,
+      .Tags = {Tag::Obstacle, Tag::Colorless, Tag::Invincible, Tag::LavaMaker},
+      .Damaged = &B::_stopLavaMaker,
+      .Chomped = &B::_chompStopLavaMaker,
+      .TurnElapsed = &B::_turnLavaMaker}},
+    {Prototype::Lock,
+     {.Tags = {Tag::Obstacle, Tag::Colorless, Tag::Lock},
+      .MatchSpread = &B::_noSpread,
+      .HitByBurst = &B::_burstImmuneBlock,
+      .Damaged = &B::_removeHit,
+      .Revealed = &B::_revealedDamage,
+      .SpaceBelow = &B::_spaceBelowFixed,
+      .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+      .MatchSize = &B::_dontCountSize,
+      .BurstSize = &B::_dontCountSize,
+      .Covered = &B::_lockCovered,
+      .CanSpread = &B::_noVinesOrIce,
+      .Colored = &B::_nonColoredGem}},
+    {Prototype::MissingReel,
+     {.Tags = {Tag::Obstacle, Tag::Colorless, Tag::MissingReel},
+      .CanSpinAway = &B::_spinAwayBehaviorCant,
+      .CanShoot = &B::_shootBehaviorCant}},
+    {Prototype::MissingSquare,
+     {.Tags = {Tag::Obstacle, Tag::Colorless, Tag::MissingSquare},
+      .MatchSpread = &B::_noSpread,
+      .HitByBurst = &B::_burstImmunePass,
+      .SpaceBelow = &B::_spaceBelowMissing,
+      .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+      .AtBottom = &B::_skipBottom,
+      .CanCover = &B::_cantCover,
+      .CanSpread = &B::_noVinesOrIceOrLava,
+      .CanHammer = &B::_cantHammer,
+      .Colored = &B::_nonColoredGem,
+      .FindOpenSquare = &B::_openSquareBehaviorMissing}},
+    {Prototype::Steel,
+     {.Tags = {Tag::Obstacle, Tag::Colorless, Tag::Steel},
+      .MatchSpread = &B::_noSpread,
+      .HitByBurst = &B::_burstImmuneBlock,
+      .Damaged = kNone,
+      .FullyMatched = kNone,
+      .SpaceBelow = &B::_spaceBelowFixed,
+      .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+      .MatchSize = &B::_dontCountSize,
+      .BurstSize = &B::_dontCountSize,
+      .CanCover = &B::_cantCover,
+      .CanSpread = &B::_noVinesOrIceOrLava,
+      .CanHammer = &B::_cantHammer,
+      .Colored = &B::_nonColoredGem}},
+    {Prototype::Stone,
+     {.Like = &kCrate,
+      .Tags = {Tag::Obstacle, Tag::Colorless, Tag::Stone},
+      .HitByBurst = &B::_burstDamageBlock,
+      .CanSpread = &B::_noVinesOrIceOrLava}},
+    {Prototype::Vines,
+     {.Tags = {Tag::Obstacle, Tag::Colorless, Tag::Spreader, Tag::Vines},
+      .MatchSpread = &B::_transparentObstacle,
+      .Damaged = &B::_stopVines,
+      .Chomped = &B::_chompStopVines,
+      .SpaceBelow = &B::_spaceBelowFixed,
+      .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+      .MatchSize = kNone,
+      .BurstSize = &B::_dontCountSize,
+      .CanCover = &B::_cantCover,
+      .CanSpread = &B::_compareVines,
+      .TurnElapsed = &B::_turnSpreadVines}},
+    {Prototype::VineMaker,
+     {.Like = &kSpreadMaker,
+      .Tags = {Tag::Obstacle, Tag::Colorless, Tag::Invincible, Tag::VineMaker},
+      .Damaged = &B::_stopVineMaker,
+      .Chomped = &B::_chompStopVineMaker,
+      .TurnElapsed = &B::_turnSpreadVines}},
+    {Prototype::Wall,
+     {.Tags = {Tag::Obstacle, Tag::Colorless, Tag::Wall},
+      .MatchSpread = &B::_noSpread,
+      .SuperwildSpread = &B::_superwildSpreadObstacle,
+      .Damaged = &B::_removeHit,
+      .FullyMatched = &B::_destroyWalls,
+      .SpaceBelow = &B::_spaceBelowFixed,
+      .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+      .MatchSize = &B::_dontCountSize,
+      .BurstSize = &B::_dontCountSize,
+      .CanCover = &B::_cantCover,
+      .CanSpread = &B::_noVinesOrIceOrLava,
+      .Colored = &B::_nonColoredGem,
+      .LevelStart = &B::_startWall}},
+    {Prototype::Artifact,
+     {.Like = &kRevealedTreasure, .Tags = {Tag::Treasure, Tag::Colorless, Tag::BigGem, Tag::Artifact}}},
+    {Prototype::Chalice, {.Like = &kRevealedTreasure, .Tags = {Tag::Treasure, Tag::Colorless, Tag::Chalice}}},
+    {Prototype::Charm, {.Like = &kRevealedTreasure, .Tags = {Tag::Treasure, Tag::Colorless, Tag::Charm}}},
+    {Prototype::Crown, {.Like = &kRevealedTreasure, .Tags = {Tag::Treasure, Tag::Colorless, Tag::Crown}}},
+    {Prototype::Diamond, {.Like = &kRevealedTreasure, .Tags = {Tag::Treasure, Tag::Colorless, Tag::Diamond}}},
+    {Prototype::FrogMaker,
+     {.Tags = {Tag::Colorless, Tag::FrogMaker},
+      .MatchSpread = &B::_noSpread,
+      .HitByBurst = &B::_burstImmunePass,
+      .Damaged = kNone,
+      .FullyMatched = kNone,
+      .SpaceBelow = &B::_spaceBelowFixed,
+      .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+      .MatchSize = &B::_dontCountSize,
+      .BurstSize = &B::_dontCountSize,
+      .CanHammer = &B::_cantHammer,
+      .CanSpinAway = kNone,
+      .CanShoot = kNone,
+      .TurnElapsed = &B::_makeFrogs,
+      .LinkedGemDestroyed = &B::_resetTimer,
+      .LevelStart = &B::_startFrogs}},
+    {Prototype::GoldenFrog,
+     {.Tags = {Tag::Treasure, Tag::Colorless, Tag::GoldenFrog},
+      .MatchSpread = &B::_transparentObstacle,
+      .HitByBurst = &B::_burstParentBased,
+      .SuperwildSpread = kNone,
+      .Damaged = &B::_removeHit,
+      .Chomped = &B::_chompRunLink,
+      .SpaceBelow = kNone,
+      .DiagonalSpaceBelow = kNone,
+      .MatchSize = kNone,
+      .BurstSize = &B::_dontCountSize,
+      .CanCover = &B::_cantCover,
+      .CanSpread = &B::_noVinesCheckBelowNoLava,
+      .TurnElapsed = &B::_turnHop}},
+    {Prototype::Ring,
+     {.Tags = {Tag::Treasure, Tag::Colorless, Tag::Ring},
+      .SuperwildSpread = kNone,
+      .Damaged = kNone,
+      .FullyMatched = &B::_destroyAndPass,
+      .SpaceBelow = kNone,
+      .DiagonalSpaceBelow = kNone,
+      .MatchSize = kNone,
+      .BurstSize = &B::_dontCountSize,
+      .CanCover = kNone,
+      .CanSpread = &B::_noVinesCheckBelowNoLava,
+      .CanHammer = kNone,
+      .Colored = &B::_coloredGem}},
+    {Prototype::Ruby, {.Like = &kRevealedTreasure, .Tags = {Tag::Treasure, Tag::Colorless, Tag::Ruby}}},
+    {Prototype::Tile,
+     {.Tags = {Tag::Treasure, Tag::Colorless, Tag::Spreader, Tag::Tile},
+      .MatchSpread = &B::_noSpread,
+      .HitByBurst = &B::_burstImmunePass,
+      .Damaged = kNone,
+      .SpreadFromMatch = &B::_spreadTiles,
+      .SpaceBelow = &B::_spaceBelowFixed,
+      .DiagonalSpaceBelow = &B::_spaceBelowFixed,
+      .MatchSize = &B::_dontCountSize,
+      .BurstSize = &B::_dontCountSize,
+      .Colored = &B::_nonColoredGem}},
+    {Prototype::Totem,
+     {.Tags = {Tag::Treasure, Tag::Colorless, Tag::Totem, Tag::BigGem}, .Spawned = &B::_spawnTotems}},
+    {Prototype::ABurst, {.Like = &kPowerup, .Tags = {Tag::ABurst}, .Damaged = &B::_aBurstAffect}},
+    {Prototype::HBurst, {.Like = &kPowerup, .Tags = {Tag::HBurst}, .Damaged = &B::_hBurstAffect}},
+    {Prototype::VBurst, {.Like = &kPowerup, .Tags = {Tag::VBurst}, .Damaged = &B::_vBurstAffect}},
+    {Prototype::BlueSuperwild, {.Like = &kPowerup, .Tags = {Tag::SuperwildBlue}, .Damaged = &B::_superwildAffect}},
+    {Prototype::GreenSuperwild, {.Like = &kPowerup, .Tags = {Tag::SuperwildGreen}, .Damaged = &B::_superwildAffect}},
+    {Prototype::PurpleSuperwild,
+     {.Like = &kPowerup, .Tags = {Tag::SuperwildPurple}, .Damaged = &B::_superwildAffect}},
+    {Prototype::RedSuperwild, {.Like = &kPowerup, .Tags = {Tag::SuperwildRed}, .Damaged = &B::_superwildAffect}},
+    {Prototype::YellowSuperwild,
+     {.Like = &kPowerup, .Tags = {Tag::SuperwildYellow}, .Damaged = &B::_superwildAffect}},
+    {Prototype::OrangeSuperwild,
+     {.Like = &kPowerup, .Tags = {Tag::SuperwildOrange}, .Damaged = &B::_superwildAffect}},
+    {Prototype::AnyBasicGem, {.Tags = {Tag::BasicGem, Tag::Wild}, .Colored = &B::_coloredGem}},
+    {Prototype::TutorialShaded, {.Like = &kTutorialLook, .Tags = {Tag::Shaded}}},
+    {Prototype::TutorialHighlighted, {.Like = &kTutorialLook, .Tags = {Tag::Highlighted}}},
+    {Prototype::TutorialPointout, {.Like = &kTutorialLook, .Tags = {Tag::Pointout}}},
+    {Prototype::TutorialVBurst,
+     {.Like = &kPowerup, .Tags = {Tag::VBurst, Tag::Tutorial}, .Damaged = &B::_vBurstAffect}},
+};
+
+constexpr Entry<InternalPrototype> kInternalRows[] = {
+    {InternalPrototype::TotemTopLeft,
+     {.Like = &kTotemPart, .Tags = {Tag::Treasure, Tag::Colorless, Tag::BigGem, Tag::Totem}}},
+    {InternalPrototype::TotemRemainder, {.Like = &kTotemPart, .Tags = {Tag::Colorless, Tag::BigGem}}},
+    {InternalPrototype::DebrisTopLeft,
+     {.Like = &kBigObjectTopLeft,
+      .Tags = {Tag::Debris},
+      .HitByBurst = &B::_burstDamageOnceBlock,
+      .Damaged = &B::_removeHitOnce}},
+    {InternalPrototype::DebrisRemainder, {.Like = &kBigObjectRemainder}},
+    {InternalPrototype::MineCartTopLeft,
+     {.Like = &kBigObjectTopLeft,
+      .Tags = {Tag::MineCart},
+      .HitByBurst = &B::_burstDamageOncePass,
+      .Damaged = &B::_makeRubies}},
+    {InternalPrototype::MineCartRemainder, {.Like = &kBigObjectRemainder}},
+};
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+// Each row stands at its prototype's value, so a lookup is an index.
+template <class E, std::size_t N>
+constexpr bool InEnumOrder(const Entry<E> (&rows)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (static_cast<std::size_t>(rows[i].Id) != i) return false;
+    }
+    return true;
+}
+static_assert(InEnumOrder(kPrototypeRows) && std::size(kPrototypeRows) == 61);
+static_assert(InEnumOrder(kInternalRows) && std::size(kInternalRows) == 6);
+
+template <class E, std::size_t N>
+const Row& RowOf(const Entry<E> (&rows)[N], E prototype) {
+    const auto index = static_cast<std::size_t>(prototype);
+    return index < N ? rows[index].Data : kUnknown;
+}
+
+// The tags that follow from the slots, added after the row.
+void AddDerivedTags(KoGemPiece& piece, const B& b, bool internal) {
     if (piece.CanCoverBehavior == b._cantCover) piece.AddTag(Tag::CantCover);
     if (piece.SpaceBelowBehavior == b._spaceBelowFixed) piece.AddTag(Tag::DontMoveDown);
     if (piece.FullyMatchedBehavior == b._destroyAndPass || piece.RevealedBehavior == b._revealedMatch)
         piece.AddTag(Tag::Automatch);
     const bool immune =
         piece.HitByBurstBehavior == b._burstImmunePass || piece.HitByBurstBehavior == b._burstImmuneBlock;
-    if (immune && piece.MatchSpreadBehavior == b._noSpread && piece.CanCoverBehavior == b._cantCover &&
-        piece.AtBottomBehavior != b._matchAtBottom)
-        piece.AddTag(Tag::Invincible);
-    if (piece.CanSpinAwayBehavior == b._spinAwayBehaviorCant && piece.CanShootBehavior == b._shootBehaviorCant)
-        piece.AddTag(Tag::Invincible);
+    if (internal) {
+        if (immune && piece.MatchSpreadBehavior == b._noSpread) piece.AddTag(Tag::Invincible);
+        if (piece.DamagedBehavior == b._stopIceMaker) piece.AddTag(Tag::Invincible);
+    } else {
+        if (immune && piece.MatchSpreadBehavior == b._noSpread && piece.CanCoverBehavior == b._cantCover &&
+            piece.AtBottomBehavior != b._matchAtBottom)
+            piece.AddTag(Tag::Invincible);
+        if (piece.CanSpinAwayBehavior == b._spinAwayBehaviorCant && piece.CanShootBehavior == b._shootBehaviorCant)
+            piece.AddTag(Tag::Invincible);
+    }
     if (piece.AtBottomBehavior == b._matchAtBottom) piece.AddTag(Tag::MatchAtBottom);
     if (piece.HitByBurstBehavior == b._burstDamageBlock || piece.HitByBurstBehavior == b._burstImmuneBlock)
         piece.AddTag(Tag::BlockBursts);
+}
+
+}  // namespace
+
+KoGemPiece* KoDefinitionTableGems::MakeGem(Prototype gemType, KoGemArena& arena, bool superwildsAffectAdjacent) const {
+    KoGemPiece& piece = *arena.NewPiece();
+    ApplyRow(kDefaults, piece, _shared, false);
+    ApplyRow(RowOf(kPrototypeRows, gemType), piece, _shared, superwildsAffectAdjacent);
+    AddDerivedTags(piece, _shared, false);
     piece.DebugIdentifier = VoEnumToText(gemType);
     return &piece;
 }
 
 KoGemPiece* KoDefinitionTableGems::MakeGem(InternalPrototype gemType, KoGemArena& arena) const {
-    const SharedBehaviors& b = _shared;
     KoGemPiece& piece = *arena.NewPiece();
-    SetDefaultSlots(piece, true);
-    piece.AddTag(Tag::BasicGem);
-    ApplyInternalRow(gemType, piece);
-    if (piece.CanCoverBehavior == b._cantCover) piece.AddTag(Tag::CantCover);
-    if (piece.SpaceBelowBehavior == b._spaceBelowFixed) piece.AddTag(Tag::DontMoveDown);
-    if (piece.FullyMatchedBehavior == b._destroyAndPass || piece.RevealedBehavior == b._revealedMatch)
-        piece.AddTag(Tag::Automatch);
-    const bool immune =
-        piece.HitByBurstBehavior == b._burstImmunePass || piece.HitByBurstBehavior == b._burstImmuneBlock;
-    if (immune && piece.MatchSpreadBehavior == b._noSpread) piece.AddTag(Tag::Invincible);
-    if (piece.DamagedBehavior == b._stopIceMaker) piece.AddTag(Tag::Invincible);
-    if (piece.AtBottomBehavior == b._matchAtBottom) piece.AddTag(Tag::MatchAtBottom);
-    if (piece.HitByBurstBehavior == b._burstDamageBlock || piece.HitByBurstBehavior == b._burstImmuneBlock)
-        piece.AddTag(Tag::BlockBursts);
+    ApplyRow(kPartDefaults, piece, _shared, false);
+    ApplyRow(RowOf(kInternalRows, gemType), piece, _shared, false);
+    AddDerivedTags(piece, _shared, true);
     piece.DebugIdentifier = VoEnumToText(gemType);
     return &piece;
 }
@@ -337,989 +905,4 @@ KoGemPiece* KoDefinitionTableGems::MakeCombinedGem(const std::vector<const KoGem
         piece.DamagedBehavior = b._wideABurst;
     }
     return &piece;
-}
-
-// One case per row of the catalogue: the tags it adds and clears beyond
-// BasicGem and the derived ones, and the slots it changes from the defaults.
-void KoDefinitionTableGems::ApplyPrototypeRow(Prototype gemType, KoGemPiece& piece,
-                                              bool superwildsAffectAdjacent) const {
-    const SharedBehaviors& b = _shared;
-    switch (gemType) {
-        case Prototype::BlueNormal:
-            piece.AddTag(Tag::Blue);
-            piece.MatchSpreadBehavior = b._colorful;
-            piece.ColoredBehavior = b._coloredGem;
-            if (superwildsAffectAdjacent) piece.HitByBurstBehavior = b._burstBasicGem;
-            break;
-        case Prototype::GreenNormal:
-            piece.AddTag(Tag::Green);
-            piece.MatchSpreadBehavior = b._colorful;
-            piece.ColoredBehavior = b._coloredGem;
-            if (superwildsAffectAdjacent) piece.HitByBurstBehavior = b._burstBasicGem;
-            break;
-        case Prototype::OrangeNormal:
-            piece.AddTag(Tag::Orange);
-            piece.MatchSpreadBehavior = b._colorful;
-            piece.ColoredBehavior = b._coloredGem;
-            if (superwildsAffectAdjacent) piece.HitByBurstBehavior = b._burstBasicGem;
-            break;
-        case Prototype::PurpleNormal:
-            piece.AddTag(Tag::Purple);
-            piece.MatchSpreadBehavior = b._colorful;
-            piece.ColoredBehavior = b._coloredGem;
-            if (superwildsAffectAdjacent) piece.HitByBurstBehavior = b._burstBasicGem;
-            break;
-        case Prototype::RedNormal:
-            piece.AddTag(Tag::Red);
-            piece.MatchSpreadBehavior = b._colorful;
-            piece.ColoredBehavior = b._coloredGem;
-            if (superwildsAffectAdjacent) piece.HitByBurstBehavior = b._burstBasicGem;
-            break;
-        case Prototype::YellowNormal:
-            piece.AddTag(Tag::Yellow);
-            piece.MatchSpreadBehavior = b._colorful;
-            piece.ColoredBehavior = b._coloredGem;
-            if (superwildsAffectAdjacent) piece.HitByBurstBehavior = b._burstBasicGem;
-            break;
-        case Prototype::Wild:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Wild);
-            piece.MatchSpreadBehavior = b._colorful;
-            piece.ColoredBehavior = b._coloredGem;
-            if (superwildsAffectAdjacent) piece.HitByBurstBehavior = b._burstBasicGem;
-            break;
-        case Prototype::BarrelMystery:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Container);
-            piece.AddTag(Tag::BarrelMystery);
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacle;
-            piece.DamagedBehavior = b._removeHit;
-            piece.FullyMatchedBehavior = b._destroySelf;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::BarrelTreasure:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Container);
-            piece.AddTag(Tag::BarrelTreasure);
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacle;
-            piece.DamagedBehavior = b._removeHit;
-            piece.FullyMatchedBehavior = b._destroySelf;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::Chest:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Chest);
-            piece.AddTag(Tag::Container);
-            piece.MatchSpreadBehavior = b._noSpread;
-            piece.HitByBurstBehavior = b._burstImmunePass;
-            piece.FullyMatchedBehavior = b._destroySelf;
-            piece.AtBottomBehavior = b._matchAtBottom;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::CrateTreasure:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::CrateTreasure);
-            piece.AddTag(Tag::Container);
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacle;
-            piece.DamagedBehavior = b._removeHit;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::Debris:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Treasure);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::BigGem);
-            piece.AddTag(Tag::Debris);
-            piece.SpawnedBehavior = b._spawnDebris;
-            break;
-        case Prototype::Maker:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Container);
-            piece.AddTag(Tag::Maker);
-            piece.MatchSpreadBehavior = b._noSpread;
-            piece.HitByBurstBehavior = b._burstImmuneBlock;
-            piece.DamagedBehavior = nullptr;
-            piece.FullyMatchedBehavior = nullptr;
-            piece.SpaceBelowBehavior = b._spaceBelowMaker;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIceOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            piece.TurnElapsedBehavior = b._turnMaker;
-            break;
-        case Prototype::MineCart:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Container);
-            piece.AddTag(Tag::BigGem);
-            piece.AddTag(Tag::MineCart);
-            piece.SpawnedBehavior = b._spawnMineCart;
-            break;
-        case Prototype::VaultOrdered:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Container);
-            piece.AddTag(Tag::Vault);
-            piece.SpawnedBehavior = b._spawnSetFirstColor;
-            piece.MatchSpreadBehavior = b._colorfulObstacle;
-            piece.HitByBurstBehavior = b._superwildOnly;
-            piece.DamagedBehavior = b._nextColor;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIce;
-            piece.ColoredBehavior = b._coloredGem;
-            break;
-        case Prototype::VaultRandom:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Container);
-            piece.AddTag(Tag::Vault);
-            piece.SpawnedBehavior = b._spawnSetRandomColor;
-            piece.MatchSpreadBehavior = b._colorfulObstacle;
-            piece.HitByBurstBehavior = b._superwildOnly;
-            piece.DamagedBehavior = b._randomColor;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIce;
-            piece.ColoredBehavior = b._coloredGem;
-            break;
-        case Prototype::VaultSemiRandom:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Container);
-            piece.AddTag(Tag::Vault);
-            piece.SpawnedBehavior = b._spawnSetFirstColor;
-            piece.MatchSpreadBehavior = b._colorfulObstacle;
-            piece.HitByBurstBehavior = b._superwildOnly;
-            piece.DamagedBehavior = b._randomColor;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIce;
-            piece.ColoredBehavior = b._coloredGem;
-            break;
-        case Prototype::BarrelEmpty:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::BarrelEmpty);
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacle;
-            piece.DamagedBehavior = b._removeHit;
-            piece.FullyMatchedBehavior = b._destroySelf;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::Boulder:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Boulder);
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.HitByBurstBehavior = b._burstDamageBlock;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacle;
-            piece.DamagedBehavior = b._removeHit;
-            piece.FullyMatchedBehavior = b._destroySelf;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIceOrLava;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::Chain:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Chain);
-            piece.MatchSpreadBehavior = b._transparentObstacle;
-            piece.DamagedBehavior = b._removeHit;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            break;
-        case Prototype::Chomper:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Invincible);
-            piece.AddTag(Tag::Chomper);
-            piece.MatchSpreadBehavior = b._noSpread;
-            piece.HitByBurstBehavior = b._burstImmunePass;
-            piece.DamagedBehavior = nullptr;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            piece.TurnElapsedBehavior = b._chomp;
-            break;
-        case Prototype::ChomperStealth:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Invincible);
-            piece.AddTag(Tag::Chomper);
-            piece.AddTag(Tag::Stealthy);
-            piece.MatchSpreadBehavior = b._noSpread;
-            piece.HitByBurstBehavior = b._burstImmunePass;
-            piece.DamagedBehavior = nullptr;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            piece.TurnElapsedBehavior = b._chomp;
-            break;
-        case Prototype::CrateEmpty:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::CrateEmpty);
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacle;
-            piece.DamagedBehavior = b._removeHit;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::Grass:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Grass);
-            piece.MatchSpreadBehavior = b._noSpread;
-            piece.HitByBurstBehavior = b._burstImmunePass;
-            piece.DamagedBehavior = b._removeHit;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.MatchInSquareBehavior = b._inSquareDamageGrass;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::Ice:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Ice);
-            piece.AddTag(Tag::Spreader);
-            piece.MatchSpreadBehavior = b._transparentFragileObstacle;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacle;
-            piece.DamagedBehavior = b._stopIce;
-            piece.ChompedBehavior = b._chompStopIce;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._compareIce;
-            piece.TurnElapsedBehavior = b._turnSpreadIce;
-            break;
-        case Prototype::IceMaker:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Invincible);
-            piece.AddTag(Tag::IceMaker);
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.HitByBurstBehavior = b._burstDamageBlock;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacle;
-            piece.DamagedBehavior = b._stopIceMaker;
-            piece.ChompedBehavior = b._chompStopIceMaker;
-            piece.FullyMatchedBehavior = nullptr;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIceOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            piece.TurnElapsedBehavior = b._turnIceMaker;
-            break;
-        case Prototype::Lava:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Spreader);
-            piece.AddTag(Tag::Lava);
-            piece.SpawnedBehavior = b._spawnSetRandomLavaSkin;
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacle;
-            piece.DamagedBehavior = b._stopLava;
-            piece.ChompedBehavior = b._chompStopLava;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._compareLava;
-            piece.ColoredBehavior = b._nonColoredGem;
-            piece.TurnElapsedBehavior = b._turnSpreadLava;
-            break;
-        case Prototype::LavaMaker:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Invincible);
-            piece.AddTag(Tag::LavaMaker);
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.HitByBurstBehavior = b._burstDamageBlock;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacle;
-            piece.DamagedBehavior = b._stopLavaMaker;
-            piece.ChompedBehavior = b._chompStopLavaMaker;
-            piece.FullyMatchedBehavior = nullptr;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIceOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            piece.TurnElapsedBehavior = b._turnLavaMaker;
-            break;
-        case Prototype::Lock:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Lock);
-            piece.MatchSpreadBehavior = b._noSpread;
-            piece.HitByBurstBehavior = b._burstImmuneBlock;
-            piece.DamagedBehavior = b._removeHit;
-            piece.RevealedBehavior = b._revealedDamage;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CoveredBehavior = b._lockCovered;
-            piece.CanSpreadBehavior = b._noVinesOrIce;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::MissingReel:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::MissingReel);
-            piece.CanSpinAwayBehavior = b._spinAwayBehaviorCant;
-            piece.CanShootBehavior = b._shootBehaviorCant;
-            break;
-        case Prototype::MissingSquare:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::MissingSquare);
-            piece.MatchSpreadBehavior = b._noSpread;
-            piece.HitByBurstBehavior = b._burstImmunePass;
-            piece.SpaceBelowBehavior = b._spaceBelowMissing;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.AtBottomBehavior = b._skipBottom;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIceOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            piece.FindOpenSquareBehavior = b._openSquareBehaviorMissing;
-            break;
-        case Prototype::Steel:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Steel);
-            piece.MatchSpreadBehavior = b._noSpread;
-            piece.HitByBurstBehavior = b._burstImmuneBlock;
-            piece.DamagedBehavior = nullptr;
-            piece.FullyMatchedBehavior = nullptr;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIceOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::Stone:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Stone);
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.HitByBurstBehavior = b._burstDamageBlock;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacle;
-            piece.DamagedBehavior = b._removeHit;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIceOrLava;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::Vines:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Spreader);
-            piece.AddTag(Tag::Vines);
-            piece.MatchSpreadBehavior = b._transparentObstacle;
-            piece.DamagedBehavior = b._stopVines;
-            piece.ChompedBehavior = b._chompStopVines;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._compareVines;
-            piece.TurnElapsedBehavior = b._turnSpreadVines;
-            break;
-        case Prototype::VineMaker:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Invincible);
-            piece.AddTag(Tag::VineMaker);
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.HitByBurstBehavior = b._burstDamageBlock;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacle;
-            piece.DamagedBehavior = b._stopVineMaker;
-            piece.ChompedBehavior = b._chompStopVineMaker;
-            piece.FullyMatchedBehavior = nullptr;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIceOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            piece.TurnElapsedBehavior = b._turnSpreadVines;
-            break;
-        case Prototype::Wall:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Obstacle);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Wall);
-            piece.MatchSpreadBehavior = b._noSpread;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacle;
-            piece.DamagedBehavior = b._removeHit;
-            piece.FullyMatchedBehavior = b._destroyWalls;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIceOrLava;
-            piece.ColoredBehavior = b._nonColoredGem;
-            piece.LevelStartBehavior = b._startWall;
-            break;
-        case Prototype::Artifact:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Treasure);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::BigGem);
-            piece.AddTag(Tag::Artifact);
-            piece.DamagedBehavior = nullptr;
-            piece.RevealedBehavior = b._revealedMatch;
-            piece.SpaceBelowBehavior = nullptr;
-            piece.DiagonalSpaceBelowBehavior = nullptr;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = nullptr;
-            piece.CanHammerBehavior = nullptr;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::Chalice:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Treasure);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Chalice);
-            piece.DamagedBehavior = nullptr;
-            piece.RevealedBehavior = b._revealedMatch;
-            piece.SpaceBelowBehavior = nullptr;
-            piece.DiagonalSpaceBelowBehavior = nullptr;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = nullptr;
-            piece.CanHammerBehavior = nullptr;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::Charm:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Treasure);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Charm);
-            piece.DamagedBehavior = nullptr;
-            piece.RevealedBehavior = b._revealedMatch;
-            piece.SpaceBelowBehavior = nullptr;
-            piece.DiagonalSpaceBelowBehavior = nullptr;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = nullptr;
-            piece.CanHammerBehavior = nullptr;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::Crown:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Treasure);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Crown);
-            piece.DamagedBehavior = nullptr;
-            piece.RevealedBehavior = b._revealedMatch;
-            piece.SpaceBelowBehavior = nullptr;
-            piece.DiagonalSpaceBelowBehavior = nullptr;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = nullptr;
-            piece.CanHammerBehavior = nullptr;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::Diamond:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Treasure);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Diamond);
-            piece.DamagedBehavior = nullptr;
-            piece.RevealedBehavior = b._revealedMatch;
-            piece.SpaceBelowBehavior = nullptr;
-            piece.DiagonalSpaceBelowBehavior = nullptr;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = nullptr;
-            piece.CanHammerBehavior = nullptr;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::FrogMaker:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::FrogMaker);
-            piece.MatchSpreadBehavior = b._noSpread;
-            piece.HitByBurstBehavior = b._burstImmunePass;
-            piece.DamagedBehavior = nullptr;
-            piece.FullyMatchedBehavior = nullptr;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.CanSpinAwayBehavior = nullptr;
-            piece.CanShootBehavior = nullptr;
-            piece.TurnElapsedBehavior = b._makeFrogs;
-            piece.LinkedGemDestroyedBehavior = b._resetTimer;
-            piece.LevelStartBehavior = b._startFrogs;
-            break;
-        case Prototype::GoldenFrog:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Treasure);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::GoldenFrog);
-            piece.MatchSpreadBehavior = b._transparentObstacle;
-            piece.HitByBurstBehavior = b._burstParentBased;
-            piece.SuperwildSpreadBehavior = nullptr;
-            piece.DamagedBehavior = b._removeHit;
-            piece.ChompedBehavior = b._chompRunLink;
-            piece.SpaceBelowBehavior = nullptr;
-            piece.DiagonalSpaceBelowBehavior = nullptr;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesCheckBelowNoLava;
-            piece.TurnElapsedBehavior = b._turnHop;
-            break;
-        case Prototype::Ring:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Treasure);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Ring);
-            piece.SuperwildSpreadBehavior = nullptr;
-            piece.DamagedBehavior = nullptr;
-            piece.FullyMatchedBehavior = b._destroyAndPass;
-            piece.SpaceBelowBehavior = nullptr;
-            piece.DiagonalSpaceBelowBehavior = nullptr;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = nullptr;
-            piece.CanSpreadBehavior = b._noVinesCheckBelowNoLava;
-            piece.CanHammerBehavior = nullptr;
-            piece.ColoredBehavior = b._coloredGem;
-            break;
-        case Prototype::Ruby:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Treasure);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Ruby);
-            piece.DamagedBehavior = nullptr;
-            piece.RevealedBehavior = b._revealedMatch;
-            piece.SpaceBelowBehavior = nullptr;
-            piece.DiagonalSpaceBelowBehavior = nullptr;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = nullptr;
-            piece.CanHammerBehavior = nullptr;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::Tile:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Treasure);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Spreader);
-            piece.AddTag(Tag::Tile);
-            piece.MatchSpreadBehavior = b._noSpread;
-            piece.HitByBurstBehavior = b._burstImmunePass;
-            piece.DamagedBehavior = nullptr;
-            piece.SpreadFromMatchBehavior = b._spreadTiles;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::Totem:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Treasure);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Totem);
-            piece.AddTag(Tag::BigGem);
-            piece.SpawnedBehavior = b._spawnTotems;
-            break;
-        case Prototype::ABurst:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::ABurst);
-            piece.AddTag(Tag::Burst);
-            piece.AddTag(Tag::Tappable);
-            piece.HitByBurstBehavior = b._burstFireBurst;
-            piece.DamagedBehavior = b._aBurstAffect;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::HBurst:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::HBurst);
-            piece.AddTag(Tag::Burst);
-            piece.AddTag(Tag::Tappable);
-            piece.HitByBurstBehavior = b._burstFireBurst;
-            piece.DamagedBehavior = b._hBurstAffect;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::VBurst:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::VBurst);
-            piece.AddTag(Tag::Burst);
-            piece.AddTag(Tag::Tappable);
-            piece.HitByBurstBehavior = b._burstFireBurst;
-            piece.DamagedBehavior = b._vBurstAffect;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::BlueSuperwild:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Tappable);
-            piece.AddTag(Tag::Superwild);
-            piece.AddTag(Tag::SuperwildBlue);
-            piece.HitByBurstBehavior = b._burstFireBurst;
-            piece.DamagedBehavior = b._superwildAffect;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::GreenSuperwild:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Tappable);
-            piece.AddTag(Tag::Superwild);
-            piece.AddTag(Tag::SuperwildGreen);
-            piece.HitByBurstBehavior = b._burstFireBurst;
-            piece.DamagedBehavior = b._superwildAffect;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::PurpleSuperwild:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Tappable);
-            piece.AddTag(Tag::Superwild);
-            piece.AddTag(Tag::SuperwildPurple);
-            piece.HitByBurstBehavior = b._burstFireBurst;
-            piece.DamagedBehavior = b._superwildAffect;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::RedSuperwild:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Tappable);
-            piece.AddTag(Tag::Superwild);
-            piece.AddTag(Tag::SuperwildRed);
-            piece.HitByBurstBehavior = b._burstFireBurst;
-            piece.DamagedBehavior = b._superwildAffect;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::YellowSuperwild:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Tappable);
-            piece.AddTag(Tag::Superwild);
-            piece.AddTag(Tag::SuperwildYellow);
-            piece.HitByBurstBehavior = b._burstFireBurst;
-            piece.DamagedBehavior = b._superwildAffect;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::OrangeSuperwild:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Tappable);
-            piece.AddTag(Tag::Superwild);
-            piece.AddTag(Tag::SuperwildOrange);
-            piece.HitByBurstBehavior = b._burstFireBurst;
-            piece.DamagedBehavior = b._superwildAffect;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case Prototype::AnyBasicGem:
-            piece.AddTag(Tag::Wild);
-            piece.ColoredBehavior = b._coloredGem;
-            break;
-        case Prototype::TutorialShaded:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Tutorial);
-            piece.AddTag(Tag::Shaded);
-            piece.HitByBurstBehavior = nullptr;
-            piece.DamagedBehavior = nullptr;
-            piece.FullyMatchedBehavior = nullptr;
-            piece.RevealedBehavior = nullptr;
-            piece.SpaceBelowBehavior = nullptr;
-            piece.DiagonalSpaceBelowBehavior = nullptr;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = nullptr;
-            piece.CanCoverBehavior = nullptr;
-            piece.CanHammerBehavior = nullptr;
-            piece.CanSpinAwayBehavior = nullptr;
-            piece.CanShootBehavior = nullptr;
-            break;
-        case Prototype::TutorialHighlighted:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Tutorial);
-            piece.AddTag(Tag::Highlighted);
-            piece.HitByBurstBehavior = nullptr;
-            piece.DamagedBehavior = nullptr;
-            piece.FullyMatchedBehavior = nullptr;
-            piece.RevealedBehavior = nullptr;
-            piece.SpaceBelowBehavior = nullptr;
-            piece.DiagonalSpaceBelowBehavior = nullptr;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = nullptr;
-            piece.CanCoverBehavior = nullptr;
-            piece.CanHammerBehavior = nullptr;
-            piece.CanSpinAwayBehavior = nullptr;
-            piece.CanShootBehavior = nullptr;
-            break;
-        case Prototype::TutorialPointout:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Tutorial);
-            piece.AddTag(Tag::Pointout);
-            piece.HitByBurstBehavior = nullptr;
-            piece.DamagedBehavior = nullptr;
-            piece.FullyMatchedBehavior = nullptr;
-            piece.RevealedBehavior = nullptr;
-            piece.SpaceBelowBehavior = nullptr;
-            piece.DiagonalSpaceBelowBehavior = nullptr;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = nullptr;
-            piece.CanCoverBehavior = nullptr;
-            piece.CanHammerBehavior = nullptr;
-            piece.CanSpinAwayBehavior = nullptr;
-            piece.CanShootBehavior = nullptr;
-            break;
-        case Prototype::TutorialVBurst:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::VBurst);
-            piece.AddTag(Tag::Burst);
-            piece.AddTag(Tag::Tappable);
-            piece.AddTag(Tag::Tutorial);
-            piece.HitByBurstBehavior = b._burstFireBurst;
-            piece.DamagedBehavior = b._vBurstAffect;
-            piece.CanSpreadBehavior = b._noVinesOrLava;
-            piece.CanHammerBehavior = b._cantHammer;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        default: break;
-    }
-}
-
-void KoDefinitionTableGems::ApplyInternalRow(InternalPrototype gemType, KoGemPiece& piece) const {
-    const SharedBehaviors& b = _shared;
-    switch (gemType) {
-        case InternalPrototype::TotemTopLeft:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Treasure);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::BigGem);
-            piece.AddTag(Tag::Totem);
-            piece.DamagedBehavior = nullptr;
-            piece.FullyMatchedBehavior = b._destroySelf;
-            piece.RevealedBehavior = b._revealedMatch;
-            piece.SpaceBelowBehavior = nullptr;
-            piece.DiagonalSpaceBelowBehavior = nullptr;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.MatchInSquareBehavior = b._inSquareCheckForGrass;
-            piece.CanCoverBehavior = nullptr;
-            piece.CanHammerBehavior = nullptr;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case InternalPrototype::TotemRemainder:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::BigGem);
-            piece.DamagedBehavior = nullptr;
-            piece.FullyMatchedBehavior = b._destroySelf;
-            piece.RevealedBehavior = b._revealedMatch;
-            piece.SpaceBelowBehavior = nullptr;
-            piece.DiagonalSpaceBelowBehavior = nullptr;
-            piece.MatchSizeBehavior = nullptr;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.MatchInSquareBehavior = b._inSquareCheckForGrass;
-            piece.CanCoverBehavior = nullptr;
-            piece.CanHammerBehavior = nullptr;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case InternalPrototype::DebrisTopLeft:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Container);
-            piece.AddTag(Tag::BigGem);
-            piece.AddTag(Tag::Debris);
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.HitByBurstBehavior = b._burstDamageOnceBlock;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacleOnce;
-            piece.DamagedBehavior = b._removeHitOnce;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIceOrLava;
-            piece.ColoredBehavior = b._nonColoredGem;
-            piece.TurnElapsedBehavior = b._clearHitOnce;
-            break;
-        case InternalPrototype::DebrisRemainder:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Container);
-            piece.AddTag(Tag::BigGem);
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.HitByBurstBehavior = b._burstReferToMaster;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadReferToMaster;
-            piece.DamagedBehavior = b._damageReferToMaster;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIceOrLava;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        case InternalPrototype::MineCartTopLeft:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Container);
-            piece.AddTag(Tag::BigGem);
-            piece.AddTag(Tag::MineCart);
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.HitByBurstBehavior = b._burstDamageOncePass;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadObstacleOnce;
-            piece.DamagedBehavior = b._makeRubies;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIceOrLava;
-            piece.ColoredBehavior = b._nonColoredGem;
-            piece.TurnElapsedBehavior = b._clearHitOnce;
-            break;
-        case InternalPrototype::MineCartRemainder:
-            piece.ClearTag(Tag::BasicGem);
-            piece.AddTag(Tag::Colorless);
-            piece.AddTag(Tag::Container);
-            piece.AddTag(Tag::BigGem);
-            piece.MatchSpreadBehavior = b._obstacleSpread;
-            piece.HitByBurstBehavior = b._burstReferToMaster;
-            piece.SuperwildSpreadBehavior = b._superwildSpreadReferToMaster;
-            piece.DamagedBehavior = b._damageReferToMaster;
-            piece.SpaceBelowBehavior = b._spaceBelowFixed;
-            piece.DiagonalSpaceBelowBehavior = b._spaceBelowFixed;
-            piece.MatchSizeBehavior = b._dontCountSize;
-            piece.BurstSizeBehavior = b._dontCountSize;
-            piece.CanCoverBehavior = b._cantCover;
-            piece.CanSpreadBehavior = b._noVinesOrIceOrLava;
-            piece.ColoredBehavior = b._nonColoredGem;
-            break;
-        default: break;
-    }
 }

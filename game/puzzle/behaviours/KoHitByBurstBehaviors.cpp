@@ -5,6 +5,7 @@
 #include "engine/core/base/VoAssert.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 
 namespace {
@@ -41,81 +42,55 @@ KoMoveResults* AsSpreadConsequence(KoMoveResults* damage) {
 
 }  // namespace
 
-KoMoveResults* KoHitByBurstBehaviorMatchAndPass::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
-                                                              KoBoard& board, KoGemPiece&, KoGemPiece*,
-                                                              const KoGameLogic::BurstPoint&, int, bool& stopSpreading,
-                                                              VoRandomGenerator& random) const {
-    stopSpreading = false;
-    return ownerGroup.OnDamaged(position, board, random);
+KoMoveResults* KoHitByBurstBehaviorMatchAndPass::OnHitByBurst(const KoHitByBurstContext& hit) const {
+    hit.StopSpreading = false;
+    return hit.OwnerGroup.OnDamaged(hit.Position, hit.Board, hit.Random);
 }
 
-KoMoveResults* KoHitByBurstBehaviorMatchAndBlock::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
-                                                               KoBoard& board, KoGemPiece&, KoGemPiece*,
-                                                               const KoGameLogic::BurstPoint&, int,
-                                                               bool& stopSpreading, VoRandomGenerator& random) const {
-    stopSpreading = true;
-    return ownerGroup.OnDamaged(position, board, random);
+KoMoveResults* KoHitByBurstBehaviorMatchAndBlock::OnHitByBurst(const KoHitByBurstContext& hit) const {
+    hit.StopSpreading = true;
+    return hit.OwnerGroup.OnDamaged(hit.Position, hit.Board, hit.Random);
 }
 
-KoMoveResults* KoHitByBurstBehaviorMatchAndPassMulti::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
-                                                                   KoBoard& board, KoGemPiece& damagedPiece,
-                                                                   KoGemPiece*, const KoGameLogic::BurstPoint&, int,
-                                                                   bool& stopSpreading,
-                                                                   VoRandomGenerator& random) const {
-    stopSpreading = false;
-    damagedPiece.ClearTag(Tag::Damaged);
-    return ownerGroup.OnDamaged(position, board, random);
+KoMoveResults* KoHitByBurstBehaviorMatchAndPassMulti::OnHitByBurst(const KoHitByBurstContext& hit) const {
+    hit.StopSpreading = false;
+    hit.DamagedPiece.ClearTag(Tag::Damaged);
+    return hit.OwnerGroup.OnDamaged(hit.Position, hit.Board, hit.Random);
 }
 
-KoMoveResults* KoHitByBurstBehaviorOnlySuperwild::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
-                                                               KoBoard& board, KoGemPiece&, KoGemPiece* burstPiece,
-                                                               const KoGameLogic::BurstPoint&, int,
-                                                               bool& stopSpreading, VoRandomGenerator& random) const {
-    const bool superwild = Has(burstPiece, Tag::Superwild);
-    stopSpreading = !superwild;
-    return superwild ? ownerGroup.OnDamaged(position, board, random) : nullptr;
+KoMoveResults* KoHitByBurstBehaviorOnlySuperwild::OnHitByBurst(const KoHitByBurstContext& hit) const {
+    const bool superwild = Has(hit.BurstPiece, Tag::Superwild);
+    hit.StopSpreading = !superwild;
+    return superwild ? hit.OwnerGroup.OnDamaged(hit.Position, hit.Board, hit.Random) : nullptr;
 }
 
-KoMoveResults* KoHitByBurstBehaviorDamageIfUnique::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
-                                                                KoBoard& board, KoGemPiece& damagedPiece,
-                                                                KoGemPiece* burstPiece,
-                                                                const KoGameLogic::BurstPoint&, int projectileId,
-                                                                bool& stopSpreading,
-                                                                VoRandomGenerator& random) const {
-    stopSpreading = _stopSpreading;
-    const bool rocket = Has(burstPiece, Tag::VBurst) || Has(burstPiece, Tag::HBurst);
-    const bool firstFromSource = rocket ? damagedPiece.DamageSourceProjectiles.insert(projectileId).second
-                                        : damagedPiece.DamageSources.insert(burstPiece).second;
+KoMoveResults* KoHitByBurstBehaviorDamageIfUnique::OnHitByBurst(const KoHitByBurstContext& hit) const {
+    hit.StopSpreading = _stopSpreading;
+    const bool rocket = Has(hit.BurstPiece, Tag::VBurst) || Has(hit.BurstPiece, Tag::HBurst);
+    const bool firstFromSource = rocket ? hit.DamagedPiece.DamageSourceProjectiles.insert(hit.ProjectileId).second
+                                        : hit.DamagedPiece.DamageSources.insert(hit.BurstPiece).second;
     if (!firstFromSource) return nullptr;
     // The once-per-turn marker would refuse a new source; the sets above
     // refuse a second hit from the same one.
-    damagedPiece.ClearTag(Tag::Damaged);
-    KoMoveResults* damage = ownerGroup.OnDamaged(position, board, random);
-    damagedPiece.ClearTag(Tag::Damaged);
+    hit.DamagedPiece.ClearTag(Tag::Damaged);
+    KoMoveResults* damage = hit.OwnerGroup.OnDamaged(hit.Position, hit.Board, hit.Random);
+    hit.DamagedPiece.ClearTag(Tag::Damaged);
     return damage;
 }
 
-KoMoveResults* KoHitByBurstBehaviorDeferredExplode::OnHitByBurst(KoGemGroup&, VoPointInt3d position, KoBoard& board,
-                                                                 KoGemPiece&, KoGemPiece*,
-                                                                 const KoGameLogic::BurstPoint&, int,
-                                                                 bool& stopSpreading, VoRandomGenerator&) const {
-    stopSpreading = false;
+KoMoveResults* KoHitByBurstBehaviorDeferredExplode::OnHitByBurst(const KoHitByBurstContext& hit) const {
+    hit.StopSpreading = false;
     KoMoveResultsStateEntry* placeholder = KoMoveResultsStateEntry::GetFromPool(0.0f, StateReason::PlaceHolder);
-    KoBoard::BurstDirection explosion({KoGameLogic::BurstPoint(position, ExplosionDelay, placeholder)});
+    KoBoard::BurstDirection explosion({KoGameLogic::BurstPoint(hit.Position, ExplosionDelay, placeholder)});
     explosion.BlockWithJustOneHit = false;
     explosion.Direction = KoBoard::BurstDirection::ProjectileType::DeferredPowerupExplosion;
-    board.AddBurstDirection(std::move(explosion));
+    hit.Board.AddBurstDirection(std::move(explosion));
     return placeholder;
 }
 
-KoMoveResults* KoHitByBurstBehaviorMatchAndParent::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
-                                                                KoBoard& board, KoGemPiece& damagedPiece,
-                                                                KoGemPiece* burstPiece,
-                                                                const KoGameLogic::BurstPoint& burstPoint,
-                                                                int projectileId, bool& stopSpreading,
-                                                                VoRandomGenerator& random) const {
-    const std::vector<KoGemPiece*>& pieces = ownerGroup.Pieces();
-    const int own = ownerGroup.FindPiece(&damagedPiece);
+KoMoveResults* KoHitByBurstBehaviorMatchAndParent::OnHitByBurst(const KoHitByBurstContext& hit) const {
+    const std::vector<KoGemPiece*>& pieces = hit.OwnerGroup.Pieces();
+    const int own = hit.OwnerGroup.FindPiece(&hit.DamagedPiece);
     for (std::size_t index = static_cast<std::size_t>(own + 1); own >= 0 && index < pieces.size(); ++index) {
         const IKoHitByBurstBehavior* below = pieces[index]->HitByBurstBehavior;
         if (below == nullptr) continue;
@@ -123,42 +98,35 @@ KoMoveResults* KoHitByBurstBehaviorMatchAndParent::OnHitByBurst(KoGemGroup& owne
         // never end: it is looked through.
         if (below->Id() == KoBehaviorId::HitByBurstBehaviorMatchAndParent) continue;
         if (below->Id() == KoBehaviorId::HitByBurstBehaviorImmuneAndPass) break;
-        return below->OnHitByBurst(ownerGroup, position, board, damagedPiece, burstPiece, burstPoint, projectileId,
-                                   stopSpreading, random);
+        return below->OnHitByBurst(hit);
     }
-    stopSpreading = false;
-    return ownerGroup.OnDamaged(position, board, random);
+    hit.StopSpreading = false;
+    return hit.OwnerGroup.OnDamaged(hit.Position, hit.Board, hit.Random);
 }
 
-KoMoveResults* KoHitByBurstBehaviorReferToMaster::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
-                                                               KoBoard& board, KoGemPiece&, KoGemPiece* burstPiece,
-                                                               const KoGameLogic::BurstPoint& burstPoint,
-                                                               int projectileId, bool& stopSpreading,
-                                                               VoRandomGenerator& random) const {
-    stopSpreading = false;
+KoMoveResults* KoHitByBurstBehaviorReferToMaster::OnHitByBurst(const KoHitByBurstContext& hit) const {
+    hit.StopSpreading = false;
     VoPointInt3d origin;
-    KoGemGroup* group = OriginGroup(ownerGroup, position, board, origin);
+    KoGemGroup* group = OriginGroup(hit.OwnerGroup, hit.Position, hit.Board, origin);
     if (group == nullptr) return nullptr;
-    return group->OnHitByBurst(origin, board, burstPiece, burstPoint, projectileId, stopSpreading, random);
+    return group->OnHitByBurst(origin, hit.Board, hit.BurstPiece, hit.BurstPoint, hit.ProjectileId, hit.StopSpreading,
+                               hit.Random);
 }
 
-KoMoveResults* KoHitByBurstBehaviorSpreadSuperwilds::OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position,
-                                                                  KoBoard& board, KoGemPiece&, KoGemPiece* burstPiece,
-                                                                  const KoGameLogic::BurstPoint& burstPoint, int,
-                                                                  bool& stopSpreading,
-                                                                  VoRandomGenerator& random) const {
-    stopSpreading = false;
-    KoMoveResults* damage = ownerGroup.OnDamaged(position, board, random);
-    if (!Has(burstPiece, Tag::Superwild) || Has(burstPiece, Tag::CombinedBurst) || damage == nullptr) return damage;
+KoMoveResults* KoHitByBurstBehaviorSpreadSuperwilds::OnHitByBurst(const KoHitByBurstContext& hit) const {
+    hit.StopSpreading = false;
+    KoMoveResults* damage = hit.OwnerGroup.OnDamaged(hit.Position, hit.Board, hit.Random);
+    if (!Has(hit.BurstPiece, Tag::Superwild) || Has(hit.BurstPiece, Tag::CombinedBurst) || damage == nullptr)
+        return damage;
     const VoPointInt3d sides[] = {VoPointInt3d::Left, VoPointInt3d::Down, VoPointInt3d::Right, VoPointInt3d::Up};
     for (const VoPointInt3d& side : sides) {
-        const VoPointInt3d neighbour = position + side;
-        KoGemGroup* group = board.IsPointOnBoard(neighbour) ? board.GetGemAt(neighbour) : nullptr;
+        const VoPointInt3d neighbour = hit.Position + side;
+        KoGemGroup* group = hit.Board.IsPointOnBoard(neighbour) ? hit.Board.GetGemAt(neighbour) : nullptr;
         if (group == nullptr) continue;
         // Every hit of one superwild hangs under its destroyed result, so a
         // group found there was already reached by this superwild.
-        if (burstPoint.ParentResult != nullptr && burstPoint.ParentResult->HasDamagedGemGroup(group)) continue;
-        if (KoMoveResults* spread = group->OnSuperwildSpread(neighbour, board, burstPiece, random))
+        if (hit.BurstPoint.ParentResult != nullptr && hit.BurstPoint.ParentResult->HasDamagedGemGroup(group)) continue;
+        if (KoMoveResults* spread = group->OnSuperwildSpread(neighbour, hit.Board, hit.BurstPiece, hit.Random))
             damage->AddResultingAction(spread);
     }
     return damage;

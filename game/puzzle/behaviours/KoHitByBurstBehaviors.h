@@ -3,23 +3,20 @@
 // per source, handed below or to the object's top-left square, or set off
 // later) and whether it stops the projectile; and how a neighbour of a
 // colour gem takes a superwild's spread. Every hit behaviour writes
-// stopSpreading on every path. Shared by every board of every thread: the
+// hit.StopSpreading on every path. Shared by every board of every thread: the
 // state they touch is on the pieces (DamageSources, DamageSourceProjectiles,
 // the Damaged tag) and the board's pending projectiles.
 //
 //   bool blocked = false;
 //   KoMoveResults* reaction = group.OnHitByBurst(position, board, rocket, point, projectileId, blocked, random);
 
-#include "game/puzzle/behaviours/IKoBehaviors.h"
+#include "game/puzzle/board/IKoBehaviors.h"
 
 // Damaged, the projectile passes on.
 class KoHitByBurstBehaviorMatchAndPass final : public IKoHitByBurstBehavior {
 public:
     KoHitByBurstBehaviorMatchAndPass() noexcept : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorMatchAndPass) {}
-    KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
-                                KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
-                                VoRandomGenerator& random) const override;
+    KoMoveResults* OnHitByBurst(const KoHitByBurstContext& hit) const override;
 };
 
 // Damaged, the projectile stops here.
@@ -27,20 +24,15 @@ class KoHitByBurstBehaviorMatchAndBlock final : public IKoHitByBurstBehavior {
 public:
     KoHitByBurstBehaviorMatchAndBlock() noexcept
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorMatchAndBlock) {}
-    KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
-                                KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
-                                VoRandomGenerator& random) const override;
+    KoMoveResults* OnHitByBurst(const KoHitByBurstContext& hit) const override;
 };
 
 class KoHitByBurstBehaviorImmuneAndPass final : public IKoHitByBurstBehavior {
 public:
     KoHitByBurstBehaviorImmuneAndPass() noexcept
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorImmuneAndPass) {}
-    KoMoveResults* OnHitByBurst(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, KoGemPiece*,
-                                const KoGameLogic::BurstPoint&, int, bool& stopSpreading,
-                                VoRandomGenerator&) const override {
-        stopSpreading = false;
+    KoMoveResults* OnHitByBurst(const KoHitByBurstContext& hit) const override {
+        hit.StopSpreading = false;
         return nullptr;
     }
 };
@@ -49,10 +41,8 @@ class KoHitByBurstBehaviorImmuneAndBlock final : public IKoHitByBurstBehavior {
 public:
     KoHitByBurstBehaviorImmuneAndBlock() noexcept
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorImmuneAndBlock) {}
-    KoMoveResults* OnHitByBurst(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, KoGemPiece*,
-                                const KoGameLogic::BurstPoint&, int, bool& stopSpreading,
-                                VoRandomGenerator&) const override {
-        stopSpreading = true;
+    KoMoveResults* OnHitByBurst(const KoHitByBurstContext& hit) const override {
+        hit.StopSpreading = true;
         return nullptr;
     }
 };
@@ -63,10 +53,7 @@ class KoHitByBurstBehaviorMatchAndPassMulti final : public IKoHitByBurstBehavior
 public:
     KoHitByBurstBehaviorMatchAndPassMulti() noexcept
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorMatchAndPassMulti) {}
-    KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
-                                KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
-                                VoRandomGenerator& random) const override;
+    KoMoveResults* OnHitByBurst(const KoHitByBurstContext& hit) const override;
 };
 
 // The vaults: only a superwild's projectile damages them (and passes);
@@ -75,10 +62,7 @@ class KoHitByBurstBehaviorOnlySuperwild final : public IKoHitByBurstBehavior {
 public:
     KoHitByBurstBehaviorOnlySuperwild() noexcept
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorOnlySuperwild) {}
-    KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
-                                KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
-                                VoRandomGenerator& random) const override;
+    KoMoveResults* OnHitByBurst(const KoHitByBurstContext& hit) const override;
 };
 
 // The origin square of debris and mine carts: each source damages it once
@@ -89,10 +73,7 @@ public:
     explicit KoHitByBurstBehaviorDamageIfUnique(bool stopSpreading) noexcept
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorDamageIfUnique), _stopSpreading(stopSpreading) {}
     bool StopSpreading() const noexcept { return _stopSpreading; }
-    KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
-                                KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
-                                VoRandomGenerator& random) const override;
+    KoMoveResults* OnHitByBurst(const KoHitByBurstContext& hit) const override;
 
 private:
     const bool _stopSpreading;
@@ -108,10 +89,7 @@ public:
 
     KoHitByBurstBehaviorDeferredExplode() noexcept
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorDeferredExplode) {}
-    KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
-                                KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
-                                VoRandomGenerator& random) const override;
+    KoMoveResults* OnHitByBurst(const KoHitByBurstContext& hit) const override;
 };
 
 // The golden frog: the nearest piece below with a hit behaviour decides,
@@ -121,10 +99,7 @@ class KoHitByBurstBehaviorMatchAndParent final : public IKoHitByBurstBehavior {
 public:
     KoHitByBurstBehaviorMatchAndParent() noexcept
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorMatchAndParent) {}
-    KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
-                                KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
-                                VoRandomGenerator& random) const override;
+    KoMoveResults* OnHitByBurst(const KoHitByBurstContext& hit) const override;
 };
 
 // The other squares of debris and mine carts: the hit counts on the origin.
@@ -132,10 +107,7 @@ class KoHitByBurstBehaviorReferToMaster final : public IKoHitByBurstBehavior {
 public:
     KoHitByBurstBehaviorReferToMaster() noexcept
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorReferToMaster) {}
-    KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
-                                KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
-                                VoRandomGenerator& random) const override;
+    KoMoveResults* OnHitByBurst(const KoHitByBurstContext& hit) const override;
 };
 
 // A colour gem hit by a single superwild's projectile also hits its four
@@ -144,10 +116,7 @@ class KoHitByBurstBehaviorSpreadSuperwilds final : public IKoHitByBurstBehavior 
 public:
     KoHitByBurstBehaviorSpreadSuperwilds() noexcept
         : IKoHitByBurstBehavior(KoBehaviorId::HitByBurstBehaviorSpreadSuperwilds) {}
-    KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
-                                KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
-                                VoRandomGenerator& random) const override;
+    KoMoveResults* OnHitByBurst(const KoHitByBurstContext& hit) const override;
 };
 
 // Superwild spread.

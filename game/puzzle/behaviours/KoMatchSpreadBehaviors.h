@@ -18,7 +18,7 @@
 
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoPointInt3d.h"
-#include "game/puzzle/behaviours/IKoBehaviors.h"
+#include "game/puzzle/board/IKoBehaviors.h"
 #include "game/puzzle/board/KoGemFilter.h"
 
 // A colour gem: joins by colour and passes the match on.

@@ -4,7 +4,7 @@
 // leaving the board. Shared by every board of every thread, so they keep
 // nothing: the configured ones hold only what their constructor was given.
 
-#include "game/puzzle/behaviours/IKoBehaviors.h"
+#include "game/puzzle/board/IKoBehaviors.h"
 
 // Revealed.
 class KoRevealedBehaviorDoNothing final : public IKoRevealedBehavior {

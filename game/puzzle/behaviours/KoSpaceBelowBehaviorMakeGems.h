@@ -3,7 +3,7 @@
 // square below the top row orders a gem from the generator's mixes, which
 // the refill makes later. Stateless, so every board shares one.
 
-#include "game/puzzle/behaviours/IKoBehaviors.h"
+#include "game/puzzle/board/IKoBehaviors.h"
 
 class KoSpaceBelowBehaviorMakeGems : public IKoSpaceBelowBehavior {
 public:

@@ -14,6 +14,7 @@
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
 
 namespace {

@@ -10,7 +10,7 @@
 // A null answer means nothing moved now; an ordered gem is made later by the
 // refill from the board's orders.
 
-#include "game/puzzle/behaviours/IKoBehaviors.h"
+#include "game/puzzle/board/IKoBehaviors.h"
 
 // Gems, powerups and the falling objects: the group moves into the square.
 class KoSpaceBelowBehaviorDrop final : public IKoSpaceBelowBehavior {

@@ -14,8 +14,8 @@
 
 #include <vector>
 
-#include "game/puzzle/behaviours/IKoBehaviors.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/IKoBehaviors.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 
 // Lava: one of the skins, drawn.
 class KoSpawnBehaviorAddRandomTag final : public IKoSpawnedBehavior {

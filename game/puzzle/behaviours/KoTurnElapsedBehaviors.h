@@ -16,7 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/puzzle/behaviours/IKoBehaviors.h"
+#include "game/puzzle/board/IKoBehaviors.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 
 // A stage record of one kind: Derived names the kind, so a lookahead copy's
 // rebound record stays one.

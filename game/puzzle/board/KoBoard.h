@@ -18,14 +18,15 @@
 
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoPointInt3d.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoBoardPoints.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
-#include "game/puzzle/logic/KoGameLogic.h"
 
 class KoCopyContext;
 class KoGameEvent;
+class KoGameLogic;
 class KoGemArena;
 class KoGemGroup;
 class KoMoveResults;
@@ -47,7 +48,7 @@ public:
                        RocketLeft = 3, RocketRight = 4, DeferredPowerupExplosion = 5);
 
         // The squares still to hit, in order.
-        std::vector<KoGameLogic::BurstPoint> PendingPoints;
+        std::vector<KoBurstPoint> PendingPoints;
         bool BlockWithJustOneHit = true;
         bool OnlyAffectSquaresWithGems = false;
         bool OnlyAffectSquaresWithBursts = false;
@@ -57,7 +58,7 @@ public:
         ProjectileType Direction = ProjectileType::Other;
         std::vector<VoPointInt3d> PossibleSpreaders;
 
-        explicit BurstDirection(std::vector<KoGameLogic::BurstPoint> pendingPoints)
+        explicit BurstDirection(std::vector<KoBurstPoint> pendingPoints)
             : PendingPoints(std::move(pendingPoints)) {}
     };
 

@@ -14,6 +14,7 @@
 #include "game/puzzle/level/KoEventConditionGetGem.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 
 namespace {
 

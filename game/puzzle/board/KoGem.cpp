@@ -2,7 +2,7 @@
 
 #include "engine/core/base/VoAssert.h"
 #include "game/config/KoConfigGem.h"
-#include "game/puzzle/behaviours/KoGemFactory.h"
+#include "game/puzzle/board/KoGemFactory.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemArena.h"
 

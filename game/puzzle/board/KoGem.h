@@ -23,7 +23,7 @@
 
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/reflection/VoEnumDescription.h"
-#include "game/puzzle/behaviours/IKoBehaviorsFwd.h"
+#include "game/puzzle/board/IKoBehaviorsFwd.h"
 
 class KoConfigGemPiece;
 class KoCopyContext;

@@ -135,13 +135,13 @@ void KoGemGroup::OnMatchSpread(VoPointInt2d spreadPoint, bool fromObstacle, KoBo
 }
 
 KoMoveResults* KoGemGroup::OnHitByBurst(VoPointInt3d position, KoBoard& board, KoGemPiece* burstPiece,
-                                        const KoGameLogic::BurstPoint& burstPoint, int projectileId,
+                                        const KoBurstPoint& burstPoint, int projectileId,
                                         bool& stopSpreading, VoRandomGenerator& random) {
     stopSpreading = false;
     return Dispatch<&KoGemPiece::HitByBurstBehavior>(static_cast<KoMoveResults*>(nullptr),
         [&](const IKoHitByBurstBehavior& behavior, KoGemPiece& piece) {
-            return behavior.OnHitByBurst(*this, position, board, piece, burstPiece, burstPoint, projectileId,
-                                         stopSpreading, random);
+            return behavior.OnHitByBurst(
+                {*this, position, board, piece, burstPiece, burstPoint, projectileId, stopSpreading, random});
         });
 }
 

@@ -18,7 +18,7 @@
 
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoPointInt3d.h"
-#include "game/puzzle/behaviours/IKoBehaviors.h"
+#include "game/puzzle/board/IKoBehaviors.h"
 #include "game/puzzle/board/KoGem.h"
 
 class KoBoard;
@@ -81,7 +81,7 @@ public:
                        KoMatchArea& matchSoFar, std::vector<VoPointInt2d>& placesToCheck,
                        std::vector<VoPointInt2d>& placesToCheckForObstacles);
     KoMoveResults* OnHitByBurst(VoPointInt3d position, KoBoard& board, KoGemPiece* burstPiece,
-                                const KoGameLogic::BurstPoint& burstPoint, int projectileId, bool& stopSpreading,
+                                const KoBurstPoint& burstPoint, int projectileId, bool& stopSpreading,
                                 VoRandomGenerator& random);
     KoMoveResults* OnSuperwildSpread(VoPointInt3d position, KoBoard& board, KoGemPiece* superwildPiece,
                                      VoRandomGenerator& random);

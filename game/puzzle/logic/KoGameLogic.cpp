@@ -16,7 +16,7 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameConfig.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"

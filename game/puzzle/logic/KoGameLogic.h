@@ -33,7 +33,8 @@
 #include "engine/core/base/VoPointInt3d.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "engine/core/reflection/VoEnumDescription.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoBoardPoints.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemGenerator.h"
 #include "game/puzzle/level/KoEventPayloadOverrideHint.h"
@@ -156,25 +157,9 @@ public:
     using PostMoveRecord = std::shared_ptr<PostMoveData>;
     using PostMoveAction = std::function<KoMoveResults*(const std::vector<PostMoveRecord>&, KoGameLogic&)>;
 
-    // One square of a match area. The group belongs to the attempt.
-    struct MatchPoint {
-        KoGemGroup* GemGroup = nullptr;
-        // Matched by colour (counts in the match size), not only touched.
-        bool CoreMatch = false;
-        VoPointInt2d Position;
-    };
-
-    // One square a projectile will hit, TimeOffset seconds after ParentResult
-    // starts (null: the firing's root). The result belongs to its tree.
-    struct BurstPoint {
-        VoPointInt3d Position;
-        float TimeOffset = 0.0f;
-        KoMoveResults* ParentResult = nullptr;
-
-        BurstPoint() = default;
-        BurstPoint(VoPointInt3d position, float timeOffset, KoMoveResults* parentResult) noexcept
-            : Position(position), TimeOffset(timeOffset), ParentResult(parentResult) {}
-    };
+    // One square of a match area; one square a projectile will hit.
+    using MatchPoint = KoMatchPoint;
+    using BurstPoint = KoBurstPoint;
 
     // A named pattern of the level waiting to be applied to TargetBoard (one
     // of this logic's boards).

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/base/VoAssert.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemArena.h"

@@ -19,7 +19,7 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoConfigHilightSlide.h"
 #include "game/config/KoConsumable.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"

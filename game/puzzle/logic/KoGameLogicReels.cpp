@@ -11,7 +11,7 @@
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "game/backend/KoAnalytics.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemFilter.h"

@@ -10,7 +10,7 @@
 #include "game/config/KoConsumable.h"
 #include "game/config/KoContinueLevel.h"
 #include "game/config/KoGameConfig.h"
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemArena.h"

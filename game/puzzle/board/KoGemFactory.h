@@ -3,7 +3,7 @@
 // with its kind's tags and behaviour slots, owned by the given arena. The
 // table implements it; tests hand in their own.
 
-#include "game/puzzle/behaviours/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 
 class KoGemArena;
 class KoGemPiece;

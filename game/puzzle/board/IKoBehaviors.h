@@ -18,18 +18,19 @@
 
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoPointInt3d.h"
-#include "game/puzzle/behaviours/KoBehaviorId.h"
+#include "game/puzzle/board/KoBehaviorId.h"
+#include "game/puzzle/board/KoBoardPoints.h"
 #include "game/puzzle/board/KoGem.h"
-#include "game/puzzle/logic/KoGameLogic.h"
 
 class KoBoard;
+class KoGameLogic;
 class KoGemGroup;
 class KoMoveResults;
 class VoRandomGenerator;
 
 // Per column and row, the speed a dropping group starts with.
 using KoSpeedGrid = std::vector<std::vector<float>>;
-using KoMatchArea = std::vector<KoGameLogic::MatchPoint>;
+using KoMatchArea = std::vector<KoMatchPoint>;
 
 class KoBehavior {
 public:
@@ -64,13 +65,26 @@ public:
                                std::vector<VoPointInt2d>* placesToCheckForObstacles) const = 0;
 };
 
+// What a projectile's hit hands the slot: the piece's group and square, the
+// piece hit, the projectile's piece (null for none), the square's point and
+// the projectile's id; the behaviour answers in StopSpreading whether the
+// projectile stops here.
+struct KoHitByBurstContext {
+    KoGemGroup& OwnerGroup;
+    VoPointInt3d Position;
+    KoBoard& Board;
+    KoGemPiece& DamagedPiece;
+    KoGemPiece* BurstPiece;
+    const KoBurstPoint& BurstPoint;
+    int ProjectileId;
+    bool& StopSpreading;
+    VoRandomGenerator& Random;
+};
+
 class IKoHitByBurstBehavior : public KoBehavior {
 public:
     using KoBehavior::KoBehavior;
-    virtual KoMoveResults* OnHitByBurst(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
-                                        KoGemPiece& damagedPiece, KoGemPiece* burstPiece,
-                                        const KoGameLogic::BurstPoint& burstPoint, int projectileId,
-                                        bool& stopSpreading, VoRandomGenerator& random) const = 0;
+    virtual KoMoveResults* OnHitByBurst(const KoHitByBurstContext& hit) const = 0;
 };
 
 class IKoSuperwildSpreadBehavior : public KoBehavior {

@@ -1,7 +1,8 @@
 #pragma once
 // The catalogue of piece kinds: the one place that knows which tags and
-// behaviours a prototype's piece gets. Config files and patterns name
-// prototypes by member name.
+// behaviours a prototype's piece gets, as a constant table of rows (one per
+// prototype, shared looks named once) in the source file. Config files and
+// patterns name prototypes by member name.
 //
 // The table is made once per process and then only read, so every thread
 // makes pieces from it at once; the pieces share its strategy objects.
@@ -16,7 +17,7 @@
 #include <vector>
 
 #include "engine/core/reflection/VoEnumDescription.h"
-#include "game/puzzle/behaviours/IKoBehaviorsFwd.h"
+#include "game/puzzle/board/IKoBehaviorsFwd.h"
 
 class KoBehavior;
 class KoGemArena;
@@ -188,9 +189,6 @@ private:
 
     template <class T, class... Args>
     const T* Own(Args&&... args);
-    void SetDefaultSlots(KoGemPiece& piece, bool internal) const;
-    void ApplyPrototypeRow(Prototype gemType, KoGemPiece& piece, bool superwildsAffectAdjacent) const;
-    void ApplyInternalRow(InternalPrototype gemType, KoGemPiece& piece) const;
 
     static std::atomic<const KoDefinitionTableGems*> _instance;
     static std::mutex SyncRoot;
