@@ -439,7 +439,8 @@ VoYieldInstruction* KoStateMainMap::GeneralResume(const std::any& data, bool seq
     }
     instruction = Then(instruction, VoYield::ContinueImmediately());
     if (sequenceFinished && _mainHud) {
-        _mainHud->ShowInteractiveIcons(true);
+        // Not waited for.
+        VoYieldInstruction::DisposeChain(_mainHud->ShowInteractiveIcons(true));
         VoYieldInstruction* mainIn = _mainHud->StartInTransition();
         VoYieldInstruction* bottomIn = _bottomHud ? _bottomHud->StartInTransition() : nullptr;
         instruction = Then(Then(instruction, mainIn), bottomIn);

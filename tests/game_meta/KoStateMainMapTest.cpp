@@ -41,15 +41,21 @@ class RecordingHub final : public IKoMapHubNeighbours {
 public:
     std::shared_ptr<VoState> MakeDialog(KoHubDialog dialog) override {
         const std::string name = std::string("Hub.") + DialogName(dialog);
-        if (closeDialogs) return std::make_shared<ClosingDialog>(name, opened);
-        return std::make_shared<RecordingDialogState>(name);
+        if (closeDialogs) return Keep(std::make_shared<ClosingDialog>(name, opened));
+        return Keep(std::make_shared<RecordingDialogState>(name));
     }
+    // States that no machine ran are disposed by the test.
+    std::shared_ptr<VoState> Keep(std::shared_ptr<VoState> made) {
+        states.push_back(made);
+        return made;
+    }
+    std::vector<std::shared_ptr<VoState>> states;
     KoHubSignal Classify(const std::any& data) override {
         const auto* signal = std::any_cast<KoHubSignal>(&data);
         return signal ? *signal : KoHubSignal::None;
     }
     std::any OutOfLevelsData() override { return std::string("OutOfLevels"); }
-    std::shared_ptr<VoState> MakeSwitchToSplash() override { return std::make_shared<RecordingDialogState>("Splash"); }
+    std::shared_ptr<VoState> MakeSwitchToSplash() override { return Keep(std::make_shared<RecordingDialogState>("Splash")); }
     bool AreAdkConflictsWaitingToBeResolved() override { return adkConflicts; }
     bool IsAuthenticated() override { return authenticated; }
     bool IsNetworkAvailable() override { return network; }
@@ -73,12 +79,15 @@ public:
     }
     std::shared_ptr<VoState> MakeSwitchToDownloadWall(const KoDownloadCriteria& criteria) override {
         build = criteria.BuildNumber;
-        return std::make_shared<RecordingDialogState>("Wall");
+        auto made = std::make_shared<RecordingDialogState>("Wall");
+        states.push_back(made);
+        return made;
     }
     std::shared_ptr<VoState> MakeSwitchToMapSetup() override { return nullptr; }
     std::shared_ptr<VoAssetBundleInfoList> missing;
     std::vector<int> asked;
     int build = 0;
+    std::vector<std::shared_ptr<VoState>> states;
 };
 
 class FakeButton final : public IKoViewButton {
@@ -98,6 +107,8 @@ Switch Take(VoYieldInstruction* chain) {
     Switch result;
     if (VoStartState* start = SwitchOf(chain)) {
         result = {start->State ? start->State->GetName() : "", start->DataForNextState, start->Mode};
+        // No machine runs it.
+        if (start->State) start->State->Dispose();
     }
     VoYieldInstruction::DisposeChain(chain);
     return result;
@@ -127,6 +138,13 @@ public:
             view._cameraScrollButton = scrollButton;
         });
     }
+
+    void TearDown() override {
+        for (auto& made : hubStates) made->Dispose();
+        state->Dispose();
+        KoMetaFixture::TearDown();
+    }
+    std::shared_ptr<KoStateMainMap> NewHub() { return hubStates.emplace_back(std::make_shared<KoStateMainMap>()); }
 
     // The game config with three levels, two promo links keyed "spring" and one keyed "winter".
     void Configure(const std::string& extra, const std::string& springSecond = R"([{"_type": "Hammer"}])") {
@@ -192,6 +210,7 @@ public:
     std::shared_ptr<KoMainHudView> mainHud;
     std::shared_ptr<KoMapCameraView> cameraView;
     std::shared_ptr<KoStateMainMap> state = std::make_shared<KoStateMainMap>();
+    std::vector<std::shared_ptr<KoStateMainMap>> hubStates;
 };
 
 // -- start ----------------------------------------------------------------------------------------
@@ -294,12 +313,12 @@ TEST_F(MainMapTest, TheLoginOfferUsesUpOneAutomaticAppearance) {
     EXPECT_EQ(Start(std::any(Signal::NewStar)).name, "Hub.AuthOffer");
     EXPECT_EQ(Player().GetRemainingAuthOfferPopupCount(), 0);
 
-    auto again = std::make_shared<KoStateMainMap>();
+    auto again = NewHub();
     EXPECT_EQ(Take(again->DoStart("Map Setup", std::any(Signal::NewStar))).name, "");
 
     Player().SetRemainingAuthOfferPopupCount(1);
     hub->authenticated = true;
-    auto signedIn = std::make_shared<KoStateMainMap>();
+    auto signedIn = NewHub();
     EXPECT_EQ(Take(signedIn->DoStart("Map Setup", std::any(Signal::NewStar))).name, "");
 }
 
@@ -384,7 +403,6 @@ TEST_F(MainMapTest, ResumeDispatchesEachResult) {
         {"news offer", Signal::TodoStartPuzzleFromNewsOffer, "Todo Dialog", "Hub.StartPuzzle",
          [none](const Switch& s) { return none(s.data); }},
         {"event start", Signal::EventStartAction, "Event Start", "Hub.StartPuzzle", any},
-        {"play", Signal::StartPuzzleAction, "Start Puzzle Dialog", "", any},
         {"news log-in offer", Signal::TodoNewsAuthOffer, "Todo Dialog", "Hub.AuthOffer", any},
         {"daily bonus", Signal::DailyBonusAction, "Daily Bonus", "", any},
         {"anything else", std::string("whatever"), "Stars Dialog", "", any},
@@ -397,6 +415,12 @@ TEST_F(MainMapTest, ResumeDispatchesEachResult) {
     }
     EXPECT_EQ(metaAnalytics->placements, (std::vector<std::string>{"daily_reward_collected"}));
     EXPECT_EQ(metaAnalytics->levelStarts, (std::vector<std::string>{"todo"}));
+}
+
+TEST_F(MainMapTest, PlayInTheStartDialogOnlyStartsTheWayOut) {
+    VoYieldInstruction* chain = state->DoResume("Start Puzzle Dialog", std::any(Signal::StartPuzzleAction));
+    EXPECT_TRUE(VoYieldInstruction::IsOnlyContinueImmediately(chain));
+    VoYieldInstruction::DisposeChain(chain);
 }
 
 TEST_F(MainMapTest, ResultsThatStartALevelAskForLivesFirst) {
@@ -499,8 +523,10 @@ TEST_F(MainMapSequenceTest, GoToPuzzleAfterAWinEndsTheSequence) {
 TEST_F(MainMapSequenceTest, GoToNextMapLeavesUnlessTasksAreLocked) {
     auto sequence = PlayingTask({KoTaskEvent{EventType::GoToNextMap, nullptr}});
     state->TaskManager()->SetCurrentTaskMode(KoTaskManager::TaskMode::Lock);
+    // The map stays; a locked mode hands the task back with its star.
     EXPECT_EQ(Resume(sequence, "Todo Dialog").name, "");
-    EXPECT_EQ(TaskState(), "Complete");
+    EXPECT_EQ(TaskState(), "Active");
+    EXPECT_EQ(Stars(), 1);
     EXPECT_EQ(Player().GetProgressAdventureNumber(), 1);
 }
 
@@ -546,7 +572,7 @@ TEST_F(MainMapTest, PlayButtonHonoursTheMainPathEnd) {
         Configure(c.config);
         Reload();
         Player().PuzzlesCompleted->SetValue(c.completed);
-        auto hubState = std::make_shared<KoStateMainMap>();
+        auto hubState = NewHub();
         Take(hubState->DoStart("Map Setup", {}));
         EXPECT_EQ(Take(hubState->DoProcessButtonClick(playButton.get())).name, c.expected);
     }
@@ -678,6 +704,7 @@ TEST_F(MainMapDeepLinkTest, PromoWithABoostTheGameDoesNotAllowIsVoid) {
     machine.reset();
     Configure("", R"([{"_type": "DoubleLaser"}])");
     Reload();
+    state->Dispose();
     state = std::make_shared<KoStateMainMap>();
     machine = std::make_unique<VoStateMachine>("M", state);
     RunFrames(20, 0.1f);
