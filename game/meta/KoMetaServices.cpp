@@ -8,6 +8,7 @@ void KoMetaServices::Clear() {
     _transitions.reset();
     _chestHud.reset();
     _analytics.reset();
+    _hub.reset();
 }
 
 const std::shared_ptr<const KoShowDialog::DayCompleteTutorialMarker>& KoShowDialog::ShowDayCompleteTutorialObject() {

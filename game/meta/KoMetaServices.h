@@ -41,6 +41,15 @@ public:
     // The save key of the current music group; none without a group or key.
     virtual std::optional<std::string> CurrentMusicGroupSaveKey() const = 0;
     virtual void PlayClip(const std::shared_ptr<platform::AudioClip>& clip) = 0;
+    // Whether the music's beat loop is running (music already playing).
+    virtual bool IsMusicBeatLoopRunning() const = 0;
+    // Plays the current group's music from the cue.
+    virtual void PlayMusic(int cue) = 0;
+    // Starts the group's intro clip; its length in seconds.
+    virtual float StartIntroMusic() = 0;
+    virtual void ResumeDynamicMusic() = 0;
+    // The map's delayed, randomised and conditional ambiences, in that order.
+    virtual void StartMapAmbiences() = 0;
 };
 
 // The dialog states that task-sequence events push over the map hub.
@@ -107,6 +116,83 @@ public:
     virtual void LogTitleScreenShown() = 0;
     virtual void LogPlayerAuthenticated() = 0;
     virtual void LogDownloadComplete(bool success) = 0;
+    // The current map's name in placements.
+    virtual std::string GetPlacementNameForCurrentMap() = 0;
+    // A level started from the map: "play_button" or "todo".
+    virtual void LevelStartedFrom(const std::string& source) = 0;
+    virtual void FtueStepStart(const std::string& step, int order, int subOrder) = 0;
+    virtual void FtueStepComplete() = 0;
+};
+
+// -- the map hub ----------------------------------------------------------------------------
+// The dialogs the map hub pushes.
+enum class KoHubDialog : int32_t {
+    AdkSelection,
+    AuthReward,
+    DownloadFailed,
+    Lives,
+    Todo,
+    DailyBonus,
+    EventStart,
+    EventEnd,
+    AuthOffer,
+    ComingSoon,
+    Confirm,
+    Shop,
+    Stars,
+    Options,
+    RelicCollection,
+    PromoReward,
+    StartPuzzle,
+    StartHardPuzzle,
+};
+
+// What a dialog, a level or the download wall handed the hub, told apart by
+// their own sentinels (which live with those states).
+enum class KoHubSignal : int32_t {
+    None,
+    DownloadMapFailed,
+    DownloadPuzzleFailed,
+    DownloadPuzzleSuccess,
+    OutOfLives,
+    NewStar,
+    OptionsLogin,
+    OptionsLogout,
+    AuthOfferLogin,
+    UpdatedPlayerData,
+    TodoShowStartPuzzle,
+    ComingSoonAction,
+    TodoStartPuzzleFromNewsOffer,
+    EventStartAction,
+    StartPuzzleAction,
+    ConfirmAction,
+    RetryMapDownload,
+    RetryPuzzleDownload,
+    DailyBonusAction,
+    DailyBonusCancel,
+    TodoNewsAuthOffer,
+    CanceledVariantSelection,
+};
+
+// The states and services around the map hub that are built elsewhere.
+class IKoMapHubNeighbours {
+public:
+    virtual ~IKoMapHubNeighbours() = default;
+    // A new dialog state, not yet started; null when it cannot be made.
+    virtual std::shared_ptr<VoState> MakeDialog(KoHubDialog dialog) = 0;
+    virtual KoHubSignal Classify(const std::any& data) = 0;
+    // The coming-soon dialog's no-levels-left data.
+    virtual std::any OutOfLevelsData() = 0;
+    // A screen switch into a fresh splash.
+    virtual std::shared_ptr<VoState> MakeSwitchToSplash() = 0;
+    virtual bool AreAdkConflictsWaitingToBeResolved() = 0;
+    virtual bool IsAuthenticated() = 0;
+    virtual bool IsNetworkAvailable() = 0;
+    virtual int AppBuildNumber() = 0;
+    // The stored app-link path; empty when none.
+    virtual std::string CurrentDeepLink() = 0;
+    virtual void ClearDeepLink() = 0;
+    virtual void QuitApplication() = 0;
 };
 
 // A renderer's own material as a tint sees it.
@@ -126,6 +212,7 @@ public:
     static IKoMapTransitions* Transitions() noexcept { return _transitions.get(); }
     static IKoChestHud* ChestHud() noexcept { return _chestHud.get(); }
     static IKoMetaAnalytics* Analytics() noexcept { return _analytics.get(); }
+    static IKoMapHubNeighbours* Hub() noexcept { return _hub.get(); }
 
     static void SetSound(std::shared_ptr<IKoMapSound> sound) { _sound = std::move(sound); }
     static void SetDialogs(std::shared_ptr<IKoTaskDialogs> dialogs) { _dialogs = std::move(dialogs); }
@@ -134,6 +221,7 @@ public:
     }
     static void SetChestHud(std::shared_ptr<IKoChestHud> hud) { _chestHud = std::move(hud); }
     static void SetAnalytics(std::shared_ptr<IKoMetaAnalytics> analytics) { _analytics = std::move(analytics); }
+    static void SetHub(std::shared_ptr<IKoMapHubNeighbours> hub) { _hub = std::move(hub); }
     // Drops every neighbour.
     static void Clear();
 
@@ -143,6 +231,7 @@ private:
     static inline std::shared_ptr<IKoMapTransitions> _transitions;
     static inline std::shared_ptr<IKoChestHud> _chestHud;
     static inline std::shared_ptr<IKoMetaAnalytics> _analytics;
+    static inline std::shared_ptr<IKoMapHubNeighbours> _hub;
 };
 
 // One animation of a map object's animator (a task animation, a chest's

@@ -30,6 +30,17 @@ public:
     void SelectMapMusicCue(int cue) override { cues.push_back(cue); }
     std::optional<std::string> CurrentMusicGroupSaveKey() const override { return saveKey; }
     void PlayClip(const std::shared_ptr<platform::AudioClip>& clip) override { clips.push_back(clip->GetName()); }
+    bool IsMusicBeatLoopRunning() const override { return beatLoopRunning; }
+    void PlayMusic(int cue) override { music.push_back("Play(" + std::to_string(cue) + ")"); }
+    float StartIntroMusic() override {
+        music.push_back("Intro");
+        return introSeconds;
+    }
+    void ResumeDynamicMusic() override { music.push_back("Resume"); }
+    void StartMapAmbiences() override { music.push_back("Ambiences"); }
+    bool beatLoopRunning = false;
+    float introSeconds = 0.0f;
+    std::vector<std::string> music;
     std::vector<int> cues;
     std::vector<std::string> clips;
     std::optional<std::string> saveKey = std::string("Meadow");
@@ -60,7 +71,8 @@ public:
     void LogCustomPlacement(const std::string& name) override { placements.push_back(name); }
     void DownloadStart(const std::string& location, const KoDownloadCriteria& criteria,
                        const std::shared_ptr<VoAssetBundleInfoList>&) override {
-        downloads.push_back(location + ":" + std::to_string(criteria.Adventure));
+        downloads.push_back(location + ":" + std::to_string(criteria.Adventure) + ":" +
+                            std::to_string(criteria.Puzzle));
     }
     void LogTitleScreenShown() override { events.push_back("title_shown"); }
     void LogPlayerAuthenticated() override { events.push_back("player_authenticated"); }
@@ -68,6 +80,12 @@ public:
         events.push_back(success ? "download_complete success" : "download_complete failure");
     }
     std::vector<std::string> events;
+    std::string GetPlacementNameForCurrentMap() override { return "map_meadow"; }
+    void LevelStartedFrom(const std::string& source) override { levelStarts.push_back(source); }
+    void FtueStepStart(const std::string& step, int, int) override { ftue.push_back(step); }
+    void FtueStepComplete() override { ftue.push_back("complete"); }
+    std::vector<std::string> levelStarts;
+    std::vector<std::string> ftue;
     std::vector<std::string> placements;
     std::vector<std::string> downloads;
 };

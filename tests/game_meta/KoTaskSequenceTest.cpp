@@ -338,7 +338,7 @@ TEST_F(SequenceTest, ShowingTheNextMapPicksTheWallOrTheMapSetup) {
     EXPECT_EQ(machine.ActiveState()->GetName(), "Switch To Wall");
     EXPECT_EQ(std::any_cast<std::shared_ptr<const KoTaskSequence::MapToMapMarker>>(transitions->wall->started),
               KoTaskSequence::MapToMapObject());
-    EXPECT_EQ(metaAnalytics->downloads, (std::vector<std::string>{"to_do_dialog:2"}));
+    EXPECT_EQ(metaAnalytics->downloads, (std::vector<std::string>{"to_do_dialog:2:0"}));
 }
 
 }  // namespace
