@@ -3,6 +3,8 @@
 
 namespace {
 const KoSentinel androidBackButtonPressed{"AndroidBackButtonPressed"};
+const KoSentinel comingSoonObject{"ComingSoonObject"};
+const KoSentinel customTransitionsObject{"CustomTransitionsObject"};
 const KoSentinel puzzleQuitButtonPressed{"PuzzleQuitButtonPressed"};
 const KoSentinel cancelDownloadObject{"CancelDownloadObject"};
 const KoSentinel downloadMapFailedObject{"DownloadMapFailedObject"};
@@ -14,6 +16,8 @@ const KoSentinel adkSelectionButtonPressed{"AdkSelectionButtonPressed"};
 }  // namespace
 
 const KoSentinel* const KoDialogOpenerTokens::AndroidBackButtonPressed = &androidBackButtonPressed;
+const KoSentinel* const KoDialogOpenerTokens::ComingSoonObject = &comingSoonObject;
+const KoSentinel* const KoDialogOpenerTokens::CustomTransitionsObject = &customTransitionsObject;
 const KoSentinel* const KoDialogOpenerTokens::PuzzleQuitButtonPressed = &puzzleQuitButtonPressed;
 const KoSentinel* const KoDialogOpenerTokens::CancelDownloadObject = &cancelDownloadObject;
 const KoSentinel* const KoDialogOpenerTokens::DownloadMapFailedObject = &downloadMapFailedObject;

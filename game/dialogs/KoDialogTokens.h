@@ -23,6 +23,11 @@ inline bool KoIsToken(const std::any& data, const KoSentinel* token) {
 struct KoDialogOpenerTokens {
     // KoStateMainMap: the Android back key asks to quit the game.
     static const KoSentinel* const AndroidBackButtonPressed;
+    // KoStateMainMap: the start-puzzle dialog opened after the coming-soon
+    // dialog, or from the to-do dialog (the dialog then takes the map's HUDs
+    // out itself).
+    static const KoSentinel* const ComingSoonObject;
+    static const KoSentinel* const CustomTransitionsObject;
     // KoStatePuzzleBase: the puzzle's quit button.
     static const KoSentinel* const PuzzleQuitButtonPressed;
     // KoStateDownloadWall: confirm cancelling a download; a map or puzzle

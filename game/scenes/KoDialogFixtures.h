@@ -4,11 +4,48 @@
 // tests find them ("ActionButton", "CancelButton", "InvisibleCancelButton",
 // "CloseButton"; "Title", "Body"; "Spinner").
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "game/dialogs/KoStartPuzzleDialogView.h"
+#include "platform/engine/Component.h"
 
 namespace platform {
 class Scene;
 }
+
+// The start-puzzle dialog's goal list: one item per condition, named after
+// the top piece of the condition's gem ("NormalRed"); none for a condition
+// without a gem.
+class KoFixtureGoalList final : public platform::Component, public IKoGoalList {
+public:
+    std::vector<std::optional<std::string>> Items;
+    // The animator states started, with their delays.
+    std::vector<std::pair<AnimatorState, float>> StartedStates;
+
+    void SetGoal(KoGameEvent& goalEvent) override;
+    int GetNumberOfGoalItems() const override { return static_cast<int>(Items.size()); }
+    std::optional<std::string> GetGoalItemPieceViewName(int index) const override;
+    void StartAnimatorState(AnimatorState state, float delay) override { StartedStates.emplace_back(state, delay); }
+};
+
+// A boost animation of fixed length that runs in game time after its delay.
+class KoFixtureOneStateAnimator final : public platform::Component, public IKoOneStateAnimator {
+public:
+    explicit KoFixtureOneStateAnimator(float seconds = 0.25f) : _seconds(seconds) {}
+
+    // The game time of each start and its delay.
+    std::vector<std::pair<double, float>> Starts;
+
+    VoYieldRef<> StartAnimation(float startDelay) override;
+    bool IsAnimating() const override;
+
+private:
+    float _seconds;
+    double _endTime = -1.0;
+};
 
 class KoDialogFixtures {
 public:
