@@ -17,4 +17,6 @@ public:
     // The current record as KoPlayerData; asserts and gives null when the
     // profile holds another record type.
     static KoPlayerData* Data();
+    // The social login holds a user, and that user is signed in (not a guest).
+    static bool IsAuthenticated();
 };
