@@ -229,4 +229,144 @@ TEST_F(KoAnalyticsTest, EveryCatalogueEventCarriesItsGroupsAndKeysInOrder) {
     }
 }
 
+TEST_F(KoAnalyticsTest, TheHeartbeatPrecedesTheFirstEventAndThenEveryTwentyMinutes) {
+    component->LogStartLevelFromPlayButton();
+    AdvanceClock(TimeSpan::FromMinutes(19));
+    component->LogStartLevelFromPlayButton();
+    AdvanceClock(TimeSpan::FromMinutes(1));
+    component->LogStartLevelFromPlayButton();
+    // Direct events neither check nor move the heartbeat.
+    AdvanceClock(TimeSpan::FromMinutes(25));
+    component->LogTitleScreenShown();
+    EXPECT_EQ(Names(), (Keys{"session_heartbeat", "level_start_play", "level_start_play", "session_heartbeat",
+                             "level_start_play", "titlescreen_shown"}));
+    EXPECT_EQ(component->TimeOfNextHeartbeat(), KoTestStartTime() + TimeSpan::FromMinutes(40));
+}
+
+TEST_F(KoAnalyticsTest, FrameRateSamplesEachFullSecondAndKeepsTheLastThreeHundred) {
+    EXPECT_EQ(component->GetAverageFps(), 0.0f);
+    // 30 frames of 1/30 s fill the second; the 31st takes the sample and is not counted.
+    for (int i = 0; i < 31; ++i) component->CountFpsFrame(1.0f / 30.0f);
+    EXPECT_NEAR(component->GetMinFps(), 30.0f, 0.01f);
+    for (int i = 0; i < 11; ++i) component->CountFpsFrame(0.1f);
+    EXPECT_NEAR(component->GetMinFps(), 10.0f, 0.01f);
+    EXPECT_NEAR(component->GetMaxFps(), 30.0f, 0.01f);
+    EXPECT_NEAR(component->GetAverageFps(), 20.0f, 0.01f);
+    // 300 more samples of 2 fps push both earlier ones out.
+    for (int sample = 0; sample < 300; ++sample) {
+        component->CountFpsFrame(0.5f);
+        component->CountFpsFrame(0.5f);
+        component->CountFpsFrame(0.5f);
+    }
+    EXPECT_FLOAT_EQ(component->GetMaxFps(), 2.0f);
+    EXPECT_FLOAT_EQ(component->GetMinFps(), 2.0f);
+    const auto payload = component->AttachGenericPayloads(KoAnalytics::Fps);
+    EXPECT_EQ(payload->Encode(VoValueSource::Any)->at("env").at("fps").at("avg"), "2.00");
+}
+
+TEST_F(KoAnalyticsTest, TheFrameRateRunsOnTheEnginesFrames) {
+    platform::FrameDriver::RunFrames(62, 1.0f / 60.0f);
+    EXPECT_NEAR(component->GetAverageFps(), 60.0f, 0.5f);
+}
+
+TEST_F(KoAnalyticsTest, AttemptsCountRepeatsOfOneLevelAndRestartOnAnother) {
+    VoJsonDictionary seven;
+    seven.SetString("level_num", "7");
+    VoJsonDictionary eight;
+    eight.SetString("level_num", "8");
+    component->LogLevelStart(&seven);
+    component->LogLevelRestart(&seven);
+    component->LogLevelStart(&eight);
+    std::vector<std::pair<std::string, std::string>> attempts;
+    for (const Sent& event : Events()) {
+        if (event.name == "session_heartbeat") continue;
+        const auto& record = event.payload.at("pstat").at("current_attempts");
+        attempts.emplace_back(record.at("current_level").as_string().c_str(),
+                              record.at("current_attempt").as_string().c_str());
+    }
+    // The restart already reports the increased attempt.
+    EXPECT_EQ(attempts, (std::vector<std::pair<std::string, std::string>>{{"7", "1"}, {"7", "2"}, {"8", "1"}}));
+}
+
+TEST_F(KoAnalyticsTest, ATutorialStepReportsItsDurationAndInteractions) {
+    component->FtueStepStart("00_Name_Entry_Tutorial", 1, 0);
+    platform::Input::PlayPointerScript({{0, 0, true}, {2, 2, false}, {2, 0, false}, {1, 1, true}});
+    platform::FrameDriver::RunFrames(4, 0.016f);
+    component->LogValidInteraction();
+    AdvanceClock(TimeSpan::FromMilliseconds(12340));
+    component->LogFtueStepComplete();
+    component->LogValidInteraction();  // not tracked any more
+    const boost::json::value ftue = Events().back().payload.at("ftue");
+    EXPECT_EQ(ftue.at("step"), "00_name_entry_tutorial");
+    EXPECT_EQ(ftue.at("start_ts"), boost::json::value(KoTestStartTime().ToRoundTripString()));
+    EXPECT_EQ(ftue.at("duration"), "1,234");
+    // A mouse press, two new touches, none, one new touch (the press beside touches is not counted).
+    EXPECT_EQ(ftue.at("interactions"), "4");
+    EXPECT_EQ(ftue.at("valid_interactions"), "1");
+    EXPECT_EQ(ftue.at("invalid_interactions"), "3");
+    EXPECT_EQ(ftue.at("dialogue_recall"), "0");
+}
+
+TEST_F(KoAnalyticsTest, DownloadsReportTheirEndOrFailureAndKeepEarlierKeys) {
+    KoDownloadCriteria criteria;
+    criteria.BuildNumber = 41;
+    criteria.Adventure = 2;
+    criteria.Puzzle = 9;
+    VoAssetBundleInfoList bundles;
+    component->DownloadStart("BgTaskDownloadBundles", &criteria, &bundles);
+    AdvanceClock(TimeSpan::FromSeconds(3));
+    component->LogDownloadComplete(false);
+    const boost::json::value failed = Events().back().payload.at("download");
+    EXPECT_EQ(failed.at("end_ts"), "0");
+    EXPECT_EQ(failed.at("fail_ts"), boost::json::value((KoTestStartTime() + TimeSpan::FromSeconds(3)).ToRoundTripString()));
+    EXPECT_EQ(failed.at("bundle_names"), boost::json::array());
+    EXPECT_EQ(failed.at("build_number"), "41");
+
+    // Without criteria the earlier criteria keys stay.
+    component->DownloadStart("start_puzzle_dialog", nullptr, nullptr);
+    component->LogDownloadComplete(true);
+    const boost::json::value done = Events().back().payload.at("download");
+    EXPECT_EQ(done.at("type"), "start_puzzle_dialog");
+    EXPECT_EQ(done.at("fail_ts"), "0");
+    EXPECT_EQ(done.at("puzzle"), "9");
+}
+
+TEST_F(KoAnalyticsTest, SessionEndAddsThePlayedSecondsAndReportsThemOnce) {
+    KoPlayerData& data = *KoPlayerManager::Data();
+    data.PlayedTime->SetValue(100);
+    component->OnSessionStarted();
+    AdvanceClock(TimeSpan::FromMilliseconds(2500));  // 2.5 s rounds to 2
+    component->OnSessionEnded();
+    EXPECT_EQ(data.PlayedTime->Value(), 102);
+    ASSERT_EQ(Names(), Keys{"session_end"});
+    // The counter already holds the session, and the session start is kept.
+    EXPECT_EQ(Events()[0].payload.at("pstat").at("total_gameplay_seconds"), "104");
+    EXPECT_FALSE(Events()[0].payload.as_object().contains("level_data"));
+}
+
+TEST_F(KoAnalyticsTest, ASessionEndWithoutAPlayerSendsNothing) {
+    VoPlayerManager::Instance().ResetForTests();
+    component->OnSessionStarted();
+    component->OnSessionEnded();
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(KoAnalyticsTest, AFailingSdkCallLosesTheEventButNotTheCaller) {
+    layer.FailNext(native::javaclass::HlvGameReporting, "logCustomEvent", "reporting gone");
+    component->LogTitleScreenShown();
+    component->LogTitleScreenShown();
+    const std::vector<native::NativeCall> calls =
+        layer.CallsTo(native::javaclass::HlvGameReporting, "logCustomEvent");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[0].failed);
+    EXPECT_FALSE(calls[1].failed);
+}
+
+TEST_F(KoAnalyticsTest, PlacementsGoToTheSdk) {
+    KoAnalytics::LogCustomPlacement("level_3_complete");
+    const auto calls = layer.CallsTo(native::javaclass::HlvGameReporting, "logCustomPlacement");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args.at(0).AsString(), "level_3_complete");
+}
+
 }  // namespace
