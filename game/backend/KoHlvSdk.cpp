@@ -39,6 +39,14 @@ std::string WithNotification(const std::string& message, const std::string& noti
     return line;
 }
 
+// The text of a JSON value: a string as it is, null as none, anything else
+// as its JSON text.
+std::optional<std::string> JsonText(const boost::json::value& value) {
+    if (value.is_null()) return std::nullopt;
+    if (const boost::json::string* text = value.if_string()) return std::string(text->c_str(), text->size());
+    return VoJson::Write(value);
+}
+
 using Method = void (KoHlvSdk::*)(const std::string&);
 struct Observer {
     const char* name;
@@ -254,16 +262,19 @@ std::shared_ptr<KoLumoAdkInfo> KoHlvSdk::ParseAdkNotification(const std::string&
     Text current;
     Text previous;
     KoLumoAdkInfo::AdkList list;
-    const std::shared_ptr<VoJsonDictionary> dictionary = NotificationToDictionary(notification);
-    const bool carriesException = dictionary && dictionary->ContainsKey("exception") &&
-                                  NonEmpty(dictionary->GetString("exception", std::nullopt));
-    if (dictionary && !carriesException) {
-        if (dictionary->ContainsKey("currentAppDataKey")) current = dictionary->GetString("currentAppDataKey", std::nullopt);
-        if (dictionary->ContainsKey("previousAppDataKey"))
-            previous = dictionary->GetString("previousAppDataKey", std::nullopt);
-        if (const VoJsonList* keys = dictionary->GetList("unresolvedKeys", nullptr); keys != nullptr && keys->Count() > 0) {
+    // Read from the JSON itself: nested lists decoded into a free-form
+    // dictionary are plain lists that its accessors do not see.
+    const VoJsonParseResult parsed = notification.empty() ? VoJsonParseResult{} : VoJson::Parse(notification);
+    const boost::json::object* fields = parsed.Ok() ? parsed.Value->if_object() : nullptr;
+    const boost::json::value* exception = fields != nullptr ? fields->if_contains("exception") : nullptr;
+    const bool carriesException = exception != nullptr && NonEmpty(JsonText(*exception));
+    if (fields != nullptr && !carriesException) {
+        if (const boost::json::value* key = fields->if_contains("currentAppDataKey")) current = JsonText(*key);
+        if (const boost::json::value* key = fields->if_contains("previousAppDataKey")) previous = JsonText(*key);
+        const boost::json::value* keys = fields->if_contains("unresolvedKeys");
+        if (keys != nullptr && keys->is_array() && !keys->as_array().empty()) {
             list = std::make_shared<std::vector<std::string>>();
-            for (int i = 0; i < keys->Count(); ++i) list->push_back(keys->GetString(i, std::string()).value_or(""));
+            for (const boost::json::value& entry : keys->as_array()) list->push_back(JsonText(entry).value_or(""));
         }
     }
     current = NullIfEmpty(std::move(current));
