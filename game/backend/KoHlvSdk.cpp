@@ -16,6 +16,7 @@
 #include "game/backend/KoBgTaskHlv.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
+#include "game/backend/KoServerSettingsManager.h"
 #include "platform/engine/DeviceInfo.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/sdk/EngineMessageHandler.h"
@@ -66,7 +67,10 @@ std::string KoHlvSdkSettings::BundleIdentifier() const { return platform::Device
 // -- creation -----------------------------------------------------------------
 
 KoHlvSdk::KoHlvSdk()
-    : SdkSettings(std::make_unique<KoHlvSdkSettings>()), SdkLogin(std::make_unique<KoHlvSdkLogin>()) {}
+    : SdkSettings(std::make_unique<KoHlvSdkSettings>()), SdkLogin(std::make_unique<KoHlvSdkLogin>()) {
+    // The server environments pass the same application id to the back-end services.
+    KoServerSettingsManager::SetLumoAppIdSource([] { return KoHlvSdk::Instance().SdkSettings->LumoAppId; });
+}
 
 KoHlvSdk::~KoHlvSdk() = default;
 

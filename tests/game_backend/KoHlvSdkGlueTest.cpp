@@ -1,7 +1,8 @@
 // The publisher SDK glue: deep links, ADK notification parsing, the policy
 // listener, the live social-user queries and the first scene's initializer.
 
-#include "engine/core/base/VoGlobals.h"
+#include "game/backend/KoHlvSdkNotifications.h"
+#include "game/backend/KoServerSettingsManager.h"
 #include "platform/engine/DeviceInfo.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/World.h"
@@ -133,6 +134,7 @@ TEST_F(KoHlvSdkGlueTest, SocialUserQueriesReadTheSdkLive) {
 TEST_F(KoHlvSdkGlueTest, TheSettingsHoldTheSocialApplicationId) {
     EXPECT_EQ(Sdk().SdkSettings->LumoAppId, "app-1");
     EXPECT_FALSE(Sdk().SdkSettings->BundleIdentifier().empty());
+    EXPECT_EQ(KoServerSettingsManager::LumoAppId(), "app-1");
 }
 
 TEST_F(KoHlvSdkGlueTest, TheInitializerAttachesTheMessageHandlerOnAPhone) {
@@ -150,6 +152,22 @@ TEST_F(KoHlvSdkGlueTest, TheInitializerAttachesTheMessageHandlerOnAPhone) {
     EXPECT_TRUE(Login().HasLumoId());
     platform::DestroyImmediate(object.get());
     platform::DeviceInfo::Configure(saved);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KoHlvSdkNotificationTest, PayloadRecordsDecodeTheNotificationText) {
+    const KoHlvSdkAdkNotification adk(R"({"currentAppDataKey":"c","unresolvedKeys":["a","b"],"error":3})");
+    EXPECT_EQ(adk.currentAppDataKey->Value(), "c");
+    EXPECT_EQ(adk.unresolvedKeys->Count(), 2);
+    EXPECT_EQ(adk.error->Value(), 3);
+    EXPECT_NE(adk.ToString().find("\"currentAppDataKey\":\"c\""), std::string::npos) << adk.ToString();
+    const KoHlvSdkLoginNotification login("");
+    EXPECT_FALSE(login.loginViaDXN->Value());
+    const KoHlvSdkNotification unreadable("not json");
+    EXPECT_EQ(unreadable.error->Value(), 0);
 }
 
 }  // namespace
