@@ -51,6 +51,8 @@ public:
 
     static KoHlvSdk& Instance() { return VoLockedSingleton<KoHlvSdk>::Instance(); }
     static void Start() { (void)Instance(); }
+    // The glue once it is up, else null; never creates it.
+    static KoHlvSdk* TryGetInstance() noexcept { return VoLockedSingleton<KoHlvSdk>::TryGetInstance(); }
 
     ~KoHlvSdk();
 

@@ -9,6 +9,9 @@ VoPlayer& KoPlayerManager::CurrentPlayer() { return VoPlayerManager::Instance().
 KoPlayerData* KoPlayerManager::Data() { return CurrentPlayer().GetData<KoPlayerData>(); }
 
 bool KoPlayerManager::IsAuthenticated() {
-    const std::shared_ptr<KoLumoUserData> user = KoHlvSdk::Instance().SdkLogin->LumoUserData();
+    // Before the back end starts the SDK glue there is no social login.
+    const KoHlvSdk* sdk = KoHlvSdk::TryGetInstance();
+    if (sdk == nullptr) return false;
+    const std::shared_ptr<KoLumoUserData> user = sdk->SdkLogin->LumoUserData();
     return user != nullptr && user->Authenticated;
 }

@@ -218,7 +218,9 @@ TEST_F(KoAnalyticsTest, EveryCatalogueEventCarriesItsGroupsAndKeysInOrder) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].name, c.eventName);
         EXPECT_EQ(KeysOf(sent[0].payload), c.keys);
-        if (c.ownKey != nullptr) EXPECT_EQ(KeysOf(sent[0].payload.at(c.ownKey)), c.ownKeys);
+        if (c.ownKey != nullptr) {
+            EXPECT_EQ(KeysOf(sent[0].payload.at(c.ownKey)), c.ownKeys);
+        }
         // name, value 0, level 1, the name again, two empty details, the payload.
         ASSERT_EQ(sent[0].args.size(), 7u);
         EXPECT_EQ(sent[0].args[1].ToString(), "0L");
