@@ -17,4 +17,7 @@ public:
     // The current record as KoPlayerData; asserts and gives null when the
     // profile holds another record type.
     static KoPlayerData* Data();
+    // The social login holds a user, and that user is signed in (not a guest);
+    // false before the SDK glue is up.
+    static bool IsAuthenticated();
 };

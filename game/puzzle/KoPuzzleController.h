@@ -10,8 +10,15 @@
 #include "engine/core/base/VoGlobals.h"
 #include "engine/core/scenes/VoComponent.h"
 
+class KoGameLogic;
+
 class KoPuzzleController : public VoComponent {
 public:
+    // The running puzzle's rules; a back-link that the puzzle's owner sets
+    // and clears, never owned here. Null while none is running.
+    const KoGameLogic* GameLogic() const noexcept { return _gameLogic; }
+    void SetGameLogic(const KoGameLogic* gameLogic) noexcept { _gameLogic = gameLogic; }
+
     // Makes this controller the one puzzle code finds.
     void RegisterInGlobals() { VoGlobals::Instance().Set<KoPuzzleController>(WeakSelf<KoPuzzleController>().lock()); }
 
@@ -29,4 +36,7 @@ protected:
     void DoValidate() override {}
     void DoAwake() override {}
     void DoStart() override {}
+
+private:
+    const KoGameLogic* _gameLogic = nullptr;
 };

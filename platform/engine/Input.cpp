@@ -15,6 +15,8 @@ struct InputState {
     std::vector<int> wanted;    // what the next sample takes, outside a script
     std::deque<std::vector<int>> script;
     bool scriptRunning = false;
+    PointerFrame pointer;
+    std::deque<PointerFrame> pointerScript;
 };
 
 InputState& State() {
@@ -49,10 +51,23 @@ void Input::SetKeyHeld(int keyCode, bool held) {
     if (!held) std::erase(wanted, keyCode);
 }
 
+int Input::GetTouchCount() noexcept { return State().pointer.touchCount; }
+int Input::GetTouchesBeganCount() noexcept { return State().pointer.touchesBegan; }
+bool Input::GetMouseButtonDown(int button) noexcept { return button == 0 && State().pointer.primaryButtonDown; }
+
+void Input::PlayPointerScript(std::vector<PointerFrame> frames) {
+    State().pointerScript.assign(frames.begin(), frames.end());
+}
+
 namespace detail {
 
 void SampleInput() {
     InputState& state = State();
+    state.pointer = PointerFrame{};
+    if (!state.pointerScript.empty()) {
+        state.pointer = state.pointerScript.front();
+        state.pointerScript.pop_front();
+    }
     // Swap keeps both buffers' storage: a steady frame allocates nothing.
     std::swap(state.previous, state.held);
     state.held.clear();
@@ -75,6 +90,8 @@ void ResetInput() noexcept {
     state.wanted.clear();
     state.script.clear();
     state.scriptRunning = false;
+    state.pointer = PointerFrame{};
+    state.pointerScript.clear();
 }
 
 }  // namespace detail

@@ -15,6 +15,14 @@ namespace KeyCode {
 constexpr int Escape = 27;
 }
 
+// One frame of pointer input: the touches on the screen, how many of them
+// began in this frame, and whether the primary mouse button went down.
+struct PointerFrame {
+    int touchCount = 0;
+    int touchesBegan = 0;
+    bool primaryButtonDown = false;
+};
+
 class Input {
 public:
     // Held in this frame: went down now or before, and not yet up.
@@ -30,6 +38,15 @@ public:
     static void PlayKeyScript(std::vector<std::vector<int>> heldPerFrame);
     // Holds or releases a key from the next frame on, outside a script.
     static void SetKeyHeld(int keyCode, bool held);
+
+    // Pointer input of this frame; none outside a pointer script.
+    static int GetTouchCount() noexcept;
+    static int GetTouchesBeganCount() noexcept;
+    // Button 0 is the primary one; no other button is ever down.
+    static bool GetMouseButtonDown(int button) noexcept;
+    // Each entry is one coming frame's pointer input, in order; after the
+    // last one there is none. Replaces a script not yet played out.
+    static void PlayPointerScript(std::vector<PointerFrame> frames);
 };
 
 }  // namespace platform

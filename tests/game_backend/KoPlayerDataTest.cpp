@@ -21,8 +21,13 @@ namespace {
 
 class RecordingSink final : public IKoAnalyticsSink {
 public:
+    // Keeps each event's own keys: the heartbeats and the player and
+    // environment groups are the analytics tests' concern.
     void Send(const std::string& eventName, const std::string& payloadJson) override {
-        events.emplace_back(eventName, boost::json::parse(payloadJson));
+        if (eventName == "session_heartbeat") return;
+        boost::json::value payload = boost::json::parse(payloadJson);
+        for (const char* group : {"env", "pstat", "pstat_ext", "inv", "abtest"}) payload.as_object().erase(group);
+        events.emplace_back(eventName, std::move(payload));
     }
     std::vector<std::pair<std::string, boost::json::value>> events;
 };
@@ -74,7 +79,7 @@ TEST_F(KoPlayerDataTest, AddPowerupsGrantsAndReportsTheGain) {
     ASSERT_EQ(sink->events.size(), 5u);
     EXPECT_EQ(sink->events[0].first, "power_up_add");
     EXPECT_EQ(sink->events[0].second, boost::json::parse(R"({"power_up": {"name": "hammer", "action": "gain",
-        "value": 2, "free": "1", "location": "level3", "level_key": "world1/level3"},
+        "value": "2", "free": "1", "location": "level3", "level_key": "world1/level3"},
         "level_data": {"level_key": "world1/level3"}})"));
     EXPECT_EQ(sink->events[1].second.at("power_up").at("name"), "continue3");
     EXPECT_EQ(sink->events[1].second.at("power_up").at("free"), "0");

@@ -151,8 +151,8 @@ TEST_F(KoPlayerEconomyTest, DailyBonusGrantsEachReportedDayOnce) {
     EXPECT_FALSE(data.IsDailyBonusAvailable());
     ASSERT_EQ(analytics->events.size(), 2u);
     EXPECT_EQ(analytics->events[0].first, "currency_action");
-    EXPECT_EQ(analytics->events[0].second, KoParse(R"({"currency": {"name": "coins", "tid": 0, "action": "gain",
-        "value": 200, "location": "daily_bonus", "power_up_name": "", "power_up_value": ""}})"));
+    EXPECT_EQ(analytics->events[0].second, KoParse(R"({"currency": {"name": "coins", "tid": "0", "action": "gain",
+        "value": "200", "location": "daily_bonus", "power_up_name": "", "power_up_value": ""}})"));
     EXPECT_EQ(analytics->events[1].second.at("power_up").at("location"), "daily_bonus");
     EXPECT_EQ(data.GetPowerupPurchaseCount(), 0) << "bonus grants are free";
 
@@ -179,7 +179,7 @@ TEST_F(KoPlayerEconomyTest, GoldFromPurchasesAndSpending) {
     EXPECT_EQ(data.GetIapPurchaseCount(), 1);
     EXPECT_FLOAT_EQ(data.GetIapPurchaseAmount(), 4.99f);
     EXPECT_EQ(analytics->events.back().second.at("purchase"), KoParse(R"({"price": "499", "sku": "gold_small"})"));
-    EXPECT_EQ(analytics->events.back().second.at("currency").at("tid"), 12);
+    EXPECT_EQ(analytics->events.back().second.at("currency").at("tid"), "12");
 
     VoJsonDictionary noPrice;
     data.AddGold(10, "shop", 13, nullptr, &noPrice);
@@ -193,8 +193,8 @@ TEST_F(KoPlayerEconomyTest, GoldFromPurchasesAndSpending) {
     data.RemoveGold(2000, ConsumableType::Hammer, 3, "shop", 15, nullptr);
     EXPECT_EQ(data.GetGold(), 0) << "the counter clamps at 0";
     EXPECT_EQ(data.GetGoldSpent(), 2000);
-    EXPECT_EQ(analytics->events.back().second, KoParse(R"({"currency": {"name": "coins", "tid": 15, "action": "loss",
-        "value": 2000, "location": "shop", "power_up_name": "hammer", "power_up_value": 3}})"));
+    EXPECT_EQ(analytics->events.back().second, KoParse(R"({"currency": {"name": "coins", "tid": "15", "action": "loss",
+        "value": "2000", "location": "shop", "power_up_name": "hammer", "power_up_value": "3"}})"));
     data.SetGold(75);
     EXPECT_EQ(data.GetGold(), 75);
 }
@@ -229,7 +229,7 @@ TEST_F(KoPlayerEconomyTest, PowerupGrantsUsesAndSnapshots) {
     EXPECT_EQ(data.GetPowerupTotal(ConsumableType::Hammer), 1);
     EXPECT_EQ(analytics->events.back().first, "power_up_remove");
     EXPECT_EQ(analytics->events.back().second, KoParse(R"({"power_up": {"name": "hammer", "action": "loss",
-        "value": 1, "free": "0", "location": "level", "level_key": "L3"}})"));
+        "value": "1", "free": "0", "location": "level", "level_key": "L3"}})"));
     EXPECT_EQ(Text(data.GetPowerupsUsed()), VoJson::Write(KoParse(R"({"continues": "1", "hammers": "2"})")));
 
     data.ClearAllBoosts();

@@ -25,8 +25,13 @@
 
 class KoRecordingAnalytics final : public IKoAnalyticsSink {
 public:
+    // Keeps each event's own keys: the heartbeats and the player and
+    // environment groups are the analytics tests' concern.
     void Send(const std::string& eventName, const std::string& payloadJson) override {
-        events.emplace_back(eventName, boost::json::parse(payloadJson));
+        if (eventName == "session_heartbeat") return;
+        boost::json::value payload = boost::json::parse(payloadJson);
+        for (const char* group : {"env", "pstat", "pstat_ext", "inv", "abtest"}) payload.as_object().erase(group);
+        events.emplace_back(eventName, std::move(payload));
     }
     std::vector<std::pair<std::string, boost::json::value>> events;
 };

@@ -1,0 +1,142 @@
+// The social-login tasks: the start-up login handed out once, UI sign-in,
+// login errors, logout waiting for the next user, and the profile screen.
+
+#include "game/backend/KoBgTaskHlv.h"
+#include "tests/game_backend/KoHlvSdkTestSupport.h"
+
+namespace {
+
+using native::javaclass::HlvLumo;
+
+class KoBgTaskHlvTest : public KoHlvSdkTest {
+protected:
+    void StepBackEnd() {
+        if (VoYieldInstruction* next = KoBackEnd::Instance().MonitorLoop()) next->Dispose();
+    }
+};
+
+TEST_F(KoBgTaskHlvTest, TheStartUpTaskIsCompleteOnceTheLoginEndedBeforeItsStart) {
+    const std::shared_ptr<KoBgTaskHlvLogin> startUp = Sdk().FrontEndLoginTask();
+    EXPECT_EQ(startUp->LoginType, KoHlvSdkLogin::LoginType::Start);
+    LogInAtStartUp();
+    ASSERT_NE(startUp->Result(), nullptr);
+    EXPECT_FALSE(startUp->Result()->IsError());
+    KoBackEnd::Instance().StartTask(startUp);
+    EXPECT_TRUE(startUp->IsComplete());
+    EXPECT_EQ(CallCount(HlvLumo, "presentSignIn"), 0u);
+
+    // Every later request: a Restart login complete from the start, which never logs in.
+    const std::shared_ptr<KoBgTaskHlvLogin> later = Sdk().FrontEndLoginTask();
+    EXPECT_NE(later, startUp);
+    EXPECT_EQ(later->LoginType, KoHlvSdkLogin::LoginType::Restart);
+    ASSERT_NE(later->Result(), nullptr);
+    EXPECT_EQ(later->Result()->ToString(), "HLV Login Status : Done");
+    EXPECT_EQ(later->SummaryString, "HLV SDK Login");
+    KoBackEnd::Instance().StartTask(later);
+    EXPECT_TRUE(later->IsComplete());
+    StepBackEnd();
+    EXPECT_EQ(KoBackEnd::Instance().TaskCount(), 0u);
+}
+
+TEST_F(KoBgTaskHlvTest, AUiLoginEndsWithTheNewUser) {
+    LogInAtStartUp();
+    auto login = std::make_shared<KoBgTaskHlvLogin>();
+    login->LoginType = KoHlvSdkLogin::LoginType::Ui;
+    login->UiTag = "options";
+    KoBackEnd::Instance().StartTask(login);
+    EXPECT_EQ(CallCount(HlvLumo, "presentSignIn"), 1u);
+    StepBackEnd();
+    EXPECT_FALSE(login->IsComplete());
+    SdkUser("u2", true);
+    TokenAnswer("tok-2");
+    Notify("HLV_LUMO_USER_DID_LOGIN");
+    ASSERT_NE(login->Result(), nullptr);
+    EXPECT_FALSE(login->Result()->IsError());
+    StepBackEnd();
+    EXPECT_EQ(KoBackEnd::Instance().TaskCount(), 0u);
+    EXPECT_EQ(Login().LumoUserData()->CurrentLumoId, "u2");
+}
+
+TEST_F(KoBgTaskHlvTest, ACancelledUiLoginWaitsForTheTrackersNextChange) {
+    LogInAtStartUp();
+    auto login = std::make_shared<KoBgTaskHlvLogin>();
+    login->LoginType = KoHlvSdkLogin::LoginType::Ui;
+    KoBackEnd::Instance().StartTask(login);
+    Notify("HLV_LUMO_SIGN_IN_CANCELLED");
+    StepBackEnd();
+    EXPECT_FALSE(login->IsComplete()) << "a cancel raises no change event";
+    // The next change (here the server rejecting the token) completes it with the held user.
+    Sdk().GetNewLumoToken();
+    ASSERT_NE(login->Result(), nullptr);
+    EXPECT_FALSE(login->Result()->IsError());
+}
+
+TEST_F(KoBgTaskHlvTest, ALoginErrorEndsTheLoginTaskWithItsMessage) {
+    const std::shared_ptr<KoBgTaskHlvLogin> startUp = Sdk().FrontEndLoginTask();
+    KoBackEnd::Instance().StartTask(startUp);
+    Notify("HLV_LUMO_USER_LOGIN_ERROR");
+    ASSERT_NE(startUp->Result(), nullptr);
+    EXPECT_EQ(startUp->Result()->ErrorMessage(), "Lumo login error");
+    EXPECT_EQ(startUp->Result()->ToString(), "HLV Login Error : Lumo login error");
+}
+
+TEST_F(KoBgTaskHlvTest, ALogoutEndsOnTheNextUsersLoginNotOnTheLogoutItself) {
+    LogInAtStartUp();
+    auto logout = std::make_shared<KoBgTaskHlvLogout>();
+    KoBackEnd::Instance().StartTask(logout);
+    EXPECT_EQ(CallCount(HlvLumo, "logoutCurrentUser"), 1u);
+    Notify("HLV_LUMO_USER_DID_LOGOUT");
+    StepBackEnd();
+    EXPECT_EQ(logout->Result(), nullptr);
+    EXPECT_EQ(KoBackEnd::Instance().TaskCount(), 1u);
+
+    SdkUser("guest-7");
+    TokenAnswer("tok-g");
+    Notify("HLV_LUMO_USER_DID_LOGIN");
+    ASSERT_NE(logout->Result(), nullptr);
+    EXPECT_FALSE(logout->Result()->IsError());
+    StepBackEnd();
+    EXPECT_EQ(KoBackEnd::Instance().TaskCount(), 0u);
+}
+
+TEST_F(KoBgTaskHlvTest, AProfileRequestWithoutALoginFailsAndOpensNothing) {
+    const auto profile = Sdk().PresentProfile(std::nullopt, nullptr);
+    ASSERT_NE(profile->Result(), nullptr);
+    EXPECT_EQ(profile->Result()->ErrorMessage(),
+              "Attempt to present the current user profile, but no user is logged in");
+    EXPECT_EQ(CallCount(HlvLumo, "presentProfile"), 0u);
+    EXPECT_EQ(KoBackEnd::Instance().TaskCount(), 0u);
+}
+
+TEST_F(KoBgTaskHlvTest, TheProfileTaskWaitsForTheAccountSwitchToEnd) {
+    LogInAtStartUp();
+    int completed = 0;
+    const auto profile = Sdk().PresentProfile(std::string("options"), [&completed](KoBackgroundTask&) { ++completed; });
+    ASSERT_EQ(CallCount(HlvLumo, "presentProfileWithOrigin"), 1u);
+    EXPECT_EQ(layer.CallsTo(HlvLumo, "presentProfileWithOrigin")[0].args.at(0).AsString(), "options");
+    EXPECT_EQ(profile->State(), KoBackgroundTask::TaskState::Active);
+
+    Notify("HLV_LUMO_USER_DID_LOGOUT");
+    Notify("HLV_LUMO_PROFILE_SUCCEEDED");
+    EXPECT_EQ(profile->Result(), nullptr);
+    EXPECT_TRUE(Logged("KoBgTaskHlvProfile - Logged out but not logged back in yet"));
+    SdkUser("u3", true);
+    TokenAnswer("tok-3");
+    Notify("HLV_LUMO_USER_DID_LOGIN");
+    ASSERT_NE(profile->Result(), nullptr);
+    EXPECT_FALSE(profile->Result()->IsError());
+    EXPECT_FALSE(profile->IsListening());
+    StepBackEnd();
+    EXPECT_EQ(completed, 1);
+}
+
+TEST_F(KoBgTaskHlvTest, AFailedProfileScreenCarriesTheSdkText) {
+    LogInAtStartUp();
+    const auto profile = Sdk().PresentProfile(std::nullopt, nullptr);
+    EXPECT_EQ(CallCount(HlvLumo, "presentProfile"), 1u);
+    Notify("HLV_LUMO_PROFILE_FAILED_WITH_ERROR", "network down");
+    ASSERT_NE(profile->Result(), nullptr);
+    EXPECT_EQ(profile->Result()->ErrorMessage(), "network down");
+}
+
+}  // namespace
