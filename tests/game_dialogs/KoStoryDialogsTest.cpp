@@ -11,6 +11,7 @@
 #include "game/dialogs/KoLoadingTipController.h"
 #include "game/dialogs/KoRewardDialogs.h"
 #include "game/dialogs/KoStoryDialogs.h"
+#include "game/config/KoAdventureData.h"
 #include "game/config/KoLoadingTipData.h"
 #include "game/meta/KoTask.h"
 #include "game/meta/KoTaskSequence.h"
@@ -374,6 +375,63 @@ TEST_F(KoStoryDialogsTest, DailyBonusCardsPastOpenTodayAnimatesFutureCovered) {
         EXPECT_EQ(ResultText(_opener->result), "CancelButtonPressed");
         EXPECT_EQ(Component<KoFixtureCountingAnimator>("Card" + std::to_string(c.today) + "Opener"), nullptr);
         machine.reset();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::shared_ptr<KoLoadingTipData> Tip(const std::string& text, const std::string& saveId = "") {
+    auto tip = std::make_shared<KoLoadingTipData>();
+    tip->_tip.SetEnglishText(text);
+    if (!saveId.empty()) tip->_tipSaveId = saveId;
+    return tip;
+}
+
+TEST_F(KoStoryDialogsTest, LoadingTipPrecedenceOnTheMapLoadingScreen) {
+    struct Case {
+        const char* name;
+        bool abandoned;
+        int completed;
+        std::string storyId;
+        bool withStoryTips;
+        std::string shown;
+        int remaining;  // appearances left afterwards, from 3
+    };
+    const Case cases[] = {
+        {"abandoned before welcome", true, 0, "t1", true, "Keep going B", 3},
+        {"new player before story", false, 0, "t1", true, "Welcome", 3},
+        {"story tip", false, 3, "t1", true, "Story one", 2},
+        {"missing story tip", false, 3, "zz", true, "", 3},
+        {"generic", false, 3, "", true, "Generic B", 3},
+        {"no story tips", false, 0, "", false, "", 3},
+    };
+    KoLoadingTipController::SetRandomIndexSource([](int count) { return count - 1; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (Player().GetPuzzleAbandoned() != c.abandoned) Player().TogglePuzzleAbandoned();
+        Player().PuzzlesCompleted->SetValue(c.completed);
+        Player().CurrentTaskTip->SetValue(c.storyId.empty() ? std::nullopt : std::optional<std::string>(c.storyId));
+        Player().SetTipRemainingAppearances(3);
+
+        platform::Scene scene(KoLoadingTipController::MapLoadingSceneName);
+        auto object = platform::SceneObject::Create("Tips", &scene);
+        KoLoadingTipController::Tips tips;
+        tips.TipText = platform::SceneObject::Create("TipText", *object)->AddComponent<platform::Text>();
+        tips.TipGraphic = platform::SceneObject::Create("TipGraphic", *object)->AddComponent<platform::Image>();
+        tips.WelcomeTip = Tip("Welcome");
+        tips.GenericTips = {Tip("Generic A"), Tip("Generic B")};
+        tips.EncouragingTips = {Tip("Keep going A"), Tip("Keep going B")};
+        if (c.withStoryTips) tips.LoadingTips = {Tip("Story zero", "t0"), Tip("Story one", "t1")};
+        tips.FirstAdventureData = std::make_shared<KoAdventureData>();
+        auto text = tips.TipText;
+        object->AddComponent<KoLoadingTipController>(std::move(tips));
+
+        EXPECT_EQ(text->GetText(), c.shown);
+        EXPECT_EQ(Player().GetTipRemainingAppearances(), c.remaining);
+        // The abandoned flag is used up by the tip it chose.
+        EXPECT_FALSE(Player().GetPuzzleAbandoned() && c.withStoryTips);
     }
 }
 
