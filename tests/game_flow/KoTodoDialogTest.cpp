@@ -9,6 +9,7 @@
 #include "game/dialogs/KoStateVariantSelectionDialog.h"
 #include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "tests/game_flow/KoTaskDialogTestSupport.h"
 
@@ -291,6 +292,49 @@ TEST_F(KoTodoDialogTest, TheSignInOfferClosesTheJournalWithItsMarker) {
     Click("NewsOfferButton");
     ASSERT_TRUE(RunUntilBack());
     EXPECT_EQ(KoMapTaskDialogs::Classify(_opener->result), KoHubSignal::TodoNewsAuthOffer);
+}
+
+TEST_F(KoTodoDialogTest, FeedButtonsOpenTheirDialogsWithTheirData) {
+    Day({Task("a", 1, 1)});
+    SetUpMap();
+    Open();
+    Click("VideoRewardButton");
+    ASSERT_TRUE(RunUntilActive("Rewarded Video"));
+    const auto* video = std::any_cast<std::vector<std::any>>(&dialogs->Last()->opened);
+    ASSERT_TRUE(video != nullptr && video->size() == 2u);
+    EXPECT_EQ(std::any_cast<std::string>((*video)[0]), "to_do_list");
+    EXPECT_TRUE(std::any_cast<bool>((*video)[1]));
+    // A rewarded video shows its reward on the HUD when the journal is back.
+    Player().Stars->SetValue(9);
+    dialogs->Last()->result = &KoHeldDialogs::VideoComplete;
+    dialogs->Last()->close = true;
+    ASSERT_TRUE(RunUntilActive(Dialog::StateName));
+    EXPECT_EQ(StarLabel(), "9");
+
+    Click("RelicBookTab");
+    Frames(1);
+    Click("FriendCollected");
+    ASSERT_TRUE(RunUntilActive("Collectable Info"));
+    const auto* info = std::any_cast<std::vector<std::any>>(&dialogs->Last()->opened);
+    ASSERT_TRUE(info != nullptr && info->size() == 2u);
+    EXPECT_TRUE(KoIsToken((*info)[0], Dialog::FriendInfoPressed));
+    EXPECT_EQ(std::any_cast<std::shared_ptr<KoRelicBookCollectableView>>((*info)[1])->CollectableId, "FriendCollected");
+    dialogs->Last()->close = true;
+    ASSERT_TRUE(RunUntilActive(Dialog::StateName));
+
+    Click("NewsTab");
+    Frames(1);
+    platform::World::Find("NewsItem")->GetComponent<KoNewsItemView>()->ButtonHyperlink = "https://example.org/news";
+    Click("NewsLinkButton");
+    Frames(1);
+    ASSERT_FALSE(platform::Runtime::OpenedURLs().empty());
+    EXPECT_EQ(platform::Runtime::OpenedURLs().back(), "https://example.org/news");
+    EXPECT_EQ(ActiveName(), Dialog::StateName) << "a link leaves the journal open";
+    Player().PuzzlesCompleted->SetValue(3);
+    Click("NewsEventButton");
+    ASSERT_TRUE(RunUntilBack());
+    EXPECT_EQ(KoMapTaskDialogs::Classify(_opener->result), KoHubSignal::TodoStartPuzzleFromNewsOffer);
+    EXPECT_EQ(Player().PuzzlesCompleted->Value(), 3) << "main-sequence play keeps the progress";
 }
 
 TEST_F(KoTodoDialogTest, TheTaskBookTutorialEndsWithTheFirstTaskTap) {
