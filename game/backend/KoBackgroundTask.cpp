@@ -171,7 +171,11 @@ void KoBackgroundTask::Update() {
     StartDependentTasks();
     const bool dependenciesComplete = AreDependenciesComplete();
     if (typeid(*this) == typeid(KoBackgroundTask) && _dependencies != nullptr && !_dependencies->empty()) {
-        if (dependenciesComplete) _state = TaskState::Complete;
+        // Timed when its last child finishes, before the monitor's default result.
+        if (dependenciesComplete && _state != TaskState::Complete) {
+            _state = TaskState::Complete;
+            EndTime = KoBackEndTime::UtcNow();
+        }
     } else if (_result != nullptr && dependenciesComplete) {
         _state = TaskState::Complete;
     }

@@ -1,10 +1,12 @@
 #include "game/meta/KoStateAppMain.h"
 
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/loops/VoYield.h"
 #include "engine/core/states/VoStateYield.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoScreens.h"
 #include "game/meta/KoFlowNeighbours.h"
+#include "game/meta/KoFlowSwitches.h"
 #include "game/meta/KoStateSplashScreen.h"
 #include "game/meta/KoStateSwitchGameScreen.h"
 #include "platform/engine/EngineObject.h"
@@ -31,7 +33,8 @@ VoYieldInstruction* KoStateAppMain::DoStart(const std::string& previousStateName
         neighbours.UnloadAsset(*texture);
         if (++unloaded == 2) break;
     }
-    auto next = std::make_shared<KoStateSplashScreen>();
-    auto sw = std::make_shared<KoStateSwitchGameScreen>(next, KoGameConfig::Screens()->Splash.Shared(), true);
+    std::shared_ptr<KoStateSwitchGameScreen> sw = KoMakeSwitchToFreshSplash();
+    // Logged: without screens there is nothing to switch to.
+    if (sw == nullptr) return VoYield::Stop();
     return VoStateYield::StartState(sw, AppMainObject).Get();
 }

@@ -531,7 +531,10 @@ VoCoroutineSequence KoStateMainMap::TransitionOut(VoStateRef life) {
 }
 
 VoCoroutineSequence KoStateMainMap::TransitionOutToPuzzle(VoStateRef life) {
-    co_yield VoYield::WaitForLoop(VoCoroutine([life] { return TransitionOut(life); }), "Transition Out");
+    // The body is a named local: a lambda made inside a co_yield expression is
+    // destroyed twice by this compiler, releasing the state's life twice.
+    VoCoroutine transitionOut = [life] { return TransitionOut(life); };
+    co_yield VoYield::WaitForLoop(std::move(transitionOut), "Transition Out");
     if (Live(life) == nullptr) co_return;
     co_yield KoStateSwitchGameScreen::SwitchToPuzzle(KoProgressSpot::CurrentMainSequenceSpot(), LoadingMapToPuzzle());
 }

@@ -10,6 +10,7 @@
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoScreens.h"
+#include "game/meta/KoFlowSwitches.h"
 #include "game/meta/KoScreenTransitionCamera.h"
 #include "game/meta/KoStateSplashScreen.h"
 #include "game/puzzle/KoPuzzleController.h"
@@ -175,7 +176,9 @@ VoCoroutineSequence KoStateSwitchGameScreen::LogicLoop(VoStateRef life) {
     bool promoted = false;
     if (forcedUpdate) {
         // 13. The forced-update screen; nothing is promoted on this path.
-        screen = KoGameConfig::Screens()->ForcedUpdate.Shared();
+        std::shared_ptr<KoScreens> screens = KoGameConfig::Screens();
+        screen = screens != nullptr ? std::shared_ptr<IVoGameScreen>(screens->ForcedUpdate.Shared()) : nullptr;
+        if (!VoAssert::IsNotNull(screen.get(), "Switch screens: the game config has no screens.")) co_return;
         nextState = KoFlowStates::NewForcedUpdate();
         VoAssert::IsNotNull(nextState.get(), "Switch screens: no forced-update state is available.");
     } else if (neighbours.IsConfigReadyForPromotion()) {
@@ -229,10 +232,11 @@ VoCoroutineSequence KoStateSwitchGameScreen::LogicLoop(VoStateRef life) {
         criteria.Adventure = after.ProgressAdventureNumber();
         criteria.BuildNumber = buildNumber;
         if (after.HasMissingBundles(criteria)) {
-            auto restart = std::make_shared<KoStateSwitchGameScreen>(std::make_shared<KoStateSplashScreen>(),
-                                                                     KoGameConfig::Screens()->Splash.Shared(), true);
-            co_yield VoStateYield::StartState(restart);
-            co_return;
+            // Without screens (logged) the switch goes on to its own next state.
+            if (std::shared_ptr<KoStateSwitchGameScreen> restart = KoMakeSwitchToFreshSplash()) {
+                co_yield VoStateYield::StartState(restart);
+                co_return;
+            }
         }
     }
     co_yield VoStateYield::StartState(self->_nextState, self->_dataFromPrevState);
@@ -248,6 +252,8 @@ VoYieldRef<VoStartState> KoStateSwitchGameScreen::SwitchToPuzzle(const KoProgres
     std::shared_ptr<KoConfigLevel> level = levelSpot.GetConfigLevel();
     const bool hard = level != nullptr && config != nullptr && level->IsHardLevel(config->UseHardLevelSettings->Value());
     std::shared_ptr<KoScreens> screens = KoGameConfig::Screens();
+    // Logged; the caller stays where it is.
+    if (!VoAssert::IsNotNull(screens.get(), "Switch to puzzle: the game config has no screens.")) return nullptr;
     std::shared_ptr<IVoGameScreen> next = hard ? std::shared_ptr<IVoGameScreen>(screens->PuzzleHard.Shared())
                                                : std::shared_ptr<IVoGameScreen>(screens->Puzzle.Shared());
     VoGlobals& globals = VoGlobals::Instance();

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "game/config/KoGameConfig.h"
 #include "game/dialogs/KoConfirmDialog.h"
+#include "game/dialogs/KoConversationDialogView.h"
+#include "game/dialogs/KoStoryDialogs.h"
 #include "game/dialogs/KoDownloadFailedDialog.h"
 #include "game/dialogs/KoErrorDialog.h"
 #include "game/dialogs/KoStartPuzzleDialogView.h"
@@ -105,7 +108,113 @@ void BuildStartPuzzle(const std::string& entry, platform::Scene& scene) {
     root->AddComponent<KoStartPuzzleDialogView>(std::move(buttons), std::move(parts));
 }
 
+template <class T>
+std::shared_ptr<T> On(const std::string& name, platform::SceneObject& parent) {
+    return platform::SceneObject::Create(name, parent)->AddComponent<T>();
+}
+
+std::shared_ptr<platform::Sprite> NamedSprite(const std::string& name) {
+    auto sprite = std::make_shared<platform::Sprite>();
+    sprite->SetName(name);
+    return sprite;
+}
+
+// Each panel: its root with the panel transition the view plays, and one
+// in-and-out animator of its own.
+void BuildConversation(const std::string& entry, platform::Scene& scene) {
+    auto root = Root(entry, scene);
+    KoConversationDialogView::Panels panels;
+    auto panel = [&root](const std::string& side, std::shared_ptr<platform::SceneObject>& panelRoot,
+                         KoConversationDialogView::Animators& transitions) {
+        panelRoot = platform::SceneObject::Create(side + "Root", *root);
+        panelRoot->AddComponent<KoFixturePanelTransition>();
+        transitions.push_back(On<KoFixtureCountingAnimator>(side + "Transition", *panelRoot));
+    };
+    panel("Left", panels.LeftRoot, panels.LeftTransitions);
+    panels.LeftNameText = Label(*panels.LeftRoot, "LeftNameText");
+    panels.LeftBodyText = Label(*panels.LeftRoot, "LeftBodyText");
+    panels.LeftAvatarImage = On<platform::Image>("LeftAvatarImage", *panels.LeftRoot);
+    panels.LeftReactionParent = platform::SceneObject::Create("LeftReactionParent", *panels.LeftRoot);
+    panels.LeftReactionAnimator = On<KoFixtureCountingAnimator>("LeftReactionAnimator", *panels.LeftRoot);
+    panels.LeftSkipButton = Button(*panels.LeftRoot, "LeftSkipButton");
+    panels.LeftNextButton = On<VoInvisibleButton>("LeftNextButton", *panels.LeftRoot);
+    panels.DefaultMirelImage = NamedSprite("Mirel");
+    panel("Right", panels.RightRoot, panels.RightTransitions);
+    panels.RightNameText = Label(*panels.RightRoot, "RightNameText");
+    panels.RightBodyText = Label(*panels.RightRoot, "RightBodyText");
+    panels.FriendTemplateAnchor = platform::SceneObject::Create("FriendTemplateAnchor", *panels.RightRoot);
+    panels.RightReactionParent = platform::SceneObject::Create("RightReactionParent", *panels.RightRoot);
+    panels.RightReactionAnimator = On<KoFixtureCountingAnimator>("RightReactionAnimator", *panels.RightRoot);
+    panels.RightSkipButton = Button(*panels.RightRoot, "RightSkipButton");
+    panels.RightNextButton = On<VoInvisibleButton>("RightNextButton", *panels.RightRoot);
+    panel("Intermission", panels.IntermissionRoot, panels.IntermissionTransitions);
+    panels.IntermissionText = On<platform::Text>("IntermissionText", *panels.IntermissionRoot);
+    panels.DefaultIntermissionDuration = 2.0f;
+    panels.TaskAnimator = On<KoFixtureCountingAnimator>("TaskAnimator", *root);
+    panels.TaskIcon = On<platform::Image>("TaskIcon", *root);
+    panels.TaskDescription = Label(*root, "TaskDescription");
+    panels.TaskAudio = std::make_shared<VoAudioClip>();
+    panels.DefaultTaskIcon = NamedSprite("DefaultTaskIcon");
+    // No title, body or cancel buttons: the panels have their own.
+    root->AddComponent<KoConversationDialogView>(KoTwoButtonDialogView::References{}, std::move(panels));
+}
+
+void BuildDayComplete(const std::string& entry, platform::Scene& scene) {
+    auto root = Root(entry, scene);
+    KoDayCompleteDialogView::Parts parts;
+    parts.GoldLabel = Label(*root, "GoldLabel");
+    parts.PrizeView1 = On<KoFixtureConsumablePrizeView>("PrizeView1", *root);
+    parts.PrizeView2 = On<KoFixtureConsumablePrizeView>("PrizeView2", *root);
+    parts.Display1PrizeAnimator = On<KoFixtureCountingAnimator>("Display1PrizeAnimator", *root);
+    parts.Display2PrizesAnimator = On<KoFixtureCountingAnimator>("Display2PrizesAnimator", *root);
+    parts.Display3PrizesAnimator = On<KoFixtureCountingAnimator>("Display3PrizesAnimator", *root);
+    parts.OpenChestButton = Button(*root, "OpenChestButton");
+    root->AddComponent<KoDayCompleteDialogView>(TwoButtons(*root), std::move(parts));
+}
+
+// One card per configured bonus day, with a picture per prize of the day.
+void BuildDailyBonus(const std::string& entry, platform::Scene& scene) {
+    auto root = Root(entry, scene);
+    std::vector<KoDailyBonusDialogView::PrizeView> cards;
+    std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    const int days = config ? config->DailyBonusRewards->Count() : 0;
+    for (int day = 0; day < days; ++day) {
+        const VoList<KoConsumable>* prizes = config->DailyBonusRewards->Item(day);
+        const std::string n = std::to_string(day);
+        KoDailyBonusDialogView::PrizeView card;
+        auto cardRoot = platform::SceneObject::Create("Card" + n, *root);
+        card._prizeCard = platform::SceneObject::Create("Card" + n + "Cover", *cardRoot);
+        for (int k = 0; k < (prizes != nullptr ? prizes->Count() : 0); ++k)
+            card._prizeImageViews.push_back(
+                On<KoFixturePrizeImageView>("Card" + n + "Prize" + std::to_string(k), *cardRoot));
+        card._prizeOpenAnimator = On<KoFixtureCountingAnimator>("Card" + n + "Opener", *cardRoot);
+        cards.push_back(std::move(card));
+    }
+    root->AddComponent<KoDailyBonusDialogView>(TwoButtons(*root), std::move(cards));
+}
+
 }  // namespace
+
+VoYieldRef<> KoFixtureCountingAnimator::StartTransitionIn() {
+    ++Ins;
+    AtOutEnd = false;
+    return VoYield::WaitForFrames(1);
+}
+
+VoYieldRef<> KoFixtureCountingAnimator::StartTransitionOut() {
+    ++Outs;
+    return VoYield::WaitForFrames(1);
+}
+
+VoYieldInstruction* KoFixturePanelTransition::StartTransitionIn() {
+    ++Ins;
+    return VoYield::WaitForFrames(1);
+}
+
+VoYieldInstruction* KoFixturePanelTransition::StartTransitionOut() {
+    ++Outs;
+    return VoYield::WaitForFrames(1);
+}
 
 void KoFixtureGoalList::SetGoal(KoGameEvent& goalEvent) {
     Items.clear();
@@ -158,6 +267,23 @@ void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
         root->AddComponent<KoConfirmDialogView>(std::move(buttons), std::move(texts));
     } else if (entry == "StartPuzzleDialog" || entry == "StartHardPuzzleDialog") {
         BuildStartPuzzle(entry, scene);
+    } else if (entry == "ConversationDialog") {
+        BuildConversation(entry, scene);
+    } else if (entry == "NameEntryDialog") {
+        auto root = Root(entry, scene);
+        auto field = On<platform::InputField>("NameInputField", *root);
+        auto view = root->AddComponent<KoNameEntryDialogView>(TwoButtons(*root), field);
+        // The scene binds the field's changes to the view.
+        field->AddValueChangedListener([weak = std::weak_ptr<KoNameEntryDialogView>(view)](const std::string&) {
+            if (auto live = weak.lock(); live && !live->IsDestroyed()) live->InputChanged();
+        });
+    } else if (entry == "ComingSoonDialog") {
+        auto root = Root(entry, scene);
+        root->AddComponent<KoComingSoonDialogView>(TwoButtons(*root), Label(*root, "DescriptionText"));
+    } else if (entry == "DayCompleteDialog") {
+        BuildDayComplete(entry, scene);
+    } else if (entry == "DailyBonusDialog") {
+        BuildDailyBonus(entry, scene);
     } else if (entry == "DownloadFailedDialog") {
         auto root = Root(entry, scene);
         root->AddComponent<KoDownloadFailedDialogView>(TwoButtons(*root));

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/scenes/IVoTransitionAnimation.h"
+#include "game/dialogs/KoRewardDialogs.h"
 #include "game/dialogs/KoStartPuzzleDialogView.h"
 #include "platform/engine/Component.h"
 
@@ -45,6 +47,58 @@ public:
 private:
     float _seconds;
     double _endTime = -1.0;
+};
+
+// An in-and-out animator that counts its transitions; each lasts one frame.
+class KoFixtureCountingAnimator final : public platform::Component, public IKoInOutAnimator {
+public:
+    int Ins = 0;
+    int Outs = 0;
+    bool AtOutEnd = false;
+
+    VoYieldRef<> StartTransitionIn() override;
+    VoYieldRef<> StartTransitionOut() override;
+    void SetToInBeginning() override {}
+    void SetToOutBeginning() override {}
+    void SetToOutEnd() override { AtOutEnd = true; }
+    void SetSkipEngineFramesOnStart(int) override {}
+};
+
+// A panel's transition as the scene view sees it: enabled or not, and the
+// transitions started while enabled; each lasts one frame.
+class KoFixturePanelTransition final : public platform::Component, public IVoTransitionAnimation {
+public:
+    bool Enabled = true;
+    int Ins = 0;
+    int Outs = 0;
+
+    bool GetTransitionEnabled() const override { return Enabled; }
+    void SetTransitionEnabled(bool enabled) override { Enabled = enabled; }
+    VoYieldInstruction* StartTransitionIn() override;
+    VoYieldInstruction* StartTransitionOut() override;
+    void SetTransitionIn() override {}
+    void SetTransitionOut() override {}
+};
+
+// A prize slot that remembers the image it shows.
+class KoFixtureConsumablePrizeView final : public platform::Component, public IKoConsumablePrizeView {
+public:
+    std::optional<ConsumableType> Image;
+
+    bool ImageSet() const override { return Image.has_value(); }
+    void SetImage(ConsumableType type) override { Image = type; }
+    void SetText(const std::string&) override {}
+    void Reset() override { Image.reset(); }
+    void SetShown(bool) override {}
+};
+
+// A bonus day's prize picture on its own object, remembering what it shows.
+class KoFixturePrizeImageView final : public platform::Component, public IKoPrizeImageView {
+public:
+    std::optional<std::pair<ConsumableType, int>> Prize;
+
+    void SetPrizeImage(ConsumableType type, int quantity) override { Prize.emplace(type, quantity); }
+    platform::SceneObject* PrizeObject() const override { return GetSceneObject(); }
 };
 
 class KoDialogFixtures {

@@ -223,4 +223,28 @@ private:
     int _fontSize = 14;
 };
 
+// A one-line text entry. The focus is the player's typing target; every change
+// of the text runs the value-changed listeners with the new text.
+class InputField : public Selectable {
+public:
+    using Listener = std::function<void(const std::string& text)>;
+
+    const std::string& GetText() const noexcept { return _text; }
+    void SetText(std::string text) {
+        if (text == _text) return;
+        _text = std::move(text);
+        const auto listeners = _listeners;
+        for (const Listener& listener : listeners) listener(_text);
+    }
+    void AddValueChangedListener(Listener listener) { _listeners.push_back(std::move(listener)); }
+    bool IsFocused() const noexcept { return _focused; }
+    void ActivateInputField() noexcept { _focused = true; }
+    void DeactivateInputField() noexcept { _focused = false; }
+
+private:
+    std::string _text;
+    bool _focused = false;
+    std::vector<Listener> _listeners;
+};
+
 }  // namespace platform

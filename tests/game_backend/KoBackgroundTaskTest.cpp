@@ -198,6 +198,28 @@ TEST_F(KoBackgroundTaskTest, ATimeOutRunsItsHookThenFailsWithTimeoutUnlessTheHoo
     EXPECT_TRUE(assertions.empty());
 }
 
+// A container's time runs from its creation to the frame its last child
+// completes, also when a child was complete before it was added.
+TEST_F(KoBackgroundTaskTest, AContainerTimesItsChildrenAndNeverLogsANegativeTime) {
+    auto container = std::make_shared<KoBackgroundTask>();
+    auto done = std::make_shared<WorkTask>("done");
+    done->SetResult(KoBackgroundTaskResult::Success());
+    Advance(250);
+    container->AddDependency(done);
+    EXPECT_EQ(container->ToString().find("Time: -"), std::string::npos) << container->ToString();
+    auto work = std::make_shared<WorkTask>("work");
+    container->AddDependency(work);
+    Start(container);
+    Advance(1500);
+    work->SetResult(KoBackgroundTaskResult::Success());
+    Frame();
+    Frame();
+    ASSERT_EQ(container->State(), State::Complete);
+    EXPECT_EQ(container->Duration(), TimeSpan::FromMilliseconds(1750));
+    EXPECT_EQ(container->ToString().find("Time: -"), std::string::npos) << container->ToString();
+    EXPECT_TRUE(assertions.empty());
+}
+
 TEST_F(KoBackgroundTaskTest, AResultStoredInTheFrameTheTimerFiresWins) {
     auto task = std::make_shared<WorkTask>("download");
     task->Timeout = 2000;

@@ -304,3 +304,25 @@ TEST_F(KoScreenSwitchTest, MissingNextStateOrScreenAsserts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game config whose screens file cannot be loaded: the first state and the
+// puzzle switch log it and stay where they are.
+TEST_F(KoScreenSwitchTest, NoScreensFileLogsInsteadOfCrashing) {
+    folders->Persistent("Config/PelloraConfig.voconfig", R"({"GameScreens": "00000000000000000000000000000bad"})");
+    VoAssetDatabase::UnloadAllAssets();
+    ASSERT_EQ(KoGameConfig::Screens(), nullptr);
+    assertions.clear();
+    EXPECT_EQ(KoStateSwitchGameScreen::SwitchToPuzzle(KoProgressSpot::SpotFromLevelNumber(1), nullptr).Get(), nullptr);
+    ASSERT_FALSE(assertions.empty());
+    EXPECT_NE(assertions.back().find("Switch to puzzle: the game config has no screens."), std::string::npos);
+
+    assertions.clear();
+    StartMachine(std::make_shared<KoStateAppMain>());
+    platform::FrameDriver::RunFrames(5, 1.0f / 60.0f);
+    EXPECT_EQ(ActiveName(), KoStateAppMain::StateName);
+    EXPECT_FALSE(assertions.empty());
+}
+
+}  // namespace

@@ -204,6 +204,8 @@ TEST_F(KoDownloadWallTest, APeerClosingMidFileKeepsTheWallUpWhileItRetries) {
     ASSERT_TRUE(StepUntil([&] { return primary.RequestCount(Remote("meadow")) >= 1; }));
     for (int i = 0; i < 20 && primary.RequestCount(Remote("meadow")) < 2; ++i) {
         Step();
+        // A retry may finish the file within the same frame.
+        if (primary.RequestCount(Remote("meadow")) >= 2) break;
         EXPECT_EQ(ActiveName(), KoStateDownloadWall::StateName);
         EXPECT_LT(Wall()->DownloadGroup()->GetProgress(), 1.0f);
         EXPECT_FALSE(fs::exists(Persistent("meadow")));

@@ -7,6 +7,7 @@
 #include "game/meta/KoMapCamera.h"
 #include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoStateMainMap.h"
+#include "game/meta/KoStateSwitchGameScreen.h"
 #include "game/meta/KoTaskEventObjects.h"
 #include "platform/engine/Input.h"
 
@@ -736,6 +737,38 @@ TEST_F(MainMapTest, MapMusicStartsFromTheSavedCueUnlessAlreadyPlaying) {
     sound->beatLoopRunning = true;
     state->UpdateMapMusic();
     EXPECT_EQ(sound->music, (std::vector<std::string>{"Play(3)", "Ambiences"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog that closes at once with a result for the state below.
+class PoppingDialog final : public VoState {
+public:
+    PoppingDialog(std::string name, std::any result) : VoState(std::move(name)), _result(std::move(result)) {}
+    VoYieldInstruction* DoStart(const std::string&, const std::any&) override {
+        return VoYield::WaitForFrames(1) + VoStateYield::PopState(_result);
+    }
+
+private:
+    std::any _result;
+};
+
+// Play in the start dialog, run by a machine: the hub closes, leaves for the
+// puzzle and the machine tears down cleanly.
+TEST_F(MainMapTest, PlayFromTheStartDialogLeavesThroughTheMachine) {
+    hub->link = "";
+    auto machine = std::make_unique<VoStateMachine>("M", state);
+    RunFrames(30, 0.1f);
+    auto dialog = std::make_shared<PoppingDialog>("Start Puzzle Dialog", std::any(Signal::StartPuzzleAction));
+    state->StartLoop(VoCoroutine([dialog]() -> VoCoroutineSequence { co_yield VoStateYield::PushState(dialog); }),
+                     "Open", false, VoLoopPhase::Update);
+    RunFrames(60, 0.1f);
+    ASSERT_NE(machine->ActiveState(), nullptr);
+    EXPECT_EQ(machine->ActiveState()->GetName(), KoStateSwitchGameScreen::StateName);
+    machine.reset();
+    RunFrames(2, 0.1f);
 }
 
 }  // namespace
