@@ -20,6 +20,7 @@
 #include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
+#include "game/scenes/KoTaskDialogFixtures.h"
 
 namespace {
 
@@ -239,6 +240,7 @@ VoYieldRef<> KoFixtureOneStateAnimator::StartAnimation(float startDelay) {
 bool KoFixtureOneStateAnimator::IsAnimating() const { return platform::Time::GetTime() < _endTime; }
 
 void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
+    if (KoTaskDialogFixtures::Build(entry, scene)) return;
     if (entry == "WaitDialog") {
         auto root = Root(entry, scene);
         root->AddComponent<KoWaitDialogView>(platform::SceneObject::Create("Spinner", *root));
