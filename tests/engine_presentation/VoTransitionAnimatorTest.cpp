@@ -15,6 +15,7 @@
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/scenes/VoSceneView.h"
 #include "engine/core/states/VoState.h"
+#include "engine/presentation/VoActivationTrack.h"
 #include "engine/presentation/VoControllerAnimator.h"
 #include "engine/presentation/VoTransitionAnimatorLegacy.h"
 #include "platform/engine/Animator.h"
@@ -187,6 +188,57 @@ TEST_F(TransitionTest, WakeFailures) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0], "Empty 'Out Animation' field in inspector");
     EXPECT_FALSE(missing->OutClip().IsValid());
+}
+
+TEST_F(TransitionTest, ActivationTrackInAReversedTransitionAppliesItsPostPlaybackStateBothWays) {
+    using S = VoActivationTrackPostPlaybackState;
+    struct Case {
+        S state;
+        bool afterIn;
+        bool afterOut;
+    };
+    // The badge starts hidden; its clip lies inside the in clip, so the way in
+    // and the way back both pass through it and leave it.
+    const Case cases[] = {{S::Active, true, true},
+                          {S::Inactive, false, false},
+                          {S::Revert, false, false},
+                          {S::LeaveAsIs, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        root = SceneObject::Create("View", scene.get());
+        root->SetActive(false);
+        view = root->AddComponent<PlainView>();
+        auto badge = SceneObject::Create("Badge", *root);
+        badge->SetActive(false);
+        auto timeline = std::make_shared<platform::TimelineAsset>("in");
+        auto track = std::make_shared<VoActivationTrack>();
+        track->PostPlaybackState = c.state;
+        track->CreateClip(std::make_shared<VoActivationTrackClip>(), 0.25, 0.5);
+        auto pad = std::make_shared<platform::TrackAsset>();
+        pad->CreateClip(nullptr, 0.0, 1.0);
+        timeline->AddTrack(track);
+        timeline->AddTrack(pad);
+        auto panel = SceneObject::Create("Panel", *root);
+        auto transition = panel->AddComponent<VoTransitionAnimator>();
+        transition->Mode = Mode::InReversedForOut;
+        transition->InAnimation = VoPlayableAnimationData(timeline, {badge});
+        root->SetActive(true);
+
+        auto in = Await(view->StartInTransition());
+        ASSERT_TRUE(platform::FrameDriver::RunUntil([&in] { return *in; }, 40, Dt));
+        EXPECT_EQ(badge->GetActiveSelf(), c.afterIn);
+        auto out = Await(view->StartOutTransition());
+        bool shownOnTheWayBack = false;
+        ASSERT_TRUE(platform::FrameDriver::RunUntil(
+            [&out, &badge, &shownOnTheWayBack] {
+                shownOnTheWayBack = shownOnTheWayBack || badge->GetActiveSelf();
+                return *out;
+            },
+            40, Dt));
+        EXPECT_TRUE(shownOnTheWayBack);
+        EXPECT_EQ(badge->GetActiveSelf(), c.afterOut);
+        platform::DestroyImmediate(root.get());
+    }
 }
 
 // -- state-machine animator -------------------------------------------------------------------------
