@@ -74,8 +74,8 @@ void VoControllerAnimator::EditorOnly_AssertAnimatorParam(std::string_view param
         for (const auto& parameter : animator->GetController()->parameters)
             found = found || (parameter.name == parameterName && parameter.type == type);
     }
-    VoAssert::IsTrue(found, "Animator must contain a parameter named \"{0}\" of type {1}.",
-                     std::string(parameterName), ParameterTypeName(type));
+    VoAssert::IsTrue(found, "Animator must contain a parameter named \"{0}\" of type {1}.", std::string(parameterName),
+                     ParameterTypeName(type));
 }
 
 void VoControllerAnimator::EditorOnly_AssertAnimationClips(std::string_view clipName) const {

@@ -85,14 +85,12 @@ void VoInput::EnsureCapturing() {
         VoInput::Instance().CaptureKeyInput();
         return VoYield::Continue();
     };
-    _captureLoop =
-        VoMasterLoopRunner::Instance().StartLoop(std::move(body), "CaptureKeyInput", true, VoLoopPhase::Update)
-            .CreateHandlePtr();
+    _captureLoop = VoMasterLoopRunner::Instance()
+                       .StartLoop(std::move(body), "CaptureKeyInput", true, VoLoopPhase::Update)
+                       .CreateHandlePtr();
 }
 
-void VoInput::CaptureKeyInput() {
-    SampleThisFrame();
-}
+void VoInput::CaptureKeyInput() { SampleThisFrame(); }
 
 void VoInput::SampleThisFrame() {
     // Between frames the frame count has moved on while the key state is still

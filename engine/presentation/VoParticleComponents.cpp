@@ -16,8 +16,8 @@
 
 void VoDisableParticleEffectWhenFinished::DoAwake() {
     _particle = GetSceneObject()->GetComponentInChildren<platform::ParticleSystem>(true);
-    VoAssert::IsNotNull(_particle.Get(), "No particle system found on sceneObject {0}.", GetSceneObject()->GetName(), {},
-                        {}, this);
+    VoAssert::IsNotNull(_particle.Get(), "No particle system found on sceneObject {0}.", GetSceneObject()->GetName(),
+                        {}, {}, this);
 }
 
 void VoDisableParticleEffectWhenFinished::DoStart() {

@@ -67,7 +67,8 @@ platform::Rect VoFitPanelToSafeArea::SafeArea() const {
 
 void VoFitPanelToSafeArea::DoValidate() {
     _rectTransform = GetSceneObject()->GetComponent<platform::RectTransform>();
-    VoAssert::IsNotNull(_rectTransform.Get(), "No Rect Transform found on object with VoFitCanvasToSafeArea component.");
+    VoAssert::IsNotNull(_rectTransform.Get(),
+                        "No Rect Transform found on object with VoFitCanvasToSafeArea component.");
 }
 
 void VoFitPanelToSafeArea::DoAwake() {
@@ -135,7 +136,8 @@ VoAdjustDragThresholdByDPI* VoAdjustDragThresholdByDPI::Instance() { return Stor
 
 void VoAdjustDragThresholdByDPI::DoValidate() {
     _eventSystem = GetSceneObject()->GetComponentInChildren<platform::EventSystem>(true);
-    VoAssert::IsNotNull(_eventSystem.Get(), "No Event System found on object with VoAdjustDragThresholdByDPI component.");
+    VoAssert::IsNotNull(_eventSystem.Get(),
+                        "No Event System found on object with VoAdjustDragThresholdByDPI component.");
 }
 
 void VoAdjustDragThresholdByDPI::DoAwake() {

@@ -22,8 +22,7 @@ void VoTransitionAnimator::DoAwake() {
             RegisterInClip();
             RegisterOutClip();
             break;
-        default:
-            throw VoArgumentOutOfRangeException("Mode", static_cast<int64_t>(Mode));
+        default: throw VoArgumentOutOfRangeException("Mode", static_cast<int64_t>(Mode));
     }
 }
 

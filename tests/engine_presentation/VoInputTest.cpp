@@ -24,8 +24,7 @@ protected:
     }
 
     // Runs one frame per script entry; in each, the reader's answers as one line.
-    std::vector<std::string> Play(std::vector<std::vector<int>> script,
-                                  const std::function<std::string()>& reader) {
+    std::vector<std::string> Play(std::vector<std::vector<int>> script, const std::function<std::string()>& reader) {
         std::vector<std::string> lines;
         const int frames = static_cast<int>(script.size());
         platform::Input::PlayKeyScript(std::move(script));

@@ -102,7 +102,8 @@ TEST_F(VoScreenHelpersTest, FitPanelToASimulatedPhone) {
     platform::Screen::SetSize(828, 1792);
     auto panel = platform::SceneObject::Create("Panel", scene.get());
     auto rect = panel->AddComponent<platform::RectTransform>();
-    Wake<VoFitPanelToSafeArea>(*panel, [](VoFitPanelToSafeArea& fit) { fit.phoneToSimulate = SimulatedPhoneType::iPhoneXR; });
+    Wake<VoFitPanelToSafeArea>(*panel,
+                               [](VoFitPanelToSafeArea& fit) { fit.phoneToSimulate = SimulatedPhoneType::iPhoneXR; });
     EXPECT_FLOAT_EQ(rect->GetAnchorMin().x, 0.0f);
     EXPECT_FLOAT_EQ(rect->GetAnchorMin().y, 68.0f / 1792.0f);
     EXPECT_FLOAT_EQ(rect->GetAnchorMax().x, 1.0f);

@@ -199,10 +199,8 @@ TEST_F(TransitionTest, ActivationTrackInAReversedTransitionAppliesItsPostPlaybac
     };
     // The badge starts hidden; its clip lies inside the in clip, so the way in
     // and the way back both pass through it and leave it.
-    const Case cases[] = {{S::Active, true, true},
-                          {S::Inactive, false, false},
-                          {S::Revert, false, false},
-                          {S::LeaveAsIs, true, true}};
+    const Case cases[] = {
+        {S::Active, true, true}, {S::Inactive, false, false}, {S::Revert, false, false}, {S::LeaveAsIs, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
         root = SceneObject::Create("View", scene.get());
@@ -330,9 +328,9 @@ TEST_F(ControllerAnimatorTest, ValidationMessages) {
     EXPECT_TRUE(TakeAssertions().empty());
     animator->EditorOnly_AssertAnimatorParam("Transition_In", platform::AnimatorParameterType::Bool);
     animator->EditorOnly_AssertAnimationClips("Nope");
-    EXPECT_EQ(TakeAssertions(), (std::vector<std::string>{
-                                    "Animator must contain a parameter named \"Transition_In\" of type Bool.",
-                                    "Animator must contain an animation clip named \"Nope\"."}));
+    EXPECT_EQ(TakeAssertions(),
+              (std::vector<std::string>{"Animator must contain a parameter named \"Transition_In\" of type Bool.",
+                                        "Animator must contain an animation clip named \"Nope\"."}));
     engineAnimator->SetController(nullptr);
     animator->EditorOnly_AssertAnimationClips("Nope");
     const auto messages = TakeAssertions();

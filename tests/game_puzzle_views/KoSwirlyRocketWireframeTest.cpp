@@ -26,12 +26,11 @@ TEST(SwirlyTurnRuleTest, TurnsTowardsThePointWithinTheLimit) {
         float x, y, limit, turn;
     };
     const Case cases[] = {
-        {-1.0f, 0.0f, 180.0f, 90.0f},   // to the left: counter-clockwise
-        {-1.0f, 0.0f, 10.0f, 10.0f},    // limited
-        {1.0f, 0.0f, 180.0f, -90.0f},   // to the right: clockwise
-        {1.0f, 0.0f, 10.0f, -10.0f},
-        {1.0f, -1.0f, 180.0f, -135.0f}, // behind on the right
-        {0.0f, 1.0f, 5.0f, 5.0f},       // straight ahead still turns by the limit
+        {-1.0f, 0.0f, 180.0f, 90.0f},                                  // to the left: counter-clockwise
+        {-1.0f, 0.0f, 10.0f, 10.0f},                                   // limited
+        {1.0f, 0.0f, 180.0f, -90.0f},                                  // to the right: clockwise
+        {1.0f, 0.0f, 10.0f, -10.0f},  {1.0f, -1.0f, 180.0f, -135.0f},  // behind on the right
+        {0.0f, 1.0f, 5.0f, 5.0f},                                      // straight ahead still turns by the limit
         {0.0f, -1.0f, 5.0f, 5.0f},
     };
     for (const Case& c : cases)
@@ -43,11 +42,8 @@ TEST(SwirlyTurnRuleTest, AimGivesTheTurnAndTheFractionOfTheBudget) {
         float x, y, budget, turn, fraction;
     };
     const Case cases[] = {
-        {-1.0f, 0.0f, 180.0f, 90.0f, 0.5f},
-        {-1.0f, 0.0f, 45.0f, 45.0f, 1.0f},
-        {1.0f, 0.0f, 180.0f, -90.0f, 0.5f},
-        {1.0f, 0.0f, 60.0f, -60.0f, 1.0f},
-        {0.0f, 1.0f, 60.0f, 0.0f, 1.0f},
+        {-1.0f, 0.0f, 180.0f, 90.0f, 0.5f}, {-1.0f, 0.0f, 45.0f, 45.0f, 1.0f}, {1.0f, 0.0f, 180.0f, -90.0f, 0.5f},
+        {1.0f, 0.0f, 60.0f, -60.0f, 1.0f},  {0.0f, 1.0f, 60.0f, 0.0f, 1.0f},
     };
     for (const Case& c : cases) {
         const Rocket::Aim aim = Rocket::AimTowards(c.x, c.y, c.budget);
