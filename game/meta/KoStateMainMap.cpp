@@ -6,6 +6,7 @@
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/states/VoStateYield.h"
+#include "engine/presentation/VoInput.h"
 #include "game/assets/KoDlcManager.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerDataServices.h"
@@ -28,7 +29,6 @@
 #include "game/meta/KoTaskManager.h"
 #include "game/meta/KoTaskSequence.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
 
@@ -675,7 +675,7 @@ VoYieldInstruction* KoStateMainMap::DoProcessButtonPointerDown(IVoButton* button
 }
 
 VoYieldInstruction* KoStateMainMap::DoProcessKeys() {
-    if (platform::Input::GetKeyDown(platform::KeyCode::Escape)) {
+    if (VoInput::Instance().GetKeyDown(VoInput::AndroidBackButton, true)) {
         return Push(KoHubDialog::Confirm, AndroidBackButtonPressed());
     }
     return VoState::DoProcessKeys();
