@@ -179,6 +179,7 @@ protected:
 
     // Shows the map's top and bottom HUDs on the "Map1" scene.
     void ShowMapHuds() {
+        if (mainHud && mainHud->_livesUpdater) mainHud->_livesUpdater->_mainHud.reset();
         // Each view wakes when it is shown, with its parts in place.
         KoSceneFixtures::AddRoot("Map1", "MainHud", [this](platform::SceneObject& root) {
             root.SetActive(false);
