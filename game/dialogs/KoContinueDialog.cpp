@@ -1,6 +1,7 @@
 #include "game/dialogs/KoContinueDialog.h"
 
 #include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
 #include "engine/presentation/VoTextKeySuggestion.h"
 #include "game/config/KoContinueLevel.h"
 
@@ -62,7 +63,11 @@ platform::SceneObject* KoContinueDialog::IconTemplateFor(Prototype prototype) co
 void KoContinueDialog::AddIcon(Prototype prototype, platform::SceneObject* destination) {
     platform::SceneObject* icon = IconTemplateFor(prototype);
     if (!VoAssert::IsNotNull(icon, "Expected object to not be null.", {}, {}, {}, this)) return;
-    platform::Instantiate(*icon, destination);
+    try {
+        platform::Instantiate(*icon, destination);
+    } catch (const std::exception& error) {
+        VoDebug::LogError("The continue view's burst icon cannot be instantiated: {0}", error.what(), {}, {}, this);
+    }
 }
 
 void KoContinueDialog::UpdateUpSell(const KoContinueLevel& settings) {

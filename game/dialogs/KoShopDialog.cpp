@@ -56,7 +56,8 @@ IKoStore& KoShopStore() {
 KoStateShopDialog::KoStateShopDialog()
     : KoTwoButtonDialogState(Name, KoDialogSceneOf(&KoDialogScenes::ShopDialog, "ShopDialog")) {}
 
-void KoStateShopDialog::Log(const std::string& message) { VoDebug::LogProd("KoStateShopDialog - " + message); }
+// The message goes in as an argument: product ids and store texts are not format strings.
+void KoStateShopDialog::Log(const std::string& message) { VoDebug::LogProd("KoStateShopDialog - {0}", message); }
 
 std::string KoStateShopDialog::PurchaseErrorMessage(KoPurchase::PurchaseStatusCode code) {
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
@@ -214,6 +215,6 @@ VoCoroutineSequence KoStateShopDialog::PurchaseLoop(VoStateRef life) {
     std::shared_ptr<KoErrorStringConfig> strings = config ? config->ErrorStringsConfig() : nullptr;
     const std::string title = strings ? Localized(*strings->ErrorDialogTitle, "Error") : std::string("Error");
     const std::string message = PurchaseErrorMessage(purchase.StatusCode);
-    VoDebug::LogError("Purchase FAILED : " + purchase.ToString() + " (message=" + message + ")");
+    VoDebug::LogError("Purchase FAILED : {0} (message={1})", purchase.ToString(), message);
     co_yield VoStateYield::PushState(std::make_shared<KoStateErrorDialog>(title, message));
 }

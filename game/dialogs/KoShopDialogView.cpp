@@ -1,6 +1,7 @@
 #include "game/dialogs/KoShopDialogView.h"
 
 #include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
 #include "engine/presentation/VoLocalizationManager.h"
 #include "game/config/KoGameConfig.h"
 #include "game/dialogs/IKoStore.h"
@@ -112,7 +113,13 @@ void KoShopDialogView::PopulateGoldViews(const IKoStore& store) {
         if (!product) continue;
         const std::string id = product->Id();
         if (id.rfind("gold", 0) != 0 || !store.IsProductVisibleInStore(id)) continue;
-        std::shared_ptr<platform::SceneObject> made = platform::Instantiate(*goldTemplate, container);
+        std::shared_ptr<platform::SceneObject> made;
+        try {
+            made = platform::Instantiate(*goldTemplate, container);
+        } catch (const std::exception& error) {
+            VoDebug::LogError("The shop's gold pack template cannot be instantiated: {0}", error.what(), {}, {}, this);
+            return;
+        }
         std::shared_ptr<KoShopGoldPurchaseView> pack = made->GetComponent<KoShopGoldPurchaseView>();
         if (!VoAssert::IsNotNull(pack.get(), "Expected object to not be null.", {}, {}, {}, this)) {
             platform::Destroy(made.get());
