@@ -108,8 +108,11 @@ TEST_F(KoLivesDialogTest, CountingFullAndUnlimitedStates) {
         auto dialog = OpenLives();
         EXPECT_EQ(What(), c.shown);
         EXPECT_EQ(Text("LivesDialogView/RefillCost"), "900");
-        if (c.shown.description)
+        if (c.shown.description) {
             EXPECT_EQ(Text("LivesDialogView/LivesDescription"), "You have a full set of lives. It's time to play!");
+        }
+        // Only the HUD fixtures' missing references are reported.
+        for (const std::string& failure : assertions) EXPECT_NE(failure.find("not set"), std::string::npos) << failure;
     }
 }
 

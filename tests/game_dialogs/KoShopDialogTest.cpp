@@ -82,6 +82,7 @@ TEST_F(KoShopDialogTest, TheListShowsTwoBundlesAndThePacksThatFitThenMoreOffersS
     EXPECT_FALSE(Active("ShopDialogView/PurchaseViewsViewport/PurchaseViewsContainer/MoreOffersButton"));
     EXPECT_EQ(ActiveStateName(), KoStateShopDialog::Name);
     EXPECT_TRUE(store->purchases.empty());
+    EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
 }
 
 TEST_F(KoShopDialogTest, BundlesAndPacksShowTheirProductsContents) {
@@ -271,6 +272,7 @@ TEST_F(KoBuyPowerupDialogTest, ExactGoldBuysOnePackAndClosesWithTheType) {
     EXPECT_EQ(Player().GetGold(), 0);
     EXPECT_EQ(Player().GetGoldSpent(), 300);
     EXPECT_EQ(Player().Hammers->Value(), 4);
+    EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
 }
 
 // One gold short: the shop opens over the dialog, which keeps its gold
@@ -400,6 +402,7 @@ TEST_F(KoShopDialogTest, TheBoostLockedDialogShowsTheOpenersTextAndClosesOnATapA
         ClickAt("BoostLockedDialogView/TapAnywhereButton");
         ASSERT_TRUE(FramesUntil([&] { return machine->StateCount() == 1; }));
         EXPECT_TRUE(KoIsToken(_opener->result, KoStateBoostLockedDialog::CancelButtonPressed));
+        EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
     }
 }
 
