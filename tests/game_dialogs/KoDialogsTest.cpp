@@ -8,7 +8,9 @@
 #include "game/backend/KoBackgroundTaskResult.h"
 #include "platform/engine/Input.h"
 #include "game/dialogs/KoAccountDialogTokens.h"
+#include "game/dialogs/KoBuyPowerupDialog.h"
 #include "game/dialogs/KoConfirmDialog.h"
+#include "game/dialogs/KoDialogFactory.h"
 #include "game/dialogs/KoDialogTransitionAnimator.h"
 #include "game/dialogs/KoDownloadFailedDialog.h"
 #include "game/dialogs/KoErrorDialog.h"
@@ -196,7 +198,10 @@ TEST_F(KoDialogTest, FlowDialogOpenersMakeTheDialogStatesOnceInstalled) {
     EXPECT_NE(std::dynamic_pointer_cast<KoStateDownloadFailedDialog>(KoFlowStates::NewDownloadFailedDialog()), nullptr);
     auto error = std::dynamic_pointer_cast<KoStateErrorDialog>(KoFlowStates::NewErrorDialog("Title", "Message"));
     ASSERT_NE(error, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<KoStateBuyPowerupDialog>(KoDialogFactory::MakeBuyPowerupDialog()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<KoStateBoostLockedDialog>(KoDialogFactory::MakeBoostLockedDialog()), nullptr);
 
+    KoDialogFactory::Set(nullptr);
     KoFlowStates::SetDownloadFailedDialogFactory({});
     KoFlowStates::SetErrorDialogFactory({});
 }
