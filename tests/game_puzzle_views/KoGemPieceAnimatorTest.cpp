@@ -143,7 +143,8 @@ TEST_F(KoGemPieceAnimatorTest, ADelayedBurstArcDelaysSoundAndAnimationButFlingsA
     std::vector<std::pair<size_t, long>> frames;
     for (int i = 0; i < 4; ++i) {
         Frames(1, 0.1f);
-        frames.emplace_back(Played(frame).size(), std::lround(piece->Registered(State::ArcingToBurst).GetTime() * 1000));
+        frames.emplace_back(Played(frame).size(),
+                            std::lround(piece->Registered(State::ArcingToBurst).GetTime() * 1000));
     }
     // The sound sounds once 0.2 s have passed; the animation holds until then
     // and moves in the step after, at the fling's speed (2).
@@ -170,8 +171,8 @@ TEST_F(KoGemPieceAnimatorTest, AMovingStateWithoutDataHasNoFallbackAndMissingSet
         p.GoalArcSettings = nullptr;
         p.ComboSliderSettings = nullptr;
     });
-    EXPECT_EQ(TakeAssertions(), (Lines{"Empty 'GoalArcSettings' field in inspector",
-                                       "Empty 'ComboSliderSettings' field in inspector"}));
+    EXPECT_EQ(TakeAssertions(),
+              (Lines{"Empty 'GoalArcSettings' field in inspector", "Empty 'ComboSliderSettings' field in inspector"}));
     EXPECT_TRUE(ContinuesAtOnce(piece->StartState(State::JoiningCombo, 0.0f)));
     EXPECT_EQ(TakeAssertions(), (Lines{"No animation set in inspector for JoiningCombo."}));
     EXPECT_FALSE(piece->Data(State::JoiningCombo).HasAnimation());

@@ -48,9 +48,7 @@ protected:
         VoYieldInstruction::DisposeChain(wait);
         return atOnce;
     }
-    static float X(const platform::Component& component) {
-        return component.GetSceneObject()->GetLocalPosition().x;
-    }
+    static float X(const platform::Component& component) { return component.GetSceneObject()->GetLocalPosition().x; }
     static double Now() { return platform::Time::GetTime(); }
     static void Frames(int count, float dt = Dt) { platform::FrameDriver::RunFrames(count, dt); }
     // Frames until the animator stops animating (at most 200); the time it took.

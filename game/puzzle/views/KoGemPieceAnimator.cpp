@@ -15,13 +15,10 @@ void KoGemPieceAnimator::DoValidate() {
     VoAssert::IsNotNull(GoalArcSettings.get(), "Empty 'GoalArcSettings' field in inspector", {}, {}, {}, this);
     VoAssert::IsNotNull(BurstArcSettings.get(), "Empty 'BurstArcSettings' field in inspector", {}, {}, {}, this);
     VoAssert::IsNotNull(NonGoalArcSettings.get(), "Empty 'NonGoalArcSettings' field in inspector", {}, {}, {}, this);
-    VoAssert::IsNotNull(BurstSliderSettings.get(), "Empty 'BurstSliderSettings' field in inspector", {}, {}, {},
-                        this);
+    VoAssert::IsNotNull(BurstSliderSettings.get(), "Empty 'BurstSliderSettings' field in inspector", {}, {}, {}, this);
     VoAssert::IsNotNull(GoalSliderSettings.get(), "Empty 'GoalSliderSettings' field in inspector", {}, {}, {}, this);
-    VoAssert::IsNotNull(SpinsSliderSettings.get(), "Empty 'SpinsSliderSettings' field in inspector", {}, {}, {},
-                        this);
-    VoAssert::IsNotNull(ComboSliderSettings.get(), "Empty 'ComboSliderSettings' field in inspector", {}, {}, {},
-                        this);
+    VoAssert::IsNotNull(SpinsSliderSettings.get(), "Empty 'SpinsSliderSettings' field in inspector", {}, {}, {}, this);
+    VoAssert::IsNotNull(ComboSliderSettings.get(), "Empty 'ComboSliderSettings' field in inspector", {}, {}, {}, this);
 }
 
 void KoGemPieceAnimator::DoAwake() {

@@ -210,7 +210,8 @@ private:
         static const PerState<int32_t> hashes = [] {
             PerState<int32_t> table{};
             for (int i = 0; i < StateCount; ++i)
-                table[static_cast<std::size_t>(i)] = VoAnimator::StringToHash(Traits::Specs[static_cast<std::size_t>(i)].Name);
+                table[static_cast<std::size_t>(i)] =
+                    VoAnimator::StringToHash(Traits::Specs[static_cast<std::size_t>(i)].Name);
             return table;
         }();
         return hashes;

@@ -60,9 +60,9 @@ void KoSuperwildTendrilAnimator::Animate(platform::Vector3 source, platform::Vec
     SetLinePoint(1, source);
     ClearAnimateHandle();
     auto weak = WeakSelf<KoSuperwildTendrilAnimator>();
-    _animateHandle = StartLoop(VoCoroutine([weak] { return AnimationCoroutine(weak); }), AnimateLoopName, false,
-                               VoLoopPhase::Update)
-                         .CreateHandle();
+    _animateHandle =
+        StartLoop(VoCoroutine([weak] { return AnimationCoroutine(weak); }), AnimateLoopName, false, VoLoopPhase::Update)
+            .CreateHandle();
 }
 
 bool KoSuperwildTendrilAnimator::BeginTravel(float& timeNeeded, double& startTime) {
@@ -127,8 +127,10 @@ void KoSuperwildTendrilAnimator::Release() {
     auto shared = std::static_pointer_cast<platform::SceneObject>(object->shared_from_this());
     std::shared_ptr<VoTemplatePoolManager> pool = VoTemplatePoolManager::Find();
     if (pool && object->GetComponent<VoPoolableTemplate>()) {
-        SetLinePoint(0, platform::Vector3::Zero());
-        SetLinePoint(1, platform::Vector3::Zero());
+        if (platform::LineRenderer* line = TendrilLine()) {
+            line->SetPosition(0, platform::Vector3::Zero());
+            line->SetPosition(1, platform::Vector3::Zero());
+        }
         pool->ReturnToPool(shared);
     } else {
         platform::Destroy(object);
