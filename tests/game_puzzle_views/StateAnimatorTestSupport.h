@@ -58,6 +58,11 @@ protected:
         for (int i = 0; i < 200 && animator.IsAnimating(); ++i) Frames(1, dt);
         return Now() - start;
     }
+    int LogCountOf(const std::string& text) const {
+        int count = 0;
+        for (const std::string& line : logs.sink->Texts()) count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
     // The assertion messages so far, without their prefix, emptied.
     std::vector<std::string> TakeAssertions() {
         std::vector<std::string> messages;
