@@ -58,6 +58,13 @@ protected:
         for (int i = 0; i < 200 && animator.IsAnimating(); ++i) Frames(1, dt);
         return Now() - start;
     }
+    // The starts among Played(since).
+    static std::vector<std::string> Started(int since) {
+        std::vector<std::string> starts;
+        for (std::string& line : Played(since))
+            if (line.rfind("start ", 0) == 0) starts.push_back(std::move(line));
+        return starts;
+    }
     int LogCountOf(const std::string& text) const {
         int count = 0;
         for (const std::string& line : logs.sink->Texts()) count += line.find(text) != std::string::npos ? 1 : 0;
