@@ -23,6 +23,7 @@
 #include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoGemPieceView.h"
 #include "game/puzzle/views/KoGemSquishController.h"
+#include "game/puzzle/views/KoInOutAnimator.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Rigidbody2D.h"
 #include "platform/engine/UI.h"
@@ -55,6 +56,8 @@ struct PieceLook {
     bool meters = true;
     float multiplierDirect = 1.0f;
     float delayBeforeDestroying = 2.0f;
+    // Blue and red colour indicators, in and out in 0.25 s each.
+    bool indicators = false;
 };
 
 class GemViewsTest : public StateAnimatorTest {
@@ -111,6 +114,10 @@ protected:
             auto childRoot = platform::SceneObject::Create("ChildRoot");
             childRoot->SetParent(root.get(), false);
             view->ChildRoot = childRoot;
+            if (look.indicators) {
+                view->BlueIndicator = MakeIndicator(*root, "Blue");
+                view->RedIndicator = MakeIndicator(*root, "Red");
+            }
             if (look.meters) {
                 auto meter = platform::SceneObject::Create("Meter");
                 meter->SetParent(root.get(), false);
@@ -120,6 +127,19 @@ protected:
             }
             return root;
         });
+    }
+
+    static std::shared_ptr<KoInOutAnimator> MakeIndicator(platform::SceneObject& root, const std::string& colour) {
+        auto object = platform::SceneObject::Create(colour + " Indicator");
+        object->SetParent(&root, false);
+        auto indicator = object->AddComponent<KoInOutAnimator>();
+        indicator->Mode = KoInOutAnimator::TransitionMode::InAndOut;
+        auto still = [](const std::string& name) {
+            return std::make_shared<platform::AnimationClip>(name, 0.25f, false, [](platform::SceneObject&, float) {});
+        };
+        indicator->InAnimation = Data(still(colour + " in"));
+        indicator->OutAnimation = Data(still(colour + " out"));
+        return indicator;
     }
 
     std::shared_ptr<KoGemPieceAnimator> MakeHitAnimator(platform::SceneObject& root, int hit) {

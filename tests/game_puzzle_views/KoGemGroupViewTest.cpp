@@ -349,4 +349,31 @@ TEST(KoGemSkinSelectorTest, TheFirstMatchingEntryIsShownAndEveryOtherHidden) {
     platform::World::Reset();
 }
 
+TEST_F(KoGemGroupViewTest, AVaultShowsItsColoursAndAColourChangeTransitionsTheIndicatorsInAndOut) {
+    AddTemplate("g-red", PieceTemplate({.name = "Red", .indicators = true}));
+    AddTemplate("g-fallback", PieceTemplate({.name = "Fallback"}));
+    LayViewTable(kRedAndBlue, {"g-red", "g-fallback"}, "g-fallback");
+    auto view = MakeGroupView();
+    view->RenderGem(Group({Piece({Tag::Red, Tag::Vault})}));
+    KoGemPieceView* piece = view->GetViewForPieceIndex(0);
+    SceneObject* red = piece->RedIndicator.Get()->GetSceneObject();
+    SceneObject* blue = piece->BlueIndicator.Get()->GetSceneObject();
+    EXPECT_TRUE(red->GetActiveSelf());
+    EXPECT_FALSE(blue->GetActiveSelf());
+
+    piece->UpdateColors({Tag::Red}, {Tag::Blue}, 0.0f);
+    // Each frame: the blue and red indicators' state.
+    auto state = [](const SceneObject& object, const KoInOutAnimator& indicator) {
+        if (!object.GetActiveSelf()) return std::string("hidden");
+        return indicator.IsAnimating() ? indicator.CurrentAnimation().Name() : std::string("shown");
+    };
+    std::vector<std::string> frames;
+    for (int i = 0; i < 5; ++i) {
+        Frames(1);
+        frames.push_back(state(*blue, *piece->BlueIndicator.Get()) + " / " + state(*red, *piece->RedIndicator.Get()));
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"Transition_In / Transition_Out", "shown / shown", "shown / shown",
+                                                "shown / hidden", "shown / hidden"}));
+}
+
 }  // namespace

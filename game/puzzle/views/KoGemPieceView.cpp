@@ -168,9 +168,12 @@ bool KoGemPieceView::HasStateInHit(AnimationState stateToLookFor, int hit) const
     const KoGemPieceAnimator* animator = GetAnimator(hit);
     if (animator == nullptr || !animator->GetSceneObject()->GetActiveSelf()) return false;
     if (!KoGemPieceAnimator::IsState(stateToLookFor)) return false;
-    // By member name, which for one state differs from its animation name.
-    const std::string_view member = KoGemPieceAnimator::Spec(stateToLookFor).Field;
-    return animator->GetCurrentAnimationName() == member || animator->HasQueuedAnimation(member);
+    // By member name, and by animation name for the one state whose
+    // animation is registered under another spelling.
+    const KoStateSpec& spec = KoGemPieceAnimator::Spec(stateToLookFor);
+    for (std::string_view name : {spec.Field, spec.Name})
+        if (animator->GetCurrentAnimationName() == name || animator->HasQueuedAnimation(name)) return true;
+    return false;
 }
 
 bool KoGemPieceView::HasStateInAnyAnimator(AnimationState stateToLookFor) const {
