@@ -14,6 +14,9 @@
 #include "game/dialogs/KoLanguageSelectDialogView.h"
 #include "game/dialogs/KoLevelSelectDialogView.h"
 #include "game/dialogs/KoMapSelectDialogView.h"
+#include "game/dialogs/KoStateLanguageSelect.h"
+#include "engine/core/states/VoStateMachine.h"
+#include "engine/presentation/VoLocalizationManager.h"
 #include "platform/engine/EventSystem.h"
 #include "tests/game_meta/KoMetaTestSupport.h"
 
@@ -28,6 +31,20 @@ protected:
     void TearDown() override {
         VoLocalizationLanguagesConfig::Unload();
         KoMetaFixture::TearDown();
+    }
+
+    void WriteLanguages() {
+        folders.Packaged("Config/LocalizationConfig.voconfig",
+                         R"({"Languages": [{"LangaugeCode": "en", "Language": 10, "LanguageId": "en"},
+                                           {"LangaugeCode": "de", "Language": 15, "LanguageId": "de"}]})");
+    }
+    std::shared_ptr<KoLanguageSelectDialogView> LanguagePicker() {
+        auto root = MakeObject("LanguageSelect", false);
+        auto view = root->AddComponent<KoLanguageSelectDialogView>(KoTwoButtonDialogView::References{});
+        view->_languageButtonPanel = platform::SceneObject::Create("Panel", *root);
+        view->_languageButtonTemplate = ButtonTemplate();
+        root->SetActive(true);
+        return view;
     }
 
     // A button with a caption below it.
@@ -404,19 +421,38 @@ TEST_F(KoDesignToolViewsTest, MapPickerMakesNoButtonsButCreatesNamedOnes) {
 }
 
 TEST_F(KoDesignToolViewsTest, LanguagePickerHasAnOffButtonAndOnePerLanguage) {
-    folders.Packaged("Config/LocalizationConfig.voconfig",
-                     R"({"Languages": [{"LangaugeCode": "en", "Language": 10, "LanguageId": "en"},
-                                       {"LangaugeCode": "de", "Language": 15, "LanguageId": "de"}]})");
-    auto root = MakeObject("LanguageSelect", false);
-    auto view = root->AddComponent<KoLanguageSelectDialogView>(KoTwoButtonDialogView::References{});
-    view->_languageButtonPanel = platform::SceneObject::Create("Panel", *root);
-    view->_languageButtonTemplate = ButtonTemplate();
-    root->SetActive(true);
+    WriteLanguages();
+    auto view = LanguagePicker();
     EXPECT_EQ(ButtonNames(*view), (std::vector<std::string>{"LangButton-1", "LangButton0", "LangButton1"}));
     EXPECT_EQ(Label(view->_languageButtonPanel->GetChild(0)), "Disable Language Override");
     EXPECT_EQ(Label(view->_languageButtonPanel->GetChild(2)), "de");
     EXPECT_EQ(KoLanguageSelectDialogView::LanguageIndexOf(view->Buttons()[0].get()), -1);
     EXPECT_EQ(KoLanguageSelectDialogView::LanguageIndexOf(view->Buttons()[2].get()), 1);
+}
+
+TEST_F(KoDesignToolViewsTest, LanguageButtonsSwitchTheDisplayLanguage) {
+    WriteLanguages();
+    auto view = LanguagePicker();
+    VoLocalizationManager manager(VoLocalizationLanguagesConfig::Instance());
+    ASSERT_EQ(manager.CurrentLanguageInfo()->Id(), "en");
+    auto state = std::make_shared<KoStateLanguageSelect>(view, &manager);
+    VoStateMachine machine("Design tools", state);
+    RunFrames(1, 0.1f);
+    auto click = [&](int child) {
+        platform::PointerEventData data;
+        platform::EventSystem::Send(*view->_languageButtonPanel->GetChild(child), platform::PointerEventKind::Click, data);
+        RunFrames(2, 0.1f);
+    };
+    click(2);  // de
+    EXPECT_EQ(manager.CurrentLanguageInfo()->Id(), "de");
+    EXPECT_EQ(manager.GetCheatLanguageIndex(false), 1);
+    click(1);  // en
+    EXPECT_EQ(manager.CurrentLanguageInfo()->Id(), "en");
+    click(2);
+    click(0);  // override off: the device's language
+    EXPECT_EQ(manager.CurrentLanguageInfo()->Id(), "en");
+    EXPECT_EQ(manager.GetCheatLanguageIndex(false), VoLocalizationManager::CheatLanguageDisabled);
+    state->Dispose();
 }
 
 }  // namespace
