@@ -193,6 +193,7 @@ void World::Reset() {
     detail::ResetPointerEvents();
     detail::ResetDrawLog();
     detail::ResetPhysics();
+    detail::ResetPhysicsQueries();
     detail::ResetAudio();
     detail::ResetAnimation();
     Time::Reset();
