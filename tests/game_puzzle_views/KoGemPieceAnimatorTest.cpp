@@ -86,7 +86,7 @@ TEST_F(KoGemPieceAnimatorTest, NamesAndSoundsComeFromTheTableSpellingIncluded) {
             p.Sound(c.state) = Sound(c.sound);
         }
     });
-    EXPECT_EQ(KoGemPieceAnimator::Spec(State::ShowingPotentialMatchCleanup).AudioField,
+    EXPECT_EQ(KoGemPieceAnimator::Row(State::ShowingPotentialMatchCleanup).AudioField,
               "ShowingPotentialMatchAudioCleanup");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.animation);

@@ -54,7 +54,7 @@ struct KoGemGroupAnimatorStates {
         HitBySuperwildCleanup = 30
     };
     static constexpr KoStateRegistration Registration = KoStateRegistration::Lazy;
-    static constexpr std::array<KoStateSpec, 31> Specs{{
+    static constexpr std::array<KoStateRow, 31> Rows{{
         {"IdleBoard", "IdleBoard", "IdleBoardAudio", ""},
         {"IdleBoardCleanup", "IdleBoardCleanup", "IdleBoardCleanupAudio", ""},
         {"IdleReels", "IdleReels", "IdleReelsAudio", ""},

@@ -97,7 +97,7 @@ struct KoGemPieceAnimatorStates {
     static constexpr KoStateRegistration Registration = KoStateRegistration::Lazy;
     // Animation names are what the piece templates' content is keyed by,
     // spelling included.
-    static constexpr std::array<KoStateSpec, 68> Specs{{
+    static constexpr std::array<KoStateRow, 68> Rows{{
         {"DroppingIn", "DroppingIn", "DroppingInAudio", ""},
         {"DroppingFromMaker", "DroppingFromMaker", "DroppingFromMakerAudio", ""},
         {"MakingIn", "MakingIn", "MakingInAudio", ""},

@@ -170,8 +170,8 @@ bool KoGemPieceView::HasStateInHit(AnimationState stateToLookFor, int hit) const
     if (!KoGemPieceAnimator::IsState(stateToLookFor)) return false;
     // By member name, and by animation name for the one state whose
     // animation is registered under another spelling.
-    const KoStateSpec& spec = KoGemPieceAnimator::Spec(stateToLookFor);
-    for (std::string_view name : {spec.Field, spec.Name})
+    const KoStateRow& row = KoGemPieceAnimator::Row(stateToLookFor);
+    for (std::string_view name : {row.Field, row.Name})
         if (animator->GetCurrentAnimationName() == name || animator->HasQueuedAnimation(name)) return true;
     return false;
 }

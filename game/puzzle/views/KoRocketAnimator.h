@@ -17,7 +17,7 @@
 struct KoRocketAnimatorStates {
     enum class State : int32_t { Created = 0, Flying = 1, Impact = 2, Blocked = 3 };
     static constexpr KoStateRegistration Registration = KoStateRegistration::Eager;
-    static constexpr std::array<KoStateSpec, 4> Specs{{
+    static constexpr std::array<KoStateRow, 4> Rows{{
         {"Created", "Created", "CreatedAudio", ""},
         {"Flying", "Flying", "FlyingAudio", ""},
         {"Impact", "Impact", "ImpactAudio", ""},

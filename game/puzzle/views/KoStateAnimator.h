@@ -8,7 +8,7 @@
 //     struct KoRocketStates {
 //         enum class State : int32_t { Created = 0, Flying = 1, Impact = 2, Blocked = 3 };
 //         static constexpr KoStateRegistration Registration = KoStateRegistration::Eager;
-//         static constexpr std::array<KoStateSpec, 4> Specs{{
+//         static constexpr std::array<KoStateRow, 4> Rows{{
 //             {"Created", "Created", "CreatedAudio", ""}, ...}};
 //     };
 //     class KoRocketAnimator : public KoStateAnimator<KoRocketStates> { ... };
@@ -46,7 +46,7 @@ enum class KoStateRegistration { Eager, Lazy };
 // field names are the inspector's (the sound's is empty for a state without
 // one). An empty assertion text leaves the report of empty data to
 // "No animation set in inspector for <name>."
-struct KoStateSpec {
+struct KoStateRow {
     std::string_view Name;
     std::string_view Field;
     std::string_view AudioField;
@@ -57,7 +57,7 @@ template <class Traits>
 class KoStateAnimator : public VoPlayableQueueableAnimator {
 public:
     using State = typename Traits::State;
-    static constexpr int StateCount = static_cast<int>(Traits::Specs.size());
+    static constexpr int StateCount = static_cast<int>(Traits::Rows.size());
     template <class T>
     using PerState = std::array<T, static_cast<std::size_t>(StateCount)>;
 
@@ -69,7 +69,7 @@ public:
         const auto value = static_cast<int32_t>(state);
         return value >= 0 && value < StateCount;
     }
-    static const KoStateSpec& Spec(State state) { return Traits::Specs[Index(state)]; }
+    static const KoStateRow& Row(State state) { return Traits::Rows[Index(state)]; }
     // The name hash of a state; 0 outside the enum.
     static int32_t StateHash(State state) noexcept { return IsState(state) ? Hashes()[Index(state)] : 0; }
 
@@ -84,19 +84,19 @@ public:
     void RegisterAnimation(State state) {
         if (!IsState(state) || _registered.test(Index(state))) return;
         _registered.set(Index(state));
-        const KoStateSpec& spec = Spec(state);
+        const KoStateRow& row = Row(state);
         VoPlayableAnimationData& data = Animations[Index(state)];
         PrepareRegistration(state, data);
         if (!data.HasAnimation()) {
-            if (!spec.AssertMessage.empty()) {
-                VoAssert::IsTrue(false, spec.AssertMessage, {}, {}, {}, this);
+            if (!row.AssertMessage.empty()) {
+                VoAssert::IsTrue(false, row.AssertMessage, {}, {}, {}, this);
             } else {
-                VoAssert::IsTrue(false, "No animation set in inspector for {0}.", spec.Name, {}, {}, this);
+                VoAssert::IsTrue(false, "No animation set in inspector for {0}.", row.Name, {}, {}, this);
             }
             return;
         }
         try {
-            _handles[Index(state)] = AddAnimation(std::string(spec.Name), data);
+            _handles[Index(state)] = AddAnimation(std::string(row.Name), data);
         } catch (const std::exception& error) {
             VoDebug::LogException(&error, this);
         }
@@ -211,7 +211,7 @@ private:
             PerState<int32_t> table{};
             for (int i = 0; i < StateCount; ++i)
                 table[static_cast<std::size_t>(i)] =
-                    VoAnimator::StringToHash(Traits::Specs[static_cast<std::size_t>(i)].Name);
+                    VoAnimator::StringToHash(Traits::Rows[static_cast<std::size_t>(i)].Name);
             return table;
         }();
         return hashes;

@@ -24,7 +24,7 @@
 struct KoSuperwildTendrilAnimatorStates {
     enum class State : int32_t { Travelling = 0, Attached = 1, Arrived = 2 };
     static constexpr KoStateRegistration Registration = KoStateRegistration::Eager;
-    static constexpr std::array<KoStateSpec, 3> Specs{{
+    static constexpr std::array<KoStateRow, 3> Rows{{
         {"Travelling", "Travelling", "TravellingAudio", ""},
         {"Attached", "Attached", "AttachedAudio", ""},
         {"Arrived", "Arrived", "ArrivedAudio", ""},
