@@ -251,6 +251,12 @@ void KoGameServer::ResetForTests() {
     Subscribe();
 }
 
+void KoGameServer::DisableForTests() {
+    ResetForTests();
+    Unsubscribe();
+    _gsstate = KoGsState::Disabled;
+}
+
 void KoGameServer::SetLocalOffsetForTests(std::optional<TimeSpan> offset) { LocalOffsetForTests() = offset; }
 
 void KoGameServer::SetConflictResolver(ConflictResolver resolver) {
@@ -412,7 +418,6 @@ std::shared_ptr<VoServerHttpRequest> KoGameServer::LoginGameServer(LoginCallback
         if (callback) callback(std::make_shared<KoGsLoginResponseData>("Not logged into Lumo"));
         return nullptr;
     }
-    const std::shared_ptr<KoLumoUserData> user = login->LumoUserData();
     const KoHlvSdkLogin::Text userId = login->CurrentLumoId();
     VoAssert::IsFalse(userId == std::optional<std::string>(VoPlayer::DefaultPlayerId),
                       "Game-server login for the guest player");
@@ -420,7 +425,7 @@ std::shared_ptr<VoServerHttpRequest> KoGameServer::LoginGameServer(LoginCallback
     VoAssert::IsNotNull(adkInfo.get(), "Game-server login without ADK info");
     KoGsLoginRequestData request(KoHlvSdk::Instance().SdkSettings->LumoAppId, userId,
                                  adkInfo ? adkInfo->CurrentAdk : std::nullopt,
-                                 user ? user->LumoAccessToken : login->LumoAccessToken());
+                                 login->LumoAccessToken());
     std::weak_ptr<int> generation = _generation;
     return DoRequest(RequestType::POST, KoGsLoginRequestData::Endpoint, request.ToRequestJson(),
                      [this, generation, callback = std::move(callback)](std::shared_ptr<VoServerHttpResponse> response,
@@ -793,6 +798,11 @@ void KoGameServer::OnSessionStarted() {
 }
 
 void KoGameServer::OnLumoLoginStatusChange() {
+    // Waiting pending conflicts only spaces out the re-entries: a change
+    // that arrives in the step between two waits still ends the state.
+    if (_gsstate == KoGsState::WaitNext && _nextState == KoGsState::ConflictsPending && !PlayerHasAdkConflicts()) {
+        _gsstate = KoGsState::ConflictsPending;
+    }
     switch (_gsstate) {
         case KoGsState::ConflictsPending:
             if (!PlayerHasAdkConflicts()) SetState(KoGsState::Login);

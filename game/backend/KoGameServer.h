@@ -135,6 +135,8 @@ public:
     // social login in place now; replies of requests sent before are dropped.
     static void SetLocalOffsetForTests(std::optional<TimeSpan> offset);
     void ResetForTests();
+    // Reset, then Disabled and deaf to events until the next reset.
+    void DisableForTests();
 
 private:
     template <class T>
