@@ -31,15 +31,19 @@
 
 inline constexpr const char* KoGsTestLookupTable = R"({"LookupTable": {
         "g-main": "Assets/StreamingAssets/Config/PelloraConfig.voconfig",
-        "g-server": "Assets/StreamingAssets/Config/ServerSettingsConfig.voconfig"},
+        "g-server": "Assets/StreamingAssets/Config/ServerSettingsConfig.voconfig",
+        "g-auth": "Assets/StreamingAssets/Config/AuthOffer.voconfig"},
     "ConfigSingletons": {}, "KeyedAssets": {"PelloraConfig": "g-main"}})";
 
 inline constexpr const char* KoGsTestGameConfig = R"({"MaxLives": 5, "MinutesToNextLife": 30,
-    "ServerSettings": "g-server",
+    "ServerSettings": "g-server", "AuthOfferSettings": "g-auth",
     "DailyBonusRewards": [[{"_type": "Gold", "_quantity": 0}], [{"_type": "Gold", "_quantity": 100}]]})";
 
 inline constexpr const char* KoGsTestServerSettings = R"({"GameServerTimeBetweenLoginAttemptsShort": "00:00:05",
     "GameServerTimeBetweenLoginAttemptsLong": "00:01:05", "TimeBetweenGetMinBuildNumberRequests": "00:00:30"})";
+
+inline constexpr const char* KoGsTestAuthOffer = R"({"LevelNumberOfFirstAuthOffer": 8, "LevelsBetweenAuthOffers": 4,
+    "MaxAutomaticAppearances": 3, "GoldReward": 50, "RewardId": "auth_offer"})";
 
 class KoGameServerTest : public KoHlvSdkTest {
 protected:
@@ -48,12 +52,8 @@ protected:
     void SetUp() override {
         KoHlvSdkTest::SetUp();
         KoRegisterGameTypes();
-        folders = std::make_unique<ConfigFolders>();
-        folders->Packaged("BuildArtifacts/AssetLookupTable.voconfig", KoGsTestLookupTable);
-        folders->Packaged("Config/PelloraConfig.voconfig", KoGsTestGameConfig);
-        folders->Packaged("Config/ServerSettingsConfig.voconfig", KoGsTestServerSettings);
+        FreshFolders();
         VoPlayerManager::SetMain(&main);
-        VoPlayerManager::Instance().ResetForTests();
         VoAssert::SetFailureHook([this](const std::string& message) { assertions.push_back(message); });
         VoServerSettingsManager::ClearForTests();
         VoServerSettingsManager::AddSetting(
@@ -86,6 +86,19 @@ protected:
     }
 
     KoGameServer& Client() { return KoGameServer::Instance(); }
+
+    // Empty application folders with the test content, no current player
+    // and empty preferences.
+    void FreshFolders() {
+        VoPlayerManager::Instance().ResetForTests();
+        folders.reset();
+        folders = std::make_unique<ConfigFolders>();
+        folders->Packaged("BuildArtifacts/AssetLookupTable.voconfig", KoGsTestLookupTable);
+        folders->Packaged("Config/PelloraConfig.voconfig", KoGsTestGameConfig);
+        folders->Packaged("Config/ServerSettingsConfig.voconfig", KoGsTestServerSettings);
+        folders->Packaged("Config/AuthOffer.voconfig", KoGsTestAuthOffer);
+        platform::Preferences::SetStore(std::make_shared<platform::MemoryPreferencesStore>());
+    }
 
     // Frames of half a second until done, with a little real time for the
     // loopback peer; false after maxFrames.
