@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/assets/VoNetwork.h"
 #include "engine/core/app/VoPlayerManager.h"
 #include "engine/server/VoServerHttpRequest.h"
 #include "game/backend/KoBackEnd.h"
@@ -232,6 +233,34 @@ TEST_F(KoPlayerManagerTest, AServerRequestTaskTimesOutAndIgnoresTheLateResponse)
     KoBackEnd::Instance().StartTask(ok);
     ASSERT_TRUE(RunUntil([&] { return ok->Result() != nullptr; }));
     EXPECT_FALSE(ok->Result()->IsError());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KoPlayerManagerTest, AGuestPlaysOfflineWithoutTheGameServer) {
+    layer.SetFacts(native::NativeDeviceFacts{.internetReachable = false});
+    VoNetwork::Instance().UpdateNetworkStatus();
+    KoPlayerManager::Start();
+    SdkUser("guest-1", false);
+    Notify("HLV_LUMO_USER_DID_LOGIN");
+    EXPECT_EQ(CurrentId(), "guest-1");
+    EXPECT_FALSE(KoPlayerManager::IsAuthenticated());
+
+    // The start-up login: the social login is done already, no download without bundles missing.
+    auto login = KoPlayerManager::Instance().Login(KoHlvSdkLogin::LoginType::Start, "Splash", nullptr);
+    KoBackEnd::Instance().StartTask(login);
+    ASSERT_TRUE(RunUntil([&] { return login->IsComplete(); }, 20));
+    EXPECT_FALSE(login->HasError());
+    KoPlayerManager::Data()->AddGold(5, "test", 0, nullptr, nullptr);
+    KoPlayerManager::SaveCurrentPlayer();
+    EXPECT_TRUE(fs::exists(FileOf("guest-1")));
+    RunSeconds(10);
+    EXPECT_EQ(LoginCount(), 0u);
+    EXPECT_FALSE(KoPlayerManager::Instance().IsLoggedIn());
+    layer.SetFacts(native::NativeDeviceFacts{});
+    VoNetwork::Instance().UpdateNetworkStatus();
 }
 
 }  // namespace
