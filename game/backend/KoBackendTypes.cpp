@@ -49,7 +49,7 @@ void RegisterTypes() {
     types.Add<KoPlayerData::KoEventState, VoDictionary<>>(74);
 
     // Game-server records the sync makes by type
-    types.Add<KoGsSyncRequestData, VoClientConfigFile>(165);
+    types.Add<KoGsSyncRequestData, VoClientConfigFile>(8);
 }
 
 }  // namespace
