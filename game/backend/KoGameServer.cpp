@@ -652,7 +652,8 @@ void KoGameServer::OnLoginReply(int serial, std::shared_ptr<KoGsLoginResponseDat
     if (!_loginResponse->IsError()) {
         SetState(KoGsState::LoggedIn);
     } else {
-        LogVerbose("Login failed: " + _loginResponse->ErrorString().value_or("unknown error"));
+        LogVerbose("Login failed: " +
+                   VoConfigLayerLoader::ErrorExcerpt(_loginResponse->ErrorString().value_or("unknown error")));
         _loginResponse.reset();
         SetNextState(KoGsState::Login, LongInterval());
     }
