@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/config/containers/VoJsonDictionary.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 #include "engine/config/containers/VoJsonList.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
@@ -146,7 +147,10 @@ KoGameLogic::KoGameLogic(NoBoards)
       _goalData(std::make_shared<VoJsonDictionary>()),
       _goalProgressData(std::make_shared<VoJsonDictionary>()) {}
 
-KoGameLogic::~KoGameLogic() = default;
+KoGameLogic::~KoGameLogic() {
+    // The slots (and their areas' capacity) go to the next logic made here.
+    if (!_potentialMatchSlots.empty()) KoThreadSpares<std::vector<PotentialMatchSlot>, 8>::Give(std::move(_potentialMatchSlots));
+}
 
 KoGemMix* KoGameLogic::GeneratorHost::GetNamedMix(std::string_view name) {
     return _logic->_levelDefinition->GetNamedMix(std::string(name));
