@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "engine/config/containers/VoJsonDictionary.h"
-#include "game/puzzle/board/KoRecycledAllocator.h"
 #include "engine/config/containers/VoJsonList.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
@@ -24,6 +23,7 @@
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
 #include "game/puzzle/board/KoPattern.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 #include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoEventPayloadEnableUI.h"
 #include "game/puzzle/level/KoGameEvent.h"
@@ -149,7 +149,8 @@ KoGameLogic::KoGameLogic(NoBoards)
 
 KoGameLogic::~KoGameLogic() {
     // The slots (and their areas' capacity) go to the next logic made here.
-    if (!_potentialMatchSlots.empty()) KoThreadSpares<std::vector<PotentialMatchSlot>, 8>::Give(std::move(_potentialMatchSlots));
+    if (!_potentialMatchSlots.empty())
+        KoThreadSpares<std::vector<PotentialMatchSlot>, 8>::Give(std::move(_potentialMatchSlots));
 }
 
 KoGemMix* KoGameLogic::GeneratorHost::GetNamedMix(std::string_view name) {

@@ -203,7 +203,8 @@ const KoGameLogic::MatchArea& KoGameLogic::CachePotentialMatch(VoPointInt2d squa
         }
         // Every slot empty, keeping its capacity; a fresh logic (a lookahead
         // copy) starts from slots a dropped one left on this thread.
-        if (_potentialMatchSlots.empty()) KoThreadSpares<std::vector<PotentialMatchSlot>, 8>::Take(_potentialMatchSlots);
+        if (_potentialMatchSlots.empty())
+            KoThreadSpares<std::vector<PotentialMatchSlot>, 8>::Take(_potentialMatchSlots);
         _potentialMatchSlots.resize(static_cast<std::size_t>(size.X) * static_cast<std::size_t>(size.Y));
         for (PotentialMatchSlot& slot : _potentialMatchSlots) {
             slot.Generation = 0;
