@@ -1,6 +1,7 @@
 #pragma once
-// Binds the journal and the variant choice to the seams through which the
-// map hub and the task sequences open them: the task sequences' dialog
+// Binds the journal, the variant choice and the story dialogs (conversation,
+// coming soon, day complete, museum intro, name entry) to the seams through
+// which the map hub and the task sequences open them: the task sequences' dialog
 // factory (KoMetaServices::Dialogs) and the pieces of the hub's neighbours
 // that make its to-do dialog and tell the two dialogs' results apart.
 //

@@ -9,6 +9,7 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/dialogs/KoConversationDialog.h"
 #include "game/dialogs/KoLoadingTipController.h"
+#include "game/dialogs/KoMapTaskDialogs.h"
 #include "game/dialogs/KoRewardDialogs.h"
 #include "game/dialogs/KoStoryDialogs.h"
 #include "game/config/KoAdventureData.h"
@@ -433,6 +434,54 @@ TEST_F(KoStoryDialogsTest, LoadingTipPrecedenceOnTheMapLoadingScreen) {
         // The abandoned flag is used up by the tip it chose.
         EXPECT_FALSE(Player().GetPuzzleAbandoned() && c.withStoryTips);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The other kinds' factory: records what it was asked for.
+class KoOtherTaskDialogs final : public IKoTaskDialogs {
+public:
+    std::shared_ptr<VoState> MakeDialogState(KoTaskDialogKind kind) override {
+        asked.push_back(kind);
+        return nullptr;
+    }
+    std::vector<KoTaskDialogKind> asked;
+};
+
+// A task sequence's dialog events open the story dialogs; kinds these do not
+// cover go to the other factory.
+TEST_F(KoStoryDialogsTest, TaskSequenceKindsMakeTheStoryDialogs) {
+    auto others = std::make_shared<KoOtherTaskDialogs>();
+    KoMapTaskDialogs dialogs(others);
+    struct Row {
+        KoTaskDialogKind kind;
+        const char* name;
+        bool (*isType)(const VoState*);
+    };
+    const Row rows[] = {
+        {KoTaskDialogKind::Conversation, "conversation",
+         [](const VoState* s) { return dynamic_cast<const KoStateConversationDialog*>(s) != nullptr; }},
+        {KoTaskDialogKind::ComingSoon, "coming soon",
+         [](const VoState* s) { return dynamic_cast<const KoStateComingSoonDialog*>(s) != nullptr; }},
+        {KoTaskDialogKind::DayComplete, "day complete",
+         [](const VoState* s) { return dynamic_cast<const KoStateDayCompleteDialog*>(s) != nullptr; }},
+        {KoTaskDialogKind::MuseumIntro, "museum intro",
+         [](const VoState* s) { return dynamic_cast<const KoStateMuseumIntroDialog*>(s) != nullptr; }},
+        {KoTaskDialogKind::NameEntry, "name entry",
+         [](const VoState* s) { return dynamic_cast<const KoStateNameEntryDialog*>(s) != nullptr; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::shared_ptr<VoState> state = dialogs.MakeDialogState(row.kind);
+        ASSERT_NE(state, nullptr);
+        EXPECT_TRUE(row.isType(state.get()));
+        state->Dispose();
+    }
+    EXPECT_TRUE(others->asked.empty());
+    EXPECT_EQ(dialogs.MakeDialogState(KoTaskDialogKind::RelicClaim), nullptr);
+    EXPECT_EQ(others->asked, std::vector<KoTaskDialogKind>{KoTaskDialogKind::RelicClaim});
 }
 
 }  // namespace
