@@ -24,6 +24,6 @@ const KoSentinel* const KoDialogOpenerTokens::DownloadMapFailedObject = &downloa
 const KoSentinel* const KoDialogOpenerTokens::DownloadPuzzleFailedObject = &downloadPuzzleFailedObject;
 const KoSentinel* const KoDialogOpenerTokens::AppSplashObject = &appSplashObject;
 
-const KoSentinel* const KoStateOptionsDialog::ResetButtonPressed = &resetButtonPressed;
-const KoSentinel* const KoStateOptionsDialog::LogoutButtonPressed = &logoutButtonPressed;
-const KoSentinel* const KoStateLumoAdkSelectionDialog::AdkSelectionButtonPressed = &adkSelectionButtonPressed;
+const KoSentinel* const KoOptionsDialogTokens::ResetButtonPressed = &resetButtonPressed;
+const KoSentinel* const KoOptionsDialogTokens::LogoutButtonPressed = &logoutButtonPressed;
+const KoSentinel* const KoLumoAdkSelectionDialogTokens::AdkSelectionButtonPressed = &adkSelectionButtonPressed;
