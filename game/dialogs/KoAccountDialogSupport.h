@@ -11,7 +11,6 @@
 #include "engine/config/values/VoField.h"
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/loops/VoYieldInstruction.h"
-#include "engine/core/scenes/VoSceneManager.h"
 #include "game/config/KoErrorStringConfig.h"
 
 class KoBackgroundTask;
@@ -35,13 +34,6 @@ template <class T>
 std::shared_ptr<T> LiveView(const std::weak_ptr<T>& view) {
     auto locked = view.lock();
     return locked && !locked->IsDestroyed() ? locked : nullptr;
-}
-
-// The first view of exactly type T in an active scene; empty when none.
-template <class T>
-std::weak_ptr<T> SceneViewIfAny() {
-    if (!VoSceneManager::HasSceneView<T>()) return {};
-    return VoSceneManager::FindSceneView<T>();
 }
 
 // The waits run together: the chain ends when the last has ended. Null

@@ -52,8 +52,8 @@ KoStateAuthOfferDialog::KoStateAuthOfferDialog()
 VoYieldInstruction* KoStateAuthOfferDialog::DoStart(const std::string& previousStateName,
                                                     const std::any& dataFromPrevState) {
     authOfferConfig = AuthOfferConfig();
-    _mainHud = KoAccountDialogs::SceneViewIfAny<KoMainHudView>();
-    _bottomHud = KoAccountDialogs::SceneViewIfAny<KoMapBottomHudView>();
+    _mainHud = KoMainHudView::Find();
+    _bottomHud = KoMapBottomHudView::Find();
     return KoTwoButtonDialogState::DoStart(previousStateName, dataFromPrevState);
 }
 
@@ -151,7 +151,7 @@ KoStateAuthRewardDialog::KoStateAuthRewardDialog()
 VoYieldInstruction* KoStateAuthRewardDialog::DoStart(const std::string& previousStateName,
                                                      const std::any& dataFromPrevState) {
     authOfferConfig = AuthOfferConfig();
-    _bottomHud = KoAccountDialogs::SceneViewIfAny<KoMapBottomHudView>();
+    _bottomHud = KoMapBottomHudView::Find();
     return KoTwoButtonDialogState::DoStart(previousStateName, dataFromPrevState);
 }
 

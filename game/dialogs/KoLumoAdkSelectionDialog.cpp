@@ -158,17 +158,17 @@ VoCoroutineSequence KoStateLumoAdkSelectionDialog::ResolveAdkConflict(VoStateRef
 }
 
 VoYieldInstruction* KoStateLumoAdkSelectionDialog::StartCustomInTransitions() {
-    std::shared_ptr<KoMainHudView> top = KoAccountDialogs::LiveView(KoAccountDialogs::SceneViewIfAny<KoMainHudView>());
+    std::shared_ptr<KoMainHudView> top = KoMainHudView::Find();
     std::shared_ptr<KoMapBottomHudView> bottom =
-        KoAccountDialogs::LiveView(KoAccountDialogs::SceneViewIfAny<KoMapBottomHudView>());
+        KoMapBottomHudView::Find();
     return KoAccountDialogs::Together(
         {top ? top->StartOutTransition() : nullptr, bottom ? bottom->StartOutTransition() : nullptr});
 }
 
 VoYieldInstruction* KoStateLumoAdkSelectionDialog::StartCustomOutTransitions() {
-    std::shared_ptr<KoMainHudView> top = KoAccountDialogs::LiveView(KoAccountDialogs::SceneViewIfAny<KoMainHudView>());
+    std::shared_ptr<KoMainHudView> top = KoMainHudView::Find();
     std::shared_ptr<KoMapBottomHudView> bottom =
-        KoAccountDialogs::LiveView(KoAccountDialogs::SceneViewIfAny<KoMapBottomHudView>());
+        KoMapBottomHudView::Find();
     return KoAccountDialogs::Together(
         {top ? top->StartInTransition() : nullptr, bottom ? bottom->StartInTransition() : nullptr});
 }

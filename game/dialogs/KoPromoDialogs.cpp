@@ -185,7 +185,7 @@ VoYieldInstruction* KoStatePromoRewardDialog::DoStart(const std::string& previou
         _rewards = *list;
     }
     VoAssert::IsNotNull(_rewards.get(), "Expected a reward list.", {}, {}, {}, this);
-    if (!_fromEntryDialog) _bottomHud = KoAccountDialogs::SceneViewIfAny<KoMapBottomHudView>();
+    if (!_fromEntryDialog) _bottomHud = KoMapBottomHudView::Find();
 
     KoPlayerData* player = KoPlayerManager::Data();
     for (int i = 0; _rewards != nullptr && player != nullptr && i < _rewards->Count(); ++i) {
