@@ -41,9 +41,7 @@ std::shared_ptr<KoBackgroundTask> KoShippedAccountServices::Login(LoginType type
 std::shared_ptr<KoBackgroundTask> KoShippedAccountServices::Logout() {
     auto task = std::make_shared<KoBackgroundTask>();
     task->SummaryString = "Logout";
-    task->OnStart = [](KoBackgroundTask& started) {
-        started.SetResult(KoBackgroundTaskResult::Failure(NotAvailable));
-    };
+    task->OnStart = [](KoBackgroundTask& started) { started.SetResult(KoBackgroundTaskResult::Failure(NotAvailable)); };
     return task;
 }
 

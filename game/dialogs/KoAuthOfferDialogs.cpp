@@ -20,7 +20,8 @@ std::shared_ptr<KoConfigAuthOffer> AuthOfferConfig() {
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     std::shared_ptr<KoConfigAuthOffer> offer;
     try {
-        if (config != nullptr && !config->AuthOfferSettings->IsNullReference()) offer = config->AuthOfferSettings->Value();
+        if (config != nullptr && !config->AuthOfferSettings->IsNullReference())
+            offer = config->AuthOfferSettings->Value();
     } catch (const std::exception& error) {
         VoDebug::LogError("The sign-in offer config cannot be read: {0}", error.what());
     }
@@ -46,8 +47,8 @@ void KoAuthOfferDialogView::DoAwake() {
 }
 
 KoStateAuthOfferDialog::KoStateAuthOfferDialog()
-    : KoTwoButtonDialogState(Name, KoDialogSceneOf(&KoDialogScenes::AuthenticationOfferDialog,
-                                                   "AuthenticationOfferDialog")) {}
+    : KoTwoButtonDialogState(
+          Name, KoDialogSceneOf(&KoDialogScenes::AuthenticationOfferDialog, "AuthenticationOfferDialog")) {}
 
 VoYieldInstruction* KoStateAuthOfferDialog::DoStart(const std::string& previousStateName,
                                                     const std::any& dataFromPrevState) {
@@ -69,7 +70,8 @@ VoYieldInstruction* KoStateAuthOfferDialog::PreTransitionIn() {
 }
 
 VoYieldInstruction* KoStateAuthOfferDialog::PostTransitionOut() {
-    if (std::shared_ptr<KoMainHudView> top = KoAccountDialogs::LiveView(_mainHud)) return top->ShowInteractiveIcons(true);
+    if (std::shared_ptr<KoMainHudView> top = KoAccountDialogs::LiveView(_mainHud))
+        return top->ShowInteractiveIcons(true);
     return VoYield::ContinueImmediately();
 }
 

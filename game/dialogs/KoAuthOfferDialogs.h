@@ -70,7 +70,9 @@ protected:
     VoYieldInstruction* StartCustomOutTransitions() override;
 
 private:
-    static KoStateAuthOfferDialog* Live(const VoStateRef& life) { return static_cast<KoStateAuthOfferDialog*>(life.Get()); }
+    static KoStateAuthOfferDialog* Live(const VoStateRef& life) {
+        return static_cast<KoStateAuthOfferDialog*>(life.Get());
+    }
     static VoCoroutineSequence LoginLoop(VoStateRef life);
 
     std::shared_ptr<KoConfigAuthOffer> authOfferConfig;

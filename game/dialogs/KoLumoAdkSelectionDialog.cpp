@@ -159,16 +159,14 @@ VoCoroutineSequence KoStateLumoAdkSelectionDialog::ResolveAdkConflict(VoStateRef
 
 VoYieldInstruction* KoStateLumoAdkSelectionDialog::StartCustomInTransitions() {
     std::shared_ptr<KoMainHudView> top = KoMainHudView::Find();
-    std::shared_ptr<KoMapBottomHudView> bottom =
-        KoMapBottomHudView::Find();
+    std::shared_ptr<KoMapBottomHudView> bottom = KoMapBottomHudView::Find();
     return KoAccountDialogs::Together(
         {top ? top->StartOutTransition() : nullptr, bottom ? bottom->StartOutTransition() : nullptr});
 }
 
 VoYieldInstruction* KoStateLumoAdkSelectionDialog::StartCustomOutTransitions() {
     std::shared_ptr<KoMainHudView> top = KoMainHudView::Find();
-    std::shared_ptr<KoMapBottomHudView> bottom =
-        KoMapBottomHudView::Find();
+    std::shared_ptr<KoMapBottomHudView> bottom = KoMapBottomHudView::Find();
     return KoAccountDialogs::Together(
         {top ? top->StartInTransition() : nullptr, bottom ? bottom->StartInTransition() : nullptr});
 }

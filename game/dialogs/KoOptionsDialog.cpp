@@ -147,7 +147,8 @@ VoYieldInstruction* KoStateOptionsDialog::DoProcessButtonClick(IVoButton* button
         return VoYield::ContinueImmediately();
     }
     if (button == view->PromoButton()) {
-        if (!services.IsNetworkAvailable()) return KoAccountDialogs::PushErrorDialog(&KoErrorStringConfig::PromoCodeOffline);
+        if (!services.IsNetworkAvailable())
+            return KoAccountDialogs::PushErrorDialog(&KoErrorStringConfig::PromoCodeOffline);
         if (!services.IsAuthenticated())
             return KoAccountDialogs::PushErrorDialog(&KoErrorStringConfig::PromoCodeNotLoggedIn);
         return VoStateYield::PushState(std::make_shared<KoStatePromoEntryDialog>());

@@ -91,9 +91,7 @@ protected:
     VoYieldInstruction* StartCustomOutTransitions() override;
 
 private:
-    static KoStateOptionsDialog* Live(const VoStateRef& life) {
-        return static_cast<KoStateOptionsDialog*>(life.Get());
-    }
+    static KoStateOptionsDialog* Live(const VoStateRef& life) { return static_cast<KoStateOptionsDialog*>(life.Get()); }
     static VoCoroutineSequence DelayedStartLogin(VoStateRef life);
     static VoCoroutineSequence LoginLoop(VoStateRef life);
     static VoCoroutineSequence LogoutLoop(VoStateRef life);

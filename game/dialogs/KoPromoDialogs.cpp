@@ -15,7 +15,8 @@ namespace {
 
 bool IsStartBoost(ConsumableType type) {
     const int value = static_cast<int>(type);
-    return value >= static_cast<int>(ConsumableType::StartBurst) && value <= static_cast<int>(ConsumableType::DoubleLaser);
+    return value >= static_cast<int>(ConsumableType::StartBurst) &&
+           value <= static_cast<int>(ConsumableType::DoubleLaser);
 }
 
 std::shared_ptr<KoPromoResponse> ResponseOf(const KoBackgroundTask& task) {
@@ -160,7 +161,8 @@ VoCoroutineSequence KoStatePromoEntryDialog::RedemptionLoop(VoStateRef life) {
     }
     VoDebug::LogError("Promo code redemption failed. Task result: {0}",
                       task->Result() != nullptr ? task->Result()->ToString() : std::string("[null]"));
-    co_yield KoAccountDialogs::PushErrorDialog(MessageForErrorCode(response != nullptr ? response->ErrorCodeOrZero() : 0));
+    co_yield KoAccountDialogs::PushErrorDialog(
+        MessageForErrorCode(response != nullptr ? response->ErrorCodeOrZero() : 0));
 }
 
 // -- reward view ------------------------------------------------------------------------

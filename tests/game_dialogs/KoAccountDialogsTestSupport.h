@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/scenes/VoUIText.h"
 #include "engine/core/base/VoLockedSingleton.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
+#include "engine/core/scenes/VoUIText.h"
 #include "game/backend/KoAnalytics.h"
 #include "game/backend/KoBackEnd.h"
 #include "game/backend/KoBackgroundTask.h"
@@ -107,7 +107,16 @@ public:
 class KoAnalyticsEvents final : public IKoAnalyticsSink {
 public:
     std::vector<std::string> events;
-    void Send(const std::string& eventName, const std::string&) override { events.push_back(eventName); }
+    std::vector<std::string> payloads;
+    void Send(const std::string& eventName, const std::string& payload) override {
+        events.push_back(eventName);
+        payloads.push_back(payload);
+    }
+    int PayloadsWith(const std::string& text) const {
+        int count = 0;
+        for (const auto& payload : payloads) count += payload.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
 };
 
 class KoAccountDialogTest : public KoDialogTest {

@@ -26,9 +26,10 @@ protected:
         MakeMapHuds();
         Player().Adk->SetValue(std::string("adk-home"));
         services->adkInUse = "adk-home";
-        services->conflicts = {{"adk-tablet", Copy("adk-tablet", "Tabby", 12345, 0)},
-                               {"adk-empty", std::make_shared<KoAdkConflictEntry>(KoAdkConflictEntry{"adk-empty", nullptr})},
-                               {"adk-home", Copy("adk-home", "Homer", 40, 11)}};
+        services->conflicts = {
+            {"adk-tablet", Copy("adk-tablet", "Tabby", 12345, 0)},
+            {"adk-empty", std::make_shared<KoAdkConflictEntry>(KoAdkConflictEntry{"adk-empty", nullptr})},
+            {"adk-home", Copy("adk-home", "Homer", 40, 11)}};
     }
     void OpenSelection() { Open<KoStateLumoAdkSelectionDialog>({}, "AdkButton_adk-home"); }
 
@@ -57,8 +58,8 @@ protected:
 TEST_F(KoLumoAdkSelectionDialogTest, ListsTheCopiesWithDataTheOneInUseFirstAndMarked) {
     OpenSelection();
     const std::string gold = VoLocalizationManager::Instance().FormatInt(12345);
-    EXPECT_EQ(Entries(), (Strings{"Homer|40|12|in use|AdkButton_adk-home",
-                                  "Tabby|" + gold + "|1|-|AdkButton_adk-tablet"}));
+    EXPECT_EQ(Entries(),
+              (Strings{"Homer|40|12|in use|AdkButton_adk-home", "Tabby|" + gold + "|1|-|AdkButton_adk-tablet"}));
     EXPECT_EQ(mainSlide->Outs, 1);
     EXPECT_EQ(bottomSlide->Outs, 1);
 }
