@@ -122,7 +122,10 @@ VoYieldInstruction* KoStateAuthOfferDialog::DoProcessKeys() {
 VoCoroutineSequence KoStateAuthOfferDialog::LoginLoop(VoStateRef life) {
     if (Live(life) == nullptr) co_return;
     std::shared_ptr<KoBackgroundTask> task = KoAccountServices::Get().Login(KoHlvSdkLogin::LoginType::Ui, UiTag);
-    if (task == nullptr) throw std::runtime_error(NullTaskError);
+    if (task == nullptr) {
+        Live(life)->EnableConnectButton();
+        throw std::runtime_error(NullTaskError);
+    }
     KoBackEnd::Instance().StartTask(task, nullptr);
     while (!task->IsComplete()) {
         co_yield VoYield::Continue();
@@ -134,8 +137,11 @@ VoCoroutineSequence KoStateAuthOfferDialog::LoginLoop(VoStateRef life) {
         co_return;
     }
     VoDebug::LogError("Login failed - {0}", KoAccountDialogs::FirstErrorText(*task));
-    KoStateAuthOfferDialog* self = Live(life);
-    KoAuthOfferDialogView* view = self != nullptr ? self->DialogView() : nullptr;
+    if (KoStateAuthOfferDialog* self = Live(life)) self->EnableConnectButton();
+}
+
+void KoStateAuthOfferDialog::EnableConnectButton() {
+    KoAuthOfferDialogView* view = DialogView();
     if (VoButton* connect = view != nullptr ? view->ConnectForGoldButton() : nullptr) connect->SetInteractable(true);
 }
 

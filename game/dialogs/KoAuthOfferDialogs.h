@@ -74,6 +74,7 @@ private:
         return static_cast<KoStateAuthOfferDialog*>(life.Get());
     }
     static VoCoroutineSequence LoginLoop(VoStateRef life);
+    void EnableConnectButton();
 
     std::shared_ptr<KoConfigAuthOffer> authOfferConfig;
     std::weak_ptr<KoMainHudView> _mainHud;
