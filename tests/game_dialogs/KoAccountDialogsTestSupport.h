@@ -149,8 +149,10 @@ protected:
     // The map's two HUDs, each with one slide that counts its transitions.
     void MakeMapHuds() {
         _mapScene = platform::World::CreateScene("Map");
-        mainSlide = MakeHud<KoMainHudView>("MainHud");
-        bottomSlide = MakeHud<KoMapBottomHudView>("BottomHud");
+        mainSlide = MakeHud<KoMainHudView>("MainHud", [](KoMainHudView& hud, platform::SceneObject& root) {
+            hud._plusIcon1 = platform::SceneObject::Create("PlusIcon1", root);
+        });
+        bottomSlide = MakeHud<KoMapBottomHudView>("BottomHud", [](KoMapBottomHudView&, platform::SceneObject&) {});
     }
 
     // Pushes the dialog made now with the data and runs until the named
@@ -232,12 +234,12 @@ protected:
     std::shared_ptr<KoFixturePanelTransition> mainSlide, bottomSlide;
 
 private:
-    template <class View>
-    std::shared_ptr<KoFixturePanelTransition> MakeHud(const std::string& name) {
+    template <class View, class Fill>
+    std::shared_ptr<KoFixturePanelTransition> MakeHud(const std::string& name, Fill fill) {
         auto object = platform::SceneObject::Create(name, _mapScene.get());
         object->SetActive(false);
         auto slide = platform::SceneObject::Create(name + "Slide", *object)->AddComponent<KoFixturePanelTransition>();
-        object->AddComponent<View>();
+        fill(*object->AddComponent<View>(), *object);
         object->SetActive(true);
         return slide;
     }

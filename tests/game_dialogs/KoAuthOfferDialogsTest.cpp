@@ -2,6 +2,7 @@
 // the shipped sign-in offer config (200 gold, "auth_reward", 5 levels apart).
 
 #include "game/dialogs/KoAuthOfferDialogs.h"
+#include "game/scenes/KoFixtureInOutAnimator.h"
 #include "platform/engine/Input.h"
 #include "tests/game_dialogs/KoAccountDialogsTestSupport.h"
 
@@ -42,8 +43,11 @@ TEST_P(KoAuthOfferCloseTest, DecliningMovesTheNextOfferOtherClosesDoNot) {
     Open<KoStateAuthOfferDialog>({}, "ConnectForGoldButton");
     EXPECT_EQ(TextIn("AuthenticationOfferDialogView", "GoldAmountText"), "200");
     EXPECT_EQ(bottomSlide->Outs, 1);
+    // The top HUD's interactive icons hide while the offer shows.
+    EXPECT_FALSE(Active("PlusIcon1"));
     Close(GetParam().how, "AuthenticationOfferDialogView");
     ASSERT_TRUE(RunUntilActiveName("Opener"));
+    EXPECT_TRUE(Active("PlusIcon1"));
     EXPECT_EQ(OpenerResult(), GetParam().result);
     EXPECT_EQ(Player().GetLevelToShowAuthOffer(), GetParam().nextOffer);
     EXPECT_EQ(bottomSlide->Ins, 1);
@@ -117,8 +121,11 @@ TEST_P(KoAuthRewardTest, ActionAndEscapePayOnceCancelLeavesTheOfferAllowed) {
     const int gold = Player().GetGold();
     Open<KoStateAuthRewardDialog>({}, "ActionButton");
     EXPECT_EQ(TextIn("AuthRewardDialogView", "GoldAmountText"), "200");
+    auto animator = platform::World::Find("RewardAnimator")->GetComponent<KoFixtureInOutAnimator>();
+    EXPECT_EQ(animator->CurrentPose(), KoFixtureInOutAnimator::Pose::InEnd);
     Close(GetParam().how, "AuthRewardDialogView");
     ASSERT_TRUE(RunUntilActiveName("Opener"));
+    EXPECT_EQ(animator->CurrentPose(), KoFixtureInOutAnimator::Pose::OutEnd);
     EXPECT_EQ(OpenerResult(), GetParam().result);
     EXPECT_EQ(Player().GetGold(), gold + (GetParam().paid ? 200 : 0));
     EXPECT_EQ(Player().GetRewardStatus("auth_reward"), GetParam().paid);
