@@ -166,6 +166,9 @@ VoYieldInstruction* KoStateOptionsDialog::DoProcessButtonClick(IVoButton* button
         return VoYield::ContinueImmediately();
     }
     if (button == view->LoginButton()) {
+        // One log-in at a time: a success pops the dialog, the failure's error
+        // dialog enables the buttons again when it pops.
+        button->SetInteractable(false);
         StartNamedLoop(&LoginLoop, LoginLoopName);
         return VoYield::ContinueImmediately();
     }

@@ -130,6 +130,7 @@ TEST_F(KoOptionsDialogTest, ASuccessfulLoginPopsAtOnceWithLogin) {
     ASSERT_TRUE(RunUntil([&] { return services->loginTask != nullptr; }));
     EXPECT_EQ(services->AccountCalls(), (Strings{"Login Ui Options"}));
     EXPECT_TRUE(KoIsToken(services->loginTask->Tag, KoStateOptionsDialog::Login));
+    EXPECT_FALSE(Interactable("LoginButton"));
     Frames(3);
     EXPECT_EQ(ActiveName(), KoStateOptionsDialog::Name);
     services->loginTask->SetResult(KoBackgroundTaskResult::Success());
@@ -154,6 +155,7 @@ TEST_F(KoOptionsDialogTest, TheLoginDeepLinkLogsInAfterTheTransitionAndReportsAF
     Press("CloseButton");
     ASSERT_TRUE(RunUntilActiveName(KoStateOptionsDialog::Name));
     EXPECT_TRUE(Active("LoginButton"));
+    EXPECT_TRUE(RunUntil([&] { return Interactable("LoginButton"); }));
     EXPECT_EQ(EventCount("player_authenticated"), 0);
 }
 
