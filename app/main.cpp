@@ -22,6 +22,7 @@
 #include <thread>
 #include <typeindex>
 
+#include "app/KoDesignTools.h"
 #include "app/KoLevelCheck.h"
 #include "app/KoLevelPlay.h"
 #include "engine/assets/VoArchiveReader.h"
@@ -227,6 +228,13 @@ int main(int argc, char** argv) {
         levelSimulate->add_option("--seed", simulateSeed, "Seed of the master generator (default: the clock)");
     levelSimulate->add_option("--max-actions", simulateOptions.ActionCap, "Stop a run after this many actions (0: default)")
         ->check(CLI::NonNegativeNumber);
+#ifdef QUORV_CHEAT_BUILD
+    // The testers' build only: the player's program has no path to the design tools.
+    KoDesignToolOptions designOptions;
+    CLI::App* designTools = app.add_subcommand("design-tools", "Build the testers' design-tool views and print them");
+    designTools->add_option("--language", designOptions.Language, "Click this language button (-1: override off)");
+    designTools->add_option("--level-search", designOptions.LevelSearch, "Filter the level picker by this text");
+#endif
     CLI11_PARSE(app, argc, argv);
 
     platform::ApplicationSettings settings;
@@ -295,6 +303,10 @@ int main(int argc, char** argv) {
     // The game's screens and dialogs as scene content of the headless engine.
     KoSceneFixtures::Install();
     KoFlowDialogs::Install();
+#ifdef QUORV_CHEAT_BUILD
+    // The design tools run on the booted game (player, texts, config) instead of its frames.
+    if (designTools->parsed()) return KoRunDesignTools(designOptions, std::cout, std::cerr);
+#endif
 
     if (!contentUrl.empty()) StartConfigDownloads(contentUrl, contentFallbackUrl);
 

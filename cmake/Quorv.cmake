@@ -25,6 +25,12 @@ elseif(QUORV_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_link_options(${QUORV_SANITIZER_FLAGS})
 endif()
 
+# The sanitizer trees link two dozen large test binaries: their debug
+# sections are stored compressed (the symbolizer and gdb read them as is).
+if(NOT QUORV_BUILD_FUZZ AND (QUORV_TSAN OR (QUORV_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")))
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
+
 # quorv_add_library(<target> [DIRS <dir>...] [DEPS <target>...])
 # Sources are every .cpp in the listed folders (default: the current one).
 function(quorv_add_library target)

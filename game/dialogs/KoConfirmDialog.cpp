@@ -44,19 +44,19 @@ void SetLabel(VoUIText* label, const VoDisplayText& text) {
 
 }  // namespace
 
-std::vector<KoDisplayTextEntry> KoConfirmDialogTextChoices::GetDisplayTextInfo() const {
-    std::vector<KoDisplayTextEntry> entries;
-    entries.reserve(24);
+VoDisplayTextInfoList KoConfirmDialogTextChoices::GetDisplayTextInfo() {
+    VoDisplayTextInfoList infos;
+    infos.reserve(24);
     for (const Group& group : kGroups) {
         const std::string prefix = group.Prefix;
-        entries.push_back({prefix + "Title", &(this->*group.Title), Composed(prefix + "Title")});
-        entries.push_back({prefix + "Body", &(this->*group.Body), Composed(prefix + "Body")});
-        entries.push_back({prefix + "QuitBtn", &(this->*group.Quit),
-                           std::make_shared<VoSimpleTextKeySuggestion>(group.QuitKey, true)});
-        entries.push_back({prefix + "CancelBtn", &(this->*group.Cancel),
-                           std::make_shared<VoSimpleTextKeySuggestion>(group.CancelKey, true)});
+        infos.push_back(CreateDisplayTextInfo(this->*group.Title, Composed(prefix + "Title")));
+        infos.push_back(CreateDisplayTextInfo(this->*group.Body, Composed(prefix + "Body")));
+        infos.push_back(
+            CreateDisplayTextInfo(this->*group.Quit, std::make_shared<VoSimpleTextKeySuggestion>(group.QuitKey, true)));
+        infos.push_back(CreateDisplayTextInfo(this->*group.Cancel,
+                                              std::make_shared<VoSimpleTextKeySuggestion>(group.CancelKey, true)));
     }
-    return entries;
+    return infos;
 }
 
 void KoConfirmDialogView::DoAwake() {

@@ -12,22 +12,15 @@
 #include "engine/config/text/IVoTextKeySuggestion.h"
 #include "engine/config/text/VoDisplayText.h"
 #include "engine/core/scenes/VoUIText.h"
+#include "engine/presentation/VoTextChoices.h"
 #include "game/dialogs/KoDialogState.h"
 #include "game/dialogs/KoTwoButtonDialogView.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
-// One display text as the translation tooling sees it: the field, its text
-// and the key suggested for it.
-struct KoDisplayTextEntry {
-    std::string FieldName;
-    const VoDisplayText* Text = nullptr;
-    std::shared_ptr<IVoTextKeySuggestion> KeySuggestion;
-};
-
 // The localised texts of the six kinds, four each: title, body, confirming
 // button, cancel button. Set in the scene.
-class KoConfirmDialogTextChoices : public platform::Component {
+class KoConfirmDialogTextChoices : public VoTextChoices {
 public:
     VoDisplayText ResetTitle, ResetBody, ResetQuitBtn, ResetCancelBtn;
     VoDisplayText LogoutTitle, LogoutBody, LogoutQuitBtn, LogoutCancelBtn;
@@ -36,11 +29,13 @@ public:
     VoDisplayText QuitGameTitle, QuitGameBody, QuitGameQuitBtn, QuitGameCancelBtn;
     VoDisplayText QuitPuzzleTitle, QuitPuzzleBody, QuitPuzzleQuitBtn, QuitPuzzleCancelBtn;
 
-    // One entry per text in field order: titles and bodies suggest a key
+    // One report per text in field order: titles and bodies suggest a key
     // composed with the field's name; button texts a fixed full key.
-    std::vector<KoDisplayTextEntry> GetDisplayTextInfo() const;
+    VoDisplayTextInfoList GetDisplayTextInfo() override;
+
+protected:
     // Nothing to check.
-    void ValidateDisplayTexts() const {}
+    void DoValidate() override {}
 };
 
 class KoConfirmDialogView : public KoTwoButtonDialogView {

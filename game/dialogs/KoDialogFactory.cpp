@@ -2,6 +2,7 @@
 
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/states/VoState.h"
+#include "game/dialogs/KoBuyPowerupDialog.h"
 
 namespace {
 
@@ -30,3 +31,7 @@ std::shared_ptr<VoState> KoDialogFactory::MakeBoostLockedDialog() {
     IKoDialogFactory* factory = Get();
     return Checked(factory != nullptr ? factory->MakeBoostLockedDialog() : nullptr, "boost-locked dialog");
 }
+
+std::shared_ptr<VoState> KoGameDialogFactory::MakeBuyPowerupDialog() { return std::make_shared<KoStateBuyPowerupDialog>(); }
+
+std::shared_ptr<VoState> KoGameDialogFactory::MakeBoostLockedDialog() { return std::make_shared<KoStateBoostLockedDialog>(); }

@@ -4,7 +4,8 @@
 // factory; while none is installed, or it makes no state, the opener logs the
 // miss and stays where it is.
 //
-//     KoDialogFactory::Set(std::make_shared<MyDialogFactory>());   // tests
+//     KoDialogFactory::Set(std::make_shared<KoGameDialogFactory>());   // the game (KoFlowDialogs::Install)
+//     KoDialogFactory::Set(std::make_shared<MyDialogFactory>());       // tests
 //     if (auto dialog = KoDialogFactory::MakeBuyPowerupDialog()) co_yield VoStateYield::PushState(dialog, type);
 //
 // Main thread only.
@@ -22,6 +23,13 @@ public:
     virtual std::shared_ptr<VoState> MakeBuyPowerupDialog() = 0;
     // Tells that a boost is still locked; no data.
     virtual std::shared_ptr<VoState> MakeBoostLockedDialog() = 0;
+};
+
+// The game's own dialogs: KoStateBuyPowerupDialog and KoStateBoostLockedDialog.
+class KoGameDialogFactory final : public IKoDialogFactory {
+public:
+    std::shared_ptr<VoState> MakeBuyPowerupDialog() override;
+    std::shared_ptr<VoState> MakeBoostLockedDialog() override;
 };
 
 class KoDialogFactory {

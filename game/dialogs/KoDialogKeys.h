@@ -1,7 +1,7 @@
 #pragma once
-// The key presses a dialog reads in its key hook. A press is reported for
-// the frame it went down in; consuming it hides it from later readers of the
-// same frame. Main thread only.
+// The key presses a dialog reads in its key hook, through the one key
+// recorder (VoInput): a press is reported for the frame it went down in;
+// consuming it hides it from later readers of the same frame. Main thread only.
 
 class KoDialogKeys {
 public:

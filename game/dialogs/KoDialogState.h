@@ -110,9 +110,13 @@ protected:
     // Runs the way out as the child loop "Transition Out", then pops with the
     // data. Returned from the hook or loop step the dialog is in.
     VoYieldInstruction* CloseDialog(std::any dataForStateBelow = {}) {
+        return WaitForTransitionOut() + VoStateYield::PopState(std::move(dataForStateBelow));
+    }
+    // The way out of CloseDialog without the pop, for a dialog that has more
+    // to wait for before it pops itself.
+    VoYieldInstruction* WaitForTransitionOut() {
         VoStateRef life = Ref();
-        return VoYield::WaitForLoop(VoCoroutine([life] { return TransitionOut(life); }), "Transition Out") +
-               VoStateYield::PopState(std::move(dataForStateBelow));
+        return VoYield::WaitForLoop(VoCoroutine([life] { return TransitionOut(life); }), "Transition Out");
     }
 
 private:

@@ -10,6 +10,7 @@ const KoSentinel cancelDownloadObject{"CancelDownloadObject"};
 const KoSentinel downloadMapFailedObject{"DownloadMapFailedObject"};
 const KoSentinel downloadPuzzleFailedObject{"DownloadPuzzleFailedObject"};
 const KoSentinel appSplashObject{"AppSplashObject"};
+const KoSentinel lockedJournalTabPressed{"LockedJournalTabPressed"};
 const KoSentinel resetButtonPressed{"ResetButtonPressed"};
 const KoSentinel logoutButtonPressed{"LogoutButtonPressed"};
 const KoSentinel adkSelectionButtonPressed{"AdkSelectionButtonPressed"};
@@ -23,6 +24,7 @@ const KoSentinel* const KoDialogOpenerTokens::CancelDownloadObject = &cancelDown
 const KoSentinel* const KoDialogOpenerTokens::DownloadMapFailedObject = &downloadMapFailedObject;
 const KoSentinel* const KoDialogOpenerTokens::DownloadPuzzleFailedObject = &downloadPuzzleFailedObject;
 const KoSentinel* const KoDialogOpenerTokens::AppSplashObject = &appSplashObject;
+const KoSentinel* const KoDialogOpenerTokens::LockedJournalTabPressed = &lockedJournalTabPressed;
 
 const KoSentinel* const KoOptionsDialogTokens::ResetButtonPressed = &resetButtonPressed;
 const KoSentinel* const KoOptionsDialogTokens::LogoutButtonPressed = &logoutButtonPressed;

@@ -37,4 +37,6 @@ struct KoDialogOpenerTokens {
     static const KoSentinel* const DownloadPuzzleFailedObject;
     // KoStateSplashScreen: the splash opens the download-failed dialog.
     static const KoSentinel* const AppSplashObject;
+    // KoStateTodoDialog: a locked tab opens the boost-locked dialog.
+    static const KoSentinel* const LockedJournalTabPressed;
 };

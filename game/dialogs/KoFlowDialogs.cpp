@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/dialogs/KoDialogFactory.h"
 #include "game/dialogs/KoDownloadFailedDialog.h"
 #include "game/dialogs/KoErrorDialog.h"
 #include "game/meta/KoFlowNeighbours.h"
@@ -12,4 +13,5 @@ void KoFlowDialogs::Install() {
     KoFlowStates::SetErrorDialogFactory([](const std::string& title, const std::string& message) {
         return std::make_shared<KoStateErrorDialog>(title, message);
     });
+    KoDialogFactory::Set(std::make_shared<KoGameDialogFactory>());
 }

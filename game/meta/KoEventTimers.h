@@ -18,6 +18,7 @@
 #include "engine/core/loops/IVoButton.h"
 #include "engine/core/loops/VoLoopHandle.h"
 #include "engine/core/scenes/VoComponent.h"
+#include "game/meta/KoMapServices.h"
 #include "game/meta/KoMetaServices.h"
 
 class VoCoroutineSequence;
@@ -77,7 +78,7 @@ public:
 
 // Keeps one HUD timer per running event: timers appear within half a second
 // of an event starting and go within half a second of it ending.
-class KoEventTimersUpdater : public VoComponent {
+class KoEventTimersUpdater : public VoComponent, public IKoEventTimers {
 public:
     static constexpr const char* LoopName = "Update Event Timers";
     static constexpr const char* ButtonNamePrefix = "EventTimerButton";
@@ -102,7 +103,7 @@ public:
     void UpdateEventTimerView(const std::string& eventId, KoEventTimerView& timer);
     // True, with the event's id, for the button of a stored timer.
     bool IsEventTimerButton(const IVoButton* button, std::string& eventId) const;
-    void ShowInteractiveIcons(bool show);
+    void ShowInteractiveIcons(bool show) override;
 
     // In the order added.
     const std::vector<std::pair<std::string, std::shared_ptr<KoEventTimerView>>>& Timers() const noexcept {

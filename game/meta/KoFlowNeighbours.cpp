@@ -6,6 +6,7 @@
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/pools/VoObjectPool.h"
 #include "engine/core/states/VoState.h"
+#include "engine/presentation/VoAdjustDragThresholdByDPI.h"
 #include "engine/presentation/VoLocalizationManager.h"
 #include "game/assets/KoDlcManager.h"
 #include "game/backend/KoBackEnd.h"
@@ -131,6 +132,10 @@ void KoShippedFlowNeighbours::ClearObjectPools() { VoObjectPool<>::ClearAll(); }
 void KoShippedFlowNeighbours::UnloadAllAssets() { VoAssetDatabase::UnloadAllAssets(); }
 
 void KoShippedFlowNeighbours::ResetCachedText() { VoLocalizationManager::Instance().ResetCachedText(); }
+
+void KoShippedFlowNeighbours::ResetEventSystem() {
+    if (VoAdjustDragThresholdByDPI* adjuster = VoAdjustDragThresholdByDPI::Instance()) adjuster->ResetEventSystem();
+}
 
 void KoShippedFlowNeighbours::UnloadAsset(platform::EngineObject& asset) {
     if (auto* texture = dynamic_cast<platform::Texture2D*>(&asset)) platform::Texture2D::Destroy(texture);

@@ -161,7 +161,7 @@ public:
     void UnloadSound() override {}
     void UnloadAllAssets() override;
     void ResetCachedText() override;
-    void ResetEventSystem() override {}
+    void ResetEventSystem() override;
     void CollectGarbage() override {}
     void ClearSoundFollowTransform() override {}
     void KillAllMatchControllers(KoPuzzleController&) override {}

@@ -48,8 +48,8 @@ public:
     // Starts the group's intro clip; its length in seconds.
     virtual float StartIntroMusic() = 0;
     virtual void ResumeDynamicMusic() = 0;
-    // The map's delayed, randomised and conditional ambiences, in that order.
-    virtual void StartMapAmbiences() = 0;
+    // Stops the streamed music and its beat loop at once.
+    virtual void ImmediatelyStopMusic() {}
 };
 
 // The dialog states that task-sequence events push over the map hub.

@@ -4,6 +4,7 @@
 // yet bought, a tap limit, spenders or non-spenders). Kept in the ordered
 // set of the placement-buttons file, keyed by PlacementId.
 
+#include <optional>
 #include <string>
 
 #include "engine/config/assets/VoTemplateAsset.h"
@@ -43,6 +44,13 @@ public:
 
     std::string GetItemKey() const override { return PlacementId->Value().value_or(std::string()); }
     DateTime EndTimeUtc() const { return _endTimeUtc->Value(); }
+
+    // Whether the button shows now for the current player. A window that is
+    // over also clears the id's tap count, so a later window of the same id
+    // starts with none. False without a player record.
+    bool IsActive() const;
+
+    std::optional<std::string> DoCustomValidation() const override;
 
 private:
     static std::shared_ptr<const VoValidator> TimeRange() {

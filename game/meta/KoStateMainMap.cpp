@@ -6,6 +6,7 @@
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/states/VoStateYield.h"
+#include "engine/presentation/VoInput.h"
 #include "game/assets/KoDlcManager.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerDataServices.h"
@@ -20,7 +21,9 @@
 #include "game/meta/KoFlowNeighbours.h"
 #include "game/meta/KoGameEventUtil.h"
 #include "game/meta/KoMapCamera.h"
+#include "game/meta/KoMapAmbience.h"
 #include "game/meta/KoMapHudViews.h"
+#include "game/meta/KoPlacementButtonTimersUpdater.h"
 #include "game/meta/KoScreenTransitionView.h"
 #include "game/meta/KoStateSwitchGameScreen.h"
 #include "game/meta/KoTask.h"
@@ -28,7 +31,6 @@
 #include "game/meta/KoTaskManager.h"
 #include "game/meta/KoTaskSequence.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
 
@@ -165,6 +167,9 @@ VoYieldInstruction* KoStateMainMap::DoStart(const std::string&, const std::any& 
     if (VoAssert::IsNotNull(_mainHud.get(), "Could not find a KoMainHudView in any loaded Map scene.")) {
         _mainHud->SetController(this);
         if (auto* timers = dynamic_cast<KoEventTimersUpdater*>(_mainHud->EventTimersUpdater())) timers->SetController(Ref());
+        if (auto* placements = dynamic_cast<KoPlacementButtonTimersUpdater*>(_mainHud->PlacementButtonTimersUpdater())) {
+            placements->SetController(Ref());
+        }
     }
     _bottomHud = KoMapBottomHudView::Find();
     if (VoAssert::IsNotNull(_bottomHud.get(), "Could not find a KoMapBottomHudView in any loaded Map scene.")) {
@@ -613,6 +618,11 @@ VoYieldInstruction* KoStateMainMap::DoProcessButtonClick(IVoButton* button) {
             timers && timers->IsEventTimerButton(button, eventId)) {
             return EventTimerButton(eventId);
         }
+        if (auto* placements = dynamic_cast<KoPlacementButtonTimersUpdater*>(_mainHud->PlacementButtonTimersUpdater());
+            placements && placements->IsPlacementButton(button)) {
+            if (platform::SceneObject* object = KoPlacementButtonTimersUpdater::ButtonObjectOf(*button)) LogPlacement(object->GetName());
+            return VoYield::ContinueImmediately();
+        }
     }
     if (_chestView) {
         const auto& buttons = _chestView->ChestButtons();
@@ -675,7 +685,7 @@ VoYieldInstruction* KoStateMainMap::DoProcessButtonPointerDown(IVoButton* button
 }
 
 VoYieldInstruction* KoStateMainMap::DoProcessKeys() {
-    if (platform::Input::GetKeyDown(platform::KeyCode::Escape)) {
+    if (VoInput::Instance().GetKeyDown(VoInput::AndroidBackButton, true)) {
         return Push(KoHubDialog::Confirm, AndroidBackButtonPressed());
     }
     return VoState::DoProcessKeys();
@@ -815,7 +825,11 @@ void KoStateMainMap::UpdateMapMusic() {
     IKoMapSound* sound = KoMetaServices::Sound();
     if (sound == nullptr || sound->IsMusicBeatLoopRunning()) return;
     if (!_showingIntroSequence) sound->PlayMusic(GetMusicCue());
-    sound->StartMapAmbiences();
+    if (auto* ambience = _cameraView ? dynamic_cast<KoAmbienceControl*>(_cameraView->ambienceControl.get()) : nullptr) {
+        ambience->PlayDelayedAmbiences();
+        ambience->PlayRandomizedAmbiences();
+        ambience->InitializeConditionalAmbiences();
+    }
 }
 
 VoCoroutineSequence KoStateMainMap::IntroTransition() {

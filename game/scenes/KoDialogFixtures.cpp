@@ -10,6 +10,12 @@
 #include "game/dialogs/KoPromoDialogs.h"
 #include "game/dialogs/KoConversationDialogView.h"
 #include "game/dialogs/KoStoryDialogs.h"
+#include "game/dialogs/KoBuyPowerupDialog.h"
+#include "game/dialogs/KoConfirmDialog.h"
+#include "game/dialogs/KoContinueDialog.h"
+#include "game/dialogs/KoLivesDialog.h"
+#include "game/dialogs/KoShopDialogView.h"
+#include "platform/engine/RectTransform.h"
 #include "game/dialogs/KoDownloadFailedDialog.h"
 #include "game/dialogs/KoErrorDialog.h"
 #include "game/dialogs/KoStartPuzzleDialogView.h"
@@ -24,6 +30,7 @@
 #include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
+#include "game/scenes/KoTaskDialogFixtures.h"
 
 namespace {
 
@@ -262,6 +269,108 @@ bool BuildAccountDialog(const std::string& entry, platform::Scene& scene) {
     return true;
 }
 
+// ---- the shop, lives, buy-powerup and boost-locked dialogs ----------------------
+
+std::shared_ptr<platform::SceneObject> Sized(const std::string& name, platform::SceneObject& parent, float height) {
+    auto object = platform::SceneObject::Create(name, parent);
+    object->AddComponent<platform::RectTransform>()->SetSizeDelta({600.0f, height});
+    return object;
+}
+
+// The list is 1000 high: the more-offers button (100), two bundles (300
+// each) and two gold packs (150 each) fill it exactly.
+void BuildShop(const std::string& entry, platform::Scene& scene) {
+    auto root = Root(entry, scene);
+    KoShopDialogView::Parts parts;
+    parts.GoldDisplayText = Label(*root, "GoldDisplayText");
+    auto viewport = Sized("PurchaseViewsViewport", *root, KoDialogFixtures::ShopViewportHeight);
+    parts.PurchaseViewsViewport = viewport->GetComponent<platform::RectTransform>();
+    parts.PurchaseViewsContainer = platform::SceneObject::Create("PurchaseViewsContainer", *viewport);
+    auto more = Sized("MoreOffersButton", *parts.PurchaseViewsContainer, KoDialogFixtures::ShopMoreOffersHeight);
+    platform::SceneObject::Create("Label", *more)->AddComponent<platform::Text>();
+    parts.MoreOffersButton = more->AddComponent<VoButton>();
+    parts.GoldPurchaseViewTemplate = platform::MakeTemplate([] {
+        auto pack = platform::SceneObject::Create("GoldPack");
+        pack->AddComponent<platform::RectTransform>()->SetSizeDelta({600.0f, KoDialogFixtures::ShopGoldPackHeight});
+        pack->AddComponent<KoShopGoldPurchaseView>(Label(*pack, "GoldValue"), Label(*pack, "Price"),
+                                                   Button(*pack, "BuyButton"));
+        return pack;
+    });
+    for (int k = 1; k <= 3; ++k) {
+        const std::string n = std::to_string(k);
+        auto object = Sized("Bundle" + n, *parts.PurchaseViewsContainer, KoDialogFixtures::ShopBundleHeight);
+        KoShopBundlePurchaseView::Parts bundle;
+        bundle.TitleText = Label(*object, "Title");
+        bundle.BundlePrice = Label(*object, "Price");
+        bundle.GoldAmount = Label(*object, "GoldAmount");
+        bundle.HammerAmount = Label(*object, "HammerAmount");
+        bundle.ShifterAmount = Label(*object, "ShifterAmount");
+        bundle.StartBurstDisplay = platform::SceneObject::Create("StartBurstDisplay", *object);
+        bundle.StartBurstAmount = Label(*bundle.StartBurstDisplay, "StartBurstAmount");
+        bundle.StartSuperwildDisplay = platform::SceneObject::Create("StartSuperwildDisplay", *object);
+        bundle.StartSuperwildAmount = Label(*bundle.StartSuperwildDisplay, "StartSuperwildAmount");
+        bundle.DoubleLaserDisplay = platform::SceneObject::Create("DoubleLaserDisplay", *object);
+        bundle.DoubleLaserAmount = Label(*bundle.DoubleLaserDisplay, "DoubleLaserAmount");
+        bundle.StartRocketsDisplay = platform::SceneObject::Create("StartRocketsDisplay", *object);
+        bundle.StartRocketsAmount = Label(*bundle.StartRocketsDisplay, "StartRocketsAmount");
+        bundle.StartBombDisplay = platform::SceneObject::Create("StartBombDisplay", *object);
+        bundle.StartBombAmount = Label(*bundle.StartBombDisplay, "StartBombAmount");
+        bundle.CtaButton = Button(*object, "BuyButton");
+        auto view = object->AddComponent<KoShopBundlePurchaseView>(std::move(bundle));
+        view->ProductId = KoDialogFixtures::ShopBundleProductIds[k - 1];
+        parts.BundlePurchaseViews.push_back(view);
+    }
+    root->AddComponent<KoShopDialogView>(TwoButtons(*root), std::move(parts));
+}
+
+void BuildLives(const std::string& entry, platform::Scene& scene) {
+    auto root = Root(entry, scene);
+    KoLivesDialogView::Parts parts{Label(*root, "LivesTitle"),       Label(*root, "LivesDescription"),
+                                   Label(*root, "RefillCost"),       Label(*root, "LivesAmount"),
+                                   Label(*root, "LivesTimer"),       Button(*root, "RefillButton"),
+                                   Hidden("InfinityIcon", *root)};
+    root->AddComponent<KoLivesDialogView>(TwoButtons(*root), std::move(parts));
+}
+
+// One powerup info per tool and start boost, each with its own image and a
+// purchase quantity of 3 ("<Type>Image", name "<Type>", "<Type> description").
+void BuildBuyPowerup(const std::string& entry, platform::Scene& scene) {
+    auto root = Root(entry, scene);
+    KoBuyPowerupDialogView::Parts parts;
+    parts.TitleLabel = Label(*root, "PowerupTitle");
+    parts.UnlockPowerupText =
+        platform::SceneObject::Create("UnlockPowerupText", *root)->AddComponent<VoDisplayTextContainer>();
+    parts.UnlockPowerupText->DisplayText().SetEnglishText("New Powerup!");
+    parts.DescriptionLabel = Label(*root, "PowerupDescription");
+    parts.QuantityLabel = Label(*root, "Quantity");
+    parts.GoldCostLabel = Label(*root, "GoldCost");
+    parts.GoldDisplayPanel = platform::SceneObject::Create("GoldDisplayPanel", *root);
+    parts.GoldDisplayLabel = Label(*parts.GoldDisplayPanel, "GoldDisplay");
+    parts.CoinTextPanel = platform::SceneObject::Create("CoinTextPanel", *root);
+    parts.ContinueTextPanel = Hidden("ContinueTextPanel", *root);
+    for (ConsumableType type : {ConsumableType::Hammer, ConsumableType::Shifter, ConsumableType::StartBurst,
+                                ConsumableType::StartSuperwild, ConsumableType::StartRockets, ConsumableType::StartBomb,
+                                ConsumableType::DoubleLaser}) {
+        const std::string name = VoEnumToText(type);
+        auto data = std::make_shared<KoPowerupData>();
+        data->_nameText.SetEnglishText(name);
+        data->_descriptionText.SetEnglishText(name + " description");
+        data->_purchaseQuantity = 3;
+        parts.PowerupInfos.push_back({type, Hidden(name + "Image", *root), data});
+    }
+    root->AddComponent<KoBuyPowerupDialogView>(TwoButtons(*root), std::move(parts));
+}
+
+void BuildBoostLocked(const std::string& entry, platform::Scene& scene) {
+    auto root = Root(entry, scene);
+    auto header = Label(*root, "Header");
+    header->SetText("Boost Locked");
+    auto body = Label(*root, "Body");
+    body->SetText("Keep playing to unlock this boost.");
+    root->AddComponent<KoBoostLockedDialogView>(
+        platform::SceneObject::Create("TapAnywhereButton", *root)->AddComponent<VoInvisibleButton>(), header, body);
+}
+
 }  // namespace
 
 VoYieldRef<> KoFixtureCountingAnimator::StartTransitionIn() {
@@ -310,6 +419,7 @@ bool KoFixtureOneStateAnimator::IsAnimating() const { return platform::Time::Get
 
 void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
     if (BuildAccountDialog(entry, scene)) return;
+    if (KoTaskDialogFixtures::Build(entry, scene)) return;
     if (entry == "WaitDialog") {
         auto root = Root(entry, scene);
         root->AddComponent<KoWaitDialogView>(platform::SceneObject::Create("Spinner", *root));
@@ -353,6 +463,17 @@ void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
         BuildDayComplete(entry, scene);
     } else if (entry == "DailyBonusDialog") {
         BuildDailyBonus(entry, scene);
+    } else if (entry == "ShopDialog") {
+        BuildShop(entry, scene);
+    } else if (entry == "LivesDialog") {
+        BuildLives(entry, scene);
+    } else if (entry == "BuyPowerupDialog") {
+        BuildBuyPowerup(entry, scene);
+    } else if (entry == "BoostLockedDialog") {
+        BuildBoostLocked(entry, scene);
+    } else if (entry == "OutOfLivesRVDialog") {
+        auto root = Root(entry, scene);
+        root->AddComponent<KoOutOfLivesRVDialogView>(TwoButtons(*root));
     } else if (entry == "DownloadFailedDialog") {
         auto root = Root(entry, scene);
         root->AddComponent<KoDownloadFailedDialogView>(TwoButtons(*root));

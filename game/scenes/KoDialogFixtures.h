@@ -105,6 +105,13 @@ class KoDialogFixtures {
 public:
     KoDialogFixtures() = delete;
 
+    // The shop's list layout and its bundles' products, in scene order.
+    static constexpr float ShopViewportHeight = 1000.0f;
+    static constexpr float ShopMoreOffersHeight = 100.0f;
+    static constexpr float ShopBundleHeight = 300.0f;
+    static constexpr float ShopGoldPackHeight = 150.0f;
+    static constexpr const char* ShopBundleProductIds[] = {"bundle_starter", "bundle_mega", "bundle_tools"};
+
     // Fills the scene of the dialog entry; nothing for an entry without a view here.
     static void Build(const std::string& entry, platform::Scene& scene);
 };

@@ -67,6 +67,20 @@ void Animator::ResetParameters() {
 }
 
 void Animator::SetTrigger(std::string_view name) { SetBool(name, true); }
+
+void Animator::SetTrigger(int32_t nameHash) {
+    if (!_controller) return;
+    for (const auto& parameter : _controller->parameters)
+        if (StringToHash(parameter.name) == nameHash) SetTrigger(parameter.name);
+}
+
+std::vector<std::shared_ptr<AnimationClip>> AnimatorController::GetAnimationClips() const {
+    std::vector<std::shared_ptr<AnimationClip>> clips;
+    for (const auto& state : states)
+        if (state.motion && std::find(clips.begin(), clips.end(), state.motion) == clips.end())
+            clips.push_back(state.motion);
+    return clips;
+}
 void Animator::ResetTrigger(std::string_view name) { SetBool(name, false); }
 
 void Animator::SetBool(std::string_view name, bool value) { SetFloat(name, value ? 1.0f : 0.0f); }

@@ -101,6 +101,8 @@ public:
 
     // -1 when there is none.
     int FindState(int32_t hash) const noexcept;
+    // The clips the states play, in state order, each once.
+    std::vector<std::shared_ptr<AnimationClip>> GetAnimationClips() const;
 };
 
 enum class AnimatorUpdateMode { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
@@ -122,6 +124,8 @@ public:
 
     // Unknown parameters are left alone (a get gives the default of the type).
     void SetTrigger(std::string_view name);
+    // By the parameter name's hash.
+    void SetTrigger(int32_t nameHash);
     void ResetTrigger(std::string_view name);
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;

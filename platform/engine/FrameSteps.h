@@ -17,6 +17,7 @@ void ResetInput() noexcept;
 void ResetPointerEvents() noexcept;
 void ResetDrawLog() noexcept;
 void ResetPhysics() noexcept;    // Physics2D
+void ResetPhysicsQueries() noexcept;  // Physics: the user layer names
 void ResetAudio() noexcept;      // log, settings; the audio hook is added again
 void ResetAnimation() noexcept;  // graphs, timeline players and animators known to the step
 

@@ -182,6 +182,9 @@ private:
 // Null and already destroyed ones are ignored.
 void Destroy(SceneObject* object);
 void Destroy(Component* component);
+// The same once delay seconds of game time have passed (checked in the
+// frame's Update step); at once for a delay of 0 or less.
+void Destroy(SceneObject* object, float delay);
 // The same at once, for tests and teardown.
 void DestroyImmediate(SceneObject* object);
 void DestroyImmediate(Component* component);

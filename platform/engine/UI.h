@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Color.h"
@@ -32,6 +33,8 @@ public:
     void SetWorldCamera(const std::shared_ptr<Camera>& camera) noexcept { _worldCamera = camera; }
     int GetSortingOrder() const noexcept { return _sortingOrder; }
     void SetSortingOrder(int order) noexcept { _sortingOrder = order; }
+    const std::string& GetSortingLayerName() const noexcept { return _sortingLayerName; }
+    void SetSortingLayerName(std::string name) { _sortingLayerName = std::move(name); }
 
     // No canvas above it.
     bool IsRootCanvas() const noexcept;
@@ -46,6 +49,7 @@ private:
     RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;
     std::weak_ptr<Camera> _worldCamera;
     int _sortingOrder = 0;
+    std::string _sortingLayerName = "Default";
 };
 
 // The nearest canvas on the object or above it, inactive objects included; null without one.

@@ -193,6 +193,7 @@ void World::Reset() {
     detail::ResetPointerEvents();
     detail::ResetDrawLog();
     detail::ResetPhysics();
+    detail::ResetPhysicsQueries();
     detail::ResetAudio();
     detail::ResetAnimation();
     Time::Reset();
@@ -355,6 +356,23 @@ void Destroy(SceneObject* object) {
 void Destroy(Component* component) {
     if (IsNullOrDestroyed(component)) return;
     World::QueueDestroy(component->shared_from_this());
+}
+
+void Destroy(SceneObject* object, float delay) {
+    if (IsNullOrDestroyed(object)) return;
+    if (!(delay > 0.0f)) {
+        Destroy(object);
+        return;
+    }
+    const double due = Time::GetTime() + static_cast<double>(delay);
+    std::weak_ptr<EngineObject> weak = object->shared_from_this();
+    auto id = std::make_shared<int>(0);
+    *id = FrameDriver::AddHook(FrameHook::Update, [weak, due, id]() {
+        auto target = weak.lock();
+        if (target != nullptr && !target->IsDestroyed() && Time::GetTime() < due) return;
+        FrameDriver::RemoveHook(*id);
+        if (target != nullptr) Destroy(static_cast<SceneObject*>(target.get()));
+    });
 }
 
 void DestroyImmediate(SceneObject* object) {

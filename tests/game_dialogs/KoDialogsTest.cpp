@@ -1,18 +1,25 @@
 // The transition animator's four modes, the confirm dialog's kinds and the
 // wait dialog's tasks.
 
+#include "engine/core/reflection/VoTypeRegistry.h"
 #include "engine/core/scenes/VoSceneManager.h"
+#include "engine/presentation/VoTextKeySuggestion.h"
 #include "game/backend/KoBackEnd.h"
 #include "game/backend/KoBackgroundTaskResult.h"
 #include "platform/engine/Input.h"
+#include "game/dialogs/KoBuyPowerupDialog.h"
 #include "game/dialogs/KoLumoAdkSelectionDialog.h"
 #include "game/dialogs/KoOptionsDialog.h"
 #include "game/dialogs/KoConfirmDialog.h"
+#include "game/dialogs/KoDialogFactory.h"
 #include "game/dialogs/KoDialogTransitionAnimator.h"
 #include "game/dialogs/KoDownloadFailedDialog.h"
 #include "game/dialogs/KoErrorDialog.h"
 #include "game/dialogs/KoFlowDialogs.h"
 #include "game/meta/KoFlowNeighbours.h"
+#include "game/meta/KoMapHudViews.h"
+#include "game/scenes/KoDialogFixtures.h"
+#include "platform/engine/SceneLoading.h"
 #include "game/dialogs/KoWaitDialog.h"
 #include "tests/game_dialogs/KoDialogTestSupport.h"
 
@@ -192,7 +199,141 @@ TEST_F(KoDialogTest, FlowDialogOpenersMakeTheDialogStatesOnceInstalled) {
     EXPECT_NE(std::dynamic_pointer_cast<KoStateDownloadFailedDialog>(KoFlowStates::NewDownloadFailedDialog()), nullptr);
     auto error = std::dynamic_pointer_cast<KoStateErrorDialog>(KoFlowStates::NewErrorDialog("Title", "Message"));
     ASSERT_NE(error, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<KoStateBuyPowerupDialog>(KoDialogFactory::MakeBuyPowerupDialog()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<KoStateBoostLockedDialog>(KoDialogFactory::MakeBoostLockedDialog()), nullptr);
 
+    KoDialogFactory::Set(nullptr);
     KoFlowStates::SetDownloadFailedDialogFactory({});
     KoFlowStates::SetErrorDialogFactory({});
 }
+
+namespace {
+
+struct FailedCase {
+    const char* name;
+    const KoSentinel* token;  // null: opened by the map with no token
+    int hudOuts, hudIns;
+    bool cancelShown;
+    const KoSentinel* retry;
+};
+
+void PrintTo(const FailedCase& c, std::ostream* out) { *out << c.name; }
+
+class KoDownloadFailedTest : public KoDialogTest, public ::testing::WithParamInterface<FailedCase> {};
+
+// Who opened the dialog decides whether the map's bottom HUD goes out and
+// comes back, whether the cancel button shows and which retry the action
+// button gives.
+TEST_P(KoDownloadFailedTest, TheOpenerDecidesTheHudTheCancelButtonAndTheRetry) {
+    const FailedCase& c = GetParam();
+    const std::string path = "Assets/Scenes/DialogTestBottomHud.scene";
+    std::shared_ptr<KoFixturePanelTransition> transition;
+    platform::SceneLoading::RegisterScene(
+        path,
+        [&transition](platform::Scene& scene) {
+            auto root = platform::SceneObject::Create("BottomHud", &scene);
+            transition = platform::SceneObject::Create("HudSlide", *root)->AddComponent<KoFixturePanelTransition>();
+            root->AddComponent<KoMapBottomHudView>();
+        },
+        1);
+    std::shared_ptr<VoScene> hudScene = VoSceneManager::Get(path);
+    KoOpenerState& opener = StartOpener();
+    opener.StartLoop(VoCoroutine([hudScene]() -> VoCoroutineSequence {
+                         co_yield hudScene->LoadAssetBundlesSync();
+                         co_yield hudScene->LoadSceneAndActivateInOneFrame(false);
+                     }),
+                     "Load HUD", false, VoLoopPhase::Update);
+    Frames(5);
+    ASSERT_EQ(hudScene->State(), VoSceneState::Active);
+    ASSERT_NE(transition, nullptr);
+
+    if (c.token != nullptr) opener.openData = c.token;
+    opener.open = [] { return std::make_shared<KoStateDownloadFailedDialog>(); };
+    Frames(10);
+    ASSERT_EQ(machine->ActiveState()->GetName(), KoStateDownloadFailedDialog::Name);
+    EXPECT_EQ(transition->Outs, c.hudOuts);
+    auto view = VoSceneManager::FindSceneView<KoDownloadFailedDialogView>();
+    ASSERT_NE(view->CancelButton(), nullptr);
+    EXPECT_EQ(view->CancelButton()->GetButtonSceneObject()->GetActiveSelf(), c.cancelShown);
+
+    Click("ActionButton");
+    Frames(10);
+    ASSERT_EQ(machine->StateCount(), 1);
+    EXPECT_EQ(ResultText(opener.result), c.retry->Name);
+    EXPECT_EQ(transition->Ins, c.hudIns);
+    EXPECT_EQ(transition->Outs, c.hudOuts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Openers, KoDownloadFailedTest,
+    ::testing::Values(FailedCase{"Map", nullptr, 1, 1, true, KoStateDownloadFailedDialog::RetryMapDownload},
+                      FailedCase{"WallMap", KoDialogOpenerTokens::DownloadMapFailedObject, 0, 1, true,
+                                 KoStateDownloadFailedDialog::RetryMapDownload},
+                      FailedCase{"WallPuzzle", KoDialogOpenerTokens::DownloadPuzzleFailedObject, 0, 1, true,
+                                 KoStateDownloadFailedDialog::RetryPuzzleDownload},
+                      FailedCase{"Splash", KoDialogOpenerTokens::AppSplashObject, 0, 0, false,
+                                 KoStateDownloadFailedDialog::RetryMapDownload}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Stands in for the translation tooling's info type, found by its name.
+class VoDisplayTextInfo : public IVoDisplayTextInfo {
+public:
+    VoDisplayTextInfo(IVoDisplayText* text, std::shared_ptr<IVoTextKeySuggestion> suggestion, VoTextChoices* owner)
+        : Text(text), Suggestion(std::move(suggestion)), Owner(owner) {}
+    IVoDisplayText* Text;
+    std::shared_ptr<IVoTextKeySuggestion> Suggestion;
+    VoTextChoices* Owner;
+};
+
+// The confirm texts report to the tooling in field order: titles and bodies
+// with a key composed from the field's name, buttons with a fixed full key.
+TEST_F(KoDialogTest, ConfirmTextsReportEachTextWithItsKeySuggestion) {
+    static const bool registered = [] {
+        VoTypeList types(VoModuleNames::EditorEngine, "Quorvalen.Engine.Editor");
+        types.Add<VoDisplayTextInfo, void>()
+            .Constructor<IVoDisplayText*, std::shared_ptr<IVoTextKeySuggestion>, VoTextChoices*>()
+            .Implements<IVoDisplayTextInfo>();
+        return true;
+    }();
+    (void)registered;
+    auto object = platform::SceneObject::Create("Choices");
+    auto choices = object->AddComponent<KoConfirmDialogTextChoices>();
+    const VoDisplayTextInfoList reports = choices->GetDisplayTextInfo();
+    ASSERT_EQ(reports.size(), 24u);
+    struct Row {
+        std::size_t index;
+        const VoDisplayText* text;
+        const char* composedItem;  // null: a fixed full key
+        const char* fixedKey;
+    };
+    const Row rows[] = {
+        {0, &choices->ResetTitle, "ResetTitle", nullptr},
+        {2, &choices->ResetQuitBtn, nullptr, "Common.YesBtn"},
+        {7, &choices->LogoutCancelBtn, nullptr, "Common.NoBtn"},
+        {13, &choices->CancelDownloadBody, "CancelDownloadBody", nullptr},
+        {18, &choices->QuitGameQuitBtn, nullptr, "Common.QuitBtn"},
+        {23, &choices->QuitPuzzleCancelBtn, nullptr, "Common.ContinueBtn"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.index);
+        auto* info = dynamic_cast<VoDisplayTextInfo*>(reports[row.index].get());
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->Text, static_cast<const IVoDisplayText*>(row.text));
+        EXPECT_EQ(info->Owner, static_cast<VoTextChoices*>(choices.get()));
+        if (row.composedItem != nullptr) {
+            auto* composed = dynamic_cast<VoTextKeySuggestion*>(info->Suggestion.get());
+            ASSERT_NE(composed, nullptr);
+            EXPECT_EQ(composed->ItemKey(), row.composedItem);
+        } else {
+            ASSERT_NE(info->Suggestion, nullptr);
+            EXPECT_EQ(info->Suggestion->GetSuggestion(), row.fixedKey);
+            EXPECT_TRUE(info->Suggestion->HasFullKeySuggestion());
+        }
+    }
+}
+
+}  // namespace

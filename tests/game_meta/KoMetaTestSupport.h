@@ -37,7 +37,7 @@ public:
         return introSeconds;
     }
     void ResumeDynamicMusic() override { music.push_back("Resume"); }
-    void StartMapAmbiences() override { music.push_back("Ambiences"); }
+    void ImmediatelyStopMusic() override { music.push_back("Stop"); }
     bool beatLoopRunning = false;
     float introSeconds = 0.0f;
     std::vector<std::string> music;

@@ -1,5 +1,7 @@
 #include "KoEventTestSupport.h"
 
+#include "game/meta/KoEventTimers.h"
+#include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoStateMainMap.h"
 
 namespace {
@@ -83,6 +85,46 @@ TEST_F(MainMapEventsTest, TheDailyBonusComesBeforeEvents) {
     Player().DailyBonusAvailableFromServer->SetValue(true);
     EXPECT_EQ(Pushed(state->DoStart("Map Setup", {})).first, "DailyBonus");
     EXPECT_EQ(StatusOf("done"), "InProgress");
+}
+
+// A timer button of the main HUD opens its event's start dialog while the
+// event runs, and marks it expired and opens its end dialog once it is over.
+TEST_F(MainMapEventsTest, AnEventTimerButtonOpensTheStartOrTheEndDialog) {
+    Events(R"("EventsEnabled": true)", {Event("fair")});
+    SetState("fair", Status::InProgress, 2);
+    auto timerTemplate = platform::MakeTemplate([] {
+        auto root = platform::SceneObject::Create("Timer");
+        auto timer = root->AddComponent<KoEventTimerView>();
+        timer->TimeRemaining = root->AddComponent<platform::Text>();
+        timer->NPCTemplatePosition = platform::SceneObject::Create("NpcAt", *root);
+        timer->Button = platform::SceneObject::Create("Button", *root)->AddComponent<RecordingButton>();
+        return root;
+    });
+    auto hudObject = MakeObject("MainHud", false);
+    auto updater = hudObject->AddComponent<KoEventTimersUpdater>();
+    updater->EventTimersContainer = platform::SceneObject::Create("Timers", *hudObject);
+    updater->EventTimerTemplate = timerTemplate;
+    updater->TextChoices = MakeObject("Texts")->AddComponent<KoEventTimerTextChoices>();
+    updater->MainHud = std::make_shared<RecordingButtonRegistry>();
+    auto hud = hudObject->AddComponent<KoMainHudView>();
+    hud->_eventTimersUpdater = updater;
+    hudObject->SetActive(true);
+
+    VoYieldInstruction::DisposeChain(state->DoStart("Map Setup", {}));
+    RunFrames(2, 0.1f);
+    ASSERT_EQ(updater->Timers().size(), 1u);
+    IVoButton* button = updater->Timers()[0].second->Button.get();
+
+    auto running = Pushed(state->DoProcessButtonClick(button));
+    EXPECT_EQ(running.first, "EventStart");
+    EXPECT_EQ(running.second, State("fair"));
+    EXPECT_EQ(StatusOf("fair"), "InProgress");
+
+    now = DateTime(2024, 5, 8, DateTimeKind::Utc);
+    auto over = Pushed(state->DoProcessButtonClick(button));
+    EXPECT_EQ(over.first, "EventEnd");
+    EXPECT_EQ(over.second, State("fair"));
+    EXPECT_EQ(StatusOf("fair"), "Expired");
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "KoMetaTestSupport.h"
+#include "tests/game_meta/KoEventTestSupport.h"
+#include "game/meta/KoPlacementButtonTimersUpdater.h"
 
 #include <functional>
 
 #include "engine/config/values/VoJson.h"
 #include "engine/core/states/VoStateMachine.h"
+#include "game/meta/KoMapAmbience.h"
+#include "platform/engine/AudioSource.h"
 #include "game/meta/KoMapCamera.h"
 #include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoStateMainMap.h"
@@ -163,7 +167,8 @@ public:
             "g-screens": "Assets/StreamingAssets/Config/Screens.voconfig",
             "g-p1": "Assets/StreamingAssets/Config/PromoA.voconfig",
             "g-p2": "Assets/StreamingAssets/Config/PromoB.voconfig",
-            "g-p3": "Assets/StreamingAssets/Config/PromoC.voconfig"},
+            "g-p3": "Assets/StreamingAssets/Config/PromoC.voconfig",
+            "g-pb": "Assets/StreamingAssets/Config/PlacementButtons.voconfig"},
             "ConfigSingletons": {}, "KeyedAssets": {"PelloraConfig": "g-main"}})");
         folders.Packaged("Config/Screens.voconfig", "{}");
         folders.Packaged("Config/Puzzles/Level1.voconfig", "{}");
@@ -368,11 +373,55 @@ TEST_F(MainMapTest, TaskBookTutorialWaitsInsteadOfADialog) {
 
 TEST_F(MainMapTest, MapStartedWithoutADialogShowsTheMapAndOpensPlacements) {
     hub->link = "";
+    // The camera view's ambience control starts with the music.
+    auto ambienceObject = MakeObject("Ambience");
+    auto source = ambienceObject->AddComponent<platform::AudioSource>();
+    source->SetClip(std::make_shared<platform::AudioClip>("Birds", 10.0f));
+    source->SetLoop(true);
+    auto ambience = ambienceObject->AddComponent<KoAmbienceControl>();
+    ambience->delayPlayAudioSources = {source};
+    cameraView->ambienceControl = ambience;
     VoStateMachine machine("M", state);
     RunFrames(30, 0.1f);
     EXPECT_EQ(machine.ActiveState(), state.get());
     EXPECT_EQ(metaAnalytics->placements, (std::vector<std::string>{"map_screen"}));
-    EXPECT_EQ(sound->music, (std::vector<std::string>{"Play(0)", "Ambiences"}));
+    EXPECT_EQ(sound->music, (std::vector<std::string>{"Play(0)"}));
+    EXPECT_TRUE(source->IsPlaying());
+}
+
+TEST_F(MainMapTest, PlacementButtonClicksAreLoggedAndCounted) {
+    hub->link = "";
+    Configure(R"("PlacementButtons": "g-pb")");
+    folders.Packaged("Config/PlacementButtons.voconfig", R"({"CurrentPlacementButtons": [{"PlacementId": "spring_sale",
+        "_startTimeUtc": "2024-01-01T00:00:00Z", "_endTimeUtc": "2025-01-01T00:00:00Z"}]})");
+    Reload();
+    auto object = MakeObject("Placements", false);
+    auto updater = object->AddComponent<KoPlacementButtonTimersUpdater>();
+    updater->LeftDynamicButtonContainer = platform::SceneObject::Create("Left", *object);
+    updater->RightDynamicButtonContainer = platform::SceneObject::Create("Right", *object);
+    updater->LeftButtonTemplate = updater->RightButtonTemplate = platform::MakeTemplate([] {
+        auto root = platform::SceneObject::Create("Placement");
+        root->AddComponent<KoEventTimerView>()->Button =
+            platform::SceneObject::Create("Button", *root)->AddComponent<RecordingButton>();
+        return root;
+    });
+    updater->TextChoices = object->AddComponent<KoEventTimerTextChoices>();
+    updater->MainHud = std::make_shared<RecordingButtonRegistry>();
+    mainHud->_placementButtonTimersUpdater = updater;
+    object->SetActive(true);
+    VoStateMachine machine("M", state);
+    RunFrames(30, 0.1f);
+    ASSERT_EQ(updater->ShownButtons().size(), 1u);
+    auto* button = static_cast<RecordingButton*>(updater->ShownButtons()[0].second->Button.get());
+    EXPECT_EQ(button->inputManager.Get(), state.get());
+
+    metaAnalytics->placements.clear();
+    EXPECT_EQ(Take(state->DoProcessButtonClick(button)).name, "");
+    EXPECT_EQ(metaAnalytics->placements, (std::vector<std::string>{"spring_sale"}));
+    EXPECT_EQ(Player().PlacementButtonTaps->Item("spring_sale").Value(), 1);
+    // A button the hub does not know is no placement.
+    EXPECT_EQ(Take(state->DoProcessButtonClick(otherButton.get())).name, "");
+    EXPECT_EQ(metaAnalytics->placements.size(), 1u);
 }
 
 // -- resume ---------------------------------------------------------------------------------------
@@ -736,7 +785,7 @@ TEST_F(MainMapTest, MapMusicStartsFromTheSavedCueUnlessAlreadyPlaying) {
     state->UpdateMapMusic();
     sound->beatLoopRunning = true;
     state->UpdateMapMusic();
-    EXPECT_EQ(sound->music, (std::vector<std::string>{"Play(3)", "Ambiences"}));
+    EXPECT_EQ(sound->music, (std::vector<std::string>{"Play(3)"}));
 }
 
 }  // namespace

@@ -93,6 +93,21 @@ TEST_F(ComponentLifecycleTest, EnableAndDisable) {
     EXPECT_EQ(TakeJournal(), (Lines{}));
 }
 
+TEST_F(ComponentLifecycleTest, ADelayedDestroyComesOnceTheGameTimeHasPassed) {
+    auto later = SceneObject::Create("Later", scene.get());
+    auto now = SceneObject::Create("Now", scene.get());
+    auto gone = SceneObject::Create("Gone", scene.get());
+    platform::Destroy(later.get(), 0.5f);
+    platform::Destroy(now.get(), 0.0f);
+    platform::Destroy(gone.get(), 0.25f);
+    platform::DestroyImmediate(gone.get());  // destroyed first: the timer lets go of it
+    FrameDriver::RunFrames(3, 0.125f);
+    EXPECT_TRUE(now->IsDestroyed());
+    EXPECT_FALSE(later->IsDestroyed());
+    FrameDriver::RunFrame(0.125f);  // game time 0.5 s
+    EXPECT_TRUE(later->IsDestroyed());
+}
+
 TEST_F(ComponentLifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     auto object = SceneObject::Create("A", scene.get());
     auto a = object->AddComponent<Recorder>("A");
