@@ -4,11 +4,12 @@
 #include "engine/assets/VoNetwork.h"
 #include "game/backend/KoBackgroundTask.h"
 #include "game/backend/KoBgTaskHlv.h"
+#include "game/backend/KoBgTasks.h"
+#include "game/backend/KoGameServerRecords.h"
 #include "game/backend/KoHlvSdk.h"
 #include "game/backend/KoLumoRecords.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/backend/KoPromoCodeManager.h"
-#include "game/meta/KoFlowNeighbours.h"
 
 namespace {
 
@@ -35,18 +36,28 @@ void KoAccountServices::Set(std::shared_ptr<IKoAccountServices> services) { Inst
 bool KoShippedAccountServices::IsAuthenticated() { return KoPlayerManager::IsAuthenticated(); }
 
 std::shared_ptr<KoBackgroundTask> KoShippedAccountServices::Login(LoginType type, const std::string& uiTag) {
-    return KoFlowNeighbours::Get().Login(static_cast<KoLoginType>(static_cast<int>(type)), uiTag);
+    return KoPlayerManager::Instance().Login(type, uiTag, nullptr);
 }
 
 std::shared_ptr<KoBackgroundTask> KoShippedAccountServices::Logout() {
-    auto task = std::make_shared<KoBackgroundTask>();
-    task->SummaryString = "Logout";
-    task->OnStart = [](KoBackgroundTask& started) { started.SetResult(KoBackgroundTaskResult::Failure(NotAvailable)); };
-    return task;
+    return KoPlayerManager::Instance().Logout(nullptr);
 }
 
-std::shared_ptr<KoBgTaskHlvProfile> KoShippedAccountServices::PresentProfileUi(const std::string&) {
-    return std::make_shared<KoBgTaskHlvProfile>(KoBackgroundTaskResult::Success());
+std::shared_ptr<KoBgTaskHlvProfile> KoShippedAccountServices::PresentProfileUi(const std::string& uiTag) {
+    return KoPlayerManager::Instance().PresentProfileUi(uiTag, nullptr);
+}
+
+KoAdkConflicts KoShippedAccountServices::PlayerDataConflicts() {
+    KoAdkConflicts conflicts;
+    std::shared_ptr<KoGsConflictData> data = KoPlayerManager::Instance().PlayerDataConflicts();
+    if (data == nullptr) return conflicts;
+    for (const auto& [adk, entry] : data->Entries()) {
+        auto copy = std::make_shared<KoAdkConflictEntry>();
+        copy->Key = adk;
+        copy->PlayerData = entry != nullptr ? entry->PlayerData() : nullptr;
+        conflicts.emplace_back(adk, std::move(copy));
+    }
+    return conflicts;
 }
 
 void KoShippedAccountServices::ResolveAdkConflict(const std::shared_ptr<KoAdkConflictEntry>&,
@@ -60,8 +71,7 @@ std::optional<std::string> KoShippedAccountServices::CurrentLumoAdk() {
 }
 
 std::optional<std::string> KoShippedAccountServices::CurrentLumoId() {
-    KoHlvSdkLogin* login = SdkLogin();
-    std::shared_ptr<KoLumoUserData> user = login != nullptr ? login->LumoUserData() : nullptr;
+    std::shared_ptr<KoLumoUserData> user = KoPlayerManager::Instance().LumoUserData();
     return user != nullptr ? user->CurrentLumoId : std::nullopt;
 }
 

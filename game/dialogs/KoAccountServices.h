@@ -3,10 +3,10 @@
 // sign-in offer) call of the player manager, the social login, the
 // promo-code client, the network monitor and the publisher's screens, as
 // one narrow seam. The shipped services (KoShippedAccountServices) call
-// what exists and answer "not available" for what does not yet (log-out,
-// the profile screen, account-data conflicts, promo redemption); the real
-// player manager and promo-code client take their place by implementing
-// this interface.
+// the player manager, the social login, the network monitor and the SDK,
+// and answer "not available" for what is not built yet (the player
+// manager's account-data selection and the promo-code client), until those
+// take their place here.
 //
 //     KoAccountServices::Set(std::make_shared<MyServices>());   // tests
 //     if (KoAccountServices::Get().IsAuthenticated()) ...
@@ -108,12 +108,11 @@ public:
 
     bool IsAuthenticated() override;
     std::shared_ptr<KoBackgroundTask> Login(LoginType type, const std::string& uiTag) override;
-    // A task that fails with NotAvailable.
     std::shared_ptr<KoBackgroundTask> Logout() override;
-    // A finished profile task: the screen is not shown.
     std::shared_ptr<KoBgTaskHlvProfile> PresentProfileUi(const std::string& uiTag) override;
+    // False: no copy can be selected yet, so none is offered.
     bool AreAdkConflictsWaitingToBeResolved() override { return false; }
-    KoAdkConflicts PlayerDataConflicts() override { return {}; }
+    KoAdkConflicts PlayerDataConflicts() override;
     // Fails with NotAvailable; nothing is selected.
     void ResolveAdkConflict(const std::shared_ptr<KoAdkConflictEntry>& entry, ResolveCompletion completion) override;
     std::optional<std::string> CurrentLumoAdk() override;

@@ -2,6 +2,7 @@
 
 #include "engine/presentation/VoLocalizationManager.h"
 #include "game/backend/KoBackgroundTask.h"
+#include "game/backend/KoBgTasks.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/dialogs/KoAccountDialogSupport.h"
@@ -132,7 +133,7 @@ VoCoroutineSequence KoStateLumoAdkSelectionDialog::ResolveAdkConflict(VoStateRef
     if (Live(life) == nullptr) co_return;
     const std::optional<std::string> adkInUse = KoAccountServices::Get().CurrentLumoAdk();
 
-    auto task = std::make_shared<KoBackgroundTask>();
+    auto task = std::make_shared<KoBgTaskGeneric>();
     task->SummaryString = "Resolve ADK conflict";
     task->OnStart = [entry](KoBackgroundTask& started) {
         std::weak_ptr<KoBackgroundTask> weak = started.weak_from_this();

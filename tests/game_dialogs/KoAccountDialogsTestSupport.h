@@ -131,12 +131,16 @@ protected:
             VoMasterLoopRunner::Instance().StartLoop(VoUpdateLoop([] { return KoBackEnd::Instance().MonitorLoop(); }),
                                                      KoBackEnd::MonitorLoopTag, false, VoLoopPhase::Update);
         }
+        // The player is loaded, as the map has it before any of these dialogs.
+        KoPlayerManager::Data();
         services = std::make_shared<KoRecordingAccountServices>();
         KoAccountServices::Set(services);
         analytics = std::make_shared<KoAnalyticsEvents>();
         if (auto instance = KoAnalytics::Instance()) instance->SetSink(analytics);
     }
     void TearDown() override {
+        // Only the map HUD fixtures' missing references are reported.
+        for (const std::string& failure : assertions) EXPECT_NE(failure.find("not set"), std::string::npos) << failure;
         machine.reset();
         KoBackEnd::Instance().ClearTasksForTests();
         if (auto instance = KoAnalytics::LiveInstance()) instance->SetSink(nullptr);

@@ -114,6 +114,8 @@ TEST_F(KoOptionsDialogTest, ResetProgressIsClickableAndChangesNothing) {
 TEST_F(KoOptionsDialogTest, TheTogglesMuteMusicAndSoundAsTheyShowOff) {
     VoSoundManager::Instance()->MuteMusic(false);
     VoSoundManager::Instance()->MuteSfx(true);
+    // The test world has no audio mixer, which the sound manager reports.
+    assertions.clear();
     OpenOptions();
     auto toggle = [](const char* name) { return platform::World::Find(name)->GetComponent<VoToggle>(); };
     EXPECT_TRUE(toggle("ToggleMusicButton")->GetIsOn());
