@@ -73,11 +73,11 @@ KoStateConfirmDialog::KoStateConfirmDialog()
 
 VoYieldInstruction* KoStateConfirmDialog::DoStart(const std::string& previousStateName,
                                                   const std::any& dataFromPrevState) {
-    if (KoIsToken(dataFromPrevState, KoStateOptionsDialog::ResetButtonPressed)) {
+    if (KoIsToken(dataFromPrevState, KoOptionsDialogTokens::ResetButtonPressed)) {
         _resettingProgress = true;
-    } else if (KoIsToken(dataFromPrevState, KoStateOptionsDialog::LogoutButtonPressed)) {
+    } else if (KoIsToken(dataFromPrevState, KoOptionsDialogTokens::LogoutButtonPressed)) {
         _loggingOut = true;
-    } else if (KoIsToken(dataFromPrevState, KoStateLumoAdkSelectionDialog::AdkSelectionButtonPressed)) {
+    } else if (KoIsToken(dataFromPrevState, KoLumoAdkSelectionDialogTokens::AdkSelectionButtonPressed)) {
         _selectingAdk = true;
     } else if (KoIsToken(dataFromPrevState, KoDialogOpenerTokens::CancelDownloadObject)) {
         _cancelingDownload = true;

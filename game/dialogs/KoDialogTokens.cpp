@@ -26,6 +26,6 @@ const KoSentinel* const KoDialogOpenerTokens::DownloadPuzzleFailedObject = &down
 const KoSentinel* const KoDialogOpenerTokens::AppSplashObject = &appSplashObject;
 const KoSentinel* const KoDialogOpenerTokens::LockedJournalTabPressed = &lockedJournalTabPressed;
 
-const KoSentinel* const KoStateOptionsDialog::ResetButtonPressed = &resetButtonPressed;
-const KoSentinel* const KoStateOptionsDialog::LogoutButtonPressed = &logoutButtonPressed;
-const KoSentinel* const KoStateLumoAdkSelectionDialog::AdkSelectionButtonPressed = &adkSelectionButtonPressed;
+const KoSentinel* const KoOptionsDialogTokens::ResetButtonPressed = &resetButtonPressed;
+const KoSentinel* const KoOptionsDialogTokens::LogoutButtonPressed = &logoutButtonPressed;
+const KoSentinel* const KoLumoAdkSelectionDialogTokens::AdkSelectionButtonPressed = &adkSelectionButtonPressed;

@@ -26,11 +26,18 @@ VoYieldInstruction* KoStateWaitDialog::PostTransitionIn() {
 VoYieldInstruction* KoStateWaitDialog::Monitor(const VoStateRef& life) {
     auto* self = static_cast<KoStateWaitDialog*>(life.Get());
     if (self == nullptr) return VoYield::Stop();
+    // A pop ends its chain: nothing may follow it, so the loop stops on its
+    // next step instead, while the way out runs.
+    if (self->_closing) return VoYield::Stop();
     if (self->_task) {
-        if (self->_task->IsComplete()) return self->CloseDialog(self->_task) + VoYield::Stop();
+        if (self->_task->IsComplete()) {
+            self->_closing = true;
+            return self->CloseDialog(self->_task);
+        }
     } else if (!self->_checkIfComplete || self->_checkIfComplete()) {
         // A wait without a check would never end: it closes as a completed one.
-        return self->CloseDialog() + VoYield::Stop();
+        self->_closing = true;
+        return self->CloseDialog();
     }
     return VoYield::Continue();
 }

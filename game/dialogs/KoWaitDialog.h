@@ -46,4 +46,5 @@ private:
 
     std::shared_ptr<KoBackgroundTask> _task;
     CheckIfCompleteCallback _checkIfComplete;
+    bool _closing = false;
 };

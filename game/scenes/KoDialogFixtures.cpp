@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "game/config/KoGameConfig.h"
+#include "game/dialogs/KoAuthOfferDialogs.h"
 #include "game/dialogs/KoConfirmDialog.h"
+#include "game/dialogs/KoLumoAdkSelectionDialog.h"
+#include "game/dialogs/KoOptionsDialog.h"
+#include "game/dialogs/KoPromoDialogs.h"
 #include "game/dialogs/KoConversationDialogView.h"
 #include "game/dialogs/KoStoryDialogs.h"
 #include "game/dialogs/KoBuyPowerupDialog.h"
@@ -199,6 +203,72 @@ void BuildDailyBonus(const std::string& entry, platform::Scene& scene) {
     root->AddComponent<KoDailyBonusDialogView>(TwoButtons(*root), std::move(cards));
 }
 
+// The account dialogs: options, account-data selection, promo codes, sign-in offer and reward.
+bool BuildAccountDialog(const std::string& entry, platform::Scene& scene) {
+    if (entry == "OptionsDialog") {
+        auto root = Root(entry, scene);
+        KoOptionsDialogView::Parts parts;
+        parts.LoginButton = Button(*root, "LoginButton");
+        parts.LoginButtonText = Label(*parts.LoginButton->GetSceneObject(), "LoginButtonText");
+        parts.ProfileButton = Button(*root, "ProfileButton");
+        parts.PromoButton = Button(*root, "PromoButton");
+        parts.LogoutButton = Button(*root, "LogoutButton");
+        parts.SupportButton = Button(*root, "SupportButton");
+        parts.TermsOfUseButton = Button(*root, "TermsOfUseButton");
+        parts.PrivacyPolicyButton = Button(*root, "PrivacyPolicyButton");
+        parts.ResetProgressButton = Button(*root, "ResetProgressButton");
+        parts.DebugMenuButton = Button(*root, "DebugMenuButton");
+        parts.VersionText = On<platform::Text>("VersionText", *root);
+        parts.LumoIdText = On<platform::Text>("LumoIdText", *root);
+        parts.PlayerNameText = Label(*root, "PlayerNameText");
+        parts.ToggleMusicButton = On<VoToggle>("ToggleMusicButton", *root);
+        parts.ToggleSoundButton = On<VoToggle>("ToggleSoundButton", *root);
+        root->AddComponent<KoOptionsDialogView>(TwoButtons(*root), std::move(parts));
+    } else if (entry == "LumoAdkSelectionDialog") {
+        auto root = Root(entry, scene);
+        auto panel = platform::SceneObject::Create("ButtonPanel", *root);
+        auto profileTemplate = platform::MakeTemplate([] {
+            auto item = platform::SceneObject::Create("ProfileEntry");
+            KoLumoSelectionItemView::Parts parts;
+            parts.ProfileName = Label(*item, "ProfileName");
+            parts.LastUpdatedText = Label(*item, "LastUpdatedText");
+            parts.LumoIdText = Label(*item, "LumoIdText");
+            parts.GoldAmount = Label(*item, "GoldAmount");
+            parts.LevelNumber = Label(*item, "LevelNumber");
+            parts.ActiveSaveText = Label(*item, "ActiveSaveText");
+            parts.ActiveSaveText->GetSceneObject()->SetActive(false);
+            parts.LoadProfileButton = Button(*item, "LoadProfileButton");
+            item->AddComponent<KoLumoSelectionItemView>(std::move(parts));
+            return item;
+        });
+        root->AddComponent<KoLumoAdkSelectionDialogView>(TwoButtons(*root), panel, profileTemplate);
+    } else if (entry == "PromoEntryDialog") {
+        auto root = Root(entry, scene);
+        auto field = On<platform::InputField>("PromoInputField", *root);
+        auto view = root->AddComponent<KoPromoEntryDialogView>(TwoButtons(*root), field);
+        field->AddValueChangedListener([weak = std::weak_ptr<KoPromoEntryDialogView>(view)](const std::string&) {
+            if (auto live = weak.lock(); live && !live->IsDestroyed()) live->InputChanged();
+        });
+    } else if (entry == "PromoRewardDialog") {
+        auto root = Root(entry, scene);
+        KoPromoRewardDialogView::PrizeSlots slots;
+        for (const char* name : {"PrizeSlot1", "PrizeSlot2", "PrizeSlot3"})
+            slots.push_back(On<KoFixturePrizeImageView>(name, *root));
+        root->AddComponent<KoPromoRewardDialogView>(TwoButtons(*root), std::move(slots));
+    } else if (entry == "AuthenticationOfferDialog") {
+        auto root = Root(entry, scene);
+        root->AddComponent<KoAuthOfferDialogView>(TwoButtons(*root), Button(*root, "ConnectForGoldButton"),
+                                                  Label(*root, "GoldAmountText"));
+    } else if (entry == "AuthRewardDialog") {
+        auto root = Root(entry, scene);
+        root->AddComponent<KoAuthRewardDialogView>(TwoButtons(*root), Label(*root, "GoldAmountText"),
+                                                   InOut("RewardAnimator", *root));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // ---- the shop, lives, buy-powerup and boost-locked dialogs ----------------------
 
 std::shared_ptr<platform::SceneObject> Sized(const std::string& name, platform::SceneObject& parent, float height) {
@@ -348,6 +418,7 @@ VoYieldRef<> KoFixtureOneStateAnimator::StartAnimation(float startDelay) {
 bool KoFixtureOneStateAnimator::IsAnimating() const { return platform::Time::GetTime() < _endTime; }
 
 void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
+    if (BuildAccountDialog(entry, scene)) return;
     if (KoTaskDialogFixtures::Build(entry, scene)) return;
     if (entry == "WaitDialog") {
         auto root = Root(entry, scene);

@@ -3,7 +3,8 @@
 // resumes, the save and sync at open and stop, and the refusals.
 
 #include "engine/core/scenes/VoSceneManager.h"
-#include "game/dialogs/KoAccountDialogTokens.h"
+#include "game/dialogs/KoLumoAdkSelectionDialog.h"
+#include "game/dialogs/KoOptionsDialog.h"
 #include "game/dialogs/KoConfirmDialog.h"
 #include "game/dialogs/KoDownloadFailedDialog.h"
 #include "game/dialogs/KoErrorDialog.h"

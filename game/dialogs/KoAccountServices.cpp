@@ -1,0 +1,98 @@
+#include "game/dialogs/KoAccountServices.h"
+
+#include "engine/assets/VoAssetBundleUtils.h"
+#include "engine/assets/VoNetwork.h"
+#include "game/backend/KoBackgroundTask.h"
+#include "game/backend/KoBgTaskHlv.h"
+#include "game/backend/KoBgTasks.h"
+#include "game/backend/KoGameServerRecords.h"
+#include "game/backend/KoHlvSdk.h"
+#include "game/backend/KoLumoRecords.h"
+#include "game/backend/KoPlayerManager.h"
+#include "game/backend/KoPromoCodeManager.h"
+
+namespace {
+
+std::shared_ptr<IKoAccountServices>& Installed() {
+    static std::shared_ptr<IKoAccountServices> services;
+    return services;
+}
+
+KoHlvSdkLogin* SdkLogin() {
+    KoHlvSdk* sdk = KoHlvSdk::TryGetInstance();
+    return sdk != nullptr ? sdk->SdkLogin.get() : nullptr;
+}
+
+}  // namespace
+
+IKoAccountServices& KoAccountServices::Get() {
+    static KoShippedAccountServices shipped;
+    IKoAccountServices* installed = Installed().get();
+    return installed != nullptr ? *installed : shipped;
+}
+
+void KoAccountServices::Set(std::shared_ptr<IKoAccountServices> services) { Installed() = std::move(services); }
+
+bool KoShippedAccountServices::IsAuthenticated() { return KoPlayerManager::IsAuthenticated(); }
+
+std::shared_ptr<KoBackgroundTask> KoShippedAccountServices::Login(LoginType type, const std::string& uiTag) {
+    return KoPlayerManager::Instance().Login(type, uiTag, nullptr);
+}
+
+std::shared_ptr<KoBackgroundTask> KoShippedAccountServices::Logout() {
+    return KoPlayerManager::Instance().Logout(nullptr);
+}
+
+std::shared_ptr<KoBgTaskHlvProfile> KoShippedAccountServices::PresentProfileUi(const std::string& uiTag) {
+    return KoPlayerManager::Instance().PresentProfileUi(uiTag, nullptr);
+}
+
+KoAdkConflicts KoShippedAccountServices::PlayerDataConflicts() {
+    KoAdkConflicts conflicts;
+    std::shared_ptr<KoGsConflictData> data = KoPlayerManager::Instance().PlayerDataConflicts();
+    if (data == nullptr) return conflicts;
+    for (const auto& [adk, entry] : data->Entries()) {
+        auto copy = std::make_shared<KoAdkConflictEntry>();
+        copy->Key = adk;
+        copy->PlayerData = entry != nullptr ? entry->PlayerData() : nullptr;
+        conflicts.emplace_back(adk, std::move(copy));
+    }
+    return conflicts;
+}
+
+void KoShippedAccountServices::ResolveAdkConflict(const std::shared_ptr<KoAdkConflictEntry>&,
+                                                  ResolveCompletion completion) {
+    if (completion) completion(std::make_exception_ptr(std::runtime_error(NotAvailable)));
+}
+
+std::optional<std::string> KoShippedAccountServices::CurrentLumoAdk() {
+    KoHlvSdkLogin* login = SdkLogin();
+    return login != nullptr ? login->CurrentLumoAdk() : std::nullopt;
+}
+
+std::optional<std::string> KoShippedAccountServices::CurrentLumoId() {
+    std::shared_ptr<KoLumoUserData> user = KoPlayerManager::Instance().LumoUserData();
+    return user != nullptr ? user->CurrentLumoId : std::nullopt;
+}
+
+void KoShippedAccountServices::RequestPromoCode(const std::string&, PromoResponseHandler handler) {
+    auto response = std::make_shared<KoPromoResponse>();
+    response->ErrorCode = static_cast<int>(KoPromoCodeManager::PromoErrorCode::InvalidResponse);
+    response->ErrorMessage = NotAvailable;
+    if (handler) handler(std::move(response));
+}
+
+bool KoShippedAccountServices::IsNetworkAvailable() { return VoNetwork::Instance().IsNetworkAvailable(); }
+
+bool KoShippedAccountServices::IsNetworkAvailableNow() { return VoNetwork::Instance().IsNetworkAvailableNow(); }
+
+bool KoShippedAccountServices::IsMobilePlatform() {
+    const std::string platform = VoAssetBundleUtils::GetActivePlatformId();
+    return platform == "Android" || platform == "iOS";
+}
+
+void KoShippedAccountServices::ShowPrivacy() { KoHlvSdk::Instance().ShowPrivacy(); }
+
+void KoShippedAccountServices::ShowSupport() { KoHlvSdk::Instance().ShowSupport(); }
+
+void KoShippedAccountServices::ShowTerms() { KoHlvSdk::Instance().ShowTerms(); }
