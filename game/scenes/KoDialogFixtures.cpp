@@ -20,6 +20,7 @@
 #include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
+#include "game/scenes/KoNoticeDialogFixtures.h"
 #include "game/scenes/KoTaskDialogFixtures.h"
 
 namespace {
@@ -241,6 +242,7 @@ bool KoFixtureOneStateAnimator::IsAnimating() const { return platform::Time::Get
 
 void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
     if (KoTaskDialogFixtures::Build(entry, scene)) return;
+    if (KoNoticeDialogFixtures::Build(entry, scene)) return;
     if (entry == "WaitDialog") {
         auto root = Root(entry, scene);
         root->AddComponent<KoWaitDialogView>(platform::SceneObject::Create("Spinner", *root));
