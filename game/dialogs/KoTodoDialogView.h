@@ -23,6 +23,7 @@
 #include "game/dialogs/KoTwoButtonDialogView.h"
 #include "game/meta/IKoInOutAnimator.h"
 #include "game/meta/KoTaskItemView.h"
+#include "platform/engine/UILayout.h"
 
 class KoTask;
 class KoTaskBase;
@@ -73,10 +74,31 @@ public:
     KoNewsOfferType ButtonOfferType = KoNewsOfferType::None;
 };
 
-// One relic or friend of the relic book; its button is "RelicCollected" or "FriendCollected".
+// One relic or friend entry, on the root of its template (the to-do book's
+// entries, the relic book's and the claimed relic's). In the to-do book its
+// button is "RelicCollected" or "FriendCollected". The references are set by
+// the template; any may be missing.
 class KoRelicBookCollectableView : public platform::Component {
 public:
     std::string CollectableId;
+
+    std::shared_ptr<platform::RawImage> _mainImage;
+    // The plate behind the name.
+    std::shared_ptr<platform::Image> _nameLabel;
+    std::shared_ptr<VoUIText> _displayText;
+    std::shared_ptr<VoUIText> _displayTextShadow;
+    // The two parts of the new-marker.
+    std::shared_ptr<platform::Image> _newBackgroundImage;
+    std::shared_ptr<platform::Image> _newBlueDot;
+    std::shared_ptr<VoButton> _openInfoButton;
+
+    platform::RawImage* MainImage() const noexcept { return _mainImage.get(); }
+    platform::Image* NameLabel() const noexcept { return _nameLabel.get(); }
+    VoUIText* DisplayText() const noexcept { return _displayText.get(); }
+    VoUIText* DisplayTextShadow() const noexcept { return _displayTextShadow.get(); }
+    platform::Image* NewBackgroundImage() const noexcept { return _newBackgroundImage.get(); }
+    platform::Image* NewBlueDot() const noexcept { return _newBlueDot.get(); }
+    VoButton* OpenInfoButton() const noexcept { return _openInfoButton.get(); }
 };
 
 class KoTodoDialogView : public KoTwoButtonDialogView {

@@ -30,6 +30,7 @@
 #include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
+#include "game/scenes/KoNoticeDialogFixtures.h"
 #include "game/scenes/KoTaskDialogFixtures.h"
 
 namespace {
@@ -420,6 +421,7 @@ bool KoFixtureOneStateAnimator::IsAnimating() const { return platform::Time::Get
 void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
     if (BuildAccountDialog(entry, scene)) return;
     if (KoTaskDialogFixtures::Build(entry, scene)) return;
+    if (KoNoticeDialogFixtures::Build(entry, scene)) return;
     if (entry == "WaitDialog") {
         auto root = Root(entry, scene);
         root->AddComponent<KoWaitDialogView>(platform::SceneObject::Create("Spinner", *root));

@@ -1,0 +1,52 @@
+#pragma once
+// More UI pieces of the headless engine: a picture drawn straight from a
+// texture, a grid layout's cell size and a vertical scroll view. Nothing lays
+// out or scrolls on its own; the heights and positions are what the scene
+// (or a test) sets, and the scroll position is what code last set.
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/Vector2.h"
+
+namespace platform {
+
+class RawImage : public Graphic {
+public:
+    const std::shared_ptr<Texture2D>& GetTexture() const noexcept { return _texture; }
+    void SetTexture(std::shared_ptr<Texture2D> texture) noexcept { _texture = std::move(texture); }
+
+private:
+    std::shared_ptr<Texture2D> _texture;
+};
+
+class GridLayoutGroup : public Component {
+public:
+    Vector2 GetCellSize() const noexcept { return _cellSize; }
+    void SetCellSize(Vector2 size) noexcept { _cellSize = size; }
+
+private:
+    Vector2 _cellSize{100.0f, 100.0f};
+};
+
+// The content scrolls inside the viewport; 1 is the top, 0 the bottom.
+class ScrollRect : public Component {
+public:
+    std::shared_ptr<RectTransform> Content;
+    std::shared_ptr<RectTransform> Viewport;
+
+    float GetVerticalNormalizedPosition() const noexcept { return _verticalNormalizedPosition; }
+    // Clamped to [0, 1].
+    void SetVerticalNormalizedPosition(float position) noexcept {
+        _verticalNormalizedPosition = std::clamp(position, 0.0f, 1.0f);
+    }
+
+private:
+    float _verticalNormalizedPosition = 1.0f;
+};
+
+}  // namespace platform
