@@ -13,6 +13,8 @@
 #include "platform/engine/UI.h"
 #include "platform/engine/Vector2.h"
 
+#include "platform/engine/ScrollRect.h"
+
 namespace platform {
 
 class RawImage : public Graphic {
@@ -31,22 +33,6 @@ public:
 
 private:
     Vector2 _cellSize{100.0f, 100.0f};
-};
-
-// The content scrolls inside the viewport; 1 is the top, 0 the bottom.
-class ScrollRect : public Component {
-public:
-    std::shared_ptr<RectTransform> Content;
-    std::shared_ptr<RectTransform> Viewport;
-
-    float GetVerticalNormalizedPosition() const noexcept { return _verticalNormalizedPosition; }
-    // Clamped to [0, 1].
-    void SetVerticalNormalizedPosition(float position) noexcept {
-        _verticalNormalizedPosition = std::clamp(position, 0.0f, 1.0f);
-    }
-
-private:
-    float _verticalNormalizedPosition = 1.0f;
 };
 
 }  // namespace platform
