@@ -369,11 +369,11 @@ TEST_F(KoTodoDialogTest, APairWithAnotherFirstElementIsNotTheDayCompleteTutorial
     EXPECT_EQ(PoseOf("DayCompleteTutorialAnimator"), Pose::InBeginning);
 }
 
-TEST(KoMapTaskDialogs, MakesTheTwoDialogsAndLeavesOtherKindsToTheOthers) {
+TEST(KoMapTaskDialogs, MakesItsDialogsAndLeavesOtherKindsToTheOthers) {
     KoMapTaskDialogs dialogs;
     EXPECT_EQ(dialogs.MakeDialogState(KoTaskDialogKind::Todo)->GetName(), "Todo Dialog");
     EXPECT_EQ(dialogs.MakeDialogState(KoTaskDialogKind::VariantSelection)->GetName(), "Showing Variant Selection");
-    EXPECT_EQ(dialogs.MakeDialogState(KoTaskDialogKind::Conversation), nullptr);
+    EXPECT_EQ(dialogs.MakeDialogState(KoTaskDialogKind::RelicClaim), nullptr);
     EXPECT_EQ(KoMapTaskDialogs::MakeHubDialog(KoHubDialog::Todo)->GetName(), "Todo Dialog");
     EXPECT_EQ(KoMapTaskDialogs::MakeHubDialog(KoHubDialog::Shop), nullptr);
     EXPECT_EQ(KoMapTaskDialogs::Classify(KoStateTodoDialog::StartPuzzleFromNewsOffer),
