@@ -214,8 +214,9 @@ KoGemGroupView* KoBoardView::MakeGroupView(const KoGemGroup& gem, platform::Scen
         ReturnObject(*object);
         return nullptr;
     }
-    view->RenderGem(gem);
+    // Placed before rendering, so that rendering puts the group's body where the group is.
     object->SetPosition(at);
+    view->RenderGem(gem);
     return view.get();
 }
 
@@ -293,19 +294,22 @@ void KoBoardView::RenderBoard(const KoBoard& board, platform::Vector3 centering)
 
 // ---- cell changes ----
 
-void KoBoardView::ApplySquareVisibility(VoPointInt3d pos, const KoGemGroup& gem) {
+void KoBoardView::ApplySquareVisibility(VoPointInt3d pos, const KoGemGroup& gem, bool wasHidden) {
     if (pos.Z != 0) return;
     KoBoardSquareAnimator* square = GetSquareAnimator(pos);
     if (HiddenSquareFilter().Matches(&gem)) {
         StartSquare(square, SquareState::Hidden);
         SetButtonActive(pos, false);
-    } else if (IsHidden(square)) {
-        StartSquare(square, SquareState::Visible);
+    } else if (wasHidden || IsHidden(square)) {
+        // Making room at the layer has already shown the square again; its
+        // button still has to come back.
+        if (IsHidden(square)) StartSquare(square, SquareState::Visible);
         SetButtonActive(pos, true);
     }
 }
 
 void KoBoardView::AddGem(const KoGemGroup* gem, VoPointInt3d pos) {
+    const bool wasHidden = pos.Z == 0 && IsHidden(GetSquareAnimator(pos));
     RemoveGemAt(pos);
     if (!VoAssert::IsNotNull(gem, "AddGem without a gem", {}, {}, {}, this) || !IsCell(pos.X, pos.Y)) return;
     KoGemGroupView* view = MakeGroupView(*gem, _gemViewParent.Get(), GetAlignerForPoint(pos));
@@ -313,7 +317,7 @@ void KoBoardView::AddGem(const KoGemGroup* gem, VoPointInt3d pos) {
     _pieces[static_cast<std::size_t>(pos.X)][static_cast<std::size_t>(pos.Y)].emplace_back(pos.Z, gem, view);
     view->SetNameForPosition(ContainerName(), pos);
     view->SetSortOrderOffset(SortOrderOffsetFor(pos.Z, *gem));
-    ApplySquareVisibility(pos, *gem);
+    ApplySquareVisibility(pos, *gem, wasHidden);
 }
 
 void KoBoardView::RemoveGemAt(VoPointInt3d pos) {
@@ -355,6 +359,7 @@ void KoBoardView::DetachGem(const KoGemGroup* gem) {
 }
 
 void KoBoardView::InsertGemAt(VoPointInt3d pos, const KoGemGroup* gem, KoGemGroupView* gemView) {
+    const bool wasHidden = pos.Z == 0 && IsHidden(GetSquareAnimator(pos));
     DetachGemAt(pos);
     if (!VoAssert::IsNotNull(gem, "InsertGemAt without a gem", {}, {}, {}, this) ||
         !VoAssert::IsNotNull(gemView, "InsertGemAt without a view", {}, {}, {}, this) || !IsCell(pos.X, pos.Y))
@@ -363,7 +368,7 @@ void KoBoardView::InsertGemAt(VoPointInt3d pos, const KoGemGroup* gem, KoGemGrou
     if (platform::SceneObject* object = gemView->GetSceneObject()) object->SetParent(_gemViewParent.Get(), true);
     gemView->SetNameForPosition(ContainerName(), pos);
     gemView->SetSortOrderOffset(SortOrderOffsetFor(pos.Z, *gem));
-    ApplySquareVisibility(pos, *gem);
+    ApplySquareVisibility(pos, *gem, wasHidden);
 }
 
 // ---- fake views ----

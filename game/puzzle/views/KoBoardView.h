@@ -192,8 +192,9 @@ protected:
     void ReturnObject(platform::SceneObject& object) const;
     // The view's draw layer times the layer distance.
     static int SortOrderOffsetFor(int z, const KoGemGroup& gem);
-    // Hides or shows the square for a group newly at layer 0.
-    void ApplySquareVisibility(VoPointInt3d pos, const KoGemGroup& gem);
+    // Hides or shows the square (and its button) for a group newly at layer 0;
+    // wasHidden: the square was hidden before the layer was cleared for it.
+    void ApplySquareVisibility(VoPointInt3d pos, const KoGemGroup& gem, bool wasHidden);
     bool IsCell(int x, int y) const noexcept;
 
     VoPointInt2d _dimensions;
