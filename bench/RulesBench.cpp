@@ -3,9 +3,12 @@
 // fixed cost of every run) in the same run; the level simulator on 1, 2, 4,
 // 8 and 16 workers with its speed-up over one worker; allocations per action
 // in steady state; the memory of a 2,000-action game beside the
-// start-of-game footprint; and p50 and p99 of each rules call the games
-// make, with the lookahead copy and the level load. The games are the game's own: the
-// same draws, orders and sorts as a played attempt.
+// start-of-game footprint; the game's legal-move scan beside a scan over
+// flat arrays of the same boards (the floor a game could reach); and p50
+// and p99 of each rules call the games make, with the lookahead copy and the
+// level load, calls too short for one clock pair timed again in batches.
+// The games are the game's own: the same draws, orders and sorts as a
+// played attempt.
 //
 //   bench_RulesBench [content folder]   (default: the source tree's content/)
 //
@@ -20,6 +23,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +46,8 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/simulator/KoLevelSimulator.h"
 #include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PackagedContent.h"
@@ -295,8 +303,309 @@ void PrintMemory(const std::filesystem::path& file, const KoGameLogic::Settings&
                 game->Arena().LivePieceCount(), game->Arena().GroupCount(), game->Arena().LiveGroupCount());
 }
 
+
+// ---------------------------------------------------------------------------
+// Batched calls: a call shorter than a few clock pairs is timed again over a
+// batch of lookahead copies made in the state the played game is in just
+// before it, all called between one pair of clock reads. The played game is
+// never touched: copies never write to their source.
+
+class BatchedCalls final : public KoRandomPlay::Observer {
+public:
+    static constexpr int kBatch = 32;
+    // Batches per call kind (copies are dear; this many are plenty).
+    static constexpr int kBatchesPerCall = 60;
+
+    explicit BatchedCalls(KoRandomPlay::Observer& singles) : _singles(singles) {}
+
+    bool TimesCalls() const override { return true; }
+    void OnCallTime(std::string_view operation, double nanoseconds) override {
+        _singles.OnCallTime(operation, nanoseconds);
+    }
+    void OnAction(const KoGameLogic& game, int, KoRandomPlay::Action action, VoPointInt2d square) override {
+        _game = &game;
+        if (action == KoRandomPlay::Action::Spin) return;
+        if (action == KoRandomPlay::Action::TapPowerup) _lastTap = VoPointInt3d(square.X, square.Y, 0);
+        // The played game has just scanned its legal moves: so do the copies.
+        Batch("GetMoveType", [](KoGameLogic& copy) { copy.GetLegalMoves(true); },
+              [square](KoGameLogic& copy) { return copy.GetMoveType(square) != KoGameLogic::MoveType::Illegal ? 1 : 0; });
+    }
+    void OnResults(std::string_view operation, const KoMoveResults&) override {
+        if (_game == nullptr) return;
+        const auto none = [](KoGameLogic&) {};
+        if (operation == "MatchGems") {
+            Batch("CreateBursts", none, [this](KoGameLogic& copy) { return Keep(copy.CreateBursts()); });
+        } else if (operation == "DropPieces") {
+            Batch("MatchAtBottom", none, [this](KoGameLogic& copy) { return Keep(copy.MatchAtBottom()); });
+            Batch("CanFireReelLaser", none, [](KoGameLogic& copy) { return copy.CanFireReelLaser() ? 1 : 0; });
+        } else if (operation == "TryToCombinePowerups") {
+            const VoPointInt3d at = _lastTap;
+            Batch("RunCombinedSuperwild", none,
+                  [this, at](KoGameLogic& copy) { return Keep(copy.RunCombinedSuperwild(at)); });
+        } else if (operation == "CheckPostMoveActions") {
+            Batch("CheckGameOver", none, [this](KoGameLogic& copy) { return Keep(copy.CheckGameOver()); });
+        }
+    }
+    void OnActionDone(const KoGameLogic& game, int) override { _game = &game; }
+
+    void Print(double clock) const {
+        std::printf("  batched: %d calls on lookahead copies in the played game's state per clock pair\n", kBatch);
+        std::printf("  %-24s %10s %12s %10s\n", "call", "batches", "mean us", "clock %");
+        for (const auto& [operation, batches] : _batches) {
+            double total = 0.0;
+            for (double nanoseconds : batches) total += nanoseconds;
+            const double perBatch = total / static_cast<double>(batches.size());
+            const double perCall = std::max(0.0, perBatch - clock) / kBatch;
+            const double share = perBatch > 0.0 ? 100.0 * clock / perBatch : 0.0;
+            std::printf("  %-24s %10zu %12.4f %9.1f%%%s\n", operation.c_str(), batches.size(), perCall / 1000.0, share,
+                        share > 5.0 ? "  (clock-bound)" : "");
+        }
+    }
+
+private:
+    template <class Prepare, class Call>
+    void Batch(const char* operation, Prepare&& prepare, Call&& call) {
+        std::vector<double>& batches = _batches[operation];
+        if (static_cast<int>(batches.size()) >= kBatchesPerCall) return;
+        std::array<std::unique_ptr<KoGameLogic>, kBatch> copies;
+        for (auto& copy : copies) {
+            copy = _game->MakeCopyForAI();
+            prepare(*copy);
+        }
+        int answers = 0;
+        const Clock::time_point start = Clock::now();
+        for (auto& copy : copies) answers += call(*copy);
+        const double nanoseconds = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        benchmark::DoNotOptimize(answers);
+        batches.push_back(nanoseconds);
+        for (KoMoveResults* tree : _kept) tree->Dispose();
+        _kept.clear();
+    }
+    // The tree is released after the batch's clock has stopped.
+    int Keep(KoMoveResults* tree) {
+        if (tree == nullptr) return 0;
+        _kept.push_back(tree);
+        return 1;
+    }
+
+    KoRandomPlay::Observer& _singles;
+    const KoGameLogic* _game = nullptr;
+    VoPointInt3d _lastTap{0, 0, 0};
+    std::vector<KoMoveResults*> _kept;
+    std::map<std::string, std::vector<double>, std::less<>> _batches;
+};
+
+// ---------------------------------------------------------------------------
+// The flat-scan floor: the boards of played games read once into flat
+// arrays (a colour code and a few flags per square, the shootable reel gem
+// per column), and the legal moves found from those by a flood fill of the
+// shot's colour. Beside it, the game's own cold scan of the same boards.
+
+struct FlatBoard {
+    static constexpr std::uint8_t kNone = 7;
+    static constexpr std::uint8_t kWild = 6;
+    int Columns = 0;
+    int Rows = 0;
+    // Per square, columns outer.
+    std::vector<std::uint8_t> Color;
+    std::vector<std::uint8_t> OnBoard;
+    std::vector<std::uint8_t> Tappable;
+    std::vector<std::uint8_t> Coverable;
+    std::vector<std::uint8_t> Counts;
+    // Per column: the reel gem can be shot, its colour, whether it counts.
+    std::vector<std::uint8_t> ReelShootable;
+    std::vector<std::uint8_t> ReelColor;
+    std::vector<std::uint8_t> ReelCounts;
+    int MinMatchSize = 3;
+};
+
+std::uint8_t ColorCode(KoGemPiece::Tag tag) {
+    using Tag = KoGemPiece::Tag;
+    switch (tag) {
+        case Tag::Blue: return 0;
+        case Tag::Green: return 1;
+        case Tag::Orange: return 2;
+        case Tag::Purple: return 3;
+        case Tag::Red: return 4;
+        case Tag::Yellow: return 5;
+        case Tag::Wild: return FlatBoard::kWild;
+        default: return FlatBoard::kNone;
+    }
+}
+
+FlatBoard Flatten(KoGameLogic& game) {
+    FlatBoard flat;
+    KoBoard& board = game.Board();
+    flat.Columns = board.Dimensions().X;
+    flat.Rows = board.Dimensions().Y;
+    flat.MinMatchSize = game.MinMatchSize;
+    const std::size_t squares = static_cast<std::size_t>(flat.Columns) * static_cast<std::size_t>(flat.Rows);
+    for (auto* list : {&flat.Color, &flat.OnBoard, &flat.Tappable, &flat.Coverable, &flat.Counts}) list->assign(squares, 0);
+    for (int x = 0; x < flat.Columns; ++x) {
+        KoGemGroup* reel = game.Reels().GetGemAt(x, 0, 0);
+        const bool shootable = reel != nullptr && reel->OnCanShoot();
+        flat.ReelShootable.push_back(shootable ? 1 : 0);
+        flat.ReelColor.push_back(shootable ? ColorCode(reel->GetMatchTag()) : FlatBoard::kNone);
+        flat.ReelCounts.push_back(shootable && reel->OnMatchSize() ? 1 : 0);
+        for (int y = 0; y < flat.Rows; ++y) {
+            const std::size_t at = static_cast<std::size_t>(x) * static_cast<std::size_t>(flat.Rows) + static_cast<std::size_t>(y);
+            const VoPointInt2d square(x, y);
+            flat.OnBoard[at] = board.IsPointOnBoard(square) ? 1 : 0;
+            flat.Tappable[at] = game.IsTappable(square) ? 1 : 0;
+            KoGemGroup* group = board.GetGemAt(x, y, 0);
+            flat.Coverable[at] = group == nullptr || group->OnCanCover() ? 1 : 0;
+            flat.Color[at] = group != nullptr ? ColorCode(group->GetMatchTag()) : FlatBoard::kNone;
+            flat.Counts[at] = group != nullptr && group->OnMatchSize() ? 1 : 0;
+        }
+    }
+    return flat;
+}
+
+// The squares of colour (or wild) reached from the shot square, as a mask.
+std::uint64_t FloodFill(const FlatBoard& flat, int shotX, int shotY, std::uint8_t color) {
+    const int rows = flat.Rows;
+    std::uint64_t area = 0;
+    std::array<std::uint8_t, 64> stack{};
+    int top = 0;
+    const int shot = shotX * rows + shotY;
+    area |= std::uint64_t{1} << shot;
+    stack[static_cast<std::size_t>(top++)] = static_cast<std::uint8_t>(shot);
+    while (top > 0) {
+        const int at = stack[static_cast<std::size_t>(--top)];
+        const int x = at / rows;
+        const int y = at % rows;
+        const int neighbours[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& n : neighbours) {
+            if (n[0] < 0 || n[1] < 0 || n[0] >= flat.Columns || n[1] >= rows) continue;
+            const int next = n[0] * rows + n[1];
+            const std::uint64_t bit = std::uint64_t{1} << next;
+            if ((area & bit) != 0 || flat.OnBoard[static_cast<std::size_t>(next)] == 0) continue;
+            const std::uint8_t c = flat.Color[static_cast<std::size_t>(next)];
+            if (c != color && c != FlatBoard::kWild) continue;
+            area |= bit;
+            stack[static_cast<std::size_t>(top++)] = static_cast<std::uint8_t>(next);
+        }
+    }
+    return area;
+}
+
+int MatchSize(const FlatBoard& flat, std::uint64_t area, int shot, bool shotCounts) {
+    int size = shotCounts ? 1 : 0;
+    area &= ~(std::uint64_t{1} << shot);
+    while (area != 0) {
+        const int at = std::countr_zero(area);
+        size += flat.Counts[static_cast<std::size_t>(at)];
+        area &= area - 1;
+    }
+    return size;
+}
+
+// Columns outer, rows inner, as the game lists them; tappables included.
+void FlatLegalMoves(const FlatBoard& flat, std::vector<VoPointInt2d>& moves) {
+    moves.clear();
+    for (int x = 0; x < flat.Columns; ++x) {
+        for (int y = 0; y < flat.Rows; ++y) {
+            const std::size_t at = static_cast<std::size_t>(x) * static_cast<std::size_t>(flat.Rows) + static_cast<std::size_t>(y);
+            if (flat.OnBoard[at] == 0) continue;
+            if (flat.Tappable[at] != 0) {
+                moves.emplace_back(x, y);
+                continue;
+            }
+            if (flat.ReelShootable[static_cast<std::size_t>(x)] == 0 || flat.Coverable[at] == 0) continue;
+            const std::uint8_t color = flat.ReelColor[static_cast<std::size_t>(x)];
+            const bool counts = flat.ReelCounts[static_cast<std::size_t>(x)] != 0;
+            const int shot = static_cast<int>(at);
+            int size = 0;
+            if (color == FlatBoard::kWild) {
+                std::uint64_t joined = 0;
+                for (std::uint8_t c = 0; c < 6; ++c) {
+                    const std::uint64_t area = FloodFill(flat, x, y, c);
+                    if (MatchSize(flat, area, shot, counts) >= flat.MinMatchSize) joined |= area;
+                }
+                size = joined != 0 ? MatchSize(flat, joined, shot, counts) : 0;
+            } else if (color != FlatBoard::kNone) {
+                size = MatchSize(flat, FloodFill(flat, x, y, color), shot, counts);
+            }
+            if (size >= flat.MinMatchSize) moves.emplace_back(x, y);
+        }
+    }
+}
+
+void PrintFlatScan(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings,
+                   double millisecondsPerGame, double actionsPerGame) {
+    constexpr int kBoards = 200;
+    // Copies of the played games after every third action.
+    std::vector<std::unique_ptr<KoGameLogic>> boards;
+    VoRandomGenerator random(31337);
+    class Sampler final : public KoRandomPlay::Observer {
+    public:
+        explicit Sampler(std::vector<std::unique_ptr<KoGameLogic>>& into) : _into(into) {}
+        void OnActionDone(const KoGameLogic& game, int turn) override {
+            if (turn % 3 == 0 && _into.size() < static_cast<std::size_t>(kBoards)) _into.push_back(game.MakeCopyForAI());
+        }
+
+    private:
+        std::vector<std::unique_ptr<KoGameLogic>>& _into;
+    } sampler(boards);
+    for (int games = 0; boards.size() < static_cast<std::size_t>(kBoards) && games < 1000; ++games) {
+        std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+        KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap, &sampler);
+    }
+    std::vector<FlatBoard> flats;
+    for (auto& board : boards) {
+        if (static_cast<long long>(board->Board().Dimensions().X) * board->Board().Dimensions().Y > 64) {
+            std::printf("  flat scan: boards over 64 squares are not flattened\n");
+            return;
+        }
+        flats.push_back(Flatten(*board));
+    }
+
+    // Each side repeated until it has run a while, all boards per round.
+    std::vector<std::vector<VoPointInt2d>> gameMoves(boards.size());
+    int gameRounds = 0;
+    Clock::time_point start = Clock::now();
+    while (gameRounds < 5 || SecondsSince(start) < 0.2) {
+        for (std::size_t i = 0; i < boards.size(); ++i) {
+            boards[i]->InvalidatePotentialMatchCache();
+            gameMoves[i] = boards[i]->GetLegalMoves(true);
+        }
+        ++gameRounds;
+    }
+    const double gameScan = SecondsSince(start) / gameRounds / static_cast<double>(boards.size());
+
+    std::vector<VoPointInt2d> flatMoves;
+    flatMoves.reserve(64);
+    std::size_t found = 0;
+    int flatRounds = 0;
+    start = Clock::now();
+    while (flatRounds < 50 || SecondsSince(start) < 0.2) {
+        for (const FlatBoard& flat : flats) {
+            FlatLegalMoves(flat, flatMoves);
+            found += flatMoves.size();
+        }
+        ++flatRounds;
+    }
+    const double flatScan = SecondsSince(start) / flatRounds / static_cast<double>(flats.size());
+    benchmark::DoNotOptimize(found);
+
+    int same = 0;
+    for (std::size_t i = 0; i < flats.size(); ++i) {
+        FlatLegalMoves(flats[i], flatMoves);
+        if (flatMoves == gameMoves[i]) ++same;
+    }
+    const double floorMilliseconds = 1000.0 * flatScan * actionsPerGame;
+    std::printf("  legal-move scan of %zu boards: the game's cold scan (baseline) %.3f us/board, flat scan %.3f us/board; "
+                "%.1fx faster; same moves on %d of %zu boards\n",
+                boards.size(), 1e6 * gameScan, 1e6 * flatScan, flatScan > 0.0 ? gameScan / flatScan : 0.0, same,
+                boards.size());
+    std::printf("  flat-scan floor of a game (one flat scan per action, %.1f actions): %.4f ms; a game costs %.0fx "
+                "its floor (goal 3x)\n",
+                actionsPerGame, floorMilliseconds, floorMilliseconds > 0.0 ? millisecondsPerGame / floorMilliseconds : 0.0);
+}
+
 void PrintCalls(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
     CallTimes times;
+    BatchedCalls batched(times);
     VoRandomGenerator random(4242);
     for (int i = 0; i < 30; ++i) {
         const int seed = KoRandomPlay::DrawNonNegative(random);
@@ -307,9 +616,10 @@ void PrintCalls(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::
         std::unique_ptr<KoGameLogic> copy = game->MakeCopyForAI();
         times.Add("MakeCopyForAI", std::chrono::duration<double, std::nano>(Clock::now() - start).count());
         copy.reset();
-        KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap, &times);
+        KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap, &batched);
     }
     times.Print();
+    batched.Print(CallTimes::ClockPairNanoseconds());
 }
 
 }  // namespace
@@ -334,6 +644,7 @@ int main(int argc, char** argv) {
         std::printf("  baseline (load only): %.3f ms/game; a game costs %.1f loads\n", one.LoadMilliseconds,
                     one.LoadMilliseconds > 0.0 ? one.MillisecondsPerGame / one.LoadMilliseconds : 0.0);
         std::printf("  allocations per action in steady state: %.1f (goal 0)\n", one.AllocationsPerAction);
+        PrintFlatScan(level, settings, one.MillisecondsPerGame, one.ActionsPerGame);
         PrintScaling(level, settings);
         PrintCalls(level, settings);
     }

@@ -11,6 +11,8 @@
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
+#include "game/backend/KoGameServer.h"
+#include "game/backend/KoGameServerRecords.h"
 #include "game/backend/KoInstallDate.h"
 #include "game/backend/KoMilestones.h"
 #include "game/backend/KoPlayerData.h"
@@ -25,6 +27,10 @@
 VO_REGISTER_ENUM_VALUES(KoPurchase::PurchaseStatusCode);
 VO_REGISTER_ENUM_VALUES(KoPromoCodeManager::PromoErrorCode);
 VO_REGISTER_ENUM_VALUES(KoPlayerData::KoEventState::KoEventStatus);
+VO_REGISTER_ENUM_VALUES(VoSyncAction);
+VO_REGISTER_ENUM_VALUES(LumoErrorCode);
+VO_REGISTER_ENUM_VALUES(KoGsResponseData::GameServerErrorCode);
+VO_REGISTER_ENUM_VALUES(KoGsState);
 
 namespace {
 
@@ -41,6 +47,9 @@ void RegisterTypes() {
     types.Add<KoMilestones, VoDictionaryBase>(72);
     types.Add<KoPlayerData, VoConfigFile>(73).Constructor<std::string, std::string>();
     types.Add<KoPlayerData::KoEventState, VoDictionary<>>(74);
+
+    // Game-server records the sync makes by type
+    types.Add<KoGsSyncRequestData, VoClientConfigFile>(8);
 }
 
 }  // namespace

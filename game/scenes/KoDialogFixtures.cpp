@@ -197,6 +197,7 @@ void BuildDailyBonus(const std::string& entry, platform::Scene& scene) {
         cards.push_back(std::move(card));
     }
     root->AddComponent<KoDailyBonusDialogView>(TwoButtons(*root), std::move(cards));
+}
 
 // ---- the shop, lives, buy-powerup and boost-locked dialogs ----------------------
 

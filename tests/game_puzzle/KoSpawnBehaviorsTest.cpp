@@ -210,7 +210,7 @@ TEST_F(BigObject, TheOriginKeepsTheOwnersOtherPiecesInPlace) {
     root.Root->AddResultingAction(Created::GetFromPool(0.0f, Created::Reason::BoardRefill, origin, totem, owner, 1,
                                                        nullptr));
     Spawned(origin, totem);
-    const std::vector<KoGemPiece*>& stack = board.GetGemAt(origin)->Pieces();
+    const KoGemGroup::PieceList& stack = board.GetGemAt(origin)->Pieces();
     ASSERT_EQ(stack.size(), 3u);
     EXPECT_EQ(stack[0], lock);
     EXPECT_EQ(stack[1]->DebugIdentifier, "TotemTopLeft");

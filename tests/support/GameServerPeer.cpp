@@ -2,6 +2,7 @@
 
 #include <boost/json.hpp>
 
+#include <condition_variable>
 #include <mutex>
 
 namespace testsupport {
@@ -16,8 +17,13 @@ struct GameServerPeer::State {
         std::map<std::string, std::string> answered;
     };
 
+    // The status of a scripted reply that stalls.
+    static constexpr int StallStatus = -1;
+
     ScriptedRoutes routes;
     mutable std::mutex mutex;
+    std::condition_variable stallEnded;
+    bool stallsReleased = false;
     bool stateful = true;
     int minimumBuild = 1;
     std::set<std::string> rejectedTokens;
@@ -171,7 +177,12 @@ struct GameServerPeer::State {
 
     PeerReply Answer(const std::string& route, const PeerRequest& request) {
         routes.Record(route, request);
-        if (auto scripted = routes.Next(route)) return *scripted;
+        if (auto scripted = routes.Next(route)) {
+            if (scripted->status != StallStatus) return *scripted;
+            std::unique_lock<std::mutex> lock(mutex);
+            stallEnded.wait(lock, [this] { return stallsReleased; });
+            return JsonReply(503, R"({"error":"stalled"})");
+        }
         std::lock_guard<std::mutex> lock(mutex);
         if (!stateful) return JsonReply(503, R"({"error":"no scripted reply"})");
         if (route == MinimumBuildRoute) {
@@ -205,7 +216,21 @@ GameServerPeer::GameServerPeer(std::string basePath) : _basePath(std::move(baseP
     }
 }
 
-GameServerPeer::~GameServerPeer() = default;
+GameServerPeer::~GameServerPeer() { ReleaseStalls(); }
+
+void GameServerPeer::ScriptStall(const std::string& route) {
+    PeerReply stall;
+    stall.status = State::StallStatus;
+    _state->routes.Push(route, std::move(stall));
+}
+
+void GameServerPeer::ReleaseStalls() {
+    {
+        std::lock_guard<std::mutex> lock(_state->mutex);
+        _state->stallsReleased = true;
+    }
+    _state->stallEnded.notify_all();
+}
 
 std::string GameServerPeer::BaseUrl() const { return _peer.Url(_basePath); }
 

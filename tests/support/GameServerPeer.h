@@ -30,6 +30,8 @@
 // Player data travels as JSON text in "escapedPlayerDataJson"; replies escape
 // backslashes and double quotes in it.
 // With SetStateful(false) a route without a scripted reply answers 503.
+// ScriptStall queues a reply that never comes: the request waits until
+// ReleaseStalls or the peer's end, then gets 503.
 
 #include <cstdint>
 #include <map>
@@ -71,6 +73,8 @@ public:
     void Script(const std::string& route, PeerReply reply);
     std::vector<PeerRequest> Requests(const std::string& route) const;
     void SetStateful(bool stateful);
+    void ScriptStall(const std::string& route);
+    void ReleaseStalls();
 
     void SetMinimumBuild(int build);
     void RejectToken(const std::string& token);

@@ -57,7 +57,7 @@ bool KoCanSpreadBehaviorNoVines::OnCanSpread(KoGemGroup&, KoGemPiece&, KoGemPiec
 bool KoCanSpreadBehaviorNoVinesCheckBelow::OnCanSpread(KoGemGroup& ownerGroup, KoGemPiece& controllingPiece,
                                                        KoGemPiece& spreadSourcePiece) const {
     if (IsKind(spreadSourcePiece, Tag::Vines, Tag::VineMaker)) return false;
-    const std::vector<KoGemPiece*>& pieces = ownerGroup.Pieces();
+    const KoGemGroup::PieceList& pieces = ownerGroup.Pieces();
     const int at = ownerGroup.FindPiece(&controllingPiece);
     for (std::size_t k = static_cast<std::size_t>(at + 1); at >= 0 && k < pieces.size(); ++k) {
         KoGemPiece* below = pieces[k];

@@ -89,7 +89,7 @@ KoMoveResults* KoHitByBurstBehaviorDeferredExplode::OnHitByBurst(const KoHitByBu
 }
 
 KoMoveResults* KoHitByBurstBehaviorMatchAndParent::OnHitByBurst(const KoHitByBurstContext& hit) const {
-    const std::vector<KoGemPiece*>& pieces = hit.OwnerGroup.Pieces();
+    const KoGemGroup::PieceList& pieces = hit.OwnerGroup.Pieces();
     const int own = hit.OwnerGroup.FindPiece(&hit.DamagedPiece);
     for (std::size_t index = static_cast<std::size_t>(own + 1); own >= 0 && index < pieces.size(); ++index) {
         const IKoHitByBurstBehavior* below = pieces[index]->HitByBurstBehavior;

@@ -48,7 +48,7 @@ void Schedule(KoGameLogic& logic, Stage stage, const Behavior* behavior,
 // that for example ice under a golden frog still spreads.
 KoMoveResults* PassTurnOn(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board, KoGemPiece& actingPiece,
                           KoGameLogic* logic) {
-    const std::vector<KoGemPiece*>& pieces = ownerGroup.Pieces();
+    const KoGemGroup::PieceList& pieces = ownerGroup.Pieces();
     const int at = ownerGroup.FindPiece(&actingPiece);
     if (at < 0) return nullptr;
     for (std::size_t k = static_cast<std::size_t>(at) + 1; k < pieces.size(); ++k) {

@@ -22,6 +22,10 @@ KoGemFilter Combine(Op op, Operand left, Operand right) { return KoGemFilter(op,
 
 const std::vector<KoBoard::GemGroupWithZ> kNoSquare;
 
+// The square lists of boards that died on this thread, with the capacity of
+// every square: lookahead copies build and drop a board each.
+using SpareSquares = KoThreadSpares<std::vector<std::vector<KoBoard::GemGroupWithZ>>, 8>;
+
 }  // namespace
 
 KoBoard::GemGroupWithZ::GemGroupWithZ(int z, KoGemGroup* gem) : Z(z), Gem(gem) {
@@ -49,11 +53,17 @@ KoBoard::KoBoard(int columns, int rows, KoGemArena& arena)
       _mineCartFilter(Require(Tag::MineCart)),
       _fromDropFilter(Require(Tag::FromBoardDrop)),
       _immobileFilter(Require(Tag::DontMoveDown)) {
+    SpareSquares::Take(_pieces);
     _pieces.resize(static_cast<std::size_t>(_dimensions.X) * static_cast<std::size_t>(_dimensions.Y));
     KoGemPiece* generatorPiece = arena.NewPiece();
     generatorPiece->SpaceBelowBehavior = &KoSpaceBelowBehaviorMakeGems::Shared();
     _offBoardGemGenerator = arena.NewGroup();
     _offBoardGemGenerator->AddPiece(generatorPiece);
+}
+
+KoBoard::~KoBoard() {
+    for (Square& square : _pieces) square.clear();
+    SpareSquares::Give(std::move(_pieces));
 }
 
 KoBoard* KoBoard::MakeCopyForAI(KoCopyContext& copies) const {
@@ -253,14 +263,29 @@ void KoBoard::OrderGem(VoPointInt3d target, VoPointInt3d origin, MixNames mixNam
     auto same = std::find_if(_pendingOrders.begin(), _pendingOrders.end(),
                              [&](const GemOrder& order) { return AreMixNamesSame(*order.first, *mixNames); });
     if (same == _pendingOrders.end()) {
-        _pendingOrders.emplace_back(std::move(mixNames), std::make_shared<KoGemOrderForm>());
+        std::shared_ptr<KoGemOrderForm> form;
+        if (_spareOrderForms.empty()) {
+            form = std::make_shared<KoGemOrderForm>();
+        } else {
+            form = std::move(_spareOrderForms.back());
+            _spareOrderForms.pop_back();
+        }
+        _pendingOrders.emplace_back(std::move(mixNames), std::move(form));
         same = _pendingOrders.end() - 1;
     }
     same->second->Positions().push_back(target);
     same->second->Origins().push_back(origin);
 }
 
-void KoBoard::DoneWithGemOrders() { _pendingOrders = {}; }
+void KoBoard::DoneWithGemOrders() {
+    for (GemOrder& order : _pendingOrders) {
+        if (order.second != nullptr && order.second.use_count() == 1) {
+            order.second->Clear();
+            _spareOrderForms.push_back(std::move(order.second));
+        }
+    }
+    _pendingOrders.clear();
+}
 
 bool KoBoard::HasOrderFor(VoPointInt3d position) const {
     return std::any_of(_pendingOrders.begin(), _pendingOrders.end(), [&](const GemOrder& order) {
@@ -293,8 +318,9 @@ bool KoBoard::IsMissing(int x, int y) const { return MissingSquareFilter().Match
 
 bool KoBoard::IsTopmostRow(VoPointInt3d point) {
     CacheTopmostRowData();
-    const auto found = _cachedTopmostRowData.find(point);
-    return found != _cachedTopmostRowData.end() && found->second;
+    if (point.Z != 0 || point.X < 0 || point.Y < 0 || point.X >= _dimensions.X || point.Y >= _dimensions.Y) return false;
+    return _cachedTopmostRowData[static_cast<std::size_t>(point.X) * static_cast<std::size_t>(_dimensions.Y) +
+                                 static_cast<std::size_t>(point.Y)] == 2;
 }
 
 void KoBoard::CacheTopmostRowData() {
@@ -302,7 +328,11 @@ void KoBoard::CacheTopmostRowData() {
     const int width = _dimensions.X;
     const int height = _dimensions.Y;
     if (width == 0 || height == 0) return;
-    const auto set = [this](int x, int y, bool value) { _cachedTopmostRowData[VoPointInt3d(x, y, 0)] = value; };
+    _cachedTopmostRowData.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const auto set = [this, height](int x, int y, bool value) {
+        _cachedTopmostRowData[static_cast<std::size_t>(x) * static_cast<std::size_t>(height) +
+                              static_cast<std::size_t>(y)] = value ? 2 : 1;
+    };
 
     // The first row from the top, then from the bottom, with a square on the board.
     int top = 0;

@@ -23,6 +23,7 @@
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 
 class KoCopyContext;
 class KoGameEvent;
@@ -71,6 +72,7 @@ public:
     // Negative sizes count as 0. The generator group and its piece are made
     // in the arena; its space-below slot orders gems from the board.
     KoBoard(int columns, int rows, KoGemArena& arena);
+    ~KoBoard();
     KoBoard(const KoBoard&) = delete;
     KoBoard& operator=(const KoBoard&) = delete;
 
@@ -209,6 +211,8 @@ private:
     KoGemArena* _arena;
     VoPointInt2d _dimensions;
     std::vector<GemOrder> _pendingOrders;
+    // Forms of finished orders that nothing else holds, cleared for reuse.
+    std::vector<std::shared_ptr<KoGemOrderForm>> _spareOrderForms;
     KoGemGroup* _offBoardGemGenerator = nullptr;
     // Columns outer, rows inner.
     std::vector<Square> _pieces;
@@ -227,8 +231,9 @@ private:
     KoGemFilter _immobileFilter;
     std::vector<BurstDirection> _pendingBursts;
     int _nextProjectileID = 0;
-    // Layer-0 squares only; empty means not computed.
-    std::unordered_map<VoPointInt3d, bool> _cachedTopmostRowData;
+    // Layer-0 squares only, columns outer: 0 not set, 1 false, 2 true; empty
+    // means not computed (cleared, it keeps its capacity).
+    std::vector<unsigned char, KoRecycledAllocator<unsigned char>> _cachedTopmostRowData;
 
     // ---- Analysis state ----
     enum class PlacementPass { First, Second, Third, Fallback };

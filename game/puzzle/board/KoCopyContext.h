@@ -11,14 +11,16 @@
 // The context and its copies live on the thread that runs the lookahead.
 
 #include <cstddef>
-#include <functional>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
+
+#include "game/puzzle/board/KoRecycledAllocator.h"
 
 class KoGemArena;
 
 class KoCopyContext {
 public:
-    explicit KoCopyContext(KoGemArena& arena) noexcept : _arena(arena) {}
+    explicit KoCopyContext(KoGemArena& arena) : _arena(arena), _slots(kFirstSlots) {}
     KoCopyContext(const KoCopyContext&) = delete;
     KoCopyContext& operator=(const KoCopyContext&) = delete;
 
@@ -27,33 +29,64 @@ public:
     // The copy made of the original, or null.
     template <class T>
     T* Find(const T* original) const {
-        auto found = _copies.find(Key{original, &TypeTag<T>});
-        return found == _copies.end() ? nullptr : static_cast<T*>(found->second);
+        const Slot& slot = _slots[SlotOf(original, &TypeTag<T>)];
+        return static_cast<T*>(slot.Copy);
     }
 
     template <class T>
     void Add(const T* original, T* copy) {
-        _copies[Key{original, &TypeTag<T>}] = copy;
+        if (original == nullptr) return;
+        Slot& slot = _slots[SlotOf(original, &TypeTag<T>)];
+        if (slot.Object == nullptr) {
+            slot.Object = original;
+            slot.Type = &TypeTag<T>;
+            ++_count;
+        }
+        slot.Copy = copy;
+        if (2 * _count > _slots.size()) Grow();
     }
 
-    int Count() const noexcept { return static_cast<int>(_copies.size()); }
+    int Count() const noexcept { return static_cast<int>(_count); }
 
 private:
     // Keyed by type as well: a base part can share its object's address.
     template <class T>
     static constexpr char TypeTag = 0;
 
-    struct Key {
-        const void* Object;
-        const void* Type;
-        bool operator==(const Key&) const = default;
+    // An open-addressed table in one recycled block: a copy of a board
+    // enters a few hundred objects, and the next copy reuses the block.
+    struct Slot {
+        const void* Object = nullptr;
+        const void* Type = nullptr;
+        void* Copy = nullptr;
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const noexcept {
-            return std::hash<const void*>()(key.Object) ^ (std::hash<const void*>()(key.Type) << 1);
+    static constexpr std::size_t kFirstSlots = 1024;
+
+    // The slot holding the key, or the empty slot where it would go.
+    std::size_t SlotOf(const void* object, const void* type) const noexcept {
+        const std::size_t mask = _slots.size() - 1;
+        std::uint64_t hash = reinterpret_cast<std::uintptr_t>(object) ^ (reinterpret_cast<std::uintptr_t>(type) << 1);
+        hash *= 0x9E3779B97F4A7C15ull;
+        std::size_t index = static_cast<std::size_t>(hash >> 32) & mask;
+        while (true) {
+            const Slot& slot = _slots[index];
+            if (slot.Object == nullptr || (slot.Object == object && slot.Type == type)) return index;
+            index = (index + 1) & mask;
         }
-    };
+    }
+
+    void Grow() {
+        Table old(_slots.size() * 2);
+        old.swap(_slots);
+        for (const Slot& slot : old) {
+            if (slot.Object != nullptr) _slots[SlotOf(slot.Object, slot.Type)] = slot;
+        }
+    }
+
+    using Table = std::vector<Slot, KoRecycledAllocator<Slot>>;
 
     KoGemArena& _arena;
-    std::unordered_map<Key, void*, KeyHash> _copies;
+    // A power of two, at most half full.
+    Table _slots;
+    std::size_t _count = 0;
 };

@@ -25,9 +25,17 @@
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 
 class KoGemArena {
 public:
+    // Slots come from the thread's recycled blocks: a lookahead copy takes
+    // what the last one gave back.
+    template <class T>
+    using Slots = std::deque<T, KoRecycledAllocator<T>>;
+    template <class T>
+    using FreeSlots = std::vector<T*, KoRecycledAllocator<T*>>;
+
     KoGemArena() = default;
     KoGemArena(const KoGemArena&) = delete;
     KoGemArena& operator=(const KoGemArena&) = delete;
@@ -63,13 +71,13 @@ public:
     int LivePieceCount() const noexcept { return PieceCount() - static_cast<int>(_freePieces.size()); }
     int LiveGroupCount() const noexcept { return GroupCount() - static_cast<int>(_freeGroups.size()); }
     // For checks that boards and copies name only objects of their own arena.
-    const std::deque<KoGemPiece>& Pieces() const noexcept { return _pieces; }
-    const std::deque<KoGemGroup>& Groups() const noexcept { return _groups; }
+    const Slots<KoGemPiece>& Pieces() const noexcept { return _pieces; }
+    const Slots<KoGemGroup>& Groups() const noexcept { return _groups; }
 
 private:
     // A reclaimed slot is rebuilt in place: its address stays in the deque.
     template <class T, class... Args>
-    static T* Make(std::deque<T>& slots, std::vector<T*>& free, Args&&... args) {
+    static T* Make(Slots<T>& slots, FreeSlots<T>& free, Args&&... args) {
         if (free.empty()) return &slots.emplace_back(std::forward<Args>(args)...);
         T* slot = free.back();
         free.pop_back();
@@ -78,9 +86,9 @@ private:
     }
 
     // Deques keep addresses stable as they grow.
-    std::deque<KoGemPiece> _pieces;
-    std::deque<KoGemGroup> _groups;
-    std::deque<KoBoard> _boards;
-    std::vector<KoGemPiece*> _freePieces;
-    std::vector<KoGemGroup*> _freeGroups;
+    Slots<KoGemPiece> _pieces;
+    Slots<KoGemGroup> _groups;
+    Slots<KoBoard> _boards;
+    FreeSlots<KoGemPiece> _freePieces;
+    FreeSlots<KoGemGroup> _freeGroups;
 };

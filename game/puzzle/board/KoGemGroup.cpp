@@ -297,7 +297,7 @@ void KoGemGroup::OnSpawned(KoGemPiece* spawnedPiece, KoBoard& board, VoPointInt3
         return;
     }
     // Spawned behaviours may add or remove pieces of this very group.
-    const std::vector<KoGemPiece*> snapshot = _pieces;
+    const PieceList snapshot = _pieces;
     for (KoGemPiece* piece : snapshot) {
         if (piece->SpawnedBehavior != nullptr)
             piece->SpawnedBehavior->OnSpawned(*this, position, board, *piece, parentResult, random);

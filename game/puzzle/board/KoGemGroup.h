@@ -13,6 +13,7 @@
 // attempt's KoGemArena (behaviours move pieces between groups, and results
 // name pieces that have left every group).
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/board/IKoBehaviors.h"
 #include "game/puzzle/board/KoGem.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 
 class KoBoard;
 class KoConfigGemGroup;
@@ -33,6 +35,9 @@ class VoRandomGenerator;
 class KoGemGroup {
 public:
     using Tag = KoGemPiece::Tag;
+    // From the thread's recycled blocks: lookahead copies make and drop
+    // hundreds of these lists.
+    using PieceList = std::vector<KoGemPiece*, KoRecycledAllocator<KoGemPiece*>>;
 
     // Debug text and logs only.
     const int DebugID;
@@ -66,7 +71,7 @@ public:
     KoGemPiece* GetPieceAt(int index) const;
     int GetPieceCount() const noexcept { return static_cast<int>(_pieces.size()); }
     KoGemPiece* GetTopmostPiece() const { return _pieces.empty() ? nullptr : _pieces.front(); }
-    const std::vector<KoGemPiece*>& Pieces() const noexcept { return _pieces; }
+    const PieceList& Pieces() const noexcept { return _pieces; }
 
     // The colour the group matches as: the first colour (or Wild) from the
     // top; Colorless when none.
@@ -137,5 +142,10 @@ private:
     // copy games), so ids stay unique.
     static std::atomic<int> _idFactory;
 
-    std::vector<KoGemPiece*> _pieces;
+    PieceList _pieces;
 };
+
+// A piece list equals a plain list of the same pieces in the same order.
+inline bool operator==(const KoGemGroup::PieceList& pieces, const std::vector<KoGemPiece*>& other) {
+    return std::equal(pieces.begin(), pieces.end(), other.begin(), other.end());
+}

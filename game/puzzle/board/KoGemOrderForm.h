@@ -41,6 +41,14 @@ public:
         _emissionResults.push_back(emissionResult);
     }
 
+    // Empty again, keeping the lists' capacity (a board reuses its forms).
+    void Clear() noexcept {
+        _positions.clear();
+        _origins.clear();
+        _gems.clear();
+        _emissionResults.clear();
+    }
+
     // Forward Fisher-Yates over the gems and their results together; the
     // squares keep their order, so the gems change squares. Count - 1 draws.
     void Shuffle(VoRandomGenerator& random);

@@ -75,7 +75,7 @@ void RemoveWithResults(const Layer& at, KoGemGroup* group, KoGemPiece* piece) {
 // Bottom piece first; the walk runs over a snapshot because the revealed
 // behaviours may change the stack.
 void DeletePieces(const Layer& at, KoGemGroup* group, const KoGemFilter* choose) {
-    const std::vector<KoGemPiece*> pieces = group->Pieces();
+    const KoGemGroup::PieceList pieces = group->Pieces();
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
         if (group->FindPiece(*piece) < 0) continue;
         if (choose != nullptr && !choose->Matches(*piece)) continue;

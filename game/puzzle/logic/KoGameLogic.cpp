@@ -23,6 +23,7 @@
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
 #include "game/puzzle/board/KoPattern.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 #include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoEventPayloadEnableUI.h"
 #include "game/puzzle/level/KoGameEvent.h"
@@ -146,7 +147,11 @@ KoGameLogic::KoGameLogic(NoBoards)
       _goalData(std::make_shared<VoJsonDictionary>()),
       _goalProgressData(std::make_shared<VoJsonDictionary>()) {}
 
-KoGameLogic::~KoGameLogic() = default;
+KoGameLogic::~KoGameLogic() {
+    // The slots (and their areas' capacity) go to the next logic made here.
+    if (!_potentialMatchSlots.empty())
+        KoThreadSpares<std::vector<PotentialMatchSlot>, 8>::Give(std::move(_potentialMatchSlots));
+}
 
 KoGemMix* KoGameLogic::GeneratorHost::GetNamedMix(std::string_view name) {
     return _logic->_levelDefinition->GetNamedMix(std::string(name));

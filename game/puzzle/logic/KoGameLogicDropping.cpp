@@ -16,6 +16,7 @@
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsApplyPattern.h"
@@ -42,11 +43,21 @@ constexpr int MaximumCycles = 100000;
 
 const VoPointInt3d NoSquare(-1, -1, -1);
 
-// Per square, columns outer.
+// Per square, columns outer; the grid is a spare of the thread's (kept for
+// its capacity), so a drop allocates no table once warm. Drops nest (a
+// lookahead copy settles inside a drop), so each table takes its own.
 class SquareTable {
 public:
-    explicit SquareTable(VoPointInt2d size)
-        : Grid(static_cast<std::size_t>(std::max(size.X, 0)), std::vector<float>(std::max(size.Y, 0), 0.0f)) {}
+    using Spares = KoThreadSpares<KoSpeedGrid, 16>;
+
+    explicit SquareTable(VoPointInt2d size) {
+        Spares::Take(Grid);
+        Grid.resize(static_cast<std::size_t>(std::max(size.X, 0)));
+        for (std::vector<float>& column : Grid) column.assign(static_cast<std::size_t>(std::max(size.Y, 0)), 0.0f);
+    }
+    ~SquareTable() { Spares::Give(std::move(Grid)); }
+    SquareTable(const SquareTable&) = delete;
+    SquareTable& operator=(const SquareTable&) = delete;
 
     bool Has(VoPointInt3d p) const noexcept {
         return p.X >= 0 && p.Y >= 0 && static_cast<std::size_t>(p.X) < Grid.size() &&
@@ -84,8 +95,14 @@ void DetachFrom(KoMoveResults& parent, const KoMoveResults* child) {
     if (index >= 0) parent.DetachAction(index);
 }
 
-std::vector<KoMoveResults*> ChildrenOf(const KoMoveResults& parent) {
-    std::vector<KoMoveResults*> children;
+// Reused per thread (nested calls take their own).
+using ChildList = std::vector<KoMoveResults*>;
+using ChildLists = KoThreadSpares<ChildList, 16>;
+
+ChildList ChildrenOf(const KoMoveResults& parent) {
+    ChildList children;
+    ChildLists::Take(children);
+    children.clear();
     children.reserve(static_cast<std::size_t>(parent.GetNumberOfResultingActions()));
     for (int i = 0; i < parent.GetNumberOfResultingActions(); ++i) children.push_back(parent.ResultingAction(i));
     return children;
@@ -93,9 +110,10 @@ std::vector<KoMoveResults*> ChildrenOf(const KoMoveResults& parent) {
 
 // Moves every child of `from`, in order, under `to`.
 void MoveChildren(KoMoveResults& from, KoMoveResults& to) {
-    const std::vector<KoMoveResults*> children = ChildrenOf(from);
+    ChildList children = ChildrenOf(from);
     from.DetachResultingActions();
     for (KoMoveResults* child : children) to.AddResultingAction(child);
+    ChildLists::Give(std::move(children));
 }
 
 }  // namespace

@@ -103,14 +103,36 @@ std::vector<VoPointInt2d> KoGameLogic::GetLegalMoves(bool includeBursts) {
     return moves;
 }
 
-bool KoGameLogic::CanSpin() { return GetLegalMoves(false).empty(); }
+bool KoGameLogic::CanSpin() {
+    // Every square asked, as GetLegalMoves asks them, without the list.
+    bool anyShot = false;
+    const VoPointInt2d size = _board->Dimensions();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            if (GetMoveType(VoPointInt2d(x, y)) == MoveType::ShootGem) anyShot = true;
+        }
+    }
+    return !anyShot;
+}
 
 void KoGameLogic::UpdateHintTarget() {
     if (HintPositionMode != KoEventPayloadOverrideHint::PositionMode::Programmatic) return;
-    const std::vector<VoPointInt2d> moves = GetLegalMoves(true);
+    // GetLegalMoves into a list of the thread's, kept for its capacity.
+    using MoveLists = KoThreadSpares<std::vector<VoPointInt2d>, 8>;
+    std::vector<VoPointInt2d> moves;
+    MoveLists::Take(moves);
+    moves.clear();
+    const VoPointInt2d size = _board->Dimensions();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            const MoveType type = GetMoveType(VoPointInt2d(x, y));
+            if (type == MoveType::ShootGem || type == MoveType::TriggerTappable) moves.emplace_back(x, y);
+        }
+    }
     HintTarget = moves.empty()
                      ? VoPointInt2d::Min
                      : moves[static_cast<std::size_t>(_randomState.Range(0, static_cast<int>(moves.size())))];
+    MoveLists::Give(std::move(moves));
 }
 
 bool KoGameLogic::IsTappable(VoPointInt2d square) const { return _board->IsTappable(square); }
@@ -179,7 +201,15 @@ const KoGameLogic::MatchArea& KoGameLogic::CachePotentialMatch(VoPointInt2d squa
                 }
             }
         }
-        _potentialMatchSlots.assign(static_cast<std::size_t>(size.X) * static_cast<std::size_t>(size.Y), {});
+        // Every slot empty, keeping its capacity; a fresh logic (a lookahead
+        // copy) starts from slots a dropped one left on this thread.
+        if (_potentialMatchSlots.empty())
+            KoThreadSpares<std::vector<PotentialMatchSlot>, 8>::Take(_potentialMatchSlots);
+        _potentialMatchSlots.resize(static_cast<std::size_t>(size.X) * static_cast<std::size_t>(size.Y));
+        for (PotentialMatchSlot& slot : _potentialMatchSlots) {
+            slot.Generation = 0;
+            slot.Area.clear();
+        }
         _potentialMatchSlotsSize = size;
         // Squares of the new board the map holds come back to their slots.
         for (auto entry = _cachedPotentialMatches.begin(); entry != _cachedPotentialMatches.end();) {

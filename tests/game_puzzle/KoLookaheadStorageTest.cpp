@@ -1,0 +1,137 @@
+// The storage that lookahead copies build and drop: the copy map finds
+// every copy by object and type however many it holds, and random play of
+// a shipped level allocates little per action once warm. Allocations are
+// counted through the sanitizer allocator's hooks (Debug build).
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/VoRandomGenerator.h"
+#include "game/config/KoConfigLevel.h"
+#include "game/config/KoGameTypes.h"
+#include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/simulator/KoRandomPlay.h"
+#include "tests/game_config/KoGemContentTestSupport.h"
+
+#ifndef QUORV_CONTENT_DIR
+#define QUORV_CONTENT_DIR "content"
+#endif
+
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                                         void (*freeHook)(const volatile void*))
+    __attribute__((weak));
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void CountMalloc(const volatile void*, std::size_t) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+void IgnoreFree(const volatile void*) {}
+
+bool InstallHooks() {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks != nullptr &&
+                                  __sanitizer_install_malloc_and_free_hooks(&CountMalloc, &IgnoreFree) != 0;
+    return installed;
+}
+
+TEST(KoCopyContextTest, FindsEveryCopyByObjectAndTypePastManyGrowths) {
+    KoGemArena arena;
+    KoCopyContext copies(arena);
+    std::vector<KoGemPiece> pieces(5000);
+    std::vector<KoGemPiece> pieceCopies(5000);
+    std::vector<KoGemGroup> groups(300);
+    std::vector<KoGemGroup> groupCopies(300);
+    for (std::size_t i = 0; i < pieces.size(); ++i) copies.Add(&pieces[i], &pieceCopies[i]);
+    // A group and a piece at one address are told apart by their type.
+    auto* sameAddress = reinterpret_cast<const KoGemGroup*>(&pieces[7]);
+    copies.Add(sameAddress, &groupCopies[0]);
+    for (std::size_t i = 1; i < groups.size(); ++i) copies.Add(&groups[i], &groupCopies[i]);
+    // Adding an original again replaces its copy without a second entry.
+    copies.Add(&pieces[3], &pieceCopies[4]);
+
+    EXPECT_EQ(copies.Count(), 5000 + 300);
+    EXPECT_EQ(copies.Find(&pieces[3]), &pieceCopies[4]);
+    EXPECT_EQ(copies.Find(&pieces[7]), &pieceCopies[7]);
+    EXPECT_EQ(copies.Find(sameAddress), &groupCopies[0]);
+    for (std::size_t i = 8; i < pieces.size(); ++i) ASSERT_EQ(copies.Find(&pieces[i]), &pieceCopies[i]) << i;
+    for (std::size_t i = 1; i < groups.size(); ++i) ASSERT_EQ(copies.Find(&groups[i]), &groupCopies[i]) << i;
+    EXPECT_EQ(copies.Find(&groups[0]), nullptr);
+    EXPECT_EQ(copies.Find(&pieceCopies[0]), nullptr);
+    EXPECT_EQ(copies.Find(static_cast<const KoGemPiece*>(nullptr)), nullptr);
+}
+
+class KoRandomPlayAllocationTest : public KoGemContentTest {
+protected:
+    void SetUp() override {
+        KoGemContentTest::SetUp();
+        KoRegisterGameTypes();
+    }
+
+    static std::shared_ptr<KoConfigLevel> ShippedLevel(const std::string& name) {
+        const std::filesystem::path path =
+            std::filesystem::path(QUORV_CONTENT_DIR) / "Config/Puzzles" / (name + ".voconfig");
+        std::ifstream in(path, std::ios::binary);
+        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
+        level->DecodeJson(json, VoValueSource::AppBundle);
+        EXPECT_FALSE(json.empty()) << path;
+        EXPECT_EQ(level->DecodeException(), nullptr) << path;
+        return level;
+    }
+
+    // Heap allocations per action of games played after warm-up games,
+    // their loads not counted.
+    static double AllocationsPerAction(const std::shared_ptr<KoConfigLevel>& level) {
+        const KoGameLogic::Settings settings;
+        VoRandomGenerator random(777);
+        for (int i = 0; i < 3; ++i) {
+            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap);
+        }
+        long long actions = 0;
+        g_allocations = 0;
+        for (int i = 0; i < 6; ++i) {
+            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            g_counting = true;
+            actions += KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap).Actions;
+            g_counting = false;
+        }
+        EXPECT_GT(actions, 0);
+        return actions > 0 ? static_cast<double>(g_allocations.load()) / static_cast<double>(actions) : 0.0;
+    }
+};
+
+// The bounds are what the rules reach now, with a little to spare: they keep
+// the figures from growing back. Each figure is printed.
+TEST_F(KoRandomPlayAllocationTest, ShippedLevelsAllocateLittlePerActionOnceWarm) {
+    if (!InstallHooks()) GTEST_SKIP() << "needs the sanitizer allocator (Debug build)";
+    g_counting = true;
+    auto probe = std::make_unique<int>(1);
+    g_counting = false;
+    ASSERT_GE(g_allocations.load(), 1) << "the counter sees a plain new";
+
+    const struct {
+        const char* level;
+        double bound;
+    } cases[] = {{"Level1", 142.0}, {"Level4", 44.0}};
+    for (const auto& each : cases) {
+        const double perAction = AllocationsPerAction(ShippedLevel(each.level));
+        EXPECT_LE(perAction, each.bound) << each.level;
+        std::printf("%s: %.1f allocations per action\n", each.level, perAction);
+    }
+}
+
+}  // namespace
