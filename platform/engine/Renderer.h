@@ -64,10 +64,14 @@ public:
     void SetFlipX(bool flip) noexcept { _flipX = flip; }
     bool GetFlipY() const noexcept { return _flipY; }
     void SetFlipY(bool flip) noexcept { _flipY = flip; }
+    // The drawn size of a sliced or tiled sprite, in world units.
+    Vector2 GetSize() const noexcept { return _size; }
+    void SetSize(Vector2 size) noexcept { _size = size; }
 
 private:
     Color _color = Color::White();
     std::shared_ptr<Sprite> _sprite;
+    Vector2 _size{1.0f, 1.0f};
     bool _flipX = false;
     bool _flipY = false;
 };
