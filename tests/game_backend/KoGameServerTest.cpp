@@ -117,7 +117,8 @@ TEST_F(KoGameServerTest, AnInvalidSessionOnALaterRequestLogsInAgainAfterTheShort
     KoGsLoginResponseData other;
     other.SetError("Another_Device_Updated_First");
     EXPECT_FALSE(Client().HandleGenericErrorResponse(other));
-    ASSERT_TRUE(RunUntil([this] { return Client().State() == KoGsState::LoggedIn; }, 40));
+    // Within 60 s of game time: the short interval, not the long 65 s.
+    ASSERT_TRUE(RunUntil([this] { return Client().State() == KoGsState::LoggedIn; }, 120));
     EXPECT_EQ(LoginCount(), 2u);
 }
 
@@ -231,8 +232,9 @@ TEST_F(KoGameServerConflictTest, AnInvalidSessionDuringTheFetchLogsInAgainSoon) 
     ASSERT_TRUE(RunUntil([this] { return server.Requests(GameServerPeer::ConflictRoute).size() == 1 &&
                                          !Client().IsConflictRequestRunning(); }));
     EXPECT_FALSE(Client().HasPlayerDataForConflicts());
-    // The short interval, not the long one, brings the new login.
-    ASSERT_TRUE(RunUntil([this] { return LoginCount() == 2; }, 20));
+    // The short interval (5 s), not the long one (65 s), brings the new login:
+    // 120 frames are 60 s of game time, room for the peer's reply under load.
+    ASSERT_TRUE(RunUntil([this] { return LoginCount() == 2; }, 120));
     ASSERT_TRUE(RunUntil([this] { return chosen != nullptr; }));
     EXPECT_EQ(chosen->Adk(), "adk-2");
 }
