@@ -21,7 +21,7 @@
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/views/KoGemGroupAnimator.h"
 #include "game/puzzle/views/KoGemGroupView.h"
-#include "game/puzzle/views/KoGemPieceView.h"
+#include "game/puzzle/views/KoGemView.h"
 #include "game/puzzle/views/KoGemSquishController.h"
 #include "game/puzzle/views/KoInOutAnimator.h"
 #include "platform/engine/Renderer.h"

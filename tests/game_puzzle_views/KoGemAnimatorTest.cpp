@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "StateAnimatorTestSupport.h"
-#include "game/puzzle/views/KoGemPieceAnimator.h"
+#include "game/puzzle/views/KoGemAnimator.h"
 #include "platform/engine/Rigidbody2D.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/views/KoBoardSquareAnimator.h"
 #include "game/puzzle/views/KoGemGroupView.h"
-#include "game/puzzle/views/KoGemPieceView.h"
+#include "game/puzzle/views/KoGemView.h"
 #include "game/puzzle/views/KoListBasedAnimator.h"
 #include "game/puzzle/views/KoRocketAnimator.h"
 #include "platform/engine/Rigidbody2D.h"

@@ -1,4 +1,4 @@
-#include "game/puzzle/views/KoGemPieceAnimator.h"
+#include "game/puzzle/views/KoGemAnimator.h"
 
 using State = KoGemPieceAnimator::AnimationState;
 

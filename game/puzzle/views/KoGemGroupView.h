@@ -19,7 +19,7 @@
 #include "engine/core/base/VoPointInt3d.h"
 #include "engine/core/scenes/VoComponent.h"
 #include "engine/core/scenes/VoMasterSpriteFader.h"
-#include "game/puzzle/views/KoGemPieceView.h"
+#include "game/puzzle/views/KoGemView.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Vector2.h"
 

@@ -1,4 +1,4 @@
-#include "game/puzzle/views/KoGemPieceView.h"
+#include "game/puzzle/views/KoGemView.h"
 
 #include <algorithm>
 #include <stdexcept>

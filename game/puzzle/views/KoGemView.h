@@ -21,7 +21,7 @@
 #include "engine/core/loops/VoLoopHandle.h"
 #include "engine/core/scenes/VoComponent.h"
 #include "game/puzzle/board/KoGem.h"
-#include "game/puzzle/views/KoGemPieceAnimator.h"
+#include "game/puzzle/views/KoGemAnimator.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Vector3.h"
 
