@@ -25,6 +25,12 @@ elseif(QUORV_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_link_options(${QUORV_SANITIZER_FLAGS})
 endif()
 
+# Links of the sanitizer-instrumented binaries take a few GB each: at most
+# QUORV_LINK_JOBS of them run at once, whatever the build's job count.
+set(QUORV_LINK_JOBS 4 CACHE STRING "Links that may run at once")
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS quorv_link=${QUORV_LINK_JOBS})
+set(CMAKE_JOB_POOL_LINK quorv_link)
+
 # The sanitizer trees link two dozen large test binaries: their debug
 # sections are stored compressed (the symbolizer and gdb read them as is).
 if(NOT QUORV_BUILD_FUZZ AND (QUORV_TSAN OR (QUORV_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")))
