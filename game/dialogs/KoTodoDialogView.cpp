@@ -51,7 +51,8 @@ void KoTodoAnimator::RegisterState(State state) {
     }
     if (data == nullptr) return;
     const std::string field(name);
-    VoAssert::IsTrue(data->HasAnimation(), "Empty '" + field + "' field in inspector.", {}, {}, {}, this);
+    // An empty field registers nothing, so that the other states still do.
+    if (!VoAssert::IsTrue(data->HasAnimation(), "Empty '" + field + "' field in inspector.", {}, {}, {}, this)) return;
     AddAnimation(field, *data);
 }
 
