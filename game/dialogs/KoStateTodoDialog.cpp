@@ -125,6 +125,12 @@ VoYieldInstruction* KoStateTodoDialog::DoStart(const std::string& previousStateN
 
 void KoStateTodoDialog::ActivateDialogView(KoTodoDialogView& view) {
     view.Activate();
+    // The view leaves the tap target to the tutorial that shows it.
+    if (IVoButton* tap = _showingDayCompleteTutorial ? view.DayCompleteTutorialTapButton() : nullptr) {
+        if (auto* object = dynamic_cast<platform::EngineObject*>(tap)) {
+            view.RegisterButton(std::dynamic_pointer_cast<IVoButton>(object->shared_from_this()));
+        }
+    }
     RefreshDialogContent();
     UpdateTaskModeLabel();
     if (_bottomHud && _bottomHud->TaskAlertIcon()) _bottomHud->TaskAlertIcon()->SetActive(false);

@@ -26,6 +26,11 @@ public:
     virtual std::shared_ptr<VoState> MakeRewardedVideoState() = 0;
     // The rewarded-video placement of the to-do list.
     virtual std::string ToDoVideoPlacement() = 0;
+    // Whether an ad can be shown now for the placement; none without a video service.
+    virtual bool IsAdAvailable(const std::string& placement) {
+        (void)placement;
+        return false;
+    }
     virtual bool IsRewardedVideoComplete(const std::any& result) = 0;
     virtual bool IsNotEnoughStarsAction(const std::any& result) = 0;
 };

@@ -14,6 +14,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/Sprite.h"
+#include "platform/engine/Texture2D.h"
 
 namespace platform {
 
@@ -174,15 +175,26 @@ private:
 };
 
 // A UI graphic: a colour and whether pointer events may hit it.
-// A bar whose value runs from 0 to 1; no pointer dragging headless.
+// A bar whose value runs from its minimum to its maximum (0 to 1 unless
+// set); no pointer dragging headless.
 class Slider : public Selectable {
 public:
     float GetValue() const noexcept { return _value; }
-    // Clamped to 0..1; NaN reads as 0.
-    void SetValue(float value) noexcept { _value = value >= 1.0f ? 1.0f : (value > 0.0f ? value : 0.0f); }
+    // Clamped to the range; NaN reads as the minimum.
+    void SetValue(float value) noexcept { _value = value >= _max ? _max : (value > _min ? value : _min); }
+    float GetMinValue() const noexcept { return _min; }
+    float GetMaxValue() const noexcept { return _max; }
+    // The value is clamped into the new range.
+    void SetRange(float min, float max) noexcept {
+        _min = min;
+        _max = max > min ? max : min;
+        SetValue(_value);
+    }
 
 private:
     float _value = 0.0f;
+    float _min = 0.0f;
+    float _max = 1.0f;
 };
 
 class Graphic : public Component {
@@ -213,6 +225,16 @@ private:
     std::shared_ptr<Sprite> _sprite;
     Type _type = Type::Simple;
     float _fillAmount = 1.0f;
+};
+
+// A UI graphic that shows a texture as it is.
+class RawImage : public Graphic {
+public:
+    const std::shared_ptr<Texture2D>& GetTexture() const noexcept { return _texture; }
+    void SetTexture(std::shared_ptr<Texture2D> texture) noexcept { _texture = std::move(texture); }
+
+private:
+    std::shared_ptr<Texture2D> _texture;
 };
 
 class Text : public Graphic {

@@ -1,8 +1,8 @@
 #pragma once
-// More UI pieces of the headless engine: a picture drawn straight from a
-// texture, a grid layout's cell size and a vertical scroll view. Nothing lays
-// out or scrolls on its own; the heights and positions are what the scene
-// (or a test) sets, and the scroll position is what code last set.
+// More UI pieces of the headless engine: a grid layout's cell size and a
+// vertical scroll view. Nothing lays out or scrolls on its own; the heights
+// and positions are what the scene (or a test) sets, and the scroll position
+// is what code last set.
 
 #include <algorithm>
 #include <memory>
@@ -16,15 +16,6 @@
 #include "platform/engine/ScrollRect.h"
 
 namespace platform {
-
-class RawImage : public Graphic {
-public:
-    const std::shared_ptr<Texture2D>& GetTexture() const noexcept { return _texture; }
-    void SetTexture(std::shared_ptr<Texture2D> texture) noexcept { _texture = std::move(texture); }
-
-private:
-    std::shared_ptr<Texture2D> _texture;
-};
 
 class GridLayoutGroup : public Component {
 public:

@@ -55,6 +55,8 @@ public:
     std::shared_ptr<VoState> MakeCollectableInfoDialog() override { return Make("Collectable Info"); }
     std::shared_ptr<VoState> MakeRewardedVideoState() override { return Make("Rewarded Video"); }
     std::string ToDoVideoPlacement() override { return "to_do_list"; }
+    bool IsAdAvailable(const std::string& placement) override { return adAvailable && placement == "to_do_list"; }
+    bool adAvailable = false;
     bool IsRewardedVideoComplete(const std::any& result) override { return KoIsToken(result, &VideoComplete); }
     bool IsNotEnoughStarsAction(const std::any& result) override { return KoIsToken(result, &NotEnoughStarsAction); }
     std::shared_ptr<VoState> MakeBuyPowerupDialog() override { return Make("Buy Powerup"); }

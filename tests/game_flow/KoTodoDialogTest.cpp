@@ -11,6 +11,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
+#include "tests/game_flow/KoJournalContent.h"
 #include "tests/game_flow/KoTaskDialogTestSupport.h"
 
 namespace {
@@ -214,11 +215,26 @@ TEST_F(KoTodoDialogTest, ALockedPageShowsTheLockedNotice) {
     }
 }
 
-TEST_F(KoTodoDialogTest, NewsOpensThePageOrItsLockedNotice) {
+TEST_F(KoTodoDialogTest, NewsOpensThePageFromTheSecondAdventure) {
+    KoJournalContent::News({KoJournalContent::Post(KoJournalContent::PostType::ExternalLink)});
+    Day({Task("a", 1, 1)});
+    SetUpMap();
+    Player().LoadedMapIndex->SetValue(1);
+    Open(KoStateMainMap::ShowNews());
+    Frames(2);
+    EXPECT_EQ(view->CurrentTab(), KoTodoDialogView::NewsTab);
+    EXPECT_TRUE(ActiveObject("NewsLinkItem"));
+}
+
+TEST_F(KoTodoDialogTest, TheFirstAdventureHasNoNewsAndShowsTheLockedNotice) {
+    KoJournalContent::News({KoJournalContent::Post(KoJournalContent::PostType::ExternalLink)});
     Day({Task("a", 1, 1)});
     SetUpMap();
     Open(KoStateMainMap::ShowNews());
-    EXPECT_EQ(view->CurrentTab(), KoTodoDialogView::NewsTab);
+    ASSERT_TRUE(RunUntilActive("Boost Locked"));
+    EXPECT_TRUE(KoIsToken(dialogs->Last()->opened, Dialog::LockedJournalTabPressed));
+    EXPECT_EQ(view->CurrentTab(), KoTodoDialogView::TodoTab);
+    EXPECT_FALSE(platform::World::Find("NewsLinkItem"));
 }
 
 TEST_F(KoTodoDialogTest, TheLastCompletedTaskIsCheckedOff) {
@@ -257,14 +273,18 @@ TEST_F(KoTodoDialogTest, ATaskAlreadyAnimatedIsNotCheckedOffAgain) {
 }
 
 TEST_F(KoTodoDialogTest, ABoostOfferOpensTheBuyDialogAndABoostBoughtClosesTheJournal) {
+    KoJournalContent::News({KoJournalContent::Post(KoJournalContent::PostType::Offer,
+                                                   KoJournalContent::Offer::BuyPowerupHammer)});
     Day({Task("a", 1, 1)});
     SetUpMap();
+    Player().LoadedMapIndex->SetValue(1);
     Open();
     Click("NewsTab");
     Frames(1);
     EXPECT_EQ(view->CurrentTab(), KoTodoDialogView::NewsTab);
-    auto item = platform::World::Find("NewsItem");
+    auto item = platform::World::Find("NewsOfferItem");
     ASSERT_TRUE(item);
+    EXPECT_EQ(item->GetComponent<KoNewsItemView>()->ButtonOfferType, KoNewsOfferType::BuyPowerupHammer);
     item->GetComponent<KoNewsItemView>()->ButtonOfferType = KoNewsOfferType::BuyPowerupDoubleLaser;
     EXPECT_TRUE(ActiveObject("NewsOfferButton"));
     Click("NewsOfferButton");
@@ -280,13 +300,16 @@ TEST_F(KoTodoDialogTest, ABoostOfferOpensTheBuyDialogAndABoostBoughtClosesTheJou
 }
 
 TEST_F(KoTodoDialogTest, TheSignInOfferClosesTheJournalWithItsMarker) {
+    KoJournalContent::News({KoJournalContent::Post(KoJournalContent::PostType::Offer,
+                                                   KoJournalContent::Offer::BuyPowerupShifter)});
     Day({Task("a", 1, 1)});
     SetUpMap();
+    Player().LoadedMapIndex->SetValue(1);
     Open();
     Click("NewsTab");
     Frames(1);
     EXPECT_EQ(view->CurrentTab(), KoTodoDialogView::NewsTab);
-    auto item = platform::World::Find("NewsItem");
+    auto item = platform::World::Find("NewsOfferItem");
     ASSERT_TRUE(item);
     item->GetComponent<KoNewsItemView>()->ButtonOfferType = KoNewsOfferType::AuthOffer;
     Click("NewsOfferButton");
@@ -295,10 +318,15 @@ TEST_F(KoTodoDialogTest, TheSignInOfferClosesTheJournalWithItsMarker) {
 }
 
 TEST_F(KoTodoDialogTest, FeedButtonsOpenTheirDialogsWithTheirData) {
+    using Content = KoJournalContent;
+    Content::News({Content::Post(Content::PostType::ExternalLink), Content::Post(Content::PostType::MainPathEvent)});
+    Content::Friends({{"mira", true}});
+    dialogs->adAvailable = true;
     Day({Task("a", 1, 1)});
     SetUpMap();
+    Player().LoadedMapIndex->SetValue(1);
     Open();
-    Click("VideoRewardButton");
+    Click("VideoReward");
     ASSERT_TRUE(RunUntilActive("Rewarded Video"));
     const auto* video = std::any_cast<std::vector<std::any>>(&dialogs->Last()->opened);
     ASSERT_TRUE(video != nullptr && video->size() == 2u);
@@ -313,18 +341,20 @@ TEST_F(KoTodoDialogTest, FeedButtonsOpenTheirDialogsWithTheirData) {
 
     Click("RelicBookTab");
     Frames(1);
+    Click("FriendsTab");
+    Frames(1);
     Click("FriendCollected");
     ASSERT_TRUE(RunUntilActive("Collectable Info"));
     const auto* info = std::any_cast<std::vector<std::any>>(&dialogs->Last()->opened);
     ASSERT_TRUE(info != nullptr && info->size() == 2u);
     EXPECT_TRUE(KoIsToken((*info)[0], Dialog::FriendInfoPressed));
-    EXPECT_EQ(std::any_cast<std::shared_ptr<KoRelicBookCollectableView>>((*info)[1])->CollectableId, "FriendCollected");
+    EXPECT_EQ(std::any_cast<std::shared_ptr<KoRelicBookCollectableView>>((*info)[1])->CollectableId, "mira");
     dialogs->Last()->close = true;
     ASSERT_TRUE(RunUntilActive(Dialog::StateName));
 
     Click("NewsTab");
     Frames(1);
-    platform::World::Find("NewsItem")->GetComponent<KoNewsItemView>()->ButtonHyperlink = "https://example.org/news";
+    platform::World::Find("NewsLinkItem")->GetComponent<KoNewsItemView>()->ButtonHyperlink = "https://example.org/news";
     Click("NewsLinkButton");
     Frames(1);
     ASSERT_FALSE(platform::Runtime::OpenedURLs().empty());
