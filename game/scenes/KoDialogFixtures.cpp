@@ -10,6 +10,9 @@
 #include "game/dialogs/KoPromoDialogs.h"
 #include "game/dialogs/KoConversationDialogView.h"
 #include "game/dialogs/KoStoryDialogs.h"
+#include "game/dialogs/KoPlayableAnimatorSeam.h"
+#include "engine/presentation/VoPlayableAnimator.h"
+#include "platform/engine/Playables.h"
 #include "game/dialogs/KoBuyPowerupDialog.h"
 #include "game/dialogs/KoConfirmDialog.h"
 #include "game/dialogs/KoContinueDialog.h"
@@ -418,6 +421,19 @@ VoYieldRef<> KoFixtureOneStateAnimator::StartAnimation(float startDelay) {
 
 bool KoFixtureOneStateAnimator::IsAnimating() const { return platform::Time::GetTime() < _endTime; }
 
+// The intro's main clip lasts MuseumIntroSeconds; the early-dismiss button
+// covers the screen.
+static void BuildMuseumIntro(const std::string& entry, platform::Scene& scene) {
+    auto root = Root(entry, scene);
+    auto animator = root->AddComponent<VoPlayableAnimator>();
+    auto seam = std::make_shared<KoPlayableAnimatorSeam>(animator, [](const std::string& animation) {
+        return VoPlayableAnimationData(
+            std::make_shared<platform::AnimationClip>(animation, KoDialogFixtures::MuseumIntroSeconds), {});
+    });
+    auto dismiss = platform::SceneObject::Create("DismissEarlyButton", *root)->AddComponent<VoInvisibleButton>();
+    root->AddComponent<KoMuseumIntroDialogView>("MuseumIntroClip", seam, dismiss);
+}
+
 void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
     if (BuildAccountDialog(entry, scene)) return;
     if (KoTaskDialogFixtures::Build(entry, scene)) return;
@@ -458,6 +474,8 @@ void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
         field->AddValueChangedListener([weak = std::weak_ptr<KoNameEntryDialogView>(view)](const std::string&) {
             if (auto live = weak.lock(); live && !live->IsDestroyed()) live->InputChanged();
         });
+    } else if (entry == "MuseumIntroDialog") {
+        BuildMuseumIntro(entry, scene);
     } else if (entry == "ComingSoonDialog") {
         auto root = Root(entry, scene);
         root->AddComponent<KoComingSoonDialogView>(TwoButtons(*root), Label(*root, "DescriptionText"));

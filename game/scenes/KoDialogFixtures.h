@@ -111,6 +111,8 @@ public:
     static constexpr float ShopBundleHeight = 300.0f;
     static constexpr float ShopGoldPackHeight = 150.0f;
     static constexpr const char* ShopBundleProductIds[] = {"bundle_starter", "bundle_mega", "bundle_tools"};
+    // The museum intro's main clip.
+    static constexpr float MuseumIntroSeconds = 2.0f;
 
     // Fills the scene of the dialog entry; nothing for an entry without a view here.
     static void Build(const std::string& entry, platform::Scene& scene);

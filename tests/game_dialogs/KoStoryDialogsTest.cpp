@@ -265,6 +265,32 @@ TEST_F(KoStoryDialogsTest, NamesAreCheckedLoweredAgainstTheBannedWordsAndAsText)
         EXPECT_EQ(KoStateNameEntryDialog::IsNameValid(KoLowerAscii(c.typed)), c.valid) << ::testing::PrintToString(c.typed);
 }
 
+// The intro stays open after its clip has ended and closes only on the
+// early-dismiss button, during the clip or after it, with its sequence.
+TEST_F(KoStoryDialogsTest, MuseumIntroStaysUntilDismissedDuringOrAfterItsClip) {
+    for (const bool afterClip : {true, false}) {
+        SCOPED_TRACE(afterClip ? "after the clip" : "during the clip");
+        auto sequence = std::make_shared<KoTaskSequence>();
+        Open<KoStateMuseumIntroDialog>(sequence, "DismissEarlyButton");
+        const int clipFrames = static_cast<int>(KoDialogFixtures::MuseumIntroSeconds / Dt);
+        Frames(afterClip ? 3 * clipFrames : clipFrames / 4);
+        EXPECT_TRUE(Active("MuseumIntroDialogView"));
+        EXPECT_FALSE(_opener->result.has_value());
+
+        Click("Title");  // no such button: nothing happens
+        Frames(5);
+        EXPECT_FALSE(_opener->result.has_value());
+
+        Click("DismissEarlyButton");
+        for (int i = 0; i < 60 && !_opener->result.has_value(); ++i) Frames(1);
+        const auto* result = std::any_cast<std::shared_ptr<KoTaskSequence>>(&_opener->result);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(*result, sequence);
+        EXPECT_FALSE(Active("MuseumIntroDialogView"));
+        machine.reset();
+    }
+}
+
 TEST_F(KoStoryDialogsTest, NameEntryRefusesABannedNameAndStoresAGoodOneAsTyped) {
     auto sequence = std::make_shared<KoTaskSequence>();
     auto dialog = std::make_shared<KoStateNameEntryDialog>();
