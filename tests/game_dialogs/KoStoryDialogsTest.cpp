@@ -277,7 +277,7 @@ TEST_F(KoStoryDialogsTest, MuseumIntroStaysUntilDismissedDuringOrAfterItsClip) {
         EXPECT_TRUE(Active("MuseumIntroDialogView"));
         EXPECT_FALSE(_opener->result.has_value());
 
-        Click("Title");  // no such button: nothing happens
+        Click("MuseumIntroDialogView");  // not a button: nothing happens
         Frames(5);
         EXPECT_FALSE(_opener->result.has_value());
 
