@@ -7,6 +7,8 @@
 #include "engine/config/values/VoJson.h"
 #include "engine/core/states/VoStateMachine.h"
 #include "game/meta/KoMapAmbience.h"
+#include "game/meta/KoChest.h"
+#include "engine/presentation/VoButton.h"
 #include "platform/engine/AudioSource.h"
 #include "game/meta/KoMapCamera.h"
 #include "game/meta/KoMapHudViews.h"
@@ -349,6 +351,116 @@ TEST_F(MainMapTest, DayOneIntroPlaysBeforeAnyBonusOrEvent) {
     // The intro ends by storing the adventure as started; the next start has no intro.
     state->FinishTaskSequence(*view->IntroSequence);
     EXPECT_EQ(Player().GetAdventureState("meadow"), "InProgress");
+}
+
+// What the bottom HUD's intro slide did while the map came in.
+struct SlideRun {
+    bool slideShown = false, textShown = false;
+    std::string text;
+    std::vector<std::string> beforeWaitEnds, after;
+};
+
+class MainMapIntroTest : public MainMapTest {
+protected:
+    // The day-one intro, with its slide shown for the given wait.
+    void DayOneIntro(float slideWait) {
+        Day({Task(Data("a"))});
+        auto dialog = std::make_shared<KoShowDialog>();
+        dialog->_dialogToShow = KoShowDialog::DialogToShow::ToDo;
+        view->IntroSequence = std::make_shared<KoTaskSequence>();
+        view->IntroSequence->_taskEvents = {KoTaskEvent{EventType::ShowDialog, dialog}};
+        view->IntroSlideWaitDuration = slideWait;
+        view->_introSlide.SetEnglishText("Day One");
+        SetUpMap();
+    }
+
+    SlideRun RunIntoTheMap(bool intro, float wait) {
+        SlideRun run;
+        std::vector<std::string> trace;
+        bottomHud->_transitionSlide = MakeObject("Slide");
+        bottomHud->_transitionText = MakeObject("SlideText")->AddComponent<platform::Text>();
+        bottomHud->_slideAnimator = std::make_shared<RecordingInOut>("Slide", trace);
+        bottomHud->_slideTextAnimator = std::make_shared<RecordingInOut>("SlideText", trace);
+        if (intro) {
+            DayOneIntro(wait);
+        } else {
+            view->IntroSlideWaitDuration = wait;
+            view->_introSlide.SetEnglishText("Day One");
+        }
+        VoStateMachine machine("M", state);
+        RunFrames(3, 0.1f);
+        run.slideShown = bottomHud->TransitionSlide()->GetActiveSelf();
+        run.textShown = bottomHud->TransitionSlideText()->GetSceneObject()->GetActiveSelf();
+        run.text = bottomHud->TransitionSlideText()->GetText();
+        // 0.5 s before the curtain opens, then the slide's wait.
+        RunFrames(10, 0.1f);
+        run.beforeWaitEnds = trace;
+        RunFrames(10, 0.1f);
+        run.after = trace;
+        return run;
+    }
+};
+
+// The intro music plays on the application's runner: it goes on to the
+// dynamic music after its length even when the hub is gone meanwhile.
+TEST_F(MainMapIntroTest, IntroMusicOutlivesTheHub) {
+    DayOneIntro(0.0f);
+    sound->introSeconds = 2.0f;
+    Take(state->DoStart("Map Setup", {}));
+    EXPECT_TRUE(state->ShowingIntroSequence());
+    RunFrames(10, 0.1f);
+    EXPECT_EQ(sound->music, (std::vector<std::string>{"Intro"}));
+    state->Dispose();
+    RunFrames(15, 0.1f);
+    EXPECT_EQ(sound->music, (std::vector<std::string>{"Intro", "Resume"}));
+}
+
+// With the intro and a slide wait, the slide and its text show while the
+// map comes in; after the wait the text slides in, then the slide.
+TEST_F(MainMapIntroTest, IntroSlideShowsWithTheIntroAndSlidesInAfterItsWait) {
+    SlideRun run = RunIntoTheMap(true, 1.0f);
+    EXPECT_TRUE(run.slideShown);
+    EXPECT_TRUE(run.textShown);
+    EXPECT_EQ(run.text, "Day One");
+    EXPECT_TRUE(run.beforeWaitEnds.empty());
+    EXPECT_EQ(run.after, (std::vector<std::string>{"SlideText.In", "Slide.In"}));
+}
+
+TEST_F(MainMapIntroTest, NoIntroSlideWhenItsWaitIsZero) {
+    SlideRun run = RunIntoTheMap(true, 0.0f);
+    EXPECT_FALSE(run.slideShown);
+    EXPECT_FALSE(run.textShown);
+    EXPECT_TRUE(run.after.empty());
+}
+
+TEST_F(MainMapIntroTest, NoIntroSlideOnALaterVisit) {
+    SlideRun run = RunIntoTheMap(false, 1.0f);
+    EXPECT_FALSE(run.slideShown);
+    EXPECT_FALSE(run.textShown);
+    EXPECT_TRUE(run.after.empty());
+}
+
+// A chest's button opens that chest and no other.
+TEST_F(MainMapTest, ChestButtonsOpenTheirOwnChest) {
+    std::vector<std::string> trace;
+    std::vector<std::shared_ptr<KoChest>> chests;
+    for (const char* name : {"ChestA", "ChestB"}) {
+        auto object = MakeObject(name, false);
+        auto chest = object->AddComponent<KoChest>();
+        chest->_chestId = name;
+        chest->_chestOpen = std::make_shared<RecordingClip>(std::string(name) + ".Open", trace);
+        platform::SceneObject::Create("Collider", *object)->AddComponent<VoButton>();
+        object->SetActive(true);
+        chests.push_back(chest);
+    }
+    auto chestView = MakeHudView<KoChestView>("Chests", [&](KoChestView& v) { v._treasureChests = chests; });
+    ASSERT_EQ(chestView->ChestButtons().size(), 2u);
+    Start();
+
+    EXPECT_EQ(Take(state->DoProcessButtonClick(chestView->ChestButtons()[1].get())).name, "");
+    EXPECT_FALSE(chests[0]->IsOpening());
+    EXPECT_TRUE(chests[1]->IsOpening());
+    EXPECT_EQ(trace, (std::vector<std::string>{"ChestB.Open.Play"}));
 }
 
 TEST_F(MainMapTest, TaskBookTutorialWaitsInsteadOfADialog) {
