@@ -460,6 +460,7 @@ TEST_F(MainMapTest, ChestButtonsOpenTheirOwnChest) {
     EXPECT_EQ(Take(state->DoProcessButtonClick(chestView->ChestButtons()[1].get())).name, "");
     EXPECT_FALSE(chests[0]->IsOpening());
     EXPECT_TRUE(chests[1]->IsOpening());
+    RunFrames(1, 0.1f);
     EXPECT_EQ(trace, (std::vector<std::string>{"ChestB.Open.Play"}));
 }
 
