@@ -88,6 +88,7 @@ check platform/http engine/ game/ app/ framework/ platform/sdk/ platform/social/
 check platform/sdk game/ app/ framework/ platform/social/
 check platform/social game/ app/ framework/
 check platform/native engine/ game/ app/ framework/ platform/engine/ platform/http/ platform/sdk/ platform/social/
+check platform/ads engine/ game/ app/ framework/ platform/engine/ platform/http/ platform/native/ platform/sdk/ platform/social/
 # The dialogs stand on the game flow; nothing below them includes them.
 check game/assets game/dialogs/
 check game/backend game/dialogs/

@@ -1,5 +1,9 @@
 #include "game/dialogs/KoAccountServices.h"
 
+#include <boost/json.hpp>
+
+#include "engine/core/base/VoDebug.h"
+
 #include "engine/assets/VoAssetBundleUtils.h"
 #include "engine/assets/VoNetwork.h"
 #include "game/backend/KoBackgroundTask.h"
@@ -75,11 +79,47 @@ std::optional<std::string> KoShippedAccountServices::CurrentLumoId() {
     return user != nullptr ? user->CurrentLumoId : std::nullopt;
 }
 
-void KoShippedAccountServices::RequestPromoCode(const std::string&, PromoResponseHandler handler) {
+void KoShippedAccountServices::RequestPromoCode(const std::string& code, PromoResponseHandler handler) {
+    KoPromoCodeManager* client = nullptr;
+    try {
+        client = &KoPromoCodeManager::Instance();
+    } catch (const std::exception& error) {
+        VoDebug::LogError("{0}", std::string("No promo-code client: ") + error.what());
+    }
+    if (client == nullptr) {
+        auto response = std::make_shared<KoPromoResponse>();
+        response->ErrorCode = static_cast<int>(KoPromoCodeManager::PromoErrorCode::InvalidResponse);
+        response->ErrorMessage = NotAvailable;
+        if (handler) handler(std::move(response));
+        return;
+    }
+    client->RequestPromoCode(code, [handler = std::move(handler)](
+                                       std::shared_ptr<KoPromoCodeManager::KoPromoResponseData> reply) {
+        if (handler) handler(KoPromoResponseOf(reply.get()));
+    });
+}
+
+std::shared_ptr<KoPromoResponse> KoPromoResponseOf(KoPromoCodeManager::KoPromoResponseData* reply) {
     auto response = std::make_shared<KoPromoResponse>();
-    response->ErrorCode = static_cast<int>(KoPromoCodeManager::PromoErrorCode::InvalidResponse);
-    response->ErrorMessage = NotAvailable;
-    if (handler) handler(std::move(response));
+    if (reply == nullptr) {
+        response->ErrorCode = static_cast<int>(KoPromoCodeManager::PromoErrorCode::InvalidResponse);
+        return response;
+    }
+    if (reply->IsError()) {
+        response->ErrorCode = reply->ErrorCode();
+        response->ErrorMessage = reply->ErrorMessage();
+        return response;
+    }
+    // The rewards are a free value of the reply: read again as consumables.
+    if (VoValue* rewards = reply->FindChild("rewards")) {
+        std::optional<boost::json::value> node = rewards->Encode(VoValueSource::Any);
+        if (node && node->is_array()) {
+            auto list = VoValue::CreateInstanceFromType<VoList<KoConsumable>>();
+            list->Decode(*node, VoValueSource::Downloaded);
+            if (list->DecodeException() == nullptr) response->Rewards = std::move(list);
+        }
+    }
+    return response;
 }
 
 bool KoShippedAccountServices::IsNetworkAvailable() { return VoNetwork::Instance().IsNetworkAvailable(); }

@@ -5,8 +5,7 @@
 // one narrow seam. The shipped services (KoShippedAccountServices) call
 // the player manager, the social login, the network monitor and the SDK,
 // and answer "not available" for what is not built yet (the player
-// manager's account-data selection and the promo-code client), until those
-// take their place here.
+// manager's account-data selection), until it takes its place here.
 //
 //     KoAccountServices::Set(std::make_shared<MyServices>());   // tests
 //     if (KoAccountServices::Get().IsAuthenticated()) ...
@@ -23,6 +22,7 @@
 
 #include "engine/config/containers/VoList.h"
 #include "game/backend/KoHlvSdkLogin.h"
+#include "game/backend/KoPromoCodeManager.h"
 #include "game/config/KoConsumable.h"
 
 class KoBackgroundTask;
@@ -117,7 +117,8 @@ public:
     void ResolveAdkConflict(const std::shared_ptr<KoAdkConflictEntry>& entry, ResolveCompletion completion) override;
     std::optional<std::string> CurrentLumoAdk() override;
     std::optional<std::string> CurrentLumoId() override;
-    // Answers a service problem (InvalidResponse) with NotAvailable; nothing is sent.
+    // Asks the promo-code client; without one (no promo-code settings) it
+    // answers a service problem (InvalidResponse) with NotAvailable.
     void RequestPromoCode(const std::string& code, PromoResponseHandler handler) override;
     bool IsNetworkAvailable() override;
     bool IsNetworkAvailableNow() override;
@@ -126,6 +127,11 @@ public:
     void ShowSupport() override;
     void ShowTerms() override;
 };
+
+// The promo-code client's reply as the dialogs read it: the error code
+// and message of a failure, else the reply's "rewards" (null when absent
+// or not a list of consumables).
+std::shared_ptr<KoPromoResponse> KoPromoResponseOf(KoPromoCodeManager::KoPromoResponseData* reply);
 
 class KoAccountServices {
 public:

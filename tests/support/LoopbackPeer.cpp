@@ -168,6 +168,7 @@ PeerRequest ToPeerRequest(const httplib::Request& request) {
     PeerRequest peerRequest;
     peerRequest.method = request.method;
     peerRequest.path = request.path;
+    peerRequest.target = request.target;
     peerRequest.body = request.body;
     if (tArrivedHeaders != nullptr) {
         peerRequest.headers = *tArrivedHeaders;

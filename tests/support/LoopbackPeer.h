@@ -46,7 +46,10 @@ std::string PatternBytes(std::size_t count);
 
 struct PeerRequest {
     std::string method;
+    // Decoded, without the query.
     std::string path;
+    // The request target as sent: not decoded, with the query.
+    std::string target;
     // Headers in arrival order where the peer records them (plain HTTP).
     PeerHeaders headers;
     std::string body;

@@ -92,15 +92,64 @@ struct PromoPeer::State {
     }
 };
 
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The raw target's path cut at each slash, then percent-decoded: a slash
+// sent as "%2F" stays inside its segment.
+std::vector<std::string> DecodedSegments(const std::string& target) {
+    const std::string path = target.substr(0, target.find('?'));
+    std::vector<std::string> segments;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = path.find('/', start);
+        const std::string raw = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string decoded;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '%' && i + 2 < raw.size() && HexValue(raw[i + 1]) >= 0 && HexValue(raw[i + 2]) >= 0) {
+                decoded += static_cast<char>(HexValue(raw[i + 1]) * 16 + HexValue(raw[i + 2]));
+                i += 2;
+            } else {
+                decoded += raw[i];
+            }
+        }
+        segments.push_back(decoded);
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return segments;
+}
+
+}  // namespace
+
 PromoPeer::PromoPeer(std::string sharedKey) : _state(std::make_shared<State>()) {
     _state->sharedKey = std::move(sharedKey);
-    _peer.Route(R"(/redemption/v1/gameTokens/[^/]*/promotions/([^/]*)/users/.*)",
-                [state = _state](const PeerRequest& request, PeerReply& reply) {
-                    const std::string marker = "/promotions/";
-                    const std::size_t start = request.path.find(marker) + marker.size();
-                    const std::string code = request.path.substr(start, request.path.find('/', start) - start);
-                    reply = state->Answer(request, code);
-                });
+    _peer.Route(R"(/redemption/.*)", [state = _state](const PeerRequest& request, PeerReply& reply) {
+        // "", "redemption", "v1", "gameTokens", token, "promotions", code, "users", player
+        const std::vector<std::string> segments = DecodedSegments(request.target);
+        if (segments.size() != 9 || segments[1] != "redemption" || segments[2] != "v1" ||
+            segments[3] != "gameTokens" || segments[5] != "promotions" || segments[7] != "users") {
+            state->routes.Record(Route, request);
+            reply = JsonReply(404, R"({"_errorCode":404,"_errorMessage":"No such route"})");
+            return;
+        }
+        reply = state->Answer(request, segments[6]);
+    });
+}
+
+std::vector<std::string> PromoPeer::Codes() const {
+    std::vector<std::string> codes;
+    for (const PeerRequest& request : Requests()) {
+        const std::vector<std::string> segments = DecodedSegments(request.target);
+        codes.push_back(segments.size() == 9 ? segments[6] : std::string("<bad route>"));
+    }
+    return codes;
 }
 
 PromoPeer::~PromoPeer() = default;

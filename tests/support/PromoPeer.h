@@ -9,7 +9,8 @@
 //   promo.AddCode("SPRING", R"([{"_type":0,"_quantity":100}])");
 //   settings = VoPromoCodeServiceSettings(promo.BaseUrl(), VoSecretText("abcdefg"));
 //
-// Answers: 403 for a missing or wrong signature; 200 {"rewards": [...]} for a
+// The route is read from the raw target: segments are cut at each slash,
+// then decoded. Answers: 404 for a target of another shape; 403 for a missing or wrong signature; 200 {"rewards": [...]} for a
 // code with redemptions left; 404 {"_errorCode": 404, ...} for an unknown
 // code, 409 for one used up. Script queues a reply (signed as well unless
 // SignReplies(false)).
@@ -37,6 +38,9 @@ public:
     void Script(PeerReply reply);
     void SignReplies(bool sign);
     std::vector<PeerRequest> Requests() const;
+    // The code of each request as the service read it (the raw target's
+    // segment, decoded), "<bad route>" for a target of another shape.
+    std::vector<std::string> Codes() const;
 
     struct State;
 
