@@ -27,9 +27,11 @@ struct AudioState {
     bool hookAdded = false;
 };
 
+// Never destroyed: sources held by objects that outlive the static tables
+// (a world torn down at exit) still unregister safely.
 AudioState& State() {
-    static AudioState state;
-    return state;
+    static AudioState* state = new AudioState;
+    return *state;
 }
 
 // One hook for all sources, so a source started in any step of a frame

@@ -32,11 +32,6 @@
 
 namespace {
 
-// The sound manager's audio sources live in the test world's scene until the
-// process ends: the engine's audio tables are made first, so that they are
-// torn down after the scenes that still hold sources.
-const int audioTablesFirst = (platform::AudioListener::GetCount(), 0);
-
 using Manager = KoRewardedVideoManager;
 using Reward = Manager::Reward;
 
