@@ -23,7 +23,6 @@
 #include "game/puzzle/KoPuzzleController.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "platform/ads/RewardedVideoAds.h"
-#include "platform/engine/AudioListener.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/Time.h"
 #include "platform/native/NativeLayer.h"
