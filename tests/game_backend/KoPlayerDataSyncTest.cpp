@@ -99,8 +99,7 @@ TEST_F(KoPlayerDataSyncTest, TheFirstRequestIsAFullReplaceThenThrottledResentUnc
     Advance(41);
     server.Script(GameServerPeer::SyncRoute, JsonReply(503, R"({"error":"busy"})"));
     Schedule();
-    ASSERT_TRUE(RunUntil([&] { return Syncs().size() == 2; }));
-    RunSeconds(2);
+    ASSERT_TRUE(RunUntil([&] { return Logged("Player Data Sync: Server returned a fatal error. Error="); }));
     ASSERT_TRUE(Player().HasCachedSyncRequest());
     Advance(61);
     Schedule();
@@ -166,9 +165,7 @@ TEST_F(KoPlayerDataSyncTest, ASuccessReplyWithoutIdsIsInvalidAndChangesNothing) 
     Advance(61);
     server.Script(GameServerPeer::SyncRoute, JsonReply(200, R"({"action":"merge","escapedPlayerDataJson":"{}"})"));
     Schedule();
-    ASSERT_TRUE(RunUntil([&] { return Syncs().size() == 2; }));
-    RunSeconds(2);
-    EXPECT_TRUE(Logged("Player Data Sync: Invalid JSON sent from server in a sync response."));
+    EXPECT_TRUE(RunUntil([&] { return Logged("Player Data Sync: Invalid JSON sent from server in a sync response."); }));
     EXPECT_TRUE(Player().HasCachedSyncRequest()) << "the request waits to be resent";
     EXPECT_FALSE(Player().HasStagedSyncResponse());
     EXPECT_EQ(Player().PrevPlayerDataId->Value(), prev);
