@@ -42,6 +42,7 @@
 #include "game/config/KoConsumable.h"
 
 class KoGameConfig;
+class KoGsSyncRequestData;
 class VoGameScreenAsset;
 
 class KoPlayerData : public VoPlayerData {
@@ -159,6 +160,20 @@ public:
     std::optional<boost::json::value> Encode(VoValueSource sourceMask) override;
     bool WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) override;
     std::string ToString() const override;
+
+    // -- server sync (KoPlayerDataSync.cpp) ----------------------------------------
+    // ResetId is not -1 and PrevPlayerDataId holds an id.
+    bool HasSyncedWithServer() const;
+    // Builds a request with a new id, writes it to the sync request cache,
+    // then saves the record holding the id; throws when either fails.
+    std::shared_ptr<KoGsSyncRequestData> CreateCachedSyncRequest(bool changesOnly);
+    // A reply was taken in: no request is open any more.
+    void HandleSyncResponse(const std::optional<std::string>& prevPlayerDataId, std::optional<int> resetId);
+    // Prepares this server copy to replace originalPlayer on the device.
+    void ResolveAdkConflict(const std::string& selectedAdk, const KoPlayerData& originalPlayer);
+    int GetResetId() const { return ResetId->Value(); }
+    void SetResetId(int value) { ResetId->SetValue(value); }
+    void EditorOnly_ResetToUnsyncedUser();
 
     // -- gold --------------------------------------------------------------------
     int GetGold() const { return Gold->Value(); }

@@ -92,6 +92,7 @@ void KoPlayerManager::Subscribe() {
 void KoPlayerManager::Start() {
     KoPlayerManager& manager = Instance();
     manager._lastPlayerIdOnStartup = VoPlayerManager::GetLastPlayerId();
+    InstallGameServerHooks();
 }
 
 void KoPlayerManager::ResetForTests() {

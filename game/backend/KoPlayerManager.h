@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/config/values/VoValueEnums.h"
 #include "engine/core/app/VoPlayer.h"
 #include "game/backend/KoHlvSdkLogin.h"
 
@@ -26,7 +27,10 @@ class KoBackgroundTask;
 class KoBgTaskHlvProfile;
 class KoBgTaskLogin;
 class KoBgTaskLogout;
+class KoConflictDataResponseEntry;
 class KoGsConflictData;
+class KoGsSyncRequestData;
+class KoGsSyncResponseData;
 class KoPlayerData;
 
 class KoPlayerManager {
@@ -76,6 +80,28 @@ public:
     bool CheckFor060To070Upgrade(const std::string& playerId);
     bool CheckForLocalDataFilenameBug();
     bool CheckForAuthenticationPromotion();
+
+    // -- player-data sync (KoPlayerDataSync.cpp) ------------------------------------
+    // A cached request is always resent unchanged before a new one is built.
+    static void TrySchedulePlayerDataSync(bool dirtyDataOnly, bool ignoreThrottle, bool suppressSend);
+    // True: hold the sync back.
+    static bool ThrottleSyncRequest();
+    static void SendSyncRequest(const std::string& requestDataJson, const VoEngineFilePath& responseCachePath,
+                                bool resending);
+    static void SendSyncRequest(KoGsSyncRequestData& requestData, const VoEngineFilePath& responseCachePath,
+                                bool resending);
+    // Applies the staged sync reply of the current player; whether data changed.
+    bool TryPromotePlayerData(bool skipUnsafePromotion);
+    bool PromotePlayerDataInternal(KoPlayerData& playerData, bool skipUnsafePromotion);
+    VoMergeRule SyncActionToMergeRule(const KoGsSyncResponseData& responseData, VoMergeRule defaultResult) const;
+    static bool Promote(KoPlayerData& playerData, VoMergeRule mergeRule, KoGsSyncResponseData& response);
+    bool AreAdkConflictsWaitingToBeResolved() const;
+    // Selects the entry's ADK (the current one for null) and adopts its copy.
+    void ResolveAdkConflict(const std::shared_ptr<KoConflictDataResponseEntry>& conflictEntry,
+                            KoHlvSdkLogin::CompletionCallback callback);
+    // Makes the game server use the two above for its resolution and its
+    // sync after login.
+    static void InstallGameServerHooks();
 
     // -- tasks (created, not started) ---------------------------------------------
     std::shared_ptr<KoBgTaskLogin> Login(KoHlvSdkLogin::LoginType loginType, const std::string& uiTag,

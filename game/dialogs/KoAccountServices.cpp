@@ -64,9 +64,19 @@ KoAdkConflicts KoShippedAccountServices::PlayerDataConflicts() {
     return conflicts;
 }
 
-void KoShippedAccountServices::ResolveAdkConflict(const std::shared_ptr<KoAdkConflictEntry>&,
+bool KoShippedAccountServices::AreAdkConflictsWaitingToBeResolved() {
+    return KoPlayerManager::Instance().AreAdkConflictsWaitingToBeResolved();
+}
+
+void KoShippedAccountServices::ResolveAdkConflict(const std::shared_ptr<KoAdkConflictEntry>& entry,
                                                   ResolveCompletion completion) {
-    if (completion) completion(std::make_exception_ptr(std::runtime_error(NotAvailable)));
+    std::shared_ptr<KoConflictDataResponseEntry> serverEntry;
+    if (entry != nullptr) {
+        const std::shared_ptr<KoGsConflictData> data = KoPlayerManager::Instance().PlayerDataConflicts();
+        serverEntry = data != nullptr ? data->Find(entry->Key) : nullptr;
+        if (serverEntry == nullptr) serverEntry = std::make_shared<KoConflictDataResponseEntry>(entry->Key);
+    }
+    KoPlayerManager::Instance().ResolveAdkConflict(serverEntry, std::move(completion));
 }
 
 std::optional<std::string> KoShippedAccountServices::CurrentLumoAdk() {

@@ -3,9 +3,8 @@
 // sign-in offer) call of the player manager, the social login, the
 // promo-code client, the network monitor and the publisher's screens, as
 // one narrow seam. The shipped services (KoShippedAccountServices) call
-// the player manager, the social login, the network monitor and the SDK,
-// and answer "not available" for what is not built yet (the player
-// manager's account-data selection), until it takes its place here.
+// the player manager, the social login, the network monitor, the SDK and
+// the promo-code client.
 //
 //     KoAccountServices::Set(std::make_shared<MyServices>());   // tests
 //     if (KoAccountServices::Get().IsAuthenticated()) ...
@@ -110,10 +109,10 @@ public:
     std::shared_ptr<KoBackgroundTask> Login(LoginType type, const std::string& uiTag) override;
     std::shared_ptr<KoBackgroundTask> Logout() override;
     std::shared_ptr<KoBgTaskHlvProfile> PresentProfileUi(const std::string& uiTag) override;
-    // False: no copy can be selected yet, so none is offered.
-    bool AreAdkConflictsWaitingToBeResolved() override { return false; }
+    bool AreAdkConflictsWaitingToBeResolved() override;
     KoAdkConflicts PlayerDataConflicts() override;
-    // Fails with NotAvailable; nothing is selected.
+    // The player manager's resolution with the game server's entry of that
+    // key (an empty entry when it holds none).
     void ResolveAdkConflict(const std::shared_ptr<KoAdkConflictEntry>& entry, ResolveCompletion completion) override;
     std::optional<std::string> CurrentLumoAdk() override;
     std::optional<std::string> CurrentLumoId() override;

@@ -1,0 +1,323 @@
+// Player-data sync against the stateful game-server peer: what a request
+// carries and when it is held back or resent, how replies are staged and
+// promoted, two devices on one account, ADK adoption, and a failure at every
+// file step of a sync followed by a restart from disk.
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/config/files/VoConfigLayerLoader.h"
+#include "game/backend/KoGameServerRecords.h"
+#include "game/backend/KoPlayerDataSync.h"
+#include "platform/engine/AtomicFile.h"
+#include "tests/game_backend/KoGameServerTestSupport.h"
+
+namespace {
+
+namespace json = boost::json;
+using testsupport::GameServerPeer;
+using testsupport::JsonReply;
+
+// What the injected failure throws: no std::exception, so no handler of the
+// sync takes it for an ordinary error and carries on.
+struct Killed {};
+
+class KoPlayerDataSyncTest : public KoGameServerTest {
+protected:
+    void SetUp() override {
+        KoGameServerTest::SetUp();
+        KoPlayerManager::InstallGameServerHooks();
+    }
+    void TearDown() override {
+        platform::AtomicFile::SetStepObserverForTests(nullptr);
+        KoPlayerDataSync::SetFileStepObserverForTests(nullptr);
+        KoGameServerTest::TearDown();
+    }
+
+    static KoPlayerData& Player() { return *KoPlayerManager::Data(); }
+    std::vector<testsupport::PeerRequest> Syncs() const { return server.Requests(GameServerPeer::SyncRoute); }
+    bool WaitForSyncs(std::size_t count) {
+        return RunUntil([&] { return Syncs().size() >= count && !Player().HasCachedSyncRequest(); });
+    }
+    static json::object Body(const testsupport::PeerRequest& request) { return json::parse(request.body).as_object(); }
+    static void Advance(int seconds) { native::NativeClock::Advance(std::chrono::seconds(seconds)); }
+    static void ScreenSwitch() { KoPlayerManager::Instance().TryPromotePlayerData(false); }
+    static void Schedule() { KoPlayerManager::TrySchedulePlayerDataSync(true, false, false); }
+
+    // A new process: the record read back from its file, replies of what
+    // was sent before dropped, and a fresh game-server login.
+    void Restart() {
+        platform::AtomicFile::SetStepObserverForTests(nullptr);
+        KoPlayerDataSync::SetFileStepObserverForTests(nullptr);
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+        VoPlayerManager::Instance().ResetForTests();
+        Client().ResetForTests();
+        ASSERT_TRUE(RunUntil([this] { return Client().State() == KoGsState::LoggedIn; }));
+    }
+    // The server copy's player data.
+    json::object ServerData() const {
+        return json::parse(server.GetServerCopy("adk-1")->playerDataJson).as_object();
+    }
+    static int CounterTotal(const json::object& data, const char* key) {
+        const json::object& counter = data.at(key).as_object();
+        auto part = [&](const char* name) {
+            return counter.contains(name) ? static_cast<int>(counter.at(name).to_number<std::int64_t>()) : 0;
+        };
+        return part("Seed") + part("Bank") + part("Offset");
+    }
+};
+
+TEST_F(KoPlayerDataSyncTest, TheFirstRequestIsAFullReplaceThenThrottledResentUnchangedAndRenewedAfterA400) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1)) << "the login schedules a sync";
+    const json::object first = Body(Syncs()[0]);
+    EXPECT_EQ(first.at("action"), "replace");
+    EXPECT_EQ(first.at("resetId"), -1);
+    EXPECT_EQ(first.at("adk"), "adk-1");
+    const json::object uploaded = json::parse(first.at("escapedPlayerDataJson").as_string()).as_object();
+    EXPECT_TRUE(uploaded.contains("PuzzlesCompleted"));
+    EXPECT_FALSE(uploaded.contains("Lives")) << "device-only values stay home";
+    EXPECT_TRUE(Logged("Player Data Sync: Create first sync request and send full changes."));
+    EXPECT_TRUE(Player().HasSyncedWithServer());
+    EXPECT_EQ(Player().PrevPlayerDataId->Value(), server.GetServerCopy("adk-1")->playerDataId);
+    EXPECT_TRUE(Player().SyncPlayerDataId->IsNullOrUndefined());
+
+    // 20 s later: held back with about 40 s to go.
+    Advance(20);
+    Player().PuzzlesCompleted->SetValue(4);
+    Schedule();
+    EXPECT_TRUE(Logged("Player Data Sync: Not scheduling because of throttling.  Time remaining=00:00:40"));
+    EXPECT_EQ(Syncs().size(), 1u);
+
+    // A failed send stays cached and goes again byte for byte.
+    Advance(41);
+    server.Script(GameServerPeer::SyncRoute, JsonReply(503, R"({"error":"busy"})"));
+    Schedule();
+    ASSERT_TRUE(RunUntil([&] { return Logged("Player Data Sync: Server returned a fatal error. Error="); }));
+    ASSERT_TRUE(Player().HasCachedSyncRequest());
+    Advance(61);
+    Schedule();
+    ASSERT_TRUE(WaitForSyncs(3));
+    EXPECT_EQ(Syncs()[2].body, Syncs()[1].body);
+    EXPECT_TRUE(Logged("Player Data Sync: Resending previous sync request."));
+    EXPECT_EQ(ServerData().at("PuzzlesCompleted"), 4);
+
+    // A 400: both files go, the next request is full with a new id.
+    Advance(61);
+    server.Script(GameServerPeer::SyncRoute, JsonReply(400, R"({"error":"Bad request"})"));
+    Schedule();
+    ASSERT_TRUE(WaitForSyncs(4));
+    EXPECT_TRUE(Player().ForceResyncAllData->Value());
+    EXPECT_FALSE(Player().HasStagedSyncResponse());
+    Advance(61);
+    Schedule();
+    ASSERT_TRUE(WaitForSyncs(5));
+    EXPECT_TRUE(Logged("Player Data Sync: Forcing a resend of all data."));
+    EXPECT_NE(Body(Syncs()[4]).at("syncPlayerDataId"), Body(Syncs()[3]).at("syncPlayerDataId"));
+    EXPECT_FALSE(Player().ForceResyncAllData->Value());
+}
+
+TEST_F(KoPlayerDataSyncTest, AMergeReplyCombinesFieldByFieldAndKeepsDeviceValues) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    Player().PuzzlesCompleted->SetValue(10);
+    Player().SetLives(2);
+    const std::string id = *Player().PrevPlayerDataId->Value();
+    const json::object full = ServerData();
+    struct Case {
+        const char* action;
+        int serverLevels;
+        int expectedLevels;
+    };
+    for (const Case& c : {Case{"merge", 12, 12}, Case{"merge", 3, 10}}) {
+        SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.serverLevels));
+        Player().PuzzlesCompleted->SetValue(10);
+        // The server holds a whole upload; only its level count differs.
+        json::object upload = full;
+        upload["PuzzlesCompleted"] = c.serverLevels;
+        upload["AuthOfferRemainingAutoAppearances"] = 3;
+        const std::string data = json::serialize(upload);
+        Advance(61);
+        server.Script(GameServerPeer::SyncRoute,
+                      JsonReply(200, json::serialize(json::object{{"playerDataId", id},
+                                                                   {"resetId", 1},
+                                                                   {"action", c.action},
+                                                                   {"escapedPlayerDataJson", data}})));
+        const std::size_t before = Syncs().size();
+        Schedule();
+        ASSERT_TRUE(WaitForSyncs(before + 1));
+        ASSERT_TRUE(RunUntil([&] { return !Player().HasStagedSyncResponse(); }));
+        EXPECT_EQ(Player().PuzzlesCompleted->Value(), c.expectedLevels);
+        EXPECT_EQ(Player().Lives->Value(), 2) << "device-only values are kept";
+    }
+}
+
+TEST_F(KoPlayerDataSyncTest, ASuccessReplyWithoutIdsIsInvalidAndChangesNothing) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    const std::optional<std::string> prev = Player().PrevPlayerDataId->Value();
+    Advance(61);
+    server.Script(GameServerPeer::SyncRoute, JsonReply(200, R"({"action":"merge","escapedPlayerDataJson":"{}"})"));
+    Schedule();
+    EXPECT_TRUE(RunUntil([&] { return Logged("Player Data Sync: Invalid JSON sent from server in a sync response."); }));
+    EXPECT_TRUE(Player().HasCachedSyncRequest()) << "the request waits to be resent";
+    EXPECT_FALSE(Player().HasStagedSyncResponse());
+    EXPECT_EQ(Player().PrevPlayerDataId->Value(), prev);
+    EXPECT_EQ(Player().ResetId->Value(), 1);
+    EXPECT_FALSE(Player().SyncPlayerDataId->IsNullOrUndefined());
+}
+
+// Two devices on one account: the other one spent 100 gold after this one's
+// upload; this one spends 100 as well and learns of the other at its sync.
+TEST_F(KoPlayerDataSyncTest, AnotherDeviceFirstReappliesTheLocalSpendOnItsTotalAtTheNextScreenSwitch) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    // The gold in the bank, as the server confirmed it.
+    Player().Gold->Seed->SetValue(0);
+    Player().Gold->Bank->SetValue(1000);
+    Advance(61);
+    Schedule();
+    ASSERT_TRUE(WaitForSyncs(2));
+    server.SetServerCopy("adk-1", R"({"Gold":{"Seed":0,"Bank":900},"PuzzlesCompleted":0})");
+
+    Player().SetGold(900);
+    Advance(61);
+    Schedule();
+    ASSERT_TRUE(RunUntil([&] { return Player().HasStagedSyncResponse(); }));
+    EXPECT_TRUE(Logged("Player Data Sync: Skipping unsafe promotion. Will try again later. "
+                       "Error=Another_Device_Updated_First."));
+    EXPECT_EQ(Player().GetGold(), 900);
+
+    ScreenSwitch();
+    EXPECT_EQ(Player().GetGold(), 800) << "the other device's 900, less this device's 100";
+    EXPECT_FALSE(Player().HasStagedSyncResponse());
+    Advance(61);
+    Schedule();
+    ASSERT_TRUE(RunUntil([&] { return !Player().HasCachedSyncRequest() && Syncs().size() == 4; }));
+    EXPECT_EQ(CounterTotal(ServerData(), "Gold"), 800);
+    EXPECT_EQ(Player().GetGold(), 800);
+    EXPECT_EQ(Player().PrevPlayerDataId->Value(), server.GetServerCopy("adk-1")->playerDataId);
+}
+
+TEST_F(KoPlayerDataSyncTest, AccountWasResetWipesTheLocalFilesAndTakesTheServersCopy) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    Player().PuzzlesCompleted->SetValue(30);
+    json::object copy = ServerData();
+    copy["PuzzlesCompleted"] = 7;
+    copy["AuthOfferRemainingAutoAppearances"] = 3;
+    copy["Gold"] = json::object{{"Seed", 0}, {"Bank", 55}};
+    server.ResetAccount("adk-1");
+    server.SetServerCopy("adk-1", json::serialize(copy));
+    Advance(61);
+    Schedule();
+    ASSERT_TRUE(RunUntil([&] { return Player().HasStagedSyncResponse(); }));
+    EXPECT_EQ(Player().PuzzlesCompleted->Value(), 30);
+    ScreenSwitch();
+    EXPECT_EQ(Player().PuzzlesCompleted->Value(), 7);
+    EXPECT_EQ(Player().GetGold(), 55);
+    EXPECT_EQ(Player().ResetId->Value(), 2);
+    EXPECT_FALSE(Player().HasCachedSyncRequest());
+    EXPECT_FALSE(Player().HasStagedSyncResponse());
+}
+
+TEST_F(KoPlayerDataSyncTest, AdoptingAnotherKeysCopyRewritesTheMainFile) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    const int resetId = Player().ResetId->Value();
+    auto entry = std::make_shared<KoConflictDataResponseEntry>("adk-2");
+    entry->escapedPlayerDataJson->SetValue(std::string(R"({"PuzzlesCompleted":21})"));
+    Login().SetLumoAdkInfo(std::make_shared<KoLumoAdkInfo>(
+        std::string("adk-1"), std::nullopt, std::make_shared<std::vector<std::string>>(std::vector<std::string>{"adk-1", "adk-2"})));
+    bool called = false;
+    KoPlayerManager::Instance().ResolveAdkConflict(entry, [&](std::exception_ptr error) {
+        called = true;
+        EXPECT_EQ(error, nullptr);
+    });
+    Notify("LUMO_ADK_DELEGATE_ADK_SELECT_SUCCEEDED", R"({"currentAppDataKey":"adk-2"})");
+    layer.DeliverEngineMessages();
+    ASSERT_TRUE(RunUntil([&] { return called; }, 20));
+    VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+    KoPlayerData onDisk(Player().PlayerId());
+    onDisk.LoadCombined(VoValidationMode::Fix, false);
+    EXPECT_EQ(onDisk.PuzzlesCompleted->Value(), 21);
+    EXPECT_EQ(onDisk.Adk->Value(), "adk-2");
+    EXPECT_EQ(onDisk.ResetId->Value(), resetId);
+    EXPECT_FALSE(onDisk.HasSyncedWithServer()) << "its next request is a first one";
+    EXPECT_EQ(Player().PuzzlesCompleted->Value(), 21);
+}
+
+// A failure after the n-th file step of a sync (each atomic write in place,
+// each delete), for n = 1, 2, ... until a sync runs through: after a
+// restart from disk no change is lost and the device ends on the server's copy.
+TEST_F(KoPlayerDataSyncTest, AFailureAfterEveryFileStepThenARestartLosesNothingAndConverges) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    int expectedGold = Player().GetGold();
+    int expectedLevels = 0;
+    for (int killAt = 1; killAt < 40; ++killAt) {
+        SCOPED_TRACE(killAt);
+        // This round's changes, saved as play saves them.
+        expectedGold -= 7;
+        expectedLevels += 1;
+        Player().SetGold(expectedGold);
+        Player().PuzzlesCompleted->SetValue(expectedLevels);
+        KoPlayerManager::SaveCurrentPlayer();
+
+        int steps = 0;
+        bool killed = false;
+        std::vector<std::string> trail;
+        auto step = [&](std::string_view name) {
+            trail.emplace_back(name);
+            if (!killed && ++steps == killAt) {
+                killed = true;
+                throw Killed{};
+            }
+        };
+        platform::AtomicFile::SetStepObserverForTests([&](std::string_view name, const std::filesystem::path&) {
+            if (name == "rename") step("write");
+        });
+        KoPlayerDataSync::SetFileStepObserverForTests(step);
+        Advance(61);
+        try {
+            Schedule();
+        } catch (const Killed&) {
+        }
+        if (!killed) {
+            RunUntil([&] { return killed || (!Player().HasCachedSyncRequest() && !Player().HasStagedSyncResponse()); });
+        }
+        if (!killed) ScreenSwitch();
+        platform::AtomicFile::SetStepObserverForTests(nullptr);
+        KoPlayerDataSync::SetFileStepObserverForTests(nullptr);
+        if (!killed) break;  // every step has been tried
+
+        Restart();
+        EXPECT_EQ(Player().GetGold(), expectedGold) << "after " << trail.back() << " (step " << killAt << ")";
+        EXPECT_EQ(Player().PuzzlesCompleted->Value(), expectedLevels);
+        // The next screen switches and schedules bring both sides together.
+        for (int i = 0; i < 3; ++i) {
+            ScreenSwitch();
+            Advance(61);
+            Schedule();
+            RunUntil([&] { return !Player().HasCachedSyncRequest() && !Player().HasStagedSyncResponse(); }, 100);
+            ScreenSwitch();
+        }
+        ASSERT_FALSE(Player().HasCachedSyncRequest());
+        ASSERT_FALSE(Player().HasStagedSyncResponse());
+        EXPECT_EQ(Player().GetGold(), expectedGold);
+        EXPECT_EQ(Player().PuzzlesCompleted->Value(), expectedLevels);
+        const json::object copy = ServerData();
+        EXPECT_EQ(CounterTotal(copy, "Gold"), expectedGold);
+        EXPECT_EQ(copy.at("PuzzlesCompleted"), expectedLevels);
+        EXPECT_EQ(Player().PrevPlayerDataId->Value(), server.GetServerCopy("adk-1")->playerDataId);
+        ASSERT_LT(killAt, 39) << "the sync never ran through";
+    }
+}
+
+}  // namespace
