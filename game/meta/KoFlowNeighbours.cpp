@@ -4,6 +4,7 @@
 #include "engine/config/files/VoAssetDatabase.h"
 #include "engine/config/manager/VoConfigManager.h"
 #include "engine/core/app/VoApplication.h"
+#include "engine/core/base/VoLockedSingleton.h"
 #include "engine/core/pools/VoObjectPool.h"
 #include "engine/core/states/VoState.h"
 #include "engine/presentation/VoAdjustDragThresholdByDPI.h"
@@ -105,6 +106,16 @@ std::shared_ptr<KoBackgroundTask> KoShippedFlowNeighbours::Login(KoLoginType, co
 int KoShippedFlowNeighbours::MinBuildNumber() { return platform::Preferences::GetInt(MinBuildNumberKey, 0); }
 
 void KoShippedFlowNeighbours::SaveCurrentPlayer() { VoApplication::SaveCurrentPlayer(); }
+
+void KoShippedFlowNeighbours::TrySchedulePlayerDataSync(bool dirtyDataOnly, bool ignoreThrottle, bool suppressSend) {
+    if (VoLockedSingleton<KoPlayerManager>::TryGetInstance() != nullptr)
+        KoPlayerManager::TrySchedulePlayerDataSync(dirtyDataOnly, ignoreThrottle, suppressSend);
+}
+
+bool KoShippedFlowNeighbours::TryPromotePlayerData(bool skipUnsafePromotion) {
+    KoPlayerManager* manager = VoLockedSingleton<KoPlayerManager>::TryGetInstance();
+    return manager != nullptr && manager->TryPromotePlayerData(skipUnsafePromotion);
+}
 
 int KoShippedFlowNeighbours::ProgressAdventureNumber() {
     KoPlayerData* data = KoPlayerManager::Data();

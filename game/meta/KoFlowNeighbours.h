@@ -144,8 +144,9 @@ public:
     void TouchGameServer() override {}
     int MinBuildNumber() override;
     void SaveCurrentPlayer() override;
-    void TrySchedulePlayerDataSync(bool, bool, bool) override {}
-    bool TryPromotePlayerData(bool) override { return false; }
+    // Both act only once the back end has made the player manager.
+    void TrySchedulePlayerDataSync(bool dirtyDataOnly, bool ignoreThrottle, bool suppressSend) override;
+    bool TryPromotePlayerData(bool skipUnsafePromotion) override;
     int ProgressAdventureNumber() override;
     // A task that fails with OfflineLoginError when it starts.
     std::shared_ptr<KoBackgroundTask> Login(KoLoginType type, const std::string& uiTag) override;
