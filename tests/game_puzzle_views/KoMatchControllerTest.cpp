@@ -345,6 +345,39 @@ TEST_F(KoMatchControllerTest, SingleSuperwildTargetArrivesAfterATenthOfASecond) 
     EXPECT_EQ(reported, 1) << ::testing::PrintToString(assertions);
 }
 
+TEST_F(KoMatchControllerTest, APieceThatMakesAPowerupWithoutItsCreationFliesOffAsANonGoalPiece) {
+    Render();
+    Lasts(ViewOf(2, 5), PieceState::FullyMatched, 0.1f);
+    MoveResultTreeBuilder tree;
+    tree.Destroyed(tree.Root(), 0.0f, {2, 5, 0}, Top(2, 5), At(2, 5), true);
+    auto match = Replay(tree);
+    const Trace trace = Run(*match);
+    ASSERT_EQ(trace.states.size(), 1u);
+    EXPECT_EQ(trace.states[0].front(), State::Matching);
+    EXPECT_NE(std::find(trace.states[0].begin(), trace.states[0].end(), State::NonGoalAnimating),
+              trace.states[0].end());
+    EXPECT_EQ(trace.states[0].back(), State::Done);
+    EXPECT_EQ(LogCountOf("has no burst-creation result"), 1);
+    EXPECT_GT(trace.finished, 0);
+}
+
+TEST_F(KoMatchControllerTest, AGoalPieceWhoseEventIsMissingIsReportedAndStillLeavesTheBoard) {
+    Render();
+    Lasts(ViewOf(4, 1), PieceState::FullyMatched, 0.1f);
+    Lasts(ViewOf(4, 1), PieceState::ArcingToGoal, 0.2f);
+    MoveResultTreeBuilder tree;
+    auto* match = tree.Destroyed(tree.Root(), 0.0f, {4, 1, 0}, Top(4, 1), At(4, 1));
+    tree.Goal(match, 0.0f, "NoSuchGoal", 0);
+    auto replay = Replay(tree);
+    const Trace trace = Run(*replay);
+    ASSERT_EQ(trace.states.size(), 1u);
+    EXPECT_EQ(trace.states[0].front(), State::Matching);
+    EXPECT_NE(std::find(trace.states[0].begin(), trace.states[0].end(), State::ArcingToGoal), trace.states[0].end());
+    EXPECT_EQ(trace.states[0].back(), State::Done);
+    EXPECT_GT(trace.finished, 0);
+    EXPECT_FALSE(assertions.empty());
+}
+
 class KoMatchControllerRocketTest : public KoMatchControllerTest {
 protected:
     void SetUp() override {
