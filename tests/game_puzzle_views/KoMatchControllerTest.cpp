@@ -1,0 +1,553 @@
+// The match controller replaying result trees built from the rules model's
+// own results on a rendered board, frame by frame: the per-record state
+// sequences, the readiness flags, rockets, impact pushes and the clean-up.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BoardViewTestSupport.h"
+#include "MoveResultTreeBuilder.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/views/KoMatchController.h"
+#include "game/puzzle/views/KoPuzzleController.h"
+#include "game/puzzle/views/KoSuperwildTendrilAnimator.h"
+
+namespace {
+
+using Tag = KoGemPiece::Tag;
+using State = KoMatchController::MatchProgressState;
+using PieceState = KoGemPieceAnimator::AnimationState;
+using ProjectileType = KoBoard::BurstDirection::ProjectileType;
+using States = std::vector<State>;
+
+constexpr float kDt = 0.05f;
+constexpr const char* kTable =
+    R"({"Class": "c", "Name": "Tough", "PluralName": "Toughs", "RequiredTags": ["Blue"], "Template": "g-tough"},)"
+    R"({"Class": "c", "Name": "Gem", "PluralName": "Gems", "Template": "g-gem"})";
+
+class KoMatchControllerTest : public BoardViewTest {
+protected:
+    void SetUp() override {
+        BoardViewTest::SetUp();
+        AddTemplate("g-tough", PieceTemplate({.name = "Tough", .hits = 3}));
+        LayViewTable(kTable, {"g-gem", "g-tough"}, "g-gem");
+        // Flings last a fifth of a second, so the flights show in the traces.
+        arcSettings->Duration = 0.2f;
+        logic = std::make_shared<KoGameLogic>();
+        for (int x = 0; x < kColumns; ++x)
+            for (int y = 0; y < kRows; ++y) Put(x, y, {Piece({Tag::Red})});
+    }
+    void TearDown() override {
+        if (puzzle) puzzle->KillAllMatchControllers();
+        puzzle.reset();
+        board.reset();
+        BoardViewTest::TearDown();
+    }
+
+    // Replaces the square's group (top piece first); call before Render.
+    KoGemGroup& Put(int x, int y, std::initializer_list<KoGemPiece*> members) {
+        KoGemGroup& group = Group(members);
+        logic->Board().RemoveGemAt(x, y, 0);
+        logic->Board().InsertGemAt(&group, x, y, 0);
+        cells[{x, y}] = &group;
+        return group;
+    }
+    KoGemGroup* At(int x, int y) { return cells[{x, y}]; }
+    KoGemPiece* Top(int x, int y) { return At(x, y)->GetPieceAt(0); }
+
+    void Render() {
+        board = MakeBoardView();
+        board->RenderBoard(logic->Board(), board->CalculateCentering(logic->Board(), true, {}));
+        auto spin = platform::SceneObject::Create("Spin", scene.get());
+        auto hammer = platform::SceneObject::Create("Hammer", scene.get());
+        auto shifter = platform::SceneObject::Create("Shifter", scene.get());
+        puzzle = platform::SceneObject::Create("Puzzle", scene.get())
+                     ->AddComponent<KoPuzzleController>(board, nullptr, spin, hammer, shifter, nullptr);
+        puzzle->Logic = logic.get();
+        // Pieces leaving the board without a goal fly off as the content has it.
+        for (int x = 0; x < kColumns; ++x)
+            for (int y = 0; y < kRows; ++y)
+                if (KoGemGroupView* group = board->GetViewForPosition(x, y, 0))
+                    for (int i = 0; i < group->GetNumberOfPieces(); ++i)
+                        Lasts(group->GetViewForPieceIndex(i), PieceState::FlyingToNonGoal, 0.2f);
+        Frames(1, kDt);
+        assertions.clear();
+    }
+
+    KoGemPieceView* ViewOf(int x, int y, int index = 0) {
+        KoGemGroupView* group = board->GetViewForPosition(x, y, 0);
+        return group != nullptr ? group->GetViewForPieceIndex(index) : nullptr;
+    }
+    // Gives the state a clip of that length on every animator of the piece view.
+    void Lasts(KoGemPieceView* view, PieceState state, float seconds) {
+        ASSERT_NE(view, nullptr);
+        for (auto& animator : view->Animators)
+            animator->Data(state) = Data(Pose(std::string(KoGemPieceAnimator::Row(state).Name), seconds));
+    }
+
+    // Made as a turn step makes it: inside a frame's Update, which then ends.
+    std::shared_ptr<KoMatchController> Replay(MoveResultTreeBuilder& tree, KoMoveResults* burst = nullptr) {
+        std::shared_ptr<KoMatchController> match;
+        KoMoveResults* results = tree.Take();
+        VoMasterLoopRunner::Instance().StartLoop(VoUpdateLoop([&, results]() -> VoYieldInstruction* {
+                                                     match = KoMatchController::Create(results, burst, board, nullptr,
+                                                                                       puzzle, nullptr);
+                                                     return VoYield::Stop();
+                                                 }),
+                                                 "Turn step");
+        Frames(1, kDt);
+        return match;
+    }
+
+    // Steps frames until the controller ends (at most `bound`), recording each
+    // record's distinct states and the frame at which each flag went true
+    // (frame 0: when Create returned).
+    struct Trace {
+        std::vector<States> states;
+        int readyToAdvance = -1;
+        int readyForGoal = -1;
+        int finished = -1;
+    };
+    Trace Run(KoMatchController& match, int bound = 400) {
+        Trace trace;
+        for (int frame = 0; frame <= bound; ++frame) {
+            const auto& records = match.AllMatches();
+            if (trace.states.size() < records.size()) trace.states.resize(records.size());
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                States& seen = trace.states[i];
+                if (seen.empty() || seen.back() != records[i].ProgressState) seen.push_back(records[i].ProgressState);
+            }
+            if (trace.readyToAdvance < 0 && match.IsReadyToAdvance()) trace.readyToAdvance = frame;
+            if (trace.readyForGoal < 0 && match.IsReadyForGoalPresent()) trace.readyForGoal = frame;
+            if (!match.IsRunning()) {
+                trace.finished = frame;
+                break;
+            }
+            Frames(1, kDt);
+        }
+        return trace;
+    }
+
+    std::shared_ptr<KoGameLogic> logic;
+    std::shared_ptr<KoBoardView> board;
+    std::shared_ptr<KoPuzzleController> puzzle;
+    std::map<std::pair<int, int>, KoGemGroup*> cells;
+};
+
+TEST_F(KoMatchControllerTest, AnEmptyTreeIsReadyAtOnceAndFinishesInTheNextFrameDisposingItsTree) {
+    Render();
+    MoveResultTreeBuilder tree;
+    tree.Entry(tree.Root(), 0.1f, MoveResultTreeBuilder::Reason::PieceDrop);
+    KoMoveResults* root = tree.Root();
+    auto match = Replay(tree);
+    EXPECT_TRUE(match->IsReadyToAdvance());
+    EXPECT_TRUE(match->IsReadyForGoalPresent());
+    EXPECT_TRUE(match->IsRunning());
+    ASSERT_EQ(puzzle->MatchControllers().size(), 1u);
+    EXPECT_FALSE(root->IsDisposed());
+    Frames(1, kDt);
+    EXPECT_FALSE(match->IsRunning()) << ::testing::PrintToString(logs.sink->Texts());
+    EXPECT_TRUE(root->IsDisposed());
+    EXPECT_TRUE(puzzle->MatchControllers().empty());
+    EXPECT_TRUE(puzzle->AreMatchControllersReadyForGoalPresent());
+}
+
+TEST_F(KoMatchControllerTest, EqualTimesKeepTheExchangeSortOrderOfTheDepthFirstList) {
+    Render();
+    MoveResultTreeBuilder tree;
+    // Children by time: c, b, a; walked later children first: a, b, c at 0.2, 0.2, 0.1.
+    auto* c = tree.Destroyed(tree.Root(), 0.1f, {0, 0, 0}, Top(0, 0), At(0, 0));
+    auto* b = tree.Destroyed(tree.Root(), 0.2f, {1, 0, 0}, Top(1, 0), At(1, 0));
+    auto* a = tree.Destroyed(tree.Root(), 0.2f, {2, 0, 0}, Top(2, 0), At(2, 0));
+    EXPECT_EQ(KoMatchController::GetFlattenedResultTree(tree.Root()),
+              (std::vector<KoMoveResults*>{c, b, a}));
+    auto match = Replay(tree);
+    ASSERT_EQ(match->AllMatches().size(), 3u);
+    EXPECT_EQ(match->AllMatches()[0].DestroyedEvent, c);
+    EXPECT_EQ(match->AllMatches()[1].DestroyedEvent, b);
+    EXPECT_EQ(match->AllMatches()[2].DestroyedEvent, a);
+}
+
+TEST_F(KoMatchControllerTest, ANonGoalMatchHoldsTheTurnOnlyWhileItsPieceMatches) {
+    Render();
+    Lasts(ViewOf(3, 4), PieceState::FullyMatched, 0.2f);
+    Lasts(ViewOf(3, 4), PieceState::FlyingToNonGoal, 0.2f);
+    Lasts(ViewOf(3, 4), PieceState::FlyingToNonGoalCleanup, 0.1f);
+    MoveResultTreeBuilder tree;
+    tree.Destroyed(tree.Root(), 0.1f, {3, 4, 0}, Top(3, 4), At(3, 4));
+    auto match = Replay(tree);
+    EXPECT_FALSE(match->IsReadyToAdvance());
+    const Trace trace = Run(*match);
+    ASSERT_EQ(trace.states.size(), 1u);
+    EXPECT_EQ(trace.states[0], (States{State::Matching, State::NonGoalAnimating, State::NonGoalCleanup, State::Done}));
+    // The match lasts 0.1 s of delay and 0.2 s of animation.
+    EXPECT_GE(trace.readyToAdvance * kDt, 0.3f - 1e-4f);
+    EXPECT_LE(trace.readyToAdvance * kDt, 0.4f + 1e-4f);
+    EXPECT_LE(trace.readyForGoal, trace.readyToAdvance);
+    EXPECT_GT(trace.finished, trace.readyToAdvance);
+    EXPECT_EQ(board->GetViewForPosition(3, 4, 0), nullptr);
+    EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+}
+
+TEST_F(KoMatchControllerTest, ADamagedMultiHitPieceSwapsItsHitFramesAndWaitsForThem) {
+    KoGemPiece* tough = Piece({Tag::Blue}, 2, 2, "Tough");
+    Put(2, 2, {tough});
+    Render();
+    KoGemPieceView* view = ViewOf(2, 2);
+    Lasts(view, PieceState::Damaged, 0.2f);
+    Lasts(view, PieceState::FullyMatched, 0.1f);
+    MoveResultTreeBuilder tree;
+    tree.Damaged(tree.Root(), 0.0f, {2, 2, 0}, tough, At(2, 2), 2, 1);
+    auto match = Replay(tree);
+    const Trace trace = Run(*match);
+    ASSERT_EQ(trace.states.size(), 1u);
+    EXPECT_EQ(trace.states[0], (States{State::BeingDamaged, State::DestroyingHitFrame, State::Done}));
+    EXPECT_GE(trace.readyToAdvance * kDt, 0.2f - 1e-4f);
+    EXPECT_EQ(board->GetViewForPosition(2, 2, 0)->GetViewForPiece(tough), view);
+}
+
+TEST_F(KoMatchControllerTest, StunsChangesAndRevealsWaitForTheRecordTheyDependOn) {
+    KoGemPiece* covered = Piece({Tag::Blue}, 0, 0, "Covered");
+    Put(4, 4, {Piece({Tag::Red}), covered});
+    Render();
+    Lasts(ViewOf(1, 1), PieceState::FullyMatched, 0.3f);
+    Lasts(ViewOf(4, 4), PieceState::FullyMatched, 0.3f);
+    Lasts(ViewOf(4, 4, 1), PieceState::Revealed, 0.1f);
+    Lasts(ViewOf(4, 4, 1), PieceState::Damaged, 0.1f);
+    MoveResultTreeBuilder tree;
+    auto* match11 = tree.Destroyed(tree.Root(), 0.0f, {1, 1, 0}, Top(1, 1), At(1, 1));
+    tree.Stunned(match11, 0.0f, {1, 2, 0}, Top(1, 2), At(1, 2));
+    tree.Changed(match11, 0.0f, {2, 1, 0}, Top(2, 1), At(2, 1));
+    // A stun of a piece that is destroyed in the same step is skipped.
+    tree.Stunned(match11, 0.0f, {1, 1, 0}, Top(1, 1), At(1, 1));
+    auto* top44 = tree.Destroyed(tree.Root(), 0.0f, {4, 4, 0}, Top(4, 4), At(4, 4));
+    auto* revealed = tree.Revealed(top44, 0.0f, {4, 4, 0}, covered, At(4, 4));
+    tree.Damaged(revealed, 0.0f, {4, 4, 0}, covered, At(4, 4), 0, 0);
+    auto match = Replay(tree);
+    ASSERT_EQ(match->AllMatches().size(), 6u);
+    const Trace trace = Run(*match);
+    int stuns = 0;
+    for (const States& seen : trace.states) {
+        if (seen.front() == State::WaitingToStun) {
+            EXPECT_EQ(seen, (States{State::WaitingToStun, State::Done}));
+            ++stuns;
+        }
+        if (seen.front() == State::Done) ++stuns;
+    }
+    EXPECT_EQ(stuns, 2);
+    int changes = 0, reveals = 0;
+    for (const States& seen : trace.states) {
+        if (seen.front() == State::WaitingToChange) {
+            EXPECT_EQ(seen, (States{State::WaitingToChange, State::Done}));
+            ++changes;
+        }
+        if (seen.front() == State::WaitingToReveal) {
+            EXPECT_EQ(seen, (States{State::WaitingToReveal, State::Revealing, State::BeingDamaged, State::Done}));
+            ++reveals;
+        }
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(reveals, 1);
+    EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+}
+
+TEST_F(KoMatchControllerTest, AWaitingRecordWithoutItsAwaitedRecordGoesOnAndIsLogged) {
+    Render();
+    MoveResultTreeBuilder tree;
+    // The stun's parent is a phase, not a replayed result.
+    tree.Stunned(tree.Root(), 0.0f, {5, 5, 0}, Top(5, 5), At(5, 5));
+    auto match = Replay(tree);
+    ASSERT_EQ(match->AllMatches().size(), 1u);
+    EXPECT_EQ(match->AllMatches()[0].IndexOfAwaitedProgressData, -1);
+    EXPECT_EQ(match->AllMatches()[0].ProgressState, State::Done);
+    EXPECT_TRUE(match->IsReadyToAdvance());
+    EXPECT_EQ(LogCountOf("is not replayed"), 1);
+    Frames(1, kDt);
+    EXPECT_FALSE(match->IsRunning());
+}
+
+TEST_F(KoMatchControllerTest, SuperwildTargetsArriveInAngleOrderNearerFirstOnOneRay) {
+    KoGemPiece* superwild = Piece({Tag::Tappable, Tag::Superwild}, 0, 0, "Superwild");
+    Put(3, 4, {superwild});
+    Render();
+    auto tendrilTemplate = platform::MakeTemplate([] {
+        auto root = platform::SceneObject::Create("Tendril");
+        auto tendril = root->AddComponent<KoSuperwildTendrilAnimator>();
+        auto line = platform::SceneObject::Create("Line");
+        line->SetParent(root.get(), false);
+        auto renderer = line->AddComponent<platform::LineRenderer>();
+        renderer->SetPositionCount(2);
+        tendril->SetTendrilLine(renderer);
+        tendril->SetTendrilStart(platform::SceneObject::Create("Start", *root));
+        tendril->SetTendrilEnd(platform::SceneObject::Create("End", *root));
+        for (int i = 0; i < 3; ++i)
+            tendril->Data(static_cast<KoSuperwildTendrilAnimator::AnimationState>(i)) = Data(Pose("t", 0.1f));
+        tendril->TravelSpeed = 100.0f;
+        return root;
+    });
+    ViewOf(3, 4)->TendrilTemplate = tendrilTemplate;
+    MoveResultTreeBuilder tree;
+    auto* fired = tree.Destroyed(tree.Root(), 0.0f, {3, 4, 0}, superwild, At(3, 4));
+    struct Target { int x, y; float arrival; };
+    // Up (angle -pi/2) twice on one ray, right (0), down (pi/2).
+    const std::vector<Target> targets{{3, 3, 0.1f}, {3, 2, 0.2333333f}, {4, 4, 0.3666667f}, {3, 5, 0.5f}};
+    std::map<const KoMoveResults*, float> expected;
+    for (const Target& target : targets) {
+        auto* hit = tree.Hit(fired, 0.0f, {target.x, target.y, 0}, At(target.x, target.y), Top(target.x, target.y), 0);
+        expected[tree.Destroyed(hit, 0.6f, {target.x, target.y, 0}, Top(target.x, target.y), At(target.x, target.y))] =
+            target.arrival;
+    }
+    auto match = Replay(tree);
+    int checked = 0;
+    for (const auto& record : match->AllMatches()) {
+        auto found = expected.find(record.DestroyedEvent);
+        if (found == expected.end()) continue;
+        EXPECT_EQ(record.ProgressState, State::WaitingForTendril);
+        EXPECT_NEAR(record.TendrilArrivalTime, found->second, 1e-4f);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
+    const Trace trace = Run(*match);
+    EXPECT_GT(trace.finished, 0);
+    for (const States& seen : trace.states) {
+        if (seen.front() != State::WaitingForTendril) continue;
+        EXPECT_TRUE(std::find(seen.begin(), seen.end(), State::TendrilAttached) != seen.end());
+        EXPECT_EQ(seen.back(), State::Done);
+    }
+    // The test's group template has no superwild looks; nothing else is reported.
+    for (const std::string& message : assertions)
+        EXPECT_NE(message.find("No animation set in inspector"), std::string::npos) << message;
+}
+
+TEST_F(KoMatchControllerTest, SingleSuperwildTargetArrivesAfterATenthOfASecond) {
+    KoGemPiece* superwild = Piece({Tag::Tappable, Tag::Superwild}, 0, 0, "Superwild");
+    Put(3, 4, {superwild});
+    Render();
+    MoveResultTreeBuilder tree;
+    auto* fired = tree.Destroyed(tree.Root(), 0.0f, {3, 4, 0}, superwild, At(3, 4));
+    auto* hit = tree.Hit(fired, 0.0f, {0, 4, 0}, At(0, 4), Top(0, 4), 0);
+    auto* target = tree.Destroyed(hit, 0.2f, {0, 4, 0}, Top(0, 4), At(0, 4));
+    auto match = Replay(tree);
+    for (const auto& record : match->AllMatches())
+        if (record.DestroyedEvent == target) {
+            EXPECT_NEAR(record.TendrilArrivalTime, 0.1f, 1e-6f);
+        }
+    // Without a tendril template the set-up reports it.
+    int reported = 0;
+    for (const std::string& message : assertions)
+        reported += message.find("Error: Superwild launched from a gem piece with no tendril template.") != std::string::npos;
+    EXPECT_EQ(reported, 1) << ::testing::PrintToString(assertions);
+}
+
+TEST_F(KoMatchControllerTest, APieceThatMakesAPowerupWithoutItsCreationFliesOffAsANonGoalPiece) {
+    Render();
+    Lasts(ViewOf(2, 5), PieceState::FullyMatched, 0.1f);
+    MoveResultTreeBuilder tree;
+    tree.Destroyed(tree.Root(), 0.0f, {2, 5, 0}, Top(2, 5), At(2, 5), true);
+    auto match = Replay(tree);
+    const Trace trace = Run(*match);
+    ASSERT_EQ(trace.states.size(), 1u);
+    EXPECT_EQ(trace.states[0].front(), State::Matching);
+    EXPECT_NE(std::find(trace.states[0].begin(), trace.states[0].end(), State::NonGoalAnimating),
+              trace.states[0].end());
+    EXPECT_EQ(trace.states[0].back(), State::Done);
+    EXPECT_EQ(LogCountOf("has no burst-creation result"), 1);
+    EXPECT_GT(trace.finished, 0);
+}
+
+TEST_F(KoMatchControllerTest, AGoalPieceWhoseEventIsMissingIsReportedAndStillLeavesTheBoard) {
+    Render();
+    Lasts(ViewOf(4, 1), PieceState::FullyMatched, 0.1f);
+    Lasts(ViewOf(4, 1), PieceState::ArcingToGoal, 0.2f);
+    MoveResultTreeBuilder tree;
+    auto* match = tree.Destroyed(tree.Root(), 0.0f, {4, 1, 0}, Top(4, 1), At(4, 1));
+    tree.Goal(match, 0.0f, "NoSuchGoal", 0);
+    auto replay = Replay(tree);
+    const Trace trace = Run(*replay);
+    ASSERT_EQ(trace.states.size(), 1u);
+    EXPECT_EQ(trace.states[0].front(), State::Matching);
+    EXPECT_NE(std::find(trace.states[0].begin(), trace.states[0].end(), State::ArcingToGoal), trace.states[0].end());
+    EXPECT_EQ(trace.states[0].back(), State::Done);
+    EXPECT_GT(trace.finished, 0);
+    EXPECT_FALSE(assertions.empty());
+}
+
+class KoMatchControllerRocketTest : public KoMatchControllerTest {
+protected:
+    void SetUp() override {
+        KoMatchControllerTest::SetUp();
+        rocket = Piece({Tag::Tappable, Tag::Burst, Tag::VBurst}, 0, 0, "Rocket");
+        Put(3, 4, {rocket});
+    }
+    KoGemPiece* rocket = nullptr;
+};
+
+TEST_F(KoMatchControllerRocketTest, ARocketOfTravelTenUpwardFliesHalfASecondAfterItsDelayAndShowsEachHit) {
+    Render();
+    MoveResultTreeBuilder tree;
+    auto* fired = tree.Fired(tree.Root(), 0.1f, {3, 4, 0}, rocket, At(3, 4), {ProjectileType::RocketUp}, {{0, 0, 0}}, 7);
+    // Two hits replayed in the same step.
+    auto* first = tree.Hit(fired, 0.05f, {3, 3, 0}, At(3, 3), Top(3, 3), 7);
+    tree.Destroyed(first, 0.0f, {3, 3, 0}, Top(3, 3), At(3, 3));
+    auto* second = tree.Hit(fired, 0.05f, {3, 2, 0}, At(3, 2), Top(3, 2), 7);
+    tree.Destroyed(second, 0.0f, {3, 2, 0}, Top(3, 2), At(3, 2));
+    auto match = Replay(tree);
+    const double start = platform::Time::GetTime();
+    ASSERT_EQ(board->ActiveRocketCount(), 1);
+    ASSERT_EQ(match->ActiveRockets().count(7), 1u);
+    const auto& record = match->ActiveRockets().at(7);
+    EXPECT_NEAR(record.StartTime - start, 0.1, 1e-4);
+    EXPECT_NEAR(record.EndTime - record.StartTime, 0.5, 1e-4);
+    KoRocketAnimator* animator = board->GetRocket(7);
+    ASSERT_NE(animator, nullptr);
+    // Frame by frame: the hits still to be shown and the rocket's animation.
+    // Both hits land in one step; the rocket shows one impact per step.
+    std::vector<std::pair<int, std::string>> frames;
+    double gone = -1.0;
+    for (int frame = 0; frame < 40 && gone < 0.0; ++frame) {
+        Frames(1, kDt);
+        if (board->ActiveRocketCount() == 0)
+            gone = platform::Time::GetTime() - start;
+        else
+            frames.emplace_back(static_cast<int>(match->ActiveRockets().at(7).ImpactTimes.size()),
+                                animator->GetCurrentAnimationName());
+    }
+    EXPECT_NEAR(gone, 0.6, kDt + 1e-4);
+    std::size_t shown = 0;
+    while (shown < frames.size() && frames[shown].first == 0) ++shown;
+    ASSERT_LT(shown + 1, frames.size());
+    EXPECT_EQ(frames[shown], (std::pair<int, std::string>{1, "Impact"}));
+    EXPECT_EQ(frames[shown + 1], (std::pair<int, std::string>{0, "Impact"}));
+}
+
+TEST_F(KoMatchControllerRocketTest, ABlockedRocketIsDestroyedWhenItsBlockedAnimationEnds) {
+    Render();
+    MoveResultTreeBuilder tree;
+    auto* fired = tree.Fired(tree.Root(), 0.0f, {3, 4, 0}, rocket, At(3, 4), {ProjectileType::RocketUp}, {{0, 0, 0}}, 3);
+    tree.Hit(fired, 0.1f, {3, 3, 0}, At(3, 3), Top(3, 3), 3, true);
+    auto match = Replay(tree);
+    const double start = platform::Time::GetTime();
+    double gone = -1.0;
+    for (int frame = 0; frame < 40 && gone < 0.0; ++frame) {
+        Frames(1, kDt);
+        if (board->ActiveRocketCount() == 0) gone = platform::Time::GetTime() - start;
+    }
+    // Blocked at 0.1 s, its animation of 0.25 s, well before the 0.5 s of travel.
+    EXPECT_GT(gone, 0.3);
+    EXPECT_LT(gone, 0.5);
+}
+
+TEST_F(KoMatchControllerRocketTest, AnOriginOffTheBoardGivesNoRocketButItsHitsMakeAnEmptyRecord) {
+    Render();
+    MoveResultTreeBuilder tree;
+    auto* fired =
+        tree.Fired(tree.Root(), 0.0f, {3, 4, 0}, rocket, At(3, 4), {ProjectileType::RocketLeft}, {{-9, 0, 0}}, 5);
+    tree.Hit(fired, 0.0f, {2, 4, 0}, At(2, 4), Top(2, 4), 5);
+    auto match = Replay(tree);
+    EXPECT_EQ(board->ActiveRocketCount(), 0);
+    ASSERT_EQ(match->ActiveRockets().count(5), 1u);
+    const auto& record = match->ActiveRockets().at(5);
+    EXPECT_FALSE(record.Animator.IsSet());
+    EXPECT_EQ(record.ProjectileType, ProjectileType::Other);
+    const Trace trace = Run(*match);
+    EXPECT_GT(trace.finished, 0);
+}
+
+TEST_F(KoMatchControllerRocketTest, KillingStopsTheReplayDisposesTheTreeOnceAndLeavesNoRocket) {
+    Render();
+    MoveResultTreeBuilder tree;
+    auto* fired = tree.Fired(tree.Root(), 0.0f, {3, 4, 0}, rocket, At(3, 4), {ProjectileType::RocketUp}, {{0, 0, 0}}, 1);
+    tree.Hit(fired, 0.3f, {3, 1, 0}, At(3, 1), Top(3, 1), 1);
+    KoMoveResults* root = tree.Root();
+    auto match = Replay(tree);
+    Frames(2, kDt);
+    ASSERT_EQ(board->ActiveRocketCount(), 1);
+    const bool readyBefore = match->IsReadyToAdvance();
+    puzzle->KillAllMatchControllers();
+    EXPECT_TRUE(puzzle->MatchControllers().empty());
+    EXPECT_FALSE(match->IsRunning());
+    EXPECT_EQ(match->IsReadyToAdvance(), readyBefore);
+    EXPECT_TRUE(root->IsDisposed());
+    EXPECT_EQ(board->ActiveRocketCount(), 0);
+    EXPECT_TRUE(match->AllMatches().empty());
+    match->KillCoroutine();
+    Frames(20, kDt);
+    EXPECT_EQ(board->ActiveRocketCount(), 0);
+}
+
+// ---- impact pushes ----
+
+class KoMatchControllerPhysicsTest : public KoMatchControllerTest {
+protected:
+    std::vector<platform::Vector2> Pushes(int x, int y) {
+        std::vector<platform::Vector2> pushes;
+        KoGemGroupView* view = board->GetViewForPosition(x, y, 0);
+        if (view == nullptr) return pushes;
+        for (const auto& record : view->BurstPhysics->GetForceLog()) pushes.push_back(record.vector);
+        return pushes;
+    }
+    using Pushed = std::vector<platform::Vector2>;
+};
+
+TEST_F(KoMatchControllerPhysicsTest, RocketHitsPushTheHitSquareAndItsSidesAndSkipOffBoardNeighbours) {
+    Render();
+    MoveResultTreeBuilder tree;
+    auto match = Replay(tree);
+    match->RunRocketImpactPhysics(ProjectileType::RocketUp, {0, 3, 0}, 0.0f, false);
+    EXPECT_EQ(Pushes(0, 3), (Pushed{{0.0f, 16.0f}}));
+    EXPECT_EQ(Pushes(1, 3), (Pushed{{16.0f, 0.0f}}));
+    match->RunRocketImpactPhysics(ProjectileType::RocketRight, {4, 7, 0}, 0.1f, true);
+    EXPECT_TRUE(Pushes(4, 6).empty());
+    Frames(3, kDt);
+    EXPECT_TRUE(Pushes(4, 7).empty());
+    EXPECT_EQ(Pushes(4, 6), (Pushed{{0.0f, 16.0f}}));
+    match->RunRocketImpactPhysics(ProjectileType::Other, {2, 2, 0}, 0.0f, false);
+    EXPECT_TRUE(Pushes(2, 2).empty());
+    EXPECT_TRUE(Pushes(2, 1).empty());
+}
+
+TEST_F(KoMatchControllerPhysicsTest, LaserPushesSidesTwiceAsHardAsCornersAndNotItsOwnSquare) {
+    Render();
+    MoveResultTreeBuilder tree;
+    auto match = Replay(tree);
+    match->RunLaserImpactPhysics({3, 3, 0}, 0.0f);
+    EXPECT_TRUE(Pushes(3, 3).empty());
+    EXPECT_EQ(Pushes(3, 4), (Pushed{{0.0f, -8.0f}}));
+    EXPECT_EQ(Pushes(2, 3), (Pushed{{-8.0f, 0.0f}}));
+    EXPECT_EQ(Pushes(4, 3), (Pushed{{8.0f, 0.0f}}));
+    EXPECT_EQ(Pushes(3, 2), (Pushed{{0.0f, 8.0f}}));
+    EXPECT_EQ(Pushes(2, 4), (Pushed{{-4.0f, -4.0f}}));
+    EXPECT_EQ(Pushes(4, 2), (Pushed{{4.0f, 4.0f}}));
+}
+
+TEST_F(KoMatchControllerPhysicsTest, AnAreaBurstInACornerPushesTheOnBoardDiamondSkippingInnerMatchedCells) {
+    KoGemPiece* bomb = Piece({Tag::Tappable, Tag::Burst, Tag::ABurst}, 0, 0, "Bomb");
+    Put(0, 0, {bomb});
+    Render();
+    // The matched neighbours stay on the board while the blast goes off.
+    Lasts(ViewOf(1, 0), PieceState::FullyMatched, 1.0f);
+    Lasts(ViewOf(3, 0), PieceState::FullyMatched, 1.0f);
+    MoveResultTreeBuilder tree;
+    tree.Destroyed(tree.Root(), 0.0f, {0, 0, 0}, bomb, At(0, 0));
+    tree.Destroyed(tree.Root(), 0.0f, {1, 0, 0}, Top(1, 0), At(1, 0));
+    tree.Destroyed(tree.Root(), 0.0f, {3, 0, 0}, Top(3, 0), At(3, 0));
+    auto match = Replay(tree);
+    EXPECT_TRUE(Pushes(1, 0).empty());  // inner and being destroyed
+    EXPECT_EQ(Pushes(3, 0), (Pushed{{16.0f, 0.0f}}));  // the outer ring is pushed all the same
+    EXPECT_EQ(Pushes(0, 1), (Pushed{{0.0f, -16.0f}}));
+    ASSERT_EQ(Pushes(1, 1).size(), 1u);
+    EXPECT_NEAR(Pushes(1, 1)[0].x, 16.0f / std::sqrt(2.0f), 1e-4f);
+    EXPECT_NEAR(Pushes(1, 1)[0].y, -16.0f / std::sqrt(2.0f), 1e-4f);
+    EXPECT_EQ(Pushes(0, 3), (Pushed{{0.0f, -16.0f}}));
+    EXPECT_TRUE(Pushes(0, 4).empty());
+    EXPECT_FALSE(Pushes(2, 1).empty());
+    EXPECT_TRUE(Pushes(2, 2).empty());
+}
+
+}  // namespace
