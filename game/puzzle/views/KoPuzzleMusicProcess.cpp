@@ -1,7 +1,5 @@
 #include "game/puzzle/views/KoPuzzleMusicProcess.h"
 
-#include <exception>
-
 #include "engine/config/containers/VoList.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/presentation/VoMusicGroup.h"
@@ -26,15 +24,6 @@ bool Take(VoBool& flag) {
     return true;
 }
 
-bool CanLoad(KoPuzzleMusicTheme::Clip& clip) {
-    try {
-        return clip.CanBeLoaded();
-    } catch (const std::exception& e) {
-        VoDebug::LogException(&e);
-        return false;
-    }
-}
-
 }  // namespace
 
 std::vector<KoPuzzleMusicProcess::PlayableTheme> KoPuzzleMusicProcess::PlayableThemes(
@@ -43,15 +32,12 @@ std::vector<KoPuzzleMusicProcess::PlayableTheme> KoPuzzleMusicProcess::PlayableT
     for (int i = 0; i < themes.Count(); ++i) {
         KoPuzzleMusicTheme* theme = themes[i];
         if (theme == nullptr) continue;
-        KoPuzzleMusicTheme::Clip* clips[4] = {&*theme->MainTrack, &*theme->EndingClip, &*theme->EndingStinger,
-                                             &*theme->OutOfSpinsClip};
-        bool loadable = true;
-        for (KoPuzzleMusicTheme::Clip* clip : clips) loadable = loadable && CanLoad(*clip);
-        if (!loadable) continue;
+        if (!theme->CanBeLoaded()) continue;
         PlayableTheme entry;
         entry.configIndex = i;
         entry.tempo = theme->Tempo->Value();
-        for (int cue = 0; cue < 4; ++cue) entry.clips[cue] = clips[cue]->Value();
+        const auto clips = theme->Clips();
+        for (std::size_t cue = 0; cue < clips.size(); ++cue) entry.clips[cue] = clips[cue]->Value();
         playable.push_back(std::move(entry));
     }
     return playable;
