@@ -4,11 +4,13 @@
 #include <exception>
 
 #include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/presentation/VoMusicGroup.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AudioListener.h"
 #include "platform/engine/AudioSettings.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/SceneObject.h"
 
 namespace {
 
@@ -90,9 +92,9 @@ std::shared_ptr<platform::AudioSource> VoSoundManager::CreateAudioSource() {
     return source;
 }
 
-std::shared_ptr<platform::AudioSource> VoSoundManager::GetSourceFromPool() {
+std::shared_ptr<platform::AudioSource> VoSoundManager::GetSourceFromPool(const platform::AudioSource* except) {
     for (const auto& source : _audioSources)
-        if (!source->IsDestroyed() && !source->IsPlaying()) return source;
+        if (!source->IsDestroyed() && !source->IsPlaying() && source.get() != except) return source;
     if (static_cast<int>(_audioSources.size()) < platform::AudioSettings::GetVirtualVoiceCount())
         return CreateAudioSource();
     return nullptr;
@@ -238,6 +240,15 @@ void VoSoundManager::Unload() {
     for (const auto& source : _audioSources)
         if (!source->IsPlaying()) source->SetClip(nullptr);
     _activeClips.clear();
+    if (VoMusicGroup* group = MusicGroup()) platform::Destroy(group);
+    _musicGroup.Reset();
+    _callInTempo = NullFunc;
+    // The beat goes on for whoever starts the next music on it, but a switch
+    // still pending would need the units of the group just let go.
+    if (tempClip != whichClip) {
+        tempClip = whichClip;
+        CancelMusicUpdate();
+    }
 }
 
 // ---- volumes and settings ----

@@ -10,6 +10,7 @@
 // Main thread only.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
+
+class VoMusicGroup;
+class VoYieldInstruction;
 
 class VoSoundManager : public VoSingletonComponent<VoSoundManager> {
 public:
@@ -63,9 +67,9 @@ public:
     void PlayQueuedSounds();
     int QueuedSoundCount() const noexcept { return static_cast<int>(_sfxQueue.size()); }
 
-    // The first pooled source that is not playing; a new one while the pool
-    // is below the virtual-voice count; else null.
-    std::shared_ptr<platform::AudioSource> GetSourceFromPool();
+    // The first pooled source that is not playing (other than `except`); a
+    // new one while the pool is below the virtual-voice count; else null.
+    std::shared_ptr<platform::AudioSource> GetSourceFromPool(const platform::AudioSource* except = nullptr);
     std::shared_ptr<platform::AudioSource> CreateAudioSource();
 
     const std::shared_ptr<platform::AudioMixerGroup>& SfxMixerGroup() const noexcept { return _sfxMixerGroup; }
@@ -83,8 +87,9 @@ public:
 
     // The object the manager (and its listener) follows; null for the origin.
     void SetFollowTransform(platform::SceneObject* follow);
-    // Frees the clips of idle sources and forgets the running plays; what
-    // sounds goes on.
+    // Frees the clips of idle sources, forgets the running plays, destroys
+    // the music group and empties the beat callback; what sounds goes on. A
+    // cue switch still pending is dropped with the beat timer.
     void Unload();
 
     // The pool in the editor; empty on a device.
@@ -93,6 +98,46 @@ public:
     int PoolSize() const noexcept { return static_cast<int>(_audioSources.size()); }
 
     std::string GetSingletonSceneObjectName() const override { return "_SoundManager"; }
+
+    // ---- music: one cue of the current group at a time, switched on the beat ----
+    using TempoSyncedFunction = std::function<void()>;
+
+    // Makes the group current (the previous group component is destroyed)
+    // and readies the streamed source at the group's volume.
+    void InitializeMusic(VoMusicGroup* group);
+    // Starts the cue and the beat timer at its tempo.
+    void PlayMusic(int cue);
+    // Asks for a switch on the next beat; past the end means the last cue.
+    // A negative cue is refused with a logged error.
+    void SetCurrentMusic(int cue);
+    void StartIntroMusic();
+    // Plays the current cue's clip; continues at once.
+    VoYieldInstruction* ResumeDynamicMusic();
+    void ImmediatelyStopMusic();
+    // The function called on every beat, after a pending switch and the
+    // queued tempo-synced sounds.
+    void SetCallInTempo(TempoSyncedFunction callback);
+    bool MusicUpdateLoopIsActive() const noexcept { return _musicUpdateLoopIsActive; }
+    void SetMusicUpdateLoopIsActive(bool active) noexcept { _musicUpdateLoopIsActive = active; }
+    // Sets the source to the music's volume and group and plays it.
+    void PlayMusicalOneShot(platform::AudioSource& source);
+
+    VoMusicGroup* MusicGroup() const noexcept;
+    // The looping source of the cues, taken from the pool when missing;
+    // null when the pool is exhausted.
+    std::shared_ptr<platform::AudioSource> StreamedMusicSource();
+    int WhichClip() const noexcept { return whichClip; }
+    int TempClip() const noexcept { return tempClip; }
+    const std::optional<std::vector<std::shared_ptr<platform::AudioSource>>>& MusicalHitSources() const noexcept {
+        return _musicalHitSources;
+    }
+
+    // The beat timer; StartMusicUpdate's first tick runs at once.
+    void StartMusicUpdate();
+    void CancelMusicUpdate();
+
+    // Set before a switch that must skip its fade-in; the switch clears it.
+    bool quickTrans = false;
 
     // Set by the game while sounds of animation events must stay silent.
     bool muteAnimEventSFX = false;
@@ -108,6 +153,11 @@ private:
     std::shared_ptr<platform::AudioClip> ChooseMelodicClip(const VoAudioClip& asset,
                                                            const std::shared_ptr<platform::AudioSource>& source);
     void SetVolume(const char* key, float decibels);
+    void TempoSyncedLoop();
+    void TransitionIntoNewMusic();
+    platform::Coroutine PreventClickStart(float volume);
+    void PlayQueuedSfx() { PlayQueuedSounds(); }
+    static void NullFunc() {}
     void Mute(const char* volumeKey, const char* muteKey, float unmutedVolume, bool mute);
 
     platform::SceneObject* _transform = nullptr;
@@ -119,4 +169,13 @@ private:
     std::vector<ActiveClip> _activeClips;
     std::vector<std::shared_ptr<platform::AudioSource>> _melodicNoteSources;
     std::deque<std::shared_ptr<VoAudioClip>> _sfxQueue;
+
+    platform::Ref<VoMusicGroup> _musicGroup;
+    std::shared_ptr<platform::AudioSource> _streamedMusicSource;
+    int whichClip = 0;
+    int tempClip = 0;
+    std::optional<std::vector<std::shared_ptr<platform::AudioSource>>> _musicalHitSources;
+    TempoSyncedFunction _callInTempo;
+    bool _musicUpdateLoopIsActive = false;
+    platform::TimerHandle _beatTimer;
 };

@@ -7,6 +7,9 @@
 //   {"MainTrack": "<guid>", "Tempo": 96, "EndingClip": "<guid>",
 //    "EndingStinger": "<guid>", "OutOfSpinsClip": "<guid>"}
 
+#include <array>
+#include <exception>
+
 #include "engine/config/assets/VoAssetBundleAsset.h"
 #include "engine/config/containers/VoDictionary.h"
 #include "engine/config/values/VoField.h"
@@ -25,4 +28,17 @@ public:
     VO_FIELD(Clip, OutOfSpinsClip, VoValidityChecks::NotEmpty);
 
     KoPuzzleMusicTheme() : VoDictionary(VoValidityChecks::Default) {}
+
+    // The four clips in the order of the music group's cues.
+    std::array<Clip*, 4> Clips() { return {&*MainTrack, &*EndingClip, &*EndingStinger, &*OutOfSpinsClip}; }
+    // Whether every clip can be loaded now; a broken package counts as not.
+    bool CanBeLoaded() {
+        try {
+            for (Clip* clip : Clips())
+                if (!clip->CanBeLoaded()) return false;
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
 };
