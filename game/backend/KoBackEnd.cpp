@@ -7,10 +7,12 @@
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/loops/VoYield.h"
 #include "game/backend/KoBackEndTime.h"
+#include "game/backend/KoNotificationManager.h"
 
 void KoBackEnd::InitializeInstance() {
     VoMasterLoopRunner::Instance().StartLoop(VoUpdateLoop([this] { return MonitorLoop(); }), MonitorLoopTag, false,
                                              VoLoopPhase::Update);
+    KoNotificationManager::InstallHooks();
 }
 
 void KoBackEnd::Log(const std::string& message) { VoDebug::LogProd("KoBackEnd - {0}", message); }

@@ -110,6 +110,11 @@ void KoPlayerManager::SetUserSetupHooks(UserSetupHooks hooks) {
     Hooks() = std::move(hooks);
 }
 
+KoPlayerManager::UserSetupHooks KoPlayerManager::CurrentUserSetupHooks() {
+    std::lock_guard<std::mutex> lock(HookLock());
+    return Hooks();
+}
+
 void KoPlayerManager::LogError(const std::string& message) { VoDebug::LogError("{0}", "KoPlayerManager: " + message); }
 
 // -- the current player ----------------------------------------------------------------

@@ -114,6 +114,7 @@ public:
     static void LogError(const std::string& message);
 
     static void SetUserSetupHooks(UserSetupHooks hooks);
+    static UserSetupHooks CurrentUserSetupHooks();
 
     const Text& LastPlayerIdOnStartup() const noexcept { return _lastPlayerIdOnStartup; }
     bool InitialLaunchLogin() const noexcept { return _initialLaunchLogin; }

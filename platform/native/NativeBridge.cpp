@@ -5,7 +5,7 @@
 namespace native {
 
 NativeClass::NativeClass(std::string_view className) : _name(className) {
-    if (!NativeCatalogue::HasClass(className)) throw NativeError("java.lang.ClassNotFoundException", _name);
+    if (!NativeLayer::Instance().HasClass(className)) throw NativeError("java.lang.ClassNotFoundException", _name);
     NativeLayer::Instance().HandleOpened();
 }
 

@@ -278,10 +278,17 @@ std::size_t NativeLayer::FlushEngineMessages() {
 
 std::size_t NativeLayer::DeliverEngineMessages() { return FlushEngineMessages(); }
 
-NativeValue NativeLayer::ReadStaticField(std::string_view className, std::string_view field, NativeType type) {
-    if (!NativeCatalogue::HasClass(className)) {
-        throw NativeError("java.lang.ClassNotFoundException", std::string(className));
+bool NativeLayer::HasClass(std::string_view className) const {
+    if (NativeCatalogue::HasClass(className)) return true;
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (const auto& [key, value] : _state->fields) {
+        if (key.first == className) return true;
     }
+    return false;
+}
+
+NativeValue NativeLayer::ReadStaticField(std::string_view className, std::string_view field, NativeType type) {
+    if (!HasClass(className)) throw NativeError("java.lang.ClassNotFoundException", std::string(className));
     std::lock_guard<std::mutex> lock(_mutex);
     auto found = _state->fields.find(MakeKey(className, field));
     if (found == _state->fields.end() || found->second.Type() != type) {

@@ -132,6 +132,9 @@ public:
 
     // The bridge: one static call. Throws NativeError as the native side would.
     NativeValue Invoke(std::string_view className, std::string_view method, NativeType result, NativeArgs args);
+    // A class of the catalogue, or one whose static fields a test set (the
+    // app's own resource classes).
+    bool HasClass(std::string_view className) const;
     // A static field a test set; NoSuchFieldError otherwise.
     NativeValue ReadStaticField(std::string_view className, std::string_view field, NativeType type);
     void SetStaticField(std::string_view className, std::string_view field, NativeValue value);

@@ -6,6 +6,9 @@
 // own notifications file. The notification service keys each one's saved
 // state by Id.
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/config/files/VoClientConfigFile.h"
@@ -48,6 +51,24 @@ public:
     VoLocalNotification() : VoLocalNotification(DefaultKey, DefaultFolder) {}
     VoLocalNotification(const std::string& fileName, const std::string& folderPath)
         : VoClientConfigFile(fileName, VoValidityChecks::Default, folderPath) {}
+
+    // No delay configured: whoever schedules it gives the time.
+    bool HasDynamicTriggerTime() const { return TriggerTime->IsUndefined(); }
+    bool IsDisabled() const { return !MaxViews->IsUndefined() && MaxViews->Value() < 1; }
+    bool ExceedsMaxViews(int views) const {
+        if (MaxViews->IsUndefined()) return false;
+        return MaxViews->Value() < 1 || views >= MaxViews->Value();
+    }
+
+    // Two definitions are one notification when their Ids match.
+    bool Equals(const VoLocalNotification& other) const { return Id->Value() == other.Id->Value(); }
+    int GetHashCode() const { return Id->Value(); }
+    bool operator==(const VoLocalNotification& other) const { return Equals(other); }
+    bool operator!=(const VoLocalNotification& other) const { return !Equals(other); }
+
+    std::string ToString() const override;
+    std::optional<std::string> DoCustomValidation() const override;
+    std::string GetSummaryString() const override;
 
 private:
     static std::shared_ptr<const VoValidator> AnySpan() {
