@@ -98,7 +98,9 @@ void KoAndroidIapStore::SetupListeners() {
         const Handler handler = listener.handler;
         try {
             KoHlvSdk::AddNotificationObserver(
-                Name, NotificationHandler(this, listener.name, [this, handler](const std::string& arg) { (this->*handler)(arg); }),
+                Name,
+                NotificationHandler(this, listener.name,
+                                    [this, handler](const std::string& arg) { (this->*handler)(arg); }),
                 listener.name);
         } catch (const std::exception& error) {
             VoDebug::LogError("KoStore - could not observe {0}: {1}", listener.name, error.what());
@@ -112,7 +114,8 @@ void KoAndroidIapStore::RemoveListeners() {
     _listening = false;
     for (const Listener& listener : Listeners) {
         try {
-            KoHlvSdk::RemoveNotificationObserver(Name, NotificationHandler(this, listener.name, nullptr), listener.name);
+            KoHlvSdk::RemoveNotificationObserver(Name, NotificationHandler(this, listener.name, nullptr),
+                                                 listener.name);
         } catch (const std::exception& error) {
             VoDebug::LogError("KoStore - could not stop observing {0}: {1}", listener.name, error.what());
         }
@@ -202,7 +205,8 @@ void KoAndroidIapStore::notification_product_info(const std::string& argument) {
         }
     }
     ProcessRestorePurchase();
-    for (const std::string& id : std::vector<std::string>(ConsumableProductIds)) hlvPurchaseAndroid::consumePurchase(id);
+    for (const std::string& id : std::vector<std::string>(ConsumableProductIds))
+        hlvPurchaseAndroid::consumePurchase(id);
 }
 
 void KoAndroidIapStore::ProcessRestorePurchase() {
@@ -270,12 +274,11 @@ void KoAndroidIapStore::Purchase(std::shared_ptr<KoProduct> product, int32_t dis
     _purchase.reset();
     _discount = discount;
     std::weak_ptr<int> life = _life;
-    VoMasterLoopRunner::Instance().StartLoop(
-        VoUpdateLoop([this, life]() -> VoYieldInstruction* {
-            if (life.expired()) return VoYield::Stop();
-            return PurchaseLoop();
-        }),
-        PurchaseLoopName, false, VoLoopPhase::Update);
+    VoMasterLoopRunner::Instance().StartLoop(VoUpdateLoop([this, life]() -> VoYieldInstruction* {
+                                                 if (life.expired()) return VoYield::Stop();
+                                                 return PurchaseLoop();
+                                             }),
+                                             PurchaseLoopName, false, VoLoopPhase::Update);
 }
 
 VoYieldInstruction* KoAndroidIapStore::PurchaseLoop() {

@@ -44,8 +44,8 @@ std::shared_ptr<KoProduct> KoIapStoreInterface::GetProductById(const std::string
     if (dot != std::string::npos) {
         const std::string prefix = productId.substr(0, dot + 1);
         if (prefix != ProductIdPrefix()) {
-            KoStore::Log("GetProductById() product id [" + productId + "] prefix does not match store prefix : " +
-                         prefix + " != " + ProductIdPrefix());
+            KoStore::Log("GetProductById() product id [" + productId +
+                         "] prefix does not match store prefix : " + prefix + " != " + ProductIdPrefix());
             return nullptr;
         }
     }

@@ -23,8 +23,8 @@
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/core/app/VoPlayerManager.h"
 #include "engine/core/base/VoAssert.h"
-#include "game/backend/KoAndroidIapStore.h"
 #include "game/backend/KoAnalytics.h"
+#include "game/backend/KoAndroidIapStore.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/backend/KoProduct.h"
@@ -190,19 +190,18 @@ TEST_F(KoStoreTest, TheCatalogueBecomesStoreIdsAndTheStoreStartsBilling) {
 
 TEST_F(KoStoreTest, ProductsAreFoundByBareOrStoreIdOnlyUnderTheGamesPrefix) {
     const std::pair<std::string, const char*> cases[] = {
-        {"gold_1", "gold_1"},
-        {Prefix + "gold_1", "gold_1"},
-        {"com.other.game.gold_1", nullptr},
-        {"gold", nullptr},
-        {"x.gold_1", nullptr},
+        {"gold_1", "gold_1"}, {Prefix + "gold_1", "gold_1"}, {"com.other.game.gold_1", nullptr},
+        {"gold", nullptr},    {"x.gold_1", nullptr},
     };
     for (const auto& [id, expected] : cases) {
         SCOPED_TRACE(id);
         const std::shared_ptr<KoProduct> found = Product(id);
         EXPECT_EQ(found ? found->Id() : "", expected ? expected : "");
     }
-    EXPECT_TRUE(Logged("KoStore - GetProductById() product id [com.other.game.gold_1] prefix does not match store "
-                       "prefix : com.other.game. != " + Prefix));
+    EXPECT_TRUE(
+        Logged("KoStore - GetProductById() product id [com.other.game.gold_1] prefix does not match store "
+               "prefix : com.other.game. != " +
+               Prefix));
     EXPECT_FALSE(Store().IsProductVisibleInStore("com.other.game.gold_1"));
     EXPECT_TRUE(Store().IsProductVisibleInStore("gold_1"));
 }
@@ -214,7 +213,7 @@ TEST_F(KoStoreTest, ReferencePriceAndPlaceholderPriceTextAreWholeCents) {
         const char* text;
     };
     const Case cases[] = {
-        {19.99, 1999, "$19.99"}, {0.99, 99, "$0.99"},       {4.999, 499, "$4.99"},
+        {19.99, 1999, "$19.99"}, {0.99, 99, "$0.99"},           {4.999, 499, "$4.99"},
         {1.1, 110, "$1.10"},     {1234.5, 123450, "$1,234.50"}, {0.0, 0, "$0.00"},
     };
     for (const Case& c : cases) {
@@ -229,7 +228,7 @@ TEST_F(KoStoreTest, ReferencePriceAndPlaceholderPriceTextAreWholeCents) {
 
 TEST_F(KoStoreTest, StorePricesAreReadInTheInvariantCulture) {
     const std::pair<const char*, std::optional<double>> cases[] = {
-        {"$1,234.56", 1234.56}, {"4.99 €", 4.99}, {"USD .99", 0.99}, {"$19.", 19.0},
+        {"$1,234.56", 1234.56},   {"4.99 €", 4.99},       {"USD .99", 0.99},  {"$19.", 19.0},
         {"1,99 €", std::nullopt}, {"¥120", std::nullopt}, {"", std::nullopt}, {"free", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
@@ -286,7 +285,8 @@ TEST_F(KoStoreTest, BillingReadyAsksForProductInformationWhenOnline) {
 // answer then restores and consumes every id.
 TEST_F(KoStoreTest, ProductInformationDescribesEachProductThenRestoresAndConsumes) {
     BillingReady();
-    Describe({{Prefix + "gold_1", Info("Chest", "$19.99")}, {Prefix + "gold_2", Info("Pouch", "0,99 €")},
+    Describe({{Prefix + "gold_1", Info("Chest", "$19.99")},
+              {Prefix + "gold_2", Info("Pouch", "0,99 €")},
               {Prefix + "starter", Info("Starter", "$5.49")}});
     layer.ClearCalls();
     const std::string payload = boost::json::serialize(boost::json::object{
