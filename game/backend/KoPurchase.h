@@ -1,10 +1,19 @@
 #pragma once
-// The outcome of one purchase: how it ended and why. Its status codes also
-// name the shop's error texts ("IapPurchase" + the code's name in ErrorStrings).
+// The outcome of one purchase: the product, how it ended and why, the store's
+// message and the discount the caller asked for. Its status codes also name
+// the shop's error texts ("IapPurchase" + the code's name in ErrorStrings).
+//
+//   KoPurchase outcome(product, 0, KoPurchase::PurchaseStatus::Fail,
+//                      KoPurchase::PurchaseStatusCode::Offline, "");
+//   KoPurchase::Failed(product, KoPurchase::PurchaseStatusCode::Unknown);  // the same, shorter
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/reflection/VoEnumDescription.h"
+
+class KoProduct;
 
 class KoPurchase {
 public:
@@ -16,21 +25,42 @@ public:
                    ProductIdNotFound = 7, PurchaseInProgress = 8);
 
     KoPurchase() = default;
-    KoPurchase(std::string productId, PurchaseStatus status, PurchaseStatusCode statusCode)
-        : ProductId(std::move(productId)), Status(status), StatusCode(statusCode) {}
+    KoPurchase(std::shared_ptr<KoProduct> product, int32_t discount, PurchaseStatus status,
+               PurchaseStatusCode statusCode, std::string message)
+        : Product(std::move(product)),
+          Status(status),
+          StatusCode(statusCode),
+          Message(std::move(message)),
+          Discount(discount) {}
 
-    // A purchase that never reached the billing store.
-    static KoPurchase Failed(std::string productId, PurchaseStatusCode statusCode) {
-        return KoPurchase(std::move(productId), PurchaseStatus::Fail, statusCode);
+    // A purchase that never reached the billing store, or that it could not begin.
+    static KoPurchase Failed(std::shared_ptr<KoProduct> product, PurchaseStatusCode statusCode,
+                             std::string message = std::string()) {
+        return KoPurchase(std::move(product), 0, StatusFor(statusCode), statusCode, std::move(message));
+    }
+    // The status that goes with a code: Success and Cancelled for their own
+    // codes, Fail for every other.
+    static PurchaseStatus StatusFor(PurchaseStatusCode code) noexcept {
+        if (code == PurchaseStatusCode::Success) return PurchaseStatus::Success;
+        if (code == PurchaseStatusCode::Cancelled) return PurchaseStatus::Cancelled;
+        return PurchaseStatus::Fail;
     }
 
-    std::string ProductId;
+    // Absent for an outcome that arrived without a purchase in progress.
+    std::shared_ptr<KoProduct> Product;
     PurchaseStatus Status = PurchaseStatus::Fail;
     PurchaseStatusCode StatusCode = PurchaseStatusCode::Unknown;
+    std::string Message;
+    // No store fills it yet.
+    std::string TransactionId;
+    int32_t Discount = 0;
+    // Declared for restored purchases; nothing sets it.
+    bool Restore = false;
 
-    // "KoPurchase(productId=gold_1, status=Fail, statusCode=Offline)"
-    std::string ToString() const {
-        return "KoPurchase(productId=" + ProductId + ", status=" + VoEnumToText(Status) +
-               ", statusCode=" + VoEnumToText(StatusCode) + ")";
-    }
+    // The product's id, empty without a product.
+    std::string ProductId() const;
+
+    // "KoPurchase: Status: Fail (Offline) of <product>" and " (<message>)"
+    // when there is a message.
+    std::string ToString() const;
 };

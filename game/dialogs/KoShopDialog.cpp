@@ -5,7 +5,9 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoErrorStringConfig.h"
 #include "game/config/KoGameConfig.h"
+#include "game/backend/KoStore.h"
 #include "game/dialogs/IKoStore.h"
+#include "game/dialogs/KoStoreDialogAdapter.h"
 #include "game/dialogs/KoBuyPowerupDialog.h"
 #include "game/dialogs/KoContinueDialog.h"
 #include "game/dialogs/KoDialogSceneViews.h"
@@ -25,7 +27,7 @@ public:
     bool IsProductVisibleInStore(const std::string&) const override { return false; }
     std::string PriceText(const KoProduct&) const override { return std::string(); }
     bool Purchase(const std::shared_ptr<KoProduct>& product, int, PurchaseHandler handler) override {
-        if (handler) handler(KoPurchase::Failed(product ? product->Id() : std::string(), Code::StoreNotAvailable));
+        if (handler) handler(KoPurchase::Failed(product, Code::StoreNotAvailable));
         return true;
     }
 };
@@ -49,8 +51,10 @@ KoShopPurchaseView* PurchaseViewOf(const IVoButton& button) {
 
 IKoStore& KoShopStore() {
     static KoNoBillingStore none;
-    IKoStore* store = KoDialogStore::Get();
-    return store != nullptr ? *store : none;
+    if (IKoStore* store = KoDialogStore::Get()) return *store;
+    // The game's own store once the back end has started it.
+    if (KoStore::TryGetInstance() != nullptr) return KoStoreDialogAdapter::Shared();
+    return none;
 }
 
 KoStateShopDialog::KoStateShopDialog()
@@ -163,7 +167,7 @@ void KoStateShopDialog::BeginPurchase(KoBackgroundTask& task, const std::shared_
     }
     // A store that neither starts the purchase nor answers would leave the
     // wait dialog up for good: the purchase ends as failed.
-    if (!started && !*answered) handler(KoPurchase::Failed(product ? product->Id() : std::string(), Code::Unknown));
+    if (!started && !*answered) handler(KoPurchase::Failed(product, Code::Unknown));
 }
 
 void KoStateShopDialog::OnPurchaseComplete(const std::weak_ptr<KoBackgroundTask>& weakTask, const KoPurchase& purchase) {
@@ -201,7 +205,7 @@ VoCoroutineSequence KoStateShopDialog::PurchaseLoop(VoStateRef life) {
 
     const KoPurchase* held = std::any_cast<KoPurchase>(&task->UserObject);
     VoAssert::IsNotNull(held, "Expected object to not be null.", {}, {}, {}, self);
-    const KoPurchase purchase = held != nullptr ? *held : KoPurchase::Failed(product->Id(), Code::Unknown);
+    const KoPurchase purchase = held != nullptr ? *held : KoPurchase::Failed(product, Code::Unknown);
     self->_purchasingProduct.reset();
 
     if (purchase.Status == KoPurchase::PurchaseStatus::Success) {

@@ -11,6 +11,7 @@
 #include "engine/presentation/VoLocalizationManager.h"
 #include "game/assets/KoDlcManager.h"
 #include "game/backend/KoBackEnd.h"
+#include "game/backend/KoStore.h"
 #include "game/backend/KoBackgroundTask.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
@@ -92,7 +93,10 @@ void KoFlowStates::SetIntroducingPuzzleFactory(Factory factory) { IntroducingPuz
 
 // ---- shipped ----
 
-void KoShippedFlowNeighbours::StartBackEnd() { KoBackEnd::Start(); }
+void KoShippedFlowNeighbours::StartBackEnd() {
+    KoBackEnd::Start();
+    KoStore::Start();
+}
 
 std::shared_ptr<KoBackgroundTask> KoShippedFlowNeighbours::Login(KoLoginType, const std::string&) {
     auto task = std::make_shared<KoBackgroundTask>();

@@ -94,12 +94,12 @@ TEST_F(KoBackendRecordsTest, AProductFileGivesItsConfiguredValues) {
     EXPECT_EQ(blank._confId->ValidStatus(), VoValidStatus::Empty);
 }
 
-TEST_F(KoBackendRecordsTest, TheReferencePriceIsCentsCutTowardZero) {
+TEST_F(KoBackendRecordsTest, TheReferencePriceIsWholeCentsCutTowardZero) {
     struct Case {
         double price;
         int32_t cents;
     };
-    const Case cases[] = {{0.99, 99}, {19.99, 1998}, {4.999, 499}, {100.0, 10000}, {-1.5, -150}, {1e12, INT32_MAX}};
+    const Case cases[] = {{0.99, 99}, {19.99, 1999}, {4.999, 499}, {100.0, 10000}, {-1.5, -150}, {1e12, INT32_MAX}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.price);
         KoProduct product;

@@ -132,8 +132,8 @@ TEST_F(KoShopDialogTest, ASuccessfulPurchaseClosesWithPurchaseButtonPressed) {
     ASSERT_TRUE(FramesUntil([&] { return machine->StateCount() == 1; }));
     EXPECT_TRUE(KoIsToken(_opener->result, KoStateShopDialog::PurchaseButtonPressed));
     EXPECT_EQ(Player().GetGold(), 600);
-    EXPECT_EQ(LogCount("KoStateShopDialog - Purchase complete: KoPurchase(productId=gold_1, status=Success, "
-                       "statusCode=Success)"),
+    EXPECT_EQ(LogCount("KoStateShopDialog - Purchase complete: KoPurchase: Status: Success (Success) of " +
+                       store->GetProductById("gold_1")->ToString()),
               1);
 }
 
@@ -145,8 +145,8 @@ TEST_F(KoShopDialogTest, BuyingOfflineShowsTheErrorDialogAndTheShopStaysOpen) {
     ASSERT_TRUE(FramesUntil([&] { return ActiveStateName() == KoStateErrorDialog::Name; }));
     EXPECT_EQ(Text("ErrorDialogView/Title"), "Error");
     EXPECT_EQ(Text("ErrorDialogView/Body"), "Unable to purchase while offline");
-    EXPECT_EQ(LogCount("Purchase FAILED : KoPurchase(productId=gold_2, status=Fail, statusCode=Offline) "
-                       "(message=Unable to purchase while offline)"),
+    EXPECT_EQ(LogCount("Purchase FAILED : KoPurchase: Status: Fail (Offline) of " +
+                       store->GetProductById("gold_2")->ToString() + " (message=Unable to purchase while offline)"),
               1);
     EXPECT_FALSE(Ready("ShopDialogView/PurchaseViewsViewport/PurchaseViewsContainer/MoreOffersButton"));
 
@@ -218,7 +218,7 @@ TEST_F(KoShopDialogTest, UnknownProductsAndASecondPurchaseAreOnlyLogged) {
     // A second answer of the same purchase is ignored.
     auto handler = store->pending;
     store->Complete(Status::Success, Code::Success);
-    handler(KoPurchase("gold_1", Status::Fail, Code::Unknown));
+    handler(KoPurchase(store->GetProductById("gold_1"), 0, Status::Fail, Code::Unknown, ""));
     EXPECT_EQ(LogCount("a second outcome of one purchase is ignored"), 1);
     ASSERT_TRUE(FramesUntil([&] { return machine->StateCount() == 1; }));
     EXPECT_TRUE(KoIsToken(_opener->result, KoStateShopDialog::PurchaseButtonPressed));

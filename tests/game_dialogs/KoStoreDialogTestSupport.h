@@ -53,7 +53,7 @@ public:
         switch (answer) {
             case Answer::Refuse: return false;
             case Answer::Throw: throw std::runtime_error("billing is gone");
-            case Answer::AtOnce: handler(KoPurchase::Failed(product->Id(), atOnceCode)); return true;
+            case Answer::AtOnce: handler(KoPurchase::Failed(product, atOnceCode)); return true;
             case Answer::Later: break;
         }
         pending = std::move(handler);
@@ -69,7 +69,7 @@ public:
                 if (consumables.Item(i)->Type() == ConsumableType::Gold)
                     KoPlayerManager::Data()->AddGold(consumables.Item(i)->Quantity(), "store", 0, nullptr, nullptr);
         }
-        std::exchange(pending, nullptr)(KoPurchase(pendingId, status, code));
+        std::exchange(pending, nullptr)(KoPurchase(GetProductById(pendingId), 0, status, code, ""));
     }
 };
 
