@@ -95,7 +95,7 @@ protected:
     void TearDown() override {
         machine.reset();
         if (controller) {
-            controller->SetGameLogic(nullptr);
+            controller->Logic = nullptr;
             controller->RemoveFromGlobals();
         }
         if (auto live = Manager::LiveInstance()) platform::DestroyImmediate(live->GetSceneObject());
@@ -143,7 +143,7 @@ protected:
         logic = std::make_unique<KoGameLogic>();
         controller = platform::SceneObject::Create("Puzzle", platform::World::GetActiveScene())
                          ->AddComponent<KoPuzzleController>();
-        controller->SetGameLogic(logic.get());
+        controller->Logic = logic.get();
         controller->RegisterInGlobals();
     }
 
