@@ -35,6 +35,9 @@ public:
     }
     ~ConfigFolders() {
         VoAssetDatabase::UnloadAllAssets();
+        // The parsed files of this folder would otherwise stand in for the
+        // shipped files of the same names in later tests.
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
         platform::PackagedContent::ResetRoots();
         std::error_code error;
         std::filesystem::remove_all(root, error);
