@@ -61,7 +61,8 @@ int Run(const KoDesignToolOptions& options, std::ostream& out, std::ostream& err
     VoLocalizationManager& manager = VoLocalizationManager::Instance();
     out << "language: " << LanguageId(manager) << "\n";
     platform::SceneObject* target = nullptr;
-    const std::string wanted = std::string(KoLanguageSelectDialogView::ButtonNamePrefix) + std::to_string(*options.Language);
+    const std::string wanted =
+        std::string(KoLanguageSelectDialogView::ButtonNamePrefix) + std::to_string(*options.Language);
     for (const auto& child : languages->_languageButtonPanel->GetChildren()) {
         if (child->GetName() == wanted) target = child.get();
     }

@@ -38,25 +38,74 @@ constexpr std::uintmax_t kMaxLevelFileBytes = 16u * 1024u * 1024u;
 // One glyph per prototype, by the identifier the gem table gives its pieces.
 const std::map<std::string, char>& Glyphs() {
     static const std::map<std::string, char> glyphs = {
-        {"BlueNormal", 'B'},      {"GreenNormal", 'G'},     {"OrangeNormal", 'O'},    {"PurpleNormal", 'P'},
-        {"RedNormal", 'R'},       {"YellowNormal", 'Y'},    {"Wild", 'W'},            {"BarrelMystery", 'm'},
-        {"BarrelTreasure", 't'},  {"Chest", 'C'},           {"CrateTreasure", 'T'},   {"Debris", 'd'},
-        {"Maker", 'M'},           {"MineCart", 'c'},        {"VaultOrdered", 'V'},    {"VaultRandom", 'v'},
-        {"VaultSemiRandom", 'u'}, {"BarrelEmpty", 'b'},     {"Boulder", 'o'},         {"Chain", 'H'},
-        {"Chomper", 'X'},         {"ChomperStealth", 'x'},  {"CrateEmpty", 'e'},      {"Grass", 'g'},
-        {"Ice", 'I'},             {"IceMaker", 'i'},        {"Lava", 'L'},            {"LavaMaker", 'l'},
-        {"Lock", 'K'},            {"MissingReel", '_'},     {"MissingSquare", ' '},   {"Steel", 'S'},
-        {"Stone", 's'},           {"Vines", 'N'},           {"VineMaker", 'n'},       {"Wall", '|'},
-        {"Artifact", 'A'},        {"Chalice", 'a'},         {"Charm", 'h'},           {"Crown", 'k'},
-        {"Diamond", 'D'},         {"FrogMaker", 'f'},       {"GoldenFrog", 'F'},      {"Ring", 'r'},
-        {"Ruby", 'y'},            {"Tile", '='},            {"Totem", 'Z'},           {"ABurst", '@'},
-        {"HBurst", '-'},          {"VBurst", '!'},          {"BlueSuperwild", '1'},   {"GreenSuperwild", '2'},
-        {"PurpleSuperwild", '3'}, {"RedSuperwild", '4'},    {"YellowSuperwild", '5'}, {"OrangeSuperwild", '6'},
-        {"AnyBasicGem", '?'},     {"TutorialShaded", '%'},  {"TutorialHighlighted", '^'},
-        {"TutorialPointout", '>'}, {"TutorialVBurst", ':'},
+        {"BlueNormal", 'B'},
+        {"GreenNormal", 'G'},
+        {"OrangeNormal", 'O'},
+        {"PurpleNormal", 'P'},
+        {"RedNormal", 'R'},
+        {"YellowNormal", 'Y'},
+        {"Wild", 'W'},
+        {"BarrelMystery", 'm'},
+        {"BarrelTreasure", 't'},
+        {"Chest", 'C'},
+        {"CrateTreasure", 'T'},
+        {"Debris", 'd'},
+        {"Maker", 'M'},
+        {"MineCart", 'c'},
+        {"VaultOrdered", 'V'},
+        {"VaultRandom", 'v'},
+        {"VaultSemiRandom", 'u'},
+        {"BarrelEmpty", 'b'},
+        {"Boulder", 'o'},
+        {"Chain", 'H'},
+        {"Chomper", 'X'},
+        {"ChomperStealth", 'x'},
+        {"CrateEmpty", 'e'},
+        {"Grass", 'g'},
+        {"Ice", 'I'},
+        {"IceMaker", 'i'},
+        {"Lava", 'L'},
+        {"LavaMaker", 'l'},
+        {"Lock", 'K'},
+        {"MissingReel", '_'},
+        {"MissingSquare", ' '},
+        {"Steel", 'S'},
+        {"Stone", 's'},
+        {"Vines", 'N'},
+        {"VineMaker", 'n'},
+        {"Wall", '|'},
+        {"Artifact", 'A'},
+        {"Chalice", 'a'},
+        {"Charm", 'h'},
+        {"Crown", 'k'},
+        {"Diamond", 'D'},
+        {"FrogMaker", 'f'},
+        {"GoldenFrog", 'F'},
+        {"Ring", 'r'},
+        {"Ruby", 'y'},
+        {"Tile", '='},
+        {"Totem", 'Z'},
+        {"ABurst", '@'},
+        {"HBurst", '-'},
+        {"VBurst", '!'},
+        {"BlueSuperwild", '1'},
+        {"GreenSuperwild", '2'},
+        {"PurpleSuperwild", '3'},
+        {"RedSuperwild", '4'},
+        {"YellowSuperwild", '5'},
+        {"OrangeSuperwild", '6'},
+        {"AnyBasicGem", '?'},
+        {"TutorialShaded", '%'},
+        {"TutorialHighlighted", '^'},
+        {"TutorialPointout", '>'},
+        {"TutorialVBurst", ':'},
         // The squares of multi-square objects show what they belong to.
-        {"TotemTopLeft", 'Z'},    {"TotemRemainder", 'z'},  {"DebrisTopLeft", 'd'},   {"DebrisRemainder", 'd'},
-        {"MineCartTopLeft", 'c'}, {"MineCartRemainder", 'c'},
+        {"TotemTopLeft", 'Z'},
+        {"TotemRemainder", 'z'},
+        {"DebrisTopLeft", 'd'},
+        {"DebrisRemainder", 'd'},
+        {"MineCartTopLeft", 'c'},
+        {"MineCartRemainder", 'c'},
     };
     return glyphs;
 }
@@ -91,8 +140,8 @@ void DescribeBoard(std::ostringstream& text, const char* title, const KoBoard& b
                 text << GlyphOf(top);
                 if (top != nullptr) used.emplace(top->DebugIdentifier, GlyphOf(top));
                 if (group != nullptr && group->GetPieceCount() > 1) {
-                    std::string stack = "  (" + std::to_string(x) + "," + std::to_string(y) + "," +
-                                        std::to_string(z) + "): ";
+                    std::string stack =
+                        "  (" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) + "): ";
                     for (const KoGemPiece* piece : group->Pieces()) {
                         stack += piece != nullptr ? piece->DebugIdentifier : std::string("(none)");
                         stack += ' ';
@@ -112,8 +161,7 @@ const KoConfigViewTable* NameTable() {
     try {
         if (const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance())
             return config->LightWeightViewTable.get();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return nullptr;
 }
 
@@ -124,8 +172,8 @@ const KoConfigViewTable* NameTable() {
 class EnumReplacements {
 public:
     EnumReplacements() {
-        _subscription = platform::PlatformLog::Subscribe([this](const std::string& text, const std::string&,
-                                                                platform::LogLevel) { Hear(text); });
+        _subscription = platform::PlatformLog::Subscribe(
+            [this](const std::string& text, const std::string&, platform::LogLevel) { Hear(text); });
     }
     ~EnumReplacements() { platform::PlatformLog::Unsubscribe(_subscription); }
     EnumReplacements(const EnumReplacements&) = delete;
@@ -224,8 +272,7 @@ std::string KoDescribeLoadedLevel(const KoGameLogic& logic, const std::string& l
     return text.str();
 }
 
-std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const std::string& command,
-                                               std::ostream& err) {
+std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const std::string& command, std::ostream& err) {
     const std::string prefix = "quorv: " + command + ": ";
     const std::filesystem::path path(file);
     std::error_code error;
@@ -259,8 +306,7 @@ std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const st
     if (failed != nullptr) {
         const VoDecodeError* decodeError = failed->DecodeException();
         err << prefix << file << ": " << failed->KeyPath() << ": "
-            << VoConfigLayerLoader::ErrorExcerpt(decodeError != nullptr ? decodeError->message : std::string())
-            << "\n";
+            << VoConfigLayerLoader::ErrorExcerpt(decodeError != nullptr ? decodeError->message : std::string()) << "\n";
         return nullptr;
     }
     level->Validate(VoValidationMode::Silent, true);

@@ -20,8 +20,7 @@ class KoGameLogic;
 
 // The level file read, decoded and validated, or null after a line on err
 // that starts with "quorv: <command>: " and names the file and the fault.
-std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const std::string& command,
-                                               std::ostream& err);
+std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const std::string& command, std::ostream& err);
 
 // The loaded logic as text: boards, counts, goal and mechanics.
 std::string KoDescribeLoadedLevel(const KoGameLogic& logic, const std::string& levelKey);

@@ -83,8 +83,8 @@ public:
             ++_goalsDone;
             _goal = game.GoalEventName;
         }
-        _out << (_trace ? "  => " : _line.str() + " | ") << "powerups made " << _made << ", fired " << _fired
-             << " | " << GoalProgress(game) << " | moves " << game.MovesRemaining() << "\n";
+        _out << (_trace ? "  => " : _line.str() + " | ") << "powerups made " << _made << ", fired " << _fired << " | "
+             << GoalProgress(game) << " | moves " << game.MovesRemaining() << "\n";
     }
 
     void StartAt(const KoGameLogic& game) { _goal = game.GoalEventName; }
@@ -118,8 +118,7 @@ KoWinRateInterval KoWinRateInterval::Of(int wins, int runs) {
     return interval;
 }
 
-int KoRunLevelPlay(const std::string& file, const KoLevelPlayOptions& options, std::ostream& out,
-                   std::ostream& err) {
+int KoRunLevelPlay(const std::string& file, const KoLevelPlayOptions& options, std::ostream& out, std::ostream& err) {
     const std::shared_ptr<KoConfigLevel> level = KoReadLevelFile(file, "level play", err);
     if (level == nullptr) return 1;
     const std::string key = std::filesystem::path(file).stem().string();
@@ -148,12 +147,12 @@ int KoRunLevelPlay(const std::string& file, const KoLevelPlayOptions& options, s
             // What starved the board, for the designer.
             out << "The board at the stall:\n" << KoDescribeLoadedLevel(*game, key);
         }
-        const char* result = outcome.Won                                    ? "won"
+        const char* result = outcome.Won                                 ? "won"
                              : outcome.Ending == KoRandomPlay::End::Lost ? "lost"
-                                                                          : "neither won nor lost";
-        out << "Result: " << result << " | actions " << outcome.Actions << " | moves left "
-            << outcome.MovesLeft << " | spins " << outcome.SpinsLeft << " | gold " << gold << " | goals done "
-            << printer.GoalsDone() << ", " << GoalProgress(*game) << "\n";
+                                                                         : "neither won nor lost";
+        out << "Result: " << result << " | actions " << outcome.Actions << " | moves left " << outcome.MovesLeft
+            << " | spins " << outcome.SpinsLeft << " | gold " << gold << " | goals done " << printer.GoalsDone() << ", "
+            << GoalProgress(*game) << "\n";
     } catch (const std::exception& failure) {
         err << "quorv: level play: " << file << ": " << failure.what() << "\n";
         return 1;
@@ -191,8 +190,8 @@ int KoRunLevelSimulate(const std::string& file, const KoLevelSimulateOptions& op
     out << std::fixed << std::setprecision(1);
     const KoWinRateInterval interval = KoWinRateInterval::Of(wins, runs);
     out << "Win rate: " << 100.0 * interval.Rate << "% (" << wins << " of " << runs << "; 95% interval "
-        << 100.0 * interval.Low << "% to " << 100.0 * interval.High << "%) | target "
-        << level->TargetWinRate->Value() << "%\n";
+        << 100.0 * interval.Low << "% to " << 100.0 * interval.High << "%) | target " << level->TargetWinRate->Value()
+        << "%\n";
     int fewest = 0;
     int most = 0;
     double spins = 0.0;

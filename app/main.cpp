@@ -10,12 +10,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <limits>
-#include <exception>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -35,10 +35,10 @@
 #include "engine/config/manager/VoConfigManager.h"
 #include "engine/config/manager/VoConfigService.h"
 #include "engine/config/values/VoGeneratedValueFactory.h"
-#include "engine/presentation/VoLocalizationManager.h"
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/states/VoStateMachine.h"
+#include "engine/presentation/VoLocalizationManager.h"
 #include "engine/server/VoServerSettings.h"
 #include "game/config/KoGameConfigContentCheck.h"
 #include "game/config/KoGameTypes.h"
@@ -212,7 +212,8 @@ int main(int argc, char** argv) {
     levelPlay->add_option("FILE", levelFile, "The level file (.voconfig)")->required();
     levelPlay->add_option("--seed", playOptions.Seed, "Seed of the random play")->capture_default_str();
     levelPlay->add_flag("--trace", playOptions.Trace, "Print every result tree of each action");
-    levelPlay->add_option("--max-actions", playOptions.ActionCap, "Stop an attempt after this many actions (0: default)")
+    levelPlay
+        ->add_option("--max-actions", playOptions.ActionCap, "Stop an attempt after this many actions (0: default)")
         ->check(CLI::NonNegativeNumber);
     CLI::App* levelSimulate =
         level->add_subcommand("simulate", "Play the level many times with random legal actions on worker threads");
@@ -226,7 +227,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 1024));
     CLI::Option* seedOption =
         levelSimulate->add_option("--seed", simulateSeed, "Seed of the master generator (default: the clock)");
-    levelSimulate->add_option("--max-actions", simulateOptions.ActionCap, "Stop a run after this many actions (0: default)")
+    levelSimulate
+        ->add_option("--max-actions", simulateOptions.ActionCap, "Stop a run after this many actions (0: default)")
         ->check(CLI::NonNegativeNumber);
 #ifdef QUORV_CHEAT_BUILD
     // The testers' build only: the player's program has no path to the design tools.

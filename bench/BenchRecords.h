@@ -56,7 +56,8 @@ inline boost::json::array MakeLevelNodes(int levelCount) {
         level["Moves"] = 15 + i % 20;
         level["Tags"] = boost::json::array{"main", i % 2 == 0 ? "even" : "odd"};
         boost::json::array goals;
-        for (int g = 0; g < 3; ++g) goals.push_back(boost::json::object{{"Piece", "Gem" + std::to_string(g)}, {"Count", 10 + g}});
+        for (int g = 0; g < 3; ++g)
+            goals.push_back(boost::json::object{{"Piece", "Gem" + std::to_string(g)}, {"Count", 10 + g}});
         level["Goals"] = std::move(goals);
         level["Reward"] = boost::json::object{{"Gold", 50 + i % 10}, {"ItemId", "chest"}};
         levels.push_back(std::move(level));

@@ -148,7 +148,8 @@ void LoopStep(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     pair.Report(state, kLoops);
-    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
 // ---------------------------------------------------------------------------
@@ -415,8 +416,7 @@ void PrintTable(const TableReporter& reporter) {
         {"SaveFile", "encode + atomic write of a save", "same bytes written, flushed, renamed", "ms", 3.0},
         {"PlainPool", "pool Get+Put, type without the mark", "new + delete", "ns", 1.0},
     };
-    std::printf("\n%-38s %12s   %-38s %12s %8s %6s  %s\n", "measure", "today", "baseline", "", "ratio", "goal",
-                "met");
+    std::printf("\n%-38s %12s   %-38s %12s %8s %6s  %s\n", "measure", "today", "baseline", "", "ratio", "goal", "met");
     for (const Row& row : rows) {
         const double today = reporter.Median(row.benchmark, "today");
         const double baseline = reporter.Median(row.benchmark, "baseline");

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/logic/KoGameLogic.h"
@@ -61,7 +61,9 @@ std::unique_ptr<KoGameLogic> Game(KoGemPiece* (*powerup)(KoGameLogic&), Extra ex
     return game;
 }
 
-KoGemPiece* WholeBoard(KoGameLogic& game) { return Combined(game, {Prototype::BlueSuperwild, Prototype::RedSuperwild}); }
+KoGemPiece* WholeBoard(KoGameLogic& game) {
+    return Combined(game, {Prototype::BlueSuperwild, Prototype::RedSuperwild});
+}
 KoGemPiece* WidePlus(KoGameLogic& game) {
     return Combined(game, {Prototype::HBurst, Prototype::VBurst, Prototype::ABurst});
 }

@@ -97,8 +97,8 @@ void BM_EngineFrame(benchmark::State& state) {
     const std::size_t before = g_allocations;
     for (auto _ : state) platform::FrameDriver::RunFrame(kFrame);
     benchmark::DoNotOptimize(world.Ticks());
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(g_allocations - before) /
-                                                        static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
     state.SetItemsProcessed(state.iterations() * kObjects * kComponentsPerObject);
 }
 
@@ -107,8 +107,8 @@ void BM_PlainCallbackLoop(benchmark::State& state) {
     const std::size_t before = g_allocations;
     for (auto _ : state) PlainFrame(world.counters);
     benchmark::DoNotOptimize(world.Ticks());
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(g_allocations - before) /
-                                                        static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
     state.SetItemsProcessed(state.iterations() * kObjects * kComponentsPerObject);
 }
 

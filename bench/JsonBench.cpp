@@ -6,17 +6,14 @@
 
 #include "engine/config/values/VoJsonDom.h"
 
-namespace
-{
+namespace {
 
 // Records with scalars, a nested object and lists, as the config files hold.
-std::string MakeConfigText(int records)
-{
+std::string MakeConfigText(int records) {
     boost::json::object root;
     root["version"] = 3;
     boost::json::array items;
-    for (int i = 0; i < records; ++i)
-    {
+    for (int i = 0; i < records; ++i) {
         boost::json::object record;
         record["id"] = "item_" + std::to_string(i) + "_5f3c9a1e2b7d4c6f8a0b1c2d3e4f5a6b";
         record["enabled"] = i % 3 != 0;
@@ -25,12 +22,10 @@ std::string MakeConfigText(int records)
         record["start"] = "2019-03-04T05:06:07.0000000Z";
         record["duration"] = "1.02:03:04";
         boost::json::array tags;
-        for (int t = 0; t < 4; ++t)
-            tags.emplace_back("tag" + std::to_string((i + t) % 50));
+        for (int t = 0; t < 4; ++t) tags.emplace_back("tag" + std::to_string((i + t) % 50));
         record["tags"] = std::move(tags);
         boost::json::array levels;
-        for (int l = 0; l < 8; ++l)
-            levels.emplace_back(i * 8 + l);
+        for (int l = 0; l < 8; ++l) levels.emplace_back(i * 8 + l);
         record["levels"] = std::move(levels);
         boost::json::object reward;
         reward["type"] = "Coins";
@@ -44,14 +39,11 @@ std::string MakeConfigText(int records)
     return VoJson::Write(root, VoJson::FileIndent);
 }
 
-void BM_ParseConfig(benchmark::State& state)
-{
+void BM_ParseConfig(benchmark::State& state) {
     const std::string text = MakeConfigText(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         VoJsonParseResult result = VoJson::Parse(text);
-        if (!result.Ok())
-        {
+        if (!result.Ok()) {
             state.SkipWithError(result.Error.c_str());
             break;
         }
@@ -61,6 +53,6 @@ void BM_ParseConfig(benchmark::State& state)
     state.counters["doc_MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_ParseConfig)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <vector>
 
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/behaviours/KoMatchSpreadBehaviors.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 
 namespace {

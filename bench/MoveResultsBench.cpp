@@ -41,9 +41,9 @@ KoMoveResults* BuildPooled(Fixture& f) {
         for (int h = 0; h < kHitsPerPhase; ++h) {
             KoMoveResults* hit =
                 KoMoveResultsSquareHitByBurst::GetFromPool(TimeOf(h), {h % 7, p % 8, 0}, f.group, f.piece, 0, p);
-            hit->AddResultingAction(KoMoveResultsGemPieceDestroyed::GetFromPool(
-                0.1f, KoMoveResultsGemPieceDestroyed::Reason::FullyMatched, {h % 7, p % 8, 0}, f.piece, f.group,
-                nullptr));
+            hit->AddResultingAction(
+                KoMoveResultsGemPieceDestroyed::GetFromPool(0.1f, KoMoveResultsGemPieceDestroyed::Reason::FullyMatched,
+                                                            {h % 7, p % 8, 0}, f.piece, f.group, nullptr));
             phase->AddResultingAction(hit);
         }
     }
@@ -149,7 +149,8 @@ void PooledOverNewDelete(benchmark::State& state) {
     const double iterations = static_cast<double>(state.iterations());
     state.counters["pooled_us"] = std::chrono::duration<double, std::micro>(pooled).count() / iterations;
     state.counters["new_delete_us"] = std::chrono::duration<double, std::micro>(plain).count() / iterations;
-    state.counters["ratio"] = std::chrono::duration<double>(pooled).count() / std::chrono::duration<double>(plain).count();
+    state.counters["ratio"] =
+        std::chrono::duration<double>(pooled).count() / std::chrono::duration<double>(plain).count();
 }
 
 BENCHMARK(PooledTree);

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/app/VoPlayerManager.h"
 #include "engine/config/values/VoJsonDom.h"
+#include "engine/core/app/VoPlayerManager.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/config/KoGameTypes.h"
 #include "platform/engine/Application.h"

@@ -40,8 +40,10 @@ std::string MakeDataWorldText(int levelCount) {
     boost::json::array levels;
     for (int i = 0; i < levelCount; ++i) {
         boost::json::array cells;
-        for (int c = 0; c < 16; ++c) cells.push_back(boost::json::object{{"Piece", "Gem" + std::to_string(c % 5)}, {"Hits", c % 3}});
-        levels.push_back(boost::json::object{{"Id", i}, {"Data", boost::json::object{{"Cells", std::move(cells)}, {"Note", "board"}}}});
+        for (int c = 0; c < 16; ++c)
+            cells.push_back(boost::json::object{{"Piece", "Gem" + std::to_string(c % 5)}, {"Hits", c % 3}});
+        levels.push_back(boost::json::object{
+            {"Id", i}, {"Data", boost::json::object{{"Cells", std::move(cells)}, {"Note", "board"}}}});
     }
     return VoJson::Write(boost::json::value(boost::json::object{{"Levels", std::move(levels)}}));
 }
@@ -174,8 +176,12 @@ void BM_ConstructLevelNodes(benchmark::State& state) {
     levels.reserve(1000);
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
-            levels.emplace_back(boost::json::object{{"Id", 0}, {"Name", ""}, {"Difficulty", 1.0}, {"Hard", false},
-                                                    {"Moves", 20}, {"Tags", boost::json::array()},
+            levels.emplace_back(boost::json::object{{"Id", 0},
+                                                    {"Name", ""},
+                                                    {"Difficulty", 1.0},
+                                                    {"Hard", false},
+                                                    {"Moves", 20},
+                                                    {"Tags", boost::json::array()},
                                                     {"Goals", boost::json::array()},
                                                     {"Reward", boost::json::object{{"Gold", 0}, {"ItemId", ""}}}});
             benchmark::DoNotOptimize(&levels.back());

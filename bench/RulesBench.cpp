@@ -25,8 +25,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,11 +43,11 @@
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameTypes.h"
-#include "game/puzzle/logic/KoGameLogic.h"
-#include "game/puzzle/simulator/KoLevelSimulator.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResults.h"
+#include "game/puzzle/simulator/KoLevelSimulator.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PackagedContent.h"
@@ -137,7 +137,9 @@ public:
         std::printf("  %-24s %10s %12s %12s %10s\n", "call", "calls", "p50 us", "p99 us", "clock %");
         for (auto& [operation, times] : _times) {
             std::sort(times.begin(), times.end());
-            auto at = [&](double q) { return times[static_cast<std::size_t>(q * static_cast<double>(times.size() - 1))]; };
+            auto at = [&](double q) {
+                return times[static_cast<std::size_t>(q * static_cast<double>(times.size() - 1))];
+            };
             const double p50 = std::max(0.0, at(0.50) - clock);
             const double share = at(0.50) > 0.0 ? 100.0 * clock / at(0.50) : 0.0;
             std::printf("  %-24s %10zu %12.3f %12.3f %9.1f%%%s\n", operation.c_str(), times.size(), p50 / 1000.0,
@@ -176,7 +178,8 @@ OneThread PlayOnOneThread(const std::shared_ptr<KoConfigLevel>& level, const KoG
     int games = 0;
     const Clock::time_point start = Clock::now();
     while (games < 20 || SecondsSince(start) < 1.0) {
-        std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+        std::unique_ptr<KoGameLogic> game =
+            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
         actions += KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap).Actions;
         ++games;
     }
@@ -185,7 +188,8 @@ OneThread PlayOnOneThread(const std::shared_ptr<KoConfigLevel>& level, const KoG
     VoRandomGenerator loads(12345);
     const Clock::time_point loadStart = Clock::now();
     for (int i = 0; i < games; ++i) {
-        std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(loads), settings);
+        std::unique_ptr<KoGameLogic> game =
+            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(loads), settings);
         benchmark::DoNotOptimize(game.get());
     }
     const double loadSeconds = SecondsSince(loadStart);
@@ -196,7 +200,8 @@ OneThread PlayOnOneThread(const std::shared_ptr<KoConfigLevel>& level, const KoG
     long long countedActions = 0;
     std::size_t allocations = 0;
     for (int i = 0; i < 10; ++i) {
-        std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(counted), settings);
+        std::unique_ptr<KoGameLogic> game =
+            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(counted), settings);
         const std::size_t before = tAllocations;
         countedActions += KoRandomPlay::PlayToEnd(*game, counted, KoRandomPlay::DefaultActionCap).Actions;
         allocations += tAllocations - before;
@@ -254,8 +259,8 @@ double IndependentProcessesRate(const std::shared_ptr<KoConfigLevel>& level, con
 
 void PrintScaling(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    std::printf("  %-8s %8s %12s %10s %16s %12s\n", "workers", "runs", "games/s", "speed-up",
-                "N processes/s", "vs processes");
+    std::printf("  %-8s %8s %12s %10s %16s %12s\n", "workers", "runs", "games/s", "speed-up", "N processes/s",
+                "vs processes");
     double single = 0.0;
     for (int workers : {1, 2, 4, 8, 14, 16}) {
         const int runsEach = std::max(32, 128 / workers);
@@ -267,8 +272,7 @@ void PrintScaling(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic
         std::printf("  %-8d %8d %12.1f %9.2fx %16.1f %11.2fx\n", workers, runs, rate, speedUp, processes,
                     processes > 0.0 ? rate / processes : 0.0);
     }
-    std::printf("  (%u processors; baseline: as many single-worker processes at once, same runs; goal 0.9x)\n",
-                cores);
+    std::printf("  (%u processors; baseline: as many single-worker processes at once, same runs; goal 0.9x)\n", cores);
 }
 
 // One game that neither wins nor loses (moves never run out, the first goal
@@ -303,7 +307,6 @@ void PrintMemory(const std::filesystem::path& file, const KoGameLogic::Settings&
                 game->Arena().LivePieceCount(), game->Arena().GroupCount(), game->Arena().LiveGroupCount());
 }
 
-
 // ---------------------------------------------------------------------------
 // Batched calls: a call shorter than a few clock pairs is timed again over a
 // batch of lookahead copies made in the state the played game is in just
@@ -327,8 +330,9 @@ public:
         if (action == KoRandomPlay::Action::Spin) return;
         if (action == KoRandomPlay::Action::TapPowerup) _lastTap = VoPointInt3d(square.X, square.Y, 0);
         // The played game has just scanned its legal moves: so do the copies.
-        Batch("GetMoveType", [](KoGameLogic& copy) { copy.GetLegalMoves(true); },
-              [square](KoGameLogic& copy) { return copy.GetMoveType(square) != KoGameLogic::MoveType::Illegal ? 1 : 0; });
+        Batch(
+            "GetMoveType", [](KoGameLogic& copy) { copy.GetLegalMoves(true); },
+            [square](KoGameLogic& copy) { return copy.GetMoveType(square) != KoGameLogic::MoveType::Illegal ? 1 : 0; });
     }
     void OnResults(std::string_view operation, const KoMoveResults&) override {
         if (_game == nullptr) return;
@@ -440,7 +444,8 @@ FlatBoard Flatten(KoGameLogic& game) {
     flat.Rows = board.Dimensions().Y;
     flat.MinMatchSize = game.MinMatchSize;
     const std::size_t squares = static_cast<std::size_t>(flat.Columns) * static_cast<std::size_t>(flat.Rows);
-    for (auto* list : {&flat.Color, &flat.OnBoard, &flat.Tappable, &flat.Coverable, &flat.Counts}) list->assign(squares, 0);
+    for (auto* list : {&flat.Color, &flat.OnBoard, &flat.Tappable, &flat.Coverable, &flat.Counts})
+        list->assign(squares, 0);
     for (int x = 0; x < flat.Columns; ++x) {
         KoGemGroup* reel = game.Reels().GetGemAt(x, 0, 0);
         const bool shootable = reel != nullptr && reel->OnCanShoot();
@@ -448,7 +453,8 @@ FlatBoard Flatten(KoGameLogic& game) {
         flat.ReelColor.push_back(shootable ? ColorCode(reel->GetMatchTag()) : FlatBoard::kNone);
         flat.ReelCounts.push_back(shootable && reel->OnMatchSize() ? 1 : 0);
         for (int y = 0; y < flat.Rows; ++y) {
-            const std::size_t at = static_cast<std::size_t>(x) * static_cast<std::size_t>(flat.Rows) + static_cast<std::size_t>(y);
+            const std::size_t at =
+                static_cast<std::size_t>(x) * static_cast<std::size_t>(flat.Rows) + static_cast<std::size_t>(y);
             const VoPointInt2d square(x, y);
             flat.OnBoard[at] = board.IsPointOnBoard(square) ? 1 : 0;
             flat.Tappable[at] = game.IsTappable(square) ? 1 : 0;
@@ -505,7 +511,8 @@ void FlatLegalMoves(const FlatBoard& flat, std::vector<VoPointInt2d>& moves) {
     moves.clear();
     for (int x = 0; x < flat.Columns; ++x) {
         for (int y = 0; y < flat.Rows; ++y) {
-            const std::size_t at = static_cast<std::size_t>(x) * static_cast<std::size_t>(flat.Rows) + static_cast<std::size_t>(y);
+            const std::size_t at =
+                static_cast<std::size_t>(x) * static_cast<std::size_t>(flat.Rows) + static_cast<std::size_t>(y);
             if (flat.OnBoard[at] == 0) continue;
             if (flat.Tappable[at] != 0) {
                 moves.emplace_back(x, y);
@@ -541,14 +548,16 @@ void PrintFlatScan(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogi
     public:
         explicit Sampler(std::vector<std::unique_ptr<KoGameLogic>>& into) : _into(into) {}
         void OnActionDone(const KoGameLogic& game, int turn) override {
-            if (turn % 3 == 0 && _into.size() < static_cast<std::size_t>(kBoards)) _into.push_back(game.MakeCopyForAI());
+            if (turn % 3 == 0 && _into.size() < static_cast<std::size_t>(kBoards))
+                _into.push_back(game.MakeCopyForAI());
         }
 
     private:
         std::vector<std::unique_ptr<KoGameLogic>>& _into;
     } sampler(boards);
     for (int games = 0; boards.size() < static_cast<std::size_t>(kBoards) && games < 1000; ++games) {
-        std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+        std::unique_ptr<KoGameLogic> game =
+            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
         KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap, &sampler);
     }
     std::vector<FlatBoard> flats;
@@ -594,13 +603,14 @@ void PrintFlatScan(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogi
         if (flatMoves == gameMoves[i]) ++same;
     }
     const double floorMilliseconds = 1000.0 * flatScan * actionsPerGame;
-    std::printf("  legal-move scan of %zu boards: the game's cold scan (baseline) %.3f us/board, flat scan %.3f us/board; "
-                "%.1fx faster; same moves on %d of %zu boards\n",
-                boards.size(), 1e6 * gameScan, 1e6 * flatScan, flatScan > 0.0 ? gameScan / flatScan : 0.0, same,
-                boards.size());
-    std::printf("  flat-scan floor of a game (one flat scan per action, %.1f actions): %.4f ms; a game costs %.0fx "
-                "its floor (goal 3x)\n",
-                actionsPerGame, floorMilliseconds, floorMilliseconds > 0.0 ? millisecondsPerGame / floorMilliseconds : 0.0);
+    std::printf(
+        "  legal-move scan of %zu boards: the game's cold scan (baseline) %.3f us/board, flat scan %.3f us/board; "
+        "%.1fx faster; same moves on %d of %zu boards\n",
+        boards.size(), 1e6 * gameScan, 1e6 * flatScan, flatScan > 0.0 ? gameScan / flatScan : 0.0, same, boards.size());
+    std::printf(
+        "  flat-scan floor of a game (one flat scan per action, %.1f actions): %.4f ms; a game costs %.0fx "
+        "its floor (goal 3x)\n",
+        actionsPerGame, floorMilliseconds, floorMilliseconds > 0.0 ? millisecondsPerGame / floorMilliseconds : 0.0);
 }
 
 void PrintCalls(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
@@ -636,7 +646,8 @@ int main(int argc, char** argv) {
     const KoGameLogic::Settings settings = KoGameLogic::Settings::FromInstance();
 
     for (const char* name : {"Level1", "Level4"}) {
-        const std::shared_ptr<KoConfigLevel> level = ReadLevel(content / "Config/Puzzles" / (std::string(name) + ".voconfig"));
+        const std::shared_ptr<KoConfigLevel> level =
+            ReadLevel(content / "Config/Puzzles" / (std::string(name) + ".voconfig"));
         std::printf("== %s\n", name);
         const OneThread one = PlayOnOneThread(level, settings);
         std::printf("  one thread: %.1f games/s, %.3f ms/game, %.1f actions/game\n", one.GamesPerSecond,

@@ -20,8 +20,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/logic/KoGameLogic.h"
@@ -201,7 +201,8 @@ BENCHMARK(BM_FloodFillFullBoardPlain);
 
 void BM_FloodFillFullBoardOverPlain(benchmark::State& state) {
     FloodFill c;
-    OverPlain(state, [&] { return c.Rules(); }, [&] { return c.Plain(); });
+    OverPlain(
+        state, [&] { return c.Rules(); }, [&] { return c.Plain(); });
 }
 BENCHMARK(BM_FloodFillFullBoardOverPlain);
 
@@ -237,7 +238,8 @@ BENCHMARK(BM_WildShotPotentialMatchPlain);
 
 void BM_WildShotPotentialMatchOverPlain(benchmark::State& state) {
     WildShot c;
-    OverPlain(state, [&] { return c.Rules(); }, [&] { return c.Plain(); });
+    OverPlain(
+        state, [&] { return c.Rules(); }, [&] { return c.Plain(); });
 }
 BENCHMARK(BM_WildShotPotentialMatchOverPlain);
 
@@ -256,7 +258,8 @@ struct LegalMoves {
         for (int x = 0; x < kColumns; ++x) {
             const char reel = boards.grid.Reels[static_cast<std::size_t>(x)];
             for (int y = 0; y < kRows; ++y)
-                sizes[static_cast<std::size_t>(x * kRows + y)] = PlainFillWith(boards.grid, {x, y}, reel, reel, scratch);
+                sizes[static_cast<std::size_t>(x * kRows + y)] =
+                    PlainFillWith(boards.grid, {x, y}, reel, reel, scratch);
         }
     }
     std::size_t Rules(bool cold) {
@@ -298,7 +301,8 @@ BENCHMARK(BM_GetLegalMovesFullBoardPlain);
 
 void BM_GetLegalMovesFullBoardOverPlain(benchmark::State& state) {
     LegalMoves c;
-    OverPlain(state, [&] { return c.Rules(true); }, [&] { return c.Plain(); });
+    OverPlain(
+        state, [&] { return c.Rules(true); }, [&] { return c.Plain(); });
 }
 BENCHMARK(BM_GetLegalMovesFullBoardOverPlain);
 
@@ -318,7 +322,8 @@ BENCHMARK(BM_GetLegalMovesCachedPlain);
 
 void BM_GetLegalMovesCachedOverPlain(benchmark::State& state) {
     LegalMoves c;
-    OverPlain(state, [&] { return c.Rules(false); }, [&] { return c.PlainWarm(); });
+    OverPlain(
+        state, [&] { return c.Rules(false); }, [&] { return c.PlainWarm(); });
 }
 BENCHMARK(BM_GetLegalMovesCachedOverPlain);
 
@@ -417,7 +422,8 @@ BENCHMARK(BM_PlacementSearch56GemsTwoPowerupsPlain)->Unit(benchmark::kMillisecon
 
 void BM_PlacementSearch56GemsTwoPowerupsOverPlain(benchmark::State& state) {
     Placement c;
-    OverPlain(state, [&] { return c.Rules(); }, [&] { return c.Plain(); }, false);
+    OverPlain(
+        state, [&] { return c.Rules(); }, [&] { return c.Plain(); }, false);
     state.counters["candidates"] = static_cast<double>(c.candidates);
 }
 BENCHMARK(BM_PlacementSearch56GemsTwoPowerupsOverPlain)->Unit(benchmark::kMillisecond);

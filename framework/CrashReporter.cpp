@@ -37,8 +37,7 @@ void CrashReporter::OnDestroyDerived() {
     platform::Runtime::UnsubscribeUnhandledException(_exceptionSubscription);
 }
 
-void CrashReporter::Enqueue(Queues& queues, const std::string& logString, const std::string& stackTrace,
-                            LogType type) {
+void CrashReporter::Enqueue(Queues& queues, const std::string& logString, const std::string& stackTrace, LogType type) {
     if (type == LogType::Warning || type == LogType::Log) return;
     std::lock_guard lock(queues.handleMutex);
     queues.logsToHandle.push_back(Log{logString, stackTrace, type});

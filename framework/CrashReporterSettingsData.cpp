@@ -61,8 +61,7 @@ CrashReporterSettingsData::Environment CrashReporterSettingsData::ProcessEnviron
     };
 }
 
-bool CrashReporterSettingsData::ReadJson(std::string_view text, CrashReporterSettings::Data& data,
-                                         std::string& error) {
+bool CrashReporterSettingsData::ReadJson(std::string_view text, CrashReporterSettings::Data& data, std::string& error) {
     VoJsonParseResult parsed = VoJson::Parse(text);
     if (!parsed.Ok()) {
         error = parsed.Error;

@@ -54,8 +54,10 @@ void AppendJsonString(std::string& out, const std::string& text) {
 }
 
 void AppendJsonValue(std::string& out, const std::optional<std::string>& value) {
-    if (value) AppendJsonString(out, *value);
-    else out += "null";
+    if (value)
+        AppendJsonString(out, *value);
+    else
+        out += "null";
 }
 
 }  // namespace
@@ -84,9 +86,7 @@ void HLVDebug::LogException(const std::string& message, const platform::EngineOb
     PlatformLog::LogException(exception, context);
     throw exception;
 }
-void HLVDebug::LogException(VoArg format, VoArg a0, VoArg a1, VoArg a2) {
-    LogException(Format(format, a0, a1, a2));
-}
+void HLVDebug::LogException(VoArg format, VoArg a0, VoArg a1, VoArg a2) { LogException(Format(format, a0, a1, a2)); }
 
 void HLVDebug::Assert(bool condition, const std::string& errorDescription) {
     if (condition) return;
@@ -132,8 +132,8 @@ void HLVDebug::DrawCircle(platform::Vector3 position, float radius, platform::Co
     }
 }
 
-void HLVDebug::DrawCircle(platform::Vector3 position, float radius, platform::Color color, float duration,
-                          int numSteps, bool depthTest) {
+void HLVDebug::DrawCircle(platform::Vector3 position, float radius, platform::Color color, float duration, int numSteps,
+                          bool depthTest) {
     DrawCircle(position, radius, color, platform::Vector3{0, 1, 0}, duration, numSteps, depthTest);
 }
 

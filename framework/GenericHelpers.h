@@ -9,13 +9,13 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <ranges>
 #include <optional>
+#include <ranges>
 #include <sstream>
-#include <type_traits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -82,8 +82,10 @@ public:
     template <class Map>
     static void Inc(Map& dictionary, const typename Map::key_type& key) {
         auto found = dictionary.find(key);
-        if (found == dictionary.end()) dictionary.emplace(key, 1);
-        else found->second += 1;
+        if (found == dictionary.end())
+            dictionary.emplace(key, 1);
+        else
+            found->second += 1;
     }
     template <class Map>
     static const typename Map::mapped_type& GetValue(const Map& dictionary, const typename Map::key_type& key) {

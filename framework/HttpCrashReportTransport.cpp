@@ -29,8 +29,8 @@ CrashReportHttpResponse ToResponse(platform::HttpResult result) {
     // An error status keeps its body: the caller may want to show it.
     response.body = std::move(result.body);
     if (result.IsError()) {
-        response.error = result.errorMessage.empty() ? platform::HttpErrorKindName(result.error)
-                                                     : std::move(result.errorMessage);
+        response.error =
+            result.errorMessage.empty() ? platform::HttpErrorKindName(result.error) : std::move(result.errorMessage);
     }
     return response;
 }

@@ -12,9 +12,7 @@ namespace json = boost::json;
 namespace {
 
 // The engine's writer; bodies are indented like the files it writes.
-std::string Write(const json::value& value) {
-    return VoJson::Write(value, VoJson::FileIndent);
-}
+std::string Write(const json::value& value) { return VoJson::Write(value, VoJson::FileIndent); }
 
 json::array Strings(const std::vector<std::string>& items) {
     json::array array;
@@ -61,8 +59,7 @@ std::string JiraSearch::toJson() const {
     return Write(body);
 }
 
-JiraCreateIssue::Project::Project()
-    : id(std::to_string(CrashReporterSettings::Instance().data.DirectJIRA.projectID)) {}
+JiraCreateIssue::Project::Project() : id(std::to_string(CrashReporterSettings::Instance().data.DirectJIRA.projectID)) {}
 
 JiraCreateIssue::IssueType::IssueType() : name(CrashReporterSettings::Instance().data.DirectJIRA.issueTypeByName) {}
 

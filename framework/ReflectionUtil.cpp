@@ -9,9 +9,7 @@ namespace Thornvale::UF::Util {
 
 namespace {
 
-bool IsConcrete(const VoType& type) {
-    return !type.IsGenericTypeDefinition() && type.HasCreator({});
-}
+bool IsConcrete(const VoType& type) { return !type.IsGenericTypeDefinition() && type.HasCreator({}); }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -118,7 +118,8 @@ class AbstractSingleton : public detail::SingletonBase<T> {
 public:
     // Raises "No <T> class found!" when the game registered no concrete subclass.
     static T& Instance() {
-        return detail::SingletonBase<T>::InstanceBy([] { return ReflectionUtil::InstantiateOnlyImplementingClass<T>(); });
+        return detail::SingletonBase<T>::InstanceBy(
+            [] { return ReflectionUtil::InstantiateOnlyImplementingClass<T>(); });
     }
 };
 

@@ -124,9 +124,7 @@ void SkippableCrashReportStatusPanel::DisplayActionText() {
     SetShown(HardCrashText, !skippable);
 }
 
-void SkippableCrashReportStatusPanel::OnEnable() {
-    FindExistingJIRAIssues();
-}
+void SkippableCrashReportStatusPanel::OnEnable() { FindExistingJIRAIssues(); }
 
 VoLoopHandlePtr SkippableCrashReportStatusPanel::StartRepeating(const char* tag,
                                                                 void (SkippableCrashReportStatusPanel::*step)()) {
@@ -176,13 +174,9 @@ void SkippableCrashReportStatusPanel::AnimateDots(const char* const (&texts)[3])
     ++dotCount;
 }
 
-void SkippableCrashReportStatusPanel::UpdateSearchText() {
-    AnimateDots(SearchTexts);
-}
+void SkippableCrashReportStatusPanel::UpdateSearchText() { AnimateDots(SearchTexts); }
 
-void SkippableCrashReportStatusPanel::UpdateCreateText() {
-    AnimateDots(CreateTexts);
-}
+void SkippableCrashReportStatusPanel::UpdateCreateText() { AnimateDots(CreateTexts); }
 
 bool SkippableCrashReportStatusPanel::IsSearchTextRunning() const {
     return _searchTextTimer && _searchTextTimer->Playing();

@@ -35,9 +35,9 @@ const fs::path& Root() {
     // Registered once the path is made, so it still exists when the folder goes.
     static const bool removedAtExit = [] {
         return std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(root, ignored);
-        }) == 0;
+                   std::error_code ignored;
+                   fs::remove_all(root, ignored);
+               }) == 0;
     }();
     (void)removedAtExit;
     return root;

@@ -63,8 +63,7 @@ inline void Play(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic:
         std::unique_ptr<KoGameLogic> game =
             KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
         (void)KoRandomPlay::PlayToEnd(*game, random, actions);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 inline const KoGameLogic::Settings& ShippedSettings() {

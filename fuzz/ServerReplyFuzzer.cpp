@@ -71,23 +71,21 @@ void Call(std::uint8_t which, Outcome& outcome) {
         case 7: session.ExecuteActionSet("starter", "fuzz", outcome.Expect<ActionSetResult>()); break;
         case 8: session.LoadProductsAll(outcome.Expect<std::vector<Product>>()); break;
         case 9:
-            session.FindFriendsLumo({"a"}, [&outcome](std::optional<std::vector<Player>> players,
-                                                      std::optional<std::vector<Player>> nonPlayers,
-                                                      std::exception_ptr error) {
-                ++outcome.calls;
-                if (players.has_value() != nonPlayers.has_value()) std::abort();
-                if (players.has_value() == (error != nullptr)) std::abort();
-            });
+            session.FindFriendsLumo(
+                {"a"}, [&outcome](std::optional<std::vector<Player>> players,
+                                  std::optional<std::vector<Player>> nonPlayers, std::exception_ptr error) {
+                    ++outcome.calls;
+                    if (players.has_value() != nonPlayers.has_value()) std::abort();
+                    if (players.has_value() == (error != nullptr)) std::abort();
+                });
             break;
-        case 10:
-            session.Ping([&outcome](std::exception_ptr) { ++outcome.calls; });
-            break;
+        case 10: session.Ping([&outcome](std::exception_ptr) { ++outcome.calls; }); break;
         default:
-            gServer->LoadConfigurationAll([&outcome](std::optional<std::vector<GameConfiguration>> configs,
-                                                     std::exception_ptr error) {
-                ++outcome.calls;
-                if (configs.has_value() == (error != nullptr)) std::abort();
-            });
+            gServer->LoadConfigurationAll(
+                [&outcome](std::optional<std::vector<GameConfiguration>> configs, std::exception_ptr error) {
+                    ++outcome.calls;
+                    if (configs.has_value() == (error != nullptr)) std::abort();
+                });
             break;
     }
 }
@@ -97,8 +95,8 @@ void Call(std::uint8_t which, Outcome& outcome) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::PlatformLog::SetSink(std::make_shared<SilentSink>());
     platform::ApplicationSettings settings;
-    settings.rootFolder = (std::filesystem::temp_directory_path() / ("quorv-reply-fuzz-" + std::to_string(::getpid())))
-                              .string();
+    settings.rootFolder =
+        (std::filesystem::temp_directory_path() / ("quorv-reply-fuzz-" + std::to_string(::getpid()))).string();
     platform::Application::Configure(settings);
     static const std::string root = settings.rootFolder;
     std::atexit([] {

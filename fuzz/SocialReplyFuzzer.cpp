@@ -85,12 +85,10 @@ void ReadRecord(const std::string& text) {
         T record;
         record.Deserialize(text);
         (void)record.Serialize();
-    } catch (const LumoFormatError&) {
-    }
+    } catch (const LumoFormatError&) {}
     try {
         (void)LumoObject::DeserializeList<T>(text);
-    } catch (const LumoFormatError&) {
-    }
+    } catch (const LumoFormatError&) {}
 }
 
 }  // namespace

@@ -78,7 +78,10 @@ public:
     }
 
 private:
-    static constexpr bool IsPointer = requires(const T& t) { *t; t.get(); };
+    static constexpr bool IsPointer = requires(const T& t) {
+        *t;
+        t.get();
+    };
 
     static int Compare(const T& a, const T& b) {
         if constexpr (IsPointer) {

@@ -37,10 +37,11 @@ struct ClassLayout {
 // Indexed like VoArchiveGraphObject's alternatives.
 const std::array<ClassLayout, 3>& Classes() {
     static const std::array<ClassLayout, 3> classes = {
-        ClassLayout{"Quorvalen.Engine.VoArchiveBlobHeader", {{"Id", MemberKind::String}, {"ContentSize", MemberKind::Int64}}},
+        ClassLayout{"Quorvalen.Engine.VoArchiveBlobHeader",
+                    {{"Id", MemberKind::String}, {"ContentSize", MemberKind::Int64}}},
         ClassLayout{"Quorvalen.Engine.VoArchiveHeader", {{"Version", MemberKind::Int32}}},
         ClassLayout{"Quorvalen.Engine.VoArchiveFileHeader",
-                  {{"FileName", MemberKind::String}, {"Guid", MemberKind::String}, {"DataSize", MemberKind::Int64}}},
+                    {{"FileName", MemberKind::String}, {"Guid", MemberKind::String}, {"DataSize", MemberKind::Int64}}},
     };
     return classes;
 }
@@ -284,8 +285,7 @@ std::optional<VoArchiveGraphObject> VoArchiveGraph::Read(VoStream& input, std::i
             if (!texts[0]) throw VoArchiveFormatException("Blob header without an id");
             return VoArchiveBlobHeader{*texts[0], numbers[0]};
         }
-        case 1:
-            return VoArchiveHeader{static_cast<std::int32_t>(numbers[0])};
+        case 1: return VoArchiveHeader{static_cast<std::int32_t>(numbers[0])};
         default: {
             if (!texts[0]) throw VoArchiveFormatException("File header without a file name");
             return VoArchiveFileHeader{*texts[0], texts[1].value_or(std::string()), numbers[0]};

@@ -148,9 +148,8 @@ private:
             if (!file.committed) fs::remove(file.temporary, ignored);
         }
         // Deepest first; a folder that holds anything else stays.
-        std::sort(_folders.begin(), _folders.end(), [](const fs::path& a, const fs::path& b) {
-            return a.native().size() > b.native().size();
-        });
+        std::sort(_folders.begin(), _folders.end(),
+                  [](const fs::path& a, const fs::path& b) { return a.native().size() > b.native().size(); });
         for (const fs::path& folder : _folders) fs::remove(folder, ignored);
     }
 
@@ -249,7 +248,8 @@ bool VoArchiveReader::Extract(const std::string& outputFolder, const VoArchiveRe
             }
             const std::optional<std::vector<std::string>> parts = PlainParts(targetName, limits);
             if (!parts) {
-                LogError("File name refused (not a plain relative path, or too long or deep): " + Shortened(targetName));
+                LogError("File name refused (not a plain relative path, or too long or deep): " +
+                         Shortened(targetName));
                 return false;
             }
             std::string relative;
@@ -278,7 +278,8 @@ bool VoArchiveReader::Extract(const std::string& outputFolder, const VoArchiveRe
                     LogError("File name passes a symbolic link in the output folder: " + Shortened(targetName));
                     return false;
                 }
-                if (type != fs::file_type::not_found && type != (last ? fs::file_type::regular : fs::file_type::directory)) {
+                if (type != fs::file_type::not_found &&
+                    type != (last ? fs::file_type::regular : fs::file_type::directory)) {
                     LogError("File name clashes with what is in the output folder: " + Shortened(targetName));
                     return false;
                 }
@@ -289,7 +290,8 @@ bool VoArchiveReader::Extract(const std::string& outputFolder, const VoArchiveRe
             }
 
             std::int64_t copied = 0;
-            if (settings.OverwriteDestination || (!VoFileUtils::FileExists(target.string()) && !planned.count(target))) {
+            if (settings.OverwriteDestination ||
+                (!VoFileUtils::FileExists(target.string()) && !planned.count(target))) {
                 staging.MakeFolderFor(target);
                 const fs::path temporary = TemporaryBeside(target);
                 std::unique_ptr<VoFileStream> output = VoFileStream::Open(temporary.string(), VoFileMode::Create);

@@ -1,10 +1,10 @@
 #include "engine/assets/VoAssetBundle.h"
 
 #include "engine/assets/VoAssetBundleManager.h"
-#include "engine/core/files/VoPlainFileName.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoStringExtensions.h"
 #include "engine/core/files/VoFileUtils.h"
+#include "engine/core/files/VoPlainFileName.h"
 
 namespace {
 
@@ -131,8 +131,10 @@ void VoAssetBundle::OnFinishedLoading() {
         std::shared_ptr<platform::AssetBundle> opened = _asyncOperation->GetAssetBundle();
         _asyncOperation.reset();
         // Unloaded while in flight with nothing opened since: take the result.
-        if (!IsLoaded()) _bundle = std::move(opened);
-        else if (opened) opened->Unload(false);
+        if (!IsLoaded())
+            _bundle = std::move(opened);
+        else if (opened)
+            opened->Unload(false);
     }
     _isLoading = false;
     if (IsManifestBundle()) return;
@@ -190,8 +192,9 @@ VoYieldRef<> VoSimulatedAssetBundle::LoadFromCacheAsync() {
     return VoYield::ContinueImmediately();
 }
 
-std::shared_ptr<platform::EngineObject> VoSimulatedAssetBundle::LoadAssetOfType(
-    const std::string& assetPath, const platform::AssetBundle::TypeTest&, const std::type_info&) {
+std::shared_ptr<platform::EngineObject> VoSimulatedAssetBundle::LoadAssetOfType(const std::string& assetPath,
+                                                                                const platform::AssetBundle::TypeTest&,
+                                                                                const std::type_info&) {
     VoAssert::IsNotNullOrEmpty(assetPath);
     if (!_isLoaded) {
         throw std::runtime_error(VoStringExtensions::FormatSafe(

@@ -9,9 +9,7 @@ namespace {
 
 class ManagerLoader final : public IVoAssetBundleLoader {
 public:
-    bool HasBundleWithScene(const std::string& scenePath) override {
-        return Manager().HasBundleWithScene(scenePath);
-    }
+    bool HasBundleWithScene(const std::string& scenePath) override { return Manager().HasBundleWithScene(scenePath); }
     std::string SceneBundleFileName(const std::string& scenePath) override {
         std::shared_ptr<VoAssetBundleInfo> entry = Manager().GetBundleWithScene(scenePath);
         return entry ? entry->FileName() : std::string();

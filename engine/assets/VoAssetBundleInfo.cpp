@@ -9,10 +9,10 @@
 #include <stdexcept>
 
 #include "engine/assets/VoAssetBundleUtils.h"
-#include "engine/core/files/VoPlainFileName.h"
 #include "engine/config/values/VoEnumRegistration.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/files/VoPlainFileName.h"
 
 namespace {
 // "_" and a 32-character hash.
@@ -43,7 +43,8 @@ VoAssetBundleInfo::VoAssetBundleInfo(const std::optional<std::string>& id, const
     Md5->SetValueInternal(md5, source);
     if (metaData != nullptr) {
         // Through the encoded form: the copy shares no value objects with the source.
-        if (std::optional<boost::json::value> node = const_cast<VoDictionaryBase*>(metaData)->Encode(VoValueSource::Any))
+        if (std::optional<boost::json::value> node =
+                const_cast<VoDictionaryBase*>(metaData)->Encode(VoValueSource::Any))
             MetaData->Decode(*node, source);
     }
     Dependencies->SetToDefault(source);

@@ -20,20 +20,19 @@ std::string VoAssetBundleManager::ManifestBundleId() { return VoAssetBundleUtils
 std::string VoAssetBundleManager::PlatformFolder() { return ManifestBundleId(); }
 
 const std::string& VoAssetBundleManager::AssetBundleFolderRelativeToStreamingAssets() {
-    static const std::string folder = std::string(InAppAssetBundlesRootFoldersRelativeToStreamingAssets) + "/" +
-                                      PlatformFolder();
+    static const std::string folder =
+        std::string(InAppAssetBundlesRootFoldersRelativeToStreamingAssets) + "/" + PlatformFolder();
     return folder;
 }
 
 const std::string& VoAssetBundleManager::AssetBundleFolderRelativeToProject() {
-    static const std::string folder = std::string(InAppAssetBundlesRootFolderRelativeToProject) + "/" +
-                                      PlatformFolder();
+    static const std::string folder =
+        std::string(InAppAssetBundlesRootFolderRelativeToProject) + "/" + PlatformFolder();
     return folder;
 }
 
 const std::string& VoAssetBundleManager::ManifestBundlePathRelativeToProject() {
-    static const std::string path = std::string(InAppAssetBundlesRootFolderRelativeToProject) + "/" +
-                                    PlatformFolder();
+    static const std::string path = std::string(InAppAssetBundlesRootFolderRelativeToProject) + "/" + PlatformFolder();
     return path;
 }
 
@@ -62,7 +61,8 @@ std::shared_ptr<VoAssetBundleInfo> VoAssetBundleManager::GetBundleWithScene(
 VoAssetBundleBase* VoAssetBundleManager::GetBundle(const std::shared_ptr<VoAssetBundleInfo>& entry) {
     if (!VoAssert::IsNotNull(entry.get())) return nullptr;
     const std::string& fileName = entry->FileName();
-    if (auto it = _bundleIndex.find(fileName); it != _bundleIndex.end()) return _bundlesByFileName[it->second].bundle.get();
+    if (auto it = _bundleIndex.find(fileName); it != _bundleIndex.end())
+        return _bundlesByFileName[it->second].bundle.get();
     _bundlesByFileName.push_back({fileName, VoAssetBundle::Create(entry)});
     _bundleIndex.emplace(fileName, _bundlesByFileName.size() - 1);
     return _bundlesByFileName.back().bundle.get();
@@ -119,8 +119,7 @@ bool VoAssetBundleManager::CanBundleBeLoaded(const std::optional<std::string>& b
     return entry && CanBundleBeLoaded(entry, checkDependencies);
 }
 
-void VoAssetBundleManager::AssertAvailable(const std::shared_ptr<VoAssetBundleInfo>& entry,
-                                           bool includeDependencies) {
+void VoAssetBundleManager::AssertAvailable(const std::shared_ptr<VoAssetBundleInfo>& entry, bool includeDependencies) {
     VoAssert::IsTrue(CanBundleBeLoaded(entry, includeDependencies),
                      "Requested asset bundle or one of its dependencies is not available for loading : {0}",
                      entry->IdText());
@@ -129,7 +128,7 @@ void VoAssetBundleManager::AssertAvailable(const std::shared_ptr<VoAssetBundleIn
 // ---- loading ----
 
 std::shared_ptr<VoAssetBundleInfo> VoAssetBundleManager::LoadFromCache(const std::optional<std::string>& bundleId,
-                                                                        bool includeDependencies) {
+                                                                       bool includeDependencies) {
     VoAssert::IsTrue(bundleId.has_value(), "Expected object to not be null.");
     std::shared_ptr<VoAssetBundleInfo> entry = Config().GetBundleWithTagInternal(bundleId);
     if (!entry) {
@@ -145,8 +144,7 @@ void VoAssetBundleManager::LoadFromCache(const std::shared_ptr<VoAssetBundleInfo
     LoadFromCacheSync(entry, includeDependencies, visiting);
 }
 
-void VoAssetBundleManager::LoadFromCacheSync(const std::shared_ptr<VoAssetBundleInfo>& entry,
-                                             bool includeDependencies,
+void VoAssetBundleManager::LoadFromCacheSync(const std::shared_ptr<VoAssetBundleInfo>& entry, bool includeDependencies,
                                              std::vector<const VoAssetBundleBase*>& visiting) {
     if (!VoAssert::IsNotNull(entry.get())) return;
     AssertAvailable(entry, includeDependencies);
@@ -177,8 +175,8 @@ VoYieldRef<> VoAssetBundleManager::LoadFromCacheAsync(const std::shared_ptr<VoAs
     return chain;
 }
 
-void VoAssetBundleManager::LoadFromCacheAsync(const std::shared_ptr<VoAssetBundleInfo>& entry,
-                                              bool includeDependencies, VoYieldRef<>& chain) {
+void VoAssetBundleManager::LoadFromCacheAsync(const std::shared_ptr<VoAssetBundleInfo>& entry, bool includeDependencies,
+                                              VoYieldRef<>& chain) {
     if (!VoAssert::IsNotNull(entry.get())) return;
     AssertAvailable(entry, includeDependencies);
     VoAssetBundleBase* bundle = GetBundle(entry);
@@ -197,8 +195,10 @@ void VoAssetBundleManager::LoadFromCacheAsync(const std::shared_ptr<VoAssetBundl
 void VoAssetBundleManager::UnloadAll(bool unloadAllLoadedObjects, bool forced) {
     for (const NamedBundle& named : _bundlesByFileName) {
         VoAssetBundleBase& bundle = *named.bundle;
-        if (forced || !bundle.SuppressUnload()) bundle.Unload(unloadAllLoadedObjects);
-        else if (!bundle.RetainsPreloadedAssets()) bundle.ClearRetainedAssetsReferences();
+        if (forced || !bundle.SuppressUnload())
+            bundle.Unload(unloadAllLoadedObjects);
+        else if (!bundle.RetainsPreloadedAssets())
+            bundle.ClearRetainedAssetsReferences();
     }
 }
 

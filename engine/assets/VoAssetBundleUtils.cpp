@@ -90,6 +90,7 @@ bool VoAssetBundleUtils::CopyAssetBundle(const std::string& sourcePath, const st
     source.reset();
     target.reset();
     std::error_code ignored;
-    if (!sameFile && std::filesystem::is_regular_file(targetPath, ignored)) std::filesystem::remove(targetPath, ignored);
+    if (!sameFile && std::filesystem::is_regular_file(targetPath, ignored))
+        std::filesystem::remove(targetPath, ignored);
     return false;
 }

@@ -3,7 +3,6 @@
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 
-
 namespace {
 std::string NullSafe(const std::optional<std::string>& text) { return text ? *text : std::string("[null]"); }
 }  // namespace

@@ -136,8 +136,8 @@ bool VoDlcManager::PromoteEntry(const VoDownloadBundleResponse& response) {
     if (!VoAssetBundleUtils::CopyAssetBundle(staged, copy, AssetBundleCopyMethod::Uncompressed)) return false;
     try {
         if (std::optional<std::string> failure = VerificationFailure(*info, copy)) {
-            LogError("Download does not match the manifest (" + *failure + "); it is dropped to be downloaded again: " +
-                     staged);
+            LogError("Download does not match the manifest (" + *failure +
+                     "); it is dropped to be downloaded again: " + staged);
             VoFileUtils::DeleteFileIfExists(copy, false);
             VoFileUtils::DeleteFileIfExists(staged, false);
             return false;

@@ -18,7 +18,8 @@
 
 class VoDlcManager {
 public:
-    using ResponseCallback = std::function<void(std::shared_ptr<VoDownloadBundleGroupResponse> response, bool wasOptimized)>;
+    using ResponseCallback =
+        std::function<void(std::shared_ptr<VoDownloadBundleGroupResponse> response, bool wasOptimized)>;
 
     // Starts the loop "VoDlcManager Update".
     VoDlcManager();

@@ -39,7 +39,8 @@ struct ParsedUrl {
 
 ParsedUrl Parse(const std::string& url) {
     const std::size_t schemeEnd = url.find("://");
-    if (schemeEnd == std::string::npos || schemeEnd == 0) throw std::invalid_argument("Not an absolute address: " + url);
+    if (schemeEnd == std::string::npos || schemeEnd == 0)
+        throw std::invalid_argument("Not an absolute address: " + url);
     ParsedUrl parsed;
     parsed.scheme = Lower(url.substr(0, schemeEnd));
     const std::string rest = url.substr(schemeEnd + 3);
@@ -103,7 +104,8 @@ std::shared_ptr<VoDownload> VoDownload::CreateDownload(const std::string& server
 
 VoDownload::VoDownload(std::shared_ptr<VoAssetBundleInfo> bundleInfo, std::string destFolder, const std::string& url,
                        const std::optional<std::string>& fallbackServerUrl, OnDownloadFileComplete onDownloadComplete)
-    : DestFolder(std::move(destFolder)), OnDownloadComplete(std::move(onDownloadComplete)),
+    : DestFolder(std::move(destFolder)),
+      OnDownloadComplete(std::move(onDownloadComplete)),
       _bundleInfo(std::move(bundleInfo)) {
     std::string remotePath;
     if (VoAssetBundleBase* bundle = VoAssetBundleManager::Instance().GetBundle(_bundleInfo)) {
@@ -242,7 +244,8 @@ void VoDownload::SetupAttempt() {
     auto attempt = std::make_shared<Attempt>();
     attempt->transfer = std::make_shared<VoHttpRequest>();
     const VoTransferLimits limits = VoTransferLimits::Current();
-    attempt->transfer->SetMaxBytes(_bundleInfo != nullptr ? limits.MaxBundleDownloadBytes : limits.MaxFileDownloadBytes);
+    attempt->transfer->SetMaxBytes(_bundleInfo != nullptr ? limits.MaxBundleDownloadBytes
+                                                          : limits.MaxFileDownloadBytes);
     // Weak: the transfer holds its callbacks, and the record holds the transfer.
     std::weak_ptr<Attempt> weak = attempt;
     attempt->transfer->SetOnDownLoadProgress([weak](const std::string&, std::int64_t received, std::int64_t total) {
@@ -319,8 +322,8 @@ VoCoroutineSequence VoDownload::Run(std::shared_ptr<VoDownload> self) {
             ++self->Attempts;
             if (transfer->DlException() != nullptr && self->_addressError.empty() && self->ShouldRetry() &&
                 !transfer->WasCancelled()) {
-                Log("VoDownload: Download attempt failed. " + self->FailureDetails() + "   Error = " +
-                    self->GetErrorMessage().value_or("") + "   Url = " + self->Url());
+                Log("VoDownload: Download attempt failed. " + self->FailureDetails() +
+                    "   Error = " + self->GetErrorMessage().value_or("") + "   Url = " + self->Url());
                 continue;
             }
             break;

@@ -23,8 +23,7 @@ public:
 class VoDownloadBundleRequest final : public VoDownloadItemRequestT<VoDownloadBundleResponse, VoDownloadBundleRequest> {
 public:
     VoDownloadBundleRequest(std::shared_ptr<VoAssetBundleInfo> bundleInfo, const VoEngineFilePath& destPath,
-                            const std::string& url, const std::optional<std::string>& fallbackUrl,
-                            OnResponse callback);
+                            const std::string& url, const std::optional<std::string>& fallbackUrl, OnResponse callback);
 };
 
 class VoDownloadBundleGroupRequest final
@@ -36,6 +35,7 @@ public:
                                  std::string url, std::optional<std::string> fallbackUrl, OnResponse callback);
 
 protected:
-    std::shared_ptr<VoDownloadBundleRequest> CreateItem(int index, VoDownloadBundleRequest::OnResponse callback) override;
+    std::shared_ptr<VoDownloadBundleRequest> CreateItem(int index,
+                                                        VoDownloadBundleRequest::OnResponse callback) override;
     int FileCount() const override { return Files()->Count(); }
 };

@@ -41,7 +41,8 @@ std::string FolderTypeText(VoEngineFolderTypes type) {
 
 int NoProgressTimeoutMilliseconds() {
     std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance();
-    const double total = config != nullptr ? config->DownloadGroupNoProgressTimeout->Value().TotalMilliseconds() : 30000.0;
+    const double total =
+        config != nullptr ? config->DownloadGroupNoProgressTimeout->Value().TotalMilliseconds() : 30000.0;
     if (!(total > 0)) return 0;
     return static_cast<int>(std::min(std::trunc(total), 2147483647.0));
 }
@@ -73,8 +74,9 @@ std::string VoDownloadItemResponse::ToString() const {
            "; CachedFilePath=" + vodownloadgroup::Quoted(_cachedFilePath.value_or(""));
 }
 
-VoDownloadGroupResponseBase::VoDownloadGroupResponseBase(std::vector<std::shared_ptr<IVoServerResponse>> responses,
-                                                         const VoDownloadItemResponse* (*asItem)(const IVoServerResponse*))
+VoDownloadGroupResponseBase::VoDownloadGroupResponseBase(
+    std::vector<std::shared_ptr<IVoServerResponse>> responses,
+    const VoDownloadItemResponse* (*asItem)(const IVoServerResponse*))
     : _responses(std::move(responses)) {
     for (const auto& response : _responses) {
         const VoDownloadItemResponse* item = asItem(response.get());
@@ -103,8 +105,8 @@ VoDownloadBundleRequest::VoDownloadBundleRequest(std::shared_ptr<VoAssetBundleIn
                                                  const VoEngineFilePath& destPath, const std::string& url,
                                                  const std::optional<std::string>& fallbackUrl, OnResponse callback)
     : VoDownloadItemRequestT(destPath, std::move(callback)) {
-    _download = VoDownload::CreateDownload(std::move(bundleInfo), destPath.GetPath(), url, fallbackUrl,
-                                           CompletionCallback());
+    _download =
+        VoDownload::CreateDownload(std::move(bundleInfo), destPath.GetPath(), url, fallbackUrl, CompletionCallback());
 }
 
 namespace {
@@ -146,7 +148,8 @@ VoDownloadFileGroupRequest::VoDownloadFileGroupRequest(std::shared_ptr<const VoL
     : VoDownloadGroupRequestT(Required(std::move(files)), std::move(destPath), std::move(url), std::move(fallbackUrl),
                               std::move(callback)) {}
 
-std::shared_ptr<VoList<VoString>> VoDownloadFileGroupRequest::MakeFileList(const std::vector<std::string>& serverPaths) {
+std::shared_ptr<VoList<VoString>> VoDownloadFileGroupRequest::MakeFileList(
+    const std::vector<std::string>& serverPaths) {
     auto list = std::make_shared<VoList<VoString>>();
     for (const std::string& path : serverPaths) {
         list->AddChild(std::make_shared<VoString>(VoString::Text(path)), VoValueSource::CodeDefault);
@@ -154,8 +157,8 @@ std::shared_ptr<VoList<VoString>> VoDownloadFileGroupRequest::MakeFileList(const
     return list;
 }
 
-std::shared_ptr<VoDownloadFileRequest> VoDownloadFileGroupRequest::CreateItem(int index,
-                                                                              VoDownloadFileRequest::OnResponse callback) {
+std::shared_ptr<VoDownloadFileRequest> VoDownloadFileGroupRequest::CreateItem(
+    int index, VoDownloadFileRequest::OnResponse callback) {
     const VoString* path = Files()->Item(index);
     const std::string serverPath = path != nullptr ? path->Value().value_or("") : std::string();
     return std::make_shared<VoDownloadFileRequest>(serverPath, DestPath(), Url(), FallbackUrl(), std::move(callback));

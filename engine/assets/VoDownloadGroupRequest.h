@@ -74,7 +74,9 @@ protected:
                                 const VoDownloadItemResponse* (*asItem)(const IVoServerResponse*));
     // A group that ended before it had items: in error with the reason.
     explicit VoDownloadGroupResponseBase(std::string cancelReason)
-        : _isError(true), _socketStatus(VoWebExceptionStatus::RequestCanceled), _errorMessage(std::move(cancelReason)) {}
+        : _isError(true),
+          _socketStatus(VoWebExceptionStatus::RequestCanceled),
+          _errorMessage(std::move(cancelReason)) {}
 
 private:
     bool _isError = false;
@@ -92,7 +94,8 @@ public:
         : VoDownloadGroupResponseBase(std::move(responses), [](const IVoServerResponse* response) {
               return static_cast<const VoDownloadItemResponse*>(dynamic_cast<const TItemResponse*>(response));
           }) {}
-    explicit VoDownloadGroupResponseT(std::string cancelReason) : VoDownloadGroupResponseBase(std::move(cancelReason)) {}
+    explicit VoDownloadGroupResponseT(std::string cancelReason)
+        : VoDownloadGroupResponseBase(std::move(cancelReason)) {}
 };
 
 namespace vodownloadgroup {
@@ -127,8 +130,9 @@ public:
     std::string ToString() const {
         const std::shared_ptr<TResponse> response = this->Response();
         return "[Download Request]: src=" + vodownloadgroup::Quoted(GetSummaryString()) + "; dest=" +
-               (_download == nullptr || _download->DestFolder.empty() ? std::string("default")
-                                                                       : vodownloadgroup::Quoted(_download->DestFolder)) +
+               (_download == nullptr || _download->DestFolder.empty()
+                    ? std::string("default")
+                    : vodownloadgroup::Quoted(_download->DestFolder)) +
                "; response=" + (response != nullptr ? response->ToString() : std::string("[null]")) +
                "; duration=" + vodownloadgroup::DurationText(this->Duration());
     }
@@ -153,7 +157,9 @@ protected:
         VoDownloadService::Instance().QueueDownload(_download);
     }
 
-    void OnDownloaded(VoDownload& download) { this->SetResponse(std::make_shared<TResponse>(download.shared_from_this())); }
+    void OnDownloaded(VoDownload& download) {
+        this->SetResponse(std::make_shared<TResponse>(download.shared_from_this()));
+    }
 
     std::shared_ptr<VoDownload> _download;
 
@@ -184,7 +190,8 @@ public:
         if (IsComplete()) return 1.0f;
         if (_downloadRequests.empty()) return 0.0f;
         float sum = 0.0f;
-        for (const auto& item : _downloadRequests) sum += item->Download() != nullptr ? item->Download()->Progress() : 0.0f;
+        for (const auto& item : _downloadRequests)
+            sum += item->Download() != nullptr ? item->Download()->Progress() : 0.0f;
         return std::clamp(sum / static_cast<float>(_downloadRequests.size()), 0.0f, 1.0f);
     }
 
@@ -210,8 +217,8 @@ public:
     std::string GetSummaryString() const override { return "TODO"; }
     std::string ToString() const {
         const std::shared_ptr<TGroupResponse> response = this->Response();
-        return "[Download Request]; dest=" + vodownloadgroup::Quoted(_destPath.GetPath()) + "; response=" +
-               (response != nullptr ? response->ToString() : std::string("[null]")) +
+        return "[Download Request]; dest=" + vodownloadgroup::Quoted(_destPath.GetPath()) +
+               "; response=" + (response != nullptr ? response->ToString() : std::string("[null]")) +
                "; duration=" + vodownloadgroup::DurationText(this->Duration());
     }
 

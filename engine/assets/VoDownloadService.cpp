@@ -49,8 +49,8 @@ public:
         };
         std::shared_ptr<VoDownloadFileGroupRequest> request;
         try {
-            request = std::make_shared<VoDownloadFileGroupRequest>(VoDownloadFileGroupRequest::MakeFileList(serverPaths),
-                                                                   destination, url, fallback, std::move(callback));
+            request = std::make_shared<VoDownloadFileGroupRequest>(
+                VoDownloadFileGroupRequest::MakeFileList(serverPaths), destination, url, fallback, std::move(callback));
         } catch (const std::exception& error) {
             // An address that is not absolute: the group fails as a whole.
             const std::string message = error.what();

@@ -49,7 +49,6 @@ public:
     void EndForRoutine(const std::shared_ptr<VoDownload>& download);
 
 private:
-
     PriorityQueue<std::shared_ptr<VoDownload>> _pendingDownloads{128};
     std::vector<std::shared_ptr<VoDownload>> _activeDownloads;
     // Routines of an earlier loop generation find it outdated and end.

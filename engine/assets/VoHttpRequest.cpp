@@ -193,8 +193,8 @@ void VoHttpRequest::DownloadAsync(const std::string& url, bool isText, const std
         request.method = "GET";
         // The upper end is one past the last byte: servers answer with the rest of the file.
         if (!isText && _rangeCount > 0) {
-            request.headers.emplace_back("Range", "bytes=" + std::to_string(_rangeFrom) + "-" +
-                                                      std::to_string(_rangeFrom + _rangeCount));
+            request.headers.emplace_back(
+                "Range", "bytes=" + std::to_string(_rangeFrom) + "-" + std::to_string(_rangeFrom + _rangeCount));
             request.headers.emplace_back("If-Range", _resumeValidator);
         }
         std::int64_t maxBytes = _maxBytes;
@@ -202,7 +202,8 @@ void VoHttpRequest::DownloadAsync(const std::string& url, bool isText, const std
         if (maxBytes > 0) {
             // Past the limit already: the rest is refused before it is asked for.
             const std::int64_t rest = maxBytes - (isText ? 0 : _rangeFrom);
-            if (rest <= 0) throw std::runtime_error("The file is larger than the limit of " + std::to_string(maxBytes) + " bytes");
+            if (rest <= 0)
+                throw std::runtime_error("The file is larger than the limit of " + std::to_string(maxBytes) + " bytes");
             request.maxBodyBytes = rest;
         }
         const std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance();
@@ -250,8 +251,7 @@ void VoHttpRequest::CheckState() {
     if (_dlException != nullptr && _state != VoHttpRequestState::Cancelled) _state = VoHttpRequestState::Failed;
     switch (_state) {
         case VoHttpRequestState::None:
-        case VoHttpRequestState::Prepare:
-            break;
+        case VoHttpRequestState::Prepare: break;
         case VoHttpRequestState::DownLoading: {
             StopTimer();
             if (_onDownLoadProgress) {
@@ -264,9 +264,7 @@ void VoHttpRequest::CheckState() {
         case VoHttpRequestState::Cancelled:
         case VoHttpRequestState::Timeout:
         case VoHttpRequestState::Failed:
-        case VoHttpRequestState::Success:
-            SignalCompletion();
-            break;
+        case VoHttpRequestState::Success: SignalCompletion(); break;
         case VoHttpRequestState::Restart: {
             const std::string url = _url;
             const std::optional<std::string> destPath = _destPath;
@@ -449,8 +447,7 @@ void VoHttpRequest::OnTimeoutTimer(const std::shared_ptr<TimeoutTimer>& timer) {
     Lock lock(request->_lock);
     // An event that waited for the lock while a read stopped or re-armed the
     // timer is not a time-out.
-    if (request->_timer != timer || !timer->Enabled() ||
-        Clock::now() - request->_timerArmed < timer->Interval()) {
+    if (request->_timer != timer || !timer->Enabled() || Clock::now() - request->_timerArmed < timer->Interval()) {
         return;
     }
     timer->Stop();
@@ -556,8 +553,8 @@ void VoHttpRequest::AppendText(const char* data, std::size_t size, bool final) {
 void VoHttpRequest::CancelAsync(const std::optional<std::string>& reason) {
     Lock lock(_lock);
     _state = VoHttpRequestState::Cancelled;
-    _dlException =
-        std::make_shared<const VoHttpTransferException>(VoWebExceptionStatus::UnknownError, reason.value_or("Cancelled"));
+    _dlException = std::make_shared<const VoHttpTransferException>(VoWebExceptionStatus::UnknownError,
+                                                                   reason.value_or("Cancelled"));
     SignalCompletion();
 }
 

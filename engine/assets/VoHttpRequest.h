@@ -40,7 +40,6 @@ VO_ENUM(VoHttpRequestState, "Quorvalen.Engine.Assets", None = 0, Prepare = 1, Do
 
 enum class VoHttpRequestResult : std::int32_t { Success = 0, Failed = 1 };
 
-
 // A transport error of a transfer; an HTTP error reply also carries its status.
 class VoHttpTransferException : public VoWebException {
 public:

@@ -20,9 +20,9 @@
 #include "engine/core/loops/VoLoopPhase.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/loops/VoYield.h"
+#include "engine/server/VoCertificateTrust.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Preferences.h"
-#include "engine/server/VoCertificateTrust.h"
 #include "platform/http/HttpClient.h"
 #include "platform/sdk/hlvManager.h"
 
@@ -37,7 +37,9 @@ constexpr int kSendTimeoutMs = 200;
 // Long enough for a proxy on the local network; the main thread waits for it.
 constexpr int kConnectTimeoutMs = 500;
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -48,7 +50,8 @@ bool Accepts(const VoNetwork::TrustState& trust, const platform::TlsPeerCheck& c
     if (check.policyErrors == platform::TlsPolicyNone) return true;
     // A chain whose only problem is revocation that could not be checked.
     if (check.policyErrors == platform::TlsPolicyChainErrors &&
-        std::all_of(check.chain.begin(), check.chain.end(), [](const auto& status) { return status.revocationUnknown; })) {
+        std::all_of(check.chain.begin(), check.chain.end(),
+                    [](const auto& status) { return status.revocationUnknown; })) {
         return true;
     }
     if (platform::Application::IsDevelopmentBuild() && !check.url.empty()) {
@@ -74,7 +77,8 @@ bool ConnectWithin(const std::string& host, int port, int timeoutMs) {
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || found == nullptr) return false;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || found == nullptr)
+        return false;
     const sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
     ::freeaddrinfo(found);
 
@@ -170,8 +174,8 @@ void VoNetwork::UpdateNetworkStatus() {
     }
     if (_networkStatus != _lastNetworkStatus) {
         Log(std::string("Network status has changed to: ") + ::ToString(_networkStatus) +
-            " (type: " + ::ToString(_connectionType) + ")\ninternetReachable=" +
-            platform::NetworkReachabilityName(reachability) + "\n");
+            " (type: " + ::ToString(_connectionType) +
+            ")\ninternetReachable=" + platform::NetworkReachabilityName(reachability) + "\n");
         _lastNetworkStatus = _networkStatus;
     }
 }
@@ -200,14 +204,14 @@ bool VoNetwork::OnServerCertificateValidation(const platform::TlsPeerCheck& chec
 VoNetwork::ProxyEndpoint VoNetwork::SystemProxyEndpoint(const std::string& storedAddress) {
     ProxyEndpoint endpoint;
     const std::string lower = Lower(storedAddress);
-    endpoint.uri = StartsWith(lower, "http://") || StartsWith(lower, "https://") ? storedAddress : "http://" + storedAddress;
+    endpoint.uri =
+        StartsWith(lower, "http://") || StartsWith(lower, "https://") ? storedAddress : "http://" + storedAddress;
     const std::size_t schemeEnd = endpoint.uri.find("://");
     const std::string scheme = Lower(endpoint.uri.substr(0, schemeEnd));
     const std::size_t authorityStart = schemeEnd + 3;
     const std::size_t authorityEnd = endpoint.uri.find_first_of("/?#", authorityStart);
-    std::string authority = endpoint.uri.substr(authorityStart, authorityEnd == std::string::npos
-                                                                     ? std::string::npos
-                                                                     : authorityEnd - authorityStart);
+    std::string authority = endpoint.uri.substr(
+        authorityStart, authorityEnd == std::string::npos ? std::string::npos : authorityEnd - authorityStart);
     const std::size_t at = authority.rfind('@');
     if (at != std::string::npos) authority = authority.substr(at + 1);
     std::string portText;
@@ -230,7 +234,8 @@ VoNetwork::ProxyEndpoint VoNetwork::SystemProxyEndpoint(const std::string& store
     const int defaultPort = scheme == "https" ? 443 : 80;
     int port = defaultPort;
     if (!portText.empty()) {
-        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        if (portText.size() > 5 ||
+            !std::all_of(portText.begin(), portText.end(), [](unsigned char c) { return std::isdigit(c); })) {
             throw std::invalid_argument("Invalid proxy port: " + storedAddress);
         }
         port = std::stoi(portText);

@@ -88,7 +88,6 @@ public:
     struct TrustState;
 
 private:
-
     ConnectionType _connectionType = ConnectionType::Unknown;
     NetworkStatus _networkStatus = NetworkStatus::Unknown;
     NetworkStatus _lastNetworkStatus = NetworkStatus::Unknown;
@@ -97,4 +96,3 @@ private:
     // The monitor loop holds this weakly, so a test instance may go away.
     std::shared_ptr<VoNetwork*> _alive;
 };
-

@@ -15,8 +15,7 @@ float SignOf(float value) noexcept { return value < 0.0f ? -1.0f : 1.0f; }
 
 void KoVariableAmbience::Start() {
     numAmbPlaying = 0;
-    if (platform::SceneObject* object = GetSceneObject())
-        _audioSource = object->GetComponent<platform::AudioSource>();
+    if (platform::SceneObject* object = GetSceneObject()) _audioSource = object->GetComponent<platform::AudioSource>();
     if (!controlAudioSourceExternally) AmbienceLoop();
 }
 
@@ -35,8 +34,7 @@ platform::Coroutine KoVariableAmbience::Loop(bool randomizePosition) {
     whichClip = 0;
     previousClip = 0;
     if (_ambiences && static_cast<int>(_ambiences->size()) < kClipsToAlternate)
-        VoDebug::WarnDev("Variable ambience needs three clips to vary; it repeats its last clip.", {}, {}, {},
-                            this);
+        VoDebug::WarnDev("Variable ambience needs three clips to vary; it repeats its last clip.", {}, {}, {}, this);
     for (;;) {
         if (!_ambiences || _ambiences->empty()) {
             VoDebug::LogError("Variable ambience has no clips to play.", {}, {}, {}, this);

@@ -45,7 +45,8 @@ VoYieldInstruction* VoAlphaFader::Fade(float startAlpha, float endAlpha, float d
     platform::SpriteRenderer* sprite = _spriteRenderer.Get();
     platform::Image* image = _image.Get();
     if (sprite == nullptr && image == nullptr) {
-        VoDebug::LogError("No SpriteRenderer or Image component found by VoAlphaFader. Aborting fade.", {}, {}, {}, this);
+        VoDebug::LogError("No SpriteRenderer or Image component found by VoAlphaFader. Aborting fade.", {}, {}, {},
+                          this);
         return VoYield::ContinueImmediately();
     }
     const platform::Color current = sprite != nullptr ? sprite->GetColor() : image->GetColor();

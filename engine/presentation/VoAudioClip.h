@@ -54,13 +54,17 @@ public:
     bool FakeHavingMultipleClips() const noexcept { return _fakeHavingMultipleClips; }
 
     // Authoring.
-    VoAudioClip& SetOutputAudioMixerGroup(VoAudioMixerGroups group) noexcept { return Set(_outputAudioMixerGroup, group); }
+    VoAudioClip& SetOutputAudioMixerGroup(VoAudioMixerGroups group) noexcept {
+        return Set(_outputAudioMixerGroup, group);
+    }
     VoAudioClip& AddSubClip(std::shared_ptr<platform::AudioClip> clip, float volume = 1.0f, bool mute = false) {
         _subClips.push_back({std::move(clip), volume, mute});
         return *this;
     }
     VoAudioClip& SetSubClips(std::vector<SubClip> subClips) { return Set(_subClips, std::move(subClips)); }
-    VoAudioClip& SetLoopingClipToEnd(std::shared_ptr<VoAudioClip> asset) { return Set(_loopingClipToEnd, std::move(asset)); }
+    VoAudioClip& SetLoopingClipToEnd(std::shared_ptr<VoAudioClip> asset) {
+        return Set(_loopingClipToEnd, std::move(asset));
+    }
     VoAudioClip& SetPriority(int priority) noexcept { return Set(_priority, priority); }
     VoAudioClip& SetMaxPlays(int maxPlays) noexcept { return Set(_maxPlays, maxPlays); }
     VoAudioClip& SetSimultaneousPlayTime(float seconds) noexcept { return Set(_simultaneousPlayTime, seconds); }

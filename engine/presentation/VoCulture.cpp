@@ -100,9 +100,8 @@ std::shared_ptr<const VoCulture> VoCulture::Get(const std::string& name) {
     }
     auto formats = std::make_unique<Formats>();
     formats->locale = locale;
-    formats->integer = nf::NumberFormatter::withLocale(locale)
-                           .grouping(UNUM_GROUPING_ON_ALIGNED)
-                           .precision(nf::Precision::integer());
+    formats->integer =
+        nf::NumberFormatter::withLocale(locale).grouping(UNUM_GROUPING_ON_ALIGNED).precision(nf::Precision::integer());
     formats->currency =
         nf::NumberFormatter::withLocale(locale).grouping(UNUM_GROUPING_ON_ALIGNED).unit(CurrencyOf(locale));
     std::shared_ptr<const VoCulture> culture(new VoCulture(name, known, std::move(formats)));

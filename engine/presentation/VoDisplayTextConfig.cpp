@@ -1,8 +1,8 @@
 #include "engine/presentation/VoDisplayTextConfig.h"
 
-#include "engine/core/files/VoPlainFileName.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/presentation/VoCulture.h"
 #include "engine/presentation/VoLanguageInfo.h"
 
@@ -76,8 +76,8 @@ void VoDisplayTextConfig::LoadCombined(VoValidationMode validationMode, bool ver
 
 bool VoDisplayTextConfig::HasAnyLayerFile() const {
     if (_namesNoFile) return false;
-    for (const VoEngineFilePath* path : {&AppBundlePath(), &BuildArtifactsPath(), &DownloadedPathWithGuid(),
-                                         &DownloadedPathWithFileName()}) {
+    for (const VoEngineFilePath* path :
+         {&AppBundlePath(), &BuildArtifactsPath(), &DownloadedPathWithGuid(), &DownloadedPathWithFileName()}) {
         if (!path->IsUnset() && VoFileUtils::FileExists(*path)) return true;
     }
     const VoEngineFilePath test = TestPath();

@@ -24,6 +24,4 @@ std::string VoLanguageInfo::ToString() const {
            "; LangaugeId=" + Id();
 }
 
-std::string VoLanguageInfo::GetSummaryString() const {
-    return VoEnumToText(SystemLanguageValue()) + " (" + Id() + ")";
-}
+std::string VoLanguageInfo::GetSummaryString() const { return VoEnumToText(SystemLanguageValue()) + " (" + Id() + ")"; }

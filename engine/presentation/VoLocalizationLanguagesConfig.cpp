@@ -15,7 +15,8 @@ std::shared_ptr<VoLocalizationLanguagesConfig> LoadInUse() {
     std::optional<std::string> guid;
     try {
         std::shared_ptr<VoAppConfig> appConfig = VoAppConfig::Instance();
-        if (appConfig && !appConfig->LocalizationConfig->IsNullReference()) guid = appConfig->LocalizationConfig->Guid();
+        if (appConfig && !appConfig->LocalizationConfig->IsNullReference())
+            guid = appConfig->LocalizationConfig->Guid();
     } catch (const std::exception& error) {
         VoDebug::LogError("Localization config: the application config could not be read: {0}", error.what());
     }

@@ -140,7 +140,7 @@ void VoLocalizationManager::EnsureTextIsLoaded() const {
 }
 
 VoLocalizationManager::Text VoLocalizationManager::LocalizedTextForKey(const Text& key, const Text& defaultText,
-                                                                      bool fallbackToEnglish) const {
+                                                                       bool fallbackToEnglish) const {
     if (!key) return defaultText;
     EnsureTextIsLoaded();
     const VoDisplayTextString* entry = FindEntry(_currentLanguageText, *key);
@@ -173,7 +173,7 @@ VoLocalizationManager::Text VoLocalizationManager::KeyForEnglishText(const Text&
 }
 
 VoLocalizationManager::Text VoLocalizationManager::GetLocalizedTextMatchingEnglishText(const Text& englishText,
-                                                                                      bool fallbackToEnglish) const {
+                                                                                       bool fallbackToEnglish) const {
     const Text key = KeyForEnglishText(englishText);
     if (key) {
         if (const VoDisplayTextString* entry = FindEntry(_currentLanguageText, *key)) return entry->Value();

@@ -10,7 +10,7 @@ void VoSetOutputMixerGroup::DoValidate() {
 
 void VoSetOutputMixerGroup::DoAwake() {
     auto manager = VoSoundManager::Instance();
-    const auto& group = _outputMixerGroup == VoAudioMixerGroups::Music ? manager->MusicMixerGroup()
-                                                                       : manager->SfxMixerGroup();
+    const auto& group =
+        _outputMixerGroup == VoAudioMixerGroups::Music ? manager->MusicMixerGroup() : manager->SfxMixerGroup();
     for (const auto& source : _sources) source->SetOutputAudioMixerGroup(group);
 }

@@ -46,9 +46,15 @@ void VoSlider::SetEaseOut(bool easeOut) {
     UpdateEaseCurve();
 }
 
-void VoSlider::SetCustomEaseCurve(std::shared_ptr<platform::AnimationCurve> curve) { _customEaseCurve = OrLinear(std::move(curve)); }
-void VoSlider::SetXEaseCurve(std::shared_ptr<platform::AnimationCurve> curve) { _xEaseCurve = OrLinear(std::move(curve)); }
-void VoSlider::SetYEaseCurve(std::shared_ptr<platform::AnimationCurve> curve) { _yEaseCurve = OrLinear(std::move(curve)); }
+void VoSlider::SetCustomEaseCurve(std::shared_ptr<platform::AnimationCurve> curve) {
+    _customEaseCurve = OrLinear(std::move(curve));
+}
+void VoSlider::SetXEaseCurve(std::shared_ptr<platform::AnimationCurve> curve) {
+    _xEaseCurve = OrLinear(std::move(curve));
+}
+void VoSlider::SetYEaseCurve(std::shared_ptr<platform::AnimationCurve> curve) {
+    _yEaseCurve = OrLinear(std::move(curve));
+}
 
 void VoSlider::UpdateEaseCurve() {
     const float outSlope = _easeIn ? 0.0f : UneasedSlope;
@@ -59,7 +65,8 @@ void VoSlider::UpdateEaseCurve() {
 
 void VoSlider::DoAwake() {
     VoLoopBehaviour::DoAwake();
-    if (platform::SceneObject* object = GetSceneObject()) _rectTransform = object->GetComponent<platform::RectTransform>();
+    if (platform::SceneObject* object = GetSceneObject())
+        _rectTransform = object->GetComponent<platform::RectTransform>();
     VoAssert::AssertPositive(SlideSpeed, {}, {}, {}, {}, this);
     UpdateEaseCurve();
 }
@@ -135,7 +142,8 @@ VoYieldInstruction* VoSlider::DoUpdate() {
         distanceFractionX = _xEaseCurve->Evaluate(t);
         distanceFractionY = _yEaseCurve->Evaluate(t);
         distanceFraction = distanceFractionX;
-        position = {Lerp(_source.x, _destination.x, distanceFractionX), Lerp(_source.y, _destination.y, distanceFractionY)};
+        position = {Lerp(_source.x, _destination.x, distanceFractionX),
+                    Lerp(_source.y, _destination.y, distanceFractionY)};
     } else {
         if (_useCustomEaseCurve) {
             _easeCurve = _customEaseCurve;
@@ -144,7 +152,8 @@ VoYieldInstruction* VoSlider::DoUpdate() {
             distanceFraction = _easeCurve->Evaluate(Quadratic ? t * t : t);
         }
         distanceFractionX = distanceFractionY = distanceFraction;
-        position = {Lerp(_source.x, _destination.x, distanceFraction), Lerp(_source.y, _destination.y, distanceFraction)};
+        position = {Lerp(_source.x, _destination.x, distanceFraction),
+                    Lerp(_source.y, _destination.y, distanceFraction)};
     }
     // At the end the curve gives 1 and the lerp the destination, up to rounding: write it exactly.
     if (_startTime < 0.0f && distanceFractionX == 1.0f && distanceFractionY == 1.0f) position = _destination;

@@ -52,8 +52,8 @@ void VoSoundManager::DoAwake() {
     for (const char* key : {MasterVolumeKey, MusicVolumeKey, SfxVolumeKey}) {
         float value = 0.0f;
         const bool exposed = _mainMixer && _mainMixer->GetFloat(key, value);
-        VoAssert::IsTrue(exposed, std::string("MainAudioMixer must have an exposed parameter named ") + key, {}, {},
-                         {}, this);
+        VoAssert::IsTrue(exposed, std::string("MainAudioMixer must have an exposed parameter named ") + key, {}, {}, {},
+                         this);
     }
 
     const int realVoices = platform::AudioSettings::GetRealVoiceCount();
@@ -163,8 +163,8 @@ void VoSoundManager::PlayNow(const std::shared_ptr<VoAudioClip>& asset) {
                                            [&asset](const ActiveClip& play) { return play.Clip == asset; });
         if (running >= asset->MaxPlays()) {
             if (asset->LogDroppedClips())
-                VoDebug::LogDev("Dropped play of {0}: {1} plays running", asset->GetName(),
-                                static_cast<int>(running), {}, this);
+                VoDebug::LogDev("Dropped play of {0}: {1} plays running", asset->GetName(), static_cast<int>(running),
+                                {}, this);
             return;
         }
     }
@@ -182,7 +182,7 @@ void VoSoundManager::PlayNow(const std::shared_ptr<VoAudioClip>& asset) {
         if (!source || !subClip.Clip) continue;
 
         source->SetOutputAudioMixerGroup(asset->OutputAudioMixerGroup() == AudioMixerGroups::Music ? _musicMixerGroup
-                                                                                                  : _sfxMixerGroup);
+                                                                                                   : _sfxMixerGroup);
         std::shared_ptr<platform::AudioClip> clip;
         if (asset->PlayRandomAudioClip())
             clip = subClips[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(subClips.size())))].Clip;
@@ -228,9 +228,8 @@ std::shared_ptr<platform::AudioClip> VoSoundManager::ChooseMelodicClip(
 
 void VoSoundManager::StopLoop(const std::shared_ptr<VoAudioClip>& asset) {
     if (!asset) return;
-    auto found = std::find_if(_activeClips.begin(), _activeClips.end(), [&asset](const ActiveClip& play) {
-        return play.Clip == asset && play.Clip->Loop();
-    });
+    auto found = std::find_if(_activeClips.begin(), _activeClips.end(),
+                              [&asset](const ActiveClip& play) { return play.Clip == asset && play.Clip->Loop(); });
     if (found == _activeClips.end()) return;
     for (const auto& source : found->Sources) source->Stop();
     _activeClips.erase(found);

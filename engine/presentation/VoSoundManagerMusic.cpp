@@ -208,7 +208,8 @@ void VoSoundManager::StartIntroMusic() {
 
 VoYieldInstruction* VoSoundManager::ResumeDynamicMusic() {
     VoMusicGroup::VoMusicUnit* unit = UnitAt(MusicGroup(), whichClip);
-    std::shared_ptr<platform::AudioSource> streamed = unit != nullptr && unit->audioClip ? StreamedMusicSource() : nullptr;
+    std::shared_ptr<platform::AudioSource> streamed =
+        unit != nullptr && unit->audioClip ? StreamedMusicSource() : nullptr;
     if (streamed) {
         streamed->SetClip(unit->audioClip);
         streamed->Play();

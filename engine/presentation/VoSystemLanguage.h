@@ -8,8 +8,8 @@
 
 VO_ENUM(SystemLanguage, "Quorvalen.Engine.Presentation", Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan,
         Chinese, Czech, Danish, Dutch, English, Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian,
-        Icelandic, Indonesian, Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese,
-        Romanian, Russian, SerboCroatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese,
+        Icelandic, Indonesian, Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian,
+        Russian, SerboCroatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese,
         ChineseSimplified, ChineseTraditional, Unknown);
 
 // The member the device's language name spells ("German"); Unknown for a

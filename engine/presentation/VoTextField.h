@@ -28,9 +28,9 @@ class TextMesh;
 
 // Who writes a text field.
 VO_ENUM(VoDisplayTextFieldSource, "Quorvalen.Engine.Presentation",
-        Localize,             // its display text, in the player's language
-        Dynamic,              // code
-        IgnoreNotUserFacing); // nobody: players never see it, it is not translated
+        Localize,              // its display text, in the player's language
+        Dynamic,               // code
+        IgnoreNotUserFacing);  // nobody: players never see it, it is not translated
 
 class VoTextField : public VoComponent {
 public:

@@ -74,8 +74,10 @@ std::vector<std::unique_ptr<GameDataBase>> GameDataBase::FromBSONResponseArray(c
 
 VoBsonWriter GameDataBase::ToBSON() const {
     VoBsonWriter document;
-    if (keyId) document.AppendString("keyId", *keyId);
-    else document.AppendNull("keyId");
+    if (keyId)
+        document.AppendString("keyId", *keyId);
+    else
+        document.AppendNull("keyId");
     document.AppendInt32("dataType", static_cast<int32_t>(type));
     document.AppendBinary("data", BinaryEncode());
     return document;
@@ -94,9 +96,7 @@ std::string GameDataString::DataToString() const { return data; }
 
 std::vector<std::uint8_t> GameDataBinary::BinaryEncode() const { return data; }
 void GameDataBinary::BinaryDecode(const std::vector<std::uint8_t>& bytes) { data = bytes; }
-std::string GameDataBinary::DataToString() const {
-    return "[Binary length=" + std::to_string(data.size()) + "]";
-}
+std::string GameDataBinary::DataToString() const { return "[Binary length=" + std::to_string(data.size()) + "]"; }
 
 // -- fixed-size kinds ---------------------------------------------------------
 

@@ -72,19 +72,19 @@ protected:
 };
 
 // Declares one kind: its data, its two constructors and its encoding.
-#define KELMBRIDGE_GAME_DATA_KIND(Kind, DataType, Code, Initial)                               \
-    class Kind : public GameDataBase {                                                         \
-    public:                                                                                    \
-        explicit Kind(std::optional<std::string> key) : GameDataBase(std::move(key), Code) {}  \
-        Kind(std::optional<std::string> key, DataType value)                                   \
-            : GameDataBase(std::move(key), Code), data(std::move(value)) {}                    \
-        std::vector<std::uint8_t> BinaryEncode() const override;                               \
-        void BinaryDecode(const std::vector<std::uint8_t>& bytes) override;                    \
-        std::string DataToString() const override;                                             \
-        DataType data = Initial;                                                               \
-                                                                                               \
-    protected:                                                                                 \
-        const char* KindName() const override { return #Kind; }                                \
+#define KELMBRIDGE_GAME_DATA_KIND(Kind, DataType, Code, Initial)                              \
+    class Kind : public GameDataBase {                                                        \
+    public:                                                                                   \
+        explicit Kind(std::optional<std::string> key) : GameDataBase(std::move(key), Code) {} \
+        Kind(std::optional<std::string> key, DataType value)                                  \
+            : GameDataBase(std::move(key), Code), data(std::move(value)) {}                   \
+        std::vector<std::uint8_t> BinaryEncode() const override;                              \
+        void BinaryDecode(const std::vector<std::uint8_t>& bytes) override;                   \
+        std::string DataToString() const override;                                            \
+        DataType data = Initial;                                                              \
+                                                                                              \
+    protected:                                                                                \
+        const char* KindName() const override { return #Kind; }                               \
     }
 
 KELMBRIDGE_GAME_DATA_KIND(GameDataString, std::string, GameDataType::String, {});

@@ -102,8 +102,8 @@ DateTime BsonRead::FromEpochMilliseconds(int64_t milliseconds, std::string_view 
     constexpr int64_t minMs = -DateTime::UnixEpochTicks / TimeSpan::TicksPerMillisecond;
     constexpr int64_t maxMs = (DateTime::MaxTicks - DateTime::UnixEpochTicks) / TimeSpan::TicksPerMillisecond;
     if (milliseconds < minMs || milliseconds > maxMs) {
-        throw BsonReadException("Key \"" + std::string(key) + "\" holds a date-time out of range: " +
-                                std::to_string(milliseconds));
+        throw BsonReadException("Key \"" + std::string(key) +
+                                "\" holds a date-time out of range: " + std::to_string(milliseconds));
     }
     return DateTime(DateTime::UnixEpochTicks + milliseconds * TimeSpan::TicksPerMillisecond, DateTimeKind::Utc);
 }

@@ -20,8 +20,7 @@ KelmbridgeRequestException KelmbridgeRequestException::FromBSONResponse(const Vo
 
 std::string KelmbridgeRequestException::ToString() const {
     return VoStringExtensions::FormatSafe("Kelmbridge.KelmbridgeRequestException({0}): {1}; Details: {2}",
-                                          std::to_string(code), std::string(what()),
-                                          detailsString.value_or("(None)"));
+                                          std::to_string(code), std::string(what()), detailsString.value_or("(None)"));
 }
 
 std::string ErrorText(const std::exception_ptr& error) {

@@ -71,8 +71,7 @@ void Decode(const KelmbridgeServer::Core& core, const std::string& body, std::op
                 std::string message;
                 try {
                     message = BsonRead::Text(*document, "error").value_or(std::string());
-                } catch (const BsonReadException&) {
-                }
+                } catch (const BsonReadException&) {}
                 error = std::make_exception_ptr(
                     KelmbridgeRequestException(0, message.empty() ? std::string(failure.what()) : message));
             }
@@ -129,8 +128,8 @@ void Complete(const std::weak_ptr<KelmbridgeServer::Core>& weakCore, const std::
     std::optional<VoBsonDocument> reply;
     std::exception_ptr error;
     if (result.IsError()) {
-        std::string message = result.errorMessage.empty() ? platform::HttpErrorKindName(result.error)
-                                                          : result.errorMessage;
+        std::string message =
+            result.errorMessage.empty() ? platform::HttpErrorKindName(result.error) : result.errorMessage;
         error = std::make_exception_ptr(KelmbridgeTransportException(result.error, result.status, message));
     } else {
         Decode(*core, result.body, reply, error);
@@ -138,8 +137,7 @@ void Complete(const std::weak_ptr<KelmbridgeServer::Core>& weakCore, const std::
     // A record still cached keeps its body for a resend.
     if (!result.IsError() || state->requestID <= 0) state->Dispose();
     core->queue.QueueReply(
-        [state, reply = std::move(reply), error]() mutable { state->onReply(std::move(reply), error); },
-        state->api);
+        [state, reply = std::move(reply), error]() mutable { state->onReply(std::move(reply), error); }, state->api);
     core->inFlight.fetch_sub(1);
 }
 
@@ -185,10 +183,9 @@ std::string HashId(const std::string& id, uint32_t constant) {
 }  // namespace
 
 std::vector<GameConfiguration> ReadConfigurations(const VoBsonDocument& reply) {
-    return BsonRead::EachDocument<GameConfiguration>(BsonRead::RequiredArray(reply, "configs"),
-                                                     [](const VoBsonDocument& entry) {
-                                                         return GameConfiguration::FromBSON(entry);
-                                                     });
+    return BsonRead::EachDocument<GameConfiguration>(
+        BsonRead::RequiredArray(reply, "configs"),
+        [](const VoBsonDocument& entry) { return GameConfiguration::FromBSON(entry); });
 }
 
 KelmbridgeServer::KelmbridgeServer(const std::string& serviceAddress, std::string gameName, std::string deviceId)
@@ -238,8 +235,7 @@ int32_t KelmbridgeServer::SendNonSessionRequestSecure(const VoBsonWriter& reques
     return PostRequest(request, _endpointNonSessionSecure, std::move(onReply));
 }
 
-int32_t KelmbridgeServer::PostRequest(const VoBsonWriter& content, const std::string& endpoint,
-                                      OnServerReply onReply) {
+int32_t KelmbridgeServer::PostRequest(const VoBsonWriter& content, const std::string& endpoint, OnServerReply onReply) {
     if (!onReply) throw std::invalid_argument("A backend request needs a reply handler");
     const VoBsonDocument document = content.ToDocument();
     int32_t requestID = 0;

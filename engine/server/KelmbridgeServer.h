@@ -96,8 +96,7 @@ public:
     void LoadConfigurationIds(const std::vector<std::string>& configIds, OnLoadConfigurations onLoadConfigurations);
     void LoadConfigurationAllSince(DateTime sinceDate, OnLoadConfigurations onLoadConfigurations);
     void LoadConfigurationIdsSince(const std::optional<std::vector<std::string>>& configIds,
-                                   const std::optional<DateTime>& sinceDate,
-                                   OnLoadConfigurations onLoadConfigurations);
+                                   const std::optional<DateTime>& sinceDate, OnLoadConfigurations onLoadConfigurations);
     // A failed ping reports DateTime::MinValue().
     int32_t Ping(OnPing onPing, bool secure);
 

@@ -56,9 +56,8 @@ auto Forward(KelmbridgeSession::Callback<Result> callback) {
 
 // Calls that read nothing: an error, or none.
 OnServerReply Completion(OnRequestComplete callback) {
-    return [callback = std::move(callback)](std::optional<VoBsonDocument>, std::exception_ptr error) {
-        callback(error);
-    };
+    return
+        [callback = std::move(callback)](std::optional<VoBsonDocument>, std::exception_ptr error) { callback(error); };
 }
 
 const auto ReadVirtualItem = [](const VoBsonDocument& entry) { return VirtualItem::FromBSONResponse(entry); };
@@ -122,7 +121,7 @@ int32_t KelmbridgeSession::Ping(OnRequestComplete callback) {
     // The clock is set on the main thread, where the reply is read.
     auto read = [](const VoBsonDocument& reply) { return BsonRead::Date(reply, "gametime"); };
     auto deliver = [weakSelf = weak_from_this(), callback = std::move(callback)](std::optional<DateTime> time,
-                                                                               std::exception_ptr error) {
+                                                                                 std::exception_ptr error) {
         if (!error) {
             if (std::shared_ptr<KelmbridgeSession> self = weakSelf.lock()) self->setGameTime(*time);
         }
@@ -184,8 +183,7 @@ int32_t KelmbridgeSession::SaveData(const GameDataBase& record, OnRequestComplet
     return SaveDataArray({&record}, std::move(callback));
 }
 
-int32_t KelmbridgeSession::SaveDataArray(const std::vector<const GameDataBase*>& records,
-                                         OnRequestComplete callback) {
+int32_t KelmbridgeSession::SaveDataArray(const std::vector<const GameDataBase*>& records, OnRequestComplete callback) {
     Server(static_cast<bool>(callback));
     VoBsonWriter data = RecordArray(records);
     VoBsonWriter request = CreateSessionRequest("saveData");
@@ -251,14 +249,12 @@ int32_t KelmbridgeSession::AddItem(const std::string& itemId, int32_t amount, co
 
 int32_t KelmbridgeSession::SubtractItem(const std::string& itemId, int32_t amount, const std::string& reason,
                                         bool withLimits, OnChangeItems callback) {
-    return ChangeItem(itemId, amount, reason, VirtualItemTransactionType::Subtraction, withLimits,
-                      std::move(callback));
+    return ChangeItem(itemId, amount, reason, VirtualItemTransactionType::Subtraction, withLimits, std::move(callback));
 }
 
 int32_t KelmbridgeSession::InitializeItem(const std::string& itemId, int32_t amount, const std::string& reason,
                                           bool withLimits, OnChangeItems callback) {
-    return ChangeItem(itemId, amount, reason, VirtualItemTransactionType::Initialize, withLimits,
-                      std::move(callback));
+    return ChangeItem(itemId, amount, reason, VirtualItemTransactionType::Initialize, withLimits, std::move(callback));
 }
 
 int32_t KelmbridgeSession::ChangeItem(const std::string& itemId, int32_t amount, const std::string& reason,
@@ -286,8 +282,7 @@ int32_t KelmbridgeSession::ChangeItemsAndSaveData(const std::optional<std::vecto
     if (changes) request.AppendArray("items", ChangeArray(*changes));
     if (data) request.AppendArray("data", *data);
     request.AppendBool("withLimits", withLimits);
-    return Post(request, detail::ReadingReply("changeItemsAndSaveData",
-                                              ArrayOf<VirtualItem>("items", ReadVirtualItem),
+    return Post(request, detail::ReadingReply("changeItemsAndSaveData", ArrayOf<VirtualItem>("items", ReadVirtualItem),
                                               Forward(std::move(callback))));
 }
 

@@ -135,8 +135,7 @@ public:
 
     int32_t LoadAllActionSets(bool withMetaData, OnLoadActionSet callback);
     int32_t LoadActionSet(const OptionalIds& actionSetNames, bool withMetaData, OnLoadActionSet callback);
-    int32_t ExecuteActionSet(const std::string& actionSetName, const std::string& reason,
-                             OnExecuteActionSet callback);
+    int32_t ExecuteActionSet(const std::string& actionSetName, const std::string& reason, OnExecuteActionSet callback);
 
     int32_t LoadProductsAll(OnLoadProducts callback);
     int32_t LoadProductsByHVSKU(const Ids& skus, OnLoadProducts callback);
@@ -145,8 +144,8 @@ public:
 
     int32_t ApplyPurchase(const MarketplaceType& marketplace, const VoBsonWriter& data, OnExecuteActionSet callback);
     int32_t ApplyPurchaseITunes(const std::string& receipt, bool requiresEncoding, OnExecuteActionSet callback);
-    int32_t ApplyPurchaseITunes(const std::string& receipt, bool requiresEncoding,
-                                const std::string& expectedProductId, OnExecuteActionSet callback);
+    int32_t ApplyPurchaseITunes(const std::string& receipt, bool requiresEncoding, const std::string& expectedProductId,
+                                OnExecuteActionSet callback);
     int32_t ApplyPurchaseGoogle(const std::string& purchaseData, const std::string& signature,
                                 OnExecuteActionSet callback);
     int32_t ApplyPurchaseAmazon(const std::string& purchaseToken, const std::string& userId,

@@ -13,7 +13,8 @@ ProductPurchaseCostVirtualItem ProductPurchaseCostVirtualItem::FromBSONResponse(
 
 std::vector<ProductPurchaseCostVirtualItem> ProductPurchaseCostVirtualItem::FromBSONArrayResponse(
     const VoBsonDocument& array) {
-    return BsonRead::EachDocument<ProductPurchaseCostVirtualItem>(array, &ProductPurchaseCostVirtualItem::FromBSONResponse);
+    return BsonRead::EachDocument<ProductPurchaseCostVirtualItem>(array,
+                                                                  &ProductPurchaseCostVirtualItem::FromBSONResponse);
 }
 
 ProductSoftPurchase ProductSoftPurchase::FromBSONResponse(const VoBsonDocument& document) {

@@ -49,4 +49,3 @@ struct VirtualItemChange {
 };
 
 }  // namespace Kelmbridge
-

@@ -78,7 +78,9 @@ bool CheckStructure(const bson_t& document, std::string* error) {
         // reach, so its depth would be unbounded in bson_validate; no reader
         // of ours takes it.
         if (BSON_ITER_HOLDS_CODEWSCOPE(&iter)) {
-            if (error) *error = "BSON element kind CodeWithScope is not accepted (key " + std::string(bson_iter_key(&iter)) + ")";
+            if (error)
+                *error =
+                    "BSON element kind CodeWithScope is not accepted (key " + std::string(bson_iter_key(&iter)) + ")";
             return false;
         }
         if (BSON_ITER_HOLDS_UTF8(&iter)) {
@@ -259,8 +261,10 @@ VoBsonElement VoBsonDocument::MakeElement(const Iterator& source) const {
         case BSON_TYPE_ARRAY: {
             uint32_t size = 0;
             const uint8_t* data = nullptr;
-            if (bson_iter_type(&iter) == BSON_TYPE_DOCUMENT) bson_iter_document(&iter, &size, &data);
-            else bson_iter_array(&iter, &size, &data);
+            if (bson_iter_type(&iter) == BSON_TYPE_DOCUMENT)
+                bson_iter_document(&iter, &size, &data);
+            else
+                bson_iter_array(&iter, &size, &data);
             element._offset = data ? static_cast<std::size_t>(data - base) : 0;
             element._length = data ? size : 0;
             break;

@@ -26,10 +26,8 @@ IVoServerConfigData VoKelmbridgeConfigData::ToServerConfigData() const {
     return {Id().value_or(std::string()), Value().value_or(std::string()), UpdatedAt()};
 }
 
-VoKelmbridgeConfigService::VoKelmbridgeConfigService(const VoKelmbridgeSettings& settings,
-                                                     const std::string& deviceId,
-                                                     const std::optional<std::string>& sessionId,
-                                                     int32_t sessionKey)
+VoKelmbridgeConfigService::VoKelmbridgeConfigService(const VoKelmbridgeSettings& settings, const std::string& deviceId,
+                                                     const std::optional<std::string>& sessionId, int32_t sessionKey)
     : _config(settings) {
     const std::string address = _config.ServerUrl.value_or(std::string());
     const std::string gameId = _config.GameId.value_or(std::string());
@@ -39,21 +37,18 @@ VoKelmbridgeConfigService::VoKelmbridgeConfigService(const VoKelmbridgeSettings&
     // The loop holds the client, not the peer: replies of a replaced peer
     // still reach their callbacks.
     std::shared_ptr<Kelmbridge::KelmbridgeServer> server = _server;
-    VoMasterLoopRunner::Instance().StartLoop(
-        VoUpdateLoop([server]() -> VoYieldInstruction* {
-            server->Update();
-            return VoYield::Continue().Get();
-        }),
-        UpdateLoopTag, false, VoLoopPhase::Update);
+    VoMasterLoopRunner::Instance().StartLoop(VoUpdateLoop([server]() -> VoYieldInstruction* {
+                                                 server->Update();
+                                                 return VoYield::Continue().Get();
+                                             }),
+                                             UpdateLoopTag, false, VoLoopPhase::Update);
     // Development settings only; a production build ignores the trust list.
     if (_config.AllowUntrustedCertificate) VoCertificateTrust::TrustUrl(address);
 }
 
 VoKelmbridgeConfigService::~VoKelmbridgeConfigService() = default;
 
-std::shared_ptr<Kelmbridge::KelmbridgeSession> VoKelmbridgeConfigService::Session() const {
-    return _server->session();
-}
+std::shared_ptr<Kelmbridge::KelmbridgeSession> VoKelmbridgeConfigService::Session() const { return _server->session(); }
 
 std::shared_ptr<Kelmbridge::KelmbridgeSession> VoKelmbridgeConfigService::SessionNotNull() const {
     std::shared_ptr<Kelmbridge::KelmbridgeSession> session = Session();

@@ -52,10 +52,10 @@ void VoServerRequestTimer::Release() {
 VoServerHttpRequest::VoServerHttpRequest(std::string url, RequestType requestType, VoHttpHeaders headers,
                                          std::optional<std::string> contentType, std::optional<std::string> text,
                                          OnResponse onResponse)
-    : VoServerHttpRequest(std::move(url), requestType, std::move(headers), std::move(contentType),
-                          text.has_value() ? std::make_shared<const std::vector<std::uint8_t>>(text->begin(), text->end())
-                                           : nullptr,
-                          std::move(onResponse)) {}
+    : VoServerHttpRequest(
+          std::move(url), requestType, std::move(headers), std::move(contentType),
+          text.has_value() ? std::make_shared<const std::vector<std::uint8_t>>(text->begin(), text->end()) : nullptr,
+          std::move(onResponse)) {}
 
 VoServerHttpRequest::VoServerHttpRequest(std::string url, RequestType requestType, VoHttpHeaders headers,
                                          std::optional<std::string> contentType, Bytes data, OnResponse onResponse)

@@ -51,8 +51,7 @@ public:
 
     // A text body is sent as its UTF-8 bytes, in a buffer of its own.
     VoServerHttpRequest(std::string url, RequestType requestType, VoHttpHeaders headers,
-                        std::optional<std::string> contentType, std::optional<std::string> text,
-                        OnResponse onResponse);
+                        std::optional<std::string> contentType, std::optional<std::string> text, OnResponse onResponse);
     // A byte body is sent as it is; the buffer's identity takes part in the hash.
     VoServerHttpRequest(std::string url, RequestType requestType, VoHttpHeaders headers,
                         std::optional<std::string> contentType, Bytes data, OnResponse onResponse);

@@ -16,13 +16,14 @@ DateTime VoServerRequest::EndTime() const {
 TimeSpan VoServerRequest::Duration() const {
     switch (_state) {
         case RequestState::Finished:
-            if (!VoAssert::IsTrue(_startTime.has_value(), "A finished request has no start time.")) return TimeSpan::Zero();
+            if (!VoAssert::IsTrue(_startTime.has_value(), "A finished request has no start time."))
+                return TimeSpan::Zero();
             return EndTime() - *_startTime;
         case RequestState::InProgress:
-            if (!VoAssert::IsTrue(_startTime.has_value(), "A request in progress has no start time.")) return TimeSpan::Zero();
+            if (!VoAssert::IsTrue(_startTime.has_value(), "A request in progress has no start time."))
+                return TimeSpan::Zero();
             return DateTime::Now() - *_startTime;
-        case RequestState::NotStarted:
-            break;
+        case RequestState::NotStarted: break;
     }
     return TimeSpan::Zero();
 }
@@ -98,9 +99,10 @@ bool VoServerRequest::DetachFromOriginal() {
     if (std::shared_ptr<VoServerRequest> original = _original.lock()) {
         std::lock_guard<std::mutex> lock(original->_lock);
         auto& duplicates = original->_duplicates;
-        duplicates.erase(std::remove_if(duplicates.begin(), duplicates.end(),
-                                        [this](const std::shared_ptr<VoServerRequest>& item) { return item.get() == this; }),
-                         duplicates.end());
+        duplicates.erase(
+            std::remove_if(duplicates.begin(), duplicates.end(),
+                           [this](const std::shared_ptr<VoServerRequest>& item) { return item.get() == this; }),
+            duplicates.end());
     }
     _original.reset();
     _detached = true;

@@ -72,8 +72,9 @@ std::unique_ptr<Thornvale::UF::JiraCreateIssue> KoCrashReporterSettings::BuildJi
     return request;
 }
 
-std::unique_ptr<Thornvale::UF::JiraSearch> KoCrashReporterSettings::BuildJiraSearchInstance(
-    LogType t, const std::string& summary, const std::string& stack) {
+std::unique_ptr<Thornvale::UF::JiraSearch> KoCrashReporterSettings::BuildJiraSearchInstance(LogType t,
+                                                                                            const std::string& summary,
+                                                                                            const std::string& stack) {
     const auto& jira = data.DirectJIRA;
     std::vector<std::string> clauses;
     clauses.push_back("project = " + QuoteValue(jira.projectByName));
@@ -140,9 +141,12 @@ std::string KoCrashReporterSettings::QuoteValue(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) quoted += ' ';
-        else if (c == '\\' || c == '\'') (quoted += '\\') += c;
-        else quoted += c;
+        if (byte < 0x20 || byte == 0x7F)
+            quoted += ' ';
+        else if (c == '\\' || c == '\'')
+            (quoted += '\\') += c;
+        else
+            quoted += c;
     }
     quoted += "'";
     return quoted;

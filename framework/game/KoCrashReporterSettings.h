@@ -50,8 +50,9 @@ public:
     std::int32_t GetKelmbridgeGameID() override { return 0; }
     std::string GetKelmbridgePortalURL() override { return {}; }
     void OnDisplayLog(Thornvale::UF::LogDisplayOptions, const Thornvale::UF::CrashReporterLog&) override {}
-    std::unique_ptr<Thornvale::UF::JiraCreateIssue> BuildJiraCreateIssueInstance(
-        Thornvale::UF::LogType t, const std::string& summary, const std::string& stack) override;
+    std::unique_ptr<Thornvale::UF::JiraCreateIssue> BuildJiraCreateIssueInstance(Thornvale::UF::LogType t,
+                                                                                 const std::string& summary,
+                                                                                 const std::string& stack) override;
     std::unique_ptr<Thornvale::UF::JiraSearch> BuildJiraSearchInstance(Thornvale::UF::LogType t,
                                                                        const std::string& summary,
                                                                        const std::string& stack) override;

@@ -200,8 +200,8 @@ public:
                          const std::string& levelKey, bool isFree, const VoJsonDictionary* levelData);
     void LogPowerupRemoved(const std::string& powerupName, int amount, const std::string& location,
                            const std::string& levelKey, const VoJsonDictionary* levelData);
-    void LogCurrencyAdded(const std::string& currencyType, int amount, const std::string& location,
-                          int transactionId, const VoJsonDictionary* levelData, const VoJsonDictionary* purchaseData);
+    void LogCurrencyAdded(const std::string& currencyType, int amount, const std::string& location, int transactionId,
+                          const VoJsonDictionary* levelData, const VoJsonDictionary* purchaseData);
     void LogCurrencyRemoved(const std::string& currencyType, int amount, const std::string& location,
                             const std::string& powerupName, int powerupQuantity, int transactionId,
                             const VoJsonDictionary* levelData);

@@ -36,12 +36,8 @@ void KoBackEnd::StartTask(const std::shared_ptr<KoBackgroundTask>& task, OnBackg
     _taskId = static_cast<std::int32_t>(static_cast<std::uint32_t>(_taskId) + 1u);
 
     switch (task->State()) {
-        case KoBackgroundTask::TaskState::Complete:
-            Log("Added COMPLETE background task : " + task->ToString());
-            break;
-        case KoBackgroundTask::TaskState::Active:
-            Log("Added ACTIVE background task : " + task->ToString());
-            break;
+        case KoBackgroundTask::TaskState::Complete: Log("Added COMPLETE background task : " + task->ToString()); break;
+        case KoBackgroundTask::TaskState::Active: Log("Added ACTIVE background task : " + task->ToString()); break;
         case KoBackgroundTask::TaskState::NotStarted:
             Log("Starting background task : " + task->ToString());
             task->StartTaskInternal();

@@ -52,8 +52,8 @@ void KoBgTaskHlvStatusListener::OnLoginStatusChanged(KoBackgroundTask& task, KoH
     if (login.HasLumoId()) {
         task.SetResult(std::make_shared<KoBgTaskHlvLoginResult>());
     } else if (login.HasLumoError()) {
-        task.SetResult(std::make_shared<KoBgTaskHlvLoginResult>(
-            std::make_exception_ptr(std::runtime_error("Lumo login error"))));
+        task.SetResult(
+            std::make_shared<KoBgTaskHlvLoginResult>(std::make_exception_ptr(std::runtime_error("Lumo login error"))));
     }
 }
 
@@ -137,7 +137,8 @@ void KoBgTaskHlvProfile::AddListeners() {
     Log("Adding notification listeners");
     for (const char* name : Notifications) {
         KoHlvSdk::AddNotificationObserver(
-            Name, NotificationHandler(this, name, [this, name](const std::string& text) { OnNotification(name, text); }),
+            Name,
+            NotificationHandler(this, name, [this, name](const std::string& text) { OnNotification(name, text); }),
             name);
     }
     _listening = true;

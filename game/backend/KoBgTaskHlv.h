@@ -70,9 +70,9 @@ private:
 class KoBgTaskHlvProfile : public KoBackgroundTask {
 public:
     static constexpr const char* Name = "KoBgTaskHlvProfile";
-    static constexpr const char* const Notifications[] = {
-        "HLV_LUMO_PROFILE_FAILED_WITH_ERROR", "HLV_LUMO_PROFILE_SUCCEEDED", "HLV_LUMO_PROFILE_CANCELLED",
-        "HLV_LUMO_USER_DID_LOGIN", "HLV_LUMO_USER_DID_LOGOUT"};
+    static constexpr const char* const Notifications[] = {"HLV_LUMO_PROFILE_FAILED_WITH_ERROR",
+                                                          "HLV_LUMO_PROFILE_SUCCEEDED", "HLV_LUMO_PROFILE_CANCELLED",
+                                                          "HLV_LUMO_USER_DID_LOGIN", "HLV_LUMO_USER_DID_LOGOUT"};
 
     explicit KoBgTaskHlvProfile(std::shared_ptr<KoBackgroundTaskResult> result = nullptr);
     ~KoBgTaskHlvProfile() override;

@@ -31,8 +31,7 @@ std::shared_ptr<KoBackgroundTaskResult> FailureLike(const KoBackgroundTask& task
 
 }  // namespace
 
-KoBgTaskGeneric::KoBgTaskGeneric(std::shared_ptr<KoBackgroundTaskResult> result)
-    : KoBackgroundTask(std::move(result)) {
+KoBgTaskGeneric::KoBgTaskGeneric(std::shared_ptr<KoBackgroundTaskResult> result) : KoBackgroundTask(std::move(result)) {
     SummaryString = "Generic background task";
 }
 
@@ -164,8 +163,7 @@ void KoBgTaskDownloadBundles::OnTimerTimeout() {
 
 // -- one server request ----------------------------------------------------------------
 
-KoBgTaskServerRequest::KoBgTaskServerRequest(std::shared_ptr<VoServerRequest> request)
-    : _request(std::move(request)) {
+KoBgTaskServerRequest::KoBgTaskServerRequest(std::shared_ptr<VoServerRequest> request) : _request(std::move(request)) {
     UpdateSummaryString();
 }
 

@@ -176,12 +176,11 @@ KoGameServer::~KoGameServer() = default;
 
 void KoGameServer::InitializeInstance() {
     Construct();
-    VoMasterLoopRunner::Instance().StartLoop(
-        VoUpdateLoop([]() -> VoYieldInstruction* {
-            KoGameServer* self = KoGameServer::TryGetInstance();
-            return self != nullptr ? self->MonitorLoop() : VoYield::Continue();
-        }),
-        MonitorLoopName, false, VoLoopPhase::Update);
+    VoMasterLoopRunner::Instance().StartLoop(VoUpdateLoop([]() -> VoYieldInstruction* {
+                                                 KoGameServer* self = KoGameServer::TryGetInstance();
+                                                 return self != nullptr ? self->MonitorLoop() : VoYield::Continue();
+                                             }),
+                                             MonitorLoopName, false, VoLoopPhase::Update);
     Subscribe();
 }
 
@@ -424,32 +423,29 @@ std::shared_ptr<VoServerHttpRequest> KoGameServer::LoginGameServer(LoginCallback
     const std::shared_ptr<KoLumoAdkInfo>& adkInfo = login->LumoAdkInfo();
     VoAssert::IsNotNull(adkInfo.get(), "Game-server login without ADK info");
     KoGsLoginRequestData request(KoHlvSdk::Instance().SdkSettings->LumoAppId, userId,
-                                 adkInfo ? adkInfo->CurrentAdk : std::nullopt,
-                                 login->LumoAccessToken());
+                                 adkInfo ? adkInfo->CurrentAdk : std::nullopt, login->LumoAccessToken());
     std::weak_ptr<int> generation = _generation;
-    return DoRequest(RequestType::POST, KoGsLoginRequestData::Endpoint, request.ToRequestJson(),
-                     [this, generation, callback = std::move(callback)](std::shared_ptr<VoServerHttpResponse> response,
-                                                                        bool) {
-                         if (generation.expired()) return;
-                         auto reply = std::make_shared<KoGsLoginResponseData>(response->ErrorMessage());
-                         reply->Decode(*response);
-                         HandleGenericErrorResponse(*reply);
-                         if (!reply->IsError()) {
-                             if (!reply->dailyBonusAvailable->IsUndefined() &&
-                                 !reply->dailyBonusStreak->IsUndefined()) {
-                                 if (KoPlayerData* data = KoPlayerManager::Data()) {
-                                     data->DailyBonusAvailableFromServer->SetValue(
-                                         reply->dailyBonusAvailable->Value());
-                                     if (reply->dailyBonusAvailable->Value()) {
-                                         data->AddUnclaimedBonusDay(reply->dailyBonusStreak->Value());
-                                     }
-                                 }
-                             }
-                             if (!reply->minBuild->IsUndefined()) SetMinBuildNumber(reply->minBuild->Value());
-                             _lastSuccessfulLoginLocalTime = LocalNow();
-                         }
-                         if (callback) callback(reply);
-                     });
+    return DoRequest(
+        RequestType::POST, KoGsLoginRequestData::Endpoint, request.ToRequestJson(),
+        [this, generation, callback = std::move(callback)](std::shared_ptr<VoServerHttpResponse> response, bool) {
+            if (generation.expired()) return;
+            auto reply = std::make_shared<KoGsLoginResponseData>(response->ErrorMessage());
+            reply->Decode(*response);
+            HandleGenericErrorResponse(*reply);
+            if (!reply->IsError()) {
+                if (!reply->dailyBonusAvailable->IsUndefined() && !reply->dailyBonusStreak->IsUndefined()) {
+                    if (KoPlayerData* data = KoPlayerManager::Data()) {
+                        data->DailyBonusAvailableFromServer->SetValue(reply->dailyBonusAvailable->Value());
+                        if (reply->dailyBonusAvailable->Value()) {
+                            data->AddUnclaimedBonusDay(reply->dailyBonusStreak->Value());
+                        }
+                    }
+                }
+                if (!reply->minBuild->IsUndefined()) SetMinBuildNumber(reply->minBuild->Value());
+                _lastSuccessfulLoginLocalTime = LocalNow();
+            }
+            if (callback) callback(reply);
+        });
 }
 
 std::shared_ptr<VoServerHttpRequest> KoGameServer::FetchPlayerDataConflicts(ConflictCallback callback) {
@@ -459,15 +455,15 @@ std::shared_ptr<VoServerHttpRequest> KoGameServer::FetchPlayerDataConflicts(Conf
     }
     KoGsConflictRequestData request(*SocialLogin()->LumoAdkInfo()->UnresolvedAdks);
     std::weak_ptr<int> generation = _generation;
-    return DoRequest(RequestType::POST, KoGsConflictRequestData::Endpoint, request.ToRequestJson(),
-                     [this, generation, callback = std::move(callback)](std::shared_ptr<VoServerHttpResponse> response,
-                                                                        bool) {
-                         if (generation.expired()) return;
-                         auto reply = std::make_shared<KoGsConflictResponseData>(response->ErrorMessage());
-                         reply->Decode(*response);
-                         HandleGenericErrorResponse(*reply);
-                         if (callback) callback(reply);
-                     });
+    return DoRequest(
+        RequestType::POST, KoGsConflictRequestData::Endpoint, request.ToRequestJson(),
+        [this, generation, callback = std::move(callback)](std::shared_ptr<VoServerHttpResponse> response, bool) {
+            if (generation.expired()) return;
+            auto reply = std::make_shared<KoGsConflictResponseData>(response->ErrorMessage());
+            reply->Decode(*response);
+            HandleGenericErrorResponse(*reply);
+            if (callback) callback(reply);
+        });
 }
 
 void KoGameServer::RequestMinBuildNumber() {
@@ -600,8 +596,7 @@ void KoGameServer::HandleStateChange(KoGsState from, KoGsState to) {
             }
             VoAssert::IsTrue(false, "Unexpected state change from " + StateName(from) + " to " + StateName(to));
             return;
-        default:
-            return;
+        default: return;
     }
 }
 
@@ -609,8 +604,8 @@ void KoGameServer::LoggedInHook() {
     VoAssert::IsNotNull(_loginResponse.get(), "Logged in without a login reply");
     if (_loginResponse && _kelmbridgeSettings) {
         const std::optional<std::string> sessionId = _loginResponse->kelmbridgeSessionId->IsUndefined()
-                                                          ? std::nullopt
-                                                          : _loginResponse->kelmbridgeSessionId->Value();
+                                                         ? std::nullopt
+                                                         : _loginResponse->kelmbridgeSessionId->Value();
         VoConfigService::Instance().SetPeer(std::make_shared<VoKelmbridgeConfigService>(
             *_kelmbridgeSettings, ClientDeviceId(), sessionId, _loginResponse->kelmbridgeSessionKey->Value()));
         VoConfigManager::Instance().TryStartFetchConfigs();
@@ -721,9 +716,9 @@ VoYieldInstruction* KoGameServer::MonitorLoop() {
             } else if (NetworkAvailable()) {
                 if (_adkConflictRequest == nullptr) {
                     VoAssert::IsNull(_adkConflictResponse.get(), "A conflict reply is held already");
-                    _adkConflictRequest = FetchPlayerDataConflicts(
-                        [this, generation = std::weak_ptr<int>(_generation)](
-                            std::shared_ptr<KoGsConflictResponseData> reply) {
+                    _adkConflictRequest =
+                        FetchPlayerDataConflicts([this, generation = std::weak_ptr<int>(_generation)](
+                                                     std::shared_ptr<KoGsConflictResponseData> reply) {
                             if (!generation.expired()) OnConflictReply(std::move(reply));
                         });
                 }
@@ -771,9 +766,7 @@ VoYieldInstruction* KoGameServer::MonitorLoop() {
             }
             break;
         }
-        case KoGsState::ConflictsPending:
-            SetNextState(KoGsState::ConflictsPending, LongInterval());
-            break;
+        case KoGsState::ConflictsPending: SetNextState(KoGsState::ConflictsPending, LongInterval()); break;
         case KoGsState::WaitNext: {
             VoAssert::IsTrue(_nextState != KoGsState::WaitNext && _nextState != KoGsState::Invalid,
                              "No state to wait for");
@@ -783,8 +776,7 @@ VoYieldInstruction* KoGameServer::MonitorLoop() {
             _waitTimeSpanForNextState = TimeSpan();
             return KoBackEndTime::WaitFor(wait);
         }
-        default:
-            break;
+        default: break;
     }
     return VoYield::Continue();
 }
@@ -814,7 +806,6 @@ void KoGameServer::OnLumoLoginStatusChange() {
         case KoGsState::Login:
             if (!SocialLoginReady()) StopLoginRequest("Lumo login status change");
             break;
-        default:
-            break;
+        default: break;
     }
 }

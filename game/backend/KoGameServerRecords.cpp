@@ -370,7 +370,8 @@ void KoGsLoginResponseData::Decode(const VoServerHttpResponse& response) {
 
 // -- conflicts ------------------------------------------------------------------------
 
-KoConflictDataResponseEntry::KoConflictDataResponseEntry(const std::string& adk) : KoGsResponseData(adk, std::string()) {}
+KoConflictDataResponseEntry::KoConflictDataResponseEntry(const std::string& adk)
+    : KoGsResponseData(adk, std::string()) {}
 
 std::shared_ptr<KoPlayerData> KoConflictDataResponseEntry::PlayerData() {
     if (!_decoded) {
@@ -395,8 +396,7 @@ DateTime KoConflictDataResponseEntry::LastUpdated() const {
         if (ec == std::errc() && ptr == end && !text->empty()) {
             try {
                 return VoDateTimeExtensions::FromEpochTimeMillisecondsToDate(milliseconds);
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         }
     }
     VoDebug::WarnProd("{0}", "Error parsing lastUpdated field : lastUpdated=" + text.value_or("[null]"));

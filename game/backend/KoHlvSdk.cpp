@@ -66,8 +66,7 @@ std::string KoHlvSdkSettings::BundleIdentifier() const { return platform::Device
 
 // -- creation -----------------------------------------------------------------
 
-KoHlvSdk::KoHlvSdk()
-    : SdkSettings(std::make_unique<KoHlvSdkSettings>()), SdkLogin(std::make_unique<KoHlvSdkLogin>()) {
+KoHlvSdk::KoHlvSdk() : SdkSettings(std::make_unique<KoHlvSdkSettings>()), SdkLogin(std::make_unique<KoHlvSdkLogin>()) {
     // The server environments pass the same application id to the back-end services.
     KoServerSettingsManager::SetLumoAppIdSource([] { return KoHlvSdk::Instance().SdkSettings->LumoAppId; });
 }
@@ -93,15 +92,18 @@ const std::vector<Observer>& PlatformObservers() {
 }  // namespace
 
 void KoHlvSdk::Initialize() {
-    const Method methods[] = {&KoHlvSdk::OnMainMenu,        &KoHlvSdk::OnPlacementContentOpened,
-                              &KoHlvSdk::OnPlacementContentClosed, &KoHlvSdk::OnPlacementPayload,
-                              &KoHlvSdk::OnContinue,        &KoHlvSdk::OnApplicationResumed};
+    const Method methods[] = {&KoHlvSdk::OnMainMenu,
+                              &KoHlvSdk::OnPlacementContentOpened,
+                              &KoHlvSdk::OnPlacementContentClosed,
+                              &KoHlvSdk::OnPlacementPayload,
+                              &KoHlvSdk::OnContinue,
+                              &KoHlvSdk::OnApplicationResumed};
     const auto& observers = PlatformObservers();
     for (std::size_t i = 0; i < observers.size(); ++i) {
         const Method method = methods[i];
-        AddNotificationObserver(Name, NotificationHandler(this, observers[i].name, [this, method](const std::string& text) {
-                                    (this->*method)(text);
-                                }),
+        AddNotificationObserver(Name,
+                                NotificationHandler(this, observers[i].name,
+                                                    [this, method](const std::string& text) { (this->*method)(text); }),
                                 observers[i].name);
     }
     Log("PolicyControls - Listener added");
@@ -349,7 +351,8 @@ void KoHlvSdk::OnPlacementContentClosed(const std::string& notification) {
 void KoHlvSdk::OnPlacementPayload(const std::string& notification) {
     Log("HLV_NOTIFICATION_PLACEMENT_PAYLOAD", notification);
     const std::shared_ptr<VoJsonDictionary> payload = NotificationToDictionary(notification);
-    if (payload && payload->ContainsKey("deepLinkString")) ParseDeepLink(payload->GetString("deepLinkString", std::nullopt));
+    if (payload && payload->ContainsKey("deepLinkString"))
+        ParseDeepLink(payload->GetString("deepLinkString", std::nullopt));
 }
 
 void KoHlvSdk::OnContinue(const std::string& notification) {
@@ -367,7 +370,8 @@ void KoHlvSdk::OnBrandingCompleted(const std::string& notification) {
 void KoHlvSdk::OnDeferredDeepLink(const std::string& notification) {
     Log("NOTIFICATION_DEFERREDDEEPLINK_DIDRECEIVEDEFERREDDEEPLINK", notification);
     const std::shared_ptr<VoJsonDictionary> payload = NotificationToDictionary(notification);
-    if (payload && payload->ContainsKey("deepLinkString")) ParseDeepLink(payload->GetString("deepLinkString", std::nullopt));
+    if (payload && payload->ContainsKey("deepLinkString"))
+        ParseDeepLink(payload->GetString("deepLinkString", std::nullopt));
 }
 
 void KoHlvSdk::WillShowPolicies(const std::string& policies) { Log("WillShowPolicies: " + policies); }

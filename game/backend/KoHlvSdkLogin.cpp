@@ -45,7 +45,8 @@ FetchIntervals ReadFetchIntervals() {
             intervals.adk = settings->LumoTimeBetweenFetchAdkAttempts->Value();
         }
     } catch (const std::exception& error) {
-        VoDebug::LogError("KoHlvSdkLogin - timing settings unavailable, using defaults: {0}", std::string(error.what()));
+        VoDebug::LogError("KoHlvSdkLogin - timing settings unavailable, using defaults: {0}",
+                          std::string(error.what()));
     }
     return intervals;
 }
@@ -61,12 +62,9 @@ struct HandlerEntry {
 
 const char* KoHlvSdkLogin::LoginTypeName(LoginType type) noexcept {
     switch (type) {
-        case LoginType::Start:
-            return "Start";
-        case LoginType::Restart:
-            return "Restart";
-        case LoginType::Ui:
-            return "Ui";
+        case LoginType::Start: return "Start";
+        case LoginType::Restart: return "Restart";
+        case LoginType::Ui: return "Ui";
     }
     return "Unknown";
 }
@@ -84,12 +82,18 @@ void KoHlvSdkLogin::AddState(std::uint32_t mask) {
 
 std::string KoHlvSdkLogin::GetStateInfo() const {
     static constexpr std::pair<std::uint32_t, const char*> names[] = {
-        {LumoState::HasLumoId, "HasLumoId"},         {LumoState::HasAdkInfo, "HasAdkInfo"},
-        {LumoState::HasAdk, "HasAdk"},               {LumoState::HasAccessToken, "HasAccessToken"},
-        {LumoState::HasAdkConflict, "HasAdkConflict"}, {LumoState::LumoLoginError, "LumoLoginError"},
-        {LumoState::LoggingIn, "LoggingIn"},         {LumoState::LoggingOut, "LoggingOut"},
-        {LumoState::FetchingAdk, "FetchingAdk"},     {LumoState::SelectingAdk, "SelectingAdk"},
-        {LumoState::FetchingToken, "FetchingToken"}, {LumoState::VerifyingToken, "VerifyingToken"},
+        {LumoState::HasLumoId, "HasLumoId"},
+        {LumoState::HasAdkInfo, "HasAdkInfo"},
+        {LumoState::HasAdk, "HasAdk"},
+        {LumoState::HasAccessToken, "HasAccessToken"},
+        {LumoState::HasAdkConflict, "HasAdkConflict"},
+        {LumoState::LumoLoginError, "LumoLoginError"},
+        {LumoState::LoggingIn, "LoggingIn"},
+        {LumoState::LoggingOut, "LoggingOut"},
+        {LumoState::FetchingAdk, "FetchingAdk"},
+        {LumoState::SelectingAdk, "SelectingAdk"},
+        {LumoState::FetchingToken, "FetchingToken"},
+        {LumoState::VerifyingToken, "VerifyingToken"},
     };
     std::string text;
     for (const auto& [bit, name] : names) {
@@ -218,13 +222,12 @@ void KoHlvSdkLogin::DispatchLumoLoginStatusChangeEvent() {
 void KoHlvSdkLogin::Init() {
     InstallHlvNotificationListeners();
     std::weak_ptr<KoHlvSdkLogin*> alive = _alive;
-    VoMasterLoopRunner::Instance().StartLoop(
-        VoUpdateLoop([alive]() -> VoYieldInstruction* {
-            const std::shared_ptr<KoHlvSdkLogin*> self = alive.lock();
-            if (!self) return VoYield::Stop();
-            return (*self)->MonitorLoop();
-        }),
-        MonitorLoopName, false, VoLoopPhase::Update);
+    VoMasterLoopRunner::Instance().StartLoop(VoUpdateLoop([alive]() -> VoYieldInstruction* {
+                                                 const std::shared_ptr<KoHlvSdkLogin*> self = alive.lock();
+                                                 if (!self) return VoYield::Stop();
+                                                 return (*self)->MonitorLoop();
+                                             }),
+                                             MonitorLoopName, false, VoLoopPhase::Update);
 }
 
 void KoHlvSdkLogin::Login(LoginType type, const Text&) {
@@ -357,7 +360,8 @@ NotificationHandler MakeHandler(KoHlvSdkLogin* login, const HandlerEntry& entry)
 }  // namespace
 
 void KoHlvSdkLogin::InstallHlvNotificationListeners() {
-    for (const HandlerEntry& entry : HandlerTable) KoHlvSdk::AddNotificationObserver(Name, MakeHandler(this, entry), entry.name);
+    for (const HandlerEntry& entry : HandlerTable)
+        KoHlvSdk::AddNotificationObserver(Name, MakeHandler(this, entry), entry.name);
     _listenersInstalled = true;
 }
 

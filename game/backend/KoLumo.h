@@ -112,7 +112,8 @@ public:
     static void Log(const std::string&) {}
 
 private:
-    static std::shared_ptr<VoServerHttpRequest> Send(const char* endpoint, const std::optional<std::string>& accessToken,
+    static std::shared_ptr<VoServerHttpRequest> Send(const char* endpoint,
+                                                     const std::optional<std::string>& accessToken,
                                                      const std::optional<std::string>& appId,
                                                      LumoGetIdResponseData::OnResponse callback);
 };

@@ -41,7 +41,8 @@ public:
     using AdkList = std::shared_ptr<std::vector<std::string>>;
 
     KoLumoAdkInfo(Text currentAdk, Text previousAdk, AdkList unresolvedAdks)
-        : CurrentAdk(std::move(currentAdk)), PreviousAdk(std::move(previousAdk)),
+        : CurrentAdk(std::move(currentAdk)),
+          PreviousAdk(std::move(previousAdk)),
           UnresolvedAdks(std::move(unresolvedAdks)) {}
     virtual ~KoLumoAdkInfo() = default;
 

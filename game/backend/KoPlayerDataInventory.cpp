@@ -99,24 +99,15 @@ void KoPlayerData::RemoveGold(int amount, ConsumableType consumableType, int con
 
 VoItemCounter* KoPlayerData::PowerupCounter(ConsumableType type) const {
     switch (type) {
-        case ConsumableType::Hammer:
-            return Hammers.get();
-        case ConsumableType::Shifter:
-            return Shifters.get();
-        case ConsumableType::StartBurst:
-            return StartBursts.get();
-        case ConsumableType::StartSuperwild:
-            return StartSuperwilds.get();
-        case ConsumableType::StartRockets:
-            return StartRockets.get();
-        case ConsumableType::StartBomb:
-            return StartBombs.get();
-        case ConsumableType::DoubleLaser:
-            return DoubleLasers.get();
-        case ConsumableType::ContinueToken:
-            return ContinueTokens.get();
-        default:
-            return nullptr;
+        case ConsumableType::Hammer: return Hammers.get();
+        case ConsumableType::Shifter: return Shifters.get();
+        case ConsumableType::StartBurst: return StartBursts.get();
+        case ConsumableType::StartSuperwild: return StartSuperwilds.get();
+        case ConsumableType::StartRockets: return StartRockets.get();
+        case ConsumableType::StartBomb: return StartBombs.get();
+        case ConsumableType::DoubleLaser: return DoubleLasers.get();
+        case ConsumableType::ContinueToken: return ContinueTokens.get();
+        default: return nullptr;
     }
 }
 
@@ -163,59 +154,35 @@ void KoPlayerData::DecrementPowerups(ConsumableType type, const std::string& loc
 
 std::string KoPlayerData::GetAnalyticsNameForPowerupType(ConsumableType type) {
     switch (type) {
-        case ConsumableType::Hammer:
-            return "hammer";
-        case ConsumableType::Shifter:
-            return "shifter";
-        case ConsumableType::StartBurst:
-            return "startburst";
-        case ConsumableType::StartSuperwild:
-            return "startsuperwild";
-        case ConsumableType::StartRockets:
-            return "startrockets";
-        case ConsumableType::StartBomb:
-            return "startbomb";
-        case ConsumableType::DoubleLaser:
-            return "doublelaser";
-        case ConsumableType::ContinueToken:
-            return "continue";
-        case ConsumableType::Lives:
-            return "lives";
-        case ConsumableType::LivesRefill:
-            return "lives_refill";
-        case ConsumableType::InfiniteLivesMinutes:
-            return "infinite_lives_minutes";
-        default:
-            return UnknownPowerupName;
+        case ConsumableType::Hammer: return "hammer";
+        case ConsumableType::Shifter: return "shifter";
+        case ConsumableType::StartBurst: return "startburst";
+        case ConsumableType::StartSuperwild: return "startsuperwild";
+        case ConsumableType::StartRockets: return "startrockets";
+        case ConsumableType::StartBomb: return "startbomb";
+        case ConsumableType::DoubleLaser: return "doublelaser";
+        case ConsumableType::ContinueToken: return "continue";
+        case ConsumableType::Lives: return "lives";
+        case ConsumableType::LivesRefill: return "lives_refill";
+        case ConsumableType::InfiniteLivesMinutes: return "infinite_lives_minutes";
+        default: return UnknownPowerupName;
     }
 }
 
 std::string KoPlayerData::GetAnalyticsNameForPowerupUsageType(ConsumableType type) {
     switch (type) {
-        case ConsumableType::Hammer:
-            return "hammers";
-        case ConsumableType::Shifter:
-            return "shifters";
-        case ConsumableType::StartBurst:
-            return "startbursts";
-        case ConsumableType::StartSuperwild:
-            return "startsuperwilds";
-        case ConsumableType::StartRockets:
-            return "startrockets";
-        case ConsumableType::StartBomb:
-            return "startbombs";
-        case ConsumableType::DoubleLaser:
-            return "doublelasers";
-        case ConsumableType::ContinueToken:
-            return "continues";
-        case ConsumableType::Lives:
-            return "lives";
-        case ConsumableType::LivesRefill:
-            return "lives_refills";
-        case ConsumableType::InfiniteLivesMinutes:
-            return "infinite_lives_minutes";
-        default:
-            return UnknownPowerupName;
+        case ConsumableType::Hammer: return "hammers";
+        case ConsumableType::Shifter: return "shifters";
+        case ConsumableType::StartBurst: return "startbursts";
+        case ConsumableType::StartSuperwild: return "startsuperwilds";
+        case ConsumableType::StartRockets: return "startrockets";
+        case ConsumableType::StartBomb: return "startbombs";
+        case ConsumableType::DoubleLaser: return "doublelasers";
+        case ConsumableType::ContinueToken: return "continues";
+        case ConsumableType::Lives: return "lives";
+        case ConsumableType::LivesRefill: return "lives_refills";
+        case ConsumableType::InfiniteLivesMinutes: return "infinite_lives_minutes";
+        default: return UnknownPowerupName;
     }
 }
 
@@ -243,22 +210,14 @@ std::shared_ptr<VoJsonDictionary> KoPlayerData::GetPowerupTotals() const {
     const std::shared_ptr<const KoGameConfig> config = Config();
     auto unlockLevel = [&config](ConsumableType type) -> int {
         switch (type) {
-            case ConsumableType::Hammer:
-                return config->HammerUnlockLevel->Value();
-            case ConsumableType::Shifter:
-                return config->ShifterUnlockLevel->Value();
-            case ConsumableType::StartBurst:
-                return config->StartBurstUnlockLevel->Value();
-            case ConsumableType::StartSuperwild:
-                return config->StartSuperwildUnlockLevel->Value();
-            case ConsumableType::StartRockets:
-                return config->StartRocketsUnlockLevel->Value();
-            case ConsumableType::StartBomb:
-                return config->StartBombUnlockLevel->Value();
-            case ConsumableType::DoubleLaser:
-                return config->DoubleLaserUnlockLevel->Value();
-            default:
-                return 0;
+            case ConsumableType::Hammer: return config->HammerUnlockLevel->Value();
+            case ConsumableType::Shifter: return config->ShifterUnlockLevel->Value();
+            case ConsumableType::StartBurst: return config->StartBurstUnlockLevel->Value();
+            case ConsumableType::StartSuperwild: return config->StartSuperwildUnlockLevel->Value();
+            case ConsumableType::StartRockets: return config->StartRocketsUnlockLevel->Value();
+            case ConsumableType::StartBomb: return config->StartBombUnlockLevel->Value();
+            case ConsumableType::DoubleLaser: return config->DoubleLaserUnlockLevel->Value();
+            default: return 0;
         }
     };
     auto totals = std::make_shared<VoJsonDictionary>(VoValidityChecks::Default);
@@ -277,16 +236,16 @@ std::shared_ptr<VoJsonDictionary> KoPlayerData::GetPowerupTotals() const {
 // -- boosts and tools -------------------------------------------------------------------
 
 void KoPlayerData::RefreshBoosts() {
-    for (VoItemCounter* boost : {StartBursts.get(), StartSuperwilds.get(), DoubleLasers.get(), StartRockets.get(),
-                                 StartBombs.get()}) {
+    for (VoItemCounter* boost :
+         {StartBursts.get(), StartSuperwilds.get(), DoubleLasers.get(), StartRockets.get(), StartBombs.get()}) {
         boost->SetToDefault(VoValueSource::UnsavedChanges);
         OnChildSourceChanged(boost, VoValueSource::UnsavedChanges, true);
     }
 }
 
 void KoPlayerData::ClearAllBoosts() {
-    for (VoItemCounter* boost : {StartBursts.get(), StartSuperwilds.get(), DoubleLasers.get(), StartRockets.get(),
-                                 StartBombs.get()}) {
+    for (VoItemCounter* boost :
+         {StartBursts.get(), StartSuperwilds.get(), DoubleLasers.get(), StartRockets.get(), StartBombs.get()}) {
         boost->SetValue(0);
     }
 }
@@ -371,9 +330,7 @@ void KoPlayerData::ResetLivesTimer() {
     TimeOfNextLife->SetValue(AddClamped(KoPlayerDataServices::UtcNow(), GetTimeSpanPerLife().Ticks()));
 }
 
-TimeSpan KoPlayerData::GetTimeUntilNextLife() const {
-    return TimeOfNextLife->Value() - KoPlayerDataServices::UtcNow();
-}
+TimeSpan KoPlayerData::GetTimeUntilNextLife() const { return TimeOfNextLife->Value() - KoPlayerDataServices::UtcNow(); }
 
 DateTime KoPlayerData::GetDateTimeUntilLivesFullUtc() const {
     const DateTime now = KoPlayerDataServices::UtcNow();
@@ -385,7 +342,9 @@ DateTime KoPlayerData::GetDateTimeUntilLivesFullUtc() const {
 
 // -- unlimited lives ----------------------------------------------------------------------------
 
-bool KoPlayerData::AreLivesUnlimited() const { return KoPlayerDataServices::UtcNow() <= TimeOfUnlimitedLivesEnd->Value(); }
+bool KoPlayerData::AreLivesUnlimited() const {
+    return KoPlayerDataServices::UtcNow() <= TimeOfUnlimitedLivesEnd->Value();
+}
 
 TimeSpan KoPlayerData::GetTimeUntilUnlimitedLivesEnd() const {
     return TimeOfUnlimitedLivesEnd->Value() - KoPlayerDataServices::UtcNow();

@@ -45,8 +45,7 @@ std::string ErrorText(const std::exception_ptr& error) {
         if (error) std::rethrow_exception(error);
     } catch (const std::exception& e) {
         return e.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     return "unknown error";
 }
 
@@ -179,8 +178,8 @@ std::shared_ptr<KoGsSyncRequestData> KoPlayerData::CreateCachedSyncRequest(bool 
             newId, playerDataJson, changesOnly ? VoSyncAction::merge : VoSyncAction::replace,
             TextOf(*PrevPlayerDataId).value_or(std::string()), ResetId->Value());
         const std::string requestText = request->ToRequestJson();
-        SyncLog(std::string(Prefix) + "Created new sync request and cached to path=" + SyncRequestCachePath().GetPath() +
-            "\nData=" + requestText);
+        SyncLog(std::string(Prefix) + "Created new sync request and cached to path=" +
+                SyncRequestCachePath().GetPath() + "\nData=" + requestText);
         DeleteCachedRequest(*this, false);
         WriteCachedSyncRequest(requestText, true);
     } catch (const std::exception& error) {
@@ -194,8 +193,8 @@ std::shared_ptr<KoGsSyncRequestData> KoPlayerData::CreateCachedSyncRequest(bool 
         Save(MainPath(), VoValueSource::Any, false, true);
         SetDidPersistData(VoValueSource::AppBundle);
     } catch (const std::exception& error) {
-        SyncLogError(std::string(Prefix) + "Could not save player data during sync request generation.  Error=" +
-                 error.what());
+        SyncLogError(std::string(Prefix) +
+                     "Could not save player data during sync request generation.  Error=" + error.what());
         if (oldId) {
             SyncPlayerDataId->SetValue(*oldId);
         } else {
@@ -247,17 +246,19 @@ void KoPlayerManager::TrySchedulePlayerDataSync(bool /*dirtyDataOnly*/, bool ign
         return;
     }
     if (!Instance().IsLoggedIn()) {
-        SyncLog(std::string(Prefix) + "Not scheduling because current player is not logged into the game server. state = " +
-            StateInfo());
+        SyncLog(std::string(Prefix) +
+                "Not scheduling because current player is not logged into the game server. state = " + StateInfo());
         return;
     }
     if (login == nullptr || login->HasAdkConflict()) {
-        SyncLog(std::string(Prefix) +
+        SyncLog(
+            std::string(Prefix) +
             "Not scheduling because current player has ADK conflicts that must be resolved. state = " + StateInfo());
         return;
     }
     if (!login->CurrentLumoAdk()) {
-        SyncLog(std::string(Prefix) + "Not scheduling because current player ADK is invalid (null). state = " + StateInfo());
+        SyncLog(std::string(Prefix) +
+                "Not scheduling because current player ADK is invalid (null). state = " + StateInfo());
         return;
     }
     if (ignoreThrottle) {
@@ -303,8 +304,8 @@ bool KoPlayerManager::ThrottleSyncRequest() {
     if (data == nullptr) return true;
     // Kept in UTC: the same span as local times, and free of zone changes.
     const DateTime now = KoBackEndTime::UtcNow();
-    DateTime last = data->TimeOfLastSyncRequest->IsNullOrUndefined() ? DateTime::MinValue()
-                                                                      : data->TimeOfLastSyncRequest->Value();
+    DateTime last =
+        data->TimeOfLastSyncRequest->IsNullOrUndefined() ? DateTime::MinValue() : data->TimeOfLastSyncRequest->Value();
     if (last > now) {
         VoDebug::WarnProd("{0}", std::string("Invalid last sync time"));
         data->TimeOfLastSyncRequest->SetValue(now);
@@ -326,7 +327,7 @@ void KoPlayerManager::SendSyncRequest(const std::string& requestDataJson, const 
         return;
     }
     SyncLog(std::string(Prefix) + (resending ? "Resending previous sync request.\n" : "Sending sync request.\n") +
-        requestDataJson);
+            requestDataJson);
     if (KoPlayerData* data = Data()) data->TimeOfLastSyncRequest->SetValue(KoBackEndTime::UtcNow());
     server.DoRequest(KoGameServer::RequestType::POST, KoGsSyncRequestData::Endpoint, requestDataJson,
                      [responseCachePath](std::shared_ptr<VoServerHttpResponse> response, bool) {
@@ -364,7 +365,7 @@ void OnSyncReply(const std::shared_ptr<VoServerHttpResponse>& response, const Vo
     }
     if (!invalid.empty()) {
         SyncLogError(std::string(Prefix) + "Invalid JSON sent from server in a sync response.  Error=" + invalid +
-                 "; Response=" + body.value_or("[null]"));
+                     "; Response=" + body.value_or("[null]"));
         return;
     }
     const std::optional<std::string> errorText = reply->ErrorString();
@@ -372,15 +373,15 @@ void OnSyncReply(const std::shared_ptr<VoServerHttpResponse>& response, const Vo
     if (errorText == std::optional<std::string>(KoGsResponseData::ServerErrorInternalError) ||
         (server != nullptr && server->HandleGenericErrorResponse(*reply))) {
         SyncLogError(std::string(Prefix) +
-                 "Server returned a fatal error in response to a player data sync request.  Error=" +
-                 errorText.value_or(std::string()));
+                     "Server returned a fatal error in response to a player data sync request.  Error=" +
+                     errorText.value_or(std::string()));
         return;
     }
     KoPlayerData* data = KoPlayerManager::Data();
     if (response && response->IsError()) {
         if (response->HttpStatus() == 400) {
             SyncLogError(std::string(Prefix) + "Server returned a fatal error. The client request was invalid. Error=" +
-                     response->ErrorMessage());
+                         response->ErrorMessage());
             if (data == nullptr) return;
             data->ForceResyncAllData->SetValue(true);
             KoPlayerManager::SaveCurrentPlayer();
@@ -397,7 +398,8 @@ void OnSyncReply(const std::shared_ptr<VoServerHttpResponse>& response, const Vo
             KoPlayerDataSync::NotifyFileStep("delete staged response");
         }
     } catch (const std::exception& error) {
-        SyncLogError(std::string(Prefix) + "Could not delete existing cached sync response data.  Error=" + error.what());
+        SyncLogError(std::string(Prefix) +
+                     "Could not delete existing cached sync response data.  Error=" + error.what());
         return;
     }
     try {
@@ -423,15 +425,15 @@ bool KoPlayerManager::TryPromotePlayerData(bool skipUnsafePromotion) {
     KoPlayerData* data = Data();
     if (data == nullptr || !data->HasStagedSyncResponse()) {
         SyncLog(std::string(Prefix) + "Skipping promote player data because there is no server data for playerId=" +
-            CurrentPlayer().PlayerId() + ".");
+                CurrentPlayer().PlayerId() + ".");
         return false;
     }
     return PromotePlayerDataInternal(*data, skipUnsafePromotion);
 }
 
 bool KoPlayerManager::PromotePlayerDataInternal(KoPlayerData& playerData, bool skipUnsafePromotion) {
-    SyncLog(std::string(Prefix) + "Loading cached response from path=" + playerData.SyncResponseStagingPath().GetPath() +
-        ".");
+    SyncLog(std::string(Prefix) +
+            "Loading cached response from path=" + playerData.SyncResponseStagingPath().GetPath() + ".");
     std::optional<std::string> text;
     auto reply = std::make_shared<KoGsSyncResponseData>();
     try {
@@ -441,7 +443,7 @@ bool KoPlayerManager::PromotePlayerDataInternal(KoPlayerData& playerData, bool s
         reply->Validate(VoValidationMode::ThrowErrors, true);
     } catch (const std::exception& error) {
         SyncLogError(std::string(Prefix) + "Error decoding cached response during promotion.  Error=" + error.what() +
-                 "\nData=" + text.value_or("[null]"));
+                     "\nData=" + text.value_or("[null]"));
         DeleteStagedResponse(playerData, true);
         return false;
     }
@@ -468,8 +470,8 @@ bool KoPlayerManager::PromotePlayerDataInternal(KoPlayerData& playerData, bool s
             // The staged reply went with the local files.
             return result;
         } else {
-            SyncLogError(std::string(Prefix) + "Unexpected server error while promoting cached server data. Error=" +
-                     errorText);
+            SyncLogError(std::string(Prefix) +
+                         "Unexpected server error while promoting cached server data. Error=" + errorText);
         }
     } else {
         result = Promote(playerData, SyncActionToMergeRule(*reply, VoMergeRule::MergeChildren), *reply);
@@ -483,12 +485,9 @@ VoMergeRule KoPlayerManager::SyncActionToMergeRule(const KoGsSyncResponseData& r
     if (responseData.action->IsNullOrUndefined()) return defaultResult;
     const VoSyncAction action = responseData.action->Value();
     switch (action) {
-        case VoSyncAction::none:
-            return defaultResult;
-        case VoSyncAction::merge:
-            return VoMergeRule::MergeChildren;
-        case VoSyncAction::replace:
-            return VoMergeRule::Replace;
+        case VoSyncAction::none: return defaultResult;
+        case VoSyncAction::merge: return VoMergeRule::MergeChildren;
+        case VoSyncAction::replace: return VoMergeRule::Replace;
     }
     SyncLogError("Invalid VoSyncAction=" + std::to_string(static_cast<int>(action)) + "; Using default value.");
     return defaultResult;
@@ -508,13 +507,14 @@ bool KoPlayerManager::Promote(KoPlayerData& playerData, VoMergeRule mergeRule, K
     }
     const std::optional<std::string> text = response.GetUnescapedPlayerData();
     if (!text) {
-        SyncLogError(std::string(Prefix) + "The server's player data cannot be unescaped.  playerDataId=" +
-                 playerDataId.value_or("[null]"));
+        SyncLogError(std::string(Prefix) +
+                     "The server's player data cannot be unescaped.  playerDataId=" + playerDataId.value_or("[null]"));
         return false;
     }
-    VoDebug::LogProd("Player Data Sync: Promote response data and apply changes.  playerDataId={0}; mergeRule={1}\n"
-                     "data={2}",
-                     playerDataId.value_or("[null]"), std::string(VoEnumNameOf(mergeRule)), *text);
+    VoDebug::LogProd(
+        "Player Data Sync: Promote response data and apply changes.  playerDataId={0}; mergeRule={1}\n"
+        "data={2}",
+        playerDataId.value_or("[null]"), std::string(VoEnumNameOf(mergeRule)), *text);
     const VoMergeRule ownRule = playerData.MergeRule();
     playerData.SetMergeRule(mergeRule);
     try {

@@ -59,8 +59,8 @@ bool CopyCurrentPlayerTo(const std::string& playerId) {
     try {
         VoFileUtils::CopyFile(*source, *target, true);
     } catch (const std::exception& error) {
-        KoPlayerManager::LogError("Could not copy the player data of " + current.PlayerId() + " to " + playerId +
-                                  ": " + error.what());
+        KoPlayerManager::LogError("Could not copy the player data of " + current.PlayerId() + " to " + playerId + ": " +
+                                  error.what());
         return false;
     }
     if (!VoFileUtils::FileExists(*target)) return false;
@@ -202,8 +202,10 @@ void KoPlayerManager::SwitchPlayers() {
         if (data != nullptr) {
             const std::optional<std::string> saved = data->Adk->IsUndefined() ? std::nullopt : data->Adk->Value();
             if (saved && !saved->empty() && *saved != *adk) {
-                VoDebug::WarnProd("{0}", "KoPlayerManager: Current ADK value differs from previously saved value. "
-                                         "Saved = " + *saved + "  Current ADK = " + *adk);
+                VoDebug::WarnProd("{0}",
+                                  "KoPlayerManager: Current ADK value differs from previously saved value. "
+                                  "Saved = " +
+                                      *saved + "  Current ADK = " + *adk);
             }
             data->Adk->SetValue(adk);
         }
@@ -267,8 +269,9 @@ bool KoPlayerManager::CheckForLocalDataFilenameBug() {
 bool KoPlayerManager::CheckForAuthenticationPromotion() {
     const std::shared_ptr<KoLumoUserData> user = LumoUserData();
     VoPlayerManager& players = VoPlayerManager::Instance();
-    if (user == nullptr || !user->CurrentLumoId || !players.IsPlayerValid() || players.CurrentPlayer().Authenticated() ||
-        !user->Authenticated || Exists(*user->CurrentLumoId) || *user->CurrentLumoId == players.CurrentPlayer().PlayerId()) {
+    if (user == nullptr || !user->CurrentLumoId || !players.IsPlayerValid() ||
+        players.CurrentPlayer().Authenticated() || !user->Authenticated || Exists(*user->CurrentLumoId) ||
+        *user->CurrentLumoId == players.CurrentPlayer().PlayerId()) {
         return false;
     }
     return CopyCurrentPlayerTo(*user->CurrentLumoId);

@@ -37,8 +37,7 @@ public:
     VO_FIELD(VoList<KoConsumable>, _confConsumables, VoValidityChecks::Default);
 
     KoProduct() : KoProduct(DefaultKey, DefaultFolder) {}
-    KoProduct(const std::string& fileName, const std::string& folderName)
-        : VoClientConfigFile(fileName, folderName) {}
+    KoProduct(const std::string& fileName, const std::string& folderName) : VoClientConfigFile(fileName, folderName) {}
 
     // The id without any store prefix; empty while undefined.
     std::string Id() const { return _confId->Value().value_or(std::string()); }

@@ -208,14 +208,14 @@ std::shared_ptr<VoServerHttpRequest> KoPromoCodeManager::RequestPromoCode(const 
     VoHttpHeaders headers = GetRequestHeaders(RedemptionPath(token, promoCode, playerId));
     const std::string requestId = *_requestId;
     std::weak_ptr<bool> alive = _alive;
-    return KoGameServer::Instance().DoGenericRequest(
-        _promoCodeServiceUri, VoServerHttpRequest::RequestType::GET,
-        EncodedRedemptionPath(token, promoCode, playerId), std::move(headers), std::nullopt,
-        [this, alive, requestId, onResponse = std::move(onResponse)](std::shared_ptr<VoServerHttpResponse> response,
-                                                                     bool) {
-            if (alive.expired() || response == nullptr) return;
-            OnReply(requestId, response, onResponse);
-        });
+    return KoGameServer::Instance().DoGenericRequest(_promoCodeServiceUri, VoServerHttpRequest::RequestType::GET,
+                                                     EncodedRedemptionPath(token, promoCode, playerId),
+                                                     std::move(headers), std::nullopt,
+                                                     [this, alive, requestId, onResponse = std::move(onResponse)](
+                                                         std::shared_ptr<VoServerHttpResponse> response, bool) {
+                                                         if (alive.expired() || response == nullptr) return;
+                                                         OnReply(requestId, response, onResponse);
+                                                     });
 }
 
 std::shared_ptr<KoPromoCodeManager::KoPromoResponseData> KoPromoCodeManager::RecordOf(
@@ -250,6 +250,7 @@ void KoPromoCodeManager::OnReply(const std::string& requestId, const std::shared
     std::shared_ptr<KoPromoResponseData> record = RecordOf(*response, valid);
     _pendingIds.erase(requestId);
     if (_requestId == requestId) _requestId.reset();
-    if (!valid && !response->IsError()) VoDebug::LogError("{0}", std::string("KoPromoCodeManager - ") + ValidationFailedMessage);
+    if (!valid && !response->IsError())
+        VoDebug::LogError("{0}", std::string("KoPromoCodeManager - ") + ValidationFailedMessage);
     if (onResponse) onResponse(std::move(record));
 }

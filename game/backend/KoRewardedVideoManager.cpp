@@ -70,8 +70,7 @@ void KoRewardedVideoManager::DoAwake() {
     Sdk().Init(appKey, {ads::RewardedVideoAds::RewardedVideoAdUnit});
     Sdk().ShouldTrackNetworkState(true);
     // The listeners reach the component only while it lives.
-    std::weak_ptr<KoRewardedVideoManager> weak =
-        std::static_pointer_cast<KoRewardedVideoManager>(shared_from_this());
+    std::weak_ptr<KoRewardedVideoManager> weak = std::static_pointer_cast<KoRewardedVideoManager>(shared_from_this());
     ads::RewardedVideoListener listener;
     listener.opened = [weak] {
         if (auto self = weak.lock()) self->AdOpened();
@@ -103,7 +102,8 @@ int KoRewardedVideoManager::ContinueTokenNumber(int continuesUsed, int continueL
 }
 
 bool KoRewardedVideoManager::IsAdAvailable(const std::string& placementName) const {
-    return _areAdsInitialized && Sdk().IsRewardedVideoAvailable() && !Sdk().IsRewardedVideoPlacementCapped(placementName);
+    return _areAdsInitialized && Sdk().IsRewardedVideoAvailable() &&
+           !Sdk().IsRewardedVideoPlacementCapped(placementName);
 }
 
 void KoRewardedVideoManager::PlayAd(const std::string& placementName) {
@@ -151,8 +151,8 @@ void KoRewardedVideoManager::AdRewarded(const std::string& placementName, const 
     if (member == nullptr) {
         // Nothing to grant: no success is reported, so the offer is not
         // counted as watched.
-        VoDebug::LogError("Rewarded video reward is no consumable: placement={0} reward={1} amount={2}",
-                          placementName, rewardName, amount);
+        VoDebug::LogError("Rewarded video reward is no consumable: placement={0} reward={1} amount={2}", placementName,
+                          rewardName, amount);
         return;
     }
     const auto type = static_cast<ConsumableType>(member->Value);

@@ -31,9 +31,9 @@ constexpr const char* ProductionApi = "https://api.quorv.example";
 std::string At(const char* host, const char* path) { return std::string(host) + path; }
 
 std::shared_ptr<KoServerSettingsManager::KoServerSettings> Make(VoServerEnv env, const char* gameId,
-                                                                const char* backend, bool untrusted,
-                                                                std::string cdn, std::string fallback,
-                                                                std::string gameServer, std::string promo) {
+                                                                const char* backend, bool untrusted, std::string cdn,
+                                                                std::string fallback, std::string gameServer,
+                                                                std::string promo) {
     return std::make_shared<KoServerSettingsManager::KoServerSettings>(
         gameId, backend, untrusted, std::move(cdn), std::move(fallback), std::move(gameServer), std::move(promo),
         VoServerSecrets::PromoCodeSharedKey(env));
@@ -48,19 +48,18 @@ const Records& AllRecords() {
         Records built;
         built.byEnv[0] = Make(VoServerEnv::LOCAL, "Zintabell_QA1", IntegrationBackend, true, At(LocalDownloads, "/"),
                               At(LocalDownloadsSecond, "/"), At(QaWeb, "/java272/"), At(IntegrationApi, "/"));
-        built.byEnv[1] = Make(VoServerEnv::TEST, "Zintabell_QA1", IntegrationBackend, true,
-                              At(QaCdn, "/assets/java271/"), At(QaWeb, "/assets/java271/"), At(QaWeb, "/java271/"),
-                              At(IntegrationApi, "/"));
+        built.byEnv[1] =
+            Make(VoServerEnv::TEST, "Zintabell_QA1", IntegrationBackend, true, At(QaCdn, "/assets/java271/"),
+                 At(QaWeb, "/assets/java271/"), At(QaWeb, "/java271/"), At(IntegrationApi, "/"));
         built.byEnv[2] = Make(VoServerEnv::DEV, "Zintabell", IntegrationBackend, true, At(QaCdn, "/assets/java272/"),
                               At(QaWeb, "/assets/java272/"), At(QaWeb, "/java272/"), At(IntegrationApi, "/"));
         built.byEnv[3] = Make(VoServerEnv::QA, "Zintabell_QA3", StagingBackend, true, At(QaCdn, "/assets/java273/"),
                               At(QaWeb, "/assets/java273/"), At(QaWeb, "/java273/"), At(StagingApi, "/"));
-        built.byEnv[4] = Make(VoServerEnv::STAGE, "Zintabell", StagingBackend, true,
-                              At(StagingCdn, "/assets/java27/"), At(StagingWeb, "/assets/java27/"),
-                              At(StagingWeb, "/java27/"), At(StagingApi, "/"));
-        built.byEnv[5] = Make(VoServerEnv::PROD, "Zintabell", ProductionBackend, false,
-                              At(ProductionCdn, "/assets/java27/"), At(ProductionWeb, "/assets/java27/"),
-                              At(ProductionWeb, "/java27/"), At(ProductionApi, "/"));
+        built.byEnv[4] = Make(VoServerEnv::STAGE, "Zintabell", StagingBackend, true, At(StagingCdn, "/assets/java27/"),
+                              At(StagingWeb, "/assets/java27/"), At(StagingWeb, "/java27/"), At(StagingApi, "/"));
+        built.byEnv[5] =
+            Make(VoServerEnv::PROD, "Zintabell", ProductionBackend, false, At(ProductionCdn, "/assets/java27/"),
+                 At(ProductionWeb, "/assets/java27/"), At(ProductionWeb, "/java27/"), At(ProductionApi, "/"));
         return built;
     }();
     return records;
@@ -76,7 +75,9 @@ KoServerSettingsManager::LumoAppIdSource& Source() {
     return source;
 }
 
-std::string Text(const std::shared_ptr<VoServerSettings>& settings) { return settings ? settings->ToString() : "[null]"; }
+std::string Text(const std::shared_ptr<VoServerSettings>& settings) {
+    return settings ? settings->ToString() : "[null]";
+}
 
 bool IsPlainHttp(const std::string& url) {
     static constexpr std::string_view scheme = "http://";
@@ -89,17 +90,19 @@ bool IsPlainHttp(const std::string& url) {
 
 }  // namespace
 
-KoServerSettingsManager::KoServerSettings::KoServerSettings(
-    std::string kelmbridgeGameId, std::string kelmbridgeUrl, bool acceptUntrustedCertificates,
-    std::string downloadableAssetsUrl, std::string downloadableAssetsFallbackUrl, std::string gameServerUrl,
-    std::string promoCodeServiceUrl, std::optional<VoSecretText> promoCodeSharedKey) {
+KoServerSettingsManager::KoServerSettings::KoServerSettings(std::string kelmbridgeGameId, std::string kelmbridgeUrl,
+                                                            bool acceptUntrustedCertificates,
+                                                            std::string downloadableAssetsUrl,
+                                                            std::string downloadableAssetsFallbackUrl,
+                                                            std::string gameServerUrl, std::string promoCodeServiceUrl,
+                                                            std::optional<VoSecretText> promoCodeSharedKey) {
     auto hlv = std::make_shared<VoHlvSdkSettings>(KoServerSettingsManager::LumoAppId());
-    Kelmbridge = std::make_shared<VoKelmbridgeSettings>(
-        std::move(kelmbridgeGameId), CheckedAddress(kelmbridgeUrl),
-        acceptUntrustedCertificates && AllowsUntrustedCertificates(), std::move(hlv));
+    Kelmbridge = std::make_shared<VoKelmbridgeSettings>(std::move(kelmbridgeGameId), CheckedAddress(kelmbridgeUrl),
+                                                        acceptUntrustedCertificates && AllowsUntrustedCertificates(),
+                                                        std::move(hlv));
     GameServer = std::make_shared<VoServerSettings>(CheckedAddress(gameServerUrl));
-    PromoCodeService =
-        std::make_shared<VoPromoCodeServiceSettings>(CheckedAddress(promoCodeServiceUrl), std::move(promoCodeSharedKey));
+    PromoCodeService = std::make_shared<VoPromoCodeServiceSettings>(CheckedAddress(promoCodeServiceUrl),
+                                                                    std::move(promoCodeSharedKey));
     _downloadableAssets = std::make_shared<VoServerSettings>(CheckedAddress(downloadableAssetsUrl));
     _downloadableAssetsFallback = std::make_shared<VoServerSettings>(CheckedAddress(downloadableAssetsFallbackUrl));
 }

@@ -77,8 +77,7 @@ VoYieldInstruction* KoStateShowingRewardedVideo::DoStart(const std::string&, con
     _showDialog = *showDialog;
     KoRewardedVideoManager::Instance()->PlayAd(*placement);
     VoStateRef life = Ref();
-    StartLoop(VoCoroutine([life] { return WaitForVideoFinishedLoop(life); }), WaitLoopName, false,
-              VoLoopPhase::Update);
+    StartLoop(VoCoroutine([life] { return WaitForVideoFinishedLoop(life); }), WaitLoopName, false, VoLoopPhase::Update);
     return VoYield::ContinueImmediately();
 }
 
@@ -91,8 +90,8 @@ VoCoroutineSequence KoStateShowingRewardedVideo::WaitForVideoFinishedLoop(VoStat
     }
     if (self->_videoFailed) {
         const std::shared_ptr<KoErrorStringConfig> strings = ErrorStrings();
-        std::shared_ptr<VoState> dialog =
-            KoFlowStates::NewErrorDialog(strings->ErrorDialogTitle->ToString(), strings->MiscVideoLoadFailed->ToString());
+        std::shared_ptr<VoState> dialog = KoFlowStates::NewErrorDialog(strings->ErrorDialogTitle->ToString(),
+                                                                       strings->MiscVideoLoadFailed->ToString());
         if (dialog == nullptr) {
             VoDebug::LogError("{0}", std::string("No error dialog for a failed rewarded video"));
             co_yield VoStateYield::PopState();
@@ -106,7 +105,8 @@ VoCoroutineSequence KoStateShowingRewardedVideo::WaitForVideoFinishedLoop(VoStat
         if ((self = Live(life)) == nullptr) co_return;
     }
     if (self->_reward) {
-        std::shared_ptr<VoState> dialog = self->_showDialog && RewardDialogFactory() ? RewardDialogFactory()() : nullptr;
+        std::shared_ptr<VoState> dialog =
+            self->_showDialog && RewardDialogFactory() ? RewardDialogFactory()() : nullptr;
         if (dialog != nullptr) {
             co_yield VoStateYield::PushState(std::move(dialog), *self->_reward);
             co_return;

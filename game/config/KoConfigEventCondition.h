@@ -124,7 +124,9 @@ public:
     VO_FIELD(VoReadOnlyString, VariableName, "", VoValidityChecks::NotEmpty);
     VO_FIELD(VoReadOnlyBool, HasSeen, false, VoValidityChecks::Default);
 
-    std::optional<std::string> DoCustomValidation() const override { return KoConfigEventCondition::DoCustomValidation(); }
+    std::optional<std::string> DoCustomValidation() const override {
+        return KoConfigEventCondition::DoCustomValidation();
+    }
 
     std::shared_ptr<KoEventCondition> MakeSceneObject(const KoGemFactory& gems) const override;
 };
@@ -137,7 +139,9 @@ public:
     VO_FIELD(VoStringBackedEnum<KoEventConditionTrickCount::Comparator>, Comparator,
              KoEventConditionTrickCount::Comparator::GreaterEqual, VoEnumType::Sequential);
 
-    std::optional<std::string> DoCustomValidation() const override { return KoConfigEventCondition::DoCustomValidation(); }
+    std::optional<std::string> DoCustomValidation() const override {
+        return KoConfigEventCondition::DoCustomValidation();
+    }
 
     std::shared_ptr<KoEventCondition> MakeSceneObject(const KoGemFactory& gems) const override;
 };

@@ -2,24 +2,19 @@
 
 std::vector<const VoType*> KoConfigEventConditionUnion::ConditionTypes() {
     return {
-        VoTypeOf<KoConfigEventConditionLevelStart>(),
-        VoTypeOf<KoConfigEventConditionGetGem>(),
-        VoTypeOf<KoConfigEventConditionFillBoardWithGems>(),
-        VoTypeOf<KoConfigEventConditionEmitCount>(),
-        VoTypeOf<KoConfigEventConditionPopulation>(),
-        VoTypeOf<KoConfigEventConditionDelay>(),
-        VoTypeOf<KoConfigEventConditionUIAction>(),
-        VoTypeOf<KoConfigEventConditionSpinButtonEnabled>(),
-        VoTypeOf<KoConfigEventConditionShifterUsed>(),
-        VoTypeOf<KoConfigEventConditionGetVariable>(),
+        VoTypeOf<KoConfigEventConditionLevelStart>(),        VoTypeOf<KoConfigEventConditionGetGem>(),
+        VoTypeOf<KoConfigEventConditionFillBoardWithGems>(), VoTypeOf<KoConfigEventConditionEmitCount>(),
+        VoTypeOf<KoConfigEventConditionPopulation>(),        VoTypeOf<KoConfigEventConditionDelay>(),
+        VoTypeOf<KoConfigEventConditionUIAction>(),          VoTypeOf<KoConfigEventConditionSpinButtonEnabled>(),
+        VoTypeOf<KoConfigEventConditionShifterUsed>(),       VoTypeOf<KoConfigEventConditionGetVariable>(),
         VoTypeOf<KoConfigEventConditionTrickCount>(),
     };
 }
 
 const std::vector<std::string>& KoConfigEventConditionUnion::ConditionTypeIds() {
     static const std::vector<std::string> ids = {
-        "LevelStart", "GetGem",            "FillBoard",   "EmitCount",   "Population", "Delay",
-        "UIAction",   "SpinButtonEnabled", "ShifterUsed", "GetVariable", "TrickCount",
+        "LevelStart",        "GetGem",      "FillBoard",   "EmitCount",  "Population", "Delay", "UIAction",
+        "SpinButtonEnabled", "ShifterUsed", "GetVariable", "TrickCount",
     };
     return ids;
 }

@@ -38,6 +38,7 @@ std::optional<std::string> KoConfigEventPayloadQueuePattern::DoCustomValidation(
     const VoValue* pattern = level.FindEntry("PatternTable", name);
     if (pattern == nullptr) return "Event payload queue pattern refers to non-existent pattern: " + name;
     if (phase == QueuePhase::BeforePieceDrop && !FiltersJustMade(pattern))
-        return std::string("Before piece drop pattern applications must have a filter that checks for the JustMade tag.");
+        return std::string(
+            "Before piece drop pattern applications must have a filter that checks for the JustMade tag.");
     return KoConfigEventPayload::DoCustomValidation();
 }

@@ -17,8 +17,8 @@ class KoConfigEventPayloadQueuePattern : public KoConfigEventPayload {
 public:
     // A key of the level's PatternTable.
     VO_FIELD(VoReadOnlyString, PatternName, VoValidityChecks::Default);
-    VO_FIELD(VoStringBackedEnum<KoEventPayloadQueuePattern::Phase>, Phase, KoEventPayloadQueuePattern::Phase::LevelStart,
-             VoEnumType::Sequential);
+    VO_FIELD(VoStringBackedEnum<KoEventPayloadQueuePattern::Phase>, Phase,
+             KoEventPayloadQueuePattern::Phase::LevelStart, VoEnumType::Sequential);
     VO_FIELD(VoReadonlyInt, OffsetX, 0, VoValidityChecks::Default);
     VO_FIELD(VoReadonlyInt, OffsetY, 0, VoValidityChecks::Default);
     // The board slide that goes with the application, each component -1 to 1.

@@ -11,8 +11,8 @@ class KoConfigEventPayloadTalkBubble : public KoConfigEventPayload {
 public:
     // The runtime payload and the game logic keep this record itself.
     VO_FIELD(KoConfigTalkBubble, BubbleParameters);
-    VO_FIELD(VoStringBackedEnum<KoEventPayloadTalkBubble::Phase>, Phase,
-             KoEventPayloadTalkBubble::Phase::WaitForAction, VoEnumType::Sequential);
+    VO_FIELD(VoStringBackedEnum<KoEventPayloadTalkBubble::Phase>, Phase, KoEventPayloadTalkBubble::Phase::WaitForAction,
+             VoEnumType::Sequential);
 
     KoConfigEventPayloadTalkBubble() = default;
 

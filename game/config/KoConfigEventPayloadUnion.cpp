@@ -54,11 +54,28 @@ std::vector<const VoType*> KoConfigEventPayloadUnion::PayloadTypes() {
 
 const std::vector<std::string>& KoConfigEventPayloadUnion::PayloadTypeIds() {
     static const std::vector<std::string> ids = {
-        "GemMix",       "Event",          "QueueGoal",     "QueuePattern",     "TalkBubble",
-        "Hilight",      "EnableUI",       "OverrideReels", "SetVariable",      "OverrideBurst",
-        "OverrideLaser", "OverrideHint",  "OverrideMatchSize", "RunAnimation", "SetInfiniteMoves",
-        "SetInfiniteTricks", "OverrideShootSpeed", "GrantTricks", "OverrideBoardCentering", "DelayBoosts",
-        "ApplyBoosts",  "SendCustomAnalytics",
+        "GemMix",
+        "Event",
+        "QueueGoal",
+        "QueuePattern",
+        "TalkBubble",
+        "Hilight",
+        "EnableUI",
+        "OverrideReels",
+        "SetVariable",
+        "OverrideBurst",
+        "OverrideLaser",
+        "OverrideHint",
+        "OverrideMatchSize",
+        "RunAnimation",
+        "SetInfiniteMoves",
+        "SetInfiniteTricks",
+        "OverrideShootSpeed",
+        "GrantTricks",
+        "OverrideBoardCentering",
+        "DelayBoosts",
+        "ApplyBoosts",
+        "SendCustomAnalytics",
     };
     return ids;
 }

@@ -22,5 +22,4 @@ public:
 
     // A filter whose nodes nest too deep is refused whole.
     void DecodeInternal(const boost::json::value& node, VoValueSource source) override;
-
 };

@@ -58,7 +58,8 @@ int KoConfigFilterNode::NestingDepthOf(const boost::json::value& node) {
         deepest = std::max(deepest, depth);
         if (deepest > MaxNestingDepth) break;
         for (const char* key : {"LeftOperand", "RightOperand"}) {
-            if (const boost::json::object* nested = NestedNodeJson(*object, key)) pending.emplace_back(nested, depth + 1);
+            if (const boost::json::object* nested = NestedNodeJson(*object, key))
+                pending.emplace_back(nested, depth + 1);
         }
     }
     return deepest;
@@ -105,7 +106,7 @@ bool KoConfigFilterNode::HasJustMadeTag() const {
         if (op != Op::Require && op != Op::And) continue;
         const std::vector<const VoUnion<>*> operands =
             op == Op::And ? std::vector<const VoUnion<>*>{node->RightOperand.get(), node->LeftOperand.get()}
-                                : std::vector<const VoUnion<>*>{node->LeftOperand.get()};
+                          : std::vector<const VoUnion<>*>{node->LeftOperand.get()};
         for (const VoUnion<>* operand : operands) {
             if (std::optional<KoGemPiece::Tag> tag = TagOf(*operand)) {
                 if (*tag == KoGemPiece::Tag::JustMade) return true;

@@ -52,7 +52,6 @@ public:
     // The operand's nested node, when it holds one.
     static const KoConfigFilterNode* NodeOf(const VoUnion<>& operand);
 
-
 private:
     static std::vector<const VoType*> OperandTypes();
     static const std::vector<std::string>& OperandTypeIds();

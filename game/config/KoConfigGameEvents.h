@@ -44,8 +44,7 @@ public:
     static DateTime EarliestTime() { return DateTime(2019, 1, 1, DateTimeKind::Utc); }
     static DateTime LatestTime() { return DateTime(2119, 1, 1, DateTimeKind::Utc); }
 
-    VO_FIELD(VoGuid, Id, VoValidityChecks::NotEmpty, std::nullopt, std::nullopt, std::string("_"), 1000, false,
-             true);
+    VO_FIELD(VoGuid, Id, VoValidityChecks::NotEmpty, std::nullopt, std::nullopt, std::string("_"), 1000, false, true);
     VO_FIELD(VoStringBackedEnum<EventType>, Type, EventType::None, VoEnumType::Sequential, VoValidityChecks::Default);
     VO_FIELD(VoDateTime, StartTimeUTC, DefaultTime(), TimeRange());
     VO_FIELD(VoDateTime, EndTimeUTC, DefaultTime(), TimeRange());

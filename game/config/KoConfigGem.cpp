@@ -54,8 +54,7 @@ bool HasNoHitLimit(Proto prototype) {
 }
 
 bool IsVault(Proto prototype) {
-    return prototype == Proto::VaultOrdered || prototype == Proto::VaultRandom ||
-           prototype == Proto::VaultSemiRandom;
+    return prototype == Proto::VaultOrdered || prototype == Proto::VaultRandom || prototype == Proto::VaultSemiRandom;
 }
 
 }  // namespace
@@ -78,7 +77,8 @@ std::optional<std::string> KoConfigGemPiece::ExtraHitsRule(Proto prototype, int 
                " inclusive.";
     }
     if (prototype == Proto::VaultOrdered) {
-        if (PossibleColors->IsNullOrUndefined()) return "Ordered vaults must have the same number of hits as possible colors.";
+        if (PossibleColors->IsNullOrUndefined())
+            return "Ordered vaults must have the same number of hits as possible colors.";
         if (static_cast<long long>(PossibleColors->Count()) != static_cast<long long>(n) + 1)
             return "Ordered vaults must have the same number of hits (== extraHits + 1) as possible colors.";
         return std::nullopt;
@@ -96,7 +96,8 @@ std::optional<std::string> KoConfigGemPiece::MakerRules() const {
     if (MixNames->Count() == 0) return "Maker must have mix names attached.";
     for (int i = 0; i < MixNames->Count(); ++i) {
         const KoPieceMixName* name = MixNames->Item(i);
-        if (name == nullptr || name->IsNullOrUndefined()) return "Maker has null or undefined mix name " + std::to_string(i);
+        if (name == nullptr || name->IsNullOrUndefined())
+            return "Maker has null or undefined mix name " + std::to_string(i);
         const std::string text = name->Value().value_or(std::string());
         if (!level.HasGemMix(text))
             return "Maker gem mix " + std::to_string(i) + " refers to non-existent gem mix: " + text;

@@ -39,7 +39,8 @@ std::string KoConfigGemGroup::GetSummaryString() const {
         const KoConfigGemPiece* piece = Pieces->Item(i);
         summary += piece != nullptr ? VoEnumToText(piece->Prototype->Value()) : std::string("null");
     }
-    if (summary.size() > static_cast<std::size_t>(maxDisplayLength)) summary = summary.substr(0, maxDisplayLength - 3) + "...";
+    if (summary.size() > static_cast<std::size_t>(maxDisplayLength))
+        summary = summary.substr(0, maxDisplayLength - 3) + "...";
     return summary;
 }
 

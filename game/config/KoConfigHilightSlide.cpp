@@ -26,8 +26,8 @@ void MakeTutorialPattern(KoConfigPattern& pattern) {
     pattern.ApplyOperation->SetValue(KoPattern::Operation::Delete);
     pattern.SymbolDefinitions->Add(kHighlightSymbol, TutorialSymbol(Proto::TutorialHighlighted),
                                    VoValueSource::CodeDefault, true);
-    pattern.SymbolDefinitions->Add(kPointOutSymbol, TutorialSymbol(Proto::TutorialPointout),
-                                   VoValueSource::CodeDefault, true);
+    pattern.SymbolDefinitions->Add(kPointOutSymbol, TutorialSymbol(Proto::TutorialPointout), VoValueSource::CodeDefault,
+                                   true);
 }
 
 bool IsTutorialSymbol(const KoConfigPattern& pattern, const char* symbol, Proto prototype) {

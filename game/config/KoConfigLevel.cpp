@@ -101,8 +101,7 @@ std::optional<std::string> KoConfigLevel::DoCustomValidation() const {
     if (Defined(*InitialMoves)) {
         const int moves = InitialMoves->Value();
         if (moves != MovesNotSet && (moves < MinMoves || moves > MaxMoves)) {
-            return "If a level has defined initial moves, they must be between 20 and 70. Has " +
-                   std::to_string(moves);
+            return "If a level has defined initial moves, they must be between 20 and 70. Has " + std::to_string(moves);
         }
     }
 
@@ -125,8 +124,8 @@ std::optional<std::string> KoConfigLevel::DoCustomValidation() const {
     ForNamedMixes(*ReelMixNames, *GemMixTable, [&](const KoConfigGemMix& mix) { reelColours.merge(MixColours(mix)); });
     ForNamedMixes(*BoardMixNames, *GemMixTable,
                   [&](const KoConfigGemMix& mix) { boardColours.merge(MixColours(mix)); });
-    static constexpr std::array kColours = {Prototype::BlueNormal,   Prototype::GreenNormal,  Prototype::PurpleNormal,
-                                            Prototype::RedNormal,    Prototype::OrangeNormal, Prototype::YellowNormal};
+    static constexpr std::array kColours = {Prototype::BlueNormal, Prototype::GreenNormal,  Prototype::PurpleNormal,
+                                            Prototype::RedNormal,  Prototype::OrangeNormal, Prototype::YellowNormal};
     for (Prototype colour : kColours) {
         if (boardColours.count(colour) != 0 && reelColours.count(colour) == 0)
             return "Board mix has color " + VoEnumToText(colour) + " but reel mix does not.";
@@ -187,7 +186,8 @@ std::optional<std::string> KoConfigLevel::DoCustomValidation() const {
 
     // 9. Totems stand on the board; dropping obstacles would fall through them.
     if (noted.count(Prototype::Totem) != 0) {
-        for (Prototype dropping : {Prototype::Boulder, Prototype::BarrelEmpty, Prototype::BarrelMystery, Prototype::Chest}) {
+        for (Prototype dropping :
+             {Prototype::Boulder, Prototype::BarrelEmpty, Prototype::BarrelMystery, Prototype::Chest}) {
             if (noted.count(dropping) != 0) {
                 return std::string(
                     "It is illegal to have both totems and dropping obstacles/containers (such as barrels, boulders, "

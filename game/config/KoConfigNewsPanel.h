@@ -21,8 +21,7 @@ public:
     // A post's newsIcon number picks the icon at that position.
     VO_FIELD(VoOrderedSet<VoAssetBundleAsset<platform::Texture2D>>, AvailableNewsIcons, VoValidityChecks::Optional);
     // A post's buttonIcon number picks the icon at that position.
-    VO_FIELD(VoOrderedSet<VoAssetBundleAsset<platform::Texture2D>>, AvailableButtonIcons,
-             VoValidityChecks::Optional);
+    VO_FIELD(VoOrderedSet<VoAssetBundleAsset<platform::Texture2D>>, AvailableButtonIcons, VoValidityChecks::Optional);
     VO_FIELD(VoOrderedSet<VoClientConfigFileAsset<KoConfigNewsPost>>, NewsPosts, VoValidityChecks::Optional);
 
     KoConfigNewsPanel() : KoConfigNewsPanel(DefaultKey, DefaultFolder) {}

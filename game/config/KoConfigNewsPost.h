@@ -23,8 +23,7 @@ public:
     VO_NESTED_ENUM(NewsPostType, "Quorvalen.Game.Config", ExternalLink = 0, Offer = 1, MainPathEvent = 2);
     VO_NESTED_ENUM(NewsOfferTypes, "Quorvalen.Game.Config", None = 0, BuyPowerupHammer = 1, BuyPowerupShifter = 2,
                    BuyPowerupStartBurst = 3, BuyPowerupStartSuperwild = 4, BuyPowerupStartRocket = 5,
-                   BuyPowerupStartBomb = 6, BuyPowerupDoubleLaser = 7, BuyPowerupContinueToken = 8,
-                   AuthOffer = 9);
+                   BuyPowerupStartBomb = 6, BuyPowerupDoubleLaser = 7, BuyPowerupContinueToken = 8, AuthOffer = 9);
     // Positions in the news panel's icon sets.
     VO_NESTED_ENUM(NewsImageOptions, "Quorvalen.Game.Config", Corvin = 0, Pim = 1);
     VO_NESTED_ENUM(NewsButtonImageOptions, "Quorvalen.Game.Config", Facebook = 0, Key = 1);

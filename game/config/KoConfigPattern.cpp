@@ -15,7 +15,11 @@ std::u16string ToUtf16(const std::string& text) {
     units.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
         std::uint32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
         bool valid = length > 0 && i + length <= text.size();
         for (int k = 1; valid && k < length; ++k) {
@@ -154,7 +158,8 @@ std::optional<std::string> CheckBigGems(const std::vector<std::u16string>& rows,
                         for (int o = 0; o < others->Count(); ++o) {
                             const KoConfigSquareWithZ* other = others->Item(o);
                             if (other == nullptr || other->Z->Value() != entry->Z->Value()) continue;
-                            if (area.Overlaps(AreaOf(*other, static_cast<std::int64_t>(i), static_cast<std::int64_t>(j))))
+                            if (area.Overlaps(
+                                    AreaOf(*other, static_cast<std::int64_t>(i), static_cast<std::int64_t>(j))))
                                 return at + " cannot intersect other gems.";
                         }
                     }

@@ -32,7 +32,8 @@ std::optional<std::string> KoConfigSquareWithZ::DoCustomValidation() const {
     if (pieces.IsNullOrUndefined()) return "GemGroup.Pieces must be defined.";
     for (int i = 0; i < pieces.Count(); ++i) {
         const KoConfigGemPiece* piece = pieces.Item(i);
-        if (piece == nullptr || piece->IsNullOrUndefined()) return "Undefined piece " + std::to_string(i) + " in gem group.";
+        if (piece == nullptr || piece->IsNullOrUndefined())
+            return "Undefined piece " + std::to_string(i) + " in gem group.";
         if (piece->Prototype->IsNullOrUndefined())
             return "Undefined prototype in piece " + std::to_string(i) + " in gem group";
         if (std::optional<LayerRule> layer = LayerOf(piece->Prototype->Value()); layer && Z->Value() != layer->Z)

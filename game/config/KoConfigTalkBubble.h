@@ -38,8 +38,7 @@ public:
     // The new record's out-slide moves the bubble already on screen.
     VO_FIELD(VoStringBackedEnum<TalkBubbleDirection>, OutTransition, TalkBubbleDirection::Right,
              VoEnumType::Sequential);
-    VO_FIELD(VoStringBackedEnum<TalkBubbleDirection>, InTransition, TalkBubbleDirection::Left,
-             VoEnumType::Sequential);
+    VO_FIELD(VoStringBackedEnum<TalkBubbleDirection>, InTransition, TalkBubbleDirection::Left, VoEnumType::Sequential);
 
     KoConfigTalkBubble() : VoDictionary(VoValidityChecks::Optional) {}
 

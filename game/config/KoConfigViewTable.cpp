@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "game/config/KoConfigHilightSlide.h"
 #include "game/config/KoConfigPattern.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/board/KoGemMix.h"
@@ -33,8 +33,7 @@ bool KoConfigViewTableEntry::FitsPlace(VoPointInt2d positionInGroup, VoPointInt2
 }
 
 void KoConfigViewTable::AddTemplateToDictionary(VoTemplateAsset* asset, std::map<std::string, int>& cacheCounts,
-                                                std::map<std::string, VoTemplateAsset*>& guidDictionary,
-                                                int count) {
+                                                std::map<std::string, VoTemplateAsset*>& guidDictionary, int count) {
     if (asset == nullptr) return;
     const std::string guid = asset->Guid().value_or(std::string());
     cacheCounts[guid] += count;
@@ -186,8 +185,9 @@ std::map<VoTemplateAsset*, int> KoConfigViewTable::GetTemplates(const KoGameLogi
                 own = piece->HasTag(Tag::Spreader) ? boardArea : own + multiplier;
                 if (extra >= 1) {
                     int& parts = tally.Pattern[tally.Note(*piece, VoPointInt2d(1, 1), group.GroupSize)];
-                    parts = SaturatedSum(parts, static_cast<int>(std::min<std::int64_t>(
-                                                    std::int64_t{multiplier} * extra, std::numeric_limits<int>::max())));
+                    parts =
+                        SaturatedSum(parts, static_cast<int>(std::min<std::int64_t>(std::int64_t{multiplier} * extra,
+                                                                                    std::numeric_limits<int>::max())));
                 }
             }
         });

@@ -15,9 +15,9 @@
 
 // What a reward, a price or a boost slot is about. The start boosts are
 // StartBurst to DoubleLaser (3 to 7).
-VO_ENUM(ConsumableType, "Quorvalen.Game.Config", Gold = 0, Hammer = 1, Shifter = 2, StartBurst = 3,
-        StartSuperwild = 4, StartRockets = 5, StartBomb = 6, DoubleLaser = 7, ContinueToken = 8, Lives = 9,
-        LivesRefill = 10, InfiniteLivesMinutes = 11);
+VO_ENUM(ConsumableType, "Quorvalen.Game.Config", Gold = 0, Hammer = 1, Shifter = 2, StartBurst = 3, StartSuperwild = 4,
+        StartRockets = 5, StartBomb = 6, DoubleLaser = 7, ContinueToken = 8, Lives = 9, LivesRefill = 10,
+        InfiniteLivesMinutes = 11);
 
 class KoConsumable : public VoDictionary<> {
 public:

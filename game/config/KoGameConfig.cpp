@@ -16,10 +16,8 @@ bool IsStartBoost(ConsumableType type) {
         case ConsumableType::DoubleLaser:
         case ConsumableType::StartBurst:
         case ConsumableType::StartRockets:
-        case ConsumableType::StartSuperwild:
-            return true;
-        default:
-            return false;
+        case ConsumableType::StartSuperwild: return true;
+        default: return false;
     }
 }
 
@@ -54,22 +52,14 @@ std::shared_ptr<KoDialogScenes> KoGameConfig::Dialogs() { return Instance()->Dia
 int KoGameConfig::GetConsumableCost(ConsumableType consumableType) {
     const std::shared_ptr<KoGameConfig> config = Instance();
     switch (consumableType) {
-        case ConsumableType::Hammer:
-            return config->HammerGoldCost->Value();
-        case ConsumableType::Shifter:
-            return config->ShifterGoldCost->Value();
-        case ConsumableType::StartBurst:
-            return config->StartBurstGoldCost->Value();
-        case ConsumableType::StartSuperwild:
-            return config->StartSuperwildGoldCost->Value();
-        case ConsumableType::StartRockets:
-            return config->StartRocketsGoldCost->Value();
-        case ConsumableType::StartBomb:
-            return config->StartBombGoldCost->Value();
-        case ConsumableType::DoubleLaser:
-            return config->DoubleLaserGoldCost->Value();
-        default:
-            return UnknownConsumableCost;
+        case ConsumableType::Hammer: return config->HammerGoldCost->Value();
+        case ConsumableType::Shifter: return config->ShifterGoldCost->Value();
+        case ConsumableType::StartBurst: return config->StartBurstGoldCost->Value();
+        case ConsumableType::StartSuperwild: return config->StartSuperwildGoldCost->Value();
+        case ConsumableType::StartRockets: return config->StartRocketsGoldCost->Value();
+        case ConsumableType::StartBomb: return config->StartBombGoldCost->Value();
+        case ConsumableType::DoubleLaser: return config->DoubleLaserGoldCost->Value();
+        default: return UnknownConsumableCost;
     }
 }
 
@@ -118,7 +108,8 @@ std::optional<std::string> KoGameConfig::DoCustomValidation() const {
         const std::optional<int32_t> number = ParseLevelSuffix(std::string_view(key).substr(kLevelPrefix.size()));
         if (!number) return "Key " + key + " in level remapping table does not end with an integer.";
         if (*number > firstGap) {
-            return "Key " + key + " in level remapping table is after the last contiguous table and thus will never "
+            return "Key " + key +
+                   " in level remapping table is after the last contiguous table and thus will never "
                    "be reached.";
         }
         const KoLevelName* name = LevelRemappingTable->GetValue(key, nullptr);

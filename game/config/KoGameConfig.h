@@ -101,8 +101,7 @@ public:
     VO_FIELD(VoReadOnlyBool, SuperwildsAffectAdjacent, true, VoValidityChecks::Default);
     VO_FIELD(VoReadonlyInt, MaxLives, 5, VoValidityChecks::Default);
     VO_FIELD(VoReadonlyInt, MinutesToNextLife, 0, VoValidityChecks::Default);
-    VO_FIELD(VoOrderedSet<VoClientConfigFileAsset<KoConfigNewsfeedPost>>, NewsfeedThreads,
-             VoValidityChecks::Optional);
+    VO_FIELD(VoOrderedSet<VoClientConfigFileAsset<KoConfigNewsfeedPost>>, NewsfeedThreads, VoValidityChecks::Optional);
     VO_FIELD(VoOrderedSet<VoClientConfigFileAsset<KoConfigDayCompleteReward>>, DayCompleteRewards,
              VoValidityChecks::Default);
     VO_FIELD(VoList<VoList<KoConsumable>>, DailyBonusRewards, VoValidityChecks::Default);

@@ -63,12 +63,10 @@ void RegisterTypes() {
     types.Add<VoList<KoLevelAdjustmentRange>, VoListBase>();
     types.Add<KoLevelAdjustmentTable, VoList<KoLevelAdjustmentRange>>(71);
     types.Add<KoScreens, VoClientConfigFile>(75).Constructor<std::string, std::string>();
-    types.Add<KoServerLockedContent, VoClientConfigFile>(76)
-        .Constructor<std::string, std::string>()
-        .Method("InjectDelegate", &KoServerLockedContent::InjectDelegate);
-    types.Add<KoStarCostOverrides, VoClientConfigFile>(77)
-        .Constructor<std::string, std::string>()
-        .Method("InjectDelegate", &KoStarCostOverrides::InjectDelegate);
+    types.Add<KoServerLockedContent, VoClientConfigFile>(76).Constructor<std::string, std::string>().Method(
+        "InjectDelegate", &KoServerLockedContent::InjectDelegate);
+    types.Add<KoStarCostOverrides, VoClientConfigFile>(77).Constructor<std::string, std::string>().Method(
+        "InjectDelegate", &KoStarCostOverrides::InjectDelegate);
     types.Add<VoList<KoConsumable>, VoListBase>(158);
     types.Add<VoStringBackedEnum<ConsumableType>, VoEnumBase<ConsumableType>>(164);
 

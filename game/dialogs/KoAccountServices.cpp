@@ -103,10 +103,10 @@ void KoShippedAccountServices::RequestPromoCode(const std::string& code, PromoRe
         if (handler) handler(std::move(response));
         return;
     }
-    client->RequestPromoCode(code, [handler = std::move(handler)](
-                                       std::shared_ptr<KoPromoCodeManager::KoPromoResponseData> reply) {
-        if (handler) handler(KoPromoResponseOf(reply.get()));
-    });
+    client->RequestPromoCode(
+        code, [handler = std::move(handler)](std::shared_ptr<KoPromoCodeManager::KoPromoResponseData> reply) {
+            if (handler) handler(KoPromoResponseOf(reply.get()));
+        });
 }
 
 std::shared_ptr<KoPromoResponse> KoPromoResponseOf(KoPromoCodeManager::KoPromoResponseData* reply) {

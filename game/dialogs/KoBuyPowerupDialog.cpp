@@ -46,9 +46,9 @@ void KoBuyPowerupDialogView::SetPowerupImage(::ConsumableType type) {
 
 void KoBuyPowerupDialogView::DoAwake() {
     KoTwoButtonDialogView::DoAwake();
-    const void* required[] = {TitleLabel(),        UnlockPowerupText(), DescriptionLabel(),
-                              QuantityLabel(),     GoldCostLabel(),     GoldDisplayLabel(),
-                              GoldDisplayPanel(),  CoinTextPanel(),     ContinueTextPanel()};
+    const void* required[] = {TitleLabel(),       UnlockPowerupText(), DescriptionLabel(),
+                              QuantityLabel(),    GoldCostLabel(),     GoldDisplayLabel(),
+                              GoldDisplayPanel(), CoinTextPanel(),     ContinueTextPanel()};
     for (const void* reference : required)
         VoAssert::IsTrue(reference != nullptr, "Expected object to not be null.", {}, {}, {}, this);
     VoAssert::IsTrue(!_parts.PowerupInfos.empty(), "Powerup info list is missing or empty.", {}, {}, {}, this);
@@ -64,7 +64,8 @@ VoYieldInstruction* KoStateBuyPowerupDialog::DoStart(const std::string& previous
     const auto* type = std::any_cast<ConsumableType>(&dataFromPrevState);
     VoAssert::IsNotNull(type, "Expected a ConsumableType as the buy-powerup dialog's data.", {}, {}, {}, this);
     if (type != nullptr) _consumableType = *type;
-    _powerupGoldCost = KoGameConfig::Instance() ? KoGameConfig::GetConsumableCost(_consumableType) : kDefaultConsumableCost;
+    _powerupGoldCost =
+        KoGameConfig::Instance() ? KoGameConfig::GetConsumableCost(_consumableType) : kDefaultConsumableCost;
     _unlockingPowerup = previousStateName == AwardingGoldStateName;
     VoGlobals& globals = VoGlobals::Instance();
     if (globals.Contains<KoPuzzleController>()) _controller = globals.Get<KoPuzzleController>();
@@ -85,7 +86,8 @@ void KoStateBuyPowerupDialog::ActivateDialogView(KoBuyPowerupDialogView& view) {
 
     KoPlayerData* player = KoPlayerManager::Data();
     if (_unlockingPowerup) {
-        if (VoDisplayTextContainer* unlockTitle = view.UnlockPowerupText()) SetText(view.TitleLabel(), unlockTitle->Text());
+        if (VoDisplayTextContainer* unlockTitle = view.UnlockPowerupText())
+            SetText(view.TitleLabel(), unlockTitle->Text());
         SetActive(view.CoinTextPanel(), false);
         SetActive(view.ContinueTextPanel(), true);
         SetActive(view.GoldDisplayPanel(), false);
@@ -160,7 +162,8 @@ void KoStateBuyPowerupDialog::AwardPowerup() {
 VoYieldInstruction* KoStateBuyPowerupDialog::OnSuccessfulPurchase() {
     KoBuyPowerupDialogView* view = DialogView();
     if (view != nullptr) {
-        if (const KoPlayerData* player = KoPlayerManager::Data()) SetText(view->GoldDisplayLabel(), KoFormatGold(player->GetGold()));
+        if (const KoPlayerData* player = KoPlayerManager::Data())
+            SetText(view->GoldDisplayLabel(), KoFormatGold(player->GetGold()));
         Play(view->BuyDialogPurchaseAudio());
     }
     return CloseDialog(_consumableType);

@@ -60,9 +60,15 @@ public:
     platform::SceneObject* CoinTextPanel() const noexcept { return Live(_parts.CoinTextPanel); }
     platform::SceneObject* ContinueTextPanel() const noexcept { return Live(_parts.ContinueTextPanel); }
     const std::shared_ptr<VoAudioClip>& BuyDialogAppearAudio() const noexcept { return _parts.BuyDialogAppearAudio; }
-    const std::shared_ptr<VoAudioClip>& BuyDialogPurchaseAudio() const noexcept { return _parts.BuyDialogPurchaseAudio; }
-    const std::shared_ptr<VoAudioClip>& UnlockDialogAppearAudio() const noexcept { return _parts.UnlockDialogAppearAudio; }
-    const std::shared_ptr<VoAudioClip>& UnlockDialogClaimAudio() const noexcept { return _parts.UnlockDialogClaimAudio; }
+    const std::shared_ptr<VoAudioClip>& BuyDialogPurchaseAudio() const noexcept {
+        return _parts.BuyDialogPurchaseAudio;
+    }
+    const std::shared_ptr<VoAudioClip>& UnlockDialogAppearAudio() const noexcept {
+        return _parts.UnlockDialogAppearAudio;
+    }
+    const std::shared_ptr<VoAudioClip>& UnlockDialogClaimAudio() const noexcept {
+        return _parts.UnlockDialogClaimAudio;
+    }
 
     // Shows only the image of that type.
     void SetPowerupImage(::ConsumableType type);

@@ -22,8 +22,8 @@ constexpr Group kGroups[] = {
     {"Reset", &C::ResetTitle, &C::ResetBody, &C::ResetQuitBtn, &C::ResetCancelBtn, "Common.YesBtn", "Common.NoBtn"},
     {"Logout", &C::LogoutTitle, &C::LogoutBody, &C::LogoutQuitBtn, &C::LogoutCancelBtn, "Common.YesBtn",
      "Common.NoBtn"},
-    {"SelectAdk", &C::SelectAdkTitle, &C::SelectAdkBody, &C::SelectAdkQuitBtn, &C::SelectAdkCancelBtn,
-     "Common.YesBtn", "Common.NoBtn"},
+    {"SelectAdk", &C::SelectAdkTitle, &C::SelectAdkBody, &C::SelectAdkQuitBtn, &C::SelectAdkCancelBtn, "Common.YesBtn",
+     "Common.NoBtn"},
     {"CancelDownload", &C::CancelDownloadTitle, &C::CancelDownloadBody, &C::CancelDownloadQuitBtn,
      &C::CancelDownloadCancelBtn, "Common.YesBtn", "Common.NoBtn"},
     {"QuitGame", &C::QuitGameTitle, &C::QuitGameBody, &C::QuitGameQuitBtn, &C::QuitGameCancelBtn, "Common.QuitBtn",
@@ -93,8 +93,8 @@ VoYieldInstruction* KoStateConfirmDialog::DoStart(const std::string& previousSta
 
 void KoStateConfirmDialog::ActivateDialogView(KoConfirmDialogView& view) {
     view.Activate();
-    const bool flags[] = {_resettingProgress, _loggingOut, _selectingAdk, _cancelingDownload, _quittingGame,
-                          _quittingPuzzle};
+    const bool flags[] = {_resettingProgress, _loggingOut,   _selectingAdk,
+                          _cancelingDownload, _quittingGame, _quittingPuzzle};
     KoConfirmDialogTextChoices* choices = view.DialogTextChoices();
     if (choices == nullptr) return;
     for (size_t i = 0; i < std::size(flags); ++i) {

@@ -42,9 +42,9 @@ const std::shared_ptr<VoAudioClip>& KoContinueDialog::ContinueAudio() const {
 
 void KoContinueDialog::DoAwake() {
     KoTwoButtonDialogView::DoAwake();
-    const void* required[] = {GoldAmountLabel(),         GoldDisplayLabel(), MirelAnimator(),
-                              GoalsNeededLabel(),        GoalsNeededTextChoices(), NumberOfExtraTurnsLabel(),
-                              ExtraTurnsLabel(),         ExtraTurnTextChoices(),   WatchVideoContainer(),
+    const void* required[] = {GoldAmountLabel(),  GoldDisplayLabel(),       MirelAnimator(),
+                              GoalsNeededLabel(), GoalsNeededTextChoices(), NumberOfExtraTurnsLabel(),
+                              ExtraTurnsLabel(),  ExtraTurnTextChoices(),   WatchVideoContainer(),
                               WatchVideoButton()};
     for (const void* reference : required)
         VoAssert::IsTrue(reference != nullptr, "Expected object to not be null.", {}, {}, {}, this);

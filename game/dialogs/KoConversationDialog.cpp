@@ -170,8 +170,8 @@ VoYieldInstruction* KoStateConversationDialog::SetNextConversationStep(bool anim
         case Direction::Intermission:
             view->SetIntermissionText(*step);
             SetActive(view->IntermissionRoot(), true);
-            _waitDuration =
-                step->IntermissionDuration() > 0.0f ? step->IntermissionDuration() : view->DefaultIntermissionDuration();
+            _waitDuration = step->IntermissionDuration() > 0.0f ? step->IntermissionDuration()
+                                                                : view->DefaultIntermissionDuration();
             if (animate) {
                 for (const auto& transition : view->IntermissionTransitions()) waits.Add(In(transition.get()));
                 StartIntermissionWait();
@@ -289,7 +289,8 @@ VoYieldInstruction* KoStateConversationDialog::DoProcessKeys() {
 
 VoYieldInstruction* KoStateConversationDialog::DoProcessButtonClick(IVoButton* button) {
     KoConversationDialogView* view = DialogView();
-    if (view == nullptr || button == nullptr || !_conversation) return KoTwoButtonDialogState::DoProcessButtonClick(button);
+    if (view == nullptr || button == nullptr || !_conversation)
+        return KoTwoButtonDialogState::DoProcessButtonClick(button);
     if (button == view->LeftNextButton() || button == view->RightNextButton()) {
         if (auto analytics = KoAnalytics::Instance())
             analytics->LogDialogueContinue(_conversation->GetName(), _currentStepIndex);

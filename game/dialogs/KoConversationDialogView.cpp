@@ -76,7 +76,9 @@ void KoConversationDialogView::SetActive(const KoConversationStep& step, ActiveD
     RefreshDisplayText();
 }
 
-void KoConversationDialogView::SetLeftDialogText(const KoConversationStep& step) { SetActive(step, ActiveDialogType::Left); }
+void KoConversationDialogView::SetLeftDialogText(const KoConversationStep& step) {
+    SetActive(step, ActiveDialogType::Left);
+}
 void KoConversationDialogView::SetRightDialogText(const KoConversationStep& step) {
     SetActive(step, ActiveDialogType::Right);
 }
@@ -121,13 +123,14 @@ void KoConversationDialogView::SetFriendTemplate(const std::string& friendId) {
         }
     }
     if (!found) {
-        VoDebug::LogError("[KoConversationDialogView] Unable to locate friend config for friend ID: {0}", friendId, {}, {},
-                          this);
+        VoDebug::LogError("[KoConversationDialogView] Unable to locate friend config for friend ID: {0}", friendId, {},
+                          {}, this);
         return;
     }
     if (found->ConversationTemplate->IsNullReference()) {
-        VoDebug::LogError("[KoConversationDialogView] The friend {0} has no conversation template: correct the friend config.",
-                          friendId, {}, {}, this);
+        VoDebug::LogError(
+            "[KoConversationDialogView] The friend {0} has no conversation template: correct the friend config.",
+            friendId, {}, {}, this);
         return;
     }
     try {

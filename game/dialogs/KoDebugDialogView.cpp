@@ -173,6 +173,7 @@ void KoDebugDialogView::DoAwake() {
     };
     for (const Caption& caption : captions) {
         platform::Text* text = caption.From != nullptr ? GetTextComponent(caption.From) : nullptr;
-        this->*caption.Text = text != nullptr ? std::static_pointer_cast<platform::Text>(text->shared_from_this()) : nullptr;
+        this->*caption.Text =
+            text != nullptr ? std::static_pointer_cast<platform::Text>(text->shared_from_this()) : nullptr;
     }
 }

@@ -32,6 +32,10 @@ std::shared_ptr<VoState> KoDialogFactory::MakeBoostLockedDialog() {
     return Checked(factory != nullptr ? factory->MakeBoostLockedDialog() : nullptr, "boost-locked dialog");
 }
 
-std::shared_ptr<VoState> KoGameDialogFactory::MakeBuyPowerupDialog() { return std::make_shared<KoStateBuyPowerupDialog>(); }
+std::shared_ptr<VoState> KoGameDialogFactory::MakeBuyPowerupDialog() {
+    return std::make_shared<KoStateBuyPowerupDialog>();
+}
 
-std::shared_ptr<VoState> KoGameDialogFactory::MakeBoostLockedDialog() { return std::make_shared<KoStateBoostLockedDialog>(); }
+std::shared_ptr<VoState> KoGameDialogFactory::MakeBoostLockedDialog() {
+    return std::make_shared<KoStateBoostLockedDialog>();
+}

@@ -1,5 +1,5 @@
-#include "game/dialogs/KoAccountDialogTokens.h"
 #include "game/dialogs/KoDialogTokens.h"
+#include "game/dialogs/KoAccountDialogTokens.h"
 
 namespace {
 const KoSentinel androidBackButtonPressed{"AndroidBackButtonPressed"};

@@ -16,7 +16,8 @@ KoStateDownloadFailedDialog::KoStateDownloadFailedDialog()
 
 VoYieldInstruction* KoStateDownloadFailedDialog::DoStart(const std::string& previousStateName,
                                                          const std::any& dataFromPrevState) {
-    if (VoSceneManager::HasSceneView<KoMapBottomHudView>()) _bottomHud = VoSceneManager::FindSceneView<KoMapBottomHudView>();
+    if (VoSceneManager::HasSceneView<KoMapBottomHudView>())
+        _bottomHud = VoSceneManager::FindSceneView<KoMapBottomHudView>();
     if (KoIsToken(dataFromPrevState, KoDialogOpenerTokens::DownloadMapFailedObject)) {
         // The wall has hidden the HUD already.
         _skipHudDismiss = true;

@@ -27,7 +27,8 @@ std::shared_ptr<T> LiveView(const std::weak_ptr<T>& view) {
 
 bool IsBoost(ConsumableType type) {
     const int value = static_cast<int>(type);
-    return value >= static_cast<int>(ConsumableType::StartBurst) && value <= static_cast<int>(ConsumableType::DoubleLaser);
+    return value >= static_cast<int>(ConsumableType::StartBurst) &&
+           value <= static_cast<int>(ConsumableType::DoubleLaser);
 }
 
 // A copy of the template under the anchor; nothing (logged) when it cannot be made.

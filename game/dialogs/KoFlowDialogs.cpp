@@ -16,5 +16,6 @@ void KoFlowDialogs::Install() {
         return std::make_shared<KoStateErrorDialog>(title, message);
     });
     KoDialogFactory::Set(std::make_shared<KoGameDialogFactory>());
-    KoStateShowingRewardedVideo::SetVideoRewardDialogFactory([] { return std::make_shared<KoStateVideoRewardDialog>(); });
+    KoStateShowingRewardedVideo::SetVideoRewardDialogFactory(
+        [] { return std::make_shared<KoStateVideoRewardDialog>(); });
 }

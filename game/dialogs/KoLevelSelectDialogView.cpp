@@ -93,24 +93,18 @@ std::string KoLevelSelectDialogView::CreateShelfLevelButtonString(int levelNum) 
 
 std::string KoLevelSelectDialogView::ButtonName(LevelModes mode, int levelNum) {
     switch (mode) {
-        case LevelModes::Test:
-            return "TestLevelButton" + std::to_string(levelNum);
-        case LevelModes::Shelf:
-            return "ShelfLevelButton" + std::to_string(levelNum);
-        case LevelModes::Main:
-            break;
+        case LevelModes::Test: return "TestLevelButton" + std::to_string(levelNum);
+        case LevelModes::Shelf: return "ShelfLevelButton" + std::to_string(levelNum);
+        case LevelModes::Main: break;
     }
     return "LevelButton" + std::to_string(levelNum);
 }
 
 std::string KoLevelSelectDialogView::ButtonLabel(LevelModes mode, int levelNum) {
     switch (mode) {
-        case LevelModes::Test:
-            return CreateTestLevelButtonString(levelNum);
-        case LevelModes::Shelf:
-            return CreateShelfLevelButtonString(levelNum);
-        case LevelModes::Main:
-            break;
+        case LevelModes::Test: return CreateTestLevelButtonString(levelNum);
+        case LevelModes::Shelf: return CreateShelfLevelButtonString(levelNum);
+        case LevelModes::Main: break;
     }
     return CreateMainLevelButtonString(levelNum);
 }
@@ -168,12 +162,9 @@ void KoLevelSelectDialogView::LabelAndName(VoButton& button, LevelModes mode, in
 
 int KoLevelSelectDialogView::ListSize(LevelModes mode) const {
     switch (mode) {
-        case LevelModes::Test:
-            return KeyCount(Mode::Test);
-        case LevelModes::Shelf:
-            return KeyCount(Mode::Shelf);
-        case LevelModes::Main:
-            break;
+        case LevelModes::Test: return KeyCount(Mode::Test);
+        case LevelModes::Shelf: return KeyCount(Mode::Shelf);
+        case LevelModes::Main: break;
     }
     return numMainPathLevels;
 }
@@ -279,9 +270,9 @@ void KoLevelSelectDialogView::OnLevelSearch(const std::string& searchStr) {
     for (int n = 1; n <= size; ++n) {
         bool match = std::to_string(n).find(search) != std::string::npos;
         if (!match && !byNumberOnly) {
-            const std::string name = currentMode == LevelModes::Main    ? MainLevelName(n)
+            const std::string name = currentMode == LevelModes::Main   ? MainLevelName(n)
                                      : currentMode == LevelModes::Test ? LevelKey(Mode::Test, n)
-                                                                        : LevelKey(Mode::Shelf, n);
+                                                                       : LevelKey(Mode::Shelf, n);
             match = Lower(name).find(search) != std::string::npos;
         }
         if (!match) continue;
@@ -301,7 +292,8 @@ void KoLevelSelectDialogView::OnLevelSearch(const std::string& searchStr) {
 
 void KoLevelSelectDialogView::SearchCreateButton(LevelModes levelMode, int levNum) {
     if (!_levelButtonTemplate || !_levelButtonPanel) return;
-    std::shared_ptr<platform::SceneObject> object = platform::Instantiate(*_levelButtonTemplate, _levelButtonPanel.get());
+    std::shared_ptr<platform::SceneObject> object =
+        platform::Instantiate(*_levelButtonTemplate, _levelButtonPanel.get());
     std::shared_ptr<VoButton> button = object ? ButtonOn(*object) : nullptr;
     if (!button) {
         VoAssert::IsTrue(false, "The level button template carries no VoButton.", {}, {}, {}, this);

@@ -32,7 +32,9 @@ public:
     const std::vector<std::pair<std::string, std::shared_ptr<VoButton>>>& levelButtonsDict() const noexcept {
         return _levelButtonsDict;
     }
-    const std::vector<std::shared_ptr<VoButton>>& searchCreatedButtons() const noexcept { return _searchCreatedButtons; }
+    const std::vector<std::shared_ptr<VoButton>>& searchCreatedButtons() const noexcept {
+        return _searchCreatedButtons;
+    }
     platform::SceneObject* levelButtonPanel() const noexcept { return _levelButtonPanel.get(); }
     platform::SceneObject* levelButtonTemplate() const noexcept { return _levelButtonTemplate.get(); }
     platform::ScrollRect* levelButtonsScrollRect() const noexcept { return _levelButtonsScrollRect.get(); }

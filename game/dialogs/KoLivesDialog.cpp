@@ -61,8 +61,8 @@ KoLivesDialogView::KoLivesDialogView(References references, Parts parts)
 
 void KoLivesDialogView::DoAwake() {
     KoTwoButtonDialogView::DoAwake();
-    const void* required[] = {TitleLabel(),       DescriptionLabel(), GoldAmountLabel(), LivesAmountLabel(),
-                              TimerLabel(),       PurchaseButton(),   InfinityIcon()};
+    const void* required[] = {TitleLabel(), DescriptionLabel(), GoldAmountLabel(), LivesAmountLabel(),
+                              TimerLabel(), PurchaseButton(),   InfinityIcon()};
     for (const void* reference : required)
         VoAssert::IsTrue(reference != nullptr, "Expected object to not be null.", {}, {}, {}, this);
     if (auto refill = _purchaseButton.Lock()) RegisterButton(refill);
@@ -83,9 +83,9 @@ std::string KoStateLivesDialog::UnlimitedLivesTimerText(const TimeSpan& untilEnd
 }
 
 std::string KoStateLivesDialog::NextLifeTimerText(const TimeSpan& untilNextLife) {
-    std::string text = "<size=50%>Time to next life:</size>$<size=100%>" +
-                       VoStringExtensions::FormatSafe("{0:D2}:{1:D2}", untilNextLife.Minutes(), untilNextLife.Seconds()) +
-                       "</size>";
+    std::string text =
+        "<size=50%>Time to next life:</size>$<size=100%>" +
+        VoStringExtensions::FormatSafe("{0:D2}:{1:D2}", untilNextLife.Minutes(), untilNextLife.Seconds()) + "</size>";
     for (char& c : text)
         if (c == '$') c = '\n';
     return text;
@@ -100,8 +100,8 @@ VoYieldInstruction* KoStateLivesDialog::DoStart(const std::string& previousState
 void KoStateLivesDialog::ActivateDialogView(KoLivesDialogView& view) {
     _mainHud = KoSceneViewIfAny<KoMainHudView>();
     _bottomHud = KoSceneViewIfAny<KoMapBottomHudView>();
-    VoAssert::IsNotNull(KoLiveView(_mainHud).get(), "Scene view of type KoMainHudView was not found in any active scenes.",
-                        {}, {}, {}, this);
+    VoAssert::IsNotNull(KoLiveView(_mainHud).get(),
+                        "Scene view of type KoMainHudView was not found in any active scenes.", {}, {}, {}, this);
     VoAssert::IsNotNull(KoLiveView(_bottomHud).get(),
                         "Scene view of type KoMapBottomHudView was not found in any active scenes.", {}, {}, {}, this);
     view.Activate();

@@ -23,8 +23,8 @@ KoLoadingTipController::RandomIndexSource& Injected() {
 }
 
 int TimeSeededIndex(int count) {
-    std::mt19937 generator(static_cast<std::mt19937::result_type>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937 generator(
+        static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
     return std::uniform_int_distribution<int>(0, count - 1)(generator);
 }
 
@@ -42,8 +42,8 @@ bool KoLoadingTipController::OnMapLoadingScreen() const {
 }
 
 void KoLoadingTipController::DoAwake() {
-    VoAssert::AssertIsNotNull(_tips.GenericTips.empty() ? nullptr : &_tips.GenericTips, "Expected object to not be null.",
-                              {}, {}, {}, this);
+    VoAssert::AssertIsNotNull(_tips.GenericTips.empty() ? nullptr : &_tips.GenericTips,
+                              "Expected object to not be null.", {}, {}, {}, this);
     VoAssert::AssertIsNotNull(_tips.EncouragingTips.empty() ? nullptr : &_tips.EncouragingTips,
                               "Expected object to not be null.", {}, {}, {}, this);
     if (OnMapLoadingScreen()) {
@@ -105,7 +105,8 @@ void KoLoadingTipController::ShowStoryTip(const std::string& tipId) {
             player->SetTipRemainingAppearances(player->GetTipRemainingAppearances() - 1);
         return;
     }
-    VoDebug::LogError("Active story tip: {0} reference missing from Loading_Map Dialog Content Loading Tips list", tipId);
+    VoDebug::LogError("Active story tip: {0} reference missing from Loading_Map Dialog Content Loading Tips list",
+                      tipId);
 }
 
 void KoLoadingTipController::PlacePuzzleTip() {

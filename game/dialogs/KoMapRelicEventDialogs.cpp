@@ -12,16 +12,11 @@ std::shared_ptr<VoState> KoMapRelicEventDialogs::MakeDialogState(KoTaskDialogKin
 
 std::shared_ptr<VoState> KoMapRelicEventDialogs::MakeHubDialog(KoHubDialog dialog) {
     switch (dialog) {
-        case KoHubDialog::EventStart:
-            return std::make_shared<KoStateEventStartDialog>();
-        case KoHubDialog::EventEnd:
-            return std::make_shared<KoStateEventEndDialog>();
-        case KoHubDialog::Stars:
-            return std::make_shared<KoStateStarsDialog>();
-        case KoHubDialog::RelicCollection:
-            return std::make_shared<KoStateRelicCollectionDialog>();
-        default:
-            return nullptr;
+        case KoHubDialog::EventStart: return std::make_shared<KoStateEventStartDialog>();
+        case KoHubDialog::EventEnd: return std::make_shared<KoStateEventEndDialog>();
+        case KoHubDialog::Stars: return std::make_shared<KoStateStarsDialog>();
+        case KoHubDialog::RelicCollection: return std::make_shared<KoStateRelicCollectionDialog>();
+        default: return nullptr;
     }
 }
 
@@ -42,7 +37,9 @@ std::shared_ptr<VoState> KoTodoNoticeNeighbours::MakeRewardedVideoState() {
     return _video ? _video->MakeRewardedVideoState() : nullptr;
 }
 
-std::string KoTodoNoticeNeighbours::ToDoVideoPlacement() { return _video ? _video->ToDoVideoPlacement() : std::string(); }
+std::string KoTodoNoticeNeighbours::ToDoVideoPlacement() {
+    return _video ? _video->ToDoVideoPlacement() : std::string();
+}
 
 bool KoTodoNoticeNeighbours::IsRewardedVideoComplete(const std::any& result) {
     return _video && _video->IsRewardedVideoComplete(result);

@@ -3,28 +3,20 @@
 #include "game/dialogs/KoConversationDialog.h"
 #include "game/dialogs/KoRewardDialogs.h"
 #include "game/dialogs/KoStateTodoDialog.h"
-#include "game/dialogs/KoStoryDialogs.h"
 #include "game/dialogs/KoStateVariantSelectionDialog.h"
+#include "game/dialogs/KoStoryDialogs.h"
 #include "game/dialogs/KoTodoDialogNeighbours.h"
 
 std::shared_ptr<VoState> KoMapTaskDialogs::MakeDialogState(KoTaskDialogKind kind) {
     switch (kind) {
-        case KoTaskDialogKind::Todo:
-            return std::make_shared<KoStateTodoDialog>();
-        case KoTaskDialogKind::VariantSelection:
-            return std::make_shared<KoStateVariantSelectionDialog>();
-        case KoTaskDialogKind::Conversation:
-            return std::make_shared<KoStateConversationDialog>();
-        case KoTaskDialogKind::ComingSoon:
-            return std::make_shared<KoStateComingSoonDialog>();
-        case KoTaskDialogKind::DayComplete:
-            return std::make_shared<KoStateDayCompleteDialog>();
-        case KoTaskDialogKind::MuseumIntro:
-            return std::make_shared<KoStateMuseumIntroDialog>();
-        case KoTaskDialogKind::NameEntry:
-            return std::make_shared<KoStateNameEntryDialog>();
-        default:
-            return _others ? _others->MakeDialogState(kind) : nullptr;
+        case KoTaskDialogKind::Todo: return std::make_shared<KoStateTodoDialog>();
+        case KoTaskDialogKind::VariantSelection: return std::make_shared<KoStateVariantSelectionDialog>();
+        case KoTaskDialogKind::Conversation: return std::make_shared<KoStateConversationDialog>();
+        case KoTaskDialogKind::ComingSoon: return std::make_shared<KoStateComingSoonDialog>();
+        case KoTaskDialogKind::DayComplete: return std::make_shared<KoStateDayCompleteDialog>();
+        case KoTaskDialogKind::MuseumIntro: return std::make_shared<KoStateMuseumIntroDialog>();
+        case KoTaskDialogKind::NameEntry: return std::make_shared<KoStateNameEntryDialog>();
+        default: return _others ? _others->MakeDialogState(kind) : nullptr;
     }
 }
 

@@ -30,10 +30,10 @@ platform::SceneObject* KoConsumablePrizeView::ImageOf(ConsumableType type) const
 }
 
 void KoConsumablePrizeView::Reset() {
-    for (const auto* image : {&_parts.GoldImage, &_parts.HammerImage, &_parts.ShifterImage, &_parts.StartBurstImage,
-                              &_parts.StartSuperwildImage, &_parts.DoubleLaserImage, &_parts.StartRocketsImage,
-                              &_parts.StartBombImage, &_parts.ContinueTokenImage, &_parts.LivesImage,
-                              &_parts.LivesRefillImage, &_parts.InfiniteLivesImage})
+    for (const auto* image :
+         {&_parts.GoldImage, &_parts.HammerImage, &_parts.ShifterImage, &_parts.StartBurstImage,
+          &_parts.StartSuperwildImage, &_parts.DoubleLaserImage, &_parts.StartRocketsImage, &_parts.StartBombImage,
+          &_parts.ContinueTokenImage, &_parts.LivesImage, &_parts.LivesRefillImage, &_parts.InfiniteLivesImage})
         SetActive(*image, false);
     if (_parts.Text && !_parts.Text->IsDestroyed()) _parts.Text->SetText(std::string());
     SetActive(_parts.TextBackgroundImage, false);
@@ -55,9 +55,9 @@ void KoConsumablePrizeView::SetText(const std::string& text) {
 
 void KoPrizeImageView::SetPrizeImage(ConsumableType type, int quantity) {
     const std::shared_ptr<platform::SceneObject>* pictures[] = {
-        &_parts.HammerObject,      &_parts.ShifterObject,   &_parts.StartBurstObject,
+        &_parts.HammerObject,         &_parts.ShifterObject,     &_parts.StartBurstObject,
         &_parts.StartSuperwildObject, &_parts.DoubleLaserObject, &_parts.StartRocketsObject,
-        &_parts.StartBombObject,   &_parts.CoinObject,      &_parts.InfiniteLivesObject};
+        &_parts.StartBombObject,      &_parts.CoinObject,        &_parts.InfiniteLivesObject};
     for (const auto* picture : pictures) SetActive(*picture, false);
 
     switch (type) {

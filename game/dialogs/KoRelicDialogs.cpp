@@ -133,9 +133,8 @@ void KoStateRelicClaimDialog::ActivateDialogView(KoRelicClaimDialogView& view) {
         }
     }
     if (!relic) {
-        platform::PlatformLog::Log(platform::LogLevel::Warning,
-                                   "Collectable Relic with id: " + _relicId +
-                                       " is missing from the relic config file.");
+        platform::PlatformLog::Log(platform::LogLevel::Warning, "Collectable Relic with id: " + _relicId +
+                                                                    " is missing from the relic config file.");
         return;
     }
     try {
@@ -172,8 +171,7 @@ VoYieldInstruction* KoStateRelicClaimDialog::StartCustomOutTransitions() {
 }
 
 VoYieldInstruction* KoStateRelicClaimDialog::DoProcessKeys() {
-    if (KoDialogKeys::GetKeyDown(KoDialogKeys::Escape, true))
-        return _sequence ? CloseDialog(_sequence) : CloseDialog();
+    if (KoDialogKeys::GetKeyDown(KoDialogKeys::Escape, true)) return _sequence ? CloseDialog(_sequence) : CloseDialog();
     return KoTwoButtonDialogState::DoProcessKeys();
 }
 
@@ -228,10 +226,10 @@ void KoRelicCollectionDialogView::PopulateRelics() {
             ShowEntryName(*entry, Localized(*relic->DisplayName));
             VoAssert::IsTrue(relic->RelicImage->CanBeLoaded(), "The picture of relic {0} cannot be loaded.", id, {}, {},
                              this);
-            LastCollectedObj = entry->GetSceneObject() != nullptr
-                                   ? std::static_pointer_cast<platform::SceneObject>(
-                                         entry->GetSceneObject()->shared_from_this())
-                                   : nullptr;
+            LastCollectedObj =
+                entry->GetSceneObject() != nullptr
+                    ? std::static_pointer_cast<platform::SceneObject>(entry->GetSceneObject()->shared_from_this())
+                    : nullptr;
         } else {
             ShowNewMarker(*entry, false);
         }
@@ -294,8 +292,8 @@ VoCoroutineSequence KoStateRelicCollectionDialog::ScrollToLastCollected(VoStateR
     if (scroll == nullptr) co_return;
     // With nothing collected the book stays at its top.
     if (view->LastCollectedObj && scroll->Content && scroll->Viewport) {
-        auto grid = view->RelicsContainer() ? view->RelicsContainer()->GetComponent<platform::GridLayoutGroup>()
-                                            : nullptr;
+        auto grid =
+            view->RelicsContainer() ? view->RelicsContainer()->GetComponent<platform::GridLayoutGroup>() : nullptr;
         const float cellHeight = grid ? grid->GetCellSize().y : 0.0f;
         scroll->SetVerticalNormalizedPosition(ScrollPositionFor(view->LastCollectedObj->GetLocalPosition().y,
                                                                 cellHeight, scroll->Content->GetRect().height,
@@ -307,7 +305,8 @@ VoCoroutineSequence KoStateRelicCollectionDialog::ScrollToLastCollected(VoStateR
 
 VoYieldInstruction* KoStateRelicCollectionDialog::DoProcessButtonClick(IVoButton* button) {
     KoRelicCollectionDialogView* view = DialogView();
-    if (view == nullptr || !view->IsRelicInfoButton(button)) return KoTwoButtonDialogState::DoProcessButtonClick(button);
+    if (view == nullptr || !view->IsRelicInfoButton(button))
+        return KoTwoButtonDialogState::DoProcessButtonClick(button);
     const KoPlayerData* player = KoPlayerManager::Data();
     if (player != nullptr && player->IsRelicCollected(view->GetRelicId(button))) {
         return VoStateYield::PushState(std::make_shared<KoStateCollectableInfoDialog>(),
@@ -373,7 +372,8 @@ bool KoStateCollectableInfoDialog::ShowFriend(KoCollectableInfoDialogView& view,
         if (!person || Localized(*person->DisplayName) != name) continue;
         if (VoUIText* title = view.CollectableTitleText()) title->SetText(Localized(*person->FullName));
         if (platform::RawImage* icon = view.CollectableIcon()) icon->SetTexture(TryPicture(*person->FriendImage));
-        if (platform::Text* body = view.CollectableDescriptionText()) body->SetText(Localized(*person->DescriptionText));
+        if (platform::Text* body = view.CollectableDescriptionText())
+            body->SetText(Localized(*person->DescriptionText));
         return true;
     }
     return false;

@@ -22,7 +22,8 @@ std::shared_ptr<T> LiveView(const std::weak_ptr<T>& view) {
 
 bool IsStartBoost(ConsumableType type) {
     const int value = static_cast<int>(type);
-    return value >= static_cast<int>(ConsumableType::StartBurst) && value <= static_cast<int>(ConsumableType::DoubleLaser);
+    return value >= static_cast<int>(ConsumableType::StartBurst) &&
+           value <= static_cast<int>(ConsumableType::DoubleLaser);
 }
 
 bool IsLegal(ConsumableType type) {
@@ -193,7 +194,8 @@ void KoStateDailyBonusDialog::ActivateDialogView(KoDailyBonusDialogView& view) {
         if (i > _currentBonusDay) {
             if (platform::SceneObject* cover = card.PrizeCard()) cover->SetActive(true);
             for (const auto& picture : card.PrizeImageViews())
-                if (platform::SceneObject* object = picture ? picture->PrizeObject() : nullptr) object->SetActive(false);
+                if (platform::SceneObject* object = picture ? picture->PrizeObject() : nullptr)
+                    object->SetActive(false);
             continue;
         }
         const VoList<KoConsumable>* prizes = days.Item(i);

@@ -3,15 +3,15 @@
 #include "game/backend/KoBackgroundTask.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
+#include "game/backend/KoStore.h"
 #include "game/config/KoErrorStringConfig.h"
 #include "game/config/KoGameConfig.h"
-#include "game/backend/KoStore.h"
 #include "game/dialogs/IKoStore.h"
-#include "game/dialogs/KoStoreDialogAdapter.h"
 #include "game/dialogs/KoBuyPowerupDialog.h"
 #include "game/dialogs/KoContinueDialog.h"
 #include "game/dialogs/KoDialogSceneViews.h"
 #include "game/dialogs/KoErrorDialog.h"
+#include "game/dialogs/KoStoreDialogAdapter.h"
 #include "game/dialogs/KoWaitDialog.h"
 #include "game/meta/KoMapHudViews.h"
 
@@ -82,7 +82,8 @@ std::string KoStateShopDialog::PurchaseErrorMessage(KoPurchase::PurchaseStatusCo
     return Localized(*((*strings).*field), "Unknown error");
 }
 
-VoYieldInstruction* KoStateShopDialog::DoStart(const std::string& previousStateName, const std::any& dataFromPrevState) {
+VoYieldInstruction* KoStateShopDialog::DoStart(const std::string& previousStateName,
+                                               const std::any& dataFromPrevState) {
     if (KoIsToken(dataFromPrevState, StackedDialogObject)) {
         _skipHudTransitions = true;
         // The dialog below, whichever it is (the lives dialog has no gold label
@@ -106,7 +107,8 @@ void KoStateShopDialog::ActivateDialogView(KoShopDialogView& view) {
     _mainHud = KoSceneViewIfAny<KoMainHudView>();
     _bottomHud = KoSceneViewIfAny<KoMapBottomHudView>();
     view.Activate();
-    if (const KoPlayerData* player = KoPlayerManager::Data()) ShowGold(view.GoldDisplayText(), KoFormatGold(player->GetGold()));
+    if (const KoPlayerData* player = KoPlayerManager::Data())
+        ShowGold(view.GoldDisplayText(), KoFormatGold(player->GetGold()));
     IKoStore& store = KoShopStore();
     view.PopulateBundleViews(store);
     view.PopulateGoldViews(store);
@@ -170,7 +172,8 @@ void KoStateShopDialog::BeginPurchase(KoBackgroundTask& task, const std::shared_
     if (!started && !*answered) handler(KoPurchase::Failed(product, Code::Unknown));
 }
 
-void KoStateShopDialog::OnPurchaseComplete(const std::weak_ptr<KoBackgroundTask>& weakTask, const KoPurchase& purchase) {
+void KoStateShopDialog::OnPurchaseComplete(const std::weak_ptr<KoBackgroundTask>& weakTask,
+                                           const KoPurchase& purchase) {
     std::shared_ptr<KoBackgroundTask> task = weakTask.lock();
     if (!task) return;
     if (task->Result()) {
@@ -182,7 +185,9 @@ void KoStateShopDialog::OnPurchaseComplete(const std::weak_ptr<KoBackgroundTask>
     switch (purchase.Status) {
         case KoPurchase::PurchaseStatus::Success: task->SetResult(KoBackgroundTaskResult::Success()); break;
         case KoPurchase::PurchaseStatus::Fail: task->SetResult(KoBackgroundTaskResult::Failure("Fail")); break;
-        case KoPurchase::PurchaseStatus::Cancelled: task->SetResult(KoBackgroundTaskResult::Failure("Cancelled")); break;
+        case KoPurchase::PurchaseStatus::Cancelled:
+            task->SetResult(KoBackgroundTaskResult::Failure("Cancelled"));
+            break;
         default:
             VoDebug::LogError("Unknown purchase state returned");
             task->SetResult(KoBackgroundTaskResult::Failure("Internal error"));

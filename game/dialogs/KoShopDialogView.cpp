@@ -70,8 +70,7 @@ void KoShopDialogView::PopulateBundleViews(const IKoStore& store) {
     auto legal = [&config](ConsumableType type) { return config && config->IsBoostLegal(type); };
     for (const auto& bundle : _parts.BundlePurchaseViews) {
         if (!bundle || bundle->IsDestroyed()) continue;
-        std::shared_ptr<KoProduct> product =
-            Shows(store, *bundle) ? store.GetProductById(bundle->ProductId) : nullptr;
+        std::shared_ptr<KoProduct> product = Shows(store, *bundle) ? store.GetProductById(bundle->ProductId) : nullptr;
         if (product) {
             SetText(bundle->BundlePrice(), store.PriceText(*product));
             SetActive(bundle->StartBurstDisplay(), legal(ConsumableType::StartBurst));

@@ -186,8 +186,8 @@ void KoStateStartPuzzleDialog::ActivateDialogView(KoStartPuzzleDialogView& view)
     };
     if (hardLevel) {
         if (VoUIText* label = view.HardLevelNumberText())
-            label->SetText(VoStringExtensions::FormatSafe(format(&KoLevelNumberTextChoices::HardLevel),
-                                                          spot.LevelNumber()));
+            label->SetText(
+                VoStringExtensions::FormatSafe(format(&KoLevelNumberTextChoices::HardLevel), spot.LevelNumber()));
         if (platform::SceneObject* coins = view.DoubleCoinsIcon()) coins->SetActive(true);
         if (IKoInOutAnimator* hardMode = view.HardModeAnimator()) Drop(hardMode->StartTransitionIn());
     } else if (VoUIText* label = view.LevelNumberText()) {
@@ -241,7 +241,8 @@ VoYieldInstruction* KoStateStartPuzzleDialog::PostTransitionIn() {
     VoYieldInstruction* wait = nullptr;
     if (anyTutorial && lastType) {
         // Seen from now on.
-        if (KoPlayerData* player = KoPlayerManager::Data()) player->MapTutorialFlags->SetCompleted(TutorialFlagKey(*lastType));
+        if (KoPlayerData* player = KoPlayerManager::Data())
+            player->MapTutorialFlags->SetCompleted(TutorialFlagKey(*lastType));
         IKoInOutAnimator* panel = view->TutorializationAnimator(*lastType);
         wait = Together({lastPointOut, panel != nullptr ? panel->StartTransitionIn().Get() : nullptr});
     } else {
@@ -319,8 +320,7 @@ VoYieldInstruction* KoStateStartPuzzleDialog::DoProcessButtonClick(IVoButton* bu
         player->EnableBoost(*type, button->GetIsOn());
         if (_showingBoostTutorial[static_cast<size_t>(i)]) {
             VoStateRef life = Ref();
-            return VoYield::WaitForLoop(VoCoroutine([life] { return DismissTutorial(life); }),
-                                        DismissTutorialLoopName);
+            return VoYield::WaitForLoop(VoCoroutine([life] { return DismissTutorial(life); }), DismissTutorialLoopName);
         }
         return VoYield::ContinueImmediately();
     }

@@ -122,7 +122,9 @@ public:
     platform::SceneObject* DoubleCoinsIcon() const noexcept { return _parts.DoubleCoinsIcon.get(); }
     platform::SceneObject* AltCanvasContainer() const noexcept { return _parts.AltCanvasContainer.get(); }
     platform::SceneObject* NewBoostPanel() const noexcept { return _parts.NewBoostPanel.get(); }
-    IKoInOutAnimator* ShowingRetryLifeLossAnimator() const noexcept { return _parts.ShowingRetryLifeLossAnimator.get(); }
+    IKoInOutAnimator* ShowingRetryLifeLossAnimator() const noexcept {
+        return _parts.ShowingRetryLifeLossAnimator.get();
+    }
     float AnimationStageDelay() const noexcept { return _parts.AnimationStageDelay; }
 
     // Slot index 0..2; null outside.

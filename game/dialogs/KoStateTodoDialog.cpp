@@ -77,7 +77,9 @@ const char* ModeName(KoTaskManager::TaskMode mode) {
 KoStateTodoDialog::KoStateTodoDialog()
     : KoTwoButtonDialogState(StateName, KoDialogSceneOf(&KoDialogScenes::TodoDialog, "TodoDialog")) {}
 
-KoStateTodoDialog* KoStateTodoDialog::Live(const VoStateRef& life) { return static_cast<KoStateTodoDialog*>(life.Get()); }
+KoStateTodoDialog* KoStateTodoDialog::Live(const VoStateRef& life) {
+    return static_cast<KoStateTodoDialog*>(life.Get());
+}
 
 VoYieldInstruction* KoStateTodoDialog::Push(std::shared_ptr<VoState> state, std::any data, const char* what) {
     if (state == nullptr) {
@@ -199,7 +201,8 @@ VoYieldInstruction* KoStateTodoDialog::DoProcessButtonClick(IVoButton* button) {
                     "rewarded video");
     }
     if (button == view->DayCompleteTutorialTapButton()) {
-        if (IKoInOutAnimator* tutorial = view->DayCompleteTutorialAnimator()) DisposeWait(tutorial->StartTransitionOut());
+        if (IKoInOutAnimator* tutorial = view->DayCompleteTutorialAnimator())
+            DisposeWait(tutorial->StartTransitionOut());
         KoAnalytics::Instance()->LogFtueStepComplete();
         return CloseDialog(_sequence);
     }
@@ -212,7 +215,8 @@ VoYieldInstruction* KoStateTodoDialog::DoProcessButtonClick(IVoButton* button) {
         if (offer >= static_cast<int>(KoNewsOfferType::BuyPowerupHammer) &&
             offer <= static_cast<int>(KoNewsOfferType::BuyPowerupContinueToken)) {
             // The offers are numbered as the consumables they sell.
-            return Push(KoDialogFactory::MakeBuyPowerupDialog(), static_cast<ConsumableType>(offer), "buy-boost dialog");
+            return Push(KoDialogFactory::MakeBuyPowerupDialog(), static_cast<ConsumableType>(offer),
+                        "buy-boost dialog");
         }
         if (news->ButtonOfferType == KoNewsOfferType::AuthOffer) return CloseDialog(NewsAuthOfferButtonPressed);
     }
@@ -270,8 +274,8 @@ VoYieldInstruction* KoStateTodoDialog::AttemptTask(KoTask* task) {
     if (sequence && sequence->NumEvents() > 0) {
         _taskManager->BeginProcessingTaskSequence(paid);
         _skipHudRestore = true;
-        VoYieldInstruction* stars =
-            VoYield::WaitForLoop(VoCoroutine([life = Ref()] { return RunSpendStarAnimation(life); }), SpendStarLoopName);
+        VoYieldInstruction* stars = VoYield::WaitForLoop(
+            VoCoroutine([life = Ref()] { return RunSpendStarAnimation(life); }), SpendStarLoopName);
         return Then(stars, CloseDialog(sequence));
     }
     if (std::shared_ptr<KoTaskSequence> convergent = _taskManager->CompleteTask(paid)) return CloseDialog(convergent);

@@ -35,7 +35,8 @@ VoYieldInstruction* KoStateVariantSelectionDialog::DoStart(const std::string& pr
     _sequence = *sequence;
     const KoTaskEvent* event = _sequence->CurrentEvent();
     _variantSelection = event ? std::dynamic_pointer_cast<KoVariantSelection>(event->_eventObject) : nullptr;
-    if (!VoAssert::IsNotNull(_variantSelection.get(), "Expected the current task event to hold a KoVariantSelection.")) {
+    if (!VoAssert::IsNotNull(_variantSelection.get(),
+                             "Expected the current task event to hold a KoVariantSelection.")) {
         // The story goes on past a choice it cannot show.
         return VoStateYield::PopState(_sequence);
     }

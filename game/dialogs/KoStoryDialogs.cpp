@@ -31,11 +31,16 @@ int CountPrintableCharacters(const std::string& text) {
         const auto lead = static_cast<unsigned char>(text[i]);
         uint32_t code = 0;
         size_t length = 0;
-        if (lead < 0x80) code = lead, length = 1;
-        else if ((lead & 0xE0) == 0xC0) code = lead & 0x1F, length = 2;
-        else if ((lead & 0xF0) == 0xE0) code = lead & 0x0F, length = 3;
-        else if ((lead & 0xF8) == 0xF0) code = lead & 0x07, length = 4;
-        else return -1;
+        if (lead < 0x80)
+            code = lead, length = 1;
+        else if ((lead & 0xE0) == 0xC0)
+            code = lead & 0x1F, length = 2;
+        else if ((lead & 0xF0) == 0xE0)
+            code = lead & 0x0F, length = 3;
+        else if ((lead & 0xF8) == 0xF0)
+            code = lead & 0x07, length = 4;
+        else
+            return -1;
         if (i + length > text.size()) return -1;
         for (size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
@@ -237,7 +242,8 @@ void KoStateComingSoonDialog::ActivateDialogView(KoComingSoonDialogView& view) {
     const bool noLevelLeft = maxLevel < 1 || spot.Mode() != KoProgressSpot::GameMode::MainSequence ||
                              maxLevel < spot.LevelNumber() || _fromLevelButton;
     IVoButton* action = view.ActionButton();
-    if (platform::SceneObject* object = action != nullptr ? action->GetButtonSceneObject() : nullptr; object && noLevelLeft)
+    if (platform::SceneObject* object = action != nullptr ? action->GetButtonSceneObject() : nullptr;
+        object && noLevelLeft)
         object->SetActive(false);
 }
 

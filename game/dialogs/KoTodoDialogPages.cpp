@@ -106,7 +106,8 @@ void KoTodoDialogView::PopulatePostsPanel() {
             if (reply == nullptr) continue;
             std::shared_ptr<platform::SceneObject> object =
                 Make(_parts.NewsfeedReplyPostTemplate, NewsfeedThreadContainer(), "reply");
-            std::shared_ptr<KoNewsfeedItemView> replyItem = object ? object->GetComponent<KoNewsfeedItemView>() : nullptr;
+            std::shared_ptr<KoNewsfeedItemView> replyItem =
+                object ? object->GetComponent<KoNewsfeedItemView>() : nullptr;
             if (replyItem == nullptr) continue;
             UpdateReplyFields(*replyItem, *reply);
             if (read) Show(replyItem->UnreadIndicator(), false);
@@ -185,7 +186,8 @@ void KoTodoDialogView::PopulateRelicsPanel() {
         if (relic == nullptr) continue;
         const std::string id = relic->RelicId->Value().value_or(std::string());
         if (!player->IsRelicCollected(id)) continue;
-        std::shared_ptr<platform::SceneObject> object = MakeCell(*_relics->CollectedRelic, RelicContainer(), "relic cell");
+        std::shared_ptr<platform::SceneObject> object =
+            MakeCell(*_relics->CollectedRelic, RelicContainer(), "relic cell");
         std::shared_ptr<KoRelicBookCollectableView> cell =
             object ? object->GetComponent<KoRelicBookCollectableView>() : nullptr;
         if (cell == nullptr) continue;
@@ -266,7 +268,8 @@ void KoTodoDialogView::MarkNewFriendsAsViewed() {
         std::shared_ptr<KoConfigFriendData> friendData = reference ? Load(*reference) : nullptr;
         if (friendData == nullptr) continue;
         const std::string id = friendData->FriendId->Value().value_or(std::string());
-        if (player->IsFriendCollected(id) || friendData->UnlockedAtStart->Value()) player->AddFriendToCollected(id, true);
+        if (player->IsFriendCollected(id) || friendData->UnlockedAtStart->Value())
+            player->AddFriendToCollected(id, true);
     }
 }
 
@@ -286,7 +289,9 @@ void KoTodoDialogView::PopulateNewsPanel() {
             const auto offer = static_cast<KoNewsOfferType>(post->offerType->ValueAsInt());
             std::shared_ptr<platform::SceneObject> object;
             switch (static_cast<Type>(post->postType->ValueAsInt())) {
-                case Type::ExternalLink: object = Make(_parts.NewsLinkTemplate, NewsMessagesContainer(), "link news"); break;
+                case Type::ExternalLink:
+                    object = Make(_parts.NewsLinkTemplate, NewsMessagesContainer(), "link news");
+                    break;
                 case Type::Offer:
                     if (offer != KoNewsOfferType::AuthOffer || CanShowAuthOfferPost()) {
                         object = Make(_parts.NewsOfferTemplate, NewsMessagesContainer(), "offer news");
@@ -337,8 +342,11 @@ void KoTodoDialogView::UpdateNewsViewFields(platform::SceneObject& object, KoNew
         }
         return TextureOf(*entry, what, owner);
     };
-    if (item.MessageIcon()) item.MessageIcon()->SetTexture(icon(*panel->AvailableNewsIcons, post->newsIcon->ValueAsInt(), "picture"));
-    if (item.ButtonIcon()) item.ButtonIcon()->SetTexture(icon(*panel->AvailableButtonIcons, post->buttonIcon->ValueAsInt(), "button icon"));
+    if (item.MessageIcon())
+        item.MessageIcon()->SetTexture(icon(*panel->AvailableNewsIcons, post->newsIcon->ValueAsInt(), "picture"));
+    if (item.ButtonIcon())
+        item.ButtonIcon()->SetTexture(
+            icon(*panel->AvailableButtonIcons, post->buttonIcon->ValueAsInt(), "button icon"));
 
     platform::Color colour;
     if (item.BackgroundImage() &&
@@ -353,6 +361,7 @@ bool KoTodoDialogView::CanShowAuthOfferPost() {
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     std::shared_ptr<KoConfigAuthOffer> offer = config ? Load(*config->AuthOfferSettings) : nullptr;
     if (player == nullptr || offer == nullptr || !player->CanShowAuthOffer()) return false;
-    if (KoProgressSpot::CurrentMainSequenceSpot().LevelNumber() < offer->LevelNumberOfFirstAuthOffer->Value()) return false;
+    if (KoProgressSpot::CurrentMainSequenceSpot().LevelNumber() < offer->LevelNumberOfFirstAuthOffer->Value())
+        return false;
     return VoNetwork::Instance().IsNetworkAvailable() && !KoPlayerManager::IsAuthenticated();
 }

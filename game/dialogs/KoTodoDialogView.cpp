@@ -136,18 +136,27 @@ void KoTodoDialogView::DoAwake() {
     for (const auto& portrait : p.Portraits) check(portrait.get());
     for (const auto& toggle : p.TabToggles) check(toggle.get());
     for (const auto& button : p.LockedButtons) check(button.get());
-    for (const void* reference :
-         {static_cast<const void*>(p.RelicBookTabUnreadIcon.get()), static_cast<const void*>(p.PostsTabUnreadIcon.get()),
-          static_cast<const void*>(p.RelicsTabUnreadIcon.get()), static_cast<const void*>(p.FriendsTabUnreadIcon.get()),
-          static_cast<const void*>(p.RelicBookPanel.get()), static_cast<const void*>(p.TodoPanel.get()),
-          static_cast<const void*>(p.NewsPanel.get()), static_cast<const void*>(p.RelicBookSubTabs.get()),
-          static_cast<const void*>(p.PostsPanel.get()), static_cast<const void*>(p.RelicsPanel.get()),
-          static_cast<const void*>(p.FriendsPanel.get()), static_cast<const void*>(p.DisplayText.get()),
-          static_cast<const void*>(p.TaskTutorialAnimator.get()), static_cast<const void*>(p.DebugTaskModeButton.get()),
-          static_cast<const void*>(p.DebugSkipDayButton.get()), static_cast<const void*>(p.DebugAddStarButton.get()),
-          static_cast<const void*>(p.DebugResetDayButton.get()), static_cast<const void*>(p.DebugUndoTaskButton.get()),
-          static_cast<const void*>(p.DebugTaskModeLabel.get()), static_cast<const void*>(p.DebugPanel.get()),
-          static_cast<const void*>(p.DialogAnimator.get())}) {
+    for (const void* reference : {static_cast<const void*>(p.RelicBookTabUnreadIcon.get()),
+                                  static_cast<const void*>(p.PostsTabUnreadIcon.get()),
+                                  static_cast<const void*>(p.RelicsTabUnreadIcon.get()),
+                                  static_cast<const void*>(p.FriendsTabUnreadIcon.get()),
+                                  static_cast<const void*>(p.RelicBookPanel.get()),
+                                  static_cast<const void*>(p.TodoPanel.get()),
+                                  static_cast<const void*>(p.NewsPanel.get()),
+                                  static_cast<const void*>(p.RelicBookSubTabs.get()),
+                                  static_cast<const void*>(p.PostsPanel.get()),
+                                  static_cast<const void*>(p.RelicsPanel.get()),
+                                  static_cast<const void*>(p.FriendsPanel.get()),
+                                  static_cast<const void*>(p.DisplayText.get()),
+                                  static_cast<const void*>(p.TaskTutorialAnimator.get()),
+                                  static_cast<const void*>(p.DebugTaskModeButton.get()),
+                                  static_cast<const void*>(p.DebugSkipDayButton.get()),
+                                  static_cast<const void*>(p.DebugAddStarButton.get()),
+                                  static_cast<const void*>(p.DebugResetDayButton.get()),
+                                  static_cast<const void*>(p.DebugUndoTaskButton.get()),
+                                  static_cast<const void*>(p.DebugTaskModeLabel.get()),
+                                  static_cast<const void*>(p.DebugPanel.get()),
+                                  static_cast<const void*>(p.DialogAnimator.get())}) {
         check(reference);
     }
 
@@ -185,8 +194,8 @@ void KoTodoDialogView::DoAwake() {
     ActivateRelicBookTabs();
     PopulateNewsPanel();
 
-    for (VoButton* button :
-         {DebugTaskModeButton(), DebugSkipDayButton(), DebugAddStarButton(), DebugResetDayButton(), DebugUndoTaskButton()}) {
+    for (VoButton* button : {DebugTaskModeButton(), DebugSkipDayButton(), DebugAddStarButton(), DebugResetDayButton(),
+                             DebugUndoTaskButton()}) {
         SetActive(button, false);
     }
     SetActive(DebugPanel(), false);
@@ -202,8 +211,10 @@ void KoTodoDialogView::LockTab(Locked locked, VoToggle* toggle, bool nonInteract
 }
 
 void KoTodoDialogView::ActivateRelicBookTabs() {
-    const std::pair<Tab, Locked> tabs[] = {
-        {RelicsTab, RelicsLocked}, {FriendsTab, FriendsLocked}, {PostsTab, PostsLocked}, {RelicBookTab, RelicBookLocked}};
+    const std::pair<Tab, Locked> tabs[] = {{RelicsTab, RelicsLocked},
+                                           {FriendsTab, FriendsLocked},
+                                           {PostsTab, PostsLocked},
+                                           {RelicBookTab, RelicBookLocked}};
     for (auto [tab, locked] : tabs) {
         SetActive(TabToggle(tab), true);
         SetActive(LockedButton(locked), false);
@@ -225,8 +236,8 @@ void KoTodoDialogView::RefreshTaskList(const std::vector<KoTask*>& updatedActive
     _taskItemViews.clear();
 
     std::shared_ptr<KoTaskControllerView> controller = KoTaskControllerView::Find();
-    VoAssert::IsNotNull(controller.get(), "Could not find a KoTaskControllerView in any loaded Map scene.", {}, {},
-                        {}, this);
+    VoAssert::IsNotNull(controller.get(), "Could not find a KoTaskControllerView in any loaded Map scene.", {}, {}, {},
+                        this);
     if (controller == nullptr) return;
     KoTaskManager& manager = controller->TaskManager();
     if (manager.IsServerLockedContent() || !manager.CanPlayerAffordTaskEventually()) {

@@ -40,13 +40,20 @@ std::string ObjectName(const platform::Component& component) {
 
 bool KoChest::EditorValidate(std::string& error) {
     const char* missing = nullptr;
-    if (_chestId.empty()) missing = "Empty 'Chest Id' field on ";
-    else if (!_chestReveal) missing = "Empty 'Chest Reveal' animation on ";
-    else if (!_chestIdle) missing = "Empty 'Chest Idle' animation on ";
-    else if (!_chestOpen) missing = "Empty 'Chest Open' animation on ";
-    else if (!_chestHide) missing = "Empty 'Chest Hide' animation on ";
-    else if (!_chestObject) missing = "Empty 'Chest Object' field on ";
-    else if (!_coinTemplate) missing = "Empty 'Coin' field on ";
+    if (_chestId.empty())
+        missing = "Empty 'Chest Id' field on ";
+    else if (!_chestReveal)
+        missing = "Empty 'Chest Reveal' animation on ";
+    else if (!_chestIdle)
+        missing = "Empty 'Chest Idle' animation on ";
+    else if (!_chestOpen)
+        missing = "Empty 'Chest Open' animation on ";
+    else if (!_chestHide)
+        missing = "Empty 'Chest Hide' animation on ";
+    else if (!_chestObject)
+        missing = "Empty 'Chest Object' field on ";
+    else if (!_coinTemplate)
+        missing = "Empty 'Coin' field on ";
     if (missing != nullptr) {
         error = missing + ObjectName(*this);
         return false;
@@ -104,8 +111,8 @@ VoCoroutineSequence KoChest::OpenChestAndLaunchCoins(std::weak_ptr<KoChest> self
             chest->_startPos = hud->WorldToViewport(owner ? owner->GetPosition() : platform::Vector3::Zero());
             chest->_targetPos = hud->GoldLabelCanvasPosition();
             for (int i = 0; i < chest->_numCoins; ++i) {
-                coins.push_back(chest->StartLoop(VoCoroutine([self] { return LaunchCoin(self); }), "Launch Coin")
-                                    .CreateHandle());
+                coins.push_back(
+                    chest->StartLoop(VoCoroutine([self] { return LaunchCoin(self); }), "Launch Coin").CreateHandle());
             }
         } else {
             VoDebug::LogError("No map HUD for the coins of chest {0}.", chest->_chestId);
@@ -130,8 +137,7 @@ void KoChest::GrantGold() {
     if (player == nullptr) return;
     const std::string rewardId = GoldRewardId();
     if (!player->GetRewardStatus(rewardId)) {
-        player->AddGold(KoGameConfig::Instance()->TreasureChestGoldAmount->Value(), GoldLocation, 0, nullptr,
-                        nullptr);
+        player->AddGold(KoGameConfig::Instance()->TreasureChestGoldAmount->Value(), GoldLocation, 0, nullptr, nullptr);
         player->UpdateRewardStatus(rewardId, true);
         if (IKoChestHud* hud = KoMetaServices::ChestHud()) hud->UpdateGold();
     }
@@ -145,8 +151,8 @@ VoCoroutineSequence KoChest::LaunchCoin(std::weak_ptr<KoChest> self) {
     if (auto chest = VoLockLive(self); chest && hud && hud->CoinCanvas() && chest->_coinTemplate) {
         coinObject = platform::Instantiate(*chest->_coinTemplate, hud->CoinCanvas());
         const platform::Vector3 size = hud->CanvasSize();
-        coinObject->SetLocalPosition({chest->_startPos.x * size.x - size.x * 0.5f,
-                                      chest->_startPos.y * size.y - size.y * 0.5f, 0.0f});
+        coinObject->SetLocalPosition(
+            {chest->_startPos.x * size.x - size.x * 0.5f, chest->_startPos.y * size.y - size.y * 0.5f, 0.0f});
         coin = coinObject->GetComponent<KoChestCoin>();
     }
     auto live = VoLockLive(coin);
@@ -163,14 +169,14 @@ VoCoroutineSequence KoChest::LaunchCoin(std::weak_ptr<KoChest> self) {
 // -- KoChestCoin --------------------------------------------------------------------------
 
 void KoChestCoin::DoValidate() {
-    VoAssert::IsTrue(_xVelocity > 0 && _xVariance > 0 && _yVelocity > 0 && _yVariance > 0 && _gravity > 0 &&
-                         _duration > 0,
-                     "Coin settings must be positive.");
+    VoAssert::IsTrue(
+        _xVelocity > 0 && _xVariance > 0 && _yVelocity > 0 && _yVariance > 0 && _gravity > 0 && _duration > 0,
+        "Coin settings must be positive.");
 }
 
 VoYieldInstruction* KoChestCoin::Launch() {
-    return VoYield::WaitForLoop(VoCoroutine([self = WeakSelf<KoChestCoin>()] { return UpdateArc(self); }),
-                                "Update Arc", true);
+    return VoYield::WaitForLoop(VoCoroutine([self = WeakSelf<KoChestCoin>()] { return UpdateArc(self); }), "Update Arc",
+                                true);
 }
 
 float KoChestCoin::SlideTo(float x, float y) {

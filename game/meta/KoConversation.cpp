@@ -8,11 +8,10 @@ VoDisplayTextInfoList KoConversationStep::GetDisplayTextInfo(platform::EngineObj
     body->SetTypePrefix("Conv");
     body->SetItemKey("Body");
     body->SetIndex(indexInParent);
-    return {CreateDisplayTextInfo(
-                _characterNameText,
-                KoConfigFriendData::CreateCharacterFirstNameTextKeySuggestion(
-                    VoDisplayText::GetEnglishPreviewText(_characterNameText)),
-                parentObject),
+    return {CreateDisplayTextInfo(_characterNameText,
+                                  KoConfigFriendData::CreateCharacterFirstNameTextKeySuggestion(
+                                      VoDisplayText::GetEnglishPreviewText(_characterNameText)),
+                                  parentObject),
             CreateDisplayTextInfo(_body, body, parentObject)};
 }
 

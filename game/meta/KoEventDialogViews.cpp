@@ -24,9 +24,7 @@ void SetLabel(const std::shared_ptr<platform::Text>& label, std::string text) {
 
 // -- KoEventStartDialogView -----------------------------------------------------------------
 
-void KoEventStartDialogView::DoAwake() {
-    VoAssert::IsTrue(!EventInfos.empty(), "EventInfos is empty.");
-}
+void KoEventStartDialogView::DoAwake() { VoAssert::IsTrue(!EventInfos.empty(), "EventInfos is empty."); }
 
 void KoEventStartDialogView::SetEventType(EventType type) {
     for (const EventStartInfo& info : EventInfos) {

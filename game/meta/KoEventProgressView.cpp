@@ -112,7 +112,8 @@ void KoEventProgressAnimator::SetBackgroundSize(int levels, BackgroundType type)
     const bool puzzleStart = type == BackgroundType::PuzzleStart;
     if (BackgroundObjectPuzzleStart) BackgroundObjectPuzzleStart->SetActive(puzzleStart);
     if (BackgroundObjectRollUp) BackgroundObjectRollUp->SetActive(!puzzleStart);
-    const std::shared_ptr<platform::SceneObject>& shown = puzzleStart ? BackgroundObjectPuzzleStart : BackgroundObjectRollUp;
+    const std::shared_ptr<platform::SceneObject>& shown =
+        puzzleStart ? BackgroundObjectPuzzleStart : BackgroundObjectRollUp;
     if (!shown) return;
     if (auto rect = shown->GetComponent<platform::RectTransform>()) {
         // Width along the anchors: what the parent's stretch leaves to the size delta.
@@ -127,7 +128,7 @@ void KoEventProgressAnimator::SetBackgroundSize(int levels, BackgroundType type)
 }
 
 std::shared_ptr<IKoButton> KoEventProgressAnimator::SetRewardTemplate(int level, VoTemplateAsset& rewardTemplate,
-                                                                       std::vector<KoPrizeItem> rewards) {
+                                                                      std::vector<KoPrizeItem> rewards) {
     if (level < 1 || level > static_cast<int>(RewardLevelPositions.size())) {
         VoAssert::IsTrue(false, "Reward level " + std::to_string(level) + " has no position on the bar.");
         return nullptr;
@@ -200,7 +201,8 @@ void KoEventProgressAnimator::ShowRewardPreview(const IVoButton* button) {
 void KoEventProgressAnimator::HideRewardPreview() {
     for (const auto& [level, view] : _rewardViews) {
         if (!view->RewardPreviewShowing) continue;
-        if (view->RewardsPanelAnimator) VoYieldInstruction::DisposeChain(view->RewardsPanelAnimator->StartTransitionOut());
+        if (view->RewardsPanelAnimator)
+            VoYieldInstruction::DisposeChain(view->RewardsPanelAnimator->StartTransitionOut());
         view->ClearPrizes();
         view->RewardPreviewShowing = false;
         return;
@@ -225,14 +227,16 @@ void KoEventProgressBar::Play(int oldProgress, int newProgress) {
 void KoEventProgressView::DoAwake() {
     VoAssert::IsNotNull(EventProgressContainer.get(), "EventProgressContainer is not set.");
     if (TapAnywhereButton) _buttons.RegisterButton(TapAnywhereButton);
-    for (platform::SceneObject* debug : {DebugPanelObject.get(), DebugAddProgressButton.get(), DebugResetProgressButton.get()}) {
+    for (platform::SceneObject* debug :
+         {DebugPanelObject.get(), DebugAddProgressButton.get(), DebugResetProgressButton.get()}) {
         if (debug != nullptr) debug->SetActive(false);
     }
     // A scene view is no loop-owning component: the loop runs on the master
     // runner and ends itself once the view is gone.
     std::weak_ptr<KoEventProgressView> self = std::dynamic_pointer_cast<KoEventProgressView>(weak_from_this().lock());
     _loop = VoMasterLoopRunner::Instance()
-                .StartLoop(VoCoroutine([self] { return UpdateTimers(self); }), std::string("KoEventProgressView->") + LoopName)
+                .StartLoop(VoCoroutine([self] { return UpdateTimers(self); }),
+                           std::string("KoEventProgressView->") + LoopName)
                 .CreateHandle();
 }
 
@@ -297,7 +301,8 @@ void KoEventProgressView::SetEventData(KoConfigGameEvent& event, int oldProgress
         for (int j = 0; j < reward->Rewards->Count(); ++j) {
             if (const KoConsumable* item = reward->Rewards->Item(j)) items.push_back({item->Type(), item->Quantity()});
         }
-        if (std::shared_ptr<IKoButton> button = bar->SetRewardTemplate(level, *reward->ProgressTemplate, std::move(items))) {
+        if (std::shared_ptr<IKoButton> button =
+                bar->SetRewardTemplate(level, *reward->ProgressTemplate, std::move(items))) {
             if (!_buttons.Contains(button)) _buttons.RegisterButton(button);
             button->SetInputManager(controller);
         }

@@ -60,9 +60,9 @@ void KoEventTimersUpdater::DoAwake() {
     VoAssert::IsNotNull(EventTimersContainer.get(), "EventTimersContainer is not set.");
     VoAssert::IsNotNull(EventTimerTemplate.get(), "EventTimerTemplate is not set.");
     VoAssert::IsNotNull(TextChoices.get(), "TextChoices is not set.");
-    _loop = StartLoop(VoCoroutine([self = WeakSelf<KoEventTimersUpdater>()] { return UpdateEventTimers(self); }),
-                      LoopName)
-                .CreateHandle();
+    _loop =
+        StartLoop(VoCoroutine([self = WeakSelf<KoEventTimersUpdater>()] { return UpdateEventTimers(self); }), LoopName)
+            .CreateHandle();
 }
 
 void KoEventTimersUpdater::OnDestroy() {
@@ -97,8 +97,8 @@ void KoEventTimersUpdater::RefreshTimers() {
         if (std::shared_ptr<KoEventTimerView> timer = AddEventTimerView(id)) UpdateEventTimerView(id, *timer);
     }
     for (const auto& [id, timer] : _timers) {
-        const bool stillRunning = std::any_of(running.begin(), running.end(),
-                                              [&key = id](const auto* state) { return state->Key() == key; });
+        const bool stillRunning =
+            std::any_of(running.begin(), running.end(), [&key = id](const auto* state) { return state->Key() == key; });
         if (!stillRunning) _toRemove.push_back(id);
     }
     for (const std::string& id : _toRemove) RemoveEventTimerView(id);
@@ -118,7 +118,8 @@ std::shared_ptr<KoEventTimerView> KoEventTimersUpdater::AddEventTimerView(const 
     if (character.IsNullReference() || !character.CanBeLoaded() || !character.Value()) return nullptr;
     if (!EventTimerTemplate || !EventTimersContainer) return nullptr;
 
-    std::shared_ptr<platform::SceneObject> object = platform::Instantiate(*EventTimerTemplate, EventTimersContainer.get());
+    std::shared_ptr<platform::SceneObject> object =
+        platform::Instantiate(*EventTimerTemplate, EventTimersContainer.get());
     std::shared_ptr<KoEventTimerView> timer = object ? object->GetComponent<KoEventTimerView>() : nullptr;
     if (!timer) {
         VoAssert::IsTrue(false, "EventTimerTemplate carries no KoEventTimerView.");
@@ -145,7 +146,8 @@ std::shared_ptr<KoEventTimerView> KoEventTimersUpdater::AddEventTimerView(const 
 }
 
 void KoEventTimersUpdater::RemoveEventTimerView(const std::string& eventId) {
-    auto at = std::find_if(_timers.begin(), _timers.end(), [&eventId](const auto& entry) { return entry.first == eventId; });
+    auto at =
+        std::find_if(_timers.begin(), _timers.end(), [&eventId](const auto& entry) { return entry.first == eventId; });
     if (at == _timers.end()) return;
     std::shared_ptr<KoEventTimerView> timer = at->second;
     _timers.erase(at);

@@ -116,8 +116,8 @@ public:
 class KoFlowStates {
 public:
     using Factory = std::function<std::shared_ptr<VoState>()>;
-    using ErrorDialogFactory = std::function<std::shared_ptr<VoState>(const std::string& title,
-                                                                      const std::string& message)>;
+    using ErrorDialogFactory =
+        std::function<std::shared_ptr<VoState>(const std::string& title, const std::string& message)>;
 
     KoFlowStates() = delete;
 

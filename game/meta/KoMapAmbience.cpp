@@ -138,10 +138,10 @@ platform::Coroutine KoSequenceAmbience::Sequence() {
     while (true) {
         const int burst = static_cast<int>(platform::Random::Range(2.0f, 6.0f) * (2.0f * timeDistribution + 1.0f));
         for (int i = 0; i < burst; ++i) {
-            const std::shared_ptr<platform::AudioClip>& clip = oneShotSounds[static_cast<std::size_t>(
-                platform::Random::Range(1, count))];
-            const float flex =
-                soundRecordedWithReverb ? platform::Random::Range(0.55f, 0.65f) : 1.0f + platform::Random::Range(0.0f, 0.2f);
+            const std::shared_ptr<platform::AudioClip>& clip =
+                oneShotSounds[static_cast<std::size_t>(platform::Random::Range(1, count))];
+            const float flex = soundRecordedWithReverb ? platform::Random::Range(0.55f, 0.65f)
+                                                       : 1.0f + platform::Random::Range(0.0f, 0.2f);
             float length = 0.0f;
             if (Live(_audioSource.get())) {
                 _audioSource->SetClip(clip);

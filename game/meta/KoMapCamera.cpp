@@ -59,8 +59,8 @@ void KoMapCameraController::Awake() {
     RestoreDefaultZoom();
     if (auto application = VoApplication::LiveInstance()) {
         _application = application;
-        auto self = std::weak_ptr<KoMapCameraController>(
-            std::static_pointer_cast<KoMapCameraController>(shared_from_this()));
+        auto self =
+            std::weak_ptr<KoMapCameraController>(std::static_pointer_cast<KoMapCameraController>(shared_from_this()));
         _sessionToken = application->SubscribeSessionStarted([self](VoApplication&, const VoEventArgs&) {
             if (auto controller = self.lock()) controller->OnSessionStarted();
         });
@@ -159,8 +159,8 @@ void KoMapCameraController::PinchZoom(bool allowMouse) {
     }
     // A perspective camera is never zoomed.
     if (platform::Approximately(a, 0.0f) || !_camera->GetOrthographic()) return;
-    _camera->SetOrthographicSize(std::clamp(_camera->GetOrthographicSize() + a * _orthoZoomSpeed,
-                                            _minOrthographicSize, _maxOrthographicSize));
+    _camera->SetOrthographicSize(
+        std::clamp(_camera->GetOrthographicSize() + a * _orthoZoomSpeed, _minOrthographicSize, _maxOrthographicSize));
 }
 
 void KoMapCameraController::LerpZoom(float deltaTime) {
@@ -196,9 +196,7 @@ std::optional<Vector3> KoMapCameraController::CastEdge(Vector3 direction) {
     return _raycaster->Raycast(origin, -unit, 400.0f, CameraLimitLayer);
 }
 
-Vector3 KoMapCameraController::GetEdgePoint(Vector3 direction) {
-    return CastEdge(direction).value_or(Vector3::Zero());
-}
+Vector3 KoMapCameraController::GetEdgePoint(Vector3 direction) { return CastEdge(direction).value_or(Vector3::Zero()); }
 
 void KoMapCameraController::AdjustForCameraColliderBounds() {
     platform::SceneObject* object = GetSceneObject();
@@ -278,7 +276,8 @@ void KoFitCamera::Awake() {
     }
     if (!VoAssert::IsNotNull(_camera.get(), "Fit Camera requires a camera.  Check the inspector settings.")) return;
     if (!VoAssert::IsTrue(_camera->GetOrthographic(), "Fit Camera only works on an orthographic camera.")) return;
-    const float aspect = static_cast<float>(platform::Screen::GetWidth()) / static_cast<float>(platform::Screen::GetHeight());
+    const float aspect =
+        static_cast<float>(platform::Screen::GetWidth()) / static_cast<float>(platform::Screen::GetHeight());
     for (const FitCameraSizes& entry : _screenSettings) {
         if (!(entry.OrthographicSize > 0.0f && entry.ScreenWidth > 0.0f && entry.ScreenHeight > 0.0f)) {
             VoDebug::WarnProd("Invalid Fit Camera size data");

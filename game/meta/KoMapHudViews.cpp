@@ -101,7 +101,8 @@ std::string KoLivesText::ForLives(int lives, int maxLives, const TimeSpan& until
 
 std::string KoLivesText::ForUnlimited(const TimeSpan& untilEnd) {
     if (untilEnd.TotalSeconds() <= 0.0) return "0:00";
-    if (untilEnd.Hours() < 1) return VoStringExtensions::FormatSafe("{0:D2}:{1:D2}", untilEnd.Minutes(), untilEnd.Seconds());
+    if (untilEnd.Hours() < 1)
+        return VoStringExtensions::FormatSafe("{0:D2}:{1:D2}", untilEnd.Minutes(), untilEnd.Seconds());
     return VoStringExtensions::FormatSafe("{0:D1}:{1:D2}:{2:D2}", untilEnd.Hours(), untilEnd.Minutes(),
                                           untilEnd.Seconds());
 }
@@ -230,7 +231,8 @@ void KoMainHudView::UpdateNextRelic() {
         lastCollected = relic.get();
     }
     if (lastCollected != nullptr) {
-        VoAssert::IsTrue(lastCollected->RelicImage->CanBeLoaded(), "The last collected relic's image cannot be loaded.");
+        VoAssert::IsTrue(lastCollected->RelicImage->CanBeLoaded(),
+                         "The last collected relic's image cannot be loaded.");
         if (_lastCollectedRelicIcon) _lastCollectedRelicIcon->SetTexture(IconOf(list, *lastCollected));
         if (passedFinal) {
             if (_finalRelicIcon && _lastCollectedRelicIcon) {
@@ -238,8 +240,10 @@ void KoMainHudView::UpdateNextRelic() {
             }
             std::optional<std::string> id = std::string();
             if (!NeedsToChangeNextRelic(id)) {
-                if (_finalRelicIcon && _finalRelicIcon->GetSceneObject()) _finalRelicIcon->GetSceneObject()->SetActive(true);
-                if (_nextRelicIcon && _nextRelicIcon->GetSceneObject()) _nextRelicIcon->GetSceneObject()->SetActive(false);
+                if (_finalRelicIcon && _finalRelicIcon->GetSceneObject())
+                    _finalRelicIcon->GetSceneObject()->SetActive(true);
+                if (_nextRelicIcon && _nextRelicIcon->GetSceneObject())
+                    _nextRelicIcon->GetSceneObject()->SetActive(false);
             }
         }
     }
@@ -411,7 +415,8 @@ KoLivesHudUpdater::~KoLivesHudUpdater() {
 }
 
 void KoLivesHudUpdater::DoAwake() {
-    VoAssert::IsTrue(_mainHud != nullptr || _mainHud_Puzzle != nullptr, "Main Hud must be set when Main Hud Puzzle is not.");
+    VoAssert::IsTrue(_mainHud != nullptr || _mainHud_Puzzle != nullptr,
+                     "Main Hud must be set when Main Hud Puzzle is not.");
 }
 
 void KoLivesHudUpdater::BeginLivesTimer() {

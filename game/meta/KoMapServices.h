@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "game/meta/IKoInOutAnimator.h"
 #include "engine/core/loops/IVoButton.h"
+#include "game/meta/IKoInOutAnimator.h"
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
 
@@ -52,7 +52,6 @@ public:
     // A new main map state that will be started with the data.
     virtual std::shared_ptr<VoState> MakeMainMapState(const std::any& data) = 0;
 };
-
 
 // A button of a view: its events go to the input manager; its object is
 // shown and hidden by the view.

@@ -279,7 +279,6 @@ public:
     virtual void DeregisterButton(const std::shared_ptr<IKoButton>& button) = 0;
 };
 
-
 // One prize slot: the consumable's picture and its amount.
 class IKoConsumablePrizeView {
 public:

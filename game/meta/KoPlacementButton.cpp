@@ -42,8 +42,7 @@ bool KoPlacementButton::IsActive() const {
         if (state != KoTaskBase::TaskState::Complete) return false;
     }
 
-    if (Counts(*_numTaps) && !taps.IsUndefined() && taps.ContainsKey(id) &&
-        taps.Item(id).Value() > _numTaps->Value()) {
+    if (Counts(*_numTaps) && !taps.IsUndefined() && taps.ContainsKey(id) && taps.Item(id).Value() > _numTaps->Value()) {
         return false;
     }
 
@@ -59,8 +58,7 @@ bool KoPlacementButton::IsActive() const {
                     return false;
                 }
                 break;
-            case SpenderType::Both:
-                break;
+            case SpenderType::Both: break;
         }
     }
     return true;

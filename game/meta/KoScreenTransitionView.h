@@ -5,10 +5,9 @@
 
 #include <memory>
 
-#include "game/meta/IKoInOutAnimator.h"
 #include "engine/core/loops/VoYieldInstruction.h"
 #include "engine/core/scenes/VoSceneView.h"
-
+#include "game/meta/IKoInOutAnimator.h"
 
 class KoScreenTransitionView : public VoSceneView {
 public:

@@ -78,7 +78,8 @@ VoCoroutineSequence KoStateDownloadWall::DownloadWallLoop(VoStateRef life) {
         co_return;
     }
     while (!self->_downloadGroup->IsComplete()) {
-        if (self->_downloadWallView != nullptr) self->_downloadWallView->SetProgressBar(self->_downloadGroup->GetProgress());
+        if (self->_downloadWallView != nullptr)
+            self->_downloadWallView->SetProgressBar(self->_downloadGroup->GetProgress());
         co_yield VoYield::Continue();
         if ((self = Live(life)) == nullptr) co_return;
     }
@@ -104,9 +105,9 @@ bool KoStateDownloadWall::StartDownload() {
         VoDebug::LogError("Download wall: no download address in the current server settings.");
         return false;
     }
-    _downloadGroup = KoDlcManager::Instance().StartDownload(_filesToDownload, *url,
-                                                            UrlOf(settings->DownloadableAssetsFallback()),
-                                                            [](std::shared_ptr<VoDownloadBundleGroupResponse>, bool) {});
+    _downloadGroup =
+        KoDlcManager::Instance().StartDownload(_filesToDownload, *url, UrlOf(settings->DownloadableAssetsFallback()),
+                                               [](std::shared_ptr<VoDownloadBundleGroupResponse>, bool) {});
     return _downloadGroup != nullptr;
 }
 

@@ -15,8 +15,8 @@ VoYieldInstruction* KoStateForcedUpdate::DoStart(const std::string&, const std::
     std::shared_ptr<KoScreens> screens = KoGameConfig::Screens();
     if (screens != nullptr) {
         try {
-            _forcedUpdateView =
-                static_cast<IVoGameScreen&>(*screens->ForcedUpdate.Shared()).FindSceneViewInScreen<KoForcedUpdateView>();
+            _forcedUpdateView = static_cast<IVoGameScreen&>(*screens->ForcedUpdate.Shared())
+                                    .FindSceneViewInScreen<KoForcedUpdateView>();
         } catch (const std::exception& error) {
             VoDebug::LogError("{0}", error.what());
         }

@@ -20,8 +20,8 @@
 #include "game/meta/KoEventTimers.h"
 #include "game/meta/KoFlowNeighbours.h"
 #include "game/meta/KoGameEventUtil.h"
-#include "game/meta/KoMapCamera.h"
 #include "game/meta/KoMapAmbience.h"
+#include "game/meta/KoMapCamera.h"
 #include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoPlacementButtonTimersUpdater.h"
 #include "game/meta/KoScreenTransitionView.h"
@@ -51,7 +51,9 @@ std::shared_ptr<T> FindInScenes() {
     return nullptr;
 }
 
-KoMainMapSentinelPtr MakeSentinel(const char* name) { return std::make_shared<const KoMainMapSentinel>(KoMainMapSentinel{name}); }
+KoMainMapSentinelPtr MakeSentinel(const char* name) {
+    return std::make_shared<const KoMainMapSentinel>(KoMainMapSentinel{name});
+}
 
 // Null-safe chaining: a missing link is skipped.
 VoYieldInstruction* Then(VoYieldInstruction* left, VoYieldInstruction* right) {
@@ -82,10 +84,8 @@ bool IsStartBoost(ConsumableType type) {
         case ConsumableType::StartSuperwild:
         case ConsumableType::StartRockets:
         case ConsumableType::StartBomb:
-        case ConsumableType::DoubleLaser:
-            return true;
-        default:
-            return false;
+        case ConsumableType::DoubleLaser: return true;
+        default: return false;
     }
 }
 
@@ -108,10 +108,10 @@ std::string PromoClaimKey(const std::string& key) { return "promo:" + key; }
 
 // -- sentinels ----------------------------------------------------------------------------------
 
-#define KO_MAIN_MAP_SENTINEL(name)                                   \
-    const KoMainMapSentinelPtr& KoStateMainMap::name() {             \
+#define KO_MAIN_MAP_SENTINEL(name)                                        \
+    const KoMainMapSentinelPtr& KoStateMainMap::name() {                  \
         static const KoMainMapSentinelPtr sentinel = MakeSentinel(#name); \
-        return sentinel;                                             \
+        return sentinel;                                                  \
     }
 KO_MAIN_MAP_SENTINEL(ShowTaskTutorialObject)
 KO_MAIN_MAP_SENTINEL(CustomTransitionsObject)
@@ -166,8 +166,10 @@ VoYieldInstruction* KoStateMainMap::DoStart(const std::string&, const std::any& 
     _mainHud = KoMainHudView::Find();
     if (VoAssert::IsNotNull(_mainHud.get(), "Could not find a KoMainHudView in any loaded Map scene.")) {
         _mainHud->SetController(this);
-        if (auto* timers = dynamic_cast<KoEventTimersUpdater*>(_mainHud->EventTimersUpdater())) timers->SetController(Ref());
-        if (auto* placements = dynamic_cast<KoPlacementButtonTimersUpdater*>(_mainHud->PlacementButtonTimersUpdater())) {
+        if (auto* timers = dynamic_cast<KoEventTimersUpdater*>(_mainHud->EventTimersUpdater()))
+            timers->SetController(Ref());
+        if (auto* placements =
+                dynamic_cast<KoPlacementButtonTimersUpdater*>(_mainHud->PlacementButtonTimersUpdater())) {
             placements->SetController(Ref());
         }
     }
@@ -226,8 +228,8 @@ VoYieldInstruction* KoStateMainMap::DoStart(const std::string&, const std::any& 
         if (!player->MapTutorialFlags->IsCompleted("TaskBookTutorial") &&
             player->GetAdventureState(AdventureId()) == "InProgress" && player->GetProgressAdventureNumber() == 1 &&
             player->PuzzlesCompleted->Value() == 1) {
-            return WithTransitionIn(
-                VoYield::WaitForLoop(VoCoroutine([life = Ref()] { return ShowTaskTutorial(life); }), "ShowTaskTutorial"));
+            return WithTransitionIn(VoYield::WaitForLoop(VoCoroutine([life = Ref()] { return ShowTaskTutorial(life); }),
+                                                         "ShowTaskTutorial"));
         }
         auto config = KoGameConfig::Instance();
         if (signal == KoHubSignal::NewStar && player->PuzzlesCompleted->Value() + 1 < _levelNumToStopPresentingBook &&
@@ -328,20 +330,16 @@ VoYieldInstruction* KoStateMainMap::DoResume(const std::string& previousStateNam
 
     switch (signal) {
         case KoHubSignal::OptionsLogin:
-        case KoHubSignal::AuthOfferLogin:
-            return toSplash(SuccessfulLogin());
-        case KoHubSignal::OptionsLogout:
-            return toSplash(data);
+        case KoHubSignal::AuthOfferLogin: return toSplash(SuccessfulLogin());
+        case KoHubSignal::OptionsLogout: return toSplash(data);
         case KoHubSignal::UpdatedPlayerData:
             if (previousStateName == "KoStateLumoAdkSelectionDialog") return toSplash(std::any());
             break;
         case KoHubSignal::TodoShowStartPuzzle:
             return StartOrLives(CustomTransitionsObject(), CustomTransitionsObject(), true);
-        case KoHubSignal::ComingSoonAction:
-            return StartPuzzleDialog(ComingSoonObject());
+        case KoHubSignal::ComingSoonAction: return StartPuzzleDialog(ComingSoonObject());
         case KoHubSignal::TodoStartPuzzleFromNewsOffer:
-        case KoHubSignal::EventStartAction:
-            return StartOrLives(std::any(), std::any(), false);
+        case KoHubSignal::EventStartAction: return StartOrLives(std::any(), std::any(), false);
         case KoHubSignal::StartPuzzleAction:
             StartLoop(VoCoroutine([life = Ref()] { return TransitionOutToPuzzle(life); }), "Transition Out to puzzle");
             return VoYield::ContinueImmediately();
@@ -366,13 +364,9 @@ VoYieldInstruction* KoStateMainMap::DoResume(const std::string& previousStateNam
             return StartDownload(criteria);
         }
         case KoHubSignal::DailyBonusAction:
-        case KoHubSignal::DailyBonusCancel:
-            LogPlacement("daily_reward_collected");
-            break;
-        case KoHubSignal::TodoNewsAuthOffer:
-            return Push(KoHubDialog::AuthOffer);
-        default:
-            break;
+        case KoHubSignal::DailyBonusCancel: LogPlacement("daily_reward_collected"); break;
+        case KoHubSignal::TodoNewsAuthOffer: return Push(KoHubDialog::AuthOffer);
+        default: break;
     }
     if (const auto* sequence = std::any_cast<std::shared_ptr<KoTaskSequence>>(&data); sequence && *sequence) {
         return AdvanceTaskSequence(previousStateName, *sequence);
@@ -414,8 +408,7 @@ VoYieldInstruction* KoStateMainMap::AdvanceTaskSequence(const std::string& previ
             }
             return AfterFinish(instruction, followUp);
         }
-        default:
-            return instruction;
+        default: return instruction;
     }
 }
 
@@ -513,7 +506,8 @@ VoCoroutineSequence KoStateMainMap::TransitionIn(VoStateRef life) {
         if (KoLivesHudUpdater* lives = self->_mainHud->LivesUpdater()) lives->BeginLivesTimer();
     }
     self->UpdateTutorialUI();
-    if (self->_bottomHud && self->_taskManager) self->_bottomHud->UpdateTaskAlert(self->_taskManager->GetNumAffordableTasks());
+    if (self->_bottomHud && self->_taskManager)
+        self->_bottomHud->UpdateTaskAlert(self->_taskManager->GetNumAffordableTasks());
     self->_showingIntroSequence = false;
     self->EnableMapInput();
     if (self->_showCcsButtonAfterTransitionIn) {
@@ -620,7 +614,8 @@ VoYieldInstruction* KoStateMainMap::DoProcessButtonClick(IVoButton* button) {
         }
         if (auto* placements = dynamic_cast<KoPlacementButtonTimersUpdater*>(_mainHud->PlacementButtonTimersUpdater());
             placements && placements->IsPlacementButton(button)) {
-            if (platform::SceneObject* object = KoPlacementButtonTimersUpdater::ButtonObjectOf(*button)) LogPlacement(object->GetName());
+            if (platform::SceneObject* object = KoPlacementButtonTimersUpdater::ButtonObjectOf(*button))
+                LogPlacement(object->GetName());
             return VoYield::ContinueImmediately();
         }
     }
@@ -727,7 +722,8 @@ std::optional<KoDeepLink> KoStateMainMap::ParseDeepLink(std::string_view link) {
     return parsed;
 }
 
-std::vector<std::shared_ptr<VoState>> KoStateMainMap::PromoDialogs(const std::string& key, std::vector<std::any>& data) {
+std::vector<std::shared_ptr<VoState>> KoStateMainMap::PromoDialogs(const std::string& key,
+                                                                   std::vector<std::any>& data) {
     std::vector<std::shared_ptr<VoState>> dialogs;
     KoPlayerData* player = KoPlayerManager::Data();
     auto config = KoGameConfig::Instance();
@@ -846,7 +842,8 @@ VoCoroutineSequence KoStateMainMap::ShowTaskTutorial(VoStateRef life) {
     self->_bottomHud->SetShowingTaskTutorial(true);
     VoYieldInstruction::DisposeChain(self->_bottomHud->HideArrowToPlay());
     if (auto* button = dynamic_cast<IKoButton*>(self->_bottomHud->StartPuzzleButton())) button->SetInteractable(false);
-    if (self->_cameraView && self->_cameraView->CameraController()) self->_cameraView->CameraController()->SetEnabled(false);
+    if (self->_cameraView && self->_cameraView->CameraController())
+        self->_cameraView->CameraController()->SetEnabled(false);
     if (IKoMetaAnalytics* analytics = KoMetaServices::Analytics()) analytics->FtueStepStart("00_task_tutorial", 1, 0);
     if (auto* animator = self->_bottomHud->TaskTutorialAnimator()) co_yield animator->StartTransitionIn();
 }
@@ -862,7 +859,8 @@ VoCoroutineSequence KoStateMainMap::HideTaskTutorial(VoStateRef life) {
 
 void KoStateMainMap::UpdateTutorialUI() {
     KoPlayerData* player = KoPlayerManager::Data();
-    if (_bottomHud == nullptr || player == nullptr || _showingIntroSequence || _bottomHud->ShowingTaskTutorial()) return;
+    if (_bottomHud == nullptr || player == nullptr || _showingIntroSequence || _bottomHud->ShowingTaskTutorial())
+        return;
     if (player->PuzzlesCompleted->Value() <= 1 && (_taskManager == nullptr || _taskManager->NumCompletedTasks() <= 1)) {
         VoYieldInstruction::DisposeChain(_bottomHud->ShowArrowToPlay());
     }

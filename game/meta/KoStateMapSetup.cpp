@@ -74,7 +74,8 @@ VoYieldInstruction* KoStateMapSetup::DoStart(const std::string&, const std::any&
     {
         MuteAnimEventSfx mute;
         _taskController = KoTaskControllerView::Find();
-        if (VoAssert::IsNotNull(_taskController.get(), "Could not find a KoTaskControllerView in any loaded Map scene.")) {
+        if (VoAssert::IsNotNull(_taskController.get(),
+                                "Could not find a KoTaskControllerView in any loaded Map scene.")) {
             _taskManager = &_taskController->TaskManager();
             if (platform::SceneObject* object = _taskController->GetSceneObject()) object->SetActive(true);
             const std::string adventureId =
@@ -150,11 +151,8 @@ void KoStateMapSetup::ResetTask(KoTaskBase& task) {
             ResetSequence(task.TaskSequence());
             if (!task.IsSubTask()) ResetSequence(static_cast<KoTask&>(task).ConvergentTaskSequence());
             break;
-        case KoTaskBase::TaskState::Active:
-            ResetSequence(task.TaskSequence());
-            break;
-        default:
-            break;
+        case KoTaskBase::TaskState::Active: ResetSequence(task.TaskSequence()); break;
+        default: break;
     }
 }
 
@@ -167,8 +165,7 @@ void KoStateMapSetup::UpdateTask(KoTaskBase& task) {
             if (!task.IsSubTask()) SequenceToEnd(static_cast<KoTask&>(task).ConvergentTaskSequence());
             SequenceToEnd(task.TaskSequence());
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -62,8 +62,9 @@ std::shared_ptr<T> FindViewInScreen(const std::shared_ptr<VoGameScreenAsset>& sc
 
 KoSplashTaskFakeLoad::KoSplashTaskFakeLoad() : KoBackgroundTask(nullptr) {
     if (std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance()) {
-        Timeout = WholeMilliseconds(config->SkipTitleDisplay->Value() ? config->MinSplashScreenWaitSkippingTitle->Value()
-                                                                      : config->MinSplashScreenWait->Value());
+        Timeout =
+            WholeMilliseconds(config->SkipTitleDisplay->Value() ? config->MinSplashScreenWaitSkippingTitle->Value()
+                                                                : config->MinSplashScreenWait->Value());
     }
     SummaryString = "Fake loading bar";
     if (Timeout == 0) SetResult(KoBackgroundTaskResult::Success());
@@ -101,7 +102,8 @@ void KoStateSplashScreen::ShowConnectButton(bool shown) {
 VoYieldInstruction* KoStateSplashScreen::DoStart(const std::string&, const std::any& dataFromPrevState) {
     _dataFromPrevState = dataFromPrevState;
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
-    if (config != nullptr && !config->SplashRefreshRate->IsNullReference()) VoApplyRefreshRate(*config->SplashRefreshRate);
+    if (config != nullptr && !config->SplashRefreshRate->IsNullReference())
+        VoApplyRefreshRate(*config->SplashRefreshRate);
 
     std::shared_ptr<KoScreens> screens = KoGameConfig::Screens();
     _splashView = FindViewInScreen<KoAppSplashView>(screens ? screens->Splash.Shared() : nullptr);
@@ -125,7 +127,8 @@ VoYieldInstruction* KoStateSplashScreen::DoStart(const std::string&, const std::
     _rootTask->SummaryString = RootTaskSummary;
     _rootTask->AddDependency(std::make_shared<KoSplashTaskFakeLoad>());
     std::shared_ptr<KoBackgroundTask> login = KoFlowNeighbours::Get().Login(KoLoginType::Start, LoginTag);
-    if (VoAssert::IsNotNull(login.get(), "Splash: the player manager gave no log-in task.")) _rootTask->AddDependency(login);
+    if (VoAssert::IsNotNull(login.get(), "Splash: the player manager gave no log-in task."))
+        _rootTask->AddDependency(login);
     KoBackEnd::Instance().StartTask(_rootTask, nullptr);
 
     StartLoop(VoUpdateLoop([life = Ref()] { return ProgressBarLoop(life); }), "ProgressBarLoop", false,
@@ -248,16 +251,17 @@ VoCoroutineSequence KoStateSplashScreen::LoginLoop(VoStateRef life) {
     }
     if (task->HasError()) {
         std::shared_ptr<KoBackgroundTask> failed = task->GetFirstErrorTask();
-        VoDebug::WarnProd("Login failed - {0}",
-                          failed != nullptr && failed->Result() != nullptr ? failed->Result()->ToString()
-                                                                           : std::string("[null]"));
+        VoDebug::WarnProd("Login failed - {0}", failed != nullptr && failed->Result() != nullptr
+                                                    ? failed->Result()->ToString()
+                                                    : std::string("[null]"));
         std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
         std::shared_ptr<KoErrorStringConfig> errors = config != nullptr ? config->ErrorStringsConfig() : nullptr;
         const std::string title = errors != nullptr ? errors->ErrorDialogTitle->ToString() : std::string("Error");
         const std::string message =
             errors != nullptr ? errors->OptionsLoginFailed->ToString() : std::string("Login failed, please try again.");
         std::shared_ptr<VoState> dialog = KoFlowStates::NewErrorDialog(title, message);
-        if (VoAssert::IsNotNull(dialog.get(), "Splash: no error dialog is available.")) co_yield VoStateYield::PushState(dialog);
+        if (VoAssert::IsNotNull(dialog.get(), "Splash: no error dialog is available."))
+            co_yield VoStateYield::PushState(dialog);
         co_return;
     }
     if (IKoMetaAnalytics* analytics = KoMetaServices::Analytics()) analytics->LogPlayerAuthenticated();

@@ -245,12 +245,13 @@ VoCoroutineSequence KoStateSwitchGameScreen::LogicLoop(VoStateRef life) {
 // ---- the puzzle ----
 
 VoYieldRef<VoStartState> KoStateSwitchGameScreen::SwitchToPuzzle(const KoProgressSpot& levelSpot,
-                                                                  std::shared_ptr<IVoGameScreen> loadingScreen) {
+                                                                 std::shared_ptr<IVoGameScreen> loadingScreen) {
     IKoFlowNeighbours& neighbours = KoFlowNeighbours::Get();
     neighbours.ClearSoundFollowTransform();
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     std::shared_ptr<KoConfigLevel> level = levelSpot.GetConfigLevel();
-    const bool hard = level != nullptr && config != nullptr && level->IsHardLevel(config->UseHardLevelSettings->Value());
+    const bool hard =
+        level != nullptr && config != nullptr && level->IsHardLevel(config->UseHardLevelSettings->Value());
     std::shared_ptr<KoScreens> screens = KoGameConfig::Screens();
     // Logged; the caller stays where it is.
     if (!VoAssert::IsNotNull(screens.get(), "Switch to puzzle: the game config has no screens.")) return nullptr;

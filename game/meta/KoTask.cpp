@@ -129,9 +129,7 @@ int KoTaskBase::GetDayNightTaskCompleted() { return platform::Preferences::GetIn
 KoTask::KoTask() : _convergentTaskSequence(std::make_shared<KoTaskSequence>()) {}
 KoTask::~KoTask() = default;
 
-std::vector<std::shared_ptr<KoSubTask>>* KoTask::SubTasks() const {
-    return _subTasks ? &_subTasks->Tasks() : nullptr;
-}
+std::vector<std::shared_ptr<KoSubTask>>* KoTask::SubTasks() const { return _subTasks ? &_subTasks->Tasks() : nullptr; }
 
 KoTaskBase* KoTask::GetCurrentSubTask() {
     if (auto* subTasks = SubTasks()) {

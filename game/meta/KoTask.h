@@ -21,9 +21,9 @@
 #include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/core/scenes/VoComponent.h"
 #include "engine/core/scenes/VoSceneView.h"
+#include "game/meta/KoCustomizableSkin.h"
 #include "platform/engine/SerializationCallbacks.h"
 #include "platform/engine/Sprite.h"
-#include "game/meta/KoCustomizableSkin.h"
 
 class KoAdventureData;
 class KoLoadingTipData;
@@ -154,9 +154,7 @@ public:
     std::vector<std::shared_ptr<class KoSubTask>>* SubTasks() const;
     // For a task with sub-tasks: the first Active sub-task, or this task when none is.
     KoTaskBase* GetCurrentSubTask();
-    const std::shared_ptr<KoTaskSequence>& ConvergentTaskSequence() const noexcept {
-        return _convergentTaskSequence;
-    }
+    const std::shared_ptr<KoTaskSequence>& ConvergentTaskSequence() const noexcept { return _convergentTaskSequence; }
     bool Validate(std::string& error) override;
 
     // Authored.

@@ -26,9 +26,7 @@ std::string LowerInvariant(std::string text) {
 
 bool Excluded(const KoTaskBase& task) { return task._taskData && task._taskData->ExcludeFromProgress(); }
 
-bool HasPrerequisites(const KoTaskBase& task) {
-    return task._taskData && !task._taskData->PrerequisiteTasks().empty();
-}
+bool HasPrerequisites(const KoTaskBase& task) { return task._taskData && !task._taskData->PrerequisiteTasks().empty(); }
 
 void SelectMapMusicCue(int cue) {
     KoTaskBase::SetMapMusicCue(cue);
@@ -136,8 +134,7 @@ void KoTaskManager::RestoreTask(KoTaskBase& task) {
             RefundStars(task);
             break;
         case TaskState::Locked:
-        case TaskState::Active:
-            break;
+        case TaskState::Active: break;
     }
 }
 
@@ -314,8 +311,8 @@ std::shared_ptr<KoTaskSequence> KoTaskManager::GetConvergentTaskSequence(const K
     for (const auto& task : _taskList->Tasks()) {
         if (!task || !task->_taskData) continue;
         const auto& prerequisites = task->_taskData->PrerequisiteTasks();
-        const bool names = std::find(prerequisites.begin(), prerequisites.end(), completed._taskData) !=
-                           prerequisites.end();
+        const bool names =
+            std::find(prerequisites.begin(), prerequisites.end(), completed._taskData) != prerequisites.end();
         if (names && task->ConvergentTaskSequence()->NumEvents() > 0) return task->ConvergentTaskSequence();
     }
     return nullptr;
@@ -327,7 +324,8 @@ void KoTaskManager::SetNextLoadingTip() {
     KoPlayerData* player = KoPlayerManager::Data();
     if (player == nullptr) return;
     const KoLoadingTipData* tip = nullptr;
-    if (!_activeTasks.empty() && _activeTasks.front()->_taskData) tip = _activeTasks.front()->_taskData->AssociatedTip().get();
+    if (!_activeTasks.empty() && _activeTasks.front()->_taskData)
+        tip = _activeTasks.front()->_taskData->AssociatedTip().get();
     if (tip == nullptr) {
         player->SetCurrentTaskTip(std::string());
         return;
@@ -389,8 +387,8 @@ bool KoTaskManager::CanPlayerAffordTask() const {
 bool KoTaskManager::CanPlayerAffordTaskEventually() const {
     KoPlayerData* player = KoPlayerManager::Data();
     if (player == nullptr) return false;
-    const int64_t reachable = int64_t{player->Stars->Value()} + player->PendingStars->Value() +
-                              player->GetNumLevelsRemaining();
+    const int64_t reachable =
+        int64_t{player->Stars->Value()} + player->PendingStars->Value() + player->GetNumLevelsRemaining();
     return std::any_of(_activeTasks.begin(), _activeTasks.end(),
                        [reachable](const KoTask* task) { return task->GetStarCost() <= reachable; });
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/loops/VoCoroutine.h"
@@ -16,7 +17,6 @@
 #include "game/meta/KoTask.h"
 #include "game/meta/KoTaskEventObjects.h"
 #include "game/meta/KoTaskManager.h"
-#include "engine/config/appconfig/VoAppConfig.h"
 #include "platform/engine/SceneObject.h"
 
 using TaskEventType = KoTaskEvent::TaskEventType;
@@ -93,23 +93,19 @@ VoYieldInstruction* KoTaskSequence::DispatchCurrentEvent(const KoTaskEvent& even
             return VoStateYield::PushState(std::make_shared<KoStateShowingTaskAnim>(), shared_from_this());
         case TaskEventType::Conversation:
             return Push(static_cast<int>(KoTaskDialogKind::Conversation), shared_from_this());
-        case TaskEventType::ShowDialog:
-            return ShowDialog(event);
+        case TaskEventType::ShowDialog: return ShowDialog(event);
         case TaskEventType::VariantSelection:
             return Push(static_cast<int>(KoTaskDialogKind::VariantSelection), shared_from_this());
         case TaskEventType::TreasureChest:
             return VoStateYield::PushState(std::make_shared<KoStateRevealingChests>(), shared_from_this());
-        case TaskEventType::GoToNextMap:
-            return GoToNextMap(false);
+        case TaskEventType::GoToNextMap: return GoToNextMap(false);
         case TaskEventType::GoToPuzzle: {
             KoPlayerData* player = KoPlayerManager::Data();
             if (player != nullptr && player->GetCurrentLevel() == 1) return VoYield::Continue();
             return nullptr;
         }
-        case TaskEventType::AdvanceToNextMap:
-            return GoToNextMap(true);
-        case TaskEventType::LogPlacement:
-            return nullptr;
+        case TaskEventType::AdvanceToNextMap: return GoToNextMap(true);
+        case TaskEventType::LogPlacement: return nullptr;
     }
     return nullptr;
 }
@@ -132,8 +128,7 @@ VoYieldInstruction* KoTaskSequence::ShowDialog(const KoTaskEvent& event) {
                         std::vector<std::any>{show->DayCompletePrizesId(), self});
         case KoShowDialog::DialogToShow::MuseumIntro:
             return Push(static_cast<int>(KoTaskDialogKind::MuseumIntro), self);
-        case KoShowDialog::DialogToShow::NameEntry:
-            return Push(static_cast<int>(KoTaskDialogKind::NameEntry), self);
+        case KoShowDialog::DialogToShow::NameEntry: return Push(static_cast<int>(KoTaskDialogKind::NameEntry), self);
         case KoShowDialog::DialogToShow::RelicClaim: {
             std::string relicId;
             if (KoTaskManager* manager = CurrentTaskManager(); manager && !manager->ActiveTasks().empty()) {
@@ -211,8 +206,10 @@ void KoTaskSequence::SetAnimationStates(bool setToBeginning) {
         if (!animator->IsActiveAndEnabled()) {
             throw KoTaskSequenceException("Disabled task animator encountered in task sequence.");
         }
-        if (toBeginning) animator->SetToBeginning();
-        else animator->SetToEnd();
+        if (toBeginning)
+            animator->SetToBeginning();
+        else
+            animator->SetToEnd();
     };
     // Back to the beginning from the last event, so the first one's look wins.
     if (setToBeginning) {
@@ -244,8 +241,10 @@ void KoTaskSequence::SetSelectedSkins(bool setToDefaults) {
             if (!IsActiveAndEnabled(event._eventObject.get())) {
                 throw KoTaskSequenceException("Disabled action selection encountered in task sequence.");
             }
-            if (setToDefaults) action->SetToBeginning();
-            else action->SetToEnd();
+            if (setToDefaults)
+                action->SetToBeginning();
+            else
+                action->SetToEnd();
         }
     }
 }
@@ -327,8 +326,7 @@ bool KoTaskSequence::Validate(std::string& error) const {
             }
             case TaskEventType::GoToNextMap:
             case TaskEventType::GoToPuzzle:
-            case TaskEventType::AdvanceToNextMap:
-                break;
+            case TaskEventType::AdvanceToNextMap: break;
         }
     }
     return true;
@@ -363,7 +361,9 @@ bool KoTaskAnimator::EditorValidate(std::string& error) {
     return true;
 }
 
-void KoTaskAnimator::DoValidate() { VoAssert::IsNotNull(_taskComplete.get(), "Empty 'Task Complete' field in inspector."); }
+void KoTaskAnimator::DoValidate() {
+    VoAssert::IsNotNull(_taskComplete.get(), "Empty 'Task Complete' field in inspector.");
+}
 
 // -- the states ---------------------------------------------------------------------------
 

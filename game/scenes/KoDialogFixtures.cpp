@@ -2,32 +2,25 @@
 
 #include <memory>
 
+#include "engine/core/loops/VoYield.h"
+#include "engine/presentation/VoPlayableAnimator.h"
 #include "game/config/KoGameConfig.h"
 #include "game/dialogs/KoAuthOfferDialogs.h"
-#include "game/dialogs/KoConfirmDialog.h"
-#include "game/dialogs/KoLumoAdkSelectionDialog.h"
-#include "game/dialogs/KoOptionsDialog.h"
-#include "game/dialogs/KoPromoDialogs.h"
-#include "game/dialogs/KoConversationDialogView.h"
-#include "game/dialogs/KoStoryDialogs.h"
-#include "game/dialogs/KoPlayableAnimatorSeam.h"
-#include "engine/presentation/VoPlayableAnimator.h"
-#include "platform/engine/Playables.h"
 #include "game/dialogs/KoBuyPowerupDialog.h"
 #include "game/dialogs/KoConfirmDialog.h"
 #include "game/dialogs/KoContinueDialog.h"
-#include "game/dialogs/KoLivesDialog.h"
-#include "game/dialogs/KoShopDialogView.h"
-#include "platform/engine/RectTransform.h"
+#include "game/dialogs/KoConversationDialogView.h"
 #include "game/dialogs/KoDownloadFailedDialog.h"
 #include "game/dialogs/KoErrorDialog.h"
+#include "game/dialogs/KoLivesDialog.h"
+#include "game/dialogs/KoLumoAdkSelectionDialog.h"
+#include "game/dialogs/KoOptionsDialog.h"
+#include "game/dialogs/KoPlayableAnimatorSeam.h"
+#include "game/dialogs/KoPromoDialogs.h"
+#include "game/dialogs/KoShopDialogView.h"
 #include "game/dialogs/KoStartPuzzleDialogView.h"
+#include "game/dialogs/KoStoryDialogs.h"
 #include "game/dialogs/KoWaitDialog.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/UI.h"
-#include "engine/core/loops/VoYield.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/level/KoEventCondition.h"
@@ -35,6 +28,12 @@
 #include "game/scenes/KoFixtureInOutAnimator.h"
 #include "game/scenes/KoNoticeDialogFixtures.h"
 #include "game/scenes/KoTaskDialogFixtures.h"
+#include "platform/engine/Playables.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/UI.h"
 
 namespace {
 
@@ -106,8 +105,8 @@ void BuildStartPuzzle(const std::string& entry, platform::Scene& scene) {
         slot.LockedIcon = Hidden("Boost" + n + "LockedIcon", *slotRoot);
         slot.LockedButton =
             platform::SceneObject::Create("Boost" + n + "LockedButton", *slot.LockedIcon)->AddComponent<VoButton>();
-        slot.Animator =
-            platform::SceneObject::Create("Boost" + n + "Animator", *slotRoot)->AddComponent<KoFixtureOneStateAnimator>();
+        slot.Animator = platform::SceneObject::Create("Boost" + n + "Animator", *slotRoot)
+                            ->AddComponent<KoFixtureOneStateAnimator>();
         slot.RecTag = Hidden("Boost" + n + "RecTag", *slotRoot);
         parts.PointOutBoostAnimators[static_cast<size_t>(k - 1)] = InOut("PointOutBoostAnimator" + n, *root);
     }
@@ -329,9 +328,9 @@ void BuildShop(const std::string& entry, platform::Scene& scene) {
 
 void BuildLives(const std::string& entry, platform::Scene& scene) {
     auto root = Root(entry, scene);
-    KoLivesDialogView::Parts parts{Label(*root, "LivesTitle"),       Label(*root, "LivesDescription"),
-                                   Label(*root, "RefillCost"),       Label(*root, "LivesAmount"),
-                                   Label(*root, "LivesTimer"),       Button(*root, "RefillButton"),
+    KoLivesDialogView::Parts parts{Label(*root, "LivesTitle"),   Label(*root, "LivesDescription"),
+                                   Label(*root, "RefillCost"),   Label(*root, "LivesAmount"),
+                                   Label(*root, "LivesTimer"),   Button(*root, "RefillButton"),
                                    Hidden("InfinityIcon", *root)};
     root->AddComponent<KoLivesDialogView>(TwoButtons(*root), std::move(parts));
 }
@@ -352,9 +351,9 @@ void BuildBuyPowerup(const std::string& entry, platform::Scene& scene) {
     parts.GoldDisplayLabel = Label(*parts.GoldDisplayPanel, "GoldDisplay");
     parts.CoinTextPanel = platform::SceneObject::Create("CoinTextPanel", *root);
     parts.ContinueTextPanel = Hidden("ContinueTextPanel", *root);
-    for (ConsumableType type : {ConsumableType::Hammer, ConsumableType::Shifter, ConsumableType::StartBurst,
-                                ConsumableType::StartSuperwild, ConsumableType::StartRockets, ConsumableType::StartBomb,
-                                ConsumableType::DoubleLaser}) {
+    for (ConsumableType type :
+         {ConsumableType::Hammer, ConsumableType::Shifter, ConsumableType::StartBurst, ConsumableType::StartSuperwild,
+          ConsumableType::StartRockets, ConsumableType::StartBomb, ConsumableType::DoubleLaser}) {
         const std::string name = VoEnumToText(type);
         auto data = std::make_shared<KoPowerupData>();
         data->_nameText.SetEnglishText(name);
@@ -443,7 +442,8 @@ void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
         root->AddComponent<KoWaitDialogView>(platform::SceneObject::Create("Spinner", *root));
     } else if (entry == "ErrorDialog") {
         auto root = Root(entry, scene);
-        root->AddComponent<KoErrorDialogView>(Label(*root, "Title"), Label(*root, "Body"), Button(*root, "CloseButton"));
+        root->AddComponent<KoErrorDialogView>(Label(*root, "Title"), Label(*root, "Body"),
+                                              Button(*root, "CloseButton"));
     } else if (entry == "ConfirmDialog") {
         auto root = Root(entry, scene);
         KoTwoButtonDialogView::References buttons = TwoButtons(*root);

@@ -53,8 +53,8 @@ void BuildStars(const std::string& entry, platform::Scene& scene) {
 
 void BuildRelicClaim(const std::string& entry, platform::Scene& scene) {
     auto root = Root(entry, scene);
-    root->AddComponent<KoRelicClaimDialogView>(TwoButtons(*root), platform::SceneObject::Create("TemplateParent", *root),
-                                               nullptr);
+    root->AddComponent<KoRelicClaimDialogView>(TwoButtons(*root),
+                                               platform::SceneObject::Create("TemplateParent", *root), nullptr);
 }
 
 // The grid's cells are 100 high; the content and viewport heights are set by tests.
@@ -124,8 +124,8 @@ void BuildEventEnd(const std::string& entry, platform::Scene& scene) {
         info.Type = type;
         info.CompletedImage = platform::SceneObject::Create(TypeName(type) + "CompletedImage", *root);
         info.ExpiredImage = platform::SceneObject::Create(TypeName(type) + "ExpiredImage", *root);
-        for (Result result : {Result::NoProgress, Result::LessThanHalfProgress, Result::MoreThanHalfProgress,
-                              Result::MaxProgress}) {
+        for (Result result :
+             {Result::NoProgress, Result::LessThanHalfProgress, Result::MoreThanHalfProgress, Result::MaxProgress}) {
             KoEventEndDialogView::EventEndDescription description;
             description.Result = result;
             description.DescriptionHeader.SetEnglishText(std::string(VoEnumNameOf(result)));
@@ -183,7 +183,8 @@ bool KoNoticeDialogFixtures::Build(const std::string& entry, platform::Scene& sc
     static const std::pair<const char*, Builder> builders[] = {
         {"VideoRewardDialog", BuildVideoReward},
         {"StarsDialog", BuildStars},
-        {"NotEnoughStarsDialog", [](const std::string& name, platform::Scene& target) {
+        {"NotEnoughStarsDialog",
+         [](const std::string& name, platform::Scene& target) {
              auto root = Root(name, target);
              root->AddComponent<KoNotEnoughStarsDialogView>(TwoButtons(*root));
          }},

@@ -28,9 +28,7 @@ class SceneObject;
 
 // A button of the flow's views (IKoButton): queues its clicks to the state
 // that registered it while it is interactable.
-class KoFixtureFlowButton final : public platform::Component,
-                                  public IKoButton,
-                                  public platform::IPointerClickHandler {
+class KoFixtureFlowButton final : public platform::Component, public IKoButton, public platform::IPointerClickHandler {
 public:
     void SetInputManager(const VoStateRef& state) override { _inputManager = state; }
     VoStateRef GetInputManager() const override { return _inputManager; }

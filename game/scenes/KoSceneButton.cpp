@@ -20,5 +20,6 @@ void KoSceneButton::OnPointerDown(const platform::PointerEventData&) {
 }
 
 void KoSceneButton::OnPointerUp(const platform::PointerEventData&) {
-    if (VoState* state = _inputManager.Get(); state != nullptr && Interactable) state->OnButtonPointerUp(AsButton(*this));
+    if (VoState* state = _inputManager.Get(); state != nullptr && Interactable)
+        state->OnButtonPointerUp(AsButton(*this));
 }

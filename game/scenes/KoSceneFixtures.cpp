@@ -16,11 +16,11 @@
 #include "game/scenes/KoDialogFixtures.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
 #include "game/scenes/KoSceneButton.h"
-#include "platform/engine/UI.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoading.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/UI.h"
 
 namespace {
 
@@ -81,7 +81,8 @@ void BuildSplashView(platform::SceneObject& root) {
     KoAppSplashView::Parts parts;
     parts.LoadingText = platform::SceneObject::Create("LoadingText", root)->AddComponent<platform::Text>();
     parts.LoadingMessageTips = {"Match three gems of a colour to clear them.", "Stars open new tasks on the map."};
-    parts.LogoParadeAnimator = platform::SceneObject::Create("LogoParade", root)->AddComponent<KoFixtureInOutAnimator>();
+    parts.LogoParadeAnimator =
+        platform::SceneObject::Create("LogoParade", root)->AddComponent<KoFixtureInOutAnimator>();
     parts.MainAnimation = platform::SceneObject::Create("MainAnimation", root)->AddComponent<KoFixtureInOutAnimator>();
     // No start-up sound: the shipped content has no audio mixer to play it.
     parts.ProgressSlider = platform::SceneObject::Create("ProgressSlider", root)->AddComponent<platform::Slider>();
@@ -170,7 +171,8 @@ void KoSceneFixtures::Install() {
     }
     if (std::shared_ptr<KoDialogScenes> dialogs = KoGameConfig::Dialogs()) {
         for (const auto& child : dialogs->Children()) {
-            if (auto* asset = dynamic_cast<VoSceneAsset*>(child.get())) Register(installed, "Dialogs", child->Key(), asset->Value());
+            if (auto* asset = dynamic_cast<VoSceneAsset*>(child.get()))
+                Register(installed, "Dialogs", child->Key(), asset->Value());
         }
     }
     TheRegistry().installed = std::move(installed);

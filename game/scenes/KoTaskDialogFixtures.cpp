@@ -5,10 +5,10 @@
 #include "game/dialogs/KoTodoDialogView.h"
 #include "game/dialogs/KoVariantSelectionDialogView.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/SceneObject.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Playables.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/ScrollRect.h"
 #include "platform/engine/UI.h"
 
@@ -136,7 +136,8 @@ void BuildTodo(platform::Scene& scene) {
     parts.TabToggles[KoTodoDialogView::TodoTab]->SetIsOn(true);
     static const char* locked[] = {"RelicBook", "News", "Posts", "Relics", "Friends"};
     for (std::size_t i = 0; i < 5; ++i) parts.LockedButtons[i] = Button(*root, std::string(locked[i]) + "LockedButton");
-    parts.RelicBookTabUnreadIcon = ImageOf(*parts.TabToggles[KoTodoDialogView::RelicBookTab]->GetSceneObject(), "Unread");
+    parts.RelicBookTabUnreadIcon =
+        ImageOf(*parts.TabToggles[KoTodoDialogView::RelicBookTab]->GetSceneObject(), "Unread");
     parts.PostsTabUnreadIcon = ImageOf(*parts.TabToggles[KoTodoDialogView::PostsTab]->GetSceneObject(), "Unread");
     parts.RelicsTabUnreadIcon = ImageOf(*parts.TabToggles[KoTodoDialogView::RelicsTab]->GetSceneObject(), "Unread");
     parts.FriendsTabUnreadIcon = ImageOf(*parts.TabToggles[KoTodoDialogView::FriendsTab]->GetSceneObject(), "Unread");

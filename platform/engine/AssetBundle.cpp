@@ -60,7 +60,8 @@ public:
     std::uint32_t U32(const char* what) {
         Need(4, what);
         std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(_bytes[_at + i])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            value |= static_cast<std::uint32_t>(static_cast<unsigned char>(_bytes[_at + i])) << (8 * i);
         _at += 4;
         return value;
     }
@@ -206,7 +207,7 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
 }
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(std::string bytes,
-                                                                          const std::string& source) {
+                                                                           const std::string& source) {
     auto request = std::make_shared<AssetBundleCreateRequest>();
     request->_operation = AsyncOperation::CreateForFrames(State().asyncFrames);
     std::weak_ptr<AssetBundleCreateRequest> weak = request;

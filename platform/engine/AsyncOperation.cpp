@@ -29,8 +29,10 @@ std::shared_ptr<AsyncOperation> AsyncOperation::CreateManual() {
 
 void AsyncOperation::AddCompletedCallback(Callback callback) {
     if (!callback) return;
-    if (_done) callback(*this);
-    else _callbacks.push_back(std::move(callback));
+    if (_done)
+        callback(*this);
+    else
+        _callbacks.push_back(std::move(callback));
 }
 
 void AsyncOperation::SetLoadingProgress(float fraction) noexcept {
@@ -54,7 +56,8 @@ void AsyncOperation::Step() {
             _loaded = true;
             _progress = HeldProgress;
         } else {
-            _progress = HeldProgress * static_cast<float>(_totalFrames - _framesLeft) / static_cast<float>(_totalFrames);
+            _progress =
+                HeldProgress * static_cast<float>(_totalFrames - _framesLeft) / static_cast<float>(_totalFrames);
         }
     }
     if (_loaded && _allowActivation) Complete();

@@ -19,7 +19,7 @@ namespace {
 
 struct AudioState {
     std::vector<AudioLogEntry> log;
-    std::vector<AudioSource*> sources;  // registered at wake, removed when freed
+    std::vector<AudioSource*> sources;      // registered at wake, removed when freed
     std::vector<AudioListener*> listeners;  // enabled ones, in enable order
     int realVoices = AudioSettings::DefaultRealVoiceCount;
     int virtualVoices = AudioSettings::DefaultVirtualVoiceCount;
@@ -71,8 +71,8 @@ void AudioSettings::Reset() noexcept {
 
 std::string AudioLogEntry::ToString() const {
     std::ostringstream out;
-    out << (kind == Kind::Start ? "start" : "stop") << " frame=" << frame << " source=" << source
-        << " clip=" << clip << " group=" << group << " volume=" << Number(volume) << " pitch=" << Number(pitch)
+    out << (kind == Kind::Start ? "start" : "stop") << " frame=" << frame << " source=" << source << " clip=" << clip
+        << " group=" << group << " volume=" << Number(volume) << " pitch=" << Number(pitch)
         << " loop=" << (loop ? 1 : 0) << " delay=" << Number(delay) << " time=" << Number(time);
     if (oneShot) out << " oneshot";
     return out.str();
@@ -125,8 +125,12 @@ AudioSource::~AudioSource() {
     sources.erase(std::remove(sources.begin(), sources.end(), this), sources.end());
 }
 
-void AudioSource::SetVolume(float volume) noexcept { _volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
-void AudioSource::SetPitch(float pitch) noexcept { _pitch = std::isfinite(pitch) ? std::clamp(pitch, -3.0f, 3.0f) : 1.0f; }
+void AudioSource::SetVolume(float volume) noexcept {
+    _volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+void AudioSource::SetPitch(float pitch) noexcept {
+    _pitch = std::isfinite(pitch) ? std::clamp(pitch, -3.0f, 3.0f) : 1.0f;
+}
 void AudioSource::SetPriority(int priority) noexcept { _priority = std::clamp(priority, 0, 256); }
 
 void AudioSource::SetTime(float seconds) noexcept {

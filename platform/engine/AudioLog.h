@@ -13,15 +13,15 @@ namespace platform {
 struct AudioLogEntry {
     enum class Kind { Start, Stop };
     Kind kind = Kind::Start;
-    int frame = 0;          // Time::GetFrameCount() when it happened
-    float time = 0.0f;      // the source's playback time then, in seconds of the clip
-    std::string source;     // the source's scene object name
-    std::string clip;       // the clip's name
-    std::string group;      // the output mixer group's path; empty for none
-    float volume = 1.0f;    // the source volume (times the scale of a one-shot)
+    int frame = 0;        // Time::GetFrameCount() when it happened
+    float time = 0.0f;    // the source's playback time then, in seconds of the clip
+    std::string source;   // the source's scene object name
+    std::string clip;     // the clip's name
+    std::string group;    // the output mixer group's path; empty for none
+    float volume = 1.0f;  // the source volume (times the scale of a one-shot)
     float pitch = 1.0f;
     bool loop = false;
-    float delay = 0.0f;     // for a start: the delay before it sounds
+    float delay = 0.0f;  // for a start: the delay before it sounds
     bool oneShot = false;
 
     // "start frame=3 source=AudioSource0 clip=Click group=Master/SFX volume=1 pitch=1 loop=0 delay=0 time=0"

@@ -18,7 +18,7 @@ struct DrawCommand {
     std::string camera;    // the camera whose post-render drew it; empty outside one
     std::string material;  // the material of the last SetPass; empty without one
     int frame = 0;
-    int mode = 0;          // GL::Quads, GL::Lines, GL::Triangles
+    int mode = 0;               // GL::Quads, GL::Lines, GL::Triangles
     bool orthographic = false;  // under LoadOrtho: vertices are in the unit square of the screen
     Color color;
     std::vector<Vector3> vertices;

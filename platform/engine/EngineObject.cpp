@@ -28,8 +28,10 @@ std::string ShortTypeName(const std::string& completeName) {
     size_t start = 0;
     for (size_t i = 0; i < completeName.size(); ++i) {
         char c = completeName[i];
-        if (c == '<') ++depth;
-        else if (c == '>') --depth;
+        if (c == '<')
+            ++depth;
+        else if (c == '>')
+            --depth;
         else if (depth == 0 && c == ':' && i + 1 < completeName.size() && completeName[i + 1] == ':') {
             start = i + 2;
             ++i;
@@ -39,8 +41,7 @@ std::string ShortTypeName(const std::string& completeName) {
 }
 
 EngineObject::EngineObject() : _instanceId(g_nextInstanceId.fetch_add(1)) {}
-EngineObject::EngineObject(std::string name)
-    : _instanceId(g_nextInstanceId.fetch_add(1)), _name(std::move(name)) {}
+EngineObject::EngineObject(std::string name) : _instanceId(g_nextInstanceId.fetch_add(1)), _name(std::move(name)) {}
 EngineObject::~EngineObject() = default;
 
 }  // namespace platform

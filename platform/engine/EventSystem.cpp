@@ -112,8 +112,7 @@ bool EventSystem::Send(SceneObject& target, PointerEventKind kind, const Pointer
 }
 
 void EventSystem::Queue(SceneObject& target, PointerEventKind kind, const PointerEventData& data) {
-    State().queue.push_back(
-        Queued{std::static_pointer_cast<SceneObject>(target.shared_from_this()), kind, data});
+    State().queue.push_back(Queued{std::static_pointer_cast<SceneObject>(target.shared_from_this()), kind, data});
 }
 
 namespace detail {

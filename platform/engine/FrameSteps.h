@@ -16,9 +16,9 @@ void ResetScheduler() noexcept;
 void ResetInput() noexcept;
 void ResetPointerEvents() noexcept;
 void ResetDrawLog() noexcept;
-void ResetPhysics() noexcept;    // Physics2D
+void ResetPhysics() noexcept;         // Physics2D
 void ResetPhysicsQueries() noexcept;  // Physics: the user layer names
-void ResetAudio() noexcept;      // log, settings; the audio hook is added again
-void ResetAnimation() noexcept;  // graphs, timeline players and animators known to the step
+void ResetAudio() noexcept;           // log, settings; the audio hook is added again
+void ResetAnimation() noexcept;       // graphs, timeline players and animators known to the step
 
 }  // namespace platform::detail

@@ -29,8 +29,8 @@ struct LogState {
     int nextSubscriberId = 1;
     // One per LogType.
     std::array<std::atomic<StackTraceLogType>, 5> stackTraceTypes{StackTraceLogType::None, StackTraceLogType::None,
-                                                                   StackTraceLogType::None, StackTraceLogType::None,
-                                                                   StackTraceLogType::None};
+                                                                  StackTraceLogType::None, StackTraceLogType::None,
+                                                                  StackTraceLogType::None};
 };
 
 LogState& State() {
@@ -132,8 +132,7 @@ void PlatformLog::Log(LogLevel level, const std::string& text, const EngineObjec
 }
 
 void PlatformLog::LogAssertion(const std::string& text, const EngineObject* context) {
-    Dispatch(LogLevel::Error, LogType::Assert, text, CaptureStackTrace(GetStackTraceLogType(LogType::Assert)),
-             context);
+    Dispatch(LogLevel::Error, LogType::Assert, text, CaptureStackTrace(GetStackTraceLogType(LogType::Assert)), context);
 }
 
 void PlatformLog::LogException(const std::exception_ptr& exception, const EngineObject* context) {
@@ -200,8 +199,6 @@ std::shared_ptr<LogSink> PlatformLog::SetSink(std::shared_ptr<LogSink> sink) {
     return sink;
 }
 
-void PlatformLog::NativeAbort() {
-    std::abort();
-}
+void PlatformLog::NativeAbort() { std::abort(); }
 
 }  // namespace platform

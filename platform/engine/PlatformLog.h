@@ -62,11 +62,9 @@ private:
 
 class PlatformLog {
 public:
-    using MessageCallback =
-        std::function<void(const std::string& text, const std::string& stackTrace, LogLevel level)>;
+    using MessageCallback = std::function<void(const std::string& text, const std::string& stackTrace, LogLevel level)>;
 
-    using ThreadedCallback =
-        std::function<void(const std::string& text, const std::string& stackTrace, LogType type)>;
+    using ThreadedCallback = std::function<void(const std::string& text, const std::string& stackTrace, LogType type)>;
 
     static void Log(LogLevel level, const std::string& text, const EngineObject* context = nullptr);
     // A failed assertion: an error line whose kind is Assert.

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/engine/GlmBridge.h"
 #include <glm/gtx/euler_angles.hpp>
+#include "platform/engine/GlmBridge.h"
 
 namespace platform {
 

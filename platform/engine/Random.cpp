@@ -58,8 +58,10 @@ int Random::Range(int min, int max) noexcept {
     const uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(max) - min);
     float u = 0.0f;
     uint32_t offset = 0;
-    if (State().TakeQueued(u)) offset = std::min(static_cast<uint32_t>(std::floor(static_cast<double>(u) * span)), span - 1);
-    else offset = State().Next() % span;
+    if (State().TakeQueued(u))
+        offset = std::min(static_cast<uint32_t>(std::floor(static_cast<double>(u) * span)), span - 1);
+    else
+        offset = State().Next() % span;
     return static_cast<int>(static_cast<int64_t>(min) + offset);
 }
 

@@ -102,7 +102,8 @@ void RectTransform::SetOffsetMax(Vector2 offset) {
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const noexcept {
     const Rect rect = GetRect();
     const std::array<Vector3, 4> local{Vector3{rect.XMin(), rect.YMin(), 0.0f}, Vector3{rect.XMin(), rect.YMax(), 0.0f},
-                                       Vector3{rect.XMax(), rect.YMax(), 0.0f}, Vector3{rect.XMax(), rect.YMin(), 0.0f}};
+                                       Vector3{rect.XMax(), rect.YMax(), 0.0f},
+                                       Vector3{rect.XMax(), rect.YMin(), 0.0f}};
     const SceneObject* object = GetSceneObject();
     if (object == nullptr) return local;
     std::array<Vector3, 4> world{};

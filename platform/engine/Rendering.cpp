@@ -240,8 +240,8 @@ void GL::Begin(int mode) {
     RenderState& state = State();
     if (state.drawing) throw std::logic_error("GL::Begin inside Begin");
     state.drawing = true;
-    state.pending = DrawCommand{state.currentCamera, state.currentMaterial, Time::GetFrameCount(), mode,
-                                state.orthographic, state.glColor, {}};
+    state.pending = DrawCommand{
+        state.currentCamera, state.currentMaterial, Time::GetFrameCount(), mode, state.orthographic, state.glColor, {}};
 }
 
 void GL::Vertex3(float x, float y, float z) {

@@ -120,8 +120,10 @@ void SceneObject::SetSiblingIndex(int index) {
     const int to = std::clamp(index, 0, static_cast<int>(siblings->size()) - 1);
     auto first = siblings->begin();
     World::HierarchyChanged();
-    if (from < to) std::rotate(first + from, first + from + 1, first + to + 1);
-    else if (to < from) std::rotate(first + to, first + from, first + from + 1);
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else if (to < from)
+        std::rotate(first + to, first + from, first + from + 1);
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -162,7 +164,8 @@ void SceneObject::SetPosition(Vector3 position) noexcept {
 
 Quaternion SceneObject::GetRotation() const noexcept {
     glm::quat rotation = ToGlm(_localRotation);
-    for (const SceneObject* up = _parent; up != nullptr; up = up->_parent) rotation = ToGlm(up->_localRotation) * rotation;
+    for (const SceneObject* up = _parent; up != nullptr; up = up->_parent)
+        rotation = ToGlm(up->_localRotation) * rotation;
     return FromGlm(rotation);
 }
 

@@ -18,7 +18,9 @@ namespace platform {
 namespace {
 // The frame a wait or tick belongs to; between frames, the one that ran last,
 // so the coming frame counts as a later one.
-int CurrentFrame() noexcept { return FrameDriver::IsRunningFrame() ? Time::GetFrameCount() : Time::GetFrameCount() - 1; }
+int CurrentFrame() noexcept {
+    return FrameDriver::IsRunningFrame() ? Time::GetFrameCount() : Time::GetFrameCount() - 1;
+}
 }  // namespace
 
 // Yields record when the wait began, so that no wait ends in its own frame.
@@ -61,9 +63,7 @@ struct Owned {
     bool stopped = false;
     bool running = false;
 
-    bool OwnerLive() const noexcept {
-        return !life.expired() && !owner->IsDestroyed() && owner->IsActiveAndEnabled();
-    }
+    bool OwnerLive() const noexcept { return !life.expired() && !owner->IsDestroyed() && owner->IsActiveAndEnabled(); }
 };
 
 struct Routine : Owned {

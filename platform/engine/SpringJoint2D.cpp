@@ -46,7 +46,8 @@ void SyncJoint(WorldState& world, SpringJoint2D::State& state) {
     }
     // Stiffness follows the body's mass, which may have changed since.
     float stiffness = 0.0f, damping = 0.0f;
-    if (frequency > 0.0f) b2LinearStiffness(stiffness, damping, frequency, spring.GetDampingRatio(), world.ground, body);
+    if (frequency > 0.0f)
+        b2LinearStiffness(stiffness, damping, frequency, spring.GetDampingRatio(), world.ground, body);
     auto* joint = static_cast<b2DistanceJoint*>(state.joint);
     joint->SetStiffness(stiffness);
     joint->SetDamping(damping);

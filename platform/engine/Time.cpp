@@ -82,11 +82,14 @@ void Time::SetMaximumDeltaTime(float seconds) {
 }
 
 double Time::GetRealtimeSinceStartup() noexcept { return g_clock.realtime.load(std::memory_order_relaxed); }
-void Time::SetRealtimeSinceStartup(double seconds) noexcept { g_clock.realtime.store(seconds, std::memory_order_relaxed); }
+void Time::SetRealtimeSinceStartup(double seconds) noexcept {
+    g_clock.realtime.store(seconds, std::memory_order_relaxed);
+}
 
 void Time::SetDeltaTime(float unscaledSeconds) {
     if (!std::isfinite(unscaledSeconds) || unscaledSeconds < 0.0f)
-        throw std::invalid_argument("deltaTime must be non-negative and finite, got " + std::to_string(unscaledSeconds));
+        throw std::invalid_argument("deltaTime must be non-negative and finite, got " +
+                                    std::to_string(unscaledSeconds));
     g_clock.unscaledDeltaTime.store(unscaledSeconds, std::memory_order_relaxed);
     g_clock.deltaTime.store(unscaledSeconds * GetTimeScale(), std::memory_order_relaxed);
 }

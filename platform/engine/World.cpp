@@ -64,8 +64,7 @@ void WriteException(Component& component, const char* callback, std::exception_p
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
         what = e.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     std::cerr << "Exception in " << ShortTypeName(component.GetTypeName()) << "." << callback << ": " << what << '\n';
 }
 
@@ -246,8 +245,10 @@ void World::FlushDestroys() {
         auto batch = std::move(state.pendingDestroys);
         state.pendingDestroys.clear();
         for (auto& object : batch) {
-            if (auto* sceneObject = dynamic_cast<SceneObject*>(object.get())) TearDownObject(*sceneObject, true);
-            else if (auto* component = dynamic_cast<Component*>(object.get())) TearDownComponent(*component, true);
+            if (auto* sceneObject = dynamic_cast<SceneObject*>(object.get()))
+                TearDownObject(*sceneObject, true);
+            else if (auto* component = dynamic_cast<Component*>(object.get()))
+                TearDownComponent(*component, true);
         }
     }
 }
@@ -344,8 +345,10 @@ std::shared_ptr<const World::ComponentList> World::SnapshotComponents() {
 
 void World::ReportException(Component& component, const char* callback, std::exception_ptr error) {
     const auto& handler = State().exceptionHandler;
-    if (handler) handler(component, callback, error);
-    else WriteException(component, callback, error);
+    if (handler)
+        handler(component, callback, error);
+    else
+        WriteException(component, callback, error);
 }
 
 void Destroy(SceneObject* object) {

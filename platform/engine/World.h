@@ -98,7 +98,6 @@ private:
     static std::shared_ptr<const ComponentList> SnapshotComponents();
     // Any change of scenes, roots, children, sibling order or components.
     static void HierarchyChanged() noexcept;
-
 };
 
 }  // namespace platform

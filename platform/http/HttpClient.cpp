@@ -101,8 +101,8 @@ std::string Trim(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-    while (end > begin && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == ' ' ||
-                           text[end - 1] == '\t')) {
+    while (end > begin &&
+           (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == ' ' || text[end - 1] == '\t')) {
         --end;
     }
     return std::string(text.substr(begin, end - begin));
@@ -611,23 +611,15 @@ HttpResult HttpClient::Impl::ResultOf(HttpTransfer::State& state, CURLcode code)
         case CURLE_COULDNT_CONNECT:
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
-        case CURLE_SSL_CONNECT_ERROR:
-            result.error = HttpErrorKind::ConnectFailure;
-            break;
-        case CURLE_PEER_FAILED_VERIFICATION:
-            result.error = HttpErrorKind::TrustFailure;
-            break;
-        case CURLE_OPERATION_TIMEDOUT:
-            result.error = HttpErrorKind::Timeout;
-            break;
+        case CURLE_SSL_CONNECT_ERROR: result.error = HttpErrorKind::ConnectFailure; break;
+        case CURLE_PEER_FAILED_VERIFICATION: result.error = HttpErrorKind::TrustFailure; break;
+        case CURLE_OPERATION_TIMEDOUT: result.error = HttpErrorKind::Timeout; break;
         case CURLE_WEIRD_SERVER_REPLY:
         case CURLE_UNSUPPORTED_PROTOCOL:
             result.error = HttpErrorKind::TransferFailure;
             result.notHttp = !state.headersDone;
             break;
-        default:
-            result.error = HttpErrorKind::TransferFailure;
-            break;
+        default: result.error = HttpErrorKind::TransferFailure; break;
     }
     result.errorMessage = std::move(detail);
     return result;

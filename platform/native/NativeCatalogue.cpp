@@ -18,8 +18,10 @@ void AddClass(std::vector<NativeMethod>& table, const char* className, std::init
     for (const Row& row : rows) {
         std::string parameters;
         for (const char* code = row.parameters; *code != '\0'; ++code) {
-            if (*code == 'R') parameters += "SSS";
-            else parameters += *code;
+            if (*code == 'R')
+                parameters += "SSS";
+            else
+                parameters += *code;
         }
         table.push_back(NativeMethod{className, row.name, std::move(parameters), row.result});
     }
@@ -156,7 +158,8 @@ std::vector<NativeMethod> BuildTable() {
     AddClass(table, javaclass::NotificationQueueRunner,
              {{"setEngineMessageHandlerObjectName", "S", 'V'}, {"FlushNotificationQueue", "", 'Z'}});
     AddClass(table, javaclass::EngineMessageQueueRunner, {{"FlushMessageQueue", "", 'Z'}});
-    AddClass(table, javaclass::NotificationCenterEngineWrapper, {{"AddObserver", "S", 'V'}, {"RemoveObserver", "S", 'V'}});
+    AddClass(table, javaclass::NotificationCenterEngineWrapper,
+             {{"AddObserver", "S", 'V'}, {"RemoveObserver", "S", 'V'}});
     AddClass(table, javaclass::HalvaneStatics,
              {{"HalvaneInitialize", "R", 'V'},
               {"EnableHalvaneMergePolicy", "", 'V'},

@@ -65,7 +65,8 @@ public:
     void Advance(std::chrono::milliseconds span) {
         std::unique_lock<std::mutex> lock(_mutex);
         if (!_manual.load(std::memory_order_acquire)) return;
-        const std::int64_t now = _manualTicks.load(std::memory_order_acquire) + span.count() * NativeClock::TicksPerMillisecond;
+        const std::int64_t now =
+            _manualTicks.load(std::memory_order_acquire) + span.count() * NativeClock::TicksPerMillisecond;
         _manualTicks.store(now, std::memory_order_release);
         _wake.notify_all();
         _idle.wait(lock, [&] { return _firing == 0 && (_entries.empty() || _entries.begin()->first > now); });

@@ -218,8 +218,10 @@ NativeValue NativeLayer::Builtin(const NativeCall& call) {
     }
     if (c == javaclass::NotificationCenterEngineWrapper) {
         const std::string name = a[0].AsString().value_or("");
-        if (m == "AddObserver") s.observed.insert(name);
-        else s.observed.erase(name);
+        if (m == "AddObserver")
+            s.observed.insert(name);
+        else
+            s.observed.erase(name);
         return NativeValue::Void();
     }
     if (c == javaclass::HlvLocalNotificationManager && m == "scheduleNotification") {
@@ -323,10 +325,11 @@ void NativeLayer::ClearScript() {
 }
 
 NativeReply NativeLayer::Notify(std::string name, std::string arg) {
-    return NativeReply::With([name = std::move(name), arg = std::move(arg)](const NativeCall& call, NativeLayer& layer) {
-        layer.PostNotification(name, arg);
-        return NativeValue::DefaultOf(call.resultType);
-    });
+    return NativeReply::With(
+        [name = std::move(name), arg = std::move(arg)](const NativeCall& call, NativeLayer& layer) {
+            layer.PostNotification(name, arg);
+            return NativeValue::DefaultOf(call.resultType);
+        });
 }
 
 NativeReply NativeLayer::SocialAnswer(std::vector<std::string> fields) {

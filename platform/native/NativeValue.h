@@ -51,7 +51,9 @@ public:
     static NativeValue Float(float value) { return NativeValue(NativeType::Float, value); }
     static NativeValue Double(double value) { return NativeValue(NativeType::Double, value); }
     // None is the null reference.
-    static NativeValue String(std::optional<std::string> value) { return NativeValue(NativeType::String, std::move(value)); }
+    static NativeValue String(std::optional<std::string> value) {
+        return NativeValue(NativeType::String, std::move(value));
+    }
     static NativeValue NullString() { return String(std::nullopt); }
     static NativeValue FloatArray(std::optional<std::vector<float>> value) {
         return NativeValue(NativeType::FloatArray, std::move(value));

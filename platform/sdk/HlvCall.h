@@ -31,7 +31,9 @@ public:
                                                         native::NativeArgs args = {});
 
     // A text argument; none passes as a null String.
-    static native::NativeValue Text(const std::optional<std::string>& text) { return native::NativeValue::String(text); }
+    static native::NativeValue Text(const std::optional<std::string>& text) {
+        return native::NativeValue::String(text);
+    }
 
     // Throws VoNotImplementedException at once: no handle, no call.
     [[noreturn]] static void NotImplemented();

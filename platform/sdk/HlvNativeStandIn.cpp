@@ -19,9 +19,8 @@ void HlvNativeStandIn::SetFailure(std::optional<std::string> message) {
     }
     // The message alone, as these controls always raised it.
     layer.SetReply(native::javaclass::HlvManager, "checkForInternetConnectionAndAlert",
-                   native::NativeReply::With([text = *message](const native::NativeCall&, native::NativeLayer&) -> native::NativeValue {
-                       throw std::runtime_error(text);
-                   }));
+                   native::NativeReply::With([text = *message](const native::NativeCall&, native::NativeLayer&)
+                                                 -> native::NativeValue { throw std::runtime_error(text); }));
 }
 
 int HlvNativeStandIn::AlertsShown() { return native::NativeLayer::Instance().AlertsShown(); }

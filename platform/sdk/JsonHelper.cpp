@@ -1,7 +1,7 @@
 #include "platform/sdk/JsonHelper.h"
 
-#include <boost/json.hpp>
 #include <stdexcept>
+#include <boost/json.hpp>
 
 namespace {
 
@@ -18,8 +18,10 @@ std::size_t SkipSpace(std::string_view text, std::size_t at) {
 // Past the closing quote of the string whose opening quote is at `at`, or npos.
 std::size_t SkipString(std::string_view text, std::size_t at) {
     for (std::size_t i = at + 1; i < text.size(); ++i) {
-        if (text[i] == '\\') ++i;
-        else if (text[i] == '"') return i + 1;
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
     }
     return std::string_view::npos;
 }
@@ -56,8 +58,10 @@ std::size_t CloseObject(std::string_view text, std::size_t open) {
             if (i == std::string_view::npos) break;
             continue;
         }
-        if (c == '{') ++depth;
-        else if (c == '}' && --depth == 0) return i + 1;
+        if (c == '{')
+            ++depth;
+        else if (c == '}' && --depth == 0)
+            return i + 1;
         ++i;
     }
     throw std::invalid_argument("JsonHelper: the object never closes");
@@ -74,7 +78,8 @@ JsonMessage JsonMessage::CreateFromJSON(std::string_view json) {
     boost::json::parse_options options;
     options.max_depth = MaxMessageDepth;
     boost::json::error_code error;
-    boost::json::value value = boost::json::parse(boost::json::string_view(json.data(), json.size()), error, {}, options);
+    boost::json::value value =
+        boost::json::parse(boost::json::string_view(json.data(), json.size()), error, {}, options);
     if (error) throw std::invalid_argument("Native message is not JSON: " + error.message());
     if (!value.is_object()) throw std::invalid_argument("Native message is not a JSON object");
     const boost::json::object& object = value.get_object();

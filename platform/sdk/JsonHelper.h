@@ -31,8 +31,7 @@ public:
     // object never closes.
     static std::optional<std::string> GetJsonObject(std::string_view jsonString, std::string_view handle);
     // The same for every occurrence, in text order; none when there is none.
-    static std::optional<std::vector<std::string>> GetJsonObjects(std::string_view jsonString,
-                                                                  std::string_view handle);
+    static std::optional<std::vector<std::string>> GetJsonObjects(std::string_view jsonString, std::string_view handle);
     // The objects of the array that is the value of the first occurrence of
     // the key, when the array begins with an object; none otherwise.
     static std::optional<std::vector<std::string>> GetJsonObjectArray(std::string_view jsonString,

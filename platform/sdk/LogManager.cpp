@@ -17,8 +17,10 @@ void LogManager::DebugLogToConsole(const std::optional<std::string>& outputStrin
     if (!outputString || outputString->empty() || CurrentLogLevel == LogLevel::Suppress) return;
     const auto level = static_cast<std::int32_t>(CurrentLogLevel);
     bool write = true;
-    if (priority == LoggingPriority::Low) write = level >= static_cast<std::int32_t>(LogLevel::Verbose);
-    else if (priority == LoggingPriority::Default) write = level >= static_cast<std::int32_t>(LogLevel::Default);
+    if (priority == LoggingPriority::Low)
+        write = level >= static_cast<std::int32_t>(LogLevel::Verbose);
+    else if (priority == LoggingPriority::Default)
+        write = level >= static_cast<std::int32_t>(LogLevel::Default);
     if (write) platform::PlatformLog::Log(platform::LogLevel::Log, *outputString);
 }
 

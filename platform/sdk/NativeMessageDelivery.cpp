@@ -34,8 +34,8 @@ bool NativeMessageDelivery::Deliver(const native::NativeMessage& message) {
         }
     }
     if (!taken) {
-        platform::PlatformLog::Log(platform::LogLevel::Warning,
-                                   "SendMessage " + message.method + " has no receiver!", target.get());
+        platform::PlatformLog::Log(platform::LogLevel::Warning, "SendMessage " + message.method + " has no receiver!",
+                                   target.get());
     }
     return taken;
 }

@@ -65,10 +65,14 @@ std::string Utf8Text(const std::string& bytes) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         std::size_t length = 0;
         std::uint32_t min = 0;
-        if (lead < 0x80) length = 1;
-        else if (lead >= 0xC2 && lead <= 0xDF) length = 2, min = 0x80;
-        else if (lead >= 0xE0 && lead <= 0xEF) length = 3, min = 0x800;
-        else if (lead >= 0xF0 && lead <= 0xF4) length = 4, min = 0x10000;
+        if (lead < 0x80)
+            length = 1;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, min = 0x80;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, min = 0x800;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, min = 0x10000;
         bool valid = length > 0 && i + length <= bytes.size();
         std::uint32_t code = length == 1 ? lead : (lead & (0x7F >> length));
         for (std::size_t k = 1; valid && k < length; ++k) {
@@ -105,7 +109,10 @@ NotificationHandler::NotificationHandler(const void* receiver, std::string opera
 
 NotificationHandler::NotificationHandler(const void* receiver, const void* operationTag, std::string operation,
                                          Callback callback)
-    : _receiver(receiver), _operationTag(operationTag), _operation(std::move(operation)), _callback(std::move(callback)) {}
+    : _receiver(receiver),
+      _operationTag(operationTag),
+      _operation(std::move(operation)),
+      _callback(std::move(callback)) {}
 
 bool NotificationHandler::operator==(const NotificationHandler& other) const noexcept {
     return _receiver == other._receiver && _operationTag == other._operationTag && _function == other._function &&

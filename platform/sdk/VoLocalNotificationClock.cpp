@@ -18,8 +18,9 @@ std::optional<TimeSpan>& Zone() {
 
 DateTime Shifted(const DateTime& time, std::int64_t ticks, DateTimeKind kind) {
     const __int128 moved = static_cast<__int128>(time.Ticks()) + ticks;
-    const std::int64_t clamped = moved < 0 ? 0 : moved > DateTime::MaxTicks ? DateTime::MaxTicks
-                                                                            : static_cast<std::int64_t>(moved);
+    const std::int64_t clamped = moved < 0                    ? 0
+                                 : moved > DateTime::MaxTicks ? DateTime::MaxTicks
+                                                              : static_cast<std::int64_t>(moved);
     return DateTime(clamped, kind);
 }
 

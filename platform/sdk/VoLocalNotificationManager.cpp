@@ -15,8 +15,9 @@ namespace {
 // Configured spans may reach the end of time: sums clamp to the date-time range.
 DateTime Plus(const DateTime& time, TimeSpan span) {
     const __int128 ticks = static_cast<__int128>(time.Ticks()) + span.Ticks();
-    const std::int64_t clamped = ticks < 0 ? 0 : ticks > DateTime::MaxTicks ? DateTime::MaxTicks
-                                                                           : static_cast<std::int64_t>(ticks);
+    const std::int64_t clamped = ticks < 0                    ? 0
+                                 : ticks > DateTime::MaxTicks ? DateTime::MaxTicks
+                                                              : static_cast<std::int64_t>(ticks);
     return DateTime(clamped, time.Kind());
 }
 
@@ -114,11 +115,11 @@ DateTime VoLocalNotificationManager::GetIdealTriggerTimeUtc(const VoLocalNotific
                       "Notification with dynamic trigger times cannot return an ideal time; Notification={0}",
                       notification.ToString());
     const DateTime now = VoLocalNotificationClock::LocalNow();
-    const TimeSpan delay = notification.TriggerTime->IsUndefined() ? TimeSpan::Zero() : notification.TriggerTime->Value();
+    const TimeSpan delay =
+        notification.TriggerTime->IsUndefined() ? TimeSpan::Zero() : notification.TriggerTime->Value();
     DateTime local = Plus(now, delay);
     const DateTime date = local.Date();
-    if (!notification.EarliestTimeOfDay->IsUndefined() &&
-        local.TimeOfDay() < notification.EarliestTimeOfDay->Value()) {
+    if (!notification.EarliestTimeOfDay->IsUndefined() && local.TimeOfDay() < notification.EarliestTimeOfDay->Value()) {
         local = Plus(date, notification.EarliestTimeOfDay->Value());
     }
     if (!notification.LatestTimeOfDay->IsUndefined() && local.TimeOfDay() > notification.LatestTimeOfDay->Value()) {
@@ -130,8 +131,8 @@ DateTime VoLocalNotificationManager::GetIdealTriggerTimeUtc(const VoLocalNotific
     return VoLocalNotificationClock::ToUtc(DateTime::SpecifyKind(local, DateTimeKind::Local));
 }
 
-bool VoLocalNotificationManager::AdjustTriggerTimeUtc(DateTime& triggerTimeUtc,
-                                                      const VoLocalNotification& notification, std::string& reason) {
+bool VoLocalNotificationManager::AdjustTriggerTimeUtc(DateTime& triggerTimeUtc, const VoLocalNotification& notification,
+                                                      std::string& reason) {
     if (notification.MinTimeBetweenMessages->IsUndefined()) return false;
     const TimeSpan spacing = notification.MinTimeBetweenMessages->Value();
     if (spacing <= TimeSpan::Zero()) return false;

@@ -81,8 +81,7 @@ public:
     // The notification's delay from now, inside its time-of-day window, as UTC.
     DateTime GetIdealTriggerTimeUtc(const VoLocalNotification& notification) const;
     // One pass of the spacing rules over the records; true when it moved the time.
-    bool AdjustTriggerTimeUtc(DateTime& triggerTimeUtc, const VoLocalNotification& notification,
-                              std::string& reason);
+    bool AdjustTriggerTimeUtc(DateTime& triggerTimeUtc, const VoLocalNotification& notification, std::string& reason);
     static bool AjustIfSameTime(DateTime& a, const DateTime& b, TimeSpan span);
     static bool AdjustIfTooSoonBefore(DateTime& a, const DateTime& b, TimeSpan span);
     static bool AdjustIfTooSoonAfter(DateTime& a, const DateTime& b, TimeSpan span);

@@ -53,10 +53,8 @@ VoLocalNotificationSaveData::VoLocalNotificationSaveData(std::shared_ptr<const V
 VoLocalNotificationSaveData::PlayerId VoLocalNotificationSaveData::OwnerOf(const VoLocalNotification& notification) {
     const SaveDataScope scope = notification.Scope->Value();
     switch (scope) {
-        case SaveDataScope::PerDevice:
-            return std::nullopt;
-        case SaveDataScope::PerPlayer:
-            return VoPlayerManager::Instance().CurrentPlayer().PlayerId();
+        case SaveDataScope::PerDevice: return std::nullopt;
+        case SaveDataScope::PerPlayer: return VoPlayerManager::Instance().CurrentPlayer().PlayerId();
     }
     throw VoArgumentOutOfRangeException("Scope", static_cast<std::int64_t>(scope));
 }

@@ -18,7 +18,9 @@ void hlvGameReporting::logRateMenuCanceled() { HlvCall::Void(Java, "logRateMenuC
 void hlvGameReporting::logOptionsShown() { HlvCall::Void(Java, "logOptionsShown"); }
 void hlvGameReporting::logPurchaseMainMenuShown() { HlvCall::Void(Java, "logPurchaseMainMenuShown"); }
 void hlvGameReporting::logPurchaseMainMenuClosed() { HlvCall::Void(Java, "logPurchaseMainMenuClosed"); }
-void hlvGameReporting::logPurchasePayWallShown(const Text& paywallID) { WithText("logPurchasePayWallShown", paywallID); }
+void hlvGameReporting::logPurchasePayWallShown(const Text& paywallID) {
+    WithText("logPurchasePayWallShown", paywallID);
+}
 void hlvGameReporting::logPurchasePayWallClosed(const Text& paywallID) {
     WithText("logPurchasePayWallClosed", paywallID);
 }
@@ -40,10 +42,10 @@ void hlvGameReporting::logRateMainMenuCanceled() { HlvCall::NotImplemented(); }
 bool hlvGameReporting::logCustomEventSerialized(const Text& name, std::int64_t _value, std::int64_t level,
                                                 const Text& details1, const Text& details2, const Text& details3,
                                                 const Text& additionalDetails) {
-    return HlvCall::Bool(Java, "logCustomEvent",
-                         {HlvCall::Text(name), NativeValue::Long(_value), NativeValue::Long(level),
-                          HlvCall::Text(details1), HlvCall::Text(details2), HlvCall::Text(details3),
-                          HlvCall::Text(additionalDetails)});
+    return HlvCall::Bool(
+        Java, "logCustomEvent",
+        {HlvCall::Text(name), NativeValue::Long(_value), NativeValue::Long(level), HlvCall::Text(details1),
+         HlvCall::Text(details2), HlvCall::Text(details3), HlvCall::Text(additionalDetails)});
 }
 
 bool hlvGameReporting::logCustomEvent(const Text& name, std::int64_t _value, std::int64_t level, const Text& details1,
@@ -56,8 +58,9 @@ bool hlvGameReporting::logCustomEvent(const Text& name, std::int64_t _value, std
 bool hlvGameReporting::logCustomEvent(const Text& name, std::int64_t value, std::int64_t level, const Text& details1,
                                       const Text& details2, const Text& details3, const TextList& additionalDetailsKeys,
                                       const TextList& additionalDetailsValues) {
-    return logCustomEvent(name, value, level, details1, details2, details3,
-                          std::optional<HlvStringDictionary>(PairKeysAndValues(additionalDetailsKeys, additionalDetailsValues)));
+    return logCustomEvent(
+        name, value, level, details1, details2, details3,
+        std::optional<HlvStringDictionary>(PairKeysAndValues(additionalDetailsKeys, additionalDetailsValues)));
 }
 
 HlvStringDictionary hlvGameReporting::PairKeysAndValues(const TextList& keys, const TextList& values) {

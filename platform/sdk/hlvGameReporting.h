@@ -37,8 +37,9 @@ public:
     static void logRateMainMenuCanceled();  // unavailable
 
     // Java "logCustomEvent" (String, long, long, String, String, String, String).
-    static bool logCustomEventSerialized(const Text& name, std::int64_t _value, std::int64_t level, const Text& details1,
-                                         const Text& details2, const Text& details3, const Text& additionalDetails);
+    static bool logCustomEventSerialized(const Text& name, std::int64_t _value, std::int64_t level,
+                                         const Text& details1, const Text& details2, const Text& details3,
+                                         const Text& additionalDetails);
     // The dictionary as a JSON object text, a null String for none.
     static bool logCustomEvent(const Text& name, std::int64_t _value, std::int64_t level, const Text& details1,
                                const Text& details2, const Text& details3,
@@ -60,10 +61,11 @@ public:
                                           const std::optional<HlvStringDictionary>& additionalDetails);
     static void logCustomEventImmediately(const Text& name, std::int64_t value, std::int64_t level,
                                           const Text& details1, const Text& details2, const Text& details3,
-                                          const TextList& additionalDetailsKeys, const TextList& additionalDetailsValues);
+                                          const TextList& additionalDetailsKeys,
+                                          const TextList& additionalDetailsValues);
     static void logMobileAppTrackingCustomEvent(const Text& name);
-    static void logSurveyEvent();                              // unavailable
-    static void dismissVisiblePlacement();                     // unavailable
+    static void logSurveyEvent();                               // unavailable
+    static void dismissVisiblePlacement();                      // unavailable
     static void setSuppressPlacement(bool suppressPlacements);  // unavailable
     static void setPlayerSpend(float playerSpend);
     static void setLastLevelPlayed(const Text& lastLevel);

@@ -22,7 +22,9 @@ void hlvLumo::changeLumoDisplayName(const Text& lumoDisplayName) {
     HlvCall::Void(Java, "changeLumoDisplayName", {HlvCall::Text(lumoDisplayName)});
 }
 void hlvLumo::fetchCurrentAppDataKey() { HlvCall::Void(Java, "fetchCurrentAppDataKey"); }
-void hlvLumo::selectLumoAppDataKey(const Text& key) { HlvCall::Void(Java, "selectLumoAppDataKey", {HlvCall::Text(key)}); }
+void hlvLumo::selectLumoAppDataKey(const Text& key) {
+    HlvCall::Void(Java, "selectLumoAppDataKey", {HlvCall::Text(key)});
+}
 void hlvLumo::fetchCurrentLumoProfilePicture() { HlvCall::NotImplemented(); }
 bool hlvLumo::isCurrentAuthenticated() { return HlvCall::Bool(Java, "isCurrentAuthenticated"); }
 bool hlvLumo::isCurrentPersonalized() { return HlvCall::Bool(Java, "isCurrentPersonalized"); }

@@ -1,8 +1,8 @@
 #include "platform/sdk/hlvManager.h"
 
-#include <boost/json.hpp>
 #include <cmath>
 #include <stdexcept>
+#include <boost/json.hpp>
 
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/Screen.h"
@@ -20,9 +20,9 @@ void RemoveFromCentre(const NotificationHandler& handler, const char* notificati
     if (centre.HandlerSetHasObserver(handler, notificationName)) {
         centre.RemoveObserver(handler, notificationName);
     } else {
-        platform::PlatformLog::Log(platform::LogLevel::Log, std::string("No instance of ") + handlerName +
-                                                                " in the NotificationHandlerSet for: " +
-                                                                notificationName);
+        platform::PlatformLog::Log(
+            platform::LogLevel::Log,
+            std::string("No instance of ") + handlerName + " in the NotificationHandlerSet for: " + notificationName);
     }
 }
 
@@ -65,13 +65,12 @@ bool hlvManager::launchSDKByURLScheme(const std::optional<std::string>& urlSchem
 bool hlvManager::getDebugDictionary(std::optional<std::string>&) { HlvCall::NotImplemented(); }
 void hlvManager::setDebugDictionary(const std::optional<std::string>&) { HlvCall::NotImplemented(); }
 
-hlvUtils::hlvRect hlvManager::createCcsButtonBounds(float widthPercentage,
-                                                    hlvUtils::hlvAnchorLocation horizontalAnchor,
+hlvUtils::hlvRect hlvManager::createCcsButtonBounds(float widthPercentage, hlvUtils::hlvAnchorLocation horizontalAnchor,
                                                     hlvUtils::hlvAnchorLocation verticalAnchor) {
-    const std::optional<std::vector<float>> bounds =
-        HlvCall::FloatArray(Java, "createCcsButtonBounds",
-                            {NativeValue::Float(widthPercentage), NativeValue::String(hlvUtils::AnchorName(horizontalAnchor)),
-                             NativeValue::String(hlvUtils::AnchorName(verticalAnchor))});
+    const std::optional<std::vector<float>> bounds = HlvCall::FloatArray(
+        Java, "createCcsButtonBounds",
+        {NativeValue::Float(widthPercentage), NativeValue::String(hlvUtils::AnchorName(horizontalAnchor)),
+         NativeValue::String(hlvUtils::AnchorName(verticalAnchor))});
     if (!bounds || bounds->size() < 4) {
         throw std::runtime_error("createCcsButtonBounds: the native side answered no rectangle");
     }

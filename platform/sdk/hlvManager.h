@@ -46,7 +46,7 @@ public:
     static void removePauseResumeDelegate();  // unavailable
     static bool isPaused();                   // unavailable
     static bool launchSDKByURLScheme(const std::optional<std::string>& urlScheme);
-    static bool getDebugDictionary(std::optional<std::string>& jsonDebugDictionary);   // unavailable
+    static bool getDebugDictionary(std::optional<std::string>& jsonDebugDictionary);        // unavailable
     static void setDebugDictionary(const std::optional<std::string>& jsonDebugDictionary);  // unavailable
 
     // Customer-support button. Throws std::runtime_error when the native side

@@ -25,7 +25,8 @@ public:
     static bool isRestoreActive();
     // The native answer (null included) goes into prodInfoJson; true whenever the call succeeded.
     static bool productInformation(std::optional<std::string>& prodInfoJson);
-    static bool productInformation(const std::optional<std::string>& productId, std::optional<std::string>& prodInfoJson);
+    static bool productInformation(const std::optional<std::string>& productId,
+                                   std::optional<std::string>& prodInfoJson);
     static bool purchaseActivityInProgress();
     static void restorePurchases();  // unavailable
     static void startPurchase();

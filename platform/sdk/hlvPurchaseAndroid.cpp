@@ -1,7 +1,7 @@
 #include "platform/sdk/hlvPurchaseAndroid.h"
 
-#include <boost/json.hpp>
 #include <stdexcept>
+#include <boost/json.hpp>
 
 #include "engine/config/values/VoJson.h"
 #include "platform/sdk/HlvCall.h"
@@ -38,7 +38,8 @@ HlvDictionaryMap ReadMap(const boost::json::object& inventory, const char* membe
     HlvDictionaryMap map;
     const boost::json::value* found = inventory.if_contains(member);
     if (found == nullptr) return map;
-    if (!found->is_object()) throw std::runtime_error(std::string("getVolatileInventory: ") + member + " is not an object");
+    if (!found->is_object())
+        throw std::runtime_error(std::string("getVolatileInventory: ") + member + " is not an object");
     for (const auto& entry : found->get_object()) {
         if (!entry.value().is_object()) {
             throw std::runtime_error(std::string("getVolatileInventory: an entry of ") + member + " is not an object");
@@ -97,8 +98,8 @@ std::optional<HlvInventory> hlvPurchaseAndroid::getVolatileInventory() {
 }
 
 HlvStringDictionary hlvPurchaseAndroid::productInformation(const std::optional<std::string>& productid) {
-    return MembersAsTexts(ParseObject(HlvCall::String(Java, "productInformation", {HlvCall::Text(productid)}),
-                                      "productInformation"));
+    return MembersAsTexts(
+        ParseObject(HlvCall::String(Java, "productInformation", {HlvCall::Text(productid)}), "productInformation"));
 }
 
 HlvStringDictionary hlvPurchaseAndroid::productInformation() {

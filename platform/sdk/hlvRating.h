@@ -7,8 +7,10 @@
 
 class hlvRating {
 public:
-    static constexpr const char* HLVRATING_NOTIFICATION_RATING_ALERT_OPENED = "HLVRATING_NOTIFICATION_RATING_ALERT_OPENED";
-    static constexpr const char* HLVRATING_NOTIFICATION_RATING_ALERT_CLOSED = "HLVRATING_NOTIFICATION_RATING_ALERT_CLOSED";
+    static constexpr const char* HLVRATING_NOTIFICATION_RATING_ALERT_OPENED =
+        "HLVRATING_NOTIFICATION_RATING_ALERT_OPENED";
+    static constexpr const char* HLVRATING_NOTIFICATION_RATING_ALERT_CLOSED =
+        "HLVRATING_NOTIFICATION_RATING_ALERT_CLOSED";
 
     static bool canShowMainMenuRateButton();
     static void mainMenuGiveFeedback();

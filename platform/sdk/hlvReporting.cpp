@@ -6,7 +6,8 @@ std::optional<std::string> hlvReporting::getLumoId() {
     return HlvCall::String(native::javaclass::HlvReporting, "getLumoId");
 }
 void hlvReporting::logEvent(const std::optional<std::string>&) { HlvCall::NotImplemented(); }
-void hlvReporting::logEventWithParameters(const std::optional<std::string>&, const std::optional<HlvStringDictionary>&) {
+void hlvReporting::logEventWithParameters(const std::optional<std::string>&,
+                                          const std::optional<HlvStringDictionary>&) {
     HlvCall::NotImplemented();
 }
 void hlvReporting::logEventWithParameters(const std::optional<std::string>&,

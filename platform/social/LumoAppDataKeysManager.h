@@ -27,7 +27,6 @@ public:
     static void DeactivateKey(const Text& key, LumoCompletionCallback callback);
     static void FetchUserKey(const Text& lumoId, LumoAppDataKeyCallback callback);
     // An absent list passes as "NULL", an empty one as the empty text.
-    static void FetchUserKeySet(const std::optional<LumoObject::TextList>& lumoIds,
-                                LumoAppDataKeySetCallback callback);
+    static void FetchUserKeySet(const std::optional<LumoObject::TextList>& lumoIds, LumoAppDataKeySetCallback callback);
     static void FetchUserKeySetForContacts(LumoAppDataKeySetCallback callback);
 };

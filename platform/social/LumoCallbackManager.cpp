@@ -37,8 +37,8 @@ enum class Lookup { Take, Keep };
 // Step 2 and 3 of every reply: the entry for the id, of the handler's kind.
 template <class Kind>
 std::optional<Kind> Resolve(const char* handler, const std::string& id, Lookup lookup) {
-    std::optional<LumoAnyCallback> entry = lookup == Lookup::Take ? LumoCallbackManager::GetCallback(id)
-                                                                  : LumoCallbackManager::TriggerCallback(id);
+    std::optional<LumoAnyCallback> entry =
+        lookup == Lookup::Take ? LumoCallbackManager::GetCallback(id) : LumoCallbackManager::TriggerCallback(id);
     if (!entry) return std::nullopt;
     Kind* callback = std::get_if<Kind>(&*entry);
     if (callback == nullptr) {
@@ -293,7 +293,8 @@ void LumoCallbackManager::ParseLumoCompletionCallback(const Text& data) {
 void LumoCallbackManager::ParseLumoAccessTokenCallback(const Text& data) {
     const char* handler = "ParseLumoAccessTokenCallback";
     const Fields fields = ParseIDandData(data);
-    std::optional<LumoAccessTokenCallback> callback = Resolve<LumoAccessTokenCallback>(handler, fields[0], Lookup::Take);
+    std::optional<LumoAccessTokenCallback> callback =
+        Resolve<LumoAccessTokenCallback>(handler, fields[0], Lookup::Take);
     if (!callback) return;
     if (fields.size() != 3) {
         const std::string problem =
@@ -376,10 +377,9 @@ void LumoCallbackManager::ParseLumoContactsCallback(const Text& data) {
 }
 
 void LumoCallbackManager::ParseLumoPluginShareRequestCallback(const Text& data) {
-    Dispatch<LumoPluginShareRequestCallback>("ParseLumoPluginShareRequestCallback", data, Lookup::Take, 2,
-                                             [](const Fields& f) {
-                                                 return std::make_tuple(Record<LumoShareRequest>(f[1]), Plain(f[2]));
-                                             });
+    Dispatch<LumoPluginShareRequestCallback>(
+        "ParseLumoPluginShareRequestCallback", data, Lookup::Take, 2,
+        [](const Fields& f) { return std::make_tuple(Record<LumoShareRequest>(f[1]), Plain(f[2])); });
 }
 
 void LumoCallbackManager::ParseLumoShareRequestCallback(const Text& data) {
@@ -405,19 +405,17 @@ void LumoCallbackManager::ParseLumoGiftResultCallback(const Text& data) {
 }
 
 void LumoCallbackManager::ParseLumoContactGiftResultsCallback(const Text& data) {
-    Dispatch<LumoContactGiftResultsCallback>("ParseLumoContactGiftResultsCallback", data, Lookup::Take, 2,
-                                             [](const Fields& f) {
-                                                 return std::make_tuple(RecordList<LumoGiftRequest>(f[1]), Plain(f[2]));
-                                             });
+    Dispatch<LumoContactGiftResultsCallback>(
+        "ParseLumoContactGiftResultsCallback", data, Lookup::Take, 2,
+        [](const Fields& f) { return std::make_tuple(RecordList<LumoGiftRequest>(f[1]), Plain(f[2])); });
 }
 
 void LumoCallbackManager::ParseLumoGiftAndShareResultsCallback(const Text& data) {
-    Dispatch<LumoGiftAndShareResultsCallback>("ParseLumoGiftAndShareResultsCallback", data, Lookup::Take, 3,
-                                              [](const Fields& f) {
-                                                  return std::make_tuple(RecordList<LumoShareRequest>(f[1]),
-                                                                         RecordList<LumoContactGiftResult>(f[2]),
-                                                                         Plain(f[3]));
-                                              });
+    Dispatch<LumoGiftAndShareResultsCallback>(
+        "ParseLumoGiftAndShareResultsCallback", data, Lookup::Take, 3, [](const Fields& f) {
+            return std::make_tuple(RecordList<LumoShareRequest>(f[1]), RecordList<LumoContactGiftResult>(f[2]),
+                                   Plain(f[3]));
+        });
 }
 
 void LumoCallbackManager::ParseLumoThirdPartyCallback(const Text& data) {

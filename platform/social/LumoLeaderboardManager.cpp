@@ -32,20 +32,23 @@ float ReadFloat(const char* method, const Text& key) {
 // LumoLeaderboardManager
 
 std::vector<LumoLeaderboard> LumoLeaderboardManager::Leaderboards() {
-    return LumoObject::DeserializeList<LumoLeaderboard>(LumoCall::String(Statics, "LumoLeaderboardManagerLeaderboards"));
+    return LumoObject::DeserializeList<LumoLeaderboard>(
+        LumoCall::String(Statics, "LumoLeaderboardManagerLeaderboards"));
 }
 void LumoLeaderboardManager::UpdateLeaderboards(LumoCompletionCallback callback) {
     Update("LumoLeaderboardManagerUpdateLeaderboards", {}, std::move(callback));
 }
 LumoLeaderboard LumoLeaderboardManager::GetLeaderboardByKey(const Text& leaderboardkey) {
     LumoLeaderboard leaderboard;
-    leaderboard.Deserialize(LumoCall::String(Statics, "LumoLeaderboardManagerGetLeaderboardByKey", {S(leaderboardkey)}));
+    leaderboard.Deserialize(
+        LumoCall::String(Statics, "LumoLeaderboardManagerGetLeaderboardByKey", {S(leaderboardkey)}));
     return leaderboard;
 }
 void LumoLeaderboardManager::UpdateLeaderboardByKey(const Text& leaderboardKey, LumoCompletionCallback callback) {
     Update("LumoLeaderboardManagerUpdateLeaderboardByKey", {S(leaderboardKey)}, std::move(callback));
 }
-void LumoLeaderboardManager::SubmitScoreByKey(const Text& leaderboardKey, float score, LumoCompletionCallback callback) {
+void LumoLeaderboardManager::SubmitScoreByKey(const Text& leaderboardKey, float score,
+                                              LumoCompletionCallback callback) {
     Update("LumoLeaderboardManagerSubmitScoreByKey", {S(leaderboardKey), F(score)}, std::move(callback));
 }
 void LumoLeaderboardManager::UpdateGlobalScoresByKey(const Text& leaderboardKey, float page, float pageSize,

@@ -46,8 +46,10 @@ std::vector<std::string_view> LumoObject::SplitRaw(std::string_view s, std::stri
 std::vector<LumoObject::Text> LumoObject::SafeSplit(std::string_view s, std::string_view delim) {
     std::vector<Text> items;
     for (std::string_view item : SplitRaw(s, delim)) {
-        if (item == "NULL") items.emplace_back(std::nullopt);
-        else items.emplace_back(std::string(item));
+        if (item == "NULL")
+            items.emplace_back(std::nullopt);
+        else
+            items.emplace_back(std::string(item));
     }
     return items;
 }

@@ -188,7 +188,9 @@ void LumoContact::Deserialize(const Text& text) {
 
 // LumoAppDataKeyUserPair
 
-std::string LumoAppDataKeyUserPair::Serialize() const { return Writer(delimiter).Field(lumoId).Field(appDataKey).Done(); }
+std::string LumoAppDataKeyUserPair::Serialize() const {
+    return Writer(delimiter).Field(lumoId).Field(appDataKey).Done();
+}
 
 void LumoAppDataKeyUserPair::Deserialize(const Text& text) {
     const std::vector<Text> items = SplitRecord(text, delimiter, 2, ClassName);

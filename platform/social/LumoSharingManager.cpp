@@ -42,10 +42,10 @@ void LumoSharingManager::ShareWithViaPlugin(const Contacts& externalContacts, co
                                             const Text& subject, const Text& message,
                                             LumoShareRequestCallback callback) {
     const std::string id = M::SetCallback(std::move(callback));
-    LumoCall::Async(Statics, "LumoSharingManagerShareWithViaPlugin",
-                    {S(LumoObject::SerializeList<LumoContact>(externalContacts)), S(pluginKeyName), S(subject),
-                     S(message)},
-                    "ParseLumoShareRequestCallback", id);
+    LumoCall::Async(
+        Statics, "LumoSharingManagerShareWithViaPlugin",
+        {S(LumoObject::SerializeList<LumoContact>(externalContacts)), S(pluginKeyName), S(subject), S(message)},
+        "ParseLumoShareRequestCallback", id);
 }
 LumoSharingManager::Text LumoSharingManager::GetExternalIdForShareInstall(const Text& appCallUrl, const Text& source) {
     return LumoCall::String(Statics, "LumoSharingManagerGetExternalIdForShareInstall", {S(appCallUrl), S(source)});

@@ -46,9 +46,9 @@ platform::SceneObject* LumoSocial::instance() { return InstanceRef().Get(); }
 void LumoSocial::InitializeLumo(const Text& callbackModule, const Text& callbackName, const Text& pid) {
     (void)callbackModule;
     (void)callbackName;
-    LumoCall::Void(Halvane, "HalvaneInitialize",
-                   {LumoCall::String(std::string(moduleName)), LumoCall::String(std::string(Completion)),
-                    LumoCall::String(pid)});
+    LumoCall::Void(
+        Halvane, "HalvaneInitialize",
+        {LumoCall::String(std::string(moduleName)), LumoCall::String(std::string(Completion)), LumoCall::String(pid)});
 }
 
 void LumoSocial::OnStart() {
@@ -121,7 +121,9 @@ void LumoSocial::NativeLog(const Text& tag, const Text& message) {
     LumoCall::Void(Statics, "LumoSocialNativeLog", {LumoCall::String(tag), LumoCall::String(message)});
 }
 
-void LumoSocial::SetIgnoreFacebookUrls(bool ignore) { LumoSocialSetIgnoreFacebookUrls(LumoObject::BoolToString(ignore)); }
+void LumoSocial::SetIgnoreFacebookUrls(bool ignore) {
+    LumoSocialSetIgnoreFacebookUrls(LumoObject::BoolToString(ignore));
+}
 
 void LumoSocial::LumoSocialSetIgnoreFacebookUrls(const std::string& flag) { (void)flag; }
 
@@ -145,22 +147,25 @@ void LumoSocial::CheckCrossAppLogin(LumoCompletionCallback callback) {
 
 void LumoSocial::ShowLoginScene(HalvaneSignUpSceneCallback callback) {
     (void)callback;
-    Warn("WARNING - LumoSocial.HalvaneShowLoginScene() is deprecated with this version of the HLV SDK. Using "
-         "hlvLumo.presentSignIn() instead. ");
+    Warn(
+        "WARNING - LumoSocial.HalvaneShowLoginScene() is deprecated with this version of the HLV SDK. Using "
+        "hlvLumo.presentSignIn() instead. ");
     hlvLumo::presentSignIn();
 }
 
 void LumoSocial::ShowAccountInfoScene(HalvaneSignUpSceneCallback callback) {
     (void)callback;
-    Warn("WARNING - LumoSocial.ShowAccountInfoScene() is deprecated with this version of the HLV SDK. Please use "
-         "hlvLumo.presentProfile() instead");
+    Warn(
+        "WARNING - LumoSocial.ShowAccountInfoScene() is deprecated with this version of the HLV SDK. Please use "
+        "hlvLumo.presentProfile() instead");
     hlvLumo::presentProfile();
 }
 
 void LumoSocial::ShowSignUpEmailScene(HalvaneSignUpSceneCallback callback) {
     (void)callback;
-    Warn("WARNING - LumoSocial.HalvaneShowSignUpEmailScene() is deprecated with this version of the HLV SDK. Please "
-         "use hlvLumo.presentSignIn() instead");
+    Warn(
+        "WARNING - LumoSocial.HalvaneShowSignUpEmailScene() is deprecated with this version of the HLV SDK. Please "
+        "use hlvLumo.presentSignIn() instead");
     hlvLumo::presentSignIn();
 }
 

@@ -98,9 +98,9 @@ public:
     static Text GetSetting(const Text& settingName);
     static void SetSetting(const Text& settingName, const Text& value);
 
-#define LUMO_SETTING(Group, Property)                                                       \
-    static constexpr const char* Property##Key = "LumoSettings." #Group "." #Property;     \
-    static Text Property() { return GetSetting(std::string(Property##Key)); }              \
+#define LUMO_SETTING(Group, Property)                                                  \
+    static constexpr const char* Property##Key = "LumoSettings." #Group "." #Property; \
+    static Text Property() { return GetSetting(std::string(Property##Key)); }          \
     static void Set##Property(const Text& value) { SetSetting(std::string(Property##Key), value); }
 
     struct General {

@@ -53,8 +53,8 @@ protected:
                          R"({"Build": 7, "Platform": "Android", "AllBundles": {)" + entries + "}}");
     }
     void InApp(const std::string& fileName, const platform::BundleFileContents& contents) const {
-        platform::BundleFile::Write((folders.root / "streaming/BuildArtifacts/AssetBundles/Android" / fileName).string(),
-                                    contents);
+        platform::BundleFile::Write(
+            (folders.root / "streaming/BuildArtifacts/AssetBundles/Android" / fileName).string(), contents);
     }
     static std::string DownloadedFile(const std::string& fileName) {
         return (std::filesystem::path(platform::Application::GetPersistentDataPath()) / "AssetBundles" / fileName)

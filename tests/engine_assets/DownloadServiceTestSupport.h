@@ -85,8 +85,8 @@ protected:
     // A plain-file download queued on the service; counts its completions.
     std::shared_ptr<VoDownload> Queue(const std::string& serverPath, const std::string& url,
                                       const std::optional<std::string>& fallback = std::nullopt) {
-        auto download = VoDownload::CreateDownload(serverPath, DestFolder(), url, fallback,
-                                                   [this](VoDownload&) { ++completions; });
+        auto download =
+            VoDownload::CreateDownload(serverPath, DestFolder(), url, fallback, [this](VoDownload&) { ++completions; });
         VoDownloadService::Instance().QueueDownload(download);
         return download;
     }

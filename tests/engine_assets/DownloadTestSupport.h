@@ -47,8 +47,8 @@ inline std::shared_ptr<VoHttpRequest> Watched(const std::shared_ptr<Seen>& seen)
         std::lock_guard<std::mutex> lock(seen->mutex);
         seen->progress.emplace_back(received, total);
     });
-    request->SetOnDownLoadCompleted([seen, weak](const std::string&, VoHttpRequestResult result, const std::string& data,
-                                                 VoHttpRequest::Error error) {
+    request->SetOnDownLoadCompleted([seen, weak](const std::string&, VoHttpRequestResult result,
+                                                 const std::string& data, VoHttpRequest::Error error) {
         std::lock_guard<std::mutex> lock(seen->mutex);
         ++seen->completions;
         seen->result = result;

@@ -52,7 +52,8 @@ TEST_F(ArchiveHostileTest, ADeepNameIsRefusedBeforeAnyFolderWork) {
     EXPECT_FALSE(Extract(bytes).has_value());
     // Far below what the folder work would take (several GiB).
     EXPECT_LT(peak.GrowthBytes(), std::int64_t{64} << 20) << peak.GrowthBytes();
-    EXPECT_TRUE(log.Saw("File name refused (not a plain relative path, or too long or deep): " + name.substr(0, 120) + "..."));
+    EXPECT_TRUE(
+        log.Saw("File name refused (not a plain relative path, or too long or deep): " + name.substr(0, 120) + "..."));
     EXPECT_FALSE(fs::exists(Output() / "d"));
 }
 
@@ -119,7 +120,8 @@ TEST_F(ArchiveHostileTest, AnArchiveOverExistingFilesReplacesThemWhole) {
     WriteBytes(Output() / "a.txt", "old a");
     WriteBytes(Output() / "sub" / "b.txt", "old b");
     std::vector<std::string> extracted;
-    ASSERT_TRUE(Extract(BuildArchive({{"a.txt", std::nullopt, "new a"}, {"sub/b.txt", std::nullopt, "new b"},
+    ASSERT_TRUE(Extract(BuildArchive({{"a.txt", std::nullopt, "new a"},
+                                      {"sub/b.txt", std::nullopt, "new b"},
                                       {"a.txt", std::nullopt, "newer a"}})
                             .bytes,
                         &extracted));

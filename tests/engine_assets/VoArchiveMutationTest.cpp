@@ -97,8 +97,7 @@ TEST(ArchiveMutationTest, MutatedArchivesNeverCrashAndAreAllOrNothing) {
         // Nothing outside the output folder besides the archive itself.
         for (const auto& entry : fs::directory_iterator(folders.Root())) {
             const std::string name = entry.path().filename().string();
-            ASSERT_TRUE(name == "out" || name == "m.voa" || name == "data" || name == "persistent" ||
-                        name == "cache")
+            ASSERT_TRUE(name == "out" || name == "m.voa" || name == "data" || name == "persistent" || name == "cache")
                 << name;
         }
     }

@@ -175,7 +175,8 @@ std::string DeepName(int folders) {
 
 std::vector<BadArchive> BadArchives() {
     const std::string good = BuildArchive({{"Good.voconfig", kGuidA, "good data"}}).bytes;
-    const std::string two = BuildArchive({{"Good.voconfig", kGuidA, "good data"}, {"Last.voconfig", kGuidB, "last file data"}}).bytes;
+    const std::string two =
+        BuildArchive({{"Good.voconfig", kGuidA, "good data"}, {"Last.voconfig", kGuidB, "last file data"}}).bytes;
     auto afterGood = [&good](const GraphBytes& fileHeader, const std::string& data) {
         GraphBytes blob;
         blob.Blob("vafh", static_cast<std::int64_t>(fileHeader.Size() + data.size()));
@@ -215,7 +216,8 @@ std::vector<BadArchive> BadArchives() {
         {"WrongMainId", wrongMain.Bytes(), "VoArchiveReader : Failed to read main header or wrapper Id incorrect"},
         {"WrongFileBlobId", good + wrongFileId.Bytes(), "VoArchiveReader : File blob header Id incorrect"},
         {"FileHeaderAsArchiveHeader", fileInArchiveSlot.Bytes(), "VoArchiveReader : Failed to read archive header"},
-        {"UnknownClass", good + unknownClass.Bytes(), "Unknown class in archive header: Quorvalen.Engine.SomethingElse"},
+        {"UnknownClass", good + unknownClass.Bytes(),
+         "Unknown class in archive header: Quorvalen.Engine.SomethingElse"},
         {"UnknownMember", GraphBytes().Blob("voah", -1).Bytes() + wrongMember.Bytes(),
          "Unexpected member of Quorvalen.Engine.VoArchiveHeader"},
         {"RootedName", afterGood(named("/tmp/evil.voconfig", ""), "x"),
@@ -232,19 +234,16 @@ std::vector<BadArchive> BadArchives() {
          "File name refused (not a plain relative path, or too long or deep): a/"},
         {"EmptyStep", BuildArchive({{"a//b.txt", std::nullopt, "1"}}).bytes,
          "File name refused (not a plain relative path, or too long or deep): a//b.txt"},
-        {"FileNamedLikeAnEarlierFolder",
-         BuildArchive({{"a/b.txt", std::nullopt, "1"}, {"a", std::nullopt, "2"}}).bytes,
+        {"FileNamedLikeAnEarlierFolder", BuildArchive({{"a/b.txt", std::nullopt, "1"}, {"a", std::nullopt, "2"}}).bytes,
          "File name is a folder of another file: a"},
-        {"FolderNamedLikeAnEarlierFile",
-         BuildArchive({{"a", std::nullopt, "1"}, {"a/b.txt", std::nullopt, "2"}}).bytes,
+        {"FolderNamedLikeAnEarlierFile", BuildArchive({{"a", std::nullopt, "1"}, {"a/b.txt", std::nullopt, "2"}}).bytes,
          "File name uses another file as a folder: a/b.txt"},
         {"TooDeep", BuildArchive({{DeepName(33), std::nullopt, "1"}}).bytes,
          "File name refused (not a plain relative path, or too long or deep): " + DeepName(33)},
         {"TooLong", BuildArchive({{std::string(1025, 'n'), std::nullopt, "1"}}).bytes,
          "File name refused (not a plain relative path, or too long or deep): " + std::string(120, 'n') + "..."},
         // Refused from the header alone: nothing of the 4 GiB is written.
-        {"HugeFile", hugeFile(),
-         "Archive would extract more than the limit of 209715200 bytes"},
+        {"HugeFile", hugeFile(), "Archive would extract more than the limit of 209715200 bytes"},
         {"BlobSizeMismatch", good + badSize.Bytes() + fileHeader.Bytes() + "x",
          "File blob size does not match its file header: Size.voconfig"},
         {"TruncatedInsideHeader", Cut(two, lastData.size() + 20), "Archive ends inside a header"},

@@ -262,8 +262,8 @@ TEST_F(HooksTest, AppConfigMixerLoadsFromItsBundle) {
 
 struct MissingCase {
     const char* name;
-    const char* manifest;   // entries of the music bundle and what it needs
-    const char* file;       // where music.uab lies: "staged", "downloaded" or none
+    const char* manifest;    // entries of the music bundle and what it needs
+    const char* file;        // where music.uab lies: "staged", "downloaded" or none
     bool canBeLoadedThrows;  // the presence check itself raises
     // Texts below: "{dl}" stands for the downloaded folder.
     std::optional<std::string> loadError;
@@ -323,8 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("music": {"Id": "music", "Dependencies": ["beats"]}, "beats": {"Id": "beats"})",
                     "downloaded-with-dependency", false, "Asset Bundle not found! path {dl}/beats.uab",
                     "Requested asset bundle or one of its dependencies is not available for loading : music"},
-        MissingCase{"InAppFileMissingFromThePackage", R"("music": {"Id": "music", "IncludedInApp": true})", "",
-                    true, "Expected in-app bundle does not exist! BuildArtifacts/AssetBundles/Android/music.uab",
+        MissingCase{"InAppFileMissingFromThePackage", R"("music": {"Id": "music", "IncludedInApp": true})", "", true,
+                    "Expected in-app bundle does not exist! BuildArtifacts/AssetBundles/Android/music.uab",
                     std::nullopt},
         MissingCase{"AssetNotInTheBundle", R"("music": {"Id": "music"})", "downloaded", false, std::nullopt,
                     "Could not find asset \"Assets/Audio/Theme.wav\" in asset bundle music"}),

@@ -86,8 +86,11 @@ TEST(BundleIdTest, BareBundleIdAndPathToBundleId) {
     struct {
         std::string id, hash, bare;
     } bare[] = {
-        {"Map01_H", "H", "Map01"},          {"Map01", "", "Map01"},      {"Map01", "H", "Map01"},
-        {"H_Map01", "H", "H_Map01"},        {"Map01_" + kHash, kHash, "Map01"},
+        {"Map01_H", "H", "Map01"},
+        {"Map01", "", "Map01"},
+        {"Map01", "H", "Map01"},
+        {"H_Map01", "H", "H_Map01"},
+        {"Map01_" + kHash, kHash, "Map01"},
         {"A_HxH", "H", "A"},  // the first occurrence counts
     };
     for (const auto& c : bare) EXPECT_EQ(VoAssetBundleInfo::BareBundleId(c.id, c.hash), c.bare) << c.id;
@@ -219,8 +222,8 @@ TEST(BundleInfoBuilderTest, FillsEveryFieldAndMarksItFromTheAppBundle) {
 }
 
 TEST(BundleInfoBuilderTest, DerivedNamesAreKeptFromFirstUse) {
-    VoAssetBundleInfo entry("Map01", "H", std::nullopt, nullptr, nullptr, false, false, VoAssetBundleHints::None, 1,
-                            0, std::nullopt);
+    VoAssetBundleInfo entry("Map01", "H", std::nullopt, nullptr, nullptr, false, false, VoAssetBundleHints::None, 1, 0,
+                            std::nullopt);
     EXPECT_EQ(entry.FileName(), "Map01_H.uab");
     entry.Id->SetValueInternal(std::string("Other"), VoValueSource::AppBundle);
     EXPECT_EQ(entry.FileName(), "Map01_H.uab");

@@ -109,8 +109,7 @@ protected:
 };
 
 TEST_F(ClosureTest, MissingEntriesInDepthFirstPreOrder) {
-    EXPECT_EQ(Ids(Manager().AddBundleToListIfMissing(nullptr, Info("A")).get()),
-              (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(Ids(Manager().AddBundleToListIfMissing(nullptr, Info("A")).get()), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(Manager().AddBundleToListIfMissing(nullptr, Info("B")).get() != nullptr, true);
     Downloaded("C.uab", Contents("C"));
     EXPECT_EQ(Manager().AddBundleToListIfMissing(nullptr, Info("B")), nullptr);  // nothing missing, no list
@@ -123,8 +122,7 @@ TEST_F(ClosureTest, MissingEntriesInDepthFirstPreOrder) {
 }
 
 TEST_F(ClosureTest, CyclesAreWalkedOnceAndBadEntriesRaise) {
-    EXPECT_EQ(Ids(Manager().AddBundleToListIfMissing(nullptr, Info("E")).get()),
-              (std::vector<std::string>{"E", "F"}));
+    EXPECT_EQ(Ids(Manager().AddBundleToListIfMissing(nullptr, Info("E")).get()), (std::vector<std::string>{"E", "F"}));
     try {
         Manager().CanBundleBeLoaded(Info("D"), false);
         FAIL();
@@ -224,9 +222,8 @@ class HintsTest : public BundleFixture {
 protected:
     void SetUp() override {
         BundleFixture::SetUp();
-        Manifest(Entry("Plain") + ", " + Entry("Preload", R"("Hints": 2)") + ", " +
-                 Entry("Mounted", R"("Hints": 3)") + ", " + Entry("Retain", R"("Hints": 4)") + ", " +
-                 Entry("Warm", R"("Hints": 8)") + ", " +
+        Manifest(Entry("Plain") + ", " + Entry("Preload", R"("Hints": 2)") + ", " + Entry("Mounted", R"("Hints": 3)") +
+                 ", " + Entry("Retain", R"("Hints": 4)") + ", " + Entry("Warm", R"("Hints": 8)") + ", " +
                  Entry("Scene", R"("Hints": 10, "ScenePath": "Assets/Scenes/S.scene")") + ", " +
                  Entry("Android", R"("Hints": 10)") + ", " + Entry("Parent", R"("Dependencies": ["Plain"])"));
         for (const char* id : {"Plain", "Preload", "Mounted", "Retain", "Warm", "Android", "Parent"})
@@ -246,9 +243,9 @@ TEST_F(HintsTest, PostLoadStepsFollowTheHints) {
         bool preloaded;
         bool warmed;
     };
-    for (const Expect& e : {Expect{"Plain", false, false}, Expect{"Preload", true, false},
-                            Expect{"Retain", true, false}, Expect{"Warm", false, true},
-                            Expect{"Scene", false, false}, Expect{"Android", false, false}}) {
+    for (const Expect& e :
+         {Expect{"Plain", false, false}, Expect{"Preload", true, false}, Expect{"Retain", true, false},
+          Expect{"Warm", false, true}, Expect{"Scene", false, false}, Expect{"Android", false, false}}) {
         VoAssetBundle& bundle = Bundle(e.id);
         EXPECT_TRUE(bundle.IsLoaded()) << e.id;
         EXPECT_EQ(bundle.LoadedAssets() != nullptr, e.preloaded) << e.id;

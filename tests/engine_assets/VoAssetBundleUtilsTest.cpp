@@ -102,7 +102,8 @@ TEST(CopyAssetBundleMissingTest, MissingSourceRemovesAnOldTarget) {
 
     // Copying a file onto itself must not empty it.
     WriteBytes(target, "keep");
-    EXPECT_FALSE(VoAssetBundleUtils::CopyAssetBundle(target.string(), target.string(), AssetBundleCopyMethod::Uncompressed));
+    EXPECT_FALSE(
+        VoAssetBundleUtils::CopyAssetBundle(target.string(), target.string(), AssetBundleCopyMethod::Uncompressed));
     EXPECT_EQ(ReadBytes(target), "keep");
 }
 

@@ -218,8 +218,8 @@ TEST_F(VoDownloadGroupTest, ABundleIdThatIsAPathWritesNothing) {
     ASSERT_TRUE(FramesUntil([&] { return group->IsComplete(); }));
     EXPECT_TRUE(group->Response()->IsError());
     EXPECT_FALSE(dlc.PromoteDownloadedGroup(*group->Response()));
-    for (const std::string& root : {platform::Application::GetTemporaryCachePath(),
-                                   platform::Application::GetPersistentDataPath()}) {
+    for (const std::string& root :
+         {platform::Application::GetTemporaryCachePath(), platform::Application::GetPersistentDataPath()}) {
         EXPECT_FALSE(fs::exists(fs::path(root) / "stray")) << root;
     }
 }
@@ -286,9 +286,9 @@ protected:
 
 TEST_F(VoDlcPromotionTest, AGzipStagedBundleBecomesPlainAndObsoleteFilesGo) {
     const std::string plain = "plain bundle bytes";
-    Manifest(bundle_test::Entry("a", "\"FileSize\": " + std::to_string(plain.size()) + ", \"Md5\": \"" + Md5(plain) +
-                                         "\"") +
-             "," + bundle_test::Entry("keep"));
+    Manifest(
+        bundle_test::Entry("a", "\"FileSize\": " + std::to_string(plain.size()) + ", \"Md5\": \"" + Md5(plain) + "\"") +
+        "," + bundle_test::Entry("keep"));
     primary.AddFile(BundleRemote("a"), archive_test::Gzip(plain));
     Downloaded("old.uab", bundle_test::Contents("old"));
     Downloaded(Info("keep")->FileName(), bundle_test::Contents("keep"));
@@ -420,13 +420,13 @@ TEST_F(ConfigDownloadTest, FetchStagePromoteAndReadThePromotedLayer) {
     EXPECT_NE(ReadFile(Promoted("g-app").string()).find("42"), std::string::npos);
 
     // The next start finds the archive staged and fetches nothing.
-    manager = std::make_unique<VoConfigManager>(VoConfigManagerHooks{
-        [] {
-            auto file = std::make_shared<VoConfigDownloads>();
-            file->DecodeJson(R"({"Configs": ["pack.voa"]})", VoValueSource::AppBundle);
-            return std::optional(VoConfigDownloadsReference{"g-downloads", file});
-        },
-        [] {}, [] {}});
+    manager = std::make_unique<VoConfigManager>(
+        VoConfigManagerHooks{[] {
+                                 auto file = std::make_shared<VoConfigDownloads>();
+                                 file->DecodeJson(R"({"Configs": ["pack.voa"]})", VoValueSource::AppBundle);
+                                 return std::optional(VoConfigDownloadsReference{"g-downloads", file});
+                             },
+                             [] {}, [] {}});
     manager->TryStartFetchConfigs();
     EXPECT_FALSE(manager->IsCdnDownloadActive());
     EXPECT_TRUE(manager->IsConfigReadyForPromotion());
@@ -464,12 +464,10 @@ TEST_F(ConfigDownloadTest, ADownloadInterruptedHalfwayPromotesNothing) {
 // file is fetched whole.
 TEST_F(ConfigDownloadTest, APartialArchiveOfAnOlderVersionIsFetchedAgainWhole) {
     AppSettings(R"("DownloadRetries": 0)");
-    const archive_test::BuiltArchive v1 =
-        archive_test::BuildArchive({{"Config/AppConfig.voconfig", "g-app", R"({"BuildNumber": 11, "x": ")" +
-                                                                         std::string(400, '1') + "\"}"}});
-    const archive_test::BuiltArchive v2 =
-        archive_test::BuildArchive({{"Config/AppConfig.voconfig", "g-app", R"({"BuildNumber": 22, "x": ")" +
-                                                                         std::string(400, '2') + "\"}"}});
+    const archive_test::BuiltArchive v1 = archive_test::BuildArchive(
+        {{"Config/AppConfig.voconfig", "g-app", R"({"BuildNumber": 11, "x": ")" + std::string(400, '1') + "\"}"}});
+    const archive_test::BuiltArchive v2 = archive_test::BuildArchive(
+        {{"Config/AppConfig.voconfig", "g-app", R"({"BuildNumber": 22, "x": ")" + std::string(400, '2') + "\"}"}});
     ASSERT_EQ(v1.bytes.size(), v2.bytes.size());
     primary.AddFile("/Config/pack.voa", v1.bytes);
     primary.SetFault("/Config/pack.voa", {.closeAfter = static_cast<std::int64_t>(v1.bytes.size() / 2)});

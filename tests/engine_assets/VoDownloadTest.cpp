@@ -201,8 +201,8 @@ TEST(PriorityQueueTest, RemoveTakesTheSameObjectAndKeepsTheOrder) {
     PriorityQueue<std::shared_ptr<Item>> queue;
     auto b = Make("b", VoDownloadPriority::High);
     const auto lookalike = Make("b", VoDownloadPriority::High);
-    for (auto item : {Make("n1"), b, Make("h", VoDownloadPriority::Highest), Make("l", VoDownloadPriority::Low),
-                      Make("n2")}) {
+    for (auto item :
+         {Make("n1"), b, Make("h", VoDownloadPriority::Highest), Make("l", VoDownloadPriority::Low), Make("n2")}) {
         queue.Enqueue(item);
     }
     queue.Remove(lookalike);

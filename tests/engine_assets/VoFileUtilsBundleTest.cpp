@@ -34,13 +34,16 @@ TEST_F(FileUtilsBundleTest, OpensFromThePackageOrTheFileSystemAndRefusesResource
         bool async;
         std::string message;
     };
-    for (const Case& c : {Case{resources, false, "Could not load Asset Bundle at path: [Resources]/Bundles/Pack.uab"},
-                          Case{resources, true, "Could not start async load of Asset Bundle at path: [Resources]/Bundles/Pack.uab"},
-                          Case{notPackaged, false, "Could not load Asset Bundle at path: BuildArtifacts/None.uab"},
-                          Case{notPackaged, true, "Could not start async load of Asset Bundle at path: BuildArtifacts/None.uab"}}) {
+    for (const Case& c :
+         {Case{resources, false, "Could not load Asset Bundle at path: [Resources]/Bundles/Pack.uab"},
+          Case{resources, true, "Could not start async load of Asset Bundle at path: [Resources]/Bundles/Pack.uab"},
+          Case{notPackaged, false, "Could not load Asset Bundle at path: BuildArtifacts/None.uab"},
+          Case{notPackaged, true, "Could not start async load of Asset Bundle at path: BuildArtifacts/None.uab"}}) {
         try {
-            if (c.async) (void)VoFileUtils::LoadAssetBundleAsync(c.path);
-            else (void)VoFileUtils::LoadAssetBundle(c.path);
+            if (c.async)
+                (void)VoFileUtils::LoadAssetBundleAsync(c.path);
+            else
+                (void)VoFileUtils::LoadAssetBundle(c.path);
             FAIL() << c.message;
         } catch (const std::runtime_error& error) {
             EXPECT_EQ(std::string(error.what()), c.message);
@@ -55,8 +58,8 @@ TEST_F(FileUtilsBundleTest, StoredObjectsLoadOnlyFromResources) {
     platform::PackagedContent::SetResourcesRoot(root);
     std::filesystem::create_directories(root / "Audio");
     std::ofstream(root / "Audio" / "Main.asset") << "AudioMixer\n";
-    platform::AssetBundle::RegisterAssetType("AudioMixer",
-                                             [](const std::string&) { return std::make_shared<platform::AudioMixer>(); });
+    platform::AssetBundle::RegisterAssetType(
+        "AudioMixer", [](const std::string&) { return std::make_shared<platform::AudioMixer>(); });
     const VoEngineFilePath mixer(VoEngineFolderTypes::Resources, "Audio", "Main", ".asset");
     EXPECT_NE(VoFileUtils::LoadAssetObject<platform::AudioMixer>(mixer), nullptr);
     EXPECT_EQ(VoFileUtils::LoadAssetObject<platform::AudioMixer>(mixer.CopyWithFileName("None")), nullptr);

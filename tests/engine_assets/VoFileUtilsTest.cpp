@@ -157,7 +157,9 @@ TEST(FileUtilsStreamTest, CountedCopiesAndByteCompare) {
         std::string expected;
     };
     const std::string input = std::string(300000, 'q') + "tail";
-    for (const Copy& c : std::vector<Copy>{{0, ""}, {-5, ""}, {3, "qqq"},
+    for (const Copy& c : std::vector<Copy>{{0, ""},
+                                           {-5, ""},
+                                           {3, "qqq"},
                                            {static_cast<std::int64_t>(input.size()), input},
                                            {static_cast<std::int64_t>(input.size()) + 100, input}}) {
         VoMemoryStream from(input);

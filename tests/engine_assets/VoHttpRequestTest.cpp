@@ -63,17 +63,28 @@ TEST_F(VoHttpRequestTest, ResumesAndRestartsAsTheLocalFileAndTheServerRequire) {
     const std::vector<Case> cases = {
         {"no local file", "", {}, {""}, {100, 100}},
         {"partial file resumes", remote.substr(0, 40), {}, {"", "bytes=40-100"}, {60, 60}},
-        {"range ignored, file rewritten", remote.substr(0, 40), {.ignoreRange = true}, {"", "bytes=40-100"}, {100, 100}},
+        {"range ignored, file rewritten",
+         remote.substr(0, 40),
+         {.ignoreRange = true},
+         {"", "bytes=40-100"},
+         {100, 100}},
         {"416 starts over", std::string(40, 'x'), {.statusForRanges = 416}, {"", "bytes=40-100", ""}, {100, 100}},
         {"longer local file replaced", std::string(150, 'x'), {}, {"", ""}, {100, 100}},
         // The 206 answers from byte 0 where the file ends at 40: appending it
         // would make a file of 140 bytes.
-        {"206 from elsewhere not appended", std::string(40, 'x'), {.rangeStartsAt = 0}, {"", "bytes=40-100", ""},
+        {"206 from elsewhere not appended",
+         std::string(40, 'x'),
+         {.rangeStartsAt = 0},
+         {"", "bytes=40-100", ""},
          {100, 100}},
         // Bytes of another version, or of none known, are never joined to these.
         {"partial of another version starts over", std::string(40, 'x'), {}, {"", ""}, {100, 100}, Version::Other},
         {"partial of no known version starts over", std::string(40, 'x'), {}, {"", ""}, {100, 100}, Version::Unknown},
-        {"full-size file of another version fetched again", std::string(100, 'x'), {}, {"", ""}, {100, 100},
+        {"full-size file of another version fetched again",
+         std::string(100, 'x'),
+         {},
+         {"", ""},
+         {100, 100},
          Version::Other},
     };
     for (const Case& c : cases) {
@@ -84,7 +95,8 @@ TEST_F(VoHttpRequestTest, ResumesAndRestartsAsTheLocalFileAndTheServerRequire) {
         const std::string file = Path(c.name);
         if (!c.local.empty()) WriteFile(file, c.local);
         if (!c.local.empty() && c.version != Version::Unknown) {
-            WriteFile(VoHttpRequest::ValidatorPathFor(file), c.version == Version::Same ? peer.FileTag(path) : "\"old\"");
+            WriteFile(VoHttpRequest::ValidatorPathFor(file),
+                      c.version == Version::Same ? peer.FileTag(path) : "\"old\"");
         }
         seen = std::make_shared<Seen>();
 
@@ -227,7 +239,8 @@ TEST_F(VoHttpRequestTest, CancelEndsTheTransferOnceWithItsReason) {
     peer.AddFile("/slow", PatternBytes(100));
     peer.SetFault("/slow", {.delayBeforeHeaders = std::chrono::milliseconds(3000)});
     SetTimeouts(std::chrono::milliseconds(5000), std::chrono::milliseconds(5000));
-    for (const std::optional<std::string>& reason : {std::optional<std::string>(), std::optional<std::string>("Gone")}) {
+    for (const std::optional<std::string>& reason :
+         {std::optional<std::string>(), std::optional<std::string>("Gone")}) {
         seen = std::make_shared<Seen>();
         auto request = download_test::Watched(seen);
         request->DownloadFileAsync(peer.Url("/slow"), Path("slow"));
@@ -279,7 +292,12 @@ TEST_F(VoHttpRequestTest, TextModeDecodesCharactersSplitAcrossReads) {
         {"two-byte split", "caf\xC3\xA9!", 4, "caf\xC3\xA9!"},
         {"three-byte split twice", "\xE2\x82\xAC\xE2\x82\xAC", 2, "\xE2\x82\xAC\xE2\x82\xAC"},
         {"four-byte split", "x\xF0\x9F\x98\x80y", 3, "x\xF0\x9F\x98\x80y"},
-        {"invalid byte replaced", "a\xFF" "b", 1, "a\xEF\xBF\xBD" "b"},
+        {"invalid byte replaced",
+         "a\xFF"
+         "b",
+         1,
+         "a\xEF\xBF\xBD"
+         "b"},
         {"cut-off character at the end", "ab\xE2\x82", 3, "ab\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {

@@ -5,10 +5,10 @@
 
 #include "DownloadTestSupport.h"
 #include "engine/assets/VoNetwork.h"
-#include "engine/server/VoCertificateTrust.h"
-#include "engine/server/VoKelmbridgeConfigService.h"
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoLockedSingleton.h"
+#include "engine/server/VoCertificateTrust.h"
+#include "engine/server/VoKelmbridgeConfigService.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Preferences.h"
@@ -187,14 +187,26 @@ TEST_F(VoNetworkTest, CertificateRules) {
     };
     const std::vector<Case> cases = {
         {"no errors", "https://any.example/", platform::TlsPolicyNone, {}, false, true},
-        {"revocation unknown only", "https://any.example/", platform::TlsPolicyChainErrors, {revocation, revocation},
-         false, true},
+        {"revocation unknown only",
+         "https://any.example/",
+         platform::TlsPolicyChainErrors,
+         {revocation, revocation},
+         false,
+         true},
         {"self-signed", "https://any.example/", platform::TlsPolicyChainErrors, {revocation, selfSigned}, true, false},
         {"name mismatch", "https://any.example/", platform::TlsPolicyNameMismatch, {}, true, false},
-        {"trusted in development", "https://trusted.example/file", platform::TlsPolicyNameMismatch, {selfSigned}, true,
+        {"trusted in development",
+         "https://trusted.example/file",
+         platform::TlsPolicyNameMismatch,
+         {selfSigned},
+         true,
          true},
-        {"trusted ignored in production", "https://trusted.example/file", platform::TlsPolicyNameMismatch, {selfSigned},
-         false, false},
+        {"trusted ignored in production",
+         "https://trusted.example/file",
+         platform::TlsPolicyNameMismatch,
+         {selfSigned},
+         false,
+         false},
         {"not an HTTP request", "", platform::TlsPolicyNameMismatch, {}, true, false},
     };
     for (const Case& c : cases) {

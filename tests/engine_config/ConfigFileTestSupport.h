@@ -21,8 +21,7 @@ public:
         for (char& c : name) {
             if (c == '/') c = '_';
         }
-        root = std::filesystem::temp_directory_path() /
-               ("quorv-f1-" + std::to_string(::getpid()) + "-" + name);
+        root = std::filesystem::temp_directory_path() / ("quorv-f1-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "streaming");
         platform::ApplicationSettings settings;

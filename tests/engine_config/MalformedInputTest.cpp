@@ -105,9 +105,9 @@ public:
 };
 
 const std::vector<std::string>& FieldNames() {
-    static const std::vector<std::string> names = {"Count",    "Ratio",  "Enabled",  "Name",    "ShapeNumber",
-                                                   "ShapeName", "StartsAt", "Duration", "Scores",  "Reward",
-                                                   "Variants", "Operand", "Extra",    "Difficulty", "Bonuses"};
+    static const std::vector<std::string> names = {"Count",     "Ratio",    "Enabled",  "Name",       "ShapeNumber",
+                                                   "ShapeName", "StartsAt", "Duration", "Scores",     "Reward",
+                                                   "Variants",  "Operand",  "Extra",    "Difficulty", "Bonuses"};
     return names;
 }
 
@@ -121,13 +121,44 @@ const char* kGoodText = R"({"Count": 7, "Ratio": 0.5, "Enabled": true, "Name": "
 
 // Each JSON kind, with the awkward numbers.
 const std::vector<std::string>& JsonKinds() {
-    static const std::vector<std::string> kinds = {
-        "null", "true", "false", "0", "-0", "-0.0", "1", "-1", "2147483648", "-2147483649",
-        "9223372036854775807", "-9223372036854775808", "18446744073709551615", "99999999999999999999999",
-        "1e400", "-1e400", "1e-400", "3.75", "-2.5", "1e10", "\"\"", "\"text\"", "\"42\"", "\"Square\"",
-        "\"2024-01-01T00:00:00Z\"", "\"01:00:00\"", "\"\\u0000\"", "\"\\ud800\"", "[]", "[null]", "[1, \"a\", {}]",
-        "[[[]]]", "{}", "{\"_type\": 3}", "{\"a\": null}", "{\"Amount\": \"x\"}", "{\"_classId\": 7}",
-        "{\"_classId\": \"CommandSet\"}"};
+    static const std::vector<std::string> kinds = {"null",
+                                                   "true",
+                                                   "false",
+                                                   "0",
+                                                   "-0",
+                                                   "-0.0",
+                                                   "1",
+                                                   "-1",
+                                                   "2147483648",
+                                                   "-2147483649",
+                                                   "9223372036854775807",
+                                                   "-9223372036854775808",
+                                                   "18446744073709551615",
+                                                   "99999999999999999999999",
+                                                   "1e400",
+                                                   "-1e400",
+                                                   "1e-400",
+                                                   "3.75",
+                                                   "-2.5",
+                                                   "1e10",
+                                                   "\"\"",
+                                                   "\"text\"",
+                                                   "\"42\"",
+                                                   "\"Square\"",
+                                                   "\"2024-01-01T00:00:00Z\"",
+                                                   "\"01:00:00\"",
+                                                   "\"\\u0000\"",
+                                                   "\"\\ud800\"",
+                                                   "[]",
+                                                   "[null]",
+                                                   "[1, \"a\", {}]",
+                                                   "[[[]]]",
+                                                   "{}",
+                                                   "{\"_type\": 3}",
+                                                   "{\"a\": null}",
+                                                   "{\"Amount\": \"x\"}",
+                                                   "{\"_classId\": 7}",
+                                                   "{\"_classId\": \"CommandSet\"}"};
     return kinds;
 }
 
@@ -245,13 +276,25 @@ TEST_F(MalformedInputTest, EveryJsonKindAsTheWholeRecordAndAsListItems) {
 
 TEST_F(MalformedInputTest, WrongKindsLeaveTheirFailureOnTheTree) {
     const char* cases[] = {
-        R"({"Count": "seven"})",        R"({"Count": [1]})",         R"({"Ratio": {}})",
-        R"({"Enabled": "yes"})",        R"({"Name": 12})",           R"({"ShapeNumber": "Star"})",
-        R"({"ShapeName": 2})",          R"({"StartsAt": true})",     R"({"StartsAt": "not a date"})",
-        R"({"Duration": []})",          R"({"Scores": {"a": 1}})",   R"({"Scores": ["x"]})",
-        R"({"Reward": [1, 2]})",        R"({"Reward": {"Amount": "x"}})", R"({"Variants": "a"})",
-        R"({"Operand": "Tag"})",        R"({"Operand": {"_type": "Unknown", "_value": "x"}})",
-        R"({"Operand": {"_type": 1, "_value": "x"}})", R"({"Difficulty": "hard"})",
+        R"({"Count": "seven"})",
+        R"({"Count": [1]})",
+        R"({"Ratio": {}})",
+        R"({"Enabled": "yes"})",
+        R"({"Name": 12})",
+        R"({"ShapeNumber": "Star"})",
+        R"({"ShapeName": 2})",
+        R"({"StartsAt": true})",
+        R"({"StartsAt": "not a date"})",
+        R"({"Duration": []})",
+        R"({"Scores": {"a": 1}})",
+        R"({"Scores": ["x"]})",
+        R"({"Reward": [1, 2]})",
+        R"({"Reward": {"Amount": "x"}})",
+        R"({"Variants": "a"})",
+        R"({"Operand": "Tag"})",
+        R"({"Operand": {"_type": "Unknown", "_value": "x"}})",
+        R"({"Operand": {"_type": 1, "_value": "x"}})",
+        R"({"Difficulty": "hard"})",
         R"({"Bonuses": [{"Amount": {}}]})",
     };
     for (const char* text : cases) {
@@ -513,8 +556,8 @@ boost::json::value RandomNode(uint64_t& state, int depth) {
         case 2: return static_cast<int64_t>(Next(state));
         case 3: return static_cast<double>(static_cast<int64_t>(Next(state))) / 1e3;
         case 4: {
-            static const char* kTexts[] = {"", "a", "Tag", "Node", "Star", "2024-02-30T00:00:00Z", "-1:00:00",
-                                           "CommandSet", "\xE2\x82\xAC"};
+            static const char* kTexts[] = {
+                "", "a", "Tag", "Node", "Star", "2024-02-30T00:00:00Z", "-1:00:00", "CommandSet", "\xE2\x82\xAC"};
             return boost::json::string(kTexts[Next(state) % 9]);
         }
         case 5: {
@@ -523,10 +566,11 @@ boost::json::value RandomNode(uint64_t& state, int depth) {
             return array;
         }
         default: {
-            static const char* kKeys[] = {"Count", "Reward",  "Amount",   "Id",      "_type", "_value",
+            static const char* kKeys[] = {"Count", "Reward",  "Amount",   "Id",       "_type", "_value",
                                           "Tags",  "Operand", "_classId", "Commands", "Extra", "Variants"};
             boost::json::object object;
-            for (uint64_t i = Next(state) % 4; i > 0; --i) object[kKeys[Next(state) % 12]] = RandomNode(state, depth + 1);
+            for (uint64_t i = Next(state) % 4; i > 0; --i)
+                object[kKeys[Next(state) % 12]] = RandomNode(state, depth + 1);
             return object;
         }
     }
@@ -566,7 +610,13 @@ protected:
 TEST_F(MalformedSaveTest, UnreadableSavesAreKeptAsideBeforeAFreshRecordIsWritten) {
     const auto path = PlayerFolders::SaveFile("p1");
     const std::string corrupt[] = {
-        R"({"Level": 7, "Gold": {"Ba)", "", "\xEF\xBB\xBF", "{\"Level\": \"\xC3\x28\"}", "[1, 2]", "\"save\"", "42",
+        R"({"Level": 7, "Gold": {"Ba)",
+        "",
+        "\xEF\xBB\xBF",
+        "{\"Level\": \"\xC3\x28\"}",
+        "[1, 2]",
+        "\"save\"",
+        "42",
         "true",
     };
     for (const std::string& text : corrupt) {

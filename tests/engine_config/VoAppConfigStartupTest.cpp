@@ -164,8 +164,7 @@ TEST_F(VoAppConfigStartupTest, AppliesTheConfiguredRefreshRateBetweenMainAndLaun
     EXPECT_EQ(platform::FramePacing::GetCaptureFramerate(), 0);
     EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Error),
               platform::StackTraceLogType::Full);
-    EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Log),
-              platform::StackTraceLogType::None);
+    EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Log), platform::StackTraceLogType::None);
     auto app = VoApplication::LiveInstance();
     ASSERT_NE(app, nullptr);
     EXPECT_NE(app->Main(), nullptr);

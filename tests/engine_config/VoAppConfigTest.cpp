@@ -48,12 +48,23 @@ TEST(AppConfigTest, FieldsStandInDeclarationOrder) {
     ConfigFolders folders;
     auto config = std::make_shared<VoAppConfig>("Other", "Config");
     const std::vector<std::string> keys = config->Keys();
-    const std::vector<std::string> expected = {
-        "BundleVersion", "BuildNumber", "MainClass", "DefaultRefreshRate", "DownloadRequestTimeout",
-        "DownloadReadTimeout", "DownloadRetries", "DownloadRetriesBeforeFallback", "MaxSimultaneousDownloads",
-        "DownloadGroupNoProgressTimeout", "ServerRequestTimeout", "TimeBetweenConfigFetchAttempts",
-        "TimeBetweenConfigDownloadAttempts", "ConfigDownloads", "LocalizationConfig", "AudioMixer",
-        "LogStackTraceConfig"};
+    const std::vector<std::string> expected = {"BundleVersion",
+                                               "BuildNumber",
+                                               "MainClass",
+                                               "DefaultRefreshRate",
+                                               "DownloadRequestTimeout",
+                                               "DownloadReadTimeout",
+                                               "DownloadRetries",
+                                               "DownloadRetriesBeforeFallback",
+                                               "MaxSimultaneousDownloads",
+                                               "DownloadGroupNoProgressTimeout",
+                                               "ServerRequestTimeout",
+                                               "TimeBetweenConfigFetchAttempts",
+                                               "TimeBetweenConfigDownloadAttempts",
+                                               "ConfigDownloads",
+                                               "LocalizationConfig",
+                                               "AudioMixer",
+                                               "LogStackTraceConfig"};
     EXPECT_EQ(keys, expected);
 }
 
@@ -150,9 +161,7 @@ protected:
         folders.Packaged("Config/Localization.voconfig", "{}");
         platform::FramePacing::Reset();
     }
-    ~AppConfigReferencesTest() override {
-        platform::FramePacing::Reset();
-    }
+    ~AppConfigReferencesTest() override { platform::FramePacing::Reset(); }
 
     std::shared_ptr<VoAppConfig> Config(const std::string& json) {
         auto config = std::make_shared<VoAppConfig>("Other", "Config");

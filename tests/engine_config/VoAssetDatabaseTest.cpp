@@ -53,8 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LookupPathTest,
     ::testing::Values(
         PathCase{"BundledSound", "sounds:Assets/Audio/Click.wav", P, "Assets/Audio", "Click", ".wav", "sounds", {}},
-        PathCase{"StreamingConfig", "Assets/StreamingAssets/Config/Levels.voconfig", S, "Config", "Levels",
-                 ".voconfig", std::nullopt, {}},
+        PathCase{"StreamingConfig",
+                 "Assets/StreamingAssets/Config/Levels.voconfig",
+                 S,
+                 "Config",
+                 "Levels",
+                 ".voconfig",
+                 std::nullopt,
+                 {}},
         PathCase{"Resource", "Assets/Resources/Text/Hello.txt", R, "Text", "Hello", ".txt", std::nullopt, {}},
         PathCase{"NoFolderPart", "Assets/StreamingAssets/Top.voconfig", S, "", "Top", ".voconfig", std::nullopt, {}},
         PathCase{"NoExtension", "Assets/Scenes/Map", P, "Assets/Scenes", "Map", "", std::nullopt, {}},
@@ -201,9 +207,9 @@ TEST_F(AssetDatabaseTest, TypedGetOfAnotherTypeRaises) {
         VoAssetDatabase::GetAsset<KeyedConfig>("g-x");
         FAIL() << "no exception";
     } catch (const VoAssetDatabaseException& e) {
-        EXPECT_EQ(std::string(e.what()), "Unexpected type for asset with GUID=g-x: Expected=" +
-                                             platform::TypeNameOf(typeid(KeyedConfig)) + "; Found=" +
-                                             platform::TypeNameOf(typeid(OtherValue)));
+        EXPECT_EQ(std::string(e.what()),
+                  "Unexpected type for asset with GUID=g-x: Expected=" + platform::TypeNameOf(typeid(KeyedConfig)) +
+                      "; Found=" + platform::TypeNameOf(typeid(OtherValue)));
     }
     EXPECT_EQ(VoAssetDatabase::GetAsset<KeyedConfig>("g-none"), nullptr);
     EXPECT_EQ(VoAssetDatabase::GetAsset<KeyedConfig>(std::nullopt), nullptr);
@@ -353,8 +359,8 @@ protected:
 
 TEST_F(ConfigByTypeTest, CreatesFromTheFileOrAsSingleton) {
     folders.Packaged("Config/Keyed.voconfig", R"({"Level": 7})");
-    auto loaded = std::dynamic_pointer_cast<KeyedConfig>(
-        VoConfigFile::LoadUncached("g-keyed", VoTypeOf<KeyedConfig>(), error));
+    auto loaded =
+        std::dynamic_pointer_cast<KeyedConfig>(VoConfigFile::LoadUncached("g-keyed", VoTypeOf<KeyedConfig>(), error));
     ASSERT_NE(loaded, nullptr) << error.value_or("");
     EXPECT_EQ(loaded->Level->Value(), 7);
     EXPECT_EQ(loaded->Key(), "Keyed");
@@ -366,7 +372,8 @@ TEST_F(ConfigByTypeTest, CreatesFromTheFileOrAsSingleton) {
 
     // A singleton knows its own name, whatever the path says.
     auto singleton = VoConfigFile::CreateInstanceFromType(
-        VoTypeOf<VoAssetDatabaseLookupTable>(), VoEngineFilePath(VoEngineFolderTypes::StreamingAssets, "X", "Y", ".voconfig"));
+        VoTypeOf<VoAssetDatabaseLookupTable>(),
+        VoEngineFilePath(VoEngineFolderTypes::StreamingAssets, "X", "Y", ".voconfig"));
     ASSERT_NE(singleton, nullptr);
     EXPECT_EQ(singleton->Key(), "AssetLookupTable");
 

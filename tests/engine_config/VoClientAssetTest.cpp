@@ -47,7 +47,8 @@ using ClipRef = VoAssetBundleAsset<TestClip>;
 // The scene manager keeps its scenes for the run: each test gets a new map path.
 std::string AssetTable(const std::string& mapPath) {
     return R"({"LookupTable": {
-        "g-map": ")" + mapPath + R"(",
+        "g-map": ")" +
+           mapPath + R"(",
         "g-shop": "Assets/StreamingAssets/Config/Shop.voconfig",
         "g-click": "sounds:Assets/Audio/Click.wav",
         "g-clack": "sounds:Assets/Audio/Clack.wav",
@@ -168,33 +169,30 @@ const char* const UnknownGuid = "Asset doesn't exist in Quorvalen asset database
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReferenceCheckTest,
-    ::testing::Values(
-        RefCase{"EmptyWithDefaultChecks", [] { return Make<ShopRef>(""); }, std::nullopt,
-                std::nullopt},
-        RefCase{"EmptyNotEmpty",
-                [] { return Make<ShopRef>("", VoValidityChecks::NotEmpty); },
-                "Invalid asset GUID: [null]", "Invalid asset GUID: [null]"},
-        RefCase{"UnknownConfigGuid", [] { return Make<ShopRef>("g-missing"); }, UnknownGuid,
-                UnknownGuid},
-        RefCase{"ConfigOutsidePackagedContent", [] { return Make<ShopRef>("g-loose"); },
-                "Asset must be inside StreamingAssets or Resources.", std::nullopt},
-        RefCase{"BundleWithoutPrefix", [] { return Make<ClipRef>("g-loose"); }, NotInBundle,
-                "Asset is not assigned to an asset bundle."},
-        RefCase{"BundleUnknownGuid", [] { return Make<ClipRef>("g-missing"); },
-                "Asset path is not valid.", "Asset is not assigned to an asset bundle."},
-        RefCase{"BundleToAScene", [] { return Make<ClipRef>("g-bundled-scene"); },
-                "Asset cannot be a scene.", "Asset Bundle does not exist: name=sounds"},
-        RefCase{"BundleNotRegistered", [] { return Make<ClipRef>("g-theme"); }, std::nullopt,
-                "Asset Bundle does not exist: name=music"},
-        RefCase{"TemplateToASound", [] { return Make<VoTemplateAsset>("g-click"); },
-                "Asset is not a template.", "Asset Bundle does not exist: name=sounds"},
-        RefCase{"SceneInPackagedContent", [] { return Make<VoSceneAsset>("g-packaged-scene"); },
-                "Scene file must be in an Asset folder (ie, not StreamingAssets, Resources, etc.)", std::nullopt},
-        RefCase{"SceneToASound", [] { return Make<VoSceneAsset>("g-click"); },
-                "File must be a engine scene", std::nullopt},
-        // The scene rule looks at the (unset) path first; loading reports the GUID.
-        RefCase{"SceneUnknownGuid", [] { return Make<VoSceneAsset>("g-missing"); }, "File must be a engine scene",
-                UnknownGuid}),
+    ::testing::Values(RefCase{"EmptyWithDefaultChecks", [] { return Make<ShopRef>(""); }, std::nullopt, std::nullopt},
+                      RefCase{"EmptyNotEmpty", [] { return Make<ShopRef>("", VoValidityChecks::NotEmpty); },
+                              "Invalid asset GUID: [null]", "Invalid asset GUID: [null]"},
+                      RefCase{"UnknownConfigGuid", [] { return Make<ShopRef>("g-missing"); }, UnknownGuid, UnknownGuid},
+                      RefCase{"ConfigOutsidePackagedContent", [] { return Make<ShopRef>("g-loose"); },
+                              "Asset must be inside StreamingAssets or Resources.", std::nullopt},
+                      RefCase{"BundleWithoutPrefix", [] { return Make<ClipRef>("g-loose"); }, NotInBundle,
+                              "Asset is not assigned to an asset bundle."},
+                      RefCase{"BundleUnknownGuid", [] { return Make<ClipRef>("g-missing"); },
+                              "Asset path is not valid.", "Asset is not assigned to an asset bundle."},
+                      RefCase{"BundleToAScene", [] { return Make<ClipRef>("g-bundled-scene"); },
+                              "Asset cannot be a scene.", "Asset Bundle does not exist: name=sounds"},
+                      RefCase{"BundleNotRegistered", [] { return Make<ClipRef>("g-theme"); }, std::nullopt,
+                              "Asset Bundle does not exist: name=music"},
+                      RefCase{"TemplateToASound", [] { return Make<VoTemplateAsset>("g-click"); },
+                              "Asset is not a template.", "Asset Bundle does not exist: name=sounds"},
+                      RefCase{"SceneInPackagedContent", [] { return Make<VoSceneAsset>("g-packaged-scene"); },
+                              "Scene file must be in an Asset folder (ie, not StreamingAssets, Resources, etc.)",
+                              std::nullopt},
+                      RefCase{"SceneToASound", [] { return Make<VoSceneAsset>("g-click"); },
+                              "File must be a engine scene", std::nullopt},
+                      // The scene rule looks at the (unset) path first; loading reports the GUID.
+                      RefCase{"SceneUnknownGuid", [] { return Make<VoSceneAsset>("g-missing"); },
+                              "File must be a engine scene", UnknownGuid}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClientAssetTest, EmptyReferenceValidatesAndLoadsNothing) {

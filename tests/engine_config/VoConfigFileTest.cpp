@@ -9,8 +9,8 @@
 #include "ConfigFileTestSupport.h"
 #include "VoValueTestSupport.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
-#include "engine/core/files/VoPlainFileName.h"
 #include "engine/config/values/VoJsonDom.h"
+#include "engine/core/files/VoPlainFileName.h"
 
 namespace {
 
@@ -100,16 +100,27 @@ TEST_P(ConfigDownloadLayerTest, PicksTheDownloadedFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigDownloadLayerTest,
-    ::testing::Values(
-        DownloadCase{"GuidFileBeatsNameFile", "G1", R"({"g":1})", R"({"n":1})",
-                     {{AppBundle, R"({"a":1})"}, {Downloaded, R"({"g":1})"}}},
-        DownloadCase{"MissingGuidFileFallsBackToName", "G1", std::nullopt, R"({"n":1})",
-                     {{AppBundle, R"({"a":1})"}, {Downloaded, R"({"n":1})"}}},
-        DownloadCase{"EmptyGuidFileCountsAsPresent", "G1", "", R"({"n":1})", {{AppBundle, R"({"a":1})"}}},
-        DownloadCase{"NoGuidReadsTheNameFile", std::nullopt, R"({"g":1})", R"({"n":1})",
-                     {{AppBundle, R"({"a":1})"}, {Downloaded, R"({"n":1})"}}},
-        DownloadCase{"UnsafeGuidIsRefused", "../G1", R"({"g":1})", R"({"n":1})",
-                     {{AppBundle, R"({"a":1})"}, {Downloaded, R"({"n":1})"}}}),
+    ::testing::Values(DownloadCase{"GuidFileBeatsNameFile",
+                                   "G1",
+                                   R"({"g":1})",
+                                   R"({"n":1})",
+                                   {{AppBundle, R"({"a":1})"}, {Downloaded, R"({"g":1})"}}},
+                      DownloadCase{"MissingGuidFileFallsBackToName",
+                                   "G1",
+                                   std::nullopt,
+                                   R"({"n":1})",
+                                   {{AppBundle, R"({"a":1})"}, {Downloaded, R"({"n":1})"}}},
+                      DownloadCase{"EmptyGuidFileCountsAsPresent", "G1", "", R"({"n":1})", {{AppBundle, R"({"a":1})"}}},
+                      DownloadCase{"NoGuidReadsTheNameFile",
+                                   std::nullopt,
+                                   R"({"g":1})",
+                                   R"({"n":1})",
+                                   {{AppBundle, R"({"a":1})"}, {Downloaded, R"({"n":1})"}}},
+                      DownloadCase{"UnsafeGuidIsRefused",
+                                   "../G1",
+                                   R"({"g":1})",
+                                   R"({"n":1})",
+                                   {{AppBundle, R"({"a":1})"}, {Downloaded, R"({"n":1})"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigLayerTest, LocalTestThenVariantsInListOrder) {
@@ -164,7 +175,7 @@ TEST_F(ConfigLayerTest, VerboseLoadLogsEachLayer) {
     EXPECT_TRUE(LogHas(log, "Loading json file from path=Config/Game.voconfig"));
     EXPECT_TRUE(LogHas(log, "Skipping additive load; no downloaded path with GUID for file=Config/Game.voconfig"));
     EXPECT_TRUE(LogHas(log, "Skipping additive load; no json file found at path=" +
-                                   platform::Application::GetPersistentDataPath() + "/ConfigTest/Game.voconfig"));
+                                platform::Application::GetPersistentDataPath() + "/ConfigTest/Game.voconfig"));
 }
 
 TEST_F(ConfigLayerTest, CachedAppPackageNodeIsParsedOnce) {
@@ -302,7 +313,7 @@ using ::testing::HasSubstr;
 
 struct BrokenLayerCase {
     const char* name;
-    std::string text;          // empty: a folder stands at the path
+    std::string text;           // empty: a folder stands at the path
     const char* errorFragment;  // in the line after the path
     bool unparsed = false;      // the whole layer is lost: an error, not a warning
 };

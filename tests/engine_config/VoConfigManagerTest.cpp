@@ -70,7 +70,9 @@ public:
         ++fetches;
         pending = std::move(callback);
     }
-    void Reply(const std::vector<IVoServerConfigData>& configs) { std::exchange(pending, nullptr)(configs, std::nullopt); }
+    void Reply(const std::vector<IVoServerConfigData>& configs) {
+        std::exchange(pending, nullptr)(configs, std::nullopt);
+    }
     void Fail() { std::exchange(pending, nullptr)({}, std::string("offline")); }
 
     int fetches = 0;
@@ -78,7 +80,9 @@ public:
 };
 
 struct CapturedLog {
-    CapturedLog() : sink(std::make_shared<platform::CapturingLogSink>()) { previous = platform::PlatformLog::SetSink(sink); }
+    CapturedLog() : sink(std::make_shared<platform::CapturingLogSink>()) {
+        previous = platform::PlatformLog::SetSink(sink);
+    }
     ~CapturedLog() { platform::PlatformLog::SetSink(previous); }
     std::shared_ptr<platform::CapturingLogSink> sink;
     std::shared_ptr<platform::LogSink> previous;
@@ -241,7 +245,8 @@ TEST_F(VoConfigManagerTest, PromotionFlushesEachFileThenRenamesThenFlushesTheLiv
     const std::string persistent = folderOf(platform::Application::GetPersistentDataPath());
     platform::AtomicFile::SetStepObserverForTests([&](std::string_view step, const fs::path& at) {
         // The promotion journal's own writes, and the flushes of its folder.
-        const bool journal = at.filename().string().find(VoConfigManager::PromotionJournalFileName) != std::string::npos;
+        const bool journal =
+            at.filename().string().find(VoConfigManager::PromotionJournalFileName) != std::string::npos;
         if (journal || folderOf(at) == persistent) return;
         steps.push_back(std::string(step) + " " + (step == "sync folder" ? at.filename().string() : std::string()));
     });
@@ -338,8 +343,10 @@ TEST_F(VoConfigManagerTest, DownloadEntriesThatAreNotPlainFileNamesAreSkipped) {
         EXPECT_TRUE(manager->IsDownloadedConfigsReadyForPromotion());
         EXPECT_TRUE(fs::exists(Cache("ConfigStageCdn/Game.voconfig")));
     }
-    EXPECT_TRUE(LogHas(log, "VoConfigManager : Skipping config download that is not a plain file name: ../../x.voconfig"));
-    EXPECT_TRUE(LogHas(log, "VoConfigManager : Skipping config download that is not a plain file name: sub/Game.voconfig"));
+    EXPECT_TRUE(
+        LogHas(log, "VoConfigManager : Skipping config download that is not a plain file name: ../../x.voconfig"));
+    EXPECT_TRUE(
+        LogHas(log, "VoConfigManager : Skipping config download that is not a plain file name: sub/Game.voconfig"));
 }
 
 TEST_F(VoConfigManagerTest, FailedPromotionKeepsThePreviousDownloadedLayer) {
@@ -466,15 +473,16 @@ TEST_P(VoConfigManagerKillTest, NextStartBootsOnOneWholeSet) {
     EXPECT_FALSE(VoConfigManager::RecoverInterruptedPromotion());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, VoConfigManagerKillTest,
-    ::testing::Values(PromotionKill{"BeforeTheJournal", "next layer built", 1, false},
-                      PromotionKill{"WhileSettingAside", "file set aside", 2, true},
-                      PromotionKill{"AllSetAside", "file set aside", 3, true},
-                      PromotionKill{"BetweenTheMoves", "between the moves", 1, true},
-                      PromotionKill{"WhileMovingIn", "file moved in", 1, true},
-                      PromotionKill{"AllMovedIn", "moves done", 1, true}),
-    [](const ::testing::TestParamInfo<PromotionKill>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, VoConfigManagerKillTest,
+                         ::testing::Values(PromotionKill{"BeforeTheJournal", "next layer built", 1, false},
+                                           PromotionKill{"WhileSettingAside", "file set aside", 2, true},
+                                           PromotionKill{"AllSetAside", "file set aside", 3, true},
+                                           PromotionKill{"BetweenTheMoves", "between the moves", 1, true},
+                                           PromotionKill{"WhileMovingIn", "file moved in", 1, true},
+                                           PromotionKill{"AllMovedIn", "moves done", 1, true}),
+                         [](const ::testing::TestParamInfo<PromotionKill>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(VoConfigManagerTest, RecoveryRemovesLeftoversAndLeavesAnUnknownJournalAlone) {
     const fs::path persistent = platform::Application::GetPersistentDataPath();
@@ -559,8 +567,8 @@ TEST_F(VoConfigManagerTest, StagingPathsLieInTheirCacheFolders) {
     EXPECT_EQ(VoConfigManager::CreateConfigServiceStagingFilePath("abc"), cache + "/ConfigStage/abc.voconfig");
     EXPECT_EQ(VoConfigManager::CreateDownloadedConfigStagingFilePath("pack.voa"), cache + "/ConfigStageCdn/pack.voa");
     EXPECT_EQ(VoConfigManager::CreateDownloadedConfigTempFilePath("g.voconfig"), cache + "/ConfigCdnTmp/g.voconfig");
-    EXPECT_EQ(fs::path(VoConfigManager::CreateDownloadedConfigTempFilePath("")).filename().string().find("ConfigCdnTmp"),
-              0u);
+    EXPECT_EQ(
+        fs::path(VoConfigManager::CreateDownloadedConfigTempFilePath("")).filename().string().find("ConfigCdnTmp"), 0u);
 }
 
 // The application config as start-up reads it.

@@ -50,8 +50,8 @@ TEST_P(DecodeFailureWalkTest, ADepth31LayerLoadsWithinTheBound) {
     folders.Packaged("Config/Nested.voconfig", R"({"Count": 1})");
     // The downloaded layer's broken value, when there is one, is the count
     // after the filter: the walk passes the whole filter before it.
-    folders.Persistent("Config/Nested.voconfig", R"({"Filter": )" + Nested(31, c.innermost) +
-                                                     (c.failed ? R"(, "Count": "many"})" : "}"));
+    folders.Persistent("Config/Nested.voconfig",
+                       R"({"Filter": )" + Nested(31, c.innermost) + (c.failed ? R"(, "Count": "many"})" : "}"));
     NestedConfig config;
     const auto start = std::chrono::steady_clock::now();
     config.LoadCombined(VoValidationMode::Silent, false);

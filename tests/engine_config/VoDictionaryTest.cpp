@@ -20,7 +20,8 @@ using ::testing::HasSubstr;
 
 TEST(VoRecordFieldsTest, CollectedMostDerivedFirstEachInDeclarationOrder) {
     auto level = std::make_shared<TestHardLevel>();
-    EXPECT_THAT(level->Keys(), ElementsAre("Difficulty", "Claimed", "Bonus", "Level", "Name", "Color", "Tags", "Reward"));
+    EXPECT_THAT(level->Keys(),
+                ElementsAre("Difficulty", "Claimed", "Bonus", "Level", "Name", "Color", "Tags", "Reward"));
     EXPECT_TRUE(level->IsUndefined()) << "collecting fields never defines the record";
     EXPECT_FALSE(level->ContainsKey("hidden"));
 
@@ -43,8 +44,8 @@ TEST(VoRecordFieldsTest, CollectedMostDerivedFirstEachInDeclarationOrder) {
 }
 
 TEST(VoRecordFieldsTest, DecodeFillsFieldsOfEveryInstanceOfAClass) {
-    const boost::json::value node = ParseJson(
-        R"({"Level":12,"Name":"Cave","Color":2,"Tags":["a","b"],"Reward":{"Amount":30},"Claimed":true})");
+    const boost::json::value node =
+        ParseJson(R"({"Level":12,"Name":"Cave","Color":2,"Tags":["a","b"],"Reward":{"Amount":30},"Claimed":true})");
     for (int i = 0; i < 3; ++i) {
         auto level = std::make_shared<TestHardLevel>();
         level->Decode(node, VS::AppBundle);
@@ -441,8 +442,7 @@ TEST(VoRecordDecodeTest, CustomRuleFailsWithoutAConfigFileClass) {
 
 TEST(VoRecordAccessTest, TypedGettersAndTheirFailureTexts) {
     auto record = std::make_shared<VoDictionary<>>();
-    record->Decode(ParseJson(R"({"Name":"n","Count":2.9,"Neg":-2.9,"Flag":true,"List":[1],"Sub":{}})"),
-                   VS::AppBundle);
+    record->Decode(ParseJson(R"({"Name":"n","Count":2.9,"Neg":-2.9,"Flag":true,"List":[1],"Sub":{}})"), VS::AppBundle);
     record->Add("Int", std::make_shared<VoInt>(4), VS::AppBundle, true);
     record->Add("Unset", std::make_shared<VoInt>(), VS::AppBundle, true);
 
@@ -459,16 +459,21 @@ TEST(VoRecordAccessTest, TypedGettersAndTheirFailureTexts) {
         std::function<void*()> get;
         std::vector<std::string> messages;
     } cases[] = {
-        {"wrong type", [&] { return static_cast<void*>(record->GetInt("Name")); },
+        {"wrong type",
+         [&] { return static_cast<void*>(record->GetInt("Name")); },
          {"Assertion Failed: Wrong type of value for key=Name; type=VoString; expected type=VoInt"}},
-        {"missing key", [&] { return static_cast<void*>(record->GetBool("None")); },
+        {"missing key",
+         [&] { return static_cast<void*>(record->GetBool("None")); },
          {"Assertion Failed: VoDictionary does not contain key=None",
           "Assertion Failed: Wrong type of value for key=None; type=[null]; expected type=VoBool"}},
-        {"mismatch", [&] { return static_cast<void*>(record->GetValue<VoInt>("Name")); },
+        {"mismatch",
+         [&] { return static_cast<void*>(record->GetValue<VoInt>("Name")); },
          {"Assertion Failed: VoDictionary type mismatch: Value for key=Name expected type=VoInt; found type=VoString"}},
-        {"plain missing", [&] { return static_cast<void*>(record->GetValue("None")); },
+        {"plain missing",
+         [&] { return static_cast<void*>(record->GetValue("None")); },
          {"Assertion Failed: VoDictionary does not contain key=None"}},
-        {"union", [&] { return static_cast<void*>(record->GetUnion("Int")); },
+        {"union",
+         [&] { return static_cast<void*>(record->GetUnion("Int")); },
          {"Assertion Failed: Wrong type of value for key=Int; type=VoInt; expected type=IVoUnion"}},
     };
     for (const Case& c : cases) {

@@ -47,7 +47,10 @@ TEST(VoDisplayTextTest, LocalizedTextLookupOrder) {
     LocalizationScope scope;
     FakeLocalization& tables = *scope.tables;
     tables.current = {{"tf-field", "Champ"}, {"ui.play", "Jouer"}, {"ui.spin", "Tourner"}};
-    tables.english = {{"tf-field", "Field"}, {"ui.play", "Play"}, {"ui.spin", "Spin"}, {"tf-en", "Only English"},
+    tables.english = {{"tf-field", "Field"},
+                      {"ui.play", "Play"},
+                      {"ui.spin", "Spin"},
+                      {"tf-en", "Only English"},
                       {"ui.en", "English key"}};
 
     struct Case {

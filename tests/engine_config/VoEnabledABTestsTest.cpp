@@ -186,16 +186,15 @@ TEST(ABTestTest, SummariesAndKeys) {
     EXPECT_EQ(test.AppBundlePath().FileName(), "ABTest");
     EXPECT_EQ(test.AppBundlePath().RelativeFolders(), VoABTest::TestsConfigBaseFolder);
     EXPECT_EQ(test.GetSummaryString(), " : Variants=0");
-    test.Decode(*VoJson::Parse(R"({"SegmentId": "seg", "Variants": [{"VariantGuid": "v", "MapsToGuid": "g"}]})")
-                     .Value,
+    test.Decode(*VoJson::Parse(R"({"SegmentId": "seg", "Variants": [{"VariantGuid": "v", "MapsToGuid": "g"}]})").Value,
                 VoValueSource::AppBundle);
     EXPECT_EQ(test.GetItemKey(), "seg");
     EXPECT_EQ(test.GetSummaryString(), "seg : Variants=1");
 
     // Created by registered type: a test file by its path, the enabled tests by their own name.
     auto byType = VoConfigFile::CreateInstanceFromType(
-        VoTypeOf<VoABTest>(), VoEngineFilePath(VoEngineFolderTypes::StreamingAssets, "Not/A/FolderPath", "t-1",
-                                               ".voconfig"));
+        VoTypeOf<VoABTest>(),
+        VoEngineFilePath(VoEngineFolderTypes::StreamingAssets, "Not/A/FolderPath", "t-1", ".voconfig"));
     ASSERT_NE(std::dynamic_pointer_cast<VoABTest>(byType), nullptr);
     EXPECT_EQ(byType->Key(), "t-1");
     auto enabled = VoConfigFile::CreateInstanceFromType(VoTypeOf<VoEnabledABTests>(), std::optional<std::string>());

@@ -107,8 +107,8 @@ TEST(VoEnumTest, IntegerSetStoresNonMembersAsUnsavedAndValidationReportsThem) {
 
 TEST(VoEnumTest, IntegerSetOfTheSameNumberNotifiesOnlyWhenUndefined) {
     TestContainer record;
-    auto defined = record.Add("Defined", std::make_shared<VoEnum<NumEventStatus>>(NumEventStatus::Expired,
-                                                                                  VoEnumType::Sequential));
+    auto defined = record.Add(
+        "Defined", std::make_shared<VoEnum<NumEventStatus>>(NumEventStatus::Expired, VoEnumType::Sequential));
     auto undefined = record.Add("Undefined", std::make_shared<VoEnum<NumEventStatus>>(VoEnumType::Sequential));
 
     defined->SetValueAsInt(2);
@@ -149,9 +149,9 @@ TEST(VoEnumTest, FlagsKindOnlyFromAFlagsValidator) {
     EXPECT_FALSE(VoEnum<NumHints>(VoEnumType::Sequential).IsFlagsEnum()) << "bit values alone do not make flags";
     EXPECT_FALSE(VoEnum<NumHints>(VoValidityChecks::Default).IsFlagsEnum());
     EXPECT_FALSE(VoEnum<NumHints>(VoEnumType::Unknown).IsFlagsEnum());
-    EXPECT_TRUE(VoEnum<NumHints>(std::make_shared<const VoEnumValidator>(VoEnumDescriptionOf<NumHints>(),
-                                                                          VoEnumType::Flags))
-                    .IsFlagsEnum())
+    EXPECT_TRUE(
+        VoEnum<NumHints>(std::make_shared<const VoEnumValidator>(VoEnumDescriptionOf<NumHints>(), VoEnumType::Flags))
+            .IsFlagsEnum())
         << "a validator of the kind Flags built over the description";
 }
 
@@ -246,40 +246,69 @@ TEST_P(VoEnumMergeTest, LayersMergeByRuleAndKind) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, VoEnumMergeTest,
-    ::testing::Values(
-        // A flags value ORs layers under MergeChildren, and an OR that adds
-        // no bit still counts as changed: the later source is stored.
-        MergeCase{"FlagsOr", VoEnumType::Flags, MR::MergeChildren, std::nullopt,
-                  {{1, VS::AppBundle, 1, VS::AppBundle},
-                   {4, VS::Downloaded, 5, VS::Downloaded},
-                   {4, VS::LocalTest, 5, VS::LocalTest},
-                   {0, VS::AppBundle, 5, VS::AppBundle}}},
-        MergeCase{"FlagsMaxDoesNotCompare", VoEnumType::Flags, MR::Max, std::nullopt,
-                  {{8, VS::AppBundle, 8, VS::AppBundle}, {4, VS::Downloaded, 4, VS::Downloaded}}},
-        MergeCase{"FlagsDefaultReplaces", VoEnumType::Flags, MR::Default, 1,
-                  {{2, VS::AppBundle, 2, VS::AppBundle}, {4, VS::Downloaded, 4, VS::Downloaded}}},
-        MergeCase{"NumbersMax", VoEnumType::Sequential, MR::Max, std::nullopt,
-                  {{2, VS::AppBundle, 2, VS::AppBundle},
-                   {1, VS::Downloaded, 2, VS::AppBundle},
-                   {2, VS::Downloaded, 2, VS::AppBundle},
-                   {3, VS::LocalTest, 3, VS::LocalTest}}},
-        MergeCase{"NumbersMin", VoEnumType::Sequential, MR::Min, std::nullopt,
-                  {{2, VS::AppBundle, 2, VS::AppBundle},
-                   {4, VS::Downloaded, 2, VS::AppBundle},
-                   {1, VS::LocalTest, 1, VS::LocalTest}}},
-        MergeCase{"UndefinedTakesTheFirstLayerUnderMin", VoEnumType::Sequential, MR::Min, std::nullopt,
-                  {{8, VS::AppBundle, 8, VS::AppBundle}}},
-        MergeCase{"CodeDefaultUnderMaxIgnoresALowerFirstLayer", VoEnumType::Sequential, MR::Max, 2,
-                  {{1, VS::AppBundle, 2, VS::CodeDefault}}},
-        MergeCase{"NumbersMergeChildrenTakesEveryLayer", VoEnumType::Sequential, MR::MergeChildren, 1,
-                  {{1, VS::AppBundle, 1, VS::AppBundle}, {2, VS::Downloaded, 2, VS::Downloaded}}},
-        MergeCase{"NumbersReplaceTakesEqualLayers", VoEnumType::NonSequential, MR::Replace, 1,
-                  {{1, VS::AppBundle, 1, VS::AppBundle}, {1, VS::Downloaded, 1, VS::Downloaded}}},
-        MergeCase{"NoKindMergesAsNumbers", VoEnumType::Unknown, MR::MergeChildren, 1,
-                  {{4, VS::AppBundle, 4, VS::AppBundle}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, VoEnumMergeTest,
+                         ::testing::Values(
+                             // A flags value ORs layers under MergeChildren, and an OR that adds
+                             // no bit still counts as changed: the later source is stored.
+                             MergeCase{"FlagsOr",
+                                       VoEnumType::Flags,
+                                       MR::MergeChildren,
+                                       std::nullopt,
+                                       {{1, VS::AppBundle, 1, VS::AppBundle},
+                                        {4, VS::Downloaded, 5, VS::Downloaded},
+                                        {4, VS::LocalTest, 5, VS::LocalTest},
+                                        {0, VS::AppBundle, 5, VS::AppBundle}}},
+                             MergeCase{"FlagsMaxDoesNotCompare",
+                                       VoEnumType::Flags,
+                                       MR::Max,
+                                       std::nullopt,
+                                       {{8, VS::AppBundle, 8, VS::AppBundle}, {4, VS::Downloaded, 4, VS::Downloaded}}},
+                             MergeCase{"FlagsDefaultReplaces",
+                                       VoEnumType::Flags,
+                                       MR::Default,
+                                       1,
+                                       {{2, VS::AppBundle, 2, VS::AppBundle}, {4, VS::Downloaded, 4, VS::Downloaded}}},
+                             MergeCase{"NumbersMax",
+                                       VoEnumType::Sequential,
+                                       MR::Max,
+                                       std::nullopt,
+                                       {{2, VS::AppBundle, 2, VS::AppBundle},
+                                        {1, VS::Downloaded, 2, VS::AppBundle},
+                                        {2, VS::Downloaded, 2, VS::AppBundle},
+                                        {3, VS::LocalTest, 3, VS::LocalTest}}},
+                             MergeCase{"NumbersMin",
+                                       VoEnumType::Sequential,
+                                       MR::Min,
+                                       std::nullopt,
+                                       {{2, VS::AppBundle, 2, VS::AppBundle},
+                                        {4, VS::Downloaded, 2, VS::AppBundle},
+                                        {1, VS::LocalTest, 1, VS::LocalTest}}},
+                             MergeCase{"UndefinedTakesTheFirstLayerUnderMin",
+                                       VoEnumType::Sequential,
+                                       MR::Min,
+                                       std::nullopt,
+                                       {{8, VS::AppBundle, 8, VS::AppBundle}}},
+                             MergeCase{"CodeDefaultUnderMaxIgnoresALowerFirstLayer",
+                                       VoEnumType::Sequential,
+                                       MR::Max,
+                                       2,
+                                       {{1, VS::AppBundle, 2, VS::CodeDefault}}},
+                             MergeCase{"NumbersMergeChildrenTakesEveryLayer",
+                                       VoEnumType::Sequential,
+                                       MR::MergeChildren,
+                                       1,
+                                       {{1, VS::AppBundle, 1, VS::AppBundle}, {2, VS::Downloaded, 2, VS::Downloaded}}},
+                             MergeCase{"NumbersReplaceTakesEqualLayers",
+                                       VoEnumType::NonSequential,
+                                       MR::Replace,
+                                       1,
+                                       {{1, VS::AppBundle, 1, VS::AppBundle}, {1, VS::Downloaded, 1, VS::Downloaded}}},
+                             MergeCase{"NoKindMergesAsNumbers",
+                                       VoEnumType::Unknown,
+                                       MR::MergeChildren,
+                                       1,
+                                       {{4, VS::AppBundle, 4, VS::AppBundle}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VoEnumTest, SetMergeRuleChainsForTheEventStatus) {
     auto status = std::make_shared<VoEnum<NumEventStatus>>(NumEventStatus::NotStarted, VoEnumType::Sequential,
@@ -433,8 +462,8 @@ TEST(VoEnumTest, ValidatorsReadTheDescription) {
         {"flags no member bit", bits, 8, VoValidStatus::UnexpectedValueInSet},
         // A zero member is a subset of every number.
         {"flags with a zero member", hints, 16, VoValidStatus::Valid},
-        {"plain checks range", [] { return std::static_pointer_cast<VoValue>(
-                                        std::make_shared<VoEnum<NumOdd>>(VoValidityChecks::Positive)); },
+        {"plain checks range",
+         [] { return std::static_pointer_cast<VoValue>(std::make_shared<VoEnum<NumOdd>>(VoValidityChecks::Positive)); },
          -1, VoValidStatus::LessThanMinimum},
     };
     for (const auto& c : cases) {
@@ -443,8 +472,7 @@ TEST(VoEnumTest, ValidatorsReadTheDescription) {
         dynamic_cast<IVoEnum&>(*value).SetValueAsInt(c.number);
         value->UpdateValidStatus(true);
         EXPECT_EQ(value->IsValid(), c.expected == VoValidStatus::Valid);
-        EXPECT_EQ(VoValidator::GetValidationMessage(c.expected, *value),
-                  value->GetValidationMessage(true));
+        EXPECT_EQ(VoValidator::GetValidationMessage(c.expected, *value), value->GetValidationMessage(true));
     }
 }
 

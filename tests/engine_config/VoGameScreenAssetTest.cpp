@@ -107,9 +107,9 @@ protected:
 TEST_F(GameScreenTest, ConfigReadsItsFieldsInDeclaredOrder) {
     auto config = Config(R"({"Scenes": ["g-map", "g-hud"], "SetFirstSceneActive": false,
                              "PuzzleBackgroundTemplateRegular": "g-bg"})");
-    EXPECT_EQ(config->Keys(), (std::vector<std::string>{"Scenes", "SetFirstSceneActive",
-                                                        "PuzzleBackgroundTemplateRegular",
-                                                        "PuzzleBackgroundTemplateHard"}));
+    EXPECT_EQ(config->Keys(),
+              (std::vector<std::string>{"Scenes", "SetFirstSceneActive", "PuzzleBackgroundTemplateRegular",
+                                        "PuzzleBackgroundTemplateHard"}));
     EXPECT_EQ(config->SceneCount(), 2);
     EXPECT_FALSE(config->SetFirstSceneAsActive());
     EXPECT_EQ(config->PuzzleBackgroundTemplateRegular->Guid(), "g-bg");
@@ -166,7 +166,7 @@ TEST_F(GameScreenTest, ToListAppendsAfterWhatTheStoreHolds) {
 
 struct DuplicateCase {
     const char* name;
-    const char* scenes;   // the JSON array of the Scenes key
+    const char* scenes;     // the JSON array of the Scenes key
     const char* duplicate;  // the path the error names: "map" or "hud" for those scenes, else the text; null passes
 };
 
@@ -240,9 +240,9 @@ TEST_F(GameScreenTest, BrokenReferencesReportAndOfferNoScenes) {
         const char* guidJson;
         const char* assertion;
     };
-    for (const Case& c : {Case{"null", "Cannot load null asset reference."},
-                          Case{R"("")", "Cannot load null asset reference."},
-                          Case{R"("g-missing")", "Pointed to file could not be loaded for guid g-missing. Error="}}) {
+    for (const Case& c :
+         {Case{"null", "Cannot load null asset reference."}, Case{R"("")", "Cannot load null asset reference."},
+          Case{R"("g-missing")", "Pointed to file could not be loaded for guid g-missing. Error="}}) {
         SCOPED_TRACE(c.guidJson);
         assertions.clear();
         VoGameScreenAsset screen(VoValidityChecks::Default);
@@ -271,8 +271,8 @@ TEST_F(GameScreenTest, ScenesLoadTogetherThenActivateTogether) {
               (std::vector<VoSceneState>{VoSceneState::AssetBundlesLoaded, VoSceneState::AssetBundlesLoaded}));
 
     AwaitDone(VoGameScreenSteps::LoadScenesAsync(*screen, false));
-    EXPECT_EQ(States(*screen), (std::vector<VoSceneState>{VoSceneState::LoadedButNotActivated,
-                                                          VoSceneState::LoadedButNotActivated}));
+    EXPECT_EQ(States(*screen),
+              (std::vector<VoSceneState>{VoSceneState::LoadedButNotActivated, VoSceneState::LoadedButNotActivated}));
     // The views exist in the scene files, but no scene of the screen is active yet.
     try {
         screen->FindSceneViewInScreen<MapView>();

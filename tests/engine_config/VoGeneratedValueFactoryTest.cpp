@@ -150,7 +150,8 @@ TEST_F(VoGeneratedValueFactoryTest, EngineEntriesFillTheValueModelsPlaces) {
 
     // The built table keeps the engine's entries in the same order.
     std::set<std::type_index> engineTypes;
-    for (const VoGeneratedFactoryEntry& entry : VoGeneratedValueFactory::EngineEntries()) engineTypes.insert(entry.Type);
+    for (const VoGeneratedFactoryEntry& entry : VoGeneratedValueFactory::EngineEntries())
+        engineTypes.insert(entry.Type);
     std::vector<int> inTable;
     for (const VoGeneratedFactoryEntry& entry : factory->Entries()) {
         if (engineTypes.count(entry.Type) > 0) inTable.push_back(entry.Position);
@@ -164,10 +165,9 @@ TEST_F(VoGeneratedValueFactoryTest, EngineEntriesFillTheValueModelsPlaces) {
 TEST_F(VoGeneratedValueFactoryTest, LaterModulesJoinTheTableAtTheirPlaces) {
     const auto& entries = factory->Entries();
     ASSERT_FALSE(entries.empty());
-    EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(),
-                               [](const VoGeneratedFactoryEntry& a, const VoGeneratedFactoryEntry& b) {
-                                   return a.Position < b.Position;
-                               }));
+    EXPECT_TRUE(std::is_sorted(
+        entries.begin(), entries.end(),
+        [](const VoGeneratedFactoryEntry& a, const VoGeneratedFactoryEntry& b) { return a.Position < b.Position; }));
     EXPECT_EQ(entries.front().Type, std::type_index(typeid(GeneratedFirstValue)));
     EXPECT_EQ(entries.back().Type, std::type_index(typeid(GeneratedChecksOnlyValue)));
     EXPECT_TRUE(entries.back().TakesChecks);

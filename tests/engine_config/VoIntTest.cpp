@@ -11,14 +11,21 @@ namespace {
 using VS = VoValueSource;
 
 template <class V>
-concept CanAssign = requires(V& v) { v.SetValue(1); };
+concept CanAssign = requires(V& v) {
+    v.SetValue(1);
+};
 
 TEST(VoIntTest, DecodeCutsTowardZeroAndSaturates) {
     struct Case {
         const char* json;
         int32_t expected;
     } cases[] = {
-        {"2.9", 2}, {"-2.9", -2}, {"1e10", 2147483647}, {"-1e10", -2147483648}, {"7", 7}, {"18446744073709551615", 2147483647},
+        {"2.9", 2},
+        {"-2.9", -2},
+        {"1e10", 2147483647},
+        {"-1e10", -2147483648},
+        {"7", 7},
+        {"18446744073709551615", 2147483647},
     };
     for (const Case& c : cases) {
         VoInt value;

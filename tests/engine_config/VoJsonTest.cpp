@@ -12,47 +12,38 @@
 
 #include "engine/config/values/VoJsonDom.h"
 
-namespace
-{
+namespace {
 
 std::vector<std::string> reportedErrors;
 
-void CaptureError(std::string_view message)
-{
-    reportedErrors.emplace_back(message);
-}
+void CaptureError(std::string_view message) { reportedErrors.emplace_back(message); }
 
-class VoJsonTest : public testing::Test
-{
+class VoJsonTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         reportedErrors.clear();
         VoJson::SetErrorHandler(&CaptureError);
-        _folder = std::filesystem::temp_directory_path()
-                  / ("vojson_" + std::to_string(::getpid()) + "_"
-                     + testing::UnitTest::GetInstance()->current_test_info()->name());
+        _folder =
+            std::filesystem::temp_directory_path() / ("vojson_" + std::to_string(::getpid()) + "_" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(_folder);
         std::filesystem::create_directories(_folder);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         VoJson::SetErrorHandler(nullptr);
         std::filesystem::remove_all(_folder);
     }
 
     std::string PathOf(const std::string& name) const { return (_folder / name).string(); }
 
-    static std::string ReadBytes(const std::string& path)
-    {
+    static std::string ReadBytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
     }
 
-    static boost::json::value ParseOrFail(std::string_view text)
-    {
+    static boost::json::value ParseOrFail(std::string_view text) {
         VoJsonParseResult result = VoJson::Parse(text);
         EXPECT_TRUE(result.Ok()) << result.Error;
         return result.Ok() ? *result.Value : boost::json::value();
@@ -61,17 +52,15 @@ protected:
     std::filesystem::path _folder;
 };
 
-std::string Nested(int depth)
-{
+std::string Nested(int depth) {
     return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
 }
 
-} // namespace
+}  // namespace
 
-TEST_F(VoJsonTest, IndentedLayout)
-{
-    boost::json::value value = ParseOrFail(
-        R"({"name":"a","list":[1,[],{}],"inner":{"x":true,"y":null},"empty":{},"none":[]})");
+TEST_F(VoJsonTest, IndentedLayout) {
+    boost::json::value value =
+        ParseOrFail(R"({"name":"a","list":[1,[],{}],"inner":{"x":true,"y":null},"empty":{},"none":[]})");
     EXPECT_EQ(VoJson::Write(value, 4),
               "{\n"
               "    \"name\": \"a\",\n"
@@ -92,18 +81,15 @@ TEST_F(VoJsonTest, IndentedLayout)
     EXPECT_EQ(VoJson::Write(ParseOrFail("7"), 4), "7");
 }
 
-TEST_F(VoJsonTest, CompactRoundTripKeepsMemberOrder)
-{
+TEST_F(VoJsonTest, CompactRoundTripKeepsMemberOrder) {
     const std::string text = R"({"z":1,"a":[true,false,null,"s",-5,18446744073709551615,0.25],"m":{"k":{}}})";
     EXPECT_EQ(VoJson::Write(ParseOrFail(text)), text);
     EXPECT_EQ(VoJson::Write(ParseOrFail(text), 0), text);
     EXPECT_EQ(VoJson::Write(ParseOrFail(VoJson::Write(ParseOrFail(text), 4))), text);
 }
 
-TEST_F(VoJsonTest, NumbersIntegersAndShortestDoubles)
-{
-    struct Case
-    {
+TEST_F(VoJsonTest, NumbersIntegersAndShortestDoubles) {
+    struct Case {
         boost::json::value value;
         const char* text;
     };
@@ -119,8 +105,7 @@ TEST_F(VoJsonTest, NumbersIntegersAndShortestDoubles)
         {boost::json::value(0.30000000000000004), "0.30000000000000004"},
         {boost::json::value(std::numeric_limits<double>::max()), "1.7976931348623157e+308"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::string written = VoJson::Write(c.value);
         EXPECT_EQ(written, c.text);
         // Every written double reads back to the same number.
@@ -134,10 +119,8 @@ TEST_F(VoJsonTest, NumbersIntegersAndShortestDoubles)
 
 // The tree walks' writer: a member or item whose value wrote nothing is
 // taken back whole (key and comma), and its text is the document writer's.
-TEST_F(VoJsonTest, StreamingWriterTakesBackEmptyMembersAndMatchesDocuments)
-{
-    for (int indent : {0, 3})
-    {
+TEST_F(VoJsonTest, StreamingWriterTakesBackEmptyMembersAndMatchesDocuments) {
+    for (int indent : {0, 3}) {
         VoJsonTextWriter writer(indent);
         writer.BeginObject();
         VoJsonTextWriter::Mark mark = writer.Save();
@@ -170,8 +153,7 @@ TEST_F(VoJsonTest, StreamingWriterTakesBackEmptyMembersAndMatchesDocuments)
 
     // Long texts grow the buffer many times over.
     boost::json::object big;
-    for (int i = 0; i < 20000; ++i)
-        big["key" + std::to_string(i)] = boost::json::array{i, "v\n", 0.5};
+    for (int i = 0; i < 20000; ++i) big["key" + std::to_string(i)] = boost::json::array{i, "v\n", 0.5};
     const std::string text = VoJson::Write(big, 2);
     EXPECT_EQ(ParseOrFail(text), boost::json::value(big));
     EXPECT_EQ(text.substr(0, 27), "{\n  \"key0\": [\n    0,\n    \"v");
@@ -184,8 +166,7 @@ TEST_F(VoJsonTest, StreamingWriterTakesBackEmptyMembersAndMatchesDocuments)
     EXPECT_EQ(loose.Take(), "\"k\":1]");
 }
 
-TEST_F(VoJsonTest, NonFiniteWrittenAsNullAndReported)
-{
+TEST_F(VoJsonTest, NonFiniteWrittenAsNullAndReported) {
     boost::json::object object;
     object["inf"] = std::numeric_limits<double>::infinity();
     object["nan"] = std::nan("");
@@ -200,9 +181,9 @@ TEST_F(VoJsonTest, NonFiniteWrittenAsNullAndReported)
     EXPECT_EQ(reportedErrors.size(), 3u);
 }
 
-TEST_F(VoJsonTest, StringsEscapeMinimallyAndKeepRawUtf8)
-{
-    boost::json::value value = boost::json::string("q\"b\\n\nt\tr\rb\bf\f\x01\x1f/\x7f \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+TEST_F(VoJsonTest, StringsEscapeMinimallyAndKeepRawUtf8) {
+    boost::json::value value =
+        boost::json::string("q\"b\\n\nt\tr\rb\bf\f\x01\x1f/\x7f \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
     std::string written = VoJson::Write(value);
     EXPECT_EQ(written, "\"q\\\"b\\\\n\\nt\\tr\\rb\\bf\\f\\u0001\\u001f/\x7f \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"");
     EXPECT_EQ(ParseOrFail(written), value);
@@ -212,19 +193,20 @@ TEST_F(VoJsonTest, StringsEscapeMinimallyAndKeepRawUtf8)
     EXPECT_EQ(VoJson::Write(ParseOrFail(R"({"a\"b":1})"), 4), "{\n    \"a\\\"b\": 1\n}");
 }
 
-TEST_F(VoJsonTest, InvalidUtf8InBuiltStringIsReplacedAndReported)
-{
-    boost::json::value value = boost::json::string("a\xFF" "b\xC3");
+TEST_F(VoJsonTest, InvalidUtf8InBuiltStringIsReplacedAndReported) {
+    boost::json::value value = boost::json::string(
+        "a\xFF"
+        "b\xC3");
     std::string written = VoJson::Write(value);
-    EXPECT_EQ(written, "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\"");
+    EXPECT_EQ(written,
+              "\"a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD\"");
     EXPECT_TRUE(VoJson::Parse(written).Ok());
     EXPECT_EQ(reportedErrors.size(), 1u);
 }
 
-TEST_F(VoJsonTest, ParseErrorsCarryPosition)
-{
-    struct Case
-    {
+TEST_F(VoJsonTest, ParseErrorsCarryPosition) {
+    struct Case {
         const char* text;
         const char* position;
     };
@@ -238,8 +220,7 @@ TEST_F(VoJsonTest, ParseErrorsCarryPosition)
         {"[\"\xC3\x28\"]", "offset 2"},
         {"[\"\\ud800\"]", "offset"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VoJsonParseResult result = VoJson::Parse(c.text);
         EXPECT_FALSE(result.Ok()) << c.text;
         EXPECT_NE(result.Error.find("JSON parse error at"), std::string::npos) << result.Error;
@@ -247,8 +228,7 @@ TEST_F(VoJsonTest, ParseErrorsCarryPosition)
     }
 }
 
-TEST_F(VoJsonTest, MaxDepth)
-{
+TEST_F(VoJsonTest, MaxDepth) {
     EXPECT_TRUE(VoJson::Parse(Nested(static_cast<int>(VoJson::MaxDepth))).Ok());
     VoJsonParseResult tooDeep = VoJson::Parse(Nested(static_cast<int>(VoJson::MaxDepth) + 1));
     EXPECT_FALSE(tooDeep.Ok());
@@ -257,13 +237,13 @@ TEST_F(VoJsonTest, MaxDepth)
     EXPECT_FALSE(VoJson::Parse(Nested(100000)).Ok());
 }
 
-TEST_F(VoJsonTest, FileWrittenWithBomAndReadBack)
-{
+TEST_F(VoJsonTest, FileWrittenWithBomAndReadBack) {
     boost::json::value value = ParseOrFail(R"({"name":"caf\u00e9","n":[1,2.5]})");
     std::string path = PathOf("data.voconfig");
     std::string error;
     ASSERT_TRUE(VoJson::WriteFile(path, value, VoJson::FileIndent, error)) << error;
-    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF{\n    \"name\": \"caf\xC3\xA9\",\n    \"n\": [\n        1,\n        2.5\n    ]\n}");
+    EXPECT_EQ(ReadBytes(path),
+              "\xEF\xBB\xBF{\n    \"name\": \"caf\xC3\xA9\",\n    \"n\": [\n        1,\n        2.5\n    ]\n}");
 
     VoJsonParseResult read = VoJson::ReadFile(path);
     ASSERT_TRUE(read.Ok()) << read.Error;
@@ -275,14 +255,12 @@ TEST_F(VoJsonTest, FileWrittenWithBomAndReadBack)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(_folder), std::filesystem::directory_iterator()), 1);
 }
 
-TEST_F(VoJsonTest, ReadsFilesWithAndWithoutBom)
-{
+TEST_F(VoJsonTest, ReadsFilesWithAndWithoutBom) {
     std::string withBom = PathOf("bom.json");
     std::string withoutBom = PathOf("plain.json");
     std::ofstream(withBom, std::ios::binary) << "\xEF\xBB\xBF{\"a\":1}";
     std::ofstream(withoutBom, std::ios::binary) << "{\"a\":1}";
-    for (const std::string& path : {withBom, withoutBom})
-    {
+    for (const std::string& path : {withBom, withoutBom}) {
         VoJsonParseResult result = VoJson::ReadFile(path);
         ASSERT_TRUE(result.Ok()) << result.Error;
         EXPECT_EQ(result.Value->at("a").as_int64(), 1);
@@ -294,8 +272,7 @@ TEST_F(VoJsonTest, ReadsFilesWithAndWithoutBom)
     EXPECT_EQ(text, "{\"a\":1}");
 }
 
-TEST_F(VoJsonTest, FileErrorsAreClear)
-{
+TEST_F(VoJsonTest, FileErrorsAreClear) {
     VoJsonParseResult missing = VoJson::ReadFile(PathOf("missing.json"));
     EXPECT_FALSE(missing.Ok());
     EXPECT_NE(missing.Error.find("Cannot open file"), std::string::npos) << missing.Error;
@@ -316,8 +293,7 @@ TEST_F(VoJsonTest, FileErrorsAreClear)
     EXPECT_NE(error.find("x.json"), std::string::npos) << error;
 }
 
-TEST_F(VoJsonTest, FailedWriteKeepsTheOldFile)
-{
+TEST_F(VoJsonTest, FailedWriteKeepsTheOldFile) {
     std::string path = PathOf("keep.json");
     std::string error;
     ASSERT_TRUE(VoJson::WriteTextFile(path, "{\"v\":1}", error)) << error;
@@ -330,8 +306,7 @@ TEST_F(VoJsonTest, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(_folder), std::filesystem::directory_iterator()), 2);
 }
 
-TEST_F(VoJsonTest, DefaultErrorHandlerRestored)
-{
+TEST_F(VoJsonTest, DefaultErrorHandlerRestored) {
     VoJson::SetErrorHandler(nullptr);
     EXPECT_NE(VoJson::GetErrorHandler(), nullptr);
     EXPECT_NE(VoJson::GetErrorHandler(), &CaptureError);

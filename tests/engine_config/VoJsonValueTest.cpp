@@ -101,7 +101,8 @@ TEST(VoJsonValueTest, EncodeGivesTheDecodedNodeBack) {
     EXPECT_EQ(*encoded, node);
     EXPECT_FALSE(value->Encode(VS::AppBundle).has_value());
     EXPECT_EQ(value->ToJsonString(0), "{\"b\":[1,2.5,\"x\"],\"a\":{\"n\":null}}");
-    EXPECT_EQ(value->ToJsonString(2), "{\n  \"b\": [\n    1,\n    2.5,\n    \"x\"\n  ],\n  \"a\": {\n    \"n\": null\n  }\n}");
+    EXPECT_EQ(value->ToJsonString(2),
+              "{\n  \"b\": [\n    1,\n    2.5,\n    \"x\"\n  ],\n  \"a\": {\n    \"n\": null\n  }\n}");
 
     // A later decode replaces the node whatever the merge rule.
     value->SetMergeRule(VoMergeRule::Max).Decode(Parse("3"), VS::AppBundle);
@@ -335,7 +336,8 @@ TEST(VoJsonDictionaryTest, ReadsOfAMissingOrMismatchedChild) {
     EXPECT_TRUE(asserts.Saw("VoDictionary does not contain key=none"));
 
     EXPECT_THROW((void)dict->GetDouble("s"), VoValueConversionException);
-    EXPECT_TRUE(asserts.Saw("VoJsonDictionary type mismatch: Value for key=s expected type=VoDouble; found type=VoString"));
+    EXPECT_TRUE(
+        asserts.Saw("VoJsonDictionary type mismatch: Value for key=s expected type=VoDouble; found type=VoString"));
     EXPECT_THROW((void)dict->GetDictionary("s"), VoValueConversionException);
 
     // A placeholder child is undefined: Contains says no, a plain read asserts.
@@ -343,7 +345,8 @@ TEST(VoJsonDictionaryTest, ReadsOfAMissingOrMismatchedChild) {
     EXPECT_FALSE(dict->ContainsNumber("u"));
     EXPECT_DOUBLE_EQ(dict->GetDouble("u", 5.0), 5.0);
     EXPECT_DOUBLE_EQ(dict->GetDouble("u"), 0.0);
-    EXPECT_TRUE(asserts.Saw("VoJsonDictionary contain a VoValue for key=u, but that object's inner value is undefined."));
+    EXPECT_TRUE(
+        asserts.Saw("VoJsonDictionary contain a VoValue for key=u, but that object's inner value is undefined."));
 
     // A null text is refused.
     dict->SetString("s", std::nullopt);

@@ -151,9 +151,9 @@ TEST(VoListSourceTest, MovesResourceTheItemAndSwapsReportNothing) {
     EXPECT_EQ(CompactJson(*list), "[3,1,2]");
 
     auto fresh = std::make_shared<VoList<VoInt>>();
-    fresh->SetValueInternal(std::make_shared<VoListItems>(VoListItems{std::make_shared<VoInt>(1),
-                                                                      std::make_shared<VoInt>(2)}),
-                            VS::Undefined);
+    fresh->SetValueInternal(
+        std::make_shared<VoListItems>(VoListItems{std::make_shared<VoInt>(1), std::make_shared<VoInt>(2)}),
+        VS::Undefined);
     fresh->Swap(0, 1);
     EXPECT_TRUE(fresh->IsUndefined());
     EXPECT_EQ(fresh->Item(0)->Value(), 2);
@@ -235,13 +235,17 @@ TEST(VoListAccessTest, GettersAndTheirFailureTexts) {
         std::function<void*()> get;
         std::vector<std::string> messages;
     } cases[] = {
-        {"wrong type", [&] { return static_cast<void*>(list->GetInt(0)); },
+        {"wrong type",
+         [&] { return static_cast<void*>(list->GetInt(0)); },
          {"Assertion Failed: Wrong type of value for index=0; type=VoString; expected type=VoInt"}},
-        {"empty slot", [&] { return static_cast<void*>(list->GetValue(1)); },
+        {"empty slot",
+         [&] { return static_cast<void*>(list->GetValue(1)); },
          {"Assertion Failed: VoList does not contain an object at index=1"}},
-        {"mismatch", [&] { return static_cast<void*>(list->GetValue<VoBool>(0)); },
+        {"mismatch",
+         [&] { return static_cast<void*>(list->GetValue<VoBool>(0)); },
          {"Assertion Failed: VoList type mismatch: Value for index=0 expected type=VoBool; found type=VoString"}},
-        {"record", [&] { return static_cast<void*>(list->GetDictionary(0)); },
+        {"record",
+         [&] { return static_cast<void*>(list->GetDictionary(0)); },
          {"Assertion Failed: Wrong type of value for index=0; type=VoString; expected type=VoDictionary<VoValue>"}},
     };
     for (const Case& c : cases) {
@@ -309,7 +313,8 @@ TEST(VoListCommandErrorTest, BadIndicesAndForeignCommandsFail) {
             list->ProcessCommand(&apply, VS::Downloaded);
             FAIL() << index;
         } catch (const std::exception& e) {
-            EXPECT_EQ(std::string(e.what()), "Invalid ApplyAt index " + std::to_string(index) + R"( for Target={"a":1})");
+            EXPECT_EQ(std::string(e.what()),
+                      "Invalid ApplyAt index " + std::to_string(index) + R"( for Target={"a":1})");
         }
     }
     TestContainerCommand insert(VoContainerCommandType::InsertAtIndex, 4, "1");

@@ -90,8 +90,8 @@ TEST(VoMethodTest, ValidatedAgainstTheExpectedSignatureAndInvoked) {
 
     // A void method without arguments: no result.
     const int before = MethodHost::touched;
-    auto touch = MakeMethod(R"({"Method":"Touch","Class":"MethodHost"})", kPublicStatic, VoMethod::Void,
-                            VoMethod::EmptyParams);
+    auto touch =
+        MakeMethod(R"({"Method":"Touch","Class":"MethodHost"})", kPublicStatic, VoMethod::Void, VoMethod::EmptyParams);
     EXPECT_EQ(Validate(*touch), "");
     EXPECT_FALSE(touch->Invoke().has_value());
     EXPECT_EQ(MethodHost::touched, before + 1);
@@ -106,31 +106,64 @@ TEST(VoMethodTest, ValidationFailuresInTheirOrder) {
         const char* message;
     } cases[] = {
         // The dot is refused before any search, even for a class that exists.
-        {R"({"Method":"Twice","Class":"MethodHost","Package":"Quorvalen.Tests."})", typeid(int), {typeid(int)},
-         kPublicStatic, "The Package must not end with a dot."},
-        {R"({"Method":"Twice","Class":"NoSuchClass"})", typeid(int), {typeid(int)}, kPublicStatic,
+        {R"({"Method":"Twice","Class":"MethodHost","Package":"Quorvalen.Tests."})",
+         typeid(int),
+         {typeid(int)},
+         kPublicStatic,
+         "The Package must not end with a dot."},
+        {R"({"Method":"Twice","Class":"NoSuchClass"})",
+         typeid(int),
+         {typeid(int)},
+         kPublicStatic,
          "Invalid Type: Class could not be found."},
-        {R"({"Method":"Twice","Class":"MethodHost","Package":"Quorvalen.Other"})", typeid(int), {typeid(int)},
-         kPublicStatic, "Invalid Type: Class could not be found."},
-        {R"({"Method":"Twice","Class":"MethodHost"})", typeid(int), {typeid(double)}, kPublicStatic,
+        {R"({"Method":"Twice","Class":"MethodHost","Package":"Quorvalen.Other"})",
+         typeid(int),
+         {typeid(int)},
+         kPublicStatic,
+         "Invalid Type: Class could not be found."},
+        {R"({"Method":"Twice","Class":"MethodHost"})",
+         typeid(int),
+         {typeid(double)},
+         kPublicStatic,
          "Could not resolve method"},
-        {R"({"Method":"Twice","Class":"MethodHost"})", typeid(double), {typeid(int)}, kPublicStatic,
+        {R"({"Method":"Twice","Class":"MethodHost"})",
+         typeid(double),
+         {typeid(int)},
+         kPublicStatic,
          "Could not resolve method"},
-        {R"({"Method":"Unreachable","Class":"MethodHost"})", typeid(int), {}, kPublicStatic,
+        {R"({"Method":"Unreachable","Class":"MethodHost"})",
+         typeid(int),
+         {},
+         kPublicStatic,
          "Could not resolve method"},
         // Non-public methods only count under NonPublic.
         {R"({"Method":"Secret","Class":"MethodHost"})", typeid(int), {}, kPublicStatic, "Could not resolve method"},
-        {R"({"Method":"Secret","Class":"MethodHost"})", typeid(int), {},
-         VoBindingFlags::NonPublic | VoBindingFlags::Static, ""},
+        {R"({"Method":"Secret","Class":"MethodHost"})",
+         typeid(int),
+         {},
+         VoBindingFlags::NonPublic | VoBindingFlags::Static,
+         ""},
         // An instance method is no static one.
-        {R"({"Method":"Scaled","Class":"MethodHost"})", typeid(int), {typeid(int)}, kPublicStatic,
+        {R"({"Method":"Scaled","Class":"MethodHost"})",
+         typeid(int),
+         {typeid(int)},
+         kPublicStatic,
          "Could not resolve method"},
-        {R"({"Method":"Id","Class":"MethodTwin"})", typeid(int), {}, kPublicStatic,
+        {R"({"Method":"Id","Class":"MethodTwin"})",
+         typeid(int),
+         {},
+         kPublicStatic,
          "Ambiguous Type: Multiple versions of the Class were found."},
         {R"({"Method":"Id","Class":"MethodTwin","Assembly":"Quorvalen.Tests.ModuleB","Package":"Quorvalen.Tests.Twins"})",
-         typeid(int), {}, kPublicStatic, ""},
+         typeid(int),
+         {},
+         kPublicStatic,
+         ""},
         {R"({"Method":"Id","Class":"MethodTwin","Assembly":"Quorvalen.Tests.NoModule","Package":"Quorvalen.Tests.Twins"})",
-         typeid(int), {}, kPublicStatic, "Invalid Type: Class could not be found."},
+         typeid(int),
+         {},
+         kPublicStatic,
+         "Invalid Type: Class could not be found."},
     };
     for (const Case& c : cases) {
         auto method = MakeMethod(c.json, c.flags, c.returnType, c.params);
@@ -146,10 +179,12 @@ TEST(VoMethodTest, NamingTheModuleResolvesTwins) {
     } catch (const VoReflectionException& error) {
         EXPECT_STREQ(error.what(), "Ambiguous Type: Multiple versions of the Class were found.");
     }
-    for (const auto& [module, id] : {std::pair{"Quorvalen.Tests.ModuleA", 1}, std::pair{"Quorvalen.Tests.ModuleB", 2}}) {
-        auto method = MakeMethod(std::string(R"({"Method":"Id","Class":"MethodTwin","Package":"Quorvalen.Tests.Twins","Assembly":")") +
-                                     module + "\"}",
-                                 kPublicStatic, typeid(int), {});
+    for (const auto& [module, id] :
+         {std::pair{"Quorvalen.Tests.ModuleA", 1}, std::pair{"Quorvalen.Tests.ModuleB", 2}}) {
+        auto method = MakeMethod(
+            std::string(R"({"Method":"Id","Class":"MethodTwin","Package":"Quorvalen.Tests.Twins","Assembly":")") +
+                module + "\"}",
+            kPublicStatic, typeid(int), {});
         EXPECT_EQ(std::any_cast<int>(method->Invoke()), id) << module;
     }
 }
@@ -168,8 +203,8 @@ TEST(VoMethodTest, OnlyRegisteredCallablesAreReached) {
 
     // An instance method selected by the flags needs a target, which a method
     // value never has.
-    auto instance = MakeMethod(R"({"Method":"Scaled","Class":"MethodHost"})",
-                               VoBindingFlags::Public | VoBindingFlags::Instance);
+    auto instance =
+        MakeMethod(R"({"Method":"Scaled","Class":"MethodHost"})", VoBindingFlags::Public | VoBindingFlags::Instance);
     EXPECT_EQ(Validate(*instance), "");
     const std::any args[] = {2};
     EXPECT_THROW(instance->Invoke(args), VoReflectionException);

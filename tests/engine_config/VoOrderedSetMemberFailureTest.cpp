@@ -36,9 +36,9 @@ public:
 
 struct MemberCase {
     const char* name;
-    const char* members;  // the keyed object
-    Keys applied;         // the keys the set holds afterwards, in order
-    const char* reported; // the failure the set keeps
+    const char* members;   // the keyed object
+    Keys applied;          // the keys the set holds afterwards, in order
+    const char* reported;  // the failure the set keeps
 };
 
 enum class Way { DownloadedLayer, Save };
@@ -87,7 +87,9 @@ TEST_P(OrderedSetMemberFailureTest, GoodMembersApplyAndTheBadOneIsReported) {
 }
 
 const MemberCase kCases[] = {
-    {"BadBetweenTwoGood", "{\"t-a\": A, \"../t-evil\": E, \"t-b\": B}", {"t-a", "t-b"},
+    {"BadBetweenTwoGood",
+     "{\"t-a\": A, \"../t-evil\": E, \"t-b\": B}",
+     {"t-a", "t-b"},
      "Invalid config file guid='../t-evil'"},
     {"BadFirst", "{\"../t-evil\": E, \"t-a\": A, \"t-b\": B}", {"t-a", "t-b"}, "Invalid config file guid='../t-evil'"},
     {"BadLast", "{\"t-b\": B, \"t-a\": A, \"../t-evil\": E}", {"t-b", "t-a"}, "Invalid config file guid='../t-evil'"},
@@ -98,10 +100,14 @@ const MemberCase kCases[] = {
 std::string Expand(const char* members) {
     std::string out;
     for (const char* c = members; *c != '\0'; ++c) {
-        if (*c == 'A' && c != members && c[-1] == ' ') out += Test("seg-a");
-        else if (*c == 'B' && c != members && c[-1] == ' ') out += Test("seg-b");
-        else if (*c == 'E' && c != members && c[-1] == ' ') out += Test("seg-e");
-        else out += *c;
+        if (*c == 'A' && c != members && c[-1] == ' ')
+            out += Test("seg-a");
+        else if (*c == 'B' && c != members && c[-1] == ' ')
+            out += Test("seg-b");
+        else if (*c == 'E' && c != members && c[-1] == ' ')
+            out += Test("seg-e");
+        else
+            out += *c;
     }
     return out;
 }

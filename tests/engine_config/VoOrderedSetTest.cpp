@@ -148,14 +148,13 @@ TEST_P(VoOrderedSetEncodeTest, MaskChoosesTheForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, VoOrderedSetEncodeTest,
-    ::testing::Values(
-        EncodeCase{"AnyGivesTheArrayForADownloadedSet", VS::Downloaded, VS::Any,
-                   R"([{"Id":"a","Weight":1},{"Id":"b","Weight":2}])"},
-        EncodeCase{"DownloadedMaskGivesTheKeyedObject", VS::Downloaded, VS::Downloaded,
-                   R"({"a":{"Id":"a","Weight":1},"b":{"Id":"b","Weight":2}})"},
-        EncodeCase{"MaskWithAppBundleOnAnAppBundleSetGivesTheArray", VS::AppBundle, VS::AppBundle | VS::Downloaded,
-                   R"([{"Id":"a","Weight":1},{"Id":"b","Weight":2}])"},
-        EncodeCase{"UnmatchedMaskGivesNoNode", VS::AppBundle, VS::Downloaded, ""}),
+    ::testing::Values(EncodeCase{"AnyGivesTheArrayForADownloadedSet", VS::Downloaded, VS::Any,
+                                 R"([{"Id":"a","Weight":1},{"Id":"b","Weight":2}])"},
+                      EncodeCase{"DownloadedMaskGivesTheKeyedObject", VS::Downloaded, VS::Downloaded,
+                                 R"({"a":{"Id":"a","Weight":1},"b":{"Id":"b","Weight":2}})"},
+                      EncodeCase{"MaskWithAppBundleOnAnAppBundleSetGivesTheArray", VS::AppBundle,
+                                 VS::AppBundle | VS::Downloaded, R"([{"Id":"a","Weight":1},{"Id":"b","Weight":2}])"},
+                      EncodeCase{"UnmatchedMaskGivesNoNode", VS::AppBundle, VS::Downloaded, ""}),
     [](const ::testing::TestParamInfo<EncodeCase>& info) { return info.param.name; });
 
 TEST(VoOrderedSetEncodeTest, LayeredSetWritesOnlyTheLaterLayersItemsByKey) {

@@ -89,8 +89,9 @@ TEST_F(PatchCommandTest, RecognisesOnlyCommandSets) {
     record.Decode(Parse(Patch(R"({"_type": "ApplyValue", "_value": {"Content": {"Level": 2}}},
                                  {"_type": "RemoveByKey", "_value": 7})")),
                   VoValueSource::Downloaded);
-    EXPECT_EQ(Error(record).rfind("Could not decode VoCommandSet for Target=Config; Error=Invalid RemoveByKey command: ", 0),
-              0u)
+    EXPECT_EQ(
+        Error(record).rfind("Could not decode VoCommandSet for Target=Config; Error=Invalid RemoveByKey command: ", 0),
+        0u)
         << Error(record);
     record.Decode(Parse(Patch(R"({"_type": "IfBuildNumber", "_value": {"BuildNumber": 1, "Operator": "Equals",
                                   "ElseBlock": {"Commands": [{"_type": "SwapOrderByIndex", "_value": {"IndexA": "x"}}]}}})")),
@@ -117,8 +118,8 @@ TEST_P(IfBuildNumberTest, ComparesAppBuildNumber100) {
     const BuildCase& c = GetParam();
     VoInt value(0);
     value.SetKey("Value");
-    value.Decode(Parse(Patch(R"({"_type": "IfBuildNumber", "_value": {"BuildNumber": )" + std::to_string(c.buildNumber) +
-                             R"(, "Operator": ")" + c.op + R"(",
+    value.Decode(Parse(Patch(R"({"_type": "IfBuildNumber", "_value": {"BuildNumber": )" +
+                             std::to_string(c.buildNumber) + R"(, "Operator": ")" + c.op + R"(",
                         "IfBlock": {"Commands": [{"_type": "ApplyValue", "_value": {"Content": 1}}]},
                         "ElseBlock": {"Commands": [{"_type": "ApplyValue", "_value": {"Content": 2}}]}}})")),
                  VoValueSource::Downloaded);
@@ -270,9 +271,8 @@ TEST_F(CreateConfigFileTest, RefusesNamesThatAreNotPlainFileNames) {
 TEST(VoPatchCommandTypes, RecordCommandsAndCountersDeriveFromTheDictionary) {
     const VoType* dictionary = VoTypeOf<VoDictionary<VoValue>>();
     ASSERT_NE(dictionary, nullptr);
-    const VoType* records[] = {VoTypeOf<VoCommandSet>(), VoTypeOf<VoApplyValueCommand>(),
-                               VoTypeOf<VoRemoveByKey>(), VoTypeOf<VoIfBuildNumberCommand>(),
-                               VoTypeOf<VoItemCounter>()};
+    const VoType* records[] = {VoTypeOf<VoCommandSet>(), VoTypeOf<VoApplyValueCommand>(), VoTypeOf<VoRemoveByKey>(),
+                               VoTypeOf<VoIfBuildNumberCommand>(), VoTypeOf<VoItemCounter>()};
     for (const VoType* type : records) {
         ASSERT_NE(type, nullptr);
         EXPECT_EQ(type->BaseType(), dictionary) << type->FullName();

@@ -29,9 +29,9 @@ std::vector<std::string> Unmarked(VoDictionaryBase& root, VoValueSource source) 
     std::vector<std::string> wrong;
     auto check = [&](VoValue& value) {
         const bool container = dynamic_cast<IVoValueContainer*>(&value) != nullptr;
-        const bool marked = container ? HasAll(value.Source(), source) &&
-                                            !HasAny(value.Source(), VS::UnsavedChanges | VS::Undefined)
-                                      : value.Source() == source;
+        const bool marked =
+            container ? HasAll(value.Source(), source) && !HasAny(value.Source(), VS::UnsavedChanges | VS::Undefined)
+                      : value.Source() == source;
         if (!marked) wrong.push_back(value.KeyPath() + "=" + ToString(value.Source()));
     };
     check(root);
@@ -60,30 +60,30 @@ TEST_P(VoPersistMarkTest, SecondSaveLeavesTheTreeAsAFullMarkingDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, VoPersistMarkTest,
-    ::testing::Values(
-        Change{"DeepLeafSet", [](TestSaveRecord& s) { s.Profile->Amount->SetValue(9); }},
-        Change{"LeafSourceSetWithoutNotice", [](TestSaveRecord& s) { s.Profile->ItemId->SetSource(VS::Downloaded); }},
-        Change{"LeafSetUndefinedWithoutNotice",
-               [](TestSaveRecord& s) { s.Scores->Items()[1]->SetAsUndefined(VS::Downloaded); }},
-        Change{"NewListItem",
-               [](TestSaveRecord& s) {
-                   auto item = std::make_shared<VoInt>(4);
-                   s.Scores->AddChild(item, VS::CodeDefault);
-                   item->SetSource(VS::CodeDefault);
-               }},
-        Change{"RecordReset", [](TestSaveRecord& s) { s.Profile->SetToDefault(VS::CodeDefault); }},
-        Change{"ChildLinkedByAnotherContainer",
-               [](TestSaveRecord& s) {
-                   // The item stays in the saved list but its changes report elsewhere.
-                   static auto other = std::make_shared<VoList<VoInt>>();
-                   std::shared_ptr<VoValue> item = s.Scores->Items()[0];
-                   item->SetContainer(other.get());
-                   s.SetDidPersistData(VS::AppBundle);
-                   item->SetSource(VS::Downloaded);
-                   item->SetContainer(nullptr);
-               }},
-        Change{"OtherSource", [](TestSaveRecord&) {}, VS::LocalTest},
-        Change{"NothingChanged", [](TestSaveRecord&) {}}),
+    ::testing::Values(Change{"DeepLeafSet", [](TestSaveRecord& s) { s.Profile->Amount->SetValue(9); }},
+                      Change{"LeafSourceSetWithoutNotice",
+                             [](TestSaveRecord& s) { s.Profile->ItemId->SetSource(VS::Downloaded); }},
+                      Change{"LeafSetUndefinedWithoutNotice",
+                             [](TestSaveRecord& s) { s.Scores->Items()[1]->SetAsUndefined(VS::Downloaded); }},
+                      Change{"NewListItem",
+                             [](TestSaveRecord& s) {
+                                 auto item = std::make_shared<VoInt>(4);
+                                 s.Scores->AddChild(item, VS::CodeDefault);
+                                 item->SetSource(VS::CodeDefault);
+                             }},
+                      Change{"RecordReset", [](TestSaveRecord& s) { s.Profile->SetToDefault(VS::CodeDefault); }},
+                      Change{"ChildLinkedByAnotherContainer",
+                             [](TestSaveRecord& s) {
+                                 // The item stays in the saved list but its changes report elsewhere.
+                                 static auto other = std::make_shared<VoList<VoInt>>();
+                                 std::shared_ptr<VoValue> item = s.Scores->Items()[0];
+                                 item->SetContainer(other.get());
+                                 s.SetDidPersistData(VS::AppBundle);
+                                 item->SetSource(VS::Downloaded);
+                                 item->SetContainer(nullptr);
+                             }},
+                      Change{"OtherSource", [](TestSaveRecord&) {}, VS::LocalTest},
+                      Change{"NothingChanged", [](TestSaveRecord&) {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

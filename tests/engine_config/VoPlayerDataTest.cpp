@@ -34,7 +34,8 @@ TEST_F(PlayerDataTest, PathsOfOnePlayer) {
               platform::Application::GetPersistentDataPath() + "/PlayerDataSync/p1.voconfig");
     EXPECT_EQ(record.SyncResponseStagingPath().GetPath(),
               platform::Application::GetTemporaryCachePath() + "/PlayerDataSync/p1.voconfig");
-    EXPECT_EQ(record.TestPath().GetPath(), platform::Application::GetTemporaryCachePath() + "/PlayerDataTest/p1.voconfig");
+    EXPECT_EQ(record.TestPath().GetPath(),
+              platform::Application::GetTemporaryCachePath() + "/PlayerDataTest/p1.voconfig");
     EXPECT_EQ(VoPlayerData::RelativePathToLastFolderName("A/B/PlayerData"), "PlayerData");
     EXPECT_EQ(VoPlayerData("p2", "Some/Folder").MainPath().RelativeFolders(), "Folder");
 

@@ -142,7 +142,8 @@ TEST_F(PlayerManagerTest, PromotingTheGuestMovesItsSave) {
         manager.PromoteDefaultPlayer("acc10", true);
         FAIL() << "no throw";
     } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "Invalid player exception: Cannot promote CurrentPlayer because player is not the default");
+        EXPECT_STREQ(e.what(),
+                     "Invalid player exception: Cannot promote CurrentPlayer because player is not the default");
     }
     EXPECT_EQ(manager.CurrentPlayerId(), "acc9");
 }
@@ -190,15 +191,14 @@ TEST_P(RefusedPromotionTest, KeepsTheGuestAndItsSave) {
     EXPECT_EQ(manager.CurrentPlayer().GetData<StandInSaveRecord>()->Level->Value(), 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedPromotionTest,
-    ::testing::Values(RefusedPromotionCase{"ClimbsOut", "../escape", ""},
-                      RefusedPromotionCase{"NamesAFolder", "a/b", "a"},
-                      RefusedPromotionCase{"Empty", "", ""},
-                      RefusedPromotionCase{"TheGuestItself", "local", ""},
-                      // A folder where the new save file goes: it cannot be written.
-                      RefusedPromotionCase{"FileCannotBeWritten", "acc7", "acc7.voconfig"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedPromotionTest,
+                         ::testing::Values(RefusedPromotionCase{"ClimbsOut", "../escape", ""},
+                                           RefusedPromotionCase{"NamesAFolder", "a/b", "a"},
+                                           RefusedPromotionCase{"Empty", "", ""},
+                                           RefusedPromotionCase{"TheGuestItself", "local", ""},
+                                           // A folder where the new save file goes: it cannot be written.
+                                           RefusedPromotionCase{"FileCannotBeWritten", "acc7", "acc7.voconfig"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerManagerTest, RefusedSwitchKeepsThePreviousPlayer) {
     manager.SwitchPlayers("acc1", true);
@@ -260,7 +260,8 @@ TEST(PreferencesTest, FileStoreRoundTripsAndReplacesAtomically) {
     EXPECT_EQ(platform::Preferences::GetString("LastPlayerAuth", "x"), "x");
 
     // A store that cannot be written keeps the entries and reports it.
-    platform::Preferences::SetStore(std::make_shared<platform::FilePreferencesStore>((folder / "Preferences.txt" / "x").string()));
+    platform::Preferences::SetStore(
+        std::make_shared<platform::FilePreferencesStore>((folder / "Preferences.txt" / "x").string()));
     platform::Preferences::SetInt("LastPlayerAuth", 0);
     EXPECT_FALSE(platform::Preferences::Save());
     EXPECT_EQ(platform::Preferences::GetInt("LastPlayerAuth", 5), 0);

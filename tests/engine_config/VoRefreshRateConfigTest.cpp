@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RefreshRateConfigTest, DefaultFileLoadsFromTheAppPackage) {
     ConfigFolders folders;
-    folders.Packaged("Config/RefreshRate.voconfig", "\xEF\xBB\xBF{\n    \"MaxFps\": \"Sixty\",\n    \"Vsync\": false\n}");
+    folders.Packaged("Config/RefreshRate.voconfig",
+                     "\xEF\xBB\xBF{\n    \"MaxFps\": \"Sixty\",\n    \"Vsync\": false\n}");
     auto rate = std::make_shared<VoRefreshRate>();
     EXPECT_EQ(rate->Key(), "RefreshRate");
     EXPECT_EQ(rate->Checks(), VoValidityChecks::Optional);

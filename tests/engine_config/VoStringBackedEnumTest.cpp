@@ -32,7 +32,14 @@ enum class NameSyncAction : int32_t { none, merge, replace };
 VO_DESCRIBE_ENUM(NameSyncAction, "Quorvalen.Tests", none, merge, replace);
 VO_REGISTER_ENUM_VALUES(NameSyncAction);
 
-enum class NameFps : int32_t { PlatformDefault = -1, Unlimited = 0, Fifteen = 15, Twenty = 20, Thirty = 30, Sixty = 60 };
+enum class NameFps : int32_t {
+    PlatformDefault = -1,
+    Unlimited = 0,
+    Fifteen = 15,
+    Twenty = 20,
+    Thirty = 30,
+    Sixty = 60
+};
 VO_DESCRIBE_ENUM(NameFps, "Quorvalen.Tests", PlatformDefault, Unlimited, Fifteen, Twenty, Thirty, Sixty);
 VO_REGISTER_ENUM_VALUES(NameFps);
 
@@ -82,8 +89,8 @@ TEST(VoStringBackedEnumTest, ExactNameRoundTrip) {
 TEST(VoStringBackedEnumTest, UnknownNameIsLoggedAndLeavesTheTypeDefaultUndefined) {
     LogCapture log;
     TestContainer record;
-    auto value = record.Add("Comparator", std::make_shared<VoStringBackedEnum<Comparator>>(
-                                              Comparator::Less, VoEnumType::Sequential));
+    auto value = record.Add("Comparator",
+                            std::make_shared<VoStringBackedEnum<Comparator>>(Comparator::Less, VoEnumType::Sequential));
     DecodeText(*value, "greaterequal", VS::Downloaded);
 
     EXPECT_EQ(value->DecodeException(), nullptr) << "nothing is thrown";
@@ -186,8 +193,8 @@ TEST(VoStringBackedEnumTest, NumberWithoutANameWritesTheEmptyString) {
 
 TEST(VoStringBackedEnumTest, NameSetter) {
     TestContainer record;
-    auto value = record.Add("Trick", std::make_shared<VoStringBackedEnum<NameTrickType>>(NameTrickType::Hammer,
-                                                                                        VoEnumType::Sequential));
+    auto value = record.Add(
+        "Trick", std::make_shared<VoStringBackedEnum<NameTrickType>>(NameTrickType::Hammer, VoEnumType::Sequential));
     value->SetValueAsString(" Shifter ");
     EXPECT_EQ(value->Value(), NameTrickType::Shifter);
     EXPECT_TRUE(HasAny(value->Source(), VS::UnsavedChanges));
@@ -222,7 +229,8 @@ TEST(VoStringBackedEnumTest, ValidationSetListsNamesNegativeLast) {
         EXPECT_TRUE(HasAny(item->Source(), VS::UnsavedChanges));
         names.push_back(item->AsString().value_or("[null]"));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Unlimited", "Fifteen", "Twenty", "Thirty", "Sixty", "PlatformDefault"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Unlimited", "Fifteen", "Twenty", "Thirty", "Sixty", "PlatformDefault"}));
     EXPECT_EQ(keys, std::vector<std::string>{"kept"});
 }
 
@@ -276,8 +284,8 @@ TEST(VoStringBackedEnumListTest, UnknownNameInADecodedListLeavesAnUndefinedItemT
 // Log lines, verbose texts and messages name the member, not its number.
 TEST(VoStringBackedEnumTextTest, TextFormsNameTheMember) {
     TestContainer record;
-    auto value = record.Add("Trick", std::make_shared<VoStringBackedEnum<NameTrickType>>(NameTrickType::Shifter,
-                                                                                         VoEnumType::Sequential));
+    auto value = record.Add(
+        "Trick", std::make_shared<VoStringBackedEnum<NameTrickType>>(NameTrickType::Shifter, VoEnumType::Sequential));
     EXPECT_EQ(value->ToLogString(VS::Any, false), "Shifter");
     EXPECT_EQ(value->ToVerboseString(), "Trick: value=Shifter");
     EXPECT_EQ(VoStringExtensions::FormatSafe("rule={0} checks={1}", VoMergeRule::Max,

@@ -73,10 +73,8 @@ TEST(VoTimeSpanTest, MergeKeepsTheLongerOrShorterSpan) {
         const char* kept;
     };
     const Case cases[] = {
-        {VoMergeRule::Max, "00:00:10", "00:01:00"},
-        {VoMergeRule::Max, "00:05:00", "00:05:00"},
-        {VoMergeRule::Min, "00:00:10", "00:00:10"},
-        {VoMergeRule::Min, "00:05:00", "00:01:00"},
+        {VoMergeRule::Max, "00:00:10", "00:01:00"},     {VoMergeRule::Max, "00:05:00", "00:05:00"},
+        {VoMergeRule::Min, "00:00:10", "00:00:10"},     {VoMergeRule::Min, "00:05:00", "00:01:00"},
         {VoMergeRule::Replace, "00:00:10", "00:00:10"},
     };
     for (const Case& c : cases) {
@@ -89,8 +87,8 @@ TEST(VoTimeSpanTest, MergeKeepsTheLongerOrShorterSpan) {
 }
 
 TEST(VoTimeSpanTest, RangeValidatorTexts) {
-    auto validator = std::make_shared<VoTimeSpanValidator>(TimeSpan(0, 1, 0), TimeSpan(0, 2, 0),
-                                                           VoValidityChecks::Optional);
+    auto validator =
+        std::make_shared<VoTimeSpanValidator>(TimeSpan(0, 1, 0), TimeSpan(0, 2, 0), VoValidityChecks::Optional);
     struct Case {
         TimeSpan span;
         VoValidStatus status;

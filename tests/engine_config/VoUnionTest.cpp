@@ -105,7 +105,6 @@ TEST(VoUnionViewTest, SwitchesTheMemberTypeWithoutTheMemberClasses) {
     EXPECT_EQ(CompactJson(rule), R"({"Priority":0})");
 }
 
-
 TEST(VoUnionDecodeTest, TypeIdPicksTheMemberTypeAndEncodesTypeFirst) {
     auto operand = Decoded(kGoldTag);
     ASSERT_EQ(operand->DecodeException(), nullptr);

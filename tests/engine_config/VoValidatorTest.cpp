@@ -297,8 +297,7 @@ TEST(VoEnumValidatorTest, MissingOrWideEnumsAreReportedAndConstructionGoesOn) {
 
     ASSERT_EQ(failures.size(), 3u);
     EXPECT_NE(failures[0].find("Type must be an enum"), std::string::npos) << failures[0];
-    EXPECT_NE(failures[2].find("Enum must be an integral type of int or smaller."), std::string::npos)
-        << failures[2];
+    EXPECT_NE(failures[2].find("Enum must be an integral type of int or smaller."), std::string::npos) << failures[2];
     // Without members nothing but zero flags is legal.
     EXPECT_EQ(missing.Description(), nullptr);
     EXPECT_EQ(missing.CheckIsValidInternal(0), St::UnexpectedValueInSet);
@@ -310,8 +309,8 @@ TEST(VoEnumValidatorTest, MissingOrWideEnumsAreReportedAndConstructionGoesOn) {
 }
 
 TEST(VoEnumValidatorTest, ChecksAValueThroughItsNumber) {
-    auto validator = std::make_shared<const VoEnumValidator>(VoEnumDescriptionOf<EnumPair03>(),
-                                                             VoEnumType::NonSequential);
+    auto validator =
+        std::make_shared<const VoEnumValidator>(VoEnumDescriptionOf<EnumPair03>(), VoEnumType::NonSequential);
     VoInt member(3, validator);
     member.UpdateValidStatus(true);
     EXPECT_EQ(member.ValidStatus(), St::Valid);

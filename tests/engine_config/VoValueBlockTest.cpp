@@ -60,10 +60,11 @@ TEST(VoValueBlockTest, LaterInstancesHoldTheirDeclaredValuesBesideTheRecord) {
     ASSERT_GT(learned, sizeof(BlockRecord) + sizeof(BlockPart));
 
     auto record = VoConfigUtils::CreateInstance<BlockRecord>();
-    for (const VoValue* value : {static_cast<const VoValue*>(record->Id.get()), static_cast<const VoValue*>(record->Title.get()),
-                                 static_cast<const VoValue*>(record->Part.get()), static_cast<const VoValue*>(record->Parts.get()),
-                                 static_cast<const VoValue*>(record->Part->Count.get()),
-                                 static_cast<const VoValue*>(record->Part->Name.get())}) {
+    for (const VoValue* value :
+         {static_cast<const VoValue*>(record->Id.get()), static_cast<const VoValue*>(record->Title.get()),
+          static_cast<const VoValue*>(record->Part.get()), static_cast<const VoValue*>(record->Parts.get()),
+          static_cast<const VoValue*>(record->Part->Count.get()),
+          static_cast<const VoValue*>(record->Part->Name.get())}) {
         EXPECT_TRUE(Near(value, record.get(), learned)) << value->Key();
     }
     // Built in a block or not, a record behaves the same.

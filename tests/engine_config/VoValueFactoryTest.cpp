@@ -201,8 +201,7 @@ TEST_F(VoValueFactoryWithTableTest, ObjectsThatAreNoValueGiveNone) {
     auto mismatch = VoValueFactory::CreateInstanceFromType<FactoryMismatchValue>();
     VoAssert::SetFailureHook(nullptr);
     EXPECT_EQ(mismatch, nullptr);
-    EXPECT_NE(failure.find("Could not create instance of type=Quorvalen.Tests.FactoryMismatchValue"),
-              std::string::npos)
+    EXPECT_NE(failure.find("Could not create instance of type=Quorvalen.Tests.FactoryMismatchValue"), std::string::npos)
         << failure;
 }
 

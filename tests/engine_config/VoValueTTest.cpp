@@ -98,8 +98,8 @@ struct Samples<std::shared_ptr<Table>> {
 template <class T>
 class VoValueTKinds : public ::testing::Test {};
 
-using Kinds = ::testing::Types<bool, int32_t, float, double, DateTime, TimeSpan, TestColor,
-                               std::optional<std::string>, std::shared_ptr<Table>>;
+using Kinds = ::testing::Types<bool, int32_t, float, double, DateTime, TimeSpan, TestColor, std::optional<std::string>,
+                               std::shared_ptr<Table>>;
 TYPED_TEST_SUITE(VoValueTKinds, Kinds);
 
 template <class T>
@@ -402,8 +402,9 @@ TEST_F(VoValidateModeTest, LogErrorsWritesOneInformationLine) {
     auto entries = log.sink->Entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].level, platform::LogLevel::Log);
-    EXPECT_NE(entries[0].text.find("Invalid config value=Count; Reason=Required value has not been set; Source=Undefined"),
-              std::string::npos)
+    EXPECT_NE(
+        entries[0].text.find("Invalid config value=Count; Reason=Required value has not been set; Source=Undefined"),
+        std::string::npos)
         << entries[0].text;
     EXPECT_FALSE(count->NeedsValidation());
 }
@@ -415,7 +416,8 @@ TEST_F(VoValidateModeTest, ThrowErrorsCarriesTheSameText) {
         deep->ValidateInner(VoValidationMode::ThrowErrors);
         FAIL();
     } catch (const VoValidationException& e) {
-        EXPECT_STREQ(e.what(), "Invalid config value=Shop.Count; Reason=Required value has not been set; Source=Undefined");
+        EXPECT_STREQ(e.what(),
+                     "Invalid config value=Shop.Count; Reason=Required value has not been set; Source=Undefined");
     }
     EXPECT_FALSE(deep->NeedsValidation());
 

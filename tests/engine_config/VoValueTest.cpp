@@ -43,18 +43,18 @@ TEST(VoValueTest, IsFromSourceWithMasks) {
         int mask;
         bool expected;
     } cases[] = {
-        {2, false, false, 0, true},          // Any matches an undefined value
-        {2, false, false, 16, false},        // Downloaded does not match Undefined alone
+        {2, false, false, 0, true},    // Any matches an undefined value
+        {2, false, false, 16, false},  // Downloaded does not match Undefined alone
         {2, false, false, 2, true},
-        {8, false, false, 8 | 16, true},     // any shared layer bit
+        {8, false, false, 8 | 16, true},  // any shared layer bit
         {8, false, false, 16 | 32, false},
-        {8, false, false, 256, false},       // no sync: never needs upload
-        {8, true, false, 256, false},        // synced but clean
-        {8, true, false, 512, true},         // ForceUploadAll: every synced value
-        {320, true, false, 256, true},       // dirty and synced
-        {8, true, true, 128, true},          // own switch off
+        {8, false, false, 256, false},  // no sync: never needs upload
+        {8, true, false, 256, false},   // synced but clean
+        {8, true, false, 512, true},    // ForceUploadAll: every synced value
+        {320, true, false, 256, true},  // dirty and synced
+        {8, true, true, 128, true},     // own switch off
         {8, true, false, 128, false},
-        {8 | 256, false, false, 256, false}, // the stored bit alone counts only with sync
+        {8 | 256, false, false, 256, false},  // the stored bit alone counts only with sync
     };
     for (const Case& c : cases) {
         auto root = std::make_shared<TestContainer>(VoValueNativeType::Dictionary, c.syncRoot);

@@ -134,7 +134,9 @@ private:
 // Captures the platform log for one test and puts the previous sink back.
 class LogCapture {
 public:
-    LogCapture() : sink(std::make_shared<platform::CapturingLogSink>()) { _previous = platform::PlatformLog::SetSink(sink); }
+    LogCapture() : sink(std::make_shared<platform::CapturingLogSink>()) {
+        _previous = platform::PlatformLog::SetSink(sink);
+    }
     ~LogCapture() { platform::PlatformLog::SetSink(_previous); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;

@@ -23,9 +23,9 @@ TEST(VoValueTypeTest, NumericMergeRules) {
         int expected;
         bool takesSource;
     } cases[] = {
-        {MR::Default, 5, 5, 5, true},        {MR::Replace, 5, 3, 3, true},  {MR::MergeChildren, 5, 3, 3, true},
-        {MR::Max, 5, 5, 5, false},           {MR::Max, 5, 3, 5, false},     {MR::Max, 5, 7, 7, true},
-        {MR::Min, 5, 7, 5, false},           {MR::Min, 5, 5, 5, false},     {MR::Min, 5, -3, -3, true},
+        {MR::Default, 5, 5, 5, true}, {MR::Replace, 5, 3, 3, true}, {MR::MergeChildren, 5, 3, 3, true},
+        {MR::Max, 5, 5, 5, false},    {MR::Max, 5, 3, 5, false},    {MR::Max, 5, 7, 7, true},
+        {MR::Min, 5, 7, 5, false},    {MR::Min, 5, 5, 5, false},    {MR::Min, 5, -3, -3, true},
     };
     for (const Case& c : cases) {
         VoInt value(c.current, VoValidityChecks::Default);

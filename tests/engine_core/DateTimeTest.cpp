@@ -9,27 +9,22 @@
 #include "engine/core/base/DateTime.h"
 #include "engine/core/base/VoArgumentOutOfRangeException.h"
 
-namespace
-{
+namespace {
 
 // New York's rules as a POSIX zone string, so the tests need no zone database.
 constexpr const char* NewYork = "EST5EDT,M3.2.0,M11.1.0";
 
 // Sets the device zone for one test and puts the previous one back.
-class ZoneScope
-{
+class ZoneScope {
 public:
-    explicit ZoneScope(const char* zone)
-    {
+    explicit ZoneScope(const char* zone) {
         const char* previous = std::getenv("TZ");
         _hadPrevious = previous != nullptr;
-        if (_hadPrevious)
-            _previous = previous;
+        if (_hadPrevious) _previous = previous;
         setenv("TZ", zone, 1);
         tzset();
     }
-    ~ZoneScope()
-    {
+    ~ZoneScope() {
         if (_hadPrevious)
             setenv("TZ", _previous.c_str(), 1);
         else
@@ -42,10 +37,9 @@ private:
     std::string _previous;
 };
 
-} // namespace
+}  // namespace
 
-TEST(DateTimeTest, CalendarFieldsAcrossTheRange)
-{
+TEST(DateTimeTest, CalendarFieldsAcrossTheRange) {
     DateTime min = DateTime::MinValue();
     EXPECT_EQ(min.Ticks(), 0);
     EXPECT_EQ(min.Year(), 1);
@@ -80,8 +74,7 @@ TEST(DateTimeTest, CalendarFieldsAcrossTheRange)
     EXPECT_EQ(date.TimeOfDay(), TimeSpan(0, 14, 5, 9, 250));
 }
 
-TEST(DateTimeTest, LeapYears)
-{
+TEST(DateTimeTest, LeapYears) {
     EXPECT_TRUE(DateTime::IsLeapYear(2000));
     EXPECT_FALSE(DateTime::IsLeapYear(1900));
     EXPECT_TRUE(DateTime::IsLeapYear(2024));
@@ -97,8 +90,7 @@ TEST(DateTimeTest, LeapYears)
     EXPECT_THROW(DateTime(2023, 2, 29), VoArgumentOutOfRangeException);
 }
 
-TEST(DateTimeTest, ConstructionOutOfRangeThrows)
-{
+TEST(DateTimeTest, ConstructionOutOfRangeThrows) {
     EXPECT_THROW(DateTime(0, 1, 1), VoArgumentOutOfRangeException);
     EXPECT_THROW(DateTime(10000, 1, 1), VoArgumentOutOfRangeException);
     EXPECT_THROW(DateTime(2020, 13, 1), VoArgumentOutOfRangeException);
@@ -110,8 +102,7 @@ TEST(DateTimeTest, ConstructionOutOfRangeThrows)
     EXPECT_THROW(DateTime(DateTime::MaxTicks + 1), VoArgumentOutOfRangeException);
 }
 
-TEST(DateTimeTest, ArithmeticAndComparison)
-{
+TEST(DateTimeTest, ArithmeticAndComparison) {
     DateTime start(2020, 1, 31, 12, 0, 0, DateTimeKind::Utc);
     EXPECT_EQ(start.AddMonths(1), DateTime(2020, 2, 29, 12, 0, 0));
     EXPECT_EQ(start.AddMonths(-2), DateTime(2019, 11, 30, 12, 0, 0));
@@ -134,14 +125,12 @@ TEST(DateTimeTest, ArithmeticAndComparison)
     EXPECT_THROW(start.AddYears(8000), VoArgumentOutOfRangeException);
 }
 
-TEST(DateTimeTest, NowCarriesItsKind)
-{
+TEST(DateTimeTest, NowCarriesItsKind) {
     EXPECT_EQ(DateTime::UtcNow().Kind(), DateTimeKind::Utc);
     EXPECT_EQ(DateTime::Now().Kind(), DateTimeKind::Local);
 }
 
-TEST(DateTimeTest, LocalConversionsFollowTheZoneRulesOfThatTime)
-{
+TEST(DateTimeTest, LocalConversionsFollowTheZoneRulesOfThatTime) {
     ZoneScope zone(NewYork);
     // Winter: UTC-5, summer: UTC-4.
     DateTime winterUtc(2021, 1, 15, 12, 0, 0, DateTimeKind::Utc);
@@ -164,26 +153,22 @@ TEST(DateTimeTest, LocalConversionsFollowTheZoneRulesOfThatTime)
               DateTime(2021, 3, 14, 6, 59, 59));
     EXPECT_EQ(DateTime(2021, 3, 14, 3, 0, 0, DateTimeKind::Local).ToUniversalTime(), DateTime(2021, 3, 14, 7, 0, 0));
     // 02:30 never happened locally: the standard offset applies.
-    EXPECT_EQ(DateTime(2021, 3, 14, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(),
-              DateTime(2021, 3, 14, 7, 30, 0));
+    EXPECT_EQ(DateTime(2021, 3, 14, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(), DateTime(2021, 3, 14, 7, 30, 0));
 
     // Clocks go back at 2021-11-07 06:00 UTC: 01:30 local happens twice and
     // is taken as standard time.
     EXPECT_EQ(DateTime(2021, 11, 7, 5, 30, 0, DateTimeKind::Utc).ToLocalTime(), DateTime(2021, 11, 7, 1, 30, 0));
     EXPECT_EQ(DateTime(2021, 11, 7, 6, 30, 0, DateTimeKind::Utc).ToLocalTime(), DateTime(2021, 11, 7, 1, 30, 0));
-    EXPECT_EQ(DateTime(2021, 11, 7, 1, 30, 0, DateTimeKind::Local).ToUniversalTime(),
-              DateTime(2021, 11, 7, 6, 30, 0));
+    EXPECT_EQ(DateTime(2021, 11, 7, 1, 30, 0, DateTimeKind::Local).ToUniversalTime(), DateTime(2021, 11, 7, 6, 30, 0));
 }
 
-TEST(DateTimeTest, LocalConversionsClampAtTheRangeEnds)
-{
+TEST(DateTimeTest, LocalConversionsClampAtTheRangeEnds) {
     ZoneScope zone("JST-9");
     EXPECT_EQ(DateTime::MinValue().ToUniversalTime(), DateTime::MinValue());
     EXPECT_EQ(DateTime::SpecifyKind(DateTime::MaxValue(), DateTimeKind::Utc).ToLocalTime(), DateTime::MaxValue());
 }
 
-TEST(DateTimeTest, RoundTripTextByKind)
-{
+TEST(DateTimeTest, RoundTripTextByKind) {
     EXPECT_EQ(DateTime(2019, 3, 4, 5, 6, 7, DateTimeKind::Utc).ToRoundTripString(), "2019-03-04T05:06:07.0000000Z");
     EXPECT_EQ(DateTime(2019, 3, 4, 5, 6, 7).AddTicks(1234567).ToRoundTripString(), "2019-03-04T05:06:07.1234567");
     EXPECT_EQ(DateTime::MinValue().ToRoundTripString(), "0001-01-01T00:00:00.0000000");
@@ -200,8 +185,7 @@ TEST(DateTimeTest, RoundTripTextByKind)
                   "2019-03-04T05:06:07.0000000+05:30");
     }
 
-    for (DateTimeKind kind : {DateTimeKind::Unspecified, DateTimeKind::Utc, DateTimeKind::Local})
-    {
+    for (DateTimeKind kind : {DateTimeKind::Unspecified, DateTimeKind::Utc, DateTimeKind::Local}) {
         DateTime original = DateTime(2023, 10, 29, 23, 59, 58, kind).AddTicks(9876543);
         DateTime parsed = DateTime::ParseRoundTrip(original.ToRoundTripString());
         EXPECT_EQ(parsed.Ticks(), original.Ticks());
@@ -209,18 +193,14 @@ TEST(DateTimeTest, RoundTripTextByKind)
     }
 }
 
-struct ParseCase
-{
+struct ParseCase {
     const char* text;
     DateTime expected;
 };
 
-class DateTimeParseTest : public testing::TestWithParam<ParseCase>
-{
-};
+class DateTimeParseTest : public testing::TestWithParam<ParseCase> {};
 
-TEST_P(DateTimeParseTest, ParsesIsoVariants)
-{
+TEST_P(DateTimeParseTest, ParsesIsoVariants) {
     // Offsets become local time; parse under UTC so the results read plainly.
     ZoneScope zone("UTC");
     const ParseCase& c = GetParam();
@@ -232,34 +212,31 @@ TEST_P(DateTimeParseTest, ParsesIsoVariants)
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, DateTimeParseTest,
-    testing::Values(
-        ParseCase{"2019-03-04T05:06:07.0000000Z", DateTime(2019, 3, 4, 5, 6, 7, DateTimeKind::Utc)},
-        ParseCase{"2019-03-04T05:06:07Z", DateTime(2019, 3, 4, 5, 6, 7, DateTimeKind::Utc)},
-        ParseCase{"2019-03-04T05:06:07.5Z", DateTime(2019, 3, 4, 5, 6, 7, 500, DateTimeKind::Utc)},
-        ParseCase{"2019-03-04T05:06:07.123Z", DateTime(2019, 3, 4, 5, 6, 7, 123, DateTimeKind::Utc)},
-        ParseCase{"2019-03-04T05:06:07.123456789Z", DateTime(2019, 3, 4, 5, 6, 7, DateTimeKind::Utc).AddTicks(1234567)},
-        ParseCase{"2019-03-04T05:06Z", DateTime(2019, 3, 4, 5, 6, 0, DateTimeKind::Utc)},
-        ParseCase{"2019-03-04T05:06:07", DateTime(2019, 3, 4, 5, 6, 7)},
-        ParseCase{"2019-03-04", DateTime(2019, 3, 4)},
-        ParseCase{"  2019-03-04T05:06:07Z ", DateTime(2019, 3, 4, 5, 6, 7, DateTimeKind::Utc)},
-        ParseCase{"2019-03-04T05:06:07+02:00", DateTime(2019, 3, 4, 3, 6, 7, DateTimeKind::Local)},
-        ParseCase{"2019-03-04T05:06:07-0130", DateTime(2019, 3, 4, 6, 36, 7, DateTimeKind::Local)},
-        ParseCase{"2019-03-04T01:06:07+03", DateTime(2019, 3, 3, 22, 6, 7, DateTimeKind::Local)}));
+    testing::Values(ParseCase{"2019-03-04T05:06:07.0000000Z", DateTime(2019, 3, 4, 5, 6, 7, DateTimeKind::Utc)},
+                    ParseCase{"2019-03-04T05:06:07Z", DateTime(2019, 3, 4, 5, 6, 7, DateTimeKind::Utc)},
+                    ParseCase{"2019-03-04T05:06:07.5Z", DateTime(2019, 3, 4, 5, 6, 7, 500, DateTimeKind::Utc)},
+                    ParseCase{"2019-03-04T05:06:07.123Z", DateTime(2019, 3, 4, 5, 6, 7, 123, DateTimeKind::Utc)},
+                    ParseCase{"2019-03-04T05:06:07.123456789Z",
+                              DateTime(2019, 3, 4, 5, 6, 7, DateTimeKind::Utc).AddTicks(1234567)},
+                    ParseCase{"2019-03-04T05:06Z", DateTime(2019, 3, 4, 5, 6, 0, DateTimeKind::Utc)},
+                    ParseCase{"2019-03-04T05:06:07", DateTime(2019, 3, 4, 5, 6, 7)},
+                    ParseCase{"2019-03-04", DateTime(2019, 3, 4)},
+                    ParseCase{"  2019-03-04T05:06:07Z ", DateTime(2019, 3, 4, 5, 6, 7, DateTimeKind::Utc)},
+                    ParseCase{"2019-03-04T05:06:07+02:00", DateTime(2019, 3, 4, 3, 6, 7, DateTimeKind::Local)},
+                    ParseCase{"2019-03-04T05:06:07-0130", DateTime(2019, 3, 4, 6, 36, 7, DateTimeKind::Local)},
+                    ParseCase{"2019-03-04T01:06:07+03", DateTime(2019, 3, 3, 22, 6, 7, DateTimeKind::Local)}));
 
-TEST(DateTimeTest, RejectsMalformedText)
-{
-    for (const char* text : {"", "abc", "2019-3-4", "2019-02-30T00:00:00Z", "2019-03-04T24:00:00Z",
-                             "2019-03-04T05:06:07ZZ", "2019-03-04T05:06:07+15:00", "2019-03-04T05:06:07.Z",
-                             "2019-03-04Z", "0000-01-01T00:00:00Z", "0001-01-01T00:00:00+01:00",
-                             "2019-03-04T05:06:07 x"})
-    {
+TEST(DateTimeTest, RejectsMalformedText) {
+    for (const char* text :
+         {"", "abc", "2019-3-4", "2019-02-30T00:00:00Z", "2019-03-04T24:00:00Z", "2019-03-04T05:06:07ZZ",
+          "2019-03-04T05:06:07+15:00", "2019-03-04T05:06:07.Z", "2019-03-04Z", "0000-01-01T00:00:00Z",
+          "0001-01-01T00:00:00+01:00", "2019-03-04T05:06:07 x"}) {
         EXPECT_FALSE(DateTime::TryParseRoundTrip(text).has_value()) << text;
     }
     EXPECT_THROW(DateTime::ParseRoundTrip("nope"), std::invalid_argument);
 }
 
-TEST(TimeSpanTest, ComponentsAndTotals)
-{
+TEST(TimeSpanTest, ComponentsAndTotals) {
     TimeSpan span(1, 2, 3, 4, 5);
     EXPECT_EQ(span.Days(), 1);
     EXPECT_EQ(span.Hours(), 2);
@@ -286,10 +263,8 @@ TEST(TimeSpanTest, ComponentsAndTotals)
     EXPECT_THROW(TimeSpan(106751992, 0, 0, 0), VoArgumentOutOfRangeException);
 }
 
-TEST(TimeSpanTest, StandardText)
-{
-    struct Case
-    {
+TEST(TimeSpanTest, StandardText) {
+    struct Case {
         TimeSpan span;
         const char* text;
     };
@@ -302,8 +277,7 @@ TEST(TimeSpanTest, StandardText)
         {TimeSpan::MaxValue(), "10675199.02:48:05.4775807"},
         {TimeSpan::MinValue(), "-10675199.02:48:05.4775808"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         EXPECT_EQ(c.span.ToString(), c.text);
         std::optional<TimeSpan> parsed = TimeSpan::TryParse(c.text);
         ASSERT_TRUE(parsed.has_value()) << c.text;
@@ -311,8 +285,7 @@ TEST(TimeSpanTest, StandardText)
     }
 }
 
-TEST(TimeSpanTest, ParsesStandardVariants)
-{
+TEST(TimeSpanTest, ParsesStandardVariants) {
     EXPECT_EQ(TimeSpan::Parse("3"), TimeSpan(3, 0, 0, 0));
     EXPECT_EQ(TimeSpan::Parse("-3"), TimeSpan(-3, 0, 0, 0));
     EXPECT_EQ(TimeSpan::Parse("1:02"), TimeSpan(1, 2, 0));
@@ -320,9 +293,8 @@ TEST(TimeSpanTest, ParsesStandardVariants)
     EXPECT_EQ(TimeSpan::Parse("2.1:2"), TimeSpan(2, 1, 2, 0));
     EXPECT_EQ(TimeSpan::Parse("-00:00:01"), TimeSpan(0, 0, -1));
 
-    for (const char* text : {"", "abc", "1.", "24:00", "00:60", "00:00:60", "1:2:3:4", "00:00:00.12345678",
-                             "10675200", "10675199.23:59:59", "1 2", "--1", "+1", "00:00:00."})
-    {
+    for (const char* text : {"", "abc", "1.", "24:00", "00:60", "00:00:60", "1:2:3:4", "00:00:00.12345678", "10675200",
+                             "10675199.23:59:59", "1 2", "--1", "+1", "00:00:00."}) {
         EXPECT_FALSE(TimeSpan::TryParse(text).has_value()) << text;
     }
     EXPECT_THROW(TimeSpan::Parse("abc"), std::invalid_argument);

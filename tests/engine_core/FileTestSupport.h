@@ -99,7 +99,8 @@ public:
     // A line that ends with the text (the log prefix comes first).
     bool Saw(const std::string& text) const {
         const std::vector<std::string> texts = _sink->Texts();
-        return std::any_of(texts.begin(), texts.end(), [&text](const std::string& line) { return line.ends_with(text); });
+        return std::any_of(texts.begin(), texts.end(),
+                           [&text](const std::string& line) { return line.ends_with(text); });
     }
     bool SawAny() const { return !_sink->Texts().empty(); }
 

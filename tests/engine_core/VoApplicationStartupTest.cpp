@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -174,17 +174,30 @@ public:
 VO_REGISTER_TYPE_IN(::VoModuleNames::Game, StartupTestMain, void, "").Implements<IVoMain>();
 VO_REGISTER_TYPE_IN(::VoModuleNames::Game, StartupNullStateMain, void, "").Implements<IVoMain>();
 VO_REGISTER_TYPE_IN(::VoModuleNames::Game, StartupNotAMain, void, "");
-VO_REGISTER_TYPE_IN(::VoModuleNames::Game, StartupNeedsArgumentMain, void, "")
-    .Constructor<int>()
-    .Implements<IVoMain>();
+VO_REGISTER_TYPE_IN(::VoModuleNames::Game, StartupNeedsArgumentMain, void, "").Constructor<int>().Implements<IVoMain>();
 
 namespace {
 
 const char* const kLaunchLabels[] = {
-    "Product Name: ", "Id: ",           "Version: ",          "Build Number: ",         "Platform: ",
-    "Company: ",      "System Language: ", "Build GUID: ",    "API Version: ",          "Installer Name: ",
-    "Install Mode: ", "Build Tags: ",   "Data Path: ",        "Persistent Data Path: ", "Temporary Cache Path: ",
-    "Streaming Assets Path: ", "Install ID: ", "Screen Resolution: (", "Server Environment: ",
+    "Product Name: ",
+    "Id: ",
+    "Version: ",
+    "Build Number: ",
+    "Platform: ",
+    "Company: ",
+    "System Language: ",
+    "Build GUID: ",
+    "API Version: ",
+    "Installer Name: ",
+    "Install Mode: ",
+    "Build Tags: ",
+    "Data Path: ",
+    "Persistent Data Path: ",
+    "Temporary Cache Path: ",
+    "Streaming Assets Path: ",
+    "Install ID: ",
+    "Screen Resolution: (",
+    "Server Environment: ",
 };
 
 class VoApplicationStartupTest : public ::testing::Test {
@@ -330,8 +343,8 @@ public:
 
 TEST_F(VoApplicationStartupTest, InstallIdStaysWhenThePreferencesCannotBeSaved) {
     platform::ApplicationSettings settings;
-    settings.rootFolder = (std::filesystem::temp_directory_path() /
-                           ("quorv-installid-" + std::to_string(::getpid()))).string();
+    settings.rootFolder =
+        (std::filesystem::temp_directory_path() / ("quorv-installid-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(settings.rootFolder);
     platform::Application::Configure(settings);
     std::vector<std::string> ids;
@@ -371,12 +384,12 @@ TEST_F(VoApplicationStartupTest, InstallIdThatIsNotWellFormedIsMadeAnew) {
     const std::string good = "19463282-aaf7-45f4-aa1e-86c2484429fc";
     const std::string upper = "19463282-AAF7-45F4-AA1E-86C2484429FC";
     const std::vector<std::pair<platform::PreferencesStore::Entry, bool>> cases = {
-        {std::int32_t{42}, true},                                      // an integer entry reads as ""
-        {std::string(), true},                                         // empty text
-        {std::string("19463282-aaf7-45f4"), true},                     // torn write
-        {std::string("19463282-aaf7-45f4-aa1e-86c2484429fcXX"), true}, // trailing garbage
-        {std::string("19463282_aaf7_45f4_aa1e_86c2484429fc"), true},   // wrong separators
-        {std::string("1946328g-aaf7-45f4-aa1e-86c2484429fc"), true},   // not hexadecimal
+        {std::int32_t{42}, true},                                       // an integer entry reads as ""
+        {std::string(), true},                                          // empty text
+        {std::string("19463282-aaf7-45f4"), true},                      // torn write
+        {std::string("19463282-aaf7-45f4-aa1e-86c2484429fcXX"), true},  // trailing garbage
+        {std::string("19463282_aaf7_45f4_aa1e_86c2484429fc"), true},    // wrong separators
+        {std::string("1946328g-aaf7-45f4-aa1e-86c2484429fc"), true},    // not hexadecimal
         {good, false},
         {upper, false},
     };
@@ -447,8 +460,8 @@ TEST_F(VoApplicationStartupTest, StackTraceEntryForErrorsLeavesPlainMessagesAtNo
     platform::PlatformLog::SetStackTraceLogType(platform::LogLevel::Log, platform::StackTraceLogType::Full);
     platform::PlatformLog::SetStackTraceLogType(platform::LogLevel::Warning, platform::StackTraceLogType::None);
     platform::PlatformLog::SetStackTraceLogType(platform::LogLevel::Error, platform::StackTraceLogType::None);
-    config.LogStackTraceConfig = std::vector<VoLogStackTraceSetting>{
-        {platform::LogType::Error, platform::StackTraceLogType::Full}};
+    config.LogStackTraceConfig =
+        std::vector<VoLogStackTraceSetting>{{platform::LogType::Error, platform::StackTraceLogType::Full}};
 
     VoApplication::OnRuntimeMethodLoad();
     EXPECT_EQ(platform::PlatformLog::GetStackTraceLogType(platform::LogLevel::Log), platform::StackTraceLogType::None);
@@ -472,8 +485,7 @@ struct BadMainCase {
     const char* error;  // the logged error that ended start-up
 };
 
-class VoApplicationBadMainTest : public VoApplicationStartupTest,
-                                 public ::testing::WithParamInterface<BadMainCase> {};
+class VoApplicationBadMainTest : public VoApplicationStartupTest, public ::testing::WithParamInterface<BadMainCase> {};
 
 TEST_P(VoApplicationBadMainTest, StopsStartUpButFocusAndQuitStillSave) {
     CountingPlayerCreator creator;
@@ -507,14 +519,14 @@ TEST_P(VoApplicationBadMainTest, StopsStartUpButFocusAndQuitStillSave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, VoApplicationBadMainTest,
-    ::testing::Values(
-        BadMainCase{"Unknown", "NoSuchMain", "Could not the main class.  Assembly=Quorvalen.Game, ",
-                    "Could not create the main class.  Assembly=Quorvalen.Game, "},
-        BadMainCase{"Empty", "", "Could not the main class.  Assembly=Quorvalen.Game, ", "; class="},
-        BadMainCase{"NoParameterlessConstructor", "StartupNeedsArgumentMain", "; class=StartupNeedsArgumentMain",
-                    "; class=StartupNeedsArgumentMain"},
-        BadMainCase{"NotAMain", "StartupNotAMain", "Could not create the main class. Invalid type=StartupNotAMain",
-                    "Invalid cast: StartupNotAMain does not implement IVoMain"}),
+    ::testing::Values(BadMainCase{"Unknown", "NoSuchMain", "Could not the main class.  Assembly=Quorvalen.Game, ",
+                                  "Could not create the main class.  Assembly=Quorvalen.Game, "},
+                      BadMainCase{"Empty", "", "Could not the main class.  Assembly=Quorvalen.Game, ", "; class="},
+                      BadMainCase{"NoParameterlessConstructor", "StartupNeedsArgumentMain",
+                                  "; class=StartupNeedsArgumentMain", "; class=StartupNeedsArgumentMain"},
+                      BadMainCase{"NotAMain", "StartupNotAMain",
+                                  "Could not create the main class. Invalid type=StartupNotAMain",
+                                  "Invalid cast: StartupNotAMain does not implement IVoMain"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VoApplicationStartupTest, MissingFirstStateIsAssertedAndLeavesNoMachine) {

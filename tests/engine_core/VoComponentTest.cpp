@@ -97,7 +97,8 @@ TEST_F(EngineLoopTest, LoopNamesAreClassArrowTag) {
     VoComponent::VerboseLoopNames = true;
     EXPECT_EQ(probe->GetLoopName("Tick"), "[Main]->Obj->componenttest::Probe->Tick");
     // A tag equal to the deep name with instance id is taken as the whole name.
-    const std::string deepName = "[Main]->Obj->Probe (" + std::to_string(probe->GetSceneObject()->GetInstanceID()) + ")";
+    const std::string deepName =
+        "[Main]->Obj->Probe (" + std::to_string(probe->GetSceneObject()->GetInstanceID()) + ")";
     EXPECT_EQ(probe->GetLoopName(deepName), deepName);
 }
 
@@ -249,9 +250,9 @@ TEST_F(EngineLoopTest, DuplicateSingletonIsDestroyedWithWarning) {
 TEST_F(EngineLoopTest, SingletonOnChildObjectLogsErrorAndStillServes) {
     auto parent = MakeObject("Parent");
     auto manager = platform::SceneObject::Create("Child", *parent)->AddComponent<TestManager>();
-    EXPECT_TRUE(LogContains(
-        "Singleton behaviours must be on root SceneObjects so KeepAcrossSceneLoads can be set on them.  "
-        "Type=componenttest::TestManager"));
+    EXPECT_TRUE(
+        LogContains("Singleton behaviours must be on root SceneObjects so KeepAcrossSceneLoads can be set on them.  "
+                    "Type=componenttest::TestManager"));
     EXPECT_EQ(TestManager::Instance(), manager);
     EXPECT_EQ(manager->GetSceneObject()->GetName(), "_TestManager");
     EXPECT_EQ(manager->awakes, 1);

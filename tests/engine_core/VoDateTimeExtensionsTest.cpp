@@ -11,8 +11,7 @@
 #include "engine/core/base/VoDateTimeExtensions.h"
 #include "engine/core/base/VoTimeSpanExtensions.h"
 
-TEST(VoDateTimeExtensionsTest, EpochMillisecondsRoundHalvesToEven)
-{
+TEST(VoDateTimeExtensionsTest, EpochMillisecondsRoundHalvesToEven) {
     DateTime epoch(1970, 1, 1, 0, 0, 0, DateTimeKind::Utc);
     EXPECT_EQ(VoDateTimeExtensions::ToEpochTimeMilliseconds(epoch), 0);
     EXPECT_EQ(VoDateTimeExtensions::ToEpochTimeMilliseconds(epoch.AddTicks(5000)), 0);   // .0005 s
@@ -25,8 +24,7 @@ TEST(VoDateTimeExtensionsTest, EpochMillisecondsRoundHalvesToEven)
     EXPECT_EQ(VoDateTimeExtensions::ToEpochTimeMilliseconds(DateTime::MinValue()), -62135596800000);
 }
 
-TEST(VoDateTimeExtensionsTest, EpochMillisecondsTakeOtherKindsAsLocal)
-{
+TEST(VoDateTimeExtensionsTest, EpochMillisecondsTakeOtherKindsAsLocal) {
     const char* previous = std::getenv("TZ");
     std::string saved = previous != nullptr ? previous : "";
     setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
@@ -45,8 +43,7 @@ TEST(VoDateTimeExtensionsTest, EpochMillisecondsTakeOtherKindsAsLocal)
     EXPECT_EQ(unspecified, expected);
 }
 
-TEST(VoDateTimeExtensionsTest, FromEpochTime)
-{
+TEST(VoDateTimeExtensionsTest, FromEpochTime) {
     DateTime fromMs = VoDateTimeExtensions::FromEpochTimeMillisecondsToDate(1615125909123);
     EXPECT_EQ(fromMs, DateTime(2021, 3, 7, 14, 5, 9, 123));
     EXPECT_EQ(fromMs.Kind(), DateTimeKind::Utc);
@@ -60,8 +57,7 @@ TEST(VoDateTimeExtensionsTest, FromEpochTime)
     EXPECT_THROW(VoDateTimeExtensions::FromEpochTimeMillisecondsToDate(INT64_MIN), VoArgumentOutOfRangeException);
 }
 
-TEST(VoDateTimeExtensionsTest, ToStringWithKind)
-{
+TEST(VoDateTimeExtensionsTest, ToStringWithKind) {
     EXPECT_EQ(VoDateTimeExtensions::ToStringWithKind(DateTime(2021, 3, 7, 14, 5, 9, DateTimeKind::Utc)),
               "03/07/2021 14:05:09 (Utc)");
     EXPECT_EQ(VoDateTimeExtensions::ToStringWithKind(DateTime(5, 12, 25, 0, 0, 0, 999, DateTimeKind::Local)),
@@ -69,8 +65,7 @@ TEST(VoDateTimeExtensionsTest, ToStringWithKind)
     EXPECT_EQ(VoDateTimeExtensions::ToStringWithKind(DateTime()), "01/01/0001 00:00:00 (Unspecified)");
 }
 
-TEST(VoTimeSpanExtensionsTest, MultiplyWrapsAndTruncates)
-{
+TEST(VoTimeSpanExtensionsTest, MultiplyWrapsAndTruncates) {
     EXPECT_EQ(VoTimeSpanExtensions::Multiply(TimeSpan(7), int64_t{-3}), TimeSpan(-21));
     EXPECT_EQ(VoTimeSpanExtensions::Multiply(TimeSpan::MaxValue(), int64_t{2}), TimeSpan(-2));
     EXPECT_EQ(VoTimeSpanExtensions::Multiply(TimeSpan::MinValue(), int64_t{-1}), TimeSpan::MinValue());
@@ -82,8 +77,7 @@ TEST(VoTimeSpanExtensionsTest, MultiplyWrapsAndTruncates)
     EXPECT_EQ(VoTimeSpanExtensions::Multiply(TimeSpan(1), std::nan("")), TimeSpan(0));
 }
 
-TEST(VoTimeSpanExtensionsTest, DivideTruncatesTowardZero)
-{
+TEST(VoTimeSpanExtensionsTest, DivideTruncatesTowardZero) {
     EXPECT_EQ(VoTimeSpanExtensions::Divide(TimeSpan(7), int64_t{2}), TimeSpan(3));
     EXPECT_EQ(VoTimeSpanExtensions::Divide(TimeSpan(-7), int64_t{2}), TimeSpan(-3));
     EXPECT_THROW(VoTimeSpanExtensions::Divide(TimeSpan(7), int64_t{0}), std::domain_error);

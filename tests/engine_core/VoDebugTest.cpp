@@ -100,7 +100,8 @@ TEST_F(VoDebugTest, ContextSuffixAndOneTimeFlags) {
     EXPECT_TRUE(Matches(_sink->Texts().back(), kTime + Quote(" Quorv: Quorv [7] - no context")));
     // The flags were consumed: the next line is whole again.
     VoDebug::LogProd("again", {}, {}, {}, root);
-    EXPECT_TRUE(Matches(_sink->Texts().back(), kTime + Quote(" Quorv: Quorv [7] - again; context = [S]->A (" + id + ")")));
+    EXPECT_TRUE(
+        Matches(_sink->Texts().back(), kTime + Quote(" Quorv: Quorv [7] - again; context = [S]->A (" + id + ")")));
 
     auto doomed = std::make_shared<testobjects::Doomable>("d");
     doomed->Destroy();
@@ -119,7 +120,8 @@ TEST_F(VoDebugTest, WorkerThreadLinesCarryOnlyTheTime) {
     auto texts = _sink->Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_TRUE(Matches(texts[0], kTime + Quote(" - from worker 1")));
-    EXPECT_TRUE(Matches(texts[1], kTime + Quote(" - warned; context = [S]->A (" + std::to_string(root->GetInstanceID()) + ")")));
+    EXPECT_TRUE(Matches(texts[1],
+                        kTime + Quote(" - warned; context = [S]->A (" + std::to_string(root->GetInstanceID()) + ")")));
 }
 
 TEST_F(VoDebugTest, ManyThreadsLogAtOnce) {

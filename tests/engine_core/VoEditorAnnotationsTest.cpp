@@ -27,8 +27,8 @@ struct InjDoc {
         if (key == "loop") return "<inject>loop</inject>";
         if (key.rfind("nest", 0) == 0) {
             int depth = std::stoi(key.substr(4));
-            return depth == 0 ? std::string("end") : "<" + std::to_string(depth) + "><inject>nest" +
-                                                         std::to_string(depth - 1) + "</inject>";
+            return depth == 0 ? std::string("end")
+                              : "<" + std::to_string(depth) + "><inject>nest" + std::to_string(depth - 1) + "</inject>";
         }
         return "[" + key + "]";
     }
@@ -83,9 +83,8 @@ protected:
 
     int LinesContaining(std::string_view text) const {
         auto lines = _sink->Texts();
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        }));
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
     }
     std::string Inject(std::string_view text, std::string method = "Fill") const {
         return InjectDocumentationAttribute{std::move(method)}.Inject(VoTypeOf<InjDoc>(), text);

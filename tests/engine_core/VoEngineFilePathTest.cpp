@@ -105,7 +105,8 @@ TEST_F(VoEngineFilePathTest, ValidationTextsInOrder) {
     };
     for (const ValidationCase& c : cases) {
         _folders.SetEditor(c.editor);
-        const Text error = VoEngineFilePath::ValidateConstructorParams(c.relativeFolders, c.fileName, c.extension, c.type);
+        const Text error =
+            VoEngineFilePath::ValidateConstructorParams(c.relativeFolders, c.fileName, c.extension, c.type);
         EXPECT_EQ(error, c.expected) << c.relativeFolders.value_or("<null>") << " / " << c.fileName.value_or("<null>");
         if (c.expected) {
             try {
@@ -200,9 +201,9 @@ TEST_F(VoEngineFilePathTest, CombineFollowsThePlatformPathRule) {
         const char* expected;
     };
     const Case cases[] = {
-        {"a", "b", "", "", "a/b"},       {"a/", "b", "", "", "a/b"},        {"", "b", "", "", "b"},
-        {"a", "", "", "", "a"},          {"a", "/b", "", "", "/b"},         {"a", "b", "c", "d", "a/b/c/d"},
-        {"a", "", "c", "", "a/c"},       {"a", "b", "/c", "d", "/c/d"},     {"/root/", "x/", "y", "", "/root/x/y"},
+        {"a", "b", "", "", "a/b"},       {"a/", "b", "", "", "a/b"},    {"", "b", "", "", "b"},
+        {"a", "", "", "", "a"},          {"a", "/b", "", "", "/b"},     {"a", "b", "c", "d", "a/b/c/d"},
+        {"a", "", "c", "", "a/c"},       {"a", "b", "/c", "d", "/c/d"}, {"/root/", "x/", "y", "", "/root/x/y"},
         {"a", "b//", "c", "", "a/b//c"},
     };
     for (const Case& c : cases) {

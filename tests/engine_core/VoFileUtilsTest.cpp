@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -106,27 +106,33 @@ TEST_P(WriteTextFileEncodingTest, WritesThePreambleAndTheEncodedText) {
 
 using std::string_literals::operator""s;
 
-INSTANTIATE_TEST_SUITE_P(
-    Encodings, WriteTextFileEncodingTest,
-    ::testing::Values(
-        EncodingCase{"Utf8", VoTextEncoding::UTF8(), "\xEF\xBB\xBF" "A\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD"s},
-        EncodingCase{"Utf8WithoutBom", VoTextEncoding::UTF8(false), "A\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD"s},
-        EncodingCase{"Utf16LittleEndian", VoTextEncoding::Unicode(),
-                     "\xFF\xFE" "A\0\xE9\0\x3D\xD8\x00\xDE\xFD\xFF"s},
-        EncodingCase{"Utf16BigEndian", VoTextEncoding::BigEndianUnicode(),
-                     "\xFE\xFF" "\0A\0\xE9\xD8\x3D\xDE\x00\xFF\xFD"s},
-        EncodingCase{"Utf32", VoTextEncoding::UTF32(),
-                     "\xFF\xFE\0\0" "A\0\0\0\xE9\0\0\0\x00\xF6\x01\0\xFD\xFF\0\0"s},
-        EncodingCase{"Ascii", VoTextEncoding::ASCII(), "A???"s}),
-    [](const ::testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Encodings, WriteTextFileEncodingTest,
+                         ::testing::Values(EncodingCase{"Utf8", VoTextEncoding::UTF8(),
+                                                        "\xEF\xBB\xBF"
+                                                        "A\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD"s},
+                                           EncodingCase{"Utf8WithoutBom", VoTextEncoding::UTF8(false),
+                                                        "A\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD"s},
+                                           EncodingCase{"Utf16LittleEndian", VoTextEncoding::Unicode(),
+                                                        "\xFF\xFE"
+                                                        "A\0\xE9\0\x3D\xD8\x00\xDE\xFD\xFF"s},
+                                           EncodingCase{"Utf16BigEndian", VoTextEncoding::BigEndianUnicode(),
+                                                        "\xFE\xFF"
+                                                        "\0A\0\xE9\xD8\x3D\xDE\x00\xFF\xFD"s},
+                                           EncodingCase{"Utf32", VoTextEncoding::UTF32(),
+                                                        "\xFF\xFE\0\0"
+                                                        "A\0\0\0\xE9\0\0\0\x00\xF6\x01\0\xFD\xFF\0\0"s},
+                                           EncodingCase{"Ascii", VoTextEncoding::ASCII(), "A???"s}),
+                         [](const ::testing::TestParamInfo<EncodingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(VoFileUtilsTest, EncodingsRejectOverlongSurrogateAndTruncatedSequences) {
     const VoTextEncoding utf8 = VoTextEncoding::UTF8(false);
     const std::string replacement = "\xEF\xBF\xBD";
-    EXPECT_EQ(utf8.GetBytes("\xC0\xAF"), replacement + replacement);  // overlong "/"
+    EXPECT_EQ(utf8.GetBytes("\xC0\xAF"), replacement + replacement);                    // overlong "/"
     EXPECT_EQ(utf8.GetBytes("\xED\xA0\x80"), replacement + replacement + replacement);  // a surrogate
-    EXPECT_EQ(utf8.GetBytes("x\xE2\x82"), "x" + replacement + replacement);  // cut short
-    EXPECT_EQ(utf8.GetBytes("\xF4\x90\x80\x80").substr(0, 3), replacement);  // past U+10FFFF
+    EXPECT_EQ(utf8.GetBytes("x\xE2\x82"), "x" + replacement + replacement);             // cut short
+    EXPECT_EQ(utf8.GetBytes("\xF4\x90\x80\x80").substr(0, 3), replacement);             // past U+10FFFF
     EXPECT_EQ(utf8.GetBytes("\xE2\x82\xAC"), "\xE2\x82\xAC");
 }
 
@@ -145,10 +151,10 @@ TEST_F(VoFileUtilsTest, WritesCopiesAndMovesFlushTheFolderAfterTheRename) {
     VoFileUtils::MoveFile(copy.GetPath(), path.GetPath() + ".corrupt", false);
     platform::AtomicFile::SetStepObserverForTests(nullptr);
     const std::string folder = Persistent("PlayerData").string();
-    EXPECT_EQ(steps, (std::vector<std::string>{
-                         "sync file " + folder, "rename " + path.GetPath(), "sync folder " + folder,
-                         "sync file " + folder, "rename " + copy.GetPath(), "sync folder " + folder,
-                         "sync folder " + folder}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"sync file " + folder, "rename " + path.GetPath(), "sync folder " + folder,
+                                        "sync file " + folder, "rename " + copy.GetPath(), "sync folder " + folder,
+                                        "sync folder " + folder}));
 }
 
 TEST_F(VoFileUtilsTest, WriteTextFileIntoAMissingFolderThrowsAndLeavesNothing) {
@@ -373,8 +379,8 @@ TEST_F(VoFileUtilsTest, MoveFileOfAMissingSourceDoesNothing) {
 TEST_F(VoFileUtilsTest, MoveFileAcrossFolders) {
     WriteBytes(fs::path(_folders.Cache()) / "Downloaded/a.bin", "payload");
     fs::create_directories(Persistent("Bundles"));
-    VoFileUtils::MoveFile((fs::path(_folders.Cache()) / "Downloaded/a.bin").string(), Persistent("Bundles/a.bin").string(),
-                          false);
+    VoFileUtils::MoveFile((fs::path(_folders.Cache()) / "Downloaded/a.bin").string(),
+                          Persistent("Bundles/a.bin").string(), false);
     EXPECT_EQ(ReadBytes(Persistent("Bundles/a.bin")), "payload");
     EXPECT_FALSE(fs::exists(fs::path(_folders.Cache()) / "Downloaded/a.bin"));
 }
@@ -382,7 +388,8 @@ TEST_F(VoFileUtilsTest, MoveFileAcrossFolders) {
 // A rename cannot cross file systems; the move then copies and removes.
 TEST_F(VoFileUtilsTest, MoveFileAcrossFileSystems) {
     const fs::path otherDevice = "/dev/shm";
-    struct stat here {}, there {};
+    struct stat here {
+    }, there{};
     if (::stat(_folders.Persistent().c_str(), &here) != 0 || ::stat(otherDevice.c_str(), &there) != 0 ||
         here.st_dev == there.st_dev) {
         GTEST_SKIP() << "no second file system to move from";

@@ -14,8 +14,7 @@
 #include "engine/core/loops/VoYield.h"
 
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
-                                                         void (*freeHook)(const volatile void*))
-    __attribute__((weak));
+                                                         void (*freeHook)(const volatile void*)) __attribute__((weak));
 
 namespace {
 

@@ -58,18 +58,17 @@ TEST_P(MasterPhaseTest, StepsEveryPhaseInFrameOrder) {
         while (fixedThisFrame < journal.size() && journal[fixedThisFrame] == "FixedUpdate") ++fixedThisFrame;
         fixedSteps += static_cast<int>(fixedThisFrame);
         const std::vector<std::string> rest(journal.begin() + static_cast<long>(fixedThisFrame), journal.end());
-        EXPECT_EQ(rest, (std::vector<std::string>{"Update", "OnGUI", "LateUpdate", "EndOfFrame"}))
-            << "frame " << frame;
+        EXPECT_EQ(rest, (std::vector<std::string>{"Update", "OnGUI", "LateUpdate", "EndOfFrame"})) << "frame " << frame;
     }
     EXPECT_EQ(fixedSteps, c.expectedFixedSteps);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, MasterPhaseTest,
-                         ::testing::Values(PhaseCase{0.25f, 0.125f, 4, 8},     // two fixed steps a frame
-                                           PhaseCase{0.0625f, 0.125f, 4, 2},   // one every other frame
-                                           PhaseCase{0.1875f, 0.125f, 4, 6},   // uneven: 1, 2, 1, 2
-                                           PhaseCase{0.0f, 0.125f, 3, 0},      // time stands still
-                                           PhaseCase{1.0f, 0.25f, 4, 5}));     // capped at 1/3 s a frame
+                         ::testing::Values(PhaseCase{0.25f, 0.125f, 4, 8},    // two fixed steps a frame
+                                           PhaseCase{0.0625f, 0.125f, 4, 2},  // one every other frame
+                                           PhaseCase{0.1875f, 0.125f, 4, 6},  // uneven: 1, 2, 1, 2
+                                           PhaseCase{0.0f, 0.125f, 3, 0},     // time stands still
+                                           PhaseCase{1.0f, 0.25f, 4, 5}));    // capped at 1/3 s a frame
 
 TEST_F(EngineLoopTest, MasterRunnerIsASingletonOnLoopRunnerObject) {
     EXPECT_EQ(platform::World::Find("_LoopRunner"), nullptr);
@@ -239,8 +238,8 @@ TEST_F(LoopTreeTest, StatisticsCountEveryKindOfLoop) {
     EXPECT_EQ(stats.ToString(), "Playing: 6");
     EXPECT_EQ(stats.ToString(Filter::Paused), " Paused: 2");
     EXPECT_EQ(stats.ToString(Filter::Nothing), "");
-    EXPECT_EQ(stats.ToString(Filter::Playing | Filter::Paused | Filter::Waiting | Filter::Limbo |
-                             Filter::Controllers | Filter::Alive),
+    EXPECT_EQ(stats.ToString(Filter::Playing | Filter::Paused | Filter::Waiting | Filter::Limbo | Filter::Controllers |
+                             Filter::Alive),
               "Playing: 6;  Paused: 2;  Waiting: 1;  Limbo: 1;  Controllers: 3;  Alive: 13");
     EXPECT_EQ(stats.ToString(Filter::Limbo | Filter::Alive), " Limbo: 1;  Alive: 13");
     EXPECT_EQ(stats.Reset().Alive(), 0);

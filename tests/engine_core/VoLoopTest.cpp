@@ -48,22 +48,25 @@ TEST_P(StepProtocolTest, BodyRunsAsItsInstructionsSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, StepProtocolTest,
-    ::testing::Values(
-        ProtocolCase{"Continue", [](int) { return VoYield::Continue(); }, 1, 3, false},
-        ProtocolCase{"ImmediatelyThenContinue",
-                     [](int run) -> VoYieldInstruction* {
-                         return run % 3 != 0 ? static_cast<VoYieldInstruction*>(VoYield::ContinueImmediately()) : static_cast<VoYieldInstruction*>(VoYield::Continue());
-                     },
-                     3, 9, false},
-        ProtocolCase{"Stop", [](int) { return VoYield::Stop(); }, 1, 1, true},
-        ProtocolCase{"None", [](int) -> VoYieldInstruction* { return nullptr; }, 1, 1, true},
-        ProtocolCase{"RestartRunsTheBodyAgainAtOnce",
-                     [](int run) -> VoYieldInstruction* {
-                         return run == 1 ? static_cast<VoYieldInstruction*>(VoYield::Restart()) : static_cast<VoYieldInstruction*>(VoYield::Continue());
-                     },
-                     2, 4, false},
-        ProtocolCase{"StopAfterChain",
-                     [](int) { return VoYield::Continue() + VoYield::Continue() + VoYield::Stop(); }, 1, 1, true}),
+    ::testing::Values(ProtocolCase{"Continue", [](int) { return VoYield::Continue(); }, 1, 3, false},
+                      ProtocolCase{"ImmediatelyThenContinue",
+                                   [](int run) -> VoYieldInstruction* {
+                                       return run % 3 != 0
+                                                  ? static_cast<VoYieldInstruction*>(VoYield::ContinueImmediately())
+                                                  : static_cast<VoYieldInstruction*>(VoYield::Continue());
+                                   },
+                                   3, 9, false},
+                      ProtocolCase{"Stop", [](int) { return VoYield::Stop(); }, 1, 1, true},
+                      ProtocolCase{"None", [](int) -> VoYieldInstruction* { return nullptr; }, 1, 1, true},
+                      ProtocolCase{"RestartRunsTheBodyAgainAtOnce",
+                                   [](int run) -> VoYieldInstruction* {
+                                       return run == 1 ? static_cast<VoYieldInstruction*>(VoYield::Restart())
+                                                       : static_cast<VoYieldInstruction*>(VoYield::Continue());
+                                   },
+                                   2, 4, false},
+                      ProtocolCase{"StopAfterChain",
+                                   [](int) { return VoYield::Continue() + VoYield::Continue() + VoYield::Stop(); }, 1,
+                                   1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoopTest, SwitchBodyGetsTheNewCaseInTheSameStep) {
@@ -83,7 +86,8 @@ TEST_F(LoopTest, SwitchBodyGetsTheNewCaseInTheSameStep) {
 TEST_F(LoopTest, SwitchCaseOutsideASwitchLoopAssertsAndRunsAgain) {
     int runs = 0;
     controller.AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
-                           return ++runs == 1 ? static_cast<VoYieldInstruction*>(VoYield::SwitchCase(2)) : static_cast<VoYieldInstruction*>(VoYield::Continue());
+                           return ++runs == 1 ? static_cast<VoYieldInstruction*>(VoYield::SwitchCase(2))
+                                              : static_cast<VoYieldInstruction*>(VoYield::Continue());
                        }),
                        "Update");
     controller.StepLoops();
@@ -120,12 +124,11 @@ TEST_F(LoopTest, ReplaceRebindsToAnotherKindOfBody) {
     std::vector<std::string> trace;
     controller.AddLoop(VoUpdateLoop([&] {
                            trace.push_back("update");
-                           return VoYield::StopAndReplace(
-                               VoSwitchLoop([&](int32_t caseNumber) {
-                                   trace.push_back("switch " + std::to_string(caseNumber));
-                                   return VoYield::Continue();
-                               }),
-                               VoYield::Continue());
+                           return VoYield::StopAndReplace(VoSwitchLoop([&](int32_t caseNumber) {
+                                                              trace.push_back("switch " + std::to_string(caseNumber));
+                                                              return VoYield::Continue();
+                                                          }),
+                                                          VoYield::Continue());
                        }),
                        "Replace");
     controller.StepLoops();
@@ -279,7 +282,8 @@ TEST_F(LoopTest, BodyThatPausesItselfAndReturnsNoneIsStopped) {
 TEST_F(LoopTest, InfiniteLoopErrorAtEveryTenThousandIterations) {
     int runs = 0;
     controller.AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
-                           return ++runs <= 25000 ? static_cast<VoYieldInstruction*>(VoYield::ContinueImmediately()) : static_cast<VoYieldInstruction*>(VoYield::Continue());
+                           return ++runs <= 25000 ? static_cast<VoYieldInstruction*>(VoYield::ContinueImmediately())
+                                                  : static_cast<VoYieldInstruction*>(VoYield::Continue());
                        }),
                        "Spin");
     controller.StepLoops();
@@ -449,8 +453,8 @@ TEST_F(LoopTest, ControllerDisposeReturnsNodesAndFinishesTheirInstructions) {
     int callbacks = 0;
     auto operation = platform::AsyncOperation::CreateManual();
     for (int i = 0; i < 3; ++i) {
-        controller.AddLoop(VoUpdateLoop([&] { return VoYield::WaitForAsyncOperation(operation, [&] { ++callbacks; }); }),
-                           "Waiting");
+        controller.AddLoop(
+            VoUpdateLoop([&] { return VoYield::WaitForAsyncOperation(operation, [&] { ++callbacks; }); }), "Waiting");
     }
     controller.StepLoops();
     const int pooledBefore = pool.Count();
@@ -588,11 +592,12 @@ TEST_F(LoopTest, BodyThatDisposesItsOwnControllerIsSafe) {
                                           ++runs;
                                           controller.Dispose();
                                           // The released node must not be handed out while it still steps.
-                                          started = other.AddLoop(VoUpdateLoop([&] {
-                                                                      ++otherRuns;
-                                                                      return VoYield::Continue();
-                                                                  }),
-                                                                  "Started")
+                                          started = other
+                                                        .AddLoop(VoUpdateLoop([&] {
+                                                                     ++otherRuns;
+                                                                     return VoYield::Continue();
+                                                                 }),
+                                                                 "Started")
                                                         .Loop;
                                           return VoYield::Continue() + VoYield::Stop();
                                       }),
@@ -663,9 +668,8 @@ INSTANTIATE_TEST_SUITE_P(
                      handle.Restart();
                      controller.StepLoops();
                  }},
-        DropCase{"ControllerDispose", LongWaitChain, [](VoLoopController& controller, VoLoopHandle&) {
-                     controller.Dispose();
-                 }},
+        DropCase{"ControllerDispose", LongWaitChain,
+                 [](VoLoopController& controller, VoLoopHandle&) { controller.Dispose(); }},
         DropCase{"LinksAfterStop",
                  [](std::vector<VoYieldInstruction*>& links) -> VoYieldInstruction* {
                      return VoYieldRef<>(Record(links, VoYield::Stop())) + Record(links, VoYield::Continue());
@@ -678,9 +682,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](VoLoopController&, VoLoopHandle&) {}},
         DropCase{"LinksAfterReplace",
                  [](std::vector<VoYieldInstruction*>& links) -> VoYieldInstruction* {
-                     VoYieldInstruction* replace =
-                         VoYield::StopAndReplace(VoUpdateLoop([] { return VoYield::Continue(); }),
-                                                 Record(links, VoYield::WaitForFrames(3)));
+                     VoYieldInstruction* replace = VoYield::StopAndReplace(
+                         VoUpdateLoop([] { return VoYield::Continue(); }), Record(links, VoYield::WaitForFrames(3)));
                      return VoYieldRef<>(Record(links, replace)) + Record(links, VoYield::Continue());
                  },
                  [](VoLoopController& controller, VoLoopHandle& handle) { handle.Stop(); }}),

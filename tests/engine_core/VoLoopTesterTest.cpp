@@ -60,8 +60,7 @@ TEST_P(LoopTesterKindTest, LoopIsNamedAfterItsKind) {
     VoLoopController* root = VoMasterLoopRunner::Instance().RootController(VoLoopPhase::Update);
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->Count(), 1);
-    EXPECT_EQ(root->Loops().First()->Name(),
-              std::string("VoLoopTester->") + tags[static_cast<int>(GetParam())]);
+    EXPECT_EQ(root->Loops().First()->Name(), std::string("VoLoopTester->") + tags[static_cast<int>(GetParam())]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LoopTesterKindTest,

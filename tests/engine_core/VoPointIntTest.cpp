@@ -80,9 +80,7 @@ void PrintTo(const Hash3dCase& c, std::ostream* out) { *out << c.point.ToString(
 
 class VoPointInt3dHashTest : public ::testing::TestWithParam<Hash3dCase> {};
 
-TEST_P(VoPointInt3dHashTest, WeightsComponents) {
-    EXPECT_EQ(GetParam().point.GetHashCode(), GetParam().hash);
-}
+TEST_P(VoPointInt3dHashTest, WeightsComponents) { EXPECT_EQ(GetParam().point.GetHashCode(), GetParam().hash); }
 
 // 111 * INT_MAX wraps to 2^31 - 111; 111 * INT_MIN wraps to INT_MIN.
 INSTANTIATE_TEST_SUITE_P(Cases, VoPointInt3dHashTest,

@@ -38,14 +38,13 @@ TEST_P(VoRandomGeneratorSequenceTest, SeedGivesFixedSequence) {
 
 // Seed INT_MIN wraps to itself when negated; INT_MAX is congruent to 0 modulo 2^31 - 1,
 // so it repeats seed 0.
-INSTANTIATE_TEST_SUITE_P(
-    Seeds, VoRandomGeneratorSequenceTest,
-    ::testing::Values(SequenceCase{0, 0, 100, {92, 25, 99, 15, 12, 62, 78, 69, 81, 76}},
-                      SequenceCase{12345, 0, 6, {3, 5, 4, 2, 0, 3, 1, 2, 0, 4}},
-                      SequenceCase{INT_MIN, 0, 100, {36, 20, 95, 25, 90, 36, 75, 60, 83, 35}},
-                      SequenceCase{INT_MAX, 0, 100, {92, 25, 99, 15, 12, 62, 78, 69, 81, 76}},
-                      SequenceCase{0, -10, -5, {-6, -9, -6, -10, -10}},
-                      SequenceCase{0, INT_MIN, INT_MAX, {1805878772, -1045172712, 2144421326}}));
+INSTANTIATE_TEST_SUITE_P(Seeds, VoRandomGeneratorSequenceTest,
+                         ::testing::Values(SequenceCase{0, 0, 100, {92, 25, 99, 15, 12, 62, 78, 69, 81, 76}},
+                                           SequenceCase{12345, 0, 6, {3, 5, 4, 2, 0, 3, 1, 2, 0, 4}},
+                                           SequenceCase{INT_MIN, 0, 100, {36, 20, 95, 25, 90, 36, 75, 60, 83, 35}},
+                                           SequenceCase{INT_MAX, 0, 100, {92, 25, 99, 15, 12, 62, 78, 69, 81, 76}},
+                                           SequenceCase{0, -10, -5, {-6, -9, -6, -10, -10}},
+                                           SequenceCase{0, INT_MIN, INT_MAX, {1805878772, -1045172712, 2144421326}}));
 
 TEST(VoRandomGeneratorTest, SamplesOfSeedZero) {
     const double samples[] = {0.920463917274244, 0.2566517648550923, 0.9992869980629938};

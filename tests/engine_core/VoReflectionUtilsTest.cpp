@@ -235,9 +235,9 @@ TEST(VoReflectionUtilsTest, InvokesStaticMethodsByName) {
     EXPECT_EQ(std::any_cast<std::string>(R::InvokeMethod(calc, "Join", R::PublicStatic, {}, a, oneText)), "a!");
 
     EXPECT_FALSE(R::InvokePublicStaticMethod(calc, "Nothing").has_value());
-    EXPECT_EQ(std::any_cast<int>(R::InvokeMethod(calc, "Secret", VoBindingFlags::Static | VoBindingFlags::NonPublic,
-                                                 {}, {})),
-              42);
+    EXPECT_EQ(
+        std::any_cast<int>(R::InvokeMethod(calc, "Secret", VoBindingFlags::Static | VoBindingFlags::NonPublic, {}, {})),
+        42);
     // Wrong argument types are refused before the call.
     std::any wrong[] = {std::any(3.0)};
     EXPECT_THROW(R::InvokePublicStaticMethod(calc, "Twice", wrong), VoReflectionException);

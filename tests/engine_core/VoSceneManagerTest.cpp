@@ -260,8 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{VoSceneState::Active, Req::LoadSync, "ContinueImmediately"},
         DispatchCase{VoSceneState::Active, Req::Activate, "ContinueImmediately"},
         DispatchCase{VoSceneState::Active, Req::Unload, "wait"},
-        DispatchCase{VoSceneState::Unloading, Req::BundlesAsync, "Cannot load a scene that is currently being unloaded.  Scene="},
-        DispatchCase{VoSceneState::Unloading, Req::LoadAsync, "Cannot load a scene that is currently being unloaded.  Scene="},
+        DispatchCase{VoSceneState::Unloading, Req::BundlesAsync,
+                     "Cannot load a scene that is currently being unloaded.  Scene="},
+        DispatchCase{VoSceneState::Unloading, Req::LoadAsync,
+                     "Cannot load a scene that is currently being unloaded.  Scene="},
         DispatchCase{VoSceneState::Unloading, Req::Activate, "Invalid state for activating a scene.  Scene="},
         DispatchCase{VoSceneState::Unloading, Req::Unload, "wait"}));
 

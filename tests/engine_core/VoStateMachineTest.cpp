@@ -215,8 +215,8 @@ TEST_F(StateMachineTest, LaterPendingSwitchOverridesTheFirst) {
     a.reset();
     const Trace frame = Frame();
     // B never starts; it goes with A's click handler, which held it.
-    EXPECT_EQ(frame, (Trace{"A.Click1", "A.DoStop(C)", "A.Dispose", "C.DoStart(A,start)", "A.~", "B.~", "C.Init",
-                            "C.Loop"}));
+    EXPECT_EQ(frame,
+              (Trace{"A.Click1", "A.DoStop(C)", "A.Dispose", "C.DoStart(A,start)", "A.~", "B.~", "C.Init", "C.Loop"}));
     EXPECT_EQ(machine->StateCount(), 1);
 }
 
@@ -440,9 +440,8 @@ TEST_F(StateMachineTest, StatisticsIncludeTheActiveState) {
     VoMasterLoopRunner::Instance().GetLoopStats(stats);
     // Master Update root, the machine's controller, A's Update root and A's input controller.
     EXPECT_EQ(stats.Controllers, 4);
-    const std::string dump =
-        VoMasterLoopRunner::Instance().ToLogString("", VoLoopStats::StatsFilter::Playing |
-                                                           VoLoopStats::StatsFilter::Controllers);
+    const std::string dump = VoMasterLoopRunner::Instance().ToLogString(
+        "", VoLoopStats::StatsFilter::Playing | VoLoopStats::StatsFilter::Controllers);
     EXPECT_NE(dump.find("[M] (playing)"), std::string::npos);
     EXPECT_NE(dump.find("State Machine Main Loop (playing)"), std::string::npos);
     EXPECT_NE(dump.find("[A:Loops] (playing)"), std::string::npos);

@@ -13,7 +13,6 @@ struct FormatCase {
     const char* expected;
 };
 
-
 TEST(VoStringExtensionsTest, FormatSafeTable) {
     const std::string text = "abc";
     const FormatCase cases[] = {
@@ -90,8 +89,13 @@ TEST(VoStringExtensionsTest, WrapInQuotes) {
 
 TEST(VoStringExtensionsTest, SplitCamelCase) {
     const std::pair<const char*, const char*> cases[] = {
-        {"XMLParser", "XML Parser"}, {"SplitCamelCase", "Split Camel Case"}, {"ABC", "ABC"},
-        {"", ""}, {"lower", "lower"}, {"aB", "a B"}, {"MyHTTPServer2Go", "My HTTP Server2Go"},
+        {"XMLParser", "XML Parser"},
+        {"SplitCamelCase", "Split Camel Case"},
+        {"ABC", "ABC"},
+        {"", ""},
+        {"lower", "lower"},
+        {"aB", "a B"},
+        {"MyHTTPServer2Go", "My HTTP Server2Go"},
     };
     for (const auto& [input, expected] : cases) {
         EXPECT_EQ(VoStringExtensions::SplitCamelCase(input), expected) << input;

@@ -43,7 +43,8 @@ ObjectPtr MakePoolable(TemplateSettings settings) {
 }
 
 // A child "Spawn" with a spawn point for the given template.
-std::function<void(SceneObject&)> WithSpawnPoint(ObjectPtr spawned, float perParent = 1.0f, bool returnOnDisable = false) {
+std::function<void(SceneObject&)> WithSpawnPoint(ObjectPtr spawned, float perParent = 1.0f,
+                                                 bool returnOnDisable = false) {
     return [spawned, perParent, returnOnDisable](SceneObject& root) {
         auto point = SceneObject::Create("Spawn", root);
         auto spawn = point->AddComponent<VoSpawnTemplate>();
@@ -61,8 +62,9 @@ protected:
     }
 
     // A manager whose settings are in place before it wakes.
-    std::shared_ptr<VoTemplatePoolManager> MakeManager(bool enablePooling = true, int lowMemoryLimit = 0,
-                                                       std::vector<VoTemplatePoolManager::PooledTemplate> entries = {}) {
+    std::shared_ptr<VoTemplatePoolManager> MakeManager(
+        bool enablePooling = true, int lowMemoryLimit = 0,
+        std::vector<VoTemplatePoolManager::PooledTemplate> entries = {}) {
         auto object = SceneObject::Create("Pools", mainScene.get());
         object->SetActive(false);
         auto manager = object->AddComponent<VoTemplatePoolManager>();

@@ -60,11 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         KindCase{"Frames", [] { return VoYield::WaitForFrames(2); }, "WaitForFrames", false},
         KindCase{"ZeroFrames", [] { return VoYield::WaitForFrames(0); }, "ContinueImmediately", false},
-        KindCase{"ChildLoop",
-                 [] { return VoYield::WaitForLoop(VoUpdateLoop([]() -> VoYieldInstruction* { return nullptr; }), "c"); },
-                 "StartLoop", false},
-        KindCase{"Replace",
-                 [] { return VoYield::StopAndReplace(VoUpdateLoop([] { return VoYield::Continue(); })); },
+        KindCase{
+            "ChildLoop",
+            [] { return VoYield::WaitForLoop(VoUpdateLoop([]() -> VoYieldInstruction* { return nullptr; }), "c"); },
+            "StartLoop", false},
+        KindCase{"Replace", [] { return VoYield::StopAndReplace(VoUpdateLoop([] { return VoYield::Continue(); })); },
                  "ReplaceLoop", false},
         KindCase{"Request",
                  [] {
@@ -318,14 +318,14 @@ TEST_P(PlayableWaitTest, Answers) {
     wait->Dispose();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, PlayableWaitTest,
-    ::testing::Values(PlayableCase{"Invalid", false, true, false, VoPlayState::Playing, false},
-                      PlayableCase{"InfiniteEvenWhenPaused", true, true, true, VoPlayState::Paused, true},
-                      PlayableCase{"Paused", true, false, false, VoPlayState::Paused, false},
-                      PlayableCase{"Playing", true, false, false, VoPlayState::Playing, true},
-                      PlayableCase{"AtEnd", true, false, true, VoPlayState::Playing, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, PlayableWaitTest,
+                         ::testing::Values(PlayableCase{"Invalid", false, true, false, VoPlayState::Playing, false},
+                                           PlayableCase{"InfiniteEvenWhenPaused", true, true, true, VoPlayState::Paused,
+                                                        true},
+                                           PlayableCase{"Paused", true, false, false, VoPlayState::Paused, false},
+                                           PlayableCase{"Playing", true, false, false, VoPlayState::Playing, true},
+                                           PlayableCase{"AtEnd", true, false, true, VoPlayState::Playing, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FakeAnimator : IVoAnimator {
     mutable std::vector<std::pair<int32_t, int32_t>> asked;
@@ -400,12 +400,11 @@ TEST_F(ExternalWaitTest, ChildLoopStopsWithItsParentAndReusedInstructionWaitsOnl
     VoYield::VoRunChildLoop* child = nullptr;
     VoLoopHandlePtr parent(controller
                                .AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
-                                            child = VoYield::WaitForLoop(
-                                                VoUpdateLoop([&] {
-                                                    ++childRuns;
-                                                    return VoYield::Continue();
-                                                }),
-                                                "Child", true);
+                                            child = VoYield::WaitForLoop(VoUpdateLoop([&] {
+                                                                             ++childRuns;
+                                                                             return VoYield::Continue();
+                                                                         }),
+                                                                         "Child", true);
                                             return child;
                                         }),
                                         "Parent")

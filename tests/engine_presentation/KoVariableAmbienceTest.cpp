@@ -37,7 +37,8 @@ protected:
         object->AddComponent<platform::AudioSource>()->SetPlayOnAwake(false);
         auto ambience = object->AddComponent<KoVariableAmbience>();
         ambience->_ambiences.emplace();
-        for (const auto& name : names) ambience->_ambiences->push_back(std::make_shared<platform::AudioClip>(name, 1.0f));
+        for (const auto& name : names)
+            ambience->_ambiences->push_back(std::make_shared<platform::AudioClip>(name, 1.0f));
         ambience->_loopSpacing = spacing;
         return ambience;
     }

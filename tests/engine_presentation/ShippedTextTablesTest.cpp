@@ -20,7 +20,8 @@ TEST(ShippedTextTablesTest, LoadCleanlyAndTranslate) {
     EXPECT_EQ(manager->DefaultLanguageInfo()->Id(), "en-US");
     EXPECT_EQ(manager->CurrentLanguageInfo()->Id(), "de-DE");
     manager->EnsureTextIsLoaded();
-    for (const std::string& line : log.sink->Texts()) EXPECT_EQ(line.find("Display text table"), std::string::npos) << line;
+    for (const std::string& line : log.sink->Texts())
+        EXPECT_EQ(line.find("Display text table"), std::string::npos) << line;
 
     const VoDisplayTextTable& english = *manager->DefaultLanguageTable()->Text;
     const VoDisplayTextTable& german = *manager->CurrentLanguageTable()->Text;

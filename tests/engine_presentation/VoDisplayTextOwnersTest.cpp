@@ -27,8 +27,8 @@ using Source = VoDisplayTextFieldSource;
 using Text = std::optional<std::string>;
 
 std::string Language(const std::string& code, int language, const std::string& id) {
-    return R"({"LangaugeCode": ")" + code + R"(", "Language": )" + std::to_string(language) +
-           R"(, "LanguageId": ")" + id + R"("})";
+    return R"({"LangaugeCode": ")" + code + R"(", "Language": )" + std::to_string(language) + R"(, "LanguageId": ")" +
+           id + R"("})";
 }
 
 // English and German tables, German current; the manager is registered as
@@ -43,9 +43,9 @@ protected:
         folders->Packaged("Config/DisplayText_de-DE.voconfig",
                           R"({"Text": {"Shop.Title": "Laden", "Menu.Play": "Spielen"}})");
         auto languages = std::make_shared<VoLocalizationLanguagesConfig>();
-        languages->DecodeJson(R"({"Languages": [)" + Language("en", 10, "en-US") + "," +
-                                  Language("de", 15, "de-DE") + "]}",
-                              VoValueSource::AppBundle);
+        languages->DecodeJson(
+            R"({"Languages": [)" + Language("en", 10, "en-US") + "," + Language("de", 15, "de-DE") + "]}",
+            VoValueSource::AppBundle);
         manager = std::make_shared<VoLocalizationManager>(languages);
         IVoLocalization::Register(manager);
     }
@@ -97,13 +97,12 @@ TEST_P(TextFieldWakeTest, OnlyALocalizedFieldIsWrittenWhenItWakes) {
     EXPECT_EQ(object->GetComponent<VoUIText>()->GetText(), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, TextFieldWakeTest,
-    ::testing::Values(WakeCase{"Localize", Source::Localize, true, "Laden"},
-                      WakeCase{"LocalizeWithoutText", Source::Localize, false, ""},
-                      WakeCase{"Dynamic", Source::Dynamic, true, "old"},
-                      WakeCase{"IgnoreNotUserFacing", Source::IgnoreNotUserFacing, true, "old"}),
-    [](const ::testing::TestParamInfo<WakeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sources, TextFieldWakeTest,
+                         ::testing::Values(WakeCase{"Localize", Source::Localize, true, "Laden"},
+                                           WakeCase{"LocalizeWithoutText", Source::Localize, false, ""},
+                                           WakeCase{"Dynamic", Source::Dynamic, true, "old"},
+                                           WakeCase{"IgnoreNotUserFacing", Source::IgnoreNotUserFacing, true, "old"}),
+                         [](const ::testing::TestParamInfo<WakeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayTextOwnersTest, AViewsActivationWritesTheTextOnceAndALanguageChangeWaitsForARefresh) {
     // The view gathers its children when its object first wakes.

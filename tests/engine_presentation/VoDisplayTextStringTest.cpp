@@ -30,18 +30,18 @@ TEST_P(EscapeTest, EscapesAndUnescapes) {
     EXPECT_EQ(VoDisplayTextString::Escape(c.escaped), c.escaped);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, EscapeTest,
-    ::testing::Values(EscapeCase{std::nullopt, "[null]", "[null]"}, EscapeCase{"", "", ""},
-                      EscapeCase{"a\r\nb\nc\rd", "a\\nb\\nc\\nd", "a\nb\nc\nd"},
-                      EscapeCase{"\r\r\n\n", "\\n\\n\\n", "\n\n\n"},
-                      EscapeCase{"col\tumn", "col\\tumn", "col\tumn"},
-                      EscapeCase{"zero\u200Bwidth\u200B", "zerowidth", "zerowidth"},
-                      EscapeCase{"back\\slash", "back\\slash", "back\\slash"}));
+INSTANTIATE_TEST_SUITE_P(Texts, EscapeTest,
+                         ::testing::Values(EscapeCase{std::nullopt, "[null]", "[null]"}, EscapeCase{"", "", ""},
+                                           EscapeCase{"a\r\nb\nc\rd", "a\\nb\\nc\\nd", "a\nb\nc\nd"},
+                                           EscapeCase{"\r\r\n\n", "\\n\\n\\n", "\n\n\n"},
+                                           EscapeCase{"col\tumn", "col\\tumn", "col\tumn"},
+                                           EscapeCase{"zero\u200Bwidth\u200B", "zerowidth", "zerowidth"},
+                                           EscapeCase{"back\\slash", "back\\slash", "back\\slash"}));
 
 TEST(DisplayTextStringTest, DecodesUnescapedAndTablesEncodeEscaped) {
     VoDisplayTextTable table;
-    table.Decode(boost::json::parse(R"({"A": "One\\nTwo\\tThree", "B": null, "C": "plain"})"), VoValueSource::AppBundle);
+    table.Decode(boost::json::parse(R"({"A": "One\\nTwo\\tThree", "B": null, "C": "plain"})"),
+                 VoValueSource::AppBundle);
     EXPECT_EQ(table.Item("A").Value(), "One\nTwo\tThree");
     EXPECT_EQ(table.Item("A").EscapedValue(), "One\\nTwo\\tThree");
     EXPECT_EQ(table.Item("B").Value(), std::nullopt);

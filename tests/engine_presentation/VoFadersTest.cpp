@@ -127,8 +127,8 @@ TEST_F(VoAlphaFaderTest, BadArgumentsAreReportedAndAMissingTargetAborts) {
     auto fader = MakeFader(*object);
     VoYieldInstruction* wait = fader->Fade(1.5f, -0.5f, 0.0f, false);
     EXPECT_EQ(assertions, (std::vector<std::string>{"Invalid starting alpha passed to VoAlphaFader.Fade().",
-                                                     "Invalid ending alpha passed to VoAlphaFader.Fade().",
-                                                     "Invalid duration passed to VoAlphaFader.Fade()."}));
+                                                    "Invalid ending alpha passed to VoAlphaFader.Fade().",
+                                                    "Invalid duration passed to VoAlphaFader.Fade()."}));
     EXPECT_EQ(wait->Kind(), VoYieldKind::ContinueImmediately);
     wait->Dispose();
     Frames(1, Dt);  // a duration of 0 shows the end colour at once

@@ -22,8 +22,8 @@ std::shared_ptr<VoLocalizationLanguagesConfig> Languages(const std::string& json
 }
 
 std::string Language(const std::string& code, int language, const std::string& id) {
-    return R"({"LangaugeCode": ")" + code + R"(", "Language": )" + std::to_string(language) +
-           R"(, "LanguageId": ")" + id + R"("})";
+    return R"({"LangaugeCode": ")" + code + R"(", "Language": )" + std::to_string(language) + R"(, "LanguageId": ")" +
+           id + R"("})";
 }
 
 // English (10) first, German (15) second.
@@ -52,18 +52,14 @@ TEST_P(FormatIntTest, FormatsInTheCurrentLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cultures, FormatIntTest,
-    ::testing::Values(NumberCase{"de", "de-DE", 9999, "9999"},
-                      NumberCase{"de", "de-DE", -1234567, "-1234567"},
+    ::testing::Values(NumberCase{"de", "de-DE", 9999, "9999"}, NumberCase{"de", "de-DE", -1234567, "-1234567"},
                       NumberCase{"de", "de-DE", 10000, "10" + kNbsp + "000"},
                       NumberCase{"de", "de-DE", 1234567, "1" + kNbsp + "234" + kNbsp + "567"},
                       NumberCase{"ru", "ru-RU", 10000, "10" + kNbsp + "000"},
-                      NumberCase{"ru", "ru-RU", -50000, "-50000"},
-                      NumberCase{"it", "it-IT", 10000, "10.000"},
-                      NumberCase{"zh", "zh-CN", 9999, "9999"},
-                      NumberCase{"en", "en-US", 1234, "1,234"},
+                      NumberCase{"ru", "ru-RU", -50000, "-50000"}, NumberCase{"it", "it-IT", 10000, "10.000"},
+                      NumberCase{"zh", "zh-CN", 9999, "9999"}, NumberCase{"en", "en-US", 1234, "1,234"},
                       NumberCase{"en", "en-US", -2147483647 - 1, "-2,147,483,648"},
-                      NumberCase{"es", "es-ES", 1234, "1.234"},
-                      NumberCase{"es", "es-ES", 10000, "10.000"},
+                      NumberCase{"es", "es-ES", 1234, "1.234"}, NumberCase{"es", "es-ES", 10000, "10.000"},
                       NumberCase{"fr", "fr-FR", 0, "0"}));
 
 struct CurrencyCase {
@@ -82,15 +78,14 @@ TEST_P(FormatCurrencyTest, UsesTheCulturesCurrencyFormat) {
     EXPECT_EQ(manager.FormatCurrency(c.amount, c.precision), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cultures, FormatCurrencyTest,
-    ::testing::Values(CurrencyCase{"en-US", 1234.5, -1, "$1,234.50"},
-                      CurrencyCase{"en-US", -1234.5, 2, "-$1,234.50"},
-                      CurrencyCase{"en-US", 0.99, 0, "$1"},
-                      CurrencyCase{"de-DE", 1234.5, -1, "1.234,50" + kNbsp + "\u20AC"},
-                      CurrencyCase{"ru-RU", -50000, 0, "-50" + kNbsp + "000" + kNbsp + "\u20BD"},
-                      CurrencyCase{"ja-JP", 1234.4, -1, "\uFFE51,234"},
-                      CurrencyCase{"es-ES", 9999, 1, "9.999,0" + kNbsp + "\u20AC"}));
+INSTANTIATE_TEST_SUITE_P(Cultures, FormatCurrencyTest,
+                         ::testing::Values(CurrencyCase{"en-US", 1234.5, -1, "$1,234.50"},
+                                           CurrencyCase{"en-US", -1234.5, 2, "-$1,234.50"},
+                                           CurrencyCase{"en-US", 0.99, 0, "$1"},
+                                           CurrencyCase{"de-DE", 1234.5, -1, "1.234,50" + kNbsp + "\u20AC"},
+                                           CurrencyCase{"ru-RU", -50000, 0, "-50" + kNbsp + "000" + kNbsp + "\u20BD"},
+                                           CurrencyCase{"ja-JP", 1234.4, -1, "\uFFE51,234"},
+                                           CurrencyCase{"es-ES", 9999, 1, "9.999,0" + kNbsp + "\u20AC"}));
 
 TEST(FormatNumberTest, UnknownCultureIsLoggedAndFormatsAsTheRootLocale) {
     PresentationFolders folders;
@@ -121,8 +116,8 @@ TEST(LanguageTest, TheSystemLanguagePicksItsEntryElseTheDefault) {
 
     // Exact member only: Chinese does not match ChineseSimplified.
     PresentationFolders::SetSystemLanguage("ChineseSimplified");
-    VoLocalizationManager chinese(Languages(R"({"Languages": [)" + Language("en", 10, "en-US") + "," +
-                                            Language("zh", 6, "zh-CN") + "]}"));
+    VoLocalizationManager chinese(
+        Languages(R"({"Languages": [)" + Language("en", 10, "en-US") + "," + Language("zh", 6, "zh-CN") + "]}"));
     EXPECT_EQ(chinese.CurrentLanguageInfo()->Id(), "en-US");
     EXPECT_TRUE(chinese.IsDefaultLanguage());
     EXPECT_TRUE(log.Has("Did not find system language match: ChineseSimplified"));
@@ -285,8 +280,8 @@ TEST_F(TablesTest, BuildArtifactsLayerOverridesThePackagedTable) {
 TEST_F(TablesTest, ALanguageIdThatIsNoPlainFileNameReadsNoFile) {
     PresentationLogCapture log;
     folders.Packaged("DisplayText_evil.voconfig", Table(R"("Shop.Title": "Evil")"));
-    VoLocalizationManager manager(Languages(R"({"Languages": [)" + Language("en", 10, "en-US") + "," +
-                                            Language("de", 15, "../evil") + "]}"));
+    VoLocalizationManager manager(
+        Languages(R"({"Languages": [)" + Language("en", 10, "en-US") + "," + Language("de", 15, "../evil") + "]}"));
     EXPECT_EQ(manager.LocalizedTextForKey("Shop.Title", "x", true), "Shop");
     EXPECT_TRUE(log.Has("not a plain file name"));
 }

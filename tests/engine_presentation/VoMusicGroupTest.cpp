@@ -53,9 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Table, MusicUnitTempoTest,
                                            TempoCase{96.0f, 300.0f, 96.0f}));
 
 TEST(MusicGroupVolumeTest, OutOfRangeVolumesStoreAHalf) {
-    const std::vector<std::pair<float, float>> table = {
-        {0.0f, 0.5f}, {1.5f, 0.5f}, {-1.0f, 0.5f}, {std::numeric_limits<float>::quiet_NaN(), 0.5f},
-        {1.0f, 1.0f}, {0.25f, 0.25f}};
+    const std::vector<std::pair<float, float>> table = {{0.0f, 0.5f},  {1.5f, 0.5f},
+                                                        {-1.0f, 0.5f}, {std::numeric_limits<float>::quiet_NaN(), 0.5f},
+                                                        {1.0f, 1.0f},  {0.25f, 0.25f}};
     for (const auto& [written, read] : table) {
         auto object = platform::SceneObject::Create("Music");
         auto group = object->AddComponent<VoMusicGroup>();
@@ -205,8 +205,8 @@ TEST_F(BeatLoopTest, MusicalHitsSoundOnTheSwitchAndCanBeThinnedOut) {
     auto group = Group({120.0f, 120.0f, 120.0f});
     group->randomizeHits = true;
     group->MusicUnits[1].MusicalHits = std::vector<std::shared_ptr<platform::AudioClip>>{Clip("hit", 5.0f)};
-    group->MusicUnits[2].MusicalHits =
-        std::vector<std::shared_ptr<platform::AudioClip>>{Clip("a", 5.0f), Clip("b", 5.0f), Clip("c", 5.0f), Clip("d", 5.0f)};
+    group->MusicUnits[2].MusicalHits = std::vector<std::shared_ptr<platform::AudioClip>>{
+        Clip("a", 5.0f), Clip("b", 5.0f), Clip("c", 5.0f), Clip("d", 5.0f)};
     platform::AudioSettings::SetVirtualVoiceCount(16);
     Play(group);
 

@@ -123,8 +123,8 @@ protected:
 
 struct ButtonCase {
     const char* name;
-    std::function<void(ButtonsTest&, std::shared_ptr<VoButton>, std::shared_ptr<VoToggle>,
-                       std::shared_ptr<VoToggle>)> press;
+    std::function<void(ButtonsTest&, std::shared_ptr<VoButton>, std::shared_ptr<VoToggle>, std::shared_ptr<VoToggle>)>
+        press;
     std::vector<std::string> handled;
     std::vector<std::string> sounds;
 };

@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                      m.PlayClip(a);
                  },
                  {"start a +0", "start a +1"}},
-        PlayCase{"LayersShareOneDelay", [](VoSoundManager& m) { m.PlayClip(Layered()); },
+        PlayCase{"LayersShareOneDelay",
+                 [](VoSoundManager& m) { m.PlayClip(Layered()); },
                  {"start L0 +0", "start L1 +0 d=0.2", "start L2 +0 d=0.2"}},
         PlayCase{"MelodyStepsUpWrapsAndResetsAfterAPause",
                  [](VoSoundManager& m) {
@@ -83,10 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                      Frames(4);  // the last note has ended
                      m.PlayClip(melody);
                  },
-                 {"start n0 +0", "start n1 +1", "start n2 +2", "stop n0 +2", "start n3 +3", "stop n1 +3",
-                  "start n0 +4", "stop n2 +4", "start n1 +5", "stop n3 +5", "stop n0 +6", "stop n1 +7",
-                  "start n0 +10"}},
-        PlayCase{"AltSetWithoutTheSettingPlaysTheMutedOnes", [](VoSoundManager& m) { m.PlayClip(AltSets()); },
+                 {"start n0 +0", "start n1 +1", "start n2 +2", "stop n0 +2", "start n3 +3", "stop n1 +3", "start n0 +4",
+                  "stop n2 +4", "start n1 +5", "stop n3 +5", "stop n0 +6", "stop n1 +7", "start n0 +10"}},
+        PlayCase{"AltSetWithoutTheSettingPlaysTheMutedOnes",
+                 [](VoSoundManager& m) { m.PlayClip(AltSets()); },
                  {"start old +0"}},
         PlayCase{"AltSetWithNewSounds",
                  [](VoSoundManager& m) {

@@ -165,7 +165,10 @@ INSTANTIATE_TEST_SUITE_P(Configurations, KelmbridgeReaderTest, ::testing::Values
                          [](const auto& info) { return std::string(info.param.name); });
 
 const std::vector<ReaderCase> kGameDataCases = {
-    {"JsonTextComesBackAsString", [] { return GameData(3, {'{', '}'}); },
+    {"JsonTextComesBackAsString",
+     [] {
+         return GameData(3, {'{', '}'});
+     },
      [](const VoBsonDocument& d) {
          auto value = GameDataBase::FromBSONResponse(d);
          auto* text = dynamic_cast<GameDataString*>(value.get());
@@ -177,14 +180,20 @@ const std::vector<ReaderCase> kGameDataCases = {
          EXPECT_EQ(back.Keys(), (std::vector<std::string>{"keyId", "dataType", "data"}));
          EXPECT_EQ(back.Find("dataType")->AsInt32(), 1);
      }},
-    {"BsonBytesComeBackAsBinary", [] { return GameData(5, {1, 2, 3}); },
+    {"BsonBytesComeBackAsBinary",
+     [] {
+         return GameData(5, {1, 2, 3});
+     },
      [](const VoBsonDocument& d) {
          auto value = GameDataBase::FromBSONResponse(d);
          ASSERT_NE(dynamic_cast<GameDataBinary*>(value.get()), nullptr);
          EXPECT_EQ(value->type, GameDataType::Binary);
          EXPECT_EQ(value->ToString(), "[GameDataBinary name=score] = [Binary length=3]");
      }},
-    {"Int8IsTwoBytes", [] { return GameData(8, {0x41, 0x00, 0x7F}); },
+    {"Int8IsTwoBytes",
+     [] {
+         return GameData(8, {0x41, 0x00, 0x7F});
+     },
      [](const VoBsonDocument& d) {
          auto value = GameDataBase::FromBSONResponse(d);
          EXPECT_EQ(dynamic_cast<GameDataInt8&>(*value).data, u'A');
@@ -201,21 +210,39 @@ const std::vector<ReaderCase> kGameDataCases = {
      }},
     {"BooleanWithoutBytes", [] { return GameData(7, {}); },
      [](const VoBsonDocument& d) { GameDataBase::FromBSONResponse(d); }, "GameDataBoolean needs 1 bytes, got 0"},
-    {"NumbersAreLittleEndian", [] { return GameData(10, {0x0C, 0, 0, 0x80, 0xFF}); },
+    {"NumbersAreLittleEndian",
+     [] {
+         return GameData(10, {0x0C, 0, 0, 0x80, 0xFF});
+     },
      [](const VoBsonDocument& d) {
          auto value = GameDataBase::FromBSONResponse(d);
          EXPECT_EQ(dynamic_cast<GameDataInt32&>(*value).data, static_cast<int32_t>(0x8000000C));
          EXPECT_EQ(value->ToString(), "[GameDataInt32 name=score] = -2147483636");
      }},
-    {"Int16", [] { return GameData(9, {0xFE, 0xFF}); },
+    {"Int16",
+     [] {
+         return GameData(9, {0xFE, 0xFF});
+     },
      [](const VoBsonDocument& d) { EXPECT_EQ(GameDataBase::FromBSONResponse(d)->DataToString(), "-2"); }},
-    {"Float", [] { return GameData(12, {0x00, 0x00, 0xC0, 0x3F}); },
+    {"Float",
+     [] {
+         return GameData(12, {0x00, 0x00, 0xC0, 0x3F});
+     },
      [](const VoBsonDocument& d) { EXPECT_EQ(GameDataBase::FromBSONResponse(d)->DataToString(), "1.5"); }},
-    {"Double", [] { return GameData(13, {0, 0, 0, 0, 0, 0, 0x04, 0x40}); },
+    {"Double",
+     [] {
+         return GameData(13, {0, 0, 0, 0, 0, 0, 0x04, 0x40});
+     },
      [](const VoBsonDocument& d) { EXPECT_EQ(GameDataBase::FromBSONResponse(d)->DataToString(), "2.5"); }},
-    {"DoubleTooShort", [] { return GameData(13, {0, 0, 0, 0}); },
+    {"DoubleTooShort",
+     [] {
+         return GameData(13, {0, 0, 0, 0});
+     },
      [](const VoBsonDocument& d) { GameDataBase::FromBSONResponse(d); }, "GameDataDouble needs 8 bytes, got 4"},
-    {"Int64IsUnexpected", [] { return GameData(11, {1, 0, 0, 0, 0, 0, 0, 0}); },
+    {"Int64IsUnexpected",
+     [] {
+         return GameData(11, {1, 0, 0, 0, 0, 0, 0, 0});
+     },
      [](const VoBsonDocument& d) { GameDataBase::FromBSONResponse(d); }, "Unexpected GameDataType Int64"},
     {"UndefinedCodeIsUnexpected", [] { return GameData(0, {}); },
      [](const VoBsonDocument& d) { GameDataBase::FromBSONResponse(d); }, "Unexpected GameDataType 0"},
@@ -345,8 +372,7 @@ const std::vector<ReaderCase> kItemAndPlayerCases = {
          d.AppendInt32("itemId", 3).AppendInt32("min", 0).AppendInt32("max", 5).AppendNull("rechargeInfo");
          return d;
      },
-     [](const VoBsonDocument& d) { VirtualItemInfo::FromBSONResponse(d); },
-     "Missing required key \"rechargeInfo\""},
+     [](const VoBsonDocument& d) { VirtualItemInfo::FromBSONResponse(d); }, "Missing required key \"rechargeInfo\""},
     {"PlayerWithoutDataOrItemsHasEmptyLists",
      [] {
          VoBsonWriter d;
@@ -385,8 +411,7 @@ const std::vector<ReaderCase> kItemAndPlayerCases = {
          d.AppendInt32("accountId", 9).AppendArray("items", ArrayOf(Item("gold", 1), broken));
          return d;
      },
-     [](const VoBsonDocument& d) { Player::FromBSONResponse(d); },
-     "Missing required key \"amount\""},
+     [](const VoBsonDocument& d) { Player::FromBSONResponse(d); }, "Missing required key \"amount\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(ItemsAndPlayers, KelmbridgeReaderTest, ::testing::ValuesIn(kItemAndPlayerCases),
@@ -568,8 +593,9 @@ TEST(KelmbridgeRecordsTest, SharedTables) {
 
 TEST(KelmbridgeRecordsTest, RequestStateDisposeDropsTheBodyAndKeepsTheHandler) {
     bool called = false;
-    RequestState state("http://a/v1/session", Bytes{1, 2, 3}, 7,
-                       [&called](std::optional<VoBsonDocument>, std::exception_ptr) { called = true; }, "ping");
+    RequestState state(
+        "http://a/v1/session", Bytes{1, 2, 3}, 7,
+        [&called](std::optional<VoBsonDocument>, std::exception_ptr) { called = true; }, "ping");
     EXPECT_EQ(state.requestID, 7);
     state.Dispose();
     state.Dispose();

@@ -28,8 +28,7 @@ template <class Read>
 void Try(Read&& read) {
     try {
         read();
-    } catch (const Kelmbridge::BsonReadException&) {
-    }
+    } catch (const Kelmbridge::BsonReadException&) {}
 }
 
 inline void ReadAsRecords(const VoBsonDocument& document) {

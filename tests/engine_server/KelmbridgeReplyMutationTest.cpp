@@ -63,9 +63,13 @@ std::vector<Bytes> Seeds() {
     VoBsonWriter purchase;
     purchase.AppendString("sku", "s").AppendArray("virtualItemCosts", costs);
     VoBsonWriter productAction;
-    productAction.AppendString("googleProductId", "g").AppendDocument("purchase", purchase).AppendDocument("actionSet", set);
+    productAction.AppendString("googleProductId", "g")
+        .AppendDocument("purchase", purchase)
+        .AppendDocument("actionSet", set);
     VoBsonWriter product;
-    product.AppendString("hvsku", "p").AppendDateTimeMilliseconds("validUntil", 0).AppendDocument("defaultAction", productAction);
+    product.AppendString("hvsku", "p")
+        .AppendDateTimeMilliseconds("validUntil", 0)
+        .AppendDocument("defaultAction", productAction);
 
     VoBsonWriter result;
     result.AppendString("actionSet", "starter").AppendDateTimeMilliseconds("updatedAt", 5).AppendArray("items", items);
@@ -73,7 +77,9 @@ std::vector<Bytes> Seeds() {
 
     VoBsonWriter config;
     config.AppendString("configId", "c").AppendString("config", "{}").AppendString("segmentID", "s");
-    config.AppendDateTimeMilliseconds("updatedAt", 5).AppendInt32("configIdNum", 1).AppendString("configValueName", "v");
+    config.AppendDateTimeMilliseconds("updatedAt", 5)
+        .AppendInt32("configIdNum", 1)
+        .AppendString("configValueName", "v");
     VoBsonWriter configs = VoBsonWriter::Array();
     configs.AppendDocument(config);
 
@@ -91,22 +97,25 @@ std::vector<Bytes> Seeds() {
 }
 
 void Mutate(Bytes& bytes, Sequence& next) {
-    static const std::uint8_t interesting[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x0A, 0x10,
-                                                0x12, 0x7F, 0x80, 0xC0, 0xFE, 0xFF};
+    static const std::uint8_t interesting[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x0A,
+                                               0x10, 0x12, 0x7F, 0x80, 0xC0, 0xFE, 0xFF};
     const int edits = 1 + static_cast<int>(next.Below(4));
     for (int i = 0; i < edits && !bytes.empty(); ++i) {
         const std::size_t at = next.Below(bytes.size());
         switch (next.Below(6)) {
             case 0: bytes[at] ^= static_cast<std::uint8_t>(1u << next.Below(8)); break;
             case 1: bytes[at] = interesting[next.Below(sizeof interesting)]; break;
-            case 2: bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint8_t>(next.Next())); break;
+            case 2:
+                bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint8_t>(next.Next()));
+                break;
             case 3: bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at)); break;
             case 4: bytes.resize(at); break;
             default: {
                 const std::size_t length = next.Below(std::min<std::size_t>(16, bytes.size() - at)) + 1;
                 Bytes slice(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                             bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
-                bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(next.Below(bytes.size())), slice.begin(), slice.end());
+                bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(next.Below(bytes.size())), slice.begin(),
+                             slice.end());
                 break;
             }
         }

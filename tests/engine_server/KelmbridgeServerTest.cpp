@@ -355,7 +355,8 @@ TEST(KelmbridgeHashTest, DeviceIdHashesAreStableSignedDecimals) {
     EXPECT_EQ(empty, std::to_string(static_cast<int32_t>(1u ^ 0x4B656C6Du)));
     EXPECT_EQ(KelmbridgeServer::HashDeviceId("abc"), KelmbridgeServer::HashDeviceId("abc"));
     // 1 * 'a' * 'b' * 'c' before the constant.
-    EXPECT_EQ(KelmbridgeServer::HashDeviceId("abc"), std::to_string(static_cast<int32_t>((97u * 98u * 99u) ^ 0x4B656C6Du)));
+    EXPECT_EQ(KelmbridgeServer::HashDeviceId("abc"),
+              std::to_string(static_cast<int32_t>((97u * 98u * 99u) ^ 0x4B656C6Du)));
     EXPECT_NE(KelmbridgeServer::HashGameCenterId(""), empty);
     // Code units, not bytes: U+00E9 is one unit.
     EXPECT_EQ(KelmbridgeServer::HashDeviceId("\xC3\xA9"), std::to_string(static_cast<int32_t>(0xE9u ^ 0x4B656C6Du)));

@@ -62,9 +62,7 @@ struct CallCase {
 
 class KelmbridgeCallTest : public KelmbridgeSessionTest, public ::testing::WithParamInterface<CallCase> {};
 
-TEST_P(KelmbridgeCallTest, SendsItsKeysInOrderAndReadsItsReply) {
-    EXPECT_EQ(KeysOf(GetParam().call), GetParam().keys);
-}
+TEST_P(KelmbridgeCallTest, SendsItsKeysInOrderAndReadsItsReply) { EXPECT_EQ(KeysOf(GetParam().call), GetParam().keys); }
 
 const DateTime Since(2024, 3, 4, 5, 6, 7, DateTimeKind::Utc);
 GameDataInt32 Score("score", 12);

@@ -12,12 +12,12 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/BackendPeer.h"
 #include "ServerRequestTestSupport.h"
 #include "engine/server/KelmbridgeRequestException.h"
 #include "engine/server/KelmbridgeServer.h"
 #include "engine/server/KelmbridgeSession.h"
 #include "engine/server/VoBsonDocument.h"
+#include "tests/support/BackendPeer.h"
 
 namespace servertest {
 
@@ -52,9 +52,8 @@ protected:
 
     // The request's body as a document.
     static VoBsonDocument Body(const testsupport::BackendRequest& request) {
-        std::optional<VoBsonDocument> document =
-            VoBsonDocument::Parse(std::span<const std::uint8_t>(
-                reinterpret_cast<const std::uint8_t*>(request.body.data()), request.body.size()));
+        std::optional<VoBsonDocument> document = VoBsonDocument::Parse(std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t*>(request.body.data()), request.body.size()));
         if (!document) throw std::runtime_error("unreadable request body");
         return *document;
     }

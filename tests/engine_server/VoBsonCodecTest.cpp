@@ -44,36 +44,55 @@ TEST_P(BsonGoldenTest, WritesTheEncodingAndReadsItBack) {
     EXPECT_EQ(element->Type(), c.type);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Elements, BsonGoldenTest,
-    ::testing::Values(
-        GoldenCase{"Double", [](VoBsonWriter& w) { w.AppendDouble("k", 1.5); },
-                   {0x10, 0, 0, 0, 0x01, 'k', 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0}, VoBsonType::Double},
-        GoldenCase{"String", [](VoBsonWriter& w) { w.AppendString("k", "ab"); },
-                   {0x0F, 0, 0, 0, 0x02, 'k', 0, 3, 0, 0, 0, 'a', 'b', 0, 0}, VoBsonType::String},
-        GoldenCase{"Document", [](VoBsonWriter& w) { w.AppendDocument("k", VoBsonWriter()); },
-                   {0x0D, 0, 0, 0, 0x03, 'k', 0, 5, 0, 0, 0, 0, 0}, VoBsonType::Document},
-        GoldenCase{"Array",
-                   [](VoBsonWriter& w) {
-                       VoBsonWriter array = VoBsonWriter::Array();
-                       array.AppendString("x");
-                       w.AppendArray("k", array);
-                   },
-                   {0x16, 0, 0, 0, 0x04, 'k', 0, 0x0E, 0, 0, 0, 0x02, '0', 0, 2, 0, 0, 0, 'x', 0, 0, 0},
-                   VoBsonType::Array},
-        GoldenCase{"Binary", [](VoBsonWriter& w) { w.AppendBinary("k", Bytes{1, 2}); },
-                   {0x0F, 0, 0, 0, 0x05, 'k', 0, 2, 0, 0, 0, 0x00, 1, 2, 0}, VoBsonType::Binary},
-        GoldenCase{"Boolean", [](VoBsonWriter& w) { w.AppendBool("k", true); },
-                   {0x09, 0, 0, 0, 0x08, 'k', 0, 1, 0}, VoBsonType::Boolean},
-        GoldenCase{"DateTime", [](VoBsonWriter& w) { w.AppendDateTimeMilliseconds("k", 1000); },
-                   {0x10, 0, 0, 0, 0x09, 'k', 0, 0xE8, 0x03, 0, 0, 0, 0, 0, 0, 0}, VoBsonType::DateTime},
-        GoldenCase{"Null", [](VoBsonWriter& w) { w.AppendNull("k"); }, {0x08, 0, 0, 0, 0x0A, 'k', 0, 0},
-                   VoBsonType::Null},
-        GoldenCase{"Int32", [](VoBsonWriter& w) { w.AppendInt32("k", -2); },
-                   {0x0C, 0, 0, 0, 0x10, 'k', 0, 0xFE, 0xFF, 0xFF, 0xFF, 0}, VoBsonType::Int32},
-        GoldenCase{"Int64", [](VoBsonWriter& w) { w.AppendInt64("k", 0x0102030405060708); },
-                   {0x10, 0, 0, 0, 0x12, 'k', 0, 8, 7, 6, 5, 4, 3, 2, 1, 0}, VoBsonType::Int64}),
-    [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Elements, BsonGoldenTest,
+                         ::testing::Values(GoldenCase{"Double",
+                                                      [](VoBsonWriter& w) { w.AppendDouble("k", 1.5); },
+                                                      {0x10, 0, 0, 0, 0x01, 'k', 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0},
+                                                      VoBsonType::Double},
+                                           GoldenCase{"String",
+                                                      [](VoBsonWriter& w) { w.AppendString("k", "ab"); },
+                                                      {0x0F, 0, 0, 0, 0x02, 'k', 0, 3, 0, 0, 0, 'a', 'b', 0, 0},
+                                                      VoBsonType::String},
+                                           GoldenCase{"Document",
+                                                      [](VoBsonWriter& w) { w.AppendDocument("k", VoBsonWriter()); },
+                                                      {0x0D, 0, 0, 0, 0x03, 'k', 0, 5, 0, 0, 0, 0, 0},
+                                                      VoBsonType::Document},
+                                           GoldenCase{"Array",
+                                                      [](VoBsonWriter& w) {
+                                                          VoBsonWriter array = VoBsonWriter::Array();
+                                                          array.AppendString("x");
+                                                          w.AppendArray("k", array);
+                                                      },
+                                                      {0x16, 0,   0, 0, 0x04, 'k', 0, 0x0E, 0, 0, 0,
+                                                       0x02, '0', 0, 2, 0,    0,   0, 'x',  0, 0, 0},
+                                                      VoBsonType::Array},
+                                           GoldenCase{"Binary",
+                                                      [](VoBsonWriter& w) {
+                                                          w.AppendBinary("k", Bytes{1, 2});
+                                                      },
+                                                      {0x0F, 0, 0, 0, 0x05, 'k', 0, 2, 0, 0, 0, 0x00, 1, 2, 0},
+                                                      VoBsonType::Binary},
+                                           GoldenCase{"Boolean",
+                                                      [](VoBsonWriter& w) { w.AppendBool("k", true); },
+                                                      {0x09, 0, 0, 0, 0x08, 'k', 0, 1, 0},
+                                                      VoBsonType::Boolean},
+                                           GoldenCase{"DateTime",
+                                                      [](VoBsonWriter& w) { w.AppendDateTimeMilliseconds("k", 1000); },
+                                                      {0x10, 0, 0, 0, 0x09, 'k', 0, 0xE8, 0x03, 0, 0, 0, 0, 0, 0, 0},
+                                                      VoBsonType::DateTime},
+                                           GoldenCase{"Null",
+                                                      [](VoBsonWriter& w) { w.AppendNull("k"); },
+                                                      {0x08, 0, 0, 0, 0x0A, 'k', 0, 0},
+                                                      VoBsonType::Null},
+                                           GoldenCase{"Int32",
+                                                      [](VoBsonWriter& w) { w.AppendInt32("k", -2); },
+                                                      {0x0C, 0, 0, 0, 0x10, 'k', 0, 0xFE, 0xFF, 0xFF, 0xFF, 0},
+                                                      VoBsonType::Int32},
+                                           GoldenCase{"Int64",
+                                                      [](VoBsonWriter& w) { w.AppendInt64("k", 0x0102030405060708); },
+                                                      {0x10, 0, 0, 0, 0x12, 'k', 0, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+                                                      VoBsonType::Int64}),
+                         [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
 TEST(BsonCodecTest, KeysStayInInsertionOrderAndArraysCountFromZero) {
     VoBsonWriter ids = VoBsonWriter::Array();
@@ -146,7 +165,9 @@ TEST(BsonConversionTest, Text) {
     const VoBsonDocument d = ConversionDocument();
     EXPECT_EQ(BsonRead::Text(d, "nulText"), "ab");
     EXPECT_EQ(BsonRead::Text(d, "binaryText"), "hi");
-    EXPECT_EQ(BsonRead::Text(d, "badUtf8"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(BsonRead::Text(d, "badUtf8"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(BsonRead::Text(d, "int32"), "42");
     EXPECT_EQ(BsonRead::Text(d, "int64"), "4294967301");
     EXPECT_EQ(BsonRead::Text(d, "double"), "2.9");
@@ -254,22 +275,21 @@ const Bytes kString{0x0F, 0, 0, 0, 0x02, 'k', 0, 3, 0, 0, 0, 'a', 'b', 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, BsonHostileReplyTest,
-    ::testing::Values(
-        HostileCase{"Empty", {}}, HostileCase{"TooShort", {5, 0, 0, 0}},
-        HostileCase{"LengthBeyondData", WithByte(kString, 0, 0x20)},
-        HostileCase{"LengthShortOfData", WithByte(kString, 0, 0x0E)},
-        HostileCase{"NoTerminator", WithByte(kString, 14, 1)},
-        HostileCase{"StringLengthBeyondDocument", WithByte(kString, 7, 0x40)},
-        HostileCase{"StringLengthNegative", WithByte(WithByte(kString, 7, 0xFF), 10, 0xFF)},
-        HostileCase{"StringWithoutNul", WithByte(kString, 13, 'c')},
-        HostileCase{"InvalidUtf8", WithByte(kString, 11, 0xFF)},
-        HostileCase{"OverlongNul", WithByte(WithByte(kString, 11, 0xC0), 12, 0x80)},
-        HostileCase{"InvalidUtf8Key", WithByte(kString, 5, 0xFE)},
-        HostileCase{"UnknownType", WithByte(kString, 4, 0x42)},
-        HostileCase{"BooleanNotZeroOrOne", {0x09, 0, 0, 0, 0x08, 'k', 0, 2, 0}},
-        HostileCase{"EmbeddedLengthBeyondParent", {0x0D, 0, 0, 0, 0x03, 'k', 0, 9, 0, 0, 0, 0, 0}},
-        HostileCase{"TooDeep", Nested(VoBsonDocument::MaxDepth + 1)},
-        HostileCase{"FarTooDeep", Nested(50000)}),
+    ::testing::Values(HostileCase{"Empty", {}}, HostileCase{"TooShort", {5, 0, 0, 0}},
+                      HostileCase{"LengthBeyondData", WithByte(kString, 0, 0x20)},
+                      HostileCase{"LengthShortOfData", WithByte(kString, 0, 0x0E)},
+                      HostileCase{"NoTerminator", WithByte(kString, 14, 1)},
+                      HostileCase{"StringLengthBeyondDocument", WithByte(kString, 7, 0x40)},
+                      HostileCase{"StringLengthNegative", WithByte(WithByte(kString, 7, 0xFF), 10, 0xFF)},
+                      HostileCase{"StringWithoutNul", WithByte(kString, 13, 'c')},
+                      HostileCase{"InvalidUtf8", WithByte(kString, 11, 0xFF)},
+                      HostileCase{"OverlongNul", WithByte(WithByte(kString, 11, 0xC0), 12, 0x80)},
+                      HostileCase{"InvalidUtf8Key", WithByte(kString, 5, 0xFE)},
+                      HostileCase{"UnknownType", WithByte(kString, 4, 0x42)},
+                      HostileCase{"BooleanNotZeroOrOne", {0x09, 0, 0, 0, 0x08, 'k', 0, 2, 0}},
+                      HostileCase{"EmbeddedLengthBeyondParent", {0x0D, 0, 0, 0, 0x03, 'k', 0, 9, 0, 0, 0, 0, 0}},
+                      HostileCase{"TooDeep", Nested(VoBsonDocument::MaxDepth + 1)},
+                      HostileCase{"FarTooDeep", Nested(50000)}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 TEST(BsonCodecTest, NestingUpToTheLimitIsRead) {

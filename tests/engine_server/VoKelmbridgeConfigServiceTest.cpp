@@ -48,9 +48,7 @@ class VoKelmbridgeConfigServiceTest : public servertest::KelmbridgeTest {
 protected:
     ~VoKelmbridgeConfigServiceTest() override { VoConfigService::Instance().SetPeer(nullptr); }
 
-    VoKelmbridgeSettings Settings() const {
-        return VoKelmbridgeSettings("quorv-game", peer.Address(), false, nullptr);
-    }
+    VoKelmbridgeSettings Settings() const { return VoKelmbridgeSettings("quorv-game", peer.Address(), false, nullptr); }
     std::shared_ptr<VoKelmbridgeConfigService> Peer(const std::optional<std::string>& sessionId, int32_t key) {
         return std::make_shared<VoKelmbridgeConfigService>(Settings(), "device-7", sessionId, key);
     }
@@ -64,8 +62,7 @@ TEST_F(VoKelmbridgeConfigServiceTest, SetPeerWithNoneInstallsANoopAndDisposesThe
     VoConfigService::Instance().SetPeer(nullptr);
     EXPECT_EQ(counting->disposed, 1);
     EXPECT_EQ(VoConfigService::Instance().Name(), "VoNoopConfigService");
-    EXPECT_EQ(VoConfigService::Instance().GetPeerHashCode(),
-              VoConfigService::Instance().Service()->GetHashCode());
+    EXPECT_EQ(VoConfigService::Instance().GetPeerHashCode(), VoConfigService::Instance().Service()->GetHashCode());
 
     // The no-op peer answers before the call returns, for every fetch.
     Fetched fetched;
@@ -239,7 +236,8 @@ TEST_F(RemoteConfigRoadTest, ConfigsFromTheBackendBecomeTheDownloadedLayer) {
     ASSERT_TRUE(FramesUntil([&] { return !manager.IsConfigServiceFetchActive(); }));
     ASSERT_TRUE(manager.IsConfigReadyForPromotion());
     manager.PromotePendingConfig();
-    const fs::path downloaded = fs::path(platform::Application::GetPersistentDataPath()) / "Config" / "GameTuning.voconfig";
+    const fs::path downloaded =
+        fs::path(platform::Application::GetPersistentDataPath()) / "Config" / "GameTuning.voconfig";
     ASSERT_TRUE(fs::exists(downloaded));
     EXPECT_NE(ConfigFolders::Read(downloaded).find(R"("Lives": 7)"), std::string::npos);
 }

@@ -74,8 +74,7 @@ TEST_F(VoServerHttpRequestTest, OutcomesAgainstThePeers) {
         {"hang", [&](Seen& s) { return MakeRequest(peer.Url("/hang"), s); }, false, true, "Timeout", 408, std::nullopt},
         {"cancel", [&](Seen& s) { return MakeRequest(peer.Url("/hang"), s); }, true, true, "Cancelled", 0,
          std::nullopt},
-        {"closed port", [&](Seen& s) { return MakeRequest(closed.Url("/echo"), s); }, false, true, "", 0,
-         std::nullopt},
+        {"closed port", [&](Seen& s) { return MakeRequest(closed.Url("/echo"), s); }, false, true, "", 0, std::nullopt},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);

@@ -148,7 +148,8 @@ TEST_F(CrashReporterTest, CaptureFromEightThreadsLosesNothing) {
     Frames(1);
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(threads * (perThread / 2 + perThread / 50)));
     for (int t = 0; t < threads; ++t) {
-        for (int i = 0; i < perThread; i += 2) EXPECT_EQ(seen.count("t" + std::to_string(t) + "-" + std::to_string(i)), 1u);
+        for (int i = 0; i < perThread; i += 2)
+            EXPECT_EQ(seen.count("t" + std::to_string(t) + "-" + std::to_string(i)), 1u);
     }
     EXPECT_EQ(dialog->reporter->PendingCount(), 0u);
 }
@@ -185,10 +186,10 @@ TEST_F(CrashReporterTest, StatusTextCyclesDotsEveryIntervalWhileSearching) {
         Frames(1, SkippableCrashReportStatusPanel::DotInterval);
         texts.push_back(dialog->statusText->GetText());
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "Searching for exisitng JIRA issue.  ", "Searching for exisitng JIRA issue.. ",
-                         "Searching for exisitng JIRA issue...", "Searching for exisitng JIRA issue.  ",
-                         "Searching for exisitng JIRA issue.. "}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Searching for exisitng JIRA issue.  ", "Searching for exisitng JIRA issue.. ",
+                                        "Searching for exisitng JIRA issue...", "Searching for exisitng JIRA issue.  ",
+                                        "Searching for exisitng JIRA issue.. "}));
     EXPECT_EQ(dialog->statusText->GetFontSizeMax(), dialog->statusText->GetFontSize());
     transport->Release();
 }
@@ -214,7 +215,9 @@ protected:
     // The buttons' own flags are set until the dialog first opens.
     bool IssueShown() const { return dialog->OnScreen() && CrashDialog::Shown(*dialog->view); }
     bool BlockedShown() const { return dialog->OnScreen() && CrashDialog::Shown(*dialog->blocked); }
-    bool CreationFailed() const { return dialog->statusText->GetText() == "Failed to create new issue. Details in logs."; }
+    bool CreationFailed() const {
+        return dialog->statusText->GetText() == "Failed to create new issue. Details in logs.";
+    }
 
     std::unique_ptr<CrashDialog> dialog;
 };

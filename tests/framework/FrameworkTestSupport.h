@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/json.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -16,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <boost/json.hpp>
 
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/scenes/VoUIText.h"
@@ -69,8 +69,10 @@ public:
         std::lock_guard lock(mutex);
         requests.push_back(request);
         CrashReportHttpResponse response = script ? script(request) : CrashReportHttpResponse{200, "{}", {}};
-        if (hold) held.emplace_back(exchange, std::move(response));
-        else exchange->Complete(std::move(response));
+        if (hold)
+            held.emplace_back(exchange, std::move(response));
+        else
+            exchange->Complete(std::move(response));
         return exchange;
     }
     void Release() {
@@ -97,7 +99,8 @@ inline std::string HeaderOf(const testsupport::PeerRequest& request, const std::
         if (key.size() != name.size()) continue;
         bool same = true;
         for (std::size_t i = 0; i < key.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+            same =
+                std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
         if (same) return value;
     }
     return {};

@@ -5,15 +5,15 @@
 #include <map>
 
 #include "FrameworkTestSupport.h"
+#include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/core/loops/VoLoopHandle.h"
 #include "framework/CrashReporterSettingsData.h"
 #include "framework/JiraRequester.h"
 #include "framework/SlackUtils.h"
 #include "framework/TextEncoding.h"
-#include "platform/http/HttpClient.h"
-#include "engine/config/appconfig/VoAppConfig.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PackagedContent.h"
+#include "platform/http/HttpClient.h"
 
 #include <unistd.h>
 
@@ -42,8 +42,13 @@ TEST_F(RequestsTest, SearchBodyKeepsKeyOrderAndDefaults) {
 TEST_F(RequestsTest, CreateBodyCarriesTheGameFieldsAfterTheBaseOnes) {
     auto request = settings->BuildJiraCreateIssueInstance(LogType::Error, "a:b", "");
     std::string body = request->toJson();
-    std::vector<std::string> keys{"\"project\"", "\"id\": \"10400\"", "\"summary\": \"[Crash]a:b\"", "\"description\"",
-                                  "\"issuetype\"", "\"name\": \"Bug\"", "\"customfield_11352\": \"headless\"",
+    std::vector<std::string> keys{"\"project\"",
+                                  "\"id\": \"10400\"",
+                                  "\"summary\": \"[Crash]a:b\"",
+                                  "\"description\"",
+                                  "\"issuetype\"",
+                                  "\"name\": \"Bug\"",
+                                  "\"customfield_11352\": \"headless\"",
                                   "\"customfield_10457\": \"6.9.0\""};
     std::size_t at = 0;
     for (const std::string& key : keys) {
@@ -118,7 +123,7 @@ TEST_F(TrackerPeerTest, CreateArrivesWithTheGameFieldsInOrderAndGivesTheNewKey) 
     EXPECT_EQ(KeysOf(body), std::vector<std::string>{"fields"});
     const boost::json::value& fields = body.at("fields");
     EXPECT_EQ(KeysOf(fields), (std::vector<std::string>{"project", "summary", "description", "issuetype",
-                                                         "customfield_11352", "customfield_10457"}));
+                                                        "customfield_11352", "customfield_10457"}));
     EXPECT_EQ(fields.at("project"), boost::json::value(boost::json::object{{"id", "10400"}}));
     EXPECT_EQ(fields.at("issuetype"), boost::json::value(boost::json::object{{"name", "Bug"}}));
     EXPECT_EQ(TextOf(fields.at("summary")), "[Crash]a:b");
@@ -134,14 +139,11 @@ TEST_F(TrackerPeerTest, ExactlyOneCallbackPerAnswer) {
     testsupport::ClosedPort closed;
     const std::vector<Case> cases = {
         {"created", [] {}, true},
-        {"html error page",
-         [this] { tracker.SetCreateAnswer(testsupport::IssueTrackerPeer::Answer::HtmlErrorPage); },
+        {"html error page", [this] { tracker.SetCreateAnswer(testsupport::IssueTrackerPeer::Answer::HtmlErrorPage); },
          false},
-        {"server failure",
-         [this] { tracker.SetCreateAnswer(testsupport::IssueTrackerPeer::Answer::Failure); }, false},
+        {"server failure", [this] { tracker.SetCreateAnswer(testsupport::IssueTrackerPeer::Answer::Failure); }, false},
         {"refused login", [this] { settings->data.DirectJIRA.password = "wrong"; }, false},
-        {"no connection", [this, &closed] { settings->data.DirectJIRA.urlBase = closed.Url("/"); },
-         false},
+        {"no connection", [this, &closed] { settings->data.DirectJIRA.urlBase = closed.Url("/"); }, false},
         {"no address", [this] { settings->data.DirectJIRA.urlBase.clear(); }, false},
     };
     for (const Case& c : cases) {
@@ -175,7 +177,9 @@ TEST_F(TrackerPeerTest, RefusedLoginHandsOverTheStatusAndTheBody) {
 }
 
 TEST_F(TrackerPeerTest, NonAsciiTextReachesTheTrackerIntact) {
-    const std::string message = "Fehler in Stra\xC3\x9F" "e: \xC3\xA9t\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x90\x9B";
+    const std::string message =
+        "Fehler in Stra\xC3\x9F"
+        "e: \xC3\xA9t\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x90\x9B";
     std::vector<JiraCreateIssueResult> results;
     std::vector<std::pair<std::string, std::string>> errors;
     Run<JiraCreateIssueResult>(settings->BuildJiraCreateIssueInstance(LogType::Error, message, ""), results, errors);
@@ -192,7 +196,8 @@ TEST_F(RequestsTest, JsonThatIsNoRecordIsAnError) {
     int finished = 0;
     std::vector<std::string> bodies;
     Run(JiraRequester<JiraCreateIssueResult>::Create(
-        settings->BuildJiraCreateIssueInstance(LogType::Error, "m", "s"), [&](const JiraCreateIssueResult&) { ++finished; },
+        settings->BuildJiraCreateIssueInstance(LogType::Error, "m", "s"),
+        [&](const JiraCreateIssueResult&) { ++finished; },
         [&](const std::string&, const std::string& body) { bodies.push_back(body); }));
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(bodies, std::vector<std::string>{"[1]"});
@@ -258,7 +263,10 @@ TEST(TextEncodingTest, Base64AndUtf8Mending) {
     EXPECT_EQ(TextEncoding::Base64("fo"), "Zm8=");
     EXPECT_EQ(TextEncoding::Base64("foo"), "Zm9v");
     EXPECT_EQ(TextEncoding::ValidUtf8("ok \xC3\xA9"), "ok \xC3\xA9");
-    EXPECT_EQ(TextEncoding::ValidUtf8("a\xFF" "b\xC3"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(TextEncoding::ValidUtf8("a\xFF"
+                                      "b\xC3"),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
     EXPECT_EQ(TextEncoding::ValidUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
     EXPECT_EQ(TextEncoding::FormEncode("a b&c={}"), "a+b%26c%3D%7B%7D");
 }
@@ -290,8 +298,9 @@ TEST_F(RequestsTest, SummaryCutAndLineFeeds) {
 
 TEST_F(RequestsTest, EmptyPartsDropTheirClausesAndLongStackIsCut) {
     auto none = settings->BuildJiraSearchInstance(LogType::Error, "", "");
-    EXPECT_EQ(none->jql, "project = 'QRV' AND issuetype = 'Bug' AND summary ~ 'Crash' AND description ~ \"Message\" "
-                         "AND description ~ \"Stack\"");
+    EXPECT_EQ(none->jql,
+              "project = 'QRV' AND issuetype = 'Bug' AND summary ~ 'Crash' AND description ~ \"Message\" "
+              "AND description ~ \"Stack\"");
     EXPECT_EQ(settings->BuildJiraCreateIssueInstance(LogType::Error, "", "")->fields().description,
               "[Message]\n\n[Stack]\n\n[Repro]\n\n");
     std::string stack(500, 'y');
@@ -414,9 +423,10 @@ TEST_F(RequestsTest, SettingsComeFromTheFileAndTheEnvironmentAndStayOutOfTheLog)
     auto folder = std::filesystem::temp_directory_path() / "quorv-framework-settings";
     std::filesystem::create_directories(folder);
     auto file = folder / "crash-reporter.json";
-    std::ofstream(file) << R"({"JIRABugURL":"https://t/browse/","DirectJIRA":{"urlBase":"https://t/rest/",)"
-                           R"("username":"file-user","password":"file-secret","projectID":77,"projectByName":"P"},)"
-                           R"("SlackPayload":{"SlackPayloadURL":"https://hook/secret","SlackChannelID":"C1"},"Other":1})";
+    std::ofstream(file)
+        << R"({"JIRABugURL":"https://t/browse/","DirectJIRA":{"urlBase":"https://t/rest/",)"
+           R"("username":"file-user","password":"file-secret","projectID":77,"projectByName":"P"},)"
+           R"("SlackPayload":{"SlackPayloadURL":"https://hook/secret","SlackChannelID":"C1"},"Other":1})";
     std::map<std::string, std::string> env{{"QUORV_CRASH_REPORTER_SETTINGS", file.string()},
                                            {"QUORV_JIRA_PASSWORD", "env-secret"}};
     auto lookup = [&env](std::string_view name) -> std::optional<std::string> {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
-#include <functional>
 #include <typeinfo>
 #include <vector>
 
@@ -160,8 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [] { ReflectionUtil::SetPublicProperty<Gadget>(SharedGadget(), "Hidden", 1); },
                       "Could not find property Hidden with binding flags Instance, Public in type "
                       "Tests.Members.Gadget"},
-        MemberFailure{"WrongValueType",
-                      [] { ReflectionUtil::SetPrivateField<Gadget>(SharedGadget(), "_secret", 1.5); },
+        MemberFailure{"WrongValueType", [] { ReflectionUtil::SetPrivateField<Gadget>(SharedGadget(), "_secret", 1.5); },
                       "Object of type 'double' cannot be converted to type 'int'."},
         MemberFailure{"ReadOnlyProperty",
                       [] { ReflectionUtil::SetPublicProperty<Gadget>(SharedGadget(), "Title", std::string("x")); },
@@ -207,7 +206,8 @@ TEST(ReflectionMembersTest, MethodAttributesIncludeThoseOfTheOverriddenMethod) {
     ASSERT_EQ(lampRefresh->DeclaringType, VoTypeOf<Lamp>());
     // Its own first, then the base method's.
     EXPECT_NE(MethodInfoExtensions::GetCustomAttribute<Exposed>(lampRefresh), nullptr);
-    EXPECT_EQ(MethodInfoExtensions::GetCustomAttribute<Exposed>(lampRefresh), lampRefresh->Annotations.First<Exposed>());
+    EXPECT_EQ(MethodInfoExtensions::GetCustomAttribute<Exposed>(lampRefresh),
+              lampRefresh->Annotations.First<Exposed>());
     const Obsolete* inherited = MethodInfoExtensions::GetCustomAttribute<Obsolete>(lampRefresh);
     ASSERT_NE(inherited, nullptr);
     EXPECT_EQ(inherited->Reason, "use Update");

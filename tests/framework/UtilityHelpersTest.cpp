@@ -21,7 +21,8 @@ using namespace Thornvale::UF::Util;
 // --- singletons -------------------------------------------------------------
 
 struct Counted : ISingleton {
-    explicit Counted(std::vector<int>* journal, int id, bool unregister) : journal(journal), id(id), unregister(unregister) {}
+    explicit Counted(std::vector<int>* journal, int id, bool unregister)
+        : journal(journal), id(id), unregister(unregister) {}
     void Reset(SingletonResetMode) override {
         journal->push_back(id);
         if (unregister) SingletonManager::Instance().Unregister(this);

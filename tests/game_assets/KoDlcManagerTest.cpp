@@ -4,8 +4,8 @@
 
 #include <boost/json.hpp>
 
-#include "tests/engine_assets/BundleTestSupport.h"
 #include "game/assets/KoDlcManager.h"
+#include "tests/engine_assets/BundleTestSupport.h"
 
 namespace {
 
@@ -55,10 +55,15 @@ TEST(KoAssetBundleMetaDataTest, DownloadCriteria) {
 class KoDlcManagerTest : public BundleFixture {};
 
 TEST_F(KoDlcManagerTest, MissingBundlesForCriteria) {
-    Manifest(Entry("inapp", R"("IncludedInApp": true, "Dependencies": ["dep"], "MetaData": {"BundleName": "inapp"})") +
-             "," + Entry("dep", R"("FileSize": 10, "CompressedFileSize": 4, "MetaData": {"BundleName": "dep", "MinBuild": 0, "MaxBuild": 0})") +
-             "," + Entry("later", R"("FileSize": 20, "MetaData": {"BundleName": "later", "MinBuild": 0, "MaxBuild": 0, "Adventure": 3})") +
-             "," + Entry("broken", R"("MetaData": {"MinBuild": "not a number"})"));
+    Manifest(
+        Entry("inapp", R"("IncludedInApp": true, "Dependencies": ["dep"], "MetaData": {"BundleName": "inapp"})") + "," +
+        Entry(
+            "dep",
+            R"("FileSize": 10, "CompressedFileSize": 4, "MetaData": {"BundleName": "dep", "MinBuild": 0, "MaxBuild": 0})") +
+        "," +
+        Entry("later",
+              R"("FileSize": 20, "MetaData": {"BundleName": "later", "MinBuild": 0, "MaxBuild": 0, "Adventure": 3})") +
+        "," + Entry("broken", R"("MetaData": {"MinBuild": "not a number"})"));
     InApp(Info("inapp")->FileName(), bundle_test::Contents("inapp"));
     KoDlcManager dlc;
     auto missing = dlc.GetMissingBundlesForDownloadCriteria(Criteria(5, 1, 0));

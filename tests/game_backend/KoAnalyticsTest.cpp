@@ -112,9 +112,9 @@ TEST_F(KoAnalyticsTest, PayloadGroupsFollowTheMaskInTheirFixedOrder) {
     EXPECT_EQ(KeysOf(json.at("env")), (Keys{"environment", "version", "fps"}));
     EXPECT_EQ(KeysOf(json.at("pstat")), (Keys{"authenticated", "highest_level", "highest_task",
                                               "total_gameplay_seconds", "current_attempts", "game_events"}));
-    EXPECT_EQ(KeysOf(json.at("pstat_ext")), (Keys{"total_friends", "power_ups_used", "coins_spent", "stars_spent",
-                                                  "lives_purchased", "power_up_purchases", "iap_purchases",
-                                                  "level_plays"}));
+    EXPECT_EQ(KeysOf(json.at("pstat_ext")),
+              (Keys{"total_friends", "power_ups_used", "coins_spent", "stars_spent", "lives_purchased",
+                    "power_up_purchases", "iap_purchases", "level_plays"}));
     EXPECT_EQ(KeysOf(json.at("inv")), (Keys{"coins", "stars", "lives", "power_ups"}));
     EXPECT_EQ(json.at("pstat").at("authenticated"), "false");
     EXPECT_EQ(json.at("inv").at("coins"), "1000");
@@ -151,49 +151,109 @@ TEST_F(KoAnalyticsTest, EveryCatalogueEventCarriesItsGroupsAndKeysInOrder) {
         {"heartbeat", [](KoAnalytics& a, auto) { a.LogSessionHeartbeat(); }, "session_heartbeat", EPXI, nullptr, {}},
         {"session end", [](KoAnalytics& a, auto) { a.LogSessionEnd(); }, "session_end", EPXI, nullptr, {}},
         {"title", [](KoAnalytics& a, auto) { a.LogTitleScreenShown(); }, "titlescreen_shown", EPXI, nullptr, {}},
-        {"start", [](KoAnalytics& a, auto d) { a.LogLevelStart(d); }, "level_start", With(EPI, {"level_data"}),
-         "level_data", {"level_num"}},
-        {"complete", [](KoAnalytics& a, auto d) { a.LogLevelComplete(d); }, "level_complete",
-         With(EPI, {"level_data"}), nullptr, {}},
-        {"fail", [](KoAnalytics& a, auto d) { a.LogLevelFail(d); }, "level_fail", With(EPI, {"level_data"}), nullptr,
+        {"start",
+         [](KoAnalytics& a, auto d) { a.LogLevelStart(d); },
+         "level_start",
+         With(EPI, {"level_data"}),
+         "level_data",
+         {"level_num"}},
+        {"complete",
+         [](KoAnalytics& a, auto d) { a.LogLevelComplete(d); },
+         "level_complete",
+         With(EPI, {"level_data"}),
+         nullptr,
          {}},
-        {"restart", [](KoAnalytics& a, auto d) { a.LogLevelRestart(d); }, "level_restart",
-         With(EPI, {"level_data"}), nullptr, {}},
-        {"abandon", [](KoAnalytics& a, auto d) { a.LogLevelAbandon(d); }, "level_abandon",
-         With(EPI, {"level_data"}), nullptr, {}},
-        {"out of spins", [](KoAnalytics& a, auto d) { a.LogOutOfSpins(d); }, "out_of_spins",
-         With(EPI, {"level_data"}), nullptr, {}},
-        {"bad spins", [](KoAnalytics& a, auto d) { a.LogBadSpinLimitReached(d); }, "bad_spin_limit_reached",
-         With(EPI, {"level_data"}), nullptr, {}},
-        {"custom", [](KoAnalytics& a, auto d) { a.LogCustomEvent("ReachedTheBridge", d); }, "ReachedTheBridge",
-         With(EPI, {"level_data"}), nullptr, {}},
-        {"custom, no data", [](KoAnalytics& a, auto) { a.LogCustomEvent("NoData", nullptr); }, "NoData", EPI, nullptr,
+        {"fail",
+         [](KoAnalytics& a, auto d) { a.LogLevelFail(d); },
+         "level_fail",
+         With(EPI, {"level_data"}),
+         nullptr,
+         {}},
+        {"restart",
+         [](KoAnalytics& a, auto d) { a.LogLevelRestart(d); },
+         "level_restart",
+         With(EPI, {"level_data"}),
+         nullptr,
+         {}},
+        {"abandon",
+         [](KoAnalytics& a, auto d) { a.LogLevelAbandon(d); },
+         "level_abandon",
+         With(EPI, {"level_data"}),
+         nullptr,
+         {}},
+        {"out of spins",
+         [](KoAnalytics& a, auto d) { a.LogOutOfSpins(d); },
+         "out_of_spins",
+         With(EPI, {"level_data"}),
+         nullptr,
+         {}},
+        {"bad spins",
+         [](KoAnalytics& a, auto d) { a.LogBadSpinLimitReached(d); },
+         "bad_spin_limit_reached",
+         With(EPI, {"level_data"}),
+         nullptr,
+         {}},
+        {"custom",
+         [](KoAnalytics& a, auto d) { a.LogCustomEvent("ReachedTheBridge", d); },
+         "ReachedTheBridge",
+         With(EPI, {"level_data"}),
+         nullptr,
+         {}},
+        {"custom, no data",
+         [](KoAnalytics& a, auto) { a.LogCustomEvent("NoData", nullptr); },
+         "NoData",
+         EPI,
+         nullptr,
          {}},
         {"power-up gain", [](KoAnalytics& a, auto d) { a.LogPowerupAdded("hammer", 2, "shop", "L7", true, d); },
          "power_up_add", With(EPI, {"power_up", "level_data"}), "power_up", powerUpKeys},
         {"power-up loss", [](KoAnalytics& a, auto) { a.LogPowerupRemoved("hammer", 1, "level", "L7", nullptr); },
          "power_up_remove", With(EPI, {"power_up"}), "power_up", powerUpKeys},
         {"currency gain",
-         [&purchase](KoAnalytics& a, auto) { a.LogCurrencyAdded("coins", 500, "gold_purchase", 0, nullptr, &purchase); },
+         [&purchase](KoAnalytics& a, auto) {
+             a.LogCurrencyAdded("coins", 500, "gold_purchase", 0, nullptr, &purchase);
+         },
          "currency_action", With(EPI, {"currency", "purchase"}), "currency", currencyKeys},
         {"currency loss", [](KoAnalytics& a, auto d) { a.LogCurrencyRemoved("stars", 3, "task", "", 0, 0, d); },
          "currency_action", With(EPI, {"currency", "level_data"}), "currency", currencyKeys},
-        {"to-do", [](KoAnalytics& a, auto) { a.LogToDoMenuOpened("news"); }, "to_do_view", With(EPI, {"to_do"}),
-         "to_do", {"page"}},
-        {"start from to-do", [](KoAnalytics& a, auto) { a.LogStartLevelFromToDo(); }, "level_start_task", EP, nullptr,
+        {"to-do",
+         [](KoAnalytics& a, auto) { a.LogToDoMenuOpened("news"); },
+         "to_do_view",
+         With(EPI, {"to_do"}),
+         "to_do",
+         {"page"}},
+        {"start from to-do",
+         [](KoAnalytics& a, auto) { a.LogStartLevelFromToDo(); },
+         "level_start_task",
+         EP,
+         nullptr,
          {}},
-        {"start from play", [](KoAnalytics& a, auto) { a.LogStartLevelFromPlayButton(); }, "level_start_play", EP,
-         nullptr, {}},
-        {"dialogue next", [](KoAnalytics& a, auto) { a.LogDialogueContinue("Intro_Chat", 2); }, "dialogue_play",
-         With(EP, {"dialogue"}), "dialogue", {"dialog_id", "dialog_step"}},
-        {"dialogue skip", [](KoAnalytics& a, auto) { a.LogDialogueSkip("Intro_Chat", 2); }, "dialogue_skip",
-         With(EP, {"dialogue"}), "dialogue", {"dialog_id", "dialog_step"}},
+        {"start from play",
+         [](KoAnalytics& a, auto) { a.LogStartLevelFromPlayButton(); },
+         "level_start_play",
+         EP,
+         nullptr,
+         {}},
+        {"dialogue next",
+         [](KoAnalytics& a, auto) { a.LogDialogueContinue("Intro_Chat", 2); },
+         "dialogue_play",
+         With(EP, {"dialogue"}),
+         "dialogue",
+         {"dialog_id", "dialog_step"}},
+        {"dialogue skip",
+         [](KoAnalytics& a, auto) { a.LogDialogueSkip("Intro_Chat", 2); },
+         "dialogue_skip",
+         With(EP, {"dialogue"}),
+         "dialogue",
+         {"dialog_id", "dialog_step"}},
         {"ftue",
          [](KoAnalytics& a, auto) {
              a.FtueStepStart("00_Task_Tutorial", 1, 0);
              a.LogFtueStepComplete();
          },
-         "ftue_step", With(EP, {"ftue"}), "ftue",
+         "ftue_step",
+         With(EP, {"ftue"}),
+         "ftue",
          {"step", "start_ts", "order", "suborder", "duration", "dialogue_recall", "interactions", "valid_interactions",
           "invalid_interactions"}},
         {"download",
@@ -203,10 +263,16 @@ TEST_F(KoAnalyticsTest, EveryCatalogueEventCarriesItsGroupsAndKeysInOrder) {
              a.DownloadStart("to_do_dialog", &criteria, nullptr);
              a.LogDownloadComplete(true);
          },
-         "download_complete", With(EP, {"download"}), "download",
+         "download_complete",
+         With(EP, {"download"}),
+         "download",
          {"type", "start_ts", "build_number", "adventure", "puzzle", "bundle_names", "fail_ts", "end_ts"}},
-        {"authenticated", [](KoAnalytics& a, auto) { a.LogPlayerAuthenticated(); }, "player_authenticated", EP,
-         nullptr, {}},
+        {"authenticated",
+         [](KoAnalytics& a, auto) { a.LogPlayerAuthenticated(); },
+         "player_authenticated",
+         EP,
+         nullptr,
+         {}},
     };
     // Due once at the start: out of the way, so each case sends one event.
     component->LogSessionHeartbeat();
@@ -320,7 +386,8 @@ TEST_F(KoAnalyticsTest, DownloadsReportTheirEndOrFailureAndKeepEarlierKeys) {
     component->LogDownloadComplete(false);
     const boost::json::value failed = Events().back().payload.at("download");
     EXPECT_EQ(failed.at("end_ts"), "0");
-    EXPECT_EQ(failed.at("fail_ts"), boost::json::value((KoTestStartTime() + TimeSpan::FromSeconds(3)).ToRoundTripString()));
+    EXPECT_EQ(failed.at("fail_ts"),
+              boost::json::value((KoTestStartTime() + TimeSpan::FromSeconds(3)).ToRoundTripString()));
     EXPECT_EQ(failed.at("bundle_names"), boost::json::array());
     EXPECT_EQ(failed.at("build_number"), "41");
 
@@ -357,8 +424,7 @@ TEST_F(KoAnalyticsTest, AFailingSdkCallLosesTheEventButNotTheCaller) {
     layer.FailNext(native::javaclass::HlvGameReporting, "logCustomEvent", "reporting gone");
     component->LogTitleScreenShown();
     component->LogTitleScreenShown();
-    const std::vector<native::NativeCall> calls =
-        layer.CallsTo(native::javaclass::HlvGameReporting, "logCustomEvent");
+    const std::vector<native::NativeCall> calls = layer.CallsTo(native::javaclass::HlvGameReporting, "logCustomEvent");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_TRUE(calls[0].failed);
     EXPECT_FALSE(calls[1].failed);

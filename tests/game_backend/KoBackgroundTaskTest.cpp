@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/core/base/VoAssert.h"
-#include "tests/game_backend/BackendTestWorld.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "game/backend/KoBackEnd.h"
 #include "game/backend/KoBackEndTime.h"
@@ -23,6 +22,7 @@
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/World.h"
 #include "platform/native/NativeClock.h"
+#include "tests/game_backend/BackendTestWorld.h"
 
 namespace {
 

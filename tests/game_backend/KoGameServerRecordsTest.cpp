@@ -32,7 +32,7 @@ VoServerHttpResponse Reply(int status, const std::optional<std::string>& body, c
 }
 
 std::shared_ptr<KoGsLoginResponseData> LoginReply(int status, const std::optional<std::string>& body,
-                                             const std::string& transportError = {}) {
+                                                  const std::string& transportError = {}) {
     auto reply = std::make_shared<KoGsLoginResponseData>(transportError);
     reply->Decode(Reply(status, body, transportError));
     return reply;
@@ -83,9 +83,9 @@ TEST_F(KoGameServerRecordsTest, ErrorStringAndIsErrorFollowTheFieldOrder) {
 
 TEST_F(KoGameServerRecordsTest, HostileBodiesAreErrorsWithAClearText) {
     const std::string html = "<html><body><h1>502 Bad Gateway</h1></body></html>";
-    for (const std::string& body : {std::string("{\"sessionId\": 4"), std::string("[1,2]"), std::string("42"), html,
-                                    std::string(R"({"sessionId":"four","resetId":"x","dailyBonusStreak":true})"),
-                                    std::string()}) {
+    for (const std::string& body :
+         {std::string("{\"sessionId\": 4"), std::string("[1,2]"), std::string("42"), html,
+          std::string(R"({"sessionId":"four","resetId":"x","dailyBonusStreak":true})"), std::string()}) {
         for (int status : {200, 502}) {
             const auto reply = LoginReply(status, body);
             EXPECT_TRUE(reply->IsError()) << body;
@@ -115,10 +115,11 @@ TEST_F(KoGameServerRecordsTest, ConflictReplyDecodesOnlyWithoutTransportError) {
 TEST_F(KoGameServerRecordsTest, ConflictDataKeepsValidEntriesInKeyOrder) {
     auto reply = std::make_shared<KoGsConflictResponseData>();
     // The escaped text as a JSON string value.
-    const std::string data =
-        json::serialize(json::string(testsupport::EscapePlayerData(R"({"PuzzlesCompleted":5,"PlayerName":"Ann \"A\""})")));
+    const std::string data = json::serialize(
+        json::string(testsupport::EscapePlayerData(R"({"PuzzlesCompleted":5,"PlayerName":"Ann \"A\""})")));
     reply->Decode(Reply(200, R"({"escapedPlayerDataJsonByADK":{
-        "Z":{"version":2,"lastUpdated":"2024-05-01T10:00:00Z","escapedPlayerDataJson":)" + data + R"(},
+        "Z":{"version":2,"lastUpdated":"2024-05-01T10:00:00Z","escapedPlayerDataJson":)" +
+                                 data + R"(},
         "A":{"version":1,"lastUpdated":"86400000","escapedPlayerDataJson":""},
         "B":5,
         "C":{"version":"one","lastUpdated":"1","escapedPlayerDataJson":""},
@@ -173,9 +174,9 @@ TEST_F(KoGameServerRecordsTest, SyncReplyChecksResetIdAndPlayerDataId) {
         EXPECT_EQ(reply->IsError(), c.isError) << c.body;
     }
     auto reply = std::make_shared<KoGsSyncResponseData>();
-    reply->Decode(Reply(200, R"({"playerDataId":"pd-1","resetId":3,"action":"merge","escapedPlayerDataJson":)" +
-                                 json::serialize(json::string(testsupport::EscapePlayerData(R"({"PuzzlesCompleted":12})"))) +
-                                 "}"));
+    reply->Decode(Reply(
+        200, R"({"playerDataId":"pd-1","resetId":3,"action":"merge","escapedPlayerDataJson":)" +
+                 json::serialize(json::string(testsupport::EscapePlayerData(R"({"PuzzlesCompleted":12})"))) + "}"));
     EXPECT_EQ(reply->action->Value(), VoSyncAction::merge);
     EXPECT_EQ(reply->GetUnescapedPlayerData(), R"({"PuzzlesCompleted":12})");
     ASSERT_NE(reply->PlayerData(), nullptr);
@@ -190,7 +191,9 @@ TEST_F(KoGameServerRecordsTest, UnescapeReadsRegularExpressionEscapes) {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
         {R"({\"a\":\"b\\c\"})", R"({"a":"b\c"})"},
         {R"(line\nnext\ttab\r)", "line\nnext\ttab\r"},
-        {R"(\u00e9\x41\101\{)", "\xC3\xA9" "AA{"},
+        {R"(\u00e9\x41\101\{)",
+         "\xC3\xA9"
+         "AA{"},
         {R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},
         {R"(ends\)", std::nullopt},
         {R"(\x4)", std::nullopt},

@@ -168,7 +168,8 @@ protected:
     void EnterConflict() {
         LogInToGameServer();
         Login().SetLumoAdkInfo(std::make_shared<KoLumoAdkInfo>(
-            std::nullopt, std::nullopt, std::make_shared<std::vector<std::string>>(std::vector<std::string>{"adk-1", "adk-2"})));
+            std::nullopt, std::nullopt,
+            std::make_shared<std::vector<std::string>>(std::vector<std::string>{"adk-1", "adk-2"})));
     }
     // Records the entry offered and selects its ADK at once.
     void ResolveBySelecting() {
@@ -212,8 +213,9 @@ TEST_F(KoGameServerConflictTest, TwoCopiesOfTheUserWaitForThePlayer) {
     ASSERT_TRUE(RunUntil([this] { return Client().State() == KoGsState::ConflictsPending; }));
     EXPECT_EQ(Client().PlayerConflictData()->CountWithPlayerData(), 2);
     RunSeconds(140);
-    const bool pending = Client().State() == KoGsState::ConflictsPending ||
-                         (Client().State() == KoGsState::WaitNext && Client().NextState() == KoGsState::ConflictsPending);
+    const bool pending =
+        Client().State() == KoGsState::ConflictsPending ||
+        (Client().State() == KoGsState::WaitNext && Client().NextState() == KoGsState::ConflictsPending);
     EXPECT_TRUE(pending) << "re-enters itself every long interval";
     EXPECT_EQ(chosen, nullptr);
     EXPECT_EQ(server.Requests(GameServerPeer::ConflictRoute).size(), 1u);
@@ -229,8 +231,9 @@ TEST_F(KoGameServerConflictTest, AnInvalidSessionDuringTheFetchLogsInAgainSoon) 
     server.SetServerCopy("adk-2", R"({"PuzzlesCompleted":9})");
     ResolveBySelecting();
     EnterConflict();
-    ASSERT_TRUE(RunUntil([this] { return server.Requests(GameServerPeer::ConflictRoute).size() == 1 &&
-                                         !Client().IsConflictRequestRunning(); }));
+    ASSERT_TRUE(RunUntil([this] {
+        return server.Requests(GameServerPeer::ConflictRoute).size() == 1 && !Client().IsConflictRequestRunning();
+    }));
     EXPECT_FALSE(Client().HasPlayerDataForConflicts());
     // The short interval (5 s), not the long one (65 s), brings the new login:
     // 120 frames are 60 s of game time, room for the peer's reply under load.
@@ -268,7 +271,8 @@ TEST_F(KoGameServerTest, TheMinimumBuildIsThrottledStoredAndALetterReplyLogged) 
     server.Script(GameServerPeer::MinimumBuildRoute, PeerReply{200, {}, "twelve", "text/plain"});
     Client().OnSessionStarted();
     ASSERT_TRUE(RunUntil([this] { return Logged("Could not parse value returned by login/getMinimumBuild/v1"); }));
-    EXPECT_TRUE(Logged("KoGameServer: Could not parse value returned by login/getMinimumBuild/v1; Data=twelve; Error="));
+    EXPECT_TRUE(
+        Logged("KoGameServer: Could not parse value returned by login/getMinimumBuild/v1; Data=twelve; Error="));
     EXPECT_EQ(KoGameServer::MinBuildNumber(), 12);
 
     // A clock set back: the last time is taken as now.

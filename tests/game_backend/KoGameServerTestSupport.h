@@ -57,10 +57,9 @@ protected:
         VoAssert::SetFailureHook([this](const std::string& message) { assertions.push_back(message); });
         VoServerSettingsManager::ClearForTests();
         VoServerSettingsManager::AddSetting(
-            VoServerEnv::LOCAL,
-            std::make_shared<KoServerSettingsManager::KoServerSettings>(
-                "quorv", backend.Url("/"), true, backend.Url("/assets/"), backend.Url("/fallback/"), server.BaseUrl(),
-                backend.Url("/promo/"), std::nullopt));
+            VoServerEnv::LOCAL, std::make_shared<KoServerSettingsManager::KoServerSettings>(
+                                    "quorv", backend.Url("/"), true, backend.Url("/assets/"), backend.Url("/fallback/"),
+                                    server.BaseUrl(), backend.Url("/promo/"), std::nullopt));
         VoServerEnvConfig::Instance()->Env->SetValue("LOCAL");
         VoAppConfig::Instance()->ServerRequestTimeout->SetValue(TimeSpan::FromSeconds(10));
         limits = VoTransferLimits::Current();

@@ -24,13 +24,13 @@ TEST_F(KoHlvSdkGlueTest, OnlyTheGamesSchemeWithOneRemainderIsStored) {
     };
     const std::vector<Case> cases = {
         {"quistmarrows://map/3", "map/3"},
-        {"quistmarrows://", "keep"},               // one piece
-        {"quistmarrows://a://b", "keep"},          // three pieces
-        {"QUISTMARROWS://map/3", "keep"},          // the scheme is case-sensitive
+        {"quistmarrows://", "keep"},       // one piece
+        {"quistmarrows://a://b", "keep"},  // three pieces
+        {"QUISTMARROWS://map/3", "keep"},  // the scheme is case-sensitive
         {"otherscheme://map/3", "keep"},
         {"", "keep"},
         {std::nullopt, "keep"},
-        {"://quistmarrows://level", "level"},      // empty pieces are dropped
+        {"://quistmarrows://level", "level"},  // empty pieces are dropped
     };
     for (const Case& c : cases) {
         KoHlvSdk::ParseDeepLink(std::string("quistmarrows://keep"));
@@ -65,14 +65,13 @@ TEST_F(KoHlvSdkGlueTest, AdkNotificationsParseAndMergeIntoTheHeldRecord) {
     const auto held = std::make_shared<KoLumoAdkInfo>(std::string("c1"), std::string("p1"), nullptr);
     const auto heldConflict = std::make_shared<KoLumoAdkInfo>(std::nullopt, std::nullopt, heldList);
     const std::vector<Case> cases = {
-        {"fresh", R"({"currentAppDataKey":"c","previousAppDataKey":"p","unresolvedKeys":["a","b"]})", nullptr, "c",
-         "p", List{"a", "b"}},
-        {"empty keys are none", R"({"currentAppDataKey":"","unresolvedKeys":[]})", nullptr, std::nullopt,
-         std::nullopt, std::nullopt},
+        {"fresh", R"({"currentAppDataKey":"c","previousAppDataKey":"p","unresolvedKeys":["a","b"]})", nullptr, "c", "p",
+         List{"a", "b"}},
+        {"empty keys are none", R"({"currentAppDataKey":"","unresolvedKeys":[]})", nullptr, std::nullopt, std::nullopt,
+         std::nullopt},
         {"unreadable", "{not json", nullptr, std::nullopt, std::nullopt, std::nullopt},
         {"exception", R"({"exception":"boom","currentAppDataKey":"c"})", held, "c1", "p1", std::nullopt},
-        {"empty exception", R"({"exception":"","currentAppDataKey":"c1"})", nullptr, "c1", std::nullopt,
-         std::nullopt},
+        {"empty exception", R"({"exception":"","currentAppDataKey":"c1"})", nullptr, "c1", std::nullopt, std::nullopt},
         {"only keys", R"({"unresolvedKeys":["k1","k2"]})", held, "c1", "p1", List{"k1", "k2"}},
         {"conflicting current", R"({"currentAppDataKey":"c2","previousAppDataKey":"p1"})", held, "c1", "p1",
          std::nullopt},

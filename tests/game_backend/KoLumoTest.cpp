@@ -60,7 +60,8 @@ TEST_F(KoLumoTest, AKnownTokenGivesTheUserAndItsIdentities) {
     const Reply identities = Call(true, "token-1");
     ASSERT_NE(identities, nullptr);
     EXPECT_FALSE(identities->IsError());
-    EXPECT_EQ(identities->data->ToJsonString(0, VoValueSource::Any), R"({"lumoId":"lumo-7","identities":["facebook:42"]})");
+    EXPECT_EQ(identities->data->ToJsonString(0, VoValueSource::Any),
+              R"({"lumoId":"lumo-7","identities":["facebook:42"]})");
     EXPECT_EQ(social.Requests(Peer::IdentitiesRoute).size(), 1u);
 }
 
@@ -74,8 +75,8 @@ TEST_F(KoLumoTest, FailuresEndAsErrorMessagesInTheRecord) {
     } cases[] = {
         {"invalid token (401 with an error object)", std::nullopt, "nope", "app-1", "The token is not valid", 433},
         {"unknown app", std::nullopt, "token-1", "app-x", "Application does not exist", 402},
-        {"error object in a 200", testsupport::JsonReply(200, R"({"error":{"message":"Busy","code":700}})"),
-         "token-1", "app-1", "Busy", 700},
+        {"error object in a 200", testsupport::JsonReply(200, R"({"error":{"message":"Busy","code":700}})"), "token-1",
+         "app-1", "Busy", 700},
         {"404 without an error object", testsupport::JsonReply(404, R"({"data":{}})"), "token-1", "app-1", "NotFound",
          0},
         {"500 with a text body", testsupport::PeerReply{500, {}, "oops", "text/plain"}, "token-1", "app-1",

@@ -36,13 +36,21 @@ struct NoteSpec {
     const char* delay;
 };
 constexpr NoteSpec Notes[] = {
-    {"WelcomeOnboardingCampaignD1", 1, "1.00:00:00"}, {"WelcomeOnboardingCampaignD3", 2, "3.00:00:00"},
-    {"WelcomeOnboardingCampaignD7", 3, "7.00:00:00"}, {"WelcomeOnboardingCampaignD10", 4, "10.00:00:00"},
-    {"WelcomeOnboardingCampaignD14", 5, "14.00:00:00"}, {"WelcomeOnboardingCampaignD20", 6, "20.00:00:00"},
-    {"WelcomeOnboardingCampaignD30", 7, "30.00:00:00"}, {"LivesRefilled", 8, nullptr},
-    {"Continue", 9, "1.00:00:00"}, {"StarsToExplore", 10, "1.00:00:00"},
-    {"DailyLoginBonusD2Reminder", 11, "20:00:00"}, {"DailyLoginBonusD7Reminder", 12, "20:00:00"},
-    {"Event1EndReminder24", 13, nullptr}, {"Event1EndReminder12", 14, nullptr}, {"Event1EndReminder2", 15, nullptr},
+    {"WelcomeOnboardingCampaignD1", 1, "1.00:00:00"},
+    {"WelcomeOnboardingCampaignD3", 2, "3.00:00:00"},
+    {"WelcomeOnboardingCampaignD7", 3, "7.00:00:00"},
+    {"WelcomeOnboardingCampaignD10", 4, "10.00:00:00"},
+    {"WelcomeOnboardingCampaignD14", 5, "14.00:00:00"},
+    {"WelcomeOnboardingCampaignD20", 6, "20.00:00:00"},
+    {"WelcomeOnboardingCampaignD30", 7, "30.00:00:00"},
+    {"LivesRefilled", 8, nullptr},
+    {"Continue", 9, "1.00:00:00"},
+    {"StarsToExplore", 10, "1.00:00:00"},
+    {"DailyLoginBonusD2Reminder", 11, "20:00:00"},
+    {"DailyLoginBonusD7Reminder", 12, "20:00:00"},
+    {"Event1EndReminder24", 13, nullptr},
+    {"Event1EndReminder12", 14, nullptr},
+    {"Event1EndReminder2", 15, nullptr},
 };
 
 std::string NotificationsFile() {
@@ -66,8 +74,8 @@ public:
 
 // An event running from 2024-05-01 to the given end.
 std::string Event(const std::string& id, const std::string& type, const std::string& end) {
-    return R"({"Id": ")" + id + R"(", "Type": ")" + type + R"(", "StartTimeUTC": "2024-05-01T00:00:00Z", "EndTimeUTC": ")" +
-           end + R"(", "NumEventLevels": 10})";
+    return R"({"Id": ")" + id + R"(", "Type": ")" + type +
+           R"(", "StartTimeUTC": "2024-05-01T00:00:00Z", "EndTimeUTC": ")" + end + R"(", "NumEventLevels": 10})";
 }
 
 class KoNotificationManagerTest : public KoPlayerRecordFixture {
@@ -280,8 +288,9 @@ TEST_F(KoNotificationManagerTest, SessionsFollowTheApplicationsFocus) {
     layer.ClearCalls();
     platform::FrameDriver::SendApplicationFocus(true);
     EXPECT_EQ(CancelledIds(), (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}));
-    EXPECT_TRUE(VoLocalNotificationManager::Instance().GetCachedSaveData(*manager.Notifications()->Continue).TriggerTimeUtc() ==
-                VoLocalNotificationSaveData::Unset());
+    EXPECT_TRUE(
+        VoLocalNotificationManager::Instance().GetCachedSaveData(*manager.Notifications()->Continue).TriggerTimeUtc() ==
+        VoLocalNotificationSaveData::Unset());
     EXPECT_TRUE(VoLocalNotificationManager::Instance()
                     .GetCachedSaveData(*manager.Notifications()->WelcomeOnboardingCampaignD1)
                     .IsScheduled())

@@ -61,9 +61,7 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return Client().State() == KoGsState::LoggedIn; }));
     }
     // The server copy's player data.
-    json::object ServerData() const {
-        return json::parse(server.GetServerCopy("adk-1")->playerDataJson).as_object();
-    }
+    json::object ServerData() const { return json::parse(server.GetServerCopy("adk-1")->playerDataJson).as_object(); }
     static int CounterTotal(const json::object& data, const char* key) {
         const json::object& counter = data.at(key).as_object();
         auto part = [&](const char* name) {
@@ -146,9 +144,9 @@ TEST_F(KoPlayerDataSyncTest, AMergeReplyCombinesFieldByFieldAndKeepsDeviceValues
         Advance(61);
         server.Script(GameServerPeer::SyncRoute,
                       JsonReply(200, json::serialize(json::object{{"playerDataId", id},
-                                                                   {"resetId", 1},
-                                                                   {"action", c.action},
-                                                                   {"escapedPlayerDataJson", data}})));
+                                                                  {"resetId", 1},
+                                                                  {"action", c.action},
+                                                                  {"escapedPlayerDataJson", data}})));
         const std::size_t before = Syncs().size();
         Schedule();
         ASSERT_TRUE(WaitForSyncs(before + 1));
@@ -165,7 +163,8 @@ TEST_F(KoPlayerDataSyncTest, ASuccessReplyWithoutIdsIsInvalidAndChangesNothing) 
     Advance(61);
     server.Script(GameServerPeer::SyncRoute, JsonReply(200, R"({"action":"merge","escapedPlayerDataJson":"{}"})"));
     Schedule();
-    EXPECT_TRUE(RunUntil([&] { return Logged("Player Data Sync: Invalid JSON sent from server in a sync response."); }));
+    EXPECT_TRUE(
+        RunUntil([&] { return Logged("Player Data Sync: Invalid JSON sent from server in a sync response."); }));
     EXPECT_TRUE(Player().HasCachedSyncRequest()) << "the request waits to be resent";
     EXPECT_FALSE(Player().HasStagedSyncResponse());
     EXPECT_EQ(Player().PrevPlayerDataId->Value(), prev);
@@ -190,8 +189,9 @@ TEST_F(KoPlayerDataSyncTest, AnotherDeviceFirstReappliesTheLocalSpendOnItsTotalA
     Advance(61);
     Schedule();
     ASSERT_TRUE(RunUntil([&] { return Player().HasStagedSyncResponse(); }));
-    EXPECT_TRUE(Logged("Player Data Sync: Skipping unsafe promotion. Will try again later. "
-                       "Error=Another_Device_Updated_First."));
+    EXPECT_TRUE(
+        Logged("Player Data Sync: Skipping unsafe promotion. Will try again later. "
+               "Error=Another_Device_Updated_First."));
     EXPECT_EQ(Player().GetGold(), 900);
 
     ScreenSwitch();
@@ -234,7 +234,8 @@ TEST_F(KoPlayerDataSyncTest, AdoptingAnotherKeysCopyRewritesTheMainFile) {
     auto entry = std::make_shared<KoConflictDataResponseEntry>("adk-2");
     entry->escapedPlayerDataJson->SetValue(std::string(R"({"PuzzlesCompleted":21})"));
     Login().SetLumoAdkInfo(std::make_shared<KoLumoAdkInfo>(
-        std::string("adk-1"), std::nullopt, std::make_shared<std::vector<std::string>>(std::vector<std::string>{"adk-1", "adk-2"})));
+        std::string("adk-1"), std::nullopt,
+        std::make_shared<std::vector<std::string>>(std::vector<std::string>{"adk-1", "adk-2"})));
     bool called = false;
     KoPlayerManager::Instance().ResolveAdkConflict(entry, [&](std::exception_ptr error) {
         called = true;
@@ -287,8 +288,7 @@ TEST_F(KoPlayerDataSyncTest, AFailureAfterEveryFileStepThenARestartLosesNothingA
         Advance(61);
         try {
             Schedule();
-        } catch (const Killed&) {
-        }
+        } catch (const Killed&) {}
         if (!killed) {
             RunUntil([&] { return killed || (!Player().HasCachedSyncRequest() && !Player().HasStagedSyncResponse()); });
         }

@@ -36,7 +36,8 @@ protected:
         return fs::path(platform::Application::GetPersistentDataPath()) / "PlayerData" / (id + ".voconfig");
     }
     void SaveFile(const std::string& id, int puzzles) {
-        folders->Persistent("PlayerData/" + id + ".voconfig", "{\"PuzzlesCompleted\": " + std::to_string(puzzles) + "}");
+        folders->Persistent("PlayerData/" + id + ".voconfig",
+                            "{\"PuzzlesCompleted\": " + std::to_string(puzzles) + "}");
     }
     static int Puzzles() { return KoPlayerManager::Data()->PuzzlesCompleted->Value(); }
     static std::string CurrentId() { return VoPlayerManager::Instance().CurrentPlayer().PlayerId(); }
@@ -66,11 +67,35 @@ TEST_F(KoPlayerManagerTest, SavedPlayersMigrateWithoutOverwriting) {
         std::vector<std::string> goneFiles;
     };
     const Case cases[] = {
-        {"upgrade over a build without a last player", std::nullopt, false, {{"local", 7}}, "U", true, 7, {"U"}, {"local"}},
-        {"upgrade when the user has a file", std::nullopt, false, {{"local", 7}, {"U", 3}}, "U", true, 3, {"U", "local"}, {}},
+        {"upgrade over a build without a last player",
+         std::nullopt,
+         false,
+         {{"local", 7}},
+         "U",
+         true,
+         7,
+         {"U"},
+         {"local"}},
+        {"upgrade when the user has a file",
+         std::nullopt,
+         false,
+         {{"local", 7}, {"U", 3}},
+         "U",
+         true,
+         3,
+         {"U", "local"},
+         {}},
         {"a guest saved as local", "local", false, {{"local", 7}}, "G", false, 7, {"G"}, {"local"}},
         {"a guest who signs in", "G", false, {{"G", 7}}, "A", true, 7, {"A"}, {"G"}},
-        {"a guest who signs in to an account with a file", "G", false, {{"G", 7}, {"A", 2}}, "A", true, 2, {"A", "G"}, {}},
+        {"a guest who signs in to an account with a file",
+         "G",
+         false,
+         {{"G", 7}, {"A", 2}},
+         "A",
+         true,
+         2,
+         {"A", "G"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +146,8 @@ TEST_F(KoPlayerManagerTest, AnAdkThatDiffersFromTheSavedOneIsWarnedAboutAndStore
     data->LevelNumberToShowAuthOffer->SetValue(12);
     data->AuthOfferRemainingAutoAppearances->SetValue(1);
     KoPlayerManager::Instance().SwitchPlayers();
-    EXPECT_TRUE(Logged("KoPlayerManager: Current ADK value differs from previously saved value. Saved = A  Current ADK = B"));
+    EXPECT_TRUE(
+        Logged("KoPlayerManager: Current ADK value differs from previously saved value. Saved = A  Current ADK = B"));
     EXPECT_EQ(data->Adk->Value(), "B");
     // Set up already: the sign-in offer fields stay.
     EXPECT_EQ(data->LevelNumberToShowAuthOffer->Value(), 12);

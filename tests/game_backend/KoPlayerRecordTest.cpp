@@ -87,18 +87,39 @@ TEST_F(KoPlayerRecordTest, UploadEncodingHasNoDeviceOnlyKeyAndStampsBothBuilds) 
 
     const boost::json::value upload = KoParse(Encoded(data, kUploadAll));
     ASSERT_TRUE(upload.is_object());
-    for (const char* deviceOnly :
-         {"PendingStars", "Lives", "MapMusicCues", "PuzzleMusicLastPlayed", "PuzzleAbandoned",
-          "TipRemainingAppearances", "AdventureStates", "TimeOfNextLife", "TimeOfUnlimitedLivesEnd", "LoadedMapIndex",
-          "TutorialFlags", "MapTutorialFlags", "PuzzleMode", "TestLevelNumber", "ShelfLevelNumber",
-          "DailyBonusAvailableFromServer", "UnclaimedBonusDaysFromServer", "BuildNumberLocal", "SyncPlayerDataId",
-          "PrevPlayerDataId", "ResetId", "TimeOfLastSyncRequest", "TimeOfLastEventProcessing", "ForceResyncAllData",
-          "Adk", "PowerupsUsed", "LevelPlays", "_sync"}) {
+    for (const char* deviceOnly : {"PendingStars",
+                                   "Lives",
+                                   "MapMusicCues",
+                                   "PuzzleMusicLastPlayed",
+                                   "PuzzleAbandoned",
+                                   "TipRemainingAppearances",
+                                   "AdventureStates",
+                                   "TimeOfNextLife",
+                                   "TimeOfUnlimitedLivesEnd",
+                                   "LoadedMapIndex",
+                                   "TutorialFlags",
+                                   "MapTutorialFlags",
+                                   "PuzzleMode",
+                                   "TestLevelNumber",
+                                   "ShelfLevelNumber",
+                                   "DailyBonusAvailableFromServer",
+                                   "UnclaimedBonusDaysFromServer",
+                                   "BuildNumberLocal",
+                                   "SyncPlayerDataId",
+                                   "PrevPlayerDataId",
+                                   "ResetId",
+                                   "TimeOfLastSyncRequest",
+                                   "TimeOfLastEventProcessing",
+                                   "ForceResyncAllData",
+                                   "Adk",
+                                   "PowerupsUsed",
+                                   "LevelPlays",
+                                   "_sync"}) {
         EXPECT_FALSE(upload.as_object().contains(deviceOnly)) << deviceOnly;
     }
-    for (const char* uploaded : {"Hammers", "Gold", "PlayerName", "PuzzlesCompleted", "AllowAuthOfferDialog",
-                                 "PurchasedOneTimeIAPs", "BuildNumberServer", "InstallDate", "TotalFriends",
-                                 "IapPurchaseAmount", "PlayedTime"}) {
+    for (const char* uploaded :
+         {"Hammers", "Gold", "PlayerName", "PuzzlesCompleted", "AllowAuthOfferDialog", "PurchasedOneTimeIAPs",
+          "BuildNumberServer", "InstallDate", "TotalFriends", "IapPurchaseAmount", "PlayedTime"}) {
         EXPECT_TRUE(upload.as_object().contains(uploaded)) << uploaded;
     }
     // A counter uploads its seed and bank only.
@@ -135,8 +156,8 @@ TEST_F(KoPlayerRecordTest, ADownloadedCopyMergesByEachFieldsRule) {
                        "summer": {"Status": 2, "Progress": {"Seed": 0, "Bank": 1}}}})"),
                 VoValueSource::Downloaded);
     ASSERT_EQ(data.DecodeException(), nullptr);
-    EXPECT_EQ(data.PuzzlesCompleted->Value(), 9);  // Max
-    EXPECT_EQ(data.TotalFriends->Value(), 5);      // Max
+    EXPECT_EQ(data.PuzzlesCompleted->Value(), 9);      // Max
+    EXPECT_EQ(data.TotalFriends->Value(), 5);          // Max
     EXPECT_FALSE(data.AllowAuthOfferDialog->Value());  // Min
     EXPECT_EQ(data.PlayerName->Value(), "Mira");       // Replace
     EXPECT_TRUE(data.PurchasedOneTimeIAPs->IsCompleted("starter_pack"));
@@ -203,9 +224,11 @@ TEST_F(KoPlayerRecordTest, EventStatusMembersAndFactoryPlaces) {
         "Quorvalen.Game.Backend.KoPlayerData.KoEventState.KoEventStatus",
         {{"NotStarted", 0}, {"InProgress", 1}, {"Expired", 2}, {"Completed", 3}});
     VoValueFactory::ResetForTests();
-    for (const auto& [type, place] : std::vector<std::pair<std::type_index, int>>{
-             {typeid(KoInstallDate), 63}, {typeid(KoMilestones), 72}, {typeid(KoPlayerData), 73},
-             {typeid(KoPlayerData::KoEventState), 74}}) {
+    for (const auto& [type, place] :
+         std::vector<std::pair<std::type_index, int>>{{typeid(KoInstallDate), 63},
+                                                      {typeid(KoMilestones), 72},
+                                                      {typeid(KoPlayerData), 73},
+                                                      {typeid(KoPlayerData::KoEventState), 74}}) {
         std::shared_ptr<VoValue> made = VoValueFactory::GetFactory()->Get(type);
         ASSERT_NE(made, nullptr) << place;
         const VoValue& value = *made;

@@ -64,8 +64,14 @@ TEST(KoPromoCodeSigning, RoundsTheTimestampToTheNearestMillisecondTiesToEven) {
     const long long epoch = DateTime::UnixEpochTicks;
     const struct {
         long long ticks, ms;
-    } cases[] = {{epoch, 0}, {epoch + 4999, 0}, {epoch + 5000, 0}, {epoch + 5001, 1}, {epoch + 15000, 2},
-                 {epoch + 25000, 2}, {epoch + 1714564800000LL * 10000, 1714564800000LL}, {epoch - 5000, 0},
+    } cases[] = {{epoch, 0},
+                 {epoch + 4999, 0},
+                 {epoch + 5000, 0},
+                 {epoch + 5001, 1},
+                 {epoch + 15000, 2},
+                 {epoch + 25000, 2},
+                 {epoch + 1714564800000LL * 10000, 1714564800000LL},
+                 {epoch - 5000, 0},
                  {epoch - 15000, -2}};
     for (const auto& c : cases) EXPECT_EQ(Manager::EpochMilliseconds(c.ticks), c.ms) << c.ticks;
 }
@@ -83,7 +89,8 @@ TEST_F(KoPromoCodeManagerTest, SignsTheRequestHeadersWithTheSharedKey) {
     EXPECT_EQ(headers[1].second, std::to_string(Manager::EpochMilliseconds(KoTestStartTime().Ticks())));
     EXPECT_EQ(headers[1].second, "1714564800000");
     const std::string expected = testsupport::Sha256Hex(
-        id + "GET" + "%2fredemption%2fv1%2fgameTokens%2fgst-1%2fpromotions%2fA+B%2fusers%2flocal" + "1714564800000" + Key);
+        id + "GET" + "%2fredemption%2fv1%2fgameTokens%2fgst-1%2fpromotions%2fA+B%2fusers%2flocal" + "1714564800000" +
+        Key);
     EXPECT_EQ(headers[2].second, expected);
     EXPECT_TRUE(std::regex_match(headers[2].second, std::regex("[0-9A-F]{64}")));
     // The key only enters the digest.
@@ -107,10 +114,14 @@ TEST_F(KoPromoCodeManagerTest, ValidatesTheReplyHeadersAgainstTheRequestAndTheKe
         {"signed", {{"X-RESPONSE-ID", id}, {"X-RESPONSE-TS", "17"}, {"X-SIGNATURE", good}}, body, true},
         {"names in any case", {{"x-response-id", id}, {"x-Response-Ts", "17"}, {"x-signature", good}}, body, true},
         {"no response id", {{"X-RESPONSE-TS", "17"}, {"X-SIGNATURE", good}}, body, false},
-        {"another request's id", {{"X-RESPONSE-ID", "other"}, {"X-RESPONSE-TS", "17"}, {"X-SIGNATURE", good}}, body,
+        {"another request's id",
+         {{"X-RESPONSE-ID", "other"}, {"X-RESPONSE-TS", "17"}, {"X-SIGNATURE", good}},
+         body,
          false},
         {"lower-case digest", {{"X-RESPONSE-ID", id}, {"X-RESPONSE-TS", "17"}, {"X-SIGNATURE", lower}}, body, false},
-        {"changed body", {{"X-RESPONSE-ID", id}, {"X-RESPONSE-TS", "17"}, {"X-SIGNATURE", good}}, R"({"rewards":[1]})",
+        {"changed body",
+         {{"X-RESPONSE-ID", id}, {"X-RESPONSE-TS", "17"}, {"X-SIGNATURE", good}},
+         R"({"rewards":[1]})",
          false},
         {"changed timestamp", {{"X-RESPONSE-ID", id}, {"X-RESPONSE-TS", "18"}, {"X-SIGNATURE", good}}, body, false},
         {"no signature", {{"X-RESPONSE-ID", id}, {"X-RESPONSE-TS", "17"}}, body, false},
@@ -146,7 +157,9 @@ TEST_F(KoPromoCodeManagerTest, ARedeemedCodeGivesTheSignedRewards) {
 }
 
 TEST_F(KoPromoCodeManagerTest, FailedExchangesBecomeErrorRecords) {
-    const auto signedReply = [](int status, std::string body) { return testsupport::JsonReply(status, std::move(body)); };
+    const auto signedReply = [](int status, std::string body) {
+        return testsupport::JsonReply(status, std::move(body));
+    };
     const struct {
         const char* what;
         std::optional<testsupport::PeerReply> scripted;
@@ -199,8 +212,8 @@ TEST_F(KoPromoCodeManagerTest, ASecondRequestDoesNotLoseTheFirstRedemption) {
 }
 
 TEST_F(KoPromoCodeManagerTest, ATypedCodeNeverChangesTheRequestTarget) {
-    const std::vector<std::string> codes = {"a/b", "..", ".", "../../admin", "x?y=1", "x#frag", "50% off", "a+b",
-                                            "caf\xc3\xa9", "%2e%2e"};
+    const std::vector<std::string> codes = {"a/b",    "..",      ".",   "../../admin", "x?y=1",
+                                            "x#frag", "50% off", "a+b", "caf\xc3\xa9", "%2e%2e"};
     for (const std::string& code : codes) promo.AddCode(code, R"([{"_type":"Gold","_quantity":5}])");
     for (const std::string& code : codes) {
         SCOPED_TRACE(code);
@@ -210,8 +223,8 @@ TEST_F(KoPromoCodeManagerTest, ATypedCodeNeverChangesTheRequestTarget) {
         EXPECT_FALSE(reply->IsError()) << reply->ErrorMessage().value_or("");
         EXPECT_EQ(promo.Codes().back(), code);
         const std::string target = promo.Requests().back().target;
-        EXPECT_EQ(target, "/redemption/v1/gameTokens/gst-1/promotions/" + Manager::EncodePathSegment(code) +
-                              "/users/player-9");
+        EXPECT_EQ(target,
+                  "/redemption/v1/gameTokens/gst-1/promotions/" + Manager::EncodePathSegment(code) + "/users/player-9");
         EXPECT_EQ(target.find_first_of("?#"), std::string::npos);
     }
     EXPECT_EQ(Manager::EncodePathSegment(".."), "%2E%2E");

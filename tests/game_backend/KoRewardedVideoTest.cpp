@@ -324,9 +324,9 @@ TEST_F(KoRewardedVideoTest, ClosedWithoutARewardOrBadDataReturnsNothing) {
     EXPECT_TRUE(BackWithNothing());
     EXPECT_EQ(rewardDialog, nullptr);
 
-    for (const std::any& bad : {std::any(), std::any(std::string("continue")),
-                                std::any(std::vector<std::any>{std::string("continue")}),
-                                std::any(std::vector<std::any>{std::string("continue"), false, 1})}) {
+    for (const std::any& bad :
+         {std::any(), std::any(std::string("continue")), std::any(std::vector<std::any>{std::string("continue")}),
+          std::any(std::vector<std::any>{std::string("continue"), false, 1})}) {
         machine.reset();
         Show(bad);
         EXPECT_TRUE(BackWithNothing());

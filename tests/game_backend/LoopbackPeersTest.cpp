@@ -71,13 +71,13 @@ protected:
 
     // Logs in and returns the session headers.
     static VoHttpHeaders Login(GameServerPeer& server, const std::string& user, const std::string& token = "t") {
-        const Reply reply = Post(server.BaseUrl() + "login/v2",
-                                 json::serialize(json::object{{"lumoAppId", "app"},
-                                                              {"lumoUserId", user},
-                                                              {"lumoAccessToken", token},
-                                                              {"clientVersion", "1.4.0.77"},
-                                                              {"clientLocale", "en-US"},
-                                                              {"clientTimeZone", 0}}));
+        const Reply reply =
+            Post(server.BaseUrl() + "login/v2", json::serialize(json::object{{"lumoAppId", "app"},
+                                                                             {"lumoUserId", user},
+                                                                             {"lumoAccessToken", token},
+                                                                             {"clientVersion", "1.4.0.77"},
+                                                                             {"clientLocale", "en-US"},
+                                                                             {"clientTimeZone", 0}}));
         const json::object login = json::parse(reply.body).as_object();
         return {{"sessionId", std::to_string(login.at("sessionId").as_int64())},
                 {"sessionKey", std::string(login.at("sessionKey").as_string())}};
@@ -92,7 +92,8 @@ protected:
 
 TEST_F(LoopbackPeersTest, APostToTheGameServerAnswersOnTheMainLoop) {
     GameServerPeer server("/api/java27/");
-    const std::string body = R"({"lumoAppId":"app","lumoUserId":"u1","lumoAccessToken":"t","clientVersion":"1.4.0.77"})";
+    const std::string body =
+        R"({"lumoAppId":"app","lumoUserId":"u1","lumoAccessToken":"t","clientVersion":"1.4.0.77"})";
     const Reply first = Post(server.BaseUrl() + "login/v2", body);
     EXPECT_TRUE(first.onMainLoop);
     EXPECT_FALSE(first.error);
@@ -104,10 +105,10 @@ TEST_F(LoopbackPeersTest, APostToTheGameServerAnswersOnTheMainLoop) {
     EXPECT_EQ(server.Requests(GameServerPeer::LoginRoute)[0].body, body);
 
     server.SetMinimumBuild(80);
-    EXPECT_EQ(Exchange(server.BaseUrl() + "login/getMinimumBuild/v1", VoServerHttpRequest::RequestType::GET, {},
-                       std::nullopt)
-                  .body,
-              "80");
+    EXPECT_EQ(
+        Exchange(server.BaseUrl() + "login/getMinimumBuild/v1", VoServerHttpRequest::RequestType::GET, {}, std::nullopt)
+            .body,
+        "80");
     EXPECT_TRUE(json::parse(Post(server.BaseUrl() + "login/v2", body).body).at("clientUpdateRequired").as_bool());
     server.RejectToken("t");
     EXPECT_EQ(json::parse(Post(server.BaseUrl() + "login/v2", body).body).at("code").as_int64(), 433);
@@ -128,8 +129,10 @@ TEST_F(LoopbackPeersTest, TheStatefulGameServerFollowsTheSyncRules) {
     // Not a sync request: rejected as a bad request.
     EXPECT_EQ(Post(server.BaseUrl() + "playerData/sync/v1", R"({"adk":"a1"})", session).status, 400);
 
-    const json::object first{{"adk", "a1"},        {"escapedPlayerDataJson", R"({"Gold":5,"Name":"a\"b"})"},
-                             {"syncPlayerDataId", "s1"}, {"resetId", -1},
+    const json::object first{{"adk", "a1"},
+                             {"escapedPlayerDataJson", R"({"Gold":5,"Name":"a\"b"})"},
+                             {"syncPlayerDataId", "s1"},
+                             {"resetId", -1},
                              {"action", "replace"}};
     const json::object accepted = Sync(server, session, first);
     EXPECT_EQ(accepted.at("playerDataId"), "pd-1");
@@ -141,9 +144,12 @@ TEST_F(LoopbackPeersTest, TheStatefulGameServerFollowsTheSyncRules) {
 
     // A merge on top of the last accepted copy.
     const json::object merged = Sync(server, session,
-                                     {{"adk", "a1"}, {"escapedPlayerDataJson", R"({"Lives":3})"},
-                                      {"syncPlayerDataId", "s2"}, {"prevPlayerDataId", "pd-1"},
-                                      {"resetId", 1}, {"action", "merge"}});
+                                     {{"adk", "a1"},
+                                      {"escapedPlayerDataJson", R"({"Lives":3})"},
+                                      {"syncPlayerDataId", "s2"},
+                                      {"prevPlayerDataId", "pd-1"},
+                                      {"resetId", 1},
+                                      {"action", "merge"}});
     EXPECT_EQ(merged.at("playerDataId"), "pd-2");
     EXPECT_EQ(json::parse(server.GetServerCopy("a1")->playerDataJson),
               json::parse(R"({"Gold":5,"Name":"a\"b","Lives":3})"));
@@ -151,9 +157,12 @@ TEST_F(LoopbackPeersTest, TheStatefulGameServerFollowsTheSyncRules) {
     // Another device got there first: the copy comes back escaped, to merge.
     server.SetServerCopy("a1", R"({"Gold":9})");
     const json::object late = Sync(server, session,
-                                   {{"adk", "a1"}, {"escapedPlayerDataJson", R"({"Gold":1})"},
-                                    {"syncPlayerDataId", "s3"}, {"prevPlayerDataId", "pd-2"},
-                                    {"resetId", 1}, {"action", "merge"}});
+                                   {{"adk", "a1"},
+                                    {"escapedPlayerDataJson", R"({"Gold":1})"},
+                                    {"syncPlayerDataId", "s3"},
+                                    {"prevPlayerDataId", "pd-2"},
+                                    {"resetId", 1},
+                                    {"action", "merge"}});
     EXPECT_EQ(late.at("error"), "Another_Device_Updated_First");
     EXPECT_EQ(late.at("action"), "merge");
     EXPECT_EQ(late.at("playerDataId"), "pd-3");
@@ -161,17 +170,17 @@ TEST_F(LoopbackPeersTest, TheStatefulGameServerFollowsTheSyncRules) {
 
     // The account was reset.
     server.ResetAccount("a1");
-    const json::object reset = Sync(server, session,
-                                    {{"adk", "a1"}, {"syncPlayerDataId", "s4"}, {"prevPlayerDataId", "pd-3"},
-                                     {"resetId", 1}, {"action", "merge"}});
+    const json::object reset = Sync(
+        server, session,
+        {{"adk", "a1"}, {"syncPlayerDataId", "s4"}, {"prevPlayerDataId", "pd-3"}, {"resetId", 1}, {"action", "merge"}});
     EXPECT_EQ(reset.at("error"), "Account_Was_Reset");
     EXPECT_EQ(reset.at("resetId"), 2);
 
     // Server copies by ADK, with an empty entry for one without data.
     server.SetServerCopy("a2", R"({"Gold":2})");
     const json::object conflicts =
-        json::parse(Post(server.BaseUrl() + "playerData/getPlayerDataForAdks/v2", R"({"adks":["a2","a3"]})", session)
-                        .body)
+        json::parse(
+            Post(server.BaseUrl() + "playerData/getPlayerDataForAdks/v2", R"({"adks":["a2","a3"]})", session).body)
             .as_object();
     const json::object& byAdk = conflicts.at("escapedPlayerDataJsonByADK").as_object();
     EXPECT_EQ(byAdk.at("a2").at("escapedPlayerDataJson"), R"({\"Gold\":2})");
@@ -192,11 +201,12 @@ TEST_F(LoopbackPeersTest, ThePromoPeerChecksAndSignsEveryExchange) {
     const std::string id = "3b7e1c2a-0d4f-4a5e-9c8b-1f2e3d4c5b6a";
     const std::string ts = "1700000000123";
     const std::string signature = testsupport::Sha256Hex(id + "GET" + testsupport::PromoEscape(path) + ts + "abcdefg");
-    EXPECT_EQ(testsupport::PromoEscape(path), "%2fredemption%2fv1%2fgameTokens%2fgst%2fpromotions%2fSPRING%2fusers%2flocal");
+    EXPECT_EQ(testsupport::PromoEscape(path),
+              "%2fredemption%2fv1%2fgameTokens%2fgst%2fpromotions%2fSPRING%2fusers%2flocal");
 
     const VoHttpHeaders signedHeaders = {{"X-REQUEST-ID", id}, {"X-REQUEST-TS", ts}, {"X-SIGNATURE", signature}};
-    const Reply ok = Exchange(promo.BaseUrl() + path.substr(1), VoServerHttpRequest::RequestType::GET, signedHeaders,
-                              std::nullopt);
+    const Reply ok =
+        Exchange(promo.BaseUrl() + path.substr(1), VoServerHttpRequest::RequestType::GET, signedHeaders, std::nullopt);
     EXPECT_EQ(ok.status, 200);
     EXPECT_EQ(json::parse(ok.body), json::parse(R"({"rewards":[{"_type":0,"_quantity":100}]})"));
     std::string responseId, responseTs, responseSignature;
@@ -209,14 +219,14 @@ TEST_F(LoopbackPeersTest, ThePromoPeerChecksAndSignsEveryExchange) {
     EXPECT_EQ(responseSignature, testsupport::Sha256Hex(id + ok.body + responseTs + "abcdefg"));
 
     // Used up, then a wrong signature.
-    EXPECT_EQ(Exchange(promo.BaseUrl() + path.substr(1), VoServerHttpRequest::RequestType::GET, signedHeaders,
-                       std::nullopt)
-                  .status,
-              409);
+    EXPECT_EQ(
+        Exchange(promo.BaseUrl() + path.substr(1), VoServerHttpRequest::RequestType::GET, signedHeaders, std::nullopt)
+            .status,
+        409);
     const VoHttpHeaders forged = {{"X-REQUEST-ID", id}, {"X-REQUEST-TS", ts}, {"X-SIGNATURE", "00"}};
-    EXPECT_EQ(Exchange(promo.BaseUrl() + path.substr(1), VoServerHttpRequest::RequestType::GET, forged, std::nullopt)
-                  .status,
-              403);
+    EXPECT_EQ(
+        Exchange(promo.BaseUrl() + path.substr(1), VoServerHttpRequest::RequestType::GET, forged, std::nullopt).status,
+        403);
 }
 
 TEST_F(LoopbackPeersTest, TheSocialTokenPeerAnswersKnownTokensAndErrorObjects) {
@@ -228,8 +238,8 @@ TEST_F(LoopbackPeersTest, TheSocialTokenPeerAnswersKnownTokensAndErrorObjects) {
     EXPECT_EQ(json::parse(user.body), json::parse(R"({"data":{"lumoId":"lumo-7"}})"));
     const Reply identities = Post(social.BaseUrl() + testsupport::SocialTokenPeer::IdentitiesRoute, body);
     EXPECT_EQ(json::parse(identities.body).at("data").at("identities"), json::parse(R"(["facebook:42"])"));
-    const Reply bad = Post(social.BaseUrl() + testsupport::SocialTokenPeer::UserRoute,
-                           R"({"token":"nope","app":{"uuid":"app-1"}})");
+    const Reply bad =
+        Post(social.BaseUrl() + testsupport::SocialTokenPeer::UserRoute, R"({"token":"nope","app":{"uuid":"app-1"}})");
     EXPECT_EQ(bad.status, 401);
     EXPECT_EQ(json::parse(bad.body).at("error").at("code"), 433);
 }

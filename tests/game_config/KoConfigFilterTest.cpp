@@ -33,8 +33,9 @@ TEST_F(KoConfigFilterTest, DefaultsAndOperands) {
     EXPECT_EQ(filter->Size->X->Value(), 0);
     EXPECT_EQ(filter->Size->Y->Value(), 0);
 
-    KoDecode(*filter, R"({"RootNode": )" + Node("And", TagOperand("Blue"), NodeOperand(Node("Not", TagOperand("Ice")))) +
-                          R"(, "Size": {"X": 2, "Y": 2}, "OptionalGoalDisplayGem": {"Pieces": [{"Prototype": "Debris"}]}})");
+    KoDecode(*filter,
+             R"({"RootNode": )" + Node("And", TagOperand("Blue"), NodeOperand(Node("Not", TagOperand("Ice")))) +
+                 R"(, "Size": {"X": 2, "Y": 2}, "OptionalGoalDisplayGem": {"Pieces": [{"Prototype": "Debris"}]}})");
     const KoConfigFilterNode& root = *filter->RootNode;
     EXPECT_EQ(root.Operator->Value(), Op::And);
     EXPECT_EQ(KoConfigFilterNode::TagOf(*root.LeftOperand), Tag::Blue);
@@ -89,7 +90,9 @@ TEST_F(KoConfigFilterTest, HasJustMadeTagFollowsRequireAndAndOnly) {
         {Node("And", TagOperand("Blue"), justMade), true},
         {Node("And", NodeOperand(Node("Require", justMade)), TagOperand("Blue")), true},
         {Node("Require", NodeOperand(Node("And", justMade, TagOperand("Red")))), true},
-        {Node("And", TagOperand("Blue"), NodeOperand(Node("And", TagOperand("Red"), NodeOperand(Node("Require", justMade))))), true},
+        {Node("And", TagOperand("Blue"),
+              NodeOperand(Node("And", TagOperand("Red"), NodeOperand(Node("Require", justMade))))),
+         true},
         {Node("Or", justMade, TagOperand("Blue")), false},
         {Node("Not", justMade), false},
         {Node("Require"), false},
@@ -113,7 +116,8 @@ std::string RequireChain(int depth) {
 }
 
 TEST_F(KoConfigFilterTest, NestingUpToTheLimitIsRead) {
-    auto filter = KoDecoded<KoConfigFilter>(R"({"RootNode": )" + RequireChain(KoConfigFilterNode::MaxNestingDepth) + "}");
+    auto filter =
+        KoDecoded<KoConfigFilter>(R"({"RootNode": )" + RequireChain(KoConfigFilterNode::MaxNestingDepth) + "}");
     const KoConfigFilterNode* node = filter->RootNode.get();
     int depth = 1;
     while (const KoConfigFilterNode* nested = KoConfigFilterNode::NodeOf(*node->LeftOperand)) {
@@ -148,7 +152,8 @@ TEST_F(KoConfigFilterTest, DeeperNestingIsRefusedWhole) {
 TEST_F(KoConfigFilterTest, ATenThousandDeepFilterFileIsRefusedByTheReader) {
     // Built and parsed without recursion over the depth.
     std::string text;
-    for (int i = 0; i < 10000; ++i) text += R"({"Operator": "Require", "LeftOperand": {"_type": "Filter Node", "_value": )";
+    for (int i = 0; i < 10000; ++i)
+        text += R"({"Operator": "Require", "LeftOperand": {"_type": "Filter Node", "_value": )";
     text += "{}";
     for (int i = 0; i < 10000; ++i) text += "}}";
     VoJsonParseResult parsed = VoJson::Parse(R"({"RootNode": )" + text + "}");

@@ -36,14 +36,15 @@ TEST_F(KoConfigGameEventsTest, DesignRulesInOrderFirstFailureWins) {
     };
     const Case cases[] = {
         {"valid", Event(), ""},
-        {"type None wins over start after end",
-         Event(R"("StartTimeUTC": "2024-04-01T00:00:00Z")", "None"), "EventType should not be None"},
+        {"type None wins over start after end", Event(R"("StartTimeUTC": "2024-04-01T00:00:00Z")", "None"),
+         "EventType should not be None"},
         {"start after end", Event(R"("StartTimeUTC": "2024-04-01T00:00:00Z")"), "Start time is after end time."},
         {"equal times pass", Event(R"("StartTimeUTC": "2024-03-08T00:00:00Z")"), ""},
         {"reward at NumEventLevels passes", Event(R"("RewardLevels": [{"Level": 10}])"), ""},
         {"reward one above fails", Event(R"("RewardLevels": [{"Level": 11}])"),
          "Reward Level 11 greater than NumEventLevels 10"},
-        {"Gold then Lives", Event(R"("RewardLevels": [{"Level": 2, "Rewards": [{"_type": "Gold"}, {"_type": "Lives"}]}])"),
+        {"Gold then Lives",
+         Event(R"("RewardLevels": [{"Level": 2, "Rewards": [{"_type": "Gold"}, {"_type": "Lives"}]}])"),
          "Reward type Lives not supported"},
         {"ContinueToken", Event(R"("RewardLevels": [{"Level": 2, "Rewards": [{"_type": "ContinueToken"}]}])"),
          "Reward type ContinueToken not supported"},
@@ -100,8 +101,8 @@ TEST_F(KoConfigGameEventsTest, FieldRangesAreTheValueSystemsChecks) {
         SCOPED_TRACE(c.name);
         auto event = KoDecoded<KoConfigGameEvent>(c.json);
         // "Level" is the first reward entry's.
-        VoValue* field = std::string(c.field) == "Level" ? event->RewardLevels->Item(0)->Level.get()
-                                                         : event->FindChild(c.field);
+        VoValue* field =
+            std::string(c.field) == "Level" ? event->RewardLevels->Item(0)->Level.get() : event->FindChild(c.field);
         ASSERT_NE(field, nullptr);
         const std::string message = Message(*field);
         EXPECT_EQ(message.empty(), c.valid) << message;
@@ -113,7 +114,8 @@ TEST_F(KoConfigGameEventsTest, SwitchesAndLookups) {
     EXPECT_EQ(file.Key(), "GameEvents");
     EXPECT_EQ(file.FolderName(), "Config");
     KoDecode(file, R"({"CurrentEvents": [)" + Event(R"("RewardLevels": [{"Level": 3, "Rewards": [{"_type": "Gold"}]},
-        {"Level": 3}, {"Level": 5}])") + "]}");
+        {"Level": 3}, {"Level": 5}])") +
+                       "]}");
     EXPECT_TRUE(file.CheckDeviceClock->Value());  // absent counts as true
     EXPECT_FALSE(file.EventsEnabled->Value());
     EXPECT_EQ(file.GetEventConfig("spring_fair"), nullptr);
@@ -135,15 +137,16 @@ TEST_F(KoConfigGameEventsTest, SwitchesAndLookups) {
 
 TEST_F(KoConfigGameEventsTest, EventSetReadsArrayAndObjectFormsInFileOrder) {
     KoConfigGameEvents file;
-    KoDecode(file, R"({"EventsEnabled": true, "CurrentEvents": [)" + Event() + "," +
-                       Event(R"("Id": "autumn_fair")") + "]}");
+    KoDecode(file,
+             R"({"EventsEnabled": true, "CurrentEvents": [)" + Event() + "," + Event(R"("Id": "autumn_fair")") + "]}");
     ASSERT_EQ(file.CurrentEvents->Count(), 2);
     EXPECT_EQ(file.CurrentEvents->Item(0)->GetItemKey(), "spring_fair");
     EXPECT_EQ(file.CurrentEvents->Item(1)->GetItemKey(), "autumn_fair");
 
     // A later layer keyed by id changes one event and adds another at the end.
     file.Decode(*KoParseJson(R"({"CurrentEvents": {"autumn_fair": {"NumEventLevels": 12},
-        "winter_fair": )" + Event(R"("Id": "winter_fair")") + "}}"),
+        "winter_fair": )" + Event(R"("Id": "winter_fair")") +
+                             "}}"),
                 VoValueSource::LocalTest);
     ASSERT_EQ(file.CurrentEvents->Count(), 3);
     EXPECT_EQ(file.CurrentEvents->Item(2)->GetItemKey(), "winter_fair");

@@ -34,7 +34,9 @@ TEST_F(KoConfigPatternTest, DefaultsAndDecoding) {
     EXPECT_EQ(pattern->Filter->UnionValue(), nullptr);
     EXPECT_EQ(KoRuleText(*pattern), "");
 
-    KoDecode(*pattern, R"({"ApplyOperation": "DeletePieces", "Filter": {"_type": "Filter", "_value": {"RootNode": {"Operator": "Require", "LeftOperand": {"_type": "Tag", "_value": "Ice"}}}}})");
+    KoDecode(
+        *pattern,
+        R"({"ApplyOperation": "DeletePieces", "Filter": {"_type": "Filter", "_value": {"RootNode": {"Operator": "Require", "LeftOperand": {"_type": "Tag", "_value": "Ice"}}}}})");
     EXPECT_EQ(pattern->ApplyOperation->Value(), KoPattern::Operation::DeletePieces);
     ASSERT_NE(pattern->Filter->UnionValue(), nullptr);
     EXPECT_EQ(KoConfigFilterNode::TagOf(*pattern->Filter->UnionValue()->RootNode->LeftOperand), KoGemPiece::Tag::Ice);
@@ -120,7 +122,9 @@ TEST_F(KoConfigPatternTest, BigGemsStayInsideAndApart) {
 }
 
 TEST_F(KoConfigPatternTest, LargerThanTheLargestBoardIsRefused) {
-    EXPECT_EQ(PatternText(kA, R"("AAAAAAA", "AAAAAAA", "AAAAAAA", "AAAAAAA", "AAAAAAA", "AAAAAAA", "AAAAAAA", "AAAAAAA")"), "");
+    EXPECT_EQ(
+        PatternText(kA, R"("AAAAAAA", "AAAAAAA", "AAAAAAA", "AAAAAAA", "AAAAAAA", "AAAAAAA", "AAAAAAA", "AAAAAAA")"),
+        "");
     EXPECT_EQ(PatternText(kA, R"("AAAAAAAA")"), "Pattern of 8 by 1 squares is larger than the largest board, 7 by 8.");
     std::string nine;
     for (int i = 0; i < 9; ++i) nine += std::string(i ? "," : "") + "\"A\"";
@@ -132,7 +136,8 @@ TEST_F(KoConfigPatternTest, LargerThanTheLargestBoardIsRefused) {
     EXPECT_EQ(PatternText(kBig + "," + kA, "\"" + wide + "\""),
               "Pattern of 100000 by 1 squares is larger than the largest board, 7 by 8.");
     EXPECT_EQ(PatternText(kA, tall), "Pattern of 50 by 2000 squares is larger than the largest board, 7 by 8.");
-    EXPECT_EQ(PatternText(kA, "\"" + wide + "\", \"A\""), "Pattern string at index 1 is wrong length: Expected 100000, found 1");
+    EXPECT_EQ(PatternText(kA, "\"" + wide + "\", \"A\""),
+              "Pattern string at index 1 is wrong length: Expected 100000, found 1");
 }
 
 TEST_F(KoConfigPatternTest, RowsAreMeasuredInUtf16Units) {

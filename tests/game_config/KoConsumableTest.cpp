@@ -72,19 +72,18 @@ TEST_F(KoConsumableTest, ListsOfItemsAreMadeByTheFactory) {
 }
 
 TEST(KoConsumableTypeTest, GoldenTable) {
-    ExpectEnumGoldenTable<ConsumableType>("Quorvalen.Game.Config.ConsumableType",
-                                          {{"Gold", 0},
-                                           {"Hammer", 1},
-                                           {"Shifter", 2},
-                                           {"StartBurst", 3},
-                                           {"StartSuperwild", 4},
-                                           {"StartRockets", 5},
-                                           {"StartBomb", 6},
-                                           {"DoubleLaser", 7},
-                                           {"ContinueToken", 8},
-                                           {"Lives", 9},
-                                           {"LivesRefill", 10},
-                                           {"InfiniteLivesMinutes", 11}});
+    ExpectEnumGoldenTable<ConsumableType>("Quorvalen.Game.Config.ConsumableType", {{"Gold", 0},
+                                                                                   {"Hammer", 1},
+                                                                                   {"Shifter", 2},
+                                                                                   {"StartBurst", 3},
+                                                                                   {"StartSuperwild", 4},
+                                                                                   {"StartRockets", 5},
+                                                                                   {"StartBomb", 6},
+                                                                                   {"DoubleLaser", 7},
+                                                                                   {"ContinueToken", 8},
+                                                                                   {"Lives", 9},
+                                                                                   {"LivesRefill", 10},
+                                                                                   {"InfiniteLivesMinutes", 11}});
 }
 
 }  // namespace

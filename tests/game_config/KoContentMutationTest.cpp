@@ -42,8 +42,9 @@ public:
 // Byte edits and JSON-aware ones: numbers, brackets, quotes and the values
 // content authors get wrong (huge, negative, null, wrong kind).
 std::string Mutate(std::string text, XorShift& random) {
-    static const char* const kTokens[] = {"null", "-1", "2147483648", "1e400", "[]", "{}", "\"\"", "true",
-                                          "\"Level\"", "[[[[[[", "]}", ",", ":", "\"\\u0000\"", "0.5"};
+    static const char* const kTokens[] = {"null", "-1",   "2147483648", "1e400",       "[]",
+                                          "{}",   "\"\"", "true",       "\"Level\"",   "[[[[[[",
+                                          "]}",   ",",    ":",          "\"\\u0000\"", "0.5"};
     const int edits = 1 + static_cast<int>(random.Below(3));
     for (int i = 0; i < edits && !text.empty(); ++i) {
         const size_t at = random.Below(text.size());

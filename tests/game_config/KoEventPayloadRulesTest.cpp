@@ -55,18 +55,18 @@ TEST_F(KoEventPayloadRulesTest, Event) {
 
 TEST_F(KoEventPayloadRulesTest, QueueGoal) {
     const std::string active = "Event payload queue goal refers to event that hasn't been marked inactive: ";
-    ExpectRules("QueueGoal", {
-                                 {R"({"GoalEventName": "Goal2"})", ""},
-                                 {R"({"GoalEventName": "Goal2", "Present": false})", ""},
-                                 // No further goal.
-                                 {R"({"GoalEventName": ""})", ""},
-                                 {R"({})", ""},
-                                 {R"({"GoalEventName": null})", ""},
-                                 {R"({"GoalEventName": "Goal3"})", active + "Goal3"},
-                                 {R"({"GoalEventName": "Host"})", active + "Host"},
-                                 {R"({"GoalEventName": "Goal9"})",
-                                  "Event payload queue goal refers to non-existent event: Goal9"},
-                             });
+    ExpectRules("QueueGoal",
+                {
+                    {R"({"GoalEventName": "Goal2"})", ""},
+                    {R"({"GoalEventName": "Goal2", "Present": false})", ""},
+                    // No further goal.
+                    {R"({"GoalEventName": ""})", ""},
+                    {R"({})", ""},
+                    {R"({"GoalEventName": null})", ""},
+                    {R"({"GoalEventName": "Goal3"})", active + "Goal3"},
+                    {R"({"GoalEventName": "Host"})", active + "Host"},
+                    {R"({"GoalEventName": "Goal9"})", "Event payload queue goal refers to non-existent event: Goal9"},
+                });
     EXPECT_EQ(KoRuleAlone("QueueGoal", R"({"GoalEventName": ""})"), kNoLevel);
 }
 
@@ -74,38 +74,40 @@ TEST_F(KoEventPayloadRulesTest, QueuePattern) {
     const std::string needsTime = "Transition time must be >0 in wait for action phase to provide time to animate.";
     const std::string noTime =
         "Transition time must be == 0 in before piece drop phase; animations are forbidden in this phase.";
-    const std::string justMade = "Before piece drop pattern applications must have a filter that checks for the JustMade tag.";
+    const std::string justMade =
+        "Before piece drop pattern applications must have a filter that checks for the JustMade tag.";
     const std::string shiftX = "ScreenShiftX must be in the range between -1 and 1";
     const std::string shiftY = "ScreenShiftY must be in the range between -1 and 1";
     const std::string empty = "Event payload queue pattern has empty pattern name";
-    ExpectRules("QueuePattern",
-                {
-                    {R"({"PatternName": "Intro"})", ""},
-                    {R"({"PatternName": "Intro", "Phase": "LevelStart", "TransitionTime": 3.5})", ""},
-                    {R"({"PatternName": "Intro", "Phase": "WaitForAction", "TransitionTime": 0})", needsTime},
-                    {R"({"PatternName": "Intro", "Phase": "WaitForAction", "TransitionTime": -1})", needsTime},
-                    {R"({"PatternName": "Intro", "Phase": "WaitForAction", "TransitionTime": 0.25})", ""},
-                    {R"({"PatternName": "Drop", "Phase": "BeforePieceDrop", "TransitionTime": 0.25})", noTime},
-                    {R"({"PatternName": "Drop", "Phase": "BeforePieceDrop", "TransitionTime": 0})", ""},
-                    // The time rules come before everything else.
-                    {R"({"Phase": "WaitForAction", "ScreenShiftX": 5})", needsTime},
-                    {R"({"PatternName": "Intro", "ScreenShiftX": -1, "ScreenShiftY": 1})", ""},
-                    {R"({"PatternName": "Intro", "ScreenShiftX": 1, "ScreenShiftY": -1})", ""},
-                    {R"({"PatternName": "Intro", "ScreenShiftX": -2})", shiftX},
-                    {R"({"PatternName": "Intro", "ScreenShiftX": 2, "ScreenShiftY": 2})", shiftX},
-                    {R"({"PatternName": "Intro", "ScreenShiftY": 2})", shiftY},
-                    {R"({"PatternName": "Intro", "ScreenShiftY": -2})", shiftY},
-                    {R"({"ScreenShiftY": -2})", shiftY},
-                    {R"({})", empty},
-                    {R"({"PatternName": ""})", empty},
-                    {R"({"PatternName": null})", empty},
-                    {R"({"PatternName": "Outro"})", "Event payload queue pattern refers to non-existent pattern: Outro"},
-                    // Before pieces drop, the pattern must pick new pieces: a
-                    // Require JustMade root does, no filter or an Or root does not.
-                    {R"({"PatternName": "Intro", "Phase": "BeforePieceDrop"})", justMade},
-                    {R"({"PatternName": "OrDrop", "Phase": "BeforePieceDrop"})", justMade},
-                    {R"({"PatternName": "OrDrop", "Phase": "LevelStart"})", ""},
-                });
+    ExpectRules(
+        "QueuePattern",
+        {
+            {R"({"PatternName": "Intro"})", ""},
+            {R"({"PatternName": "Intro", "Phase": "LevelStart", "TransitionTime": 3.5})", ""},
+            {R"({"PatternName": "Intro", "Phase": "WaitForAction", "TransitionTime": 0})", needsTime},
+            {R"({"PatternName": "Intro", "Phase": "WaitForAction", "TransitionTime": -1})", needsTime},
+            {R"({"PatternName": "Intro", "Phase": "WaitForAction", "TransitionTime": 0.25})", ""},
+            {R"({"PatternName": "Drop", "Phase": "BeforePieceDrop", "TransitionTime": 0.25})", noTime},
+            {R"({"PatternName": "Drop", "Phase": "BeforePieceDrop", "TransitionTime": 0})", ""},
+            // The time rules come before everything else.
+            {R"({"Phase": "WaitForAction", "ScreenShiftX": 5})", needsTime},
+            {R"({"PatternName": "Intro", "ScreenShiftX": -1, "ScreenShiftY": 1})", ""},
+            {R"({"PatternName": "Intro", "ScreenShiftX": 1, "ScreenShiftY": -1})", ""},
+            {R"({"PatternName": "Intro", "ScreenShiftX": -2})", shiftX},
+            {R"({"PatternName": "Intro", "ScreenShiftX": 2, "ScreenShiftY": 2})", shiftX},
+            {R"({"PatternName": "Intro", "ScreenShiftY": 2})", shiftY},
+            {R"({"PatternName": "Intro", "ScreenShiftY": -2})", shiftY},
+            {R"({"ScreenShiftY": -2})", shiftY},
+            {R"({})", empty},
+            {R"({"PatternName": ""})", empty},
+            {R"({"PatternName": null})", empty},
+            {R"({"PatternName": "Outro"})", "Event payload queue pattern refers to non-existent pattern: Outro"},
+            // Before pieces drop, the pattern must pick new pieces: a
+            // Require JustMade root does, no filter or an Or root does not.
+            {R"({"PatternName": "Intro", "Phase": "BeforePieceDrop"})", justMade},
+            {R"({"PatternName": "OrDrop", "Phase": "BeforePieceDrop"})", justMade},
+            {R"({"PatternName": "OrDrop", "Phase": "LevelStart"})", ""},
+        });
     // Outside a level the time rules still come first.
     EXPECT_EQ(KoRuleAlone("QueuePattern", R"({"Phase": "WaitForAction", "TransitionTime": 0})"), needsTime);
     EXPECT_EQ(KoRuleAlone("QueuePattern", R"({"Phase": "BeforePieceDrop", "TransitionTime": 1})"), noTime);
@@ -122,8 +124,15 @@ TEST_F(KoEventPayloadRulesTest, BoardBoundsOfLaserAndHintInEveryMode) {
         std::string Text;
     };
     const std::vector<Kind> kinds = {
-        {"OverrideLaser", "Mode", {"Programmatic", "Overridden", "Disabled"}, "NewTarget", "NewTarget must be on the board."},
-        {"OverrideHint", "PositionMode", {"Programmatic", "Overridden"}, "OverriddenPosition",
+        {"OverrideLaser",
+         "Mode",
+         {"Programmatic", "Overridden", "Disabled"},
+         "NewTarget",
+         "NewTarget must be on the board."},
+        {"OverrideHint",
+         "PositionMode",
+         {"Programmatic", "Overridden"},
+         "OverriddenPosition",
          "OverriddenPosition must be on the board."},
     };
     struct Point {
@@ -161,10 +170,10 @@ TEST_F(KoEventPayloadRulesTest, BoardBoundsOfLaserAndHintInEveryMode) {
 }
 
 TEST_F(KoEventPayloadRulesTest, KindsWithoutRulesPassAnywhere) {
-    for (const char* type : {"SetVariable", "SendCustomAnalytics", "GrantTricks", "SetInfiniteMoves",
-                             "SetInfiniteTricks", "DelayBoosts", "ApplyBoosts", "OverrideBurst", "OverrideReels",
-                             "OverrideMatchSize", "OverrideShootSpeed", "OverrideBoardCentering", "EnableUI",
-                             "Hilight", "TalkBubble", "RunAnimation"}) {
+    for (const char* type :
+         {"SetVariable", "SendCustomAnalytics", "GrantTricks", "SetInfiniteMoves", "SetInfiniteTricks", "DelayBoosts",
+          "ApplyBoosts", "OverrideBurst", "OverrideReels", "OverrideMatchSize", "OverrideShootSpeed",
+          "OverrideBoardCentering", "EnableUI", "Hilight", "TalkBubble", "RunAnimation"}) {
         SCOPED_TRACE(type);
         EXPECT_EQ(KoRuleAlone(type, "{}"), "");
         EXPECT_EQ(KoRuleInLevel(type, "{}"), "");

@@ -15,7 +15,9 @@
 // Captures the platform log for one scope and puts the previous sink back.
 class KoLogCapture {
 public:
-    KoLogCapture() : sink(std::make_shared<platform::CapturingLogSink>()) { _previous = platform::PlatformLog::SetSink(sink); }
+    KoLogCapture() : sink(std::make_shared<platform::CapturingLogSink>()) {
+        _previous = platform::PlatformLog::SetSink(sink);
+    }
     ~KoLogCapture() { platform::PlatformLog::SetSink(_previous); }
     KoLogCapture(const KoLogCapture&) = delete;
     KoLogCapture& operator=(const KoLogCapture&) = delete;
@@ -120,6 +122,4 @@ inline ::testing::AssertionResult KoJsonContains(const boost::json::value& expec
 }
 
 // The value written with every source, parsed back.
-inline boost::json::value KoEncoded(VoValue& value) {
-    return *KoParseJson(value.ToJsonString(0, VoValueSource::Any));
-}
+inline boost::json::value KoEncoded(VoValue& value) { return *KoParseJson(value.ToJsonString(0, VoValueSource::Any)); }

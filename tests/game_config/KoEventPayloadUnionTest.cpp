@@ -7,9 +7,9 @@
 #include "game/config/KoConfigEventOverrideLaser.h"
 #include "game/config/KoConfigEventOverrideReels.h"
 #include "game/config/KoConfigEventPayloadGemMix.h"
+#include "game/config/KoConfigEventPayloadHilight.h"
 #include "game/config/KoConfigEventPayloadOverrideHint.h"
 #include "game/config/KoConfigEventPayloadQueueGoal.h"
-#include "game/config/KoConfigEventPayloadHilight.h"
 #include "game/config/KoConfigEventPayloadRunAnimation.h"
 
 #include <climits>
@@ -87,9 +87,9 @@ TEST_F(KoEventPayloadUnionTest, ANewUnionAndAResetOneHoldAnEmptyQueueGoal) {
     auto payloadUnion = KoDecoded<KoConfigEventPayloadUnion>(R"({"_type": "GemMix", "_value": {"MixName": "Reel"}})");
     payloadUnion->SetToDefault(VoValueSource::AppBundle);
     ExpectEmptyQueueGoal(*payloadUnion);
-    for (const VoValue* value : {static_cast<const VoValue*>(payloadUnion.get()),
-                                 static_cast<const VoValue*>(&payloadUnion->ValueTypeId()),
-                                 static_cast<const VoValue*>(payloadUnion->UnionValue())}) {
+    for (const VoValue* value :
+         {static_cast<const VoValue*>(payloadUnion.get()), static_cast<const VoValue*>(&payloadUnion->ValueTypeId()),
+          static_cast<const VoValue*>(payloadUnion->UnionValue())}) {
         EXPECT_EQ(value->Source(), VoValueSource::AppBundle);
     }
 }
@@ -105,8 +105,8 @@ TEST_F(KoEventPayloadUnionTest, AKindWithoutARecordObjectGetsItsDefaults) {
 TEST_F(KoEventPayloadUnionTest, AnUnknownKindLeavesNoRecordAndFailsTheTypeId) {
     for (const char* id : {"Teleport", "gemmix", "QueueGoal "}) {
         SCOPED_TRACE(id);
-        auto payloadUnion =
-            KoDecoded<KoConfigEventPayloadUnion>(std::string(R"({"_type": ")") + id + R"(", "_value": {"MixName": "Reel"}})");
+        auto payloadUnion = KoDecoded<KoConfigEventPayloadUnion>(std::string(R"({"_type": ")") + id +
+                                                                 R"(", "_value": {"MixName": "Reel"}})");
         EXPECT_EQ(payloadUnion->UnionValue(), nullptr);
         EXPECT_TRUE(payloadUnion->IsNull());
         payloadUnion->Validate(VoValidationMode::Silent, true);
@@ -197,7 +197,8 @@ TEST_F(KoEventPayloadUnionTest, EveryKindRoundTripsWithAllItsFieldsSet) {
         {"OverrideLaser", R"({"Mode": "Disabled", "NewTarget": )" + point + "}"},
         {"OverrideReels", R"({"ReelPattern": )" + pattern + R"(, "SpinNow": true})"},
         {"OverrideHint", R"({"TimeMode": "Disabled", "OverriddenTime": 2.5, "PositionMode": "Overridden",
-                             "OverriddenPosition": )" + point + "}"},
+                             "OverriddenPosition": )" +
+                             point + "}"},
         {"OverrideMatchSize", R"({"Mode": "Overridden", "NewSize": 5})"},
         {"OverrideShootSpeed", R"({"Mode": "Overridden", "NewSpeed": 12})"},
         {"OverrideBoardCentering", R"({"Mode": "Overridden", "OverriddenX": 1.5, "OverriddenY": -2})"},
@@ -242,13 +243,15 @@ TEST_F(KoEventPayloadUnionTest, EnumNamesOfAnotherKindTakeTheTypeDefault) {
     EXPECT_TRUE(hilight->Phase->IsUndefined());
     const std::vector<std::string> lines = log.sink->Texts();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("Unable to decode enum value of OnLoad for enum type "
-                            "Quorvalen.Game.Puzzle.KoEventPayloadHilight.Phase. Replacing with undefined default value."),
-              std::string::npos)
+    EXPECT_NE(
+        lines[0].find("Unable to decode enum value of OnLoad for enum type "
+                      "Quorvalen.Game.Puzzle.KoEventPayloadHilight.Phase. Replacing with undefined default value."),
+        std::string::npos)
         << lines[0];
     EXPECT_FALSE(KoEncoded(*hilight).as_object().contains("Phase"));
     // The same name is a member where it belongs.
-    auto animation = KoDecoded<KoConfigEventPayloadUnion>(R"({"_type": "RunAnimation", "_value": {"Phase": "OnLoad"}})");
+    auto animation =
+        KoDecoded<KoConfigEventPayloadUnion>(R"({"_type": "RunAnimation", "_value": {"Phase": "OnLoad"}})");
     EXPECT_EQ(dynamic_cast<KoConfigEventPayloadRunAnimation*>(animation->UnionValue())->Phase->Value(),
               KoEventPayloadRunAnimation::Phase::OnLoad);
     EXPECT_EQ(log.sink->Texts().size(), 1u);
@@ -258,8 +261,8 @@ TEST_F(KoEventPayloadUnionTest, TheAnimationIndexIsNeverNegative) {
     for (const auto& [index, valid] : std::vector<std::pair<long long, bool>>{
              {-1, false}, {INT_MIN, false}, {0, true}, {4, true}, {INT_MAX, true}}) {
         SCOPED_TRACE(index);
-        auto payloadUnion = KoDecoded<KoConfigEventPayloadUnion>(
-            R"({"_type": "RunAnimation", "_value": {"Index": )" + std::to_string(index) + "}}");
+        auto payloadUnion = KoDecoded<KoConfigEventPayloadUnion>(R"({"_type": "RunAnimation", "_value": {"Index": )" +
+                                                                 std::to_string(index) + "}}");
         payloadUnion->Validate(VoValidationMode::Silent, true);
         auto* animation = dynamic_cast<KoConfigEventPayloadRunAnimation*>(payloadUnion->UnionValue());
         ASSERT_NE(animation, nullptr);

@@ -60,7 +60,7 @@ const HitBounds kHitBounds[] = {
 };
 // No bound from the table: the maker and the ordered vault have rules of
 // their own, the others take any number.
-const std::set<Proto> kUnbounded = {Proto::Maker, Proto::VaultOrdered, Proto::Debris,
+const std::set<Proto> kUnbounded = {Proto::Maker,       Proto::VaultOrdered,    Proto::Debris,
                                     Proto::VaultRandom, Proto::VaultSemiRandom, Proto::Lock};
 
 std::string HitText(const HitBounds& bounds, int n) {
@@ -128,12 +128,15 @@ TEST_F(KoGemPieceRuleTest, VaultRules) {
         {Proto::VaultOrdered, R"("ExtraHits": 2, "PossibleColors": ["Blue", "Red", "Green"])", ""},
         {Proto::VaultOrdered, R"("ExtraHits": 2, "PossibleColors": ["Blue", "Red"])",
          "Ordered vaults must have the same number of hits (== extraHits + 1) as possible colors."},
-        {Proto::VaultOrdered, R"("ExtraHits": 2)", "Ordered vaults must have the same number of hits as possible colors."},
+        {Proto::VaultOrdered, R"("ExtraHits": 2)",
+         "Ordered vaults must have the same number of hits as possible colors."},
         // Ordered vaults may repeat colours and use any tag.
         {Proto::VaultOrdered, R"("ExtraHits": 1, "PossibleColors": ["Blue", "Wild"])", ""},
-        {Proto::VaultOrdered, R"("ExtraHits": null, "PossibleColors": ["Blue"])", "Vaults must have defined extra hits."},
+        {Proto::VaultOrdered, R"("ExtraHits": null, "PossibleColors": ["Blue"])",
+         "Vaults must have defined extra hits."},
         {Proto::VaultOrdered, R"("ExtraHits": null)", "Vaults must have defined possible colors."},
-        {Proto::VaultRandom, R"("PossibleColors": ["Blue", "Blue"])", "Random vaults must have at least 2 distinct colors."},
+        {Proto::VaultRandom, R"("PossibleColors": ["Blue", "Blue"])",
+         "Random vaults must have at least 2 distinct colors."},
         {Proto::VaultRandom, R"("PossibleColors": ["Blue", "Wild", "Colorless"])",
          "Possible colors includes non-color tag: Wild"},
         {Proto::VaultSemiRandom, R"("PossibleColors": ["Orange", "Blue"])", ""},
@@ -155,7 +158,8 @@ protected:
     std::string MakerText(std::string_view makerFields) {
         level = KoDecoded<KoTestLevel>(
             R"({"GemMixTable": {"Reel": {}, "Board": {}, "Make": {"MixElements": [{"GemGroup": {"Pieces": [)"
-            R"({"Prototype": "Maker", )" + std::string(makerFields) + "}]}}]}}}");
+            R"({"Prototype": "Maker", )" +
+            std::string(makerFields) + "}]}}]}}}");
         return KoRuleText(*level->GemMixTable->GetValue("Make")->MixElements->Item(0)->GemGroup->Pieces->Item(0));
     }
     std::shared_ptr<KoTestLevel> level;
@@ -263,11 +267,14 @@ TEST_F(KoGemGroupTest, SummaryNamesThePiecesWithinFortyCharacters) {
     EXPECT_EQ(summary.size(), 40u);
 
     // Exactly 40 characters stay whole; 41 are cut.
-    const std::string pieces = R"({"Prototype": "VaultSemiRandom"}, {"Prototype": "VaultSemiRandom"}, {"Prototype": "Lava"})";
-    EXPECT_EQ(KoDecoded<KoConfigGemGroup>(R"({"Pieces": [)" + pieces + R"(, {"Prototype": "Ice"}]})")->GetSummaryString(),
-              "VaultSemiRandom/VaultSemiRandom/Lava/Ice");
-    EXPECT_EQ(KoDecoded<KoConfigGemGroup>(R"({"Pieces": [)" + pieces + R"(, {"Prototype": "Ring"}]})")->GetSummaryString(),
-              "VaultSemiRandom/VaultSemiRandom/Lava/...");
+    const std::string pieces =
+        R"({"Prototype": "VaultSemiRandom"}, {"Prototype": "VaultSemiRandom"}, {"Prototype": "Lava"})";
+    EXPECT_EQ(
+        KoDecoded<KoConfigGemGroup>(R"({"Pieces": [)" + pieces + R"(, {"Prototype": "Ice"}]})")->GetSummaryString(),
+        "VaultSemiRandom/VaultSemiRandom/Lava/Ice");
+    EXPECT_EQ(
+        KoDecoded<KoConfigGemGroup>(R"({"Pieces": [)" + pieces + R"(, {"Prototype": "Ring"}]})")->GetSummaryString(),
+        "VaultSemiRandom/VaultSemiRandom/Lava/...");
 }
 
 class KoGemMixTest : public KoGemContentTest {};
@@ -299,7 +306,9 @@ TEST_F(KoGemMixTest, DefaultsAndTheResetElement) {
     EXPECT_EQ(element->GemGroup->GetSummaryString(), "Wild");
     EXPECT_EQ(KoRuleText(*mix), "");
 
-    KoDecode(*mix, R"({"Active": false, "MixElements": [{"Weight": 3, "GemGroup": {"Pieces": [{"Prototype": "RedNormal"}]}}, {}]})");
+    KoDecode(
+        *mix,
+        R"({"Active": false, "MixElements": [{"Weight": 3, "GemGroup": {"Pieces": [{"Prototype": "RedNormal"}]}}, {}]})");
     EXPECT_FALSE(mix->Active->Value());
     ASSERT_EQ(mix->MixElements->Count(), 2);
     EXPECT_EQ(mix->MixElements->Item(0)->GemGroup->GetSummaryString(), "RedNormal");
@@ -320,8 +329,9 @@ TEST_F(KoSquareWithZTest, PrototypesThatBelongOnOneLayer) {
                                                 {Proto::FrogMaker, "Frog makers must have a Z value of -1"},
                                                 {Proto::Tile, "Tiles must have a Z value of -6"}};
     auto square = [](Proto prototype, int z) {
-        return KoDecoded<KoConfigSquareWithZ>("{\"Z\": " + std::to_string(z) + R"(, "GemGroup": {"Pieces": [{"Prototype": ")" +
-                                             Name(prototype) + "\"}]}}");
+        return KoDecoded<KoConfigSquareWithZ>("{\"Z\": " + std::to_string(z) +
+                                              R"(, "GemGroup": {"Pieces": [{"Prototype": ")" + Name(prototype) +
+                                              "\"}]}}");
     };
     for (const auto& [prototype, z] : layers) {
         SCOPED_TRACE(Name(prototype));
@@ -364,12 +374,10 @@ TEST_F(KoGemContentTest, RecordsHaveTheirFactoryTablePlaces) {
     auto* factory = dynamic_cast<VoGeneratedValueFactory*>(VoValueFactory::GetFactory());
     ASSERT_NE(factory, nullptr);
     const std::vector<std::pair<std::type_index, int>> places = {
-        {typeid(KoConfigFilter), 50},         {typeid(KoConfigFilterNode), 51},
-        {typeid(KoConfigGemGroup), 52},       {typeid(KoConfigGemMix), 53},
-        {typeid(KoConfigGemMixElement), 54},  {typeid(KoConfigGemPiece), 55},
-        {typeid(KoPieceMixName), 57},         {typeid(KoConfigSquareWithZ), 59},
-        {typeid(KoMonospaceString), 60},      {typeid(KoConfigPattern), 61},
-        {typeid(VoList<KoConfigSquareWithZ>), 152}};
+        {typeid(KoConfigFilter), 50},  {typeid(KoConfigFilterNode), 51},          {typeid(KoConfigGemGroup), 52},
+        {typeid(KoConfigGemMix), 53},  {typeid(KoConfigGemMixElement), 54},       {typeid(KoConfigGemPiece), 55},
+        {typeid(KoPieceMixName), 57},  {typeid(KoConfigSquareWithZ), 59},         {typeid(KoMonospaceString), 60},
+        {typeid(KoConfigPattern), 61}, {typeid(VoList<KoConfigSquareWithZ>), 152}};
     for (const auto& [type, place] : places) {
         SCOPED_TRACE(type.name());
         auto entry = std::find_if(factory->Entries().begin(), factory->Entries().end(),

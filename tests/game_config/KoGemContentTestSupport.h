@@ -26,9 +26,7 @@
 using KoTestLevel = KoConfigLevel;
 using KoTestEvent = KoConfigEvent;
 
-inline void KoRegisterGemContentTestTypes() {
-    KoRegisterGameTypes();
-}
+inline void KoRegisterGemContentTestTypes() { KoRegisterGameTypes(); }
 
 inline std::shared_ptr<boost::json::value> KoParseJson(std::string_view text) {
     VoJsonParseResult parsed = VoJson::Parse(text);

@@ -37,9 +37,9 @@ TEST_F(KoLevelAdjustmentTableTest, TheLastRangeHoldingTheLevelGivesItsAdjustment
     const char* const overlapping =
         R"([{"FirstLevel":1,"LastLevel":10,"Adjustment":2},{"FirstLevel":5,"LastLevel":6,"Adjustment":-3}])";
     const Case cases[] = {
-        {nullptr, 1, 0},       {"[]", 1, 0},          {twoRanges, 1, 2},      {twoRanges, 10, 2},
-        {twoRanges, 11, -1},   {twoRanges, 20, -1},   {twoRanges, 21, 0},     {twoRanges, 0, 0},
-        {overlapping, 5, -3},  {overlapping, 4, 2},   {overlapping, 7, 2},
+        {nullptr, 1, 0},      {"[]", 1, 0},        {twoRanges, 1, 2},   {twoRanges, 10, 2},
+        {twoRanges, 11, -1},  {twoRanges, 20, -1}, {twoRanges, 21, 0},  {twoRanges, 0, 0},
+        {overlapping, 5, -3}, {overlapping, 4, 2}, {overlapping, 7, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.json ? c.json : "undefined") + " level " + std::to_string(c.level));

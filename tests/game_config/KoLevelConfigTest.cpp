@@ -36,8 +36,8 @@ std::string Pattern(const std::string& squares) {
 // A valid level; each part can be replaced by raw JSON, or left out with "".
 struct LevelParts {
     std::string moves = "-1";
-    std::string mixes = R"({"Reel": )" + Mix({"BlueNormal", "RedNormal", "Wild"}) + R"(, "Board": )" +
-                        Mix({"BlueNormal"}) + "}";
+    std::string mixes =
+        R"({"Reel": )" + Mix({"BlueNormal", "RedNormal", "Wild"}) + R"(, "Board": )" + Mix({"BlueNormal"}) + "}";
     std::string reels = R"(["Reel"])";
     std::string boards = R"(["Board"])";
     std::string patterns = "{}";
@@ -46,8 +46,10 @@ struct LevelParts {
 
     std::string Json() const {
         std::string json = R"({"LevelName": "Test Level", "InitialMoves": )" + moves;
-        const std::pair<const char*, const std::string*> parts[] = {{"GemMixTable", &mixes},     {"ReelMixNames", &reels},
-                                                                    {"BoardMixNames", &boards},  {"PatternTable", &patterns},
+        const std::pair<const char*, const std::string*> parts[] = {{"GemMixTable", &mixes},
+                                                                    {"ReelMixNames", &reels},
+                                                                    {"BoardMixNames", &boards},
+                                                                    {"PatternTable", &patterns},
                                                                     {"EventTable", &events}};
         for (const auto& [key, text] : parts) {
             if (!text->empty()) json += std::string(R"(, ")") + key + R"(": )" + *text;
@@ -87,56 +89,81 @@ TEST_F(KoLevelConfigTest, LevelRulesInOrderFirstFailureWins) {
         {"moves 20", with([](LevelParts& p) { p.moves = "20"; }), ""},
         {"moves 70", with([](LevelParts& p) { p.moves = "70"; }), ""},
         {"moves 71", with([](LevelParts& p) { p.moves = "71"; }), movesText + "71"},
-        {"moves first", with([](LevelParts& p) { p.moves = "0"; p.reels = R"(["Blue"])"; }), movesText + "0"},
-        {"reel before board", with([](LevelParts& p) { p.reels = R"(["Blue"])"; p.boards = R"(["Nope"])"; }),
+        {"moves first", with([](LevelParts& p) {
+             p.moves = "0";
+             p.reels = R"(["Blue"])";
+         }),
+         movesText + "0"},
+        {"reel before board", with([](LevelParts& p) {
+             p.reels = R"(["Blue"])";
+             p.boards = R"(["Nope"])";
+         }),
          "Undefined Reel Mix named: 'Blue'"},
-        {"board name", with([](LevelParts& p) { p.boards = R"(["Board", "Nope"])"; }), "Undefined Board Mix named: 'Nope'"},
-        {"null names skipped", with([](LevelParts& p) { p.reels = R"([null, "Reel"])"; p.boards = R"([null, "Board"])"; }), ""},
-        {"board colour missing from reels",
-         with([](LevelParts& p) { p.mixes = R"({"Reel": )" + Mix({"BlueNormal", "Wild"}) + R"(, "Board": )" +
-                                            Mix({"BlueNormal", "PurpleNormal", "GreenNormal"}) + "}"; }),
+        {"board name", with([](LevelParts& p) { p.boards = R"(["Board", "Nope"])"; }),
+         "Undefined Board Mix named: 'Nope'"},
+        {"null names skipped", with([](LevelParts& p) {
+             p.reels = R"([null, "Reel"])";
+             p.boards = R"([null, "Board"])";
+         }),
+         ""},
+        {"board colour missing from reels", with([](LevelParts& p) {
+             p.mixes = R"({"Reel": )" + Mix({"BlueNormal", "Wild"}) + R"(, "Board": )" +
+                       Mix({"BlueNormal", "PurpleNormal", "GreenNormal"}) + "}";
+         }),
          "Board mix has color GreenNormal but reel mix does not."},
-        {"reel-only colour",
-         with([](LevelParts& p) { p.mixes = R"({"Reel": )" + Mix({"BlueNormal", "YellowNormal", "Wild"}) +
-                                            R"(, "Board": )" + Mix({"BlueNormal"}) + "}"; }),
+        {"reel-only colour", with([](LevelParts& p) {
+             p.mixes = R"({"Reel": )" + Mix({"BlueNormal", "YellowNormal", "Wild"}) + R"(, "Board": )" +
+                       Mix({"BlueNormal"}) + "}";
+         }),
          ""},
         {"no pattern table", with([](LevelParts& p) { p.patterns = ""; }), "Undefined pattern table."},
-        {"square without pieces",
-         with([](LevelParts& p) { p.patterns = R"({"P": )" + Pattern(R"([{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}},
-             {"Z": 1, "GemGroup": {"Pieces": null}}])") + "}"; }),
+        {"square without pieces", with([](LevelParts& p) {
+             p.patterns = R"({"P": )" + Pattern(R"([{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}},
+             {"Z": 1, "GemGroup": {"Pieces": null}}])") +
+                          "}";
+         }),
          "Undefined gem group in " + square},
-        {"square piece without prototype",
-         with([](LevelParts& p) { p.patterns = R"({"P": )" + Pattern(R"([{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}},
-             {"Z": 1, "GemGroup": {"Pieces": [{"Prototype": "Ice"}, {"Prototype": null}]}}])") + "}"; }),
+        {"square piece without prototype", with([](LevelParts& p) {
+             p.patterns = R"({"P": )" + Pattern(R"([{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}},
+             {"Z": 1, "GemGroup": {"Pieces": [{"Prototype": "Ice"}, {"Prototype": null}]}}])") +
+                          "}";
+         }),
          "Undefined gem piece prototype in piece 1 of gem group in " + square},
-        {"mix element without pieces",
-         with([](LevelParts& p) { p.mixes = R"({"Reel": {"MixElements": [{"GemGroup": {"Pieces": null}}]}, "Board": )" +
-                                            Mix({"Wild"}) + "}"; p.reels = "[]"; }),
+        {"mix element without pieces", with([](LevelParts& p) {
+             p.mixes = R"({"Reel": {"MixElements": [{"GemGroup": {"Pieces": null}}]}, "Board": )" + Mix({"Wild"}) + "}";
+             p.reels = "[]";
+         }),
          "Undefined pieces in gem group in mix element number 0 of gem mix Reel"},
-        {"mix piece without prototype",
-         with([](LevelParts& p) { p.mixes = R"({"Board": {"MixElements": [)" + Group("Wild") +
-                                            R"(, {"GemGroup": {"Pieces": [{"Prototype": null}]}}]}})"; p.reels = "[]"; }),
+        {"mix piece without prototype", with([](LevelParts& p) {
+             p.mixes = R"({"Board": {"MixElements": [)" + Group("Wild") +
+                       R"(, {"GemGroup": {"Pieces": [{"Prototype": null}]}}]}})";
+             p.reels = "[]";
+         }),
          "Undefined gem piece prototype in piece 0 of gem group in mix element number 1 of gem mix Board"},
-        {"totem with chest",
-         with([](LevelParts& p) {
-             p.patterns = R"({"P": )" + Pattern(R"([{"Z": -5, "GemGroup": {"Pieces": [{"Prototype": "Totem"}]}}])") + "}";
-             p.mixes = R"({"Reel": )" + Mix({"BlueNormal", "Wild"}) + R"(, "Board": )" + Mix({"BlueNormal", "Chest"}) + "}"; }),
-         "It is illegal to have both totems and dropping obstacles/containers (such as barrels, boulders, or treasures) "
+        {"totem with chest", with([](LevelParts& p) {
+             p.patterns =
+                 R"({"P": )" + Pattern(R"([{"Z": -5, "GemGroup": {"Pieces": [{"Prototype": "Totem"}]}}])") + "}";
+             p.mixes =
+                 R"({"Reel": )" + Mix({"BlueNormal", "Wild"}) + R"(, "Board": )" + Mix({"BlueNormal", "Chest"}) + "}";
+         }),
+         "It is illegal to have both totems and dropping obstacles/containers (such as barrels, boulders, or "
+         "treasures) "
          "in a single level."},
-        {"totem with treasure barrel",
-         with([](LevelParts& p) {
-             p.patterns = R"({"P": )" + Pattern(R"([{"Z": -5, "GemGroup": {"Pieces": [{"Prototype": "Totem"}]}}])") + "}";
+        {"totem with treasure barrel", with([](LevelParts& p) {
+             p.patterns =
+                 R"({"P": )" + Pattern(R"([{"Z": -5, "GemGroup": {"Pieces": [{"Prototype": "Totem"}]}}])") + "}";
              p.mixes = R"({"Reel": )" + Mix({"BlueNormal", "Wild"}) + R"(, "Board": )" +
-                       Mix({"BlueNormal", "BarrelTreasure"}) + "}"; }),
+                       Mix({"BlueNormal", "BarrelTreasure"}) + "}";
+         }),
          ""},
-        {"wild only in a pattern",
-         with([](LevelParts& p) {
+        {"wild only in a pattern", with([](LevelParts& p) {
              p.patterns = R"({"P": )" + Pattern(R"([{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "Wild"}]}}])") + "}";
-             p.mixes = R"({"Reel": )" + Mix({"BlueNormal"}) + R"(, "Board": )" + Mix({"BlueNormal"}) + "}"; }),
+             p.mixes = R"({"Reel": )" + Mix({"BlueNormal"}) + R"(, "Board": )" + Mix({"BlueNormal"}) + "}";
+         }),
          "It is illegal to have a level with no wilds in any reel piece mix."},
-        {"wild only in a board mix",
-         with([](LevelParts& p) { p.mixes = R"({"Reel": )" + Mix({"BlueNormal"}) + R"(, "Board": )" +
-                                            Mix({"BlueNormal", "Wild"}) + "}"; }),
+        {"wild only in a board mix", with([](LevelParts& p) {
+             p.mixes = R"({"Reel": )" + Mix({"BlueNormal"}) + R"(, "Board": )" + Mix({"BlueNormal", "Wild"}) + "}";
+         }),
          ""},
     };
     for (const Case& c : cases) {
@@ -253,11 +280,11 @@ TEST_F(KoLevelConfigTest, ConditionDefaultsAndCountChecks) {
     EXPECT_EQ(KoDecoded<KoConfigEventConditionEmitCount>("{}")->Requirement->Value(), 0);
 
     // Empty names and negative counts fail the value checks.
-    for (auto& [type, value] : std::vector<std::pair<std::string, std::string>>{
-             {"GetVariable", R"({"VariableName": ""})"},
-             {"Delay", R"({"Delay": -1})"},
-             {"Population", R"({"Requirement": -2})"},
-             {"TrickCount", R"({"Requirement": -1})"}}) {
+    for (auto& [type, value] :
+         std::vector<std::pair<std::string, std::string>>{{"GetVariable", R"({"VariableName": ""})"},
+                                                          {"Delay", R"({"Delay": -1})"},
+                                                          {"Population", R"({"Requirement": -2})"},
+                                                          {"TrickCount", R"({"Requirement": -1})"}}) {
         SCOPED_TRACE(type + " " + value);
         auto condition = KoDecoded<KoConfigEventConditionUnion>(Union(type, value));
         EXPECT_NE(Message(*condition), "");
@@ -296,8 +323,9 @@ std::string ConditionRuleInLevel(const std::string& type, const std::string& val
 }
 
 TEST_F(KoLevelConfigTest, EmitCountAndUIActionRules) {
-    const std::string reelText = "Event condition emit count refers to a reel piece mix Reel which is illegal because it "
-                                 "will conflict with no-bad-spin evaluation. Use a reel enter event condition instead.";
+    const std::string reelText =
+        "Event condition emit count refers to a reel piece mix Reel which is illegal because it "
+        "will conflict with no-bad-spin evaluation. Use a reel enter event condition instead.";
     const std::string squares = R"("BoardSquares": [{"X": 1, "Y": 2}, {"X": 3, "Y": 4}])";
     struct Case {
         std::string type;
@@ -336,11 +364,10 @@ TEST_F(KoLevelConfigTest, EmitCountOutsideALevelFailsBeforeItsName) {
 TEST_F(KoLevelConfigTest, AMixThatIsNoKeyIsReportedMissingEvenWhenTheReelsNameIt) {
     LevelParts parts;
     parts.reels = R"(["Reel", "Ghost"])";
-    parts.events = R"({"Go": {"Conditions": [)" + Union("EmitCount", R"({"MixName": "Ghost"})") + R"(], "Payloads": [)" +
-                   Union("SetVariable", R"({"VariableName": "Seen"})") + "]}}";
+    parts.events = R"({"Go": {"Conditions": [)" + Union("EmitCount", R"({"MixName": "Ghost"})") +
+                   R"(], "Payloads": [)" + Union("SetVariable", R"({"VariableName": "Seen"})") + "]}}";
     auto level = KoDecoded<KoConfigLevel>(parts.Json());
-    const KoConfigEventCondition* condition =
-        level->EventTable->GetValue("Go")->Conditions->Item(0)->UnionValue();
+    const KoConfigEventCondition* condition = level->EventTable->GetValue("Go")->Conditions->Item(0)->UnionValue();
     ASSERT_NE(condition, nullptr);
     EXPECT_EQ(KoRuleText(*condition), "Event condition emit count refers to non-existent gem mix: Ghost");
 }

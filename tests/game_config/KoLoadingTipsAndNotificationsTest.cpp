@@ -21,11 +21,21 @@ namespace {
 
 class KoLoadingTipsAndNotificationsTest : public KoGemContentTest {};
 
-const char* const kNames[] = {
-    "WelcomeOnboardingCampaignD1", "WelcomeOnboardingCampaignD3", "WelcomeOnboardingCampaignD7",
-    "WelcomeOnboardingCampaignD10", "WelcomeOnboardingCampaignD14", "WelcomeOnboardingCampaignD20",
-    "WelcomeOnboardingCampaignD30", "LivesRefilled", "Continue", "StarsToExplore", "DailyLoginBonusD2Reminder",
-    "DailyLoginBonusD7Reminder", "Event1EndReminder24", "Event1EndReminder12", "Event1EndReminder2"};
+const char* const kNames[] = {"WelcomeOnboardingCampaignD1",
+                              "WelcomeOnboardingCampaignD3",
+                              "WelcomeOnboardingCampaignD7",
+                              "WelcomeOnboardingCampaignD10",
+                              "WelcomeOnboardingCampaignD14",
+                              "WelcomeOnboardingCampaignD20",
+                              "WelcomeOnboardingCampaignD30",
+                              "LivesRefilled",
+                              "Continue",
+                              "StarsToExplore",
+                              "DailyLoginBonusD2Reminder",
+                              "DailyLoginBonusD7Reminder",
+                              "Event1EndReminder24",
+                              "Event1EndReminder12",
+                              "Event1EndReminder2"};
 
 // The file with the given ids on its first notifications; the others keep none.
 std::string Notifications(const std::vector<std::optional<int>>& ids) {
@@ -179,7 +189,7 @@ TEST_F(KoLoadingTipsAndNotificationsTest, AccessorsGiveTheLocalisedTexts) {
 class VoDisplayTextInfo : public IVoDisplayTextInfo {
 public:
     VoDisplayTextInfo(IVoDisplayText* text, std::shared_ptr<IVoTextKeySuggestion> suggestion,
-                        VoLocalizedAssetObject* owner)
+                      VoLocalizedAssetObject* owner)
         : Text(text), Suggestion(std::move(suggestion)), Owner(owner) {}
     IVoDisplayText* Text;
     std::shared_ptr<IVoTextKeySuggestion> Suggestion;

@@ -256,13 +256,19 @@ TEST_F(KoMetaContentFilesTest, EachClassHoldsItsFactoryTablePlace) {
 }
 
 TEST_F(KoMetaContentFilesTest, NewsPostEnumMembers) {
-    ExpectEnumGoldenTable<KoConfigNewsPost::NewsPostType>(
-        "Quorvalen.Game.Config.KoConfigNewsPost.NewsPostType", {{"ExternalLink", 0}, {"Offer", 1}, {"MainPathEvent", 2}});
-    ExpectEnumGoldenTable<KoConfigNewsPost::NewsOfferTypes>(
-        "Quorvalen.Game.Config.KoConfigNewsPost.NewsOfferTypes",
-        {{"None", 0}, {"BuyPowerupHammer", 1}, {"BuyPowerupShifter", 2}, {"BuyPowerupStartBurst", 3},
-         {"BuyPowerupStartSuperwild", 4}, {"BuyPowerupStartRocket", 5}, {"BuyPowerupStartBomb", 6},
-         {"BuyPowerupDoubleLaser", 7}, {"BuyPowerupContinueToken", 8}, {"AuthOffer", 9}});
+    ExpectEnumGoldenTable<KoConfigNewsPost::NewsPostType>("Quorvalen.Game.Config.KoConfigNewsPost.NewsPostType",
+                                                          {{"ExternalLink", 0}, {"Offer", 1}, {"MainPathEvent", 2}});
+    ExpectEnumGoldenTable<KoConfigNewsPost::NewsOfferTypes>("Quorvalen.Game.Config.KoConfigNewsPost.NewsOfferTypes",
+                                                            {{"None", 0},
+                                                             {"BuyPowerupHammer", 1},
+                                                             {"BuyPowerupShifter", 2},
+                                                             {"BuyPowerupStartBurst", 3},
+                                                             {"BuyPowerupStartSuperwild", 4},
+                                                             {"BuyPowerupStartRocket", 5},
+                                                             {"BuyPowerupStartBomb", 6},
+                                                             {"BuyPowerupDoubleLaser", 7},
+                                                             {"BuyPowerupContinueToken", 8},
+                                                             {"AuthOffer", 9}});
     ExpectEnumGoldenTable<KoConfigNewsPost::NewsImageOptions>("Quorvalen.Game.Config.KoConfigNewsPost.NewsImageOptions",
                                                               {{"Corvin", 0}, {"Pim", 1}});
     ExpectEnumGoldenTable<KoConfigNewsPost::NewsButtonImageOptions>(

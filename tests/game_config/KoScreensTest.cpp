@@ -5,8 +5,8 @@
 
 #include <cstdio>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/config/KoDialogScenes.h"
@@ -15,20 +15,58 @@
 
 namespace {
 
-const std::vector<std::string> kScreenKeys = {
-    "Splash", "Puzzle", "PuzzleWithCheats", "PuzzleHard", "PuzzleHardWithCheats", "LoadingPuzzleToMap",
-    "LoadingMapToPuzzle", "LoadingMapToMap", "DownloadWall", "ForcedUpdate"};
+const std::vector<std::string> kScreenKeys = {"Splash",
+                                              "Puzzle",
+                                              "PuzzleWithCheats",
+                                              "PuzzleHard",
+                                              "PuzzleHardWithCheats",
+                                              "LoadingPuzzleToMap",
+                                              "LoadingMapToPuzzle",
+                                              "LoadingMapToMap",
+                                              "DownloadWall",
+                                              "ForcedUpdate"};
 
 // The misspelt RelicCollecitonDialog is the key that files carry.
-const std::vector<std::string> kDialogKeys = {
-    "PuzzleRollup", "PuzzleOutOfSpins", "StartPuzzleDialog", "StartHardPuzzleDialog", "HardPuzzleGoalFlashStart",
-    "HardPuzzleRollup", "TodoDialog", "ConversationDialog", "OptionsDialog", "ShopDialog", "LivesDialog",
-    "StarsDialog", "NotEnoughStarsDialog", "VariantSelectionDialog", "ComingSoonDialog", "LevelSelectDialog",
-    "BuyPowerupDialog", "ConfirmDialog", "DayCompleteDialog", "MuseumIntroDialog", "DailyBonusDialog",
-    "DownloadFailedDialog", "BoostLockedDialog", "NameEntryDialog", "LumoAdkSelectionDialog", "RelicClaimDialog",
-    "AuthenticationOfferDialog", "VideoRewardDialog", "AuthRewardDialog", "LoginDevDialog", "WaitDialog",
-    "ErrorDialog", "CollectableInfoDialog", "PromoRewardDialog", "EventStartDialog", "EventEndDialog",
-    "EventRewardsDialog", "OutOfLivesRVDialog", "RelicCollecitonDialog", "PromoEntryDialog"};
+const std::vector<std::string> kDialogKeys = {"PuzzleRollup",
+                                              "PuzzleOutOfSpins",
+                                              "StartPuzzleDialog",
+                                              "StartHardPuzzleDialog",
+                                              "HardPuzzleGoalFlashStart",
+                                              "HardPuzzleRollup",
+                                              "TodoDialog",
+                                              "ConversationDialog",
+                                              "OptionsDialog",
+                                              "ShopDialog",
+                                              "LivesDialog",
+                                              "StarsDialog",
+                                              "NotEnoughStarsDialog",
+                                              "VariantSelectionDialog",
+                                              "ComingSoonDialog",
+                                              "LevelSelectDialog",
+                                              "BuyPowerupDialog",
+                                              "ConfirmDialog",
+                                              "DayCompleteDialog",
+                                              "MuseumIntroDialog",
+                                              "DailyBonusDialog",
+                                              "DownloadFailedDialog",
+                                              "BoostLockedDialog",
+                                              "NameEntryDialog",
+                                              "LumoAdkSelectionDialog",
+                                              "RelicClaimDialog",
+                                              "AuthenticationOfferDialog",
+                                              "VideoRewardDialog",
+                                              "AuthRewardDialog",
+                                              "LoginDevDialog",
+                                              "WaitDialog",
+                                              "ErrorDialog",
+                                              "CollectableInfoDialog",
+                                              "PromoRewardDialog",
+                                              "EventStartDialog",
+                                              "EventEndDialog",
+                                              "EventRewardsDialog",
+                                              "OutOfLivesRVDialog",
+                                              "RelicCollecitonDialog",
+                                              "PromoEntryDialog"};
 
 // {"Key":"<guid of the key's index>", ...} in key order.
 std::string EveryKeyFile(const std::vector<std::string>& keys) {
@@ -50,8 +88,8 @@ TEST_F(KoScreensTest, ByTypeTheFilesAreNamedAndHoldTheirKeysInOrder) {
     ASSERT_NE(dialogs, nullptr);
     EXPECT_EQ(screens->Key(), "PelloraScreens");
     EXPECT_EQ(dialogs->Key(), "DialogScenes");
-    for (VoClientConfigFile* file : {static_cast<VoClientConfigFile*>(screens.get()),
-                                     static_cast<VoClientConfigFile*>(dialogs.get())}) {
+    for (VoClientConfigFile* file :
+         {static_cast<VoClientConfigFile*>(screens.get()), static_cast<VoClientConfigFile*>(dialogs.get())}) {
         EXPECT_EQ(file->FolderName(), "Config");
         EXPECT_EQ(file->Checks(), VoValidityChecks::Default);
     }

@@ -12,8 +12,8 @@
 
 #include "engine/config/files/VoAssetDatabase.h"
 #include "game/config/KoConfigLevel.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/logic/KoGameLogic.h"
@@ -170,8 +170,8 @@ TEST_F(KoShippedLevelsTest, TheChamberDebrisKeepsItsFourSquaresAndBreaksOnlyThem
     // A square the object lost: a gem fell into it.
     board.RemoveGemAt(origin.X + 1, origin.Y + 1, 0);
     KoGemGroup* fallen = logic.Arena().NewGroup();
-    fallen->AddPiece(KoDefinitionTableGems::Instance().MakeGem(KoDefinitionTableGems::Prototype::RedNormal,
-                                                               logic.Arena(), false));
+    fallen->AddPiece(
+        KoDefinitionTableGems::Instance().MakeGem(KoDefinitionTableGems::Prototype::RedNormal, logic.Arena(), false));
     board.InsertGemAt(fallen, origin.X + 1, origin.Y + 1, 0);
     KoGemGroup* master = board.GetGemAt(origin.X, origin.Y, 0);
     master->GetTopmostPiece()->ExtraHits = 0;

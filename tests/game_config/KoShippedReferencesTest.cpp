@@ -92,11 +92,13 @@ Shipped LoadShipped() {
 }
 
 bool IsGuid(std::string_view text) {
-    return text.size() == 32 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == 32 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-std::string Text(const json::value& value) { return value.is_string() ? std::string(value.get_string()) : std::string(); }
+std::string Text(const json::value& value) {
+    return value.is_string() ? std::string(value.get_string()) : std::string();
+}
 
 const json::value* Member(const json::value& value, std::string_view key) {
     return value.is_object() ? value.get_object().if_contains(key) : nullptr;
@@ -148,7 +150,8 @@ std::string_view ExpectedAssetKind(std::string_view file, std::string_view key) 
     if (key == "MainTrack" || key.ends_with("Clip") || key.ends_with("Stinger")) return "music:";
     if (key == "Scenes" || file == "Config/DialogScenes.voconfig") return "Assets/Scenes/";
     if (file == "Config/ConvoReactions.voconfig" || file == "Config/LoadingTips.voconfig") return "views:";
-    if (file == "Config/CollectableRelics.voconfig" && key != "CollectableRelics") return key == "DefaultImage" ? "ui:" : "views:";
+    if (file == "Config/CollectableRelics.voconfig" && key != "CollectableRelics")
+        return key == "DefaultImage" ? "ui:" : "views:";
     if (file == "Config/CollectableFriends.voconfig" && key != "CollectableFriends") return "views:";
     // Every other reference names a config file.
     return kPackagePrefix;
@@ -170,7 +173,8 @@ TEST_F(KoShippedReferencesTest, EveryAssetGuidNamesAShippedAssetOfItsKind) {
                 EXPECT_TRUE(path->ends_with(".scene")) << file << " " << key << ": " << *path;
             }
             if (kind == kPackagePrefix) {
-                EXPECT_NE(shipped.FileOf(guid), nullptr) << file << " " << key << ": " << *path << " is no shipped config file";
+                EXPECT_NE(shipped.FileOf(guid), nullptr)
+                    << file << " " << key << ": " << *path << " is no shipped config file";
             }
         };
         Walk(document, "", visit);
@@ -223,7 +227,8 @@ TEST_F(KoShippedReferencesTest, EveryScreenAndDialogTheGameOpensHasAShippedScene
     }
     const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     EXPECT_GT(config->MapScreens->Count(), 0);
-    for (int i = 0; i < config->MapScreens->Count(); ++i) screen("map screen " + std::to_string(i), config->MapScreens->Item(i));
+    for (int i = 0; i < config->MapScreens->Count(); ++i)
+        screen("map screen " + std::to_string(i), config->MapScreens->Item(i));
 
     const std::shared_ptr<KoDialogScenes> dialogs = KoGameConfig::Dialogs();
     ASSERT_NE(dialogs, nullptr);
@@ -342,7 +347,8 @@ TEST_F(KoShippedReferencesTest, EveryTextKeyAndLocalizedTextIsInTheTableOfEveryS
     const std::map<std::string, std::string>& english = tables["en-US"];
     for (const auto& [id, table] : tables) {
         for (const auto& [key, text] : english) EXPECT_TRUE(table.contains(key)) << id << " lacks " << key;
-        for (const auto& [key, text] : table) EXPECT_TRUE(english.contains(key)) << "en-US lacks " << id << "'s " << key;
+        for (const auto& [key, text] : table)
+            EXPECT_TRUE(english.contains(key)) << "en-US lacks " << id << "'s " << key;
     }
 
     // A keyed text is looked up by its key; one without a key by its English
@@ -356,7 +362,8 @@ TEST_F(KoShippedReferencesTest, EveryTextKeyAndLocalizedTextIsInTheTableOfEveryS
             if (flags == nullptr || Text(*flags) != "Localize") return;
             const json::value* key = Member(value, "_textKey");
             if (key != nullptr && !Text(*key).empty()) {
-                for (const auto& [id, table] : tables) EXPECT_TRUE(table.contains(Text(*key))) << file << ": " << id << " lacks " << *key;
+                for (const auto& [id, table] : tables)
+                    EXPECT_TRUE(table.contains(Text(*key))) << file << ": " << id << " lacks " << *key;
                 return;
             }
             const json::value* text = Member(value, "_englishText");
@@ -398,9 +405,9 @@ void Follow(const Shipped& shipped, const json::value& at, std::string_view path
 
 struct RecordKind {
     const char* name;
-    const char* file;                 // where the paths start
-    std::vector<const char*> paths;   // any of them
-    bool shipped = true;              // false: known to have no shipped instance yet
+    const char* file;                // where the paths start
+    std::vector<const char*> paths;  // any of them
+    bool shipped = true;             // false: known to have no shipped instance yet
 };
 
 const std::vector<RecordKind>& RecordKinds() {

@@ -53,8 +53,8 @@ TEST_F(KoSmallGameFilesTest, FieldsDecodeAndAbsentOnesAreOptional) {
     KoBannedWords words;
     KoServerLockedContent locked;
     KoStarCostOverrides stars;
-    for (VoValue* file : {static_cast<VoValue*>(&words), static_cast<VoValue*>(&locked),
-                          static_cast<VoValue*>(&stars)}) {
+    for (VoValue* file :
+         {static_cast<VoValue*>(&words), static_cast<VoValue*>(&locked), static_cast<VoValue*>(&stars)}) {
         file->Decode(KoParse("{}"), VoValueSource::AppBundle);
         file->Validate(VoValidationMode::Silent, true);
         EXPECT_TRUE(file->IsValid()) << file->GetValidationMessage(true);
@@ -77,8 +77,7 @@ TEST_F(KoSmallGameFilesTest, DocumentationHooksAreFoundByNameAndInjectNothing) {
     const InjectDocumentationAttribute inject{"InjectDelegate"};
     for (const VoType* type : {VoTypeOf<KoServerLockedContent>(), VoTypeOf<KoStarCostOverrides>()}) {
         ASSERT_NE(type, nullptr);
-        EXPECT_EQ(inject.Inject(type, std::string_view("Costs<inject>StarCosts</inject> by task.")),
-                  "Costs by task.");
+        EXPECT_EQ(inject.Inject(type, std::string_view("Costs<inject>StarCosts</inject> by task.")), "Costs by task.");
     }
 }
 

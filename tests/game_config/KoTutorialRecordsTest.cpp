@@ -24,7 +24,8 @@ TEST_F(KoHilightSlideTest, BothPatternsStartWithTheTutorialSymbolsOnTheirLayer) 
         EXPECT_EQ(pattern->ApplyOperation->Value(), KoPattern::Operation::Delete);
         EXPECT_TRUE(pattern->ApplyOperation->IsFromSource(VoValueSource::UnsavedChanges));
         EXPECT_EQ(pattern->SymbolDefinitions->Keys(), (std::vector<std::string>{"H", "P"}));
-        for (auto [symbol, prototype] : {std::pair{"H", Proto::TutorialHighlighted}, std::pair{"P", Proto::TutorialPointout}}) {
+        for (auto [symbol, prototype] :
+             {std::pair{"H", Proto::TutorialHighlighted}, std::pair{"P", Proto::TutorialPointout}}) {
             SCOPED_TRACE(symbol);
             auto* squares = dynamic_cast<Squares*>(pattern->SymbolDefinitions->FindChild(symbol));
             ASSERT_NE(squares, nullptr);
@@ -131,8 +132,9 @@ TEST_F(KoTalkBubbleTest, UnknownMemberNamesTakeTheTypeDefaultWithOneLine) {
     EXPECT_EQ(bubble->InTransition->Value(), TalkBubbleDirection::Top);
     const std::vector<std::string> lines = log.sink->Texts();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("Unable to decode enum value of Middle for enum type Quorvalen.Game.Puzzle.TalkBubbleTarget."),
-              std::string::npos)
+    EXPECT_NE(
+        lines[0].find("Unable to decode enum value of Middle for enum type Quorvalen.Game.Puzzle.TalkBubbleTarget."),
+        std::string::npos)
         << lines[0];
     EXPECT_NE(lines[1].find("Unable to decode enum value of Sideways for enum type "
                             "Quorvalen.Game.Puzzle.TalkBubbleDirection. Replacing with undefined default value."),

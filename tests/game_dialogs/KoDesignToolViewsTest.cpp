@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/states/VoStateMachine.h"
 #include "engine/presentation/VoLocalizationLanguagesConfig.h"
+#include "engine/presentation/VoLocalizationManager.h"
 #include "game/dialogs/KoDebugDialogView.h"
 #include "game/dialogs/KoLanguageSelectDialogView.h"
 #include "game/dialogs/KoLevelSelectDialogView.h"
 #include "game/dialogs/KoMapSelectDialogView.h"
 #include "game/dialogs/KoStateLanguageSelect.h"
-#include "engine/core/states/VoStateMachine.h"
-#include "engine/presentation/VoLocalizationManager.h"
 #include "platform/engine/EventSystem.h"
 #include "tests/game_meta/KoMetaTestSupport.h"
 
@@ -49,7 +49,8 @@ protected:
 
     // A button with a caption below it.
     template <class T = VoButton>
-    std::shared_ptr<T> Control(platform::SceneObject& parent, const std::string& name, const std::string& caption = "") {
+    std::shared_ptr<T> Control(platform::SceneObject& parent, const std::string& name,
+                               const std::string& caption = "") {
         auto object = platform::SceneObject::Create(name, parent);
         auto control = object->AddComponent<T>();
         platform::SceneObject::Create(name + "Label", *object)->AddComponent<platform::Text>()->SetText(caption);
@@ -202,9 +203,10 @@ protected:
         folders.Packaged("BuildArtifacts/AssetLookupTable.voconfig",
                          R"({"LookupTable": {"g-main": "Assets/StreamingAssets/Config/PelloraConfig.voconfig")" +
                              lookup + R"(}, "ConfigSingletons": {}, "KeyedAssets": {"PelloraConfig": "g-main"}})");
-        folders.Packaged("Config/PelloraConfig.voconfig",
-                         R"({"MainPathMaxLevel": 130, "LevelTable": {)" + table +
-                             R"(, "TestOne": "g-t1"}, "TestLevelKeys": ["TestOne", "Bonus_Rocks", "Bonus_Ice"], "ShelfLevelKeys": ["Shelved"]})");
+        folders.Packaged(
+            "Config/PelloraConfig.voconfig",
+            R"({"MainPathMaxLevel": 130, "LevelTable": {)" + table +
+                R"(, "TestOne": "g-t1"}, "TestLevelKeys": ["TestOne", "Bonus_Rocks", "Bonus_Ice"], "ShelfLevelKeys": ["Shelved"]})");
         VoAssetDatabase::UnloadAllAssets();
         VoConfigLayerLoader::ClearJsonNodeCacheForTests();
     }
@@ -264,12 +266,12 @@ TEST_F(KoLevelSelectViewTest, WindowAroundTheCurrentLevel) {
         std::string prefix;
     };
     const Case cases[] = {
-        {"Main", 2, 1, 10, "LevelButton"},       // level 3
-        {"Main", 39, 35, 44, "LevelButton"},     // level 40
-        {"Main", 0, 1, 10, "LevelButton"},       // level 1
-        {"Main", 5, 1, 10, "LevelButton"},       // level 6: half is 5
-        {"Main", 6, 2, 11, "LevelButton"},       // level 7
-        {"Test", 2, 1, 10, "TestLevelButton"},   // test level 3
+        {"Main", 2, 1, 10, "LevelButton"},      // level 3
+        {"Main", 39, 35, 44, "LevelButton"},    // level 40
+        {"Main", 0, 1, 10, "LevelButton"},      // level 1
+        {"Main", 5, 1, 10, "LevelButton"},      // level 6: half is 5
+        {"Main", 6, 2, 11, "LevelButton"},      // level 7
+        {"Test", 2, 1, 10, "TestLevelButton"},  // test level 3
         {"Shelf", 0, 1, 10, "ShelfLevelButton"},
     };
     auto view = Picker();
@@ -340,7 +342,7 @@ TEST_F(KoLevelSelectViewTest, SearchByNameOnlyForTextThatIsNotANumber) {
         std::vector<int> levels;
     };
     const Case cases[] = {
-        {"CROSS", {7, 21}},          // names, case ignored
+        {"CROSS", {7, 21}},  // names, case ignored
         {"harbour", {7}},
         {"7", {7, 17, 27, 37, 47, 57, 67, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 87, 97, 107, 117, 127}},
         {"nowhere", {}},
@@ -395,8 +397,8 @@ TEST_F(KoLevelSelectViewTest, ObjectNamesCarryLevels) {
         std::optional<int> level;
     };
     const Case cases[] = {
-        {"LevelButton12", 12}, {"ShelfLevelButton3", 3}, {"Level-7", 7}, {"Header", std::nullopt},
-        {"Level_Button 3", std::nullopt}, {"99999999999", std::nullopt},
+        {"LevelButton12", 12},    {"ShelfLevelButton3", 3},         {"Level-7", 7},
+        {"Header", std::nullopt}, {"Level_Button 3", std::nullopt}, {"99999999999", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -440,7 +442,8 @@ TEST_F(KoDesignToolViewsTest, LanguageButtonsSwitchTheDisplayLanguage) {
     RunFrames(1, 0.1f);
     auto click = [&](int child) {
         platform::PointerEventData data;
-        platform::EventSystem::Send(*view->_languageButtonPanel->GetChild(child), platform::PointerEventKind::Click, data);
+        platform::EventSystem::Send(*view->_languageButtonPanel->GetChild(child), platform::PointerEventKind::Click,
+                                    data);
         RunFrames(2, 0.1f);
     };
     click(2);  // de

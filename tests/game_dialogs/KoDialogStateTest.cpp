@@ -3,11 +3,11 @@
 // resumes, the save and sync at open and stop, and the refusals.
 
 #include "engine/core/scenes/VoSceneManager.h"
-#include "game/dialogs/KoLumoAdkSelectionDialog.h"
-#include "game/dialogs/KoOptionsDialog.h"
 #include "game/dialogs/KoConfirmDialog.h"
 #include "game/dialogs/KoDownloadFailedDialog.h"
 #include "game/dialogs/KoErrorDialog.h"
+#include "game/dialogs/KoLumoAdkSelectionDialog.h"
+#include "game/dialogs/KoOptionsDialog.h"
 #include "platform/engine/Input.h"
 #include "tests/game_dialogs/KoDialogTestSupport.h"
 
@@ -54,7 +54,9 @@ private:
 
 class KoDialogStateTest : public KoDialogTest {
 protected:
-    std::shared_ptr<VoScene> Scene() { return KoDialogSceneOf(&KoDialogScenes::DownloadFailedDialog, "DownloadFailedDialog"); }
+    std::shared_ptr<VoScene> Scene() {
+        return KoDialogSceneOf(&KoDialogScenes::DownloadFailedDialog, "DownloadFailedDialog");
+    }
     std::shared_ptr<KoTestDialog> MakeTest(int inFrames = 4) {
         return std::make_shared<KoTestDialog>(Recorder(), Scene(), inFrames);
     }
@@ -73,9 +75,9 @@ TEST_F(KoDialogStateTest, OpensInteractiveOnlyAfterItsSceneAndTransitionAndSaves
     ClearTrace();
     opener.open = [this] { return MakeTest(4); };
     Frames(1);
-    EXPECT_EQ(trace, (KoTrace{"Opener paused by Test Dialog", "SaveCurrentPlayer",
-                              "TrySchedulePlayerDataSync dirty throttle send", "built DownloadFailedDialog",
-                              "activate"}));
+    EXPECT_EQ(trace,
+              (KoTrace{"Opener paused by Test Dialog", "SaveCurrentPlayer",
+                       "TrySchedulePlayerDataSync dirty throttle send", "built DownloadFailedDialog", "activate"}));
     // Scene loaded and view activated, buttons held off while the custom transition plays.
     bool sawDisabled = false;
     for (int i = 0; i < 30 && std::find(trace.begin(), trace.end(), "post in") == trace.end(); ++i) {
@@ -92,8 +94,9 @@ TEST_F(KoDialogStateTest, OpensInteractiveOnlyAfterItsSceneAndTransitionAndSaves
     opener.onResume = [this, scene] { trace.push_back("scene " + ToString(scene->State())); };
     Click("ActionButton");
     Frames(6);
-    EXPECT_EQ(trace, (KoTrace{"post out", "destroyed DownloadFailedDialog", "SaveCurrentPlayer", "TrySchedulePlayerDataSync dirty throttle send",
-                              "scene Unloaded", "Opener resumed by Test Dialog with ActionButtonPressed"}));
+    EXPECT_EQ(trace, (KoTrace{"post out", "destroyed DownloadFailedDialog", "SaveCurrentPlayer",
+                              "TrySchedulePlayerDataSync dirty throttle send", "scene Unloaded",
+                              "Opener resumed by Test Dialog with ActionButtonPressed"}));
     EXPECT_TRUE(KoIsToken(opener.result, KoTestDialog::ActionButtonPressed));
     EXPECT_EQ(machine->StateCount(), 1);
     EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);

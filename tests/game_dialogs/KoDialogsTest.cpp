@@ -6,21 +6,21 @@
 #include "engine/presentation/VoTextKeySuggestion.h"
 #include "game/backend/KoBackEnd.h"
 #include "game/backend/KoBackgroundTaskResult.h"
-#include "platform/engine/Input.h"
 #include "game/dialogs/KoBuyPowerupDialog.h"
-#include "game/dialogs/KoLumoAdkSelectionDialog.h"
-#include "game/dialogs/KoOptionsDialog.h"
 #include "game/dialogs/KoConfirmDialog.h"
 #include "game/dialogs/KoDialogFactory.h"
 #include "game/dialogs/KoDialogTransitionAnimator.h"
 #include "game/dialogs/KoDownloadFailedDialog.h"
 #include "game/dialogs/KoErrorDialog.h"
 #include "game/dialogs/KoFlowDialogs.h"
+#include "game/dialogs/KoLumoAdkSelectionDialog.h"
+#include "game/dialogs/KoOptionsDialog.h"
+#include "game/dialogs/KoWaitDialog.h"
 #include "game/meta/KoFlowNeighbours.h"
 #include "game/meta/KoMapHudViews.h"
 #include "game/scenes/KoDialogFixtures.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/SceneLoading.h"
-#include "game/dialogs/KoWaitDialog.h"
 #include "tests/game_dialogs/KoDialogTestSupport.h"
 
 namespace {
@@ -67,31 +67,39 @@ TEST_P(KoTransitionModeTest, PlaysItsAnimationsWithTheirDelaysAndSpeeds) {
     EXPECT_EQ(calls, c.inAgain);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, KoTransitionModeTest,
-    ::testing::Values(
-        ModeCase{"InOnly", Mode::InOnly, {"add Transition_In in-anim"},
-                 {"start Transition_In delay 0.25 speed 1.5 first-frame"}, {},
-                 {"start Transition_In delay 0.25 speed 1.5 first-frame"}},
-        ModeCase{"OutOnly", Mode::OutOnly, {"add Transition_Out out-anim"}, {},
-                 {"start Transition_Out delay 0.5 speed 1.5 first-frame"}, {}},
-        ModeCase{"InAndOut", Mode::InAndOut, {"add Transition_In in-anim", "add Transition_Out out-anim"},
-                 {"start Transition_In delay 0.25 speed 1.5 first-frame"},
-                 {"start Transition_Out delay 0.5 speed 1.5 first-frame"},
-                 {"start Transition_In delay 0.25 speed 1.5 first-frame"}},
-        ModeCase{"InReversedForOut", Mode::InReversedForOut, {"add Transition_In in-anim"},
-                 {"start Transition_In delay 0.25 speed 1.5 first-frame"},
-                 {"start Transition_In delay 0.25 speed -1.5 first-frame"},
-                 {"start Transition_In delay 0.25 speed 1.5 first-frame"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, KoTransitionModeTest,
+                         ::testing::Values(ModeCase{"InOnly",
+                                                    Mode::InOnly,
+                                                    {"add Transition_In in-anim"},
+                                                    {"start Transition_In delay 0.25 speed 1.5 first-frame"},
+                                                    {},
+                                                    {"start Transition_In delay 0.25 speed 1.5 first-frame"}},
+                                           ModeCase{"OutOnly",
+                                                    Mode::OutOnly,
+                                                    {"add Transition_Out out-anim"},
+                                                    {},
+                                                    {"start Transition_Out delay 0.5 speed 1.5 first-frame"},
+                                                    {}},
+                                           ModeCase{"InAndOut",
+                                                    Mode::InAndOut,
+                                                    {"add Transition_In in-anim", "add Transition_Out out-anim"},
+                                                    {"start Transition_In delay 0.25 speed 1.5 first-frame"},
+                                                    {"start Transition_Out delay 0.5 speed 1.5 first-frame"},
+                                                    {"start Transition_In delay 0.25 speed 1.5 first-frame"}},
+                                           ModeCase{"InReversedForOut",
+                                                    Mode::InReversedForOut,
+                                                    {"add Transition_In in-anim"},
+                                                    {"start Transition_In delay 0.25 speed 1.5 first-frame"},
+                                                    {"start Transition_In delay 0.25 speed -1.5 first-frame"},
+                                                    {"start Transition_In delay 0.25 speed 1.5 first-frame"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The poses, and a mode outside the four.
 TEST_F(KoDialogTest, TransitionPosesFollowTheModeAndABadModeThrows) {
     KoTrace calls;
     auto animator = std::make_shared<KoRecordingPlayableAnimator>(calls);
     auto object = platform::SceneObject::Create("Widget");
-    auto reversed = object->AddComponent<KoDialogTransitionAnimator>(
-        animator, Only(Mode::InReversedForOut, "in-anim"));
+    auto reversed = object->AddComponent<KoDialogTransitionAnimator>(animator, Only(Mode::InReversedForOut, "in-anim"));
     reversed->Awake();
     calls.clear();
     reversed->SetToInBeginning();
@@ -101,8 +109,7 @@ TEST_F(KoDialogTest, TransitionPosesFollowTheModeAndABadModeThrows) {
     reversed->SetSkipEngineFramesOnStart(5);
     EXPECT_EQ(calls, (KoTrace{"beginning Transition_In", "end Transition_In", "end Transition_In",
                               "beginning Transition_In", "skip 5"}));
-    auto bad = object->AddComponent<KoDialogTransitionAnimator>(
-        animator, Only(static_cast<Mode>(7), "in-anim"));
+    auto bad = object->AddComponent<KoDialogTransitionAnimator>(animator, Only(static_cast<Mode>(7), "in-anim"));
     EXPECT_THROW(bad->Awake(), VoArgumentOutOfRangeException);
     // An empty field is reported once, when the animator wakes.
     auto empty = object->AddComponent<KoDialogTransitionAnimator>(animator, Only(Mode::InOnly, ""));
@@ -136,14 +143,12 @@ TEST_P(KoConfirmKindTest, TheTokenChoosesTheTextGroup) {
     EXPECT_EQ(view->QuitText()->GetText(), c.quit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, KoConfirmKindTest,
-                         ::testing::Values(KindCase{"QuitGame", KoDialogOpenerTokens::AndroidBackButtonPressed,
-                                                    "Quit Game?", "Quit"},
-                                           KindCase{"QuitPuzzle", KoDialogOpenerTokens::PuzzleQuitButtonPressed,
-                                                    "Quit Puzzle?", "Quit"},
-                                           KindCase{"Logout", KoStateOptionsDialog::LogoutButtonPressed,
-                                                    "Log Out?", "Yes"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, KoConfirmKindTest,
+    ::testing::Values(KindCase{"QuitGame", KoDialogOpenerTokens::AndroidBackButtonPressed, "Quit Game?", "Quit"},
+                      KindCase{"QuitPuzzle", KoDialogOpenerTokens::PuzzleQuitButtonPressed, "Quit Puzzle?", "Quit"},
+                      KindCase{"Logout", KoStateOptionsDialog::LogoutButtonPressed, "Log Out?", "Yes"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Completed, active and not-started tasks: the dialog starts only one that
 // has not started and closes with the task once it is complete.
@@ -264,16 +269,16 @@ TEST_P(KoDownloadFailedTest, TheOpenerDecidesTheHudTheCancelButtonAndTheRetry) {
     EXPECT_EQ(transition->Outs, c.hudOuts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Openers, KoDownloadFailedTest,
-    ::testing::Values(FailedCase{"Map", nullptr, 1, 1, true, KoStateDownloadFailedDialog::RetryMapDownload},
-                      FailedCase{"WallMap", KoDialogOpenerTokens::DownloadMapFailedObject, 0, 1, true,
-                                 KoStateDownloadFailedDialog::RetryMapDownload},
-                      FailedCase{"WallPuzzle", KoDialogOpenerTokens::DownloadPuzzleFailedObject, 0, 1, true,
-                                 KoStateDownloadFailedDialog::RetryPuzzleDownload},
-                      FailedCase{"Splash", KoDialogOpenerTokens::AppSplashObject, 0, 0, false,
-                                 KoStateDownloadFailedDialog::RetryMapDownload}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Openers, KoDownloadFailedTest,
+                         ::testing::Values(FailedCase{"Map", nullptr, 1, 1, true,
+                                                      KoStateDownloadFailedDialog::RetryMapDownload},
+                                           FailedCase{"WallMap", KoDialogOpenerTokens::DownloadMapFailedObject, 0, 1,
+                                                      true, KoStateDownloadFailedDialog::RetryMapDownload},
+                                           FailedCase{"WallPuzzle", KoDialogOpenerTokens::DownloadPuzzleFailedObject, 0,
+                                                      1, true, KoStateDownloadFailedDialog::RetryPuzzleDownload},
+                                           FailedCase{"Splash", KoDialogOpenerTokens::AppSplashObject, 0, 0, false,
+                                                      KoStateDownloadFailedDialog::RetryMapDownload}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

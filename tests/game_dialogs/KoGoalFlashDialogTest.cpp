@@ -53,7 +53,8 @@ TEST_F(KoGoalFlashDialogTest, ShownSoundIsAssertedAndTheVictoryCopyIsItsOwnType)
     // Only the victory copy is found by its own type.
     EXPECT_EQ(scene->GetRootObjects().size(), 2u);
     int victories = 0;
-    for (const auto& root : scene->GetRootObjects()) victories += root->GetComponent<KoGoalFlashDialogVictory>() ? 1 : 0;
+    for (const auto& root : scene->GetRootObjects())
+        victories += root->GetComponent<KoGoalFlashDialogVictory>() ? 1 : 0;
     EXPECT_EQ(victories, 1);
 }
 

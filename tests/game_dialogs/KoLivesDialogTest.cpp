@@ -53,6 +53,7 @@ protected:
     std::shared_ptr<Dialog> OpenLives(std::any data = {}) {
         return Open<Dialog>(std::move(data), "LivesDialogView/CancelButton");
     }
+
 public:
     struct Shown {
         std::string title;
@@ -65,15 +66,14 @@ public:
 
 protected:
     static Shown What() {
-        return {Text("LivesDialogView/LivesTitle"), Active("LivesDialogView/LivesDescription"),
-                Text("LivesDialogView/LivesAmount"), Active("LivesDialogView/LivesAmount"),
+        return {Text("LivesDialogView/LivesTitle"),     Active("LivesDialogView/LivesDescription"),
+                Text("LivesDialogView/LivesAmount"),    Active("LivesDialogView/LivesAmount"),
                 Active("LivesDialogView/RefillButton"), Active("LivesDialogView/InfinityIcon"),
                 Text("LivesDialogView/LivesTimer")};
     }
     int Placements() const {
-        return static_cast<int>(native::NativeLayer::Instance()
-                                    .CallsTo(native::javaclass::HlvGameReporting, "logCustomPlacement")
-                                    .size());
+        return static_cast<int>(
+            native::NativeLayer::Instance().CallsTo(native::javaclass::HlvGameReporting, "logCustomPlacement").size());
     }
 };
 
@@ -95,7 +95,9 @@ TEST_F(KoLivesDialogTest, CountingFullAndUnlimitedStates) {
         {"some lives", 3, {}, {"More Lives!", false, "3", true, false, false, next}},
         {"full", 5, {}, {"Lives Full!", true, "5", true, false, false, ""}},
         {"unlimited", 2, Span(1, 0, 4), {"Unlimited Lives!", false, "", false, false, true, "1:00:04"}},
-        {"unlimited, under an hour", 5, Span(0, 59, 59),
+        {"unlimited, under an hour",
+         5,
+         Span(0, 59, 59),
          {"Unlimited Lives!", false, "", false, false, true, "<size=100%>59:59</size>"}},
     };
     for (const Case& c : cases) {
@@ -169,7 +171,8 @@ TEST_F(KoLivesDialogTest, ShortOfGoldTheShopOpensAndItsPurchaseRetriesTheRefill)
     store->products = {KoMakeProduct("gold_1", R"([{"_type":"Gold","_quantity":500}])")};
     OpenLives();
     ClickAt("LivesDialogView/RefillButton");
-    ASSERT_TRUE(FramesUntil([] { return Ready("ShopDialogView/PurchaseViewsViewport/PurchaseViewsContainer/MoreOffersButton"); }));
+    ASSERT_TRUE(FramesUntil(
+        [] { return Ready("ShopDialogView/PurchaseViewsViewport/PurchaseViewsContainer/MoreOffersButton"); }));
     // Stacked: the shop leaves the HUDs alone.
     EXPECT_EQ(hudTrace, (std::vector<std::string>{"bottom out"}));
     ClickAt("ShopDialogView/PurchaseViewsViewport/PurchaseViewsContainer/GoldPack/BuyButton");

@@ -87,10 +87,11 @@ TEST_F(KoPrizeViewsTest, APrizeViewWithoutPartsChangesNothingAndDoesNotFail) {
 }
 
 TEST_F(KoPrizeViewsTest, APrizeImageShowsOnePictureAndTheQuantityFromTwo) {
-    KoPrizeImageView::Parts parts{Part("Hammer"),     Part("Shifter"),   Part("StartBurst"),
-                                  Part("StartSuperwild"), Part("DoubleLaser"), Part("StartRockets"),
-                                  Part("StartBomb"),  Part("Coin"),      Part("InfiniteLives"),
-                                  Part("Quantity")->AddComponent<platform::Text>()};
+    KoPrizeImageView::Parts parts{Part("Hammer"),        Part("Shifter"),
+                                  Part("StartBurst"),    Part("StartSuperwild"),
+                                  Part("DoubleLaser"),   Part("StartRockets"),
+                                  Part("StartBomb"),     Part("Coin"),
+                                  Part("InfiniteLives"), Part("Quantity")->AddComponent<platform::Text>()};
     auto view = root->AddComponent<KoPrizeImageView>(parts);
     const std::pair<CT, const char*> cases[] = {
         {CT::Gold, "Coin"},

@@ -258,7 +258,11 @@ TEST_F(KoRelicEventDialogsTest, RelicBookMarksNewRelicsUntilClosedOnceAndPreview
     Open<KoStateRelicCollectionDialog>({});
     container = platform::World::Find("RelicsContainer");
     for (int i = 0; i < 2; ++i)
-        EXPECT_FALSE(container->GetChild(i)->GetComponent<KoRelicBookCollectableView>()->NewBlueDot()->GetSceneObject()->GetActiveSelf());
+        EXPECT_FALSE(container->GetChild(i)
+                         ->GetComponent<KoRelicBookCollectableView>()
+                         ->NewBlueDot()
+                         ->GetSceneObject()
+                         ->GetActiveSelf());
 }
 
 TEST_F(KoRelicEventDialogsTest, RelicBookWithEveryRelicCollectedShowsNoPreviewAndFallsBackToTheDefaultPicture) {
@@ -336,7 +340,8 @@ TEST_F(KoRelicEventDialogsTest, RelicBookInfoButtonsOpenTheInfoOrTheLockedNotice
     EXPECT_EQ(text->get(), Find<VoTextField>("LockedRelicText"));
 
     auto collected = container->GetChild(0)->GetComponent<KoRelicBookCollectableView>();
-    platform::EventSystem::Send(*collected->OpenInfoButton()->GetSceneObject(), platform::PointerEventKind::Click, data);
+    platform::EventSystem::Send(*collected->OpenInfoButton()->GetSceneObject(), platform::PointerEventKind::Click,
+                                data);
     ASSERT_TRUE(RunUntilActive(KoStateCollectableInfoDialog::Name));
     Frames(5);
     EXPECT_EQ(UiText("CollectableTitleText"), "Lantern");
@@ -475,10 +480,10 @@ TEST_F(KoEventDialogsTest, EventStartPutsANotStartedEventInProgressHoweverItClos
 TEST_F(KoEventDialogsTest, EventRewardsGrantOnceSkipIllegalBoostsAndShowAtMostThree) {
     KoConfigGameEvent::KoEventReward reward;
     const std::pair<ConsumableType, int> items[] = {{ConsumableType::Gold, 50},
-                                                     {ConsumableType::DoubleLaser, 1},  // not a boost of this game
-                                                     {ConsumableType::Hammer, 2},
-                                                     {ConsumableType::StartBomb, 1},
-                                                     {ConsumableType::Shifter, 3}};
+                                                    {ConsumableType::DoubleLaser, 1},  // not a boost of this game
+                                                    {ConsumableType::Hammer, 2},
+                                                    {ConsumableType::StartBomb, 1},
+                                                    {ConsumableType::Shifter, 3}};
     for (const auto& [type, quantity] : items) {
         auto item = std::make_shared<KoConsumable>();
         item->_type->SetValue(type);

@@ -23,8 +23,9 @@ protected:
     void SetUp() override {
         KoStoreDialogTest::SetUp();
         store->products = {
-            KoMakeProduct("bundle_starter", R"([{"_type":"Gold","_quantity":2500},{"_type":"Hammer","_quantity":5},)"
-                                            R"({"_type":"StartBomb","_quantity":2},{"_type":"StartSuperwild","_quantity":4}])"),
+            KoMakeProduct("bundle_starter",
+                          R"([{"_type":"Gold","_quantity":2500},{"_type":"Hammer","_quantity":5},)"
+                          R"({"_type":"StartBomb","_quantity":2},{"_type":"StartSuperwild","_quantity":4}])"),
             KoMakeProduct("bundle_mega", R"([{"_type":"Shifter","_quantity":3}])"),
             KoMakeProduct("bundle_tools", R"([{"_type":"Hammer","_quantity":1}])"),
             KoMakeProduct("gold_1", R"([{"_type":"Gold","_quantity":500}])"),
@@ -36,7 +37,8 @@ protected:
         store->hidden = {"bundle_tools"};
     }
     std::shared_ptr<KoStateShopDialog> OpenShop(std::any data = {}) {
-        return Open<KoStateShopDialog>(std::move(data), "ShopDialogView/PurchaseViewsViewport/PurchaseViewsContainer/MoreOffersButton");
+        return Open<KoStateShopDialog>(std::move(data),
+                                       "ShopDialogView/PurchaseViewsViewport/PurchaseViewsContainer/MoreOffersButton");
     }
     // The shop's gold packs in list order: shown or not.
     static std::vector<bool> PacksShown() {
@@ -196,7 +198,8 @@ TEST_F(KoShopDialogTest, EveryFailureStatusCodeHasItsMessage) {
         {Code::PurchaseInProgress, "A purchase is already in progress"},
         {static_cast<Code>(42), "Unknown error"},
     };
-    for (const auto& [code, message] : cases) EXPECT_EQ(KoStateShopDialog::PurchaseErrorMessage(code), message) << message;
+    for (const auto& [code, message] : cases)
+        EXPECT_EQ(KoStateShopDialog::PurchaseErrorMessage(code), message) << message;
 }
 
 TEST_F(KoShopDialogTest, UnknownProductsAndASecondPurchaseAreOnlyLogged) {

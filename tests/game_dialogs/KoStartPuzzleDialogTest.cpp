@@ -54,7 +54,9 @@ public:
     std::shared_ptr<KoBuyPowerupDouble> lastBuy;
     int lockedOpened = 0;
 
-    std::shared_ptr<VoState> MakeBuyPowerupDialog() override { return lastBuy = std::make_shared<KoBuyPowerupDouble>(buyOpened); }
+    std::shared_ptr<VoState> MakeBuyPowerupDialog() override {
+        return lastBuy = std::make_shared<KoBuyPowerupDouble>(buyOpened);
+    }
     std::shared_ptr<VoState> MakeBoostLockedDialog() override {
         ++lockedOpened;
         return nullptr;
@@ -141,12 +143,21 @@ TEST(KoStartPuzzleDialogRules, GoalNamesUseColoursByWordOrWholeName) {
         bool colours;
     };
     const Case cases[] = {
-        {{"NormalRed"}, true},      {{"rocket", "SUPERNORMAL"}, true}, {{" Ring "}, true},
-        {{"RING"}, true},           {{"rings"}, false},                {{"goldenfrog"}, true},
-        {{"golden frog"}, false},   {{"tile", "bomb"}, true},          {{"totems"}, false},
-        {{}, false},                {{""}, false},                     {{"chalice"}, true},
+        {{"NormalRed"}, true},
+        {{"rocket", "SUPERNORMAL"}, true},
+        {{" Ring "}, true},
+        {{"RING"}, true},
+        {{"rings"}, false},
+        {{"goldenfrog"}, true},
+        {{"golden frog"}, false},
+        {{"tile", "bomb"}, true},
+        {{"totems"}, false},
+        {{}, false},
+        {{""}, false},
+        {{"chalice"}, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(Dialog::goalsUseColors(c.names), c.colours) << ::testing::PrintToString(c.names);
+    for (const Case& c : cases)
+        EXPECT_EQ(Dialog::goalsUseColors(c.names), c.colours) << ::testing::PrintToString(c.names);
     for (CT type : {CT::StartSuperwild, CT::StartRockets, CT::StartBomb}) EXPECT_TRUE(Dialog::isAStartBoost(type));
     for (CT type : {CT::StartBurst, CT::DoubleLaser, CT::Gold, CT::Hammer}) EXPECT_FALSE(Dialog::isAStartBoost(type));
 }
@@ -160,10 +171,8 @@ TEST_F(KoStartPuzzleDialogTest, TutorialIsReadyOnlyForAnOwnedBoostUnlockingNowAn
         bool ready;
     };
     const Case cases[] = {
-        {"unlocks now, owned", 4, 1, false, true},
-        {"none owned", 4, 0, false, false},
-        {"seen before", 4, 1, true, false},
-        {"unlocked earlier", 5, 1, false, false},
+        {"unlocks now, owned", 4, 1, false, true}, {"none owned", 4, 0, false, false},
+        {"seen before", 4, 1, true, false},        {"unlocked earlier", 5, 1, false, false},
         {"still locked", 3, 1, false, false},
     };
     Force(Config().StartBombUnlockLevel.operator->(), 5);
@@ -207,7 +216,8 @@ TEST_F(KoStartPuzzleDialogTest, AHardLevelShowsItsNumberDoubleCoinsAndHardDecora
     EXPECT_EQ(Text("HardLevelNumberText"), "Hard Level 5");
     EXPECT_EQ(Text("LevelNumberText"), "");
     EXPECT_TRUE(Active("DoubleCoinsIcon"));
-    EXPECT_EQ(Component<KoFixtureInOutAnimator>("HardModeAnimator")->CurrentPose(), KoFixtureInOutAnimator::Pose::InEnd);
+    EXPECT_EQ(Component<KoFixtureInOutAnimator>("HardModeAnimator")->CurrentPose(),
+              KoFixtureInOutAnimator::Pose::InEnd);
 }
 
 TEST_F(KoStartPuzzleDialogTest, ABoostUnlockingNowShowsItsTutorialOnceAndNoRecommendation) {

@@ -76,8 +76,8 @@ public:
 // A product of the id granting the consumables, given as JSON.
 inline std::shared_ptr<KoProduct> KoMakeProduct(const std::string& id, const std::string& consumables) {
     auto product = std::make_shared<KoProduct>();
-    product->Decode(boost::json::parse(R"({"_confId":")" + id + R"(","_confIsVisibleInStore":true,"_confConsumables":)" +
-                                       consumables + "}"),
+    product->Decode(boost::json::parse(R"({"_confId":")" + id +
+                                       R"(","_confIsVisibleInStore":true,"_confConsumables":)" + consumables + "}"),
                     VoValueSource::AppBundle);
     return product;
 }
@@ -199,7 +199,8 @@ protected:
         KoSceneFixtures::AddRoot("Map1", "BottomHud", [this](platform::SceneObject& root) {
             root.SetActive(false);
             root.AddComponent<KoMapBottomHudView>();
-            platform::SceneObject::Create("BottomTransition", root)->AddComponent<KoRecordingTransition>("bottom", hudTrace);
+            platform::SceneObject::Create("BottomTransition", root)
+                ->AddComponent<KoRecordingTransition>("bottom", hudTrace);
         });
         KoSceneFixtures::Install();
         const KoSceneFixtureInfo* info = KoSceneFixtures::Find("Map1");

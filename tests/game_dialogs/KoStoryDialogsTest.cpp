@@ -7,13 +7,13 @@
 #include "game/backend/KoAnalytics.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
+#include "game/config/KoAdventureData.h"
+#include "game/config/KoLoadingTipData.h"
 #include "game/dialogs/KoConversationDialog.h"
 #include "game/dialogs/KoLoadingTipController.h"
 #include "game/dialogs/KoMapTaskDialogs.h"
 #include "game/dialogs/KoRewardDialogs.h"
 #include "game/dialogs/KoStoryDialogs.h"
-#include "game/config/KoAdventureData.h"
-#include "game/config/KoLoadingTipData.h"
 #include "game/meta/KoTask.h"
 #include "game/meta/KoTaskSequence.h"
 #include "game/scenes/KoDialogFixtures.h"
@@ -97,8 +97,8 @@ protected:
     // The component on the named object of the open dialog, inactive ones included.
     template <class T>
     static T* Component(const std::string& name) {
-        for (const char* root : {"ConversationDialogView", "NameEntryDialogView", "DayCompleteDialogView",
-                                 "DailyBonusDialogView"}) {
+        for (const char* root :
+             {"ConversationDialogView", "NameEntryDialogView", "DayCompleteDialogView", "DailyBonusDialogView"}) {
             auto object = platform::World::Find(root);
             if (!object) continue;
             for (const auto& component : object->GetComponentsInChildren<T>(true)) {
@@ -219,9 +219,9 @@ TEST_F(KoStoryDialogsTest, ConversationStepsSidesIntermissionAndTask) {
 }
 
 TEST_F(KoStoryDialogsTest, ConversationSkipLogsTheStepAndIntermissionsUseTheirDuration) {
-    auto sequence = ConversationSequence({Step(Dir::Intermission, "One", ReactionIcons::None, 1.5f),
-                                          Step(Dir::Intermission, "Two", ReactionIcons::None, -1.0f),
-                                          Step(Dir::Right, "Three")});
+    auto sequence =
+        ConversationSequence({Step(Dir::Intermission, "One", ReactionIcons::None, 1.5f),
+                              Step(Dir::Intermission, "Two", ReactionIcons::None, -1.0f), Step(Dir::Right, "Three")});
     auto dialog = std::make_shared<KoStateConversationDialog>();
     KoOpenerState& opener = StartOpener();
     opener.openData = sequence;
@@ -257,12 +257,15 @@ TEST_F(KoStoryDialogsTest, NamesAreCheckedLoweredAgainstTheBannedWordsAndAsText)
         {std::string(25, 'a'), false},
         {"Ad\na", false},
         {"Ad\x7f", false},
-        {"\xc2\x85", false},           // C1 control
-        {"\xff" "Ada", false},         // not UTF-8
-        {"\xc0\xa0", false},           // overlong form
+        {"\xc2\x85", false},  // C1 control
+        {"\xff"
+         "Ada",
+         false},              // not UTF-8
+        {"\xc0\xa0", false},  // overlong form
     };
     for (const Case& c : cases)
-        EXPECT_EQ(KoStateNameEntryDialog::IsNameValid(KoLowerAscii(c.typed)), c.valid) << ::testing::PrintToString(c.typed);
+        EXPECT_EQ(KoStateNameEntryDialog::IsNameValid(KoLowerAscii(c.typed)), c.valid)
+            << ::testing::PrintToString(c.typed);
 }
 
 // The intro stays open after its clip has ended and closes only on the

@@ -43,7 +43,8 @@ protected:
         VoPlayableAnimationData* fields[] = {&animator->SpendStarOnTask1, &animator->SpendStarOnTask2,
                                              &animator->SpendStarOnTask3};
         for (int i = 0; i < animations; ++i)
-            *fields[i] = VoPlayableAnimationData(std::make_shared<platform::AnimationClip>("clip" + std::to_string(i), 0.5f), {});
+            *fields[i] = VoPlayableAnimationData(
+                std::make_shared<platform::AnimationClip>("clip" + std::to_string(i), 0.5f), {});
         object->SetActive(true);
         return animator;
     }
@@ -90,7 +91,7 @@ TEST_F(KoTodoDialogPartsTest, TheStarAnimatorStartsItsThreeStatesAndNothingElse)
 TEST_F(KoTodoDialogPartsTest, AnEmptyStarAnimationIsReportedByItsFieldName) {
     auto animator = Animator(1);
     EXPECT_EQ(Reports(), (std::vector<std::string>{"Empty 'SpendStarOnTask2' field in inspector.",
-                                                    "Empty 'SpendStarOnTask3' field in inspector."}));
+                                                   "Empty 'SpendStarOnTask3' field in inspector."}));
     // The state that has its animation still starts.
     VoYieldInstruction::DisposeChain(animator->StartState(KoTodoAnimator::State::SpendStarOnTask1, 0.0f));
     EXPECT_TRUE(animator->IsAnimating());
@@ -129,10 +130,16 @@ TEST_F(KoTodoDialogPartsTest, HtmlColourCodesParseAndAnythingElseIsRefused) {
         platform::Color colour;
     };
     const Case cases[] = {
-        {"#FF0000", true, {1.0f, 0.0f, 0.0f, 1.0f}},  {"#00ff0080", true, {0.0f, 1.0f, 0.0f, 128.0f / 255.0f}},
-        {"#00F", true, {0.0f, 0.0f, 1.0f, 1.0f}},     {"#0000", true, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"#FF0000", true, {1.0f, 0.0f, 0.0f, 1.0f}},
+        {"#00ff0080", true, {0.0f, 1.0f, 0.0f, 128.0f / 255.0f}},
+        {"#00F", true, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {"#0000", true, {0.0f, 0.0f, 0.0f, 0.0f}},
         {"Teal", true, {0.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f}},
-        {"", false, {}},  {"#", false, {}},  {"#12345", false, {}},  {"#GG0000", false, {}},  {"FF0000", false, {}},
+        {"", false, {}},
+        {"#", false, {}},
+        {"#12345", false, {}},
+        {"#GG0000", false, {}},
+        {"FF0000", false, {}},
         {"reddish", false, {}},
     };
     for (const Case& c : cases) {
@@ -165,14 +172,16 @@ TEST_F(KoTodoDialogPartsTest, TheVariantViewRegistersEveryToggleAndNamesEachMiss
     parts.VariantImages[1] = platform::SceneObject::Create("I1", *root)->AddComponent<platform::Image>();
     auto view = root->AddComponent<KoVariantSelectionDialogView>(references, parts);
     view->Activate();
-    EXPECT_EQ(Reports(), (std::vector<std::string>{
-                              "Empty 'Choose Description' field in inspector.", "Empty 'Variant Button' field in inspector.",
-                              "Empty 'Variant Image' field in inspector.", "Empty 'Variant Image' field in inspector.",
-                              "Expected object to not be null.", "Expected object to not be null."}));
+    EXPECT_EQ(Reports(),
+              (std::vector<std::string>{
+                  "Empty 'Choose Description' field in inspector.", "Empty 'Variant Button' field in inspector.",
+                  "Empty 'Variant Image' field in inspector.", "Empty 'Variant Image' field in inspector.",
+                  "Expected object to not be null.", "Expected object to not be null."}));
     std::vector<IVoButton*> registered;
     for (const auto& listed : view->Buttons()) registered.push_back(listed.get());
     for (std::size_t i : {0u, 2u}) {
-        EXPECT_NE(std::find(registered.begin(), registered.end(), parts.VariantButtons[i].get()), registered.end()) << i;
+        EXPECT_NE(std::find(registered.begin(), registered.end(), parts.VariantButtons[i].get()), registered.end())
+            << i;
     }
 }
 

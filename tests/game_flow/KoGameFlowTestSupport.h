@@ -8,27 +8,27 @@
 #include <algorithm>
 #include <any>
 #include <functional>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/files/VoAssetDatabase.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
+#include "engine/core/app/VoPlayerManager.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/scenes/VoSceneManager.h"
-#include "game/meta/KoStateSwitchGameScreen.h"
 #include "engine/core/states/VoStateMachine.h"
 #include "game/assets/KoDlcManager.h"
-#include "engine/core/app/VoPlayerManager.h"
 #include "game/backend/KoBackgroundTask.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/config/KoGameTypes.h"
 #include "game/meta/KoFlowNeighbours.h"
 #include "game/meta/KoMain.h"
+#include "game/meta/KoStateSwitchGameScreen.h"
 #include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"
@@ -181,7 +181,8 @@ protected:
         VoPlayerManager::Instance().ResetForTests();
         neighbours = std::make_shared<KoRecordingNeighbours>(Recorder());
         KoFlowNeighbours::Set(neighbours);
-        KoFlowStates::SetForcedUpdateFactory([this] { return std::make_shared<KoRecordingState>("Forced Update", Recorder()); });
+        KoFlowStates::SetForcedUpdateFactory(
+            [this] { return std::make_shared<KoRecordingState>("Forced Update", Recorder()); });
         KoFlowStates::SetIntroducingPuzzleFactory(
             [this] { return std::make_shared<KoRecordingState>("Introducing Puzzle", Recorder()); });
         KoSceneFixtures::Reset();

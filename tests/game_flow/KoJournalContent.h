@@ -88,8 +88,8 @@ public:
         return panel;
     }
 
-    static std::shared_ptr<KoConfigNewsfeedPost> Thread(const std::string& id, const std::string& author,
-                                                        int likes = 0, std::vector<std::string> replyAuthors = {}) {
+    static std::shared_ptr<KoConfigNewsfeedPost> Thread(const std::string& id, const std::string& author, int likes = 0,
+                                                        std::vector<std::string> replyAuthors = {}) {
         auto thread = std::make_shared<KoConfigNewsfeedPost>(Guid("thread"), "Config");
         Write(*thread->NewsfeedThreadId, id);
         thread->AuthorId->SetEnglishText(author);
@@ -117,7 +117,8 @@ public:
             auto cell = root->AddComponent<KoRelicBookCollectableView>();
             cell->_mainImage = platform::SceneObject::Create("MainImage", *root)->AddComponent<platform::RawImage>();
             cell->_displayText = platform::SceneObject::Create("Name", *root)->AddComponent<VoUIText>();
-            cell->_newBackgroundImage = platform::SceneObject::Create("NewBackground", *root)->AddComponent<platform::Image>();
+            cell->_newBackgroundImage =
+                platform::SceneObject::Create("NewBackground", *root)->AddComponent<platform::Image>();
             cell->_newBlueDot = platform::SceneObject::Create("NewBlueDot", *root)->AddComponent<platform::Image>();
             if (!button.empty()) {
                 cell->_openInfoButton = root->AddComponent<VoButton>();

@@ -44,9 +44,9 @@ protected:
 
 // Every screen, map screen and dialog entry of the game config has its fixture.
 TEST_F(KoSceneFixturesTest, EveryScreenAndDialogOfTheConfigHasAFixture) {
-    for (const char* entry : {"Splash", "Puzzle", "PuzzleWithCheats", "PuzzleHard", "PuzzleHardWithCheats",
-                              "LoadingPuzzleToMap", "LoadingMapToPuzzle", "LoadingMapToMap", "DownloadWall",
-                              "ForcedUpdate", "Map1"}) {
+    for (const char* entry :
+         {"Splash", "Puzzle", "PuzzleWithCheats", "PuzzleHard", "PuzzleHardWithCheats", "LoadingPuzzleToMap",
+          "LoadingMapToPuzzle", "LoadingMapToMap", "DownloadWall", "ForcedUpdate", "Map1"}) {
         EXPECT_NE(KoSceneFixtures::Find(entry), nullptr) << entry;
     }
     int dialogs = 0;
@@ -120,7 +120,8 @@ class KoButtonState final : public VoState {
 public:
     KoButtonState(std::string name, KoRecord record) : VoState(name), _trace(std::move(record)) {}
     VoYieldInstruction* DoStart(const std::string&, const std::any&) override {
-        if (auto object = platform::World::Find("TestButton")) RegisterButton(object->GetComponent<KoSceneButton>().get());
+        if (auto object = platform::World::Find("TestButton"))
+            RegisterButton(object->GetComponent<KoSceneButton>().get());
         return VoYield::ContinueImmediately().Get();
     }
     VoYieldInstruction* DoProcessButtonPointerDown(IVoButton*) override { return Record("down"); }
@@ -148,9 +149,8 @@ private:
 };
 
 TEST_F(KoSceneFixturesTest, ScriptedPlayerPressesClicksAndReleasesInTheNamedState) {
-    KoSceneFixtures::AddRoot("Splash", "TestButton", [](platform::SceneObject& root) {
-        root.AddComponent<KoSceneButton>();
-    });
+    KoSceneFixtures::AddRoot("Splash", "TestButton",
+                             [](platform::SceneObject& root) { root.AddComponent<KoSceneButton>(); });
     KoSceneFixtures::Install();
     // Built straight into the engine: waiting on the scene's own load here
     // trips a pooled-instruction leak of the loop runtime's node reuse.
@@ -169,7 +169,8 @@ TEST_F(KoSceneFixturesTest, ScriptedPlayerPressesClicksAndReleasesInTheNamedStat
     EXPECT_EQ(waiting.StepsSent(), 0);
     KoTrace events;
     for (const auto& entry : trace)
-        if (entry.starts_with("Title") || entry.starts_with("Other")) events.push_back(entry.substr(0, entry.find(" at")));
+        if (entry.starts_with("Title") || entry.starts_with("Other"))
+            events.push_back(entry.substr(0, entry.find(" at")));
     EXPECT_EQ(events, (KoTrace{"Title down", "Title up", "Title click"}));
     ASSERT_EQ(player.Log().size(), 3u);
     EXPECT_NE(player.Log()[0].find("press TestButton in Title"), std::string::npos);

@@ -56,10 +56,9 @@ protected:
         auto requester = std::make_shared<KoRequestingState>(std::move(request));
         // The active state hands over to the requester as a flow state would.
         auto* active = machine->TryPeekStateStack();
-        active->StartLoop(VoCoroutine([requester]() -> VoCoroutineSequence {
-                              co_yield VoStateYield::StartState(requester);
-                          }),
-                          "Hand over", false, VoLoopPhase::Update);
+        active->StartLoop(
+            VoCoroutine([requester]() -> VoCoroutineSequence { co_yield VoStateYield::StartState(requester); }),
+            "Hand over", false, VoLoopPhase::Update);
     }
 };
 
@@ -94,11 +93,11 @@ TEST_F(KoScreenSwitchTest, SplashRestartUnloadsTheOldSplashBeforeBuildingTheNew)
     auto* splash = dynamic_cast<KoStateSplashScreen*>(machine->TryPeekStateStack());
     EXPECT_FALSE(splash->DataFromPrevState().has_value());
     platform::FrameDriver::RunFrames(2, 1.0f / 60.0f);
-    const KoTrace expected = Join({{"SaveCurrentPlayer", "TrySchedulePlayerDataSync dirty throttle send", "cover up",
-                                    "destroyed Splash"},
-                                   kCompleteClean,
-                                   {"MinBuildNumber", "IsConfigReadyForPromotion", "built Splash", "ResetEventSystem",
-                                    "CollectGarbage", "TryPromotePlayerData", "cover down"}});
+    const KoTrace expected =
+        Join({{"SaveCurrentPlayer", "TrySchedulePlayerDataSync dirty throttle send", "cover up", "destroyed Splash"},
+              kCompleteClean,
+              {"MinBuildNumber", "IsConfigReadyForPromotion", "built Splash", "ResetEventSystem", "CollectGarbage",
+               "TryPromotePlayerData", "cover down"}});
     EXPECT_EQ(trace, expected);
 }
 
@@ -122,10 +121,11 @@ TEST_P(KoLoadingSwitchTest, LoadingScreenComesFirstAndTheCoverHidesTheActivation
         if (std::string(row.Loading) == "LoadingPuzzleToMap") loading = Screens()->LoadingPuzzleToMap.Shared();
         if (std::string(row.Loading) == "LoadingMapToMap") loading = Screens()->LoadingMapToMap.Shared();
         if (std::string(row.Loading) == "LoadingMapToPuzzle") loading = Screens()->LoadingMapToPuzzle.Shared();
-        if (row.ToPuzzle) return KoStateSwitchGameScreen::SwitchToPuzzle(KoProgressSpot::SpotFromLevelNumber(1), loading);
+        if (row.ToPuzzle)
+            return KoStateSwitchGameScreen::SwitchToPuzzle(KoProgressSpot::SpotFromLevelNumber(1), loading);
         next = std::make_shared<KoRecordingState>("Map Setup", Recorder());
-        return VoStateYield::StartState(std::make_shared<KoStateSwitchGameScreen>(next, loading, true, MapScreen(), true),
-                                        &kSplashData)
+        return VoStateYield::StartState(
+                   std::make_shared<KoStateSwitchGameScreen>(next, loading, true, MapScreen(), true), &kSplashData)
             .Get();
     });
     const std::string nextName = row.ToPuzzle ? "Introducing Puzzle" : "Map Setup";
@@ -173,11 +173,11 @@ TEST_F(KoScreenSwitchTest, WithoutLoadingScreenTheCoverStaysUntilTheNextStateSta
         EXPECT_NE(std::find(coverFrames.begin(), coverFrames.end(), frame), coverFrames.end()) << frame;
     platform::FrameDriver::RunFrames(2, 1.0f / 60.0f);
     const KoTrace tail = TraceFrom("cover up");
-    const KoTrace expected = Join({{"cover up", "destroyed Splash"},
-                                   kCompleteClean,
-                                   {"MinBuildNumber", "IsConfigReadyForPromotion", "built DownloadWall",
-                                    "ResetEventSystem", "CollectGarbage", "TryPromotePlayerData",
-                                    "cover down", "start Download Wall"}});
+    const KoTrace expected =
+        Join({{"cover up", "destroyed Splash"},
+              kCompleteClean,
+              {"MinBuildNumber", "IsConfigReadyForPromotion", "built DownloadWall", "ResetEventSystem",
+               "CollectGarbage", "TryPromotePlayerData", "cover down", "start Download Wall"}});
     EXPECT_EQ(tail, expected);
 }
 
@@ -185,7 +185,8 @@ TEST_F(KoScreenSwitchTest, WithoutLoadingScreenTheCoverStaysUntilTheNextStateSta
 // below it ends in the forced-update screen without promoting anything.
 TEST_F(KoScreenSwitchTest, BuildCheckIsStrictlyLessThanTheMinimumBuild) {
     const int build = VoAppConfig::Instance()->BuildNumber->Value();
-    for (const auto& [minBuild, forced] : std::vector<std::pair<int, bool>>{{0, false}, {build, false}, {build + 1, true}}) {
+    for (const auto& [minBuild, forced] :
+         std::vector<std::pair<int, bool>>{{0, false}, {build, false}, {build + 1, true}}) {
         SCOPED_TRACE(minBuild);
         BootToSplash();
         neighbours->minBuild = minBuild;
@@ -222,8 +223,9 @@ TEST_F(KoScreenSwitchTest, PromotionWithMissingBundlesRestartsAtTheSplash) {
         const char* end;
         bool asked;
     };
-    for (const Case& c : {Case{true, false, true, "Splash Screen", true}, Case{false, true, true, "Splash Screen", true},
-                          Case{true, false, false, "Map Setup", true}, Case{false, false, true, "Map Setup", false}}) {
+    for (const Case& c :
+         {Case{true, false, true, "Splash Screen", true}, Case{false, true, true, "Splash Screen", true},
+          Case{true, false, false, "Map Setup", true}, Case{false, false, true, "Map Setup", false}}) {
         SCOPED_TRACE(std::string(c.end) + (c.config ? " config" : "") + (c.player ? " player" : ""));
         BootToSplash();
         neighbours->configReady = c.config;
@@ -238,8 +240,8 @@ TEST_F(KoScreenSwitchTest, PromotionWithMissingBundlesRestartsAtTheSplash) {
         });
         ASSERT_TRUE(RunUntilActive("Switch Screens"));
         ASSERT_TRUE(RunUntilActive(c.end));
-        const std::string ask = "HasMissingBundles adventure 2 build " +
-                                std::to_string(VoAppConfig::Instance()->BuildNumber->Value());
+        const std::string ask =
+            "HasMissingBundles adventure 2 build " + std::to_string(VoAppConfig::Instance()->BuildNumber->Value());
         EXPECT_EQ(std::count(trace.begin(), trace.end(), ask), c.asked ? 1 : 0);
         if (std::string(c.end) == "Splash Screen") {
             auto* splash = dynamic_cast<KoStateSplashScreen*>(machine->TryPeekStateStack());

@@ -65,7 +65,9 @@ public:
     KoHeldDialog* Last() const { return made.empty() ? nullptr : made.back().get(); }
 
 private:
-    std::shared_ptr<VoState> Make(const std::string& name) { return made.emplace_back(std::make_shared<KoHeldDialog>(name)); }
+    std::shared_ptr<VoState> Make(const std::string& name) {
+        return made.emplace_back(std::make_shared<KoHeldDialog>(name));
+    }
 };
 
 class KoEventNames final : public IKoAnalyticsSink {
@@ -138,7 +140,8 @@ protected:
         return event;
     }
     void Day(std::vector<std::shared_ptr<KoTask>> tasks) {
-        auto object = platform::SceneObject::Create("Day" + std::to_string(controller->TaskLists.size() + 1), *tasksObject);
+        auto object =
+            platform::SceneObject::Create("Day" + std::to_string(controller->TaskLists.size() + 1), *tasksObject);
         auto list = object->AddComponent<KoTaskList>();
         list->_tasks = std::move(tasks);
         controller->TaskLists.push_back(list);

@@ -8,8 +8,8 @@
 #include "engine/assets/VoNetwork.h"
 #include "game/config/KoConfigAuthOffer.h"
 #include "game/dialogs/KoStateTodoDialog.h"
-#include "platform/sdk/HlvNativeStandIn.h"
 #include "platform/engine/Scene.h"
+#include "platform/sdk/HlvNativeStandIn.h"
 #include "tests/game_flow/KoJournalContent.h"
 #include "tests/game_flow/KoTaskDialogTestSupport.h"
 
@@ -328,7 +328,9 @@ TEST_F(KoTodoDialogPagesTest, NewsShowsActivePostsWithTheirFieldsAndLogsWhatIsMi
     platform::SceneObject* container = view->NewsMessagesContainer();
     EXPECT_EQ(Shown(container), (std::vector<std::string>{"NewsLinkItem", "NewsOfferItem", "NewsEventItem"}));
     ASSERT_EQ(container->GetChildCount(), 3);
-    auto item = [container](int i) { return container->GetChildren()[static_cast<std::size_t>(i)]->GetComponent<KoNewsItemView>(); };
+    auto item = [container](int i) {
+        return container->GetChildren()[static_cast<std::size_t>(i)]->GetComponent<KoNewsItemView>();
+    };
     EXPECT_EQ(item(0)->TitleText()->GetText(), "Link");
     EXPECT_EQ(item(0)->ButtonText()->GetText(), "Go");
     EXPECT_EQ(item(0)->ButtonHyperlink, "https://example.org/a");
@@ -342,9 +344,9 @@ TEST_F(KoTodoDialogPagesTest, NewsShowsActivePostsWithTheirFieldsAndLogsWhatIsMi
     EXPECT_EQ(item(1)->BackgroundImage()->GetColor(), platform::Color::White());
     EXPECT_EQ(item(1)->BodyText()->GetText(), "");
     const auto lines = LogLines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const std::string& line) { return line.find("news post 2 without its body") != std::string::npos; }))
-        << "the missing text is logged";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("news post 2 without its body") != std::string::npos;
+    })) << "the missing text is logged";
     EXPECT_TRUE(view->NewsTabToggle()->GetSceneObject()->GetActiveSelf());
     EXPECT_TRUE(view->NewsTabToggle()->GetInteractable());
     EXPECT_FALSE(view->IsShowing(View::NewsLocked));

@@ -8,8 +8,8 @@
 #include "game/dialogs/KoStateTodoDialog.h"
 #include "game/dialogs/KoStateVariantSelectionDialog.h"
 #include "game/scenes/KoSceneFixtures.h"
-#include "platform/engine/Scene.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "tests/game_flow/KoJournalContent.h"
 #include "tests/game_flow/KoTaskDialogTestSupport.h"
@@ -182,9 +182,9 @@ TEST_F(KoTodoDialogTest, ALockedPageShowsTheLockedNotice) {
         KoMainMapSentinelPtr page;
     };
     using V = KoTodoDialogView;
-    for (const Case& c : {Case{{V::RelicBookLocked}, KoStateMainMap::ShowRelics()},
-                          Case{{V::FriendsLocked}, KoStateMainMap::ShowFriends()},
-                          Case{{V::NewsLocked}, KoStateMainMap::ShowNews()}}) {
+    for (const Case& c :
+         {Case{{V::RelicBookLocked}, KoStateMainMap::ShowRelics()},
+          Case{{V::FriendsLocked}, KoStateMainMap::ShowFriends()}, Case{{V::NewsLocked}, KoStateMainMap::ShowNews()}}) {
         KoSceneFixtures::Reset();
         KoSceneFixtures::Install();
         // Locked when the scene is built, before the dialog sees it.
@@ -273,8 +273,8 @@ TEST_F(KoTodoDialogTest, ATaskAlreadyAnimatedIsNotCheckedOffAgain) {
 }
 
 TEST_F(KoTodoDialogTest, ABoostOfferOpensTheBuyDialogAndABoostBoughtClosesTheJournal) {
-    KoJournalContent::News({KoJournalContent::Post(KoJournalContent::PostType::Offer,
-                                                   KoJournalContent::Offer::BuyPowerupHammer)});
+    KoJournalContent::News(
+        {KoJournalContent::Post(KoJournalContent::PostType::Offer, KoJournalContent::Offer::BuyPowerupHammer)});
     Day({Task("a", 1, 1)});
     SetUpMap();
     Player().LoadedMapIndex->SetValue(1);
@@ -300,8 +300,8 @@ TEST_F(KoTodoDialogTest, ABoostOfferOpensTheBuyDialogAndABoostBoughtClosesTheJou
 }
 
 TEST_F(KoTodoDialogTest, TheSignInOfferClosesTheJournalWithItsMarker) {
-    KoJournalContent::News({KoJournalContent::Post(KoJournalContent::PostType::Offer,
-                                                   KoJournalContent::Offer::BuyPowerupShifter)});
+    KoJournalContent::News(
+        {KoJournalContent::Post(KoJournalContent::PostType::Offer, KoJournalContent::Offer::BuyPowerupShifter)});
     Day({Task("a", 1, 1)});
     SetUpMap();
     Player().LoadedMapIndex->SetValue(1);

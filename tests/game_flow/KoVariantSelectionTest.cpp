@@ -217,7 +217,8 @@ TEST_F(KoVariantSelectionTest, ActivatingAVariantShowsExactlyItsObjects) {
 
 TEST_F(KoVariantSelectionTest, SettingToEndResetsTheOtherCustomSequencesAndEndsTheChosenOne) {
     auto skin = Skin();
-    for (int i = 0; i < 3; ++i) skin->_skinVariants[static_cast<std::size_t>(i)].CustomSequence = TracedSequence("c" + std::to_string(i));
+    for (int i = 0; i < 3; ++i)
+        skin->_skinVariants[static_cast<std::size_t>(i)].CustomSequence = TracedSequence("c" + std::to_string(i));
     skin->SetCustomSequenceToEnd("nope");
     EXPECT_EQ(trace, (std::vector<std::string>{"c0.Begin", "c1.Begin", "c2.Begin"}));
     trace.clear();
@@ -250,7 +251,8 @@ TEST_F(KoVariantSelectionTest, DesignChecksNameTheFirstMissingSetting) {
         {[](KoSkinSelection& s) { s._previewSelection = {}; }, "Empty 'Preview Selection' animation on House"},
         {[](KoSkinSelection& s) { s._skinVariants[1].VariantId.clear(); }, "Empty 'Variant Id' field on House"},
         {[](KoSkinSelection& s) { s._skinVariants[2].IconSprite = nullptr; }, "Empty 'Icon Sprite' field on House"},
-        {[](KoSkinSelection& s) { s._skinVariants[0].VariantObjects.clear(); }, "Empty 'Variant Objects' array on House"},
+        {[](KoSkinSelection& s) { s._skinVariants[0].VariantObjects.clear(); },
+         "Empty 'Variant Objects' array on House"},
         {[](KoSkinSelection& s) { s._skinVariants[0].PresentSelection = {}; },
          "Empty 'Present Selection' animation on House"},
         {[](KoSkinSelection& s) {
@@ -331,7 +333,9 @@ TEST_F(KoVariantSelectionTest, AcceptingSplicesTheCustomSequenceAfterTheChoice) 
     ASSERT_NE(result, nullptr);
     const auto& authored = task->TaskSequence()->_taskEvents;
     ASSERT_EQ(result->NumEvents(), 5);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(result->_taskEvents[static_cast<std::size_t>(i)]._eventObject, custom->_taskEvents[static_cast<std::size_t>(i)]._eventObject);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(result->_taskEvents[static_cast<std::size_t>(i)]._eventObject,
+                  custom->_taskEvents[static_cast<std::size_t>(i)]._eventObject);
     EXPECT_EQ(result->_taskEvents[3]._eventObject, authored[2]._eventObject);
     EXPECT_EQ(result->_taskEvents[4]._eventObject, authored[3]._eventObject);
     EXPECT_EQ(result->BaseSequence(), task->TaskSequence());

@@ -57,11 +57,10 @@ protected:
     void ServerSettings() {
         VoServerSettingsManager::ClearForTests();
         VoServerEnvConfig::Instance()->Env->SetValue(std::string("TEST"));
-        VoServerSettingsManager::AddSetting(
-            std::optional<std::string>("TEST"),
-            std::make_shared<KoServerSettingsManager::KoServerSettings>(
-                "game", primary.Url(""), true, primary.Url(""), fallback.Url(""), primary.Url(""), primary.Url(""),
-                std::nullopt));
+        VoServerSettingsManager::AddSetting(std::optional<std::string>("TEST"),
+                                            std::make_shared<KoServerSettingsManager::KoServerSettings>(
+                                                "game", primary.Url(""), true, primary.Url(""), fallback.Url(""),
+                                                primary.Url(""), primary.Url(""), std::nullopt));
     }
     void TearDown() override {
         for (int i = 0; i < 2000 && !VoServer::Instance().EditorOnly_GetRequests().empty(); ++i) Step();
@@ -190,7 +189,6 @@ TEST_F(KoDownloadWallTest, DownloadsTheMissingGroupAndContinues) {
     EXPECT_EQ(KoDlcManager::Instance().GetMissingBundlesForDownloadCriteria(criteria), nullptr);
     EXPECT_EQ(analytics->events, (std::vector<std::string>{"download_complete success"}));
     EXPECT_EQ(LogCount("Download(s) required: "), 1);
-
 }
 
 // The peer hangs up in the middle of the file: the wall stays up while the
@@ -221,7 +219,8 @@ TEST_F(KoDownloadWallTest, APeerClosingMidFileKeepsTheWallUpWhileItRetries) {
 // Every attempt fails (an error status, or the peer hanging up early each
 // time): the failed sentinel of its kind after one real second, nothing
 // partial promoted, the loaded map left as it was.
-class KoDownloadWallFaultTest : public KoDownloadWallTest, public ::testing::WithParamInterface<testsupport::ContentFault> {};
+class KoDownloadWallFaultTest : public KoDownloadWallTest,
+                                public ::testing::WithParamInterface<testsupport::ContentFault> {};
 
 TEST_P(KoDownloadWallFaultTest, AFailedDownloadReturnsWithItsFailureAfterASecond) {
     Manifest({"meadow"});

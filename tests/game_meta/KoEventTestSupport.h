@@ -212,7 +212,8 @@ private:
             bar->AnimationInfos.push_back({KoEventProgressAnimator::AnimationType::Fill, level, nullptr});
         }
         for (int i = 0; i < 10; ++i) {
-            bar->RewardLevelPositions.push_back(platform::SceneObject::Create("RewardAt" + std::to_string(i + 1), *root));
+            bar->RewardLevelPositions.push_back(
+                platform::SceneObject::Create("RewardAt" + std::to_string(i + 1), *root));
             bar->ProgressObjects.push_back(platform::SceneObject::Create("Slot" + std::to_string(i), *root));
         }
         bar->BackgroundObjectPuzzleStart = platform::SceneObject::Create("StartBackground", *root);

@@ -44,12 +44,9 @@ TEST_F(KoEventViewsTest, TimeRemainingTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {"just under a day", TimeSpan(23, 59, 59), "23:59:59"},
-        {"exactly 24 h", TimeSpan(24, 0, 0), "1 days"},
-        {"24 h and a second", TimeSpan(24, 0, 1), "2 days"},
-        {"25 h", TimeSpan(25, 0, 0), "2 days"},
-        {"one second", TimeSpan(0, 0, 1), "00:00:01"},
-        {"at the end", TimeSpan::Zero(), "00:00:00"},
+        {"just under a day", TimeSpan(23, 59, 59), "23:59:59"}, {"exactly 24 h", TimeSpan(24, 0, 0), "1 days"},
+        {"24 h and a second", TimeSpan(24, 0, 1), "2 days"},    {"25 h", TimeSpan(25, 0, 0), "2 days"},
+        {"one second", TimeSpan(0, 0, 1), "00:00:01"},          {"at the end", TimeSpan::Zero(), "00:00:00"},
         {"5 s past the end", TimeSpan(0, 0, -5), "00:00:00"},
     };
     for (const Case& c : cases) {
@@ -180,8 +177,7 @@ TEST_F(KoEventViewsTest, BarShowsItsLevelsBackgroundAndTimeLeft) {
 }
 
 TEST_F(KoEventViewsTest, RewardPicturesOnLevelsToComeAndTheirPreviews) {
-    Events(R"("EventsEnabled": true)",
-           {Event("fair", R"("RewardLevels": [
+    Events(R"("EventsEnabled": true)", {Event("fair", R"("RewardLevels": [
                {"Level": 2, "Rewards": [{"_type": "Gold", "_quantity": 50}], "ProgressTemplate": "g-reward"},
                {"Level": 4, "Rewards": [{"_type": "Gold", "_quantity": 100}, {"_type": "Hammer", "_quantity": 1},
                                         {"_type": "Shifter", "_quantity": 0}], "ProgressTemplate": "g-reward"},
@@ -257,9 +253,12 @@ TEST_F(KoEventViewsTest, StartAndEndDialogViewsPickTheirPicturesAndTexts) {
         int levels;
         Result result;
     };
-    const ResultCase results[] = {{10, 10, Result::MaxProgress},         {11, 10, Result::MaxProgress},
-                                  {6, 10, Result::MoreThanHalfProgress}, {5, 10, Result::LessThanHalfProgress},
-                                  {5, 9, Result::MoreThanHalfProgress},  {1, 10, Result::LessThanHalfProgress},
+    const ResultCase results[] = {{10, 10, Result::MaxProgress},
+                                  {11, 10, Result::MaxProgress},
+                                  {6, 10, Result::MoreThanHalfProgress},
+                                  {5, 10, Result::LessThanHalfProgress},
+                                  {5, 9, Result::MoreThanHalfProgress},
+                                  {1, 10, Result::LessThanHalfProgress},
                                   {0, 10, Result::NoProgress}};
     for (const ResultCase& c : results) {
         EXPECT_EQ(KoEventEndDialogView::ResultFor(c.progress, c.levels), c.result) << c.progress << "/" << c.levels;

@@ -76,8 +76,7 @@ TEST_F(KoGameEventUtilTest, CanStartEventBoundaries) {
 }
 
 TEST_F(KoGameEventUtilTest, OneRunningEventPerTypeAndOneStatusChangePerPass) {
-    Events(R"("EventsEnabled": true)",
-           {Event("first"), Event("second"), Event("other", R"("Type": "Event2")")});
+    Events(R"("EventsEnabled": true)", {Event("first"), Event("second"), Event("other", R"("Type": "Event2")")});
     EXPECT_EQ(HubPass(), "InProgress:first");
     EXPECT_EQ(StatusOf("second"), "NotStarted");
     EXPECT_EQ(HubPass(), "InProgress:other");  // another type may run beside it
@@ -92,8 +91,7 @@ TEST_F(KoGameEventUtilTest, OneRunningEventPerTypeAndOneStatusChangePerPass) {
 }
 
 TEST_F(KoGameEventUtilTest, CompletionWinsOverExpiryAndLetsTheNextOfTheTypeStart) {
-    Events(R"("EventsEnabled": true)",
-           {Event("first"), Event("second", R"("EndTimeUTC": "2024-05-20T00:00:00Z")")});
+    Events(R"("EventsEnabled": true)", {Event("first"), Event("second", R"("EndTimeUTC": "2024-05-20T00:00:00Z")")});
     EXPECT_EQ(HubPass(), "InProgress:first");
     State("first")->Progress->SetValue(10);
     now = At(9);  // first's end has passed, and all its levels are earned
@@ -196,9 +194,8 @@ TEST_F(KoGameEventUtilTest, DisabledEventsChangeNothingAndAnswerNothing) {
     EXPECT_EQ(KoGameEventUtil::GetNextEventToComplete(), nullptr);
     EXPECT_EQ(KoGameEventUtil::GetNextEventToExpire(), nullptr);
     // Analytics still lists every state, without a type.
-    EXPECT_EQ(KoGameEventUtil::GetEventAnalytics(),
-              R"([{"event_id":"fair","progress":"3","status":"InProgress"},)"
-              R"({"event_id":"stale","progress":"10","status":"Completed"}])");
+    EXPECT_EQ(KoGameEventUtil::GetEventAnalytics(), R"([{"event_id":"fair","progress":"3","status":"InProgress"},)"
+                                                    R"({"event_id":"stale","progress":"10","status":"Completed"}])");
 }
 
 TEST_F(KoGameEventUtilTest, AnalyticsListGoldenText) {

@@ -30,17 +30,18 @@ TEST_P(LivesTextTest, ShowsTheStatus) {
     EXPECT_EQ(c.unlimited ? KoLivesText::ForUnlimited(time) : KoLivesText::ForLives(c.lives, 5, time), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, LivesTextTest,
-    ::testing::Values(LivesCase{"FullAtMax", false, 5, 125, "Full"}, LivesCase{"AboveMax", false, 7, 0, "Full"},
-                      LivesCase{"OneBelow", false, 4, 125, "02:05"}, LivesCase{"NoTimeLeft", false, 4, 0, "0:00"},
-                      LivesCase{"NegativeTime", false, 0, -3, "0:00"},
-                      LivesCase{"HoursAreNotShownForLives", false, 4, 3725, "02:05"},
-                      LivesCase{"UnlimitedBelowAnHour", true, 0, 3599, "59:59"},
-                      LivesCase{"UnlimitedHours", true, 0, 3723, "1:02:03"},
-                      LivesCase{"UnlimitedDaysAreNotShown", true, 0, 86400 + 3723, "1:02:03"},
-                      LivesCase{"UnlimitedOver", true, 0, 0, "0:00"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, LivesTextTest,
+                         ::testing::Values(LivesCase{"FullAtMax", false, 5, 125, "Full"},
+                                           LivesCase{"AboveMax", false, 7, 0, "Full"},
+                                           LivesCase{"OneBelow", false, 4, 125, "02:05"},
+                                           LivesCase{"NoTimeLeft", false, 4, 0, "0:00"},
+                                           LivesCase{"NegativeTime", false, 0, -3, "0:00"},
+                                           LivesCase{"HoursAreNotShownForLives", false, 4, 3725, "02:05"},
+                                           LivesCase{"UnlimitedBelowAnHour", true, 0, 3599, "59:59"},
+                                           LivesCase{"UnlimitedHours", true, 0, 3723, "1:02:03"},
+                                           LivesCase{"UnlimitedDaysAreNotShown", true, 0, 86400 + 3723, "1:02:03"},
+                                           LivesCase{"UnlimitedOver", true, 0, 0, "0:00"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CcsButtonTest, RightHalfOfTheCanvasGivesItsFractions) {
     const hlvRect r = KoHlvCcsButton::GetCcsPercentBounds({500.0f, 500.0f, 500.0f, 500.0f}, {1000.0f, 500.0f});
@@ -153,8 +154,8 @@ TEST_F(MapCameraTest, WakesAtTheDefaultZoom) {
 }
 
 TEST_F(MapCameraTest, DragMovesAgainstTheFingerThenSlidesWithFriction) {
-    Frame(platform::Vector3(500, 250, 0));   // press
-    Frame(platform::Vector3(400, 250, 0));   // 100 px right-to-left: camera moves right
+    Frame(platform::Vector3(500, 250, 0));       // press
+    Frame(platform::Vector3(400, 250, 0));       // 100 px right-to-left: camera moves right
     const float expected = 0.1f * 14.0f * 2.0f;  // u = 0.1, aspect 2, k = 1
     EXPECT_NEAR(controller->Velocity().x, expected, 1e-5f);
     EXPECT_NEAR(X(), expected, 1e-5f);

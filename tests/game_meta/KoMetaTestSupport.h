@@ -13,15 +13,15 @@
 
 #include "engine/assets/VoAssetBundleInfo.h"
 #include "engine/core/loops/VoYield.h"
-#include "game/assets/KoDlcManager.h"
-#include "platform/engine/AudioClip.h"
 #include "engine/core/states/VoState.h"
 #include "engine/core/states/VoStateYield.h"
+#include "game/assets/KoDlcManager.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/meta/KoMetaServices.h"
 #include "game/meta/KoTask.h"
 #include "game/meta/KoTaskManager.h"
 #include "game/meta/KoTaskSequence.h"
+#include "platform/engine/AudioClip.h"
 #include "tests/engine_core/EngineLoopTestSupport.h"
 #include "tests/game_backend/KoPlayerTestSupport.h"
 
@@ -60,7 +60,7 @@ public:
 class RecordingDialogs final : public IKoTaskDialogs {
 public:
     std::shared_ptr<VoState> MakeDialogState(KoTaskDialogKind kind) override {
-        static const char* names[] = {"Conversation", "VariantSelection", "Todo",       "ComingSoon",
+        static const char* names[] = {"Conversation", "VariantSelection", "Todo",      "ComingSoon",
                                       "DayComplete",  "MuseumIntro",      "NameEntry", "RelicClaim"};
         return std::make_shared<RecordingDialogState>(names[static_cast<int>(kind)]);
     }
@@ -155,9 +155,10 @@ protected:
             "g-map2": "Assets/StreamingAssets/Config/Maps/MapHarbour.voconfig",
             "g-map3": "Assets/StreamingAssets/Config/Maps/MapSummit.voconfig"},
             "ConfigSingletons": {}, "KeyedAssets": {"PelloraConfig": "g-main"}})");
-        folders.Packaged("Config/PelloraConfig.voconfig",
-                         R"({"MainPathMaxLevel": 40, "TreasureChestGoldAmount": 7, "MapScreens": ["g-map1", "g-map2", "g-map3"])" +
-                             (extra.empty() ? std::string() : ", " + extra) + "}");
+        folders.Packaged(
+            "Config/PelloraConfig.voconfig",
+            R"({"MainPathMaxLevel": 40, "TreasureChestGoldAmount": 7, "MapScreens": ["g-map1", "g-map2", "g-map3"])" +
+                (extra.empty() ? std::string() : ", " + extra) + "}");
         folders.Packaged("Config/StarCostOverrides.voconfig", starCosts);
         folders.Packaged("Config/LockedContent.voconfig", lockedContent);
     }

@@ -107,8 +107,8 @@ TEST_F(KoPlacementButtonTest, IsActiveTable) {
         {"task not complete", R"("_requiredTaskId": "bridge")",
          [this] { Player().UpdateTaskState("bridge", "Active"); }, mid, false},
         {"task never seen", R"("_requiredTaskId": "bridge")", none, mid, false},
-        {"task complete", R"("_requiredTaskId": "bridge")",
-         [this] { Player().UpdateTaskState("bridge", "Complete"); }, mid, true},
+        {"task complete", R"("_requiredTaskId": "bridge")", [this] { Player().UpdateTaskState("bridge", "Complete"); },
+         mid, true},
         {"3 taps of 3", R"("_numTaps": 3)", [this] { SetTaps("a", 3); }, mid, true},
         {"4 taps of 3", R"("_numTaps": 3)", [this] { SetTaps("a", 4); }, mid, false},
         {"tap limit 0 ignored", R"("_numTaps": 0)", [this] { SetTaps("a", 40); }, mid, true},
@@ -221,7 +221,8 @@ protected:
 
 TEST_F(KoPlacementUpdaterTest, ButtonsFollowTheirRecordsOnTheirEdge) {
     Buttons({Record("older"), Record("newer", R"("_endTimeUtc": "2024-05-03T10:00:00Z")"),
-             Record("left", R"("Location": "MapScreenLeft")"), Record("later", R"("_startTimeUtc": "2024-05-04T00:00:00Z")")});
+             Record("left", R"("Location": "MapScreenLeft")"),
+             Record("later", R"("_startTimeUtc": "2024-05-04T00:00:00Z")")});
     Wake();
     EXPECT_TRUE(updater->ShownButtons().empty());  // the loop's first pass is in the next update
     RunFrames(1, 0.1f);

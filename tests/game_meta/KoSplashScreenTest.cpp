@@ -74,10 +74,10 @@ TEST_F(KoSplashScreenTest, MinimumSplashTimeFollowsTheConfig) {
         const char* members;
         int timeout;
     };
-    for (const Case& c : {Case{R"("MinSplashScreenWait": "00:00:03")", 3000},
-                          Case{R"("MinSplashScreenWait": "00:00:01.2509")", 1250},
-                          Case{R"("SkipTitleDisplay": true, "MinSplashScreenWaitSkippingTitle": "00:00:07")", 7000},
-                          Case{R"("MinSplashScreenWait": "00:00:00")", 0}}) {
+    for (const Case& c :
+         {Case{R"("MinSplashScreenWait": "00:00:03")", 3000}, Case{R"("MinSplashScreenWait": "00:00:01.2509")", 1250},
+          Case{R"("SkipTitleDisplay": true, "MinSplashScreenWaitSkippingTitle": "00:00:07")", 7000},
+          Case{R"("MinSplashScreenWait": "00:00:00")", 0}}) {
         SCOPED_TRACE(c.members);
         GameConfig(c.members);
         KoSplashTaskFakeLoad task;
@@ -223,8 +223,7 @@ TEST_F(KoSplashScreenTest, ConnectFailsToTheErrorDialogOrRestartsTheSplash) {
     ASSERT_TRUE(RunUntil([this] { return TitleShown(); }));
     platform::FrameDriver::RunFrames(3, 1.0f / 60.0f);
     EXPECT_FALSE(ConnectShown());
-    EXPECT_EQ(analytics->events,
-              (std::vector<std::string>{"title_shown", "player_authenticated", "title_shown"}));
+    EXPECT_EQ(analytics->events, (std::vector<std::string>{"title_shown", "player_authenticated", "title_shown"}));
 }
 
 }  // namespace

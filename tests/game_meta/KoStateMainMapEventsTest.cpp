@@ -43,7 +43,8 @@ protected:
         std::pair<std::string, KoGameEventUtil::KoEventState*> result{"", nullptr};
         if (VoStartState* start = SwitchOf(chain)) {
             result.first = start->State->GetName();
-            if (auto* held = std::any_cast<KoGameEventUtil::KoEventState*>(&start->DataForNextState)) result.second = *held;
+            if (auto* held = std::any_cast<KoGameEventUtil::KoEventState*>(&start->DataForNextState))
+                result.second = *held;
             start->State->Dispose();
         }
         VoYieldInstruction::DisposeChain(chain);

@@ -1,20 +1,20 @@
 #include "KoMetaTestSupport.h"
-#include "tests/game_meta/KoEventTestSupport.h"
 #include "game/meta/KoPlacementButtonTimersUpdater.h"
+#include "tests/game_meta/KoEventTestSupport.h"
 
 #include <functional>
 
 #include "engine/config/values/VoJson.h"
 #include "engine/core/states/VoStateMachine.h"
-#include "game/meta/KoMapAmbience.h"
-#include "game/meta/KoChest.h"
 #include "engine/presentation/VoButton.h"
-#include "platform/engine/AudioSource.h"
+#include "game/meta/KoChest.h"
+#include "game/meta/KoMapAmbience.h"
 #include "game/meta/KoMapCamera.h"
 #include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoStateMainMap.h"
 #include "game/meta/KoStateSwitchGameScreen.h"
 #include "game/meta/KoTaskEventObjects.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Input.h"
 
 namespace {
@@ -23,9 +23,9 @@ using EventType = KoTaskEvent::TaskEventType;
 using Signal = KoHubSignal;
 
 const char* DialogName(KoHubDialog dialog) {
-    static const char* names[] = {"AdkSelection", "AuthReward",  "DownloadFailed", "Lives",      "Todo",
-                                  "DailyBonus",   "EventStart",  "EventEnd",       "AuthOffer",  "ComingSoon",
-                                  "Confirm",      "Shop",        "Stars",          "Options",    "RelicCollection",
+    static const char* names[] = {"AdkSelection", "AuthReward",  "DownloadFailed", "Lives",     "Todo",
+                                  "DailyBonus",   "EventStart",  "EventEnd",       "AuthOffer", "ComingSoon",
+                                  "Confirm",      "Shop",        "Stars",          "Options",   "RelicCollection",
                                   "PromoReward",  "StartPuzzle", "StartHardPuzzle"};
     return names[static_cast<int>(dialog)];
 }
@@ -62,7 +62,9 @@ public:
         return signal ? *signal : KoHubSignal::None;
     }
     std::any OutOfLevelsData() override { return std::string("OutOfLevels"); }
-    std::shared_ptr<VoState> MakeSwitchToSplash() override { return Keep(std::make_shared<RecordingDialogState>("Splash")); }
+    std::shared_ptr<VoState> MakeSwitchToSplash() override {
+        return Keep(std::make_shared<RecordingDialogState>("Splash"));
+    }
     bool AreAdkConflictsWaitingToBeResolved() override { return adkConflicts; }
     bool IsAuthenticated() override { return authenticated; }
     bool IsNetworkAvailable() override { return network; }
@@ -121,7 +123,9 @@ Switch Take(VoYieldInstruction* chain) {
     return result;
 }
 
-bool IsSentinel(const std::any& data, const KoMainMapSentinelPtr& sentinel) { return KoStateMainMap::Is(data, sentinel); }
+bool IsSentinel(const std::any& data, const KoMainMapSentinelPtr& sentinel) {
+    return KoStateMainMap::Is(data, sentinel);
+}
 
 class MainMapTest : public KoMetaFixture {
 public:
@@ -176,7 +180,8 @@ public:
         folders.Packaged("Config/Puzzles/Level1.voconfig", "{}");
         folders.Packaged("Config/Puzzles/Level2.voconfig", R"({"IsHard": true})");
         folders.Packaged("Config/Puzzles/Level3.voconfig", "{}");
-        folders.Packaged("Config/PromoA.voconfig", R"({"_uri": "spring", "_rewards": [{"_type": "Gold", "_quantity": 50}]})");
+        folders.Packaged("Config/PromoA.voconfig",
+                         R"({"_uri": "spring", "_rewards": [{"_type": "Gold", "_quantity": 50}]})");
         folders.Packaged("Config/PromoB.voconfig", R"({"_uri": "spring", "_rewards": )" + springSecond + "}");
         folders.Packaged("Config/PromoC.voconfig", R"({"_uri": "winter", "_rewards": [{"_type": "StartBomb"}]})");
     }
@@ -210,10 +215,12 @@ public:
 
     std::shared_ptr<RecordingHub> hub = std::make_shared<RecordingHub>();
     std::shared_ptr<RecordingWall> wall = std::make_shared<RecordingWall>();
-    std::shared_ptr<FakeButton> playButton = std::make_shared<FakeButton>(), todoButton = std::make_shared<FakeButton>(),
+    std::shared_ptr<FakeButton> playButton = std::make_shared<FakeButton>(),
+                                todoButton = std::make_shared<FakeButton>(),
                                 optionsButton = std::make_shared<FakeButton>(),
                                 livesButton = std::make_shared<FakeButton>(),
-                                scrollButton = std::make_shared<FakeButton>(), otherButton = std::make_shared<FakeButton>();
+                                scrollButton = std::make_shared<FakeButton>(),
+                                otherButton = std::make_shared<FakeButton>();
     std::shared_ptr<KoMapBottomHudView> bottomHud;
     std::shared_ptr<KoMainHudView> mainHud;
     std::shared_ptr<KoMapCameraView> cameraView;
@@ -252,10 +259,14 @@ std::function<bool(const std::any&)> Sentinel(const KoMainMapSentinelPtr& (*get)
 INSTANTIATE_TEST_SUITE_P(
     Priority, MainMapStartTest,
     ::testing::Values(
-        StartCase{"LoginRewardAfterLogin", [](MainMapTest&) {}, [] { return std::any(KoStateMainMap::SuccessfulLogin()); },
-                  "Hub.AuthReward", [](const std::any& d) { return !d.has_value(); }},
+        StartCase{"LoginRewardAfterLogin", [](MainMapTest&) {},
+                  [] { return std::any(KoStateMainMap::SuccessfulLogin()); }, "Hub.AuthReward",
+                  [](const std::any& d) { return !d.has_value(); }},
         StartCase{"LoginWithoutOfferOpensNothing",
-                  [](MainMapTest& t) { (void)t; KoPlayerManager::Data()->SetAllowAuthOffer(false); },
+                  [](MainMapTest& t) {
+                      (void)t;
+                      KoPlayerManager::Data()->SetAllowAuthOffer(false);
+                  },
                   [] { return std::any(KoStateMainMap::SuccessfulLogin()); }, ""},
         StartCase{"FailedMapDownload", [](MainMapTest&) {}, SignalData(Signal::DownloadMapFailed), "Hub.DownloadFailed",
                   [](const std::any& d) { return std::any_cast<Signal>(d) == Signal::DownloadMapFailed; }},
@@ -553,10 +564,12 @@ TEST_F(MainMapTest, ResumeDispatchesEachResult) {
     auto none = [](const std::any& d) { return !d.has_value(); };
     auto any = [](const Switch&) { return true; };
     const std::vector<Case> cases = {
-        {"login", Signal::OptionsLogin, "Options Dialog", "Splash", replaceWith(Sentinel(&KoStateMainMap::SuccessfulLogin))},
+        {"login", Signal::OptionsLogin, "Options Dialog", "Splash",
+         replaceWith(Sentinel(&KoStateMainMap::SuccessfulLogin))},
         {"logout", Signal::OptionsLogout, "Options Dialog", "Splash",
          replaceWith([](const std::any& d) { return std::any_cast<Signal>(d) == Signal::OptionsLogout; })},
-        {"offer login", Signal::AuthOfferLogin, "Auth Offer", "Splash", replaceWith(Sentinel(&KoStateMainMap::SuccessfulLogin))},
+        {"offer login", Signal::AuthOfferLogin, "Auth Offer", "Splash",
+         replaceWith(Sentinel(&KoStateMainMap::SuccessfulLogin))},
         {"account chosen", Signal::UpdatedPlayerData, "KoStateLumoAdkSelectionDialog", "Splash", replaceWith(none)},
         {"account data from elsewhere", Signal::UpdatedPlayerData, "Other", "", any},
         {"to-do play", Signal::TodoShowStartPuzzle, "Todo Dialog", "Hub.StartPuzzle",
@@ -728,9 +741,9 @@ TEST_F(MainMapTest, PlayButtonHonoursTheMainPathEnd) {
         int completed;
         std::string expected;
     };
-    for (const Case& c : {Case{R"("MainPathMaxLevel": 0)", 0, "Hub.ComingSoon"},
-                          Case{R"("MainPathMaxLevel": 2)", 1, "Hub.StartPuzzle"},
-                          Case{R"("MainPathMaxLevel": 2)", 2, "Hub.ComingSoon"}}) {
+    for (const Case& c :
+         {Case{R"("MainPathMaxLevel": 0)", 0, "Hub.ComingSoon"}, Case{R"("MainPathMaxLevel": 2)", 1, "Hub.StartPuzzle"},
+          Case{R"("MainPathMaxLevel": 2)", 2, "Hub.ComingSoon"}}) {
         SCOPED_TRACE(c.config + std::to_string(c.completed));
         Configure(c.config);
         Reload();

@@ -1,11 +1,11 @@
 #include "KoMetaTestSupport.h"
 
+#include "engine/core/debug/VoDebugTimer.h"
 #include "game/meta/KoMapCamera.h"
 #include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoMapServices.h"
 #include "game/meta/KoStateMapSetup.h"
 #include "game/meta/KoTaskSequence.h"
-#include "engine/core/debug/VoDebugTimer.h"
 #include "platform/engine/Camera.h"
 
 namespace {
@@ -21,7 +21,9 @@ public:
 
 class RecordingSoundManager final : public IKoMapSoundManager {
 public:
-    void SetFollowTransform(platform::SceneObject* target) override { follows.push_back(target ? target->GetName() : ""); }
+    void SetFollowTransform(platform::SceneObject* target) override {
+        follows.push_back(target ? target->GetName() : "");
+    }
     void SetMuteAnimEventSFX(bool mute) override { mutes.push_back(mute); }
     std::vector<std::string> follows;
     std::vector<bool> mutes;

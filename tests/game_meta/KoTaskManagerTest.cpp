@@ -17,21 +17,20 @@ class StarCostTest : public KoMetaFixture, public ::testing::WithParamInterface<
 TEST_P(StarCostTest, FollowsTheThreeRulesInOrder) {
     const StarCostCase& c = GetParam();
     const std::string overrides = c.overridden ? R"({"StarCosts": {"t1": 2}})" : R"({"StarCosts": {}})";
-    WriteConfig(std::string(R"("StarCostOverrides": "g-stars", "AllTasksCostOneStar": )") +
-                    (c.allCostOne ? "true" : "false"),
-                overrides);
+    WriteConfig(
+        std::string(R"("StarCostOverrides": "g-stars", "AllTasksCostOneStar": )") + (c.allCostOne ? "true" : "false"),
+        overrides);
     auto task = Task(Data("t1", c.authored));
     EXPECT_EQ(task->GetStarCost(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, StarCostTest,
-    ::testing::Values(StarCostCase{"OneStarForACostingTask", true, 5, false, 1},
-                      StarCostCase{"FreeStaysFree", true, 0, false, 0},
-                      StarCostCase{"OneStarBeatsTheOverride", true, 5, true, 1},
-                      StarCostCase{"OverrideBeatsAuthored", false, 5, true, 2},
-                      StarCostCase{"AuthoredWithoutOverride", false, 5, false, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, StarCostTest,
+                         ::testing::Values(StarCostCase{"OneStarForACostingTask", true, 5, false, 1},
+                                           StarCostCase{"FreeStaysFree", true, 0, false, 0},
+                                           StarCostCase{"OneStarBeatsTheOverride", true, 5, true, 1},
+                                           StarCostCase{"OverrideBeatsAuthored", false, 5, true, 2},
+                                           StarCostCase{"AuthoredWithoutOverride", false, 5, false, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KoMetaFixture, WithoutTheOverridesFileTheAuthoredCostApplies) {
     auto task = Task(Data("t1", 4));

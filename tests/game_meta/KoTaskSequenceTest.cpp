@@ -103,9 +103,18 @@ TEST_F(SequenceTest, EveryEventTypeAndDialogDispatches) {
         {EventType::TreasureChest, Chest("c1")},
         {EventType::GoToPuzzle, nullptr},
     });
-    const std::vector<std::string> expected = {
-        "Showing Task Anim", "Conversation", "Todo",     "Todo",      "ComingSoon",      "DayComplete",
-        "MuseumIntro",       "NameEntry",    "RelicClaim", "VariantSelection", "Revealing Chests", ""};
+    const std::vector<std::string> expected = {"Showing Task Anim",
+                                               "Conversation",
+                                               "Todo",
+                                               "Todo",
+                                               "ComingSoon",
+                                               "DayComplete",
+                                               "MuseumIntro",
+                                               "NameEntry",
+                                               "RelicClaim",
+                                               "VariantSelection",
+                                               "Revealing Chests",
+                                               ""};
     std::vector<std::any> data;
     for (const std::string& name : expected) {
         auto [state, payload] = Next(*sequence);
@@ -160,9 +169,8 @@ TEST_F(SequenceTest, MapEventsKeepAReplayedProgressMapAndDoNothingInLockMode) {
     Player().MapScreenIndex->SetValue(2);  // progress on adventure 3, replaying adventure 1
     Player().LoadedMapIndex->SetValue(0);
     VoStartStateMode mode = VoStartStateMode::Push;
-    auto sequence = Sequence({{EventType::GoToNextMap, nullptr},
-                              {EventType::AdvanceToNextMap, nullptr},
-                              {EventType::GoToNextMap, nullptr}});
+    auto sequence = Sequence(
+        {{EventType::GoToNextMap, nullptr}, {EventType::AdvanceToNextMap, nullptr}, {EventType::GoToNextMap, nullptr}});
     EXPECT_EQ(Next(*sequence, &mode).first, "Show Next Map");
     EXPECT_EQ(mode, VoStartStateMode::Replace);
     EXPECT_EQ(Player().GetProgressAdventureNumber(), 3);
@@ -184,8 +192,10 @@ TEST_F(SequenceTest, InsertAndAppendKeepTheAuthoredSequence) {
 
     std::shared_ptr<KoTaskSequence> derived;
     // A sequence standing on its third event.
-    auto third = Sequence({{EventType::GoToPuzzle, nullptr}, {EventType::GoToPuzzle, nullptr},
-                           {EventType::VariantSelection, nullptr}, {EventType::GoToPuzzle, nullptr},
+    auto third = Sequence({{EventType::GoToPuzzle, nullptr},
+                           {EventType::GoToPuzzle, nullptr},
+                           {EventType::VariantSelection, nullptr},
+                           {EventType::GoToPuzzle, nullptr},
                            {EventType::Conversation, nullptr}});
     for (int i = 0; i < 3; ++i) VoYieldInstruction::DisposeChain(third->NextEvent());
     ASSERT_EQ(third->Index(), 2);
@@ -227,8 +237,8 @@ TEST_F(SequenceTest, ResetAndSetToEndPutTheFixturesInTheirLook) {
     VoYieldInstruction::DisposeChain(sequence->NextEvent());
     sequence->Reset();
     EXPECT_EQ(sequence->Index(), -1);
-    EXPECT_EQ(trace, (std::vector<std::string>{"second.Begin", "first.Begin", "claimed.Reveal.Begin",
-                                               "fresh.Reveal.Begin"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"second.Begin", "first.Begin", "claimed.Reveal.Begin", "fresh.Reveal.Begin"}));
     EXPECT_FALSE(Player().GetChestStatus("claimed"));
     EXPECT_FALSE(fresh->ChestObject()->GetActiveSelf());
     EXPECT_EQ(Player().GetSkinSelection("hat"), "");

@@ -19,8 +19,8 @@ using Points = std::vector<VoPointInt3d>;
 class KoBoardAnalysisTest : public Game {
 public:
     Points Obstacles(bool goalsOnly, bool vertical, bool tiles, bool tileAdjacent, bool skipDropping) {
-        return board().GenerateUnfilteredObstacles(logic->LevelDefinition().GetNamedEvent(logic->GoalEventName),
-                                                   *logic, goalsOnly, vertical, tiles, tileAdjacent, skipDropping);
+        return board().GenerateUnfilteredObstacles(logic->LevelDefinition().GetNamedEvent(logic->GoalEventName), *logic,
+                                                   goalsOnly, vertical, tiles, tileAdjacent, skipDropping);
     }
     int Viability(VoPointInt3d origin, Prototype type) { return board().CountBurstViability(origin, type, *logic); }
     KoGemPiece* FromDrop(VoPointInt3d at, Prototype prototype) {
@@ -44,18 +44,40 @@ TEST_F(KoBoardAnalysisTest, ObstacleListFlags) {
              t.Paint({"B.S", "..T"});
              t.Place({0, 1, 0}, {Prototype::CrateTreasure});
          },
-         false, false, false, false, {{0, 1, 0}, {2, 0, 0}, {2, 1, 0}}},
+         false,
+         false,
+         false,
+         false,
+         {{0, 1, 0}, {2, 0, 0}, {2, 1, 0}}},
         {"an obstacle that cannot be hammered is never listed",
-         [](KoBoardAnalysisTest& t) { t.Place({1, 1, 0}, {Prototype::IceMaker}); }, false, false, false, false, {}},
+         [](KoBoardAnalysisTest& t) {
+             t.Place({1, 1, 0}, {Prototype::IceMaker});
+         },
+         false,
+         false,
+         false,
+         false,
+         {}},
         {"a refill obstacle counts only as a goal target when dropping obstacles are skipped",
          [](KoBoardAnalysisTest& t) {
              t.FromDrop({1, 1, 0}, Prototype::Stone);
              t.FromDrop({3, 3, 0}, Prototype::Chalice);
              t.SetGoal(Tag::Chalice);
          },
-         false, false, false, true, {{3, 3, 0}}},
-        {"without skipping, the refill obstacle counts", [](KoBoardAnalysisTest& t) { t.FromDrop({1, 1, 0}, Prototype::Stone); },
-         false, false, false, false, {{1, 1, 0}}},
+         false,
+         false,
+         false,
+         true,
+         {{3, 3, 0}}},
+        {"without skipping, the refill obstacle counts",
+         [](KoBoardAnalysisTest& t) {
+             t.FromDrop({1, 1, 0}, Prototype::Stone);
+         },
+         false,
+         false,
+         false,
+         false,
+         {{1, 1, 0}}},
         {"a refill obstacle clears the flag a goal target below it set",
          [](KoBoardAnalysisTest& t) {
              t.Place({2, 2, -1}, {Prototype::BlueNormal});
@@ -63,7 +85,11 @@ TEST_F(KoBoardAnalysisTest, ObstacleListFlags) {
              t.Place({4, 4, -1}, {Prototype::BlueNormal});
              t.SetGoal(Tag::Blue);
          },
-         false, false, false, true, {{4, 4, 0}}},
+         false,
+         false,
+         false,
+         true,
+         {{4, 4, 0}}},
         {"tiles: every hammer-free square without a tile",
          [](KoBoardAnalysisTest& t) {
              Clear(t.board());
@@ -71,13 +97,21 @@ TEST_F(KoBoardAnalysisTest, ObstacleListFlags) {
              t.Place({0, 0, -6}, {Prototype::Tile});
              t.Place({1, 1, 0}, {Prototype::IceMaker});
          },
-         false, true, false, false, {{0, 1, 0}, {1, 0, 0}}},
+         false,
+         true,
+         false,
+         false,
+         {{0, 1, 0}, {1, 0, 0}}},
         {"tiles with an adjacent tile only",
          [](KoBoardAnalysisTest& t) {
              t.board().SetDimensions({3, 3});
              t.Place({0, 0, -6}, {Prototype::Tile});
          },
-         false, true, true, false, {{0, 1, 0}, {1, 0, 0}}},
+         false,
+         true,
+         true,
+         false,
+         {{0, 1, 0}, {1, 0, 0}}},
         {"goals only: a goal totem lists its immobile hammer-free parts, not its own square",
          [](KoBoardAnalysisTest& t) {
              KoGemGroup* totem = t.Place({2, 2, -5}, {Prototype::Totem});
@@ -88,20 +122,32 @@ TEST_F(KoBoardAnalysisTest, ObstacleListFlags) {
              t.Place({5, 5, 0}, {Prototype::Stone});
              t.SetGoal(Tag::Totem);
          },
-         true, false, false, false, {{2, 3, 0}, {3, 2, 0}}},
+         true,
+         false,
+         false,
+         false,
+         {{2, 3, 0}, {3, 2, 0}}},
         {"goals only: goal targets and mine carts, nothing else",
          [](KoBoardAnalysisTest& t) {
              t.Paint({"S.T"});
              t.Place({4, 4, 0}, {Prototype::MineCart});
              t.SetGoal(Tag::Chalice);
          },
-         true, false, false, false, {{2, 0, 0}, {4, 4, 0}}},
+         true,
+         false,
+         false,
+         false,
+         {{2, 0, 0}, {4, 4, 0}}},
         {"below an unhammerable dropping item down to the first immobile group",
          [](KoBoardAnalysisTest& t) {
              t.Paint({"", "", "", "", "....B", "....B", "....S", "....B"});
              t.Place({4, 3, 0}, {Prototype::Chest});
          },
-         false, false, false, false, {{4, 6, 0}, {4, 4, 0}, {4, 5, 0}}},
+         false,
+         false,
+         false,
+         false,
+         {{4, 6, 0}, {4, 4, 0}, {4, 5, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,7 +351,8 @@ TEST_F(KoBoardAnalysisTest, SuperwildGoesToTheMostPopularColour) {
         {"blue and purple tie: blue before purple", {"PPBBG"}, {}, "BlueSuperwild"},
         {"reel gems count twice against", {"RRRBB"}, {Prototype::RedNormal, Prototype::RedNormal}, "BlueSuperwild"},
         {"a colour that already has a superwild yields", {"RRRB"}, {}, "BlueSuperwild"},
-        {"all negative: the least negative", {"R"},
+        {"all negative: the least negative",
+         {"R"},
          {Prototype::RedNormal, Prototype::BlueNormal, Prototype::GreenNormal, Prototype::PurpleNormal,
           Prototype::OrangeNormal, Prototype::YellowNormal, Prototype::BlueNormal},
          "RedSuperwild"},

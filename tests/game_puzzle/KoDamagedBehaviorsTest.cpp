@@ -100,8 +100,8 @@ TEST_F(DamagedBehaviors, RemoveHitMatchesTheOtherSquaresOnlyOfABiggerGroup) {
 }
 
 TEST_F(DamagedBehaviors, DebrisLosesOneHitPerTurnUnlessHammered) {
-    KoGemPiece* master = PlaceBigObject({1, 1, 0}, InternalPrototype::DebrisTopLeft,
-                                        InternalPrototype::DebrisRemainder, 3);
+    KoGemPiece* master =
+        PlaceBigObject({1, 1, 0}, InternalPrototype::DebrisTopLeft, InternalPrototype::DebrisRemainder, 3);
     KoGemGroup* origin = board.GetGemAt(1, 1, 0);
     {
         Tree first(origin->OnDamaged({1, 1, 0}, board, random));
@@ -125,8 +125,8 @@ TEST_F(DamagedBehaviors, DebrisLosesOneHitPerTurnUnlessHammered) {
 }
 
 TEST_F(DamagedBehaviors, DebrisWithNoHitsLeftMatchesAllItsSquaresItsOwnFirst) {
-    KoGemPiece* master = PlaceBigObject({2, 2, 0}, InternalPrototype::DebrisTopLeft,
-                                        InternalPrototype::DebrisRemainder, 0);
+    KoGemPiece* master =
+        PlaceBigObject({2, 2, 0}, InternalPrototype::DebrisTopLeft, InternalPrototype::DebrisRemainder, 0);
     const std::vector<KoGemPiece*> parts{master, Top({2, 3, 0}), Top({3, 2, 0}), Top({3, 3, 0})};
     Tree matched(board.GetGemAt(2, 2, 0)->OnDamaged({2, 2, 0}, board, random));
     auto* entry = matched.Root->As<KoMoveResultsStateEntry>();
@@ -134,14 +134,13 @@ TEST_F(DamagedBehaviors, DebrisWithNoHitsLeftMatchesAllItsSquaresItsOwnFirst) {
     EXPECT_EQ(entry->Initiator, StateReason::BigGemMatch);
     // Columns outer, rows inner.
     EXPECT_EQ(DestroyedPieces(entry), parts);
-    for (VoPointInt3d at : {VoPointInt3d(2, 2, 0), VoPointInt3d(2, 3, 0), VoPointInt3d(3, 2, 0),
-                            VoPointInt3d(3, 3, 0)})
+    for (VoPointInt3d at : {VoPointInt3d(2, 2, 0), VoPointInt3d(2, 3, 0), VoPointInt3d(3, 2, 0), VoPointInt3d(3, 3, 0)})
         EXPECT_EQ(board.GetGemAt(at), nullptr);
 }
 
 TEST_F(DamagedBehaviors, APartHandsItsHitToTheMasterSquare) {
-    KoGemPiece* master = PlaceBigObject({1, 1, 0}, InternalPrototype::DebrisTopLeft,
-                                        InternalPrototype::DebrisRemainder, 2);
+    KoGemPiece* master =
+        PlaceBigObject({1, 1, 0}, InternalPrototype::DebrisTopLeft, InternalPrototype::DebrisRemainder, 2);
     KoGemGroup* part = board.GetGemAt(2, 2, 0);
     ASSERT_EQ(part->PositionInGroup, VoPointInt2d(1, 1));
     Tree hit(part->OnDamaged({2, 2, 0}, board, random));
@@ -261,8 +260,8 @@ TEST_F(DamagedBehaviors, ARandomVaultWithNoOtherColourDrawsNothingAndLosesTheHit
 }
 
 TEST_F(DamagedBehaviors, AMineCartSpawnsOneRubyPerTurnAndOneWhenItIsFinished) {
-    KoGemPiece* cart = PlaceBigObject({0, 0, 0}, InternalPrototype::MineCartTopLeft,
-                                      InternalPrototype::MineCartRemainder, 1);
+    KoGemPiece* cart =
+        PlaceBigObject({0, 0, 0}, InternalPrototype::MineCartTopLeft, InternalPrototype::MineCartRemainder, 1);
     KoGemGroup* origin = board.GetGemAt(0, 0, 0);
     {
         Tree first(origin->OnDamaged({0, 0, 0}, board, random));

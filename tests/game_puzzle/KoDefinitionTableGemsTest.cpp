@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "game/puzzle/behaviours/KoConstantBehaviors.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/behaviours/KoEffectBehaviors.h"
-#include "game/puzzle/board/KoGemFactory.h"
 #include "game/puzzle/behaviours/KoSimpleBehaviors.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/board/KoGemFactory.h"
 
 // Failures name the tags rather than dumping bytes.
 static void PrintTo(const KoGemPiece::TagSet& tags, std::ostream* out) {
@@ -251,9 +251,7 @@ std::vector<Made> EveryPiece(KoGemArena& arena, bool superwildsAffectAdjacent) {
     return made;
 }
 
-bool IsTutorialLook(const KoGemPiece& piece) {
-    return piece.HasTag(Tag::Tutorial) && !piece.HasTag(Tag::Tappable);
-}
+bool IsTutorialLook(const KoGemPiece& piece) { return piece.HasTag(Tag::Tutorial) && !piece.HasTag(Tag::Tappable); }
 
 TEST(KoDefinitionTableGemsTest, EveryPrototypeIsMadeAfreshUnderItsName) {
     for (bool adjacent : {false, true}) {

@@ -16,8 +16,8 @@
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameTypes.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/level/KoEventCondition.h"
@@ -38,8 +38,8 @@ struct KoGameLogicDropTestAccess {
     static int ReelClears(const KoGameLogic& logic) { return logic._numReelClears; }
     static std::string Counters(const KoGameLogic& logic) {
         std::ostringstream text;
-        text << logic._spinsMade << " " << logic._wildsSpun << " " << logic._numReelClears << " "
-             << logic._shiftersUsed << " " << logic._hasFiredLaserForThisSpin << " " << logic._doubleLaser;
+        text << logic._spinsMade << " " << logic._wildsSpun << " " << logic._numReelClears << " " << logic._shiftersUsed
+             << " " << logic._hasFiredLaserForThisSpin << " " << logic._doubleLaser;
         return text.str();
     }
     static std::vector<VoPointInt3d> BestLaserTarget(KoGameLogic& logic, const std::vector<VoPointInt3d>& targets,
@@ -62,7 +62,7 @@ inline std::string Level(const std::string& overrides = "{}") {
             "Reel": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}}]}},
         "ReelMixNames": ["Reel"], "BoardMixNames": ["Board"],
         "EventTable": {"Start": {"Conditions": [{"_type": "LevelStart", "_value": {}}]}}})")
-                                     .as_object();
+                                    .as_object();
     const boost::json::value parsed = boost::json::parse(overrides);
     for (const auto& [key, value] : parsed.as_object()) level[key] = value;
     return boost::json::serialize(level);
@@ -105,9 +105,8 @@ inline std::size_t StateHash(const KoGameLogic& logic) {
         }
         text << "|";
     }
-    text << KoGameLogicDropTestAccess::Counters(logic) << " " << logic.MovesRemaining() << " "
-         << logic.SpinsRemaining() << " " << logic.GoalEventName << " " << logic.NextGoalEventName << " "
-         << logic.IsWon();
+    text << KoGameLogicDropTestAccess::Counters(logic) << " " << logic.MovesRemaining() << " " << logic.SpinsRemaining()
+         << " " << logic.GoalEventName << " " << logic.NextGoalEventName << " " << logic.IsWon();
     for (int i = 0; i < logic.LevelDefinition().GetNamedEventCount(); ++i) {
         const KoGameEvent* event = logic.LevelDefinition().GetEvent(i);
         text << " " << event->Active << event->FiredThisTurn;
@@ -131,8 +130,7 @@ protected:
         ASSERT_EQ(record->DecodeException(), nullptr) << json;
         logic = std::make_unique<KoGameLogic>();
         logic->SetSeed(seed);
-        logic->LoadLevel(std::make_shared<const KoProgressSpot>(KoProgressSpot::SpotFromConfigLevel(record)),
-                         settings);
+        logic->LoadLevel(std::make_shared<const KoProgressSpot>(KoProgressSpot::SpotFromConfigLevel(record)), settings);
     }
 
     KoGemGroup* Put(KoBoard& board, int x, int y, Prototype prototype) {

@@ -76,15 +76,23 @@ TEST_F(KoEventPayloadTest, EachKindChangesTheLogic) {
         {"DelayBoosts", "{}", nothing, [](const KoGameLogic& l) { EXPECT_TRUE(l.DelayBoosts); }},
         {"DelayBoosts", R"({"Delay": false})", [](KoGameLogic& l) { l.DelayBoosts = true; },
          [](const KoGameLogic& l) { EXPECT_FALSE(l.DelayBoosts); }},
-        {"SetInfiniteMoves", R"({"Infinite": true})", nothing, [](const KoGameLogic& l) { EXPECT_TRUE(l.InfiniteMoves); }},
+        {"SetInfiniteMoves", R"({"Infinite": true})", nothing,
+         [](const KoGameLogic& l) { EXPECT_TRUE(l.InfiniteMoves); }},
         // Infinite comes before the trick type in the record and the constructor.
         {"SetInfiniteTricks", R"({"Infinite": true, "TrickType": "Shifter"})", nothing,
-         [](const KoGameLogic& l) { EXPECT_TRUE(l.InfiniteShifters); EXPECT_FALSE(l.InfiniteHammers); }},
+         [](const KoGameLogic& l) {
+             EXPECT_TRUE(l.InfiniteShifters);
+             EXPECT_FALSE(l.InfiniteHammers);
+         }},
         {"SetInfiniteTricks", R"({"Infinite": true})", nothing,
-         [](const KoGameLogic& l) { EXPECT_TRUE(l.InfiniteHammers); EXPECT_FALSE(l.InfiniteShifters); }},
+         [](const KoGameLogic& l) {
+             EXPECT_TRUE(l.InfiniteHammers);
+             EXPECT_FALSE(l.InfiniteShifters);
+         }},
         // Time mode, position mode, time, position.
         {"OverrideHint", R"({"TimeMode": "Overridden", "OverriddenTime": 2.5, "PositionMode": "Overridden",
-                            "OverriddenPosition": {"X": 4, "Y": 6}})", nothing,
+                            "OverriddenPosition": {"X": 4, "Y": 6}})",
+         nothing,
          [](const KoGameLogic& l) {
              EXPECT_EQ(l.HintTimeMode, Hint::TimeMode::Overridden);
              EXPECT_EQ(l.HintPositionMode, Hint::PositionMode::Overridden);
@@ -99,12 +107,25 @@ TEST_F(KoEventPayloadTest, EachKindChangesTheLogic) {
              EXPECT_EQ(l.HintTarget, VoPointInt2d(1, 1));
          }},
         {"OverrideLaser", R"({"Mode": "Overridden", "NewTarget": {"X": 2, "Y": 3}})", nothing,
-         [](const KoGameLogic& l) { EXPECT_EQ(l.OverriddenLaserTarget, VoPointInt2d(2, 3)); EXPECT_FALSE(l.DisableReelLaser); }},
+         [](const KoGameLogic& l) {
+             EXPECT_EQ(l.OverriddenLaserTarget, VoPointInt2d(2, 3));
+             EXPECT_FALSE(l.DisableReelLaser);
+         }},
         {"OverrideLaser", R"({"Mode": "Programmatic"})",
-         [](KoGameLogic& l) { l.OverriddenLaserTarget = VoPointInt2d(2, 3); l.DisableReelLaser = true; },
-         [](const KoGameLogic& l) { EXPECT_EQ(l.OverriddenLaserTarget, VoPointInt2d::Min); EXPECT_FALSE(l.DisableReelLaser); }},
-        {"OverrideLaser", R"({"Mode": "Disabled"})", [](KoGameLogic& l) { l.OverriddenLaserTarget = VoPointInt2d(2, 3); },
-         [](const KoGameLogic& l) { EXPECT_EQ(l.OverriddenLaserTarget, VoPointInt2d::Min); EXPECT_TRUE(l.DisableReelLaser); }},
+         [](KoGameLogic& l) {
+             l.OverriddenLaserTarget = VoPointInt2d(2, 3);
+             l.DisableReelLaser = true;
+         },
+         [](const KoGameLogic& l) {
+             EXPECT_EQ(l.OverriddenLaserTarget, VoPointInt2d::Min);
+             EXPECT_FALSE(l.DisableReelLaser);
+         }},
+        {"OverrideLaser", R"({"Mode": "Disabled"})",
+         [](KoGameLogic& l) { l.OverriddenLaserTarget = VoPointInt2d(2, 3); },
+         [](const KoGameLogic& l) {
+             EXPECT_EQ(l.OverriddenLaserTarget, VoPointInt2d::Min);
+             EXPECT_TRUE(l.DisableReelLaser);
+         }},
         {"OverrideMatchSize", R"({"Mode": "Overridden", "NewSize": 5})", nothing,
          [](const KoGameLogic& l) { EXPECT_EQ(l.MinMatchSize, 5); }},
         {"OverrideMatchSize", R"({"Mode": "Programmatic", "NewSize": 5})", [](KoGameLogic& l) { l.MinMatchSize = 9; },
@@ -121,19 +142,38 @@ TEST_F(KoEventPayloadTest, EachKindChangesTheLogic) {
              EXPECT_EQ(l.OverriddenBoardPosition.z, 0.0f);
          }},
         {"OverrideBoardCentering", R"({"Mode": "Programmatic", "OverriddenX": 9})",
-         [](KoGameLogic& l) { l.OverrideBoardPosition = true; l.OverriddenBoardPosition.x = 4; },
-         [](const KoGameLogic& l) { EXPECT_FALSE(l.OverrideBoardPosition); EXPECT_EQ(l.OverriddenBoardPosition.x, 4.0f); }},
+         [](KoGameLogic& l) {
+             l.OverrideBoardPosition = true;
+             l.OverriddenBoardPosition.x = 4;
+         },
+         [](const KoGameLogic& l) {
+             EXPECT_FALSE(l.OverrideBoardPosition);
+             EXPECT_EQ(l.OverriddenBoardPosition.x, 4.0f);
+         }},
         {"OverrideBurst", R"({"Mode": "Disabled"})", nothing,
-         [](const KoGameLogic& l) { EXPECT_TRUE(l.DisableBurstCreation); EXPECT_EQ(l.OverriddenBurst, nullptr); }},
+         [](const KoGameLogic& l) {
+             EXPECT_TRUE(l.DisableBurstCreation);
+             EXPECT_EQ(l.OverriddenBurst, nullptr);
+         }},
         {"OverrideBurst", R"({"Mode": "Programmatic"})", [](KoGameLogic& l) { l.DisableBurstCreation = true; },
-         [](const KoGameLogic& l) { EXPECT_FALSE(l.DisableBurstCreation); EXPECT_EQ(l.OverriddenBurst, nullptr); }},
+         [](const KoGameLogic& l) {
+             EXPECT_FALSE(l.DisableBurstCreation);
+             EXPECT_EQ(l.OverriddenBurst, nullptr);
+         }},
         {"OverrideReels", R"({"SpinNow": true})", nothing,
-         [](const KoGameLogic& l) { EXPECT_NE(l.ReelOverridePattern, nullptr); EXPECT_TRUE(l.SpinAtNextOpportunity); }},
+         [](const KoGameLogic& l) {
+             EXPECT_NE(l.ReelOverridePattern, nullptr);
+             EXPECT_TRUE(l.SpinAtNextOpportunity);
+         }},
         {"QueueGoal", R"({"GoalEventName": "Next", "Present": false})", nothing,
-         [](const KoGameLogic& l) { EXPECT_EQ(l.NextGoalEventName, "Next"); EXPECT_FALSE(l.PresentGoal); }},
+         [](const KoGameLogic& l) {
+             EXPECT_EQ(l.NextGoalEventName, "Next");
+             EXPECT_FALSE(l.PresentGoal);
+         }},
         {"QueuePattern", R"({"PatternName": "Intro", "Phase": "WaitForAction", "OffsetX": 1, "OffsetY": 2,
                             "ScreenShiftX": -1, "ScreenShiftY": 1, "TargetBoard": "Reels", "TransitionTime": 0.25,
-                            "EaseIn": true, "EaseOut": false})", nothing,
+                            "EaseIn": true, "EaseOut": false})",
+         nothing,
          [](const KoGameLogic& l) {
              ASSERT_EQ(l.QueuedPatterns_WaitForAction.size(), 1u);
              const KoGameLogic::QueuedPattern& queued = l.QueuedPatterns_WaitForAction[0];
@@ -160,7 +200,8 @@ TEST_F(KoEventPayloadTest, EachKindChangesTheLogic) {
              EXPECT_EQ(l.CustomAnimationTrickOffset_WaitForAction, std::vector<int>{0});
          }},
         {"RunAnimation", R"({"Index": 2, "Scene": "PuzzleBoard", "Phase": "OnLoad", "WaitForPrevious": true,
-                            "UpdateTrickType": "Hammer", "DeltaForDisplay": -1})", nothing,
+                            "UpdateTrickType": "Hammer", "DeltaForDisplay": -1})",
+         nothing,
          [](const KoGameLogic& l) {
              EXPECT_EQ(l.CustomAnimations_LevelLoad, std::vector<int>{2});
              EXPECT_EQ(l.CustomAnimationTargets_LevelLoad, std::vector<bool>{false});
@@ -171,7 +212,8 @@ TEST_F(KoEventPayloadTest, EachKindChangesTheLogic) {
              EXPECT_TRUE(l.CustomAnimations_WaitForAction.empty());
          }},
         {"EnableUI", R"({"Element": "SpecificBoardSquares", "BoardSquares": [{"X": 3, "Y": 1}, {"X": 0, "Y": 7}],
-                        "NewState": "Disabled", "Phase": "GoalPresent"})", nothing,
+                        "NewState": "Disabled", "Phase": "GoalPresent"})",
+         nothing,
          [](const KoGameLogic& l) {
              ASSERT_EQ(l.UIChanges_GoalPresent.size(), 1u);
              const KoUIEnableAction& action = l.UIChanges_GoalPresent[0];
@@ -224,7 +266,8 @@ TEST_F(KoEventPayloadTest, FourKindsKeepTheirRecords) {
     ASSERT_NE(logic.ReelOverridePattern, nullptr);
     ASSERT_EQ(logic.DimmerSlides_WaitForAction.size(), 1u);
     ASSERT_EQ(logic.TalkBubbles_WaitForAction.size(), 1u);
-    EXPECT_EQ(dynamic_cast<KoEventPayloadHilight*>(slide.payload.get())->GetSlide(), logic.DimmerSlides_WaitForAction[0]);
+    EXPECT_EQ(dynamic_cast<KoEventPayloadHilight*>(slide.payload.get())->GetSlide(),
+              logic.DimmerSlides_WaitForAction[0]);
     EXPECT_EQ(logic.ReelOverridePattern->Count(), KoConfigPattern().Count());
     EXPECT_GT(logic.TalkBubbles_WaitForAction[0]->Count(), 0);
 }

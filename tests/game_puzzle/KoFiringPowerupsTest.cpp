@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/core/base/VoAssert.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/logic/KoGameLogic.h"
@@ -409,8 +409,8 @@ TEST_F(FiringPowerups, CombinedSuperwildOnlyFiresWithASuperwildAndABurst) {
     Put({4, 4, 0}, Combined({Prototype::BlueSuperwild, Prototype::RedSuperwild}));
     Put({5, 5, 0}, Prototype::BlueSuperwild);
     const int moves = logic.MovesRemaining();
-    for (VoPointInt3d square : {VoPointInt3d(1, 1, 0), VoPointInt3d(4, 4, 0), VoPointInt3d(5, 5, 0),
-                                VoPointInt3d(6, 6, 0)})
+    for (VoPointInt3d square :
+         {VoPointInt3d(1, 1, 0), VoPointInt3d(4, 4, 0), VoPointInt3d(5, 5, 0), VoPointInt3d(6, 6, 0)})
         EXPECT_EQ(logic.RunCombinedSuperwild(square), nullptr) << square.ToString();
     EXPECT_EQ(logic.MovesRemaining(), moves);
     EXPECT_EQ(Used(), (std::vector<int>{0, 0, 0, 0, 0}));

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "game/config/KoConfigEventConditionUnion.h"
+#include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/level/KoEventConditionDelay.h"
 #include "game/puzzle/level/KoEventConditionEmitCount.h"
@@ -18,7 +19,6 @@
 #include "game/puzzle/level/KoEventConditionTrickCount.h"
 #include "game/puzzle/level/KoEventConditionUIAction.h"
 #include "game/puzzle/level/KoEventConditionUnknown.h"
-#include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupEmitted.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
@@ -35,9 +35,8 @@ std::shared_ptr<const KoGemFilter> Requires(Tag tag) {
     return std::make_shared<const KoGemFilter>(KoGemFilter::Operator::Require, KoGemFilter::Operand::Of(tag));
 }
 
-std::shared_ptr<KoEventConditionGetGem> RedGems(int requirement,
-                                                KoEventConditionGetGem::Comparator comparator =
-                                                    KoEventConditionGetGem::Comparator::GreaterEqual) {
+std::shared_ptr<KoEventConditionGetGem> RedGems(
+    int requirement, KoEventConditionGetGem::Comparator comparator = KoEventConditionGetGem::Comparator::GreaterEqual) {
     return std::make_shared<KoEventConditionGetGem>(Requires(Tag::Red), requirement, comparator);
 }
 
@@ -162,10 +161,10 @@ TEST_F(KoGameEventTest, ComparatorsCompareTheCountWithTheRequirement) {
         int count;
         bool met;
     };
-    const Row rows[] = {{C::Greater, 3, true},      {C::Greater, 2, false},     {C::Less, 1, true},
-                        {C::Less, 2, false},        {C::GreaterEqual, 2, true}, {C::GreaterEqual, 1, false},
-                        {C::LessEqual, 2, true},    {C::LessEqual, 3, false},   {C::Equal, 2, true},
-                        {C::Equal, 3, false},       {static_cast<C>(9), 2, false}};
+    const Row rows[] = {{C::Greater, 3, true},   {C::Greater, 2, false},       {C::Less, 1, true},
+                        {C::Less, 2, false},     {C::GreaterEqual, 2, true},   {C::GreaterEqual, 1, false},
+                        {C::LessEqual, 2, true}, {C::LessEqual, 3, false},     {C::Equal, 2, true},
+                        {C::Equal, 3, false},    {static_cast<C>(9), 2, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(VoEnumToText(row.comparator)) + " " + std::to_string(row.count));
         auto condition = RedGems(2, row.comparator);
@@ -197,14 +196,17 @@ TEST_F(KoGameEventTest, EachConditionKindCountsItsOwnNodes) {
     using U = KoMoveResultsUIAction::Reason;
     using UI = KoEventConditionUIAction::UIType;
     auto squares = std::make_shared<const std::vector<VoPointInt2d>>(std::vector<VoPointInt2d>{{1, 2}, {3, 4}});
-    auto gemGroup = [](KoGameLogic& l) { return rules_test::Group(l.Arena(), {rules_test::Piece(l.Arena(), {Tag::Red})}); };
+    auto gemGroup = [](KoGameLogic& l) {
+        return rules_test::Group(l.Arena(), {rules_test::Piece(l.Arena(), {Tag::Red})});
+    };
     auto moved = [gemGroup](M reason) {
         return [gemGroup, reason](KoGameLogic& l) -> KoMoveResults* {
             return KoMoveResultsGemGroupMoved::GetFromPool(0, reason, {}, {}, gemGroup(l), 1.0f);
         };
     };
     auto tap = [](U reason, VoPointInt2d at = {0, 0}) {
-        return [reason, at](KoGameLogic&) -> KoMoveResults* { return KoMoveResultsUIAction::GetFromPool(0, reason, at); };
+        return
+            [reason, at](KoGameLogic&) -> KoMoveResults* { return KoMoveResultsUIAction::GetFromPool(0, reason, at); };
     };
     auto entry = [](Reason reason) { return [reason](KoGameLogic&) -> KoMoveResults* { return Entry(reason); }; };
     auto destroyed = [](D reason) {
@@ -224,7 +226,10 @@ TEST_F(KoGameEventTest, EachConditionKindCountsItsOwnNodes) {
     };
     auto getGem = [] { return RedGems(1); };
     auto delay = [] { return std::make_shared<KoEventConditionDelay>(1); };
-    auto emit = [] { return std::make_shared<KoEventConditionEmitCount>("Board", 1, KoEventConditionEmitCount::Comparator::GreaterEqual); };
+    auto emit = [] {
+        return std::make_shared<KoEventConditionEmitCount>("Board", 1,
+                                                           KoEventConditionEmitCount::Comparator::GreaterEqual);
+    };
     auto uiAction = [squares](UI type) {
         return [squares, type] { return std::make_shared<KoEventConditionUIAction>(type, squares); };
     };
@@ -239,22 +244,43 @@ TEST_F(KoGameEventTest, EachConditionKindCountsItsOwnNodes) {
         {"delay: spin", delay, entry(Reason::Spin), false, false},
         {"emit: its mix", emit, emitted("Board"), true, true},
         {"emit: other case", emit, emitted("board"), false, false},
-        {"fill board: created red before a recount", [] { return std::make_shared<KoEventConditionFillBoardWithGems>(Requires(Tag::Red)); },
-         created(Tag::Red), false, false},
-        {"level start: its entry", [] { return std::make_shared<KoEventConditionLevelStart>(); }, entry(Reason::LevelStart), true, false},
-        {"level start: other entry", [] { return std::make_shared<KoEventConditionLevelStart>(); }, entry(Reason::Spin), false, false},
-        {"shifter: shifted", [] { return std::make_shared<KoEventConditionShifterUsed>(); }, moved(M::ShiftedByPlayer), true, true},
-        {"shifter: displaced", [] { return std::make_shared<KoEventConditionShifterUsed>(); }, moved(M::DisplacedByShifter), true, true},
-        {"shifter: dropped", [] { return std::make_shared<KoEventConditionShifterUsed>(); }, moved(M::PieceDrop), false, false},
+        {"fill board: created red before a recount",
+         [] { return std::make_shared<KoEventConditionFillBoardWithGems>(Requires(Tag::Red)); }, created(Tag::Red),
+         false, false},
+        {"level start: its entry", [] { return std::make_shared<KoEventConditionLevelStart>(); },
+         entry(Reason::LevelStart), true, false},
+        {"level start: other entry", [] { return std::make_shared<KoEventConditionLevelStart>(); }, entry(Reason::Spin),
+         false, false},
+        {"shifter: shifted", [] { return std::make_shared<KoEventConditionShifterUsed>(); }, moved(M::ShiftedByPlayer),
+         true, true},
+        {"shifter: displaced", [] { return std::make_shared<KoEventConditionShifterUsed>(); },
+         moved(M::DisplacedByShifter), true, true},
+        {"shifter: dropped", [] { return std::make_shared<KoEventConditionShifterUsed>(); }, moved(M::PieceDrop), false,
+         false},
         {"spin button: game-over check, no shot", [] { return std::make_shared<KoEventConditionSpinButtonEnabled>(); },
          entry(Reason::CheckForGameOver), true, true},
-        {"spin button: other entry", [] { return std::make_shared<KoEventConditionSpinButtonEnabled>(); }, entry(Reason::Spin), false, false},
-        {"population: recount without red", [] { return std::make_shared<KoEventConditionPopulation>(Requires(Tag::Red), 1, KoEventConditionPopulation::Comparator::GreaterEqual); },
+        {"spin button: other entry", [] { return std::make_shared<KoEventConditionSpinButtonEnabled>(); },
          entry(Reason::Spin), false, false},
-        {"population: none left", [] { return std::make_shared<KoEventConditionPopulation>(Requires(Tag::Red), 0, KoEventConditionPopulation::Comparator::LessEqual); },
+        {"population: recount without red",
+         [] {
+             return std::make_shared<KoEventConditionPopulation>(Requires(Tag::Red), 1,
+                                                                 KoEventConditionPopulation::Comparator::GreaterEqual);
+         },
+         entry(Reason::Spin), false, false},
+        {"population: none left",
+         [] {
+             return std::make_shared<KoEventConditionPopulation>(Requires(Tag::Red), 0,
+                                                                 KoEventConditionPopulation::Comparator::LessEqual);
+         },
          entry(Reason::Spin), true, true},
-        {"variable: not really playing", [] { return std::make_shared<KoEventConditionGetVariable>("Seen", false); }, entry(Reason::Spin), false, false},
-        {"trick count: not really playing", [] { return std::make_shared<KoEventConditionTrickCount>(KoEventConditionTrickCount::TrickType::Hammer, KoEventConditionTrickCount::Comparator::GreaterEqual, 0); },
+        {"variable: not really playing", [] { return std::make_shared<KoEventConditionGetVariable>("Seen", false); },
+         entry(Reason::Spin), false, false},
+        {"trick count: not really playing",
+         [] {
+             return std::make_shared<KoEventConditionTrickCount>(KoEventConditionTrickCount::TrickType::Hammer,
+                                                                 KoEventConditionTrickCount::Comparator::GreaterEqual,
+                                                                 0);
+         },
          entry(Reason::Spin), false, false},
         {"ui: spin button", uiAction(UI::SpinButton), tap(U::SpinButton), true, true},
         {"ui: spin wants the button", uiAction(UI::SpinButton), tap(U::BoardCell), false, false},
@@ -285,8 +311,10 @@ TEST_F(KoGameEventTest, FlagConditionsStayMetUntilTheirEventFires) {
     auto event = MakeEvent("E", {shifter, std::make_shared<KoEventConditionDelay>(1)}, {payload});
     PutLevel(logic, {event});
     KoGemGroup* group = rules_test::Group(logic.Arena(), {rules_test::Piece(logic.Arena(), {Tag::Red})});
-    Tree shift(KoMoveResultsGemGroupMoved::GetFromPool(0, KoMoveResultsGemGroupMoved::Reason::ShiftedByPlayer, {}, {}, group, 1));
-    Tree drop(KoMoveResultsGemGroupMoved::GetFromPool(0, KoMoveResultsGemGroupMoved::Reason::PieceDrop, {}, {}, group, 1));
+    Tree shift(KoMoveResultsGemGroupMoved::GetFromPool(0, KoMoveResultsGemGroupMoved::Reason::ShiftedByPlayer, {}, {},
+                                                       group, 1));
+    Tree drop(
+        KoMoveResultsGemGroupMoved::GetFromPool(0, KoMoveResultsGemGroupMoved::Reason::PieceDrop, {}, {}, group, 1));
     event->ProcessMoveResults(shift.get(), logic);
     EXPECT_TRUE(shifter->CheckForMet(drop.get(), &logic, event.get()));
     Tree move(Entry(Reason::Matching));
@@ -303,8 +331,11 @@ TEST_F(KoGameEventTest, FillBoardNeedsEverySquareThatNoInvinciblePieceHolds) {
     PutLevel(logic, {goal});
     logic.GoalEventName = "Fill";
     KoBoard& board = logic.Board();
-    for (int x = 0; x < 3; ++x) board.InsertGemAt(rules_test::Group(logic.Arena(), {rules_test::Piece(logic.Arena(), {Tag::Invincible})}), x, 0, 0);
-    for (int x = 0; x < 7; ++x) board.InsertGemAt(rules_test::Group(logic.Arena(), {rules_test::Piece(logic.Arena(), {Tag::Red})}), x, 1, 0);
+    for (int x = 0; x < 3; ++x)
+        board.InsertGemAt(rules_test::Group(logic.Arena(), {rules_test::Piece(logic.Arena(), {Tag::Invincible})}), x, 0,
+                          0);
+    for (int x = 0; x < 7; ++x)
+        board.InsertGemAt(rules_test::Group(logic.Arena(), {rules_test::Piece(logic.Arena(), {Tag::Red})}), x, 1, 0);
     // Red below the gem layer counts too.
     board.InsertGemAt(rules_test::Group(logic.Arena(), {rules_test::Piece(logic.Arena(), {Tag::Red})}), 0, 2, -1);
     Tree count(Entry(Reason::CountingMechanics));
@@ -319,8 +350,8 @@ TEST_F(KoGameEventTest, FillBoardNeedsEverySquareThatNoInvinciblePieceHolds) {
 }
 
 TEST_F(KoGameEventTest, PopulationGoalReportsEveryNodeUntilMet) {
-    auto population = std::make_shared<KoEventConditionPopulation>(Requires(Tag::Red), 2,
-                                                                   KoEventConditionPopulation::Comparator::GreaterEqual);
+    auto population = std::make_shared<KoEventConditionPopulation>(
+        Requires(Tag::Red), 2, KoEventConditionPopulation::Comparator::GreaterEqual);
     auto goal = MakeEvent("Have", {population});
     PutLevel(logic, {goal});
     logic.GoalEventName = "Have";
@@ -331,7 +362,8 @@ TEST_F(KoGameEventTest, PopulationGoalReportsEveryNodeUntilMet) {
     EXPECT_EQ(ProgressOf(first.get()), (std::vector<std::pair<float, float>>{{0.0f, 0.0f}}));
     EXPECT_EQ(ProgressOf(second.get()), (std::vector<std::pair<float, float>>{{0.0f, 0.0f}}));
     for (int x = 0; x < 2; ++x)
-        logic.Board().InsertGemAt(rules_test::Group(logic.Arena(), {rules_test::Piece(logic.Arena(), {Tag::Red})}), x, 0, 0);
+        logic.Board().InsertGemAt(rules_test::Group(logic.Arena(), {rules_test::Piece(logic.Arena(), {Tag::Red})}), x,
+                                  0, 0);
     // Straight to the condition: the firing would start it again.
     Tree third(Entry(Reason::Spin));
     population->CheckForMet(third.get(), &logic, goal.get());

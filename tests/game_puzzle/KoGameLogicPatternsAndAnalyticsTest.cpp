@@ -110,12 +110,12 @@ TEST_F(ToolsTest, DimmerSlidesApplyBoardThenReelPatternsAndKeepTheirList) {
 
 TEST_F(ToolsTest, UIChangesSetButtonAndSquareStatesInOrder) {
     auto logic = Load();
-    auto squares = std::make_shared<const std::vector<VoPointInt2d>>(
-        std::vector<VoPointInt2d>{{1, 2}, {6, 7}, {7, 0}, {-1, 3}});
+    auto squares =
+        std::make_shared<const std::vector<VoPointInt2d>>(std::vector<VoPointInt2d>{{1, 2}, {6, 7}, {7, 0}, {-1, 3}});
     const std::vector<KoUIEnableAction> actions = {
-        {UIType::SpinButton, nullptr, State::Disabled},       {UIType::HammerTrick, nullptr, State::Enabled},
-        {UIType::ShifterTrick, nullptr, State::Disabled},     {UIType::QuitButton, nullptr, State::Enabled},
-        {UIType::MenuButton, nullptr, State::Disabled},       {UIType::AllBoardSquares, nullptr, State::Disabled},
+        {UIType::SpinButton, nullptr, State::Disabled},          {UIType::HammerTrick, nullptr, State::Enabled},
+        {UIType::ShifterTrick, nullptr, State::Disabled},        {UIType::QuitButton, nullptr, State::Enabled},
+        {UIType::MenuButton, nullptr, State::Disabled},          {UIType::AllBoardSquares, nullptr, State::Disabled},
         {UIType::SpecificBoardSquares, squares, State::Enabled}, {UIType::SpinButton, nullptr, State::Enabled},
     };
     logic->ApplyUIChanges(actions);
@@ -152,11 +152,27 @@ std::string Text(const VoJsonDictionary& data, const std::string& key) {
 TEST_F(ToolsTest, LevelAnalyticsWritesEveryKeyInOrder) {
     auto logic = Load();
     const std::shared_ptr<VoJsonDictionary> data = logic->GetLevelAnalyticsData();
-    const std::vector<std::string> keys = {
-        "level_num", "level_key", "level_type", "level_mechanics", "goal", "goal_progress", "moves_remaining",
-        "spins_made", "wilds_spun", "reel_cleared", "match_stats", "total_moves_made_before_continue",
-        "total_moves_made_after_continue", "bursts_used", "relief_level", "no_wilds", "power_ups_used", "boosts",
-        "tuning_version", "target_win_rate", "loading_time"};
+    const std::vector<std::string> keys = {"level_num",
+                                           "level_key",
+                                           "level_type",
+                                           "level_mechanics",
+                                           "goal",
+                                           "goal_progress",
+                                           "moves_remaining",
+                                           "spins_made",
+                                           "wilds_spun",
+                                           "reel_cleared",
+                                           "match_stats",
+                                           "total_moves_made_before_continue",
+                                           "total_moves_made_after_continue",
+                                           "bursts_used",
+                                           "relief_level",
+                                           "no_wilds",
+                                           "power_ups_used",
+                                           "boosts",
+                                           "tuning_version",
+                                           "target_win_rate",
+                                           "loading_time"};
     EXPECT_EQ(data->Keys(), keys);
     EXPECT_EQ(Text(*data, "moves_remaining"), "20");
     EXPECT_EQ(Text(*data, "level_key"), "test");
@@ -236,7 +252,8 @@ TEST_F(ToolsTest, NoWildsLooksAtWildWeightsOfTheReelMixes) {
         return Level(std::string(R"({"GemMixTable": {
             "Board": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}}]},
             "Reel": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "RedNormal"}]}},
-                                     {"Weight": )") + weight + R"(, "GemGroup": {"Pieces": [{"Prototype": "Wild"}]}}]}}})");
+                                     {"Weight": )") +
+                     weight + R"(, "GemGroup": {"Pieces": [{"Prototype": "Wild"}]}}]}}})");
     };
     EXPECT_TRUE(Load(reels("0"))->GetLevelAnalyticsData()->GetBool("no_wilds"));
     EXPECT_FALSE(Load(reels("0.5"))->GetLevelAnalyticsData()->GetBool("no_wilds"));

@@ -71,14 +71,34 @@ TEST_F(KoGameLogicShootingTest, MoveTypesAndRefusals) {
     const Case cases[] = {
         {"off the board", {-1, 0}, MoveType::Illegal, true, FalseReason::NotOnBoard, {0, 0, 0}, nullptr},
         {"below the board", {0, 8}, MoveType::Illegal, true, FalseReason::NotOnBoard, {0, 0, 0}, nullptr},
-        {"a powerup, with no reel gem", {1, 0}, MoveType::TriggerTappable, true, FalseReason::TappableObject,
-         {1, 0, 0}, nullptr},
-        {"no reel gem", {2, 6}, MoveType::Illegal, true, FalseReason::NoGemToShoot, {2, 0, 0}, nullptr},
-        {"a reel gem that cannot be shot", {3, 6}, MoveType::Illegal, true, FalseReason::NoGemToShoot, {3, 0, 0},
+        {"a powerup, with no reel gem",
+         {1, 0},
+         MoveType::TriggerTappable,
+         true,
+         FalseReason::TappableObject,
+         {1, 0, 0},
          nullptr},
-        {"a target that cannot be covered", {4, 7}, MoveType::Illegal, true, FalseReason::CantCoverTarget,
-         {4, 0, 0}, reels().GetGemAt(4, 0, 0)},
-        {"too small a match", {5, 3}, MoveType::Illegal, true, FalseReason::NotEnoughMatches, {5, 0, 0},
+        {"no reel gem", {2, 6}, MoveType::Illegal, true, FalseReason::NoGemToShoot, {2, 0, 0}, nullptr},
+        {"a reel gem that cannot be shot",
+         {3, 6},
+         MoveType::Illegal,
+         true,
+         FalseReason::NoGemToShoot,
+         {3, 0, 0},
+         nullptr},
+        {"a target that cannot be covered",
+         {4, 7},
+         MoveType::Illegal,
+         true,
+         FalseReason::CantCoverTarget,
+         {4, 0, 0},
+         reels().GetGemAt(4, 0, 0)},
+        {"too small a match",
+         {5, 3},
+         MoveType::Illegal,
+         true,
+         FalseReason::NotEnoughMatches,
+         {5, 0, 0},
          reels().GetGemAt(5, 0, 0)},
         {"legal", {6, 5}, MoveType::ShootGem, false, FalseReason::NotEnoughMatches, {}, nullptr},
     };
@@ -278,9 +298,9 @@ TEST_F(KoGameLogicShootingTest, PowerupKindFollowsTheWeightTableAndTheCopysDraws
         float dynamite, rocket, superwild;
     };
     const Case cases[] = {
-        {"with area, up to 8", false, 7, 1, 2, 0},  {"with area, up to 10", false, 9, 1, 1, 1},
+        {"with area, up to 8", false, 7, 1, 2, 0},     {"with area, up to 10", false, 9, 1, 1, 1},
         {"with area, more", false, 11, 0.5f, 0.5f, 2}, {"no area, up to 8", true, 8, 0, 3, 0},
-        {"no area, up to 10", true, 10, 0, 2, 1},    {"no area, more", true, 30, 0, 1, 2},
+        {"no area, up to 10", true, 10, 0, 2, 1},      {"no area, more", true, 30, 0, 1, 2},
     };
     for (const Case& c : cases) {
         for (int seed = 1; seed <= 8; ++seed) {

@@ -52,7 +52,7 @@ std::string Level(const std::string& overrides = "{}") {
                                      {"Weight": 0.5, "GemGroup": {"Pieces": [{"Prototype": "Wild"}]}}]}},
         "ReelMixNames": ["Reel"], "BoardMixNames": ["Board"],
         "EventTable": {"Start": {"Conditions": [{"_type": "LevelStart", "_value": {}}]}}})")
-                                     .as_object();
+                                    .as_object();
     const boost::json::value parsed = boost::json::parse(overrides);
     for (const auto& [key, value] : parsed.as_object()) level[key] = value;
     return boost::json::serialize(level);
@@ -80,7 +80,8 @@ std::string BlockReels(int n) {
     std::string row;
     for (int i = 0; i < n; ++i) row += 'M';
     return R"("PatternTable": {"Blocked": {"SymbolDefinitions": {"M": [{"Z": 0, "GemGroup": {"Pieces":
-           [{"Prototype": "MissingReel"}]}}]}, "PatternData": [")" + row + R"("]}})";
+           [{"Prototype": "MissingReel"}]}}]}, "PatternData": [")" +
+           row + R"("]}})";
 }
 
 std::string QueueReelPattern(const std::string& name) {
@@ -146,14 +147,15 @@ TEST_F(KoGameLogicTest, ConstructedLogicIsEmptyAndWon) {
     EXPECT_TRUE(logic.IsWon());
     EXPECT_TRUE(logic.IsLost());
     EXPECT_EQ(logic.MovesRemaining(), -1);
-    EXPECT_EQ(logic.StagesThatNeedPieceDrop, (std::vector<bool>{true, false, false, false, false, false, false, false}));
+    EXPECT_EQ(logic.StagesThatNeedPieceDrop,
+              (std::vector<bool>{true, false, false, false, false, false, false, false}));
     EXPECT_TRUE(logic.BoardButtonStates.empty());
 }
 
 TEST_F(KoGameLogicTest, LoadingFillsTheBoardRunsStartPatternsAndIsReproducible) {
     const std::string json =
-        Level("{" + BlockReels(2) + ", " + WithStart(QueueReelPattern("Blocked") + ", " + QueueGoal("Goal1"),
-                                                     BlueGoal("Goal1", 5)) + "}");
+        Level("{" + BlockReels(2) + ", " +
+              WithStart(QueueReelPattern("Blocked") + ", " + QueueGoal("Goal1"), BlueGoal("Goal1", 5)) + "}");
     auto first = Load(json, 42);
     for (int x = 0; x < 7; ++x) {
         for (int y = 0; y < 8; ++y) {
@@ -201,8 +203,10 @@ TEST_F(KoGameLogicTest, MovesComeFromTheLevelOrFromUsableReelsAndSpins) {
 
 TEST_F(KoGameLogicTest, GoalChainSwitchesOncePerCheckAndRecordsAnalytics) {
     const std::string json = Level(
-        "{" + WithStart(QueueGoal("Goal1"), BlueGoal("Goal1", 1234) + ", " + BlueGoal("Goal2", 7) + ", " +
-                                               R"("NoGem": {"Active": false, "Conditions": [{"_type": "Delay", "_value": {"Delay": 3}}]})") +
+        "{" +
+        WithStart(QueueGoal("Goal1"),
+                  BlueGoal("Goal1", 1234) + ", " + BlueGoal("Goal2", 7) + ", " +
+                      R"("NoGem": {"Active": false, "Conditions": [{"_type": "Delay", "_value": {"Delay": 3}}]})") +
         "}");
     auto logic = Load(json);
     ASSERT_EQ(logic->GoalEventName, "Goal1");
@@ -339,9 +343,9 @@ TEST_F(KoGameLogicTest, MissingSpotOrConfigThrowsAfterAsserting) {
 }
 
 TEST_F(KoGameLogicTest, LookaheadCopyLeavesTheSourceUntouched) {
-    const std::string json = Level(
-        "{" + BlockReels(3) + ", " +
-        WithStart(QueueGoal("Goal1"), BlueGoal("Goal1", 5) + ", " + BlueGoal("Goal2", 5)) + "}");
+    const std::string json =
+        Level("{" + BlockReels(3) + ", " +
+              WithStart(QueueGoal("Goal1"), BlueGoal("Goal1", 5) + ", " + BlueGoal("Goal2", 5)) + "}");
     auto live = Load(json, 99);
     live->QueuedPatterns_BeforePieceDrop.push_back({"Blocked", {0, 0}, {0, 0}, &live->Reels(), 0.0f, false, false});
     const std::string before = Dump(*live);
@@ -391,8 +395,7 @@ protected:
         folders.Packaged("BuildArtifacts/AssetLookupTable.voconfig", kLookup);
         // Level 1 computes 8 moves (two usable reels, 5 spins) and loses 10;
         // level 2 keeps its 30 and gains 2; level 3 has no adjustment.
-        const std::string eight =
-            Level("{" + BlockReels(5) + ", " + WithStart(QueueReelPattern("Blocked")) + "}");
+        const std::string eight = Level("{" + BlockReels(5) + ", " + WithStart(QueueReelPattern("Blocked")) + "}");
         folders.Packaged("Config/Puzzles/Level1.voconfig", eight);
         folders.Packaged("Config/Puzzles/Level2.voconfig", Level(R"({"InitialMoves": 30})"));
         folders.Packaged("Config/Puzzles/Level3.voconfig", Level(R"({"InitialMoves": 30})"));
@@ -448,8 +451,8 @@ TEST_F(KoGameLogicConfigTest, ReliefCountsEarlierAttemptsOnlyWhenReallyPlaying) 
         bool relief;
     };
     const Case cases[] = {
-        {3, 0, true, false}, {3, 1, true, false}, {3, 2, true, true},  {3, 9, true, true},
-        {-1, 9, true, false}, {0, 0, true, true}, {3, 9, false, false}, {1, 9, false, true},
+        {3, 0, true, false},  {3, 1, true, false}, {3, 2, true, true},   {3, 9, true, true},
+        {-1, 9, true, false}, {0, 0, true, true},  {3, 9, false, false}, {1, 9, false, true},
     };
     WriteGameConfig(3);
     for (const Case& c : cases) {

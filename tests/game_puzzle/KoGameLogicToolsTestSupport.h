@@ -14,8 +14,8 @@
 
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameTypes.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
@@ -53,7 +53,7 @@ inline std::string Level(const std::string& overrides = "{}") {
                                      {"GemGroup": {"Pieces": [{"Prototype": "RedNormal"}]}}]}},
         "ReelMixNames": ["Reel"], "BoardMixNames": ["Board"],
         "EventTable": {"Start": {"Conditions": [{"_type": "LevelStart", "_value": {}}]}}})")
-                                     .as_object();
+                                    .as_object();
     const boost::json::value parsed = boost::json::parse(overrides);
     for (const auto& [key, value] : parsed.as_object()) level[key] = value;
     return boost::json::serialize(level);
@@ -89,7 +89,8 @@ inline void Clear(KoBoard& board) {
 }
 
 // A group of new pieces (the first on top) at the square.
-inline KoGemGroup* Put(KoGameLogic& logic, KoBoard& board, VoPointInt3d square, std::initializer_list<Prototype> pieces) {
+inline KoGemGroup* Put(KoGameLogic& logic, KoBoard& board, VoPointInt3d square,
+                       std::initializer_list<Prototype> pieces) {
     KoGemGroup* group = logic.Arena().NewGroup();
     for (Prototype prototype : pieces)
         group->AddPiece(KoDefinitionTableGems::Instance().MakeGem(prototype, logic.Arena(), true));

@@ -28,17 +28,17 @@ public:
         KoGemPiece* big = Piece(arena, {Tag::BasicGem, Tag::Blue, Tag::BigGem});
         big->GroupSize = {2, 2};
         groups = {
-            nullptr,                                                                      // no group
-            arena.NewGroup(),                                                             // group without pieces
-            Group(arena, {Basic()}),                                                      // basic gem
-            Group(arena, {Piece(arena, {Tag::Obstacle, Tag::Ice}), Basic()}),             // cover over a gem
-            Group(arena, {Piece(arena, {Tag::Chomper, Tag::Obstacle}), Basic()}),         // chomper over a gem
-            Group(arena, {Piece(arena, {Tag::Chomper, Tag::Obstacle})}),                  // chomper
-            Group(arena, {Piece(arena, {Tag::Tile})}),                                    // tile
-            Group(arena, {Piece(arena, {Tag::Obstacle})}),                                // obstacle
-            Group(arena, {Piece(arena, {Tag::Obstacle, Tag::Invincible})}),               // invincible obstacle
-            Group(arena, {big}),                                                          // 2 x 2 gem
-            Group(arena, {Piece(arena, {Tag::Blue}), Piece(arena, {Tag::BasicGem})}),     // blue over basic
+            nullptr,                                                                   // no group
+            arena.NewGroup(),                                                          // group without pieces
+            Group(arena, {Basic()}),                                                   // basic gem
+            Group(arena, {Piece(arena, {Tag::Obstacle, Tag::Ice}), Basic()}),          // cover over a gem
+            Group(arena, {Piece(arena, {Tag::Chomper, Tag::Obstacle}), Basic()}),      // chomper over a gem
+            Group(arena, {Piece(arena, {Tag::Chomper, Tag::Obstacle})}),               // chomper
+            Group(arena, {Piece(arena, {Tag::Tile})}),                                 // tile
+            Group(arena, {Piece(arena, {Tag::Obstacle})}),                             // obstacle
+            Group(arena, {Piece(arena, {Tag::Obstacle, Tag::Invincible})}),            // invincible obstacle
+            Group(arena, {big}),                                                       // 2 x 2 gem
+            Group(arena, {Piece(arena, {Tag::Blue}), Piece(arena, {Tag::BasicGem})}),  // blue over basic
         };
     }
 
@@ -78,19 +78,19 @@ TEST(KoGemFilterTest, TruthTableOverPiecesGroupsAndEmptySquares) {
         {"Or(empty, Tile)", Make(Op::Or, Operand::Empty(), Operand::Of(Tag::Tile)), "11000010000"},
         {"And(Obstacle, Not Invincible)",
          Make(Op::And, Operand::Of(Tag::Obstacle), Sub(Make(Op::Not, Operand::Of(Tag::Invincible)))), "00011101000"},
-        {"And(Blue, BasicGem) needs one piece with both", Make(Op::And, Operand::Of(Tag::Blue), Operand::Of(Tag::BasicGem)),
-         "00111000010"},
+        {"And(Blue, BasicGem) needs one piece with both",
+         Make(Op::And, Operand::Of(Tag::Blue), Operand::Of(Tag::BasicGem)), "00111000010"},
         {"Not of a sub-filter", Make(Op::Not, Sub(Make(Op::Require, Operand::Of(Tag::Chomper)))), "11111011111"},
         {"Unary filters ignore the right operand", Make(Op::Require, Operand::Of(Tag::Tile), Operand::Of(Tag::Blue)),
          "00000010000"},
-        {"Size 2 x 2, Require BasicGem", Make(Op::Require, Operand::Of(Tag::BasicGem), Operand::Of(Tag::BasicGem), {2, 2}),
-         "00000000010"},
+        {"Size 2 x 2, Require BasicGem",
+         Make(Op::Require, Operand::Of(Tag::BasicGem), Operand::Of(Tag::BasicGem), {2, 2}), "00000000010"},
         {"Size 2 x 2, Not Chomper", Make(Op::Not, Operand::Of(Tag::Chomper), Operand::Of(Tag::BasicGem), {2, 2}),
          "00000000010"},
-        {"Size 2 x 2 never matches an empty square",
-         Make(Op::Or, Operand::Empty(), Operand::Of(Tag::Tile), {2, 2}), "00000000000"},
-        {"Size 2 x 0 demands nothing", Make(Op::Require, Operand::Of(Tag::BasicGem), Operand::Of(Tag::BasicGem), {2, 0}),
-         "00111000011"},
+        {"Size 2 x 2 never matches an empty square", Make(Op::Or, Operand::Empty(), Operand::Of(Tag::Tile), {2, 2}),
+         "00000000000"},
+        {"Size 2 x 0 demands nothing",
+         Make(Op::Require, Operand::Of(Tag::BasicGem), Operand::Of(Tag::BasicGem), {2, 0}), "00111000011"},
     };
     for (const TruthCase& c : cases) EXPECT_EQ(subjects.Row(*c.Filter), c.Expected) << c.Name;
 }
@@ -133,18 +133,21 @@ TEST(KoGemFilterTest, BuiltFromContent) {
     const std::vector<ConfigCase> cases = {
         {"no root node: only empty squares", "{}", "11000000000"},
         {"Require tag Blue", Root(Node("Require", TagJson("Blue"))), "00111000011"},
-        {"Not with a right operand and no left: there is a piece", Root(Node("Not", "", TagJson("Blue"))), "00111111111"},
-        {"And(Obstacle, node Not Invincible)", Root(Node("And", TagJson("Obstacle"), Nested(Node("Not", TagJson("Invincible"))))),
-         "00011101000"},
+        {"Not with a right operand and no left: there is a piece", Root(Node("Not", "", TagJson("Blue"))),
+         "00111111111"},
+        {"And(Obstacle, node Not Invincible)",
+         Root(Node("And", TagJson("Obstacle"), Nested(Node("Not", TagJson("Invincible"))))), "00011101000"},
         {"Or(no left, Tile)", Root(Node("Or", "", TagJson("Tile"))), "11000010000"},
-        {"Or(node, node)", Root(Node("Or", Nested(Node("Require", TagJson("Tile"))), Nested(Node("Require", TagJson("Chomper"))))),
+        {"Or(node, node)",
+         Root(Node("Or", Nested(Node("Require", TagJson("Tile"))), Nested(Node("Require", TagJson("Chomper"))))),
          "00001110000"},
-        {"And(node, tag)", Root(Node("And", Nested(Node("Not", TagJson("Chomper"))), TagJson("Obstacle"))), "00010001100"},
+        {"And(node, tag)", Root(Node("And", Nested(Node("Not", TagJson("Chomper"))), TagJson("Obstacle"))),
+         "00010001100"},
         {"size 2 x 2 at the root", Root(Node("Require", TagJson("BasicGem")), R"(, "Size": {"X": 2, "Y": 2})"),
          "00000000010"},
         {"size 2 x 0", Root(Node("Require", TagJson("BasicGem")), R"(, "Size": {"X": 2, "Y": 0})"), "00111000011"},
-        {"a nested node has no size of its own",
-         Root(Node("Require", Nested(Node("Require", TagJson("BasicGem"))))), "00111000011"},
+        {"a nested node has no size of its own", Root(Node("Require", Nested(Node("Require", TagJson("BasicGem"))))),
+         "00111000011"},
         {"And without a right operand never holds", Root(Node("And", TagJson("Blue"))), "00000000000", true},
         {"Or without a right operand is its left", Root(Node("Or", TagJson("Tile"))), "00000010000", true},
     };

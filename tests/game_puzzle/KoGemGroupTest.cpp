@@ -90,14 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
         MobilityCase{"NoDontMoveDown", {{{Tag::Red}, &kInfiniteHits, 3}}, false},
         MobilityCase{"SplashImmune", {{{Tag::DontMoveDown, Tag::SplashImmune}, &kRemoveHit, 0}}, true},
         MobilityCase{"SplashImmuneOnAnotherPiece",
-                     {{{Tag::SplashImmune}, nullptr, 0}, {{Tag::DontMoveDown}, &kRemoveHit, 0}}, true},
+                     {{{Tag::SplashImmune}, nullptr, 0}, {{Tag::DontMoveDown}, &kRemoveHit, 0}},
+                     true},
         MobilityCase{"RemoveHitWithoutExtraHits", {{{Tag::DontMoveDown}, &kRemoveHit, 0}}, false},
         MobilityCase{"RemoveHitWithAnExtraHit", {{{Tag::DontMoveDown}, &kRemoveHit, 1}}, true},
         MobilityCase{"FullyMatch", {{{Tag::DontMoveDown}, &kFullyMatch, 4}, {{Tag::Blue}, nullptr, 0}}, false},
         MobilityCase{"NoDamagedSlot", {{{Tag::DontMoveDown}, nullptr, 0}}, true},
         MobilityCase{"OtherDamagedStrategy", {{{Tag::DontMoveDown}, &kInfiniteHits, 0}}, true},
-        MobilityCase{"TwoDontMoveDown",
-                     {{{Tag::DontMoveDown}, &kFullyMatch, 0}, {{Tag::DontMoveDown}, &kFullyMatch, 0}}, true}),
+        MobilityCase{
+            "TwoDontMoveDown", {{{Tag::DontMoveDown}, &kFullyMatch, 0}, {{Tag::DontMoveDown}, &kFullyMatch, 0}}, true}),
     [](const auto& info) { return info.param.Name; });
 
 TEST_F(KoGemGroupTest, TheFirstFilledSlotAnswersForTheStack) {

@@ -14,8 +14,8 @@
 #include "KoContentRulesTestSupport.h"
 #include "KoRulesTestSupport.h"
 #include "game/config/KoConfigGemMix.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemGenerator.h"
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
@@ -51,9 +51,10 @@ protected:
         mix->Name = name;
         for (std::size_t i = 0; i < weights.size(); ++i) {
             const bool isWild = std::find(wild.begin(), wild.end(), static_cast<int>(i)) != wild.end();
-            mix->AddMixElement(templates.Make(name + static_cast<char>('A' + i), isWild ? std::initializer_list<Tag>{Tag::Wild}
-                                                                                     : std::initializer_list<Tag>{Tag::Blue}),
-                               weights[i]);
+            mix->AddMixElement(
+                templates.Make(name + static_cast<char>('A' + i),
+                               isWild ? std::initializer_list<Tag>{Tag::Wild} : std::initializer_list<Tag>{Tag::Blue}),
+                weights[i]);
         }
         mixes.push_back(mix);
         return *mix;
@@ -65,10 +66,15 @@ protected:
 
 TEST_F(KoGemMixTest, TheWalkByDrawAndWeight) {
     const KoGemMix& mix = Mix("M", {1, 1, 2});
-    const std::vector<std::pair<float, std::string>> draws = {
-        {0.0f, "MA"}, {0.5f, "MA"}, {1.0f, "MA"}, {1.5f, "MB"}, {2.0f, "MB"}, {2.01f, "MC"}, {3.99f, "MC"},
-        // Rounding past the last bound stays on the last element.
-        {4.0001f, "MC"}};
+    const std::vector<std::pair<float, std::string>> draws = {{0.0f, "MA"},
+                                                              {0.5f, "MA"},
+                                                              {1.0f, "MA"},
+                                                              {1.5f, "MB"},
+                                                              {2.0f, "MB"},
+                                                              {2.01f, "MC"},
+                                                              {3.99f, "MC"},
+                                                              // Rounding past the last bound stays on the last element.
+                                                              {4.0001f, "MC"}};
     for (const auto& [r, expected] : draws) EXPECT_EQ(NameOf(mix.GetGemForDraw(r, 1.0f)), expected) << r;
     EXPECT_FLOAT_EQ(mix.GetFractionalWeight(0), 0.25f);
     EXPECT_FLOAT_EQ(mix.GetFractionalWeight(2), 0.5f);

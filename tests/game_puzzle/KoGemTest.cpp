@@ -46,20 +46,35 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"RedReplacesBlue", {Tag::Blue}, {Tag::Red}, {}, {Tag::Red, Tag::Colored, Tag::Monocolored}},
         TagCase{"WildIsNotMonocolored", {}, {Tag::Wild}, {}, {Tag::Wild, Tag::Colored}},
         TagCase{"ColorlessDropsTheSummary", {Tag::Blue}, {Tag::Colorless}, {}, {Tag::Colorless}},
-        TagCase{"HBurstOnBlue", {Tag::Blue}, {Tag::HBurst}, {},
+        TagCase{"HBurstOnBlue",
+                {Tag::Blue},
+                {Tag::HBurst},
+                {},
                 {Tag::HBurst, Tag::Burst, Tag::Tappable, Tag::Colorless, Tag::Monocolored}},
-        TagCase{"SuperwildOrange", {}, {Tag::SuperwildOrange}, {},
+        TagCase{"SuperwildOrange",
+                {},
+                {Tag::SuperwildOrange},
+                {},
                 {Tag::SuperwildOrange, Tag::Superwild, Tag::Tappable, Tag::Colorless}},
         TagCase{"SuperwildOrangeCleared", {}, {Tag::SuperwildOrange}, {Tag::SuperwildOrange}, {Tag::Colorless}},
-        TagCase{"BurstClearedKeepsNoColour", {Tag::Red}, {Tag::VBurst}, {Tag::VBurst},
-                {Tag::Colorless, Tag::Monocolored}},
+        TagCase{
+            "BurstClearedKeepsNoColour", {Tag::Red}, {Tag::VBurst}, {Tag::VBurst}, {Tag::Colorless, Tag::Monocolored}},
         TagCase{"LastColourCleared", {Tag::Blue}, {}, {Tag::Blue}, {Tag::Colorless}},
         TagCase{"ColorlessClearedComesBack", {}, {}, {Tag::Colorless}, {Tag::Colorless}},
-        TagCase{"AddingAHeldTagChangesNothing", {Tag::HBurst, Tag::Blue}, {Tag::Blue}, {},
+        TagCase{"AddingAHeldTagChangesNothing",
+                {Tag::HBurst, Tag::Blue},
+                {Tag::Blue},
+                {},
                 {Tag::HBurst, Tag::Burst, Tag::Tappable, Tag::Blue, Tag::Colored, Tag::Monocolored}},
-        TagCase{"ClearingAMissingTagChangesNothing", {Tag::Red}, {}, {Tag::Wild, Tag::HBurst},
+        TagCase{"ClearingAMissingTagChangesNothing",
+                {Tag::Red},
+                {},
+                {Tag::Wild, Tag::HBurst},
                 {Tag::Red, Tag::Colored, Tag::Monocolored}},
-        TagCase{"PlainTagsHaveNoSideEffects", {Tag::Green}, {Tag::Obstacle}, {Tag::Obstacle},
+        TagCase{"PlainTagsHaveNoSideEffects",
+                {Tag::Green},
+                {Tag::Obstacle},
+                {Tag::Obstacle},
                 {Tag::Green, Tag::Colored, Tag::Monocolored}}),
     [](const auto& info) { return info.param.Name; });
 
@@ -150,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KoGemPieceConfigTest, CopiesCountersMixesAndColoursFromTheRecord) {
     KoConfigGemPiece record(VoValidityChecks::Default);
     record.Decode(*VoJson::Parse(R"({"Prototype": "RedNormal", "ExtraHits": 2, "SpreadSpeed": 0.5,
-        "ResetTime": 4, "MixNames": ["Reds", "Blues"], "PossibleColors": ["Blue", "Green"]})").Value,
+        "ResetTime": 4, "MixNames": ["Reds", "Blues"], "PossibleColors": ["Blue", "Green"]})")
+                       .Value,
                   VoValueSource::Downloaded);
     KoGemArena arena;
     KoGemPiece* piece = KoGemPiece::MakeFromConfig(record, rules_test::ColourGems(), arena);

@@ -75,8 +75,8 @@ TEST_F(HitByBurst, EachPieceKindPassesBlocksOrIsImmune) {
 }
 
 TEST_F(HitByBurst, DebrisIsDamagedOncePerSource) {
-    KoGemPiece* master = PlaceBigObject({1, 1, 0}, InternalPrototype::DebrisTopLeft,
-                                        InternalPrototype::DebrisRemainder, 9);
+    KoGemPiece* master =
+        PlaceBigObject({1, 1, 0}, InternalPrototype::DebrisTopLeft, InternalPrototype::DebrisRemainder, 9);
     const VoPointInt3d squares[] = {{1, 1, 0}, {1, 2, 0}, {2, 1, 0}, {2, 2, 0}};
     bool stop = false;
 
@@ -108,8 +108,8 @@ TEST_F(HitByBurst, DebrisIsDamagedOncePerSource) {
 }
 
 TEST_F(HitByBurst, AMineCartLetsTheProjectilePassItsPartsAndTheOrigin) {
-    KoGemPiece* cart = PlaceBigObject({0, 0, 0}, InternalPrototype::MineCartTopLeft,
-                                      InternalPrototype::MineCartRemainder, 3);
+    KoGemPiece* cart =
+        PlaceBigObject({0, 0, 0}, InternalPrototype::MineCartTopLeft, InternalPrototype::MineCartRemainder, 3);
     bool stop = true;
     Tree part(Hit({1, 1, 0}, Make(Prototype::VBurst), 5, stop));
     EXPECT_FALSE(stop);
@@ -177,8 +177,8 @@ TEST_F(HitByBurst, AHitPowerupGoesOffLaterThroughAPlaceholder) {
 }
 
 TEST_F(HitByBurst, MatchAndPassMultiClearsTheOncePerTurnMarker) {
-    KoGemPiece* master = PlaceBigObject({0, 0, 0}, InternalPrototype::DebrisTopLeft,
-                                        InternalPrototype::DebrisRemainder, 2);
+    KoGemPiece* master =
+        PlaceBigObject({0, 0, 0}, InternalPrototype::DebrisTopLeft, InternalPrototype::DebrisRemainder, 2);
     master->AddTag(Tag::Damaged);
     const KoHitByBurstBehaviorMatchAndPassMulti multi;
     bool stop = true;
@@ -260,8 +260,8 @@ TEST_F(SuperwildSpread, AGroupAlreadyInTheSuperwildsTreeIsSkipped) {
 }
 
 TEST_F(SuperwildSpread, DebrisTakesOneSpreadHitPerSuperwildThroughAnyPart) {
-    KoGemPiece* master = PlaceBigObject({1, 1, 0}, InternalPrototype::DebrisTopLeft,
-                                        InternalPrototype::DebrisRemainder, 5);
+    KoGemPiece* master =
+        PlaceBigObject({1, 1, 0}, InternalPrototype::DebrisTopLeft, InternalPrototype::DebrisRemainder, 5);
     // Without a tree to look in, only the debris' own memory holds it back.
     KoGemGroup* part = board.GetGemAt(2, 2, 0);
     Tree first(part->OnSuperwildSpread({2, 2, 0}, board, superwild, random));

@@ -15,8 +15,12 @@ using namespace events_test;
 
 // Keys deliberately out of alphabetical order.
 const char* const kLevel = R"({"LevelName": "Order", "InitialMoves": -1,
-    "GemMixTable": {"Zeta": {"MixElements": [)" "{\"GemGroup\": {\"Pieces\": [{\"Prototype\": \"BlueNormal\"}]}}" R"(]},
-                    "Alpha": {"MixElements": [)" "{\"GemGroup\": {\"Pieces\": [{\"Prototype\": \"RedNormal\"}]}}" R"(]}},
+    "GemMixTable": {"Zeta": {"MixElements": [)"
+                           "{\"GemGroup\": {\"Pieces\": [{\"Prototype\": \"BlueNormal\"}]}}"
+                           R"(]},
+                    "Alpha": {"MixElements": [)"
+                           "{\"GemGroup\": {\"Pieces\": [{\"Prototype\": \"RedNormal\"}]}}"
+                           R"(]}},
     "PatternTable": {"Second": {"SymbolDefinitions": {"B": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}}]},
                                 "PatternData": ["B"]},
                      "First": {"SymbolDefinitions": {"B": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}}]},

@@ -78,10 +78,10 @@ inline KoMoveResultsStateEntry* Entry(Reason reason, float deltaTime = 0.0f) {
 }
 
 // A piece tagged so, alone in a group of the logic's arena.
-inline KoMoveResultsGemPieceDestroyed* Destroyed(KoGameLogic& logic, KoGemPiece::Tag tag,
-                                                 KoMoveResultsGemPieceDestroyed::Reason reason =
-                                                     KoMoveResultsGemPieceDestroyed::Reason::FullyMatched,
-                                                 float deltaTime = 0.0f) {
+inline KoMoveResultsGemPieceDestroyed* Destroyed(
+    KoGameLogic& logic, KoGemPiece::Tag tag,
+    KoMoveResultsGemPieceDestroyed::Reason reason = KoMoveResultsGemPieceDestroyed::Reason::FullyMatched,
+    float deltaTime = 0.0f) {
     KoGemPiece* piece = rules_test::Piece(logic.Arena(), {tag});
     KoGemGroup* group = rules_test::Group(logic.Arena(), {piece});
     KoGemGroup* cover = rules_test::Group(logic.Arena(), {rules_test::Piece(logic.Arena(), {tag})});
@@ -123,8 +123,8 @@ private:
 
 inline std::shared_ptr<KoGameEvent> MakeEvent(std::string name, KoGameEvent::Conditions conditions,
                                               std::vector<std::shared_ptr<const KoEventPayload>> payloads = {}) {
-    auto event = std::make_shared<KoGameEvent>(
-        std::move(conditions), std::make_shared<const KoGameEvent::Payloads>(std::move(payloads)));
+    auto event = std::make_shared<KoGameEvent>(std::move(conditions),
+                                               std::make_shared<const KoGameEvent::Payloads>(std::move(payloads)));
     event->Name = std::move(name);
     return event;
 }
@@ -143,7 +143,9 @@ class LevelEventsTest : public KoGemContentTest {};
 // The platform log of one scope.
 class LogCapture {
 public:
-    LogCapture() : sink(std::make_shared<platform::CapturingLogSink>()) { _previous = platform::PlatformLog::SetSink(sink); }
+    LogCapture() : sink(std::make_shared<platform::CapturingLogSink>()) {
+        _previous = platform::PlatformLog::SetSink(sink);
+    }
     ~LogCapture() { platform::PlatformLog::SetSink(_previous); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;

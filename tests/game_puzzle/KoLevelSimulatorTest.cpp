@@ -8,8 +8,8 @@
 
 #include <memory>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/base/VoRandomGenerator.h"
@@ -45,7 +45,7 @@ std::string Level(const std::string& overrides = "{}") {
             "Goal1": {"Active": false, "Conditions": [{"_type": "GetGem", "_value": {"Requirement": 5000,
                       "Filter": {"OptionalGoalDisplayGem": {"Pieces": [{"Prototype": "BlueNormal"}]},
                       "RootNode": {"Operator": "Require", "LeftOperand": {"_type": "Tag", "_value": "Blue"}}}}}]}}})")
-                                     .as_object();
+                                    .as_object();
     const boost::json::value parsed = boost::json::parse(overrides);
     for (const auto& [key, value] : parsed.as_object()) level[key] = value;
     return boost::json::serialize(level);
@@ -187,7 +187,8 @@ TEST_F(KoLevelSimulatorTest, NoRunsAndAnUnloadableLevelStillEnd) {
 
 TEST_F(KoLevelSimulatorTest, WithNoLegalShotEveryChoiceIsASpin) {
     VoRandomGenerator random(3);
-    std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(Decoded(NoReels()), KoRandomPlay::DrawNonNegative(random), KoGameLogic::Settings{});
+    std::unique_ptr<KoGameLogic> game =
+        KoRandomPlay::NewGame(Decoded(NoReels()), KoRandomPlay::DrawNonNegative(random), KoGameLogic::Settings{});
     ASSERT_TRUE(game->CanSpin());
     ASSERT_TRUE(game->GetLegalMoves(true).empty());
     Transcript transcript;
@@ -265,7 +266,8 @@ TEST_F(KoLevelSimulatorTest, RandomPlayIsFixedByTheSeedAndWatchingChangesNothing
     const auto level = Decoded(Level());
     auto play = [&](int seed, KoRandomPlay::Observer* observer) {
         VoRandomGenerator random(seed);
-        std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), KoGameLogic::Settings{});
+        std::unique_ptr<KoGameLogic> game =
+            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), KoGameLogic::Settings{});
         EXPECT_TRUE(game->AnalyticsDisabled());
         EXPECT_FALSE(game->ReallyPlaying);
         const KoRandomPlay::Outcome outcome = KoRandomPlay::PlayToEnd(*game, random, 40, observer);

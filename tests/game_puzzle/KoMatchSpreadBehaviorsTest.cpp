@@ -11,8 +11,8 @@
 
 #include "KoRulesTestSupport.h"
 #include "engine/core/base/VoRandomGenerator.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/behaviours/KoMatchSpreadBehaviors.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
@@ -105,7 +105,8 @@ protected:
     // The area drawn like the board: C core, n touched only, . not in it.
     std::vector<std::string> Picture(const KoMatchArea& area) {
         const VoPointInt2d size = board->Dimensions();
-        std::vector<std::string> rows(static_cast<std::size_t>(size.Y), std::string(static_cast<std::size_t>(size.X), '.'));
+        std::vector<std::string> rows(static_cast<std::size_t>(size.Y),
+                                      std::string(static_cast<std::size_t>(size.X), '.'));
         for (const KoGameLogic::MatchPoint& point : area) {
             char& mark = rows[static_cast<std::size_t>(point.Position.Y)][static_cast<std::size_t>(point.Position.X)];
             EXPECT_EQ(mark, '.') << "twice in the area: " << point.Position.ToString();
@@ -131,29 +132,28 @@ TEST_P(FloodFill, JudgesEachSquareByItsTopmostMatchSpreadPiece) {
     EXPECT_EQ(Picture(Fill(*board, {0, 0}, Tag::Red)), GetParam().Area);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MatchSpread, FloodFill,
-    ::testing::Values(
-        // The chained gem joins, but past the chain only colour gems do.
-        FillCase{"ChainIsLookedThrough", {"rrRx", "..r."}, {"CCC.", "..C."}},
-        FillCase{"ChainOverAnotherColourStopsTheMatch", {"rBr"}, {"C.."}},
-        FillCase{"IceIsDamagedEvenOverAnotherColour", {"rJ", "rI"}, {"Cn", "CC"}},
-        FillCase{"IcePastAnObstacleIsNotDamaged", {"rRJ"}, {"CC."}},
-        FillCase{"ACrateBetweenTwoGemsIsTouchedOnce", {"rxr", "rrr"}, {"CnC", "CCC"}},
-        FillCase{"ACrateBesideAVaultOnlyIsNotTouched", {"rvr", ".x."}, {"CCC", "..."}},
-        FillCase{"AChainedVaultJoinsButPassesNothingOn", {"rVr"}, {"CC."}},
-        FillCase{"SteelStopsTheMatchUntouched", {"rsr"}, {"C.."}},
-        FillCase{"APowerupAloneAddsAndQueuesNothing", {"rpr"}, {"C.."}},
-        FillCase{"WildGemsMatchEveryColour", {"rwr", "bxb"}, {"CCC", ".n."}},
-        FillCase{"OtherColoursAndEmptySquaresStopIt", {"r.r", "rrb"}, {"C..", "CC."}}),
-    [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(MatchSpread, FloodFill,
+                         ::testing::Values(
+                             // The chained gem joins, but past the chain only colour gems do.
+                             FillCase{"ChainIsLookedThrough", {"rrRx", "..r."}, {"CCC.", "..C."}},
+                             FillCase{"ChainOverAnotherColourStopsTheMatch", {"rBr"}, {"C.."}},
+                             FillCase{"IceIsDamagedEvenOverAnotherColour", {"rJ", "rI"}, {"Cn", "CC"}},
+                             FillCase{"IcePastAnObstacleIsNotDamaged", {"rRJ"}, {"CC."}},
+                             FillCase{"ACrateBetweenTwoGemsIsTouchedOnce", {"rxr", "rrr"}, {"CnC", "CCC"}},
+                             FillCase{"ACrateBesideAVaultOnlyIsNotTouched", {"rvr", ".x."}, {"CCC", "..."}},
+                             FillCase{"AChainedVaultJoinsButPassesNothingOn", {"rVr"}, {"CC."}},
+                             FillCase{"SteelStopsTheMatchUntouched", {"rsr"}, {"C.."}},
+                             FillCase{"APowerupAloneAddsAndQueuesNothing", {"rpr"}, {"C.."}},
+                             FillCase{"WildGemsMatchEveryColour", {"rwr", "bxb"}, {"CCC", ".n."}},
+                             FillCase{"OtherColoursAndEmptySquaresStopIt", {"r.r", "rrb"}, {"C..", "CC."}}),
+                         [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(MatchSpread, TheAreaGrowsBreadthFirstUpDownRightLeft) {
     Draw({"rrr", "rrr", "rrr"});
     std::vector<VoPointInt2d> order;
     for (const KoGameLogic::MatchPoint& point : Fill(*board, {1, 1}, Tag::Red)) order.push_back(point.Position);
-    EXPECT_EQ(order, (std::vector<VoPointInt2d>{{1, 1}, {1, 0}, {1, 2}, {2, 1}, {0, 1}, {2, 0}, {0, 0}, {2, 2},
-                                                 {0, 2}}));
+    EXPECT_EQ(order,
+              (std::vector<VoPointInt2d>{{1, 1}, {1, 0}, {1, 2}, {2, 1}, {0, 1}, {2, 0}, {0, 0}, {2, 2}, {0, 2}}));
 }
 
 TEST_F(MatchSpread, AColourlessMatchJoinsNothing) {
@@ -168,7 +168,8 @@ TEST_F(MatchSpread, AColourlessMatchJoinsNothing) {
 // Answers a set result, or none.
 class DamagedAnswer : public IKoDamagedBehavior {
 public:
-    explicit DamagedAnswer(bool answers) : IKoDamagedBehavior(KoBehaviorId::DamagedBehaviorRemoveHit), _answers(answers) {}
+    explicit DamagedAnswer(bool answers)
+        : IKoDamagedBehavior(KoBehaviorId::DamagedBehaviorRemoveHit), _answers(answers) {}
     KoMoveResults* OnDamaged(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece&, VoRandomGenerator&) const override {
         ++asked;
         return _answers ? StateEntry::GetFromPool(0.0f, StateReason::PlaceHolder) : nullptr;
@@ -191,12 +192,10 @@ TEST_F(MatchSpread, GrassIsDamagedByGemsAndPowerupsMatchedOutOnIt) {
         KoGemPiece* Trigger;
         bool Damaged;
     };
-    const Case cases[] = {{"basic gem", Make(Prototype::RedNormal), true},
-                          {"wild gem", Make(Prototype::Wild), true},
-                          {"powerup", Make(Prototype::HBurst), true},
-                          {"crate", Make(Prototype::CrateEmpty), false},
-                          {"treasure", Make(Prototype::Ruby), false},
-                          {"a powerup's hit (no piece)", nullptr, true}};
+    const Case cases[] = {
+        {"basic gem", Make(Prototype::RedNormal), true}, {"wild gem", Make(Prototype::Wild), true},
+        {"powerup", Make(Prototype::HBurst), true},      {"crate", Make(Prototype::CrateEmpty), false},
+        {"treasure", Make(Prototype::Ruby), false},      {"a powerup's hit (no piece)", nullptr, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         damage.asked = 0;

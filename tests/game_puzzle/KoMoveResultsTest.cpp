@@ -115,8 +115,9 @@ TEST_F(KoMoveResultsTest, DamageSearchFindsTheGroupDeepDownByIdentity) {
     middle->AddResultingAction(lower);
     lower->AddResultingAction(KoMoveResultsSquareHitByBurst::GetFromPool(0.0f, {0, 0, 0}, group, nullptr, 0, 1));
     EXPECT_FALSE(root->HasDamagedGemGroup(group));
-    lower->AddResultingAction(KoMoveResultsGemPieceDestroyed::GetFromPool(
-        0.0f, KoMoveResultsGemPieceDestroyed::Reason::FullyMatched, {0, 0, 0}, group->GetTopmostPiece(), group, nullptr));
+    lower->AddResultingAction(
+        KoMoveResultsGemPieceDestroyed::GetFromPool(0.0f, KoMoveResultsGemPieceDestroyed::Reason::FullyMatched,
+                                                    {0, 0, 0}, group->GetTopmostPiece(), group, nullptr));
     EXPECT_TRUE(root->HasDamagedGemGroup(group));
     EXPECT_FALSE(root->HasDamagedGemGroup(other));
     root->AddResultingAction(KoMoveResultsGemPieceDamaged::GetFromPool(0.0f, 1, 0, {1, 1, 0}, other->GetTopmostPiece(),
@@ -183,21 +184,26 @@ TEST_F(KoMoveResultsTest, DebugDumpOfAFixedTree) {
     moved->AddResultingAction(KoMoveResultsGemPieceDestroyed::GetFromPool(
         0.5f, KoMoveResultsGemPieceDestroyed::Reason::FullyMatched, {2, 5, 0}, piece, group, nullptr));
     root->AddResultingAction(KoMoveResultsGoalProgress::GetFromPool(1.0f, "Goal1", 0, 0.0f, 0.5f));
-    root->AddResultingAction(KoMoveResultsUIAction::GetFromPool(0.0f, KoMoveResultsUIAction::Reason::BoardCell, {2, 5}));
-    root->AddResultingAction(KoMoveResultsApplyPattern::GetFromPool(0.1f, {1, 2}, {0, -1}, &pattern, nullptr, 0.3f,
-                                                                    true, false));
-    root->AddResultingAction(KoMoveResultsFalseMove::GetFromPool(
-        0.0f, KoMoveResultsFalseMove::Reason::NotOnBoard, {0, 0, 0}, {9, 9}, nullptr, nullptr));
+    root->AddResultingAction(
+        KoMoveResultsUIAction::GetFromPool(0.0f, KoMoveResultsUIAction::Reason::BoardCell, {2, 5}));
+    root->AddResultingAction(
+        KoMoveResultsApplyPattern::GetFromPool(0.1f, {1, 2}, {0, -1}, &pattern, nullptr, 0.3f, true, false));
+    root->AddResultingAction(KoMoveResultsFalseMove::GetFromPool(0.0f, KoMoveResultsFalseMove::Reason::NotOnBoard,
+                                                                 {0, 0, 0}, {9, 9}, nullptr, nullptr));
     root->AddResultingAction(KoMoveResultsSetGoal::GetFromPool(2.0f, "Goal2"));
 
     const std::string expected =
         "KoMoveResultsStateEntry: Matching @0 (0 total)\n"
         "    KoMoveResultsUIAction: BoardCell @0 (0 total)\n"
         "    KoMoveResultsFalseMove: Reason: NotOnBoard, Target Position: (9,9) @0 (0 total)\n"
-        "    KoMoveResultsApplyPattern: Pattern name: Intro, Target Position: (1,2), Board Slide: (0,-1) @0.1 (0.1 total)\n"
-        "    KoMoveResultsGemGroupMoved: Reason: ShotByPlayer, Initial Position: (2,0,0), Final Position: (2,5,0) Piece ID: " +
-        id + " Speed: 12.5 @0.25 (0.25 total)\n"
-        "        KoMoveResultsGemPieceDestroyed: RedNormal. Reason: FullyMatched, Final Position: (2,5,0) @0.5 (0.75 total)\n"
+        "    KoMoveResultsApplyPattern: Pattern name: Intro, Target Position: (1,2), Board Slide: (0,-1) @0.1 (0.1 "
+        "total)\n"
+        "    KoMoveResultsGemGroupMoved: Reason: ShotByPlayer, Initial Position: (2,0,0), Final Position: (2,5,0) "
+        "Piece ID: " +
+        id +
+        " Speed: 12.5 @0.25 (0.25 total)\n"
+        "        KoMoveResultsGemPieceDestroyed: RedNormal. Reason: FullyMatched, Final Position: (2,5,0) @0.5 (0.75 "
+        "total)\n"
         "    KoMoveResultsGoalProgress: Goal Name: Goal1Condition index: 0 Going from: 0 to: 0.5 @1 (1 total)\n"
         "    KoMoveResultsSetGoal: New Goal: Goal2 @2 (2 total)";
     EXPECT_EQ(root->ToString(), expected);

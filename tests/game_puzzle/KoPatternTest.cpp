@@ -54,9 +54,11 @@ protected:
         return piece;
     }
     // Pieces listed from the top.
-    void Put(KoBoard& board, int x, int y, int z, std::vector<std::string> names, std::initializer_list<Tag> tags = {}) {
+    void Put(KoBoard& board, int x, int y, int z, std::vector<std::string> names,
+             std::initializer_list<Tag> tags = {}) {
         KoGemGroup* group = board.Arena().NewGroup();
-        for (const std::string& name : names) group->AddPieceAt(Named(board.Arena(), name, tags), group->GetPieceCount());
+        for (const std::string& name : names)
+            group->AddPieceAt(Named(board.Arena(), name, tags), group->GetPieceCount());
         board.InsertGemAt(group, x, y, z);
     }
     // A square as "z:TOP/BOTTOM" entries, ascending z.
@@ -127,10 +129,9 @@ TEST_F(KoPatternTest, OverwriteClearsTheWholeRectangle) {
     EXPECT_EQ(Square(2, 0), "");
     EXPECT_EQ(Square(3, 0), "-1:fm 0:b");
     EXPECT_EQ(Square(4, 0), "-4:grass4 0:g4");
-    EXPECT_EQ(Results(), (std::vector<std::string>{
-                             "D grass1(1,0,-4)", "D g1(1,0,0)", "C a(0,0,0)#0",
-                             "D grass2(2,0,-4)", "D g2(2,0,0)",
-                             "D grass3(3,0,-4)", "C fm(2,0,-1)#0", "D g3(3,0,0)", "C b(2,0,0)#0"}));
+    EXPECT_EQ(Results(), (std::vector<std::string>{"D grass1(1,0,-4)", "D g1(1,0,0)", "C a(0,0,0)#0",
+                                                   "D grass2(2,0,-4)", "D g2(2,0,0)", "D grass3(3,0,-4)",
+                                                   "C fm(2,0,-1)#0", "D g3(3,0,0)", "C b(2,0,0)#0"}));
     EXPECT_EQ(results->Pattern(), pattern.get());
     EXPECT_EQ(results->WhichBoard, &target);
     EXPECT_EQ(results->Offset, VoPointInt2d(1, 0));
@@ -249,7 +250,8 @@ std::string PatternJson(const std::string& rows, const std::string& more = "") {
               {"Z": -4, "GemGroup": {"Pieces": [{"Prototype": "Grass"}]}}],
         "R": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "RedNormal"}]}}],
         "T": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "Totem"}], "GroupSize": {"X": 2, "Y": 2}}}]},
-        "PatternData": )" + rows + more + "}";
+        "PatternData": )" +
+           rows + more + "}";
 }
 
 // Every occupied layer of the pattern's board as "x,y,z:prototype".
@@ -274,8 +276,8 @@ TEST(KoPatternConfigTest, BuiltFromContent) {
     EXPECT_EQ(pattern->ApplyOperation, Operation::Overwrite);
     EXPECT_EQ(pattern->Filter, nullptr);
     EXPECT_EQ(pattern->Gems().Dimensions(), VoPointInt2d(3, 2));
-    EXPECT_EQ(Content(*pattern), (std::vector<std::string>{"0,0,-4:Grass", "0,0,0:BlueNormal", "2,0,0:RedNormal",
-                                                           "1,1,0:Totem"}));
+    EXPECT_EQ(Content(*pattern),
+              (std::vector<std::string>{"0,0,-4:Grass", "0,0,0:BlueNormal", "2,0,0:RedNormal", "1,1,0:Totem"}));
     // A multi-square group sits at its anchor only, with its size.
     EXPECT_EQ(pattern->Gems().GetGemAt(1, 1, 0)->GroupSize, VoPointInt2d(2, 2));
 
@@ -305,17 +307,20 @@ TEST(KoPatternConfigTest, RecordsThatBreakTheDrawingRulesBuildClipped) {
         {"a null row", R"(["R", null])", {1, 2}, {"0,0,0:RedNormal"}, false},
         {"spaces only", R"(["   "])", {3, 1}, {}, false},
         {"a surrogate pair is no symbol", "[\"R\xF0\x9F\x98\x80\"]", {3, 1}, {"0,0,0:RedNormal"}, true},
-        {"wider than any board", R"(["RRRRRRRRRR"])", {7, 1},
-         std::vector<std::string>(7, ""), true},
-        {"higher than any board", R"(["R","R","R","R","R","R","R","R","R","R"])", {1, 8},
-         std::vector<std::string>(8, ""), true},
+        {"wider than any board", R"(["RRRRRRRRRR"])", {7, 1}, std::vector<std::string>(7, ""), true},
+        {"higher than any board",
+         R"(["R","R","R","R","R","R","R","R","R","R"])",
+         {1, 8},
+         std::vector<std::string>(8, ""),
+         true},
         {"a big gem off the edge stays at its anchor", R"(["  T"])", {3, 1}, {"2,0,0:Totem"}, false},
     };
     for (HostileCase c : cases) {
         if (c.Name == std::string("wider than any board"))
             for (int x = 0; x < 7; ++x) c.Content[static_cast<std::size_t>(x)] = std::to_string(x) + ",0,0:RedNormal";
         if (c.Name == std::string("higher than any board"))
-            for (int y = 0; y < 8; ++y) c.Content[static_cast<std::size_t>(y)] = "0," + std::to_string(y) + ",0:RedNormal";
+            for (int y = 0; y < 8; ++y)
+                c.Content[static_cast<std::size_t>(y)] = "0," + std::to_string(y) + ",0:RedNormal";
         content_test::LogCapture log;
         const auto pattern = Build(PatternJson(c.Rows));
         EXPECT_EQ(pattern->Gems().Dimensions(), c.Size) << c.Name;

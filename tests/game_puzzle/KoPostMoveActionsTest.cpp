@@ -156,9 +156,12 @@ TEST_F(PostMoveActions, SchedulingGrowsTheListsAndWithdrawingTakesTheFirstRecord
         return nullptr;
     };
     using Data = KoTurnElapsedBehaviorSpreadVines::SpreadVinesData;
-    logic.SchedulePostMoveAction(Stage::SpreadVines, count, a, std::make_shared<Data>(a, &board, VoPointInt3d(0, 1, 0)));
-    logic.SchedulePostMoveAction(Stage::SpreadVines, count, b, std::make_shared<Data>(b, &board, VoPointInt3d(0, 2, 0)));
-    logic.SchedulePostMoveAction(Stage::SpreadVines, count, a, std::make_shared<Data>(a, &board, VoPointInt3d(0, 3, 0)));
+    logic.SchedulePostMoveAction(Stage::SpreadVines, count, a,
+                                 std::make_shared<Data>(a, &board, VoPointInt3d(0, 1, 0)));
+    logic.SchedulePostMoveAction(Stage::SpreadVines, count, b,
+                                 std::make_shared<Data>(b, &board, VoPointInt3d(0, 2, 0)));
+    logic.SchedulePostMoveAction(Stage::SpreadVines, count, a,
+                                 std::make_shared<Data>(a, &board, VoPointInt3d(0, 3, 0)));
     logic.SchedulePostMoveAction(Stage::HopUp, count, a, std::make_shared<Data>(a, &board, VoPointInt3d(0, 4, 0)));
     EXPECT_EQ(Access::PostMoveSlotCount(logic), 4u);
     EXPECT_EQ(Access::PostMoveRecords(logic).size(), 4u);
@@ -169,8 +172,7 @@ TEST_F(PostMoveActions, SchedulingGrowsTheListsAndWithdrawingTakesTheFirstRecord
     ASSERT_EQ(vines.size(), 2u);
     EXPECT_EQ(vines[0]->Position, VoPointInt3d(0, 2, 0));
     EXPECT_EQ(vines[1]->Position, VoPointInt3d(0, 3, 0));
-    EXPECT_EQ(Access::PostMoveSources(logic)[static_cast<int>(Stage::SpreadVines)],
-              (std::vector<KoGemPiece*>{b, a}));
+    EXPECT_EQ(Access::PostMoveSources(logic)[static_cast<int>(Stage::SpreadVines)], (std::vector<KoGemPiece*>{b, a}));
     EXPECT_TRUE(Access::PostMoveRecords(logic)[static_cast<int>(Stage::HopUp)].empty());
     logic.PostMoveSourceDestroyed(Make(Prototype::Ice));
     EXPECT_EQ(vines.size(), 2u);

@@ -40,8 +40,13 @@ protected:
 };
 
 TEST_F(KoPuzzleViewRecordsTest, TalkBubbleEnumsByName) {
-    ExpectMembers<TalkBubbleTarget>({{"Center", 0}, {"BoardSquare", 1}, {"ReelSquare", 2}, {"GoalPanel", 3},
-                                     {"SpinButton", 4}, {"HammerTrick", 5}, {"ShifterTrick", 6}});
+    ExpectMembers<TalkBubbleTarget>({{"Center", 0},
+                                     {"BoardSquare", 1},
+                                     {"ReelSquare", 2},
+                                     {"GoalPanel", 3},
+                                     {"SpinButton", 4},
+                                     {"HammerTrick", 5},
+                                     {"ShifterTrick", 6}});
     ExpectMembers<TalkBubbleDirection>({{"Top", 0}, {"Bottom", 1}, {"Left", 2}, {"Right", 3}, {"Replace", 4}});
     ExpectMembers<KoTutorialBubble::AlignmentOrigin>({{"Center", 0}, {"MidTop", 1}, {"MidBottom", 2}});
 }
@@ -50,7 +55,8 @@ TEST_F(KoPuzzleViewRecordsTest, AMusicThemeNeedsAllFourClips) {
     KoPuzzleMusicTheme fresh;
     EXPECT_EQ(fresh.Tempo->Value(), 120.0f);
 
-    const std::string full = R"({"MainTrack":"1a2b","Tempo":96,"EndingClip":"3c4d","EndingStinger":"5e6f","OutOfSpinsClip":"7a8b"})";
+    const std::string full =
+        R"({"MainTrack":"1a2b","Tempo":96,"EndingClip":"3c4d","EndingStinger":"5e6f","OutOfSpinsClip":"7a8b"})";
     KoPuzzleMusicTheme theme;
     theme.Decode(*VoJson::Parse(full).Value, VoValueSource::Downloaded);
     EXPECT_EQ(theme.Tempo->Value(), 96.0f);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/puzzle/board/IKoBehaviors.h"
-#include "game/puzzle/board/KoGemFactory.h"
 #include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/board/KoGemFactory.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 
@@ -52,9 +52,9 @@ public:
 
 class CanShoot : public IKoCanShootBehavior {
 public:
-    explicit CanShoot(bool answer) : IKoCanShootBehavior(answer ? KoBehaviorId::ShootBehaviorCan
-                                                                 : KoBehaviorId::ShootBehaviorCant),
-                                     _answer(answer) {}
+    explicit CanShoot(bool answer)
+        : IKoCanShootBehavior(answer ? KoBehaviorId::ShootBehaviorCan : KoBehaviorId::ShootBehaviorCant),
+          _answer(answer) {}
     bool OnCanShoot(KoGemGroup&, KoGemPiece& piece) const override {
         asked.push_back(&piece);
         return _answer;
@@ -69,7 +69,8 @@ private:
 class Damaged : public IKoDamagedBehavior {
 public:
     explicit Damaged(KoBehaviorId id = KoBehaviorId::DamagedBehaviorRemoveHit) : IKoDamagedBehavior(id) {}
-    KoMoveResults* OnDamaged(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece& piece, VoRandomGenerator&) const override {
+    KoMoveResults* OnDamaged(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece& piece,
+                             VoRandomGenerator&) const override {
         asked.push_back(&piece);
         return KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::PlaceHolder);
     }

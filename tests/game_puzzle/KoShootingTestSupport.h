@@ -13,8 +13,8 @@
 
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/config/KoConfigLevel.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
@@ -137,8 +137,8 @@ public:
     // A current goal collecting `amount` pieces tagged so.
     KoGameEvent* SetGoal(Tag tag, int amount = 5) const {
         auto filter = std::make_shared<KoGemFilter>(KoGemFilter::Operator::Require, KoGemFilter::Operand::Of(tag));
-        auto condition = std::make_shared<KoEventConditionGetGem>(filter, amount,
-                                                                  KoEventConditionGetGem::Comparator::GreaterEqual);
+        auto condition =
+            std::make_shared<KoEventConditionGetGem>(filter, amount, KoEventConditionGetGem::Comparator::GreaterEqual);
         auto event = std::make_shared<KoGameEvent>(KoGameEvent::Conditions{condition},
                                                    std::make_shared<const KoGameEvent::Payloads>());
         event->Name = "Goal";

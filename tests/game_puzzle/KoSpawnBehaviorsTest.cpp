@@ -207,8 +207,8 @@ TEST_F(BigObject, TheOriginKeepsTheOwnersOtherPiecesInPlace) {
     KoGemPiece* grass = Make(Prototype::Grass);
     PlaceTotem({lock}, {grass});
     totem->ClearTag(Tag::JustMade);
-    root.Root->AddResultingAction(Created::GetFromPool(0.0f, Created::Reason::BoardRefill, origin, totem, owner, 1,
-                                                       nullptr));
+    root.Root->AddResultingAction(
+        Created::GetFromPool(0.0f, Created::Reason::BoardRefill, origin, totem, owner, 1, nullptr));
     Spawned(origin, totem);
     const KoGemGroup::PieceList& stack = board.GetGemAt(origin)->Pieces();
     ASSERT_EQ(stack.size(), 3u);
@@ -226,8 +226,8 @@ TEST_F(BigObject, WithoutItsCreatedResultItStillUnfoldsAndReportsTheLosses) {
     KoGemPiece* gem = Place({2, 4, 0}, {Prototype::BlueNormal})->GetTopmostPiece();
     Spawned(origin, totem);
     EXPECT_EQ(asserts.failures.size(), 1u);
-    for (VoPointInt3d square : {VoPointInt3d(2, 3, 0), VoPointInt3d(2, 4, 0), VoPointInt3d(3, 3, 0),
-                                VoPointInt3d(3, 4, 0)})
+    for (VoPointInt3d square :
+         {VoPointInt3d(2, 3, 0), VoPointInt3d(2, 4, 0), VoPointInt3d(3, 3, 0), VoPointInt3d(3, 4, 0)})
         EXPECT_NE(board.GetGemAt(square), nullptr);
     EXPECT_TRUE(CreatedResults().empty());
     // The totem and the gem left the board; the grass stayed under the part.
@@ -252,8 +252,8 @@ TEST_F(BigObject, OnlyTheSquaresOnTheBoardAreUnfolded) {
     board.RemoveGemAt(origin);
     const VoPointInt3d corner(4, 4, 0);
     board.InsertGemAt(owner, corner);
-    root.Root->AddResultingAction(Created::GetFromPool(0.0f, Created::Reason::ApplyPattern, corner, totem, owner, 0,
-                                                       nullptr));
+    root.Root->AddResultingAction(
+        Created::GetFromPool(0.0f, Created::Reason::ApplyPattern, corner, totem, owner, 0, nullptr));
     Spawned(corner, totem);
     EXPECT_EQ(board.GetGemAt(corner)->GetTopmostPiece()->DebugIdentifier, "TotemTopLeft");
     EXPECT_EQ(CreatedResults().size(), 1u);
@@ -262,8 +262,8 @@ TEST_F(BigObject, OnlyTheSquaresOnTheBoardAreUnfolded) {
     // A size from content far past the board makes no more than the board holds.
     PlaceTotem();
     owner->GroupSize = {2147483647, 2147483647};
-    root.Root->AddResultingAction(Created::GetFromPool(0.0f, Created::Reason::ApplyPattern, origin, totem, owner, 0,
-                                                       nullptr));
+    root.Root->AddResultingAction(
+        Created::GetFromPool(0.0f, Created::Reason::ApplyPattern, origin, totem, owner, 0, nullptr));
     Spawned(origin, totem);
     EXPECT_EQ(CreatedResults().size(), 1u + 3u * 2u);
 }

@@ -41,7 +41,8 @@ protected:
         return Keep(lava.SpreadLava(Records<KoTurnElapsedBehaviorSpreadLava::SpreadLavaData>(board, sources), logic));
     }
     KoMoveResults* SpreadVines(std::initializer_list<std::pair<KoGemPiece*, VoPointInt3d>> sources) {
-        return Keep(vines.SpreadVines(Records<KoTurnElapsedBehaviorSpreadVines::SpreadVinesData>(board, sources), logic));
+        return Keep(
+            vines.SpreadVines(Records<KoTurnElapsedBehaviorSpreadVines::SpreadVinesData>(board, sources), logic));
     }
     KoMoveResults* IceMaker(std::initializer_list<std::pair<KoGemPiece*, VoPointInt3d>> makers) {
         return Keep(iceMaker.IceMaker(Records<KoTurnElapsedBehaviorIceMaker::IceMakerData>(board, makers), logic));
@@ -72,8 +73,8 @@ TEST_P(SpreadingBudget, OneTurnPaysOneOverTheChancesPerNewPiece) {
     FillWithGems();
     KoGemPiece* first = IceAt({1, 3, 0}, c.spreadSpeed);
     KoGemPiece* second = IceAt({5, 5, 0}, c.spreadSpeed);
-    KoMoveResults* root = c.sources == 1 ? SpreadIce({{first, {1, 3, 0}}})
-                                         : SpreadIce({{first, {1, 3, 0}}, {second, {5, 5, 0}}});
+    KoMoveResults* root =
+        c.sources == 1 ? SpreadIce({{first, {1, 3, 0}}}) : SpreadIce({{first, {1, 3, 0}}, {second, {5, 5, 0}}});
     EXPECT_EQ(root->As<KoMoveResultsStateEntry>()->Initiator, Reason::SpreadIce);
     const auto created = All<Created>(root);
     EXPECT_EQ(static_cast<int>(created.size()), c.expectedNewIce);
@@ -262,8 +263,8 @@ TEST_F(Spreading, VinesGatherEmptySquaresAndSpendTheirDrawsOnThem) {
     for (int i = 0; i < 100; ++i) expected.Range(0, 4);
     EXPECT_EQ(SpreadVines({{lone, {5, 5, 0}}})->GetNumberOfResultingActions(), 0);
     EXPECT_FLOAT_EQ(logic.RandomState().value(), expected.value());
-    for (VoPointInt3d square : {VoPointInt3d(5, 6, 0), VoPointInt3d(4, 5, 0), VoPointInt3d(6, 5, 0),
-                                VoPointInt3d(5, 4, 0)})
+    for (VoPointInt3d square :
+         {VoPointInt3d(5, 6, 0), VoPointInt3d(4, 5, 0), VoPointInt3d(6, 5, 0), VoPointInt3d(5, 4, 0)})
         EXPECT_EQ(board.GetGemAt(square), nullptr);
 
     // With one gem among four neighbours the gem is covered, once.
@@ -389,25 +390,24 @@ TEST_P(CanSpread, AnswersByKindAndStrength) {
 
 INSTANTIATE_TEST_SUITE_P(
     Matrix, CanSpread,
-    ::testing::Values(
-        CanSpreadCase{"iceIntoEqualIce", Prototype::Ice, 1, Prototype::Ice, 1, false, false},
-        CanSpreadCase{"iceIntoWeakerIce", Prototype::Ice, 0, Prototype::Ice, 1, false, true},
-        CanSpreadCase{"justMadeIceCountsWeaker", Prototype::Ice, 0, Prototype::Ice, 1, true, false},
-        CanSpreadCase{"makerIntoWeakerIce", Prototype::Ice, 1, Prototype::IceMaker, 2, false, true},
-        CanSpreadCase{"vinesIntoIce", Prototype::Ice, 0, Prototype::Vines, 5, false, false},
-        CanSpreadCase{"lavaIntoIce", Prototype::Ice, 0, Prototype::Lava, 5, false, false},
-        CanSpreadCase{"strongerIceIntoLava", Prototype::Lava, 0, Prototype::Ice, 1, false, true},
-        CanSpreadCase{"equalIceIntoLava", Prototype::Lava, 1, Prototype::Ice, 1, false, false},
-        CanSpreadCase{"lavaIntoWeakerLava", Prototype::Lava, 0, Prototype::Lava, 1, false, true},
-        CanSpreadCase{"vinesIntoLava", Prototype::Lava, 0, Prototype::Vines, 5, false, false},
-        CanSpreadCase{"iceIntoVines", Prototype::Vines, 0, Prototype::Ice, 5, false, false},
-        CanSpreadCase{"lavaIntoVines", Prototype::Vines, 0, Prototype::Lava, 5, false, false},
-        CanSpreadCase{"vinesIntoWeakerVines", Prototype::Vines, 0, Prototype::VineMaker, 1, false, true},
-        CanSpreadCase{"iceOntoGem", Prototype::BlueNormal, 0, Prototype::Ice, 0, false, true},
-        CanSpreadCase{"justMadeWeakIceOntoGem", Prototype::BlueNormal, 0, Prototype::Ice, 0, true, false},
-        CanSpreadCase{"lavaOntoGem", Prototype::BlueNormal, 0, Prototype::Lava, 0, false, true},
-        CanSpreadCase{"iceIntoIceMaker", Prototype::IceMaker, 0, Prototype::Ice, 5, false, false},
-        CanSpreadCase{"lavaIntoStone", Prototype::Stone, 0, Prototype::Lava, 5, false, false}),
+    ::testing::Values(CanSpreadCase{"iceIntoEqualIce", Prototype::Ice, 1, Prototype::Ice, 1, false, false},
+                      CanSpreadCase{"iceIntoWeakerIce", Prototype::Ice, 0, Prototype::Ice, 1, false, true},
+                      CanSpreadCase{"justMadeIceCountsWeaker", Prototype::Ice, 0, Prototype::Ice, 1, true, false},
+                      CanSpreadCase{"makerIntoWeakerIce", Prototype::Ice, 1, Prototype::IceMaker, 2, false, true},
+                      CanSpreadCase{"vinesIntoIce", Prototype::Ice, 0, Prototype::Vines, 5, false, false},
+                      CanSpreadCase{"lavaIntoIce", Prototype::Ice, 0, Prototype::Lava, 5, false, false},
+                      CanSpreadCase{"strongerIceIntoLava", Prototype::Lava, 0, Prototype::Ice, 1, false, true},
+                      CanSpreadCase{"equalIceIntoLava", Prototype::Lava, 1, Prototype::Ice, 1, false, false},
+                      CanSpreadCase{"lavaIntoWeakerLava", Prototype::Lava, 0, Prototype::Lava, 1, false, true},
+                      CanSpreadCase{"vinesIntoLava", Prototype::Lava, 0, Prototype::Vines, 5, false, false},
+                      CanSpreadCase{"iceIntoVines", Prototype::Vines, 0, Prototype::Ice, 5, false, false},
+                      CanSpreadCase{"lavaIntoVines", Prototype::Vines, 0, Prototype::Lava, 5, false, false},
+                      CanSpreadCase{"vinesIntoWeakerVines", Prototype::Vines, 0, Prototype::VineMaker, 1, false, true},
+                      CanSpreadCase{"iceOntoGem", Prototype::BlueNormal, 0, Prototype::Ice, 0, false, true},
+                      CanSpreadCase{"justMadeWeakIceOntoGem", Prototype::BlueNormal, 0, Prototype::Ice, 0, true, false},
+                      CanSpreadCase{"lavaOntoGem", Prototype::BlueNormal, 0, Prototype::Lava, 0, false, true},
+                      CanSpreadCase{"iceIntoIceMaker", Prototype::IceMaker, 0, Prototype::Ice, 5, false, false},
+                      CanSpreadCase{"lavaIntoStone", Prototype::Stone, 0, Prototype::Lava, 5, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Spreading, AFrogOnTopLetsThroughWhatTheGroupBelowItLetsThrough) {

@@ -11,9 +11,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <unordered_set>
 #include <vector>
+#include <unistd.h>
 
 #include "engine/config/files/VoAssetDatabase.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
@@ -75,8 +75,8 @@ std::string Dump(const KoGameLogic& logic, bool withMoves = true) {
     }
     VoRandomGenerator probe(logic.RandomState());
     if (withMoves) text << logic.MovesRemaining() << " ";
-    text << logic.SpinsRemaining() << " " << logic.GoalEventName << " "
-         << logic.NextGoalEventName << " " << probe.value();
+    text << logic.SpinsRemaining() << " " << logic.GoalEventName << " " << logic.NextGoalEventName << " "
+         << probe.value();
     return text.str();
 }
 
@@ -95,8 +95,8 @@ void ExpectSoundBoards(const KoGameLogic& logic, const std::string& where, bool 
             for (int y = 0; y < board->Dimensions().Y; ++y) {
                 std::unordered_set<int> layers;
                 for (const KoBoard::GemGroupWithZ& entry : board->GetGemsInSquare(x, y)) {
-                    const std::string square = where + " at " + std::to_string(x) + "," + std::to_string(y) + "," +
-                                               std::to_string(entry.Z);
+                    const std::string square =
+                        where + " at " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(entry.Z);
                     ASSERT_NE(entry.Gem, nullptr) << square;
                     EXPECT_TRUE(layers.insert(entry.Z).second) << "two groups in one layer " << square;
                     ASSERT_TRUE(groups.count(entry.Gem) == 1) << "a group of another arena " << square;
@@ -161,8 +161,7 @@ public:
                 Tap(square);
                 break;
             default:
-                ADD_FAILURE() << Where() << ": a legal move whose type is illegal at " << square.X << ","
-                              << square.Y;
+                ADD_FAILURE() << Where() << ": a legal move whose type is illegal at " << square.X << "," << square.Y;
                 return false;
         }
         return FinishTurn();
@@ -208,8 +207,7 @@ private:
             }
         }
         if (targets.empty()) return false;
-        Settle(_game.UseHammer(targets[static_cast<std::size_t>(Draw(static_cast<int>(targets.size())))]),
-               "hammer");
+        Settle(_game.UseHammer(targets[static_cast<std::size_t>(Draw(static_cast<int>(targets.size())))]), "hammer");
         return true;
     }
 
@@ -361,15 +359,14 @@ protected:
     std::vector<std::string> PlayWholeGame(bool withLookahead, std::string& outcome) {
         content_test::AssertCapture asserts;
         std::unique_ptr<KoGameLogic> game = LoadAttempt();
-        const std::string name = "Level" + std::to_string(GetParam().level) + " seed " +
-                                 std::to_string(GetParam().seed);
+        const std::string name =
+            "Level" + std::to_string(GetParam().level) + " seed " + std::to_string(GetParam().seed);
         ExpectSoundBoards(*game, name + " after loading");
         std::vector<std::string> dumps{Dump(*game)};
         SoakPlayer player(*game, GetParam().seed * 31 + 1, name);
         bool stuck = false;
         int spinsWithoutShot = 0;
-        while (!game->IsWon() && !game->IsLost() && player.Actions() < kActionCap &&
-               spinsWithoutShot < kStallSpins) {
+        while (!game->IsWon() && !game->IsLost() && player.Actions() < kActionCap && spinsWithoutShot < kStallSpins) {
             if (withLookahead && player.Actions() % 6 == 2) PlayOnCopy(*game, player.Actions());
             if (!player.PlayOneAction()) {
                 stuck = true;
@@ -385,11 +382,11 @@ protected:
             ExpectSoundBoards(*game, player.Where() + " after the victory sequence");
             dumps.push_back(Dump(*game));
         }
-        outcome = game->IsWon()                       ? "won"
-                  : game->IsLost()                    ? "lost"
-                  : stuck                             ? "stuck"
+        outcome = game->IsWon()                     ? "won"
+                  : game->IsLost()                  ? "lost"
+                  : stuck                           ? "stuck"
                   : spinsWithoutShot >= kStallSpins ? "stalled without a legal shot"
-                                                      : "capped";
+                                                    : "capped";
         EXPECT_FALSE(stuck) << player.Where() << ": no legal move and no spin";
         // A shipped level that starves its board of shots cannot be finished.
         EXPECT_LT(spinsWithoutShot, kStallSpins)
@@ -407,8 +404,8 @@ protected:
         {
             std::unique_ptr<KoGameLogic> copy = game.MakeCopyForAI();
             ASSERT_NE(copy, nullptr);
-            EXPECT_EQ(Dump(*copy, false), Dump(game, false)) << "the copy differs from its source at action "
-                                                              << atAction;
+            EXPECT_EQ(Dump(*copy, false), Dump(game, false))
+                << "the copy differs from its source at action " << atAction;
             ExpectSoundBoards(*copy, "copy at action " + std::to_string(atAction), true);
             SoakPlayer player(*copy, GetParam().seed + atAction, "copy at action " + std::to_string(atAction));
             for (int i = 0; i < 3 && !copy->IsWon(); ++i) {

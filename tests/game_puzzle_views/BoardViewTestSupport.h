@@ -34,8 +34,8 @@ protected:
     }
 
     // A template whose root carries a poolable tag and what `build` adds.
-    static std::shared_ptr<platform::SceneObject> Pooled(
-        const std::string& name, std::function<void(platform::SceneObject&)> build = nullptr) {
+    static std::shared_ptr<platform::SceneObject> Pooled(const std::string& name,
+                                                         std::function<void(platform::SceneObject&)> build = nullptr) {
         return platform::MakeTemplate([name, build] {
             auto root = platform::SceneObject::Create(name);
             root->AddComponent<VoPoolableTemplate>()->Tag = name;
@@ -50,8 +50,8 @@ protected:
             root->SetActive(false);
             auto square = root->AddComponent<KoBoardSquareAnimator>();
             platform::SceneObject::Create("Kind " + name, *root);
-            auto still = std::make_shared<platform::AnimationClip>("square", 0.25f, false,
-                                                                   [](platform::SceneObject&, float) {});
+            auto still =
+                std::make_shared<platform::AnimationClip>("square", 0.25f, false, [](platform::SceneObject&, float) {});
             for (int i = 0; i < KoBoardSquareAnimator::StateCount; ++i)
                 square->Data(static_cast<KoBoardSquareAnimator::AnimationState>(i)) = {still, {}};
             for (auto* marker : {&square->_blueHint, &square->_greenHint, &square->_purpleHint, &square->_redHint,
@@ -74,10 +74,12 @@ protected:
             auto fader = object->AddComponent<VoMasterSpriteFader>();
             auto slider = object->AddComponent<VoSlider>();
             auto animator = object->AddComponent<KoGemGroupAnimator>();
-            auto fade = std::make_shared<platform::AnimationClip>("fade", 1.0f, false, [](platform::SceneObject&, float) {});
+            auto fade =
+                std::make_shared<platform::AnimationClip>("fade", 1.0f, false, [](platform::SceneObject&, float) {});
             for (auto state :
                  {KoGemGroupAnimator::AnimationState::FadingIn, KoGemGroupAnimator::AnimationState::FadingOut,
-                  KoGemGroupAnimator::AnimationState::FadingInReels, KoGemGroupAnimator::AnimationState::FadingOutReels})
+                  KoGemGroupAnimator::AnimationState::FadingInReels,
+                  KoGemGroupAnimator::AnimationState::FadingOutReels})
                 animator->Data(state) = {fade, {}};
             animator->SetGroupView(view);
             animator->SetMasterSlider(slider);
@@ -99,8 +101,8 @@ protected:
             auto slider = root.AddComponent<VoSlider>();
             auto rocket = root.AddComponent<KoRocketAnimator>();
             rocket->SetMasterSlider(slider);
-            auto still = std::make_shared<platform::AnimationClip>("rocket", 0.25f, false,
-                                                                   [](platform::SceneObject&, float) {});
+            auto still =
+                std::make_shared<platform::AnimationClip>("rocket", 0.25f, false, [](platform::SceneObject&, float) {});
             for (int i = 0; i < 4; ++i) rocket->Data(static_cast<KoRocketAnimator::AnimationState>(i)) = {still, {}};
             root.SetActive(true);
         });

@@ -81,8 +81,8 @@ TEST_F(Ko2DPhysicsControllerTest, FlingDrawsVelocityThenSpinAndEndsOnTheFirstUpd
         Frames(1, Dt);
         flags.emplace_back(controller->IsRunning(), body->GetSimulated());
     }
-    EXPECT_EQ(flags, (std::vector<std::pair<bool, bool>>{{true, true}, {true, true}, {true, true}, {false, false},
-                                                          {false, false}}));
+    EXPECT_EQ(flags, (std::vector<std::pair<bool, bool>>{
+                         {true, true}, {true, true}, {true, true}, {false, false}, {false, false}}));
     EXPECT_FALSE(LoopPlaying());
     // The body stays where the physics left it, and so does the piece.
     const Vector2 end = body->GetPosition();
@@ -131,8 +131,8 @@ TEST_F(Ko2DPhysicsControllerTest, ChecksReportBadRangesAndAMissingBody) {
     settings.Duration = -1.0f;
     settings.OnValidate();
     EXPECT_THAT(assertions, ::testing::ElementsAre(::testing::StartsWith("Expected value to be true."),
-                                                 ::testing::StartsWith("Expected value to be true."),
-                                                 ::testing::StartsWith("Expected value to be true.")));
+                                                   ::testing::StartsWith("Expected value to be true."),
+                                                   ::testing::StartsWith("Expected value to be true.")));
     assertions.clear();
 
     auto object = SceneObject::Create("Bare", scene.get());

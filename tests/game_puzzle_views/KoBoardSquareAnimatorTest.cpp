@@ -20,23 +20,24 @@ using Lines = std::vector<std::string>;
 using Marker = platform::Ref<platform::SceneObject> KoBoardSquareAnimator::*;
 
 constexpr Marker kMarkers[] = {
-    &KoBoardSquareAnimator::_blueHint,   &KoBoardSquareAnimator::_greenHint,  &KoBoardSquareAnimator::_purpleHint,
-    &KoBoardSquareAnimator::_redHint,    &KoBoardSquareAnimator::_orangeHint, &KoBoardSquareAnimator::_yellowHint,
-    &KoBoardSquareAnimator::_wildHint,   &KoBoardSquareAnimator::_colorlessHint,
-    &KoBoardSquareAnimator::_tappingHand,
+    &KoBoardSquareAnimator::_blueHint, &KoBoardSquareAnimator::_greenHint,     &KoBoardSquareAnimator::_purpleHint,
+    &KoBoardSquareAnimator::_redHint,  &KoBoardSquareAnimator::_orangeHint,    &KoBoardSquareAnimator::_yellowHint,
+    &KoBoardSquareAnimator::_wildHint, &KoBoardSquareAnimator::_colorlessHint, &KoBoardSquareAnimator::_tappingHand,
 };
 
 class KoBoardSquareAnimatorTest : public StateAnimatorTest {
 protected:
     // Every state posed for 0.5 s (the fades 1 s), except those in `empty`;
     // every marker but those in `noMarker`.
-    std::shared_ptr<KoBoardSquareAnimator> MakeSquare(std::vector<State> empty = {}, std::vector<Marker> noMarker = {}) {
+    std::shared_ptr<KoBoardSquareAnimator> MakeSquare(std::vector<State> empty = {},
+                                                      std::vector<Marker> noMarker = {}) {
         return Make<KoBoardSquareAnimator>("Square", [&](KoBoardSquareAnimator& square, platform::SceneObject& object) {
             for (int i = 0; i < KoBoardSquareAnimator::StateCount; ++i) {
                 const auto state = static_cast<State>(i);
                 if (std::find(empty.begin(), empty.end(), state) != empty.end()) continue;
                 const bool fade = state == State::FadingIn || state == State::FadingOut;
-                square.Data(state) = Data(Pose(std::string(KoBoardSquareAnimator::Row(state).Name), fade ? 1.0f : 0.5f));
+                square.Data(state) =
+                    Data(Pose(std::string(KoBoardSquareAnimator::Row(state).Name), fade ? 1.0f : 0.5f));
             }
             square.Sound(State::Visible) = Sound("show");
             for (Marker marker : kMarkers) {
@@ -66,9 +67,8 @@ TEST_F(KoBoardSquareAnimatorTest, WakingRegistersEveryStateAndReportsEmptyFields
 
     // Shot comes before Hidden in the enum but is registered after it; the markers last.
     MakeSquare({State::Shot, State::Hidden, State::Visible}, {&KoBoardSquareAnimator::_tappingHand});
-    EXPECT_EQ(TakeAssertions(),
-              (Lines{"Empty 'Visible' field in inspector", "Empty 'Hidden' field in inspector",
-                     "Empty 'Shot' field in inspector", "Empty '_tappingHand' field in inspector"}));
+    EXPECT_EQ(TakeAssertions(), (Lines{"Empty 'Visible' field in inspector", "Empty 'Hidden' field in inspector",
+                                       "Empty 'Shot' field in inspector", "Empty '_tappingHand' field in inspector"}));
 }
 
 TEST_F(KoBoardSquareAnimatorTest, AStartWithoutADelaySetsTheFirstFrameAndADelayedOneHoldsItsSound) {

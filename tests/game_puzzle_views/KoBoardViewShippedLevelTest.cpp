@@ -100,6 +100,8 @@ TEST_P(KoBoardViewShippedLevelTest, TheOpeningBoardRendersEverySquarePieceAndMak
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, KoBoardViewShippedLevelTest, ::testing::Values(1, 2, 3, 4, 5),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -61,9 +61,9 @@ protected:
             auto view = root->AddComponent<KoGemGroupView>();
             auto fader = root->AddComponent<VoMasterSpriteFader>();
             auto animator = root->AddComponent<KoGemGroupAnimator>();
-            for (GroupState state : {GroupState::PresentGoal, GroupState::IdleGoal, GroupState::GoalProgress,
-                                     GroupState::FadingIn, GroupState::FadingOut, GroupState::FadingInReels,
-                                     GroupState::FadingOutReels})
+            for (GroupState state :
+                 {GroupState::PresentGoal, GroupState::IdleGoal, GroupState::GoalProgress, GroupState::FadingIn,
+                  GroupState::FadingOut, GroupState::FadingInReels, GroupState::FadingOutReels})
                 animator->Data(state) = Data(Pose("group", 0.5f));
             animator->SetGroupView(view);
             animator->SetMasterSlider(root->AddComponent<VoSlider>());
@@ -269,20 +269,22 @@ TEST_F(KoGoalListTest, AnEmptyListStillPlaysItsOwnAnimation) {
 
 TEST_F(KoGoalListTest, MissingReferencesAreReportedInInspectorOrder) {
     Make<KoGoalList>("List", {});
-    EXPECT_EQ(TakeAssertions(), (Lines{"Empty 'Animator' field in inspector", "Empty 'Goal Item Template' field in inspector",
-                                       "Empty 'Goal List Root' field in inspector"}));
+    EXPECT_EQ(TakeAssertions(),
+              (Lines{"Empty 'Animator' field in inspector", "Empty 'Goal Item Template' field in inspector",
+                     "Empty 'Goal List Root' field in inspector"}));
     Make<KoGoalListItem>("Item", {});
-    EXPECT_EQ(TakeAssertions(), (Lines{"Empty 'Group View' field in inspector", "Empty 'Gem View Root' field in inspector",
-                                       "Empty 'Goal Status Text' field in inspector",
-                                       "Empty 'Animator' field in inspector"}));
+    EXPECT_EQ(TakeAssertions(),
+              (Lines{"Empty 'Group View' field in inspector", "Empty 'Gem View Root' field in inspector",
+                     "Empty 'Goal Status Text' field in inspector", "Empty 'Animator' field in inspector"}));
     Make<KoGoalListAnimator>("List Animator", {});
     EXPECT_EQ(TakeAssertions(),
-              (Lines{"Empty 'Present Goal Items' field in inspector.", "Empty 'All Goal Items Completed' field in inspector",
-                     "Empty 'Idle' field in inspector"}));
+              (Lines{"Empty 'Present Goal Items' field in inspector.",
+                     "Empty 'All Goal Items Completed' field in inspector", "Empty 'Idle' field in inspector"}));
     Make<KoGoalListItemAnimator>("Item Animator", {});
-    EXPECT_EQ(TakeAssertions(),
-              (Lines{"Empty 'Present Goal Item' field in inspector.", "Empty 'Idle' field in inspector.",
-                     "Empty 'Update Goal Item' field in inspector.", "Empty 'Goal Item Completed' field in inspector"}));
+    EXPECT_EQ(
+        TakeAssertions(),
+        (Lines{"Empty 'Present Goal Item' field in inspector.", "Empty 'Idle' field in inspector.",
+               "Empty 'Update Goal Item' field in inspector.", "Empty 'Goal Item Completed' field in inspector"}));
     // A list without its parts ignores a rebuild.
     auto list = Make<KoGoalList>("Bare", {});
     TakeAssertions();

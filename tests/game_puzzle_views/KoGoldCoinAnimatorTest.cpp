@@ -29,7 +29,8 @@ class KoGoldCoinAnimatorTest : public StateAnimatorTest {
 protected:
     // Clips that pose nothing, so the arc alone moves the coin.
     static VoPlayableAnimationData Still(const std::string& name, float length) {
-        return Data(std::make_shared<platform::AnimationClip>(name, length, false, [](platform::SceneObject&, float) {}));
+        return Data(
+            std::make_shared<platform::AnimationClip>(name, length, false, [](platform::SceneObject&, float) {}));
     }
 
     // Rises at 4 and falls back under gravity 8 for a second; slides at 4 units a second.
@@ -86,7 +87,7 @@ TEST_F(KoGoldCoinAnimatorTest, ItArcsThenSlidesThenArrivesAndTheWaitEndsWithTheA
     auto done = Await(coin->ArcAndSlideTo({2.0f, 0.5f, 0.0f}));
     ASSERT_TRUE(UntilArcing(*coin));
     EXPECT_DOUBLE_EQ(coin->ArcingAnimation().Duration(), 1.0);  // sped to last the arc
-    EXPECT_FLOAT_EQ(At(*coin).y, 0.0f);                           // motion starts next frame
+    EXPECT_FLOAT_EQ(At(*coin).y, 0.0f);                         // motion starts next frame
 
     // Velocities 4, 3, ... -3 for eight frames of 0.125 s: y rises and comes down to 0.5.
     const std::vector<float> heights{0.5f, 0.875f, 1.125f, 1.25f, 1.25f, 1.125f, 0.875f, 0.5f};

@@ -165,8 +165,7 @@ TEST_F(KoMatchControllerTest, EqualTimesKeepTheExchangeSortOrderOfTheDepthFirstL
     auto* c = tree.Destroyed(tree.Root(), 0.1f, {0, 0, 0}, Top(0, 0), At(0, 0));
     auto* b = tree.Destroyed(tree.Root(), 0.2f, {1, 0, 0}, Top(1, 0), At(1, 0));
     auto* a = tree.Destroyed(tree.Root(), 0.2f, {2, 0, 0}, Top(2, 0), At(2, 0));
-    EXPECT_EQ(KoMatchController::GetFlattenedResultTree(tree.Root()),
-              (std::vector<KoMoveResults*>{c, b, a}));
+    EXPECT_EQ(KoMatchController::GetFlattenedResultTree(tree.Root()), (std::vector<KoMoveResults*>{c, b, a}));
     auto match = Replay(tree);
     ASSERT_EQ(match->AllMatches().size(), 3u);
     EXPECT_EQ(match->AllMatches()[0].DestroyedEvent, c);
@@ -294,7 +293,10 @@ TEST_F(KoMatchControllerTest, SuperwildTargetsArriveInAngleOrderNearerFirstOnOne
     ViewOf(3, 4)->TendrilTemplate = tendrilTemplate;
     MoveResultTreeBuilder tree;
     auto* fired = tree.Destroyed(tree.Root(), 0.0f, {3, 4, 0}, superwild, At(3, 4));
-    struct Target { int x, y; float arrival; };
+    struct Target {
+        int x, y;
+        float arrival;
+    };
     // Up (angle -pi/2) twice on one ray, right (0), down (pi/2).
     const std::vector<Target> targets{{3, 3, 0.1f}, {3, 2, 0.2333333f}, {4, 4, 0.3666667f}, {3, 5, 0.5f}};
     std::map<const KoMoveResults*, float> expected;
@@ -341,7 +343,8 @@ TEST_F(KoMatchControllerTest, SingleSuperwildTargetArrivesAfterATenthOfASecond) 
     // Without a tendril template the set-up reports it.
     int reported = 0;
     for (const std::string& message : assertions)
-        reported += message.find("Error: Superwild launched from a gem piece with no tendril template.") != std::string::npos;
+        reported +=
+            message.find("Error: Superwild launched from a gem piece with no tendril template.") != std::string::npos;
     EXPECT_EQ(reported, 1) << ::testing::PrintToString(assertions);
 }
 
@@ -391,7 +394,8 @@ protected:
 TEST_F(KoMatchControllerRocketTest, ARocketOfTravelTenUpwardFliesHalfASecondAfterItsDelayAndShowsEachHit) {
     Render();
     MoveResultTreeBuilder tree;
-    auto* fired = tree.Fired(tree.Root(), 0.1f, {3, 4, 0}, rocket, At(3, 4), {ProjectileType::RocketUp}, {{0, 0, 0}}, 7);
+    auto* fired =
+        tree.Fired(tree.Root(), 0.1f, {3, 4, 0}, rocket, At(3, 4), {ProjectileType::RocketUp}, {{0, 0, 0}}, 7);
     // Two hits replayed in the same step.
     auto* first = tree.Hit(fired, 0.05f, {3, 3, 0}, At(3, 3), Top(3, 3), 7);
     tree.Destroyed(first, 0.0f, {3, 3, 0}, Top(3, 3), At(3, 3));
@@ -429,7 +433,8 @@ TEST_F(KoMatchControllerRocketTest, ARocketOfTravelTenUpwardFliesHalfASecondAfte
 TEST_F(KoMatchControllerRocketTest, ABlockedRocketIsDestroyedWhenItsBlockedAnimationEnds) {
     Render();
     MoveResultTreeBuilder tree;
-    auto* fired = tree.Fired(tree.Root(), 0.0f, {3, 4, 0}, rocket, At(3, 4), {ProjectileType::RocketUp}, {{0, 0, 0}}, 3);
+    auto* fired =
+        tree.Fired(tree.Root(), 0.0f, {3, 4, 0}, rocket, At(3, 4), {ProjectileType::RocketUp}, {{0, 0, 0}}, 3);
     tree.Hit(fired, 0.1f, {3, 3, 0}, At(3, 3), Top(3, 3), 3, true);
     auto match = Replay(tree);
     const double start = platform::Time::GetTime();
@@ -462,7 +467,8 @@ TEST_F(KoMatchControllerRocketTest, AnOriginOffTheBoardGivesNoRocketButItsHitsMa
 TEST_F(KoMatchControllerRocketTest, KillingStopsTheReplayDisposesTheTreeOnceAndLeavesNoRocket) {
     Render();
     MoveResultTreeBuilder tree;
-    auto* fired = tree.Fired(tree.Root(), 0.0f, {3, 4, 0}, rocket, At(3, 4), {ProjectileType::RocketUp}, {{0, 0, 0}}, 1);
+    auto* fired =
+        tree.Fired(tree.Root(), 0.0f, {3, 4, 0}, rocket, At(3, 4), {ProjectileType::RocketUp}, {{0, 0, 0}}, 1);
     tree.Hit(fired, 0.3f, {3, 1, 0}, At(3, 1), Top(3, 1), 1);
     KoMoveResults* root = tree.Root();
     auto match = Replay(tree);
@@ -538,7 +544,7 @@ TEST_F(KoMatchControllerPhysicsTest, AnAreaBurstInACornerPushesTheOnBoardDiamond
     tree.Destroyed(tree.Root(), 0.0f, {1, 0, 0}, Top(1, 0), At(1, 0));
     tree.Destroyed(tree.Root(), 0.0f, {3, 0, 0}, Top(3, 0), At(3, 0));
     auto match = Replay(tree);
-    EXPECT_TRUE(Pushes(1, 0).empty());  // inner and being destroyed
+    EXPECT_TRUE(Pushes(1, 0).empty());                 // inner and being destroyed
     EXPECT_EQ(Pushes(3, 0), (Pushed{{16.0f, 0.0f}}));  // the outer ring is pushed all the same
     EXPECT_EQ(Pushes(0, 1), (Pushed{{0.0f, -16.0f}}));
     ASSERT_EQ(Pushes(1, 1).size(), 1u);

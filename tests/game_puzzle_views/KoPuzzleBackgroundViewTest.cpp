@@ -14,9 +14,9 @@
 #include "engine/core/app/VoPlayerManager.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
-#include "platform/engine/Preferences.h"
 #include "game/puzzle/views/KoPuzzleHudView.h"
 #include "game/puzzle/views/KoPuzzleHudViewPlayerData.h"
+#include "platform/engine/Preferences.h"
 
 namespace {
 

@@ -174,17 +174,17 @@ using Seen = std::vector<std::pair<std::string, std::string>>;
 TEST_F(KoPuzzleHudViewTest, TheMovesCounterWarnsAtFiveAndAtOneAndCountsDownInBetween) {
     auto hud = MakeHud();
     // Only the goal list, bare here, reports its own parts.
-    EXPECT_EQ(TakeAssertions(), (Lines{"Empty 'Animator' field in inspector", "Empty 'Goal Item Template' field in inspector",
-                                       "Empty 'Goal List Root' field in inspector"}));
+    EXPECT_EQ(TakeAssertions(),
+              (Lines{"Empty 'Animator' field in inspector", "Empty 'Goal Item Template' field in inspector",
+                     "Empty 'Goal List Root' field in inspector"}));
     EXPECT_EQ(hud->DisplayedMoveCount(), -1);
-    EXPECT_EQ(Counter(*hud, {7, 6, 5, 4, 3, 2, 1}),
-              (Seen{{"Idle", ""},
-                    {"UsedMove", "Idle"},
-                    {"GettingLowWarningIn", "GettingLowWarningIdle"},
-                    {"UsedMove", "GettingLowWarningIdle"},
-                    {"UsedMove", "GettingLowWarningIdle"},
-                    {"UsedMove", "GettingLowWarningIdle"},
-                    {"OneMoveLeftWarningIn", "OneMoveLeftWarningIdle"}}));
+    EXPECT_EQ(Counter(*hud, {7, 6, 5, 4, 3, 2, 1}), (Seen{{"Idle", ""},
+                                                          {"UsedMove", "Idle"},
+                                                          {"GettingLowWarningIn", "GettingLowWarningIdle"},
+                                                          {"UsedMove", "GettingLowWarningIdle"},
+                                                          {"UsedMove", "GettingLowWarningIdle"},
+                                                          {"UsedMove", "GettingLowWarningIdle"},
+                                                          {"OneMoveLeftWarningIn", "OneMoveLeftWarningIdle"}}));
     EXPECT_EQ(hud->MoveCountLabel()->GetText(), "1");
     EXPECT_EQ(hud->DisplayedMoveCount(), 1);
 }
@@ -234,13 +234,15 @@ TEST_F(KoPuzzleHudViewTest, WithoutAnimationOnlyTheLabelAndTheShownCountChange) 
 
 TEST_F(KoPuzzleHudViewTest, TheQueuedIdleFollowsTheCountShownAndTreatsFiveAsIdle) {
     auto hud = MakeHud();
-    for (auto [count, idle] : std::vector<std::pair<int, std::string>>{
-             {1, "OneMoveLeftWarningIdle"}, {2, "GettingLowWarningIdle"}, {4, "GettingLowWarningIdle"},
-             {5, "Idle"}, {0, "Idle"}, {12, "Idle"}}) {
+    for (auto [count, idle] : std::vector<std::pair<int, std::string>>{{1, "OneMoveLeftWarningIdle"},
+                                                                       {2, "GettingLowWarningIdle"},
+                                                                       {4, "GettingLowWarningIdle"},
+                                                                       {5, "Idle"},
+                                                                       {0, "Idle"},
+                                                                       {12, "Idle"}}) {
         SCOPED_TRACE(count);
         hud->SetMoveCount(count, false);
-        VoYieldInstruction::DisposeChain(
-            hud->MoveCountAnimator()->StartState(MoveState::ContinueToken, 0.0f));
+        VoYieldInstruction::DisposeChain(hud->MoveCountAnimator()->StartState(MoveState::ContinueToken, 0.0f));
         hud->QueueMoveCountIdle();
         EXPECT_EQ(Queued(*hud->MoveCountAnimator()), idle);
     }
@@ -254,9 +256,8 @@ TEST_F(KoPuzzleHudViewTest, ToolCountsShowTheNumberThePlusIconOrNothing) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {3, false, true, true, false, "3"},   {1, false, true, true, false, "1"},
-        {0, false, false, true, true, ""},    {-2, false, false, true, true, ""},
-        {0, true, false, false, false, "0"},  {4, true, false, false, false, "4"},
+        {3, false, true, true, false, "3"}, {1, false, true, true, false, "1"},  {0, false, false, true, true, ""},
+        {-2, false, false, true, true, ""}, {0, true, false, false, false, "0"}, {4, true, false, false, false, "4"},
     };
     auto hud = MakeHud();
     for (const Case& c : cases) {
@@ -265,7 +266,8 @@ TEST_F(KoPuzzleHudViewTest, ToolCountsShowTheNumberThePlusIconOrNothing) {
         hud->SetShifterValue(c.count, c.infinite);
         for (auto [label, backing, plus] :
              {std::tuple{hud->_hammerCountLabel.Get(), hud->_hammerCountBacking.Get(), hud->_hammerPlusIcon.Get()},
-              std::tuple{hud->_shifterCountLabel.Get(), hud->_shifterCountBacking.Get(), hud->_shifterPlusIcon.Get()}}) {
+              std::tuple{hud->_shifterCountLabel.Get(), hud->_shifterCountBacking.Get(),
+                         hud->_shifterPlusIcon.Get()}}) {
             EXPECT_EQ(label->GetSceneObject()->GetActiveSelf(), c.label);
             EXPECT_EQ(label->GetText(), c.text);
             EXPECT_EQ(backing->GetActiveSelf(), c.backing);
@@ -279,9 +281,9 @@ TEST_F(KoPuzzleHudViewTest, TheSpinButtonTurnsOnOnceWithItsSoundAndWaitsForItsLo
     hud->SpinButton()->SetInteractable(false);
     hud->EnableButtons();
     EXPECT_FALSE(hud->SpinButton()->GetInteractable());  // only EnableSpinButton turns it on
-    for (IVoButton* button : {hud->ShifterButton(), hud->HammerButton(), hud->SettingsToggleButton(),
-                              hud->ToggleMusicButton(), hud->ToggleSoundButton(), hud->QuitButton(),
-                              hud->TapAnywhereButton()})
+    for (IVoButton* button :
+         {hud->ShifterButton(), hud->HammerButton(), hud->SettingsToggleButton(), hud->ToggleMusicButton(),
+          hud->ToggleSoundButton(), hud->QuitButton(), hud->TapAnywhereButton()})
         EXPECT_TRUE(button->GetInteractable());
 
     const int frame = platform::Time::GetFrameCount();
@@ -306,10 +308,9 @@ TEST_F(KoPuzzleHudViewTest, TheSpinButtonTurnsOnOnceWithItsSoundAndWaitsForItsLo
 
 TEST_F(KoPuzzleHudViewTest, ButtonsRegisterInOrderAndToolsPopOnlyOnAChange) {
     auto hud = MakeHud();
-    const std::vector<IVoButton*> expected{hud->SpinButton(),           hud->ShifterButton(),
-                                           hud->HammerButton(),         hud->SettingsToggleButton(),
-                                           hud->ToggleMusicButton(),    hud->ToggleSoundButton(),
-                                           hud->QuitButton(),           hud->TapAnywhereButton()};
+    const std::vector<IVoButton*> expected{
+        hud->SpinButton(),        hud->ShifterButton(),     hud->HammerButton(), hud->SettingsToggleButton(),
+        hud->ToggleMusicButton(), hud->ToggleSoundButton(), hud->QuitButton(),   hud->TapAnywhereButton()};
     std::vector<IVoButton*> registered;
     for (const auto& button : hud->Buttons()) registered.push_back(button.get());
     EXPECT_EQ(registered, expected);
@@ -352,8 +353,8 @@ TEST_F(KoPuzzleHudViewTest, TheCounterAndFakeSpinAnimatorsRegisterTheirStatesAnd
                      "Empty 'Used Move' field in inspector", "Empty 'Getting Low Warning In' field in inspector",
                      "Empty 'Getting Low Warning Idle' field in inspector",
                      "Empty 'One Move Left Warning In' field in inspector",
-                     "Empty 'One Move Left Warning Idle' field in inspector", "Empty 'ContinueToken' field in inspector",
-                     "Empty 'ConvertEndGame' field in inspector"}));
+                     "Empty 'One Move Left Warning Idle' field in inspector",
+                     "Empty 'ContinueToken' field in inspector", "Empty 'ConvertEndGame' field in inspector"}));
     EXPECT_TRUE(ContinuesAtOnce(counter->StartState(static_cast<MoveState>(9), 0.0f)));
     Make<KoFakeSpinButtonAnimator>("Fake", {});
     EXPECT_EQ(TakeAssertions(), (Lines{"Empty 'ConvertSpinToBurst' field in inspector."}));

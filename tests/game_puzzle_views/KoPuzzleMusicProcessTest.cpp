@@ -85,9 +85,11 @@ protected:
         for (const Theme& theme : themes) {
             const std::string bundle = theme.loadable ? "music" : "ghosts";
             std::string entry = "{\"Tempo\": " + std::to_string(theme.tempo);
-            for (const auto& [key, part] : std::vector<std::pair<std::string, std::string>>{
-                     {"MainTrack", "main"}, {"EndingClip", "ending"}, {"EndingStinger", "stinger"},
-                     {"OutOfSpinsClip", "spins"}}) {
+            for (const auto& [key, part] :
+                 std::vector<std::pair<std::string, std::string>>{{"MainTrack", "main"},
+                                                                  {"EndingClip", "ending"},
+                                                                  {"EndingStinger", "stinger"},
+                                                                  {"OutOfSpinsClip", "spins"}}) {
                 const std::string guid = theme.name + "-" + part;
                 const std::string path = "Assets/Audio/" + guid + ".wav";
                 lookup += ",\"" + guid + "\": \"" + bundle + ":" + path + "\"";
@@ -179,7 +181,7 @@ TEST_F(KoPuzzleMusicProcessTest, ChoiceAvoidsTheThemePlayedLast) {
 // could not be loaded before does not shift what "last played" means.
 TEST_F(KoPuzzleMusicProcessTest, StoredIndexNamesTheThemeNotItsPlaceAmongThePlayableOnes) {
     LayThemes({{"a", false}, {"b"}, {"c"}});
-    Player().PuzzleMusicLastPlayed->SetValue(2);  // c
+    Player().PuzzleMusicLastPlayed->SetValue(2);        // c
     platform::Random::QueueValues({0.9f, 0.9f, 0.1f});  // c, c, then b
     auto music = MakeMusic();
     music->Init();

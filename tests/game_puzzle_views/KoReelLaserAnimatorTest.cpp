@@ -66,12 +66,14 @@ TEST_F(KoReelLaserAnimatorTest, TheBeamRunsFromTheLineObjectToTheTargetWithItsMa
     EXPECT_EQ(start->GetPosition(), (Vector3{0.0f, 5.0f, 0.0f}));
     ExpectFacing(*start, end->GetPosition());
     ExpectFacing(*end, start->GetPosition());
-    for (SceneObject* object : {LineObject(*laser), start, end}) EXPECT_TRUE(object->GetActiveSelf()) << object->GetName();
+    for (SceneObject* object : {LineObject(*laser), start, end})
+        EXPECT_TRUE(object->GetActiveSelf()) << object->GetName();
     Frames(1);
     EXPECT_EQ(Played(frame), (Lines{"start gather +0"}));
 
     laser->Hide();
-    for (SceneObject* object : {LineObject(*laser), start, end}) EXPECT_FALSE(object->GetActiveSelf()) << object->GetName();
+    for (SceneObject* object : {LineObject(*laser), start, end})
+        EXPECT_FALSE(object->GetActiveSelf()) << object->GetName();
     EXPECT_EQ(TakeAssertions(), Lines{});
 }
 

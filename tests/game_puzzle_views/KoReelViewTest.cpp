@@ -54,8 +54,8 @@ protected:
             auto root = platform::SceneObject::Create(name);
             root->SetActive(false);
             auto square = root->AddComponent<KoBoardSquareAnimator>();
-            auto still = std::make_shared<platform::AnimationClip>("square", 0.25f, false,
-                                                                   [](platform::SceneObject&, float) {});
+            auto still =
+                std::make_shared<platform::AnimationClip>("square", 0.25f, false, [](platform::SceneObject&, float) {});
             for (int i = 0; i < KoBoardSquareAnimator::StateCount; ++i)
                 square->Data(static_cast<KoBoardSquareAnimator::AnimationState>(i)) = {still, {}};
             for (auto* marker : {&square->_blueHint, &square->_greenHint, &square->_purpleHint, &square->_redHint,

@@ -160,9 +160,8 @@ TEST_F(KoSmallAnimatorsTest, OneStateShowsItsFirstFrameAtOnceOnlyWithoutADelay) 
 }
 
 TEST_F(KoSmallAnimatorsTest, OneStateWithoutAnAnimationRegistersNothing) {
-    auto icon = Make<KoOneStateAnimator>("Icon", [](KoOneStateAnimator& animator, platform::SceneObject&) {
-        animator.AnimationName = "Pop";
-    });
+    auto icon = Make<KoOneStateAnimator>(
+        "Icon", [](KoOneStateAnimator& animator, platform::SceneObject&) { animator.AnimationName = "Pop"; });
     EXPECT_FALSE(icon->HasAnimation(VoAnimator::StringToHash("Pop")));
     const Lines reports = TakeAssertions();
     EXPECT_NE(std::find(reports.begin(), reports.end(), "No animation set in inspector for Pop."), reports.end());
@@ -221,8 +220,7 @@ TEST_F(KoGemPlacementGuideTest, WithoutASourceTheGuideStaysAndMissingFieldsAreRe
     EXPECT_FLOAT_EQ(guide->GetSceneObject()->GetPosition().x, 7.0f);
 
     auto bare = MakeGuide(false);
-    EXPECT_EQ(TakeAssertions(),
-              (Lines{"Empty 'Animator' field in inspector", "Empty 'Renderer' field in inspector"}));
+    EXPECT_EQ(TakeAssertions(), (Lines{"Empty 'Animator' field in inspector", "Empty 'Renderer' field in inspector"}));
     bare->Show();
     bare->SetPosition(guide->GetSceneObject(), {});
     Frames(2);  // no renderer: the position follows, nothing else
@@ -254,7 +252,8 @@ protected:
         for (const auto& trigger : idle->IdleTriggers) {
             controller->AddState(MakeState(trigger.idleName));
             controller->AddParameter(trigger.idleName, platform::AnimatorParameterType::Trigger);
-            controller->AddTransition({.from = "Idle", .to = trigger.idleName,
+            controller->AddTransition({.from = "Idle",
+                                       .to = trigger.idleName,
                                        .conditions = {{platform::AnimatorConditionMode::If, trigger.idleName}}});
         }
         animator->SetController(controller);

@@ -66,13 +66,13 @@ public:
     KoMoveResultsGemPieceDamaged* Damaged(KoMoveResults* parent, float dt, VoPointInt3d at, KoGemPiece* piece,
                                           KoGemGroup* group, int initialHits, int finalHits) {
         return Attach(parent, KoMoveResultsGemPieceDamaged::GetFromPool(dt, initialHits, finalHits, at, piece, group,
-                                                                         std::nullopt, std::nullopt));
+                                                                        std::nullopt, std::nullopt));
     }
     KoMoveResultsGemPieceCreated* Created(KoMoveResults* parent, float dt, VoPointInt3d at, KoGemPiece* piece,
                                           KoGemGroup* owner, const std::vector<KoGemPiece*>& contributing = {}) {
-        return Attach(parent, KoMoveResultsGemPieceCreated::GetFromPool(
-                                  dt, KoMoveResultsGemPieceCreated::Reason::CreatingBurst, at, piece, owner, 0,
-                                  &contributing));
+        return Attach(parent,
+                      KoMoveResultsGemPieceCreated::GetFromPool(dt, KoMoveResultsGemPieceCreated::Reason::CreatingBurst,
+                                                                at, piece, owner, 0, &contributing));
     }
     KoMoveResultsSquareHitByBurst* Hit(KoMoveResults* parent, float dt, VoPointInt3d at, KoGemGroup* group,
                                        KoGemPiece* piece, int projectileId, bool blocked = false) {
@@ -87,7 +87,7 @@ public:
     KoMoveResultsGemPieceChanged* Changed(KoMoveResults* parent, float dt, VoPointInt3d at, KoGemPiece* piece,
                                           KoGemGroup* group) {
         return Attach(parent, KoMoveResultsGemPieceChanged::GetFromPool(dt, at, piece, group, piece->GetAllTags(),
-                                                                         piece->GetAllTags()));
+                                                                        piece->GetAllTags()));
     }
     KoMoveResultsRevealed* Revealed(KoMoveResults* parent, float dt, VoPointInt3d at, KoGemPiece* piece,
                                     KoGemGroup* group) {

@@ -51,10 +51,10 @@ struct PlaybackCase {
     float pitch;
     float delay;
     float timeScale;
-    int frames;               // of 0.125 s each
+    int frames;  // of 0.125 s each
     bool playingAfter;
     float timeAfter;
-    int stopFrame;            // frame of the stop entry, -1 for none
+    int stopFrame;  // frame of the stop entry, -1 for none
 };
 
 void PrintTo(const PlaybackCase& c, std::ostream* out) { *out << c.name; }
@@ -106,14 +106,16 @@ TEST_F(AudioTest, LogRecordsEveryStartAndStopWithItsSettings) {
     source->PlayOneShot(std::make_shared<AudioClip>("Blip", 0.1f), 0.5f);
     FrameDriver::RunFrame(0.125f);
     source->Stop();
-    EXPECT_EQ(Lines(), (std::vector<std::string>{
-                           "start frame=0 source=Voice clip=VoiceClip group=Master/SFX volume=0.5 pitch=1 loop=1 delay=0.25 time=0",
-                           "stop frame=1 source=Voice clip=VoiceClip group=Master/SFX volume=0.5 pitch=1 loop=1 delay=0 time=0.25",
-                           "start frame=1 source=Voice clip=VoiceClip group=Master/SFX volume=0.5 pitch=1 loop=1 delay=0 time=0",
-                           "start frame=1 source=Voice clip=Blip group=Master/SFX volume=0.25 pitch=1 loop=0 delay=0 time=0 oneshot",
-                           "stop frame=1 source=Voice clip=Blip group=Master/SFX volume=0.25 pitch=1 loop=0 delay=0 time=0.1 oneshot",
-                           "stop frame=2 source=Voice clip=VoiceClip group=Master/SFX volume=0.5 pitch=1 loop=1 delay=0 time=0.125",
-                       }));
+    EXPECT_EQ(
+        Lines(),
+        (std::vector<std::string>{
+            "start frame=0 source=Voice clip=VoiceClip group=Master/SFX volume=0.5 pitch=1 loop=1 delay=0.25 time=0",
+            "stop frame=1 source=Voice clip=VoiceClip group=Master/SFX volume=0.5 pitch=1 loop=1 delay=0 time=0.25",
+            "start frame=1 source=Voice clip=VoiceClip group=Master/SFX volume=0.5 pitch=1 loop=1 delay=0 time=0",
+            "start frame=1 source=Voice clip=Blip group=Master/SFX volume=0.25 pitch=1 loop=0 delay=0 time=0 oneshot",
+            "stop frame=1 source=Voice clip=Blip group=Master/SFX volume=0.25 pitch=1 loop=0 delay=0 time=0.1 oneshot",
+            "stop frame=2 source=Voice clip=VoiceClip group=Master/SFX volume=0.5 pitch=1 loop=1 delay=0 time=0.125",
+        }));
     EXPECT_EQ(source->GetTime(), 0.0f);
 }
 
@@ -157,7 +159,8 @@ TEST_F(AudioTest, SourcesAdvanceAgainAfterAWorldReset) {
 }
 
 TEST_F(AudioTest, MixerFindsGroupsByPathAndKeepsExposedParameters) {
-    auto mixer = AudioMixer::Parse("# main\ngroup Master/SFX\ngroup Master/Music\nparameter MusicVolume -3.25\n", "Main");
+    auto mixer =
+        AudioMixer::Parse("# main\ngroup Master/SFX\ngroup Master/Music\nparameter MusicVolume -3.25\n", "Main");
     EXPECT_EQ(mixer->FindMatchingGroups("Master/SFX").size(), 1u);
     EXPECT_EQ(mixer->FindMatchingGroups("Master/SFX")[0]->GetName(), "SFX");
     EXPECT_EQ(mixer->FindMatchingGroups("Master").size(), 3u);  // the group and what lies below

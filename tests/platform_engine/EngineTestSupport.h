@@ -28,7 +28,8 @@ inline std::vector<std::string> TakeJournal() {
 }
 
 struct Recorder : platform::Component {
-    explicit Recorder(std::string tag = "R", bool recordFrames = true) : tag(std::move(tag)), recordFrames(recordFrames) {}
+    explicit Recorder(std::string tag = "R", bool recordFrames = true)
+        : tag(std::move(tag)), recordFrames(recordFrames) {}
 
     std::string tag;
     bool recordFrames;
@@ -41,16 +42,42 @@ struct Recorder : platform::Component {
     }
 
 protected:
-    void Awake() override { Note("Awake"); Run(onAwake); }
-    void OnEnable() override { Note("OnEnable"); Run(onEnable); }
-    void Start() override { Note("Start"); Run(onStart); }
-    void OnDisable() override { Note("OnDisable"); Run(onDisable); }
-    void OnDestroy() override { Note("OnDestroy"); Run(onDestroy); }
-    void FixedUpdate() override { if (recordFrames) Note("FixedUpdate"); }
-    void Update() override { if (recordFrames) Note("Update"); Run(onUpdate); }
-    void OnGUI() override { if (recordFrames) Note("OnGUI"); }
-    void LateUpdate() override { if (recordFrames) Note("LateUpdate"); }
-    void OnEndOfFrame() override { if (recordFrames) Note("OnEndOfFrame"); }
+    void Awake() override {
+        Note("Awake");
+        Run(onAwake);
+    }
+    void OnEnable() override {
+        Note("OnEnable");
+        Run(onEnable);
+    }
+    void Start() override {
+        Note("Start");
+        Run(onStart);
+    }
+    void OnDisable() override {
+        Note("OnDisable");
+        Run(onDisable);
+    }
+    void OnDestroy() override {
+        Note("OnDestroy");
+        Run(onDestroy);
+    }
+    void FixedUpdate() override {
+        if (recordFrames) Note("FixedUpdate");
+    }
+    void Update() override {
+        if (recordFrames) Note("Update");
+        Run(onUpdate);
+    }
+    void OnGUI() override {
+        if (recordFrames) Note("OnGUI");
+    }
+    void LateUpdate() override {
+        if (recordFrames) Note("LateUpdate");
+    }
+    void OnEndOfFrame() override {
+        if (recordFrames) Note("OnEndOfFrame");
+    }
     void OnApplicationFocus(bool hasFocus) override { Note(hasFocus ? "Focus(true)" : "Focus(false)"); }
     void OnApplicationPause(bool paused) override { Note(paused ? "Pause(true)" : "Pause(false)"); }
     void OnApplicationQuit() override { Note("Quit"); }

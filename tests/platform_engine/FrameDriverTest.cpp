@@ -46,10 +46,9 @@ TEST_F(FrameDriverTest, PhasesRunInEngineOrderAndFrameCountAdvancesLast) {
     auto probe = object->AddComponent<FrameProbe>();
 
     FrameDriver::RunFrame(0.02f);
-    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{
-                                 "A.Start", "B.Start", "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update",
-                                 "A.OnGUI", "B.OnGUI", "A.LateUpdate", "B.LateUpdate", "A.OnEndOfFrame",
-                                 "B.OnEndOfFrame"}));
+    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"A.Start", "B.Start", "A.FixedUpdate", "B.FixedUpdate",
+                                                       "A.Update", "B.Update", "A.OnGUI", "B.OnGUI", "A.LateUpdate",
+                                                       "B.LateUpdate", "A.OnEndOfFrame", "B.OnEndOfFrame"}));
     EXPECT_EQ(Time::GetFrameCount(), 1);
     FrameDriver::RunFrame(0.0f);
     EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"A.Update", "B.Update", "A.OnGUI", "B.OnGUI", "A.LateUpdate",
@@ -88,8 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{"CatchUpIsCapped", {1.0f, 0.02f}, 1.0f, {16, 1}},
                       FixedCase{"DoubleSpeed", {0.02f, 0.02f}, 2.0f, {2, 2}},
                       FixedCase{"HalfSpeed", {0.02f, 0.02f, 0.02f}, 0.5f, {0, 1, 0}},
-                      FixedCase{"Paused", {0.02f, 0.5f}, 0.0f, {0, 0}},
-                      FixedCase{"ZeroFrame", {0.0f}, 1.0f, {0}}),
+                      FixedCase{"Paused", {0.02f, 0.5f}, 0.0f, {0, 0}}, FixedCase{"ZeroFrame", {0.0f}, 1.0f, {0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameDriverTest, ScaledAndUnscaledClocks) {
@@ -170,7 +168,8 @@ TEST_F(FrameDriverTest, ThrowingCallbackIsReportedAndTheFrameGoesOn) {
     TakeJournal();
     FrameDriver::RunFrame(0.0f);
     EXPECT_EQ(reports, (std::vector<std::string>{"Thrower.Update:boom"}));
-    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"B.Start", "B.Update", "B.OnGUI", "B.LateUpdate", "B.OnEndOfFrame"}));
+    EXPECT_EQ(TakeJournal(),
+              (std::vector<std::string>{"B.Start", "B.Update", "B.OnGUI", "B.LateUpdate", "B.OnEndOfFrame"}));
     EXPECT_EQ(Time::GetFrameCount(), 1);
 }
 

@@ -27,9 +27,7 @@ struct Tracer : Component, IPointerClickHandler {
         InvokeRepeating([this] { Note("Timer"); }, 0.01f, 1.0f);
     }
     void FixedUpdate() override { Note("FixedUpdate"); }
-    void Update() override {
-        Note(Input::GetKeyDown(KeyCode::Escape) ? "Update(key down)" : "Update");
-    }
+    void Update() override { Note(Input::GetKeyDown(KeyCode::Escape) ? "Update(key down)" : "Update"); }
     void OnGUI() override { Note("OnGUI"); }
     void LateUpdate() override { Note("LateUpdate"); }
     void OnPostRender() override { Note("OnPostRender"); }
@@ -51,32 +49,35 @@ TEST_F(FrameOrderTest, OneFrameRunsEveryPhaseOnceInTheWrittenOrder) {
     auto object = SceneObject::Create("Tracer", scene.get());
     object->AddComponent<Camera>();
     auto tracer = object->AddComponent<Tracer>();
-    const std::pair<FrameHook, const char*> places[] = {
-        {FrameHook::FixedUpdate, "hook FixedUpdate"}, {FrameHook::Physics, "hook Physics"},
-        {FrameHook::Update, "hook Update"},           {FrameHook::Animation, "hook Animation"},
-        {FrameHook::Audio, "hook Audio"},             {FrameHook::OnGUI, "hook OnGUI"},
-        {FrameHook::LateUpdate, "hook LateUpdate"},   {FrameHook::EndOfFrame, "hook EndOfFrame"}};
+    const std::pair<FrameHook, const char*> places[] = {{FrameHook::FixedUpdate, "hook FixedUpdate"},
+                                                        {FrameHook::Physics, "hook Physics"},
+                                                        {FrameHook::Update, "hook Update"},
+                                                        {FrameHook::Animation, "hook Animation"},
+                                                        {FrameHook::Audio, "hook Audio"},
+                                                        {FrameHook::OnGUI, "hook OnGUI"},
+                                                        {FrameHook::LateUpdate, "hook LateUpdate"},
+                                                        {FrameHook::EndOfFrame, "hook EndOfFrame"}};
     for (const auto& [where, name] : places)
-        FrameDriver::AddHook(where, [name = std::string(name)] { Journal().push_back(name); }, tracer.get());
+        FrameDriver::AddHook(
+            where, [name = std::string(name)] { Journal().push_back(name); }, tracer.get());
     EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"Awake", "OnEnable"}));
 
     // Frame 0: one fixed step; the timer is not due yet and the coroutine has only begun.
     FrameDriver::RunFrame(Time::DefaultFixedDeltaTime);
     EXPECT_EQ(TakeJournal(), (std::vector<std::string>{
-                                 "Start", "Coroutine first segment", "FixedUpdate", "hook FixedUpdate",
-                                 "hook Physics", "Update", "hook Update", "hook Animation", "hook Audio",
-                                 "OnGUI", "hook OnGUI", "LateUpdate", "hook LateUpdate", "OnPostRender",
-                                 "OnEndOfFrame", "hook EndOfFrame"}));
+                                 "Start", "Coroutine first segment", "FixedUpdate", "hook FixedUpdate", "hook Physics",
+                                 "Update", "hook Update", "hook Animation", "hook Audio", "OnGUI", "hook OnGUI",
+                                 "LateUpdate", "hook LateUpdate", "OnPostRender", "OnEndOfFrame", "hook EndOfFrame"}));
 
     // Frame 1: input first (a scripted key and a queued click), no fixed step;
     // the coroutine goes on, then the timer's first tick is due (0.02 + 0.01).
     Input::PlayKeyScript({{KeyCode::Escape}});
     EventSystem::Queue(*object, PointerEventKind::Click, {});
     FrameDriver::RunFrame(0.015f);
-    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"Click", "Update(key down)", "hook Update", "Coroutine",
-                                                       "Timer", "hook Animation", "hook Audio", "OnGUI", "hook OnGUI",
-                                                       "LateUpdate", "hook LateUpdate", "OnPostRender",
-                                                       "OnEndOfFrame", "hook EndOfFrame"}));
+    EXPECT_EQ(TakeJournal(),
+              (std::vector<std::string>{"Click", "Update(key down)", "hook Update", "Coroutine", "Timer",
+                                        "hook Animation", "hook Audio", "OnGUI", "hook OnGUI", "LateUpdate",
+                                        "hook LateUpdate", "OnPostRender", "OnEndOfFrame", "hook EndOfFrame"}));
 
     // Frame 2: destroyed in Update, the component is torn down after LateUpdate
     // and the post-render; its references read null from then on.
@@ -85,9 +86,9 @@ TEST_F(FrameOrderTest, OneFrameRunsEveryPhaseOnceInTheWrittenOrder) {
     ASSERT_NE(ref.Get(), nullptr);
     FrameDriver::AddHook(FrameHook::Update, [&] { Destroy(ref.Get()); });
     FrameDriver::RunFrame(0.0f);
-    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"Update", "hook Update", "hook Animation", "hook Audio",
-                                                       "OnGUI", "hook OnGUI", "LateUpdate", "hook LateUpdate",
-                                                       "OnPostRender", "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(TakeJournal(),
+              (std::vector<std::string>{"Update", "hook Update", "hook Animation", "hook Audio", "OnGUI", "hook OnGUI",
+                                        "LateUpdate", "hook LateUpdate", "OnPostRender", "OnDisable", "OnDestroy"}));
     EXPECT_EQ(ref.Get(), nullptr);
     EXPECT_FALSE(ref);
     EXPECT_TRUE(ref.IsSet());
@@ -98,7 +99,8 @@ TEST_F(FrameOrderTest, HooksWithoutOwnersRunUntilRemovedAndOwnedOnesFollowTheirO
     auto owner = SceneObject::Create("Owner", scene.get())->AddComponent<Tracer>();
     int free = 0, owned = 0;
     const int freeId = FrameDriver::AddHook(FrameHook::Update, [&] { ++free; });
-    FrameDriver::AddHook(FrameHook::Update, [&] { ++owned; }, owner.get());
+    FrameDriver::AddHook(
+        FrameHook::Update, [&] { ++owned; }, owner.get());
     FrameDriver::RunFrames(2, 0.0f);
     owner->SetEnabled(false);
     FrameDriver::RunFrame(0.0f);

@@ -40,7 +40,8 @@ TEST_F(Physics2DTest, OneStepPerFixedSubStepAndTheObjectFollowsAfterEach) {
     body->SetAngularDrag(0.0f);
 
     std::vector<float> seenInFixedUpdate;
-    FrameDriver::AddHook(FrameHook::FixedUpdate, [&] { seenInFixedUpdate.push_back(body->GetSceneObject()->GetPosition().x); });
+    FrameDriver::AddHook(FrameHook::FixedUpdate,
+                         [&] { seenInFixedUpdate.push_back(body->GetSceneObject()->GetPosition().x); });
     FrameDriver::RunFrame(0.05f);  // two fixed steps of 0.02
 
     EXPECT_EQ(Physics2D::GetStepCount(), 2);

@@ -54,10 +54,11 @@ TEST_F(PlatformLogTest, StackTracesFollowTheSettingPerLevel) {
 
 TEST_F(PlatformLogTest, SubscribersSeeEveryMessageAndMayLogThemselves) {
     std::vector<std::string> seen;
-    int id = platform::PlatformLog::Subscribe([&](const std::string& text, const std::string&, platform::LogLevel level) {
-        seen.push_back(text);
-        if (level == platform::LogLevel::Error) platform::PlatformLog::Log(platform::LogLevel::Log, "echo " + text);
-    });
+    int id =
+        platform::PlatformLog::Subscribe([&](const std::string& text, const std::string&, platform::LogLevel level) {
+            seen.push_back(text);
+            if (level == platform::LogLevel::Error) platform::PlatformLog::Log(platform::LogLevel::Log, "echo " + text);
+        });
     platform::PlatformLog::Log(platform::LogLevel::Error, "first");
     platform::PlatformLog::Unsubscribe(id);
     platform::PlatformLog::Log(platform::LogLevel::Log, "unseen");

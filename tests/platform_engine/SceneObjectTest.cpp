@@ -126,7 +126,7 @@ TEST_F(SceneObjectTest, ComponentQueries) {
     EXPECT_EQ(root->GetComponent<Marker>(), nullptr);
     EXPECT_NE(root->GetComponent<Recorder>(), nullptr);
     EXPECT_EQ(root->GetComponentInChildren<Marker>(), m1);
-    EXPECT_EQ(root->GetComponentInChildren<SpecialMarker>(), s2);  // the hidden one is skipped
+    EXPECT_EQ(root->GetComponentInChildren<SpecialMarker>(), s2);      // the hidden one is skipped
     EXPECT_EQ(root->GetComponentInChildren<SpecialMarker>(true), s2);  // depth first: Child's subtree first
     EXPECT_EQ(root->GetComponentsInChildren<Marker>(), (std::vector<std::shared_ptr<Marker>>{m1, s2}));
     EXPECT_EQ(root->GetComponentsInChildren<Marker>(true), (std::vector<std::shared_ptr<Marker>>{m1, s2, s1}));

@@ -104,7 +104,8 @@ Coroutine Throws() {
 
 TEST_F(SchedulerTest, AThrowingRoutineIsReportedAndEnds) {
     std::vector<std::string> reports;
-    World::SetExceptionHandler([&](Component&, const char* callback, std::exception_ptr) { reports.push_back(callback); });
+    World::SetExceptionHandler(
+        [&](Component&, const char* callback, std::exception_ptr) { reports.push_back(callback); });
     host->StartCoroutine(Throws());
     FrameDriver::RunFrames(2, 0.1f);
     EXPECT_EQ(reports, (std::vector<std::string>{"Coroutine"}));
@@ -125,22 +126,21 @@ class RepeatTimerTest : public SchedulerTest, public ::testing::WithParamInterfa
 TEST_P(RepeatTimerTest, TicksOnItsGridAtMostOncePerFrame) {
     const TimerCase& c = GetParam();
     std::vector<int> ticks;
-    host->InvokeRepeating([&] { ticks.push_back(FrameDriver::IsRunningFrame() ? Time::GetFrameCount() : -1); },
-                          c.delay, c.period);
+    host->InvokeRepeating([&] { ticks.push_back(FrameDriver::IsRunningFrame() ? Time::GetFrameCount() : -1); }, c.delay,
+                          c.period);
     FrameDriver::RunFrames(c.frames, c.frame);
     EXPECT_EQ(ticks, c.tickFrames);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, RepeatTimerTest,
-    ::testing::Values(
-        // Delay 0: the first tick runs inside InvokeRepeating, the next one a period later.
-        TimerCase{"AtOnce", 0.0f, 0.5f, 0.25f, 5, {-1, 1, 3}},
-        // A delay: the first tick in the first frame that reaches it.
-        TimerCase{"Delayed", 0.3f, 0.5f, 0.25f, 6, {1, 3, 5}},
-        // A period shorter than a frame: one tick per frame, catching up on the grid.
-        TimerCase{"FasterThanFrames", 0.0f, 0.1f, 0.25f, 3, {-1, 0, 1, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, RepeatTimerTest,
+                         ::testing::Values(
+                             // Delay 0: the first tick runs inside InvokeRepeating, the next one a period later.
+                             TimerCase{"AtOnce", 0.0f, 0.5f, 0.25f, 5, {-1, 1, 3}},
+                             // A delay: the first tick in the first frame that reaches it.
+                             TimerCase{"Delayed", 0.3f, 0.5f, 0.25f, 6, {1, 3, 5}},
+                             // A period shorter than a frame: one tick per frame, catching up on the grid.
+                             TimerCase{"FasterThanFrames", 0.0f, 0.1f, 0.25f, 3, {-1, 0, 1, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SchedulerTest, TimersFollowScaledTimeAndEndWithTheirComponent) {
     int ticks = 0;

@@ -30,8 +30,8 @@ glm::vec3 G(Vector3 v) { return {v.x, v.y, v.z}; }
 
 // The object's matrix as GLM builds it from the same numbers.
 glm::mat4 Trs(Vector3 position, Vector3 eulerDegrees, Vector3 scale) {
-    const glm::mat4 rotation = glm::eulerAngleYXZ(glm::radians(eulerDegrees.y), glm::radians(eulerDegrees.x),
-                                                  glm::radians(eulerDegrees.z));
+    const glm::mat4 rotation =
+        glm::eulerAngleYXZ(glm::radians(eulerDegrees.y), glm::radians(eulerDegrees.x), glm::radians(eulerDegrees.z));
     return glm::translate(glm::mat4(1.0f), G(position)) * rotation * glm::scale(glm::mat4(1.0f), G(scale));
 }
 

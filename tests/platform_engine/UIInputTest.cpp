@@ -116,7 +116,8 @@ TEST_F(UIInputTest, ToggleGroupThatMayNotSwitchOffKeepsItsLastToggleOn) {
         objects.push_back(SceneObject::Create(name, *root));
         auto toggle = objects.back()->AddComponent<Toggle>();
         toggle->SetGroup(group);
-        toggle->AddListener([&changes, name](bool on) { changes.push_back(std::string(name) + (on ? " on" : " off")); });
+        toggle->AddListener(
+            [&changes, name](bool on) { changes.push_back(std::string(name) + (on ? " on" : " off")); });
         toggles.push_back(toggle);
     }
     toggles[0]->SetIsOn(true);

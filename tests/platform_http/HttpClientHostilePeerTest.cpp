@@ -137,10 +137,8 @@ TEST_F(HttpClientHostilePeerTest, RedirectsStayWithTheServerAsked) {
         bool followed;
     };
     const Case cases[] = {
-        {"same server, relative", "/echo", true},
-        {"same server, absolute", sameHost, true},
-        {"another port", otherPort, false},
-        {"another scheme", otherScheme, false},
+        {"same server, relative", "/echo", true}, {"same server, absolute", sameHost, true},
+        {"another port", otherPort, false},       {"another scheme", otherScheme, false},
         {"another host name", otherHost, false},
     };
     int index = 0;

@@ -72,7 +72,8 @@ TEST_F(HttpClientTest, SendsMethodHeadersInOrderAndBody) {
         const char* method;
         std::string body;
     };
-    const std::vector<Case> cases = {{"GET", ""}, {"POST", "{\"a\":1}"}, {"POST", std::string(2 << 20, 'x')}, {"PUT", "p"}};
+    const std::vector<Case> cases = {
+        {"GET", ""}, {"POST", "{\"a\":1}"}, {"POST", std::string(2 << 20, 'x')}, {"PUT", "p"}};
     for (const Case& item : cases) {
         SCOPED_TRACE(item.method + std::string(" ") + std::to_string(item.body.size()));
         platform::HttpRequest request = Request(peer.Url("/echo"), item.method);

@@ -46,10 +46,16 @@ TEST_F(NativeLayerTest, CallsMustMatchTheCatalogueByNameParametersAndResult) {
         const char* exception;
     };
     const Case cases[] = {
-        {"com.halvaneworks.hlvengineandroid.NoSuchWrapper", "x", NativeType::Void, {}, "java.lang.ClassNotFoundException"},
+        {"com.halvaneworks.hlvengineandroid.NoSuchWrapper",
+         "x",
+         NativeType::Void,
+         {},
+         "java.lang.ClassNotFoundException"},
         {javaclass::HlvLumo, "isAuthenticated", NativeType::Boolean, {}, "java.lang.NoSuchMethodError"},
         // The custom event takes two longs, not ints.
-        {javaclass::HlvGameReporting, "logCustomEvent", NativeType::Boolean,
+        {javaclass::HlvGameReporting,
+         "logCustomEvent",
+         NativeType::Boolean,
          {NativeValue::String("e"), NativeValue::Int(0), NativeValue::Int(5), NativeValue::String("e"),
           NativeValue::String(""), NativeValue::String(""), NativeValue::String("{}")},
          "java.lang.NoSuchMethodError"},

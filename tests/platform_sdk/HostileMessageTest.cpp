@@ -41,9 +41,13 @@ public:
         for (std::uint32_t e = 0; e < edits; ++e) {
             const std::uint32_t at = Below(static_cast<std::uint32_t>(text.size()) + 1);
             switch (Below(5)) {
-                case 0: if (at < text.size()) text.erase(at, 1); break;
+                case 0:
+                    if (at < text.size()) text.erase(at, 1);
+                    break;
                 case 1: text.insert(at, 1, specials[Below(sizeof(specials) - 1)]); break;
-                case 2: if (at < text.size()) text[at] = static_cast<char>(Below(256)); break;
+                case 2:
+                    if (at < text.size()) text[at] = static_cast<char>(Below(256));
+                    break;
                 case 3: text.resize(at); break;
                 default: text.insert(at, text.substr(0, Below(static_cast<std::uint32_t>(text.size()) + 1))); break;
             }
@@ -84,8 +88,10 @@ TEST_F(HostileMessageTest, TenThousandRandomAndMutatedMessagesCrashNothing) {
     Mutator mutator(20240611u);
     constexpr int Messages = 10000;
     for (int i = 0; i < Messages; ++i) {
-        if (i % 3 == 0) layer.QueueRawNotification(mutator.RandomText());
-        else layer.QueueRawNotification(mutator.Mutate(seeds[mutator.Below(static_cast<std::uint32_t>(seeds.size()))]));
+        if (i % 3 == 0)
+            layer.QueueRawNotification(mutator.RandomText());
+        else
+            layer.QueueRawNotification(mutator.Mutate(seeds[mutator.Below(static_cast<std::uint32_t>(seeds.size()))]));
         // The native side keeps queueing between flushes.
         if (i % 1000 == 999) platform::FrameDriver::RunFrames(7, 0.016f);
     }

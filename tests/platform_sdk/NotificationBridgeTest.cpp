@@ -172,8 +172,9 @@ TEST_F(NotificationBridgeTest, HandlersRunInOrderAndAThrowingOneDoesNotStopTheRe
 
 TEST_F(NotificationBridgeTest, AMessageWithoutObserverIsLoggedAndDropped) {
     centre.HandleNativeMessage(R"({"name":"X","arg":"abc"})");
-    EXPECT_TRUE(Logged("NotificationCenter. Notification: \"X\" doesn not have an observer added yet. This "
-                       "notification is going to be cleared."));
+    EXPECT_TRUE(
+        Logged("NotificationCenter. Notification: \"X\" doesn not have an observer added yet. This "
+               "notification is going to be cleared."));
     // Nothing keeps it for a later observer; a message without a name logs nothing.
     centre.AddObserver(NotificationHandler::Bind<&Listener::OnFirst>(&a), "X");
     log->Clear();

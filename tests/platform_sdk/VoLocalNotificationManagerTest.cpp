@@ -95,8 +95,8 @@ protected:
     // The times handed to the native scheduler, in order.
     std::vector<DateTime> Scheduled() const {
         std::vector<DateTime> times;
-        for (const native::NativeCall& call : layer.CallsTo(native::javaclass::HlvLocalNotificationManager,
-                                                            "scheduleNotification")) {
+        for (const native::NativeCall& call :
+             layer.CallsTo(native::javaclass::HlvLocalNotificationManager, "scheduleNotification")) {
             times.push_back(VoDateTimeExtensions::FromEpochTimeMillisecondsToDate(call.args[4].AsLong()));
         }
         return times;
@@ -134,8 +134,7 @@ TEST_F(LocalNotificationTest, DelayAndTimeOfDayWindowUnderTheGivenZone) {
         {"a latest time already passed is the next day's", TimeSpan::Zero(), Utc(5, 22, 0),
          R"("TriggerTime": "00:30:00", "LatestTimeOfDay": "21:00:00")", Utc(6, 21, 0)},
         {"inside the window stays", TimeSpan::Zero(), Utc(5, 10, 0),
-         R"("TriggerTime": "02:00:00", "EarliestTimeOfDay": "09:00:00", "LatestTimeOfDay": "21:00:00")",
-         Utc(5, 12, 0)},
+         R"("TriggerTime": "02:00:00", "EarliestTimeOfDay": "09:00:00", "LatestTimeOfDay": "21:00:00")", Utc(5, 12, 0)},
         // 10:00 UTC is 12:00 at UTC+02:00; 13:00 local is before 14:00 local, which is 12:00 UTC.
         {"the window is local time", Hours(2), Utc(5, 10, 0),
          R"("TriggerTime": "01:00:00", "EarliestTimeOfDay": "14:00:00")", Utc(5, 12, 0)},

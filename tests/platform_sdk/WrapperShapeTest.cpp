@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/json.hpp>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include <boost/json.hpp>
 
 #include "platform/engine/Screen.h"
 #include "platform/sdk/HlvUtilities.h"
@@ -35,18 +35,22 @@ TEST_F(WrapperShapeTest, ListsAndDictionariesBecomeFlatValidJson) {
     EXPECT_EQ(HlvUtilities::ConvertArrayOfStringsToJsonString(std::nullopt), std::nullopt);
     EXPECT_EQ(HlvUtilities::ConvertArrayOfStringsToJsonString(std::vector<std::string>{}), Text("[]"));
     EXPECT_EQ(HlvUtilities::ConvertArrayOfStringsToJsonString(std::vector<std::string>{"a"}), Text(R"(["a"])"));
-    EXPECT_EQ(HlvUtilities::ConvertArrayOfStringsToJsonString(std::vector<std::string>{"a", "b"}), Text(R"(["a","b"])"));
+    EXPECT_EQ(HlvUtilities::ConvertArrayOfStringsToJsonString(std::vector<std::string>{"a", "b"}),
+              Text(R"(["a","b"])"));
     EXPECT_EQ(HlvUtilities::ConvertDictionaryOfStringsToJsonString(std::nullopt), std::nullopt);
     EXPECT_EQ(HlvUtilities::ConvertDictionaryOfStringsToJsonString(HlvStringDictionary{}), Text("{}"));
-    EXPECT_EQ(HlvUtilities::ConvertDictionaryOfStringsToJsonString(HlvStringDictionary{{"k", "v"}}), Text(R"({"k":"v"})"));
-    EXPECT_EQ(HlvUtilities::ConvertDictionaryOfStringsToJsonString(HlvStringDictionary{{"b", "1"}, {"a", std::nullopt}}),
-              Text(R"({"b":"1","a":""})"));
+    EXPECT_EQ(HlvUtilities::ConvertDictionaryOfStringsToJsonString(HlvStringDictionary{{"k", "v"}}),
+              Text(R"({"k":"v"})"));
+    EXPECT_EQ(
+        HlvUtilities::ConvertDictionaryOfStringsToJsonString(HlvStringDictionary{{"b", "1"}, {"a", std::nullopt}}),
+        Text(R"({"b":"1","a":""})"));
 
     // Quotes, backslashes and control characters are escaped: the texts parse back.
     const std::string hostile = "q\"b\\s/\n\t\x01 \xC3\xA9";
     const Text list = HlvUtilities::ConvertArrayOfStringsToJsonString(std::vector<std::string>{hostile});
     EXPECT_EQ(boost::json::parse(*list).as_array().at(0).as_string(), hostile);
-    const Text dictionary = HlvUtilities::ConvertDictionaryOfStringsToJsonString(HlvStringDictionary{{hostile, hostile}});
+    const Text dictionary =
+        HlvUtilities::ConvertDictionaryOfStringsToJsonString(HlvStringDictionary{{hostile, hostile}});
     EXPECT_EQ(boost::json::parse(*dictionary).as_object().at(hostile).as_string(), hostile);
 }
 
@@ -82,15 +86,17 @@ TEST_F(WrapperShapeTest, CustomerSupportButtonFromScreenFractions) {
 TEST_F(WrapperShapeTest, ButtonBoundsCrossAsFloatAndAnchorNames) {
     layer.PushReply(javaclass::HlvManager, "createCcsButtonBounds",
                     NativeValue::FloatArray(std::vector<float>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(hlvManager::createCcsButtonBounds(0.1f, hlvUtils::hlvAnchorLocation::RIGHT, hlvUtils::hlvAnchorLocation::TOP),
-              hlvUtils::hlvRect(1, 2, 3, 4));
-    EXPECT_EQ(layer.Calls().at(0).args, (native::NativeArgs{NativeValue::Float(0.1f), NativeValue::String("RIGHT"),
-                                                            NativeValue::String("TOP")}));
+    EXPECT_EQ(
+        hlvManager::createCcsButtonBounds(0.1f, hlvUtils::hlvAnchorLocation::RIGHT, hlvUtils::hlvAnchorLocation::TOP),
+        hlvUtils::hlvRect(1, 2, 3, 4));
+    EXPECT_EQ(layer.Calls().at(0).args,
+              (native::NativeArgs{NativeValue::Float(0.1f), NativeValue::String("RIGHT"), NativeValue::String("TOP")}));
     // No array, or too short an array, builds nothing.
-    EXPECT_THROW(hlvManager::createCcsButtonBounds(0.1f, hlvUtils::hlvAnchorLocation::LEFT,
-                                                   hlvUtils::hlvAnchorLocation::BOTTOM),
-                 std::runtime_error);
-    layer.PushReply(javaclass::HlvManager, "createCcsButtonBounds", NativeValue::FloatArray(std::vector<float>{1, 2, 3}));
+    EXPECT_THROW(
+        hlvManager::createCcsButtonBounds(0.1f, hlvUtils::hlvAnchorLocation::LEFT, hlvUtils::hlvAnchorLocation::BOTTOM),
+        std::runtime_error);
+    layer.PushReply(javaclass::HlvManager, "createCcsButtonBounds",
+                    NativeValue::FloatArray(std::vector<float>{1, 2, 3}));
     EXPECT_THROW(hlvManager::createCcsButtonBounds(0.1f, hlvUtils::hlvAnchorLocation::CENTER,
                                                    hlvUtils::hlvAnchorLocation::CENTER),
                  std::runtime_error);
@@ -112,7 +118,8 @@ TEST_F(WrapperShapeTest, PolicyListenerGoesThroughTheNotificationCentre) {
     EXPECT_EQ(CallNames(), (std::vector<std::string>{"AddObserver", "AddObserver"}));
     EXPECT_TRUE(layer.IsObserved(hlvCommon::HLV_POLICY_LISTENER_WILLSHOWPOLICIES));
     EXPECT_TRUE(layer.IsObserved(hlvCommon::HLV_POLICY_LISTENER_ONPOLICIESCOMPLETED));
-    NotificationCenter::Instance().HandleNativeMessage(R"({"name":"HLV_POLICY_LISTENER_ONPOLICIESCOMPLETED","arg":""})");
+    NotificationCenter::Instance().HandleNativeMessage(
+        R"({"name":"HLV_POLICY_LISTENER_ONPOLICIESCOMPLETED","arg":""})");
     EXPECT_EQ(glue.completed, 1);
 
     layer.ClearCalls();
@@ -123,10 +130,12 @@ TEST_F(WrapperShapeTest, PolicyListenerGoesThroughTheNotificationCentre) {
     // Never added: both console lines, and the native call all the same.
     layer.ClearCalls();
     hlvManager::removePolicyListener(will, done);
-    EXPECT_TRUE(Logged("No instance of willShowPolicies in the NotificationHandlerSet for: "
-                       "HLV_POLICY_LISTENER_WILLSHOWPOLICIES"));
-    EXPECT_TRUE(Logged("No instance of onPoliciesCompleted in the NotificationHandlerSet for: "
-                       "HLV_POLICY_LISTENER_ONPOLICIESCOMPLETED"));
+    EXPECT_TRUE(
+        Logged("No instance of willShowPolicies in the NotificationHandlerSet for: "
+               "HLV_POLICY_LISTENER_WILLSHOWPOLICIES"));
+    EXPECT_TRUE(
+        Logged("No instance of onPoliciesCompleted in the NotificationHandlerSet for: "
+               "HLV_POLICY_LISTENER_ONPOLICIESCOMPLETED"));
     EXPECT_EQ(CallNames(), std::vector<std::string>{"removePolicyListener"});
 }
 
@@ -137,8 +146,7 @@ TEST_F(WrapperShapeTest, VolatileInventoryReadsBothMapsInDocumentOrder) {
     ASSERT_TRUE(inventory);
     const HlvInventory expected = {
         {"PurchaseMap", {}},
-        {"SkuMap",
-         {{"z", {{"price", "1.99"}, {"n", "2"}, {"ok", "true"}, {"none", std::nullopt}}}, {"a", {}}}},
+        {"SkuMap", {{"z", {{"price", "1.99"}, {"n", "2"}, {"ok", "true"}, {"none", std::nullopt}}}, {"a", {}}}},
     };
     EXPECT_EQ(*inventory, expected);
 
@@ -222,10 +230,14 @@ TEST_F(WrapperShapeTest, ConsoleFilterPassesPrioritiesByLevel) {
         bool written;
     };
     const Case cases[] = {
-        {LogLevel::Minimal, LoggingPriority::Critical, true},  {LogLevel::Minimal, LoggingPriority::Default, false},
-        {LogLevel::Minimal, LoggingPriority::Low, false},      {LogLevel::Suppress, LoggingPriority::Critical, false},
-        {LogLevel::Default, LoggingPriority::Default, true},   {LogLevel::Default, LoggingPriority::Low, false},
-        {LogLevel::Verbose, LoggingPriority::Low, true},       {LogLevel::Minimal, static_cast<LoggingPriority>(9), true},
+        {LogLevel::Minimal, LoggingPriority::Critical, true},
+        {LogLevel::Minimal, LoggingPriority::Default, false},
+        {LogLevel::Minimal, LoggingPriority::Low, false},
+        {LogLevel::Suppress, LoggingPriority::Critical, false},
+        {LogLevel::Default, LoggingPriority::Default, true},
+        {LogLevel::Default, LoggingPriority::Low, false},
+        {LogLevel::Verbose, LoggingPriority::Low, true},
+        {LogLevel::Minimal, static_cast<LoggingPriority>(9), true},
     };
     for (const Case& c : cases) {
         log->Clear();

@@ -100,13 +100,11 @@ const std::vector<HandlerCase>& HandlerCases() {
         {"ParseLumoAccountExistsCallback",
          Register<LumoAccountExistsCallback>([](bool a, bool p, const Text& e) { return B(a) + B(p) + T(e); }),
          "True|false|no password", "yesnono password"},
-        {"ParseLumoUserCallback",
-         Register<LumoUserCallback>([](const std::optional<LumoUser>& u, const Text& e) {
+        {"ParseLumoUserCallback", Register<LumoUserCallback>([](const std::optional<LumoUser>& u, const Text& e) {
              return (u ? T(u->displayName) + "@" + T(u->lumoId) : "none") + "/" + T(e);
          }),
          UserText("Ann") + "|", "Ann@L-Ann/"},
-        {"ParseLumoUsersCallback",
-         Register<LumoUsersCallback>([](const std::vector<LumoUser>& users, const Text& e) {
+        {"ParseLumoUsersCallback", Register<LumoUsersCallback>([](const std::vector<LumoUser>& users, const Text& e) {
              std::string text;
              for (const LumoUser& u : users) text += T(u.displayName) + ";";
              return text + T(e);
@@ -140,7 +138,8 @@ const std::vector<HandlerCase>& HandlerCases() {
          }),
          ShareText("Facebook") + "<ListLumoShareRequest>" + ShareText("Twitter") + "|e", "Facebook;Twitter;e"},
         {"ParseLumoIdentitiesCallback",
-         Register<LumoIdentitiesCallback>([](const std::vector<std::string>& ids, const Text& e) { return L(ids) + T(e); }),
+         Register<LumoIdentitiesCallback>(
+             [](const std::vector<std::string>& ids, const Text& e) { return L(ids) + T(e); }),
          "fb:1<ListLumoString>gp:2|", "[fb:1,gp:2]"},
         {"ParseLumoGiftKeyCallback",
          Register<LumoGiftKeyCallback>([](const Text& k, const Text& e) { return T(k) + "/" + T(e); }), "NULL|",
@@ -186,8 +185,9 @@ const std::vector<HandlerCase>& HandlerCases() {
         {"ParseLumoSceneCallback", Register<LumoSceneCallback>([](const Text& e) { return "scene:" + T(e); }), "",
          "scene:"},
         {"ParseAppDataKeyStateChange",
-         Register<LumoAppDataKeyStateObserver>(
-             [](const Text& selected, const std::vector<std::string>& unresolved) { return T(selected) + L(unresolved); }),
+         Register<LumoAppDataKeyStateObserver>([](const Text& selected, const std::vector<std::string>& unresolved) {
+             return T(selected) + L(unresolved);
+         }),
          "adk-1|adk-2<ListLumoString>adk-3", "adk-1[adk-2,adk-3]", true},
         {"ParseAppDataKeyStateCallback",
          Register<LumoAppDataKeyStateCallback>([](const Text& s, const std::vector<std::string>& rejected,
@@ -210,19 +210,17 @@ const std::vector<HandlerCase>& HandlerCases() {
              for (const LumoAppDataKeyUserPair& p : pairs) text += T(p.lumoId) + "=" + T(p.appDataKey) + ";";
              return text + T(e);
          }),
-         PairText("L1", "k1") + "<ListLumoAppDataKeyUserPair>" + PairText("L2", "NULL") + "|",
-         "L1=k1;L2=(absent);"},
+         PairText("L1", "k1") + "<ListLumoAppDataKeyUserPair>" + PairText("L2", "NULL") + "|", "L1=k1;L2=(absent);"},
         {"ParseLumoMergePolicyCallback",
          Register<LumoMergePolicy>([](const LumoMergeUser& user, const LumoMergeDecisionCallback& decide) {
              return T(user.displayName) + "/" + T(user.selectedAppDataKey) + (decide ? "/decide" : "/none");
          }),
          UserText("Ann") + "adk-4", "Ann/adk-4/decide", true},
         {"ParseHalvaneSignUpCallback",
-         Register<HalvaneSignUpSceneCallback>(
-             [](LumoCallbackResult r, const std::optional<HalvaneSignUpData>& data, const Text& e) {
-                 return std::to_string(static_cast<int>(r)) + (data ? "/data:" + T(data->birthYear) : "/none") + "/" +
-                        T(e);
-             }),
+         Register<HalvaneSignUpSceneCallback>([](LumoCallbackResult r, const std::optional<HalvaneSignUpData>& data,
+                                                 const Text& e) {
+             return std::to_string(static_cast<int>(r)) + (data ? "/data:" + T(data->birthYear) : "/none") + "/" + T(e);
+         }),
          "1.0|NULL|", "1/none/"},
         {"ParseHalvaneDXNListener", Register<HalvaneDXNListener>([](const Text& key) { return T(key); }), "NULL",
          "(absent)"},
@@ -338,9 +336,8 @@ TEST_F(LumoCallbackManagerTest, SplittingKeepsEveryEmptyField) {
 
     // "id|" as a completion reply: the callback hears an empty error, which is success.
     Trace trace;
-    const std::string id = LumoCallbackManager::SetCallback(LumoCompletionCallback([&](const Text& error) {
-        trace.push_back(T(error) + (LumoSocial::HasError(error) ? ":error" : ":ok"));
-    }));
+    const std::string id = LumoCallbackManager::SetCallback(LumoCompletionCallback(
+        [&](const Text& error) { trace.push_back(T(error) + (LumoSocial::HasError(error) ? ":error" : ":ok")); }));
     Deliver("ParseLumoCompletionCallback", id + "|");
     EXPECT_EQ(trace, Trace{":ok"});
 }
@@ -397,7 +394,8 @@ TEST_F(LumoCallbackManagerTest, FieldsThatDoNotParseDropTheReply) {
         const std::string id = c.registrar(trace);
         Deliver(c.handler, id + "|" + c.fields);
         EXPECT_TRUE(trace.empty()) << c.handler;
-        EXPECT_TRUE(LoggedStartingWith("LumoCallbackManager: " + c.handler + " dropped a malformed reply")) << c.handler;
+        EXPECT_TRUE(LoggedStartingWith("LumoCallbackManager: " + c.handler + " dropped a malformed reply"))
+            << c.handler;
         LumoCallbackManager::DeleteCallback(id);
     }
     // The observer of a bad state stays registered and hears the next good one.
@@ -412,9 +410,8 @@ TEST_F(LumoCallbackManagerTest, FieldsThatDoNotParseDropTheReply) {
 
 TEST_F(LumoCallbackManagerTest, LoginStatusIsReadAsAFloatTruncatedTowardZeroAndTheIdIgnored) {
     Trace trace;
-    LumoCallbackManager::SetLoginStatusCallback(LumoLoginStatusCallback([&](LumoLoginStatus s, const Text& e) {
-        trace.push_back(std::to_string(static_cast<int>(s)) + "/" + T(e));
-    }));
+    LumoCallbackManager::SetLoginStatusCallback(LumoLoginStatusCallback(
+        [&](LumoLoginStatus s, const Text& e) { trace.push_back(std::to_string(static_cast<int>(s)) + "/" + T(e)); }));
     Deliver("ParseLumoLoginStatusCallback", "whatever|1|");
     Deliver("ParseLumoLoginStatusCallback", "NO_CALLBACK|1.0|");
     Deliver("ParseLumoLoginStatusCallback", "x|1.7|e");
@@ -432,21 +429,23 @@ TEST_F(LumoCallbackManagerTest, LoginStatusIsReadAsAFloatTruncatedTowardZeroAndT
 TEST_F(LumoCallbackManagerTest, SignUpResultIsAFloatTruncatedTowardZeroWithOptionalData) {
     Trace trace;
     auto registerSignUp = [&] {
-        return LumoCallbackManager::SetCallback(
-            HalvaneSignUpSceneCallback([&](LumoCallbackResult r, const std::optional<HalvaneSignUpData>& d, const Text& e) {
-                trace.push_back(std::to_string(static_cast<int>(r)) + (d ? "/" + T(d->birthYear) : "/none") + "/" + T(e));
+        return LumoCallbackManager::SetCallback(HalvaneSignUpSceneCallback(
+            [&](LumoCallbackResult r, const std::optional<HalvaneSignUpData>& d, const Text& e) {
+                trace.push_back(std::to_string(static_cast<int>(r)) + (d ? "/" + T(d->birthYear) : "/none") + "/" +
+                                T(e));
             }));
     };
-    Deliver("ParseHalvaneSignUpCallback", registerSignUp() + "|2.9|True<HalvaneSignUpData>True<HalvaneSignUpData>"
-                                                               "1990<HalvaneSignUpData>|");
+    Deliver("ParseHalvaneSignUpCallback", registerSignUp() +
+                                              "|2.9|True<HalvaneSignUpData>True<HalvaneSignUpData>"
+                                              "1990<HalvaneSignUpData>|");
     Deliver("ParseHalvaneSignUpCallback", registerSignUp() + "|0|NULL|err");
     EXPECT_EQ(trace, (Trace{"2/1990/", "0/none/err"}));
 }
 
 TEST_F(LumoCallbackManagerTest, TheMergeDecisionGoesToTheNativeLayerAsText) {
     std::vector<LumoMergeDecisionCallback> decisions;
-    const std::string id = LumoCallbackManager::SetCallback(
-        LumoMergePolicy([&](const LumoMergeUser&, const LumoMergeDecisionCallback& decide) { decisions.push_back(decide); }));
+    const std::string id = LumoCallbackManager::SetCallback(LumoMergePolicy(
+        [&](const LumoMergeUser&, const LumoMergeDecisionCallback& decide) { decisions.push_back(decide); }));
     Deliver("ParseLumoMergePolicyCallback", id + "|" + UserText("Ann") + "adk");
     Deliver("ParseLumoMergePolicyCallback", id + "|" + UserText("Bo") + "adk");
     ASSERT_EQ(decisions.size(), 2u);
@@ -465,7 +464,8 @@ TEST_F(LumoCallbackManagerTest, TheMergeDecisionGoesToTheNativeLayerAsText) {
 TEST_F(LumoCallbackManagerTest, ABarInsideAFieldSplitsItAndShiftsTheLaterFields) {
     Trace trace;
     // An error text with a bar: the callback hears the part before it.
-    std::string id = LumoCallbackManager::SetCallback(LumoCompletionCallback([&](const Text& e) { trace.push_back(T(e)); }));
+    std::string id =
+        LumoCallbackManager::SetCallback(LumoCompletionCallback([&](const Text& e) { trace.push_back(T(e)); }));
     Deliver("ParseLumoCompletionCallback", id + "|disk|full");
     EXPECT_EQ(trace, Trace{"disk"});
 
@@ -510,9 +510,11 @@ TEST_F(LumoCallbackManagerTest, AnAccessTokenReplyWithTheWrongFieldCountIsAnErro
     };
     for (const Case& c : cases) {
         Trace trace;
-        const std::string id = LumoCallbackManager::SetCallback(LumoAccessTokenCallback([&](const Text& token, const Text& error) {
-            trace.push_back(T(token) + "/" + (error && error->rfind("LumoCallbackManager: malformed", 0) == 0 ? "error" : T(error)));
-        }));
+        const std::string id =
+            LumoCallbackManager::SetCallback(LumoAccessTokenCallback([&](const Text& token, const Text& error) {
+                trace.push_back(T(token) + "/" +
+                                (error && error->rfind("LumoCallbackManager: malformed", 0) == 0 ? "error" : T(error)));
+            }));
         Deliver("ParseLumoAccessTokenCallback", id + (c.fields.empty() ? "" : "|" + c.fields));
         EXPECT_EQ(trace, Trace{c.expected}) << c.fields;
     }
@@ -548,7 +550,7 @@ TEST_F(LumoCallbackManagerTest, TheTableTakesRequestsFromSeveralThreadsAtOnce) {
                 // Lookups and removals race the other threads' additions.
                 if (i % 3 == 0) {
                     if (std::optional<LumoAnyCallback> kept = LumoCallbackManager::TriggerCallback(id)) {
-                        std::get<LumoCompletionCallback>(*kept)(std::nullopt);
+                        std::get<LumoCompletionCallback> (*kept)(std::nullopt);
                     }
                 }
                 if (i % 5 == 0) LumoCallbackManager::DeleteCallback(id);

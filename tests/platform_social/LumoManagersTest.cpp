@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "platform/engine/World.h"
+#include "platform/social/LumoAchievementsManager.h"
 #include "platform/social/LumoAppDataKeysManager.h"
 #include "platform/social/LumoConnectController.h"
 #include "platform/social/LumoContactsManager.h"
 #include "platform/social/LumoGiftsManager.h"
-#include "platform/social/LumoAchievementsManager.h"
 #include "platform/social/LumoLeaderboardManager.h"
 #include "platform/social/LumoSharingManager.h"
 #include "platform/social/LumoUsersManager.h"
@@ -101,7 +101,8 @@ const std::vector<CallCase>& CallCases() {
         // Users.
         {"GetUserById", S, [] { EXPECT_THROW(U::GetUserById("L1"), LumoFormatError); },
          "LumoUsersManagerGetUserById(\"L1\")"},
-        {"UpdateUserById", S, [] { U::UpdateUserById("L1", done); }, "LumoUsersManagerUpdateUserById(\"L1\", " + C + ")"},
+        {"UpdateUserById", S, [] { U::UpdateUserById("L1", done); },
+         "LumoUsersManagerUpdateUserById(\"L1\", " + C + ")"},
         {"Current", S, [] { EXPECT_FALSE(U::Current()); }, "LumoUsersManagerCurrent()"},
         {"UpdateCurrent", S, [] { U::UpdateCurrent(done); }, "LumoUsersManagerUpdateCurrent(" + C + ")"},
         {"PushUserChanges", S,
@@ -153,8 +154,8 @@ const std::vector<CallCase>& CallCases() {
         {"LastSelectedKey", S, [] { A::LastSelectedKey(); }, "LumoAppDataKeysManagerLastSelectedKey()"},
         {"FetchCurrentState", S,
          [] {
-             A::FetchCurrentState([](const Text&, const std::vector<std::string>&, const std::vector<std::string>&,
-                                     const Text&) {});
+             A::FetchCurrentState(
+                 [](const Text&, const std::vector<std::string>&, const std::vector<std::string>&, const Text&) {});
          },
          "LumoAppDataKeysManagerFetchCurrentState(" + R("ParseAppDataKeyStateCallback") + ")"},
         {"FetchAvailable", S, [] { A::FetchAvailable([](const std::vector<std::string>&, const Text&) {}); },
@@ -169,7 +170,9 @@ const std::vector<CallCase>& CallCases() {
         {"FetchUserKey", S, [] { A::FetchUserKey("L1", [](const Text&, const Text&) {}); },
          "LumoAppDataKeysManagerFetchUserKey(" + R("ParseAppDataKeyCallback") + ", \"L1\")"},
         {"FetchUserKeySet", S,
-         [] { A::FetchUserKeySet(TextList{"a", "b"}, [](const std::vector<LumoAppDataKeyUserPair>&, const Text&) {}); },
+         [] {
+             A::FetchUserKeySet(TextList{"a", "b"}, [](const std::vector<LumoAppDataKeyUserPair>&, const Text&) {});
+         },
          "LumoAppDataKeysManagerFetchUserKeySet(" + R("ParseAppDataKeySetCallback") + ", \"a<ListLumoString>b\")"},
         {"FetchUserKeySetAbsent", S,
          [] { A::FetchUserKeySet(std::nullopt, [](const std::vector<LumoAppDataKeyUserPair>&, const Text&) {}); },
@@ -223,7 +226,8 @@ const std::vector<CallCase>& CallCases() {
          [] { G::SendGiftsToUsersWithKey("life", TextList{}, [](const auto&, const auto&, const Text&) {}); },
          "LumoGiftsManagerSendGiftsToUsersWithKey(\"life\", \"\", " + R("ParseLumoGiftResultCallback") + ")"},
         {"AcceptGiftId", S, [] { G::AcceptGiftId("g1", done); }, "LumoGiftsManagerAcceptGiftId(\"g1\", " + C + ")"},
-        {"RejectGiftById", S, [] { G::RejectGiftById("g1", done); }, "LumoGiftsManagerRejectGiftById(\"g1\", " + C + ")"},
+        {"RejectGiftById", S, [] { G::RejectGiftById("g1", done); },
+         "LumoGiftsManagerRejectGiftById(\"g1\", " + C + ")"},
         {"RequestGiftWithKey", S,
          [] { G::RequestGiftWithKey("life", std::nullopt, [](const auto&, const auto&, const Text&) {}); },
          "LumoGiftsManagerRequestGiftWithKey(\"life\", \"NULL\", " + R("ParseLumoGiftResultCallback") + ")"},
@@ -232,7 +236,9 @@ const std::vector<CallCase>& CallCases() {
         {"IgnoreGiftRequestById", S, [] { G::IgnoreGiftRequestById("r1", done); },
          "LumoGiftsManagerIgnoreGiftRequestById(\"r1\", " + C + ")"},
         {"SendGifts", S,
-         [] { G::SendGifts("7", TextList{"u1", "u2"}, [](const auto&, const auto&, const Text&) {}); },
+         [] {
+             G::SendGifts("7", TextList{"u1", "u2"}, [](const auto&, const auto&, const Text&) {});
+         },
          "LumoGiftsManagerSendGifts(\"7\", \"u1<ListLumoString>u2\", " + R("ParseLumoGiftResultCallback") + ")"},
         // Leaderboards.
         {"Leaderboards", S, [] { B::Leaderboards(); }, "LumoLeaderboardManagerLeaderboards()"},
@@ -275,7 +281,8 @@ const std::vector<CallCase>& CallCases() {
         {"GetGlobalPositionByKey", S, [] { B::GetGlobalPositionByKey("w"); },
          "LumoLeaderboardManagerGetGlobalPositionByKey(\"w\")"},
         // Achievements and sharing.
-        {"GetAchievementByKey", S, [] { EXPECT_THROW(LumoAchievementsManager::GetAchievementByKey("a"), LumoFormatError); },
+        {"GetAchievementByKey", S,
+         [] { EXPECT_THROW(LumoAchievementsManager::GetAchievementByKey("a"), LumoFormatError); },
          "LumoAchievementsManagerGetAchievementByKey(\"a\")"},
         {"Achievements", S, [] { EXPECT_TRUE(LumoAchievementsManager::Achievements().empty()); },
          "LumoAchievementsManagerAchievements()"},
@@ -466,20 +473,23 @@ TEST_F(LumoManagersTest, SettingsPassKeysAndValuesUnchanged) {
 TEST_F(LumoManagersTest, OlderScenesWarnAndOpenThePublisherScreens) {
     bool called = false;
     LumoSocial::ShowLoginScene(nullptr);
-    LumoSocial::ShowAccountInfoScene([&](LumoCallbackResult, const std::optional<HalvaneSignUpData>&, const Text&) {
-        called = true;
-    });
+    LumoSocial::ShowAccountInfoScene(
+        [&](LumoCallbackResult, const std::optional<HalvaneSignUpData>&, const Text&) { called = true; });
     LumoSocial::ShowSignUpEmailScene(nullptr);
-    EXPECT_TRUE(Logged("WARNING - LumoSocial.HalvaneShowLoginScene() is deprecated with this version of the HLV SDK. "
-                       "Using hlvLumo.presentSignIn() instead. "));
-    EXPECT_TRUE(Logged("WARNING - LumoSocial.ShowAccountInfoScene() is deprecated with this version of the HLV SDK. "
-                       "Please use hlvLumo.presentProfile() instead"));
-    EXPECT_TRUE(Logged("WARNING - LumoSocial.HalvaneShowSignUpEmailScene() is deprecated with this version of the "
-                       "HLV SDK. Please use hlvLumo.presentSignIn() instead"));
+    EXPECT_TRUE(
+        Logged("WARNING - LumoSocial.HalvaneShowLoginScene() is deprecated with this version of the HLV SDK. "
+               "Using hlvLumo.presentSignIn() instead. "));
+    EXPECT_TRUE(
+        Logged("WARNING - LumoSocial.ShowAccountInfoScene() is deprecated with this version of the HLV SDK. "
+               "Please use hlvLumo.presentProfile() instead"));
+    EXPECT_TRUE(
+        Logged("WARNING - LumoSocial.HalvaneShowSignUpEmailScene() is deprecated with this version of the "
+               "HLV SDK. Please use hlvLumo.presentSignIn() instead"));
     std::vector<std::string> names;
     for (const native::NativeCall& call : layer.Calls()) names.push_back(call.className + "." + call.method);
     const std::string lumo = javaclass::HlvLumo;
-    EXPECT_EQ(names, (std::vector<std::string>{lumo + ".presentSignIn", lumo + ".presentProfile", lumo + ".presentSignIn"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{lumo + ".presentSignIn", lumo + ".presentProfile", lumo + ".presentSignIn"}));
     layer.DeliverEngineMessages();
     EXPECT_FALSE(called);
     EXPECT_EQ(Queued(), 0);

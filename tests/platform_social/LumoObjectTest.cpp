@@ -193,10 +193,11 @@ TYPED_TEST(RecordRoundTripTest, NullOrTooShortTextIsMalformed) {
     EXPECT_THROW(record.Deserialize(std::string("NULL")), LumoFormatError);
     EXPECT_THROW(record.Deserialize(std::string("")), LumoFormatError);
     // An item "NULL" inside a list is a malformed record, not an absent one.
-    EXPECT_THROW(LumoObject::DeserializeList<TypeParam>(std::string("NULL") + LumoObject::ListDelimiter<TypeParam>() +
-                                                         "NULL"),
-                 LumoFormatError);
-    for (const char* empty : {"", "NULL"}) EXPECT_TRUE(LumoObject::DeserializeList<TypeParam>(std::string(empty)).empty());
+    EXPECT_THROW(
+        LumoObject::DeserializeList<TypeParam>(std::string("NULL") + LumoObject::ListDelimiter<TypeParam>() + "NULL"),
+        LumoFormatError);
+    for (const char* empty : {"", "NULL"})
+        EXPECT_TRUE(LumoObject::DeserializeList<TypeParam>(std::string(empty)).empty());
     EXPECT_TRUE(LumoObject::DeserializeList<TypeParam>(std::nullopt).empty());
 }
 
@@ -222,9 +223,9 @@ TEST(LumoObjectTest, DictionariesPairItemsInOrderDroppingAnOddLastItemAndAbsentK
     EXPECT_EQ(odd.Entries()[0], (LumoStringDict::Entry{"ka", std::string("va")}));
 
     // A later key replaces the value in its first place; a "NULL" key is skipped, a "NULL" value is absent.
-    LumoStringDict dict = LumoObject::DeserializeDict(std::string(
-        "a<DictLumoString>1<DictLumoString>b<DictLumoString>NULL<DictLumoString>NULL<DictLumoString>x"
-        "<DictLumoString>a<DictLumoString>3"));
+    LumoStringDict dict = LumoObject::DeserializeDict(
+        std::string("a<DictLumoString>1<DictLumoString>b<DictLumoString>NULL<DictLumoString>NULL<DictLumoString>x"
+                    "<DictLumoString>a<DictLumoString>3"));
     ASSERT_EQ(dict.Size(), 2u);
     EXPECT_EQ(dict.Entries()[0], (LumoStringDict::Entry{"a", std::string("3")}));
     EXPECT_EQ(dict.Entries()[1], (LumoStringDict::Entry{"b", std::nullopt}));
@@ -340,9 +341,11 @@ TEST(LumoObjectTest, AContactIsWrittenWithThreeFieldsAndReadWithTen) {
     EXPECT_EQ(contact.key, std::string("c1"));
 
     // With no user and in a list.
-    const std::string noUser = "NULL<LumoContact>False<LumoContact>False<LumoContact>False<LumoContact>False"
-                               "<LumoContact><LumoContact>Cy<LumoContact>NULL<LumoContact>NULL<LumoContact>c2<LumoContact>";
-    const std::vector<LumoContact> list = LumoObject::DeserializeList<LumoContact>(listed + "<ListLumoContact>" + noUser);
+    const std::string noUser =
+        "NULL<LumoContact>False<LumoContact>False<LumoContact>False<LumoContact>False"
+        "<LumoContact><LumoContact>Cy<LumoContact>NULL<LumoContact>NULL<LumoContact>c2<LumoContact>";
+    const std::vector<LumoContact> list =
+        LumoObject::DeserializeList<LumoContact>(listed + "<ListLumoContact>" + noUser);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_FALSE(list[1].user);
     EXPECT_EQ(list[1].externalIds.Size(), 0u);

@@ -60,7 +60,9 @@ const std::map<std::string, ApiRule>& SessionRules() {
         {"getVirtualItemInfo", {{{"items", Kind::StringArray, true}}, "itemDetails"}},
         {"changeItems", {{{"items", Kind::DocumentArray, true}, {"withLimits", Kind::Bool, true}}, "items"}},
         {"changeItemsAndSaveData",
-         {{{"items", Kind::DocumentArray, false}, {"data", Kind::DocumentArray, false}, {"withLimits", Kind::Bool, true}},
+         {{{"items", Kind::DocumentArray, false},
+           {"data", Kind::DocumentArray, false},
+           {"withLimits", Kind::Bool, true}},
           "items"}},
         {"findFriends",
          {{{"lumo", Kind::StringArray, false},
@@ -74,7 +76,8 @@ const std::map<std::string, ApiRule>& SessionRules() {
            {"keys", Kind::StringArray, false},
            {"iemIds", Kind::StringArray, false}},
           "friends"}},
-        {"getActionSetInfo", {{{"actionSets", Kind::StringArray, false}, {"metaData", Kind::Bool, true}}, "actionSets"}},
+        {"getActionSetInfo",
+         {{{"actionSets", Kind::StringArray, false}, {"metaData", Kind::Bool, true}}, "actionSets"}},
         {"execActionSet", {{{"action", Kind::String, true}, {"cause", Kind::String, true}}, ""}},
         {"getProducts", {{{"hvskus", Kind::StringArray, false}, {"atTime", Kind::Date, false}}, "products"}},
         {"applyPurchase", {{{"market", Kind::String, true}, {"data", Kind::Document, true}}, ""}},
@@ -159,7 +162,9 @@ std::string Text(const bson_t* document, const char* key) {
 // Array writing: keys "0", "1", ...
 class ArrayWriter {
 public:
-    ArrayWriter(bson_t* parent, const char* key) : _parent(parent) { bson_append_array_begin(parent, key, -1, &_array); }
+    ArrayWriter(bson_t* parent, const char* key) : _parent(parent) {
+        bson_append_array_begin(parent, key, -1, &_array);
+    }
     ~ArrayWriter() { bson_append_array_end(_parent, &_array); }
     // Starts the next document element; End it before the next.
     bson_t* Begin() {

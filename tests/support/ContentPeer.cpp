@@ -30,7 +30,8 @@ struct ContentFile {
             std::copy_n(bytes.data() + offset, count, out);
             return;
         }
-        for (std::size_t i = 0; i < count; ++i) out[i] = ContentPeer::PatternByte(offset + static_cast<std::int64_t>(i));
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = ContentPeer::PatternByte(offset + static_cast<std::int64_t>(i));
     }
 };
 
@@ -207,7 +208,8 @@ struct ContentPeer::Impl {
             const int status = fixedStatus.value_or(404);
             const std::string body = "status " + std::to_string(status);
             std::string reply = "HTTP/1.1 " + std::to_string(status) + " Peer\r\nContent-Type: text/plain\r\n";
-            if (status == 416 && file != nullptr) reply += "Content-Range: bytes */" + std::to_string(file->Size()) + "\r\n";
+            if (status == 416 && file != nullptr)
+                reply += "Content-Range: bytes */" + std::to_string(file->Size()) + "\r\n";
             reply += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
             SendAll(socket, reply.data(), reply.size());
             return;
@@ -264,13 +266,15 @@ struct ContentPeer::Impl {
             std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(sizeof(buffer), until - sent));
             if (fault.trickleBytes) {
                 if (sent > 0 && !Sleep(fault.trickleEvery)) return;
-                piece = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(piece), *fault.trickleBytes));
+                piece = static_cast<std::size_t>(
+                    std::min<std::int64_t>(static_cast<std::int64_t>(piece), *fault.trickleBytes));
             }
             file->CopyTo(first + sent, piece, buffer);
             if (!SendAll(socket, buffer, piece)) return;
             sent += static_cast<std::int64_t>(piece);
         }
-        if (fault.stallAfter && *fault.stallAfter < count && !(fault.closeAfter && *fault.closeAfter <= *fault.stallAfter)) {
+        if (fault.stallAfter && *fault.stallAfter < count &&
+            !(fault.closeAfter && *fault.closeAfter <= *fault.stallAfter)) {
             Hold(socket);
         }
     }

@@ -81,12 +81,12 @@ struct GameServerPeer::State {
         if (!appId || appId->empty() || !userId || userId->empty() || !token || token->empty() || !version) {
             return JsonReply(200, R"({"code":760,"message":"Missing argument"})");
         }
-        if (rejectedTokens.count(*token) > 0) return JsonReply(200, R"({"code":433,"message":"The token is not valid"})");
+        if (rejectedTokens.count(*token) > 0)
+            return JsonReply(200, R"({"code":433,"message":"The token is not valid"})");
         int build = 0;
         try {
             build = std::stoi(version->substr(version->rfind('.') + 1));
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         const bool newUser = knownUsers.insert(*userId).second;
         const std::int64_t sessionId = nextSessionId++;
         const std::string sessionKey = "key-" + std::to_string(sessionId * 7919);
@@ -169,8 +169,8 @@ struct GameServerPeer::State {
             }
         }
         Store(account, std::move(stored));
-        const std::string reply = json::serialize(
-            json::object{{"playerDataId", account.copy->playerDataId}, {"resetId", account.resetId}, {"action", "none"}});
+        const std::string reply = json::serialize(json::object{
+            {"playerDataId", account.copy->playerDataId}, {"resetId", account.resetId}, {"action", "none"}});
         account.answered[*syncId] = reply;
         return JsonReply(200, reply);
     }
@@ -207,12 +207,13 @@ std::string EscapePlayerData(const std::string& json) {
     return escaped;
 }
 
-GameServerPeer::GameServerPeer(std::string basePath) : _basePath(std::move(basePath)), _state(std::make_shared<State>()) {
+GameServerPeer::GameServerPeer(std::string basePath)
+    : _basePath(std::move(basePath)), _state(std::make_shared<State>()) {
     for (const char* route : {MinimumBuildRoute, LoginRoute, ConflictRoute, SyncRoute}) {
-        _peer.Route(_basePath + route, [state = _state, route = std::string(route)](const PeerRequest& request,
-                                                                                   PeerReply& reply) {
-            reply = state->Answer(route, request);
-        });
+        _peer.Route(_basePath + route,
+                    [state = _state, route = std::string(route)](const PeerRequest& request, PeerReply& reply) {
+                        reply = state->Answer(route, request);
+                    });
     }
 }
 

@@ -19,7 +19,8 @@ inline std::string NestedCodeWithScope(int depth) {
     std::string document = int32(5) + std::string(1, '\0');  // the innermost scope: empty
     for (int level = 0; level < depth; ++level) {
         const std::string code = int32(2) + std::string("x") + std::string(1, '\0');
-        const std::string codeWithScope = int32(static_cast<std::uint32_t>(4 + code.size() + document.size())) + code + document;
+        const std::string codeWithScope =
+            int32(static_cast<std::uint32_t>(4 + code.size() + document.size())) + code + document;
         const std::string element = std::string(1, '\x0F') + "a" + std::string(1, '\0') + codeWithScope;
         document = int32(static_cast<std::uint32_t>(4 + element.size() + 1)) + element + std::string(1, '\0');
     }

@@ -2,9 +2,9 @@
 
 #include <openssl/evp.h>
 
-#include <boost/json.hpp>
 #include <cctype>
 #include <mutex>
+#include <boost/json.hpp>
 
 namespace testsupport {
 
@@ -14,9 +14,9 @@ constexpr const char* BasePath = "/rest/api/2/";
 
 std::string Base64(const std::string& bytes) {
     std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                       reinterpret_cast<const unsigned char*>(bytes.data()),
-                                       static_cast<int>(bytes.size()));
+    const int length =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     encoded.resize(static_cast<std::size_t>(length));
     return encoded;
 }
@@ -26,7 +26,8 @@ const std::string* HeaderValue(const PeerRequest& request, std::string_view name
         if (key.size() != name.size()) continue;
         bool same = true;
         for (std::size_t i = 0; i < key.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+            same =
+                std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
         if (same) return &value;
     }
     return nullptr;
@@ -41,12 +42,14 @@ void Json(PeerReply& reply, int status, const boost::json::value& body) {
 void HtmlPage(PeerReply& reply) {
     reply.status = 200;
     reply.contentType = "text/html;charset=UTF-8";
-    reply.body = "<!DOCTYPE html>\n<html><head><title>Service unavailable</title></head>"
-                 "<body><h1>Service unavailable</h1><p>Please try again later.</p></body></html>\n";
+    reply.body =
+        "<!DOCTYPE html>\n<html><head><title>Service unavailable</title></head>"
+        "<body><h1>Service unavailable</h1><p>Please try again later.</p></body></html>\n";
 }
 
 void ServerError(PeerReply& reply) {
-    Json(reply, 500, {{"errorMessages", boost::json::array{"Internal server error"}}, {"errors", boost::json::object{}}});
+    Json(reply, 500,
+         {{"errorMessages", boost::json::array{"Internal server error"}}, {"errors", boost::json::object{}}});
 }
 
 }  // namespace
@@ -105,7 +108,11 @@ struct IssueTrackerPeer::State {
         }
         const std::size_t total = issues.size();
         Json(reply, 200,
-             {{"expand", "names,schema"}, {"startAt", 0}, {"maxResults", 1}, {"total", total}, {"issues", std::move(issues)}});
+             {{"expand", "names,schema"},
+              {"startAt", 0},
+              {"maxResults", 1},
+              {"total", total},
+              {"issues", std::move(issues)}});
     }
 
     void Create(const PeerRequest& request, PeerReply& reply) {

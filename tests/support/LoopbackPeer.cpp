@@ -109,7 +109,8 @@ class RecordingServer final : public httplib::Server {
             stream.recorded.clear();
             ok = process_request(stream, remaining == 1, closed, [&](httplib::Request&) {
                 const std::size_t end = stream.recorded.find("\r\n\r\n");
-                arrived = HeaderLines(std::string_view(stream.recorded).substr(0, end == std::string::npos ? 0 : end + 2));
+                arrived =
+                    HeaderLines(std::string_view(stream.recorded).substr(0, end == std::string::npos ? 0 : end + 2));
             });
             if (closed) break;
         }
@@ -151,7 +152,8 @@ void MakeSelfSigned(KeyAndCertificate& made, const std::string& host) {
     X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 3600);
     X509_set_pubkey(certificate, made.key);
     X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(host.c_str()), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(host.c_str()), -1, -1,
+                               0);
     X509_set_issuer_name(certificate, name);
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);

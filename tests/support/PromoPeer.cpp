@@ -50,10 +50,9 @@ struct PromoPeer::State {
 
     static std::optional<std::string> Header(const PeerRequest& request, const std::string& name) {
         for (const auto& [key, value] : request.headers) {
-            if (key.size() == name.size() &&
-                std::equal(key.begin(), key.end(), name.begin(),
-                           [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                       std::tolower(static_cast<unsigned char>(b)); })) {
+            if (key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                })) {
                 return value;
             }
         }
@@ -133,8 +132,8 @@ PromoPeer::PromoPeer(std::string sharedKey) : _state(std::make_shared<State>()) 
     _peer.Route(R"(/redemption/.*)", [state = _state](const PeerRequest& request, PeerReply& reply) {
         // "", "redemption", "v1", "gameTokens", token, "promotions", code, "users", player
         const std::vector<std::string> segments = DecodedSegments(request.target);
-        if (segments.size() != 9 || segments[1] != "redemption" || segments[2] != "v1" ||
-            segments[3] != "gameTokens" || segments[5] != "promotions" || segments[7] != "users") {
+        if (segments.size() != 9 || segments[1] != "redemption" || segments[2] != "v1" || segments[3] != "gameTokens" ||
+            segments[5] != "promotions" || segments[7] != "users") {
             state->routes.Record(Route, request);
             reply = JsonReply(404, R"({"_errorCode":404,"_errorMessage":"No such route"})");
             return;

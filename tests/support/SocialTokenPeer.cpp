@@ -64,12 +64,15 @@ void SocialTokenPeer::AddApp(const std::string& appId) {
     _state->apps.insert(appId);
 }
 
-void SocialTokenPeer::AddUser(const std::string& token, const std::string& lumoId, std::vector<std::string> identities) {
+void SocialTokenPeer::AddUser(const std::string& token, const std::string& lumoId,
+                              std::vector<std::string> identities) {
     std::lock_guard<std::mutex> lock(_state->mutex);
     _state->users[token] = {lumoId, std::move(identities)};
 }
 
-void SocialTokenPeer::Script(const std::string& route, PeerReply reply) { _state->routes.Push(route, std::move(reply)); }
+void SocialTokenPeer::Script(const std::string& route, PeerReply reply) {
+    _state->routes.Push(route, std::move(reply));
+}
 
 std::vector<PeerRequest> SocialTokenPeer::Requests(const std::string& route) const {
     return _state->routes.Requests(route);

@@ -1,8 +1,8 @@
 #include "WebhookPeer.h"
 
-#include <boost/json.hpp>
 #include <cctype>
 #include <mutex>
+#include <boost/json.hpp>
 
 namespace testsupport {
 
@@ -51,8 +51,10 @@ std::vector<std::pair<std::string, std::string>> DecodeForm(std::string_view bod
         const std::string_view pair = body.substr(start, end - start);
         if (!pair.empty()) {
             const std::size_t equals = pair.find('=');
-            if (equals == std::string_view::npos) fields.emplace_back(DecodeComponent(pair), std::string());
-            else fields.emplace_back(DecodeComponent(pair.substr(0, equals)), DecodeComponent(pair.substr(equals + 1)));
+            if (equals == std::string_view::npos)
+                fields.emplace_back(DecodeComponent(pair), std::string());
+            else
+                fields.emplace_back(DecodeComponent(pair.substr(0, equals)), DecodeComponent(pair.substr(equals + 1)));
         }
         start = end + 1;
     }

@@ -15,9 +15,7 @@ void VoABVariant::DecodeInternal(const boost::json::value& node, VoValueSource s
     command.CreateFile();
 }
 
-std::string VoABVariant::GetSummaryString() const {
-    return VariantGuid->ToString() + " -> " + MapsToGuid->ToString();
-}
+std::string VoABVariant::GetSummaryString() const { return VariantGuid->ToString() + " -> " + MapsToGuid->ToString(); }
 
 std::string VoABVariant::GetItemKey() const { return VariantGuid->ToString(); }
 

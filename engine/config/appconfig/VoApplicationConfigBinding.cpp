@@ -74,7 +74,8 @@ VoApplicationConfigView VoApplicationConfigBinding::ReadView(const VoAppConfig& 
         for (int i = 0; i < config.LogStackTraceConfig->Count(); ++i) {
             const VoStackTraceLogType* entry = config.LogStackTraceConfig->Item(i);
             if (entry == nullptr) continue;
-            settings.push_back({ToLogType(entry->LogType->Value()), ToStackTraceLogType(entry->StackTraceLogType->Value())});
+            settings.push_back(
+                {ToLogType(entry->LogType->Value()), ToStackTraceLogType(entry->StackTraceLogType->Value())});
         }
         view.LogStackTraceConfig = std::move(settings);
     }

@@ -23,8 +23,7 @@ public:
     using typename VoClientAsset<T>::AssetPtr;
     using typename VoClientAsset<T>::Text;
 
-    explicit VoClientConfigFileAsset(VoValidityChecks checks = VoValidityChecks::Default)
-        : VoClientAsset<T>(checks) {}
+    explicit VoClientConfigFileAsset(VoValidityChecks checks = VoValidityChecks::Default) : VoClientAsset<T>(checks) {}
     VoClientConfigFileAsset(Text defaultGuid, VoValidityChecks checks)
         : VoClientAsset<T>(std::move(defaultGuid), checks) {}
     explicit VoClientConfigFileAsset(std::shared_ptr<const VoValidator> validator)

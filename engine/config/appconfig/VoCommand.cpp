@@ -4,10 +4,10 @@
 #include "engine/config/files/VoAssetDatabaseLookupTable.h"
 #include "engine/config/files/VoClientConfigFile.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
-#include "engine/core/files/VoPlainFileName.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "platform/engine/EngineObject.h"
 
@@ -33,7 +33,8 @@ struct CommandType {
 
 template <class C>
 CommandType Entry(const char* typeId) {
-    return CommandType{typeId, std::type_index(typeid(C)), [] { return std::shared_ptr<VoCommand>(std::make_shared<C>()); }};
+    return CommandType{typeId, std::type_index(typeid(C)),
+                       [] { return std::shared_ptr<VoCommand>(std::make_shared<C>()); }};
 }
 
 const std::vector<CommandType>& CommandTypes() {
@@ -343,8 +344,8 @@ void VoCreateConfigFileCommand::Apply(VoValue&, VoValueSource) { CreateFile(); }
 // ---------------------------------------------------------------------------
 // IfBuildNumber
 
-VoIfBuildNumberCommand::VoIfBuildNumberCommand(int32_t buildNumber, VoCommandOperators op,
-                                               const VoCommandSet* ifBlock, const VoCommandSet* elseBlock) {
+VoIfBuildNumberCommand::VoIfBuildNumberCommand(int32_t buildNumber, VoCommandOperators op, const VoCommandSet* ifBlock,
+                                               const VoCommandSet* elseBlock) {
     BuildNumber->SetDefault(buildNumber, true);
     Operator->SetDefault(op, true);
     if (ifBlock != nullptr) IfBlock->TakeCommandsOf(*ifBlock);

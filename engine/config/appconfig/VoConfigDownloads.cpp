@@ -14,7 +14,8 @@ std::vector<std::string> VoConfigDownloads::Entries() const {
     for (int i = 0; i < Configs->Count(); ++i) {
         const VoConfigDownloadUrl* item = Configs->Item(i);
         if (item == nullptr || !item->Value() || item->Value()->empty()) continue;
-        if (std::find(entries.begin(), entries.end(), *item->Value()) == entries.end()) entries.push_back(*item->Value());
+        if (std::find(entries.begin(), entries.end(), *item->Value()) == entries.end())
+            entries.push_back(*item->Value());
     }
     return entries;
 }

@@ -5,8 +5,8 @@
 
 #include "engine/config/files/VoAssetDatabaseLookupTable.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
-#include "engine/core/files/VoPlainFileName.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 
 namespace {
@@ -61,8 +61,7 @@ void VoEnabledABTests::AddTest(TestReference& reference) {
         VoDebug::LogError("Invalid A/B test guid='{0}'", guid);
         return;
     }
-    VoAssetDatabaseLookupTable::Instance()->AddDynamicallyCreatedFile(guid, guid,
-                                                                      VoConfigLayerLoader::FileExtension);
+    VoAssetDatabaseLookupTable::Instance()->AddDynamicallyCreatedFile(guid, guid, VoConfigLayerLoader::FileExtension);
     std::shared_ptr<VoABTest> test;
     try {
         test = reference.Value();

@@ -68,8 +68,7 @@ std::optional<boost::json::value> VoOrderedSetOps::Encode(VoListBase& set, VoVal
     return boost::json::value(std::move(object));
 }
 
-void VoOrderedSetOps::EncodeInto(VoListBase& set, VoValueSource sourceMask,
-                                 std::optional<boost::json::value>& result) {
+void VoOrderedSetOps::EncodeInto(VoListBase& set, VoValueSource sourceMask, std::optional<boost::json::value>& result) {
     result = Encode(set, sourceMask);
 }
 

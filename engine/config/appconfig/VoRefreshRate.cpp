@@ -30,21 +30,13 @@ std::string VoRefreshRate::GetSummaryString() const {
     if (IsDisabled()) return "Disabled";
     std::string rate;
     switch (MaxFps->Value()) {
-        case Fps::PlatformDefault:
-            rate = "PlatformDefault";
-            break;
-        case Fps::Unlimited:
-            rate = "Unlimited";
-            break;
+        case Fps::PlatformDefault: rate = "PlatformDefault"; break;
+        case Fps::Unlimited: rate = "Unlimited"; break;
         case Fps::Fifteen:
         case Fps::Twenty:
         case Fps::Thirty:
-        case Fps::Sixty:
-            rate = std::to_string(static_cast<int32_t>(MaxFps->Value()));
-            break;
-        default:
-            rate = "Error";
-            break;
+        case Fps::Sixty: rate = std::to_string(static_cast<int32_t>(MaxFps->Value())); break;
+        default: rate = "Error"; break;
     }
     return VoDebug::FormatStringSafe("{0} FPS{1}{2}", rate, Vsync->Value() ? " (Vsync)" : "",
                                      Strict->Value() ? " (Strict)" : "");
@@ -52,12 +44,8 @@ std::string VoRefreshRate::GetSummaryString() const {
 
 void VoRefreshRate::SetMaxFps(Fps fps, bool vsync, bool strict) {
     switch (fps) {
-        case Fps::PlatformDefault:
-            SetPacing(0, platform::FramePacing::PlatformDefaultFrameRate, 0);
-            return;
-        case Fps::Unlimited:
-            SetPacing(0, 1000, 0);
-            return;
+        case Fps::PlatformDefault: SetPacing(0, platform::FramePacing::PlatformDefaultFrameRate, 0); return;
+        case Fps::Unlimited: SetPacing(0, 1000, 0); return;
         case Fps::Fifteen:
         case Fps::Twenty:
         case Fps::Thirty:

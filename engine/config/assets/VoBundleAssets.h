@@ -32,8 +32,7 @@ public:
         static_assert(std::is_base_of_v<platform::EngineObject, T>, "bundles hold engine objects");
         return std::dynamic_pointer_cast<T>(LoadAsset(
             bundleId, assetPath,
-            [](const platform::EngineObject& asset) { return dynamic_cast<const T*>(&asset) != nullptr; },
-            typeid(T)));
+            [](const platform::EngineObject& asset) { return dynamic_cast<const T*>(&asset) != nullptr; }, typeid(T)));
     }
 
 private:

@@ -83,8 +83,9 @@ std::string VoContainerOps::AppendChildValidationMessages(const IVoValueContaine
 }
 
 void VoContainerOps::CheckDidPersistData(const VoValue& self, VoValueSource source) {
-    VoAssert::IsFalse(HasAny(source, VoValueSource::UnsavedChanges) && HasAny(self.Source(), VoValueSource::UnsavedChanges),
-                      "SetDidPersistData with unsaved changes on both sides");
+    VoAssert::IsFalse(
+        HasAny(source, VoValueSource::UnsavedChanges) && HasAny(self.Source(), VoValueSource::UnsavedChanges),
+        "SetDidPersistData with unsaved changes on both sides");
 }
 
 void VoContainerOps::SetChildrenDidPersistData(IVoValueContainer& container, const VoChildren& children,
@@ -112,7 +113,8 @@ bool VoContainerOps::HasUndefinedChildren(const VoChildren& children) {
     for (const auto& child : children) {
         if (!child) continue;
         if (child->IsUndefined()) return true;
-        if (IVoValueContainer* container = AsContainerOrNull(child.get()); container && container->HasUndefinedChildren()) {
+        if (IVoValueContainer* container = AsContainerOrNull(child.get());
+            container && container->HasUndefinedChildren()) {
             return true;
         }
     }
@@ -126,7 +128,8 @@ bool VoContainerOps::IterateValues(const VoChildren& children, const VoValueIter
         std::shared_ptr<VoValue> child = children[i];
         if (!child) continue;
         if (!visitor(child.get())) return false;
-        if (IVoValueContainer* container = AsContainerOrNull(child.get()); container && !container->IterateValues(visitor)) {
+        if (IVoValueContainer* container = AsContainerOrNull(child.get());
+            container && !container->IterateValues(visitor)) {
             return false;
         }
     }

@@ -17,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-
 class VoContainerOps {
 public:
     VoContainerOps() = delete;

@@ -89,15 +89,17 @@ void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout)
 void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position, VoRecordLayout* layout) {
     VoValue* value = field.UntypedValue();
     if (value == nullptr) {
-        VoAssert::IsTrue(false, "Serialized field defined in a VoDictionary must be initialized: Field name={0} in class={1}",
+        VoAssert::IsTrue(false,
+                         "Serialized field defined in a VoDictionary must be initialized: Field name={0} in class={1}",
                          field.Key(), platform::TypeNameOf(typeid(*this)));
         return;
     }
     if (!AcceptsChild(*value)) {
-        VoAssert::IsTrue(false,
-                         "Serialized field in VoDictionary is of the wrong type.  Field name={0} cannot be converted to "
-                         "type={1} in class={2}",
-                         field.Key(), ChildTypeName(), platform::TypeNameOf(typeid(*this)));
+        VoAssert::IsTrue(
+            false,
+            "Serialized field in VoDictionary is of the wrong type.  Field name={0} cannot be converted to "
+            "type={1} in class={2}",
+            field.Key(), ChildTypeName(), platform::TypeNameOf(typeid(*this)));
         throw VoValueConversionException(value, ChildTypeName());
     }
     VoDictionaryTable& table = RequireTable("add a field");
@@ -574,9 +576,9 @@ void VoDictionaryBase::InnerSetToDefault(VoValueSource source, bool setFieldsToD
     // A copy of the code default, so that collecting the fields into it
     // leaves the default itself as it was.
     const Table codeDefault = GetDefault(Table());
-    SetValueInternal(codeDefault ? std::make_shared<VoDictionaryTable>(*codeDefault)
-                                 : std::make_shared<VoDictionaryTable>(),
-                     source);
+    SetValueInternal(
+        codeDefault ? std::make_shared<VoDictionaryTable>(*codeDefault) : std::make_shared<VoDictionaryTable>(),
+        source);
     AutoAddFields(setFieldsToDefault, source);
 }
 

@@ -61,7 +61,9 @@ private:
     mutable std::unique_ptr<KeyIndex> _index;
 };
 
-class VoDictionaryBase : public VoValueT<std::shared_ptr<VoDictionaryTable>>, public IVoValueContainer, public IVoDictionary {
+class VoDictionaryBase : public VoValueT<std::shared_ptr<VoDictionaryTable>>,
+                         public IVoValueContainer,
+                         public IVoDictionary {
 public:
     using Table = std::shared_ptr<VoDictionaryTable>;
     static constexpr const char* SyncMetadataKey = "_sync";
@@ -297,74 +299,41 @@ public:
     using VoDictionaryBase::ContainsValue;
 
     // -- typed getters of the untyped record ------------------------------------
-    VoInt* GetInt(std::string_view key) const
-        requires Untyped
-    {
-        return ChildAs<VoInt>(key);
-    }
-    VoBool* GetBool(std::string_view key) const
-        requires Untyped
-    {
-        return ChildAs<VoBool>(key);
-    }
-    VoString* GetString(std::string_view key) const
-        requires Untyped
-    {
-        return ChildAs<VoString>(key);
-    }
-    VoListBase* GetList(std::string_view key) const
-        requires Untyped
-    {
-        return ChildAs<VoListBase>(key);
-    }
+    VoInt* GetInt(std::string_view key) const requires Untyped { return ChildAs<VoInt>(key); }
+    VoBool* GetBool(std::string_view key) const requires Untyped { return ChildAs<VoBool>(key); }
+    VoString* GetString(std::string_view key) const requires Untyped { return ChildAs<VoString>(key); }
+    VoListBase* GetList(std::string_view key) const requires Untyped { return ChildAs<VoListBase>(key); }
     template <class T2>
-    VoList<T2>* GetList(std::string_view key) const
-        requires Untyped
-    {
+    VoList<T2>* GetList(std::string_view key) const requires Untyped {
         return ChildAs<VoList<T2>>(key);
     }
-    VoDictionaryBase* GetDictionary(std::string_view key) const
-        requires Untyped
-    {
+    VoDictionaryBase* GetDictionary(std::string_view key) const requires Untyped {
         return ChildAs<VoDictionaryBase>(key);
     }
     template <class T2>
-    VoDictionary<T2>* GetDictionary(std::string_view key) const
-        requires Untyped
-    {
+    VoDictionary<T2>* GetDictionary(std::string_view key) const requires Untyped {
         return ChildAs<VoDictionary<T2>>(key);
     }
-    IVoUnion* GetUnion(std::string_view key) const
-        requires Untyped
-    {
-        return ChildAs<IVoUnion>(key);
-    }
+    IVoUnion* GetUnion(std::string_view key) const requires Untyped { return ChildAs<IVoUnion>(key); }
     // Any other kind (an enum value, a typed union): GetAs<VoEnum<E>>(key).
     template <class C>
-    C* GetAs(std::string_view key) const
-        requires Untyped
-    {
+    C* GetAs(std::string_view key) const requires Untyped {
         return ChildAs<C>(key);
     }
 
     // The default for a missing or undefined child, else the child read as a
     // number (cut toward zero), bool or text; a child that cannot be read so
     // throws VoValueConversionException.
-    int32_t GetInt(std::string_view key, int32_t defaultValue) const
-        requires Untyped
-    {
+    int32_t GetInt(std::string_view key, int32_t defaultValue) const requires Untyped {
         VoValue* child = FindChild(key);
         return child == nullptr || child->IsUndefined() ? defaultValue : child->AsInt();
     }
-    bool GetBool(std::string_view key, bool defaultValue) const
-        requires Untyped
-    {
+    bool GetBool(std::string_view key, bool defaultValue) const requires Untyped {
         VoValue* child = FindChild(key);
         return child == nullptr || child->IsUndefined() ? defaultValue : child->AsBool();
     }
-    std::optional<std::string> GetString(std::string_view key, std::optional<std::string> defaultValue) const
-        requires Untyped
-    {
+    std::optional<std::string> GetString(std::string_view key,
+                                         std::optional<std::string> defaultValue) const requires Untyped {
         VoValue* child = FindChild(key);
         return child == nullptr || child->IsUndefined() ? defaultValue : child->AsString();
     }

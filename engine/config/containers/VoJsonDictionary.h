@@ -101,8 +101,9 @@ public:
         }
         T* typed = dynamic_cast<T*>(child);
         if (typed == nullptr) {
-            VoAssert::IsTrue(false, "VoJsonDictionary type mismatch: Value for key={0} expected type={1}; found type={2}",
-                             key, platform::TypeNameOf(typeid(T)), TypeName(child));
+            VoAssert::IsTrue(false,
+                             "VoJsonDictionary type mismatch: Value for key={0} expected type={1}; found type={2}", key,
+                             platform::TypeNameOf(typeid(T)), TypeName(child));
         }
         return typed;
     }

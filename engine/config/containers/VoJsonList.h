@@ -91,9 +91,8 @@ public:
     T* GetValueAssertIsDefined(int index) const {
         VoValue* item = UntypedItem(index);
         if (item == nullptr || item->IsUndefined()) {
-            VoAssert::IsTrue(false,
-                             "VoLIst contain a VoValue for index={0}, but that object's inner value is undefined.",
-                             index);
+            VoAssert::IsTrue(
+                false, "VoLIst contain a VoValue for index={0}, but that object's inner value is undefined.", index);
             if (item == nullptr) return nullptr;
         }
         T* typed = dynamic_cast<T*>(item);

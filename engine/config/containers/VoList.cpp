@@ -124,8 +124,7 @@ void VoListBase::InsertDefaultValue(int index, VoValueSource source, const boost
     // A decoder that refused its node on purpose (a name-backed enum given a
     // name that is no member) leaves the item undefined; inserting must not
     // turn that into a defined default that validates and is written back.
-    const bool refused = VoListIsNode(childData) && inserted->IsUndefined() &&
-                         inserted->DecodeException() == nullptr;
+    const bool refused = VoListIsNode(childData) && inserted->IsUndefined() && inserted->DecodeException() == nullptr;
     InsertChild(index, std::move(item), source);
     if (refused) inserted->SetSource(VoValueSource::Undefined);
     if (!VoListIsNode(childData)) inserted->MarkAsUnsaved();

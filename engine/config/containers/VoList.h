@@ -90,7 +90,9 @@ public:
     // -- changing ---------------------------------------------------------------
     // Inserts at 0..Count, keys the item with the index, sources it and links it.
     void InsertChild(int index, std::shared_ptr<VoValue> child, VoValueSource source);
-    void AddChild(std::shared_ptr<VoValue> child, VoValueSource source) { InsertChild(Count(), std::move(child), source); }
+    void AddChild(std::shared_ptr<VoValue> child, VoValueSource source) {
+        InsertChild(Count(), std::move(child), source);
+    }
     // An item made from childData (or a fresh default when there is none or it
     // is a JSON null, then marked unsaved) inserted at index.
     void InsertDefaultValue(int index, VoValueSource source, const boost::json::value* childData);
@@ -202,43 +204,22 @@ public:
     using VoListBase::ContainsValue;
 
     // -- typed getters of the untyped list ---------------------------------------
-    VoInt* GetInt(int index) const
-        requires Untyped
-    {
-        return ItemAs<VoInt>(index);
-    }
-    VoBool* GetBool(int index) const
-        requires Untyped
-    {
-        return ItemAs<VoBool>(index);
-    }
-    VoString* GetString(int index) const
-        requires Untyped
-    {
-        return ItemAs<VoString>(index);
-    }
-    VoDictionary<>* GetDictionary(int index) const
-        requires Untyped
-    {
-        return DictionaryAt(index);
-    }
+    VoInt* GetInt(int index) const requires Untyped { return ItemAs<VoInt>(index); }
+    VoBool* GetBool(int index) const requires Untyped { return ItemAs<VoBool>(index); }
+    VoString* GetString(int index) const requires Untyped { return ItemAs<VoString>(index); }
+    VoDictionary<>* GetDictionary(int index) const requires Untyped { return DictionaryAt(index); }
     template <class T2>
-    VoList<T2>* GetList(int index) const
-        requires Untyped
-    {
+    VoList<T2>* GetList(int index) const requires Untyped {
         return ItemAs<VoList<T2>>(index);
     }
     // Any other kind (an enum value, a union): GetAs<VoEnum<E>>(index).
     template <class C>
-    C* GetAs(int index) const
-        requires Untyped
-    {
+    C* GetAs(int index) const requires Untyped {
         return ItemAs<C>(index);
     }
 
 protected:
-    std::shared_ptr<VoValue> CreateItem(int index, const boost::json::value* childData,
-                                        VoValueSource source) override;
+    std::shared_ptr<VoValue> CreateItem(int index, const boost::json::value* childData, VoValueSource source) override;
     bool AcceptsItem(const VoValue& value) const override {
         if constexpr (Untyped) {
             return true;
@@ -266,8 +247,7 @@ std::shared_ptr<VoValue> VoListCreateFreeFormItem(const boost::json::value& node
 bool VoListIsNode(const boost::json::value* childData);
 
 template <class T>
-std::shared_ptr<VoValue> VoList<T>::CreateItem(int index, const boost::json::value* childData,
-                                               VoValueSource source) {
+std::shared_ptr<VoValue> VoList<T>::CreateItem(int index, const boost::json::value* childData, VoValueSource source) {
     const bool hasNode = VoListIsNode(childData);
     if constexpr (Untyped) {
         if (hasNode) return VoListCreateFreeFormItem(*childData, index, source);

@@ -79,9 +79,8 @@ bool VoMethod::HasMethod(const VoType& type, VoBindingFlags bindingFlags, std::t
     const std::string name = TextOf(*Method).value_or(std::string());
     int matches = 0;
     for (const VoMethodInfo* method : type.GetMethods(name, bindingFlags)) {
-        if (method->ReturnType == returnType &&
-            std::equal(method->ParameterTypes.begin(), method->ParameterTypes.end(), parameterTypes.begin(),
-                       parameterTypes.end())) {
+        if (method->ReturnType == returnType && std::equal(method->ParameterTypes.begin(), method->ParameterTypes.end(),
+                                                           parameterTypes.begin(), parameterTypes.end())) {
             ++matches;
         }
     }
@@ -113,8 +112,8 @@ std::string VoMethod::GetParametersString(bool shortNames) const {
 }
 
 std::optional<std::string> VoMethod::DoCustomValidation() const {
-    if (const std::optional<std::string> package = TextOf(*Package); package && !package->empty() &&
-                                                                       package->back() == '.') {
+    if (const std::optional<std::string> package = TextOf(*Package);
+        package && !package->empty() && package->back() == '.') {
         return std::string("The Package must not end with a dot.");
     }
     const VoType* type = nullptr;

@@ -34,8 +34,8 @@ VoUnionBase::VoUnionBase(std::vector<const VoType*> possibleTypes, const std::ve
     Initialize(std::move(possibleTypes), possibleTypeIds, memberBase);
 }
 
-void VoUnionBase::Initialize(std::vector<const VoType*> possibleTypes,
-                             const std::vector<std::string>* possibleTypeKeys, const VoType* memberBase) {
+void VoUnionBase::Initialize(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeKeys,
+                             const VoType* memberBase) {
     _possibleTypes = std::move(possibleTypes);
     if (possibleTypeKeys != nullptr) {
         _possibleTypesIds = *possibleTypeKeys;
@@ -120,7 +120,7 @@ int VoUnionBase::GetValueTypeIndex() const {
 const VoType* VoUnionBase::GetValueType() const {
     const int index = GetValueTypeIndex();
     return index >= 0 && static_cast<size_t>(index) < _possibleTypes.size() ? _possibleTypes[static_cast<size_t>(index)]
-                                                                              : nullptr;
+                                                                            : nullptr;
 }
 
 std::optional<std::string> VoUnionBase::IdForType(const VoType* type) const {

@@ -37,8 +37,7 @@ inline const VoChildren* ChildrenOf(const VoValue* value, bool storageOnly, cons
             return storageOnly || *storage == nullptr ? nullptr : list->Value().get();
         }
         case VoContainerKind::None:
-        case VoContainerKind::Other:
-            break;
+        case VoContainerKind::Other: break;
     }
     *storage = nullptr;
     return nullptr;

@@ -218,8 +218,7 @@ std::shared_ptr<VoClientConfigFile> VoAssetDatabase::StoreSingleton(std::type_in
 }
 
 std::shared_ptr<VoClientConfigFile> VoAssetDatabase::GetSingletonClientConfigFile(const VoType* type,
-                                                                                  VoValidationMode mode,
-                                                                                  bool verbose) {
+                                                                                  VoValidationMode mode, bool verbose) {
     if (!VoAssert::IsNotNull(type, "Null singleton config type")) {
         throw VoAssetDatabaseException("Could not create singleton client configuration of type [null]");
     }

@@ -74,8 +74,8 @@ public:
     template <class T>
     static std::shared_ptr<T> GetSingletonClientConfigFile(bool verbose);
     // The same by registered type, loaded with the given mode.
-    static std::shared_ptr<VoClientConfigFile> GetSingletonClientConfigFile(const VoType* type,
-                                                                            VoValidationMode mode, bool verbose);
+    static std::shared_ptr<VoClientConfigFile> GetSingletonClientConfigFile(const VoType* type, VoValidationMode mode,
+                                                                            bool verbose);
     static void UnloadSingletonClientConfigFile(std::type_index type);
     template <class T>
     static void UnloadSingletonClientConfigFile() {
@@ -122,7 +122,8 @@ private:
     };
     static std::vector<std::pair<std::string, VoCachedAsset>> CachedEntries();
     static std::vector<std::pair<std::type_index, std::shared_ptr<VoClientConfigFile>>> CachedSingletons();
-    static std::optional<std::string> KeyToGuid(const std::optional<std::string>& key, std::optional<std::string>& error);
+    static std::optional<std::string> KeyToGuid(const std::optional<std::string>& key,
+                                                std::optional<std::string>& error);
     [[noreturn]] static void ThrowUnexpectedType(const std::string& guid, const std::string& expected,
                                                  const std::string& found);
 };

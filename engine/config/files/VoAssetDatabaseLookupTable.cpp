@@ -30,8 +30,7 @@ void VoAssetDatabaseLookupTable::RebuildIndexes() {
     // pass, no lookups by key.
     for (const std::shared_ptr<VoValue>& entry : entries) {
         if (!entry || entry->Key().empty()) continue;
-        const std::optional<std::string> lookupPath =
-            entry->IsNullOrUndefined() ? std::nullopt : entry->AsString();
+        const std::optional<std::string> lookupPath = entry->IsNullOrUndefined() ? std::nullopt : entry->AsString();
         std::optional<std::string> error;
         VoEngineFilePath path = CreateFilePath(lookupPath, entry->Key(), false, error);
         if (error) continue;
@@ -53,8 +52,7 @@ VoEngineFilePath VoAssetDatabaseLookupTable::GuidToFilePath(const std::optional<
     }
     if (auto found = _runtimeLookupTable.find(*guid); found != _runtimeLookupTable.end()) return found->second;
     if (VoValue* entry = LookupTable->FindChild(*guid)) {
-        const std::optional<std::string> lookupPath =
-            entry->IsNullOrUndefined() ? std::nullopt : entry->AsString();
+        const std::optional<std::string> lookupPath = entry->IsNullOrUndefined() ? std::nullopt : entry->AsString();
         VoEngineFilePath path = CreateFilePath(lookupPath, guid, false, error);
         if (error) return VoEngineFilePath();
         _runtimeLookupTable.emplace(*guid, path);
@@ -64,8 +62,7 @@ VoEngineFilePath VoAssetDatabaseLookupTable::GuidToFilePath(const std::optional<
     return VoEngineFilePath();
 }
 
-std::optional<std::string> VoAssetDatabaseLookupTable::KeyToGuid(const std::optional<std::string>& key,
-                                                                 bool allowNull,
+std::optional<std::string> VoAssetDatabaseLookupTable::KeyToGuid(const std::optional<std::string>& key, bool allowNull,
                                                                  std::optional<std::string>& error) const {
     error.reset();
     if (!key) {
@@ -118,8 +115,8 @@ bool VoAssetDatabaseLookupTable::IsDynamicallyCreatedFile(const std::string& gui
 }
 
 VoEngineFilePath VoAssetDatabaseLookupTable::CreateFilePath(const std::optional<std::string>& lookupPath,
-                                                            const std::optional<std::string>& guid,
-                                                            bool isEditorTool, std::optional<std::string>& error) {
+                                                            const std::optional<std::string>& guid, bool isEditorTool,
+                                                            std::optional<std::string>& error) {
     error.reset();
     if (!lookupPath || lookupPath->empty()) {
         error = "Invalid assetPath=" + (lookupPath ? std::string("\"\"") : std::string("[null]"));

@@ -2,8 +2,7 @@
 
 #include "engine/config/files/VoAssetDatabase.h"
 
-VoClientConfigFile::VoClientConfigFile(const std::string& fileNameWithoutExtension,
-                                       const std::string& relativeFolders)
+VoClientConfigFile::VoClientConfigFile(const std::string& fileNameWithoutExtension, const std::string& relativeFolders)
     : VoClientConfigFile(fileNameWithoutExtension, VoValidityChecks::Default, relativeFolders) {}
 
 VoClientConfigFile::VoClientConfigFile(const std::string& fileNameWithoutExtension, VoValidityChecks checks,
@@ -18,8 +17,8 @@ VoEngineFilePath VoClientConfigFile::CreateDownloadedFilePath(const std::string&
 }
 
 VoEngineFilePath VoClientConfigFile::TestPath() const {
-    return VoEngineFilePath(VoEngineFolderTypes::PersistentDataPath, _testFolderName,
-                            _paths.AppBundlePath.FileName(), std::string(FileExtension));
+    return VoEngineFilePath(VoEngineFolderTypes::PersistentDataPath, _testFolderName, _paths.AppBundlePath.FileName(),
+                            std::string(FileExtension));
 }
 
 void VoClientConfigFile::LoadRaw(bool verbose) {

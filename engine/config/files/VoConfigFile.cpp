@@ -64,10 +64,10 @@ VoEngineFilePath VoConfigFile::ResolveGuid(const std::string& guid, std::optiona
 }
 
 std::shared_ptr<VoConfigFile> VoConfigFile::LoadCreatedInstance(const std::shared_ptr<VoValue>& asset,
-                                                                 const std::string& pathText,
-                                                                 const std::string& typeName,
-                                                                 const std::shared_ptr<VoConfigFile>& typedAsset,
-                                                                 std::optional<std::string>& error) {
+                                                                const std::string& pathText,
+                                                                const std::string& typeName,
+                                                                const std::shared_ptr<VoConfigFile>& typedAsset,
+                                                                std::optional<std::string>& error) {
     if (!asset) {
         error = "Error creating config: type=" + typeName + "; path=" + pathText;
         return nullptr;
@@ -86,7 +86,7 @@ std::shared_ptr<VoConfigFile> VoConfigFile::LoadCreatedInstance(const std::share
 }
 
 std::shared_ptr<VoConfigFile> VoConfigFile::CreateInstanceFromType(const VoType* configType,
-                                                                    const VoEngineFilePath& path) {
+                                                                   const VoEngineFilePath& path) {
     if (!VoAssert::IsNotNull(configType, "Null config type")) return nullptr;
     if (IsSingletonType(*configType)) return CreateParameterless(*configType);
     return CreateForFile(*configType, path.FileName().value_or(""), path.RelativeFolders().value_or(""));
@@ -101,8 +101,9 @@ std::shared_ptr<VoConfigFile> VoConfigFile::CreateInstanceFromType(
     const std::string fileName = slash == std::string::npos ? pathText : pathText.substr(slash + 1);
     const std::size_t dot = fileName.find_last_of('.');
     const std::string name = dot == std::string::npos ? fileName : fileName.substr(0, dot);
-    const std::string folders =
-        slash == std::string::npos ? std::string() : VoFileUtils::ConformEditorPathsToRelative(pathText.substr(0, slash));
+    const std::string folders = slash == std::string::npos
+                                    ? std::string()
+                                    : VoFileUtils::ConformEditorPathsToRelative(pathText.substr(0, slash));
     return CreateForFile(*configType, name, folders);
 }
 

@@ -40,8 +40,7 @@ public:
     // (file name, folders) constructor, or a singleton's parameterless one and
     // Implements<IVoSingletonClientConfigFile>()) --------------------------------
     // Null when the type cannot be created or is no config file.
-    static std::shared_ptr<VoConfigFile> CreateInstanceFromType(const VoType* configType,
-                                                                const VoEngineFilePath& path);
+    static std::shared_ptr<VoConfigFile> CreateInstanceFromType(const VoType* configType, const VoEngineFilePath& path);
     // pathRelativeToStreamingAssets: an editor asset path; null creates with
     // the parameterless constructor.
     static std::shared_ptr<VoConfigFile> CreateInstanceFromType(
@@ -50,8 +49,8 @@ public:
                                                       std::optional<std::string>& error);
     static std::shared_ptr<VoConfigFile> CreateInstance(const VoEngineFilePath& path, const VoType* type,
                                                         std::optional<std::string>& error);
-    static std::shared_ptr<VoConfigFile> CreateInstance(const std::optional<std::string>& pathText,
-                                                        const VoType* type, std::optional<std::string>& error);
+    static std::shared_ptr<VoConfigFile> CreateInstance(const std::optional<std::string>& pathText, const VoType* type,
+                                                        std::optional<std::string>& error);
 
     // The config file cached under the GUID, or (forced, or when none is
     // cached) loaded anew and put in the cache in place of the old one.
@@ -61,8 +60,7 @@ public:
                                            std::optional<std::string>& error);
     // Checks the created asset and loads it with ThrowErrors.
     static std::shared_ptr<VoConfigFile> LoadCreatedInstance(const std::shared_ptr<VoValue>& asset,
-                                                             const std::string& pathText,
-                                                             const std::string& typeName,
+                                                             const std::string& pathText, const std::string& typeName,
                                                              const std::shared_ptr<VoConfigFile>& typedAsset,
                                                              std::optional<std::string>& error);
 

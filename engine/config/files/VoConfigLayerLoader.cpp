@@ -7,12 +7,12 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "engine/core/files/VoPlainFileName.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoValueViews.h"
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "platform/engine/PackagedContent.h"
 
 namespace {
@@ -131,8 +131,8 @@ VoClientConfigPaths VoClientConfigPaths::Create(const std::string& fileNameWitho
         paths.DownloadedPathWithGuid = VoConfigLayerLoader::CreateDownloadedFilePath(*guid);
         if (!paths.DownloadedPathWithGuid.IsUnset()) paths.Guid = guid;
     }
-    paths.DownloadedPathWithFileName = ConfigPath(VoEngineFolderTypes::PersistentDataPath,
-                                                  VoConfigLayerLoader::ClientConfigFolderName, fileNameWithoutExtension);
+    paths.DownloadedPathWithFileName = ConfigPath(
+        VoEngineFolderTypes::PersistentDataPath, VoConfigLayerLoader::ClientConfigFolderName, fileNameWithoutExtension);
     paths.TestPath = ConfigPath(VoEngineFolderTypes::PersistentDataPath,
                                 relativeFolders + VoConfigLayerLoader::TestFolderSuffix, fileNameWithoutExtension);
     return paths;
@@ -297,8 +297,7 @@ const VoValue* FirstFailureIn(VoValue& value, const std::function<bool(const VoV
 
 }  // namespace
 
-const VoValue* VoConfigLayerLoader::FirstDecodeFailure(VoValue& root,
-                                                       const std::function<bool(const VoValue&)>& skip) {
+const VoValue* VoConfigLayerLoader::FirstDecodeFailure(VoValue& root, const std::function<bool(const VoValue&)>& skip) {
     return FirstFailureIn(root, skip);
 }
 
@@ -311,11 +310,11 @@ std::string VoConfigLayerLoader::ErrorExcerpt(const std::string& message) {
     excerpt.reserve(kept.size() + 3);
     for (std::size_t i = 0; i < kept.size();) {
         const auto lead = static_cast<unsigned char>(kept[i]);
-        const std::size_t length = lead < 0x80            ? 1
-                                   : (lead >> 5) == 0x6   ? 2
-                                   : (lead >> 4) == 0xE   ? 3
-                                   : (lead >> 3) == 0x1E  ? 4
-                                                          : 0;
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
         bool valid = length != 0 && i + length <= kept.size() && !(length == 2 && lead < 0xC2);
         for (std::size_t k = 1; valid && k < length; ++k) {
             valid = (static_cast<unsigned char>(kept[i + k]) & 0xC0) == 0x80;

@@ -98,8 +98,7 @@ public:
     // skip (when given) does not pass over; null when there is none. A
     // child's failure stays on the child, so this finds what the root's
     // DecodeException alone does not. Each value is visited once.
-    static const VoValue* FirstDecodeFailure(VoValue& root,
-                                             const std::function<bool(const VoValue&)>& skip = nullptr);
+    static const VoValue* FirstDecodeFailure(VoValue& root, const std::function<bool(const VoValue&)>& skip = nullptr);
     // Error texts may quote a whole file: log lines keep the start of them.
     static std::string ErrorExcerpt(const std::string& message);
 

@@ -50,6 +50,6 @@ void VoJsonFile::SetByteWeight() {
         if ((c & 0xF8) == 0xF0) ++units;
     }
     const int64_t bytes = units * 2;
-    _byteWeight = bytes > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                              : static_cast<int32_t>(bytes);
+    _byteWeight =
+        bytes > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(bytes);
 }

@@ -6,17 +6,18 @@
 #include <optional>
 #include <set>
 
-#include "engine/core/files/VoPlainFileName.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"
+#include "engine/core/files/VoPlainFileName.h"
 
 #include <stdexcept>
 
 namespace {
 
 const std::string& CheckedPlayerId(const std::string& playerId) {
-    if (!VoIsPlainFileName(playerId)) throw std::invalid_argument("Invalid player id for a file name: '" + playerId + "'");
+    if (!VoIsPlainFileName(playerId))
+        throw std::invalid_argument("Invalid player id for a file name: '" + playerId + "'");
     return playerId;
 }
 
@@ -153,7 +154,8 @@ void VoPlayerData::KeepUnreadableSaveAside() {
     VoDebug::LogError("Player Data: unreadable save file for player={0} kept aside at path={1}", PlayerId(), aside);
     VoFileUtils::MoveFile(path, aside, true);
     // An empty file parses to nothing without an error; the failed load must still show.
-    if (DecodeException() == nullptr) SetDecodeException(VoDecodeError{"VoValidationException", "Unreadable save file"});
+    if (DecodeException() == nullptr)
+        SetDecodeException(VoDecodeError{"VoValidationException", "Unreadable save file"});
 }
 
 bool VoPlayerData::SaveIfDirty() {

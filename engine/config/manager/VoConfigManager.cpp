@@ -20,8 +20,8 @@
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoLockedSingleton.h"
 #include "engine/core/files/VoEngineFilePath.h"
-#include "engine/core/files/VoPlainFileName.h"
 #include "engine/core/files/VoFileUtils.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "platform/engine/AtomicFile.h"
 
 namespace fs = std::filesystem;
@@ -31,13 +31,9 @@ namespace {
 constexpr const char* kConfigExtension = ".voconfig";
 constexpr const char* kArchiveExtension = ".voa";
 
-void Log(const std::string& message) {
-    VoDebug::LogProd("VoConfigManager : {0}", message);
-}
+void Log(const std::string& message) { VoDebug::LogProd("VoConfigManager : {0}", message); }
 
-void LogError(const std::string& message) {
-    VoDebug::LogError("VoConfigManager : {0}", message);
-}
+void LogError(const std::string& message) { VoDebug::LogError("VoConfigManager : {0}", message); }
 
 VoEngineFilePath StagingPath(const char* folder, const std::string& fileName) {
     if (fileName.empty()) return VoEngineFilePath(VoEngineFolderTypes::TemporaryCachePath, folder, "", "");
@@ -48,13 +44,9 @@ VoEngineFilePath StagingPath(const char* folder, const std::string& fileName) {
     return VoEngineFilePath(VoEngineFolderTypes::TemporaryCachePath, folder, stem, extension);
 }
 
-std::string FolderPath(const char* folder) {
-    return (fs::path(VoApplication::temporaryCachePath()) / folder).string();
-}
+std::string FolderPath(const char* folder) { return (fs::path(VoApplication::temporaryCachePath()) / folder).string(); }
 
-std::string FileNameOf(const std::string& path) {
-    return fs::path(path).filename().string();
-}
+std::string FileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
 
 // Files of the folder matching the pattern, without hidden ones; none when
 // the folder does not exist.
@@ -131,9 +123,7 @@ void VoConfigManager::SetDownloader(std::shared_ptr<IVoConfigDownloader> downloa
     StoredDownloader() = std::move(downloader);
 }
 
-VoConfigManager& VoConfigManager::Instance() {
-    return VoLockedSingleton<VoConfigManager>::Instance();
-}
+VoConfigManager& VoConfigManager::Instance() { return VoLockedSingleton<VoConfigManager>::Instance(); }
 
 void VoConfigManager::InitializeInstance() {
     if (!_hooks.ConfigDownloads) {
@@ -164,8 +154,7 @@ std::optional<VoConfigDownloadsReference> VoConfigManager::ConfigDownloadsOf(VoA
     return VoConfigDownloadsReference{*reference.Guid(), std::move(file)};
 }
 
-VoConfigManager::VoConfigManager(VoConfigManagerHooks hooks)
-    : _hooks(std::move(hooks)), _life(this) {
+VoConfigManager::VoConfigManager(VoConfigManagerHooks hooks) : _hooks(std::move(hooks)), _life(this) {
     if (auto application = VoApplication::LiveInstance()) {
         _subscription = std::make_unique<Subscription>();
         _subscription->Application = application;
@@ -174,7 +163,8 @@ VoConfigManager::VoConfigManager(VoConfigManagerHooks hooks)
                 if (VoConfigManager* self = life.Get()) (self->*handler)();
             };
         };
-        _subscription->Launched = application->SubscribeApplicationLaunched(call(&VoConfigManager::OnApplicationLaunched));
+        _subscription->Launched =
+            application->SubscribeApplicationLaunched(call(&VoConfigManager::OnApplicationLaunched));
         _subscription->SessionStarted = application->SubscribeSessionStarted(call(&VoConfigManager::OnSessionStarted));
         _subscription->SessionEnded = application->SubscribeSessionEnded([](VoApplication&, const VoEventArgs&) {});
         _subscription->Quit = application->SubscribeApplicationQuit(call(&VoConfigManager::OnApplicationQuit));
@@ -259,7 +249,8 @@ void VoConfigManager::OnFetchConfigs(const std::vector<IVoServerConfigData>& con
     for (const IVoServerConfigData& config : configs) {
         try {
             // The id names a file: it must not reach outside the stage.
-            if (!VoIsPlainFileName(config.Id)) throw std::invalid_argument("Config id is not a plain file name: " + config.Id);
+            if (!VoIsPlainFileName(config.Id))
+                throw std::invalid_argument("Config id is not a plain file name: " + config.Id);
             const std::string path = CreateConfigServiceStagingFilePath(config.Id);
             VoFileUtils::EnsureFolderPathExistsForFile(path);
             Log("Saving/staging config: " + config.Id + " to " + path);
@@ -356,11 +347,11 @@ void VoConfigManager::StartDownload(const std::vector<std::string>& fileList) {
         OnDownloadFinished({true, "No download service", "No download service", {}});
         return;
     }
-    const std::string request = downloader->StartDownload(
-        fileList, VoApplication::temporaryCachePath(), Cdn.get(), CdnFallback.get(),
-        [life = _life.Ref()](const VoConfigDownloadResult& response) {
-            if (VoConfigManager* self = life.Get()) self->OnDownloadFinished(response);
-        });
+    const std::string request =
+        downloader->StartDownload(fileList, VoApplication::temporaryCachePath(), Cdn.get(), CdnFallback.get(),
+                                  [life = _life.Ref()](const VoConfigDownloadResult& response) {
+                                      if (VoConfigManager* self = life.Get()) self->OnDownloadFinished(response);
+                                  });
     VoDebug::LogProd("Group download request : {0}", request);
 }
 
@@ -507,9 +498,7 @@ fs::path JournalPath() {
 
 // Written atomically (flushed, renamed, folder flushed): on storage before
 // the move it announces.
-void WriteJournal(const char* phase) {
-    platform::AtomicFile::Write(JournalPath(), std::string(phase) + "\n");
-}
+void WriteJournal(const char* phase) { platform::AtomicFile::Write(JournalPath(), std::string(phase) + "\n"); }
 
 void RemoveJournal() {
     fs::remove(JournalPath());
@@ -685,9 +674,7 @@ bool VoConfigManager::SwapInPromotedFiles(bool& cleanedLocalFolder) {
 
 // -- events and helpers --------------------------------------------------------
 
-void VoConfigManager::OnApplicationQuit() {
-    EmptyFolder(FolderPath(ConfigServiceStagingFolderName), "*");
-}
+void VoConfigManager::OnApplicationQuit() { EmptyFolder(FolderPath(ConfigServiceStagingFolderName), "*"); }
 
 void VoConfigManager::ReloadABTests() {
     if (!_hooks.ReloadABTests) return;

@@ -51,9 +51,7 @@ void VoNoopConfigService::FetchConfigsSince(DateTime, const std::vector<std::str
 
 VoConfigService::VoConfigService() : _service(std::make_shared<VoNoopConfigService>()) {}
 
-VoConfigService& VoConfigService::Instance() {
-    return VoLockedSingleton<VoConfigService>::Instance();
-}
+VoConfigService& VoConfigService::Instance() { return VoLockedSingleton<VoConfigService>::Instance(); }
 
 std::shared_ptr<IVoConfigService> VoConfigService::Service() const {
     {

@@ -147,8 +147,7 @@ void VoRegisterEnumValueGenerics() {
     std::call_once(once, [] {
         const std::string_view module = VoModuleNames::Engine;
         VoRegisterGenericType<VoTemplateTag<VoEnumBase>, VoValue>(module, VoEnumValueNamespace, "VoEnumBase");
-        VoRegisterGenericType<VoTemplateTag<VoEnum>, VoTemplateTag<VoEnumBase>>(module, VoEnumValueNamespace,
-                                                                                "VoEnum")
+        VoRegisterGenericType<VoTemplateTag<VoEnum>, VoTemplateTag<VoEnumBase>>(module, VoEnumValueNamespace, "VoEnum")
             .Annotate(DocumentationAttribute{"A enum value that is serialized as a JSON number."});
         VoRegisterGenericType<VoTemplateTag<VoStringBackedEnum>, VoTemplateTag<VoEnumBase>>(
             module, VoEnumValueNamespace, "VoStringBackedEnum")

@@ -142,7 +142,6 @@ protected:
                 default: throw std::out_of_range("Specified argument was out of the range of valid values.");
             }
         }
-        return VoMergeNumbers(EnumToInt(currentValue), EnumToInt(newValue), rule, changed) ? newValue
-                                                                                           : currentValue;
+        return VoMergeNumbers(EnumToInt(currentValue), EnumToInt(newValue), rule, changed) ? newValue : currentValue;
     }
 };

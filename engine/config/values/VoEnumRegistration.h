@@ -77,8 +77,8 @@ bool VoRegisterEnumValueTypes() {
     return true;
 }
 
-#define VO_REGISTER_ENUM_VALUES(E)                                                             \
-    template class VoEnum<E>;                                                                  \
-    template class VoStringBackedEnum<E>;                                                      \
+#define VO_REGISTER_ENUM_VALUES(E)                                                              \
+    template class VoEnum<E>;                                                                   \
+    template class VoStringBackedEnum<E>;                                                       \
     [[maybe_unused]] static const bool VO_TYPE_CONCAT_(voEnumValueRegistration_, __COUNTER__) = \
         ::VoRegisterEnumValueTypes<E>()

@@ -197,6 +197,7 @@ public:
     std::shared_ptr<Declared> Shared() const { return std::static_pointer_cast<Declared>(_value); }
 };
 
-#define VO_FIELD(Type, Name, ...) VoField<Type> Name{this, #Name __VA_OPT__(, ) __VA_ARGS__}
+#define VO_FIELD(Type, Name, ...) \
+    VoField<Type> Name { this, #Name __VA_OPT__(, ) __VA_ARGS__ }
 #define VO_FIELD_AS(Declared, Created, Name, ...) \
-    VoField<Declared, Created> Name{this, #Name __VA_OPT__(, ) __VA_ARGS__}
+    VoField<Declared, Created> Name { this, #Name __VA_OPT__(, ) __VA_ARGS__ }

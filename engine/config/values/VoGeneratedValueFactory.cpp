@@ -212,10 +212,9 @@ constexpr std::array<VoFactoryTablePlace, VoGeneratedValueFactory::PlaceCount> k
 
 void SortByPosition(std::vector<VoGeneratedFactoryEntry>& entries) {
     // Equal places keep registration order.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const VoGeneratedFactoryEntry& a, const VoGeneratedFactoryEntry& b) {
-                         return a.Position < b.Position;
-                     });
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const VoGeneratedFactoryEntry& a, const VoGeneratedFactoryEntry& b) { return a.Position < b.Position; });
 }
 
 }  // namespace

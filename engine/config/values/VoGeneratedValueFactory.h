@@ -172,7 +172,8 @@ private:
     static std::string FactoryName() {
         std::string name = vo_detail::RegisteredSpelling(typeid(T));
         constexpr std::string_view plain = "<VoValue>";
-        if (name.ends_with(plain) && name.find('<') == name.size() - plain.size()) name.resize(name.size() - plain.size());
+        if (name.ends_with(plain) && name.find('<') == name.size() - plain.size())
+            name.resize(name.size() - plain.size());
         return name;
     }
 };

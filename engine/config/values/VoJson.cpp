@@ -17,98 +17,72 @@
 
 #include "engine/config/values/VoJsonDom.h"
 
-namespace
-{
+namespace {
 
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
 // JSON errors are game errors: they go to the log like any other.
-void DefaultErrorHandler(std::string_view message)
-{
-    VoDebug::LogError(message);
-}
+void DefaultErrorHandler(std::string_view message) { VoDebug::LogError(message); }
 
 std::atomic<VoJson::ErrorHandler> errorHandler{&DefaultErrorHandler};
 
-std::string ErrnoText(int error)
-{
+std::string ErrnoText(int error) {
     char buffer[256];
     // The GNU strerror_r may return a static text instead of filling buffer.
     return strerror_r(error, buffer, sizeof buffer);
 }
 
-std::string PositionText(std::string_view text, std::size_t offset)
-{
+std::string PositionText(std::string_view text, std::size_t offset) {
     std::size_t line = 1;
     std::size_t column = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
-    {
-        if (text[i] == '\n')
-        {
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
             ++line;
             column = 1;
-        }
-        else
-        {
+        } else {
             ++column;
         }
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + " (offset "
-           + std::to_string(offset) + ")";
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + " (offset " +
+           std::to_string(offset) + ")";
 }
 
 // Length of the valid UTF-8 sequence at text[i], or 0 when it is not one.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i)
-{
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     unsigned char lead = byte(i);
-    if (lead < 0x80)
-        return 1;
+    if (lead < 0x80) return 1;
     std::size_t length = 0;
     uint32_t codePoint = 0;
-    if (lead >= 0xC2 && lead <= 0xDF)
-    {
+    if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
         codePoint = lead & 0x1F;
-    }
-    else if (lead >= 0xE0 && lead <= 0xEF)
-    {
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         codePoint = lead & 0x0F;
-    }
-    else if (lead >= 0xF0 && lead <= 0xF4)
-    {
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         codePoint = lead & 0x07;
-    }
-    else
-    {
+    } else {
         return 0;
     }
-    if (i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k)
-    {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
+    if (i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
         codePoint = (codePoint << 6) | (byte(i + k) & 0x3F);
     }
     // Overlong forms, surrogates and code points past U+10FFFF.
-    if ((length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000) || codePoint > 0x10FFFF
-        || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    if ((length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000) || codePoint > 0x10FFFF ||
+        (codePoint >= 0xD800 && codePoint <= 0xDFFF))
         return 0;
     return length;
 }
 
-bool WriteAll(int fd, std::string_view data)
-{
-    while (!data.empty())
-    {
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
         ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
+        if (written < 0) {
+            if (errno == EINTR) continue;
             return false;
         }
         data.remove_prefix(static_cast<std::size_t>(written));
@@ -116,43 +90,31 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-void VoJson::SetErrorHandler(ErrorHandler handler)
-{
+void VoJson::SetErrorHandler(ErrorHandler handler) {
     errorHandler.store(handler != nullptr ? handler : &DefaultErrorHandler);
 }
 
-VoJson::ErrorHandler VoJson::GetErrorHandler()
-{
-    return errorHandler.load();
-}
+VoJson::ErrorHandler VoJson::GetErrorHandler() { return errorHandler.load(); }
 
-void VoJson::ReportError(std::string_view message)
-{
-    errorHandler.load()(message);
-}
+void VoJson::ReportError(std::string_view message) { errorHandler.load()(message); }
 
-VoJsonParseResult VoJson::Parse(std::string_view text)
-{
+VoJsonParseResult VoJson::Parse(std::string_view text) {
     VoJsonParseResult result;
-    try
-    {
+    try {
         boost::json::parse_options options;
         options.max_depth = MaxDepth;
         boost::json::parser parser(boost::json::storage_ptr(), options);
         boost::json::error_code ec;
         std::size_t consumed = parser.write(text.data(), text.size(), ec);
-        if (ec)
-        {
+        if (ec) {
             result.Error = "JSON parse error at " + PositionText(text, consumed) + ": " + ec.message();
             result.ErrorOffset = consumed;
             return result;
         }
         result.Value = std::make_shared<boost::json::value>(parser.release());
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         // Only resource failures (out of memory) reach here.
         result.Value.reset();
         result.Error = std::string("JSON parse error: ") + e.what();
@@ -160,32 +122,25 @@ VoJsonParseResult VoJson::Parse(std::string_view text)
     return result;
 }
 
-bool VoJson::ReadTextFile(const std::string& path, std::string& text, std::string& error)
-{
+bool VoJson::ReadTextFile(const std::string& path, std::string& text, std::string& error) {
     text.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-    {
+    if (fd < 0) {
         error = "Cannot open file " + path + ": " + ErrnoText(errno);
         return false;
     }
-    struct stat info{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         error = "Not a readable file: " + path;
         ::close(fd);
         return false;
     }
     char buffer[65536];
-    for (;;)
-    {
+    for (;;) {
         ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0)
-            break;
-        if (count < 0)
-        {
-            if (errno == EINTR)
-                continue;
+        if (count == 0) break;
+        if (count < 0) {
+            if (errno == EINTR) continue;
             error = "Cannot read file " + path + ": " + ErrnoText(errno);
             ::close(fd);
             text.clear();
@@ -194,41 +149,33 @@ bool VoJson::ReadTextFile(const std::string& path, std::string& text, std::strin
         text.append(buffer, static_cast<std::size_t>(count));
     }
     ::close(fd);
-    if (text.starts_with(Utf8Bom))
-        text.erase(0, Utf8Bom.size());
+    if (text.starts_with(Utf8Bom)) text.erase(0, Utf8Bom.size());
     return true;
 }
 
-VoJsonParseResult VoJson::ReadFile(const std::string& path)
-{
+VoJsonParseResult VoJson::ReadFile(const std::string& path) {
     VoJsonParseResult result;
     std::string text;
-    if (!ReadTextFile(path, text, result.Error))
-        return result;
+    if (!ReadTextFile(path, text, result.Error)) return result;
     result = Parse(text);
-    if (!result.Ok())
-        result.Error += " in file " + path;
+    if (!result.Ok()) result.Error += " in file " + path;
     return result;
 }
 
-void VoJsonTextWriter::Grow(std::size_t n)
-{
+void VoJsonTextWriter::Grow(std::size_t n) {
     // Doubling keeps the copies of a long text to about its own size.
     std::size_t capacity = _out.size() < 256 ? 256 : _out.size() * 2;
-    if (capacity - _size < n)
-        capacity = _size + n;
+    if (capacity - _size < n) capacity = _size + n;
     _out.resize(capacity);
 }
 
-std::string VoJsonTextWriter::Take()
-{
+std::string VoJsonTextWriter::Take() {
     _out.resize(_size);
     _size = 0;
     return std::move(_out);
 }
 
-void VoJsonTextWriter::NewLine(std::size_t depth)
-{
+void VoJsonTextWriter::NewLine(std::size_t depth) {
     const std::size_t spaces = depth * static_cast<std::size_t>(_indent);
     char* at = Room(spaces + 1);
     *at = '\n';
@@ -236,11 +183,9 @@ void VoJsonTextWriter::NewLine(std::size_t depth)
     _size += spaces + 1;
 }
 
-void VoJsonTextWriter::Double(double value)
-{
+void VoJsonTextWriter::Double(double value) {
     BeforeValue();
-    if (!std::isfinite(value))
-    {
+    if (!std::isfinite(value)) {
         // JSON has no literal for these; writing one would make the text unreadable.
         Append("null");
         VoJson::ReportError("JSON writer: non-finite number " + std::to_string(value) + " written as null");
@@ -251,35 +196,27 @@ void VoJsonTextWriter::Double(double value)
     _size = static_cast<std::size_t>(std::to_chars(at, at + MaxDoubleChars, value).ptr - _out.data());
 }
 
-void VoJsonTextWriter::QuotedEscaped(std::string_view text)
-{
+void VoJsonTextWriter::QuotedEscaped(std::string_view text) {
     static constexpr char Hex[] = "0123456789abcdef";
     Append("\"");
     bool reportedInvalid = false;
     std::size_t i = 0;
-    while (i < text.size())
-    {
+    while (i < text.size()) {
         // Runs of printable ASCII that need no escape go out in one append.
         std::size_t plain = i;
-        while (plain < text.size() && PlainTable[static_cast<unsigned char>(text[plain])])
-            ++plain;
-        if (plain > i)
-        {
+        while (plain < text.size() && PlainTable[static_cast<unsigned char>(text[plain])]) ++plain;
+        if (plain > i) {
             Append(text.substr(i, plain - i));
             i = plain;
-            if (i == text.size())
-                break;
+            if (i == text.size()) break;
         }
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80)
-        {
+        if (c >= 0x80) {
             std::size_t length = Utf8SequenceLength(text, i);
-            if (length == 0)
-            {
+            if (length == 0) {
                 // Invalid bytes would make the whole document unreadable.
                 Append("\xEF\xBF\xBD");
-                if (!reportedInvalid)
-                    VoJson::ReportError("JSON writer: invalid UTF-8 in a string replaced by U+FFFD");
+                if (!reportedInvalid) VoJson::ReportError("JSON writer: invalid UTF-8 in a string replaced by U+FFFD");
                 reportedInvalid = true;
                 ++i;
                 continue;
@@ -288,105 +225,80 @@ void VoJsonTextWriter::QuotedEscaped(std::string_view text)
             i += length;
             continue;
         }
-        switch (c)
-        {
-        case '"': Append("\\\""); break;
-        case '\\': Append("\\\\"); break;
-        case '\n': Append("\\n"); break;
-        case '\t': Append("\\t"); break;
-        case '\r': Append("\\r"); break;
-        case '\b': Append("\\b"); break;
-        case '\f': Append("\\f"); break;
-        default:
-        {
-            // Only control characters are left: printable ASCII is plain.
-            const char escape[] = {'\\', 'u', '0', '0', Hex[c >> 4], Hex[c & 0x0F]};
-            Append(std::string_view(escape, sizeof escape));
-            break;
-        }
+        switch (c) {
+            case '"': Append("\\\""); break;
+            case '\\': Append("\\\\"); break;
+            case '\n': Append("\\n"); break;
+            case '\t': Append("\\t"); break;
+            case '\r': Append("\\r"); break;
+            case '\b': Append("\\b"); break;
+            case '\f': Append("\\f"); break;
+            default: {
+                // Only control characters are left: printable ASCII is plain.
+                const char escape[] = {'\\', 'u', '0', '0', Hex[c >> 4], Hex[c & 0x0F]};
+                Append(std::string_view(escape, sizeof escape));
+                break;
+            }
         }
         ++i;
     }
     Append("\"");
 }
 
-void VoJsonTextWriter::Value(const boost::json::value& node)
-{
-    switch (node.kind())
-    {
-    case boost::json::kind::null:
-        Null();
-        break;
-    case boost::json::kind::bool_:
-        Bool(node.get_bool());
-        break;
-    case boost::json::kind::int64:
-        Int(node.get_int64());
-        break;
-    case boost::json::kind::uint64:
-        UInt(node.get_uint64());
-        break;
-    case boost::json::kind::double_:
-        Double(node.get_double());
-        break;
-    case boost::json::kind::string:
-        String(node.get_string());
-        break;
-    case boost::json::kind::array:
-        BeginArray();
-        for (const boost::json::value& item : node.get_array())
-            Value(item);
-        EndArray();
-        break;
-    case boost::json::kind::object:
-        BeginObject();
-        for (const boost::json::key_value_pair& member : node.get_object())
-        {
-            Key(member.key());
-            Value(member.value());
-        }
-        EndObject();
-        break;
+void VoJsonTextWriter::Value(const boost::json::value& node) {
+    switch (node.kind()) {
+        case boost::json::kind::null: Null(); break;
+        case boost::json::kind::bool_: Bool(node.get_bool()); break;
+        case boost::json::kind::int64: Int(node.get_int64()); break;
+        case boost::json::kind::uint64: UInt(node.get_uint64()); break;
+        case boost::json::kind::double_: Double(node.get_double()); break;
+        case boost::json::kind::string: String(node.get_string()); break;
+        case boost::json::kind::array:
+            BeginArray();
+            for (const boost::json::value& item : node.get_array()) Value(item);
+            EndArray();
+            break;
+        case boost::json::kind::object:
+            BeginObject();
+            for (const boost::json::key_value_pair& member : node.get_object()) {
+                Key(member.key());
+                Value(member.value());
+            }
+            EndObject();
+            break;
     }
 }
 
-std::string VoJson::Write(const boost::json::value& value, int indent)
-{
+std::string VoJson::Write(const boost::json::value& value, int indent) {
     VoJsonTextWriter writer(indent);
     writer.Value(value);
     return writer.Take();
 }
 
-bool VoJson::WriteFile(const std::string& path, const boost::json::value& value, int indent, std::string& error)
-{
+bool VoJson::WriteFile(const std::string& path, const boost::json::value& value, int indent, std::string& error) {
     return WriteTextFile(path, Write(value, indent), error);
 }
 
-bool VoJson::WriteTextFile(const std::string& path, std::string_view text, std::string& error)
-{
+bool VoJson::WriteTextFile(const std::string& path, std::string_view text, std::string& error) {
     // mkstemp's temporary lives beside the target so the rename stays on one
     // file system and replaces the target in one step.
     std::string temporary = path + ".tmpXXXXXX";
     int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-    {
+    if (fd < 0) {
         error = "Cannot create temporary file for " + path + ": " + ErrnoText(errno);
         return false;
     }
     bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, Utf8Bom) && WriteAll(fd, text) && ::fsync(fd) == 0;
     int savedErrno = errno;
-    if (::close(fd) != 0 && ok)
-    {
+    if (::close(fd) != 0 && ok) {
         ok = false;
         savedErrno = errno;
     }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0)
-    {
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
         ok = false;
         savedErrno = errno;
     }
-    if (!ok)
-    {
+    if (!ok) {
         ::unlink(temporary.c_str());
         error = "Cannot write file " + path + ": " + ErrnoText(savedErrno);
         return false;

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace boost::json
-{
+namespace boost::json {
 class value;
 }
 
@@ -21,8 +20,7 @@ class value;
 // The calls a tree walk makes per value are inline: a save writes hundreds
 // of thousands of them. Text that needs escaping, doubles and whole nodes
 // take the out-of-line paths.
-class VoJsonTextWriter
-{
+class VoJsonTextWriter {
 public:
     // Compact when indent < 1.
     explicit VoJsonTextWriter(int indent) noexcept : _indent(indent < 1 ? 0 : indent) {}
@@ -32,38 +30,32 @@ public:
     // A whole node as the next value.
     void Value(const boost::json::value& node);
     // Scalars as the next value, written as Value writes their nodes.
-    void Null()
-    {
+    void Null() {
         BeforeValue();
         Append("null");
     }
-    void Bool(bool value)
-    {
+    void Bool(bool value) {
         BeforeValue();
         Append(value ? std::string_view("true") : std::string_view("false"));
     }
-    void Int(int64_t value)
-    {
+    void Int(int64_t value) {
         BeforeValue();
         char* at = Room(MaxIntChars);
         _size = static_cast<std::size_t>(std::to_chars(at, at + MaxIntChars, value).ptr - _out.data());
     }
-    void UInt(uint64_t value)
-    {
+    void UInt(uint64_t value) {
         BeforeValue();
         char* at = Room(MaxIntChars);
         _size = static_cast<std::size_t>(std::to_chars(at, at + MaxIntChars, value).ptr - _out.data());
     }
     void Double(double value);
-    void String(std::string_view text)
-    {
+    void String(std::string_view text) {
         BeforeValue();
         Quoted(text);
     }
     void BeginObject() { Open('{'); }
     // The key of the next member (in an object).
-    void Key(std::string_view key)
-    {
+    void Key(std::string_view key) {
         Separator();
         Quoted(key);
         if (_indent > 0)
@@ -78,14 +70,12 @@ public:
 
     // Where the text stands: Restore takes back what was written since, for
     // a member whose value turned out to write nothing.
-    struct Mark
-    {
+    struct Mark {
         std::size_t size;
         bool first;
     };
     Mark Save() const noexcept { return {_size, _first}; }
-    void Restore(const Mark& mark) noexcept
-    {
+    void Restore(const Mark& mark) noexcept {
         _size = mark.size;
         _first = mark.first;
         _pendingKey = false;
@@ -99,76 +89,60 @@ private:
     // Printable ASCII that needs no escape.
     static constexpr std::array<bool, 256> PlainTable = [] {
         std::array<bool, 256> table{};
-        for (int i = 0x20; i < 0x80; ++i)
-            table[static_cast<std::size_t>(i)] = i != '"' && i != '\\';
+        for (int i = 0x20; i < 0x80; ++i) table[static_cast<std::size_t>(i)] = i != '"' && i != '\\';
         return table;
     }();
 
     // Room for n more bytes at the end of the text; _size is not moved.
-    char* Room(std::size_t n)
-    {
-        if (_out.size() - _size < n)
-            Grow(n);
+    char* Room(std::size_t n) {
+        if (_out.size() - _size < n) Grow(n);
         return _out.data() + _size;
     }
     void Grow(std::size_t n);
-    void Append(std::string_view bytes)
-    {
+    void Append(std::string_view bytes) {
         std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
         _size += bytes.size();
     }
-    void Quoted(std::string_view text)
-    {
-        for (char c : text)
-        {
-            if (!PlainTable[static_cast<unsigned char>(c)])
-            {
+    void Quoted(std::string_view text) {
+        for (char c : text) {
+            if (!PlainTable[static_cast<unsigned char>(c)]) {
                 QuotedEscaped(text);
                 return;
             }
         }
         char* at = Room(text.size() + 2);
         *at = '"';
-        if (!text.empty())
-            std::memcpy(at + 1, text.data(), text.size());
+        if (!text.empty()) std::memcpy(at + 1, text.data(), text.size());
         at[text.size() + 1] = '"';
         _size += text.size() + 2;
     }
     void QuotedEscaped(std::string_view text);
     void NewLine(std::size_t depth);
     // Between the items or members of the innermost open level.
-    void Separator()
-    {
-        if (!_first)
-            Append(",");
+    void Separator() {
+        if (!_first) Append(",");
         _first = false;
-        if (_indent > 0)
-            NewLine(_outer.size());
+        if (_indent > 0) NewLine(_outer.size());
     }
-    void BeforeValue()
-    {
+    void BeforeValue() {
         if (_pendingKey)
             _pendingKey = false;
         else if (!_outer.empty())
             Separator();
     }
-    void Open(char bracket)
-    {
+    void Open(char bracket) {
         BeforeValue();
         Append(std::string_view(&bracket, 1));
         _outer.push_back(_first);
         _first = true;
     }
-    void Close(char bracket)
-    {
+    void Close(char bracket) {
         const bool empty = _first;
-        if (!_outer.empty())
-        {
+        if (!_outer.empty()) {
             _first = _outer.back();
             _outer.pop_back();
         }
-        if (!empty && _indent > 0)
-            NewLine(_outer.size());
+        if (!empty && _indent > 0) NewLine(_outer.size());
         Append(std::string_view(&bracket, 1));
     }
 
@@ -184,8 +158,7 @@ private:
 };
 
 // Result of reading JSON text: a root node, or a readable error.
-struct VoJsonParseResult
-{
+struct VoJsonParseResult {
     std::shared_ptr<boost::json::value> Value;
     std::string Error;
     // Byte offset of the error in the text.
@@ -202,8 +175,7 @@ struct VoJsonParseResult
 // (std::to_chars), so 0.1 -> "0.1", 2.0 -> "2", 1e21 -> "1e+21", 1e-7 ->
 // "1e-07" (exponent always signed, at least two digits). A non-finite double
 // is written as null and reported to the error handler.
-class VoJson
-{
+class VoJson {
 public:
     // Receives the writer's error texts (file errors are returned instead). The default prints
     // to the game log (VoDebug::LogError).

@@ -71,7 +71,7 @@ std::shared_ptr<const VoValidator> NodeValidatorFor(std::shared_ptr<const VoVali
 }  // namespace
 
 std::string VoValueTraits<std::shared_ptr<boost::json::value>>::Text(const std::shared_ptr<boost::json::value>& value,
-                                                                    bool) {
+                                                                     bool) {
     if (!value) return "[null]";
     return VoJson::Write(*value, 0);
 }

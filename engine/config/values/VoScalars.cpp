@@ -123,7 +123,8 @@ void VoScalarValue<T, Self>::DecodeInternal(const boost::json::value& node, VoVa
 template <class T, class Self>
 T VoScalarValue<T, Self>::Merge(const T& currentValue, T newValue, bool& changed) {
     if constexpr (IsText) {
-        if (this->MergeRule() == VoMergeRule::Custom) return this->CustomMerge(currentValue, std::move(newValue), changed);
+        if (this->MergeRule() == VoMergeRule::Custom)
+            return this->CustomMerge(currentValue, std::move(newValue), changed);
         VoMergeTexts(this->MergeRule(), changed);
         return newValue;
     } else {

@@ -37,8 +37,9 @@ void VoStringSet::SetPossibleValues(std::vector<std::string> possibleValues) {
 
 const std::string& VoStringSet::GetValueForIndex(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= _possibleValues.size()) {
-        throw std::out_of_range("Index was out of range. Must be non-negative and less than the size of the "
-                                "collection. Parameter name: index");
+        throw std::out_of_range(
+            "Index was out of range. Must be non-negative and less than the size of the "
+            "collection. Parameter name: index");
     }
     return _possibleValues[static_cast<size_t>(index)];
 }

@@ -21,8 +21,7 @@ public:
     };
 
     // Undefined; the first allowed string is the code default, not applied.
-    explicit VoStringSet(std::vector<std::string> possibleValues,
-                         VoValidityChecks checks = VoValidityChecks::Default);
+    explicit VoStringSet(std::vector<std::string> possibleValues, VoValidityChecks checks = VoValidityChecks::Default);
     // The default (null included) is applied with source CodeDefault.
     VoStringSet(Text defaultValue, std::vector<std::string> possibleValues,
                 VoValidityChecks checks = VoValidityChecks::Default);

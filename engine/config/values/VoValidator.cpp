@@ -191,8 +191,7 @@ std::string VoValidator::GetValidationMessage(VoValidStatus status, const VoValu
         case VoValidStatus::Valid: return "Is valid";
         case VoValidStatus::Undefined: return "Required value has not been set";
         case VoValidStatus::UnexpectedValueInSet: return "Value must exist in the set";
-        case VoValidStatus::LessThanMinimum:
-            return value.ToString() + " < " + VoArg::DoubleText(validator.MinValue());
+        case VoValidStatus::LessThanMinimum: return value.ToString() + " < " + VoArg::DoubleText(validator.MinValue());
         case VoValidStatus::GreaterThanMaximum:
             return value.ToString() + " > " + VoArg::DoubleText(validator.MaxValue());
         case VoValidStatus::Empty: return "Cannot be empty";
@@ -217,8 +216,8 @@ std::string VoValidator::GetValidationMessage(VoValidStatus status, const VoValu
 namespace {
 
 int32_t ClampToInt32(int64_t value) noexcept {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -260,7 +259,7 @@ VoValidStatus VoEnumValidator::CheckIsValidInternal(double number) const {
         case VoEnumType::Unknown: return VoValidStatus::Valid;
         case VoEnumType::NonSequential:
             return _description != nullptr && _description->IsMember(v) ? VoValidStatus::Valid
-                                                                         : VoValidStatus::UnexpectedValueInSet;
+                                                                        : VoValidStatus::UnexpectedValueInSet;
         case VoEnumType::Sequential:
             if (v < _minIntValue) return VoValidStatus::LessThanMinimum;
             if (v > _maxIntValue) return VoValidStatus::GreaterThanMaximum;

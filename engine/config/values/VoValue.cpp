@@ -63,10 +63,7 @@ const std::string* LastingIndexKey(std::size_t index) {
     return &chunk[index % kIndexKeyChunk];
 }
 
-VoDecodeError ErrorFrom(const std::exception& e) {
-    return VoDecodeError{platform::TypeNameOf(typeid(e)), e.what()};
-}
-
+VoDecodeError ErrorFrom(const std::exception& e) { return VoDecodeError{platform::TypeNameOf(typeid(e)), e.what()}; }
 
 // Around the error; a failed save or a large download must not land whole
 // in a message that is logged.
@@ -101,8 +98,9 @@ std::string ConversionMessage(const VoValue* value, const std::string& askedType
         keyPath = value->KeyPath();
         className = platform::TypeNameOf(typeid(*value));
     }
-    return "VoValue with key=" + keyPath + " cannot be converted to type=" +
-           (askedType.empty() ? std::string("[unknown]") : askedType) + "; Class=" + className;
+    return "VoValue with key=" + keyPath +
+           " cannot be converted to type=" + (askedType.empty() ? std::string("[unknown]") : askedType) +
+           "; Class=" + className;
 }
 
 std::string FoundNodeName(const boost::json::value* node) {
@@ -131,7 +129,8 @@ VoInvalidJsonNodeException::VoInvalidJsonNodeException(const boost::json::value*
 // ---------------------------------------------------------------------------
 // Construction
 
-VoValue::VoValue(VoValidityChecks checks) : _key(EmptyKey()), _validator(VoValidator::GetCachedValidator(checks).get()) {}
+VoValue::VoValue(VoValidityChecks checks)
+    : _key(EmptyKey()), _validator(VoValidator::GetCachedValidator(checks).get()) {}
 
 VoValue::VoValue(std::shared_ptr<const VoValidator> validator) : VoValue(VoValidityChecks::Default) {
     if (!validator) return;
@@ -199,8 +198,7 @@ void VoValue::SetSource(VoValueSource source) {
 
 void VoValue::AddSource(VoValueSource source) {
     const VoValueSource marked = WithUploadMark(*this, source);
-    const VoValueSource combined =
-        (_source & ~(VoValueSource::Undefined | VoValueSource::UnsavedChanges)) | marked;
+    const VoValueSource combined = (_source & ~(VoValueSource::Undefined | VoValueSource::UnsavedChanges)) | marked;
     const bool changed = combined != _source;
     SetSourceBits(combined);
     if (changed || HasAny(source, VoValueSource::UnsavedChanges)) SetNeedsValidation();
@@ -370,7 +368,8 @@ const VoDecodeError* VoValue::DecodeException() const noexcept {
 
 bool IVoValueContainer::IterateChildren(const VoValueIteratorDelegate& visitor) {
     const IVoValueContainer* self = this;
-    return IterateValues([&](VoValue* value) { return value == nullptr || value->Container() != self || visitor(value); });
+    return IterateValues(
+        [&](VoValue* value) { return value == nullptr || value->Container() != self || visitor(value); });
 }
 
 void VoValue::MarkFailureBelow(IVoValueContainer* container) noexcept {
@@ -426,8 +425,8 @@ VoValue::CommandFactory VoValue::GetCommandFactory() noexcept { return gCommandF
 void VoValue::Decode(const boost::json::value& node, VoValueSource source) {
     SetDecodeException(std::nullopt);
     try {
-        if (CommandFactory factory = GetCommandFactory(); factory != nullptr &&
-                                                          dynamic_cast<const IVoPatchCommand*>(this) == nullptr) {
+        if (CommandFactory factory = GetCommandFactory();
+            factory != nullptr && dynamic_cast<const IVoPatchCommand*>(this) == nullptr) {
             if (std::shared_ptr<VoValue> commands = factory(node, *this)) {
                 ProcessCommand(commands.get(), source);
                 return;
@@ -478,7 +477,8 @@ std::optional<boost::json::value> VoValue::DecodeJson(const std::string& text, c
         VoJsonParseResult parsed = VoJson::Parse(text);
         if (!parsed.Value || parsed.Value->is_null()) {
             const std::size_t at = parsed.Value ? 0 : parsed.ErrorOffset;
-            throw std::runtime_error("Error parsing json string for file " + keyPath + "; json=" + JsonExcerpt(text, at));
+            throw std::runtime_error("Error parsing json string for file " + keyPath +
+                                     "; json=" + JsonExcerpt(text, at));
         }
         return std::move(*parsed.Value);
     } catch (const std::exception& e) {

@@ -6,8 +6,8 @@
 #include "engine/core/reflection/VoEnumDescription.h"
 
 VO_FLAGS_ENUM(VoValueSource, "Quorvalen.Engine.Config", Any = 0, Undefined = 2, CodeDefault = 4, AppBundle = 8,
-              Downloaded = 16, LocalTest = 32, UnsavedChanges = 64, SyncExplicitlyDisabled = 128,
-              RequiresUpload = 256, ForceUploadAll = 512);
+              Downloaded = 16, LocalTest = 32, UnsavedChanges = 64, SyncExplicitlyDisabled = 128, RequiresUpload = 256,
+              ForceUploadAll = 512);
 
 VO_ENUM(VoMergeRule, "Quorvalen.Engine.Config", Default, Replace, MergeChildren, Max, Min, Custom);
 

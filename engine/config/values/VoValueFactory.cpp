@@ -39,8 +39,7 @@ std::shared_ptr<VoValueFactory> LookUpGeneratedFactory() {
     // however the program started.
     VoRegisterConfigTypes();
     const VoType* type = VoReflectionUtils::TryFindType(VoValueFactory::GeneratedClassName,
-                                                        VoValueFactory::GeneratedClassNamespace,
-                                                        VoModuleNames::Game);
+                                                        VoValueFactory::GeneratedClassNamespace, VoModuleNames::Game);
     if (type == nullptr || !type->HasCreator({}, true)) return nullptr;
     return type->Create().As<VoValueFactory>();
 }

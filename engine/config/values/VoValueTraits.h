@@ -20,9 +20,9 @@
 #include "platform/engine/EngineObject.h"
 
 #include <cmath>
-#include <cstdio>
 #include <concepts>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>

@@ -15,12 +15,12 @@
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoStringExtensions.h"
+#include "engine/core/files/VoFileUtils.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/reflection/VoReflectionUtils.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "engine/core/states/VoState.h"
 #include "engine/core/states/VoStateMachine.h"
-#include "engine/core/files/VoFileUtils.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/DeviceInfo.h"
@@ -122,9 +122,7 @@ void VoApplication::Event::Raise(VoApplication& sender) const {
 // -- start-up ------------------------------------------------------------------
 
 VoApplication::VoApplication() = default;
-VoApplication::~VoApplication() {
-    ReleaseMain();
-}
+VoApplication::~VoApplication() { ReleaseMain(); }
 
 // The player manager holds the main class without owning it.
 void VoApplication::ReleaseMain() {
@@ -193,12 +191,11 @@ std::shared_ptr<IVoMain> VoApplication::CreateMainClassSettingLayersAside(VoAppl
         try {
             return CreateMainClass(config.MainClass);
         } catch (const VoMainClassException& error) {
-            const std::string layer = config.MainClassLayer.empty()
-                                          ? std::string("none (the default)")
-                                          : config.MainClassLayer;
+            const std::string layer =
+                config.MainClassLayer.empty() ? std::string("none (the default)") : config.MainClassLayer;
             const std::string what = VoStringExtensions::FormatSafe(
-                "MainClass '{0}' of the config layer at path={1} cannot start the game: {2}", config.MainClass,
-                layer, std::string(error.what()));
+                "MainClass '{0}' of the config layer at path={1} cannot start the game: {2}", config.MainClass, layer,
+                std::string(error.what()));
             VoApplicationConfigView reread;
             if (!config.SetAsideMainClassLayer || round >= kMaxLayersSetAside ||
                 !config.SetAsideMainClassLayer(reread)) {
@@ -222,8 +219,8 @@ std::shared_ptr<IVoMain> VoApplication::CreateMainClass(const std::string& mainC
             // No parameterless constructor: reported below like a missing class.
         }
     }
-    if (!VoAssert::IsTrue(static_cast<bool>(instance), "Could not the main class.  Assembly={0}; class={1}",
-                          moduleName, mainClassName)) {
+    if (!VoAssert::IsTrue(static_cast<bool>(instance), "Could not the main class.  Assembly={0}; class={1}", moduleName,
+                          mainClassName)) {
         throw VoMainClassException(VoStringExtensions::FormatSafe(
             "Could not create the main class.  Assembly={0}; class={1}", moduleName, mainClassName));
     }
@@ -345,9 +342,7 @@ void VoApplication::OnApplicationFocus(bool hasFocus) {
     (hasFocus ? _sessionStarted : _sessionEnded).Raise(*this);
 }
 
-void VoApplication::OnApplicationPause(bool paused) {
-    SaveCurrentPlayer();
-}
+void VoApplication::OnApplicationPause(bool paused) { SaveCurrentPlayer(); }
 
 void VoApplication::OnApplicationQuit() {
     SaveCurrentPlayer();
@@ -369,8 +364,7 @@ DateTime VoApplication::LaunchTime() noexcept {
 }
 
 void VoApplication::SetLaunchTime(DateTime launchTime) noexcept {
-    g_launchTime.store(static_cast<uint64_t>(launchTime.Ticks()) |
-                       (static_cast<uint64_t>(launchTime.Kind()) << 62));
+    g_launchTime.store(static_cast<uint64_t>(launchTime.Ticks()) | (static_cast<uint64_t>(launchTime.Kind()) << 62));
 }
 
 void VoApplication::RecordMainThread() noexcept { platform::Application::RecordMainThread(); }
@@ -381,13 +375,9 @@ std::string VoApplication::ProductName() {
     return IsMainThread() ? platform::Application::GetProductName() : std::string();
 }
 
-std::string VoApplication::persistentDataPath() {
-    return platform::Application::GetPersistentDataPath();
-}
+std::string VoApplication::persistentDataPath() { return platform::Application::GetPersistentDataPath(); }
 
-std::string VoApplication::temporaryCachePath() {
-    return platform::Application::GetTemporaryCachePath();
-}
+std::string VoApplication::temporaryCachePath() { return platform::Application::GetTemporaryCachePath(); }
 
 const std::string& VoApplication::AlternatePersistentDataPath() {
     static const std::string path = JoinDataPath("Persistent");
@@ -399,10 +389,6 @@ const std::string& VoApplication::AlternateTemporaryCachePath() {
     return path;
 }
 
-bool VoApplication::IsEditor() {
-    return platform::Application::IsEditor();
-}
+bool VoApplication::IsEditor() { return platform::Application::IsEditor(); }
 
-void VoApplication::ForgetMainThreadForTests() noexcept {
-    platform::Application::ForgetMainThread();
-}
+void VoApplication::ForgetMainThreadForTests() noexcept { platform::Application::ForgetMainThread(); }

@@ -13,11 +13,8 @@ VoYieldInstruction* VoMinimalMainState::DoStart(const std::string& previousState
     return VoYield::ContinueImmediately().Get();
 }
 
-std::shared_ptr<VoState> VoMinimalMain::CreateFirstState() {
-    return std::make_shared<VoMinimalMainState>();
-}
+std::shared_ptr<VoState> VoMinimalMain::CreateFirstState() { return std::make_shared<VoMinimalMainState>(); }
 
 std::unique_ptr<VoPlayer> VoMinimalMain::CreatePlayerWithId(const std::string& playerId, bool authenticated) {
     return nullptr;
 }
-

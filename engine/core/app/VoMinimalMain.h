@@ -26,4 +26,3 @@ public:
     // It keeps no save data, so it has no player profiles to make.
     std::unique_ptr<VoPlayer> CreatePlayerWithId(const std::string& playerId, bool authenticated) override;
 };
-

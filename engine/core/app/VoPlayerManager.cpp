@@ -90,7 +90,8 @@ void VoPlayerManager::SwitchPlayers(const std::string& playerId, bool authentica
 void VoPlayerManager::PromoteDefaultPlayer(const std::string& newPlayerId, bool authenticated) {
     VoPlayer& guest = CurrentPlayer();
     if (!guest.IsDefaultPlayer()) {
-        throw std::logic_error("Invalid player exception: Cannot promote CurrentPlayer because player is not the default");
+        throw std::logic_error(
+            "Invalid player exception: Cannot promote CurrentPlayer because player is not the default");
     }
     // The id comes from the game server and names the new save file: it may
     // pick only a file of its own beside the guest's.

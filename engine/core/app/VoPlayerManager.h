@@ -55,7 +55,6 @@ public:
     static void SetLastPlayerAuth(bool authenticated);
     static void Log(const std::string& message);
 
-
 private:
     VoPlayerManager() = default;
 

@@ -9,15 +9,13 @@
 // Tick-based time values: a tick is 100 ns, day 0 is 0001-01-01 (proleptic
 // Gregorian calendar). The device zone is the process's TZ, read through libc.
 
-enum class DateTimeKind
-{
+enum class DateTimeKind {
     Unspecified = 0,
     Utc = 1,
     Local = 2,
 };
 
-enum class DayOfWeek
-{
+enum class DayOfWeek {
     Sunday = 0,
     Monday = 1,
     Tuesday = 2,
@@ -28,8 +26,7 @@ enum class DayOfWeek
 };
 
 // A signed count of ticks.
-class TimeSpan
-{
+class TimeSpan {
 public:
     static constexpr int64_t TicksPerMillisecond = 10000;
     static constexpr int64_t TicksPerSecond = TicksPerMillisecond * 1000;
@@ -89,10 +86,9 @@ private:
     int64_t _ticks = 0;
 };
 
-class DateTime
-{
+class DateTime {
 public:
-    static constexpr int64_t MaxTicks = 3155378975999999999;  // 9999-12-31 23:59:59.9999999
+    static constexpr int64_t MaxTicks = 3155378975999999999;       // 9999-12-31 23:59:59.9999999
     static constexpr int64_t UnixEpochTicks = 621355968000000000;  // 1970-01-01
 
     constexpr DateTime() = default;

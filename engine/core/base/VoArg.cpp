@@ -14,9 +14,10 @@ std::string GeneralText(double value, int precision, bool isFloat) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     char buffer[64];
-    std::to_chars_result result = isFloat
-        ? std::to_chars(buffer, buffer + sizeof(buffer), static_cast<float>(value), std::chars_format::scientific)
-        : std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific);
+    std::to_chars_result result =
+        isFloat
+            ? std::to_chars(buffer, buffer + sizeof(buffer), static_cast<float>(value), std::chars_format::scientific)
+            : std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific);
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
 
     bool negative = !text.empty() && text.front() == '-';
@@ -68,13 +69,9 @@ std::string GeneralText(double value, int precision, bool isFloat) {
 
 }  // namespace
 
-std::string VoArg::DoubleText(double value) {
-    return GeneralText(value, 15, false);
-}
+std::string VoArg::DoubleText(double value) { return GeneralText(value, 15, false); }
 
-std::string VoArg::FloatText(float value) {
-    return GeneralText(static_cast<double>(value), 7, true);
-}
+std::string VoArg::FloatText(float value) { return GeneralText(static_cast<double>(value), 7, true); }
 
 std::string VoArg::EngineObjectText(const platform::EngineObject& object) {
     return object.GetName() + " (" + object.GetTypeName() + ")";
@@ -100,7 +97,8 @@ std::string VoArg::ToString() const {
 }
 
 bool VoArg::Equals(const VoArg& other) const noexcept {
-    if (_kind == Kind::Int && other._kind == Kind::UInt) return _u.i >= 0 && static_cast<std::uint64_t>(_u.i) == other._u.u;
+    if (_kind == Kind::Int && other._kind == Kind::UInt)
+        return _u.i >= 0 && static_cast<std::uint64_t>(_u.i) == other._u.u;
     if (_kind == Kind::UInt && other._kind == Kind::Int) return other.Equals(*this);
     if (_kind != other._kind) return false;
     switch (_kind) {

@@ -37,8 +37,8 @@ std::string EnumToString(const E& value) {
 class VoArg;
 
 template <class T>
-concept VoObjectLike = !std::same_as<std::remove_cv_t<T>, VoArg> &&
-                       (VoHasToString<T> || std::derived_from<T, platform::EngineObject>);
+concept VoObjectLike =
+    !std::same_as<std::remove_cv_t<T>, VoArg> && (VoHasToString<T> || std::derived_from<T, platform::EngineObject>);
 
 class VoArg {
 public:
@@ -63,7 +63,8 @@ public:
     }
     template <std::integral T>
         requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    VoArg(T value) noexcept {
+    VoArg(T value)
+    noexcept {
         _size = static_cast<std::uint8_t>(sizeof(T));
         if constexpr (std::is_signed_v<T>) {
             _kind = Kind::Int;
@@ -78,8 +79,8 @@ public:
 
     // Enums read as their number unless they have a ToString(e).
     template <class E>
-        requires std::is_enum_v<E>
-    VoArg(const E& value) noexcept {
+        requires std::is_enum_v<E> VoArg(const E& value)
+    noexcept {
         if constexpr (VoEnumHasToString<E>) {
             SetObject(&value, &EnumText<E>, nullptr);
         } else if constexpr (std::is_signed_v<std::underlying_type_t<E>>) {

@@ -39,8 +39,8 @@ void VoAssert::SetFailureHook(std::function<void(const std::string&)> hook) {
     state.hook = std::move(hook);
 }
 
-bool VoAssert::StartsWith(const VoArg& value, const VoArg& prefix, VoArg message, VoArg a0,
-                          VoArg a1, VoArg a2, VoArg context) {
+bool VoAssert::StartsWith(const VoArg& value, const VoArg& prefix, VoArg message, VoArg a0, VoArg a1, VoArg a2,
+                          VoArg context) {
     bool passed = false;
     if (!value.IsNull() && !prefix.IsNull()) {
         std::string valueStorage;
@@ -53,8 +53,8 @@ bool VoAssert::StartsWith(const VoArg& value, const VoArg& prefix, VoArg message
     return passed;
 }
 
-bool VoAssert::EndsWith(const VoArg& value, const VoArg& suffix, VoArg message, VoArg a0,
-                        VoArg a1, VoArg a2, VoArg context) {
+bool VoAssert::EndsWith(const VoArg& value, const VoArg& suffix, VoArg message, VoArg a0, VoArg a1, VoArg a2,
+                        VoArg context) {
     bool passed = false;
     if (!value.IsNull() && !suffix.IsNull()) {
         std::string valueStorage;
@@ -129,7 +129,7 @@ void VoAssert::FailValues(const char* defaultMessage, const VoArg& d0, const VoA
 bool VoAssert::CheckNotNullOrEmpty(bool missing, bool missingOrEmpty, const VoArg& message, const VoArg& a0,
                                    const VoArg& a1, const VoArg& a2, const VoArg& context) {
     if (!missingOrEmpty) return true;
-    FailWithDefault(missing ? "Expected value to not be null." : "Expected value to not be empty.", message, a0, a1,
-                    a2, context);
+    FailWithDefault(missing ? "Expected value to not be null." : "Expected value to not be empty.", message, a0, a1, a2,
+                    context);
     return false;
 }

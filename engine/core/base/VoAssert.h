@@ -123,8 +123,8 @@ public:
             }
         }
         if (!passed) {
-            FailTyped("Expected type=" + TypeText(&typeid(Expected)) + " to be an instance of type=" +
-                          ObjectText(object) + ".",
+            FailTyped("Expected type=" + TypeText(&typeid(Expected)) +
+                          " to be an instance of type=" + ObjectText(object) + ".",
                       VO_ASSERT_PASS);
         }
         return passed;

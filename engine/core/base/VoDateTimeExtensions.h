@@ -6,8 +6,7 @@
 #include "engine/core/base/DateTime.h"
 
 // Stateless date-time helpers; safe on any thread.
-class VoDateTimeExtensions
-{
+class VoDateTimeExtensions {
 public:
     VoDateTimeExtensions() = delete;
 

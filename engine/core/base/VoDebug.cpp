@@ -80,8 +80,7 @@ void VoDebug::LogQA(VoArg format, VoArg a0, VoArg a1, VoArg a2, VoArg context) {
     LogUnchecked(format, a0, a1, a2, context);
 }
 
-void VoDebug::LogEditor(VoArg format, VoArg a0, VoArg a1, VoArg a2, VoArg context, bool addPrefix,
-                        bool addContext) {
+void VoDebug::LogEditor(VoArg format, VoArg a0, VoArg a1, VoArg a2, VoArg context, bool addPrefix, bool addContext) {
     g_skipLogPrefixOneTime.store(!addPrefix);
     g_skipLogContextOneTime.store(!addContext);
     LogUnchecked(format, a0, a1, a2, context);
@@ -124,8 +123,7 @@ void VoDebug::LogException(const std::exception_ptr& exception, VoArg context) {
     } catch (const std::exception& e) {
         LogException(&e, context);
     } catch (...) {
-        Write(platform::LogLevel::Log, FormatOutput("unknown exception: ", context, IncludePrefixType::Error),
-              context);
+        Write(platform::LogLevel::Log, FormatOutput("unknown exception: ", context, IncludePrefixType::Error), context);
         platform::PlatformLog::LogException(exception, context.GetEngineObject());
     }
 }
@@ -206,13 +204,9 @@ bool VoDebug::UseDebugLog() {
     return !platform::Application::IsEditor() && !platform::Application::IsDevelopmentBuild();
 }
 
-bool VoDebug::IsSkipLogPrefix() noexcept {
-    return g_skipLogPrefixOneTime.exchange(false);
-}
+bool VoDebug::IsSkipLogPrefix() noexcept { return g_skipLogPrefixOneTime.exchange(false); }
 
-bool VoDebug::IsSkipLogContext() noexcept {
-    return g_skipLogContextOneTime.exchange(false);
-}
+bool VoDebug::IsSkipLogContext() noexcept { return g_skipLogContextOneTime.exchange(false); }
 
 bool VoDebug::ObjectsAreEqual(const VoArg& a, const VoArg& b) noexcept {
     if (a.IsNull()) return b.IsNull();
@@ -238,10 +232,6 @@ const platform::EngineObject* VoDebug::EditorOnly_ContextFromAssetPath(std::stri
     return nullptr;
 }
 
-void VoDebug::TriggerCrashAtNativePlatformLevel() {
-    platform::PlatformLog::NativeAbort();
-}
+void VoDebug::TriggerCrashAtNativePlatformLevel() { platform::PlatformLog::NativeAbort(); }
 
-void VoDebug::TriggerTestException() {
-    throw std::runtime_error("Test exception for debugging.");
-}
+void VoDebug::TriggerTestException() { throw std::runtime_error("Test exception for debugging."); }

@@ -28,7 +28,7 @@ public:
         struct ClearCreator {
             ~ClearCreator() { _creator.store(std::thread::id(), std::memory_order_release); }
         } clearCreator;
-        if constexpr (requires(T& t) { t.InitializeInstance(); }) created->InitializeInstance();
+        if constexpr (requires(T & t) { t.InitializeInstance(); }) created->InitializeInstance();
         _ready.store(created, std::memory_order_release);
         return *created;
     }

@@ -16,8 +16,8 @@ float VoNarrowToFloat(double value) noexcept {
         // Round to nearest: only beyond half an ulp past the largest float
         // does the result become infinite.
         constexpr double limit = maxFloat + 0x1p103;
-        if (std::fabs(value) < limit) return value > 0 ? std::numeric_limits<float>::max()
-                                                       : std::numeric_limits<float>::lowest();
+        if (std::fabs(value) < limit)
+            return value > 0 ? std::numeric_limits<float>::max() : std::numeric_limits<float>::lowest();
         return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
     }
     return static_cast<float>(value);

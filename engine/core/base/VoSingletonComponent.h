@@ -21,7 +21,8 @@ public:
         if (auto live = LiveInstance()) return live;
         platform::Scene* scene = platform::World::GetActiveScene();
         if (scene == nullptr) scene = &platform::World::GetPersistentScene();
-        auto sceneObject = platform::SceneObject::Create(platform::ShortTypeName(platform::TypeNameOf(typeid(T))), scene);
+        auto sceneObject =
+            platform::SceneObject::Create(platform::ShortTypeName(platform::TypeNameOf(typeid(T))), scene);
         // The component's wake stores it already; storing again covers an engine
         // that defers the wake.
         auto added = sceneObject->template AddComponent<T>();

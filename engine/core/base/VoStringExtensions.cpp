@@ -22,9 +22,7 @@ std::string Concat(std::string_view a, std::string_view b, std::string_view c = 
     return out;
 }
 
-std::string Signed(bool negative, std::string_view digits) {
-    return Concat(negative ? "-" : "", digits);
-}
+std::string Signed(bool negative, std::string_view digits) { return Concat(negative ? "-" : "", digits); }
 
 void PadZeros(std::string& digits, std::size_t width) {
     if (digits.size() >= width) return;
@@ -53,7 +51,8 @@ std::string AwayFromZeroTie(double value, int decimals) {
     static constexpr int ExactDecimals = 1074;
     if (decimals >= ExactDecimals) return {};
     static thread_local char exact[1500];
-    auto result = std::to_chars(exact, exact + sizeof(exact), std::fabs(value), std::chars_format::fixed, ExactDecimals);
+    auto result =
+        std::to_chars(exact, exact + sizeof(exact), std::fabs(value), std::chars_format::fixed, ExactDecimals);
     if (result.ec != std::errc()) return {};
     std::string_view text(exact, static_cast<std::size_t>(result.ptr - exact));
     const std::size_t dot = text.find('.');
@@ -217,9 +216,9 @@ std::optional<std::string> FormatInteger(const VoArg& arg, char letter, int prec
     std::int64_t signedValue = arg.GetInt();
     std::uint64_t unsignedValue = arg.GetUInt();
     bool negative = isSigned && signedValue < 0;
-    std::uint64_t magnitude = isSigned ? (negative ? 0 - static_cast<std::uint64_t>(signedValue)
-                                                   : static_cast<std::uint64_t>(signedValue))
-                                       : unsignedValue;
+    std::uint64_t magnitude =
+        isSigned ? (negative ? 0 - static_cast<std::uint64_t>(signedValue) : static_cast<std::uint64_t>(signedValue))
+                 : unsignedValue;
     double asDouble = isSigned ? static_cast<double>(signedValue) : static_cast<double>(unsignedValue);
     switch (letter) {
         case 'D': {
@@ -298,8 +297,8 @@ std::optional<std::string> FormatArgument(const VoArg& arg, std::string_view for
     bool standard = std::isalpha(static_cast<unsigned char>(format.front())) &&
                     format.substr(1).find_first_not_of("0123456789") == std::string_view::npos;
     if (!standard) {
-        double value = kind == VoArg::Kind::Int    ? static_cast<double>(arg.GetInt())
-                       : kind == VoArg::Kind::UInt ? static_cast<double>(arg.GetUInt())
+        double value = kind == VoArg::Kind::Int     ? static_cast<double>(arg.GetInt())
+                       : kind == VoArg::Kind::UInt  ? static_cast<double>(arg.GetUInt())
                        : kind == VoArg::Kind::Float ? static_cast<double>(arg.GetFloat())
                                                     : arg.GetDouble();
         return Custom(value, format);
@@ -309,9 +308,7 @@ std::optional<std::string> FormatArgument(const VoArg& arg, std::string_view for
     return isInteger ? FormatInteger(arg, letter, *precision, format) : FormatReal(arg, letter, *precision, format);
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<std::string> Compose(std::string_view format, const VoArg* args[3]) {
     std::string out;

@@ -5,8 +5,7 @@
 #include "engine/core/base/DateTime.h"
 
 // Stateless time-span arithmetic; safe on any thread.
-class VoTimeSpanExtensions
-{
+class VoTimeSpanExtensions {
 public:
     VoTimeSpanExtensions() = delete;
 

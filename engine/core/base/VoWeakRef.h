@@ -23,8 +23,8 @@ class VoWeakRef {
 public:
     VoWeakRef() noexcept = default;
     template <class U>
-        requires std::convertible_to<U*, T*>
-    VoWeakRef(const std::shared_ptr<U>& target) noexcept : _life(target), _target(target.get()) {}
+        requires std::convertible_to<U*, T*> VoWeakRef(const std::shared_ptr<U>& target)
+    noexcept : _life(target), _target(target.get()) {}
 
     // The object while it lives, else null.
     T* Get() const noexcept { return _target != nullptr && !_life.expired() ? _target : nullptr; }

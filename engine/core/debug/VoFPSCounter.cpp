@@ -34,12 +34,11 @@ void VoFPSCounter::MakeBuffer() {
 void VoFPSCounter::DoAwake() {
     MakeBuffer();
     std::weak_ptr<VoFPSCounter> weak = WeakSelf<VoFPSCounter>();
-    StartLoop(
-        VoUpdateLoop([weak]() -> VoYieldInstruction* {
-            auto self = VoLockLive(weak);
-            return self ? self->UpdateFPSCount() : nullptr;
-        }),
-        "Update Position And Size", false, VoLoopPhase::Update);
+    StartLoop(VoUpdateLoop([weak]() -> VoYieldInstruction* {
+                  auto self = VoLockLive(weak);
+                  return self ? self->UpdateFPSCount() : nullptr;
+              }),
+              "Update Position And Size", false, VoLoopPhase::Update);
 }
 
 VoYieldInstruction* VoFPSCounter::UpdateFPSCount() {

@@ -51,36 +51,31 @@ void VoLoopTester::DoAwake() {
     std::weak_ptr<VoLoopTester> weak = WeakSelf<VoLoopTester>();
     switch (Type) {
         case LoopType::Update:
-            StartLoop(
-                VoUpdateLoop([weak]() -> VoYieldInstruction* {
-                    auto self = VoLockLive(weak);
-                    if (!self) return nullptr;
-                    self->Count();
-                    return VoYield::WaitForSeconds(self->DelaySeconds);
-                }),
-                "SimpleLoopExample", false, VoLoopPhase::Update);
+            StartLoop(VoUpdateLoop([weak]() -> VoYieldInstruction* {
+                          auto self = VoLockLive(weak);
+                          if (!self) return nullptr;
+                          self->Count();
+                          return VoYield::WaitForSeconds(self->DelaySeconds);
+                      }),
+                      "SimpleLoopExample", false, VoLoopPhase::Update);
             return;
         case LoopType::Switch:
-            StartLoop(
-                VoSwitchLoop([weak](int32_t caseNumber) -> VoYieldInstruction* {
-                    auto self = VoLockLive(weak);
-                    if (!self) return nullptr;
-                    switch (caseNumber) {
-                        case 0:
-                            self->Count();
-                            return VoYield::SwitchCase(1);
-                        case 1:
-                            return VoYield::WaitForSeconds(self->DelaySeconds) + VoYield::SwitchCase(0);
-                        default:
-                            throw std::runtime_error("Unexpected state=" + std::to_string(caseNumber) +
-                                                     "; Context=" + VoDebug::ParamToString(self.get()));
-                    }
-                }),
-                "SwitchLoopExample", false, VoLoopPhase::Update);
+            StartLoop(VoSwitchLoop([weak](int32_t caseNumber) -> VoYieldInstruction* {
+                          auto self = VoLockLive(weak);
+                          if (!self) return nullptr;
+                          switch (caseNumber) {
+                              case 0: self->Count(); return VoYield::SwitchCase(1);
+                              case 1: return VoYield::WaitForSeconds(self->DelaySeconds) + VoYield::SwitchCase(0);
+                              default:
+                                  throw std::runtime_error("Unexpected state=" + std::to_string(caseNumber) +
+                                                           "; Context=" + VoDebug::ParamToString(self.get()));
+                          }
+                      }),
+                      "SwitchLoopExample", false, VoLoopPhase::Update);
             return;
         case LoopType::Coroutine:
-            StartLoop(VoCoroutine([weak] { return CountForever(weak); }),
-                "CoroutineLoopExample", false, VoLoopPhase::Update);
+            StartLoop(VoCoroutine([weak] { return CountForever(weak); }), "CoroutineLoopExample", false,
+                      VoLoopPhase::Update);
             return;
     }
     throw VoArgumentOutOfRangeException("loopType", std::to_string(static_cast<int32_t>(Type)));

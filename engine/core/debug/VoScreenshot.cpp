@@ -19,7 +19,8 @@ VoCoroutineSequence VoScreenshot::CaptureRoutine(std::shared_ptr<Shared> shared)
     // The frames rendered after the change are the ones without anti-aliasing.
     if (shared->disableAntiAliasing) co_yield VoYield::WaitForFrames(2);
     if (!shared->disposed && shared->width > 0 && shared->height > 0) {
-        auto texture = platform::Texture2D::Create(shared->width, shared->height, platform::TextureFormat::RGB24, false);
+        auto texture =
+            platform::Texture2D::Create(shared->width, shared->height, platform::TextureFormat::RGB24, false);
         texture->ReadPixels({0, 0, shared->width, shared->height}, 0, 0);
         texture->Apply();
         shared->texture = std::move(texture);

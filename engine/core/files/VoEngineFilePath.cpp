@@ -75,16 +75,13 @@ std::string VoEngineFilePath::GetPath() const {
     const std::string_view folders = TextOrEmpty(_relativeFolders);
     const std::string_view withExtension = TextOrEmpty(_fileNameWithExtension);
     switch (_folderType) {
-        case VoEngineFolderTypes::Resources:
-            return Combine(folders, TextOrEmpty(_fileName));
-        case VoEngineFolderTypes::StreamingAssets:
-            return Combine(folders, withExtension);
+        case VoEngineFolderTypes::Resources: return Combine(folders, TextOrEmpty(_fileName));
+        case VoEngineFolderTypes::StreamingAssets: return Combine(folders, withExtension);
         case VoEngineFolderTypes::PersistentDataPath:
             return Combine(platform::Application::GetPersistentDataPath(), folders, withExtension);
         case VoEngineFolderTypes::TemporaryCachePath:
             return Combine(platform::Application::GetTemporaryCachePath(), folders, withExtension);
-        case VoEngineFolderTypes::ScenePath:
-            return std::string(folders) + "/" + std::string(withExtension);
+        case VoEngineFolderTypes::ScenePath: return std::string(folders) + "/" + std::string(withExtension);
         case VoEngineFolderTypes::Project:
             VoAssert::IsTrue(platform::Application::IsEditor(), "Project folder type can only be used by Editor code.");
             return Combine(VoFileUtils::GetEngineProjectFolderPath(), folders, withExtension);
@@ -99,11 +96,9 @@ bool VoEngineFilePath::IsWritableAtRuntime() const noexcept {
         case VoEngineFolderTypes::Resources:
         case VoEngineFolderTypes::StreamingAssets:
         case VoEngineFolderTypes::ScenePath:
-        case VoEngineFolderTypes::Project:
-            return false;
+        case VoEngineFolderTypes::Project: return false;
         case VoEngineFolderTypes::PersistentDataPath:
-        case VoEngineFolderTypes::TemporaryCachePath:
-            break;
+        case VoEngineFolderTypes::TemporaryCachePath: break;
     }
     return true;
 }

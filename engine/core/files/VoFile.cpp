@@ -28,10 +28,12 @@ void RequireOnlyReadOnly(VoFileAttributes flags) {
 VoFileAttributes VoFile::GetAttributes(const std::string& path) {
     const fs::file_status status = fs::status(path);
     if (!fs::exists(status)) {
-        throw fs::filesystem_error("Could not read attributes", path, std::make_error_code(std::errc::no_such_file_or_directory));
+        throw fs::filesystem_error("Could not read attributes", path,
+                                   std::make_error_code(std::errc::no_such_file_or_directory));
     }
     VoFileAttributes attributes = VoFileAttributes::None;
-    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) attributes = attributes | VoFileAttributes::ReadOnly;
+    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
+        attributes = attributes | VoFileAttributes::ReadOnly;
     const std::string name = fs::path(path).filename().string();
     if (!name.empty() && name.front() == '.') attributes = attributes | VoFileAttributes::Hidden;
     if (fs::is_directory(status)) attributes = attributes | VoFileAttributes::Directory;
@@ -52,7 +54,8 @@ void VoFile::Delete(const std::optional<std::string>& path) {
 
 void VoFile::Copy(const std::optional<std::string>& source, const std::string& target, bool overwrite) {
     if (!Exists(source)) {
-        throw fs::filesystem_error(source.value_or(std::string()), std::make_error_code(std::errc::no_such_file_or_directory));
+        throw fs::filesystem_error(source.value_or(std::string()),
+                                   std::make_error_code(std::errc::no_such_file_or_directory));
     }
     const bool cleared = RemoveAttribute(source, VoFileAttributes::ReadOnly);
     try {

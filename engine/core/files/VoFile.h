@@ -4,9 +4,9 @@
 // that begins with "."), Directory, and Normal when it has none of the others.
 // Only ReadOnly can be set or cleared.
 
-#include "engine/core/reflection/VoEnumDescription.h"
 #include <optional>
 #include <string>
+#include "engine/core/reflection/VoEnumDescription.h"
 
 VO_FLAGS_ENUM(VoFileAttributes, "Quorvalen.Engine", None = 0, ReadOnly = 1, Hidden = 2, Directory = 16, Normal = 128);
 

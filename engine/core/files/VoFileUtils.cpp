@@ -80,12 +80,9 @@ std::string VoFileUtils::EnsureRelativePath(const std::optional<std::string>& pa
 
 bool VoFileUtils::FileExists(const VoEngineFilePath& path) {
     switch (path.FolderType()) {
-        case VoEngineFolderTypes::Resources:
-            return platform::PackagedContent::ResourceExists(path.GetPath());
-        case VoEngineFolderTypes::StreamingAssets:
-            return platform::PackagedContent::PackagedFileExists(path.GetPath());
-        default:
-            return IsRegularFile(path.GetPath());
+        case VoEngineFolderTypes::Resources: return platform::PackagedContent::ResourceExists(path.GetPath());
+        case VoEngineFolderTypes::StreamingAssets: return platform::PackagedContent::PackagedFileExists(path.GetPath());
+        default: return IsRegularFile(path.GetPath());
     }
 }
 
@@ -118,15 +115,11 @@ std::string VoFileUtils::GetEngineProjectFolderPath() {
 std::string VoFileUtils::LoadTextFile(const VoEngineFilePath& path) {
     std::optional<std::string> bytes;
     switch (path.FolderType()) {
-        case VoEngineFolderTypes::Resources:
-            bytes = platform::PackagedContent::LoadResource(path.GetPath());
-            break;
+        case VoEngineFolderTypes::Resources: bytes = platform::PackagedContent::LoadResource(path.GetPath()); break;
         case VoEngineFolderTypes::StreamingAssets:
             bytes = platform::PackagedContent::ReadPackagedFile(path.GetPath());
             break;
-        default:
-            bytes = ReadFileBytes(path.GetPath());
-            break;
+        default: bytes = ReadFileBytes(path.GetPath()); break;
     }
     if (!bytes) throw std::runtime_error("Could not load file at path: " + path.ToString());
     if (std::string_view(*bytes).starts_with(kUtf8Bom)) bytes->erase(0, kUtf8Bom.size());
@@ -217,7 +210,8 @@ void VoFileUtils::MoveFile(const std::string& sourcePath, const std::string& des
         platform::AtomicFile::SyncFolder(folder.empty() ? fs::path(".") : folder);
         return;
     }
-    if (error != std::errc::cross_device_link) throw fs::filesystem_error("Could not move file", sourcePath, destPath, error);
+    if (error != std::errc::cross_device_link)
+        throw fs::filesystem_error("Could not move file", sourcePath, destPath, error);
     const fs::path source = sourcePath;
     platform::AtomicFile::Replace(destPath, [&source](const fs::path& temporary) {
         fs::copy_file(source, temporary, fs::copy_options::overwrite_existing);

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -211,8 +211,7 @@ public:
 
     // length -1: same length and bytes; otherwise both hold at least length
     // bytes and their first length bytes are equal. Asserts length >= -1.
-    static bool ByteArrayCompare(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
-                                 std::int64_t length);
+    static bool ByteArrayCompare(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b, std::int64_t length);
 
     // Gzip streams over a stream the caller owns and closes (see VoGzipStream.h).
     static std::unique_ptr<VoStream> CreateInputGzipStream(VoStream& stream);

@@ -42,14 +42,12 @@ bool VoFileUtils::FileExists(const std::string& path) {
 
 bool VoFileUtils::FolderExists(const VoEngineFilePath& path) {
     switch (path.FolderType()) {
-        case VoEngineFolderTypes::Resources:
-            return platform::PackagedContent::ResourceExists(path.GetPath());
+        case VoEngineFolderTypes::Resources: return platform::PackagedContent::ResourceExists(path.GetPath());
         case VoEngineFolderTypes::StreamingAssets: {
             std::error_code error;
             return fs::is_directory(platform::PackagedContent::GetStreamingAssetsRoot() / path.GetPath(), error);
         }
-        default:
-            return FolderExists(path.GetPath());
+        default: return FolderExists(path.GetPath());
     }
 }
 
@@ -59,7 +57,8 @@ std::string VoFileUtils::GetWritableFilePath(const VoEngineFilePath& path) {
 }
 
 void VoFileUtils::EnsureFolderExists(const std::string& folderPath) {
-    if (!VoAssert::IsFalse(FileExists(folderPath), "Folder path points to a file instead of a directory: " + folderPath)) {
+    if (!VoAssert::IsFalse(FileExists(folderPath),
+                           "Folder path points to a file instead of a directory: " + folderPath)) {
         return;
     }
     if (!FolderExists(folderPath)) fs::create_directories(folderPath);

@@ -88,8 +88,8 @@ std::size_t VoGzipInputStream::Read(std::uint8_t* buffer, std::size_t count) {
 
 VoGzipOutputStream::VoGzipOutputStream(VoStream& target)
     : _target(&target), _zip(std::make_unique<z_stream>()), _output(kBufferSize) {
-    const int code = deflateInit2(_zip.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8,
-                                  Z_DEFAULT_STRATEGY);
+    const int code =
+        deflateInit2(_zip.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY);
     if (code != Z_OK) {
         _closed = true;
         ThrowZip("Could not start gzip compression", *_zip, code);

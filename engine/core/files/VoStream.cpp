@@ -13,7 +13,9 @@
 
 namespace {
 
-[[noreturn]] void ThrowNotSupported(const char* what) { throw VoNotSupportedException(std::string("Stream does not support ") + what); }
+[[noreturn]] void ThrowNotSupported(const char* what) {
+    throw VoNotSupportedException(std::string("Stream does not support ") + what);
+}
 
 [[noreturn]] void ThrowIo(const std::string& what, const std::string& path) {
     throw VoIOException(what + " " + path + ": " + std::strerror(errno));

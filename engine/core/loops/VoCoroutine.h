@@ -52,8 +52,8 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         template <class U>
-            requires std::convertible_to<U, VoYieldInstruction*>
-        std::suspend_always yield_value(U&& instruction) noexcept {
+            requires std::convertible_to<U, VoYieldInstruction*> std::suspend_always yield_value(U&& instruction)
+        noexcept {
             _current = static_cast<VoYieldInstruction*>(std::forward<U>(instruction));
             return {};
         }

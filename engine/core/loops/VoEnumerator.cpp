@@ -36,9 +36,7 @@ VoEnumerator::~VoEnumerator() {
     _sequenceBody.reset();
 }
 
-void VoEnumerator::DropCurrent() noexcept {
-    VoYieldInstruction::DisposeChain(std::exchange(_current, nullptr));
-}
+void VoEnumerator::DropCurrent() noexcept { VoYieldInstruction::DisposeChain(std::exchange(_current, nullptr)); }
 
 void VoEnumerator::FinishCurrentAndReset() {
     if (VoYieldInstruction* current = std::exchange(_current, nullptr)) {
@@ -138,12 +136,9 @@ bool VoEnumerator::Advance() {
     }
     switch (_kind) {
         case VoLoopBodyKind::Update:
-        case VoLoopBodyKind::Switch:
-            return RunFunction(data);
-        case VoLoopBodyKind::Coroutine:
-            return RunCoroutine(data);
-        case VoLoopBodyKind::None:
-            break;
+        case VoLoopBodyKind::Switch: return RunFunction(data);
+        case VoLoopBodyKind::Coroutine: return RunCoroutine(data);
+        case VoLoopBodyKind::None: break;
     }
     return false;
 }

@@ -29,12 +29,9 @@ bool IsKind(const VoYieldInstruction* instruction, VoYieldKind kind) {
 // nearly every loop waits on one of them.
 bool StepInstruction(VoYieldInstruction& instruction, bool immediate) {
     switch (instruction.Kind()) {
-        case VoYieldKind::Continue:
-            return immediate;
-        case VoYieldKind::ContinueImmediately:
-            return false;
-        default:
-            return instruction.Step(immediate);
+        case VoYieldKind::Continue: return immediate;
+        case VoYieldKind::ContinueImmediately: return false;
+        default: return instruction.Step(immediate);
     }
 }
 
@@ -232,7 +229,6 @@ inline void VoLoopController::StepLoopChecked(VoLoopNode& node, bool controllerP
         VoDebug::LogException(std::current_exception());
     }
 }
-
 
 void VoLoopController::StepLoops() {
     // Grows with the list only, so a steady frame allocates nothing.

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kPhaseNames[VoLoopRunner::PhaseCount] = {"Update", "FixedUpdate", "OnGUI", "LateUpdate",
-                                                                "EndOfFrame"};
+                                                               "EndOfFrame"};
 
 size_t Index(VoLoopPhase phase) noexcept { return static_cast<size_t>(static_cast<int32_t>(phase)); }
 

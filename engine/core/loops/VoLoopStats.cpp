@@ -18,9 +18,7 @@ const VoLoopController* ChildLoopControllerOf(const VoLoopController& controller
     return &static_cast<const VoYield::VoRunChildLoop*>(instruction)->Controller();
 }
 
-bool IsBlank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 }  // namespace
 

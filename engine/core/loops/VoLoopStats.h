@@ -2,17 +2,17 @@
 // Counters of a loop tree for diagnostics, and the text dumps of controllers.
 // None of this is part of the per-frame work.
 
-#include "engine/core/reflection/VoEnumDescription.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class VoLoopController;
 
 class VoLoopStats {
 public:
-    VO_NESTED_FLAGS_ENUM(StatsFilter, "Quorvalen.Engine", Nothing = 0, Playing = 2, Paused = 4, Waiting = 8,
-                         Limbo = 16, Controllers = 32, Alive = 64);
+    VO_NESTED_FLAGS_ENUM(StatsFilter, "Quorvalen.Engine", Nothing = 0, Playing = 2, Paused = 4, Waiting = 8, Limbo = 16,
+                         Controllers = 32, Alive = 64);
 
     int32_t Playing = 0;
     int32_t Paused = 0;

@@ -14,9 +14,12 @@ VoLoopRunner& VoMasterLoopRunner::Instance() { return *VoSingletonComponent<VoMa
 void VoMasterLoopRunner::DoAwake() {
     using platform::FrameDriver;
     using platform::FrameHook;
-    _phaseHooks[0] = FrameDriver::AddHook(FrameHook::FixedUpdate, [this] { Step(VoLoopPhase::FixedUpdate); }, this);
-    _phaseHooks[1] = FrameDriver::AddHook(FrameHook::Update, [this] { Step(VoLoopPhase::Update); }, this);
-    _phaseHooks[2] = FrameDriver::AddHook(FrameHook::LateUpdate, [this] { Step(VoLoopPhase::LateUpdate); }, this);
+    _phaseHooks[0] = FrameDriver::AddHook(
+        FrameHook::FixedUpdate, [this] { Step(VoLoopPhase::FixedUpdate); }, this);
+    _phaseHooks[1] = FrameDriver::AddHook(
+        FrameHook::Update, [this] { Step(VoLoopPhase::Update); }, this);
+    _phaseHooks[2] = FrameDriver::AddHook(
+        FrameHook::LateUpdate, [this] { Step(VoLoopPhase::LateUpdate); }, this);
     // Steps at once, then once at the end of every frame.
     _endOfFrameRoutine = true;
     Step(VoLoopPhase::EndOfFrame);

@@ -23,9 +23,8 @@ float TimeStep(bool scaled) {
 
 void WarnIfNotStarted(const IVoServerRequest& request) {
     if (request.GetState() != VoServerRequestState::NotStarted) return;
-    platform::PlatformLog::Log(platform::LogLevel::Warning,
-                               "Waiting for a server request that has not been started: " +
-                                   platform::TypeNameOf(typeid(request)));
+    platform::PlatformLog::Log(platform::LogLevel::Warning, "Waiting for a server request that has not been started: " +
+                                                                platform::TypeNameOf(typeid(request)));
 }
 
 }  // namespace
@@ -33,7 +32,8 @@ void WarnIfNotStarted(const IVoServerRequest& request) {
 // ---- kinds ----
 
 VoYield::VoRunChildLoop::VoRunChildLoop()
-    : VoPoolableYieldInstruction(VoYieldKind::RunChildLoop), _controller(std::make_unique<VoLoopController>("WaitForLoop", false)) {}
+    : VoPoolableYieldInstruction(VoYieldKind::RunChildLoop),
+      _controller(std::make_unique<VoLoopController>("WaitForLoop", false)) {}
 
 VoYield::VoRunChildLoop::~VoRunChildLoop() = default;
 

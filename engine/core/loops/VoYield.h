@@ -60,8 +60,7 @@ public:
         std::string ToString() const override { return "Continue"; }
     };
 
-    class VoContinueImmediatelyInstruction final
-        : public VoPoolableYieldInstruction<VoContinueImmediatelyInstruction> {
+    class VoContinueImmediatelyInstruction final : public VoPoolableYieldInstruction<VoContinueImmediatelyInstruction> {
     public:
         VoContinueImmediatelyInstruction() noexcept : VoPoolableYieldInstruction(VoYieldKind::ContinueImmediately) {}
         bool Step(bool) override { return false; }

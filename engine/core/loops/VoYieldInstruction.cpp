@@ -56,10 +56,11 @@ VoYieldInstruction* VoChainInstructions(VoYieldInstruction* left, VoYieldInstruc
     while (end->Next != nullptr) end = end->Next;
     VoYieldInstruction* first = VoYieldInstruction::Peek(right);
     if (end->EndsChain()) {
-        VoAssert::IsTrue(false,
-                         "Yield Instruction type {0} cannot have another yield instruction added to it.  It can only be "
-                         "the last instruction in a yield chain.",
-                         end->ToString());
+        VoAssert::IsTrue(
+            false,
+            "Yield Instruction type {0} cannot have another yield instruction added to it.  It can only be "
+            "the last instruction in a yield chain.",
+            end->ToString());
     }
     if (first == VoYieldInstruction::Peek(left)) return right;  // already one chain
     end->Next = first;

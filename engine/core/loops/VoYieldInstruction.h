@@ -96,17 +96,15 @@ public:
     VoYieldRef(std::nullptr_t) noexcept {}
     VoYieldRef(T* instruction) noexcept : _instruction(instruction) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    VoYieldRef(VoYieldRef<U> other) noexcept : _instruction(other.Get()) {}
+        requires std::is_convertible_v<U*, T*> VoYieldRef(VoYieldRef<U> other)
+    noexcept : _instruction(other.Get()) {}
 
     T* Get() const noexcept { return _instruction; }
     T* operator->() const noexcept { return _instruction; }
     operator T*() const noexcept { return _instruction; }
     template <class U>
         requires(!std::is_same_v<T, U> && std::is_convertible_v<T*, U*>)
-    operator U*() const noexcept {
-        return _instruction;
-    }
+    operator U*() const noexcept { return _instruction; }
 
 private:
     T* _instruction = nullptr;

@@ -8,9 +8,7 @@
 
 namespace {
 
-std::string QualifiedNameOf(const VoType* type) {
-    return type == nullptr ? std::string("null") : type->FullName();
-}
+std::string QualifiedNameOf(const VoType* type) { return type == nullptr ? std::string("null") : type->FullName(); }
 
 // Every non-overlapping copy of what, left to right; the inserted text is
 // not searched again.

@@ -46,16 +46,15 @@ bool VoEnumDescription::FitsInt32() const noexcept {
         case VoEnumUnderlyingType::UInt8:
         case VoEnumUnderlyingType::Int16:
         case VoEnumUnderlyingType::UInt16:
-        case VoEnumUnderlyingType::Int32:
-            return true;
-        default:
-            return false;
+        case VoEnumUnderlyingType::Int32: return true;
+        default: return false;
     }
 }
 
 const VoEnumMember* VoEnumDescription::FindByName(std::string_view name) const noexcept {
-    auto it = std::lower_bound(_byName.begin(), _byName.end(), name,
-                               [this](std::uint32_t index, std::string_view key) { return _members[index].Name < key; });
+    auto it = std::lower_bound(_byName.begin(), _byName.end(), name, [this](std::uint32_t index, std::string_view key) {
+        return _members[index].Name < key;
+    });
     if (it == _byName.end() || _members[*it].Name != name) return nullptr;
     return &_members[*it];
 }

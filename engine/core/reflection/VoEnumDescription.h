@@ -114,10 +114,14 @@ private:
     template <class U>
     static constexpr VoEnumUnderlyingType UnderlyingOf() {
         constexpr bool isSigned = std::is_signed_v<U>;
-        if constexpr (sizeof(U) == 1) return isSigned ? VoEnumUnderlyingType::Int8 : VoEnumUnderlyingType::UInt8;
-        else if constexpr (sizeof(U) == 2) return isSigned ? VoEnumUnderlyingType::Int16 : VoEnumUnderlyingType::UInt16;
-        else if constexpr (sizeof(U) == 4) return isSigned ? VoEnumUnderlyingType::Int32 : VoEnumUnderlyingType::UInt32;
-        else return isSigned ? VoEnumUnderlyingType::Int64 : VoEnumUnderlyingType::UInt64;
+        if constexpr (sizeof(U) == 1)
+            return isSigned ? VoEnumUnderlyingType::Int8 : VoEnumUnderlyingType::UInt8;
+        else if constexpr (sizeof(U) == 2)
+            return isSigned ? VoEnumUnderlyingType::Int16 : VoEnumUnderlyingType::UInt16;
+        else if constexpr (sizeof(U) == 4)
+            return isSigned ? VoEnumUnderlyingType::Int32 : VoEnumUnderlyingType::UInt32;
+        else
+            return isSigned ? VoEnumUnderlyingType::Int64 : VoEnumUnderlyingType::UInt64;
     }
 
     std::string _qualifiedName;
@@ -153,7 +157,7 @@ concept DescribedInPlace = requires(E value) {
 }  // namespace vo_detail
 
 template <class E>
-concept VoDescribedEnum = std::is_enum_v<E> && (vo_detail::DescribedByTraits<E> || vo_detail::DescribedInPlace<E>);
+concept VoDescribedEnum = std::is_enum_v<E> &&(vo_detail::DescribedByTraits<E> || vo_detail::DescribedInPlace<E>);
 
 template <VoDescribedEnum E>
 const VoEnumDescription& VoEnumDescriptionOf() {
@@ -270,39 +274,38 @@ const VoEnumDescription* VoFindEnumDescription(std::string_view qualifiedName);
 
 #define VO_ENUM_MEMBER_(E, member) ::VoEnumMember{#member, static_cast<std::int64_t>(E::member)},
 
-#define VO_DESCRIBE_ENUM_IMPL_(E, ns, isFlags, ...)                                                      \
-    template <>                                                                                          \
-    struct VoEnumTraits<E> {                                                                             \
-        static const ::VoEnumDescription& Description() {                                                \
-            static constexpr ::VoEnumMember kMembers[] = {VO_ENUM_FOR_EACH_(VO_ENUM_MEMBER_, E, __VA_ARGS__)}; \
-            static const ::VoEnumDescription description =                                               \
-                ::VoEnumDescription::Make<E>(ns, #E, isFlags, kMembers);                                 \
-            return description;                                                                          \
-        }                                                                                                \
-        static inline const bool Registered = ::VoEnumDescription::Register(Description());             \
+#define VO_DESCRIBE_ENUM_IMPL_(E, ns, isFlags, ...)                                                                 \
+    template <>                                                                                                     \
+    struct VoEnumTraits<E> {                                                                                        \
+        static const ::VoEnumDescription& Description() {                                                           \
+            static constexpr ::VoEnumMember kMembers[] = {VO_ENUM_FOR_EACH_(VO_ENUM_MEMBER_, E, __VA_ARGS__)};      \
+            static const ::VoEnumDescription description = ::VoEnumDescription::Make<E>(ns, #E, isFlags, kMembers); \
+            return description;                                                                                     \
+        }                                                                                                           \
+        static inline const bool Registered = ::VoEnumDescription::Register(Description());                         \
     }
 
 #define VO_DESCRIBE_ENUM(E, ns, ...) VO_DESCRIBE_ENUM_IMPL_(E, ns, false, __VA_ARGS__)
 #define VO_DESCRIBE_FLAGS_ENUM(E, ns, ...) VO_DESCRIBE_ENUM_IMPL_(E, ns, true, __VA_ARGS__)
 
-#define VO_ENUM_DECLARED_MEMBER_(E, member)                                     \
-    ::VoEnumMember{::vo_detail::EnumMemberName(#member),                        \
+#define VO_ENUM_DECLARED_MEMBER_(E, member)              \
+    ::VoEnumMember{::vo_detail::EnumMemberName(#member), \
                    static_cast<std::int64_t>(((::vo_detail::EnumValueReader<E>)E::member).value)},
 
-#define VO_ENUM_DECLARE_(E, ns, isFlags, specifier, spelling, ...)                                          \
-    enum class E : std::int32_t { __VA_ARGS__ };                                                             \
-    specifier const ::VoEnumDescription& VoDescribeEnum(E) {                                                 \
-        static constexpr ::VoEnumMember kMembers[] = {VO_ENUM_FOR_EACH_(VO_ENUM_DECLARED_MEMBER_, E, __VA_ARGS__)}; \
+#define VO_ENUM_DECLARE_(E, ns, isFlags, specifier, spelling, ...)                                                    \
+    enum class E : std::int32_t { __VA_ARGS__ };                                                                      \
+    specifier const ::VoEnumDescription& VoDescribeEnum(E) {                                                          \
+        static constexpr ::VoEnumMember kMembers[] = {VO_ENUM_FOR_EACH_(VO_ENUM_DECLARED_MEMBER_, E, __VA_ARGS__)};   \
         static const ::VoEnumDescription description = ::VoEnumDescription::Make<E>(ns, spelling, isFlags, kMembers); \
-        return description;                                                                                  \
-    }                                                                                                        \
+        return description;                                                                                           \
+    }                                                                                                                 \
     specifier constexpr bool VoEnumIsFlags(E) { return isFlags; }
 
-#define VO_ENUM_AT_NAMESPACE_(E, ns, isFlags, ...)                \
-    VO_ENUM_DECLARE_(E, ns, isFlags, inline, #E, __VA_ARGS__)     \
+#define VO_ENUM_AT_NAMESPACE_(E, ns, isFlags, ...)            \
+    VO_ENUM_DECLARE_(E, ns, isFlags, inline, #E, __VA_ARGS__) \
     inline const bool E##_voEnumRegistered = ::VoEnumDescription::Register(VoDescribeEnum(E{}))
 
-#define VO_ENUM_IN_CLASS_(E, ns, isFlags, ...)                                                          \
+#define VO_ENUM_IN_CLASS_(E, ns, isFlags, ...)                                                      \
     VO_ENUM_DECLARE_(E, ns, isFlags, friend, ::vo_detail::EnumTypeSpelling(typeid(E)), __VA_ARGS__) \
     static inline const bool E##_voEnumRegistered = ::VoEnumDescription::Register(VoDescribeEnum(E{}))
 

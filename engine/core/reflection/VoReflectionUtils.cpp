@@ -51,9 +51,8 @@ std::any Call(const VoMethodInfo& method, const VoInstance& target, VoArgs args)
 // The object of the member's class within target.
 void* MemberTarget(const VoInstance& target, const VoType* declaringType) {
     if (!target) throw VoReflectionException("Non-static field requires a target.");
-    void* self = target.Type() == nullptr
-                     ? nullptr
-                     : target.Type()->UpcastTo(target.Object().get(), declaringType->TypeId());
+    void* self =
+        target.Type() == nullptr ? nullptr : target.Type()->UpcastTo(target.Object().get(), declaringType->TypeId());
     if (self == nullptr) throw VoReflectionException("Object does not match target type.");
     return self;
 }
@@ -162,8 +161,10 @@ std::vector<const VoType*> VoReflectionUtils::FindDerivedTypes(const VoType* bas
                                                                std::vector<const VoType*> list) {
     if (!VoAssert::IsNotNull(baseType)) return list;
     std::vector<const VoModule*> modules;
-    if (module != nullptr) modules.push_back(module);
-    else modules = VoTypeRegistry::Instance().Modules();
+    if (module != nullptr)
+        modules.push_back(module);
+    else
+        modules = VoTypeRegistry::Instance().Modules();
     for (const VoModule* each : modules) {
         for (const VoType* type : each->Types()) {
             if (type == baseType) continue;
@@ -199,9 +200,9 @@ std::any VoReflectionUtils::InvokeMethod(const VoType* type, std::string_view me
         // Overloads: the one the arguments fit.
         auto fits = std::find_if(methods.begin(), methods.end(),
                                  [&](const VoMethodInfo* method) { return ArgumentsFit(*method, args); });
-        if (fits == methods.end()) throw VoReflectionException("Ambiguous match found for method " +
-                                                               std::string(methodName) + " in type " +
-                                                               type->FullName());
+        if (fits == methods.end())
+            throw VoReflectionException("Ambiguous match found for method " + std::string(methodName) + " in type " +
+                                        type->FullName());
         chosen = *fits;
     }
     return Call(*chosen, target, args);
@@ -233,7 +234,7 @@ std::any VoReflectionUtils::InvokePublicMethod(const VoType* type, std::string_v
 }
 
 std::any VoReflectionUtils::GetFieldValue(const VoType* type, std::string_view name, VoBindingFlags filter,
-                                         const VoInstance& target) {
+                                          const VoInstance& target) {
     const VoFieldInfo* field = type == nullptr ? nullptr : type->GetField(name, filter);
     return ReadMember(FoundMember(field, "field", name, filter, type), "field", target);
 }
@@ -245,7 +246,7 @@ void VoReflectionUtils::SetFieldValue(const VoType* type, std::string_view name,
 }
 
 std::any VoReflectionUtils::GetPropertyValue(const VoType* type, std::string_view name, VoBindingFlags filter,
-                                            const VoInstance& target) {
+                                             const VoInstance& target) {
     const VoPropertyInfo* property = type == nullptr ? nullptr : type->GetProperty(name, filter);
     return ReadMember(FoundMember(property, "property", name, filter, type), "property", target);
 }

@@ -19,17 +19,11 @@ bool SameSignature(const VoMethodInfo& a, const VoMethodInfo& b) {
 
 }  // namespace
 
-bool VoMethodInfo::Matches(VoBindingFlags filter) const noexcept {
-    return PassesFilter(IsStatic, IsPublic, filter);
-}
+bool VoMethodInfo::Matches(VoBindingFlags filter) const noexcept { return PassesFilter(IsStatic, IsPublic, filter); }
 
-bool VoFieldInfo::Matches(VoBindingFlags filter) const noexcept {
-    return PassesFilter(IsStatic, IsPublic, filter);
-}
+bool VoFieldInfo::Matches(VoBindingFlags filter) const noexcept { return PassesFilter(IsStatic, IsPublic, filter); }
 
-bool VoPropertyInfo::Matches(VoBindingFlags filter) const noexcept {
-    return PassesFilter(false, IsPublic, filter);
-}
+bool VoPropertyInfo::Matches(VoBindingFlags filter) const noexcept { return PassesFilter(false, IsPublic, filter); }
 
 namespace vo_detail {
 
@@ -48,8 +42,7 @@ void CheckArguments(std::span<const std::type_index> expected, VoArgs args, std:
 
 }  // namespace vo_detail
 
-VoType::VoType(std::string name, std::string ns, std::string fullName, std::type_index typeId,
-               const VoModule* module)
+VoType::VoType(std::string name, std::string ns, std::string fullName, std::type_index typeId, const VoModule* module)
     : _name(std::move(name)),
       _namespace(std::move(ns)),
       _fullName(std::move(fullName)),
@@ -73,9 +66,7 @@ const VoType* VoType::GenericTypeDefinition() const {
     return VoTypeRegistry::Instance().Find(_genericDefinitionId);
 }
 
-const VoType* VoType::ConstructedFrom() const {
-    return _isConstructedGeneric ? GenericTypeDefinition() : nullptr;
-}
+const VoType* VoType::ConstructedFrom() const { return _isConstructedGeneric ? GenericTypeDefinition() : nullptr; }
 
 bool VoType::IsAssignableTo(const VoType& target) const {
     for (const VoType* type = this; type != nullptr; type = type->BaseType()) {

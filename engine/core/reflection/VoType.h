@@ -39,9 +39,7 @@ VO_FLAGS_ENUM(VoBindingFlags, "Quorvalen.Engine", Default = 0, Instance = 4, Sta
 
 // Flag names joined by ", " in ascending value order ("Static, Public");
 // "Default" for none.
-inline std::string VoBindingFlagsToString(VoBindingFlags flags) {
-    return VoEnumToText(flags);
-}
+inline std::string VoBindingFlagsToString(VoBindingFlags flags) { return VoEnumToText(flags); }
 
 // Arguments of a creator or method call, each held by exact type.
 using VoArgs = std::span<const std::any>;
@@ -51,8 +49,7 @@ using VoArgs = std::span<const std::any>;
 class VoInstance {
 public:
     VoInstance() = default;
-    VoInstance(std::shared_ptr<void> object, const VoType* type) noexcept
-        : _object(std::move(object)), _type(type) {}
+    VoInstance(std::shared_ptr<void> object, const VoType* type) noexcept : _object(std::move(object)), _type(type) {}
 
     // A typed pointer whose static type is registered.
     template <class T>

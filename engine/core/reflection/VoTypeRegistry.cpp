@@ -24,9 +24,7 @@ int ModuleRank(std::string_view name) {
     return static_cast<int>(std::size(kOrder));
 }
 
-bool IsIdentifierChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-}
+bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
 }  // namespace
 
@@ -66,9 +64,12 @@ std::string ShortTypeName(const std::string& normalized) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < normalized.size(); ++i) {
         char c = normalized[i];
-        if (c == '<') ++depth;
-        else if (c == '>') --depth;
-        else if (c == '.' && depth == 0) start = i + 1;
+        if (c == '<')
+            ++depth;
+        else if (c == '>')
+            --depth;
+        else if (c == '.' && depth == 0)
+            start = i + 1;
     }
     return normalized.substr(start);
 }
@@ -96,9 +97,7 @@ VoModule::VoModule(std::string name, int rank) : _name(std::move(name)), _rank(r
     _fullName += kModuleVersion;
 }
 
-std::vector<const VoType*> VoModule::Types() const {
-    return VoTypeRegistry::Instance().TypesOf(*this);
-}
+std::vector<const VoType*> VoModule::Types() const { return VoTypeRegistry::Instance().TypesOf(*this); }
 
 const VoType* VoModule::FindByFullName(std::string_view fullName) const {
     for (const VoType* type : Types()) {
@@ -212,7 +211,8 @@ std::string vo_detail::RegisteredSpelling(const std::type_info& type) {
     static constexpr std::string_view kPlatform = "platform::";
     for (std::size_t at = spelled.find(kPlatform); at != std::string::npos; at = spelled.find(kPlatform, at)) {
         // Only a whole qualifier, not the tail of a longer name.
-        const bool starts = at == 0 || !(std::isalnum(static_cast<unsigned char>(spelled[at - 1])) || spelled[at - 1] == '_');
+        const bool starts =
+            at == 0 || !(std::isalnum(static_cast<unsigned char>(spelled[at - 1])) || spelled[at - 1] == '_');
         if (starts) {
             spelled.erase(at, kPlatform.size());
         } else {

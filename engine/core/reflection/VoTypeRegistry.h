@@ -300,22 +300,22 @@ public:
     // A getter (a const member function without parameters) and, unless the
     // property is read-only, a setter taking the getter's value type.
     template <class G, class... A>
-        requires std::is_member_function_pointer_v<G>
-    VoTypeBuilder& Property(std::string name, G getter, A... annotations) {
+    requires std::is_member_function_pointer_v<G> VoTypeBuilder& Property(std::string name, G getter,
+                                                                          A... annotations) {
         return AddProperty(std::move(name), true, PropertyAccess(getter, nullptr), std::move(annotations)...);
     }
     template <class G, class S, class... A>
-        requires(std::is_member_function_pointer_v<G> && std::is_member_function_pointer_v<S>)
+        requires(std::is_member_function_pointer_v<G>&& std::is_member_function_pointer_v<S>)
     VoTypeBuilder& Property(std::string name, G getter, S setter, A... annotations) {
         return AddProperty(std::move(name), true, PropertyAccess(getter, setter), std::move(annotations)...);
     }
     template <class G, class... A>
-        requires std::is_member_function_pointer_v<G>
-    VoTypeBuilder& NonPublicProperty(std::string name, G getter, A... annotations) {
+    requires std::is_member_function_pointer_v<G> VoTypeBuilder& NonPublicProperty(std::string name, G getter,
+                                                                                   A... annotations) {
         return AddProperty(std::move(name), false, PropertyAccess(getter, nullptr), std::move(annotations)...);
     }
     template <class G, class S, class... A>
-        requires(std::is_member_function_pointer_v<G> && std::is_member_function_pointer_v<S>)
+        requires(std::is_member_function_pointer_v<G>&& std::is_member_function_pointer_v<S>)
     VoTypeBuilder& NonPublicProperty(std::string name, G getter, S setter, A... annotations) {
         return AddProperty(std::move(name), false, PropertyAccess(getter, setter), std::move(annotations)...);
     }
@@ -577,18 +577,16 @@ void VoRegisterCoreTypes();
 #define VO_TYPE_CONCAT_INNER_(a, b) a##b
 #define VO_TYPE_CONCAT_(a, b) VO_TYPE_CONCAT_INNER_(a, b)
 
-#define VO_REGISTER_TYPE_IN(moduleName, type, base, ns)                                         \
-    [[maybe_unused]] static const ::VoTypeBuilder<type> VO_TYPE_CONCAT_(voTypeRegistration_, \
-                                                                        __COUNTER__) =     \
+#define VO_REGISTER_TYPE_IN(moduleName, type, base, ns)                                                     \
+    [[maybe_unused]] static const ::VoTypeBuilder<type> VO_TYPE_CONCAT_(voTypeRegistration_, __COUNTER__) = \
         ::VoRegisterType<type, base>(moduleName, ns, #type)
 
 #define VO_REGISTER_TYPE(type, base, ns) VO_REGISTER_TYPE_IN(::VoModuleNames::Engine, type, base, ns)
 #define VO_REGISTER_GAME_TYPE(type, base, ns) VO_REGISTER_TYPE_IN(::VoModuleNames::Game, type, base, ns)
 
-#define VO_REGISTER_GENERIC_TYPE_IN(moduleName, tmpl, base, ns)                                          \
-    [[maybe_unused]] static const ::VoTypeBuilder<::VoTemplateTag<tmpl>> VO_TYPE_CONCAT_(              \
-        voTypeRegistration_, __COUNTER__) = ::VoRegisterGenericType<::VoTemplateTag<tmpl>, base>( \
-        moduleName, ns, #tmpl)
+#define VO_REGISTER_GENERIC_TYPE_IN(moduleName, tmpl, base, ns)                                               \
+    [[maybe_unused]] static const ::VoTypeBuilder<::VoTemplateTag<tmpl>> VO_TYPE_CONCAT_(voTypeRegistration_, \
+                                                                                         __COUNTER__) =       \
+        ::VoRegisterGenericType<::VoTemplateTag<tmpl>, base>(moduleName, ns, #tmpl)
 
-#define VO_REGISTER_GENERIC_TYPE(tmpl, base, ns) \
-    VO_REGISTER_GENERIC_TYPE_IN(::VoModuleNames::Engine, tmpl, base, ns)
+#define VO_REGISTER_GENERIC_TYPE(tmpl, base, ns) VO_REGISTER_GENERIC_TYPE_IN(::VoModuleNames::Engine, tmpl, base, ns)

@@ -4,7 +4,7 @@
 #include <string>
 
 std::shared_ptr<VoSceneView> IVoGameScreen::FindViewInActiveScene(const VoScene* scene,
-                                                                   const std::type_info& viewType) {
+                                                                  const std::type_info& viewType) {
     if (scene == nullptr || scene->State() != VoSceneState::Active) return nullptr;
     for (const auto& weakView : scene->SceneControllers()) {
         auto view = weakView.lock();
@@ -15,6 +15,5 @@ std::shared_ptr<VoSceneView> IVoGameScreen::FindViewInActiveScene(const VoScene*
 }
 
 void IVoGameScreen::ThrowViewNotFound(const std::type_info& viewType) {
-    throw std::runtime_error("Scene view of type " + VoScene::ViewTypeName(viewType) +
-                             " was not found in the screen.");
+    throw std::runtime_error("Scene view of type " + VoScene::ViewTypeName(viewType) + " was not found in the screen.");
 }

@@ -41,9 +41,8 @@ public:
     virtual bool CanBundleBeLoaded(const std::string& bundleId, bool checkDependencies) = 0;
     // The asset at the project path in the loaded bundle that passes the
     // test, or null (asserted).
-    virtual std::shared_ptr<platform::EngineObject> LoadAsset(const std::string& bundleId,
-                                                              const std::string& assetPath, TypeTest isWanted,
-                                                              const std::type_info& type) = 0;
+    virtual std::shared_ptr<platform::EngineObject> LoadAsset(const std::string& bundleId, const std::string& assetPath,
+                                                              TypeTest isWanted, const std::type_info& type) = 0;
 };
 
 class VoAssetBundleLoader {

@@ -23,8 +23,7 @@ VoGameScreen::VoGameScreen(SceneList scenes, bool setFirstAsActiveScene)
 VoGameScreen::VoGameScreen(std::shared_ptr<VoScene> scene, bool setFirstAsActiveScene)
     : _scenes(Checked({std::move(scene)})), _setFirstSceneAsActive(setFirstAsActiveScene) {}
 
-VoGameScreen::VoGameScreen(std::shared_ptr<VoScene> scene0, std::shared_ptr<VoScene> scene1,
-                           bool setFirstAsActiveScene)
+VoGameScreen::VoGameScreen(std::shared_ptr<VoScene> scene0, std::shared_ptr<VoScene> scene1, bool setFirstAsActiveScene)
     : _scenes(Checked({std::move(scene0), std::move(scene1)})), _setFirstSceneAsActive(setFirstAsActiveScene) {}
 
 VoGameScreen::VoGameScreen(std::shared_ptr<VoScene> scene0, std::shared_ptr<VoScene> scene1,

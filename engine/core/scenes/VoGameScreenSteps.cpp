@@ -37,7 +37,8 @@ VoGameScreenSteps::SceneList VoGameScreenSteps::ResolveScenes(IVoGameScreen& scr
     scenes.reserve(count > 0 ? static_cast<size_t>(count) : 0);
     for (int i = 0; i < count; ++i) {
         std::shared_ptr<VoScene> scene = screen.GetScene(i);
-        if (!scene) throw std::runtime_error("Game screen scene at index " + std::to_string(i) + " could not be loaded.");
+        if (!scene)
+            throw std::runtime_error("Game screen scene at index " + std::to_string(i) + " could not be loaded.");
         scenes.push_back(std::move(scene));
     }
     return scenes;

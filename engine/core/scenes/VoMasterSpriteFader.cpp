@@ -11,7 +11,8 @@ void VoMasterSpriteFader::ScanForSpriteChanges() {
     std::vector<std::shared_ptr<platform::SpriteRenderer>> found;
     if (object != nullptr) found = object->GetComponentsInChildren<platform::SpriteRenderer>(true);
     auto isFound = [&found](platform::SpriteRenderer* sprite) {
-        return sprite != nullptr && std::any_of(found.begin(), found.end(), [sprite](const auto& f) { return f.get() == sprite; });
+        return sprite != nullptr &&
+               std::any_of(found.begin(), found.end(), [sprite](const auto& f) { return f.get() == sprite; });
     };
     size_t kept = 0;
     for (size_t i = 0; i < _spritesList.size(); ++i) {
@@ -40,7 +41,8 @@ void VoMasterSpriteFader::StartMainLoop() {
         self->ApplyIfChanged();
         return VoYield::Continue();
     };
-    CheckForDirtyLoop = StartLoop(std::move(body), "Update alpha faders", false, VoLoopPhase::LateUpdate).CreateHandlePtr();
+    CheckForDirtyLoop =
+        StartLoop(std::move(body), "Update alpha faders", false, VoLoopPhase::LateUpdate).CreateHandlePtr();
 }
 
 void VoMasterSpriteFader::StopMainLoop() {

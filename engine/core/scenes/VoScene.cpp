@@ -243,9 +243,7 @@ VoCoroutineSequence VoScene::ActivateRoutine(std::shared_ptr<VoScene> self) {
                 co_yield VoYield::Continue();
             }
         case VoSceneState::Active:
-        case VoSceneState::Unloading:
-            co_yield VoYield::Stop();
-            co_return;
+        case VoSceneState::Unloading: co_yield VoYield::Stop(); co_return;
         default:
             // Not loaded far enough: one frame, then end without activating.
             co_yield VoYield::Continue();

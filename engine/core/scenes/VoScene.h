@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/core/loops/VoYieldInstruction.h"
-#include "engine/core/scenes/VoSceneView.h"
 #include "engine/core/reflection/VoEnumDescription.h"
+#include "engine/core/scenes/VoSceneView.h"
 #include "platform/engine/EngineObject.h"
 
 namespace platform {

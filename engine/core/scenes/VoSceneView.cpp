@@ -45,7 +45,8 @@ std::vector<std::shared_ptr<IVoTransitionAnimation>> VoSceneView::EnabledTransit
     for (const auto& weak : _transitionAnimations) {
         auto transition = weak.lock();
         if (!transition) continue;
-        if (auto* object = dynamic_cast<const platform::EngineObject*>(transition.get()); object && object->IsDestroyed())
+        if (auto* object = dynamic_cast<const platform::EngineObject*>(transition.get());
+            object && object->IsDestroyed())
             continue;
         if (transition->GetTransitionEnabled()) enabled.push_back(std::move(transition));
     }

@@ -189,7 +189,8 @@ void VoTemplatePoolManager::ReturnToPool(const std::shared_ptr<platform::SceneOb
     }
     auto weak = WeakSelf<VoTemplatePoolManager>();
     VoCoroutine body = [weak] { return ProcessReturnToPoolQueue(weak); };
-    _returnLoop = StartLoop(std::move(body), "Process Return To Pool Queue", false, VoLoopPhase::Update).CreateHandlePtr();
+    _returnLoop =
+        StartLoop(std::move(body), "Process Return To Pool Queue", false, VoLoopPhase::Update).CreateHandlePtr();
 }
 
 void VoTemplatePoolManager::DisablePoolContainer() {

@@ -6,9 +6,7 @@
 #include "engine/core/loops/VoYield.h"
 
 VoState::VoState(std::string_view name)
-    : _name(name),
-      _loops(std::string(name) + ":Loops"),
-      _inputController(std::string(name) + ":Input", false) {
+    : _name(name), _loops(std::string(name) + ":Loops"), _inputController(std::string(name) + ":Input", false) {
     _inputController.AddLoop(VoCoroutine([life = Ref()] { return ProcessInput(life); }), "Input");
     _yieldFromInput = VoYield::ContinueImmediately();
 }

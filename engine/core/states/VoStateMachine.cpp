@@ -64,8 +64,7 @@ void VoStateMachineLoopController::AppendExtraLogString(std::string& text, std::
     text += joint + VoLoopDiagnostics::ToLogString(state->InputController(), nested, filter, nameFilter);
 }
 
-VoStateMachine::VoStateMachine(std::string_view name, std::shared_ptr<VoState> firstState)
-    : _name(name) {
+VoStateMachine::VoStateMachine(std::string_view name, std::shared_ptr<VoState> firstState) : _name(name) {
     _stateStack.reserve(3);
     VoAssert::IsNotNullOrEmpty(name, "A state machine needs a name.");
     VoAssert::IsNotNull(firstState.get(), "A state machine needs a first state.");
@@ -74,8 +73,7 @@ VoStateMachine::VoStateMachine(std::string_view name, std::shared_ptr<VoState> f
     _controller = std::make_unique<VoStateMachineLoopController>(_name.empty() ? "unnamed" : _name, this);
     _controller->SetYieldProcessor(this);
     VoMasterLoopRunner::Instance().StartController(_controller.get(), VoLoopPhase::Update);
-    _controller->AddLoop(VoCoroutine([life = _life.Ref()] { return MainUpdateLoop(life); }),
-                         "State Machine Main Loop");
+    _controller->AddLoop(VoCoroutine([life = _life.Ref()] { return MainUpdateLoop(life); }), "State Machine Main Loop");
 }
 
 VoStateMachine::~VoStateMachine() {

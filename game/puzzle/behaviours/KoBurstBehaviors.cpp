@@ -8,8 +8,8 @@
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoRandomGenerator.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/logic/KoGameLogic.h"
@@ -126,9 +126,8 @@ KoMoveResults* KoDamagedBehaviorABurst::OnDamaged(KoGemGroup& ownerGroup, VoPoin
     return FireArea(1, _areaSpreadDelay, ownerGroup, position, board, random);
 }
 
-KoMoveResults* KoDamagedBehaviorWideAreaBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position,
-                                                         KoBoard& board, KoGemPiece&,
-                                                         VoRandomGenerator& random) const {
+KoMoveResults* KoDamagedBehaviorWideAreaBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                                                         KoGemPiece&, VoRandomGenerator& random) const {
     return FireArea(2, _areaSpreadDelay, ownerGroup, position, board, random);
 }
 
@@ -167,9 +166,8 @@ KoMoveResults* KoDamagedBehaviorPlusBurst::OnDamaged(KoGemGroup& ownerGroup, VoP
     return destroyed;
 }
 
-KoMoveResults* KoDamagedBehaviorWidePlusBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position,
-                                                         KoBoard& board, KoGemPiece&,
-                                                         VoRandomGenerator& random) const {
+KoMoveResults* KoDamagedBehaviorWidePlusBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                                                         KoGemPiece&, VoRandomGenerator& random) const {
     KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
     const int x = position.X, y = position.Y;
     // A side line exists only when the square beside the powerup does; the
@@ -202,9 +200,8 @@ namespace {
 
 // The side lines of the wide rockets: first the square beside the powerup
 // (no rocket crosses it), then a rocket each way from there.
-void AddSideLine(std::vector<Rocket>& rockets, const KoBoard& board, VoPointInt3d position,
-                        VoPointInt3d offset, Step back, Step forth, ProjectileType backType,
-                        ProjectileType forthType, KoMoveResults* destroyed) {
+void AddSideLine(std::vector<Rocket>& rockets, const KoBoard& board, VoPointInt3d position, VoPointInt3d offset,
+                 Step back, Step forth, ProjectileType backType, ProjectileType forthType, KoMoveResults* destroyed) {
     const VoPointInt3d beside(position.X + offset.X, position.Y + offset.Y, position.Z);
     const bool exists = board.IsPointOnBoard(beside);
     std::vector<BurstPoint> single;
@@ -243,8 +240,8 @@ KoMoveResults* KoDamagedBehaviorWideVerticalBurst::OnDamaged(KoGemGroup& ownerGr
     rockets.push_back({ProjectileType::RocketUp, Line(board, x, y, kUp, 1, destroyed), {0, 0, 0}});
     rockets.push_back({ProjectileType::RocketDown, Line(board, x, y, kDown, 1, destroyed), {0, 0, 0}});
     for (const VoPointInt3d offset : {VoPointInt3d(1, 0, 0), VoPointInt3d(-1, 0, 0)})
-        AddSideLine(rockets, board, position, offset, kUp, kDown, ProjectileType::RocketUp,
-                    ProjectileType::RocketDown, destroyed);
+        AddSideLine(rockets, board, position, offset, kUp, kDown, ProjectileType::RocketUp, ProjectileType::RocketDown,
+                    destroyed);
     FireRockets(rockets, board, destroyed);
     return destroyed;
 }
@@ -307,8 +304,7 @@ int KoDamagedBehaviorSpreadBursts::ComparePositions(VoPointInt3d a, VoPointInt3d
     const float angleA = std::atan2(static_cast<float>(dya), static_cast<float>(dxa));
     const float angleB = std::atan2(static_cast<float>(dyb), static_cast<float>(dxb));
     // Squares on one ray may differ in the last bits of their angle.
-    const float tolerance =
-        std::max(0.000001f * std::max(std::fabs(angleA), std::fabs(angleB)), 8.0f * FLT_TRUE_MIN);
+    const float tolerance = std::max(0.000001f * std::max(std::fabs(angleA), std::fabs(angleB)), 8.0f * FLT_TRUE_MIN);
     float keyA = angleA, keyB = angleB;
     if (std::fabs(angleA - angleB) < tolerance) {
         keyA = std::sqrt(static_cast<float>(dxa * dxa + dya * dya));
@@ -331,9 +327,7 @@ KoMoveResults* KoDamagedBehaviorSpreadBursts::OnDamaged(KoGemGroup& ownerGroup, 
     if (!VoAssert::AssertIsFalse(kinds.empty(), "A superwild with bursts carries no burst tag.")) return destroyed;
 
     const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
-    auto drawKind = [&] {
-        return kinds[static_cast<std::size_t>(random.Range(0, static_cast<int>(kinds.size())))];
-    };
+    auto drawKind = [&] { return kinds[static_cast<std::size_t>(random.Range(0, static_cast<int>(kinds.size())))]; };
     KoMoveResultsStateEntry* root =
         KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::FiringCombinedSuperwild);
 
@@ -374,10 +368,10 @@ KoMoveResults* KoDamagedBehaviorSpreadBursts::OnDamaged(KoGemGroup& ownerGroup, 
             KoGemPiece* newPiece = gems.MakeGem(drawKind(), board.Arena(), false);
             const auto at = std::find(sorted.begin(), sorted.end(), square);
             const int h = static_cast<int>(at - sorted.begin());
-            const float delay =
-                n >= 2 ? _superwildDelayMin + static_cast<float>(h) * (_superwildDelayMax - _superwildDelayMin) /
-                                                  static_cast<float>(n - 1)
-                       : _superwildDelayMin;
+            const float delay = n >= 2 ? _superwildDelayMin + static_cast<float>(h) *
+                                                                  (_superwildDelayMax - _superwildDelayMin) /
+                                                                  static_cast<float>(n - 1)
+                                       : _superwildDelayMin;
             KoMoveResultsGemPieceCreated* created = KoMoveResultsGemPieceCreated::GetFromPool(
                 delay, KoMoveResultsGemPieceCreated::Reason::PlacedBySuperwild, square, newPiece, group, 0, nullptr);
             root->AddResultingAction(created);
@@ -406,7 +400,8 @@ KoMoveResults* KoDamagedBehaviorSpreadBursts::OnDamaged(KoGemGroup& ownerGroup, 
             for (int z : board.GetOccupiedZs(position.X, position.Y)) {
                 KoGemGroup* floor = board.GetGemAt(position.X, position.Y, z);
                 if (floor == nullptr) continue;
-                if (KoMoveResults* spread = floor->OnSpreadFromMatch(board, VoPointInt3d(position.X, position.Y, z), area))
+                if (KoMoveResults* spread =
+                        floor->OnSpreadFromMatch(board, VoPointInt3d(position.X, position.Y, z), area))
                     created->AddResultingAction(spread);
             }
             board.InsertGemAt(group, square);

@@ -67,8 +67,7 @@ void MatchObjectSquares(const KoGemGroup& ownerGroup, VoPointInt3d position, KoB
 
 // The new colour with its result; a colour already shown keeps the tags
 // as they are and only the hit is lost.
-KoMoveResults* ShowColor(KoGemGroup& ownerGroup, VoPointInt3d position, KoGemPiece& piece,
-                         std::optional<Tag> color) {
+KoMoveResults* ShowColor(KoGemGroup& ownerGroup, VoPointInt3d position, KoGemPiece& piece, std::optional<Tag> color) {
     const TagSet before = piece.GetAllTags();
     if (color.has_value()) piece.AddTag(*color);
     return LoseHit(ownerGroup, position, piece, before, piece.GetAllTags());
@@ -101,9 +100,8 @@ KoMoveResults* KoDamagedBehaviorRemoveHit::OnDamaged(KoGemGroup& ownerGroup, VoP
     return result;
 }
 
-KoMoveResults* KoDamagedBehaviorRemoveHitOnce::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position,
-                                                         KoBoard& board, KoGemPiece& damagedPiece,
-                                                         VoRandomGenerator& random) const {
+KoMoveResults* KoDamagedBehaviorRemoveHitOnce::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                                                         KoGemPiece& damagedPiece, VoRandomGenerator& random) const {
     if (!damagedPiece.HasTag(Tag::Hammered)) {
         if (damagedPiece.HasTag(Tag::Damaged)) return nullptr;
         damagedPiece.AddTag(Tag::Damaged);
@@ -115,9 +113,8 @@ KoMoveResults* KoDamagedBehaviorRemoveHitOnce::OnDamaged(KoGemGroup& ownerGroup,
     return entry;
 }
 
-KoMoveResults* KoDamagedBehaviorReferToMaster::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position,
-                                                         KoBoard& board, KoGemPiece&,
-                                                         VoRandomGenerator& random) const {
+KoMoveResults* KoDamagedBehaviorReferToMaster::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                                                         KoGemPiece&, VoRandomGenerator& random) const {
     const VoPointInt3d master(position.X - ownerGroup.PositionInGroup.X, position.Y - ownerGroup.PositionInGroup.Y, 0);
     KoGemGroup* group = board.GetGemAt(master);
     if (!VoAssert::AssertIsNotNull(group, "The master square {0} of a multi-square object holds no group.",

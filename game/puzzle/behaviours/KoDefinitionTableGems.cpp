@@ -8,10 +8,10 @@
 
 #include "game/puzzle/behaviours/KoConstantBehaviors.h"
 #include "game/puzzle/behaviours/KoEffectBehaviors.h"
-#include "game/puzzle/board/KoGemFactory.h"
 #include "game/puzzle/behaviours/KoSimpleBehaviors.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/board/KoGemFactory.h"
 
 namespace {
 
@@ -218,8 +218,10 @@ struct Slot {
     constexpr Slot(const I* B::*shared) : kind(Kind::Shared), field(shared) {}
 
     void Fill(const I*& slot, const B& behaviors) const {
-        if (kind == Kind::Empty) slot = nullptr;
-        else if (kind == Kind::Shared) slot = behaviors.*field;
+        if (kind == Kind::Empty)
+            slot = nullptr;
+        else if (kind == Kind::Shared)
+            slot = behaviors.*field;
     }
 
     Kind kind = Kind::Keep;
@@ -727,20 +729,16 @@ constexpr Entry<Prototype> kPrototypeRows[] = {
       .MatchSize = &B::_dontCountSize,
       .BurstSize = &B::_dontCountSize,
       .Colored = &B::_nonColoredGem}},
-    {Prototype::Totem,
-     {.Tags = {Tag::Treasure, Tag::Colorless, Tag::Totem, Tag::BigGem}, .Spawned = &B::_spawnTotems}},
+    {Prototype::Totem, {.Tags = {Tag::Treasure, Tag::Colorless, Tag::Totem, Tag::BigGem}, .Spawned = &B::_spawnTotems}},
     {Prototype::ABurst, {.Like = &kPowerup, .Tags = {Tag::ABurst}, .Damaged = &B::_aBurstAffect}},
     {Prototype::HBurst, {.Like = &kPowerup, .Tags = {Tag::HBurst}, .Damaged = &B::_hBurstAffect}},
     {Prototype::VBurst, {.Like = &kPowerup, .Tags = {Tag::VBurst}, .Damaged = &B::_vBurstAffect}},
     {Prototype::BlueSuperwild, {.Like = &kPowerup, .Tags = {Tag::SuperwildBlue}, .Damaged = &B::_superwildAffect}},
     {Prototype::GreenSuperwild, {.Like = &kPowerup, .Tags = {Tag::SuperwildGreen}, .Damaged = &B::_superwildAffect}},
-    {Prototype::PurpleSuperwild,
-     {.Like = &kPowerup, .Tags = {Tag::SuperwildPurple}, .Damaged = &B::_superwildAffect}},
+    {Prototype::PurpleSuperwild, {.Like = &kPowerup, .Tags = {Tag::SuperwildPurple}, .Damaged = &B::_superwildAffect}},
     {Prototype::RedSuperwild, {.Like = &kPowerup, .Tags = {Tag::SuperwildRed}, .Damaged = &B::_superwildAffect}},
-    {Prototype::YellowSuperwild,
-     {.Like = &kPowerup, .Tags = {Tag::SuperwildYellow}, .Damaged = &B::_superwildAffect}},
-    {Prototype::OrangeSuperwild,
-     {.Like = &kPowerup, .Tags = {Tag::SuperwildOrange}, .Damaged = &B::_superwildAffect}},
+    {Prototype::YellowSuperwild, {.Like = &kPowerup, .Tags = {Tag::SuperwildYellow}, .Damaged = &B::_superwildAffect}},
+    {Prototype::OrangeSuperwild, {.Like = &kPowerup, .Tags = {Tag::SuperwildOrange}, .Damaged = &B::_superwildAffect}},
     {Prototype::AnyBasicGem, {.Tags = {Tag::BasicGem, Tag::Wild}, .Colored = &B::_coloredGem}},
     {Prototype::TutorialShaded, {.Like = &kTutorialLook, .Tags = {Tag::Shaded}}},
     {Prototype::TutorialHighlighted, {.Like = &kTutorialLook, .Tags = {Tag::Highlighted}}},

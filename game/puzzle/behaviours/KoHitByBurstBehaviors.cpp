@@ -149,10 +149,9 @@ KoMoveResults* KoSuperwildSpreadBehaviorDamageOnce::OnSuperwildSpread(KoGemGroup
     return AsSpreadConsequence(damage);
 }
 
-KoMoveResults* KoSuperwildSpreadBehaviorReferToMaster::OnSuperwildSpread(KoGemGroup& ownerGroup,
-                                                                         VoPointInt3d position, KoBoard& board,
-                                                                         KoGemPiece* burstPiece, KoGemPiece&,
-                                                                         VoRandomGenerator& random) const {
+KoMoveResults* KoSuperwildSpreadBehaviorReferToMaster::OnSuperwildSpread(KoGemGroup& ownerGroup, VoPointInt3d position,
+                                                                         KoBoard& board, KoGemPiece* burstPiece,
+                                                                         KoGemPiece&, VoRandomGenerator& random) const {
     VoPointInt3d origin;
     KoGemGroup* group = OriginGroup(ownerGroup, position, board, origin);
     if (group == nullptr) return nullptr;

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/logic/KoGameLogic.h"
@@ -27,7 +27,8 @@ bool Contains(const Places& places, VoPointInt2d point) {
 }
 
 bool InArea(const KoMatchArea& area, const KoGemGroup* group) {
-    return std::any_of(area.begin(), area.end(), [group](const KoGameLogic::MatchPoint& p) { return p.GemGroup == group; });
+    return std::any_of(area.begin(), area.end(),
+                       [group](const KoGameLogic::MatchPoint& p) { return p.GemGroup == group; });
 }
 
 bool MatchesColor(const KoGemPiece& piece, Tag matchTag) {
@@ -107,24 +108,23 @@ void KoMatchSpreadBehaviorColorfulObstacle::OnMatchSpread(KoGemGroup& ownerGroup
 }
 
 void KoMatchSpreadBehaviorObstacle::OnMatchSpread(KoGemGroup& ownerGroup, KoGemPiece&, VoPointInt2d matchLocation,
-                                                  bool fromObstacle, KoBoard&, KoGemPiece::Tag,
-                                                  KoMatchArea& matchSoFar, std::vector<VoPointInt2d>&,
-                                                  std::vector<VoPointInt2d>*) const {
+                                                  bool fromObstacle, KoBoard&, KoGemPiece::Tag, KoMatchArea& matchSoFar,
+                                                  std::vector<VoPointInt2d>&, std::vector<VoPointInt2d>*) const {
     if (fromObstacle) return;
     matchSoFar.push_back({&ownerGroup, false, matchLocation});
 }
 
 void KoMatchSpreadBehaviorTransparentObstacle::OnMatchSpread(
-    KoGemGroup& ownerGroup, KoGemPiece& targetPiece, VoPointInt2d matchLocation, bool fromObstacle,
-    KoBoard& matchBoard, KoGemPiece::Tag matchTag, KoMatchArea& matchSoFar, std::vector<VoPointInt2d>& placesToCheck,
+    KoGemGroup& ownerGroup, KoGemPiece& targetPiece, VoPointInt2d matchLocation, bool fromObstacle, KoBoard& matchBoard,
+    KoGemPiece::Tag matchTag, KoMatchArea& matchSoFar, std::vector<VoPointInt2d>& placesToCheck,
     std::vector<VoPointInt2d>* placesToCheckForObstacles) const {
     LookThrough(ownerGroup, targetPiece, matchLocation, fromObstacle, matchBoard, matchTag, matchSoFar, placesToCheck,
                 placesToCheckForObstacles);
 }
 
 void KoMatchSpreadBehaviorTransparentFragileObstacle::OnMatchSpread(
-    KoGemGroup& ownerGroup, KoGemPiece& targetPiece, VoPointInt2d matchLocation, bool fromObstacle,
-    KoBoard& matchBoard, KoGemPiece::Tag matchTag, KoMatchArea& matchSoFar, std::vector<VoPointInt2d>& placesToCheck,
+    KoGemGroup& ownerGroup, KoGemPiece& targetPiece, VoPointInt2d matchLocation, bool fromObstacle, KoBoard& matchBoard,
+    KoGemPiece::Tag matchTag, KoMatchArea& matchSoFar, std::vector<VoPointInt2d>& placesToCheck,
     std::vector<VoPointInt2d>* placesToCheckForObstacles) const {
     LookThrough(ownerGroup, targetPiece, matchLocation, fromObstacle, matchBoard, matchTag, matchSoFar, placesToCheck,
                 placesToCheckForObstacles);
@@ -157,19 +157,18 @@ KoMoveResults* KoMatchInSquareBehaviorCheckForGrass::OnMatchInSquare(KoGemGroup&
                                                                      KoGemPiece* triggeringPiece,
                                                                      VoRandomGenerator& random) const {
     if (triggeringPiece == nullptr) return nullptr;
-    const bool immobileCover =
-        triggeringPiece->HasTag(Tag::DontMoveDown) &&
-        (triggeringPiece->HasTag(Tag::Obstacle) || triggeringPiece->HasTag(Tag::Container));
+    const bool immobileCover = triggeringPiece->HasTag(Tag::DontMoveDown) &&
+                               (triggeringPiece->HasTag(Tag::Obstacle) || triggeringPiece->HasTag(Tag::Container));
     if (!triggeringPiece->HasTag(Tag::Grass) && !immobileCover) return nullptr;
 
     using Operand = KoGemFilter::Operand;
     using Op = KoGemFilter::Operator;
     static const KoGemFilter stillCovering(
-        Op::And,
-        Operand::Of(std::make_shared<KoGemFilter>(Op::Not, Operand::Of(Tag::Chomper))),
-        Operand::Of(std::make_shared<KoGemFilter>(
-            Op::And, Operand::Of(Tag::DontMoveDown),
-            Operand::Of(std::make_shared<KoGemFilter>(Op::Or, Operand::Of(Tag::Container), Operand::Of(Tag::Obstacle))))));
+        Op::And, Operand::Of(std::make_shared<KoGemFilter>(Op::Not, Operand::Of(Tag::Chomper))),
+        Operand::Of(
+            std::make_shared<KoGemFilter>(Op::And, Operand::Of(Tag::DontMoveDown),
+                                          Operand::Of(std::make_shared<KoGemFilter>(Op::Or, Operand::Of(Tag::Container),
+                                                                                    Operand::Of(Tag::Obstacle))))));
 
     // Sizes come from level content: only the footprint's squares on the
     // board are walked (the others hold nothing).

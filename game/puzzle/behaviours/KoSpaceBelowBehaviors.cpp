@@ -128,10 +128,10 @@ KoMoveResults* KoSpaceBelowBehaviorMissing::OnSpaceBelow(KoGemGroup&, KoGemPiece
     return asked->OnSpaceBelow(targetBoard, logic, above, targetPosition, initialSpeeds, finalSpeed);
 }
 
-KoMoveResults* KoSpaceBelowBehaviorMaker::OnSpaceBelow(KoGemGroup&, KoGemPiece& controllingPiece,
-                                                       KoBoard& targetBoard, KoGameLogic* logic,
-                                                       VoPointInt3d sourcePosition, VoPointInt3d targetPosition,
-                                                       KoSpeedGrid&, float& finalSpeed) const {
+KoMoveResults* KoSpaceBelowBehaviorMaker::OnSpaceBelow(KoGemGroup&, KoGemPiece& controllingPiece, KoBoard& targetBoard,
+                                                       KoGameLogic* logic, VoPointInt3d sourcePosition,
+                                                       VoPointInt3d targetPosition, KoSpeedGrid&,
+                                                       float& finalSpeed) const {
     finalSpeed = 0.0f;
     if (!VoAssert::AssertIsNotNull(logic, "The maker at {0} was asked without a game.", sourcePosition.ToString()))
         return nullptr;

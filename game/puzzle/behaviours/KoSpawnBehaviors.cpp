@@ -115,9 +115,10 @@ void KoSpawnBehaviorPlaceBigObjectPieces::OnSpawned(KoGemGroup& ownerGroup, VoPo
     const int endX = ObjectEnd(position.X, size.X, dimensions.X);
     const int endY = ObjectEnd(position.Y, size.Y, dimensions.Y);
     if (endX - position.X < size.X || endY - position.Y < size.Y)
-        VoDebug::LogError("Multi-square object {0} of size {1} at {2} reaches off the board; only its squares on "
-                          "the board are placed.",
-                          spawnedPiece.DebugIdentifier, size.ToString(), position.ToString());
+        VoDebug::LogError(
+            "Multi-square object {0} of size {1} at {2} reaches off the board; only its squares on "
+            "the board are placed.",
+            spawnedPiece.DebugIdentifier, size.ToString(), position.ToString());
 
     const KoDefinitionTableGems& table = KoDefinitionTableGems::Instance();
     KoGemArena& arena = board.Arena();

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemFilter.h"
@@ -111,10 +111,10 @@ float CostOf(int chances) noexcept {
 // ---- spreading and making ---------------------------------------------------------
 
 struct SpreadKind {
-    Tag Kind;            // the kind filter, and the piece strengthened
-    Tag SourceAlso;      // the source piece may carry this tag instead
-    bool EntersEmpty;    // spreads into squares with no group
-    bool Consumes;       // eats the group it enters (lava)
+    Tag Kind;          // the kind filter, and the piece strengthened
+    Tag SourceAlso;    // the source piece may carry this tag instead
+    bool EntersEmpty;  // spreads into squares with no group
+    bool Consumes;     // eats the group it enters (lava)
     Prototype Made;
     StateReason SpreadRoot;
     StateReason MakerRoot;
@@ -122,14 +122,33 @@ struct SpreadKind {
     StrengthenedReason Strengthened;
 };
 
-constexpr SpreadKind IceKind{Tag::Ice,          Tag::IceMaker,  true, false, Prototype::Ice, StateReason::SpreadIce,
-                             StateReason::IceMaker, CreatedReason::SpreadingIce, StrengthenedReason::SpreadingIce};
+constexpr SpreadKind IceKind{Tag::Ice,
+                             Tag::IceMaker,
+                             true,
+                             false,
+                             Prototype::Ice,
+                             StateReason::SpreadIce,
+                             StateReason::IceMaker,
+                             CreatedReason::SpreadingIce,
+                             StrengthenedReason::SpreadingIce};
 // Only lava itself spreads; the maker acts in its own stage.
-constexpr SpreadKind LavaKind{Tag::Lava,         Tag::Lava,      true, true,  Prototype::Lava,
-                              StateReason::SpreadLava, StateReason::LavaMaker, CreatedReason::SpreadingLava,
+constexpr SpreadKind LavaKind{Tag::Lava,
+                              Tag::Lava,
+                              true,
+                              true,
+                              Prototype::Lava,
+                              StateReason::SpreadLava,
+                              StateReason::LavaMaker,
+                              CreatedReason::SpreadingLava,
                               StrengthenedReason::SpreadingLava};
-constexpr SpreadKind VinesKind{Tag::Vines,        Tag::VineMaker, false, false, Prototype::Vines,
-                               StateReason::SpreadVines, StateReason::SpreadVines, CreatedReason::SpreadingVines,
+constexpr SpreadKind VinesKind{Tag::Vines,
+                               Tag::VineMaker,
+                               false,
+                               false,
+                               Prototype::Vines,
+                               StateReason::SpreadVines,
+                               StateReason::SpreadVines,
+                               CreatedReason::SpreadingVines,
                                StrengthenedReason::SpreadingVines};
 
 // Puts the new piece into the square: a new group where there is none, on
@@ -221,7 +240,8 @@ KoMoveResults* SpreadStage(const SpreadKind& kind, const KoPostMoveRecords& reco
             KoGemGroup* there = board.GetGemAt(neighbour);
             if (kindFilter.Matches(there)) {
                 if (strengthenings >= 1 && there->OnCanSpread(spreader) && !justMadeFilter.Matches(there)) {
-                    strengthenTargets.insert(strengthenTargets.end(), static_cast<std::size_t>(strengthenings), neighbour);
+                    strengthenTargets.insert(strengthenTargets.end(), static_cast<std::size_t>(strengthenings),
+                                             neighbour);
                     strengthenSources.insert(strengthenSources.end(), static_cast<std::size_t>(strengthenings), at);
                 }
             } else if (spreads >= 1 && (there == nullptr || there->OnCanSpread(spreader))) {
@@ -256,21 +276,22 @@ KoMoveResults* SpreadStage(const SpreadKind& kind, const KoPostMoveRecords& reco
     });
 
     // Strengthening, with the same squares done.
-    SpendBudget(strengthenTargets, strengthenSources, done, random, [&](VoPointInt3d from, const VoPointInt3d* to) -> int {
-        KoGemGroup* sourceGroup = field.GetGemAt(from);
-        const KoGemPiece* source = FirstPieceWith(sourceGroup, kind.Kind, kind.SourceAlso);
-        const int chances = source != nullptr ? KoSpreadRates::WholeChances(source->ResidualIntensification) : 1;
-        if (to == nullptr) return chances;
-        KoGemGroup* there = field.GetGemAt(*to);
-        KoGemPiece* strengthened = FirstPieceWith(there, kind.Kind, kind.Kind);
-        if (strengthened == nullptr) return 0;
-        Strengthen(*strengthened);
-        const std::vector<KoGemPiece*> contributors = TopmostOf(sourceGroup);
-        root->AddResultingAction(KoMoveResultsGemPieceStrengthened::GetFromPool(
-            0.0f, kind.Strengthened, strengthened->ExtraHits - 1, strengthened->ExtraHits, *to, strengthened, there,
-            &contributors));
-        return 1;
-    });
+    SpendBudget(
+        strengthenTargets, strengthenSources, done, random, [&](VoPointInt3d from, const VoPointInt3d* to) -> int {
+            KoGemGroup* sourceGroup = field.GetGemAt(from);
+            const KoGemPiece* source = FirstPieceWith(sourceGroup, kind.Kind, kind.SourceAlso);
+            const int chances = source != nullptr ? KoSpreadRates::WholeChances(source->ResidualIntensification) : 1;
+            if (to == nullptr) return chances;
+            KoGemGroup* there = field.GetGemAt(*to);
+            KoGemPiece* strengthened = FirstPieceWith(there, kind.Kind, kind.Kind);
+            if (strengthened == nullptr) return 0;
+            Strengthen(*strengthened);
+            const std::vector<KoGemPiece*> contributors = TopmostOf(sourceGroup);
+            root->AddResultingAction(KoMoveResultsGemPieceStrengthened::GetFromPool(
+                0.0f, kind.Strengthened, strengthened->ExtraHits - 1, strengthened->ExtraHits, *to, strengthened, there,
+                &contributors));
+            return 1;
+        });
 
     // Settling: only the fractions carry over, also for sources that did not act.
     for (const KoGameLogic::PostMoveRecord& record : records) {
@@ -348,18 +369,16 @@ KoMoveResults* KoTurnElapsedBehaviorClearHitOnceData::OnTurnElapsed(KoGemGroup&,
     return nullptr;
 }
 
-KoMoveResults* KoTurnElapsedBehaviorChomp::OnTurnElapsed(KoGemGroup& ownerGroup, VoPointInt3d position,
-                                                         KoBoard& board, KoGemPiece& actingPiece,
-                                                         KoGameLogic* logic) const {
+KoMoveResults* KoTurnElapsedBehaviorChomp::OnTurnElapsed(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                                                         KoGemPiece& actingPiece, KoGameLogic* logic) const {
     if (logic != nullptr)
         Schedule<ChompData>(*logic, Stage::Chomp, this, &KoTurnElapsedBehaviorChomp::Chomp, actingPiece, board,
                             position);
     return PassTurnOn(ownerGroup, position, board, actingPiece, logic);
 }
 
-KoMoveResults* KoTurnElapsedBehaviorHopUp::OnTurnElapsed(KoGemGroup& ownerGroup, VoPointInt3d position,
-                                                         KoBoard& board, KoGemPiece& actingPiece,
-                                                         KoGameLogic* logic) const {
+KoMoveResults* KoTurnElapsedBehaviorHopUp::OnTurnElapsed(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
+                                                         KoGemPiece& actingPiece, KoGameLogic* logic) const {
     if (logic != nullptr)
         Schedule<HopUpData>(*logic, Stage::HopUp, this, &KoTurnElapsedBehaviorHopUp::HopUp, actingPiece, board,
                             position);
@@ -375,8 +394,8 @@ KoMoveResults* KoTurnElapsedBehaviorSpawnFrogs::OnTurnElapsed(KoGemGroup& ownerG
     return PassTurnOn(ownerGroup, position, board, actingPiece, logic);
 }
 
-KoMoveResults* KoTurnElapsedBehaviorMakerTiming::OnTurnElapsed(KoGemGroup&, VoPointInt3d, KoBoard&,
-                                                               KoGemPiece& maker, KoGameLogic*) const {
+KoMoveResults* KoTurnElapsedBehaviorMakerTiming::OnTurnElapsed(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece& maker,
+                                                               KoGameLogic*) const {
     maker.DamageSources.clear();
     maker.DamageSourceProjectiles.clear();
     const std::vector<int>* delays = maker.GemMixDelays.get();
@@ -404,8 +423,8 @@ KoMoveResults* KoTurnElapsedBehaviorSpreadVines::OnTurnElapsed(KoGemGroup&, VoPo
 KoMoveResults* KoTurnElapsedBehaviorLavaMaker::OnTurnElapsed(KoGemGroup&, VoPointInt3d position, KoBoard& board,
                                                              KoGemPiece& actingPiece, KoGameLogic* logic) const {
     if (logic != nullptr)
-        Schedule<LavaMakerData>(*logic, Stage::LavaMaker, this, &KoTurnElapsedBehaviorLavaMaker::LavaMaker,
-                                actingPiece, board, position);
+        Schedule<LavaMakerData>(*logic, Stage::LavaMaker, this, &KoTurnElapsedBehaviorLavaMaker::LavaMaker, actingPiece,
+                                board, position);
     return nullptr;
 }
 
@@ -428,8 +447,8 @@ KoMoveResults* KoTurnElapsedBehaviorIceMaker::OnTurnElapsed(KoGemGroup&, VoPoint
 KoMoveResults* KoTurnElapsedBehaviorSpreadIce::OnTurnElapsed(KoGemGroup&, VoPointInt3d position, KoBoard& board,
                                                              KoGemPiece& actingPiece, KoGameLogic* logic) const {
     if (logic != nullptr)
-        Schedule<SpreadIceData>(*logic, Stage::SpreadIce, this, &KoTurnElapsedBehaviorSpreadIce::SpreadIce,
-                                actingPiece, board, position);
+        Schedule<SpreadIceData>(*logic, Stage::SpreadIce, this, &KoTurnElapsedBehaviorSpreadIce::SpreadIce, actingPiece,
+                                board, position);
     return nullptr;
 }
 
@@ -460,8 +479,8 @@ KoMoveResults* KoTurnElapsedBehaviorChomp::Chomp(const KoPostMoveRecords& record
         if (KoGemGroup* eaten = board.GetGemAt(gemLayer)) {
             while (KoGemPiece* top = eaten->GetTopmostPiece()) {
                 const int before = eaten->GetPieceCount();
-                KoMoveResults* destroyed = KoMoveResultsGemPieceDestroyed::GetFromPool(
-                    0.0f, DestroyedReason::Chomped, gemLayer, top, eaten, nullptr);
+                KoMoveResults* destroyed = KoMoveResultsGemPieceDestroyed::GetFromPool(0.0f, DestroyedReason::Chomped,
+                                                                                       gemLayer, top, eaten, nullptr);
                 // Asked while the piece is still in the group.
                 if (KoMoveResults* chomped = eaten->OnChomped(gemLayer, board)) destroyed->AddResultingAction(chomped);
                 chomping->AddResultingAction(destroyed);
@@ -505,8 +524,7 @@ KoMoveResults* KoTurnElapsedBehaviorHopUp::HopUp(const KoPostMoveRecords& record
         hops.push_back({record->Piece, record->Board, found});
     }
     // Frogs nearer the top hop first.
-    std::stable_sort(hops.begin(), hops.end(),
-                     [](const Hop& a, const Hop& b) { return a.Position.Y < b.Position.Y; });
+    std::stable_sort(hops.begin(), hops.end(), [](const Hop& a, const Hop& b) { return a.Position.Y < b.Position.Y; });
 
     for (std::size_t i = 0; i < hops.size(); ++i) {
         KoGemPiece* frog = hops[i].Frog;
@@ -542,16 +560,15 @@ KoMoveResults* KoTurnElapsedBehaviorHopUp::HopUp(const KoPostMoveRecords& record
                 linked = makerGroup->OnLinkedGemDestroyed(makerAt, board, frog);
         }
         riding->RemovePiece(frog);
-        KoMoveResults* away =
-            KoMoveResultsGemPieceDestroyed::GetFromPool(deltaTime, DestroyedReason::HopAway, from, frog, riding, nullptr);
+        KoMoveResults* away = KoMoveResultsGemPieceDestroyed::GetFromPool(deltaTime, DestroyedReason::HopAway, from,
+                                                                          frog, riding, nullptr);
         if (linked != nullptr) away->AddResultingAction(linked);
         root->AddResultingAction(away);
     }
     return root;
 }
 
-KoMoveResults* KoTurnElapsedBehaviorSpawnFrogs::SpawnFrog(const KoPostMoveRecords& records,
-                                                          KoGameLogic& logic) const {
+KoMoveResults* KoTurnElapsedBehaviorSpawnFrogs::SpawnFrog(const KoPostMoveRecords& records, KoGameLogic& logic) const {
     static const KoGemFilter blocked(KoGemFilter::Operator::Or, KoGemFilter::Operand::Of(Tag::GoldenFrog),
                                      KoGemFilter::Operand::Of(Tag::MissingSquare));
     const KoGemFilter& tappable = RequireFilter(Tag::Tappable);
@@ -572,15 +589,15 @@ KoMoveResults* KoTurnElapsedBehaviorSpawnFrogs::SpawnFrog(const KoPostMoveRecord
             const VoPointInt3d square(at.X, row, 0);
             KoGemGroup* group = board.GetGemAt(square);
             if (group == nullptr || blocked.Matches(group) || tappable.Matches(group->GetTopmostPiece())) continue;
-            KoGemPiece* frog = KoDefinitionTableGems::Instance().MakeGem(
-                Prototype::GoldenFrog, board.Arena(), logic.GameSettings().SuperwildsAffectAdjacent);
+            KoGemPiece* frog = KoDefinitionTableGems::Instance().MakeGem(Prototype::GoldenFrog, board.Arena(),
+                                                                         logic.GameSettings().SuperwildsAffectAdjacent);
             frog->ExtraHits = maker.ExtraHits;
             frog->LinkedPiece = &maker;
             group->AddPiece(frog);
             maker.TimeUntilAction = -1;
             root->AddResultingAction(KoMoveResultsGemPieceCreated::GetFromPool(
-                KoTurnElapsedBehaviorHopUp::TimeBetweenHops * static_cast<float>(spawned),
-                CreatedReason::MadeBySpawner, square, frog, group, 0, nullptr));
+                KoTurnElapsedBehaviorHopUp::TimeBetweenHops * static_cast<float>(spawned), CreatedReason::MadeBySpawner,
+                square, frog, group, 0, nullptr));
             ++spawned;
             break;
         }
@@ -599,8 +616,7 @@ KoMoveResults* KoTurnElapsedBehaviorLavaMaker::LavaMaker(const KoPostMoveRecords
     return MakerStage(LavaKind, records, logic);
 }
 
-KoMoveResults* KoTurnElapsedBehaviorSpreadLava::SpreadLava(const KoPostMoveRecords& records,
-                                                           KoGameLogic& logic) const {
+KoMoveResults* KoTurnElapsedBehaviorSpreadLava::SpreadLava(const KoPostMoveRecords& records, KoGameLogic& logic) const {
     return SpreadStage(LavaKind, records, logic);
 }
 

@@ -142,8 +142,7 @@ class IKoAtBottomBehavior : public KoBehavior {
 public:
     using KoBehavior::KoBehavior;
     virtual KoMoveResults* OnAtBottom(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
-                                      KoGemPiece& bottomPiece, bool& keepChecking,
-                                      VoRandomGenerator& random) const = 0;
+                                      KoGemPiece& bottomPiece, bool& keepChecking, VoRandomGenerator& random) const = 0;
 };
 
 class IKoMatchSizeBehavior : public KoBehavior {
@@ -169,8 +168,8 @@ public:
 class IKoCoveredBehavior : public KoBehavior {
 public:
     using KoBehavior::KoBehavior;
-    virtual KoMoveResults* OnCovered(KoGemGroup& ownerGroup, KoGemPiece& controllingPiece,
-                                     KoGemGroup& coveringGroup, KoBoard& board, VoPointInt3d position) const = 0;
+    virtual KoMoveResults* OnCovered(KoGemGroup& ownerGroup, KoGemPiece& controllingPiece, KoGemGroup& coveringGroup,
+                                     KoBoard& board, VoPointInt3d position) const = 0;
 };
 
 class IKoCanSpreadBehavior : public KoBehavior {

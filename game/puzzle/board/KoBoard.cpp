@@ -28,9 +28,7 @@ using SpareSquares = KoThreadSpares<std::vector<std::vector<KoBoard::GemGroupWit
 
 }  // namespace
 
-KoBoard::GemGroupWithZ::GemGroupWithZ(int z, KoGemGroup* gem) : Z(z), Gem(gem) {
-    VoAssert::AssertIsNotNull(gem);
-}
+KoBoard::GemGroupWithZ::GemGroupWithZ(int z, KoGemGroup* gem) : Z(z), Gem(gem) { VoAssert::AssertIsNotNull(gem); }
 
 const KoGemFilter& KoBoard::MissingSquareFilter() {
     static const KoGemFilter filter = Require(Tag::MissingSquare);
@@ -75,7 +73,8 @@ KoBoard* KoBoard::MakeCopyForAI(KoCopyContext& copies) const {
                 copy->InsertGemAt(entry.Gem->MakeCopyForAI(copies), x, y, entry.Z);
         }
     }
-    const KoGemPiece* generatorPiece = _offBoardGemGenerator != nullptr ? _offBoardGemGenerator->GetTopmostPiece() : nullptr;
+    const KoGemPiece* generatorPiece =
+        _offBoardGemGenerator != nullptr ? _offBoardGemGenerator->GetTopmostPiece() : nullptr;
     if (generatorPiece != nullptr) copy->SetBoardGemMixNames(generatorPiece->GemMixNames);
     copies.Add(this, copy);
     return copy;
@@ -106,7 +105,8 @@ bool KoBoard::IsPointOnBoard(VoPointInt2d point) const noexcept {
 
 KoBoard::Square* KoBoard::SquareAt(int x, int y) {
     if (!IsPointOnBoard(VoPointInt2d(x, y))) return nullptr;
-    return &_pieces[static_cast<std::size_t>(x) * static_cast<std::size_t>(_dimensions.Y) + static_cast<std::size_t>(y)];
+    return &_pieces[static_cast<std::size_t>(x) * static_cast<std::size_t>(_dimensions.Y) +
+                    static_cast<std::size_t>(y)];
 }
 
 const KoBoard::Square* KoBoard::SquareAt(int x, int y) const { return const_cast<KoBoard*>(this)->SquareAt(x, y); }
@@ -129,14 +129,16 @@ void KoBoard::InsertGemAt(KoGemGroup* group, int x, int y, int z) {
     }
     Square* square = SquareAt(x, y);
     if (square == nullptr) return;
-    const auto at = std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z > z; });
+    const auto at =
+        std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z > z; });
     square->insert(at, GemGroupWithZ(z, group));
 }
 
 void KoBoard::RemoveGemAt(int x, int y, int z) {
     Square* square = SquareAt(x, y);
     if (square == nullptr) return;
-    const auto at = std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z == z; });
+    const auto at =
+        std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z == z; });
     if (at == square->end()) return;
     if (MissingSquareFilter().Matches(at->Gem)) ClearTopmostRowCache();
     square->erase(at);
@@ -229,7 +231,8 @@ VoPointInt3d KoBoard::FindSquareMatchingFilter(const KoGemFilter& filter, VoRand
 }
 
 KoMoveResults* KoBoard::TriggerAtBottomBehaviors(VoRandomGenerator& random) {
-    KoMoveResultsStateEntry* entry = KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::AtBottomCheck);
+    KoMoveResultsStateEntry* entry =
+        KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::AtBottomCheck);
     for (int x = 0; x < _dimensions.X; ++x) {
         for (int y = _dimensions.Y - 1; y >= 0; --y) {
             KoGemGroup* group = GetGemAt(x, y, 0);
@@ -253,8 +256,10 @@ void KoBoard::TriggerMatchInSquareBehaviors(VoPointInt3d position, KoMoveResults
         KoMoveResults* result =
             entry.Gem->OnMatchInSquare({position.X, position.Y, entry.Z}, *this, triggeringPiece, random);
         if (result == nullptr) continue;
-        if (VoAssert::AssertIsNotNull(parentResult)) parentResult->AddResultingAction(result);
-        else result->Dispose();
+        if (VoAssert::AssertIsNotNull(parentResult))
+            parentResult->AddResultingAction(result);
+        else
+            result->Dispose();
     }
 }
 
@@ -294,9 +299,7 @@ bool KoBoard::HasOrderFor(VoPointInt3d position) const {
     });
 }
 
-bool KoBoard::AreMixNamesSame(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    return a == b;
-}
+bool KoBoard::AreMixNamesSame(const std::vector<std::string>& a, const std::vector<std::string>& b) { return a == b; }
 
 int KoBoard::AddBurstDirection(BurstDirection direction) {
     const int id = _nextProjectileID;
@@ -318,7 +321,8 @@ bool KoBoard::IsMissing(int x, int y) const { return MissingSquareFilter().Match
 
 bool KoBoard::IsTopmostRow(VoPointInt3d point) {
     CacheTopmostRowData();
-    if (point.Z != 0 || point.X < 0 || point.Y < 0 || point.X >= _dimensions.X || point.Y >= _dimensions.Y) return false;
+    if (point.Z != 0 || point.X < 0 || point.Y < 0 || point.X >= _dimensions.X || point.Y >= _dimensions.Y)
+        return false;
     return _cachedTopmostRowData[static_cast<std::size_t>(point.X) * static_cast<std::size_t>(_dimensions.Y) +
                                  static_cast<std::size_t>(point.Y)] == 2;
 }
@@ -381,10 +385,14 @@ void KoBoard::CacheTopmostRowData() {
             const int left = x > 0 ? firstRow[static_cast<std::size_t>(x - 1)] : -1;
             const int right = x + 1 < width ? firstRow[static_cast<std::size_t>(x + 1)] : -1;
             bool value = false;
-            if (IsMissing(x, y)) value = false;
-            else if (y == first) value = true;
-            else if (right > first && right <= middle && right - first <= 2 && y <= right) value = true;
-            else if (left > first && left <= middle && left - first <= 2 && y <= left) value = true;
+            if (IsMissing(x, y))
+                value = false;
+            else if (y == first)
+                value = true;
+            else if (right > first && right <= middle && right - first <= 2 && y <= right)
+                value = true;
+            else if (left > first && left <= middle && left - first <= 2 && y <= left)
+                value = true;
             set(x, y, value);
         }
     }

@@ -18,8 +18,8 @@
 
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoPointInt3d.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoardPoints.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
@@ -45,8 +45,8 @@ public:
     // One powerup projectile: a rocket's flight or a deferred explosion.
     class BurstDirection {
     public:
-        VO_NESTED_ENUM(ProjectileType, "Quorvalen.Game.Puzzle", Other = 0, RocketUp = 1, RocketDown = 2,
-                       RocketLeft = 3, RocketRight = 4, DeferredPowerupExplosion = 5);
+        VO_NESTED_ENUM(ProjectileType, "Quorvalen.Game.Puzzle", Other = 0, RocketUp = 1, RocketDown = 2, RocketLeft = 3,
+                       RocketRight = 4, DeferredPowerupExplosion = 5);
 
         // The squares still to hit, in order.
         std::vector<KoBurstPoint> PendingPoints;
@@ -59,8 +59,7 @@ public:
         ProjectileType Direction = ProjectileType::Other;
         std::vector<VoPointInt3d> PossibleSpreaders;
 
-        explicit BurstDirection(std::vector<KoBurstPoint> pendingPoints)
-            : PendingPoints(std::move(pendingPoints)) {}
+        explicit BurstDirection(std::vector<KoBurstPoint> pendingPoints) : PendingPoints(std::move(pendingPoints)) {}
     };
 
     using MixNames = KoGemPiece::MixNames;
@@ -105,7 +104,9 @@ public:
     void RemoveGemAt(VoPointInt3d point) { RemoveGemAt(point.X, point.Y, point.Z); }
     // The square's own list, ascending Z. Off the board: an empty list.
     const std::vector<GemGroupWithZ>& GetGemsInSquare(int x, int y) const;
-    const std::vector<GemGroupWithZ>& GetGemsInSquare(VoPointInt2d point) const { return GetGemsInSquare(point.X, point.Y); }
+    const std::vector<GemGroupWithZ>& GetGemsInSquare(VoPointInt2d point) const {
+        return GetGemsInSquare(point.X, point.Y);
+    }
     std::vector<int> GetOccupiedZs(int x, int y) const;
     std::vector<int> GetOccupiedZs(VoPointInt2d point) const { return GetOccupiedZs(point.X, point.Y); }
     // 0 for an empty square; the board-wide minimum is never above 0.

@@ -58,7 +58,8 @@ public:
 
 private:
     std::size_t Index(VoPointInt3d point) const {
-        return static_cast<std::size_t>(point.X) * static_cast<std::size_t>(_size.Y) + static_cast<std::size_t>(point.Y);
+        return static_cast<std::size_t>(point.X) * static_cast<std::size_t>(_size.Y) +
+               static_cast<std::size_t>(point.Y);
     }
 
     VoPointInt2d _size;
@@ -126,10 +127,9 @@ bool KoBoard::IsHammerFree(int x, int y) const {
 
 // ---- useful squares ------------------------------------------------------------
 
-std::vector<VoPointInt3d> KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal,
-                                                               const KoGameLogic& logic, bool targetGoalsOnly,
-                                                               bool forVerticalBurst, bool includeTiles,
-                                                               bool mustHaveTileAdjacent,
+std::vector<VoPointInt3d> KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const KoGameLogic& logic,
+                                                               bool targetGoalsOnly, bool forVerticalBurst,
+                                                               bool includeTiles, bool mustHaveTileAdjacent,
                                                                bool skipDroppingObstacles) {
     SquareList result(_dimensions);
     const int width = _dimensions.X;
@@ -172,13 +172,13 @@ std::vector<VoPointInt3d> KoBoard::GenerateUnfilteredObstacles(const KoGameEvent
                             // A buried totem is reached through its immobile parts above it.
                             for (int tx = x; tx < x + group->GroupSize.X; ++tx) {
                                 for (int ty = y; ty < y + group->GroupSize.Y; ++ty) {
-                                    const bool holdsPart = std::any_of(
-                                        GetGemsInSquare(tx, ty).begin(), GetGemsInSquare(tx, ty).end(),
-                                        [&](const GemGroupWithZ& part) {
-                                            return _notChomperFilter.Matches(part.Gem) &&
-                                                   _immobileFilter.Matches(part.Gem) &&
-                                                   _containerOrObstacleFilter.Matches(part.Gem);
-                                        });
+                                    const bool holdsPart =
+                                        std::any_of(GetGemsInSquare(tx, ty).begin(), GetGemsInSquare(tx, ty).end(),
+                                                    [&](const GemGroupWithZ& part) {
+                                                        return _notChomperFilter.Matches(part.Gem) &&
+                                                               _immobileFilter.Matches(part.Gem) &&
+                                                               _containerOrObstacleFilter.Matches(part.Gem);
+                                                    });
                                     if (holdsPart && IsHammerFree(tx, ty)) result.Add(VoPointInt3d(tx, ty, 0));
                                 }
                             }
@@ -300,12 +300,12 @@ std::vector<VoPointInt3d> KoBoard::CountContiguousGems(VoPointInt3d start, const
 int KoBoard::CountBasicGemsInArea(VoPointInt3d start) {
     if (!IsPointOnBoard(start)) return 0;
     if (_onlyBasicFilter == nullptr) {
-        auto notObstacleOrContainer = std::make_shared<KoGemFilter>(Op::And, Operand::Of(Not(Tag::Obstacle)),
-                                                                    Operand::Of(Not(Tag::Container)));
+        auto notObstacleOrContainer =
+            std::make_shared<KoGemFilter>(Op::And, Operand::Of(Not(Tag::Obstacle)), Operand::Of(Not(Tag::Container)));
         auto plain = std::make_shared<KoGemFilter>(Op::And, Operand::Of(Not(Tag::Treasure)),
                                                    Operand::Of(std::move(notObstacleOrContainer)));
-        _onlyBasicFilter = std::make_unique<KoGemFilter>(Op::And, Operand::Of(Tag::BasicGem),
-                                                         Operand::Of(std::move(plain)));
+        _onlyBasicFilter =
+            std::make_unique<KoGemFilter>(Op::And, Operand::Of(Tag::BasicGem), Operand::Of(std::move(plain)));
     }
     return static_cast<int>(CountContiguousGems(start, *_onlyBasicFilter, &_containerOrObstacleFilter, 3).size());
 }
@@ -323,8 +323,8 @@ std::vector<VoPointInt3d> KoBoard::FilterByAvailableSpace(const std::vector<VoPo
     return result;
 }
 
-std::vector<VoPointInt3d> KoBoard::GenerateRandomObstacleList(const KoGameLogic& logic,
-                                                              const KoGameEvent* currentGoal, bool warnIfFallback) {
+std::vector<VoPointInt3d> KoBoard::GenerateRandomObstacleList(const KoGameLogic& logic, const KoGameEvent* currentGoal,
+                                                              bool warnIfFallback) {
     const KoGameLogic::Settings& settings = logic.GameSettings();
     const bool goalsOnly = settings.ReelLaserAlwaysProgressesGoal;
     const bool lastSpin = logic.MovesRemaining() < _dimensions.X && settings.SmartLaserOnLastSpin;
@@ -359,8 +359,8 @@ int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const
     if (!rocket && burstType != Prototype::ABurst) return 0;
 
     const int memoKey = ((origin.X + 1) * 64 + (origin.Y + 1)) * 4 + static_cast<int>(burstType) - 47;
-    const bool memoUsable = _memoizeViability && origin.Z == 0 && origin.X >= -1 && origin.X < 63 && origin.Y >= -1 &&
-                            origin.Y < 63;
+    const bool memoUsable =
+        _memoizeViability && origin.Z == 0 && origin.X >= -1 && origin.X < 63 && origin.Y >= -1 && origin.Y < 63;
     if (memoUsable) {
         if (auto known = _viabilityMemo.find(memoKey); known != _viabilityMemo.end()) return known->second;
     }
@@ -371,8 +371,8 @@ int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const
     const bool originHasTile = originTilePiece != nullptr && originTilePiece->HasTag(Tag::Tile);
 
     SquareList targets(_dimensions);
-    for (VoPointInt3d target : GenerateUnfilteredObstacles(goal, logic, false, burstType == Prototype::VBurst,
-                                                           originHasTile, false, false))
+    for (VoPointInt3d target :
+         GenerateUnfilteredObstacles(goal, logic, false, burstType == Prototype::VBurst, originHasTile, false, false))
         targets.Add(target);
 
     int value = 0;
@@ -444,8 +444,8 @@ void KoBoard::GenerateBurstPlacementOptions(const std::vector<Prototype>& burstT
         bool SkipTreasures;
     };
     static constexpr Step kSteps[] = {
-        {PlacementPass::First, true},  {PlacementPass::Second, true}, {PlacementPass::Third, true},
-        {PlacementPass::Fallback, true}, {PlacementPass::First, false}, {PlacementPass::Second, false},
+        {PlacementPass::First, true},     {PlacementPass::Second, true}, {PlacementPass::Third, true},
+        {PlacementPass::Fallback, true},  {PlacementPass::First, false}, {PlacementPass::Second, false},
         {PlacementPass::Fallback, false},
     };
     for (const Step& step : kSteps) {
@@ -465,8 +465,7 @@ void KoBoard::GenerateBurstPlacementOptionsFirstPass(const std::vector<Prototype
 void KoBoard::GenerateBurstPlacementOptionsSecondPass(const std::vector<Prototype>& burstTypes,
                                                       std::vector<PositionTuple>& options, const KoGameLogic& logic,
                                                       bool allowSwappableRockets, bool skipTreasures) {
-    GenerateBurstPlacementPass(PlacementPass::Second, burstTypes, options, logic, allowSwappableRockets,
-                               skipTreasures);
+    GenerateBurstPlacementPass(PlacementPass::Second, burstTypes, options, logic, allowSwappableRockets, skipTreasures);
 }
 
 void KoBoard::GenerateBurstPlacementOptionsThirdPass(const std::vector<Prototype>& burstTypes,
@@ -556,8 +555,7 @@ void KoBoard::GenerateBurstPlacementPass(PlacementPass pass, const std::vector<P
 
 // ---- powerup kinds ------------------------------------------------------------
 
-KoBoard::Prototype KoBoard::ChooseDynamiteOrRocketForBestDirection(VoPointInt3d spawnLocation,
-                                                                   const KoGameLogic& logic,
+KoBoard::Prototype KoBoard::ChooseDynamiteOrRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
                                                                    VoRandomGenerator& random) {
     const int v = CountBurstViability(spawnLocation, Prototype::VBurst, logic);
     const int h = CountBurstViability(spawnLocation, Prototype::HBurst, logic);

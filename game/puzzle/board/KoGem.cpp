@@ -2,9 +2,9 @@
 
 #include "engine/core/base/VoAssert.h"
 #include "game/config/KoConfigGem.h"
-#include "game/puzzle/board/KoGemFactory.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/board/KoGemFactory.h"
 
 namespace {
 
@@ -168,9 +168,13 @@ int KoGemPiece::RecomputeColorSummary() {
     int count = 0;
     for (Tag color : kColors) count += _tags.Has(color) ? 1 : 0;
     if (_tags.Has(Tag::Wild)) count += 6;
-    if (count == 1) _tags.Add(Tag::Monocolored);
-    else _tags.Remove(Tag::Monocolored);
-    if (count >= 1) _tags.Add(Tag::Colored);
-    else _tags.Remove(Tag::Colored);
+    if (count == 1)
+        _tags.Add(Tag::Monocolored);
+    else
+        _tags.Remove(Tag::Monocolored);
+    if (count >= 1)
+        _tags.Add(Tag::Colored);
+    else
+        _tags.Remove(Tag::Colored);
     return count;
 }

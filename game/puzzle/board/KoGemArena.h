@@ -46,9 +46,7 @@ public:
 
     KoGemGroup* NewGroup() { return Make(_groups, _freeGroups); }
     // A template copy of the group whose piece copies are made here too.
-    KoGemGroup* NewGroup(const KoGemGroup& templateSource) {
-        return Make(_groups, _freeGroups, templateSource, *this);
-    }
+    KoGemGroup* NewGroup(const KoGemGroup& templateSource) { return Make(_groups, _freeGroups, templateSource, *this); }
 
     // Takes back a group of this arena that is off every board and named by
     // no live result, behaviour or list, with the pieces it holds; the

@@ -16,7 +16,8 @@ using Operand = KoGemFilter::Operand;
 // Stands in for an operand that content left out or nested too deep: no
 // piece and a piece at once, so it never holds.
 const std::shared_ptr<const KoGemFilter>& NeverFilter() {
-    static const auto filter = std::make_shared<const KoGemFilter>(Op::And, Operand::Empty(), Operand::Of(Tag::BasicGem));
+    static const auto filter =
+        std::make_shared<const KoGemFilter>(Op::And, Operand::Empty(), Operand::Of(Tag::BasicGem));
     return filter;
 }
 
@@ -105,8 +106,9 @@ std::shared_ptr<const KoGemFilter> KoGemFilter::MakeNode(const KoConfigFilterNod
 
     const Op op = node.Operator->Value();
     Operand left = operandOf(*node.LeftOperand, true);
-    if (IsUnary(op)) return std::make_shared<const KoGemFilter>(op, std::move(left), Operand::Of(Tag::BasicGem),
-                                                                 sizeFilter, std::move(sampleGem));
+    if (IsUnary(op))
+        return std::make_shared<const KoGemFilter>(op, std::move(left), Operand::Of(Tag::BasicGem), sizeFilter,
+                                                   std::move(sampleGem));
     Operand right = operandOf(*node.RightOperand, false);
     return std::make_shared<const KoGemFilter>(op, std::move(left), std::move(right), sizeFilter, std::move(sampleGem));
 }

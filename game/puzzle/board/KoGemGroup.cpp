@@ -77,8 +77,8 @@ KoGemPiece* KoGemGroup::GetPieceAt(int index) const {
 }
 
 KoGemPiece::Tag KoGemGroup::GetMatchTag() const {
-    static constexpr Tag kMatchTags[] = {Tag::Blue, Tag::Green, Tag::Purple, Tag::Red, Tag::Yellow, Tag::Orange,
-                                         Tag::Wild};
+    static constexpr Tag kMatchTags[] = {Tag::Blue,   Tag::Green,  Tag::Purple, Tag::Red,
+                                         Tag::Yellow, Tag::Orange, Tag::Wild};
     for (const KoGemPiece* piece : _pieces) {
         for (Tag tag : kMatchTags) {
             if (piece->HasTag(tag)) return tag;
@@ -89,7 +89,8 @@ KoGemPiece::Tag KoGemGroup::GetMatchTag() const {
 
 bool KoGemGroup::IsImmobileAfterBurstHit() const {
     const auto holds = [this](Tag tag) {
-        return std::any_of(_pieces.begin(), _pieces.end(), [tag](const KoGemPiece* piece) { return piece->HasTag(tag); });
+        return std::any_of(_pieces.begin(), _pieces.end(),
+                           [tag](const KoGemPiece* piece) { return piece->HasTag(tag); });
     };
     if (!holds(Tag::DontMoveDown)) return false;
     if (holds(Tag::SplashImmune)) return true;
@@ -110,16 +111,16 @@ bool KoGemGroup::IsImmobileAfterBurstHit() const {
 }
 
 KoMoveResults* KoGemGroup::OnLevelStart(VoPointInt3d position, KoBoard& board, VoRandomGenerator& random) {
-    return Dispatch<&KoGemPiece::LevelStartBehavior>(static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoLevelStartBehavior& behavior, KoGemPiece& piece) {
+    return Dispatch<&KoGemPiece::LevelStartBehavior>(
+        static_cast<KoMoveResults*>(nullptr), [&](const IKoLevelStartBehavior& behavior, KoGemPiece& piece) {
             return behavior.OnLevelStart(*this, position, board, piece, random);
         });
 }
 
 KoMoveResults* KoGemGroup::OnLinkedGemDestroyed(VoPointInt3d position, KoBoard& board,
                                                 KoGemPiece* destroyedLinkingPiece) {
-    return Dispatch<&KoGemPiece::LinkedGemDestroyedBehavior>(static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoLinkedGemDestroyedBehavior& behavior, KoGemPiece& piece) {
+    return Dispatch<&KoGemPiece::LinkedGemDestroyedBehavior>(
+        static_cast<KoMoveResults*>(nullptr), [&](const IKoLinkedGemDestroyedBehavior& behavior, KoGemPiece& piece) {
             return behavior.OnLinkedGemDestroyed(*this, position, board, piece, destroyedLinkingPiece);
         });
 }
@@ -135,11 +136,11 @@ void KoGemGroup::OnMatchSpread(VoPointInt2d spreadPoint, bool fromObstacle, KoBo
 }
 
 KoMoveResults* KoGemGroup::OnHitByBurst(VoPointInt3d position, KoBoard& board, KoGemPiece* burstPiece,
-                                        const KoBurstPoint& burstPoint, int projectileId,
-                                        bool& stopSpreading, VoRandomGenerator& random) {
+                                        const KoBurstPoint& burstPoint, int projectileId, bool& stopSpreading,
+                                        VoRandomGenerator& random) {
     stopSpreading = false;
-    return Dispatch<&KoGemPiece::HitByBurstBehavior>(static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoHitByBurstBehavior& behavior, KoGemPiece& piece) {
+    return Dispatch<&KoGemPiece::HitByBurstBehavior>(
+        static_cast<KoMoveResults*>(nullptr), [&](const IKoHitByBurstBehavior& behavior, KoGemPiece& piece) {
             return behavior.OnHitByBurst(
                 {*this, position, board, piece, burstPiece, burstPoint, projectileId, stopSpreading, random});
         });
@@ -147,44 +148,44 @@ KoMoveResults* KoGemGroup::OnHitByBurst(VoPointInt3d position, KoBoard& board, K
 
 KoMoveResults* KoGemGroup::OnSuperwildSpread(VoPointInt3d position, KoBoard& board, KoGemPiece* superwildPiece,
                                              VoRandomGenerator& random) {
-    return Dispatch<&KoGemPiece::SuperwildSpreadBehavior>(static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoSuperwildSpreadBehavior& behavior, KoGemPiece& piece) {
+    return Dispatch<&KoGemPiece::SuperwildSpreadBehavior>(
+        static_cast<KoMoveResults*>(nullptr), [&](const IKoSuperwildSpreadBehavior& behavior, KoGemPiece& piece) {
             return behavior.OnSuperwildSpread(*this, position, board, superwildPiece, piece, random);
         });
 }
 
 KoMoveResults* KoGemGroup::OnMatchInSquare(VoPointInt3d position, KoBoard& board, KoGemPiece* triggeringPiece,
                                            VoRandomGenerator& random) {
-    return Dispatch<&KoGemPiece::MatchInSquareBehavior>(static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoMatchInSquareBehavior& behavior, KoGemPiece& piece) {
+    return Dispatch<&KoGemPiece::MatchInSquareBehavior>(
+        static_cast<KoMoveResults*>(nullptr), [&](const IKoMatchInSquareBehavior& behavior, KoGemPiece& piece) {
             return behavior.OnMatchInSquare(*this, position, board, piece, triggeringPiece, random);
         });
 }
 
 KoMoveResults* KoGemGroup::OnDamaged(VoPointInt3d position, KoBoard& board, VoRandomGenerator& random) {
     return Dispatch<&KoGemPiece::DamagedBehavior>(static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoDamagedBehavior& behavior, KoGemPiece& piece) {
-            return behavior.OnDamaged(*this, position, board, piece, random);
-        });
+                                                  [&](const IKoDamagedBehavior& behavior, KoGemPiece& piece) {
+                                                      return behavior.OnDamaged(*this, position, board, piece, random);
+                                                  });
 }
 
 KoMoveResults* KoGemGroup::OnChomped(VoPointInt3d position, KoBoard& board) {
     return Dispatch<&KoGemPiece::ChompedBehavior>(static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoChompedBehavior& behavior, KoGemPiece& piece) {
-            return behavior.OnChomped(*this, position, board, piece);
-        });
+                                                  [&](const IKoChompedBehavior& behavior, KoGemPiece& piece) {
+                                                      return behavior.OnChomped(*this, position, board, piece);
+                                                  });
 }
 
 KoMoveResults* KoGemGroup::OnFullyMatched(VoPointInt3d position, KoBoard& board, VoRandomGenerator& random) {
-    return Dispatch<&KoGemPiece::FullyMatchedBehavior>(static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoFullyMatchedBehavior& behavior, KoGemPiece& piece) {
+    return Dispatch<&KoGemPiece::FullyMatchedBehavior>(
+        static_cast<KoMoveResults*>(nullptr), [&](const IKoFullyMatchedBehavior& behavior, KoGemPiece& piece) {
             return behavior.OnFullyMatched(*this, position, board, piece, random);
         });
 }
 
 KoMoveResults* KoGemGroup::OnSpreadFromMatch(KoBoard& board, VoPointInt3d position, const KoMatchArea& matchArea) {
-    return Dispatch<&KoGemPiece::SpreadFromMatchBehavior>(static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoSpreadFromMatchBehavior& behavior, KoGemPiece& piece) {
+    return Dispatch<&KoGemPiece::SpreadFromMatchBehavior>(
+        static_cast<KoMoveResults*>(nullptr), [&](const IKoSpreadFromMatchBehavior& behavior, KoGemPiece& piece) {
             return behavior.OnSpreadFromMatch(*this, piece, board, position, matchArea);
         });
 }
@@ -192,8 +193,8 @@ KoMoveResults* KoGemGroup::OnSpreadFromMatch(KoBoard& board, VoPointInt3d positi
 KoMoveResults* KoGemGroup::OnSpaceBelow(KoBoard& board, KoGameLogic* logic, VoPointInt3d sourcePosition,
                                         VoPointInt3d targetPosition, KoSpeedGrid& initialSpeeds, float& finalSpeed) {
     finalSpeed = 0.0f;
-    return Dispatch<&KoGemPiece::SpaceBelowBehavior>(static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoSpaceBelowBehavior& behavior, KoGemPiece& piece) {
+    return Dispatch<&KoGemPiece::SpaceBelowBehavior>(
+        static_cast<KoMoveResults*>(nullptr), [&](const IKoSpaceBelowBehavior& behavior, KoGemPiece& piece) {
             return behavior.OnSpaceBelow(*this, piece, board, logic, sourcePosition, targetPosition, initialSpeeds,
                                          finalSpeed);
         });
@@ -203,8 +204,8 @@ KoMoveResults* KoGemGroup::OnDiagonalSpaceBelow(KoBoard& board, KoGameLogic* log
                                                 VoPointInt3d targetPosition, KoSpeedGrid& initialSpeeds,
                                                 float& finalSpeed) {
     finalSpeed = 0.0f;
-    return Dispatch<&KoGemPiece::DiagonalSpaceBelowBehavior>(static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoSpaceBelowBehavior& behavior, KoGemPiece& piece) {
+    return Dispatch<&KoGemPiece::DiagonalSpaceBelowBehavior>(
+        static_cast<KoMoveResults*>(nullptr), [&](const IKoSpaceBelowBehavior& behavior, KoGemPiece& piece) {
             return behavior.OnSpaceBelow(*this, piece, board, logic, sourcePosition, targetPosition, initialSpeeds,
                                          finalSpeed);
         });
@@ -213,28 +214,27 @@ KoMoveResults* KoGemGroup::OnDiagonalSpaceBelow(KoBoard& board, KoGameLogic* log
 KoMoveResults* KoGemGroup::OnAtBottom(VoPointInt3d position, KoBoard& board, bool& keepGoing,
                                       VoRandomGenerator& random) {
     keepGoing = false;
-    return Dispatch<&KoGemPiece::AtBottomBehavior>(static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoAtBottomBehavior& behavior, KoGemPiece& piece) {
+    return Dispatch<&KoGemPiece::AtBottomBehavior>(
+        static_cast<KoMoveResults*>(nullptr), [&](const IKoAtBottomBehavior& behavior, KoGemPiece& piece) {
             return behavior.OnAtBottom(*this, position, board, piece, keepGoing, random);
         });
 }
 
 bool KoGemGroup::OnMatchSize() {
-    return Dispatch<&KoGemPiece::MatchSizeBehavior>(false, [&](const IKoMatchSizeBehavior& behavior, KoGemPiece& piece) {
-        return behavior.OnMatchSize(*this, piece);
-    });
+    return Dispatch<&KoGemPiece::MatchSizeBehavior>(
+        false,
+        [&](const IKoMatchSizeBehavior& behavior, KoGemPiece& piece) { return behavior.OnMatchSize(*this, piece); });
 }
 
 bool KoGemGroup::OnBurstSize() {
-    return Dispatch<&KoGemPiece::BurstSizeBehavior>(false, [&](const IKoMatchSizeBehavior& behavior, KoGemPiece& piece) {
-        return behavior.OnMatchSize(*this, piece);
-    });
+    return Dispatch<&KoGemPiece::BurstSizeBehavior>(
+        false,
+        [&](const IKoMatchSizeBehavior& behavior, KoGemPiece& piece) { return behavior.OnMatchSize(*this, piece); });
 }
 
 bool KoGemGroup::OnIsColoredGem() {
-    return Dispatch<&KoGemPiece::ColoredBehavior>(false, [&](const IKoColoredBehavior& behavior, KoGemPiece&) {
-        return behavior.OnIsColoredGem(*this);
-    });
+    return Dispatch<&KoGemPiece::ColoredBehavior>(
+        false, [&](const IKoColoredBehavior& behavior, KoGemPiece&) { return behavior.OnIsColoredGem(*this); });
 }
 
 bool KoGemGroup::OnCanCover() {
@@ -244,8 +244,8 @@ bool KoGemGroup::OnCanCover() {
 }
 
 KoMoveResults* KoGemGroup::OnCovered(KoGemGroup& coveringGroup, KoBoard& board, VoPointInt3d position) {
-    return Dispatch<&KoGemPiece::CoveredBehavior>(static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoCoveredBehavior& behavior, KoGemPiece& piece) {
+    return Dispatch<&KoGemPiece::CoveredBehavior>(
+        static_cast<KoMoveResults*>(nullptr), [&](const IKoCoveredBehavior& behavior, KoGemPiece& piece) {
             return behavior.OnCovered(*this, piece, coveringGroup, board, position);
         });
 }
@@ -253,15 +253,15 @@ KoMoveResults* KoGemGroup::OnCovered(KoGemGroup& coveringGroup, KoBoard& board, 
 bool KoGemGroup::OnCanSpread(KoGemPiece& spreadingPiece) {
     const bool neutral = !(spreadingPiece.HasTag(Tag::JustMade) && spreadingPiece.ExtraHits <= 0);
     return Dispatch<&KoGemPiece::CanSpreadBehavior>(neutral,
-        [&](const IKoCanSpreadBehavior& behavior, KoGemPiece& piece) {
-            return behavior.OnCanSpread(*this, piece, spreadingPiece);
-        });
+                                                    [&](const IKoCanSpreadBehavior& behavior, KoGemPiece& piece) {
+                                                        return behavior.OnCanSpread(*this, piece, spreadingPiece);
+                                                    });
 }
 
 bool KoGemGroup::OnCanHammer() {
-    return Dispatch<&KoGemPiece::CanHammerBehavior>(false, [&](const IKoCanHammerBehavior& behavior, KoGemPiece& piece) {
-        return behavior.OnCanHammer(*this, piece);
-    });
+    return Dispatch<&KoGemPiece::CanHammerBehavior>(
+        false,
+        [&](const IKoCanHammerBehavior& behavior, KoGemPiece& piece) { return behavior.OnCanHammer(*this, piece); });
 }
 
 bool KoGemGroup::OnCanShoot() {
@@ -272,25 +272,27 @@ bool KoGemGroup::OnCanShoot() {
 
 bool KoGemGroup::OnCanSpinAway() {
     return Dispatch<&KoGemPiece::CanSpinAwayBehavior>(false,
-        [&](const IKoCanSpinAwayBehavior& behavior, KoGemPiece& piece) { return behavior.OnCanSpinAway(*this, piece); });
+                                                      [&](const IKoCanSpinAwayBehavior& behavior, KoGemPiece& piece) {
+                                                          return behavior.OnCanSpinAway(*this, piece);
+                                                      });
 }
 
 VoPointInt3d KoGemGroup::OnFindOpenSquare(KoBoard& board, VoPointInt3d position) {
-    return Dispatch<&KoGemPiece::FindOpenSquareBehavior>(position,
-        [&](const IKoFindOpenSquareBehavior& behavior, KoGemPiece& piece) {
+    return Dispatch<&KoGemPiece::FindOpenSquareBehavior>(
+        position, [&](const IKoFindOpenSquareBehavior& behavior, KoGemPiece& piece) {
             return behavior.OnFindOpenSquare(*this, piece, board, position);
         });
 }
 
 KoMoveResults* KoGemGroup::OnTurnElapsed(VoPointInt3d position, KoBoard& board, KoGameLogic* logic) {
-    return Dispatch<&KoGemPiece::TurnElapsedBehavior>(static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoTurnElapsedBehavior& behavior, KoGemPiece& piece) {
+    return Dispatch<&KoGemPiece::TurnElapsedBehavior>(
+        static_cast<KoMoveResults*>(nullptr), [&](const IKoTurnElapsedBehavior& behavior, KoGemPiece& piece) {
             return behavior.OnTurnElapsed(*this, position, board, piece, logic);
         });
 }
 
-void KoGemGroup::OnSpawned(KoGemPiece* spawnedPiece, KoBoard& board, VoPointInt3d position,
-                           KoMoveResults* parentResult, VoRandomGenerator& random) {
+void KoGemGroup::OnSpawned(KoGemPiece* spawnedPiece, KoBoard& board, VoPointInt3d position, KoMoveResults* parentResult,
+                           VoRandomGenerator& random) {
     if (spawnedPiece != nullptr) {
         if (spawnedPiece->SpawnedBehavior != nullptr)
             spawnedPiece->SpawnedBehavior->OnSpawned(*this, position, board, *spawnedPiece, parentResult, random);
@@ -307,7 +309,8 @@ void KoGemGroup::OnSpawned(KoGemPiece* spawnedPiece, KoBoard& board, VoPointInt3
 KoMoveResults* KoGemGroup::OnRevealed(VoPointInt3d position, KoBoard& board, VoRandomGenerator& random) {
     if (_pieces.empty()) return nullptr;
     KoGemPiece* topmost = _pieces.front();
-    return Dispatch<&KoGemPiece::RevealedBehavior>(static_cast<KoMoveResults*>(nullptr),
+    return Dispatch<&KoGemPiece::RevealedBehavior>(
+        static_cast<KoMoveResults*>(nullptr),
         [&](const IKoRevealedBehavior& behavior, KoGemPiece& piece) -> KoMoveResults* {
             KoMoveResultsRevealed* revealed = KoMoveResultsRevealed::GetFromPool(0.0f, topmost, this, position);
             if (KoMoveResults* answer = behavior.OnRevealed(*this, position, board, piece, random))

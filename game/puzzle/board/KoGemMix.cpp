@@ -10,7 +10,6 @@
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
 
-
 KoGemMix::KoGemMix() : _elements(std::make_shared<Elements>()) {}
 
 const KoGemFilter& KoGemMix::WildFilter() {

@@ -131,8 +131,10 @@ std::shared_ptr<KoPattern> KoPattern::MakeFromConfig(std::string name, const KoC
         }
     }
     if (unplaced > 0)
-        VoDebug::LogError("Pattern {0}: {1} squares hold no symbol of the pattern or lie past its width; nothing is "
-                          "placed there.", pattern->Name, unplaced);
+        VoDebug::LogError(
+            "Pattern {0}: {1} squares hold no symbol of the pattern or lie past its width; nothing is "
+            "placed there.",
+            pattern->Name, unplaced);
 
     if (!config.Filter->IsNullOrUndefined()) {
         if (const KoConfigFilter* filter = config.Filter->UnionValue())
@@ -144,8 +146,8 @@ std::shared_ptr<KoPattern> KoPattern::MakeFromConfig(std::string name, const KoC
 KoMoveResultsApplyPattern* KoPattern::Apply(KoBoard& target, VoPointInt2d offset, VoPointInt2d boardSlideDistance,
                                             float animationTime, bool easeIn, bool easeOut,
                                             VoRandomGenerator& random) const {
-    KoMoveResultsApplyPattern* root = KoMoveResultsApplyPattern::GetFromPool(
-        0.0f, offset, boardSlideDistance, this, &target, animationTime, easeIn, easeOut);
+    KoMoveResultsApplyPattern* root = KoMoveResultsApplyPattern::GetFromPool(0.0f, offset, boardSlideDistance, this,
+                                                                             &target, animationTime, easeIn, easeOut);
     const VoPointInt2d size = _gems->Dimensions();
     const VoPointInt2d targetSize = target.Dimensions();
     // The target squares under the pattern's rectangle; offsets come from content.

@@ -28,8 +28,8 @@ class VoRandomGenerator;
 
 class KoPattern {
 public:
-    VO_NESTED_ENUM(Operation, "Quorvalen.Game.Puzzle",
-        Overwrite = 0, Replace = 1, AddPieces = 2, Delete = 3, DeletePieces = 4);
+    VO_NESTED_ENUM(Operation, "Quorvalen.Game.Puzzle", Overwrite = 0, Replace = 1, AddPieces = 2, Delete = 3,
+                   DeletePieces = 4);
 
     Operation ApplyOperation = Operation::Overwrite;
     // When set, a target layer changes only if its group matches; DeletePieces

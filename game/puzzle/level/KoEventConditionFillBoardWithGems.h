@@ -20,7 +20,8 @@ public:
     float GetProgress() const override { return static_cast<float>(_progress); }
     float GetRequiredProgress() const override { return static_cast<float>(_requirement); }
     using KoEventCondition::GetGoalText;
-    std::string GetGoalText(float partialProgress, bool useShortText, const KoConfigViewTable* viewTable) const override;
+    std::string GetGoalText(float partialProgress, bool useShortText,
+                            const KoConfigViewTable* viewTable) const override;
     const KoGemGroup* GetGemForCondition() const override;
     void ResetProgress() override { _progress = 0; }
 

@@ -17,7 +17,8 @@ public:
     float GetProgress() const override { return 0.0f; }
     float GetRequiredProgress() const override { return 1.0f; }
     using KoEventCondition::GetGoalText;
-    std::string GetGoalText(float partialProgress, bool useShortText, const KoConfigViewTable* viewTable) const override;
+    std::string GetGoalText(float partialProgress, bool useShortText,
+                            const KoConfigViewTable* viewTable) const override;
 
 private:
     std::string _variableName;

@@ -10,8 +10,8 @@ class KoGemFilter;
 
 class KoEventConditionPopulation : public KoEventCondition {
 public:
-    VO_NESTED_ENUM(Comparator, "Quorvalen.Game.Puzzle",
-        Greater = 0, Less = 1, GreaterEqual = 2, LessEqual = 3, Equal = 4);
+    VO_NESTED_ENUM(Comparator, "Quorvalen.Game.Puzzle", Greater = 0, Less = 1, GreaterEqual = 2, LessEqual = 3,
+                   Equal = 4);
 
     KoEventConditionPopulation(std::shared_ptr<const KoGemFilter> filter, int requirement, Comparator comparator);
 
@@ -21,7 +21,8 @@ public:
     float GetProgress() const override { return static_cast<float>(_progress); }
     float GetRequiredProgress() const override { return static_cast<float>(_requirement); }
     using KoEventCondition::GetGoalText;
-    std::string GetGoalText(float partialProgress, bool useShortText, const KoConfigViewTable* viewTable) const override;
+    std::string GetGoalText(float partialProgress, bool useShortText,
+                            const KoConfigViewTable* viewTable) const override;
     const KoGemGroup* GetGemForCondition() const override;
     void ResetProgress() override { _progress = 0; }
 

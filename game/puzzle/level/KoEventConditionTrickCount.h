@@ -7,8 +7,8 @@
 
 class KoEventConditionTrickCount : public KoEventCondition {
 public:
-    VO_NESTED_ENUM(Comparator, "Quorvalen.Game.Puzzle",
-        Greater = 0, Less = 1, GreaterEqual = 2, LessEqual = 3, Equal = 4);
+    VO_NESTED_ENUM(Comparator, "Quorvalen.Game.Puzzle", Greater = 0, Less = 1, GreaterEqual = 2, LessEqual = 3,
+                   Equal = 4);
     VO_NESTED_ENUM(TrickType, "Quorvalen.Game.Puzzle", Hammer = 0, Shifter = 1);
 
     KoEventConditionTrickCount(TrickType trickType, Comparator comparator, int value)
@@ -20,7 +20,8 @@ public:
     float GetProgress() const override { return 0.0f; }
     float GetRequiredProgress() const override { return 1.0f; }
     using KoEventCondition::GetGoalText;
-    std::string GetGoalText(float partialProgress, bool useShortText, const KoConfigViewTable* viewTable) const override;
+    std::string GetGoalText(float partialProgress, bool useShortText,
+                            const KoConfigViewTable* viewTable) const override;
 
 private:
     TrickType _trickType;

@@ -9,9 +9,8 @@
 
 class KoEventConditionUIAction : public KoEventCondition {
 public:
-    VO_NESTED_ENUM(UIType, "Quorvalen.Game.Puzzle",
-        SpinButton = 0, AnyBoardSquare = 1, LegalBoardSquare = 2, SpecificBoardSquare = 3, HammerTrick = 4,
-        ShifterTrick = 5, ContinueButton = 6);
+    VO_NESTED_ENUM(UIType, "Quorvalen.Game.Puzzle", SpinButton = 0, AnyBoardSquare = 1, LegalBoardSquare = 2,
+                   SpecificBoardSquare = 3, HammerTrick = 4, ShifterTrick = 5, ContinueButton = 6);
     using Squares = std::shared_ptr<const std::vector<VoPointInt2d>>;
 
     // Null squares read as none.

@@ -15,11 +15,11 @@
 #include "game/puzzle/level/KoEventConditionFillBoardWithGems.h"
 #include "game/puzzle/level/KoEventConditionGetGem.h"
 #include "game/puzzle/level/KoEventConditionLevelStart.h"
-#include "game/puzzle/level/KoEventConditionUnknown.h"
 #include "game/puzzle/level/KoEventConditionPopulation.h"
 #include "game/puzzle/level/KoEventConditionShifterUsed.h"
 #include "game/puzzle/level/KoEventConditionSpinButtonEnabled.h"
 #include "game/puzzle/level/KoEventConditionUIAction.h"
+#include "game/puzzle/level/KoEventConditionUnknown.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
@@ -37,8 +37,8 @@ using StateReason = KoMoveResultsStateEntry::Reason;
 bool KoEventCondition::ReportProgress(KoMoveResults& node, const KoGameLogic& logic, const KoGameEvent& owner,
                                       float oldProgress, bool wasMet) const {
     if (!wasMet && owner.IsCurrentGoal(logic)) {
-        node.AddResultingAction(KoMoveResultsGoalProgress::GetFromPool(0.0f, owner.Name, owner.GetIndexOfCondition(this),
-                                                                       oldProgress, GetProgress()));
+        node.AddResultingAction(KoMoveResultsGoalProgress::GetFromPool(
+            0.0f, owner.Name, owner.GetIndexOfCondition(this), oldProgress, GetProgress()));
     }
     return WasMet(&logic);
 }
@@ -58,8 +58,10 @@ std::string KoEventCondition::IntegerText(float value) {
     // Toward zero, clamped: a goal text never shows a wrapped number.
     if (std::isnan(value)) return "0";
     const double truncated = std::trunc(static_cast<double>(value));
-    if (truncated >= static_cast<double>(std::numeric_limits<int>::max())) return std::to_string(std::numeric_limits<int>::max());
-    if (truncated <= static_cast<double>(std::numeric_limits<int>::min())) return std::to_string(std::numeric_limits<int>::min());
+    if (truncated >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::to_string(std::numeric_limits<int>::max());
+    if (truncated <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::to_string(std::numeric_limits<int>::min());
     return std::to_string(static_cast<int>(truncated));
 }
 
@@ -109,7 +111,8 @@ std::shared_ptr<KoEventCondition> KoEventConditionGetGem::MakeCopyForAI(KoCopyCo
 bool KoEventConditionGetGem::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) {
     if (!ArgumentsPresent(node, logic) || owner == nullptr) return false;
     const auto* destroyed = node->As<KoMoveResultsGemPieceDestroyed>();
-    if (destroyed == nullptr || destroyed->Initiator != KoMoveResultsGemPieceDestroyed::Reason::FullyMatched) return false;
+    if (destroyed == nullptr || destroyed->Initiator != KoMoveResultsGemPieceDestroyed::Reason::FullyMatched)
+        return false;
     if (_filter == nullptr || !_filter->Matches(destroyed->DestroyedGemPiece())) return false;
     const float old = GetProgress();
     const bool wasMet = WasMet(logic);
@@ -237,7 +240,8 @@ KoEventConditionFillBoardWithGems::KoEventConditionFillBoardWithGems(std::shared
     : _filter(std::move(filter)) {}
 
 const KoGemFilter& KoEventConditionFillBoardWithGems::InvincibleFilter() {
-    static const KoGemFilter invincible(KoGemFilter::Operator::Require, KoGemFilter::Operand::Of(KoGemPiece::Tag::Invincible));
+    static const KoGemFilter invincible(KoGemFilter::Operator::Require,
+                                        KoGemFilter::Operand::Of(KoGemPiece::Tag::Invincible));
     return invincible;
 }
 

@@ -13,9 +13,8 @@
 
 class KoEventPayloadEnableUI : public KoEventPayload {
 public:
-    VO_NESTED_ENUM(UIType, "Quorvalen.Game.Puzzle",
-        SpinButton = 0, AllBoardSquares = 1, SpecificBoardSquares = 2, HammerTrick = 3, ShifterTrick = 4,
-        QuitButton = 5, MenuButton = 6);
+    VO_NESTED_ENUM(UIType, "Quorvalen.Game.Puzzle", SpinButton = 0, AllBoardSquares = 1, SpecificBoardSquares = 2,
+                   HammerTrick = 3, ShifterTrick = 4, QuitButton = 5, MenuButton = 6);
     VO_NESTED_ENUM(Phase, "Quorvalen.Game.Puzzle", GoalPresent = 0, WaitForAction = 1);
     using Squares = std::shared_ptr<const std::vector<VoPointInt2d>>;
     using UIEnableAction = KoUIEnableAction;

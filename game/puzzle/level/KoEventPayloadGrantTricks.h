@@ -11,7 +11,8 @@ class KoEventPayloadGrantTricks : public KoEventPayload {
 public:
     VO_NESTED_ENUM(TrickType, "Quorvalen.Game.Puzzle", Hammer = 0, Shifter = 1);
 
-    KoEventPayloadGrantTricks(TrickType trickType, int deltaTricks) : _trickType(trickType), _deltaTricks(deltaTricks) {}
+    KoEventPayloadGrantTricks(TrickType trickType, int deltaTricks)
+        : _trickType(trickType), _deltaTricks(deltaTricks) {}
 
     void Run(KoMoveResults* resultsToAppendTo, const std::string& eventName, KoGameLogic& logic) const override;
 

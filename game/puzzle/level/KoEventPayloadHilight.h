@@ -11,8 +11,8 @@ class KoConfigHilightSlide;
 
 class KoEventPayloadHilight : public KoEventPayload {
 public:
-    VO_NESTED_ENUM(Phase, "Quorvalen.Game.Puzzle",
-        UIAction = 0, GoalDismiss = 1, WaitForAction = 2, GoalAdvancementDone = 3);
+    VO_NESTED_ENUM(Phase, "Quorvalen.Game.Puzzle", UIAction = 0, GoalDismiss = 1, WaitForAction = 2,
+                   GoalAdvancementDone = 3);
 
     KoEventPayloadHilight(std::shared_ptr<const KoConfigHilightSlide> hilightSlide, Phase phase)
         : _hilightSlide(std::move(hilightSlide)), _phase(phase) {}

@@ -11,7 +11,8 @@ class KoEventPayloadOverrideBoardCentering : public KoEventPayload {
 public:
     VO_NESTED_ENUM(Mode, "Quorvalen.Game.Puzzle", Programmatic = 0, Overridden = 1);
 
-    KoEventPayloadOverrideBoardCentering(Mode mode, float x, float y, float z) : _overriddenPosition{x, y, z}, _mode(mode) {}
+    KoEventPayloadOverrideBoardCentering(Mode mode, float x, float y, float z)
+        : _overriddenPosition{x, y, z}, _mode(mode) {}
 
     void Run(KoMoveResults* resultsToAppendTo, const std::string& eventName, KoGameLogic& logic) const override;
 

@@ -16,7 +16,9 @@ public:
 
     KoEventPayloadOverrideHint(TimeMode timeMode, PositionMode positionMode, float overriddenTime,
                                VoPointInt2d overriddenPosition)
-        : _timeMode(timeMode), _positionMode(positionMode), _overriddenTime(overriddenTime),
+        : _timeMode(timeMode),
+          _positionMode(positionMode),
+          _overriddenTime(overriddenTime),
           _overriddenPosition(overriddenPosition) {}
 
     void Run(KoMoveResults* resultsToAppendTo, const std::string& eventName, KoGameLogic& logic) const override;

@@ -14,10 +14,17 @@ public:
     VO_NESTED_ENUM(Phase, "Quorvalen.Game.Puzzle", LevelStart = 0, BeforePieceDrop = 1, WaitForAction = 2);
     VO_NESTED_ENUM(TargetBoardType, "Quorvalen.Game.Puzzle", MainBoard = 0, Reels = 1);
 
-    KoEventPayloadQueuePattern(std::string patternName, Phase phase, VoPointInt2d offset, VoPointInt2d boardSlideDistance,
-                               TargetBoardType targetBoard, float animationTime, bool easeIn, bool easeOut)
-        : _phase(phase), _patternName(std::move(patternName)), _offset(offset), _boardSlideDistance(boardSlideDistance),
-          _animationTime(animationTime), _easeIn(easeIn), _easeOut(easeOut), _targetBoard(targetBoard) {}
+    KoEventPayloadQueuePattern(std::string patternName, Phase phase, VoPointInt2d offset,
+                               VoPointInt2d boardSlideDistance, TargetBoardType targetBoard, float animationTime,
+                               bool easeIn, bool easeOut)
+        : _phase(phase),
+          _patternName(std::move(patternName)),
+          _offset(offset),
+          _boardSlideDistance(boardSlideDistance),
+          _animationTime(animationTime),
+          _easeIn(easeIn),
+          _easeOut(easeOut),
+          _targetBoard(targetBoard) {}
 
     void Run(KoMoveResults* resultsToAppendTo, const std::string& eventName, KoGameLogic& logic) const override;
 

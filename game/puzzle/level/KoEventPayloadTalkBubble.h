@@ -12,8 +12,8 @@ class KoConfigTalkBubble;
 
 class KoEventPayloadTalkBubble : public KoEventPayload {
 public:
-    VO_NESTED_ENUM(Phase, "Quorvalen.Game.Puzzle",
-        UIAction = 0, GoalDismiss = 1, WaitForAction = 2, GoalAdvancementDone = 3);
+    VO_NESTED_ENUM(Phase, "Quorvalen.Game.Puzzle", UIAction = 0, GoalDismiss = 1, WaitForAction = 2,
+                   GoalAdvancementDone = 3);
 
     KoEventPayloadTalkBubble(std::shared_ptr<const KoConfigTalkBubble> talkBubble, Phase phase)
         : _talkBubble(std::move(talkBubble)), _phase(phase) {}

@@ -44,7 +44,9 @@ KoEventPayloadEnableUI::KoEventPayloadEnableUI(UIType element, Squares boardSqua
 
 void KoEventPayloadEnableUI::Run(KoMoveResults*, const std::string&, KoGameLogic& logic) const {
     switch (_phase) {
-        case Phase::WaitForAction: logic.UIChanges_WaitForAction.emplace_back(_element, _boardSquares, _newState); break;
+        case Phase::WaitForAction:
+            logic.UIChanges_WaitForAction.emplace_back(_element, _boardSquares, _newState);
+            break;
         case Phase::GoalPresent: logic.UIChanges_GoalPresent.emplace_back(_element, _boardSquares, _newState); break;
     }
 }

@@ -52,7 +52,8 @@ std::string KoEventConditionGetVariable::GetGoalText(float, bool, const KoConfig
 
 std::shared_ptr<KoEventCondition> KoEventConditionTrickCount::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
-    return RecordCopy(originalsAndCopies, std::make_shared<KoEventConditionTrickCount>(_trickType, _comparator, _value));
+    return RecordCopy(originalsAndCopies,
+                      std::make_shared<KoEventConditionTrickCount>(_trickType, _comparator, _value));
 }
 
 bool KoEventConditionTrickCount::WasMet(const KoGameLogic* logic) const {

@@ -29,8 +29,8 @@ std::shared_ptr<KoGameEvent> KoGameEvent::MakeFromConfig(const std::string& key,
             const std::string type = entry != nullptr && !entry->ValueTypeId().IsNullOrUndefined()
                                          ? entry->ValueTypeId().Value().value_or("")
                                          : std::string("[none]");
-            VoDebug::LogError("Event {0}: condition {1} of type '{2}' is not known here; the event is never met",
-                              key, i, type);
+            VoDebug::LogError("Event {0}: condition {1} of type '{2}' is not known here; the event is never met", key,
+                              i, type);
             condition = std::make_shared<KoEventConditionUnknown>(type);
         }
         conditions.push_back(std::move(condition));

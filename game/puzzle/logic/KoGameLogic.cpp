@@ -16,8 +16,8 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameConfig.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/board/KoGemMix.h"
@@ -188,9 +188,9 @@ void KoGameLogic::ResetForLevel() {
     SpinButtonState = HammerButtonState = ShifterButtonState = QuitButtonState = MenuButtonState =
         UIElementState::Programmatic;
     const VoPointInt2d size = _board->Dimensions();
-    BoardButtonStates.assign(static_cast<std::size_t>(std::max(0, size.X)),
-                             std::vector<UIElementState>(static_cast<std::size_t>(std::max(0, size.Y)),
-                                                         UIElementState::Programmatic));
+    BoardButtonStates.assign(
+        static_cast<std::size_t>(std::max(0, size.X)),
+        std::vector<UIElementState>(static_cast<std::size_t>(std::max(0, size.Y)), UIElementState::Programmatic));
     _spinWarningsThisAttempt = 0;
     ShootSpeed = DefaultShootSpeed;
     HintTarget = VoPointInt2d::Min;
@@ -208,17 +208,17 @@ void KoGameLogic::ResetForLevel() {
     for (auto* names : {&TalkBubbles_UIAction_EventNames, &TalkBubbles_WaitForAction_EventNames,
                         &TalkBubbles_GoalDismiss_EventNames, &TalkBubbles_GoalAdvancementDone_EventNames})
         names->clear();
-    for (auto* numbers : {&CustomAnimations_LevelLoad, &CustomAnimations_UIAction, &CustomAnimations_WaitForAction,
-                          &CustomAnimations_GoalDismiss, &CustomAnimations_GoalAdvancementDone,
-                          &CustomAnimationTrickOffset_LevelLoad, &CustomAnimationTrickOffset_UIAction,
-                          &CustomAnimationTrickOffset_WaitForAction, &CustomAnimationTrickOffset_GoalDismiss,
-                          &CustomAnimationTrickOffset_GoalAdvancementDone})
+    for (auto* numbers :
+         {&CustomAnimations_LevelLoad, &CustomAnimations_UIAction, &CustomAnimations_WaitForAction,
+          &CustomAnimations_GoalDismiss, &CustomAnimations_GoalAdvancementDone, &CustomAnimationTrickOffset_LevelLoad,
+          &CustomAnimationTrickOffset_UIAction, &CustomAnimationTrickOffset_WaitForAction,
+          &CustomAnimationTrickOffset_GoalDismiss, &CustomAnimationTrickOffset_GoalAdvancementDone})
         numbers->clear();
-    for (auto* flags : {&CustomAnimationTargets_LevelLoad, &CustomAnimationTargets_UIAction,
-                        &CustomAnimationTargets_WaitForAction, &CustomAnimationTargets_GoalDismiss,
-                        &CustomAnimationTargets_GoalAdvancementDone, &CustomAnimationWaits_LevelLoad,
-                        &CustomAnimationWaits_UIAction, &CustomAnimationWaits_WaitForAction,
-                        &CustomAnimationWaits_GoalDismiss, &CustomAnimationWaits_GoalAdvancementDone})
+    for (auto* flags :
+         {&CustomAnimationTargets_LevelLoad, &CustomAnimationTargets_UIAction, &CustomAnimationTargets_WaitForAction,
+          &CustomAnimationTargets_GoalDismiss, &CustomAnimationTargets_GoalAdvancementDone,
+          &CustomAnimationWaits_LevelLoad, &CustomAnimationWaits_UIAction, &CustomAnimationWaits_WaitForAction,
+          &CustomAnimationWaits_GoalDismiss, &CustomAnimationWaits_GoalAdvancementDone})
         flags->clear();
     for (auto* tricks : {&CustomAnimationTrickCount_LevelLoad, &CustomAnimationTrickCount_UIAction,
                          &CustomAnimationTrickCount_WaitForAction, &CustomAnimationTrickCount_GoalDismiss,
@@ -287,8 +287,8 @@ void KoGameLogic::LoadLevel(std::shared_ptr<const KoProgressSpot> spot, Settings
     CalculateMovesRemaining();
     if (_currentSpot->Mode() == KoProgressSpot::GameMode::MainSequence && _settings.MoveAdjustmentForLevel) {
         // A negative adjustment must not lose the level before its first move.
-        const long long adjusted = static_cast<long long>(_movesRemaining) +
-                                   _settings.MoveAdjustmentForLevel(_currentSpot->LevelNumber());
+        const long long adjusted =
+            static_cast<long long>(_movesRemaining) + _settings.MoveAdjustmentForLevel(_currentSpot->LevelNumber());
         _movesRemaining = static_cast<int>(std::clamp<long long>(adjusted, 1, std::numeric_limits<int>::max()));
     }
     _levelMechanics = GetLevelMechanics();
@@ -358,9 +358,9 @@ std::vector<KoMoveResults*> KoGameLogic::ApplyPatterns(std::vector<QueuedPattern
             VoDebug::LogError("Queued pattern {0} names a board of another game; the play field is used.",
                               entry.PatternName);
         }
-        KoMoveResultsApplyPattern* applied = pattern->Apply(*target, entry.Offset, entry.BoardSlideDistance,
-                                                            entry.AnimationTime, entry.EaseIn, entry.EaseOut,
-                                                            _randomState);
+        KoMoveResultsApplyPattern* applied =
+            pattern->Apply(*target, entry.Offset, entry.BoardSlideDistance, entry.AnimationTime, entry.EaseIn,
+                           entry.EaseOut, _randomState);
         if (applied == nullptr) continue;
         if (beforePieceDrop) {
             for (int i = 0; i < applied->GetNumberOfResultingActions(); ++i) {
@@ -383,8 +383,7 @@ void KoGameLogic::RunLevelStartBehaviors() {
             const std::vector<KoBoard::GemGroupWithZ> square = _board->GetGemsInSquare(x, y);
             for (const KoBoard::GemGroupWithZ& entry : square) {
                 if (!VoAssert::AssertIsNotNull(entry.Gem, "A board square holds groups.")) continue;
-                if (KoMoveResults* result = entry.Gem->OnLevelStart(VoPointInt3d(x, y, entry.Z), *_board,
-                                                                    _randomState))
+                if (KoMoveResults* result = entry.Gem->OnLevelStart(VoPointInt3d(x, y, entry.Z), *_board, _randomState))
                     result->Dispose();
             }
         }
@@ -444,8 +443,8 @@ void KoGameLogic::CalculateMovesRemaining() {
         KoGemGroup* reel = _reels->GetGemAt(x, 0, 0);
         if (reel != nullptr && !reel->OnCanShoot() && !reel->OnCanSpinAway()) --usableColumns;
     }
-    const double moves = static_cast<double>(usableColumns) * static_cast<double>(_spinsRemaining) *
-                         MoveAdjustmentFactor;
+    const double moves =
+        static_cast<double>(usableColumns) * static_cast<double>(_spinsRemaining) * MoveAdjustmentFactor;
     _movesRemaining = std::max(1, TruncateToInt(moves));
 }
 
@@ -525,7 +524,8 @@ std::unique_ptr<KoGameLogic> KoGameLogic::MakeCopyForAI() const {
     // Queued patterns name a board: in the copy, the copy's own.
     auto copyQueue = [&](const std::vector<QueuedPattern>& source) {
         std::vector<QueuedPattern> queue = source;
-        for (QueuedPattern& entry : queue) entry.TargetBoard = entry.TargetBoard == _reels ? copy->_reels : copy->_board;
+        for (QueuedPattern& entry : queue)
+            entry.TargetBoard = entry.TargetBoard == _reels ? copy->_reels : copy->_board;
         return queue;
     };
     copy->QueuedPatterns_LevelStart = copyQueue(QueuedPatterns_LevelStart);

@@ -385,7 +385,6 @@ public:
     const std::vector<int>& MatchSizes() const noexcept { return _matchSizes; }
     KoGemGroup* QueuedCreatedPowerup() const noexcept { return _queuedCreatedPowerup; }
 
-
     // ---- tools, boosts, continues, victory; one-by-one patterns, UI, level analytics ----
     // Each returned tree is owned by the caller; all but the cash-in have
     // been shown to the level's events.
@@ -467,7 +466,6 @@ private:
     void ClearJustMadeAtGemLayer();
 
 public:
-
 private:
     // Tests stand in for level loading and the lookahead copy.
     friend struct KoGameLogicTestAccess;
@@ -663,5 +661,4 @@ private:
     // that takes their children: the level's events see only those of the
     // attempt that is kept.
     std::vector<std::pair<KoMoveResults*, KoMoveResults*>> _heldReelEmissions;
-
 };

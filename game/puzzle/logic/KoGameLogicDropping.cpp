@@ -121,7 +121,8 @@ void MoveChildren(KoMoveResults& from, KoMoveResults& to) {
 KoMoveResults* KoGameLogic::DropPieces() {
     InvalidatePotentialMatchCache();
     KoBoard& board = *_board;
-    KoMoveResultsStateEntry* root = KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::PieceDrop);
+    KoMoveResultsStateEntry* root =
+        KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::PieceDrop);
     const VoPointInt2d size = board.Dimensions();
     SquareTable busy(size);
     SquareTable straightSpeeds(size);
@@ -284,23 +285,22 @@ KoMoveResults* KoGameLogic::DropPieces() {
                 const VoPointInt3d origin = j < form.Origins().size() ? form.Origins()[j] : NoSquare;
                 board.InsertGemAt(gem, position);
                 const float wait = busy.Get(position);
-                const float fall = origin != NoSquare
-                                       ? static_cast<float>(position.Y - origin.Y) / GemDropSpeed
-                                       : GeneratorFallTime;
+                const float fall =
+                    origin != NoSquare ? static_cast<float>(position.Y - origin.Y) / GemDropSpeed : GeneratorFallTime;
                 busy.Set(position, wait + fall);
                 straightSpeeds.Set(position, RefillAcceleration * fall);
 
                 const KoMoveResultsGemGroupEmitted* emitted =
                     emission != nullptr ? emission->As<KoMoveResultsGemGroupEmitted>() : nullptr;
                 VoAssert::IsTrue(emission == nullptr || emitted != nullptr, "A gem order's emission is an emission.");
-                const KoGemMix* sourceMix = emitted != nullptr ? _levelDefinition->GetNamedMix(emitted->MixName())
-                                                               : nullptr;
+                const KoGemMix* sourceMix =
+                    emitted != nullptr ? _levelDefinition->GetNamedMix(emitted->MixName()) : nullptr;
                 for (int i = 0; i < gem->GetPieceCount(); ++i) {
                     KoGemPiece* piece = gem->GetPieceAt(i);
                     piece->AddTag(Tag::FromBoardDrop);
                     piece->AddTag(Tag::JustMade);
-                    Created* created =
-                        Created::GetFromPool(elapsed + wait, Created::Reason::BoardRefill, position, piece, gem, i, nullptr);
+                    Created* created = Created::GetFromPool(elapsed + wait, Created::Reason::BoardRefill, position,
+                                                            piece, gem, i, nullptr);
                     root->AddResultingAction(created);
                     created->SourceMix = sourceMix;
                     created->MakerPosition = origin;
@@ -422,8 +422,8 @@ void KoGameLogic::ReplaceDropWithBeforeDropPatterns(KoMoveResults& root) {
     }
     for (KoMoveResults* pattern : ApplyPatterns(QueuedPatterns_BeforePieceDrop)) {
         const KoMoveResultsApplyPattern* applied = pattern->As<KoMoveResultsApplyPattern>();
-        const VoPointInt3d offset = applied != nullptr ? VoPointInt3d(applied->Offset.X, applied->Offset.Y, 0)
-                                                       : VoPointInt3d(0, 0, 0);
+        const VoPointInt3d offset =
+            applied != nullptr ? VoPointInt3d(applied->Offset.X, applied->Offset.Y, 0) : VoPointInt3d(0, 0, 0);
         for (int x = 0; x < size.X; ++x) {
             for (int y = 0; y < size.Y; ++y) {
                 KoGemGroup* old = snapshot[x][y];

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/core/base/VoAssert.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemFilter.h"
@@ -159,13 +159,14 @@ KoMoveResults* KoGameLogic::FirePowerup(const std::vector<VoPointInt2d>& squares
         // An area burst reaches a square only through squares it passed.
         if (!d.BlockWithJustOneHit && d.Direction == ProjectileType::Other) {
             Destroyed* source = parent != nullptr ? parent->As<Destroyed>() : nullptr;
-            if (VoAssert::AssertIsNotNull(source, "An area burst's points hang under the powerup's destroyed result.")) {
+            if (VoAssert::AssertIsNotNull(source,
+                                          "An area burst's points hang under the powerup's destroyed result.")) {
                 const VoPointInt3d origin = source->FinalPosition;
-                const bool touchesOpen = std::any_of(std::begin(kNeighbourOffsets), std::end(kNeighbourOffsets),
-                                                     [&](VoPointInt3d step) {
-                                                         const VoPointInt3d n = p + step;
-                                                         return n == origin || Contains(d.NonBlockingPoints, n);
-                                                     });
+                const bool touchesOpen =
+                    std::any_of(std::begin(kNeighbourOffsets), std::end(kNeighbourOffsets), [&](VoPointInt3d step) {
+                        const VoPointInt3d n = p + step;
+                        return n == origin || Contains(d.NonBlockingPoints, n);
+                    });
                 if (!touchesOpen) {
                     if (FindPathHelper(p, origin, d.NonBlockingPoints, d.PendingPoints)) {
                         float waitFor = std::numeric_limits<float>::infinity();
@@ -213,8 +214,8 @@ KoMoveResults* KoGameLogic::FirePowerup(const std::vector<VoPointInt2d>& squares
         if (g != nullptr && deferred) {
             if (HasTappableTop(g)) e = g->OnDamaged(p, board, _randomState);
         } else if (g != nullptr && m != nullptr) {
-            auto* hit = KoMoveResultsSquareHitByBurst::GetFromPool(0.0f, p, g, hitPiece, initialExtraHits,
-                                                                   d.ProjectileID);
+            auto* hit =
+                KoMoveResultsSquareHitByBurst::GetFromPool(0.0f, p, g, hitPiece, initialExtraHits, d.ProjectileID);
             bool stopSpreading = false;
             KoMoveResults* reaction = g->OnHitByBurst(p, board, m->DestroyedGemPiece(), BurstPoint(p, offset, q),
                                                       d.ProjectileID, stopSpreading, _randomState);
@@ -261,9 +262,12 @@ KoMoveResults* KoGameLogic::FirePowerup(const std::vector<VoPointInt2d>& squares
                 if (e != nullptr) {
                     // A hit on an empty square has no children to look at.
                     KoMoveResults* first = e->GetNumberOfResultingActions() > 0 ? e->ResultingAction(0) : nullptr;
-                    if (e->Is<Destroyed>()) target = e;
-                    else if (first != nullptr && first->Is<Destroyed>()) target = first;
-                    else target = e;
+                    if (e->Is<Destroyed>())
+                        target = e;
+                    else if (first != nullptr && first->Is<Destroyed>())
+                        target = first;
+                    else
+                        target = e;
                 } else {
                     target = deferred && q->Parent != nullptr ? q->Parent : q;
                 }
@@ -310,7 +314,8 @@ KoMoveResults* KoGameLogic::FirePowerup(const std::vector<VoPointInt2d>& squares
                     for (int i = 0; i < holder->GetNumberOfResultingActions(); ++i) {
                         if (holder->ResultingAction(i) == q) index = i;
                     }
-                    if (VoAssert::AssertIsTrue(index >= 0, "A deferred explosion's placeholder is its parent's child.")) {
+                    if (VoAssert::AssertIsTrue(index >= 0,
+                                               "A deferred explosion's placeholder is its parent's child.")) {
                         holder->DetachAction(index);
                         q->Dispose();
                     }
@@ -328,8 +333,10 @@ KoMoveResults* KoGameLogic::FirePowerup(const std::vector<VoPointInt2d>& squares
 
         bool done = false;
         if (!blocked) {
-            if (!d.PendingPoints.empty()) d.NonBlockingPoints.push_back(p);
-            else done = true;
+            if (!d.PendingPoints.empty())
+                d.NonBlockingPoints.push_back(p);
+            else
+                done = true;
         } else if (d.BlockWithJustOneHit) {
             done = true;
         } else {
@@ -368,8 +375,8 @@ KoMoveResults* KoGameLogic::TryToCombinePowerups(VoPointInt3d initialPosition) {
     auto* root = KoMoveResultsStateEntry::GetFromPool(0.0f, StateReason::CombiningBursts);
     for (std::size_t i = 0; i < squares.size(); ++i) {
         if (components[i] == nullptr) continue;
-        root->AddResultingAction(
-            Destroyed::GetFromPool(0.0f, Destroyed::Reason::CombiningBursts, squares[i], components[i], groups[i], nullptr));
+        root->AddResultingAction(Destroyed::GetFromPool(0.0f, Destroyed::Reason::CombiningBursts, squares[i],
+                                                        components[i], groups[i], nullptr));
     }
     root->AddResultingAction(
         Created::GetFromPool(0.0f, Created::Reason::CombiningBursts, initialPosition, piece, combined, 0, &components));
@@ -453,8 +460,10 @@ KoMoveResults* KoGameLogic::FireConvertedPowerups() {
             const Destroyed* destroyed = node->As<Destroyed>();
             return destroyed != nullptr && destroyed->FinalPosition == destination;
         });
-        if (on != flat.end()) (*on)->AddResultingAction(r);
-        else r->Dispose();
+        if (on != flat.end())
+            (*on)->AddResultingAction(r);
+        else
+            r->Dispose();
     }
 
     _levelDefinition->ProcessMoveResults(results, *this);

@@ -19,8 +19,8 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoConfigHilightSlide.h"
 #include "game/config/KoConsumable.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/board/KoGemMix.h"
@@ -50,7 +50,8 @@ bool Has(uint64_t mask, uint64_t tag) { return (mask & tag) == tag; }
 
 std::string BundleVersion() {
     try {
-        if (const std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance()) return config->BundleVersion->Value().value_or(std::string());
+        if (const std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance())
+            return config->BundleVersion->Value().value_or(std::string());
     } catch (const std::exception& error) {
         VoDebug::LogError("No app config for the level analytics ({0}).", error.what());
     }
@@ -150,8 +151,10 @@ void KoGameLogic::ApplyUIChanges(const std::vector<KoUIEnableAction>& actions) {
                 if (action.BoardSquares == nullptr) break;
                 for (const VoPointInt2d& square : *action.BoardSquares) {
                     // Squares come from level content.
-                    if (square.X < 0 || square.Y < 0 || static_cast<std::size_t>(square.X) >= BoardButtonStates.size() ||
-                        static_cast<std::size_t>(square.Y) >= BoardButtonStates[static_cast<std::size_t>(square.X)].size()) {
+                    if (square.X < 0 || square.Y < 0 ||
+                        static_cast<std::size_t>(square.X) >= BoardButtonStates.size() ||
+                        static_cast<std::size_t>(square.Y) >=
+                            BoardButtonStates[static_cast<std::size_t>(square.X)].size()) {
                         VoDebug::LogError("Level {0}: a UI change names the square {1} outside the board.",
                                           LevelNameForLog(), square.ToString());
                         continue;
@@ -209,8 +212,9 @@ std::shared_ptr<VoJsonDictionary> KoGameLogic::GetLevelAnalyticsData() const {
             double sum = 0.0;
             for (int size : sorted) sum += size;
             const std::size_t count = sorted.size();
-            const double median = count % 2 == 1 ? static_cast<double>(sorted[count / 2])
-                                                 : (static_cast<double>(sorted[count / 2 - 1]) + sorted[count / 2]) / 2.0;
+            const double median = count % 2 == 1
+                                      ? static_cast<double>(sorted[count / 2])
+                                      : (static_cast<double>(sorted[count / 2 - 1]) + sorted[count / 2]) / 2.0;
             stats.SetString("min", std::to_string(sorted.front()));
             stats.SetString("max", std::to_string(sorted.back()));
             stats.SetString("average", N2(sum / static_cast<double>(count)));
@@ -278,6 +282,7 @@ std::shared_ptr<VoJsonDictionary> KoGameLogic::GetLevelAnalyticsData() const {
     if (Has(tags, KoAnalytics::TuningVersion))
         data->SetString("tuning_version", !_tuningVersion.empty() ? _tuningVersion : BundleVersion());
     if (Has(tags, KoAnalytics::TargetWinRate)) data->SetString("target_win_rate", std::to_string(_targetWinRate));
-    if (Has(tags, KoAnalytics::LoadingTime)) data->SetString("loading_time", KoAnalytics::Instance()->GetPuzzleLoadTime());
+    if (Has(tags, KoAnalytics::LoadingTime))
+        data->SetString("loading_time", KoAnalytics::Instance()->GetPuzzleLoadTime());
     return data;
 }

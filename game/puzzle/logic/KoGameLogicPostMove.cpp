@@ -17,7 +17,8 @@ KoMoveResults* KoGameLogic::CheckPostMoveActions(bool& needsPieceDrop) {
     needsPieceDrop = false;
     if (_hasDonePostMatchActions) return nullptr;
 
-    KoMoveResultsStateEntry* root = KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::PostMove);
+    KoMoveResultsStateEntry* root =
+        KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::PostMove);
     KoBoard& board = *_board;
     const VoPointInt2d size = board.Dimensions();
 

@@ -11,8 +11,8 @@
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "game/backend/KoAnalytics.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
@@ -243,8 +243,8 @@ void KoGameLogic::AttemptToPlaceReelGems(KoMoveResults& destination) {
         }
         const VoPointInt3d position = order.Positions()[i];
         for (int k = 0; k < gem->GetPieceCount(); ++k) {
-            Created* created = Created::GetFromPool(0.0f, Created::Reason::MadeBySpinning, position,
-                                                    gem->GetPieceAt(k), gem, k, nullptr);
+            Created* created = Created::GetFromPool(0.0f, Created::Reason::MadeBySpinning, position, gem->GetPieceAt(k),
+                                                    gem, k, nullptr);
             destination.AddResultingAction(created);
             created->SourceMix = sourceMix;
             if (k != 0 || emission == nullptr) continue;
@@ -286,8 +286,8 @@ void KoGameLogic::ApplyReelOverridePattern(KoMoveResults& spinRoot) {
         KoPattern::MakeFromConfig("Temp Reel Override Pattern", *ReelOverridePattern,
                                   KoDefinitionTableGems::Factory(_settings.SuperwildsAffectAdjacent));
     if (pattern == nullptr) return;
-    KoMoveResults* results = pattern->Apply(*_reels, VoPointInt2d(0, 0), VoPointInt2d(0, 0), 0.0f, false, false,
-                                            _randomState);
+    KoMoveResults* results =
+        pattern->Apply(*_reels, VoPointInt2d(0, 0), VoPointInt2d(0, 0), 0.0f, false, false, _randomState);
     if (results == nullptr) return;
     const std::vector<KoMoveResults*> patternResults = ChildrenOf(*results);
     const std::vector<std::string>& reelMixes = NamesOf(_levelDefinition->ReelMixes());
@@ -316,18 +316,17 @@ void KoGameLogic::ApplyReelOverridePattern(KoMoveResults& spinRoot) {
             for (KoMoveResults* child : patternResults) {
                 const Destroyed* destroyed = child->As<Destroyed>();
                 if (destroyed == nullptr || destroyed->FinalPosition.X != column) continue;
-                spinRoot.AddResultingAction(Destroyed::GetFromPool(0.0f, Destroyed::Reason::SpunAway,
-                                                                   destroyed->FinalPosition,
-                                                                   destroyed->DestroyedGemPiece(),
-                                                                   destroyed->DestroyedGemGroup(), nullptr));
+                spinRoot.AddResultingAction(
+                    Destroyed::GetFromPool(0.0f, Destroyed::Reason::SpunAway, destroyed->FinalPosition,
+                                           destroyed->DestroyedGemPiece(), destroyed->DestroyedGemGroup(), nullptr));
             }
         }
         for (KoMoveResults* child : patternResults) {
             const Created* made = child->As<Created>();
             if (made == nullptr || made->InitialPosition.X != column) continue;
-            Created* shown = Created::GetFromPool(0.0f, Created::Reason::MadeBySpinning, VoPointInt3d(column, 0, 0),
-                                                  made->CreatedPiece(), made->OwnerGroup(), made->IndexInGroup,
-                                                  nullptr);
+            Created* shown =
+                Created::GetFromPool(0.0f, Created::Reason::MadeBySpinning, VoPointInt3d(column, 0, 0),
+                                     made->CreatedPiece(), made->OwnerGroup(), made->IndexInGroup, nullptr);
             shown->SourceMix = sourceMix;
             shown->MakerPosition = made->MakerPosition;
             spinRoot.AddResultingAction(shown);
@@ -384,7 +383,9 @@ KoMoveResults* KoGameLogic::CheckForReelLaser(std::vector<VoPointInt3d>& possibl
                 if (list.empty()) break;
                 const int count = static_cast<int>(list.size());
                 std::size_t drawn = static_cast<std::size_t>(_randomState.Range(0, count));
-                for (int draws = 1; draws < _maximumLaserDraws && std::find(fired.begin(), fired.end(), list[drawn]) != fired.end(); ++draws)
+                for (int draws = 1;
+                     draws < _maximumLaserDraws && std::find(fired.begin(), fired.end(), list[drawn]) != fired.end();
+                     ++draws)
                     drawn = static_cast<std::size_t>(_randomState.Range(0, count));
                 fired.push_back(fire(shot, list[drawn]));
             }

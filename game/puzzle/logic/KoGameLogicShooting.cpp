@@ -7,8 +7,8 @@
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoRandomGenerator.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
@@ -129,9 +129,8 @@ void KoGameLogic::UpdateHintTarget() {
             if (type == MoveType::ShootGem || type == MoveType::TriggerTappable) moves.emplace_back(x, y);
         }
     }
-    HintTarget = moves.empty()
-                     ? VoPointInt2d::Min
-                     : moves[static_cast<std::size_t>(_randomState.Range(0, static_cast<int>(moves.size())))];
+    HintTarget = moves.empty() ? VoPointInt2d::Min
+                               : moves[static_cast<std::size_t>(_randomState.Range(0, static_cast<int>(moves.size())))];
     MoveLists::Give(std::move(moves));
 }
 
@@ -195,7 +194,8 @@ const KoGameLogic::MatchArea& KoGameLogic::CachePotentialMatch(VoPointInt2d squa
         // under the squares it was cached for.
         for (int x = 0; x < _potentialMatchSlotsSize.X; ++x) {
             for (int y = 0; y < _potentialMatchSlotsSize.Y; ++y) {
-                PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(x * _potentialMatchSlotsSize.Y + y)];
+                PotentialMatchSlot& slot =
+                    _potentialMatchSlots[static_cast<std::size_t>(x * _potentialMatchSlotsSize.Y + y)];
                 if (slot.Generation == _potentialMatchGeneration) {
                     _cachedPotentialMatches.try_emplace(VoPointInt2d(x, y), std::move(slot.Area));
                 }
@@ -313,14 +313,14 @@ KoMoveResults* KoGameLogic::ShootGem(VoPointInt2d square) {
         if (VoAssert::AssertIsNotNull(refusal, "A shot that is not legal has a reason.")) return refusal;
         // The move type and the reasons disagree only if a behaviour answers
         // differently when asked twice; the shot is refused all the same.
-        return KoMoveResultsFalseMove::GetFromPool(0.0f, FalseReason::NoGemToShoot, ReelSquare(square), square,
-                                                   nullptr, nullptr);
+        return KoMoveResultsFalseMove::GetFromPool(0.0f, FalseReason::NoGemToShoot, ReelSquare(square), square, nullptr,
+                                                   nullptr);
     }
     KoGemGroup* reel = _reels->GetGemAt(ReelSquare(square));
     VoAssert::AssertIsNotNull(reel, "A legal shot has a reel gem.");
     const VoPointInt3d target = GemSquare(square);
-    KoMoveResults* root = KoMoveResultsGemGroupMoved::GetFromPool(0.0f, KoMoveResultsGemGroupMoved::Reason::ShotByPlayer,
-                                                                  ReelSquare(square), target, reel, ShootSpeed);
+    KoMoveResults* root = KoMoveResultsGemGroupMoved::GetFromPool(
+        0.0f, KoMoveResultsGemGroupMoved::Reason::ShotByPlayer, ReelSquare(square), target, reel, ShootSpeed);
     if (KoGemGroup* covered = _board->GetGemAt(target)) {
         if (KoMoveResults* coveredResult = covered->OnCovered(*reel, *_board, target))
             root->AddResultingAction(coveredResult);
@@ -338,8 +338,8 @@ KoMoveResults* KoGameLogic::ShootGem(VoPointInt2d square) {
 KoMoveResults* KoGameLogic::MatchGems(VoPointInt2d square) {
     InvalidatePotentialMatchCache();
     // Without a group there is nothing to match (the callers always shoot first).
-    const MatchArea area = _board->GetGemAt(GemSquare(square)) != nullptr ? GeneratePotentialMatch(square, nullptr, false)
-                                                                          : MatchArea{};
+    const MatchArea area =
+        _board->GetGemAt(GemSquare(square)) != nullptr ? GeneratePotentialMatch(square, nullptr, false) : MatchArea{};
     _matchSizes.push_back(GetMatchSize(area));
 
     KoMoveResults* root = KoMoveResultsStateEntry::GetFromPool(0.0f, StateReason::Matching);
@@ -461,7 +461,8 @@ KoMoveResults* KoGameLogic::CreateBursts() {
     if (_queuedCreatedPowerup == nullptr) return root;
     const VoPointInt3d location = _queuedCreatedPowerupLocation;
     KoMoveResults* matchedOut = nullptr;
-    if (KoGemGroup* present = _board->GetGemAt(location)) matchedOut = present->OnFullyMatched(location, *_board, _randomState);
+    if (KoGemGroup* present = _board->GetGemAt(location))
+        matchedOut = present->OnFullyMatched(location, *_board, _randomState);
     KoGemGroup* powerup = _queuedCreatedPowerup;
     _board->InsertGemAt(powerup, location);
     KoMoveResults* created = KoMoveResultsGemPieceCreated::GetFromPool(

@@ -10,8 +10,8 @@
 #include "game/config/KoConsumable.h"
 #include "game/config/KoContinueLevel.h"
 #include "game/config/KoGameConfig.h"
-#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemFilter.h"
@@ -62,7 +62,8 @@ const Filter& Requiring(Tag tag) {
 }
 
 const Filter& RocketFilter() {
-    static const Filter filter(Filter::Operator::Or, Filter::Operand::Of(Tag::HBurst), Filter::Operand::Of(Tag::VBurst));
+    static const Filter filter(Filter::Operator::Or, Filter::Operand::Of(Tag::HBurst),
+                               Filter::Operand::Of(Tag::VBurst));
     return filter;
 }
 
@@ -307,7 +308,8 @@ KoMoveResults* KoGameLogic::UseHammer(VoPointInt2d square) {
 
 KoMoveResults* KoGameLogic::RunStartBurst() {
     KoMoveResultsStateEntry* root = KoMoveResultsStateEntry::GetFromPool(0.0f, Reason::RunBoost);
-    const std::vector<VoPointInt3d> squares = Extras::DrawPlacement(*this, {Prototype::HBurst, Prototype::ABurst}, true);
+    const std::vector<VoPointInt3d> squares =
+        Extras::DrawPlacement(*this, {Prototype::HBurst, Prototype::ABurst}, true);
     if (squares.size() == 2) {
         KoGemGroup* first = Extras::TakeGroup(*this, squares[0]);
         KoGemGroup* second = Extras::TakeGroup(*this, squares[1]);
@@ -342,10 +344,10 @@ KoMoveResults* KoGameLogic::RunStartRockets() {
             swapped = static_cast<long long>(b) + c;
         }
         const bool horizontalFirst = planned > swapped;
-        KoGemGroup* rocket1 = Extras::NewGroup(
-            *this, Extras::MakeGem(*this, horizontalFirst ? Prototype::HBurst : Prototype::VBurst));
-        KoGemGroup* rocket2 = Extras::NewGroup(
-            *this, Extras::MakeGem(*this, horizontalFirst ? Prototype::VBurst : Prototype::HBurst));
+        KoGemGroup* rocket1 =
+            Extras::NewGroup(*this, Extras::MakeGem(*this, horizontalFirst ? Prototype::HBurst : Prototype::VBurst));
+        KoGemGroup* rocket2 =
+            Extras::NewGroup(*this, Extras::MakeGem(*this, horizontalFirst ? Prototype::VBurst : Prototype::HBurst));
         Extras::ReportCovered(root, squares[0], first, rocket1);
         Extras::ReportCovered(root, squares[1], second, rocket2);
         _board->InsertGemAt(rocket1, squares[0]);
@@ -410,7 +412,8 @@ KoMoveResults* KoGameLogic::AddContinueMoves() {
     }
     _movesRemaining = SaturatedInt(static_cast<long long>(_movesRemaining) + _settings.TurnsForContinuing);
     if (_continuesUsed < std::numeric_limits<int>::max()) ++_continuesUsed;
-    if (_numMatchesBeforeContinue == 0) _numMatchesBeforeContinue = SaturatedInt(static_cast<long long>(_matchSizes.size()));
+    if (_numMatchesBeforeContinue == 0)
+        _numMatchesBeforeContinue = SaturatedInt(static_cast<long long>(_matchSizes.size()));
 
     _levelDefinition->ProcessMoveResults(root, *this);
     InvalidatePotentialMatchCache();
@@ -451,8 +454,8 @@ KoMoveResults* KoGameLogic::CashInMovesForBursts() {
         if (piece == nullptr) continue;
         KoGemGroup* old = _board->GetGemAt(square);
         KoGemGroup* group = Extras::NewGroup(*this, piece);
-        KoMoveResults* created = Created::GetFromPool(0.0f, Created::Reason::EarnedForConvertingMove, square, piece,
-                                                      group, 0, nullptr);
+        KoMoveResults* created =
+            Created::GetFromPool(0.0f, Created::Reason::EarnedForConvertingMove, square, piece, group, 0, nullptr);
         Extras::ReportCovered(created, square, old, group);
         root->AddResultingAction(created);
         _board->InsertGemAt(group, square);

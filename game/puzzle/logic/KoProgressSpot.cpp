@@ -54,25 +54,18 @@ int KoProgressSpot::LevelNumber() const noexcept {
     switch (_gameMode) {
         case GameMode::MainSequence:
         case GameMode::TestSequence:
-        case GameMode::ShelfSequence:
-            return _levelNumber;
-        default:
-            return 0;
+        case GameMode::ShelfSequence: return _levelNumber;
+        default: return 0;
     }
 }
 
 std::shared_ptr<KoConfigLevel> KoProgressSpot::GetConfigLevel() const {
     switch (_gameMode) {
-        case GameMode::MainSequence:
-            return GetConfigDataForMainSequenceLevel(_levelNumber);
-        case GameMode::TestSequence:
-            return GetConfigDataForTestSequenceLevel(_levelNumber);
-        case GameMode::ShelfSequence:
-            return GetConfigDataForShelfSequenceLevel(_levelNumber);
-        case GameMode::DirectFromConfig:
-            return _configForDirect;
-        default:
-            return nullptr;
+        case GameMode::MainSequence: return GetConfigDataForMainSequenceLevel(_levelNumber);
+        case GameMode::TestSequence: return GetConfigDataForTestSequenceLevel(_levelNumber);
+        case GameMode::ShelfSequence: return GetConfigDataForShelfSequenceLevel(_levelNumber);
+        case GameMode::DirectFromConfig: return _configForDirect;
+        default: return nullptr;
     }
 }
 

@@ -73,9 +73,7 @@ void KoMoveResults::DetachAction(int index) {
     _resultingActions.erase(at);
 }
 
-void KoMoveResults::RemoveChild(const KoMoveResults* child) {
-    std::erase(_resultingActions, child);
-}
+void KoMoveResults::RemoveChild(const KoMoveResults* child) { std::erase(_resultingActions, child); }
 
 float KoMoveResults::TotalTime() const {
     if (Parent == nullptr) return DeltaTime;

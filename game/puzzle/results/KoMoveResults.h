@@ -40,8 +40,8 @@ class KoMoveResults : public IVoPoolable {
 public:
     VO_NESTED_ENUM(Kind, "Quorvalen.Game.Puzzle", StateEntry, UIAction, ApplyPattern, GemPieceCreated,
                    GemPieceStrengthened, GemPieceActivating, GemPieceDamaged, GemPieceChanged, GemPieceStunned,
-                   SquareHitByBurst, GemPieceDestroyed, GemGroupMoved, GemGroupEmitted, FalseMove, SetGoal,
-                   Revealed, GoalProgress);
+                   SquareHitByBurst, GemPieceDestroyed, GemGroupMoved, GemGroupEmitted, FalseMove, SetGoal, Revealed,
+                   GoalProgress);
 
     // The node this one is attached to (or was, after a detach); null for a root.
     KoMoveResults* Parent = nullptr;

@@ -41,7 +41,8 @@ public:
     void SetPattern(const KoPattern* pattern) noexcept { _pattern = pattern; }
 
     std::string GetSpecificString() const override {
-        return "KoMoveResultsApplyPattern: Pattern name: " + (_pattern != nullptr ? _pattern->Name : std::string("null")) +
+        return "KoMoveResultsApplyPattern: Pattern name: " +
+               (_pattern != nullptr ? _pattern->Name : std::string("null")) +
                ", Target Position: " + Offset.ToString() + ", Board Slide: " + BoardSlideDistance.ToString();
     }
 

@@ -41,7 +41,8 @@ public:
     KoGemGroup* MovedGem() const noexcept { return _movedGem; }
 
     std::string GetSpecificString() const override {
-        return "KoMoveResultsFalseMove: Reason: " + VoEnumToText(Initiator) + ", Target Position: " + TargetCell.ToString();
+        return "KoMoveResultsFalseMove: Reason: " + VoEnumToText(Initiator) +
+               ", Target Position: " + TargetCell.ToString();
     }
 
 private:

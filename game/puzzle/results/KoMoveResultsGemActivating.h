@@ -37,7 +37,8 @@ public:
 
     std::string GetSpecificString() const override {
         return "KoMoveResultsGemPieceActivating: Reason: " + VoEnumToText(Initiator) +
-               ", Initial Position: " + InitialPosition.ToString() + " Owning Group: " + KoResultText::IdOf(_ownerGroup);
+               ", Initial Position: " + InitialPosition.ToString() +
+               " Owning Group: " + KoResultText::IdOf(_ownerGroup);
     }
 
 private:

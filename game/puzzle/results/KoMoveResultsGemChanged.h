@@ -17,8 +17,9 @@ public:
     std::optional<TagSet> InitialTags;
     std::optional<TagSet> FinalTags;
 
-    static KoMoveResultsGemPieceChanged* GetFromPool(float deltaTime, VoPointInt3d position, KoGemPiece* changedGemPiece,
-                                                     KoGemGroup* changedGemGroup, std::optional<TagSet> initialTags,
+    static KoMoveResultsGemPieceChanged* GetFromPool(float deltaTime, VoPointInt3d position,
+                                                     KoGemPiece* changedGemPiece, KoGemGroup* changedGemGroup,
+                                                     std::optional<TagSet> initialTags,
                                                      std::optional<TagSet> finalTags) {
         VoAssert::AssertIsNotNull(changedGemPiece);
         VoAssert::AssertIsNotNull(changedGemGroup);

@@ -29,8 +29,7 @@ public:
     int IndexInGroup = 0;
 
     static KoMoveResultsGemPieceCreated* GetFromPool(float deltaTime, Reason initiator, VoPointInt3d initialPosition,
-                                                     KoGemPiece* createdPiece, KoGemGroup* ownerGroup,
-                                                     int indexInGroup,
+                                                     KoGemPiece* createdPiece, KoGemGroup* ownerGroup, int indexInGroup,
                                                      const std::vector<KoGemPiece*>* contributingPieces) {
         VoAssert::AssertIsNotNull(createdPiece);
         VoAssert::AssertIsNotNull(ownerGroup);
@@ -60,7 +59,8 @@ public:
 
     std::string GetSpecificString() const override {
         return "KoMoveResultsGemPieceCreated: Reason: " + VoEnumToText(Initiator) +
-               ", Initial Position: " + InitialPosition.ToString() + " Owning Group: " + KoResultText::IdOf(_ownerGroup);
+               ", Initial Position: " + InitialPosition.ToString() +
+               " Owning Group: " + KoResultText::IdOf(_ownerGroup);
     }
 
 private:

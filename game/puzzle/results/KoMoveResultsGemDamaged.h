@@ -47,8 +47,8 @@ public:
     }
 
     std::string GetSpecificString() const override {
-        return "KoMoveResultsGemPieceDamaged: " + KoResultText::NameOf(_damagedGemPiece) + ". Hits: " +
-               std::to_string(InitialExtraHits) + "-" + std::to_string(FinalExtraHits) +
+        return "KoMoveResultsGemPieceDamaged: " + KoResultText::NameOf(_damagedGemPiece) +
+               ". Hits: " + std::to_string(InitialExtraHits) + "-" + std::to_string(FinalExtraHits) +
                ", Final Position: " + FinalPosition.ToString();
     }
 

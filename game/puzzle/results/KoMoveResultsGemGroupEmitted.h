@@ -12,7 +12,8 @@
 class KoMoveResultsGemGroupEmitted
     : public KoMoveResultsKind<KoMoveResultsGemGroupEmitted, KoMoveResults::Kind::GemGroupEmitted> {
 public:
-    static KoMoveResultsGemGroupEmitted* GetFromPool(float deltaTime, KoGemGroup* emittedGem, std::string_view mixName) {
+    static KoMoveResultsGemGroupEmitted* GetFromPool(float deltaTime, KoGemGroup* emittedGem,
+                                                     std::string_view mixName) {
         VoAssert::AssertIsNotNull(emittedGem);
         KoMoveResultsGemGroupEmitted* result = Take(deltaTime);
         result->_emittedGem = emittedGem;

@@ -51,7 +51,8 @@ public:
 
     std::string GetSpecificString() const override {
         return "KoMoveResultsGemPieceStrengthened: Reason: " + VoEnumToText(Initiator) +
-               ", Initial Position: " + InitialPosition.ToString() + " Owning Group: " + KoResultText::IdOf(_ownerGroup);
+               ", Initial Position: " + InitialPosition.ToString() +
+               " Owning Group: " + KoResultText::IdOf(_ownerGroup);
     }
 
 private:

@@ -11,8 +11,8 @@ class KoMoveResultsGemPieceStunned
 public:
     VoPointInt3d Position;
 
-    static KoMoveResultsGemPieceStunned* GetFromPool(float deltaTime, VoPointInt3d position, KoGemPiece* stunnedGemPiece,
-                                                     KoGemGroup* stunnedGemGroup) {
+    static KoMoveResultsGemPieceStunned* GetFromPool(float deltaTime, VoPointInt3d position,
+                                                     KoGemPiece* stunnedGemPiece, KoGemGroup* stunnedGemGroup) {
         VoAssert::AssertIsNotNull(stunnedGemPiece);
         VoAssert::AssertIsNotNull(stunnedGemGroup);
         KoMoveResultsGemPieceStunned* result = Take(deltaTime);

@@ -27,8 +27,9 @@ public:
     }
 
     std::string GetSpecificString() const override {
-        return "KoMoveResultsGoalProgress: Goal Name: " + EventName + "Condition index: " +
-               std::to_string(ConditionIndex) + " Going from: " + KoResultText::Number(OldProgressValue) +
+        return "KoMoveResultsGoalProgress: Goal Name: " + EventName +
+               "Condition index: " + std::to_string(ConditionIndex) +
+               " Going from: " + KoResultText::Number(OldProgressValue) +
                " to: " + KoResultText::Number(NewProgressValue);
     }
 

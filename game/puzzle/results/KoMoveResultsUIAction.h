@@ -6,8 +6,8 @@
 
 class KoMoveResultsUIAction : public KoMoveResultsKind<KoMoveResultsUIAction, KoMoveResults::Kind::UIAction> {
 public:
-    VO_NESTED_ENUM(Reason, "Quorvalen.Game.Puzzle", SpinButton = 0, BoardCell = 1, HammerTrick = 2,
-                   ShifterTrick = 3, ContinueButton = 4);
+    VO_NESTED_ENUM(Reason, "Quorvalen.Game.Puzzle", SpinButton = 0, BoardCell = 1, HammerTrick = 2, ShifterTrick = 3,
+                   ContinueButton = 4);
 
     Reason Initiator = Reason::SpinButton;
     // The tapped square for BoardCell.

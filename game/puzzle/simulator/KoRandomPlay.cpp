@@ -25,8 +25,8 @@ public:
         if (!_timed) return call();
         const auto start = std::chrono::steady_clock::now();
         auto answer = call();
-        _observer->OnCallTime(operation,
-                              std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+        _observer->OnCallTime(
+            operation, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
         return answer;
     }
 
@@ -57,8 +57,10 @@ public:
             move = Timed("CreateBursts", [&] { return _game.CreateBursts(); });
         } else {
             const VoPointInt3d at(square.X, square.Y, 0);
-            Release("TryToCombinePowerups", Timed("TryToCombinePowerups", [&] { return _game.TryToCombinePowerups(at); }));
-            if (KoMoveResults* superwild = Timed("RunCombinedSuperwild", [&] { return _game.RunCombinedSuperwild(at); })) {
+            Release("TryToCombinePowerups",
+                    Timed("TryToCombinePowerups", [&] { return _game.TryToCombinePowerups(at); }));
+            if (KoMoveResults* superwild =
+                    Timed("RunCombinedSuperwild", [&] { return _game.RunCombinedSuperwild(at); })) {
                 Release("RunCombinedSuperwild", superwild);
                 move = Timed("FireConvertedPowerups", [&] { return _game.FireConvertedPowerups(); });
                 operation = "FireConvertedPowerups";
@@ -75,7 +77,8 @@ public:
     void AfterMove() {
         if (Timed("CanFireReelLaser", [&] { return _game.CanFireReelLaser(); })) {
             std::vector<VoPointInt3d> targets;
-            if (KoMoveResults* laser = Timed("CheckForReelLaser", [&] { return _game.CheckForReelLaser(targets); })) Settle("CheckForReelLaser", laser);
+            if (KoMoveResults* laser = Timed("CheckForReelLaser", [&] { return _game.CheckForReelLaser(targets); }))
+                Settle("CheckForReelLaser", laser);
         }
         bool needsPieceDrop = true;
         while (true) {

@@ -76,8 +76,7 @@ public:
 
     // Plays the loaded game until it is won or lost, or actionCap actions
     // were taken, or no action is left, or it stalled.
-    static Outcome PlayToEnd(KoGameLogic& game, VoRandomGenerator& random, int actionCap,
-                             Observer* observer = nullptr);
+    static Outcome PlayToEnd(KoGameLogic& game, VoRandomGenerator& random, int actionCap, Observer* observer = nullptr);
 
     // A non-negative draw over the whole int range.
     static int DrawNonNegative(VoRandomGenerator& random);

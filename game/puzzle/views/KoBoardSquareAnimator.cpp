@@ -9,18 +9,30 @@ using State = KoBoardSquareAnimator::AnimationState;
 // The squares' content relies on this order only through the assertion
 // reports; it is kept as the content authors know it.
 constexpr std::array<State, 24> RegistrationOrder{
-    State::Visible,          State::Hidden,
-    State::FadingIn,         State::FadingOut,
-    State::BeingHammered,    State::BeingHammeredCleanup,
-    State::BeingHammeredRight, State::BeingHammeredRightCleanup,
-    State::BeingHinted,      State::BeingHintedIdle,
-    State::BeingHintedCleanup, State::HitByBurst,
-    State::HitBySuperwild,   State::LaserTarget,
-    State::LaserTargetCleanup, State::LaserTargetTemporary,
-    State::ReelLaserGlow,    State::ReelLaserGlowBoosted,
-    State::ReelLaserHideGlow, State::ReelLaserHideGlowBoosted,
-    State::Boosting,         State::Boosted,
-    State::Shot,             State::ShotBoosted,
+    State::Visible,
+    State::Hidden,
+    State::FadingIn,
+    State::FadingOut,
+    State::BeingHammered,
+    State::BeingHammeredCleanup,
+    State::BeingHammeredRight,
+    State::BeingHammeredRightCleanup,
+    State::BeingHinted,
+    State::BeingHintedIdle,
+    State::BeingHintedCleanup,
+    State::HitByBurst,
+    State::HitBySuperwild,
+    State::LaserTarget,
+    State::LaserTargetCleanup,
+    State::LaserTargetTemporary,
+    State::ReelLaserGlow,
+    State::ReelLaserGlowBoosted,
+    State::ReelLaserHideGlow,
+    State::ReelLaserHideGlowBoosted,
+    State::Boosting,
+    State::Boosted,
+    State::Shot,
+    State::ShotBoosted,
 };
 
 }  // namespace
@@ -29,9 +41,9 @@ void KoBoardSquareAnimator::DoAwake() {
     KoStateAnimator::DoAwake();
     for (State state : RegistrationOrder) RegisterAnimation(state);
     const std::pair<const platform::Ref<platform::SceneObject>*, const char*> markers[] = {
-        {&_blueHint, "_blueHint"},     {&_greenHint, "_greenHint"},     {&_purpleHint, "_purpleHint"},
-        {&_redHint, "_redHint"},       {&_orangeHint, "_orangeHint"},   {&_yellowHint, "_yellowHint"},
-        {&_wildHint, "_wildHint"},     {&_colorlessHint, "_colorlessHint"}, {&_tappingHand, "_tappingHand"},
+        {&_blueHint, "_blueHint"}, {&_greenHint, "_greenHint"},         {&_purpleHint, "_purpleHint"},
+        {&_redHint, "_redHint"},   {&_orangeHint, "_orangeHint"},       {&_yellowHint, "_yellowHint"},
+        {&_wildHint, "_wildHint"}, {&_colorlessHint, "_colorlessHint"}, {&_tappingHand, "_tappingHand"},
     };
     for (const auto& [marker, field] : markers)
         VoAssert::IsNotNull(marker->Get(), "Empty '{0}' field in inspector", field, {}, {}, this);

@@ -20,40 +20,46 @@
 class KoGemGroup;
 
 struct KoBoardSquareAnimatorStates {
-    enum class State : int32_t { BeingHammered = 0,
-                      BeingHammeredCleanup = 1,
-                      BeingHammeredRight = 2,
-                      BeingHammeredRightCleanup = 3,
-                      BeingHinted = 4,
-                      BeingHintedIdle = 5,
-                      BeingHintedCleanup = 6,
-                      Boosted = 7,
-                      Boosting = 8,
-                      FadingIn = 9,
-                      FadingOut = 10,
-                      Hidden = 11,
-                      HitByBurst = 12,
-                      HitBySuperwild = 13,
-                      LaserTarget = 14,
-                      LaserTargetCleanup = 15,
-                      LaserTargetTemporary = 16,
-                      ReelLaserGlow = 17,
-                      ReelLaserHideGlow = 18,
-                      ReelLaserGlowBoosted = 19,
-                      ReelLaserHideGlowBoosted = 20,
-                      Shot = 21,
-                      ShotBoosted = 22,
-                      Visible = 23 };
+    enum class State : int32_t {
+        BeingHammered = 0,
+        BeingHammeredCleanup = 1,
+        BeingHammeredRight = 2,
+        BeingHammeredRightCleanup = 3,
+        BeingHinted = 4,
+        BeingHintedIdle = 5,
+        BeingHintedCleanup = 6,
+        Boosted = 7,
+        Boosting = 8,
+        FadingIn = 9,
+        FadingOut = 10,
+        Hidden = 11,
+        HitByBurst = 12,
+        HitBySuperwild = 13,
+        LaserTarget = 14,
+        LaserTargetCleanup = 15,
+        LaserTargetTemporary = 16,
+        ReelLaserGlow = 17,
+        ReelLaserHideGlow = 18,
+        ReelLaserGlowBoosted = 19,
+        ReelLaserHideGlowBoosted = 20,
+        Shot = 21,
+        ShotBoosted = 22,
+        Visible = 23
+    };
     // Registered in one pass at wake, in the order of RegistrationOrder.
     static constexpr KoStateRegistration Registration = KoStateRegistration::Lazy;
     static constexpr std::array<KoStateRow, 24> Rows{{
         {"BeingHammered", "BeingHammered", "BeingHammeredAudio", "Empty 'BeingHammered' field in inspector"},
-        {"BeingHammeredCleanup", "BeingHammeredCleanup", "BeingHammeredCleanupAudio", "Empty 'BeingHammeredCleanup' field in inspector"},
-        {"BeingHammeredRight", "BeingHammeredRight", "BeingHammeredRightAudio", "Empty 'BeingHammeredRight' field in inspector"},
-        {"BeingHammeredRightCleanup", "BeingHammeredRightCleanup", "BeingHammeredRightCleanupAudio", "Empty 'BeingHammeredRightCleanup' field in inspector"},
+        {"BeingHammeredCleanup", "BeingHammeredCleanup", "BeingHammeredCleanupAudio",
+         "Empty 'BeingHammeredCleanup' field in inspector"},
+        {"BeingHammeredRight", "BeingHammeredRight", "BeingHammeredRightAudio",
+         "Empty 'BeingHammeredRight' field in inspector"},
+        {"BeingHammeredRightCleanup", "BeingHammeredRightCleanup", "BeingHammeredRightCleanupAudio",
+         "Empty 'BeingHammeredRightCleanup' field in inspector"},
         {"BeingHinted", "BeingHinted", "BeingHintedAudio", "Empty 'BeingHinted' field in inspector"},
         {"BeingHintedIdle", "BeingHintedIdle", "BeingHintedIdleAudio", "Empty 'BeingHintedIdle' field in inspector"},
-        {"BeingHintedCleanup", "BeingHintedCleanup", "BeingHintedCleanupAudio", "Empty 'BeingHintedCleanup' field in inspector"},
+        {"BeingHintedCleanup", "BeingHintedCleanup", "BeingHintedCleanupAudio",
+         "Empty 'BeingHintedCleanup' field in inspector"},
         {"Boosted", "Boosted", "BoostedAudio", "Empty 'Boosted' field in inspector"},
         {"Boosting", "Boosting", "BoostingAudio", "Empty 'Boosting' field in inspector"},
         {"FadingIn", "FadingIn", "FadingInAudio", "Empty 'FadingIn' field in inspector"},
@@ -62,12 +68,17 @@ struct KoBoardSquareAnimatorStates {
         {"HitByBurst", "HitByBurst", "HitByBurstAudio", "Empty 'HitByBurst' field in inspector"},
         {"HitBySuperwild", "HitBySuperwild", "HitBySuperwildAudio", "Empty 'HitBySuperwild' field in inspector"},
         {"LaserTarget", "LaserTarget", "LaserTargetAudio", "Empty 'LaserTarget' field in inspector"},
-        {"LaserTargetCleanup", "LaserTargetCleanup", "LaserTargetCleanupAudio", "Empty 'LaserTargetCleanup' field in inspector"},
-        {"LaserTargetTemporary", "LaserTargetTemporary", "LaserTargetTemporaryAudio", "Empty 'LaserTargetTemporary' field in inspector"},
+        {"LaserTargetCleanup", "LaserTargetCleanup", "LaserTargetCleanupAudio",
+         "Empty 'LaserTargetCleanup' field in inspector"},
+        {"LaserTargetTemporary", "LaserTargetTemporary", "LaserTargetTemporaryAudio",
+         "Empty 'LaserTargetTemporary' field in inspector"},
         {"ReelLaserGlow", "ReelLaserGlow", "ReelLaserGlowAudio", "Empty 'ReelLaserGlow' field in inspector"},
-        {"ReelLaserHideGlow", "ReelLaserHideGlow", "ReelLaserHideGlowAudio", "Empty 'ReelLaserHideGlow' field in inspector"},
-        {"ReelLaserGlowBoosted", "ReelLaserGlowBoosted", "ReelLaserGlowBoostedAudio", "Empty 'ReelLaserGlowBoosted' field in inspector"},
-        {"ReelLaserHideGlowBoosted", "ReelLaserHideGlowBoosted", "ReelLaserHideGlowBoostedAudio", "Empty 'ReelLaserHideGlowBoosted' field in inspector"},
+        {"ReelLaserHideGlow", "ReelLaserHideGlow", "ReelLaserHideGlowAudio",
+         "Empty 'ReelLaserHideGlow' field in inspector"},
+        {"ReelLaserGlowBoosted", "ReelLaserGlowBoosted", "ReelLaserGlowBoostedAudio",
+         "Empty 'ReelLaserGlowBoosted' field in inspector"},
+        {"ReelLaserHideGlowBoosted", "ReelLaserHideGlowBoosted", "ReelLaserHideGlowBoostedAudio",
+         "Empty 'ReelLaserHideGlowBoosted' field in inspector"},
         {"Shot", "Shot", "ShotAudio", "Empty 'Shot' field in inspector"},
         {"ShotBoosted", "ShotBoosted", "ShotBoostedAudio", "Empty 'ShotBoosted' field in inspector"},
         {"Visible", "Visible", "VisibleAudio", "Empty 'Visible' field in inspector"},
@@ -86,8 +97,8 @@ public:
     float LaserTargetTempPeriod = 0.0f;
 
     // Hint markers (inspector); all required.
-    platform::Ref<platform::SceneObject> _blueHint, _greenHint, _purpleHint, _redHint, _orangeHint, _yellowHint, _wildHint,
-        _colorlessHint, _tappingHand;
+    platform::Ref<platform::SceneObject> _blueHint, _greenHint, _purpleHint, _redHint, _orangeHint, _yellowHint,
+        _wildHint, _colorlessHint, _tappingHand;
 
     // Both fades last `duration` seconds; 0 or less makes them end at once.
     void SetFadeDuration(float duration);

@@ -65,8 +65,8 @@ void KoBoardView::DoAwake() {
     for (int i = 0; i < static_cast<int>(_boardAligners.size()); ++i) {
         for (int k = 0; k < _boardAligners[static_cast<std::size_t>(i)].Length(); ++k) {
             // The button grid must cover the aligner grid.
-            const bool covered = i < static_cast<int>(_cellButtons.size()) &&
-                                 k < _cellButtons[static_cast<std::size_t>(i)].Length();
+            const bool covered =
+                i < static_cast<int>(_cellButtons.size()) && k < _cellButtons[static_cast<std::size_t>(i)].Length();
             if (!VoAssert::IsTrue(covered, "No cell button for aligner ({0}, {1})", i, k, {}, this)) continue;
             if (std::shared_ptr<Vo2DColliderButton> button = _cellButtons[static_cast<std::size_t>(i)][k].Lock())
                 RegisterButton(button);
@@ -249,7 +249,8 @@ void KoBoardView::RenderBoard(const KoBoard& board, platform::Vector3 centering)
     _dimensions = board.Dimensions();
     const int columns = std::max(_dimensions.X, 0);
     const int rows = std::max(_dimensions.Y, 0);
-    _pieces.assign(static_cast<std::size_t>(columns), std::vector<std::vector<GemViewWithZ>>(static_cast<std::size_t>(rows)));
+    _pieces.assign(static_cast<std::size_t>(columns),
+                   std::vector<std::vector<GemViewWithZ>>(static_cast<std::size_t>(rows)));
     _backgrounds.assign(static_cast<std::size_t>(columns), {});
     if (platform::SceneObject* container = _centering.Get()) container->SetLocalPosition(centering);
 
@@ -474,7 +475,8 @@ std::shared_ptr<platform::SceneObject> KoBoardView::AddBoardSquareHighlight(cons
 
 std::shared_ptr<platform::SceneObject> KoBoardView::AddRedX(VoPointInt2d pos) {
     std::shared_ptr<platform::SceneObject> object = TakeObject(_redXTemplate, _backgroundParent.Get());
-    if (!VoAssert::IsNotNull(object.get(), "Empty '_redXTemplate' field in inspector", {}, {}, {}, this)) return nullptr;
+    if (!VoAssert::IsNotNull(object.get(), "Empty '_redXTemplate' field in inspector", {}, {}, {}, this))
+        return nullptr;
     object->SetPosition(GetAlignerForPoint(pos));
     return object;
 }
@@ -573,9 +575,9 @@ void KoBoardView::FixedUpdate() {
             const float m = body->GetMass();
             const float along = (horizontal ? std::fabs(v.x) : std::fabs(v.y)) * m * D / 3.0f;
             const float cross = (horizontal ? std::fabs(v.y) : std::fabs(v.x)) * m * D / 3.0f;
-            const platform::Vector2 push = horizontal
-                                               ? platform::Vector2{static_cast<float>(sx) * along, static_cast<float>(sy) * cross}
-                                               : platform::Vector2{static_cast<float>(sx) * cross, static_cast<float>(sy) * along};
+            const platform::Vector2 push =
+                horizontal ? platform::Vector2{static_cast<float>(sx) * along, static_cast<float>(sy) * cross}
+                           : platform::Vector2{static_cast<float>(sx) * cross, static_cast<float>(sy) * along};
             if (horizontal) {
                 const int r = y - sy;
                 ApplyNeighbourPush(x + sx, y, push);

@@ -92,9 +92,9 @@ public:
     // Inspector fields, set by the scene.
     platform::Ref<VoTemplatePoolManager> _poolManager;
     platform::Ref<platform::SceneObject> _centering;
-    std::vector<ObjectRow> _boardAligners;        // per column: one aligner per row
+    std::vector<ObjectRow> _boardAligners;                                // per column: one aligner per row
     std::vector<platform::Ref<platform::SceneObject>> _offBoardAligners;  // per column
-    std::vector<ButtonRow> _cellButtons;          // per column: one button per row
+    std::vector<ButtonRow> _cellButtons;                                  // per column: one button per row
     std::vector<BoardSquareHighlight> _boardSquareHighlights;
     ObjectTemplate _redXTemplate, _columnHighlightTemplate;
     platform::Ref<platform::SceneObject> _gemViewParent, _fakeGemViewParent, _backgroundParent;
@@ -127,10 +127,13 @@ public:
     void MeasureMissingSquares(const KoBoard& board, int& leftColumns, int& rightColumns, int& topRows,
                                int& bottomRows) const;
     // The grid's offset that centres the present squares, or the manual one.
-    platform::Vector3 CalculateCentering(const KoBoard& board, bool autoCenter, platform::Vector3 manualCentering) const;
+    platform::Vector3 CalculateCentering(const KoBoard& board, bool autoCenter,
+                                         platform::Vector3 manualCentering) const;
     // The world point of the cell, or of the space above column x for a negative y.
     platform::Vector3 GetAlignerForPoint(VoPointInt2d pos) const;
-    platform::Vector3 GetAlignerForPoint(VoPointInt3d pos) const { return GetAlignerForPoint(VoPointInt2d(pos.X, pos.Y)); }
+    platform::Vector3 GetAlignerForPoint(VoPointInt3d pos) const {
+        return GetAlignerForPoint(VoPointInt2d(pos.X, pos.Y));
+    }
 
     // Rebuilds the squares and every group view from the board.
     virtual void RenderBoard(const KoBoard& board, platform::Vector3 centering);

@@ -23,9 +23,10 @@ void KoGemSquishSettings::OnValidate() const {
                          "If there is squishing on fall, there must also be squishing on land, or the gem won't "
                          "return to a normal aspect ratio.",
                          {}, {}, {}, this);
-        VoAssert::IsTrue(Damping > 0.0f,
-                         "If there is squishing on fall, there must also be damping, or the gem won't stop wiggling ever.",
-                         {}, {}, {}, this);
+        VoAssert::IsTrue(
+            Damping > 0.0f,
+            "If there is squishing on fall, there must also be damping, or the gem won't stop wiggling ever.", {}, {},
+            {}, this);
     }
 }
 

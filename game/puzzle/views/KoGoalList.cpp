@@ -53,8 +53,7 @@ void KoGoalList::SetGoal(const KoGameEvent* goalEvent) {
         } catch (const std::exception& error) {
             VoDebug::LogException(&error, this);
         }
-        if (!VoAssert::IsNotNull(item.get(), "No KoGoalListItem on the goal item template", {}, {}, {}, this))
-            continue;
+        if (!VoAssert::IsNotNull(item.get(), "No KoGoalListItem on the goal item template", {}, {}, {}, this)) continue;
         _items.emplace_back(item);
         item->SetGoal(condition.get(), static_cast<int>(_items.size()) - 1);
     }

@@ -61,9 +61,7 @@ void KoGoalListItemAnimator::AnimateGem(State state) {
             groupStart = GroupState::GoalProgress;
             pieceStart = PieceState::GoalProgress;
             break;
-        default:
-            queueIdle = false;
-            break;
+        default: queueIdle = false; break;
     }
     if (KoGemGroupAnimator* group = gem->Animator.Get()) {
         VoYieldInstruction::DisposeChain(group->StartState(groupStart, 0.0f));

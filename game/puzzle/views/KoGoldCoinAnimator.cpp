@@ -61,8 +61,7 @@ VoCoroutineSequence KoGoldCoinAnimator::UpdateArc(std::weak_ptr<KoGoldCoinAnimat
         platform::SceneObject* object = coin ? coin->GetSceneObject() : nullptr;
         if (object == nullptr) co_yield VoYield::Stop();
         const float dt = platform::Time::GetDeltaTime();
-        object->SetPosition(object->GetPosition() +
-                            object->TransformDirection({xVelocity * dt, yVelocity * dt, 0.0f}));
+        object->SetPosition(object->GetPosition() + object->TransformDirection({xVelocity * dt, yVelocity * dt, 0.0f}));
         yVelocity -= gravity * dt;
         remaining -= dt;
         coin.reset();

@@ -10,8 +10,8 @@
 void KoListBasedAnimator::DoAwake() {
     VoPlayableAnimator::DoAwake();
     _instantiatedAnimations.clear();
-    VoAssert::IsTrue(AnimationList.size() == AudioClipList.size(), "Animation and audio clip list must be equal length.",
-                     {}, {}, {}, this);
+    VoAssert::IsTrue(AnimationList.size() == AudioClipList.size(),
+                     "Animation and audio clip list must be equal length.", {}, {}, {}, this);
     for (std::size_t i = 0; i < AnimationList.size(); ++i) {
         const VoPlayableAnimationData& data = AnimationList[i];
         VoAssert::IsTrue(data.HasAnimation(), "Empty animation number {0} in inspector", static_cast<int>(i), {}, {},
@@ -29,9 +29,10 @@ void KoListBasedAnimator::DoAwake() {
 
 VoYieldInstruction* KoListBasedAnimator::StartListItem(int index, float startDelay) {
     if (index < 0 || index >= static_cast<int>(_instantiatedAnimations.size())) {
-        VoDebug::LogError("List based animator attempted to start list item {0} which is outside its range of existing "
-                          "animations.",
-                          index, {}, {}, this);
+        VoDebug::LogError(
+            "List based animator attempted to start list item {0} which is outside its range of existing "
+            "animations.",
+            index, {}, {}, this);
         return VoYield::ContinueImmediately().Get();
     }
     const auto slot = static_cast<std::size_t>(index);

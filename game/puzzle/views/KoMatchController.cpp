@@ -149,10 +149,10 @@ KoMoveResultsGemPieceDestroyed* KoMatchController::MatchProgressData::DestroyedA
 }
 
 KoMoveResultsGemPieceDestroyed* KoMatchController::MatchProgressData::BasicMatchSource() const {
-    KoMoveResults* event = DestroyedEvent != nullptr   ? static_cast<KoMoveResults*>(DestroyedEvent)
-                           : DamagedEvent != nullptr   ? static_cast<KoMoveResults*>(DamagedEvent)
+    KoMoveResults* event = DestroyedEvent != nullptr ? static_cast<KoMoveResults*>(DestroyedEvent)
+                           : DamagedEvent != nullptr ? static_cast<KoMoveResults*>(DamagedEvent)
                            : CreatedEvent != nullptr ? static_cast<KoMoveResults*>(CreatedEvent)
-                                                       : nullptr;
+                                                     : nullptr;
     if (event == nullptr) return nullptr;
     KoMoveResultsStateEntry* entry = event->GetStateEntryAncestor(Reason::BasicGemMatchConsequences);
     if (entry == nullptr || entry->Parent == nullptr) return nullptr;
@@ -292,10 +292,9 @@ void KoMatchController::SetUp() {
             }
             if (replayedByPiece) continue;
             group = hit->HitGemGroup != nullptr && board != nullptr ? board->GetViewForGem(hit->HitGemGroup) : nullptr;
-            piece = group != nullptr && hit->HitGemPiece != nullptr ? group->GetViewForPiece(hit->HitGemPiece)
-                                                                    : nullptr;
-            _allMatches.emplace_back(group, piece, nullptr, nullptr, nullptr, nullptr, nullptr, hit,
-                                     State::NotStarted);
+            piece =
+                group != nullptr && hit->HitGemPiece != nullptr ? group->GetViewForPiece(hit->HitGemPiece) : nullptr;
+            _allMatches.emplace_back(group, piece, nullptr, nullptr, nullptr, nullptr, nullptr, hit, State::NotStarted);
         }
     }
     for (int i = 0; i < static_cast<int>(_allMatches.size()); ++i) StartState(i);
@@ -353,9 +352,8 @@ void KoMatchController::StartState(int index) {
     // 5. Changed by a destruction.
     if (record.ChangedEvent != nullptr) {
         const KoMoveResultsGemPieceDestroyed* cause = record.DestroyedAncestor();
-        record.IndexOfAwaitedProgressData = firstRecord([cause](const MatchProgressData& other) {
-            return cause != nullptr && other.DestroyedEvent == cause;
-        });
+        record.IndexOfAwaitedProgressData = firstRecord(
+            [cause](const MatchProgressData& other) { return cause != nullptr && other.DestroyedEvent == cause; });
         record.ProgressState = State::WaitingToChange;
         return;
     }
@@ -408,8 +406,8 @@ void KoMatchController::StartFullyMatched(MatchProgressData& record, float delay
     KoGemPieceView* view = record.PieceView.Get();
     const KoGemPiece* piece = record.Piece();
     if (view == nullptr || piece == nullptr) return;
-    const PieceState state =
-        view->HasStateInAnyAnimator(PieceState::CoveringLock) ? PieceState::FullyMatchedInLock : PieceState::FullyMatched;
+    const PieceState state = view->HasStateInAnyAnimator(PieceState::CoveringLock) ? PieceState::FullyMatchedInLock
+                                                                                   : PieceState::FullyMatched;
     Unwaited(view->StartStateForTopmostAnimator(state, *piece, delay));
 }
 
@@ -423,7 +421,8 @@ void KoMatchController::ImmediateMatch(MatchProgressData& record, float t) {
         if (PieceHas(piece, Tag::Superwild)) {
             if (square != nullptr) Unwaited(square->StartState(SquareState::HitBySuperwild, t));
             if (!PieceHas(piece, Tag::CombinedBurst)) {
-                if (view != nullptr) Unwaited(view->StartStateForTopmostAnimator(PieceState::ShootingTendrils, *piece, t));
+                if (view != nullptr)
+                    Unwaited(view->StartStateForTopmostAnimator(PieceState::ShootingTendrils, *piece, t));
                 bool found = false;
                 const float end = ShootingEnd(record, true);
                 for (const MatchProgressData& other : _allMatches) {
@@ -460,8 +459,8 @@ void KoMatchController::ImmediateDamage(MatchProgressData& record, float t) {
     view->EnableHit(hit);
     if (KoGemPieceAnimator* animator = view->GetAnimator(hit)) Unwaited(animator->StartState(PieceState::Damaged, t));
     const KoGemPiece* piece = event->DestroyedGemPiece();
-    const float fill = static_cast<float>(piece->MaxExtraHits - event->FinalExtraHits) /
-                       static_cast<float>(piece->MaxExtraHits + 1);
+    const float fill =
+        static_cast<float>(piece->MaxExtraHits - event->FinalExtraHits) / static_cast<float>(piece->MaxExtraHits + 1);
     view->UpdateFillMeter(fill, t);
     if (event->InitialTags && event->FinalTags) view->UpdateColors(*event->InitialTags, *event->FinalTags, t);
 }
@@ -470,8 +469,9 @@ float KoMatchController::ShootingEnd(const MatchProgressData& superwild, bool wi
     const KoMoveResults* source = superwild.DestroyedEvent;
     float end = superwild.Time();
     for (const MatchProgressData& other : _allMatches) {
-        const KoMoveResults* target =
-            other.DestroyedEvent != nullptr ? static_cast<const KoMoveResults*>(other.DestroyedEvent) : other.DamagedEvent;
+        const KoMoveResults* target = other.DestroyedEvent != nullptr
+                                          ? static_cast<const KoMoveResults*>(other.DestroyedEvent)
+                                          : other.DamagedEvent;
         if (target == nullptr || target->Parent == nullptr || !target->Parent->Is<KoMoveResultsSquareHitByBurst>() ||
             target->Parent->Parent != source)
             continue;
@@ -483,7 +483,8 @@ float KoMatchController::ShootingEnd(const MatchProgressData& superwild, bool wi
             KoGemGroupView* group = other.GemGroupView.Get();
             if (first != nullptr && first->IsEmpty(PieceState::HitBySuperwildCleanup)) {
                 KoGemGroupAnimator* groupAnimator = group != nullptr ? group->Animator.Get() : nullptr;
-                time += groupAnimator != nullptr ? groupAnimator->GetStateLength(GroupState::HitBySuperwildCleanup) : 0.0f;
+                time +=
+                    groupAnimator != nullptr ? groupAnimator->GetStateLength(GroupState::HitBySuperwildCleanup) : 0.0f;
             } else {
                 time += view->GetStateDuration(PieceState::HitBySuperwildCleanup);
             }
@@ -515,8 +516,9 @@ void KoMatchController::SetUpTendril(int index) {
     for (int i = 0; i < static_cast<int>(_allMatches.size()); ++i) {
         if (i == index) continue;
         const MatchProgressData& other = _allMatches[static_cast<std::size_t>(i)];
-        const KoMoveResults* target =
-            other.DestroyedEvent != nullptr ? static_cast<const KoMoveResults*>(other.DestroyedEvent) : other.DamagedEvent;
+        const KoMoveResults* target = other.DestroyedEvent != nullptr
+                                          ? static_cast<const KoMoveResults*>(other.DestroyedEvent)
+                                          : other.DamagedEvent;
         if (target == nullptr || target->Parent == nullptr || target->Parent->Parent != superwild) continue;
         ++count;
         float otherAngle = 0.0f;
@@ -631,7 +633,7 @@ bool KoMatchController::AwaitedIn(const MatchProgressData& record, bool (*busy)(
             _reportedMissingAwaited.push_back(self);
             const KoMoveResults* event = record.Event();
             VoDebug::WarnProd("Match replay: the record awaited by {0} is not replayed; it goes on at once.",
-                                event != nullptr ? event->GetSpecificString() : std::string("an event"));
+                              event != nullptr ? event->GetSpecificString() : std::string("an event"));
         }
         return false;
     }
@@ -802,7 +804,8 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
                 KoMoveResultsGemPieceDestroyed* event = record.DestroyedEvent;
                 const float d = std::max(0.0f, record.Time() - now);
                 if (PieceHas(piece, Tag::Tappable)) {
-                    KoBoardSquareAnimator* square = board != nullptr ? board->GetSquareAnimator(event->FinalPosition) : nullptr;
+                    KoBoardSquareAnimator* square =
+                        board != nullptr ? board->GetSquareAnimator(event->FinalPosition) : nullptr;
                     if (PieceHas(piece, Tag::Superwild)) {
                         if (square != nullptr) Unwaited(square->StartState(SquareState::HitBySuperwild, d));
                         if (!PieceHas(piece, Tag::CombinedBurst)) {
@@ -811,8 +814,9 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
                             bool found = false;
                             for (const MatchProgressData& other : _allMatches) {
                                 const KoMoveResults* target =
-                                    other.DestroyedEvent != nullptr ? static_cast<const KoMoveResults*>(other.DestroyedEvent)
-                                                                    : other.DamagedEvent;
+                                    other.DestroyedEvent != nullptr
+                                        ? static_cast<const KoMoveResults*>(other.DestroyedEvent)
+                                        : other.DamagedEvent;
                                 found = found || (target != nullptr && target->Parent != nullptr &&
                                                   target->Parent->Is<KoMoveResultsSquareHitByBurst>() &&
                                                   target->Parent->Parent == event);
@@ -839,23 +843,25 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
         } else if (record.DamagedEvent != nullptr) {
             const int hit = record.DamagedEvent->InitialExtraHits;
             KoGemPieceAnimator* animator = view != nullptr ? view->GetAnimator(hit) : nullptr;
-            if (groupCleaning || (animator != nullptr && animator->IsAnimating() &&
-                                  !view->HasStateInHit(PieceState::IdleBoard, hit))) {
+            if (groupCleaning ||
+                (animator != nullptr && animator->IsAnimating() && !view->HasStateInHit(PieceState::IdleBoard, hit))) {
                 holdAll();
             } else {
                 if (animator != nullptr) Unwaited(animator->StartState(PieceState::Damaged, 0.0f));
                 if (view != nullptr) {
                     const KoGemPiece* damaged = record.DamagedEvent->DestroyedGemPiece();
-                    view->UpdateFillMeter(static_cast<float>(damaged->MaxExtraHits - record.DamagedEvent->FinalExtraHits) /
-                                              static_cast<float>(damaged->MaxExtraHits + 1),
-                                          0.0f);
+                    view->UpdateFillMeter(
+                        static_cast<float>(damaged->MaxExtraHits - record.DamagedEvent->FinalExtraHits) /
+                            static_cast<float>(damaged->MaxExtraHits + 1),
+                        0.0f);
                     if (record.DamagedEvent->InitialTags && record.DamagedEvent->FinalTags)
                         view->UpdateColors(*record.DamagedEvent->InitialTags, *record.DamagedEvent->FinalTags, 0.0f);
                 }
                 record.ProgressState = State::BeingDamaged;
             }
         } else {
-            const KoGemPiece* hitPiece = record.HitByBurstEvent != nullptr ? record.HitByBurstEvent->HitGemPiece : nullptr;
+            const KoGemPiece* hitPiece =
+                record.HitByBurstEvent != nullptr ? record.HitByBurstEvent->HitGemPiece : nullptr;
             if (view == nullptr || hitPiece == nullptr || view->IsTopmostAnimatorFinished(*hitPiece) ||
                 view->HasStateInAnyAnimator(PieceState::IdleBoard))
                 record.ProgressState = State::Done;
@@ -938,7 +944,8 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
         KoGemPieceView* view = record.PieceView.Get();
         bool animating = false;
         if (view != nullptr)
-            for (const auto& animator : view->Animators) animating = animating || (animator.Get() != nullptr && animator->IsAnimating());
+            for (const auto& animator : view->Animators)
+                animating = animating || (animator.Get() != nullptr && animator->IsAnimating());
         if (animating) {
             holdAll();
         } else if (record.DestroyedEvent != nullptr) {
@@ -1046,8 +1053,7 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
             const auto* created = first != nullptr ? first->As<KoMoveResultsGemPieceCreated>() : nullptr;
             if (created != nullptr && board != nullptr) {
                 const int contributing = static_cast<int>(created->ContributingPieces.size());
-                const float bonus =
-                    contributing < 11 ? 1.0f : static_cast<float>(contributing - 10) * 0.1f + 1.0f;
+                const float bonus = contributing < 11 ? 1.0f : static_cast<float>(contributing - 10) * 0.1f + 1.0f;
                 view->SlideAllAnimators(board->GetAlignerForPoint(created->InitialPosition),
                                         KoGemPieceView::SlideSettings::Burst, bonus);
             } else {

@@ -82,7 +82,8 @@ platform::Vector3 KoMatchController::GoalItemPosition(const KoMoveResults& goalP
     const auto* goal = goalProgress.As<KoMoveResultsGoalProgress>();
     KoPuzzleHudView* hud = _puzzleHudView.Get();
     KoGoalList* list = hud != nullptr ? hud->GoalList() : nullptr;
-    KoGoalListItem* item = goal != nullptr && list != nullptr ? list->GetGoalItemAtIndex(goal->ConditionIndex) : nullptr;
+    KoGoalListItem* item =
+        goal != nullptr && list != nullptr ? list->GetGoalItemAtIndex(goal->ConditionIndex) : nullptr;
     if (!VoAssert::IsNotNull(item, "No goal item for a piece flying to its goal.")) return {};
     return item->GetSceneObject()->GetPosition();
 }

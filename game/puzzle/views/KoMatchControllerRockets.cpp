@@ -199,8 +199,10 @@ VoCoroutineSequence KoMatchController::BurstPhysicsLoop(std::shared_ptr<KoMatchC
     burst.rocketBurst = piece != nullptr && (piece->HasTag(Tag::HBurst) || piece->HasTag(Tag::VBurst));
     if (event->BurstDirections && event->BurstOriginOffsets) {
         const std::size_t count = std::min(event->BurstDirections->size(), event->BurstOriginOffsets->size());
-        burst.directions.assign(event->BurstDirections->begin(), event->BurstDirections->begin() + static_cast<long>(count));
-        burst.offsets.assign(event->BurstOriginOffsets->begin(), event->BurstOriginOffsets->begin() + static_cast<long>(count));
+        burst.directions.assign(event->BurstDirections->begin(),
+                                event->BurstDirections->begin() + static_cast<long>(count));
+        burst.offsets.assign(event->BurstOriginOffsets->begin(),
+                             event->BurstOriginOffsets->begin() + static_cast<long>(count));
     }
     co_yield VoYield::WaitForSeconds(burst.delay);
 
@@ -291,9 +293,8 @@ VoCoroutineSequence KoMatchController::RocketImpactLoop(std::shared_ptr<KoMatchC
 void KoMatchController::RunLaserImpactPhysics(VoPointInt3d position, float delay) {
     _laserImpactPosition = position;
     _laserImpactDelay = delay;
-    VoMasterLoopRunner::Instance().StartLoop(
-        VoCoroutine([self = shared_from_this()] { return LaserImpactLoop(self); }), LaserImpactLoopName, true,
-        VoLoopPhase::Update);
+    VoMasterLoopRunner::Instance().StartLoop(VoCoroutine([self = shared_from_this()] { return LaserImpactLoop(self); }),
+                                             LaserImpactLoopName, true, VoLoopPhase::Update);
 }
 
 VoCoroutineSequence KoMatchController::LaserImpactLoop(std::shared_ptr<KoMatchController> self) {

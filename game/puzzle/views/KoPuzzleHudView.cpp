@@ -70,7 +70,8 @@ void Pop(KoInOutAnimator* animator, bool& isBig, bool big) {
 // ---- KoPuzzleHudView ----
 
 KoPuzzleHudView::KoPuzzleHudView()
-    : _normalHash(VoAnimator::StringToHash(NormalStateName)), _disabledHash(VoAnimator::StringToHash(DisabledStateName)) {}
+    : _normalHash(VoAnimator::StringToHash(NormalStateName)),
+      _disabledHash(VoAnimator::StringToHash(DisabledStateName)) {}
 
 void KoPuzzleHudView::DoAwake() {
     Expect(_goalList, "Goal List", this);
@@ -98,9 +99,9 @@ void KoPuzzleHudView::DoAwake() {
     Expect(_hammerCountLabel, "Hammer Count Label", this);
     Expect(_hammerCountBacking, "Hammer Count Backing", this);
     Expect(_hammerPlusIcon, "Hammer Plus Icon", this);
-    for (std::shared_ptr<IVoButton> button : {std::shared_ptr<IVoButton>(_spinButton.Lock()),
-                                              std::shared_ptr<IVoButton>(_shifterButton.Lock()),
-                                              std::shared_ptr<IVoButton>(_hammerButton.Lock())})
+    for (std::shared_ptr<IVoButton> button :
+         {std::shared_ptr<IVoButton>(_spinButton.Lock()), std::shared_ptr<IVoButton>(_shifterButton.Lock()),
+          std::shared_ptr<IVoButton>(_hammerButton.Lock())})
         if (button) RegisterButton(button);
 
     Expect(_settingsToggleButton, "Settings Toggle Button", this);
@@ -109,11 +110,10 @@ void KoPuzzleHudView::DoAwake() {
     Expect(_quitButton, "Quit Button", this);
     Expect(_tapAnywhereButton, "Tap Anywhere Button", this);
     Expect(ListAnimator, "List Animator", this);
-    for (std::shared_ptr<IVoButton> button : {std::shared_ptr<IVoButton>(_settingsToggleButton.Lock()),
-                                              std::shared_ptr<IVoButton>(_toggleMusicButton.Lock()),
-                                              std::shared_ptr<IVoButton>(_toggleSoundButton.Lock()),
-                                              std::shared_ptr<IVoButton>(_quitButton.Lock()),
-                                              std::shared_ptr<IVoButton>(_tapAnywhereButton.Lock())})
+    for (std::shared_ptr<IVoButton> button :
+         {std::shared_ptr<IVoButton>(_settingsToggleButton.Lock()),
+          std::shared_ptr<IVoButton>(_toggleMusicButton.Lock()), std::shared_ptr<IVoButton>(_toggleSoundButton.Lock()),
+          std::shared_ptr<IVoButton>(_quitButton.Lock()), std::shared_ptr<IVoButton>(_tapAnywhereButton.Lock())})
         if (button) RegisterButton(button);
 }
 
@@ -194,25 +194,23 @@ void KoLevelTimer::Start() {
 
 void KoLevelTimer::StartWaiting(std::string_view loopName) {
     std::weak_ptr<KoLevelTimer> self = std::static_pointer_cast<KoLevelTimer>(shared_from_this());
-    VoMasterLoopRunner::Instance().StartLoop(
-        VoUpdateLoop([self]() -> VoYieldInstruction* {
-            auto timer = self.lock();
-            if (!timer || timer->IsDestroyed()) return VoYield::Stop();
-            return timer->WaitStep();
-        }),
-        loopName, false, VoLoopPhase::Update);
+    VoMasterLoopRunner::Instance().StartLoop(VoUpdateLoop([self]() -> VoYieldInstruction* {
+                                                 auto timer = self.lock();
+                                                 if (!timer || timer->IsDestroyed()) return VoYield::Stop();
+                                                 return timer->WaitStep();
+                                             }),
+                                             loopName, false, VoLoopPhase::Update);
 }
 
 VoYieldInstruction* KoLevelTimer::WaitStep() {
     if (madeFirstMatch) {
         std::weak_ptr<KoLevelTimer> self = std::static_pointer_cast<KoLevelTimer>(shared_from_this());
-        VoMasterLoopRunner::Instance().StartLoop(
-            VoUpdateLoop([self]() -> VoYieldInstruction* {
-                auto timer = self.lock();
-                if (!timer || timer->IsDestroyed()) return VoYield::Stop();
-                return timer->TimerStep();
-            }),
-            TimerLoopName, false, VoLoopPhase::Update);
+        VoMasterLoopRunner::Instance().StartLoop(VoUpdateLoop([self]() -> VoYieldInstruction* {
+                                                     auto timer = self.lock();
+                                                     if (!timer || timer->IsDestroyed()) return VoYield::Stop();
+                                                     return timer->TimerStep();
+                                                 }),
+                                                 TimerLoopName, false, VoLoopPhase::Update);
         return VoYield::Stop();
     }
     if (exitingPuzzle) return VoYield::Stop();
@@ -227,7 +225,8 @@ VoYieldInstruction* KoLevelTimer::TimerStep() {
     if (wholeSeconds != _lastDisplayedTime) {
         _lastDisplayedTime = wholeSeconds;
         const int seconds = wholeSeconds % 60;
-        std::string text = std::to_string(wholeSeconds / 60) + " : " + (seconds < 10 ? "0" : "") + std::to_string(seconds);
+        std::string text =
+            std::to_string(wholeSeconds / 60) + " : " + (seconds < 10 ? "0" : "") + std::to_string(seconds);
         if (platform::Text* label = TimerLabel.Get()) label->SetText(std::move(text));
     }
     if (finishedPuzzle) {

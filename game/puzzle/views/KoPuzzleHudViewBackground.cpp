@@ -29,7 +29,8 @@ void KoPuzzleBackgroundView::DoAwake() {
         const IKoPuzzleHudPlayerData& player = IKoPuzzleHudPlayerData::Current();
         const KoProgressSpot spot = SpotForMode(player.PuzzleMode());
         const std::shared_ptr<KoConfigLevel> level = spot.GetConfigLevel();
-        const bool hard = level != nullptr && level->IsHardLevel(KoGameConfig::Instance()->UseHardLevelSettings->Value());
+        const bool hard =
+            level != nullptr && level->IsHardLevel(KoGameConfig::Instance()->UseHardLevelSettings->Value());
         VoGameScreenAsset* screen = player.GetCurrentMapScreen();
         std::shared_ptr<VoGameScreenConfig> config = screen != nullptr ? screen->Value() : nullptr;
         if (config == nullptr) return;

@@ -72,7 +72,8 @@ void KoPuzzleMusicProcess::Init() {
         if (whichCueToPlay > 0) whichCueToPlay = static_cast<int>(playable.size()) - 1;
         chosen = whichCueToPlay;
     }
-    if (player != nullptr) player->PuzzleMusicLastPlayed->SetValue(playable[static_cast<std::size_t>(drawn)].configIndex);
+    if (player != nullptr)
+        player->PuzzleMusicLastPlayed->SetValue(playable[static_cast<std::size_t>(drawn)].configIndex);
     _currentTheme = playable[static_cast<std::size_t>(chosen)];
 
     platform::SceneObject* object = GetSceneObject();
@@ -86,8 +87,7 @@ void KoPuzzleMusicProcess::Init() {
     _musicGroup = group;
 
     std::shared_ptr<VoSoundManager> sound = VoSoundManager::Instance();
-    std::weak_ptr<KoPuzzleMusicProcess> weak =
-        std::static_pointer_cast<KoPuzzleMusicProcess>(shared_from_this());
+    std::weak_ptr<KoPuzzleMusicProcess> weak = std::static_pointer_cast<KoPuzzleMusicProcess>(shared_from_this());
     sound->SetCallInTempo([weak] {
         auto self = weak.lock();
         if (self && !self->IsDestroyed()) self->PuzzleMusicUpdateLoop();

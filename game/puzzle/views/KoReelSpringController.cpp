@@ -44,8 +44,10 @@ void KoReelSpringController::UpdateGemGroupPosition() {
 void KoReelSpringController::ApplyForce() {
     platform::Rigidbody2D* body = _rigidBody.Get();
     if (body == nullptr) return;
-    if (_currentState == SpringState::PullingBack) body->AddForce(_pullBackForce);
-    else if (_currentState == SpringState::Loaded) body->AddForce(_loadedForce);
+    if (_currentState == SpringState::PullingBack)
+        body->AddForce(_pullBackForce);
+    else if (_currentState == SpringState::Loaded)
+        body->AddForce(_loadedForce);
 }
 
 void KoReelSpringController::ApplyStateInstantly() {

@@ -8,8 +8,8 @@
 
 // Center is the world origin; the two square targets use the record's grid
 // square.
-VO_ENUM(TalkBubbleTarget, "Quorvalen.Game.Puzzle",
-    Center = 0, BoardSquare = 1, ReelSquare = 2, GoalPanel = 3, SpinButton = 4, HammerTrick = 5, ShifterTrick = 6);
+VO_ENUM(TalkBubbleTarget, "Quorvalen.Game.Puzzle", Center = 0, BoardSquare = 1, ReelSquare = 2, GoalPanel = 3,
+        SpinButton = 4, HammerTrick = 5, ShifterTrick = 6);
 
 // Each direction names a pair of the bubble's animation states (TopIn and
 // TopOut, ...).
