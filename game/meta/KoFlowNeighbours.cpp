@@ -12,6 +12,7 @@
 #include "game/assets/KoDlcManager.h"
 #include "game/backend/KoBackEnd.h"
 #include "game/backend/KoBackgroundTask.h"
+#include "game/backend/KoGameServer.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/meta/KoStateForcedUpdate.h"
@@ -93,6 +94,8 @@ void KoFlowStates::SetIntroducingPuzzleFactory(Factory factory) { IntroducingPuz
 // ---- shipped ----
 
 void KoShippedFlowNeighbours::StartBackEnd() { KoBackEnd::Start(); }
+
+void KoShippedFlowNeighbours::TouchGameServer() { KoGameServer::Touch(); }
 
 std::shared_ptr<KoBackgroundTask> KoShippedFlowNeighbours::Login(KoLoginType, const std::string&) {
     auto task = std::make_shared<KoBackgroundTask>();
