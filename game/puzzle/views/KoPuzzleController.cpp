@@ -204,8 +204,14 @@ std::string KoPuzzleController::MakeTalkBubbleEventName(const std::string& event
             default: break;
         }
     }
-    std::string digits = std::to_string(levelNumber);
+    return FormatTalkBubbleEventName(levelNumber, eventName);
+}
+
+std::string KoPuzzleController::FormatTalkBubbleEventName(int levelNumber, const std::string& eventName) {
+    const long long magnitude = levelNumber < 0 ? -static_cast<long long>(levelNumber) : levelNumber;
+    std::string digits = std::to_string(magnitude);
     if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    if (levelNumber < 0) digits.insert(0, 1, '-');
     return digits + "_" + eventName;
 }
 

@@ -136,6 +136,7 @@ public:
     // "07_Tap": the level number of the current spot with at least two
     // digits (0 outside the three level sequences), then the event's name.
     std::string MakeTalkBubbleEventName(const std::string& eventName) const;
+    static std::string FormatTalkBubbleEventName(int levelNumber, const std::string& eventName);
 
 protected:
     void DoValidate() override {}
