@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include <boost/json.hpp>
 #include "BoardViewTestSupport.h"
+
 #include "engine/config/files/VoAssetDatabase.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "game/backend/KoAnalytics.h"
+#include "game/config/KoConfigHilightSlide.h"
 #include "game/config/KoConfigTalkBubble.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
+#include "game/puzzle/views/KoGemView.h"
 #include "game/puzzle/views/KoListBasedAnimator.h"
 #include "game/puzzle/views/KoPuzzleController.h"
 #include "game/puzzle/views/KoPuzzleHudView.h"
@@ -26,6 +30,7 @@
 namespace {
 
 using TrickType = KoPuzzleController::TrickType;
+using PieceState = KoGemPieceAnimator::AnimationState;
 using Lines = std::vector<std::string>;
 using platform::SceneObject;
 using platform::Vector3;
@@ -341,12 +346,98 @@ protected:
         platform::PackagedContent::ResetRoots();
         VoAssetDatabase::UnloadAllAssets();
         VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+        bundles->templates["Assets/Views/Board/Gem.template"] = PieceTemplate({.name = "BoardGem"});
+        bundles->templates["Assets/Views/Board/Fallback.template"] = PieceTemplate({.name = "BoardFallback"});
     }
     void TearDown() override {
         VoAssetDatabase::UnloadAllAssets();
         BoardViewTest::TearDown();
     }
+
+    static std::shared_ptr<SceneObject> ChildObject(SceneObject& parent, const std::string& name) {
+        auto object = SceneObject::Create(name);
+        object->SetParent(&parent, false);
+        return object;
+    }
+    static std::shared_ptr<const KoConfigHilightSlide> Slide(const std::string& json) {
+        auto slide = std::make_shared<KoConfigHilightSlide>();
+        slide->Decode(boost::json::parse(json), VoValueSource::Downloaded);
+        EXPECT_EQ(slide->DecodeException(), nullptr);
+        return slide;
+    }
 };
+
+TEST_F(KoPuzzleControllerLevelTest, HighlightsShowTheirNewPiecesAndTakeAwayTheOldOnes) {
+    // Board gems whose Presenting, Destroyed and IdleBoard last a quarter second.
+    bundles->templates["Assets/Views/Board/Gem.template"] = platform::MakeTemplate([this] {
+        auto root = SceneObject::Create("BoardGem");
+        auto view = root->AddComponent<KoGemPieceView>();
+        auto animator = MakeHitAnimator(*root, 0);
+        view->Animators.push_back(animator);
+        view->GroupedVisuals.push_back(animator->GetSceneObject()->AddComponent<platform::SortingGroup>());
+        view->ChildRoot = ChildObject(*root, "ChildRoot");
+        for (PieceState state : {PieceState::Presenting, PieceState::Destroyed, PieceState::IdleBoard})
+            animator->Data(state) = Data(std::make_shared<platform::AnimationClip>(
+                std::string(KoGemPieceAnimator::Row(state).Name), 0.25f, false, [](SceneObject&, float) {}));
+        return root;
+    });
+    KoGameLogic logic;
+    logic.LoadLevel(std::make_shared<const KoProgressSpot>(KoProgressSpot::SpotFromLevelNumber(1)));
+    auto board = MakeBoardView();
+    board->RenderBoard(logic.Board(), board->CalculateCentering(logic.Board(), true, {}));
+    auto spin = SceneObject::Create("Spin", scene.get());
+    auto puzzle = SceneObject::Create("Puzzle", scene.get())
+                      ->AddComponent<KoPuzzleController>(board, nullptr, spin, spin, spin, nullptr);
+    puzzle->Logic = &logic;
+    const int z = KoConfigHilightSlide::TutorialZ;
+    auto pieceAt = [&](VoPointInt3d at) -> KoGemPieceView* {
+        KoGemGroupView* group = board->GetViewForPosition(at);
+        return group != nullptr ? group->GetViewForPieceIndex(0) : nullptr;
+    };
+    auto playing = [](KoGemPieceView* piece) {
+        std::string names;
+        for (auto& animator : piece->Animators) names += animator->CurrentAnimation().Name() + " ";
+        return names;
+    };
+
+    // An empty list applies nothing.
+    KoPuzzleController::HilightSlides none;
+    puzzle->UpdateHilights(none);
+
+    // Overwriting takes the gems under the pattern away and shows the highlights.
+    KoGemPieceView* gem = pieceAt({0, 0, 0});
+    ASSERT_NE(gem, nullptr);
+    platform::Ref<KoGemGroupView> gemGroup =
+        board->GetViewForPosition(VoPointInt3d{0, 0, 0})->GetSceneObject()->GetComponent<KoGemGroupView>();
+    KoPuzzleController::HilightSlides slides = {
+        Slide(R"({"BoardPattern": {"ApplyOperation": "Overwrite", "PatternData": [" H", "  ", " P"]}})")};
+    puzzle->UpdateHilights(slides);
+    EXPECT_TRUE(slides.empty());
+    EXPECT_EQ(board->GetViewForPosition(0, 0, 0), nullptr);
+    EXPECT_EQ(playing(gem).substr(0, 10), "Destroyed ");
+    for (VoPointInt3d at : {VoPointInt3d{1, 0, z}, VoPointInt3d{1, 2, z}}) {
+        SCOPED_TRACE(at.ToString());
+        ASSERT_TRUE(board->HasGemAt(at, logic.Board().GetGemAt(at.X, at.Y, at.Z)));
+        KoGemPieceView* highlight = pieceAt(at);
+        ASSERT_NE(highlight, nullptr);
+        EXPECT_EQ(playing(highlight).substr(0, 11), "Presenting ");
+        for (auto& animator : highlight->Animators) EXPECT_TRUE(animator->HasQueuedAnimation("IdleBoard"));
+    }
+    Frames(40);
+    // Back to the pool, its pieces cleared.
+    ASSERT_NE(gemGroup.Get(), nullptr);
+    EXPECT_EQ(gemGroup.Get()->GetNumberOfPieces(), 0);
+
+    // The next slide deletes one highlight.
+    KoGemPieceView* highlight = pieceAt({1, 0, z});
+    slides = {Slide(R"({"BoardPattern": {"PatternData": [" H"]}})")};
+    puzzle->UpdateHilights(slides);
+    EXPECT_EQ(board->GetViewForPosition(1, 0, z), nullptr);
+    EXPECT_NE(board->GetViewForPosition(1, 2, z), nullptr);
+    EXPECT_EQ(playing(highlight).substr(0, 10), "Destroyed ");
+    Frames(40);
+    puzzle->Logic = nullptr;
+}
 
 TEST_F(KoPuzzleControllerLevelTest, ALevelOfTheMainSequenceNamesItsNumberAndOneFromAConfigZero) {
     auto main = std::make_shared<const KoProgressSpot>(KoProgressSpot::SpotFromLevelNumber(5));
