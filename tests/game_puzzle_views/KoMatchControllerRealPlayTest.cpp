@@ -27,8 +27,8 @@ namespace {
 
 constexpr int kGames = 20;
 // Random play is cut short: the replays, not the games, are under test, and
-// a board re-rendered around every tree is slow under the sanitizers.
-constexpr int kActions = 3;
+// the squares redrawn around every tree are slow under the sanitizers.
+constexpr int kActions = 2;
 constexpr float kDt = 0.1f;
 constexpr int kFrameBound = 400;
 
