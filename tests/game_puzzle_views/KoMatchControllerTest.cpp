@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,9 +14,15 @@
 
 #include "BoardViewTestSupport.h"
 #include "MoveResultTreeBuilder.h"
+#include "game/puzzle/level/KoEventConditionGetGem.h"
+#include "game/puzzle/level/KoGameEvent.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/views/KoGoalList.h"
+#include "game/puzzle/views/KoGoalListItem.h"
 #include "game/puzzle/views/KoMatchController.h"
 #include "game/puzzle/views/KoPuzzleController.h"
+#include "game/puzzle/views/KoPuzzleHudView.h"
 #include "game/puzzle/views/KoSuperwildTendrilAnimator.h"
 
 namespace {
@@ -92,11 +99,12 @@ protected:
     }
 
     // Made as a turn step makes it: inside a frame's Update, which then ends.
-    std::shared_ptr<KoMatchController> Replay(MoveResultTreeBuilder& tree, KoMoveResults* burst = nullptr) {
+    std::shared_ptr<KoMatchController> Replay(MoveResultTreeBuilder& tree, KoMoveResults* burst = nullptr,
+                                              std::shared_ptr<KoPuzzleHudView> hud = nullptr) {
         std::shared_ptr<KoMatchController> match;
         KoMoveResults* results = tree.Take();
         VoMasterLoopRunner::Instance().StartLoop(VoUpdateLoop([&, results]() -> VoYieldInstruction* {
-                                                     match = KoMatchController::Create(results, burst, board, nullptr,
+                                                     match = KoMatchController::Create(results, burst, board, hud,
                                                                                        puzzle, nullptr);
                                                      return VoYield::Stop();
                                                  }),
@@ -114,9 +122,10 @@ protected:
         int readyForGoal = -1;
         int finished = -1;
     };
-    Trace Run(KoMatchController& match, int bound = 400) {
+    Trace Run(KoMatchController& match, int bound = 400, const std::function<void()>& eachFrame = nullptr) {
         Trace trace;
         for (int frame = 0; frame <= bound; ++frame) {
+            if (eachFrame) eachFrame();
             const auto& records = match.AllMatches();
             if (trace.states.size() < records.size()) trace.states.resize(records.size());
             for (std::size_t i = 0; i < records.size(); ++i) {
@@ -379,6 +388,155 @@ TEST_F(KoMatchControllerTest, AGoalPieceWhoseEventIsMissingIsReportedAndStillLea
     EXPECT_EQ(trace.states[0].back(), State::Done);
     EXPECT_GT(trace.finished, 0);
     EXPECT_FALSE(assertions.empty());
+}
+
+// ---- goal progress ----
+
+// A level with the event "Goal": match `required` pieces (any piece), shown
+// by a goal list with one item, on a HUD.
+class KoMatchControllerGoalTest : public KoMatchControllerTest {
+protected:
+    using ItemState = KoGoalListItemAnimator::AnimationState;
+
+    void SetUp() override {
+        KoMatchControllerTest::SetUp();
+        slideSettings->SlideSpeed = 20.0f;
+    }
+
+    void Goal(int required) {
+        condition = std::make_shared<KoEventConditionGetGem>(nullptr, required,
+                                                             KoEventConditionGetGem::Comparator::GreaterEqual);
+        auto event = std::make_shared<KoGameEvent>(KoGameEvent::Conditions{condition}, nullptr);
+        event->Name = "Goal";
+        logic->LevelDefinition().AddNamedEvent(event);
+        auto groupView = GroupTemplate();
+        auto itemTemplate = platform::MakeTemplate([groupView] {
+            auto root = platform::SceneObject::Create("Goal Item");
+            root->SetLocalPosition({3.0f, 2.0f, 0.0f});
+            auto gemRoot = platform::SceneObject::Create("Gem Root", *root);
+            auto label = platform::SceneObject::Create("Status", *root);
+            auto item = root->AddComponent<KoGoalListItem>();
+            auto animator = root->AddComponent<KoGoalListItemAnimator>();
+            for (ItemState state :
+                 {ItemState::PresentGoalItem, ItemState::Idle, ItemState::UpdateGoalItem, ItemState::GoalItemCompleted})
+                animator->Data(state) = Data(Pose("item", 0.25f));
+            animator->_goalListItem = item;
+            item->_groupView = groupView;
+            item->_gemViewRoot = gemRoot;
+            item->_goalStatusText = label->AddComponent<platform::Text>();
+            item->Animator = animator;
+            return root;
+        });
+        auto list = Make<KoGoalList>("Goal List", [&](KoGoalList& goals, platform::SceneObject& object) {
+            auto animator = object.AddComponent<KoGoalListAnimator>();
+            for (auto state :
+                 {KoGoalListAnimator::AnimationState::PresentGoalItems,
+                  KoGoalListAnimator::AnimationState::AllGoalItemsCompleted, KoGoalListAnimator::AnimationState::Idle})
+                animator->Data(state) = Data(Pose("list", 1.0f));
+            animator->_goalList = object.GetComponent<KoGoalList>();
+            goals.Animator = animator;
+            goals._goalListRoot = platform::SceneObject::Create("Items", object);
+            goals._goalItemTemplate = itemTemplate;
+        });
+        list->SetGoal(event.get());
+        // The match controller reads only the HUD's goal list.
+        auto hudObject = platform::SceneObject::Create("HUD", scene.get());
+        hudObject->SetActive(false);
+        hud = hudObject->AddComponent<KoPuzzleHudView>();
+        hud->_goalList = list;
+        Frames(1, kDt);
+        assertions.clear();
+    }
+    KoGoalListItem& Item() { return *hud->GoalList()->GetGoalItemAtIndex(0); }
+    std::string ItemAnimation() { return Item().Animator.Get()->GetCurrentAnimationName(); }
+    // Gives the piece's flights to the goal and to a powerup clips of 0.1 s.
+    void Flies(KoGemPieceView* view) {
+        for (PieceState state : {PieceState::FullyMatched, PieceState::ArcingToGoal, PieceState::FlyingToGoal,
+                                 PieceState::FlyingToGoalCleanup, PieceState::ArcingToBurst, PieceState::FlyingToBurst,
+                                 PieceState::FlyingToBurstCleanup})
+            Lasts(view, state, 0.1f);
+    }
+
+    std::shared_ptr<KoEventConditionGetGem> condition;
+    std::shared_ptr<KoPuzzleHudView> hud;
+};
+
+TEST_F(KoMatchControllerGoalTest, ABasicMatchFliesToItsGoalItemAndCountsThere) {
+    struct Case {
+        int required;
+        States states;
+        const char* itemAnimation;
+    };
+    const std::vector<Case> cases{
+        {2,
+         {State::Matching, State::ArcingToGoal, State::FlyingToGoal, State::FlyingToGoalCleanup, State::Done},
+         "UpdateGoalItem"},
+        {1,
+         {State::Matching, State::ArcingToGoal, State::FlyingToGoal, State::FlyingToGoalCleanup, State::Done},
+         "GoalItemCompleted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.required);
+        Render();
+        Goal(c.required);
+        Flies(ViewOf(3, 4));
+        MoveResultTreeBuilder tree;
+        auto* match = tree.Destroyed(tree.Root(), 0.0f, {3, 4, 0}, Top(3, 4), At(3, 4));
+        tree.Goal(match, 0.0f, "Goal", 0);
+        auto replay = Replay(tree, nullptr, hud);
+        const Trace trace = Run(*replay);
+        ASSERT_EQ(trace.states.size(), 1u);
+        EXPECT_EQ(trace.states[0], c.states);
+        // The turn goes on once the piece has matched; goal progress is shown
+        // only once it has arrived.
+        EXPECT_LE(trace.readyToAdvance * kDt, 0.1f + kDt + 1e-4f);
+        EXPECT_GT(trace.readyForGoal, trace.readyToAdvance);
+        EXPECT_GT(trace.finished, trace.readyForGoal);
+        EXPECT_EQ(Item().GetPartialProgress(), 1.0f);
+        EXPECT_EQ(ItemAnimation(), c.itemAnimation);
+        EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+        puzzle->KillAllMatchControllers();
+    }
+}
+
+TEST_F(KoMatchControllerGoalTest, APieceThatFeedsAPowerupSlidesThereWithTheBonusOfItsSizeThenToItsGoal) {
+    struct Case {
+        int contributing;
+        float bonus;
+    };
+    for (const Case& c : std::vector<Case>{{15, 1.5f}, {10, 1.0f}}) {
+        SCOPED_TRACE(c.contributing);
+        Render();
+        Goal(5);
+        Flies(ViewOf(3, 4));
+        std::vector<KoGemPiece*> contributing;
+        for (int i = 0; i < c.contributing; ++i) contributing.push_back(Top(i % kColumns, 5 + i / kColumns));
+        KoGemPiece* powerup = Piece({Tag::Tappable, Tag::Burst, Tag::VBurst}, 0, 0, "Rocket");
+        MoveResultTreeBuilder burst;
+        burst.Created(burst.Root(), 0.0f, {2, 2, 0}, powerup, &Group({powerup}), contributing);
+        MoveResultTreeBuilder tree;
+        auto* match = tree.Destroyed(tree.Root(), 0.0f, {3, 4, 0}, Top(3, 4), At(3, 4), true);
+        tree.Goal(match, 0.0f, "Goal", 0);
+        auto replay = Replay(tree, burst.Root(), hud);
+        // The slide speed of the piece on its way to the powerup.
+        float speed = 0.0f;
+        const Trace trace = Run(*replay, 400, [&] {
+            const auto& record = replay->AllMatches()[0];
+            if (speed == 0.0f && record.ProgressState == State::FlyingToBurst)
+                speed = record.PieceView->Animators[0]->MasterSlider()->SlideSpeed;
+        });
+        EXPECT_FLOAT_EQ(speed, 20.0f * c.bonus);
+        ASSERT_EQ(trace.states.size(), 1u);
+        EXPECT_EQ(trace.states[0],
+                  (States{State::Matching, State::ArcingToBurst, State::FlyingToBurst, State::FlyingToBurstCleanup,
+                          State::FlyingToGoal, State::FlyingToGoalCleanup, State::Done}));
+        // Flying to the powerup holds the turn but not the goal presentation.
+        EXPECT_GT(trace.readyToAdvance, 0);
+        EXPECT_LE(trace.readyForGoal, trace.readyToAdvance);
+        EXPECT_EQ(Item().GetPartialProgress(), 1.0f);
+        EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+        puzzle->KillAllMatchControllers();
+    }
 }
 
 class KoMatchControllerRocketTest : public KoMatchControllerTest {
