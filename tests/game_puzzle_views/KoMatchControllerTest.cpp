@@ -539,6 +539,33 @@ TEST_F(KoMatchControllerGoalTest, APieceThatFeedsAPowerupSlidesThereWithTheBonus
     }
 }
 
+TEST_F(KoMatchControllerGoalTest, ACreationWithGoalProgressCountsWhenItsPieceIsPutOnTheBoard) {
+    Render();
+    Goal(1);
+    KoGemPiece* made = Piece({Tag::Red}, 0, 0, "Made");
+    KoGemGroup& owner = Group({made});
+    MoveResultTreeBuilder tree;
+    auto* created = tree.Created(tree.Root(), 0.2f, {2, 2, 0}, made, &owner);
+    tree.Goal(created, 0.0f, "Goal", 0);
+    auto replay = Replay(tree, nullptr, hud);
+    // Waiting to be created holds the goal presentation but not the turn.
+    EXPECT_TRUE(replay->IsReadyToAdvance());
+    EXPECT_FALSE(replay->IsReadyForGoalPresent());
+    EXPECT_EQ(Item().GetPartialProgress(), 0.0f);
+    const Trace trace = Run(*replay);
+    ASSERT_EQ(trace.states.size(), 1u);
+    EXPECT_EQ(trace.states[0], (States{State::WaitingToCreate, State::Done}));
+    EXPECT_GE(trace.readyForGoal * kDt, 0.2f - 1e-4f);
+    EXPECT_LE(trace.readyForGoal * kDt, 0.2f + kDt + 1e-4f);
+    EXPECT_EQ(Item().GetPartialProgress(), 1.0f);
+    EXPECT_EQ(ItemAnimation(), "GoalItemCompleted");
+    ASSERT_TRUE(board->HasGemAt({2, 2, 0}, &owner));
+    EXPECT_NE(board->GetViewForPosition(2, 2, 0)->GetViewForPiece(made), nullptr);
+    // The test's group template has no IdleBoard look; nothing else is reported.
+    for (const std::string& message : assertions)
+        EXPECT_NE(message.find("No animation set in inspector for IdleBoard"), std::string::npos) << message;
+}
+
 class KoMatchControllerRocketTest : public KoMatchControllerTest {
 protected:
     void SetUp() override {
@@ -586,6 +613,51 @@ TEST_F(KoMatchControllerRocketTest, ARocketOfTravelTenUpwardFliesHalfASecondAfte
     ASSERT_LT(shown + 1, frames.size());
     EXPECT_EQ(frames[shown], (std::pair<int, std::string>{1, "Impact"}));
     EXPECT_EQ(frames[shown + 1], (std::pair<int, std::string>{0, "Impact"}));
+}
+
+TEST_F(KoMatchControllerRocketTest, AProjectileHitWaitsForItsTimeThenPlaysOnTheHitPiece) {
+    Render();
+    for (int y : {1, 2}) {
+        Lasts(ViewOf(3, y), PieceState::HitByBurst, 0.1f);
+        Lasts(ViewOf(3, y), PieceState::FullyMatched, 0.1f);
+    }
+    MoveResultTreeBuilder tree;
+    auto* fired =
+        tree.Fired(tree.Root(), 0.0f, {3, 4, 0}, rocket, At(3, 4), {ProjectileType::RocketUp}, {{0, 0, 0}}, 4);
+    // The rocket destroys the piece at (3, 2) and only hits the one at (3, 1).
+    auto* destroying = tree.Hit(fired, 0.2f, {3, 2, 0}, At(3, 2), Top(3, 2), 4);
+    auto* destroyed = tree.Destroyed(destroying, 0.0f, {3, 2, 0}, Top(3, 2), At(3, 2));
+    auto* hitOnly = tree.Hit(fired, 0.3f, {3, 1, 0}, At(3, 1), Top(3, 1), 4);
+    auto match = Replay(tree);
+    std::map<const KoMoveResults*, States> expected{
+        {destroyed,
+         {State::WaitingToHitByPowerup, State::HitByPowerup, State::Matching, State::NonGoalAnimating, State::Done}},
+        // Its hit is played and IdleBoard queued after it: nothing to wait for.
+        {hitOnly, {State::WaitingToHitByPowerup, State::Done}},
+    };
+    std::vector<const KoMoveResults*> events;
+    for (const auto& record : match->AllMatches()) events.push_back(record.Event());
+    KoGemPieceView* hitView = ViewOf(3, 1);
+    double hitAt = -1.0;
+    const double start = platform::Time::GetTime();
+    const Trace trace = Run(*match, 400, [&] {
+        if (hitAt < 0.0 && hitView->Animators[0]->GetCurrentAnimationName() == "HitByBurst")
+            hitAt = platform::Time::GetTime() - start;
+    });
+    EXPECT_NEAR(hitAt, 0.3, kDt + 1e-4);
+    EXPECT_EQ(ViewOf(3, 1), hitView);
+    int checked = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        auto found = expected.find(events[i]);
+        if (found == expected.end()) continue;
+        EXPECT_EQ(trace.states[i], found->second) << i;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+    // The turn waits for the last hit and its animation.
+    EXPECT_GE(trace.readyToAdvance * kDt, 0.3f + 0.1f - 1e-4f);
+    EXPECT_GT(trace.finished, 0);
+    EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
 }
 
 TEST_F(KoMatchControllerRocketTest, ABlockedRocketIsDestroyedWhenItsBlockedAnimationEnds) {
