@@ -22,6 +22,8 @@
 #include "game/puzzle/KoPuzzleController.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
+#include "game/puzzle/views/KoPuzzleHudView.h"
+#include "game/puzzle/views/KoPuzzleHudViewPlayerData.h"
 
 namespace {
 
@@ -268,4 +270,11 @@ void KoStore::ExternalPurchaseComplete() {
     if (VoSceneManager::HasSceneView<KoMainHudView>()) VoSceneManager::FindSceneView<KoMainHudView>()->UpdateGold();
     if (VoSceneManager::HasSceneView<KoMainHudView_Puzzle>())
         VoSceneManager::FindSceneView<KoMainHudView_Puzzle>()->UpdateGold();
+    // A bought tool shows in the puzzle at once, as a count (never infinite).
+    if (VoSceneManager::HasSceneView<KoPuzzleHudView>()) {
+        const std::shared_ptr<KoPuzzleHudView> hud = VoSceneManager::FindSceneView<KoPuzzleHudView>();
+        const IKoPuzzleHudPlayerData& player = IKoPuzzleHudPlayerData::Current();
+        hud->SetHammerValue(player.GetPowerupTotal(ConsumableType::Hammer), false);
+        hud->SetShifterValue(player.GetPowerupTotal(ConsumableType::Shifter), false);
+    }
 }
