@@ -1,6 +1,7 @@
 // The match controller replaying result trees built from the rules model's
 // own results on a rendered board, frame by frame: the per-record state
-// sequences, the readiness flags, rockets, impact pushes and the clean-up.
+// sequences, the readiness flags, rockets, impact pushes, the gold of the
+// victory cash-in and the clean-up.
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,27 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "BoardViewTestSupport.h"
 #include "MoveResultTreeBuilder.h"
+#include "engine/config/files/VoAssetDatabase.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
+#include "game/config/KoConfigLevel.h"
 #include "game/puzzle/level/KoEventConditionGetGem.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/views/KoGoalList.h"
 #include "game/puzzle/views/KoGoalListItem.h"
+#include "game/puzzle/views/KoGoldCoinAnimator.h"
 #include "game/puzzle/views/KoMatchController.h"
 #include "game/puzzle/views/KoPuzzleController.h"
 #include "game/puzzle/views/KoPuzzleHudView.h"
+#include "game/puzzle/views/KoRollupDialog.h"
 #include "game/puzzle/views/KoSuperwildTendrilAnimator.h"
 
 namespace {
@@ -100,12 +109,13 @@ protected:
 
     // Made as a turn step makes it: inside a frame's Update, which then ends.
     std::shared_ptr<KoMatchController> Replay(MoveResultTreeBuilder& tree, KoMoveResults* burst = nullptr,
-                                              std::shared_ptr<KoPuzzleHudView> hud = nullptr) {
+                                              std::shared_ptr<KoPuzzleHudView> hud = nullptr,
+                                              std::shared_ptr<KoRollupDialog> rollup = nullptr) {
         std::shared_ptr<KoMatchController> match;
         KoMoveResults* results = tree.Take();
         VoMasterLoopRunner::Instance().StartLoop(VoUpdateLoop([&, results]() -> VoYieldInstruction* {
                                                      match = KoMatchController::Create(results, burst, board, hud,
-                                                                                       puzzle, nullptr);
+                                                                                       puzzle, rollup);
                                                      return VoYield::Stop();
                                                  }),
                                                  "Turn step");
@@ -715,6 +725,242 @@ TEST_F(KoMatchControllerRocketTest, KillingStopsTheReplayDisposesTheTreeOnceAndL
     match->KillCoroutine();
     Frames(20, kDt);
     EXPECT_EQ(board->ActiveRocketCount(), 0);
+}
+
+// ---- gold of the victory cash-in ----
+
+// The victory roll-up as the match controller sees it: a coin template, the
+// panel the coins fly to and a record of every call, by frame.
+class RecordingRollup : public KoRollupDialog {
+public:
+    class Animator : public KoRollupAnimator {
+    public:
+        VoYieldRef<> StartState(AnimationState state, float delay) override {
+            Started.emplace_back(*Frame, state, delay);
+            return VoYield::ContinueImmediately();
+        }
+        const std::string& GetCurrentAnimationName() const override { return Current; }
+
+        const int* Frame = nullptr;
+        std::string Current;
+        std::vector<std::tuple<int, AnimationState, float>> Started;
+    };
+
+    void AddExpectedGold(int amount) override {
+        Expected += amount;
+        ExpectedAt.push_back(*Frame);
+    }
+    KoGoldCoinAnimator* MakeGoldCoin(platform::Vector3 position) override {
+        auto object = platform::Instantiate(*CoinTemplate);
+        object->SetPosition(position);
+        auto coin = object->GetComponent<KoGoldCoinAnimator>();
+        Coins.emplace_back(coin);
+        MadeAt.emplace_back(*Frame, position);
+        return coin.get();
+    }
+    platform::SceneObject* NewGoldPanel() const override { return Panel.get(); }
+    int GetNewGoldAmount() const override { return Amount; }
+    void SetNewGoldAmount(int amount) override {
+        Amount = amount;
+        // Where the coin that pays it has got to: the oldest one left, as
+        // the ones before it went at the end of their frames.
+        platform::Vector3 coinAt(-1.0f, -1.0f, -1.0f);
+        for (const auto& coin : Coins)
+            if (KoGoldCoinAnimator* live = coin.Get()) {
+                coinAt = live->GetSceneObject()->GetPosition();
+                break;
+            }
+        AmountsAt.emplace_back(*Frame, amount);
+        ArrivedAt.push_back(coinAt);
+    }
+    KoRollupAnimator* RollupAnimator() override { return &RollupAnimatorDouble; }
+    void DoValidate() override {}
+    void DoAwake() override {}
+    void DoStart() override {}
+
+    const int* Frame = nullptr;
+    std::shared_ptr<platform::SceneObject> CoinTemplate;
+    std::shared_ptr<platform::SceneObject> Panel;
+    Animator RollupAnimatorDouble;
+    int Expected = 0;
+    int Amount = 0;
+    std::vector<int> ExpectedAt;
+    std::vector<std::pair<int, platform::Vector3>> MadeAt;
+    std::vector<std::pair<int, int>> AmountsAt;
+    std::vector<platform::Vector3> ArrivedAt;
+    std::vector<platform::Ref<KoGoldCoinAnimator>> Coins;
+};
+
+// A bomb at (3, 4) fired in the victory cash-in, on a level loaded from a
+// small level record, hard or not; frames of 0.01 s from the replay on.
+class KoMatchControllerGoldTest : public KoMatchControllerTest {
+protected:
+    static constexpr float kGoldDt = 0.01f;
+
+    // The level of the logic the board is laid on.
+    void Level(bool hard) {
+        auto level = std::make_shared<KoConfigLevel>("Gold", "Config/Puzzles");
+        level->DecodeJson(
+            std::string(R"({"LevelName": "Gold", "InitialSpins": 5, "IsHard": )") + (hard ? "true" : "false") + R"(,
+            "GemMixTable": {"Board": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "RedNormal"}]}}]},
+                            "Reel": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "RedNormal"}]}}]}},
+            "ReelMixNames": ["Reel"], "BoardMixNames": ["Board"],
+            "EventTable": {"Start": {"Conditions": [{"_type": "LevelStart", "_value": {}}]}}})",
+            VoValueSource::AppBundle);
+        ASSERT_EQ(level->DecodeException(), nullptr);
+        KoGameLogic::Settings settings;
+        settings.UseHardLevelSettings = true;
+        // The board view of an earlier case may still point into the old logic.
+        if (logic) retired.push_back(logic);
+        logic = std::make_shared<KoGameLogic>();
+        logic->LoadLevel(std::make_shared<const KoProgressSpot>(KoProgressSpot::SpotFromConfigLevel(level)), settings);
+        ASSERT_EQ(logic->IsHardLevel(), hard);
+        cells.clear();
+        for (int x = 0; x < kColumns; ++x)
+            for (int y = 0; y < kRows; ++y) Put(x, y, {Piece({Tag::Red})});
+    }
+
+    // The game config with this many coins per area burst (the rest as laid).
+    void AreaBurstGold(int coins) {
+        folders.Packaged("Config/PelloraConfig.voconfig",
+                         std::string(R"({"MasterViewTable": {"Entries": [)") + kTable +
+                             R"(], "FallbackAsset": "g-gem"}, "GoldForConvertingAreaBurst": )" + std::to_string(coins) +
+                             "}");
+        VoAssetDatabase::UnloadAllAssets();
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+        ProvideMixer();
+    }
+
+    // Coins that rise and fall for 0.05 s, then slide 20 units a second.
+    std::shared_ptr<RecordingRollup> Rollup() {
+        auto rollup = Make<RecordingRollup>("Rollup", nullptr);
+        rollup->Frame = &frame;
+        rollup->RollupAnimatorDouble.Frame = &frame;
+        rollup->Panel = platform::SceneObject::Create("New Gold", scene.get());
+        rollup->Panel->SetPosition({1.0f, 9.0f, 0.0f});
+        rollup->CoinTemplate = platform::MakeTemplate([] {
+            auto root = platform::SceneObject::Create("Coin");
+            root->SetActive(false);
+            auto coin = root->AddComponent<KoGoldCoinAnimator>();
+            const auto still = [](const std::string& name, float length) {
+                return Data(std::make_shared<platform::AnimationClip>(name, length, false,
+                                                                      [](platform::SceneObject&, float) {}));
+            };
+            coin->Data(KoGoldCoinAnimator::AnimationState::Arcing) = still("arcing", 0.05f);
+            coin->Data(KoGoldCoinAnimator::AnimationState::Flying) = still("flying", 0.1f);
+            coin->Data(KoGoldCoinAnimator::AnimationState::Arrived) = still("arrived", 0.03f);
+            auto settings = std::make_shared<VoSliderSettings>();
+            settings->SlideSpeed = 20.0f;
+            settings->EaseIn = settings->EaseOut = false;
+            coin->SpinsSliderSettings = settings;
+            coin->_yInitialVelocity = 2.0f;
+            coin->_gravity = 80.0f;
+            coin->_duration = 0.05f;
+            root->SetActive(true);
+            return root;
+        });
+        return rollup;
+    }
+
+    // Replays the bomb's destruction with the roll-up; runs frames until the
+    // controller and every coin are done (at most `bound`).
+    void CashIn(KoGemPiece* piece, const std::shared_ptr<RecordingRollup>& dialog, int bound = 200) {
+        RecordingRollup& rollup = *dialog;
+        MoveResultTreeBuilder tree;
+        tree.Destroyed(tree.Root(), 0.0f, {3, 4, 0}, piece, At(3, 4));
+        frame = 0;
+        auto match = Replay(tree, nullptr, nullptr, dialog);
+        ASSERT_NE(match, nullptr);
+        for (frame = 1; frame <= bound; ++frame) {
+            Frames(1, kGoldDt);
+            const bool flying = std::any_of(rollup.Coins.begin(), rollup.Coins.end(),
+                                            [](const auto& coin) { return coin.Get() != nullptr; });
+            if (!match->IsRunning() && !flying && rollup.Amount == rollup.Expected) break;
+        }
+        ASSERT_LE(frame, bound);
+    }
+
+    int frame = 0;
+    std::vector<std::shared_ptr<KoGameLogic>> retired;
+};
+
+TEST_F(KoMatchControllerGoldTest, AnAreaBurstPaysItsCoinsTwoHundredthsApartDoubledOnAHardLevel) {
+    using RollupState = KoRollupAnimator::AnimationState;
+    struct Case {
+        bool hard;
+        int configured;  // 0: the config's default
+        std::string playing;
+        int coins;
+        bool receives;
+    };
+    const std::vector<Case> cases{
+        {true, 0, "", 2, true},
+        {false, 0, "ConvertingGoldSmall", 1, true},
+        // While the roll-up shows or dismisses its own award, coins count silently.
+        {true, 0, "ShowVictoryRollup", 2, false},
+        {true, 0, "AwardingGoldSmall", 2, false},
+        {true, 0, "AwardingGoldMedium", 2, false},
+        {true, 0, "AwardingGoldLarge", 2, false},
+        {true, 0, "DismissRollupDialog", 2, false},
+        // Last: the config stays changed for the rest of the test.
+        {true, 3, "ReceivingSingleCoin", 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.hard << " " << c.configured << " " << c.playing);
+        if (c.configured > 0) AreaBurstGold(c.configured);
+        Level(c.hard);
+        KoGemPiece* bomb = Piece({Tag::Tappable, Tag::Burst, Tag::ABurst}, 0, 0, "Bomb");
+        Put(3, 4, {bomb});
+        Render();
+        const platform::Vector3 source = board->GetViewForPosition(3, 4, 0)->GetSceneObject()->GetPosition();
+        auto rollup = Rollup();
+        rollup->RollupAnimatorDouble.Current = c.playing;
+        CashIn(bomb, rollup);
+
+        // Frame by frame: a coin is expected and made every second frame of
+        // 0.01 s, from the replay's first step on, all at the bomb.
+        std::vector<int> launches;
+        for (int i = 0; i < c.coins; ++i) launches.push_back(2 * i);
+        EXPECT_EQ(rollup->ExpectedAt, launches);
+        ASSERT_EQ(rollup->MadeAt.size(), static_cast<std::size_t>(c.coins));
+        for (const auto& [at, position] : rollup->MadeAt) {
+            EXPECT_EQ(position.x, source.x);
+            EXPECT_EQ(position.y, source.y);
+        }
+        EXPECT_EQ(rollup->Expected, c.coins);
+        // Each arrival counts one more, at the panel, in the order of launch
+        // and as far apart as the launches.
+        ASSERT_EQ(rollup->AmountsAt.size(), static_cast<std::size_t>(c.coins));
+        const int flight = rollup->AmountsAt[0].first - rollup->MadeAt[0].first;
+        EXPECT_GT(flight, 5);
+        for (int i = 0; i < c.coins; ++i) {
+            EXPECT_EQ(rollup->AmountsAt[i], (std::pair<int, int>{launches[i] + flight, i + 1})) << i;
+            EXPECT_NEAR(rollup->ArrivedAt[i].x, 1.0f, 1e-4f) << i;
+            EXPECT_NEAR(rollup->ArrivedAt[i].y, 9.0f, 1e-4f) << i;
+        }
+        EXPECT_EQ(rollup->Amount, c.coins);
+        // The roll-up plays a single coin's arrival for each, at once, unless it is busy.
+        std::vector<std::tuple<int, RollupState, float>> receives;
+        if (c.receives)
+            for (int i = 0; i < c.coins; ++i)
+                receives.emplace_back(launches[i] + flight, RollupState::ReceivingSingleCoin, 0.0f);
+        EXPECT_EQ(rollup->RollupAnimatorDouble.Started, receives);
+        for (const auto& coin : rollup->Coins) EXPECT_EQ(coin.Get(), nullptr);
+        puzzle->KillAllMatchControllers();
+    }
+}
+
+TEST_F(KoMatchControllerGoldTest, ATappedPieceWithoutAPowerupTagPaysNothing) {
+    Level(true);
+    KoGemPiece* tapped = Piece({Tag::Tappable}, 0, 0, "Tapped");
+    Put(3, 4, {tapped});
+    Render();
+    auto rollup = Rollup();
+    CashIn(tapped, rollup);
+    EXPECT_TRUE(rollup->ExpectedAt.empty());
+    EXPECT_TRUE(rollup->MadeAt.empty());
+    EXPECT_TRUE(rollup->AmountsAt.empty());
+    EXPECT_TRUE(rollup->RollupAnimatorDouble.Started.empty());
 }
 
 // ---- impact pushes ----
