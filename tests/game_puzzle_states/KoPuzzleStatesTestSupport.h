@@ -120,11 +120,22 @@ public:
         const auto* text = std::any_cast<std::string>(&data);
         return text != nullptr && *text == "confirm";
     }
-    std::shared_ptr<VoState> NewBuyPowerupDialog() override { return nullptr; }
-    std::any BuyPowerupData(KoPuzzleTool tool) override { return static_cast<int>(tool); }
-    int BoughtPowerup(const std::any&) override { return 0; }
+    // The answer the buy dialog pops with: the tool's number when bought.
+    std::any buyAnswer = std::string("cancel");
+    std::shared_ptr<VoState> NewBuyPowerupDialog() override {
+        return std::make_shared<KoAnsweringDialog>(buyAnswer, _record);
+    }
+    std::any BuyPowerupData(KoPuzzleTool tool) override {
+        return std::string(tool == KoPuzzleTool::Hammer ? "hammer" : "shifter");
+    }
+    int BoughtPowerup(const std::any& data) override {
+        const auto* tool = std::any_cast<int>(&data);
+        return tool != nullptr ? *tool : 0;
+    }
+    std::vector<int> uiActions;
     void PresentPhase(KoPuzzleController&, KoGameLogic& logic, KoPuzzlePhase phase) override {
         phases.push_back(phase);
+        if (phase == KoPuzzlePhase::UIAction) _trace.push_back("present UIAction");
         KoClearPhaseLists(logic, phase);
     }
     std::string LevelNumberText(VoTextChoices* choices, bool hard, int level) override {
