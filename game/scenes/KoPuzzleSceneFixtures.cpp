@@ -5,17 +5,24 @@
 
 #include "engine/core/base/VoStringExtensions.h"
 #include "engine/core/scenes/VoMasterSpriteFader.h"
+#include "engine/core/scenes/VoSceneManager.h"
 #include "engine/core/scenes/VoUIText.h"
 #include "engine/core/spawning/VoPoolableTemplate.h"
 #include "engine/core/spawning/VoTemplatePoolManager.h"
 #include "engine/presentation/Vo2DColliderButton.h"
+#include "engine/presentation/VoAudioClip.h"
 #include "engine/presentation/VoButton.h"
+#include "engine/presentation/VoInvisibleButton.h"
+#include "engine/presentation/VoPlayableAnimator.h"
 #include "engine/presentation/VoSlider.h"
+#include "engine/presentation/VoSoundManager.h"
 #include "engine/presentation/VoToggle.h"
 #include "game/config/KoConsumable.h"
 #include "game/dialogs/KoBuyPowerupDialog.h"
 #include "game/dialogs/KoConfirmDialog.h"
 #include "game/dialogs/KoDialogTokens.h"
+#include "game/dialogs/KoGoalFlashDialog.h"
+#include "game/dialogs/KoPlayableAnimatorSeam.h"
 #include "game/dialogs/KoStartPuzzleDialogView.h"
 #include "game/puzzle/views/KoBoardButtonTraits.h"
 #include "game/puzzle/views/KoBoardSquareAnimator.h"
@@ -208,6 +215,27 @@ void BuildGoalList(KoGoalList& list, SceneObject& object) {
     });
 }
 
+class KoGoalFlashAdapter final : public IKoGoalFlash {
+public:
+    explicit KoGoalFlashAdapter(std::shared_ptr<KoGoalFlashDialog> view) : _view(std::move(view)) {}
+
+    VoSceneView& View() override { return *_view; }
+    void SetGoal(const KoGameEvent& goal) override {
+        KoGoalList* list = _view->GoalList();
+        if (list == nullptr) return;
+        list->SetGoal(&goal);
+        if (KoGoalListAnimator* animator = list->Animator.Get())
+            VoYieldInstruction::DisposeChain(animator->StartState(KoGoalListAnimator::AnimationState::Idle, 0.0f));
+    }
+    void PlayShownSound() override { VoSoundManager::Instance()->PlayClip(_view->DialogShownAudio(), 0.0f); }
+    VoYieldRef<> PlayMainAnimation() override { return _view->PlayMainAnimation(); }
+    void StopMainAnimation() override { _view->StopMainAnimation(); }
+    IVoButton* DismissEarlyButton() override { return _view->DismissEarlyButton(); }
+
+private:
+    std::shared_ptr<KoGoalFlashDialog> _view;
+};
+
 void AddToPuzzleScreens(const char* rootName, void (*build)(SceneObject&)) {
     for (const char* screen : {"Puzzle", "PuzzleWithCheats", "PuzzleHard", "PuzzleHardWithCheats"})
         KoSceneFixtures::AddRoot(screen, rootName, build);
@@ -221,6 +249,7 @@ void KoPuzzleSceneFixtures::Install() {
     AddToPuzzleScreens("PuzzleBoard", BuildBoard);
     AddToPuzzleScreens("PuzzleReels", BuildReels);
     AddToPuzzleScreens("PuzzleBackground", BuildBackground);
+    AddToPuzzleScreens("GoalFlashDialog", BuildGoalFlash);
     KoPuzzleNeighbours::Set(std::make_shared<KoShippedPuzzleNeighbours>());
 }
 
@@ -269,6 +298,12 @@ void KoPuzzleSceneFixtures::BuildHud(SceneObject& root) {
     counter->SetActive(true);
     hud->_moveCountAnimator = counterAnimator;
     hud->_puzzleHudAnimator = InOut(root, "HudAnimator");
+    auto boosts = SceneObject::Create("BoostAnimator", root);
+    boosts->SetActive(false);
+    auto boostAnimator = boosts->AddComponent<KoBoostAnimator>();
+    PoseEveryState(*boostAnimator, "boost banner");
+    boosts->SetActive(true);
+    hud->BoostAnimator = boostAnimator;
 
     auto tool = [&](const char* name, platform::Ref<VoToggle>& button, platform::Ref<platform::Text>& count,
                     platform::Ref<SceneObject>& backing, platform::Ref<SceneObject>& plus,
@@ -332,6 +367,20 @@ void KoPuzzleSceneFixtures::BuildReels(SceneObject& root) {
 
 void KoPuzzleSceneFixtures::BuildBackground(SceneObject& root) { root.AddComponent<KoPuzzleBackgroundView>(); }
 
+void KoPuzzleSceneFixtures::BuildGoalFlash(SceneObject& root) {
+    root.SetActive(false);
+    auto animator = root.AddComponent<VoPlayableAnimator>();
+    auto seam = std::make_shared<KoPlayableAnimatorSeam>(animator, [](const std::string& animation) {
+        return VoPlayableAnimationData(std::make_shared<platform::AnimationClip>(animation, GoalFlashSeconds), {});
+    });
+    auto dismiss = Child<VoInvisibleButton>(root, DismissEarlyButtonName);
+    auto goals = Child<KoGoalList>(root, "Goals");
+    BuildGoalList(*goals, *goals->GetSceneObject());
+    root.AddComponent<KoGoalFlashDialog>("GoalFlashMainClip", seam, dismiss, goals,
+                                         std::make_shared<VoAudioClip>("Goal flash shown"));
+    root.SetActive(true);
+}
+
 // -- the shipped neighbours -----------------------------------------------------------------------
 
 void KoShippedPuzzleNeighbours::SetStateFactory(StateFactory factory) { TheStateFactory() = std::move(factory); }
@@ -340,6 +389,11 @@ std::shared_ptr<VoState> KoShippedPuzzleNeighbours::NewState(KoPuzzleStateId id,
     if (const StateFactory& factory = TheStateFactory())
         if (std::shared_ptr<VoState> state = factory(id, hardLevel)) return state;
     return KoStandInPuzzleNeighbours().NewState(id, hardLevel);
+}
+
+std::shared_ptr<IKoGoalFlash> KoShippedPuzzleNeighbours::GoalFlash() {
+    if (!VoSceneManager::HasSceneView<KoGoalFlashDialog>()) return nullptr;
+    return std::make_shared<KoGoalFlashAdapter>(VoSceneManager::FindSceneView<KoGoalFlashDialog>());
 }
 
 std::shared_ptr<VoState> KoShippedPuzzleNeighbours::NewQuitConfirmation() {

@@ -48,6 +48,10 @@ public:
     static void BuildBoard(platform::SceneObject& root);
     static void BuildReels(platform::SceneObject& root);
     static void BuildBackground(platform::SceneObject& root);
+    // The goal flash dialog; its main clip lasts GoalFlashSeconds.
+    static void BuildGoalFlash(platform::SceneObject& root);
+    static constexpr float GoalFlashSeconds = 1.0f;
+    static constexpr const char* DismissEarlyButtonName = "DismissEarlyButton";
 };
 
 // The binding of the puzzle states to the dialogs: the quit confirmation,
@@ -68,6 +72,8 @@ public:
     int BoughtPowerup(const std::any& data) override;
     void PresentPhase(KoPuzzleController& controller, KoGameLogic& logic, KoPuzzlePhase phase) override;
     std::string LevelNumberText(VoTextChoices* choices, bool hardLevel, int levelNumber) override;
+    // The KoGoalFlashDialog of the active scenes.
+    std::shared_ptr<IKoGoalFlash> GoalFlash() override;
     VoSceneView* TutorialBubbleView() override { return nullptr; }
     IVoButton* TutorialContinueButton() override { return nullptr; }
     void InstantHideBubbles() override {}

@@ -56,8 +56,8 @@ TEST_F(KoPuzzleEntryTest, OpeningALevelSetsUpTheControllerLogicPoolsAndBoard) {
     EXPECT_EQ(Player().PuzzleAttempts->Value(), 1);
     EXPECT_EQ(Hud().DisplayedMoveCount(), logic.MovesRemaining());
     // The curtain opened, the intro's last step reported the start and handed over.
-    const KoTrace handOver = {"new KoStateIntroducingBoosts", "start Turn"};
-    EXPECT_EQ(TraceFrom("new KoStateIntroducingBoosts"), handOver);
+    const KoTrace handOver = {"new KoStateCheckingReelLaser", "start Turn"};
+    EXPECT_EQ(TraceFrom("new KoStateCheckingReelLaser"), handOver);
     EXPECT_EQ(puzzle->phases.front(), KoPuzzlePhase::LevelLoad);
 }
 

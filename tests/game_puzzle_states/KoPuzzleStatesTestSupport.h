@@ -141,6 +141,7 @@ public:
     std::string LevelNumberText(VoTextChoices* choices, bool hard, int level) override {
         return shipped.LevelNumberText(choices, hard, level);
     }
+    std::shared_ptr<IKoGoalFlash> GoalFlash() override { return shipped.GoalFlash(); }
     VoSceneView* TutorialBubbleView() override { return nullptr; }
     IVoButton* TutorialContinueButton() override { return nullptr; }
     void InstantHideBubbles() override { _trace.push_back("InstantHideBubbles"); }
@@ -162,8 +163,8 @@ protected:
         puzzle = std::make_shared<KoRecordingPuzzleNeighbours>(Recorder());
         KoPuzzleNeighbours::Set(puzzle);
         KoFlowStates::SetIntroducingPuzzleFactory([] { return std::make_shared<KoStateIntroducingPuzzle>(); });
-        // The intro hands over to a turn state of the base.
-        puzzle->states[KoPuzzleStateId::IntroducingBoosts] = [this] {
+        // After the intro, the boosts and the goal start: a turn state of the base.
+        puzzle->states[KoPuzzleStateId::CheckingReelLaser] = [this] {
             turn = std::make_shared<KoTestTurnState>("Turn", Recorder());
             return turn;
         };

@@ -63,6 +63,8 @@ struct KoButtonRow {
     const char* Name;
     int Level;
     bool Spun;
+    // The spin was usable before the state started.
+    bool SpinBefore;
     UIState Spin, Hammer, Shifter, Quit, Menu;
     bool SpinOn, HammerOn, ShifterOn, QuitOn, MenuOn;
 };
@@ -81,6 +83,8 @@ TEST_P(KoWaitingButtonsTest, ButtonsFollowTheScriptedStatesAndTheRules) {
             logic.ShifterButtonState = row.Shifter;
             logic.QuitButtonState = row.Quit;
             logic.MenuButtonState = row.Menu;
+            KoPuzzleHudView& hud = Hud();
+            VoYieldInstruction::DisposeChain(row.SpinBefore ? hud.EnableSpinButton() : hud.DisableSpinButton());
         },
         row.Spun);
     // Before the first spin the reels are empty: spinning is the only move.
@@ -91,9 +95,9 @@ TEST_P(KoWaitingButtonsTest, ButtonsFollowTheScriptedStatesAndTheRules) {
     EXPECT_EQ(hud.ShifterButton()->GetInteractable(), row.ShifterOn);
     EXPECT_EQ(hud.QuitButton()->GetInteractable(), row.QuitOn);
     EXPECT_EQ(hud.SettingsToggleButton()->GetInteractable(), row.MenuOn);
-    // The spin turned usable here: the usable tools pop.
-    EXPECT_EQ(hud.HammerIsBig(), row.SpinOn && row.HammerOn);
-    EXPECT_EQ(hud.ShifterIsBig(), row.SpinOn && row.ShifterOn);
+    // Only when the spin turned usable here do the usable tools pop.
+    EXPECT_EQ(hud.HammerIsBig(), !row.SpinBefore && row.SpinOn && row.HammerOn);
+    EXPECT_EQ(hud.ShifterIsBig(), !row.SpinBefore && row.SpinOn && row.ShifterOn);
 }
 
 constexpr UIState E = UIState::Enabled;
@@ -103,11 +107,12 @@ constexpr UIState D = UIState::Disabled;
 INSTANTIATE_TEST_SUITE_P(
     Rules, KoWaitingButtonsTest,
     ::testing::Values(
-        KoButtonRow{"ProgrammaticBeforeTheFirstSpin", 4, false, P, P, P, P, P, true, false, false, true, true},
-        KoButtonRow{"ProgrammaticAfterTheFirstSpin", 4, true, P, P, P, P, P, false, true, true, true, true},
-        KoButtonRow{"ProgrammaticBelowTheUnlockLevels", 2, true, P, P, P, P, P, false, false, false, true, true},
-        KoButtonRow{"EnabledPopsTheTools", 2, false, E, E, E, E, E, true, true, true, true, true},
-        KoButtonRow{"Disabled", 4, true, D, D, D, D, D, false, false, false, false, false}),
+        KoButtonRow{"ProgrammaticBeforeTheFirstSpin", 4, false, false, P, P, P, P, P, true, false, false, true, true},
+        KoButtonRow{"ProgrammaticAfterTheFirstSpin", 4, true, false, P, P, P, P, P, false, true, true, true, true},
+        KoButtonRow{"ProgrammaticBelowTheUnlockLevels", 2, true, false, P, P, P, P, P, false, false, false, true, true},
+        KoButtonRow{"EnabledPopsTheTools", 2, false, false, E, E, E, E, E, true, true, true, true, true},
+        KoButtonRow{"AnAlreadyUsableSpinPopsNothing", 2, false, true, E, E, E, E, E, true, true, true, true, true},
+        KoButtonRow{"Disabled", 4, true, false, D, D, D, D, D, false, false, false, false, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(KoWaitingForActionTest, TheHintShowsAfterItsIdleTimeWithinHalfASecond) {

@@ -20,8 +20,6 @@ void ClearAll(Lists&... lists) {
 
 const char* KoPuzzleStateIdName(KoPuzzleStateId id) {
     switch (id) {
-        case KoPuzzleStateId::IntroducingBoosts: return "KoStateIntroducingBoosts";
-        case KoPuzzleStateId::ShowingGoalStart: return "KoStateShowingGoalStart";
         case KoPuzzleStateId::Spinning: return "KoStateSpinning";
         case KoPuzzleStateId::ShootingGem: return "KoStateShootingGem";
         case KoPuzzleStateId::CombiningBursts: return "KoStateCombiningBursts";

@@ -16,7 +16,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/loops/VoYieldInstruction.h"
+
 class IVoButton;
+class KoGameEvent;
 class KoGameLogic;
 class KoPuzzleController;
 class VoSceneView;
@@ -25,8 +28,6 @@ class VoTextChoices;
 
 // The turn states that the states here hand over to, built in their own steps.
 enum class KoPuzzleStateId {
-    IntroducingBoosts,
-    ShowingGoalStart,
     Spinning,
     ShootingGem,
     CombiningBursts,
@@ -47,6 +48,21 @@ enum class KoPuzzlePhase { LevelLoad, UIAction, WaitForAction, GoalDismiss, Goal
 
 // The tools the buy-powerup dialog sells, by their consumable values.
 enum class KoPuzzleTool { Hammer = 1, Shifter = 2 };
+
+// The goal flash dialog of the puzzle screen, as the goal start shows it.
+class IKoGoalFlash {
+public:
+    virtual ~IKoGoalFlash() = default;
+    // Activation, buttons, transitions and visibility.
+    virtual VoSceneView& View() = 0;
+    // Rebuilds the dialog's own goal list and starts its Idle look.
+    virtual void SetGoal(const KoGameEvent& goal) = 0;
+    virtual void PlayShownSound() = 0;
+    // The main animation's wait; StopMainAnimation ends it.
+    virtual VoYieldRef<> PlayMainAnimation() = 0;
+    virtual void StopMainAnimation() = 0;
+    virtual IVoButton* DismissEarlyButton() = 0;
+};
 
 class IKoPuzzleNeighbours {
 public:
@@ -75,6 +91,9 @@ public:
     // The level-number label of a main-sequence level: the HUD's standard
     // or hard-level text (its choices, held as the base class) with the number as {0}.
     virtual std::string LevelNumberText(VoTextChoices* choices, bool hardLevel, int levelNumber) = 0;
+
+    // The puzzle screen's goal flash dialog; null when there is none.
+    virtual std::shared_ptr<IKoGoalFlash> GoalFlash() = 0;
 
     // -- tutorial bubbles --
     // The bubbles' scene view (its buttons go to the turn states), or null.
@@ -105,6 +124,7 @@ public:
     int BoughtPowerup(const std::any&) override { return 0; }
     void PresentPhase(KoPuzzleController& controller, KoGameLogic& logic, KoPuzzlePhase phase) override;
     std::string LevelNumberText(VoTextChoices*, bool, int levelNumber) override { return std::to_string(levelNumber); }
+    std::shared_ptr<IKoGoalFlash> GoalFlash() override { return nullptr; }
     VoSceneView* TutorialBubbleView() override { return nullptr; }
     IVoButton* TutorialContinueButton() override { return nullptr; }
     void InstantHideBubbles() override {}

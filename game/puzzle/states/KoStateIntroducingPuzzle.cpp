@@ -32,7 +32,9 @@
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/states/KoPuzzleNeighbours.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
+#include "game/puzzle/states/KoStateIntroducingBoosts.h"
 #include "game/puzzle/states/KoStatePuzzleBase.h"
+#include "game/puzzle/states/KoStateShowingGoalStart.h"
 #include "game/puzzle/views/KoBoardView.h"
 #include "game/puzzle/views/KoGemGroupAnimator.h"
 #include "game/puzzle/views/KoGemGroupView.h"
@@ -358,8 +360,10 @@ VoCoroutineSequence KoStateIntroducingPuzzle::IntroRoutine(VoStateRef life) {
     if ((self = Live(life)) == nullptr) co_return;
     KoAnalytics::LogCustomPlacement(LevelStartedPlacement);
     if (std::shared_ptr<KoAnalytics> analytics = KoAnalytics::Instance()) analytics->PuzzleLoadStop();
-    const KoPuzzleStateId next =
-        self->_logic->DelayBoosts ? KoPuzzleStateId::ShowingGoalStart : KoPuzzleStateId::IntroducingBoosts;
-    if (std::shared_ptr<VoState> state = KoPuzzleNeighbours::Get().NewState(next, self->_logic->IsHardLevel()))
-        co_yield VoStateYield::StartState(std::move(state));
+    std::shared_ptr<VoState> next;
+    if (self->_logic->DelayBoosts)
+        next = std::make_shared<KoStateShowingGoalStart>();
+    else
+        next = std::make_shared<KoStateIntroducingBoosts>();
+    co_yield VoStateYield::StartState(std::move(next));
 }

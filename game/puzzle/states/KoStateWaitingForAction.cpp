@@ -18,6 +18,7 @@
 #include "game/puzzle/level/KoEventPayloadOverrideHint.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
+#include "game/puzzle/states/KoStateIntroducingBoosts.h"
 #include "game/puzzle/states/KoStateShowingPotentialMove.h"
 #include "game/puzzle/views/KoBoardButtonTraits.h"
 #include "game/puzzle/views/KoBoardSquareAnimator.h"
@@ -89,7 +90,7 @@ VoYieldInstruction* KoStateWaitingForAction::DoStart(const std::string& previous
         if (const auto& sound = _puzzleReelView->_autoSpinAudio) VoSoundManager::Instance()->PlayClip(sound, 0.0f);
         return StartNeighbourState(KoPuzzleStateId::Spinning);
     }
-    if (logic.ApplyBoostsNow) return StartNeighbourState(KoPuzzleStateId::IntroducingBoosts);
+    if (logic.ApplyBoostsNow) return VoStateYield::StartState(std::make_shared<KoStateIntroducingBoosts>());
 
     IKoPuzzleNeighbours& neighbours = KoPuzzleNeighbours::Get();
     _puzzleReelView->EnableButtons();
