@@ -24,6 +24,8 @@
 #include "game/dialogs/KoGoalFlashDialog.h"
 #include "game/dialogs/KoPlayableAnimatorSeam.h"
 #include "game/dialogs/KoStartPuzzleDialogView.h"
+#include "game/meta/KoFlowNeighbours.h"
+#include "game/puzzle/states/KoStateIntroducingPuzzle.h"
 #include "game/puzzle/views/KoBoardButtonTraits.h"
 #include "game/puzzle/views/KoBoardSquareAnimator.h"
 #include "game/puzzle/views/KoBoardView.h"
@@ -251,6 +253,8 @@ void KoPuzzleSceneFixtures::Install() {
     AddToPuzzleScreens("PuzzleBackground", BuildBackground);
     AddToPuzzleScreens("GoalFlashDialog", BuildGoalFlash);
     KoPuzzleNeighbours::Set(std::make_shared<KoShippedPuzzleNeighbours>());
+    // The flow's switch into a puzzle starts the puzzle entry.
+    KoFlowStates::SetIntroducingPuzzleFactory([] { return std::make_shared<KoStateIntroducingPuzzle>(); });
 }
 
 void KoPuzzleSceneFixtures::BuildPools(SceneObject& root) { root.AddComponent<VoTemplatePoolManager>(); }

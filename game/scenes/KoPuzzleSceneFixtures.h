@@ -37,9 +37,10 @@ public:
 
     KoPuzzleSceneFixtures() = delete;
 
-    // Adds the roots to the four puzzle screens' fixtures and installs the
-    // shipped neighbours. Call after KoSceneFixtures::Install (its Reset
-    // forgets added roots).
+    // Adds the roots to the four puzzle screens' fixtures, installs the
+    // shipped neighbours and makes the flow's switch into a puzzle start the
+    // puzzle entry. Call after KoSceneFixtures::Install (its Reset forgets
+    // added roots).
     static void Install();
 
     // Each root on its own, for a scene a test builds.

@@ -5,6 +5,7 @@
 // off the board, and releasing on a legal or refused cell.
 
 #include "KoPuzzleStatesTestSupport.h"
+#include "game/config/KoConsumable.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/level/KoEventPayloadOverrideHint.h"
@@ -242,6 +243,47 @@ TEST_F(KoWaitingForActionTest, ReleasingOnARefusedCellShowsTheBadMove) {
     Frames(2);
     EXPECT_NE(std::find(trace.begin(), trace.end(), "new KoStateShowingBadMove"), trace.end());
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "present UIAction"), 0);
+}
+
+TEST_F(KoWaitingForActionTest, ReleasingOnATappablePowerupFiresItWithoutAPreview) {
+    // The start burst leaves a tappable powerup on the board.
+    Player().EnableBoost(ConsumableType::StartBurst, true);
+    Wait(1);
+    VoPointInt2d tappable = VoPointInt2d::Min;
+    const VoPointInt2d size = Logic().Board().Dimensions();
+    for (int x = 0; x < size.X && tappable == VoPointInt2d::Min; ++x)
+        for (int y = 0; y < size.Y && tappable == VoPointInt2d::Min; ++y)
+            if (Logic().GetMoveType({x, y}) == KoGameLogic::MoveType::TriggerTappable) tappable = {x, y};
+    ASSERT_NE(tappable, VoPointInt2d::Min);
+    Send(tappable, Kind::Down);
+    Frames(20);
+    auto* move = dynamic_cast<KoStateShowingPotentialMove*>(machine->TryPeekStateStack());
+    ASSERT_NE(move, nullptr);
+    EXPECT_FALSE(move->GemsShaking());
+    Send(tappable, Kind::Up);
+    Frames(1);
+    const KoTrace expected = {"present UIAction", "new KoStateCombiningBursts", "start KoStateCombiningBursts"};
+    EXPECT_EQ(trace, expected);
+}
+
+TEST_F(KoWaitingForActionTest, SlidingOffATappablePowerupCancelsTheTouch) {
+    Player().EnableBoost(ConsumableType::StartBurst, true);
+    Wait(1);
+    VoPointInt2d tappable = VoPointInt2d::Min;
+    const VoPointInt2d size = Logic().Board().Dimensions();
+    for (int x = 0; x < size.X && tappable == VoPointInt2d::Min; ++x)
+        for (int y = 0; y < size.Y && tappable == VoPointInt2d::Min; ++y)
+            if (Logic().GetMoveType({x, y}) == KoGameLogic::MoveType::TriggerTappable) tappable = {x, y};
+    ASSERT_NE(tappable, VoPointInt2d::Min);
+    const VoPointInt2d neighbour{tappable.X == 0 ? 1 : tappable.X - 1, tappable.Y};
+    Send(tappable, Kind::Down);
+    Send(neighbour, Kind::Enter);
+    auto* move = dynamic_cast<KoStateShowingPotentialMove*>(machine->TryPeekStateStack());
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->TargetPoint(), VoPointInt2d::Min);
+    Send(neighbour, Kind::Up);
+    Frames(1);
+    EXPECT_EQ(ActiveName(), KoStateWaitingForAction::StateName);
 }
 
 }  // namespace
