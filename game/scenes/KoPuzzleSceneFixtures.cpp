@@ -56,11 +56,6 @@ using ObjectTemplate = std::shared_ptr<SceneObject>;
 
 constexpr float kClipSeconds = 0.25f;
 
-KoShippedPuzzleNeighbours::StateFactory& TheStateFactory() {
-    static KoShippedPuzzleNeighbours::StateFactory factory;
-    return factory;
-}
-
 std::shared_ptr<platform::AnimationClip> Clip(const std::string& name, float seconds = kClipSeconds) {
     return std::make_shared<platform::AnimationClip>(name, seconds, false, [](SceneObject&, float) {});
 }
@@ -387,11 +382,7 @@ void KoPuzzleSceneFixtures::BuildGoalFlash(SceneObject& root) {
 
 // -- the shipped neighbours -----------------------------------------------------------------------
 
-void KoShippedPuzzleNeighbours::SetStateFactory(StateFactory factory) { TheStateFactory() = std::move(factory); }
-
 std::shared_ptr<VoState> KoShippedPuzzleNeighbours::NewState(KoPuzzleStateId id, bool hardLevel) {
-    if (const StateFactory& factory = TheStateFactory())
-        if (std::shared_ptr<VoState> state = factory(id, hardLevel)) return state;
     return KoStandInPuzzleNeighbours().NewState(id, hardLevel);
 }
 

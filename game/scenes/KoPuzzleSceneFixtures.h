@@ -12,7 +12,6 @@
 // Main thread only.
 
 #include <any>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,14 +55,11 @@ public:
 };
 
 // The binding of the puzzle states to the dialogs: the quit confirmation,
-// the buy-powerup dialog and the level-number texts. The retry and
-// out-of-lives offers and the later turn states are built in their own
-// steps: until then a factory set here makes them, else none is made.
+// the buy-powerup dialog, the goal flash dialog and the level-number texts.
+// The retry and out-of-lives offers and the later turn states are built in
+// their own steps; until they are, none is made (a logged error).
 class KoShippedPuzzleNeighbours final : public IKoPuzzleNeighbours {
 public:
-    using StateFactory = std::function<std::shared_ptr<VoState>(KoPuzzleStateId id, bool hardLevel)>;
-    static void SetStateFactory(StateFactory factory);
-
     std::shared_ptr<VoState> NewState(KoPuzzleStateId id, bool hardLevel) override;
     std::shared_ptr<VoState> NewQuitConfirmation() override;
     std::any QuitConfirmationData() override;

@@ -132,7 +132,6 @@ public:
         const auto* tool = std::any_cast<int>(&data);
         return tool != nullptr ? *tool : 0;
     }
-    std::vector<int> uiActions;
     void PresentPhase(KoPuzzleController&, KoGameLogic& logic, KoPuzzlePhase phase) override {
         phases.push_back(phase);
         if (phase == KoPuzzlePhase::UIAction) _trace.push_back("present UIAction");
