@@ -94,6 +94,32 @@ VoYieldRef<> KoActivateReadyForCombo(const KoBoardView& boardView, const KoBoard
     return result;
 }
 
+VoYieldRef<> KoDeactivateReadyForCombo(const KoBoardView& boardView, const KoBoard& board) {
+    static constexpr int offsets[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    VoYieldRef<> result = VoYield::ContinueImmediately();
+    const VoPointInt2d size = board.Dimensions();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            KoGemGroupView* groupView = boardView.GetViewForPosition(x, y, 0);
+            if (groupView == nullptr || !IsTappableGroup(board.GetGemAt(x, y, 0))) continue;
+            KoGemPieceView* pieceView = groupView->GetViewForPieceIndex(0);
+            if (!VoAssert::IsNotNull(pieceView, "A ready-for-combo group view has no piece view")) continue;
+            bool stillReady = false;
+            for (const auto& offset : offsets) {
+                const VoPointInt2d at(x + offset[0], y + offset[1]);
+                stillReady = board.IsPointOnBoard(at) && boardView.GetViewForPosition(at.X, at.Y, 0) != nullptr &&
+                             IsTappableGroup(board.GetGemAt(at.X, at.Y, 0));
+                if (stillReady) break;
+            }
+            if (stillReady) continue;
+            if (pieceView->HasStateInAnyAnimator(PieceState::ReadyToCombo) ||
+                pieceView->HasStateInAnyAnimator(PieceState::ReadyToComboIdle))
+                result = result + pieceView->StartStateForAllAnimators(PieceState::ReadyToComboCleanup, 0.0f);
+        }
+    }
+    return result;
+}
+
 KoStatePuzzleBase::KoStatePuzzleBase(std::string_view name) : VoState(name) {}
 
 KoGameLogic& KoStatePuzzleBase::Logic() const {

@@ -55,6 +55,9 @@ enum class KoReadyForComboMode { Every, OnlyAlreadyStarted };
 // Starts ReadyToCombo (then queues ReadyToComboIdle) on every tappable
 // piece at layer 0 with a tappable orthogonal neighbour; the waits chained.
 VoYieldRef<> KoActivateReadyForCombo(const KoBoardView& boardView, const KoBoard& board, KoReadyForComboMode mode);
+// Plays ReadyToComboCleanup on every ready piece at layer 0 that has lost its
+// last tappable neighbour (one with a group view); the waits chained.
+VoYieldRef<> KoDeactivateReadyForCombo(const KoBoardView& boardView, const KoBoard& board);
 
 class KoStatePuzzleBase : public VoState {
 public:
