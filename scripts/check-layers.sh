@@ -43,31 +43,6 @@ layers engine/config values containers text files assets appconfig manager
 # the views' descriptions.
 layers game/puzzle board results level logic behaviours simulator views
 
-# Back edges of the rules not yet moved to their layer, one a line as
-# "<file> <included header>": rules code inside the board that builds result
-# nodes, the board's spawn analysis that reads the logic and the level's
-# goals, and the level events that act on the game logic. Only these pass;
-# the list only shrinks.
-known=(
-    "game/puzzle/board/KoBoard.cpp game/puzzle/behaviours/KoSpaceBelowBehaviorMakeGems.h"
-    "game/puzzle/board/KoBoard.cpp game/puzzle/results/KoMoveResultsStateEntry.h"
-    "game/puzzle/board/KoBoardAnalysis.cpp game/puzzle/level/KoEventConditionGetGem.h"
-    "game/puzzle/board/KoBoardAnalysis.cpp game/puzzle/level/KoGameEvent.h"
-    "game/puzzle/board/KoBoardAnalysis.cpp game/puzzle/level/KoLevelDefinition.h"
-    "game/puzzle/board/KoBoardAnalysis.cpp game/puzzle/logic/KoGameLogic.h"
-    "game/puzzle/board/KoGemGenerator.cpp game/puzzle/results/KoMoveResultsGemGroupEmitted.h"
-    "game/puzzle/board/KoGemGroup.cpp game/puzzle/results/KoMoveResultsRevealed.h"
-    "game/puzzle/board/KoPattern.cpp game/puzzle/results/KoMoveResultsApplyPattern.h"
-    "game/puzzle/board/KoPattern.cpp game/puzzle/results/KoMoveResultsGemCreated.h"
-    "game/puzzle/board/KoPattern.cpp game/puzzle/results/KoMoveResultsGemDestroyed.h"
-    "game/puzzle/level/KoEventConditions.cpp game/puzzle/logic/KoGameLogic.h"
-    "game/puzzle/level/KoEventPayloadEnableUI.h game/puzzle/logic/KoGameLogic.h"
-    "game/puzzle/level/KoEventPayloads.cpp game/puzzle/logic/KoGameLogic.h"
-    "game/puzzle/level/KoEventPlayerRecord.cpp game/puzzle/logic/KoGameLogic.h"
-    "game/puzzle/level/KoEventPlayerRecord.cpp game/puzzle/logic/KoProgressSpot.h"
-    "game/puzzle/level/KoGameEvent.cpp game/puzzle/logic/KoGameLogic.h"
-)
-
 # The engine's modules and the framework, lowest first: each may include
 # only itself and the ones before it. The download code (engine/assets)
 # sends its requests through the server layer, so engine/server is below it.
@@ -107,23 +82,17 @@ check game/puzzle game/scenes/
 {
     printf '%s\n' "${rules[@]}"
     echo "--"
-    printf '%s\n' "${known[@]}"
-    echo "--"
     grep -rnE --include='*.h' --include='*.cpp' \
         '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' engine framework platform game app 2>/dev/null || true
 } | awk '
-    section < 2 && $0 == "--" { section++; next }
-    section == 0 { folder[++n] = $1; prefix[n] = $2; next }
-    section == 1 { known[$1 " " $2] = 1; next }
+    !section && $0 == "--" { section = 1; next }
+    !section { folder[++n] = $1; prefix[n] = $2; next }
     {
         # file:line:text of the include
         split($0, part, ":")
         file = part[1]
         header = $0
         sub(/^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*["<]/, "", header)
-        included = header
-        sub(/[">].*$/, "", included)
-        if ((file " " included) in known) next
         for (k = 1; k <= n; k++) {
             if (index(file, folder[k]) == 1 && index(header, prefix[k]) == 1) {
                 print $0

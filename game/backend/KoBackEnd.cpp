@@ -1,18 +1,93 @@
 #include "game/backend/KoBackEnd.h"
 
 #include <algorithm>
+#include <exception>
+#include <typeinfo>
+#include <utility>
 
+#include "engine/config/manager/VoConfigManager.h"
+#include "engine/config/manager/VoConfigService.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/loops/VoYield.h"
+#include "engine/server/VoServerSettingsManager.h"
+#include "game/backend/KoAnalytics.h"
 #include "game/backend/KoBackEndTime.h"
+#include "game/backend/KoHlvSdk.h"
 #include "game/backend/KoNotificationManager.h"
+#include "game/backend/KoPlayerManager.h"
+#include "game/backend/KoRewardedVideoManager.h"
+#include "game/backend/KoServerSettingsManager.h"
+#include "game/backend/KoStore.h"
+
+namespace {
+
+// A start-up that failed on this thread, for the Instance call that ran it.
+// The singleton helper only sees a normal return, so it keeps the instance
+// instead of making a second back end (and a second monitor loop) next time.
+thread_local std::exception_ptr startupFailure;
+
+// The current environment's record; none when the build names no
+// environment or one without settings.
+std::shared_ptr<KoServerSettingsManager::KoServerSettings> CurrentServerSettings() {
+    if (!VoServerSettingsManager::HasCurrentSettings()) {
+        VoDebug::WarnProd("KoBackEnd - {0}",
+                          "No server settings for the current environment: content downloads have no address");
+        return nullptr;
+    }
+    const std::shared_ptr<IVoServerSettings> current = VoServerSettingsManager::GetCurrentSettings();
+    auto settings = std::dynamic_pointer_cast<KoServerSettingsManager::KoServerSettings>(current);
+    if (current != nullptr && settings == nullptr) throw std::bad_cast();
+    return settings;
+}
+
+// What the player manager sets a newly current player up with.
+void InstallPlayerSetupHooks() {
+    KoNotificationManager::InstallHooks();
+    KoPlayerManager::UserSetupHooks hooks = KoPlayerManager::CurrentUserSetupHooks();
+    hooks.UpdateRewardedVideoConsent = [](bool limitDataUsage) {
+        KoRewardedVideoManager::Instance()->UpdateConsentStatus(limitDataUsage);
+    };
+    KoPlayerManager::SetUserSetupHooks(std::move(hooks));
+}
+
+}  // namespace
+
+KoBackEnd& KoBackEnd::Instance() {
+    KoBackEnd& instance = VoLockedSingleton<KoBackEnd>::Instance();
+    if (startupFailure) std::rethrow_exception(std::exchange(startupFailure, nullptr));
+    return instance;
+}
 
 void KoBackEnd::InitializeInstance() {
+    try {
+        Initialize();
+    } catch (...) {
+        startupFailure = std::current_exception();
+    }
+}
+
+void KoBackEnd::Initialize() {
+    // Stepped from the next frame on: tasks started below are first stepped there.
     VoMasterLoopRunner::Instance().StartLoop(VoUpdateLoop([this] { return MonitorLoop(); }), MonitorLoopTag, false,
                                              VoLoopPhase::Update);
-    KoNotificationManager::InstallHooks();
+    KoHlvSdk::Start();
+    KoServerSettingsManager::Intialize();
+    // The no-op peer until the game-server login installs the backend's.
+    VoConfigService::Instance().Initialize(nullptr);
+    const std::shared_ptr<KoServerSettingsManager::KoServerSettings> settings = CurrentServerSettings();
+    VoConfigManager::Touch();
+    if (settings != nullptr) {
+        VoConfigManager& configManager = VoConfigManager::Instance();
+        configManager.Cdn = settings->DownloadableAssets();
+        configManager.CdnFallback = settings->DownloadableAssetsFallback();
+    }
+    VoConfigManager::Start();
+    VoSingletonComponent<KoAnalytics>::Touch();
+    KoStore::Start();
+    InstallPlayerSetupHooks();
+    KoPlayerManager::Start();
 }
 
 void KoBackEnd::Log(const std::string& message) { VoDebug::LogProd("KoBackEnd - {0}", message); }

@@ -1,10 +1,12 @@
 #pragma once
 // The game's back-end root: one object for the process, created on first use,
-// whose creation starts the back-end services and whose update loop
-// "Background Task Manager" steps every started background task once per
-// frame until it finishes.
+// whose creation starts the back-end services in a fixed order (the task
+// monitor, the publisher SDK glue, the server environments, the remote-config
+// facade, the config manager, analytics, the store, the player manager) and
+// whose update loop "Background Task Manager" steps every started background
+// task once per frame until it finishes.
 //
-//   KoBackEnd::Start();
+//   KoBackEnd::Start();                    // the game's main class, first
 //   KoBackEnd::Instance().StartTask(task, [](KoBackgroundTask& done) { ... });
 
 #include <cstdint>
@@ -31,8 +33,11 @@ public:
     using StringPairs = std::vector<std::pair<std::string, std::string>>;
 
     // Created and initialised under the lock on first use; a call from the
-    // initialisation itself gets the instance being initialised.
-    static KoBackEnd& Instance() { return VoLockedSingleton<KoBackEnd>::Instance(); }
+    // initialisation itself gets the instance being initialised. A start-up
+    // step that throws reaches this call; the instance stays, partly
+    // initialised, and later calls return it without starting it again.
+    static KoBackEnd& Instance();
+    static KoBackEnd* TryGetInstance() noexcept { return VoLockedSingleton<KoBackEnd>::TryGetInstance(); }
     static void Start() { (void)Instance(); }
     // The production line "KoBackEnd - " and the message.
     static void Log(const std::string& message);
@@ -53,8 +58,9 @@ public:
 private:
     friend class VoLockedSingleton<KoBackEnd>;
     KoBackEnd() = default;
-    // The start-up sequence; run once, from the creation.
     void InitializeInstance();
+    // The start-up sequence; run once, from the creation.
+    void Initialize();
 
     // Newest first.
     std::list<std::shared_ptr<KoBackgroundTask>> _backgroundTasks;

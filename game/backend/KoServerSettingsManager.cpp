@@ -154,6 +154,8 @@ void KoServerSettingsManager::Intialize() {
     VoServerSettingsManager::AddSetting(VoServerEnv::STAGE, Stage());
     VoServerSettingsManager::AddSetting(VoServerEnv::PROD, Prod());
     (void)VoServerEnvConfig::Instance();
+    // A build that names no environment has no current record to check.
+    if (!VoServerSettingsManager::HasCurrentSettings()) return;
     const std::shared_ptr<IVoServerSettings> current = VoServerSettingsManager::GetCurrentSettings();
     if (current == nullptr) return;
     if (std::dynamic_pointer_cast<KoServerSettings>(current) == nullptr) throw std::bad_cast();

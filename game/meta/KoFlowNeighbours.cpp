@@ -12,9 +12,9 @@
 #include "game/assets/KoDlcManager.h"
 #include "game/backend/KoBackEnd.h"
 #include "game/backend/KoBackgroundTask.h"
+#include "game/backend/KoGameServer.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
-#include "game/backend/KoStore.h"
 #include "game/meta/KoStateForcedUpdate.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/Texture2D.h"
@@ -93,10 +93,9 @@ void KoFlowStates::SetIntroducingPuzzleFactory(Factory factory) { IntroducingPuz
 
 // ---- shipped ----
 
-void KoShippedFlowNeighbours::StartBackEnd() {
-    KoBackEnd::Start();
-    KoStore::Start();
-}
+void KoShippedFlowNeighbours::StartBackEnd() { KoBackEnd::Start(); }
+
+void KoShippedFlowNeighbours::TouchGameServer() { KoGameServer::Touch(); }
 
 std::shared_ptr<KoBackgroundTask> KoShippedFlowNeighbours::Login(KoLoginType, const std::string&) {
     auto task = std::make_shared<KoBackgroundTask>();

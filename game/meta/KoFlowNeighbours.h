@@ -141,7 +141,7 @@ public:
     static constexpr const char* OfflineLoginError = "Login is not available";
 
     void StartBackEnd() override;
-    void TouchGameServer() override {}
+    void TouchGameServer() override;
     int MinBuildNumber() override;
     void SaveCurrentPlayer() override;
     // Both act only once the back end has made the player manager.

@@ -171,16 +171,20 @@ TEST_F(PlayerDataTest, SyncFilesAndDeletion) {
     EXPECT_EQ(deleted, 1);
 }
 
-TEST_F(PlayerDataTest, ReplaceByServerDataKeepsLocalOnlyValues) {
+TEST_F(PlayerDataTest, ReplaceByServerDataTakesItsValuesWhateverTheirMergeRuleAndKeepsLocalOnlyValues) {
     auto record = Load("p1");
     record->Level->SetValue(5);
+    record->Coins->SetValue(4);
     record->DeviceNote->SetValue("mine");
     record->SaveIfDirty();
 
+    // A merge would keep the higher local level; a replace takes the server's.
+    record->Level->SetMergeRule(VoMergeRule::Max);
     record->SetMergeRule(VoMergeRule::Replace);
-    record->Decode(*VoJson::Parse(R"({"Level": 9, "Gold": {"Bank": 3}})").Value, VoValueSource::Downloaded);
+    record->Decode(*VoJson::Parse(R"({"Level": 2, "Gold": {"Bank": 3}})").Value, VoValueSource::Downloaded);
     EXPECT_EQ(record->DecodeException(), nullptr);
-    EXPECT_EQ(record->Level->Value(), 9);
+    EXPECT_EQ(record->Level->Value(), 2);
+    EXPECT_EQ(record->Coins->Value(), 0) << "an uploaded value the server's copy lacks is not kept";
     EXPECT_EQ(record->Gold->GetBank(), 3);
     EXPECT_TRUE(record->Level->IsFromSource(VoValueSource::Downloaded));
     EXPECT_EQ(record->DeviceNote->Value(), "mine");

@@ -65,14 +65,18 @@ for ours in engine/core framework game/puzzle platform/http platform/sdk; do
     plant platform/engine "$ours/Any.h"
 done
 plant platform/sdk "game/puzzle/Any.h"
-# A file with a known back edge still fails on any other.
-cp "$work/game/puzzle/board/KoBoard.cpp" "$work/KoBoard.cpp.kept"
-printf '#include "game/puzzle/logic/KoGameLogic.h"\n' >> "$work/game/puzzle/board/KoBoard.cpp"
-if "$work/scripts/check-layers.sh" "$work" >/dev/null 2>&1; then
-    echo "FAIL: a new back edge in a file with a known one passes the check" >&2
-    failures=$((failures + 1))
-fi
-mv "$work/KoBoard.cpp.kept" "$work/game/puzzle/board/KoBoard.cpp"
+# A back edge added to an existing rules source fails, for each folder the
+# board's analysis and triggers used to reach.
+for header in game/puzzle/results/KoMoveResultsStateEntry.h game/puzzle/level/KoGameEvent.h \
+    game/puzzle/logic/KoGameLogic.h game/puzzle/behaviours/KoSimpleBehaviors.h; do
+    cp "$work/game/puzzle/board/KoBoard.cpp" "$work/KoBoard.cpp.kept"
+    printf '#include "%s"\n' "$header" >> "$work/game/puzzle/board/KoBoard.cpp"
+    if "$work/scripts/check-layers.sh" "$work" >/dev/null 2>&1; then
+        echo "FAIL: the board including $header passes the check" >&2
+        failures=$((failures + 1))
+    fi
+    mv "$work/KoBoard.cpp.kept" "$work/game/puzzle/board/KoBoard.cpp"
+done
 # Spacing and angle brackets do not hide an include.
 printf '  #  include <engine/config/values/Any.h>\n' > "$work/engine/core/base/LayersPlanted.h"
 if "$work/scripts/check-layers.sh" "$work" >/dev/null 2>&1; then

@@ -121,7 +121,7 @@ TEST_F(KoPlayerDataSyncTest, TheFirstRequestIsAFullReplaceThenThrottledResentUnc
     EXPECT_FALSE(Player().ForceResyncAllData->Value());
 }
 
-TEST_F(KoPlayerDataSyncTest, AMergeReplyCombinesFieldByFieldAndKeepsDeviceValues) {
+TEST_F(KoPlayerDataSyncTest, MergeAndReplaceRepliesTakeTheServersFieldsAndKeepDeviceValues) {
     LogInToGameServer();
     ASSERT_TRUE(WaitForSyncs(1));
     Player().PuzzlesCompleted->SetValue(10);
@@ -133,7 +133,8 @@ TEST_F(KoPlayerDataSyncTest, AMergeReplyCombinesFieldByFieldAndKeepsDeviceValues
         int serverLevels;
         int expectedLevels;
     };
-    for (const Case& c : {Case{"merge", 12, 12}, Case{"merge", 3, 10}}) {
+    for (const Case& c :
+         {Case{"merge", 12, 12}, Case{"merge", 3, 10}, Case{"replace", 3, 3}, Case{"replace", 12, 12}}) {
         SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.serverLevels));
         Player().PuzzlesCompleted->SetValue(10);
         // The server holds a whole upload; only its level count differs.
@@ -308,8 +309,13 @@ TEST_F(KoPlayerDataSyncTest, AFailureAfterEveryFileStepThenARestartLosesNothingA
             RunUntil([&] { return !Player().HasCachedSyncRequest() && !Player().HasStagedSyncResponse(); }, 100);
             ScreenSwitch();
         }
-        ASSERT_FALSE(Player().HasCachedSyncRequest());
-        ASSERT_FALSE(Player().HasStagedSyncResponse());
+        // A request the last schedule started may still be on its way: the
+        // device has converged once its reply is promoted.
+        ASSERT_TRUE(RunUntil([&] {
+            ScreenSwitch();
+            return !Player().HasCachedSyncRequest() && !Player().HasStagedSyncResponse() &&
+                   Player().PrevPlayerDataId->Value() == server.GetServerCopy("adk-1")->playerDataId;
+        })) << "the device never ends on the server's copy";
         EXPECT_EQ(Player().GetGold(), expectedGold);
         EXPECT_EQ(Player().PuzzlesCompleted->Value(), expectedLevels);
         const json::object copy = ServerData();

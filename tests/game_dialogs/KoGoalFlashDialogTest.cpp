@@ -41,13 +41,16 @@ TEST_F(KoGoalFlashDialogTest, ShownSoundIsAssertedAndTheVictoryCopyIsItsOwnType)
     auto flash = Make<KoGoalFlashDialog>("GoalFlash", clip);
     auto victory = Make<KoGoalFlashDialogVictory>("GoalFlashVictory", nullptr);
 
+    // The bare goal lists assert on their own missing fields: only what the
+    // shown-sound getter adds counts here.
+    const std::size_t before = assertions.size();
     EXPECT_EQ(flash->DialogShownAudio(), clip);
     ASSERT_NE(flash->GoalList(), nullptr);
     EXPECT_EQ(flash->GoalList()->GetSceneObject()->GetName(), "GoalList");
-    EXPECT_TRUE(assertions.empty());
+    EXPECT_EQ(assertions.size(), before);
 
     EXPECT_EQ(victory->DialogShownAudio(), nullptr);
-    ASSERT_FALSE(assertions.empty());
+    ASSERT_EQ(assertions.size(), before + 1);
     EXPECT_NE(assertions.back().find("Expected object to not be null."), std::string::npos);
 
     // Only the victory copy is found by its own type.

@@ -40,6 +40,7 @@
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/native/NativeLayer.h"
 #include "tests/engine_config/ConfigFileTestSupport.h"
 
 using KoTrace = std::vector<std::string>;
@@ -172,6 +173,8 @@ protected:
         _previousSink = platform::PlatformLog::SetSink(_sink);
         VoAssert::SetFailureHook([this](const std::string& message) { assertions.push_back(message); });
         platform::Preferences::SetStore(std::make_shared<platform::MemoryPreferencesStore>());
+        // The splash creates the back end, whose SDK glue needs the social app id.
+        native::NativeLayer::Instance().SetSocialSetting("LumoSettings.General.ApplicationID", "app-1");
         folders = std::make_unique<ConfigFolders>();
         platform::PackagedContent::ResetRoots();
         VoAssetDatabase::UnloadAllAssets();

@@ -9,9 +9,10 @@
 
 #include "KoRulesTestSupport.h"
 #include "engine/core/base/VoRandomGenerator.h"
-#include "game/puzzle/behaviours/KoSpaceBelowBehaviorMakeGems.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/board/KoSpaceBelowBehaviorMakeGems.h"
+#include "game/puzzle/results/KoBoardResults.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST_F(KoBoardTest, AtBottomWalksEachColumnUpUntilAGroupStops) {
     board.InsertGemAt(Gem(Tag::Blue), 4, 7, 0);
     board.InsertGemAt(chest, 4, 6, 0);
 
-    KoMoveResults* result = board.TriggerAtBottomBehaviors(random);
+    KoMoveResults* result = KoBoardResults::TriggerAtBottomBehaviors(board, random);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(skip.asked, std::vector<VoPointInt3d>{VoPointInt3d(2, 7, 0)});
     EXPECT_EQ(collect.asked, std::vector<VoPointInt3d>{VoPointInt3d(2, 5, 0)});
@@ -238,7 +239,7 @@ TEST_F(KoBoardTest, AtBottomWalksEachColumnUpUntilAGroupStops) {
     KoGemArena other;
     KoBoard* plain = other.NewBoard(3, 3);
     plain->InsertGemAt(Group(other, {Piece(other, {Tag::Blue})}), 0, 2, 0);
-    EXPECT_EQ(plain->TriggerAtBottomBehaviors(random), nullptr);
+    EXPECT_EQ(KoBoardResults::TriggerAtBottomBehaviors(*plain, random), nullptr);
 }
 
 TEST_F(KoBoardTest, LookaheadCopyHasTheSameSquaresAndNoPendingState) {

@@ -10,6 +10,7 @@
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/results/KoBoardResults.h"
 #include "game/puzzle/results/KoMoveResultsRevealed.h"
 
 namespace {
@@ -135,7 +136,7 @@ TEST_F(KoGemGroupTest, EmptySlotsGiveTheNeutralAnswers) {
         EXPECT_FALSE(group->OnCanCover());
         EXPECT_FALSE(group->OnMatchSize());
         EXPECT_EQ(group->OnDamaged({1, 1, 0}, board, random), nullptr);
-        EXPECT_EQ(group->OnRevealed({1, 1, 0}, board, random), nullptr);
+        EXPECT_EQ(KoBoardResults::OnRevealed(*group, {1, 1, 0}, board, random), nullptr);
         EXPECT_EQ(group->OnFindOpenSquare(board, {3, 4, 0}), VoPointInt3d(3, 4, 0));
         bool keepGoing = true;
         EXPECT_EQ(group->OnAtBottom({1, 1, 0}, board, keepGoing, random), nullptr);
@@ -164,7 +165,7 @@ TEST_F(KoGemGroupTest, RevealedWrapsTheAnswerOfTheFirstRevealedSlot) {
     KoGemPiece* cover = Piece(arena, {Tag::Ice});
     KoGemGroup* group = Group(arena, {cover, lock});
 
-    KoMoveResults* result = group->RemovePieceWithResults(cover, {2, 3, 0}, board, random);
+    KoMoveResults* result = KoBoardResults::RemovePieceWithResults(*group, cover, {2, 3, 0}, board, random);
     ASSERT_NE(result, nullptr);
     const auto* revealed = result->As<KoMoveResultsRevealed>();
     ASSERT_NE(revealed, nullptr);
@@ -175,7 +176,7 @@ TEST_F(KoGemGroupTest, RevealedWrapsTheAnswerOfTheFirstRevealedSlot) {
     result->Dispose();
 
     lock->RevealedBehavior = &silent;
-    result = group->OnRevealed({2, 3, 0}, board, random);
+    result = KoBoardResults::OnRevealed(*group, {2, 3, 0}, board, random);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->GetNumberOfResultingActions(), 0);
     result->Dispose();

@@ -16,9 +16,9 @@
 #include "game/config/KoConfigGemMix.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoDefinitionTableGems.h"
-#include "game/puzzle/board/KoGemGenerator.h"
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
+#include "game/puzzle/logic/KoGemGenerator.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupEmitted.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoPattern.h"
+#include "game/puzzle/results/KoBoardResults.h"
 #include "game/puzzle/results/KoMoveResultsApplyPattern.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
@@ -92,7 +93,7 @@ protected:
     }
     void Apply(const KoPattern& pattern, VoPointInt2d offset) {
         if (results != nullptr) results->Dispose();
-        results = pattern.Apply(target, offset, {0, 0}, 0.0f, false, false, random);
+        results = KoBoardResults::ApplyPattern(pattern, target, offset, {0, 0}, 0.0f, false, false, random);
     }
 
     // One row: symbol A (gem "a" at 0), a blank, symbol B (frog maker "fm" at
@@ -123,7 +124,7 @@ protected:
 TEST_F(KoPatternTest, OverwriteClearsTheWholeRectangle) {
     FillRow();
     const auto pattern = ABPattern(Operation::Overwrite);
-    results = pattern->Apply(target, {1, 0}, {0, -1}, 0.5f, true, false, random);
+    results = KoBoardResults::ApplyPattern(*pattern, target, {1, 0}, {0, -1}, 0.5f, true, false, random);
     EXPECT_EQ(Square(0, 0), "-4:grass0 0:g0");
     EXPECT_EQ(Square(1, 0), "0:a");
     EXPECT_EQ(Square(2, 0), "");
@@ -332,7 +333,7 @@ TEST(KoPatternConfigTest, RecordsThatBreakTheDrawingRulesBuildClipped) {
         KoBoard& board = *arena.NewBoard(7, 8);
         VoRandomGenerator random(1);
         for (VoPointInt2d offset : {VoPointInt2d(0, 0), VoPointInt2d(5, 6), VoPointInt2d(-2, -1)})
-            pattern->Apply(board, offset, {0, 0}, 0.0f, false, false, random)->Dispose();
+            KoBoardResults::ApplyPattern(*pattern, board, offset, {0, 0}, 0.0f, false, false, random)->Dispose();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/results/KoBoardResults.h"
 #include "game/puzzle/results/KoMoveResultsGemChanged.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
@@ -101,7 +102,7 @@ TEST_F(SimpleBehaviors, ShootingOntoALockStacksThePiecesAndRevealingDamagesIt) {
     EXPECT_EQ(revealed->RevealedGemPiece(), lock);
     EXPECT_EQ(revealed->GetNumberOfResultingActions(), 1);
     // Revealed again without Covered: no further hit.
-    Tree again(lockGroup->OnRevealed({1, 1, 0}, board, random));
+    Tree again(KoBoardResults::OnRevealed(*lockGroup, {1, 1, 0}, board, random));
     EXPECT_EQ(hit.asked.size(), 1u);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BoardViewTestSupport.h"
 #include "engine/config/files/VoAssetDatabase.h"
@@ -24,10 +25,10 @@
 
 namespace {
 
-constexpr int kGames = 1;
+constexpr int kGames = 20;
 // Random play is cut short: the replays, not the games, are under test, and
-// a board re-rendered around every tree is slow under the sanitizers.
-constexpr int kActions = 3;
+// the squares redrawn around every tree are slow under the sanitizers.
+constexpr int kActions = 2;
 constexpr float kDt = 0.1f;
 constexpr int kFrameBound = 400;
 
@@ -47,20 +48,53 @@ protected:
     }
 };
 
+// Whether the view shows the square as the board has it: each group with a
+// view of each of its pieces, and no view of anything else.
+bool ShowsSquare(const KoBoardView& view, const KoBoard& board, int x, int y) {
+    const auto& groups = board.GetGemsInSquare(x, y);
+    if (groups.size() != view.CellEntries(x, y).size()) return false;
+    for (const auto& [z, group] : groups) {
+        KoGemGroupView* shown = view.GetViewForGemAt(VoPointInt3d(x, y, z), group);
+        if (shown == nullptr || shown->GetNumberOfPieces() != group->GetPieceCount()) return false;
+        for (const KoGemPiece* piece : group->Pieces())
+            if (shown->GetViewForPiece(piece) == nullptr) return false;
+    }
+    return true;
+}
+
 // Shows the board before each tree and replays the tree to its end.
 class Replayer : public KoRandomPlay::Observer {
 public:
     Replayer(std::shared_ptr<KoBoardView> board, std::shared_ptr<KoPuzzleController> puzzle)
         : _board(std::move(board)), _puzzle(std::move(puzzle)) {}
 
-    void Show(const KoGameLogic& game) {
+    // A new game is drawn whole: its groups may sit where the last game's were.
+    void Show(const KoGameLogic& game, bool newGame = false) {
         // Not owned: the game outlives its replays.
         _puzzle->Logic = const_cast<KoGameLogic*>(&game);
-        _board->RenderBoard(game.Board(), _board->CalculateCentering(game.Board(), true, {}));
-        platform::FrameDriver::RunFrames(1, kDt);
+        const KoBoard& board = game.Board();
+        if (newGame) {
+            _board->RenderBoard(board, _board->CalculateCentering(board, true, {}));
+            platform::FrameDriver::RunFrames(1, kDt);
+            return;
+        }
+        // A replay leaves the view as the rules left the board, except where
+        // pieces moved (shots, drops, spins): those squares are drawn again.
+        bool redrawn = false;
+        for (int x = 0; x < board.Dimensions().X; ++x) {
+            for (int y = 0; y < board.Dimensions().Y; ++y) {
+                if (ShowsSquare(*_board, board, x, y)) continue;
+                std::vector<int> shownZs;
+                for (const auto& entry : _board->CellEntries(x, y)) shownZs.push_back(entry.Z);
+                for (int z : shownZs) _board->RemoveGemAt(VoPointInt3d(x, y, z));
+                for (const auto& [z, group] : board.GetGemsInSquare(x, y)) _board->AddGem(group, VoPointInt3d(x, y, z));
+                EXPECT_TRUE(ShowsSquare(*_board, board, x, y)) << "square (" << x << ", " << y << ")";
+                redrawn = true;
+                ++squaresRedrawn;
+            }
+        }
+        if (redrawn) platform::FrameDriver::RunFrames(1, kDt);
     }
-
-    void OnAction(const KoGameLogic& game, int, KoRandomPlay::Action, VoPointInt2d) override { Show(game); }
 
     void OnResults(std::string_view operation, const KoMoveResults& tree) override {
         // The controller releases the tree as the game would; the random
@@ -84,6 +118,7 @@ public:
     }
 
     int trees = 0;
+    int squaresRedrawn = 0;
     int unfinished = 0;
     int longest = 0;
 
@@ -96,6 +131,9 @@ TEST_P(KoMatchControllerRealPlayTest, EveryTreeOfRandomGamesReplaysToItsEnd) {
     std::shared_ptr<KoConfigLevel> level = KoProgressSpot::SpotFromLevelNumber(GetParam()).GetConfigLevel();
     ASSERT_NE(level, nullptr);
     auto board = MakeBoardView();
+    // A whole board drawn again each time returns every view at once, more
+    // than the pools take back in a frame: here views are made afresh.
+    pools->enablePooling = false;
     auto spin = platform::SceneObject::Create("Spin", scene.get());
     auto puzzle = platform::SceneObject::Create("Puzzle", scene.get())
                       ->AddComponent<KoPuzzleController>(board, nullptr, spin, spin, spin, nullptr);
@@ -105,7 +143,7 @@ TEST_P(KoMatchControllerRealPlayTest, EveryTreeOfRandomGamesReplaysToItsEnd) {
     for (int game = 0; game < kGames; ++game) {
         auto logic = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
         ASSERT_NE(logic, nullptr);
-        replayer.Show(*logic);
+        replayer.Show(*logic, true);
         KoRandomPlay::PlayToEnd(*logic, random, kActions, &replayer);
         puzzle->KillAllMatchControllers();
         puzzle->Logic = nullptr;
@@ -113,8 +151,8 @@ TEST_P(KoMatchControllerRealPlayTest, EveryTreeOfRandomGamesReplaysToItsEnd) {
     EXPECT_GT(replayer.trees, kGames);
     EXPECT_EQ(replayer.unfinished, 0);
     EXPECT_TRUE(puzzle->MatchControllers().empty());
-    std::printf("[ replays  ] Level%d: %d trees, the longest %d frames\n", GetParam(), replayer.trees,
-                replayer.longest);
+    std::printf("[ replays  ] Level%d: %d trees, %d squares redrawn, the longest %d frames\n", GetParam(),
+                replayer.trees, replayer.squaresRedrawn, replayer.longest);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, KoMatchControllerRealPlayTest, ::testing::Values(1, 2, 3, 4, 5),

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,9 +14,15 @@
 
 #include "BoardViewTestSupport.h"
 #include "MoveResultTreeBuilder.h"
+#include "game/puzzle/level/KoEventConditionGetGem.h"
+#include "game/puzzle/level/KoGameEvent.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/views/KoGoalList.h"
+#include "game/puzzle/views/KoGoalListItem.h"
 #include "game/puzzle/views/KoMatchController.h"
 #include "game/puzzle/views/KoPuzzleController.h"
+#include "game/puzzle/views/KoPuzzleHudView.h"
 #include "game/puzzle/views/KoSuperwildTendrilAnimator.h"
 
 namespace {
@@ -92,11 +99,12 @@ protected:
     }
 
     // Made as a turn step makes it: inside a frame's Update, which then ends.
-    std::shared_ptr<KoMatchController> Replay(MoveResultTreeBuilder& tree, KoMoveResults* burst = nullptr) {
+    std::shared_ptr<KoMatchController> Replay(MoveResultTreeBuilder& tree, KoMoveResults* burst = nullptr,
+                                              std::shared_ptr<KoPuzzleHudView> hud = nullptr) {
         std::shared_ptr<KoMatchController> match;
         KoMoveResults* results = tree.Take();
         VoMasterLoopRunner::Instance().StartLoop(VoUpdateLoop([&, results]() -> VoYieldInstruction* {
-                                                     match = KoMatchController::Create(results, burst, board, nullptr,
+                                                     match = KoMatchController::Create(results, burst, board, hud,
                                                                                        puzzle, nullptr);
                                                      return VoYield::Stop();
                                                  }),
@@ -114,9 +122,10 @@ protected:
         int readyForGoal = -1;
         int finished = -1;
     };
-    Trace Run(KoMatchController& match, int bound = 400) {
+    Trace Run(KoMatchController& match, int bound = 400, const std::function<void()>& eachFrame = nullptr) {
         Trace trace;
         for (int frame = 0; frame <= bound; ++frame) {
+            if (eachFrame) eachFrame();
             const auto& records = match.AllMatches();
             if (trace.states.size() < records.size()) trace.states.resize(records.size());
             for (std::size_t i = 0; i < records.size(); ++i) {
@@ -381,6 +390,182 @@ TEST_F(KoMatchControllerTest, AGoalPieceWhoseEventIsMissingIsReportedAndStillLea
     EXPECT_FALSE(assertions.empty());
 }
 
+// ---- goal progress ----
+
+// A level with the event "Goal": match `required` pieces (any piece), shown
+// by a goal list with one item, on a HUD.
+class KoMatchControllerGoalTest : public KoMatchControllerTest {
+protected:
+    using ItemState = KoGoalListItemAnimator::AnimationState;
+
+    void SetUp() override {
+        KoMatchControllerTest::SetUp();
+        slideSettings->SlideSpeed = 20.0f;
+    }
+
+    void Goal(int required) {
+        condition = std::make_shared<KoEventConditionGetGem>(nullptr, required,
+                                                             KoEventConditionGetGem::Comparator::GreaterEqual);
+        auto event = std::make_shared<KoGameEvent>(KoGameEvent::Conditions{condition}, nullptr);
+        event->Name = "Goal";
+        logic->LevelDefinition().AddNamedEvent(event);
+        auto groupView = GroupTemplate();
+        auto itemTemplate = platform::MakeTemplate([groupView] {
+            auto root = platform::SceneObject::Create("Goal Item");
+            root->SetLocalPosition({3.0f, 2.0f, 0.0f});
+            auto gemRoot = platform::SceneObject::Create("Gem Root", *root);
+            auto label = platform::SceneObject::Create("Status", *root);
+            auto item = root->AddComponent<KoGoalListItem>();
+            auto animator = root->AddComponent<KoGoalListItemAnimator>();
+            for (ItemState state :
+                 {ItemState::PresentGoalItem, ItemState::Idle, ItemState::UpdateGoalItem, ItemState::GoalItemCompleted})
+                animator->Data(state) = Data(Pose("item", 0.25f));
+            animator->_goalListItem = item;
+            item->_groupView = groupView;
+            item->_gemViewRoot = gemRoot;
+            item->_goalStatusText = label->AddComponent<platform::Text>();
+            item->Animator = animator;
+            return root;
+        });
+        auto list = Make<KoGoalList>("Goal List", [&](KoGoalList& goals, platform::SceneObject& object) {
+            auto animator = object.AddComponent<KoGoalListAnimator>();
+            for (auto state :
+                 {KoGoalListAnimator::AnimationState::PresentGoalItems,
+                  KoGoalListAnimator::AnimationState::AllGoalItemsCompleted, KoGoalListAnimator::AnimationState::Idle})
+                animator->Data(state) = Data(Pose("list", 1.0f));
+            animator->_goalList = object.GetComponent<KoGoalList>();
+            goals.Animator = animator;
+            goals._goalListRoot = platform::SceneObject::Create("Items", object);
+            goals._goalItemTemplate = itemTemplate;
+        });
+        list->SetGoal(event.get());
+        // The match controller reads only the HUD's goal list.
+        auto hudObject = platform::SceneObject::Create("HUD", scene.get());
+        hudObject->SetActive(false);
+        hud = hudObject->AddComponent<KoPuzzleHudView>();
+        hud->_goalList = list;
+        Frames(1, kDt);
+        assertions.clear();
+    }
+    KoGoalListItem& Item() { return *hud->GoalList()->GetGoalItemAtIndex(0); }
+    std::string ItemAnimation() { return Item().Animator.Get()->GetCurrentAnimationName(); }
+    // Gives the piece's flights to the goal and to a powerup clips of 0.1 s.
+    void Flies(KoGemPieceView* view) {
+        for (PieceState state : {PieceState::FullyMatched, PieceState::ArcingToGoal, PieceState::FlyingToGoal,
+                                 PieceState::FlyingToGoalCleanup, PieceState::ArcingToBurst, PieceState::FlyingToBurst,
+                                 PieceState::FlyingToBurstCleanup})
+            Lasts(view, state, 0.1f);
+    }
+
+    std::shared_ptr<KoEventConditionGetGem> condition;
+    std::shared_ptr<KoPuzzleHudView> hud;
+};
+
+TEST_F(KoMatchControllerGoalTest, ABasicMatchFliesToItsGoalItemAndCountsThere) {
+    struct Case {
+        int required;
+        States states;
+        const char* itemAnimation;
+    };
+    const std::vector<Case> cases{
+        {2,
+         {State::Matching, State::ArcingToGoal, State::FlyingToGoal, State::FlyingToGoalCleanup, State::Done},
+         "UpdateGoalItem"},
+        {1,
+         {State::Matching, State::ArcingToGoal, State::FlyingToGoal, State::FlyingToGoalCleanup, State::Done},
+         "GoalItemCompleted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.required);
+        Render();
+        Goal(c.required);
+        Flies(ViewOf(3, 4));
+        MoveResultTreeBuilder tree;
+        auto* match = tree.Destroyed(tree.Root(), 0.0f, {3, 4, 0}, Top(3, 4), At(3, 4));
+        tree.Goal(match, 0.0f, "Goal", 0);
+        auto replay = Replay(tree, nullptr, hud);
+        const Trace trace = Run(*replay);
+        ASSERT_EQ(trace.states.size(), 1u);
+        EXPECT_EQ(trace.states[0], c.states);
+        // The turn goes on once the piece has matched; goal progress is shown
+        // only once it has arrived.
+        EXPECT_LE(trace.readyToAdvance * kDt, 0.1f + kDt + 1e-4f);
+        EXPECT_GT(trace.readyForGoal, trace.readyToAdvance);
+        EXPECT_GT(trace.finished, trace.readyForGoal);
+        EXPECT_EQ(Item().GetPartialProgress(), 1.0f);
+        EXPECT_EQ(ItemAnimation(), c.itemAnimation);
+        EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+        puzzle->KillAllMatchControllers();
+    }
+}
+
+TEST_F(KoMatchControllerGoalTest, APieceThatFeedsAPowerupSlidesThereWithTheBonusOfItsSizeThenToItsGoal) {
+    struct Case {
+        int contributing;
+        float bonus;
+    };
+    for (const Case& c : std::vector<Case>{{15, 1.5f}, {10, 1.0f}}) {
+        SCOPED_TRACE(c.contributing);
+        Render();
+        Goal(5);
+        Flies(ViewOf(3, 4));
+        std::vector<KoGemPiece*> contributing;
+        for (int i = 0; i < c.contributing; ++i) contributing.push_back(Top(i % kColumns, 5 + i / kColumns));
+        KoGemPiece* powerup = Piece({Tag::Tappable, Tag::Burst, Tag::VBurst}, 0, 0, "Rocket");
+        MoveResultTreeBuilder burst;
+        burst.Created(burst.Root(), 0.0f, {2, 2, 0}, powerup, &Group({powerup}), contributing);
+        MoveResultTreeBuilder tree;
+        auto* match = tree.Destroyed(tree.Root(), 0.0f, {3, 4, 0}, Top(3, 4), At(3, 4), true);
+        tree.Goal(match, 0.0f, "Goal", 0);
+        auto replay = Replay(tree, burst.Root(), hud);
+        // The slide speed of the piece on its way to the powerup.
+        float speed = 0.0f;
+        const Trace trace = Run(*replay, 400, [&] {
+            const auto& record = replay->AllMatches()[0];
+            if (speed == 0.0f && record.ProgressState == State::FlyingToBurst)
+                speed = record.PieceView->Animators[0]->MasterSlider()->SlideSpeed;
+        });
+        EXPECT_FLOAT_EQ(speed, 20.0f * c.bonus);
+        ASSERT_EQ(trace.states.size(), 1u);
+        EXPECT_EQ(trace.states[0],
+                  (States{State::Matching, State::ArcingToBurst, State::FlyingToBurst, State::FlyingToBurstCleanup,
+                          State::FlyingToGoal, State::FlyingToGoalCleanup, State::Done}));
+        // Flying to the powerup holds the turn but not the goal presentation.
+        EXPECT_GT(trace.readyToAdvance, 0);
+        EXPECT_LE(trace.readyForGoal, trace.readyToAdvance);
+        EXPECT_EQ(Item().GetPartialProgress(), 1.0f);
+        EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+        puzzle->KillAllMatchControllers();
+    }
+}
+
+TEST_F(KoMatchControllerGoalTest, ACreationWithGoalProgressCountsWhenItsPieceIsPutOnTheBoard) {
+    Render();
+    Goal(1);
+    KoGemPiece* made = Piece({Tag::Red}, 0, 0, "Made");
+    KoGemGroup& owner = Group({made});
+    MoveResultTreeBuilder tree;
+    auto* created = tree.Created(tree.Root(), 0.2f, {2, 2, 0}, made, &owner);
+    tree.Goal(created, 0.0f, "Goal", 0);
+    auto replay = Replay(tree, nullptr, hud);
+    // Waiting to be created holds the goal presentation but not the turn.
+    EXPECT_TRUE(replay->IsReadyToAdvance());
+    EXPECT_FALSE(replay->IsReadyForGoalPresent());
+    EXPECT_EQ(Item().GetPartialProgress(), 0.0f);
+    const Trace trace = Run(*replay);
+    ASSERT_EQ(trace.states.size(), 1u);
+    EXPECT_EQ(trace.states[0], (States{State::WaitingToCreate, State::Done}));
+    EXPECT_GE(trace.readyForGoal * kDt, 0.2f - 1e-4f);
+    EXPECT_LE(trace.readyForGoal * kDt, 0.2f + kDt + 1e-4f);
+    EXPECT_EQ(Item().GetPartialProgress(), 1.0f);
+    EXPECT_EQ(ItemAnimation(), "GoalItemCompleted");
+    ASSERT_TRUE(board->HasGemAt({2, 2, 0}, &owner));
+    EXPECT_NE(board->GetViewForPosition(2, 2, 0)->GetViewForPiece(made), nullptr);
+    // The test's group template has no IdleBoard look; nothing else is reported.
+    for (const std::string& message : assertions)
+        EXPECT_NE(message.find("No animation set in inspector for IdleBoard"), std::string::npos) << message;
+}
+
 class KoMatchControllerRocketTest : public KoMatchControllerTest {
 protected:
     void SetUp() override {
@@ -428,6 +613,51 @@ TEST_F(KoMatchControllerRocketTest, ARocketOfTravelTenUpwardFliesHalfASecondAfte
     ASSERT_LT(shown + 1, frames.size());
     EXPECT_EQ(frames[shown], (std::pair<int, std::string>{1, "Impact"}));
     EXPECT_EQ(frames[shown + 1], (std::pair<int, std::string>{0, "Impact"}));
+}
+
+TEST_F(KoMatchControllerRocketTest, AProjectileHitWaitsForItsTimeThenPlaysOnTheHitPiece) {
+    Render();
+    for (int y : {1, 2}) {
+        Lasts(ViewOf(3, y), PieceState::HitByBurst, 0.1f);
+        Lasts(ViewOf(3, y), PieceState::FullyMatched, 0.1f);
+    }
+    MoveResultTreeBuilder tree;
+    auto* fired =
+        tree.Fired(tree.Root(), 0.0f, {3, 4, 0}, rocket, At(3, 4), {ProjectileType::RocketUp}, {{0, 0, 0}}, 4);
+    // The rocket destroys the piece at (3, 2) and only hits the one at (3, 1).
+    auto* destroying = tree.Hit(fired, 0.2f, {3, 2, 0}, At(3, 2), Top(3, 2), 4);
+    auto* destroyed = tree.Destroyed(destroying, 0.0f, {3, 2, 0}, Top(3, 2), At(3, 2));
+    auto* hitOnly = tree.Hit(fired, 0.3f, {3, 1, 0}, At(3, 1), Top(3, 1), 4);
+    auto match = Replay(tree);
+    std::map<const KoMoveResults*, States> expected{
+        {destroyed,
+         {State::WaitingToHitByPowerup, State::HitByPowerup, State::Matching, State::NonGoalAnimating, State::Done}},
+        // Its hit is played and IdleBoard queued after it: nothing to wait for.
+        {hitOnly, {State::WaitingToHitByPowerup, State::Done}},
+    };
+    std::vector<const KoMoveResults*> events;
+    for (const auto& record : match->AllMatches()) events.push_back(record.Event());
+    KoGemPieceView* hitView = ViewOf(3, 1);
+    double hitAt = -1.0;
+    const double start = platform::Time::GetTime();
+    const Trace trace = Run(*match, 400, [&] {
+        if (hitAt < 0.0 && hitView->Animators[0]->GetCurrentAnimationName() == "HitByBurst")
+            hitAt = platform::Time::GetTime() - start;
+    });
+    EXPECT_NEAR(hitAt, 0.3, kDt + 1e-4);
+    EXPECT_EQ(ViewOf(3, 1), hitView);
+    int checked = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        auto found = expected.find(events[i]);
+        if (found == expected.end()) continue;
+        EXPECT_EQ(trace.states[i], found->second) << i;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+    // The turn waits for the last hit and its animation.
+    EXPECT_GE(trace.readyToAdvance * kDt, 0.3f + 0.1f - 1e-4f);
+    EXPECT_GT(trace.finished, 0);
+    EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
 }
 
 TEST_F(KoMatchControllerRocketTest, ABlockedRocketIsDestroyedWhenItsBlockedAnimationEnds) {

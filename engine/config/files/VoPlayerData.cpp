@@ -53,7 +53,10 @@ std::string VoPlayerData::RelativePathToLastFolderName(const std::string& relati
 void VoPlayerData::PrepareForReplaceOnDecode(VoValueSource source) {
     // Values that never sync are local only: they survive the server's copy.
     std::optional<boost::json::value> localOnly = Encode(VoValueSource::SyncExplicitlyDisabled);
-    VoConfigFile::PrepareForReplaceOnDecode(source);
+    // The record is cleared: every field back to its default, so that the
+    // server's values are taken whatever a field's own merge rule (a Max or
+    // Min field would otherwise keep a local value the server replaced).
+    InnerSetToDefault(source, true);
     SetMergeRule(VoMergeRule::MergeChildren);
     if (localOnly) Decode(*localOnly, VoValueSource::AppBundle);
     SetMergeRule(VoMergeRule::Replace);

@@ -9,6 +9,7 @@
 #include "game/puzzle/behaviours/KoSimpleBehaviors.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/results/KoBoardResults.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDamaged.h"
 #include "game/puzzle/results/KoMoveResultsGemStunned.h"
@@ -182,7 +183,7 @@ KoMoveResults* KoDamagedBehaviorSpawnGem::OnDamaged(KoGemGroup& ownerGroup, VoPo
     KoMoveResultsGemPieceCreated* created = KoMoveResultsGemPieceCreated::GetFromPool(
         0.0f, KoMoveResultsGemPieceCreated::Reason::MineCartHit, position, spawned, &ownerGroup, 0, nullptr);
     result->AddResultingAction(created);
-    Attach(created, ownerGroup.OnRevealed(position, board, random));
+    Attach(created, KoBoardResults::OnRevealed(ownerGroup, position, board, random));
     return result;
 }
 

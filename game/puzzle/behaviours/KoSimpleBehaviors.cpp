@@ -8,6 +8,7 @@
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/results/KoBoardResults.h"
 #include "game/puzzle/results/KoMoveResultsGemChanged.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
@@ -41,7 +42,7 @@ KoMoveResultsGemPieceDestroyed* DestroyAndReveal(KoGemGroup& ownerGroup, VoPoint
     KoMoveResultsGemPieceDestroyed* destroyed = KoMoveResultsGemPieceDestroyed::GetFromPool(
         0.0f, DestroyedReason::FullyMatched, position, &piece, &ownerGroup, nullptr);
     ownerGroup.RemovePiece(&piece);
-    Attach(destroyed, ownerGroup.OnRevealed(position, board, random));
+    Attach(destroyed, KoBoardResults::OnRevealed(ownerGroup, position, board, random));
     return destroyed;
 }
 

@@ -4,11 +4,10 @@
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoRandomGenerator.h"
-#include "game/puzzle/behaviours/KoSpaceBelowBehaviorMakeGems.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
-#include "game/puzzle/results/KoMoveResultsStateEntry.h"
+#include "game/puzzle/board/KoSpaceBelowBehaviorMakeGems.h"
 
 namespace {
 
@@ -228,39 +227,6 @@ VoPointInt3d KoBoard::FindSquareMatchingFilter(const KoGemFilter& filter, VoRand
     if (candidates.empty()) return {-1, -1, -1};
     const int index = random.Range(0, static_cast<int>(candidates.size()));
     return candidates[static_cast<std::size_t>(index)];
-}
-
-KoMoveResults* KoBoard::TriggerAtBottomBehaviors(VoRandomGenerator& random) {
-    KoMoveResultsStateEntry* entry =
-        KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::AtBottomCheck);
-    for (int x = 0; x < _dimensions.X; ++x) {
-        for (int y = _dimensions.Y - 1; y >= 0; --y) {
-            KoGemGroup* group = GetGemAt(x, y, 0);
-            if (group == nullptr) continue;
-            bool keepGoing = false;
-            if (KoMoveResults* result = group->OnAtBottom({x, y, 0}, *this, keepGoing, random))
-                entry->AddResultingAction(result);
-            if (!keepGoing) break;
-        }
-    }
-    if (entry->GetNumberOfResultingActions() > 0) return entry;
-    entry->Dispose();
-    return nullptr;
-}
-
-void KoBoard::TriggerMatchInSquareBehaviors(VoPointInt3d position, KoMoveResults* parentResult,
-                                            KoGemPiece* triggeringPiece, VoRandomGenerator& random) {
-    // A behaviour may change the square: walk a copy of its entries.
-    const Square entries = GetGemsInSquare(position.X, position.Y);
-    for (const GemGroupWithZ& entry : entries) {
-        KoMoveResults* result =
-            entry.Gem->OnMatchInSquare({position.X, position.Y, entry.Z}, *this, triggeringPiece, random);
-        if (result == nullptr) continue;
-        if (VoAssert::AssertIsNotNull(parentResult))
-            parentResult->AddResultingAction(result);
-        else
-            result->Dispose();
-    }
 }
 
 void KoBoard::OrderGem(VoPointInt3d target, VoPointInt3d origin, MixNames mixNames) {

@@ -25,9 +25,9 @@
 #include "game/puzzle/board/KoGemOrderForm.h"
 #include "game/puzzle/board/KoRecycledAllocator.h"
 
+class IKoBoardAnalysisHost;
 class KoCopyContext;
 class KoGameEvent;
-class KoGameLogic;
 class KoGemArena;
 class KoGemGroup;
 class KoMoveResults;
@@ -121,11 +121,6 @@ public:
     VoPointInt3d FindSquareMatchingFilter(const KoGemFilter& filter, VoRandomGenerator& random,
                                           bool searchNonZeroZ) const;
 
-    // Behaviour triggers.
-    KoMoveResults* TriggerAtBottomBehaviors(VoRandomGenerator& random);
-    void TriggerMatchInSquareBehaviors(VoPointInt3d position, KoMoveResults* parentResult, KoGemPiece* triggeringPiece,
-                                       VoRandomGenerator& random);
-
     // Gem orders.
     void OrderGem(VoPointInt3d target, VoPointInt3d origin, MixNames mixNames);
     const std::vector<GemOrder>& GetGemOrders() const noexcept { return _pendingOrders; }
@@ -153,10 +148,10 @@ public:
     // The squares whose hit makes progress: obstacles, containers,
     // treasures, goal targets, squares tiles can spread to, and squares
     // below an item that must reach the bottom. A null goal has no conditions.
-    std::vector<VoPointInt3d> GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const KoGameLogic& logic,
-                                                          bool targetGoalsOnly, bool forVerticalBurst,
-                                                          bool includeTiles, bool mustHaveTileAdjacent,
-                                                          bool skipDroppingObstacles);
+    std::vector<VoPointInt3d> GenerateUnfilteredObstacles(const KoGameEvent* currentGoal,
+                                                          const IKoBoardAnalysisHost& logic, bool targetGoalsOnly,
+                                                          bool forVerticalBurst, bool includeTiles,
+                                                          bool mustHaveTileAdjacent, bool skipDroppingObstacles);
     std::vector<VoPointInt3d> GenerateUnfilteredBasicGems(bool skipTreasures) const;
     std::vector<VoPointInt3d> GenerateAllSquares() const;
     // Some layer-0 group of the column matches; false off the board.
@@ -170,37 +165,37 @@ public:
     // The squares that have room for a match of three next to them.
     std::vector<VoPointInt3d> FilterByAvailableSpace(const std::vector<VoPointInt3d>& squares);
     // The reel laser's candidate targets; empty only when no square holds a group.
-    std::vector<VoPointInt3d> GenerateRandomObstacleList(const KoGameLogic& logic, const KoGameEvent* currentGoal,
-                                                         bool warnIfFallback);
+    std::vector<VoPointInt3d> GenerateRandomObstacleList(const IKoBoardAnalysisHost& logic,
+                                                         const KoGameEvent* currentGoal, bool warnIfFallback);
     // How many useful squares a powerup of the type at the origin would hit.
-    int CountBurstViability(VoPointInt3d origin, Prototype burstType, const KoGameLogic& logic);
+    int CountBurstViability(VoPointInt3d origin, Prototype burstType, const IKoBoardAnalysisHost& logic);
     void GenerateBurstPlacementOptions(const std::vector<Prototype>& burstTypes, std::vector<PositionTuple>& options,
-                                       const KoGameLogic& logic, bool allowSwappableRockets);
+                                       const IKoBoardAnalysisHost& logic, bool allowSwappableRockets);
     void GenerateBurstPlacementOptionsFirstPass(const std::vector<Prototype>& burstTypes,
-                                                std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                                std::vector<PositionTuple>& options, const IKoBoardAnalysisHost& logic,
                                                 bool allowSwappableRockets, bool skipTreasures);
     void GenerateBurstPlacementOptionsSecondPass(const std::vector<Prototype>& burstTypes,
-                                                 std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                                 std::vector<PositionTuple>& options, const IKoBoardAnalysisHost& logic,
                                                  bool allowSwappableRockets, bool skipTreasures);
     void GenerateBurstPlacementOptionsThirdPass(const std::vector<Prototype>& burstTypes,
-                                                std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                                std::vector<PositionTuple>& options, const IKoBoardAnalysisHost& logic,
                                                 bool allowSwappableRockets, bool skipTreasures);
     void GenerateBurstPlacementOptionsFallback(const std::vector<Prototype>& burstTypes,
-                                               std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                               std::vector<PositionTuple>& options, const IKoBoardAnalysisHost& logic,
                                                bool allowSwappableRockets, bool skipTreasures);
     // The powerup kind the square or the board calls for. The Choose forms
     // give the kind only, for callers that make the piece in another arena;
     // the Make forms make it in this board's arena.
-    Prototype ChooseDynamiteOrRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+    Prototype ChooseDynamiteOrRocketForBestDirection(VoPointInt3d spawnLocation, const IKoBoardAnalysisHost& logic,
                                                      VoRandomGenerator& random);
-    Prototype ChooseRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+    Prototype ChooseRocketForBestDirection(VoPointInt3d spawnLocation, const IKoBoardAnalysisHost& logic,
                                            VoRandomGenerator& random);
-    Prototype ChooseSuperwildForMostPopularColor(const KoGameLogic& logic, VoRandomGenerator& random) const;
-    KoGemPiece* MakeDynamiteOrRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+    Prototype ChooseSuperwildForMostPopularColor(const IKoBoardAnalysisHost& logic, VoRandomGenerator& random) const;
+    KoGemPiece* MakeDynamiteOrRocketForBestDirection(VoPointInt3d spawnLocation, const IKoBoardAnalysisHost& logic,
                                                      VoRandomGenerator& random);
-    KoGemPiece* MakeRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+    KoGemPiece* MakeRocketForBestDirection(VoPointInt3d spawnLocation, const IKoBoardAnalysisHost& logic,
                                            VoRandomGenerator& random);
-    KoGemPiece* MakeSuperwildForMostPopularColor(const KoGameLogic& logic, VoRandomGenerator& random);
+    KoGemPiece* MakeSuperwildForMostPopularColor(const IKoBoardAnalysisHost& logic, VoRandomGenerator& random);
 
 private:
     using Square = std::vector<GemGroupWithZ>;
@@ -239,7 +234,7 @@ private:
     // ---- Analysis state ----
     enum class PlacementPass { First, Second, Third, Fallback };
     void GenerateBurstPlacementPass(PlacementPass pass, const std::vector<Prototype>& burstTypes,
-                                    std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                    std::vector<PositionTuple>& options, const IKoBoardAnalysisHost& logic,
                                     bool allowSwappableRockets, bool skipTreasures);
     // The layer-0 group is missing or may be hammered.
     bool IsHammerFree(int x, int y) const;

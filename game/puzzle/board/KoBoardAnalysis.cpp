@@ -9,12 +9,9 @@
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoRandomGenerator.h"
+#include "game/puzzle/board/IKoBoardAnalysisHost.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
-#include "game/puzzle/level/KoEventConditionGetGem.h"
-#include "game/puzzle/level/KoGameEvent.h"
-#include "game/puzzle/level/KoLevelDefinition.h"
-#include "game/puzzle/logic/KoGameLogic.h"
 
 namespace {
 
@@ -67,23 +64,16 @@ private:
     std::vector<VoPointInt3d> _points;
 };
 
-// The unmet collecting conditions of the goal, in index order, that count the group.
+// Once for each unmet collecting condition of the goal that counts the group.
 template <class Visit>
-void ForEachUnmetGoalCondition(const KoGameEvent* goal, const KoGameLogic& logic, const KoGemGroup* group,
+void ForEachUnmetGoalCondition(const KoGameEvent* goal, const IKoBoardAnalysisHost& logic, const KoGemGroup* group,
                                Visit&& visit) {
-    if (goal == nullptr) return;
-    for (const auto& condition : goal->GetConditionEnumerator()) {
-        const auto* getGem = dynamic_cast<const KoEventConditionGetGem*>(condition.get());
-        if (getGem == nullptr || getGem->WasMet(&logic)) continue;
-        if (getGem->Filter() == nullptr || !getGem->Filter()->Matches(group)) continue;
-        visit();
-    }
+    const int count = logic.CountUnmetGoalConditions(goal, group);
+    for (int i = 0; i < count; ++i) visit();
 }
 
-bool IsUnmetGoalTarget(const KoGameEvent* goal, const KoGameLogic& logic, const KoGemGroup* group) {
-    bool found = false;
-    ForEachUnmetGoalCondition(goal, logic, group, [&] { found = true; });
-    return found;
+bool IsUnmetGoalTarget(const KoGameEvent* goal, const IKoBoardAnalysisHost& logic, const KoGemGroup* group) {
+    return logic.CountUnmetGoalConditions(goal, group) > 0;
 }
 
 std::uint64_t SaturatingPower(std::uint64_t base, std::size_t exponent) {
@@ -127,10 +117,10 @@ bool KoBoard::IsHammerFree(int x, int y) const {
 
 // ---- useful squares ------------------------------------------------------------
 
-std::vector<VoPointInt3d> KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const KoGameLogic& logic,
-                                                               bool targetGoalsOnly, bool forVerticalBurst,
-                                                               bool includeTiles, bool mustHaveTileAdjacent,
-                                                               bool skipDroppingObstacles) {
+std::vector<VoPointInt3d> KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal,
+                                                               const IKoBoardAnalysisHost& logic, bool targetGoalsOnly,
+                                                               bool forVerticalBurst, bool includeTiles,
+                                                               bool mustHaveTileAdjacent, bool skipDroppingObstacles) {
     SquareList result(_dimensions);
     const int width = _dimensions.X;
     const int height = _dimensions.Y;
@@ -323,11 +313,10 @@ std::vector<VoPointInt3d> KoBoard::FilterByAvailableSpace(const std::vector<VoPo
     return result;
 }
 
-std::vector<VoPointInt3d> KoBoard::GenerateRandomObstacleList(const KoGameLogic& logic, const KoGameEvent* currentGoal,
-                                                              bool warnIfFallback) {
-    const KoGameLogic::Settings& settings = logic.GameSettings();
-    const bool goalsOnly = settings.ReelLaserAlwaysProgressesGoal;
-    const bool lastSpin = logic.MovesRemaining() < _dimensions.X && settings.SmartLaserOnLastSpin;
+std::vector<VoPointInt3d> KoBoard::GenerateRandomObstacleList(const IKoBoardAnalysisHost& logic,
+                                                              const KoGameEvent* currentGoal, bool warnIfFallback) {
+    const bool goalsOnly = logic.ReelLaserAlwaysProgressesGoal();
+    const bool lastSpin = logic.MovesLeft() < _dimensions.X && logic.SmartLaserOnLastSpin();
     const bool filterObstacles = !goalsOnly && !lastSpin;
 
     auto obstacles = [&](bool skipDropping) {
@@ -354,7 +343,7 @@ std::vector<VoPointInt3d> KoBoard::GenerateRandomObstacleList(const KoGameLogic&
 
 // ---- powerup viability ------------------------------------------------------------
 
-int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const KoGameLogic& logic) {
+int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const IKoBoardAnalysisHost& logic) {
     const bool rocket = burstType == Prototype::HBurst || burstType == Prototype::VBurst;
     if (!rocket && burstType != Prototype::ABurst) return 0;
 
@@ -365,7 +354,7 @@ int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const
         if (auto known = _viabilityMemo.find(memoKey); known != _viabilityMemo.end()) return known->second;
     }
 
-    const KoGameEvent* goal = logic.LevelDefinition().GetNamedEvent(logic.GoalEventName);
+    const KoGameEvent* goal = logic.CurrentGoal();
     const KoGemGroup* originTile = GetGemAt(origin.X, origin.Y, kTileLayer);
     const KoGemPiece* originTilePiece = originTile != nullptr ? originTile->GetTopmostPiece() : nullptr;
     const bool originHasTile = originTilePiece != nullptr && originTilePiece->HasTag(Tag::Tile);
@@ -433,7 +422,7 @@ int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const
 // ---- powerup placement ------------------------------------------------------------
 
 void KoBoard::GenerateBurstPlacementOptions(const std::vector<Prototype>& burstTypes,
-                                            std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                            std::vector<PositionTuple>& options, const IKoBoardAnalysisHost& logic,
                                             bool allowSwappableRockets) {
     // The board does not change during the search: each viability is counted once.
     _viabilityMemo.clear();
@@ -457,32 +446,36 @@ void KoBoard::GenerateBurstPlacementOptions(const std::vector<Prototype>& burstT
 }
 
 void KoBoard::GenerateBurstPlacementOptionsFirstPass(const std::vector<Prototype>& burstTypes,
-                                                     std::vector<PositionTuple>& options, const KoGameLogic& logic,
-                                                     bool allowSwappableRockets, bool skipTreasures) {
+                                                     std::vector<PositionTuple>& options,
+                                                     const IKoBoardAnalysisHost& logic, bool allowSwappableRockets,
+                                                     bool skipTreasures) {
     GenerateBurstPlacementPass(PlacementPass::First, burstTypes, options, logic, allowSwappableRockets, skipTreasures);
 }
 
 void KoBoard::GenerateBurstPlacementOptionsSecondPass(const std::vector<Prototype>& burstTypes,
-                                                      std::vector<PositionTuple>& options, const KoGameLogic& logic,
-                                                      bool allowSwappableRockets, bool skipTreasures) {
+                                                      std::vector<PositionTuple>& options,
+                                                      const IKoBoardAnalysisHost& logic, bool allowSwappableRockets,
+                                                      bool skipTreasures) {
     GenerateBurstPlacementPass(PlacementPass::Second, burstTypes, options, logic, allowSwappableRockets, skipTreasures);
 }
 
 void KoBoard::GenerateBurstPlacementOptionsThirdPass(const std::vector<Prototype>& burstTypes,
-                                                     std::vector<PositionTuple>& options, const KoGameLogic& logic,
-                                                     bool allowSwappableRockets, bool skipTreasures) {
+                                                     std::vector<PositionTuple>& options,
+                                                     const IKoBoardAnalysisHost& logic, bool allowSwappableRockets,
+                                                     bool skipTreasures) {
     GenerateBurstPlacementPass(PlacementPass::Third, burstTypes, options, logic, allowSwappableRockets, skipTreasures);
 }
 
 void KoBoard::GenerateBurstPlacementOptionsFallback(const std::vector<Prototype>& burstTypes,
-                                                    std::vector<PositionTuple>& options, const KoGameLogic& logic,
-                                                    bool allowSwappableRockets, bool skipTreasures) {
+                                                    std::vector<PositionTuple>& options,
+                                                    const IKoBoardAnalysisHost& logic, bool allowSwappableRockets,
+                                                    bool skipTreasures) {
     GenerateBurstPlacementPass(PlacementPass::Fallback, burstTypes, options, logic, allowSwappableRockets,
                                skipTreasures);
 }
 
 void KoBoard::GenerateBurstPlacementPass(PlacementPass pass, const std::vector<Prototype>& burstTypes,
-                                         std::vector<PositionTuple>& options, const KoGameLogic& logic,
+                                         std::vector<PositionTuple>& options, const IKoBoardAnalysisHost& logic,
                                          bool allowSwappableRockets, bool skipTreasures) {
     options.clear();
     const std::vector<VoPointInt3d> gems = GenerateUnfilteredBasicGems(skipTreasures);
@@ -555,7 +548,8 @@ void KoBoard::GenerateBurstPlacementPass(PlacementPass pass, const std::vector<P
 
 // ---- powerup kinds ------------------------------------------------------------
 
-KoBoard::Prototype KoBoard::ChooseDynamiteOrRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+KoBoard::Prototype KoBoard::ChooseDynamiteOrRocketForBestDirection(VoPointInt3d spawnLocation,
+                                                                   const IKoBoardAnalysisHost& logic,
                                                                    VoRandomGenerator& random) {
     const int v = CountBurstViability(spawnLocation, Prototype::VBurst, logic);
     const int h = CountBurstViability(spawnLocation, Prototype::HBurst, logic);
@@ -570,7 +564,7 @@ KoBoard::Prototype KoBoard::ChooseDynamiteOrRocketForBestDirection(VoPointInt3d 
     return draw == 0 ? Prototype::VBurst : draw == 1 ? Prototype::HBurst : Prototype::ABurst;
 }
 
-KoBoard::Prototype KoBoard::ChooseRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+KoBoard::Prototype KoBoard::ChooseRocketForBestDirection(VoPointInt3d spawnLocation, const IKoBoardAnalysisHost& logic,
                                                          VoRandomGenerator& random) {
     const int v = CountBurstViability(spawnLocation, Prototype::VBurst, logic);
     const int h = CountBurstViability(spawnLocation, Prototype::HBurst, logic);
@@ -579,7 +573,7 @@ KoBoard::Prototype KoBoard::ChooseRocketForBestDirection(VoPointInt3d spawnLocat
     return random.Range(0, 2) == 0 ? Prototype::VBurst : Prototype::HBurst;
 }
 
-KoBoard::Prototype KoBoard::ChooseSuperwildForMostPopularColor(const KoGameLogic& logic,
+KoBoard::Prototype KoBoard::ChooseSuperwildForMostPopularColor(const IKoBoardAnalysisHost& logic,
                                                                VoRandomGenerator& random) const {
     static constexpr Tag kCountOrder[] = {Tag::Red, Tag::Green, Tag::Blue, Tag::Purple, Tag::Orange, Tag::Yellow};
     static constexpr Tag kPickOrder[] = {Tag::Red, Tag::Blue, Tag::Purple, Tag::Green, Tag::Orange, Tag::Yellow};
@@ -594,7 +588,7 @@ KoBoard::Prototype KoBoard::ChooseSuperwildForMostPopularColor(const KoGameLogic
         const KoGemFilter requiresColor(Op::Require, Operand::Of(color));
         const KoGemFilter requiresSuperwild(Op::Require, Operand::Of(SuperwildTagOf(color)));
         const int onBoard = CountGemGroups(requiresColor, false);
-        const int inReels = logic.Reels().CountGemGroups(requiresColor, false);
+        const int inReels = logic.ReelBoard().CountGemGroups(requiresColor, false);
         const int superwilds = CountGemGroups(requiresSuperwild, false);
         // Gems waiting in the reels will be shot anyway: they count against the colour.
         const int score = onBoard - 2 * inReels;
@@ -622,19 +616,19 @@ KoBoard::Prototype KoBoard::ChooseSuperwildForMostPopularColor(const KoGameLogic
     return draw == 0 ? Prototype::ABurst : draw == 1 ? Prototype::HBurst : Prototype::VBurst;
 }
 
-KoGemPiece* KoBoard::MakeDynamiteOrRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+KoGemPiece* KoBoard::MakeDynamiteOrRocketForBestDirection(VoPointInt3d spawnLocation, const IKoBoardAnalysisHost& logic,
                                                           VoRandomGenerator& random) {
     const Prototype kind = ChooseDynamiteOrRocketForBestDirection(spawnLocation, logic, random);
-    return KoDefinitionTableGems::Instance().MakeGem(kind, *_arena, logic.GameSettings().SuperwildsAffectAdjacent);
+    return KoDefinitionTableGems::Instance().MakeGem(kind, *_arena, logic.SuperwildsAffectAdjacent());
 }
 
-KoGemPiece* KoBoard::MakeRocketForBestDirection(VoPointInt3d spawnLocation, const KoGameLogic& logic,
+KoGemPiece* KoBoard::MakeRocketForBestDirection(VoPointInt3d spawnLocation, const IKoBoardAnalysisHost& logic,
                                                 VoRandomGenerator& random) {
     const Prototype kind = ChooseRocketForBestDirection(spawnLocation, logic, random);
-    return KoDefinitionTableGems::Instance().MakeGem(kind, *_arena, logic.GameSettings().SuperwildsAffectAdjacent);
+    return KoDefinitionTableGems::Instance().MakeGem(kind, *_arena, logic.SuperwildsAffectAdjacent());
 }
 
-KoGemPiece* KoBoard::MakeSuperwildForMostPopularColor(const KoGameLogic& logic, VoRandomGenerator& random) {
+KoGemPiece* KoBoard::MakeSuperwildForMostPopularColor(const IKoBoardAnalysisHost& logic, VoRandomGenerator& random) {
     const Prototype kind = ChooseSuperwildForMostPopularColor(logic, random);
-    return KoDefinitionTableGems::Instance().MakeGem(kind, *_arena, logic.GameSettings().SuperwildsAffectAdjacent);
+    return KoDefinitionTableGems::Instance().MakeGem(kind, *_arena, logic.SuperwildsAffectAdjacent());
 }

@@ -6,7 +6,6 @@
 #include "game/config/KoConfigGemGroup.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemArena.h"
-#include "game/puzzle/results/KoMoveResultsRevealed.h"
 
 std::atomic<int> KoGemGroup::_idFactory{0};
 
@@ -58,12 +57,6 @@ void KoGemGroup::AddPieceAt(KoGemPiece* piece, int index) {
 void KoGemGroup::RemovePiece(const KoGemPiece* piece) {
     const auto found = std::find(_pieces.begin(), _pieces.end(), piece);
     if (found != _pieces.end()) _pieces.erase(found);
-}
-
-KoMoveResults* KoGemGroup::RemovePieceWithResults(const KoGemPiece* piece, VoPointInt3d position, KoBoard& board,
-                                                  VoRandomGenerator& random) {
-    RemovePiece(piece);
-    return OnRevealed(position, board, random);
 }
 
 int KoGemGroup::FindPiece(const KoGemPiece* piece) const {
@@ -304,17 +297,4 @@ void KoGemGroup::OnSpawned(KoGemPiece* spawnedPiece, KoBoard& board, VoPointInt3
         if (piece->SpawnedBehavior != nullptr)
             piece->SpawnedBehavior->OnSpawned(*this, position, board, *piece, parentResult, random);
     }
-}
-
-KoMoveResults* KoGemGroup::OnRevealed(VoPointInt3d position, KoBoard& board, VoRandomGenerator& random) {
-    if (_pieces.empty()) return nullptr;
-    KoGemPiece* topmost = _pieces.front();
-    return Dispatch<&KoGemPiece::RevealedBehavior>(
-        static_cast<KoMoveResults*>(nullptr),
-        [&](const IKoRevealedBehavior& behavior, KoGemPiece& piece) -> KoMoveResults* {
-            KoMoveResultsRevealed* revealed = KoMoveResultsRevealed::GetFromPool(0.0f, topmost, this, position);
-            if (KoMoveResults* answer = behavior.OnRevealed(*this, position, board, piece, random))
-                revealed->AddResultingAction(answer);
-            return revealed;
-        });
 }

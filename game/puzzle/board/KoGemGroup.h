@@ -62,9 +62,6 @@ public:
     // 0 puts it on top, GetPieceCount() at the bottom.
     void AddPieceAt(KoGemPiece* piece, int index);
     void RemovePiece(const KoGemPiece* piece);
-    // Removes the piece; the piece now exposed reacts (OnRevealed).
-    KoMoveResults* RemovePieceWithResults(const KoGemPiece* piece, VoPointInt3d position, KoBoard& board,
-                                          VoRandomGenerator& random);
     // By identity; -1 when absent.
     int FindPiece(const KoGemPiece* piece) const;
     // Null outside the stack.
@@ -117,10 +114,6 @@ public:
     // a snapshot of the stack, top down, so behaviours may change the stack.
     void OnSpawned(KoGemPiece* spawnedPiece, KoBoard& board, VoPointInt3d position, KoMoveResults* parentResult,
                    VoRandomGenerator& random);
-    // A KoMoveResultsRevealed for the new top piece with the first revealed
-    // slot's answer as its child; null for an empty group or when no piece
-    // has the slot.
-    KoMoveResults* OnRevealed(VoPointInt3d position, KoBoard& board, VoRandomGenerator& random);
 
     // The first piece from the top whose Slot is filled gets call(behaviour,
     // piece) and its answer is returned; otherwise neutral. Slot is a pointer

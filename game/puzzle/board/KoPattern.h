@@ -2,10 +2,10 @@
 // A small, named arrangement of gem groups drawn by level designers as rows
 // of characters, stamped onto the play field or the reels by its operation
 // (overwrite, replace, add pieces, delete, delete pieces), optionally only
-// where its filter allows. Applying returns one result tree for the views.
+// where its filter allows. KoBoardResults::ApplyPattern applies it.
 //
 //   std::shared_ptr<const KoPattern> intro = KoPattern::MakeFromConfig("Intro", record, gems);
-//   KoMoveResults* results = intro->Apply(board, {1, 0}, {0, 0}, 0.0f, false, false, random);
+//   KoMoveResults* results = KoBoardResults::ApplyPattern(*intro, board, {1, 0}, {0, 0}, 0.0f, false, false, random);
 //
 // The content board holds template groups only; applying copies them into
 // the target board's arena. A pattern never changes once built, so every
@@ -23,8 +23,6 @@ class KoCopyContext;
 class KoGemArena;
 class KoGemFactory;
 class KoGemFilter;
-class KoMoveResultsApplyPattern;
-class VoRandomGenerator;
 
 class KoPattern {
 public:
@@ -59,12 +57,6 @@ public:
     const KoBoard& Gems() const noexcept { return *_gems; }
     // Where the pieces of Gems live (templates are made here).
     KoGemArena& Arena() noexcept { return *_arena; }
-
-    // Pattern square (0, 0) lands on target square offset. The slide distance,
-    // animation time and easing only ride along in the result for the views.
-    // The caller owns the returned tree.
-    KoMoveResultsApplyPattern* Apply(KoBoard& target, VoPointInt2d offset, VoPointInt2d boardSlideDistance,
-                                     float animationTime, bool easeIn, bool easeOut, VoRandomGenerator& random) const;
 
 private:
     std::unique_ptr<KoGemArena> _arena;

@@ -9,7 +9,9 @@
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/level/KoEventPayload.h"
-#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/level/KoUIElementState.h"
+
+struct KoUIEnableAction;
 
 class KoEventPayloadEnableUI : public KoEventPayload {
 public:
@@ -20,7 +22,7 @@ public:
     using UIEnableAction = KoUIEnableAction;
 
     // A null square list reads as empty.
-    KoEventPayloadEnableUI(UIType element, Squares boardSquares, KoGameLogic::UIElementState newState, Phase phase);
+    KoEventPayloadEnableUI(UIType element, Squares boardSquares, KoUIElementState newState, Phase phase);
 
     void Run(KoMoveResults* resultsToAppendTo, const std::string& eventName, KoGameLogic& logic) const override;
 
@@ -29,7 +31,7 @@ private:
     // action queued from this payload.
     UIType _element;
     Squares _boardSquares;
-    KoGameLogic::UIElementState _newState;
+    KoUIElementState _newState;
     Phase _phase;
 };
 
@@ -37,9 +39,9 @@ private:
 struct KoUIEnableAction {
     KoEventPayloadEnableUI::UIType Element;
     KoEventPayloadEnableUI::Squares BoardSquares;
-    KoGameLogic::UIElementState NewState;
+    KoUIElementState NewState;
 
     KoUIEnableAction(KoEventPayloadEnableUI::UIType element, KoEventPayloadEnableUI::Squares boardSquares,
-                     KoGameLogic::UIElementState newState)
+                     KoUIElementState newState)
         : Element(element), BoardSquares(std::move(boardSquares)), NewState(newState) {}
 };

@@ -8,7 +8,6 @@
 #include "game/puzzle/level/KoEventConditionUnknown.h"
 #include "game/puzzle/level/KoEventPayload.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
-#include "game/puzzle/logic/KoGameLogic.h"
 
 KoGameEvent::KoGameEvent(Conditions conditions, std::shared_ptr<const Payloads> payloads)
     : _conditions(std::move(conditions)),
@@ -83,28 +82,4 @@ KoEventCondition* KoGameEvent::GetCondition(int index) const {
 const KoEventPayload* KoGameEvent::GetPayload(int index) const {
     if (index < 0 || index >= GetNumberOfPayloads()) return nullptr;
     return (*_payloads)[static_cast<std::size_t>(index)].get();
-}
-
-bool KoGameEvent::IsCurrentGoal(const KoGameLogic& logic) const {
-    return logic.LevelDefinition().GetNamedEvent(logic.GoalEventName) == this;
-}
-
-void KoGameEvent::ProcessMoveResults(KoMoveResults* node, KoGameLogic& logic) {
-    if (!Active) return;
-    bool met = true;
-    // No short cut: every condition counts every node it is shown.
-    for (const auto& condition : _conditions) {
-        const bool metByNode = condition->CheckForMet(node, &logic, this);
-        const bool metBefore = condition->WasMet(&logic);
-        met = met && (metByNode || metBefore);
-    }
-    if (LimitFiring && FiredThisTurn) return;
-    if (IsCurrentGoal(logic)) logic.UpdateGoalProgressData(*this);
-    if (!met) return;
-    // The payload list is shared and never changes, so it outlives a payload
-    // that switches this event off.
-    const std::shared_ptr<const Payloads> payloads = _payloads;
-    for (const auto& payload : *payloads) payload->Run(node, Name, logic);
-    for (const auto& condition : _conditions) condition->ResetProgress();
-    FiredThisTurn = true;
 }

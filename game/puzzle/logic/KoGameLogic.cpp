@@ -19,16 +19,19 @@
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
 #include "game/puzzle/board/KoPattern.h"
 #include "game/puzzle/board/KoRecycledAllocator.h"
 #include "game/puzzle/level/KoEventCondition.h"
+#include "game/puzzle/level/KoEventConditionGetGem.h"
 #include "game/puzzle/level/KoEventPayloadEnableUI.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
+#include "game/puzzle/results/KoBoardResults.h"
 #include "game/puzzle/results/KoMoveResultsApplyPattern.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsSetGoal.h"
@@ -151,6 +154,20 @@ KoGameLogic::~KoGameLogic() {
     // The slots (and their areas' capacity) go to the next logic made here.
     if (!_potentialMatchSlots.empty())
         KoThreadSpares<std::vector<PotentialMatchSlot>, 8>::Give(std::move(_potentialMatchSlots));
+}
+
+const KoGameEvent* KoGameLogic::CurrentGoal() const { return _levelDefinition->GetNamedEvent(GoalEventName); }
+
+int KoGameLogic::CountUnmetGoalConditions(const KoGameEvent* goal, const KoGemGroup* group) const {
+    if (goal == nullptr) return 0;
+    int count = 0;
+    for (const auto& condition : goal->GetConditionEnumerator()) {
+        const auto* getGem = dynamic_cast<const KoEventConditionGetGem*>(condition.get());
+        if (getGem == nullptr || getGem->WasMet(this)) continue;
+        if (getGem->Filter() == nullptr || !getGem->Filter()->Matches(group)) continue;
+        ++count;
+    }
+    return count;
 }
 
 KoGemMix* KoGameLogic::GeneratorHost::GetNamedMix(std::string_view name) {
@@ -359,8 +376,8 @@ std::vector<KoMoveResults*> KoGameLogic::ApplyPatterns(std::vector<QueuedPattern
                               entry.PatternName);
         }
         KoMoveResultsApplyPattern* applied =
-            pattern->Apply(*target, entry.Offset, entry.BoardSlideDistance, entry.AnimationTime, entry.EaseIn,
-                           entry.EaseOut, _randomState);
+            KoBoardResults::ApplyPattern(*pattern, *target, entry.Offset, entry.BoardSlideDistance, entry.AnimationTime,
+                                         entry.EaseIn, entry.EaseOut, _randomState);
         if (applied == nullptr) continue;
         if (beforePieceDrop) {
             for (int i = 0; i < applied->GetNumberOfResultingActions(); ++i) {

@@ -33,12 +33,14 @@
 #include "engine/core/base/VoPointInt3d.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "engine/core/reflection/VoEnumDescription.h"
+#include "game/puzzle/board/IKoBoardAnalysisHost.h"
 #include "game/puzzle/board/KoBoardPoints.h"
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGem.h"
-#include "game/puzzle/board/KoGemGenerator.h"
 #include "game/puzzle/level/KoEventPayloadOverrideHint.h"
 #include "game/puzzle/level/KoEventPayloadRunAnimation.h"
+#include "game/puzzle/level/KoUIElementState.h"
+#include "game/puzzle/logic/KoGemGenerator.h"
 #include "game/puzzle/results/KoMoveResultsUIAction.h"
 #include "platform/engine/Vector3.h"
 
@@ -61,13 +63,12 @@ class KoPattern;
 class KoProgressSpot;
 class VoJsonDictionary;
 class VoJsonList;
-// KoEventPayloadEnableUI::UIEnableAction; declared by that header, which
-// needs UIElementState from this one.
+// KoEventPayloadEnableUI::UIEnableAction; declared by that header.
 struct KoUIEnableAction;
 
-class KoGameLogic {
+class KoGameLogic : public IKoBoardAnalysisHost {
 public:
-    VO_NESTED_ENUM(UIElementState, "Quorvalen.Game.Puzzle", Enabled = 0, Programmatic = 1, Disabled = 2);
+    using UIElementState = KoUIElementState;
     VO_NESTED_ENUM(MoveType, "Quorvalen.Game.Puzzle", Illegal = 0, ShootGem = 1, TriggerTappable = 2);
     VO_NESTED_ENUM(PostMoveStage, "Quorvalen.Game.Puzzle", Chomp = 0, HopUp = 1, SpawnFrog = 2, SpreadVines = 3,
                    LavaMaker = 4, SpreadLava = 5, IceMaker = 6, SpreadIce = 7);
@@ -483,6 +484,15 @@ private:
         std::shared_ptr<const KoPattern> ReelPattern;
     };
     std::unordered_map<const KoConfigHilightSlide*, DimmerPatterns> _dimmerPatterns;
+
+    // What the board's analysis reads of this logic.
+    const KoGameEvent* CurrentGoal() const override;
+    int CountUnmetGoalConditions(const KoGameEvent* goal, const KoGemGroup* group) const override;
+    int MovesLeft() const override { return _movesRemaining; }
+    bool ReelLaserAlwaysProgressesGoal() const override { return _settings.ReelLaserAlwaysProgressesGoal; }
+    bool SmartLaserOnLastSpin() const override { return _settings.SmartLaserOnLastSpin; }
+    bool SuperwildsAffectAdjacent() const override { return _settings.SuperwildsAffectAdjacent; }
+    const KoBoard& ReelBoard() const override { return *_reels; }
 
     // The generator's view of this logic: mixes, random source, arena and
     // the level's events.

@@ -19,6 +19,7 @@
 #include "game/puzzle/board/KoRecycledAllocator.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/results/KoBoardResults.h"
 #include "game/puzzle/results/KoMoveResultsApplyPattern.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
@@ -493,7 +494,7 @@ void KoGameLogic::ReplaceDropWithBeforeDropPatterns(KoMoveResults& root) {
 }
 
 KoMoveResults* KoGameLogic::MatchAtBottom() {
-    KoMoveResults* results = _board->TriggerAtBottomBehaviors(_randomState);
+    KoMoveResults* results = KoBoardResults::TriggerAtBottomBehaviors(*_board, _randomState);
     if (results != nullptr) _levelDefinition->ProcessMoveResults(results, *this);
     return results;
 }

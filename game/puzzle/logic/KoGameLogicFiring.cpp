@@ -21,6 +21,7 @@
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/results/KoBoardResults.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
@@ -234,7 +235,7 @@ KoMoveResults* KoGameLogic::FirePowerup(const std::vector<VoPointInt2d>& squares
             }
         } else {
             e = KoMoveResultsSquareHitByBurst::GetFromPool(0.0f, p, nullptr, nullptr, -1, d.ProjectileID);
-            board.TriggerMatchInSquareBehaviors(p, e, nullptr, _randomState);
+            KoBoardResults::TriggerMatchInSquareBehaviors(board, p, e, nullptr, _randomState);
         }
 
         // A hit that destroyed only non-gems at its square (a crate, a

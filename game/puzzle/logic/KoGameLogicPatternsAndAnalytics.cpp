@@ -29,6 +29,7 @@
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
+#include "game/puzzle/results/KoBoardResults.h"
 #include "game/puzzle/results/KoMoveResultsApplyPattern.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
@@ -85,8 +86,8 @@ KoMoveResults* KoGameLogic::DequeueOnePattern(std::vector<QueuedPattern>& patter
             continue;
         }
         KoMoveResultsApplyPattern* applied =
-            pattern->Apply(*entry.TargetBoard, entry.Offset, entry.BoardSlideDistance, entry.AnimationTime,
-                           entry.EaseIn, entry.EaseOut, _randomState);
+            KoBoardResults::ApplyPattern(*pattern, *entry.TargetBoard, entry.Offset, entry.BoardSlideDistance,
+                                         entry.AnimationTime, entry.EaseIn, entry.EaseOut, _randomState);
         if (applied == nullptr) continue;
         if (beforePieceDrop) {
             for (int c = 0; c < applied->GetNumberOfResultingActions(); ++c) {
@@ -125,8 +126,8 @@ KoMoveResults* KoGameLogic::ApplyDimmerSlides(const SharedRecords<KoConfigHiligh
                                                                  {patterns.ReelPattern.get(), _reels}};
         for (const auto& [pattern, board] : targets) {
             if (pattern == nullptr) continue;
-            if (KoMoveResults* applied =
-                    pattern->Apply(*board, VoPointInt2d::Zero, VoPointInt2d::Zero, 0.0f, false, false, _randomState))
+            if (KoMoveResults* applied = KoBoardResults::ApplyPattern(
+                    *pattern, *board, VoPointInt2d::Zero, VoPointInt2d::Zero, 0.0f, false, false, _randomState))
                 entry->AddResultingAction(applied);
         }
     }

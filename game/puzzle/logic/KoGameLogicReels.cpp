@@ -21,6 +21,7 @@
 #include "game/puzzle/board/KoPattern.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/results/KoBoardResults.h"
 #include "game/puzzle/results/KoMoveResultsApplyPattern.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
@@ -286,8 +287,8 @@ void KoGameLogic::ApplyReelOverridePattern(KoMoveResults& spinRoot) {
         KoPattern::MakeFromConfig("Temp Reel Override Pattern", *ReelOverridePattern,
                                   KoDefinitionTableGems::Factory(_settings.SuperwildsAffectAdjacent));
     if (pattern == nullptr) return;
-    KoMoveResults* results =
-        pattern->Apply(*_reels, VoPointInt2d(0, 0), VoPointInt2d(0, 0), 0.0f, false, false, _randomState);
+    KoMoveResults* results = KoBoardResults::ApplyPattern(*pattern, *_reels, VoPointInt2d(0, 0), VoPointInt2d(0, 0),
+                                                          0.0f, false, false, _randomState);
     if (results == nullptr) return;
     const std::vector<KoMoveResults*> patternResults = ChildrenOf(*results);
     const std::vector<std::string>& reelMixes = NamesOf(_levelDefinition->ReelMixes());

@@ -1,4 +1,4 @@
-#include "game/puzzle/board/KoGemGenerator.h"
+#include "game/puzzle/logic/KoGemGenerator.h"
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"

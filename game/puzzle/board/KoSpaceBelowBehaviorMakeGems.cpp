@@ -1,7 +1,6 @@
-#include "game/puzzle/behaviours/KoSpaceBelowBehaviorMakeGems.h"
+#include "game/puzzle/board/KoSpaceBelowBehaviorMakeGems.h"
 
 #include "game/puzzle/board/KoBoard.h"
-#include "game/puzzle/logic/KoGameLogic.h"
 
 const KoSpaceBelowBehaviorMakeGems& KoSpaceBelowBehaviorMakeGems::Shared() {
     static const KoSpaceBelowBehaviorMakeGems shared;

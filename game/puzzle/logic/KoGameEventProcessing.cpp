@@ -1,0 +1,32 @@
+// The part of the level's events that acts on the game: a goal's standing
+// and the processing of each result node.
+#include "game/puzzle/level/KoGameEvent.h"
+
+#include "game/puzzle/level/KoEventCondition.h"
+#include "game/puzzle/level/KoEventPayload.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+
+bool KoGameEvent::IsCurrentGoal(const KoGameLogic& logic) const {
+    return logic.LevelDefinition().GetNamedEvent(logic.GoalEventName) == this;
+}
+
+void KoGameEvent::ProcessMoveResults(KoMoveResults* node, KoGameLogic& logic) {
+    if (!Active) return;
+    bool met = true;
+    // No short cut: every condition counts every node it is shown.
+    for (const auto& condition : _conditions) {
+        const bool metByNode = condition->CheckForMet(node, &logic, this);
+        const bool metBefore = condition->WasMet(&logic);
+        met = met && (metByNode || metBefore);
+    }
+    if (LimitFiring && FiredThisTurn) return;
+    if (IsCurrentGoal(logic)) logic.UpdateGoalProgressData(*this);
+    if (!met) return;
+    // The payload list is shared and never changes, so it outlives a payload
+    // that switches this event off.
+    const std::shared_ptr<const Payloads> payloads = _payloads;
+    for (const auto& payload : *payloads) payload->Run(node, Name, logic);
+    for (const auto& condition : _conditions) condition->ResetProgress();
+    FiredThisTurn = true;
+}

@@ -1,0 +1,266 @@
+// The back end's start-up as the game's main class runs it: the services in
+// their order, seen in the production log and in the native stand-in's call
+// log. The back end is made once per process and other suites of this
+// binary make it first, so each case runs in a fresh copy of the binary.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/config/manager/VoConfigManager.h"
+#include "engine/config/manager/VoConfigService.h"
+#include "engine/core/app/VoPlayerManager.h"
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/loops/VoLoopStats.h"
+#include "engine/core/loops/VoMasterLoopRunner.h"
+#include "engine/server/VoServerEnvConfig.h"
+#include "engine/server/VoServerSettingsManager.h"
+#include "game/backend/KoAnalytics.h"
+#include "game/backend/KoBackEnd.h"
+#include "game/backend/KoGameServer.h"
+#include "game/backend/KoHlvSdk.h"
+#include "game/backend/KoPlayerManager.h"
+#include "game/backend/KoServerSettingsManager.h"
+#include "game/backend/KoStore.h"
+#include "game/config/KoGameTypes.h"
+#include "game/meta/KoFlowNeighbours.h"
+#include "platform/engine/PlatformLog.h"
+#include "platform/engine/Preferences.h"
+#include "platform/native/NativeClock.h"
+#include "platform/native/NativeLayer.h"
+#include "platform/sdk/NativeMessageDelivery.h"
+#include "platform/sdk/NotificationCenter.h"
+#include "tests/game_backend/KoGameServerTestSupport.h"
+
+namespace {
+
+// Runs the case in a copy of this binary that runs only this test, so the
+// back end does not exist yet; the copy's failures fail the case.
+void InFreshProcess(const std::function<void()>& body) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            body();
+            // The parent shows what the copy wrote to stderr.
+            const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+            for (int i = 0; i < result->total_part_count(); ++i) {
+                const ::testing::TestPartResult& part = result->GetTestPartResult(i);
+                if (part.failed())
+                    std::fprintf(stderr, "%s:%d: %s\n", part.file_name(), part.line_number(), part.message());
+            }
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A settings record of another kind than the game's.
+class ForeignSettings final : public IVoServerSettings {};
+
+class KoBackEndStartupTest : public ::testing::Test {
+protected:
+    // What the process has before the main class runs: the application
+    // folders with a small game config, a scene, empty preferences, the
+    // native stand-in and a log that keeps every line.
+    void Boot(const std::optional<std::string>& env) {
+        // No promo-code key from the machine running the tests.
+        for (const char* env : {"LOCAL", "TEST", "DEV", "QA", "STAGE", "PROD"})
+            ::unsetenv((std::string("QUORV_PROMO_CODE_SHARED_KEY_") + env).c_str());
+        ::unsetenv("QUORV_SERVER_SECRETS_FILE");
+        KoRegisterGameTypes();
+        folders = std::make_unique<ConfigFolders>();
+        folders->Packaged("BuildArtifacts/AssetLookupTable.voconfig", KoGsTestLookupTable);
+        folders->Packaged("Config/PelloraConfig.voconfig", KoGsTestGameConfig);
+        folders->Packaged("Config/ServerSettingsConfig.voconfig", KoGsTestServerSettings);
+        folders->Packaged("Config/AuthOffer.voconfig", KoGsTestAuthOffer);
+        platform::World::CreateScene("Main");
+        platform::Preferences::SetStore(std::make_shared<platform::MemoryPreferencesStore>());
+        layer.Reset();
+        layer.SetSocialSetting("LumoSettings.General.ApplicationID", "app-1");
+        NativeMessageDelivery::Install();
+        native::NativeClock::SetManual(KoTestStartTime().Ticks());
+        VoPlayerManager::SetMain(&main);
+        VoAssert::SetFailureHook([this](const std::string& message) { assertions.push_back(message); });
+        platform::PlatformLog::SetSink(log);
+        if (env) VoServerEnvConfig::Instance()->Env->SetValue(*env);
+    }
+
+    // Every line logged, in order.
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        // Without the wall-clock time the log puts first.
+        for (const auto& entry : log->Entries()) {
+            const std::size_t stamp = entry.text.find(" - ");
+            lines.push_back(stamp == std::string::npos ? entry.text : entry.text.substr(stamp + 3));
+        }
+        return lines;
+    }
+    bool Logged(const std::string& text) const {
+        const auto lines = Lines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+    // How many playing loops carry the tag.
+    static int LoopsTagged(const std::string& tag) {
+        const std::string dump = VoMasterLoopRunner::Instance().ToLogString(
+            "", VoLoopStats::StatsFilter::Playing | VoLoopStats::StatsFilter::Controllers);
+        int count = 0;
+        for (std::size_t at = dump.find(tag + " ("); at != std::string::npos; at = dump.find(tag + " (", at + 1))
+            ++count;
+        return count;
+    }
+
+    KoGameMain main;
+    std::unique_ptr<ConfigFolders> folders;
+    native::NativeLayer& layer = native::NativeLayer::Instance();
+    std::shared_ptr<platform::CapturingLogSink> log = std::make_shared<platform::CapturingLogSink>();
+    std::vector<std::string> assertions;
+};
+
+// The boot log of the main class's start-up: the SDK glue's observers, the
+// six environments (none has a promo-code key in tests), the store's billing
+// start; the remote config, the config manager, analytics and the player
+// manager log nothing when they start.
+const std::vector<std::string> ExpectedBootLog = {
+    "KoHlvSdk - PolicyControls - Listener added",
+    "KoHlvSdk - Last player = ",
+    "No promo-code shared key for env=LOCAL: set QUORV_PROMO_CODE_SHARED_KEY_LOCAL or QUORV_SERVER_SECRETS_FILE",
+    "No promo-code shared key for env=TEST: set QUORV_PROMO_CODE_SHARED_KEY_TEST or QUORV_SERVER_SECRETS_FILE",
+    "No promo-code shared key for env=DEV: set QUORV_PROMO_CODE_SHARED_KEY_DEV or QUORV_SERVER_SECRETS_FILE",
+    "No promo-code shared key for env=QA: set QUORV_PROMO_CODE_SHARED_KEY_QA or QUORV_SERVER_SECRETS_FILE",
+    "No promo-code shared key for env=STAGE: set QUORV_PROMO_CODE_SHARED_KEY_STAGE or QUORV_SERVER_SECRETS_FILE",
+    "No promo-code shared key for env=PROD: set QUORV_PROMO_CODE_SHARED_KEY_PROD or QUORV_SERVER_SECRETS_FILE",
+    "KoStore - SetupListeners",
+    "KoStore - hlvPurchaseAndroid.setupService()",
+    "KoStore - hlvPurchaseAndroid.startUsingService()",
+};
+
+TEST_F(KoBackEndStartupTest, TheMainClassStartsEveryServiceOnceInOrder) {
+    InFreshProcess([this] {
+        Boot("PROD");
+        KoShippedFlowNeighbours().StartBackEnd();
+        KoGameServer::Touch();
+        KoBackEnd::Start();
+        EXPECT_EQ(Lines(), ExpectedBootLog);
+        EXPECT_EQ(LoopsTagged(KoBackEnd::MonitorLoopTag), 1);
+        EXPECT_EQ(LoopsTagged(KoGameServer::MonitorLoopName), 1);
+
+        // The SDK glue observes its notifications before the store starts billing.
+        const auto calls = layer.Calls();
+        const auto at = [&calls](const std::string& text) {
+            return std::find_if(calls.begin(), calls.end(),
+                                [&text](const native::NativeCall& call) {
+                                    return call.ToString().find(text) != std::string::npos;
+                                }) -
+                   calls.begin();
+        };
+        EXPECT_LT(at("AddObserver(\"HLV_POLICY_LISTENER_WILLSHOWPOLICIES\")"), at("setupService()"));
+        EXPECT_LT(at("setupService()"), static_cast<std::ptrdiff_t>(calls.size()));
+
+        EXPECT_EQ(VoConfigService::Instance().Name(), VoNoopConfigService::ServiceName);
+        EXPECT_EQ(VoConfigManager::Instance().Cdn, KoServerSettingsManager::Prod()->DownloadableAssets());
+        EXPECT_EQ(VoConfigManager::Instance().CdnFallback,
+                  KoServerSettingsManager::Prod()->DownloadableAssetsFallback());
+        EXPECT_NE(KoHlvSdk::TryGetInstance(), nullptr);
+        EXPECT_NE(KoAnalytics::LiveInstance(), nullptr);
+        ASSERT_NE(KoStore::TryGetInstance(), nullptr);
+        EXPECT_NE(KoStore::TryGetInstance()->IapStore(), nullptr);
+        EXPECT_NE(VoLockedSingleton<KoPlayerManager>::TryGetInstance(), nullptr);
+        // What the player manager sets a new current player up with.
+        const KoPlayerManager::UserSetupHooks hooks = KoPlayerManager::CurrentUserSetupHooks();
+        EXPECT_TRUE(hooks.TouchNotificationManager);
+        EXPECT_TRUE(hooks.UpdateRewardedVideoConsent);
+        EXPECT_TRUE(assertions.empty()) << assertions.front();
+    });
+}
+
+TEST_F(KoBackEndStartupTest, OfflineTheLoginFailsAtOnceToAGuestAndNothingIsSynced) {
+    InFreshProcess([this] {
+        Boot("LOCAL");
+        testsupport::GameServerPeer server{"/api/"};
+        testsupport::ClosedPort backend;
+        KoShippedFlowNeighbours neighbours;
+        neighbours.StartBackEnd();
+        // The game server of this environment is the loopback peer.
+        VoServerSettingsManager::ClearForTests();
+        VoServerSettingsManager::AddSetting(
+            VoServerEnv::LOCAL, std::make_shared<KoServerSettingsManager::KoServerSettings>(
+                                    "quorv", backend.Url("/"), true, backend.Url("/assets/"), backend.Url("/fallback/"),
+                                    server.BaseUrl(), backend.Url("/promo/"), std::nullopt));
+        KoGameServer::Touch();
+        log->Clear();
+
+        const std::shared_ptr<KoBackgroundTask> login = neighbours.Login(KoLoginType::Start, "Splash");
+        KoBackEnd::Instance().StartTask(login);
+        EXPECT_TRUE(login->IsComplete());
+        EXPECT_TRUE(login->HasError());
+        for (int frame = 0; frame < 20; ++frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            platform::FrameDriver::RunFrame(0.5f);
+        }
+        EXPECT_FALSE(KoBackEnd::Instance().VerifyTaskIsActive(*login));
+
+        // The guest plays; asking for a sync sends nothing.
+        ASSERT_NE(KoPlayerManager::Data(), nullptr);
+        EXPECT_EQ(KoPlayerManager::CurrentPlayer().PlayerId(), VoPlayer::DefaultPlayerId);
+        EXPECT_FALSE(KoPlayerManager::IsAuthenticated());
+        neighbours.TrySchedulePlayerDataSync(false, true, false);
+        platform::FrameDriver::RunFrame(0.5f);
+        EXPECT_TRUE(server.Requests(testsupport::GameServerPeer::LoginRoute).empty());
+        EXPECT_TRUE(server.Requests(testsupport::GameServerPeer::SyncRoute).empty());
+        // Task 1: no service started a task of its own at start-up.
+        std::vector<std::string> lines = Lines();
+        std::erase_if(lines, [](const std::string& line) { return line.starts_with("Skipping additive load;"); });
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "KoBackEnd - Starting background task : [1] Offline login - State: NotStarted Time: "
+                             "00:00:00",
+                             "KoBackEnd - Task FINISHED : [1] Offline login - State: Complete Time: 00:00:00  Result : "
+                             "Error : Login is not available",
+                             "VoPlayerManager : ***** On demand player load.   PlayerId = local (guest)",
+                             "VoPlayerManager : Loading player : local",
+                             "Player Data Sync: Not scheduling because current player is not logged into the game "
+                             "server. state = LoggingIn",
+                         }));
+        KoGameServer::Instance().DisableForTests();
+    });
+}
+
+TEST_F(KoBackEndStartupTest, AStepThatThrowsReachesTheCallerAndStartUpIsNotRunAgain) {
+    InFreshProcess([this] {
+        Boot("PROD");
+        // Registering the six environments then meets a name already taken.
+        VoServerSettingsManager::AddSetting(VoServerEnv::PROD, std::make_shared<ForeignSettings>());
+        EXPECT_THROW(KoBackEnd::Start(), std::invalid_argument);
+        EXPECT_NO_THROW(KoBackEnd::Start());
+        EXPECT_NE(KoBackEnd::TryGetInstance(), nullptr);
+        EXPECT_EQ(LoopsTagged(KoBackEnd::MonitorLoopTag), 1);
+        // The steps before the failure ran, the ones after it did not.
+        EXPECT_NE(KoHlvSdk::TryGetInstance(), nullptr);
+        EXPECT_EQ(KoStore::TryGetInstance(), nullptr);
+        EXPECT_EQ(VoLockedSingleton<KoPlayerManager>::TryGetInstance(), nullptr);
+    });
+}
+
+TEST_F(KoBackEndStartupTest, WithoutSettingsForTheEnvironmentTheOtherServicesStillStart) {
+    InFreshProcess([this] {
+        Boot(std::nullopt);
+        KoBackEnd::Start();
+        EXPECT_TRUE(
+            Logged("KoBackEnd - No server settings for the current environment: content downloads have no "
+                   "address"));
+        EXPECT_EQ(VoConfigManager::Instance().Cdn, nullptr);
+        EXPECT_NE(KoAnalytics::LiveInstance(), nullptr);
+        EXPECT_NE(KoStore::TryGetInstance(), nullptr);
+        EXPECT_NE(VoLockedSingleton<KoPlayerManager>::TryGetInstance(), nullptr);
+    });
+}
+
+}  // namespace
