@@ -25,6 +25,7 @@
 #include "game/dialogs/KoPlayableAnimatorSeam.h"
 #include "game/dialogs/KoStartPuzzleDialogView.h"
 #include "game/meta/KoFlowNeighbours.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/states/KoStateIntroducingPuzzle.h"
 #include "game/puzzle/views/KoBoardButtonTraits.h"
 #include "game/puzzle/views/KoBoardSquareAnimator.h"
@@ -36,10 +37,12 @@
 #include "game/puzzle/views/KoGoalList.h"
 #include "game/puzzle/views/KoGoalListItem.h"
 #include "game/puzzle/views/KoInOutAnimator.h"
+#include "game/puzzle/views/KoPuzzleController.h"
 #include "game/puzzle/views/KoPuzzleHudView.h"
 #include "game/puzzle/views/KoReelSpringController.h"
 #include "game/puzzle/views/KoReelView.h"
 #include "game/puzzle/views/KoRocketAnimator.h"
+#include "game/puzzle/views/KoTutorialBubbleManager.h"
 #include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Playables.h"
@@ -415,9 +418,66 @@ int KoShippedPuzzleNeighbours::BoughtPowerup(const std::any& data) {
 }
 
 void KoShippedPuzzleNeighbours::PresentPhase(KoPuzzleController& controller, KoGameLogic& logic, KoPuzzlePhase phase) {
-    // The controller's talk-bubble, highlight and custom-animation replay is
-    // not built yet: the lists are cleared as presenting them would.
-    KoStandInPuzzleNeighbours().PresentPhase(controller, logic, phase);
+    KoGameLogic& l = logic;
+    switch (phase) {
+        case KoPuzzlePhase::LevelLoad:
+            controller.UpdateCustomAnimations(l.CustomAnimations_LevelLoad, l.CustomAnimationTargets_LevelLoad,
+                                              l.CustomAnimationWaits_LevelLoad, l.CustomAnimationTrickCount_LevelLoad,
+                                              l.CustomAnimationTrickOffset_LevelLoad);
+            break;
+        case KoPuzzlePhase::UIAction:
+            controller.UpdateTalkBubbles(l.TalkBubbles_UIAction, l.TalkBubbles_UIAction_EventNames);
+            controller.UpdateHilights(l.DimmerSlides_UIAction);
+            controller.UpdateCustomAnimations(l.CustomAnimations_UIAction, l.CustomAnimationTargets_UIAction,
+                                              l.CustomAnimationWaits_UIAction, l.CustomAnimationTrickCount_UIAction,
+                                              l.CustomAnimationTrickOffset_UIAction);
+            break;
+        case KoPuzzlePhase::WaitForAction:
+            controller.UpdateTalkBubbles(l.TalkBubbles_WaitForAction, l.TalkBubbles_WaitForAction_EventNames);
+            controller.UpdateHilights(l.DimmerSlides_WaitForAction);
+            controller.UpdateCustomAnimations(l.CustomAnimations_WaitForAction, l.CustomAnimationTargets_WaitForAction,
+                                              l.CustomAnimationWaits_WaitForAction,
+                                              l.CustomAnimationTrickCount_WaitForAction,
+                                              l.CustomAnimationTrickOffset_WaitForAction);
+            break;
+        case KoPuzzlePhase::GoalDismiss:
+            controller.UpdateTalkBubbles(l.TalkBubbles_GoalDismiss, l.TalkBubbles_GoalDismiss_EventNames);
+            controller.UpdateHilights(l.DimmerSlides_GoalDismiss);
+            controller.UpdateCustomAnimations(l.CustomAnimations_GoalDismiss, l.CustomAnimationTargets_GoalDismiss,
+                                              l.CustomAnimationWaits_GoalDismiss,
+                                              l.CustomAnimationTrickCount_GoalDismiss,
+                                              l.CustomAnimationTrickOffset_GoalDismiss);
+            break;
+        case KoPuzzlePhase::GoalAdvancementDone:
+            controller.UpdateTalkBubbles(l.TalkBubbles_GoalAdvancementDone,
+                                         l.TalkBubbles_GoalAdvancementDone_EventNames);
+            controller.UpdateHilights(l.DimmerSlides_GoalAdvancementDone);
+            controller.UpdateCustomAnimations(
+                l.CustomAnimations_GoalAdvancementDone, l.CustomAnimationTargets_GoalAdvancementDone,
+                l.CustomAnimationWaits_GoalAdvancementDone, l.CustomAnimationTrickCount_GoalAdvancementDone,
+                l.CustomAnimationTrickOffset_GoalAdvancementDone);
+            break;
+    }
+}
+
+namespace {
+
+KoTutorialBubbleManager* Bubbles() {
+    if (!VoSceneManager::HasSceneView<KoTutorialBubbleManager>()) return nullptr;
+    return VoSceneManager::FindSceneView<KoTutorialBubbleManager>().get();
+}
+
+}  // namespace
+
+VoSceneView* KoShippedPuzzleNeighbours::TutorialBubbleView() { return Bubbles(); }
+
+IVoButton* KoShippedPuzzleNeighbours::TutorialContinueButton() {
+    KoTutorialBubbleManager* bubbles = Bubbles();
+    return bubbles != nullptr ? bubbles->ContinueButton() : nullptr;
+}
+
+void KoShippedPuzzleNeighbours::InstantHideBubbles() {
+    if (KoTutorialBubbleManager* bubbles = Bubbles()) bubbles->InstantHideBubbles();
 }
 
 std::string KoShippedPuzzleNeighbours::LevelNumberText(VoTextChoices* choices, bool hardLevel, int levelNumber) {

@@ -54,8 +54,9 @@ public:
     static constexpr const char* DismissEarlyButtonName = "DismissEarlyButton";
 };
 
-// The binding of the puzzle states to the dialogs: the quit confirmation,
-// the buy-powerup dialog, the goal flash dialog and the level-number texts.
+// The binding of the puzzle states to the dialogs (the quit confirmation,
+// the buy-powerup dialog, the goal flash dialog, the level-number texts),
+// the puzzle controller's scripted replay and the tutorial bubbles.
 // The retry and out-of-lives offers and the later turn states are built in
 // their own steps; until they are, none is made (a logged error).
 class KoShippedPuzzleNeighbours final : public IKoPuzzleNeighbours {
@@ -71,7 +72,8 @@ public:
     std::string LevelNumberText(VoTextChoices* choices, bool hardLevel, int levelNumber) override;
     // The KoGoalFlashDialog of the active scenes.
     std::shared_ptr<IKoGoalFlash> GoalFlash() override;
-    VoSceneView* TutorialBubbleView() override { return nullptr; }
-    IVoButton* TutorialContinueButton() override { return nullptr; }
-    void InstantHideBubbles() override {}
+    // The KoTutorialBubbleManager of the active scenes, when there is one.
+    VoSceneView* TutorialBubbleView() override;
+    IVoButton* TutorialContinueButton() override;
+    void InstantHideBubbles() override;
 };

@@ -96,7 +96,9 @@ TEST_P(KoPuzzleQuitTableTest, TheConfirmationsAnswerDecidesTheNextState) {
         EXPECT_NE(std::find(trace.begin(), trace.end(), "new " + expected), trace.end());
         ASSERT_TRUE(RunUntilActive(expected));
         // The video offer starts with the HUD locked.
-        if (row.Video) EXPECT_FALSE(Hud().QuitButton()->GetInteractable());
+        if (row.Video) {
+            EXPECT_FALSE(Hud().QuitButton()->GetInteractable());
+        }
     }
 }
 

@@ -132,10 +132,11 @@ public:
         const auto* tool = std::any_cast<int>(&data);
         return tool != nullptr ? *tool : 0;
     }
-    void PresentPhase(KoPuzzleController&, KoGameLogic& logic, KoPuzzlePhase phase) override {
+    // Recorded, then handed to the puzzle controller as the shipped binding does.
+    void PresentPhase(KoPuzzleController& controller, KoGameLogic& logic, KoPuzzlePhase phase) override {
         phases.push_back(phase);
         if (phase == KoPuzzlePhase::UIAction) _trace.push_back("present UIAction");
-        KoClearPhaseLists(logic, phase);
+        shipped.PresentPhase(controller, logic, phase);
     }
     std::string LevelNumberText(VoTextChoices* choices, bool hard, int level) override {
         return shipped.LevelNumberText(choices, hard, level);

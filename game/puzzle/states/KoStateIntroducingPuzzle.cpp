@@ -45,6 +45,7 @@
 #include "game/puzzle/views/KoPuzzleHudView.h"
 #include "game/puzzle/views/KoPuzzleMusicProcess.h"
 #include "game/puzzle/views/KoReelView.h"
+#include "game/puzzle/views/KoTutorialBubbleManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/World.h"
 
@@ -111,9 +112,16 @@ void KoStateIntroducingPuzzle::CreateController() {
     }
     KoPuzzleHudView& hud = *_puzzleHudView;
     auto object = platform::SceneObject::Create("Puzzle Controller", hud.GetSceneObject()->GetScene());
-    _controller = object->AddComponent<KoPuzzleController>(
-        _boardView, Shared(hud.GoalList()), Shared(ButtonObject(hud.SpinButton())),
-        Shared(ButtonObject(hud.HammerButton())), Shared(ButtonObject(hud.ShifterButton())), _puzzleHudView);
+    std::shared_ptr<platform::SceneObject> spin = Shared(ButtonObject(hud.SpinButton()));
+    std::shared_ptr<platform::SceneObject> hammer = Shared(ButtonObject(hud.HammerButton()));
+    std::shared_ptr<platform::SceneObject> shifter = Shared(ButtonObject(hud.ShifterButton()));
+    if (VoSceneManager::HasSceneView<KoTutorialBubbleManager>())
+        _controller = object->AddComponent<KoPuzzleController>(
+            _boardView, _reelView, Shared(hud.GoalList()), spin, hammer, shifter,
+            VoSceneManager::FindSceneView<KoTutorialBubbleManager>(), _puzzleHudView);
+    else
+        _controller = object->AddComponent<KoPuzzleController>(_boardView, Shared(hud.GoalList()), spin, hammer,
+                                                               shifter, _puzzleHudView);
     _controller->RegisterInGlobals();
 
     // The globals own the logic; the controller links to it.
