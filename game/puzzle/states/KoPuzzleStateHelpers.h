@@ -1,0 +1,44 @@
+#pragma once
+// Small helpers the puzzle states' sources share; not for other code.
+
+#include <memory>
+
+#include "engine/core/loops/IVoButton.h"
+#include "engine/core/loops/VoYieldInstruction.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+
+namespace KoPuzzleStateHelpers {
+
+// Releases an instruction nobody waits for.
+inline void Release(VoYieldInstruction* instruction) {
+    if (instruction != nullptr) VoYieldInstruction::DisposeChain(instruction);
+}
+
+// The engine object's own holder, or null.
+template <class T>
+std::shared_ptr<T> Shared(T* object) {
+    if (object == nullptr) return nullptr;
+    return std::static_pointer_cast<T>(object->shared_from_this());
+}
+
+inline platform::SceneObject* ButtonObject(const IVoButton* button) {
+    return button != nullptr ? button->GetButtonSceneObject() : nullptr;
+}
+inline void SetInteractable(IVoButton* button, bool interactable) {
+    if (button != nullptr) button->SetInteractable(interactable);
+}
+inline bool IsInteractable(const IVoButton* button) { return button != nullptr && button->GetInteractable(); }
+inline void SetIsOn(IVoButton* button, bool isOn) {
+    if (button != nullptr) button->SetIsOn(isOn);
+}
+
+// The scripted state of a board cell; Enabled outside the loaded grid.
+inline KoGameLogic::UIElementState BoardButtonState(const KoGameLogic& logic, int x, int y) {
+    const auto& states = logic.BoardButtonStates;
+    if (x < 0 || x >= static_cast<int>(states.size())) return KoGameLogic::UIElementState::Enabled;
+    const auto& column = states[static_cast<std::size_t>(x)];
+    if (y < 0 || y >= static_cast<int>(column.size())) return KoGameLogic::UIElementState::Enabled;
+    return column[static_cast<std::size_t>(y)];
+}
+
+}  // namespace KoPuzzleStateHelpers

@@ -1,0 +1,179 @@
+#include "game/puzzle/states/KoStateIntroducingBoosts.h"
+
+#include <stdexcept>
+
+#include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoGlobals.h"
+#include "engine/core/loops/VoCoroutine.h"
+#include "engine/core/loops/VoYield.h"
+#include "engine/core/scenes/VoSceneManager.h"
+#include "engine/core/states/VoStateYield.h"
+#include "game/backend/KoPlayerData.h"
+#include "game/backend/KoPlayerManager.h"
+#include "game/config/KoConsumable.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/results/KoMoveResults.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
+#include "game/puzzle/states/KoPuzzleStateHelpers.h"
+#include "game/puzzle/states/KoStatePuzzleBase.h"
+#include "game/puzzle/states/KoStateShowingGoalStart.h"
+#include "game/puzzle/states/KoStateWaitingForAction.h"
+#include "game/puzzle/views/KoBoardSquareAnimator.h"
+#include "game/puzzle/views/KoBoardView.h"
+#include "game/puzzle/views/KoBoostAnimator.h"
+#include "game/puzzle/views/KoGemGroupView.h"
+#include "game/puzzle/views/KoGemView.h"
+#include "game/puzzle/views/KoPuzzleController.h"
+#include "game/puzzle/views/KoPuzzleHudView.h"
+#include "game/puzzle/views/KoReelView.h"
+
+namespace {
+
+using namespace KoPuzzleStateHelpers;
+using Banner = KoBoostAnimator::AnimationState;
+using PieceState = KoGemPieceView::AnimationState;
+
+struct StartBoost {
+    ConsumableType Type;
+    KoMoveResults* (KoGameLogic::*Run)();
+    Banner BannerState;
+};
+
+// The fixed order of the board boosts; the double laser comes last.
+constexpr StartBoost kBoardBoosts[] = {
+    {ConsumableType::StartBomb, &KoGameLogic::RunStartBomb, Banner::StartBomb},
+    {ConsumableType::StartRockets, &KoGameLogic::RunStartRockets, Banner::StartRockets},
+    {ConsumableType::StartBurst, &KoGameLogic::RunStartBurst, Banner::StartBurst},
+    {ConsumableType::StartSuperwild, &KoGameLogic::RunStartSuperwild, Banner::StartSuperwild},
+};
+
+bool IsEnabled(ConsumableType type) {
+    const KoPlayerData* player = KoPlayerManager::Data();
+    return player != nullptr && player->IsBoostEnabled(type);
+}
+
+}  // namespace
+
+KoStateIntroducingBoosts::KoStateIntroducingBoosts() : VoState(StateName) {}
+
+KoStateIntroducingBoosts* KoStateIntroducingBoosts::Live(const VoStateRef& life) {
+    return static_cast<KoStateIntroducingBoosts*>(life.Get());
+}
+
+VoYieldInstruction* KoStateIntroducingBoosts::DoStart(const std::string&, const std::any&) {
+    _puzzleHudView = VoSceneManager::FindSceneView<KoPuzzleHudView>();
+    _boardView = VoSceneManager::FindSceneView<KoBoardView>();
+    _reelView = VoSceneManager::FindSceneView<KoReelView>();
+    _controller = VoGlobals::Instance().Get<KoPuzzleController>();
+    if (_controller->Logic == nullptr) throw std::runtime_error("The puzzle controller has no game logic");
+    _puzzleHudView->Activate();
+    _boardView->Activate();
+    _reelView->Activate();
+    StartLoop(VoCoroutine([life = Ref()] { return BoostRoutine(life); }), IntroLoopName, true);
+    return VoYield::ContinueImmediately();
+}
+
+VoYieldRef<> KoStateIntroducingBoosts::RemoveCovered(const KoMoveResults& results) {
+    VoYieldRef<> wait = VoYield::ContinueImmediately();
+    for (int i = 0; i < results.GetNumberOfResultingActions(); ++i) {
+        const auto* destroyed = results.ResultingAction(i)->As<KoMoveResultsGemPieceDestroyed>();
+        if (destroyed == nullptr) continue;
+        if (_boardView->GetViewForGem(destroyed->DestroyedGemGroup()) == nullptr) continue;
+        KoGemGroupView* groupView = _boardView->DetachGemAt(destroyed->FinalPosition);
+        if (groupView == nullptr) continue;
+        for (int p = 0; p < groupView->GetNumberOfPieces(); ++p) {
+            KoGemPieceView* pieceView = groupView->GetViewForPieceIndex(p);
+            if (pieceView == nullptr) continue;
+            wait = wait + pieceView->StartStateForAllAnimators(PieceState::Covered, 0.0f);
+            // The first piece takes its group view back to the pool with it.
+            pieceView->DelayedDestroy(p == 0 ? groupView : nullptr, pieceView->GetStateDuration(PieceState::Covered));
+        }
+    }
+    return wait;
+}
+
+VoYieldRef<> KoStateIntroducingBoosts::AddCreated(const KoMoveResults& results) {
+    VoYieldRef<> wait = VoYield::ContinueImmediately();
+    for (int i = 0; i < results.GetNumberOfResultingActions(); ++i) {
+        const auto* created = results.ResultingAction(i)->As<KoMoveResultsGemPieceCreated>();
+        if (created == nullptr) continue;
+        const KoGemGroup* owner = created->OwnerGroup();
+        // Several made pieces of one group add it once.
+        if (owner == nullptr || _boardView->HasGemAt(created->InitialPosition, owner)) continue;
+        _boardView->AddGem(owner, created->InitialPosition);
+        KoGemGroupView* groupView = _boardView->GetViewForPosition(created->InitialPosition);
+        if (groupView == nullptr) continue;
+        for (int p = 0; p < groupView->GetNumberOfPieces(); ++p) {
+            KoGemPieceView* pieceView = groupView->GetViewForPieceIndex(p);
+            if (pieceView == nullptr) continue;
+            wait = wait + pieceView->StartStateForAllAnimators(PieceState::MadeByBoost, 0.0f);
+            pieceView->QueueStateForAllAnimators(PieceState::MadeByBoostCleanup);
+            pieceView->QueueStateForAllAnimators(PieceState::IdleBoard);
+        }
+    }
+    return wait;
+}
+
+VoYieldRef<> KoStateIntroducingBoosts::BoostReels() {
+    VoYieldRef<> wait = VoYield::ContinueImmediately();
+    KoGameLogic& logic = *_controller->Logic;
+    const int width = logic.Reels().Dimensions().X;
+    for (int x = 0; x < width; ++x) {
+        KoGemGroup* gem = logic.Reels().GetGemAt(x, 0, 0);
+        if (gem != nullptr && !gem->OnCanShoot()) continue;
+        KoBoardSquareAnimator* square = _reelView->GetSquareAnimator(x, 0, 0);
+        if (square == nullptr) continue;
+        wait = wait + square->StartState(KoBoardSquareAnimator::AnimationState::Boosting, 0.0f);
+        square->QueueState(KoBoardSquareAnimator::AnimationState::Boosted);
+    }
+    return wait;
+}
+
+VoCoroutineSequence KoStateIntroducingBoosts::BoostRoutine(VoStateRef life) {
+    KoStateIntroducingBoosts* self = Live(life);
+    if (self == nullptr) co_return;
+    KoBoostAnimator* banners = self->_puzzleHudView->BoostAnimator.Get();
+    VoAssert::IsNotNull(banners, "The puzzle HUD has no boost animator");
+    for (const StartBoost& boost : kBoardBoosts) {
+        if ((self = Live(life)) == nullptr) co_return;
+        if (!IsEnabled(boost.Type)) continue;
+        KoGameLogic& logic = *self->_controller->Logic;
+        KoMoveResults* results = (logic.*boost.Run)();
+        if (banners != nullptr) co_yield banners->StartState(boost.BannerState, 0.0f);
+        if ((self = Live(life)) == nullptr) {
+            if (results != nullptr) results->Dispose();
+            co_return;
+        }
+        if (results != nullptr) {
+            VoYieldRef<> covered = self->RemoveCovered(*results);
+            co_yield covered;
+            if ((self = Live(life)) == nullptr) {
+                results->Dispose();
+                co_return;
+            }
+            VoYieldRef<> made = self->AddCreated(*results);
+            results->Dispose();
+            co_yield made;
+            if ((self = Live(life)) == nullptr) co_return;
+        }
+        Release(
+            KoActivateReadyForCombo(*self->_boardView, self->_controller->Logic->Board(), KoReadyForComboMode::Every));
+    }
+    if ((self = Live(life)) == nullptr) co_return;
+    if (IsEnabled(ConsumableType::DoubleLaser)) {
+        self->_controller->Logic->SetDoubleLaser();
+        if (banners != nullptr) co_yield banners->StartState(Banner::DoubleLaser, 0.0f);
+        if ((self = Live(life)) == nullptr) co_return;
+        co_yield self->BoostReels();
+        if ((self = Live(life)) == nullptr) co_return;
+    }
+    KoGameLogic& logic = *self->_controller->Logic;
+    if (logic.ApplyBoostsNow) {
+        logic.ApplyBoostsNow = false;
+        co_yield VoStateYield::StartState(std::make_shared<KoStateWaitingForAction>());
+    } else {
+        co_yield VoStateYield::StartState(std::make_shared<KoStateShowingGoalStart>());
+    }
+}

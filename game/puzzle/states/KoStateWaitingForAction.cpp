@@ -1,0 +1,271 @@
+#include "game/puzzle/states/KoStateWaitingForAction.h"
+
+#include <memory>
+
+#include "engine/core/loops/VoCoroutine.h"
+#include "engine/core/loops/VoYield.h"
+#include "engine/core/states/VoStateYield.h"
+#include "engine/presentation/VoSoundManager.h"
+#include "game/backend/KoAnalytics.h"
+#include "game/backend/KoPlayerData.h"
+#include "game/backend/KoPlayerManager.h"
+#include "game/config/KoConsumable.h"
+#include "game/config/KoGameConfig.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGem.h"
+#include "game/puzzle/board/KoGemFilter.h"
+#include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/level/KoEventPayloadOverrideHint.h"
+#include "game/puzzle/logic/KoProgressSpot.h"
+#include "game/puzzle/states/KoPuzzleStateHelpers.h"
+#include "game/puzzle/states/KoStateIntroducingBoosts.h"
+#include "game/puzzle/states/KoStateShowingPotentialMove.h"
+#include "game/puzzle/views/KoBoardButtonTraits.h"
+#include "game/puzzle/views/KoBoardSquareAnimator.h"
+#include "game/puzzle/views/KoBoardView.h"
+#include "game/puzzle/views/KoPuzzleController.h"
+#include "game/puzzle/views/KoPuzzleHudView.h"
+#include "game/puzzle/views/KoReelView.h"
+#include "platform/engine/SceneObject.h"
+
+namespace {
+
+using namespace KoPuzzleStateHelpers;
+using UIState = KoGameLogic::UIElementState;
+using SquareState = KoBoardSquareAnimator::AnimationState;
+using Mode = KoProgressSpot::GameMode;
+using Tag = KoGemPiece::Tag;
+
+void LogValidInteraction() {
+    if (std::shared_ptr<KoAnalytics> analytics = KoAnalytics::Instance()) analytics->LogValidInteraction();
+}
+
+ConsumableType TypeOf(KoPuzzleTool tool) {
+    return tool == KoPuzzleTool::Hammer ? ConsumableType::Hammer : ConsumableType::Shifter;
+}
+
+// A reel piece that exists and is not a placeholder.
+const KoGemFilter& RealReelGem() {
+    static const KoGemFilter filter = [] {
+        using Operand = KoGemFilter::Operand;
+        using Op = KoGemFilter::Operator;
+        auto none = std::make_shared<KoGemFilter>(Op::Require, Operand::Empty());
+        auto placeholder = std::make_shared<KoGemFilter>(Op::Require, Operand::Of(Tag::MissingReel));
+        auto either = std::make_shared<KoGemFilter>(Op::Or, Operand::Of(none), Operand::Of(placeholder));
+        return KoGemFilter(Op::Not, Operand::Of(either));
+    }();
+    return filter;
+}
+
+bool HasMissingSquare(const KoGemGroup* group) {
+    if (group == nullptr) return false;
+    for (int i = 0; i < group->GetPieceCount(); ++i)
+        if (const KoGemPiece* piece = group->GetPieceAt(i); piece != nullptr && piece->HasTag(Tag::MissingSquare))
+            return true;
+    return false;
+}
+
+// The play field cell of a button, or none.
+const KoBoardButtonTraits* PlayFieldCell(IVoButton* button) {
+    platform::SceneObject* object = ButtonObject(button);
+    if (object == nullptr) return nullptr;
+    std::shared_ptr<KoBoardButtonTraits> traits = object->GetComponent<KoBoardButtonTraits>();
+    if (!traits || traits->WhichBoard != KoBoardButtonTraits::BoardType::Board) return nullptr;
+    return traits.get();
+}
+
+}  // namespace
+
+KoStateWaitingForAction::KoStateWaitingForAction() : KoStatePuzzleBase(StateName) {}
+
+KoStateWaitingForAction* KoStateWaitingForAction::Live(const VoStateRef& life) {
+    return static_cast<KoStateWaitingForAction*>(life.Get());
+}
+
+VoYieldInstruction* KoStateWaitingForAction::DoStart(const std::string& previousStateName,
+                                                     const std::any& dataFromPrevState) {
+    Release(KoStatePuzzleBase::DoStart(previousStateName, dataFromPrevState));
+    KoGameLogic& logic = Logic();
+    if (logic.SpinAtNextOpportunity) {
+        if (const auto& sound = _puzzleReelView->_autoSpinAudio) VoSoundManager::Instance()->PlayClip(sound, 0.0f);
+        return StartNeighbourState(KoPuzzleStateId::Spinning);
+    }
+    if (logic.ApplyBoostsNow) return VoStateYield::StartState(std::make_shared<KoStateIntroducingBoosts>());
+
+    IKoPuzzleNeighbours& neighbours = KoPuzzleNeighbours::Get();
+    _puzzleReelView->EnableButtons();
+    _puzzleBoardView->EnableButtons();
+    _puzzleHudView->EnableButtons();
+    if (VoSceneView* bubbles = neighbours.TutorialBubbleView()) bubbles->EnableButtons();
+
+    const bool spinWasUsable = IsInteractable(_puzzleHudView->SpinButton());
+    logic.ApplyUIChanges(logic.UIChanges_WaitForAction);
+    SetButtons();
+    KoPuzzleHudView& hud = *_puzzleHudView;
+    if (!spinWasUsable && IsInteractable(hud.SpinButton())) {
+        if (IsInteractable(hud.ShifterButton())) hud.SetShifterBig(true);
+        if (IsInteractable(hud.HammerButton())) hud.SetHammerBig(true);
+    }
+
+    const VoPointInt2d size = logic.Board().Dimensions();
+    for (int x = 0; x < size.X; ++x)
+        for (int y = 0; y < size.Y; ++y)
+            _puzzleBoardView->SetButtonInteractable({x, y}, BoardButtonState(logic, x, y) != UIState::Disabled);
+
+    PresentPhase(KoPuzzlePhase::WaitForAction);
+
+    _continueButton = neighbours.TutorialContinueButton();
+    if (_continueButton != nullptr) RegisterButton(_continueButton);
+
+    KoPuzzleController& controller = *_controller;
+    if (logic.HintTarget != VoPointInt2d::Min && !controller.HasHintTimerFired() && !controller.IsHintTimerRunning() &&
+        logic.HintTimeMode != KoEventPayloadOverrideHint::TimeMode::Disabled)
+        controller.StartHintTimer(logic.HintTime);
+
+    StartLoop(VoCoroutine([life = Ref()] { return CheckForHint(life); }), HintLoopName, true);
+    return VoYield::ContinueImmediately();
+}
+
+bool KoStateWaitingForAction::ShifterUsable() const { return Logic().Reels().CountGemGroups(RealReelGem(), true) > 0; }
+
+void KoStateWaitingForAction::SetButtons() {
+    KoGameLogic& logic = Logic();
+    KoPuzzleHudView& hud = *_puzzleHudView;
+    KoPlayerData* player = KoPlayerManager::Data();
+    std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    const KoProgressSpot* spot = logic.CurrentSpot();
+    const bool mainSequence = spot != nullptr && spot->Mode() == Mode::MainSequence;
+    const int level = spot != nullptr ? spot->LevelNumber() : 0;
+    auto unlocked = [&](int unlockLevel) { return !mainSequence || level >= unlockLevel; };
+
+    const bool spin = logic.SpinButtonState == UIState::Enabled ||
+                      (logic.SpinButtonState == UIState::Programmatic && logic.CanSpin());
+    Release(spin ? hud.EnableSpinButton() : hud.DisableSpinButton());
+
+    hud.SetHammerValue(player ? player->GetPowerupTotal(ConsumableType::Hammer) : 0, logic.InfiniteHammers);
+    const bool hammer = logic.HammerButtonState == UIState::Enabled ||
+                        (logic.HammerButtonState == UIState::Programmatic && logic.HasPerformedOneSpin() &&
+                         unlocked(config ? config->HammerUnlockLevel->Value() : 0));
+    SetInteractable(hud.HammerButton(), hammer);
+
+    hud.SetShifterValue(player ? player->GetPowerupTotal(ConsumableType::Shifter) : 0, logic.InfiniteShifters);
+    const bool shifter = logic.ShifterButtonState == UIState::Enabled ||
+                         (logic.ShifterButtonState == UIState::Programmatic &&
+                          unlocked(config ? config->ShifterUnlockLevel->Value() : 0) && ShifterUsable());
+    SetInteractable(hud.ShifterButton(), shifter);
+
+    SetInteractable(hud.QuitButton(), logic.QuitButtonState != UIState::Disabled);
+    SetInteractable(hud.SettingsToggleButton(), logic.MenuButtonState != UIState::Disabled);
+}
+
+VoYieldInstruction* KoStateWaitingForAction::DoProcessButtonPointerDown(IVoButton* button) {
+    Release(KoStatePuzzleBase::DoProcessButtonPointerDown(button));
+    KoGameLogic& logic = Logic();
+    if (button != nullptr && button == _puzzleHudView->SpinButton()) {
+        // The spin reacts to the press; it does nothing while a shot exists.
+        if (!logic.CanSpin()) return VoYield::ContinueImmediately();
+        LogValidInteraction();
+        ReportUIAction(KoMoveResultsUIAction::Reason::SpinButton, {0, 0});
+        ClearHint();
+        return StartNeighbourState(KoPuzzleStateId::Spinning);
+    }
+    if (const KoBoardButtonTraits* cell = PlayFieldCell(button)) {
+        if (HasMissingSquare(logic.Board().GetGemAt(cell->X, cell->Y, 0))) return VoYield::ContinueImmediately();
+        LogValidInteraction();
+        ClearHint();
+        return VoStateYield::StartState(std::make_shared<KoStateShowingPotentialMove>(),
+                                        VoPointInt2d(cell->X, cell->Y));
+    }
+    return VoYield::ContinueImmediately();
+}
+
+VoYieldInstruction* KoStateWaitingForAction::DoProcessButtonClick(IVoButton* button) {
+    KoPuzzleHudView& hud = *_puzzleHudView;
+    if (button != nullptr && button == hud.ShifterButton()) return ToolClicked(KoPuzzleTool::Shifter);
+    if (button != nullptr && button == hud.HammerButton()) return ToolClicked(KoPuzzleTool::Hammer);
+    if (button != nullptr && button == _continueButton) {
+        LogValidInteraction();
+        ReportUIAction(KoMoveResultsUIAction::Reason::ContinueButton, {0, 0});
+        _controller->CancelHintTimer();
+        ClearHint();
+        return VoStateYield::StartState(std::make_shared<KoStateWaitingForAction>());
+    }
+    return KoStatePuzzleBase::DoProcessButtonClick(button);
+}
+
+VoYieldRef<> KoStateWaitingForAction::ToolClicked(KoPuzzleTool tool) {
+    LogValidInteraction();
+    KoPlayerData* player = KoPlayerManager::Data();
+    const bool infinite = tool == KoPuzzleTool::Hammer ? Logic().InfiniteHammers : Logic().InfiniteShifters;
+    if (infinite || (player != nullptr && player->GetPowerupTotal(TypeOf(tool)) > 0)) return TriggerTool(tool);
+    KoPuzzleHudView& hud = *_puzzleHudView;
+    SetIsOn(tool == KoPuzzleTool::Hammer ? hud.HammerButton() : hud.ShifterButton(), false);
+    IKoPuzzleNeighbours& neighbours = KoPuzzleNeighbours::Get();
+    std::shared_ptr<VoState> dialog = neighbours.NewBuyPowerupDialog();
+    if (!dialog) return VoYield::ContinueImmediately();
+    return VoStateYield::PushState(std::move(dialog), neighbours.BuyPowerupData(tool));
+}
+
+VoYieldRef<> KoStateWaitingForAction::TriggerTool(KoPuzzleTool tool) {
+    const bool hammer = tool == KoPuzzleTool::Hammer;
+    ReportUIAction(hammer ? KoMoveResultsUIAction::Reason::HammerTrick : KoMoveResultsUIAction::Reason::ShifterTrick,
+                   {0, 0});
+    ClearHint();
+    return StartNeighbourState(hammer ? KoPuzzleStateId::WaitingForHammer : KoPuzzleStateId::WaitingForShifter);
+}
+
+VoYieldInstruction* KoStateWaitingForAction::DoResume(const std::string& previousStateName, const std::any& data) {
+    const int bought = KoPuzzleNeighbours::Get().BoughtPowerup(data);
+    if (bought != static_cast<int>(KoPuzzleTool::Hammer) && bought != static_cast<int>(KoPuzzleTool::Shifter))
+        return KoStatePuzzleBase::DoResume(previousStateName, data);
+    KoPuzzleHudView& hud = *_puzzleHudView;
+    KoPlayerData* player = KoPlayerManager::Data();
+    hud.SetHammerValue(player ? player->GetPowerupTotal(ConsumableType::Hammer) : 0, Logic().InfiniteHammers);
+    hud.SetShifterValue(player ? player->GetPowerupTotal(ConsumableType::Shifter) : 0, Logic().InfiniteShifters);
+    const auto tool = static_cast<KoPuzzleTool>(bought);
+    SetIsOn(tool == KoPuzzleTool::Hammer ? hud.HammerButton() : hud.ShifterButton(), true);
+    return TriggerTool(tool);
+}
+
+void KoStateWaitingForAction::ClearHint() {
+    const VoPointInt2d target = Logic().HintTarget;
+    if (target != VoPointInt2d::Min) {
+        if (KoBoardSquareAnimator* square = _puzzleBoardView->GetSquareAnimator(target.X, target.Y, 0)) {
+            const std::string& current = square->GetCurrentAnimationName();
+            if (current == "BeingHinted" || current == "BeingHintedIdle") {
+                Release(square->StartState(SquareState::BeingHintedCleanup, 0.0f));
+                square->QueueState(SquareState::Visible);
+            }
+        }
+    }
+    Release(KoActivateReadyForCombo(*_puzzleBoardView, Logic().Board(), KoReadyForComboMode::OnlyAlreadyStarted));
+}
+
+void KoStateWaitingForAction::ShowHint() {
+    KoGameLogic& logic = Logic();
+    const VoPointInt2d target = logic.HintTarget;
+    if (target == VoPointInt2d::Min) return;
+    KoBoardSquareAnimator* square = _puzzleBoardView->GetSquareAnimator(target.X, target.Y, 0);
+    if (square == nullptr) return;
+    const std::string& current = square->GetCurrentAnimationName();
+    // Not over a square that is hinted already or busy.
+    if (current != "Visible" && current != "BeingHintedCleanup") return;
+    const KoGameLogic::MoveType moveType = logic.GetMoveType(target);
+    const bool tappingHand = logic.HintPositionMode == KoEventPayloadOverrideHint::PositionMode::Overridden ||
+                             logic.HintTimeMode == KoEventPayloadOverrideHint::TimeMode::Overridden;
+    const KoGemGroup* colour =
+        moveType == KoGameLogic::MoveType::ShootGem ? logic.Reels().GetGemAt(target.X, 0, 0) : nullptr;
+    square->SetHintColor(colour, tappingHand);
+    Release(square->StartState(SquareState::BeingHinted, 0.0f));
+    square->QueueState(SquareState::BeingHintedIdle);
+}
+
+VoCoroutineSequence KoStateWaitingForAction::CheckForHint(VoStateRef life) {
+    for (;;) {
+        KoStateWaitingForAction* self = Live(life);
+        if (self == nullptr || !self->_controller) co_return;
+        if (self->_controller->HasHintTimerFired()) break;
+        co_yield VoYield::WaitForSeconds(HintCheckInterval);
+    }
+    if (KoStateWaitingForAction* self = Live(life)) self->ShowHint();
+}

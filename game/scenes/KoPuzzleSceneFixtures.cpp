@@ -1,0 +1,488 @@
+#include "game/scenes/KoPuzzleSceneFixtures.h"
+
+#include <functional>
+#include <utility>
+
+#include "engine/core/base/VoStringExtensions.h"
+#include "engine/core/scenes/VoMasterSpriteFader.h"
+#include "engine/core/scenes/VoSceneManager.h"
+#include "engine/core/scenes/VoUIText.h"
+#include "engine/core/spawning/VoPoolableTemplate.h"
+#include "engine/core/spawning/VoTemplatePoolManager.h"
+#include "engine/presentation/Vo2DColliderButton.h"
+#include "engine/presentation/VoAudioClip.h"
+#include "engine/presentation/VoButton.h"
+#include "engine/presentation/VoInvisibleButton.h"
+#include "engine/presentation/VoPlayableAnimator.h"
+#include "engine/presentation/VoSlider.h"
+#include "engine/presentation/VoSoundManager.h"
+#include "engine/presentation/VoToggle.h"
+#include "game/config/KoConsumable.h"
+#include "game/dialogs/KoBuyPowerupDialog.h"
+#include "game/dialogs/KoConfirmDialog.h"
+#include "game/dialogs/KoDialogTokens.h"
+#include "game/dialogs/KoGoalFlashDialog.h"
+#include "game/dialogs/KoPlayableAnimatorSeam.h"
+#include "game/dialogs/KoStartPuzzleDialogView.h"
+#include "game/meta/KoFlowNeighbours.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/states/KoStateIntroducingPuzzle.h"
+#include "game/puzzle/views/KoBoardButtonTraits.h"
+#include "game/puzzle/views/KoBoardSquareAnimator.h"
+#include "game/puzzle/views/KoBoardView.h"
+#include "game/puzzle/views/KoGemGroupAnimator.h"
+#include "game/puzzle/views/KoGemGroupView.h"
+#include "game/puzzle/views/KoGemPlacementGuide.h"
+#include "game/puzzle/views/KoGemSquishController.h"
+#include "game/puzzle/views/KoGoalList.h"
+#include "game/puzzle/views/KoGoalListItem.h"
+#include "game/puzzle/views/KoInOutAnimator.h"
+#include "game/puzzle/views/KoPuzzleController.h"
+#include "game/puzzle/views/KoPuzzleHudView.h"
+#include "game/puzzle/views/KoReelSpringController.h"
+#include "game/puzzle/views/KoReelView.h"
+#include "game/puzzle/views/KoRocketAnimator.h"
+#include "game/puzzle/views/KoTutorialBubbleManager.h"
+#include "game/scenes/KoSceneFixtures.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Playables.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/Rigidbody2D.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/SpringJoint2D.h"
+#include "platform/engine/UI.h"
+
+namespace {
+
+using platform::SceneObject;
+using ObjectTemplate = std::shared_ptr<SceneObject>;
+
+constexpr float kClipSeconds = 0.25f;
+
+std::shared_ptr<platform::AnimationClip> Clip(const std::string& name, float seconds = kClipSeconds) {
+    return std::make_shared<platform::AnimationClip>(name, seconds, false, [](SceneObject&, float) {});
+}
+
+template <class T>
+std::shared_ptr<T> Child(SceneObject& parent, const std::string& name) {
+    return SceneObject::Create(name, parent)->AddComponent<T>();
+}
+
+// A widget's in and out animations, a quarter second each.
+std::shared_ptr<KoInOutAnimator> InOut(SceneObject& parent, const std::string& name) {
+    auto object = SceneObject::Create(name, parent);
+    object->SetActive(false);
+    auto animator = object->AddComponent<KoInOutAnimator>();
+    animator->Mode = KoInOutAnimator::TransitionMode::InAndOut;
+    animator->InAnimation = {Clip(name + " in"), {}};
+    animator->OutAnimation = {Clip(name + " out"), {}};
+    object->SetActive(true);
+    return animator;
+}
+
+template <class Animator>
+void PoseEveryState(Animator& animator, const std::string& name) {
+    auto clip = Clip(name);
+    for (int i = 0; i < Animator::StateCount; ++i)
+        animator.Data(static_cast<typename Animator::AnimationState>(i)) = {clip, {}};
+}
+
+ObjectTemplate Pooled(const std::string& name, std::function<void(SceneObject&)> build = nullptr) {
+    return platform::MakeTemplate([name, build] {
+        auto root = SceneObject::Create(name);
+        root->AddComponent<VoPoolableTemplate>()->Tag = name;
+        if (build) build(*root);
+        return root;
+    });
+}
+
+// The view of one gem group: its pieces under "Pieces", a fader, a slider and a body.
+void BuildGroupView(SceneObject& object) {
+    object.SetActive(false);
+    auto pieces = SceneObject::Create("Pieces", object);
+    auto view = object.AddComponent<KoGemGroupView>();
+    auto fader = object.AddComponent<VoMasterSpriteFader>();
+    auto slider = object.AddComponent<VoSlider>();
+    auto animator = object.AddComponent<KoGemGroupAnimator>();
+    PoseEveryState(*animator, "group");
+    animator->SetGroupView(view);
+    animator->SetMasterSlider(slider);
+    view->Animator = animator;
+    view->GemSquishController = object.AddComponent<KoGemSquishController>();
+    auto body = SceneObject::Create("Physics", object)->AddComponent<platform::Rigidbody2D>();
+    body->SetGravityScale(0.0f);
+    view->BurstPhysics = body;
+    view->SetChildRoot(pieces);
+    view->SetSpriteFader(fader);
+    object.SetActive(true);
+}
+
+ObjectTemplate GroupTemplate() { return Pooled("GemGroup", BuildGroupView); }
+
+// A square background; a reel square also carries its column's spring.
+ObjectTemplate SquareTemplate(const std::string& name, bool spring) {
+    return platform::MakeTemplate([name, spring] {
+        auto root = SceneObject::Create(name);
+        root->SetActive(false);
+        auto square = root->AddComponent<KoBoardSquareAnimator>();
+        PoseEveryState(*square, "square");
+        for (auto* marker :
+             {&square->_blueHint, &square->_greenHint, &square->_purpleHint, &square->_redHint, &square->_orangeHint,
+              &square->_yellowHint, &square->_wildHint, &square->_colorlessHint, &square->_tappingHand})
+            *marker = SceneObject::Create("Hint", *root);
+        if (spring) {
+            auto springObject = SceneObject::Create("Spring", *root);
+            auto bodyObject = SceneObject::Create("Body", *springObject);
+            auto body = bodyObject->AddComponent<platform::Rigidbody2D>();
+            body->SetGravityScale(0.0f);
+            bodyObject->AddComponent<platform::SpringJoint2D>()->SetEnabled(false);
+            auto controller = springObject->AddComponent<KoReelSpringController>();
+            controller->_rigidBody = body;
+            controller->_loadedForce = {0.0f, 5.0f};
+            controller->_pullBackForce = {0.0f, -9.0f};
+            controller->_gemReturnForce = {0.0f, 30.0f};
+            controller->_pulledBackOffset = {0.0f, -0.5f, 0.0f};
+        }
+        root->SetActive(true);
+        return root;
+    });
+}
+
+ObjectTemplate RocketTemplate(const std::string& name) {
+    return Pooled(name, [](SceneObject& root) {
+        root.SetActive(false);
+        auto rocket = root.AddComponent<KoRocketAnimator>();
+        rocket->SetMasterSlider(root.AddComponent<VoSlider>());
+        PoseEveryState(*rocket, "rocket");
+        root.SetActive(true);
+    });
+}
+
+// The grid of a board or reel view, columns one unit apart and rows going down.
+void BuildGrid(KoBoardView& view, SceneObject& root, int columns, int rows, KoBoardButtonTraits::BoardType board) {
+    auto centering = SceneObject::Create("Centering", root);
+    view._centering = centering;
+    view._gemViewParent = SceneObject::Create("Gems", *centering);
+    view._fakeGemViewParent = SceneObject::Create("FakeGems", *centering);
+    view._backgroundParent = SceneObject::Create("Backgrounds", *centering);
+    auto aligners = SceneObject::Create("Aligners", *centering);
+    auto buttons = SceneObject::Create("Buttons", *centering);
+    for (int x = 0; x < columns; ++x) {
+        KoBoardView::ObjectRow column;
+        KoBoardView::ButtonRow buttonColumn;
+        for (int y = 0; y < rows; ++y) {
+            auto aligner = SceneObject::Create("Aligner", *aligners);
+            aligner->SetLocalPosition({static_cast<float>(x), -static_cast<float>(y), 0.0f});
+            column._aligner.push_back(aligner);
+            auto cell = SceneObject::Create("Cell " + std::to_string(x) + "," + std::to_string(y), *buttons);
+            auto traits = cell->AddComponent<KoBoardButtonTraits>();
+            traits->X = x;
+            traits->Y = y;
+            traits->WhichBoard = board;
+            buttonColumn._button.push_back(cell->AddComponent<Vo2DColliderButton>());
+        }
+        view._boardAligners.push_back(column);
+        view._cellButtons.push_back(buttonColumn);
+        auto above = SceneObject::Create("OffBoard", *aligners);
+        above->SetLocalPosition({static_cast<float>(x), 1.0f, 0.0f});
+        view._offBoardAligners.push_back(above);
+    }
+    view._gemGroupTemplate = GroupTemplate();
+}
+
+void BuildGoalList(KoGoalList& list, SceneObject& object) {
+    list._goalListRoot = SceneObject::Create("Items", object);
+    auto animator = object.AddComponent<KoGoalListAnimator>();
+    PoseEveryState(*animator, "goal list");
+    list.Animator = animator;
+    auto groupView = platform::MakeTemplate([] {
+        auto root = SceneObject::Create("Group");
+        BuildGroupView(*root);
+        return root;
+    });
+    list._goalItemTemplate = platform::MakeTemplate([groupView] {
+        auto root = SceneObject::Create("Goal Item");
+        auto gemRoot = SceneObject::Create("Gem Root", *root);
+        auto item = root->AddComponent<KoGoalListItem>();
+        auto animator = root->AddComponent<KoGoalListItemAnimator>();
+        PoseEveryState(*animator, "goal item");
+        animator->_goalListItem = item;
+        item->_groupView = groupView;
+        item->_gemViewRoot = gemRoot;
+        item->_goalStatusText = SceneObject::Create("Status", *root)->AddComponent<platform::Text>();
+        item->Animator = animator;
+        return root;
+    });
+}
+
+class KoGoalFlashAdapter final : public IKoGoalFlash {
+public:
+    explicit KoGoalFlashAdapter(std::shared_ptr<KoGoalFlashDialog> view) : _view(std::move(view)) {}
+
+    VoSceneView& View() override { return *_view; }
+    void SetGoal(const KoGameEvent& goal) override {
+        KoGoalList* list = _view->GoalList();
+        if (list == nullptr) return;
+        list->SetGoal(&goal);
+        if (KoGoalListAnimator* animator = list->Animator.Get())
+            VoYieldInstruction::DisposeChain(animator->StartState(KoGoalListAnimator::AnimationState::Idle, 0.0f));
+    }
+    void PlayShownSound() override { VoSoundManager::Instance()->PlayClip(_view->DialogShownAudio(), 0.0f); }
+    VoYieldRef<> PlayMainAnimation() override { return _view->PlayMainAnimation(); }
+    void StopMainAnimation() override { _view->StopMainAnimation(); }
+    IVoButton* DismissEarlyButton() override { return _view->DismissEarlyButton(); }
+
+private:
+    std::shared_ptr<KoGoalFlashDialog> _view;
+};
+
+void AddToPuzzleScreens(const char* rootName, void (*build)(SceneObject&)) {
+    for (const char* screen : {"Puzzle", "PuzzleWithCheats", "PuzzleHard", "PuzzleHardWithCheats"})
+        KoSceneFixtures::AddRoot(screen, rootName, build);
+}
+
+}  // namespace
+
+void KoPuzzleSceneFixtures::Install() {
+    AddToPuzzleScreens("TemplatePools", BuildPools);
+    AddToPuzzleScreens("PuzzleHud", BuildHud);
+    AddToPuzzleScreens("PuzzleBoard", BuildBoard);
+    AddToPuzzleScreens("PuzzleReels", BuildReels);
+    AddToPuzzleScreens("PuzzleBackground", BuildBackground);
+    AddToPuzzleScreens("GoalFlashDialog", BuildGoalFlash);
+    KoPuzzleNeighbours::Set(std::make_shared<KoShippedPuzzleNeighbours>());
+    // The flow's switch into a puzzle starts the puzzle entry.
+    KoFlowStates::SetIntroducingPuzzleFactory([] { return std::make_shared<KoStateIntroducingPuzzle>(); });
+}
+
+void KoPuzzleSceneFixtures::BuildPools(SceneObject& root) { root.AddComponent<VoTemplatePoolManager>(); }
+
+void KoPuzzleSceneFixtures::BuildHud(SceneObject& root) {
+    root.SetActive(false);
+    auto hud = root.AddComponent<KoPuzzleHudView>();
+    auto goals = Child<KoGoalList>(root, "Goals");
+    BuildGoalList(*goals, *goals->GetSceneObject());
+    hud->_goalList = goals;
+    hud->_levelNumberLabel = Child<VoUIText>(root, "LevelNumber");
+    auto choices = Child<KoLevelNumberTextChoices>(root, "LevelNumberTextChoices");
+    choices->StandardLevel.SetEnglishText("Level {0}");
+    choices->HardLevel.SetEnglishText("Hard Level {0}");
+    hud->LevelNumberTextChoices = choices;
+
+    auto spin = Child<VoButton>(root, SpinButtonName);
+    auto looks = std::make_shared<platform::AnimatorController>("Spin looks");
+    for (const char* look : {KoPuzzleHudView::DisabledStateName, KoPuzzleHudView::NormalStateName}) {
+        platform::AnimatorState state;
+        state.name = look;
+        state.length = kClipSeconds;
+        looks->AddState(state);
+    }
+    auto spinAnimator = spin->GetSceneObject()->AddComponent<platform::Animator>();
+    spinAnimator->SetController(looks);
+    hud->_spinButton = spin;
+    hud->_spinButtonAnimator = spinAnimator;
+    hud->_spinButtonLabel = Child<VoUIText>(*spin->GetSceneObject(), "Label");
+    hud->_fakeSpinButton = SceneObject::Create("FakeSpinButton", root);
+    hud->_fakeSpinButtonLabel = Child<VoUIText>(*hud->_fakeSpinButton.Get(), "Label");
+    auto fake = SceneObject::Create("FakeSpinAnimator", root);
+    fake->SetActive(false);
+    auto fakeAnimator = fake->AddComponent<KoFakeSpinButtonAnimator>();
+    PoseEveryState(*fakeAnimator, "fake spin");
+    fake->SetActive(true);
+    hud->_fakeSpinButtonAnimator = fakeAnimator;
+
+    hud->_moveCountIndicator = SceneObject::Create("MoveCount", root);
+    hud->_moveCountLabel = Child<VoUIText>(*hud->_moveCountIndicator.Get(), "Label");
+    auto counter = SceneObject::Create("MoveCountAnimator", root);
+    counter->SetActive(false);
+    auto counterAnimator = counter->AddComponent<KoMoveCountAnimator>();
+    PoseEveryState(*counterAnimator, "moves");
+    counter->SetActive(true);
+    hud->_moveCountAnimator = counterAnimator;
+    hud->_puzzleHudAnimator = InOut(root, "HudAnimator");
+    auto boosts = SceneObject::Create("BoostAnimator", root);
+    boosts->SetActive(false);
+    auto boostAnimator = boosts->AddComponent<KoBoostAnimator>();
+    PoseEveryState(*boostAnimator, "boost banner");
+    boosts->SetActive(true);
+    hud->BoostAnimator = boostAnimator;
+
+    auto tool = [&](const char* name, platform::Ref<VoToggle>& button, platform::Ref<platform::Text>& count,
+                    platform::Ref<SceneObject>& backing, platform::Ref<SceneObject>& plus,
+                    platform::Ref<KoInOutAnimator>& effects, platform::Ref<KoInOutAnimator>& pop) {
+        auto toggle = Child<VoToggle>(root, name);
+        toggle->SetIsOn(false);
+        button = toggle;
+        count = Child<platform::Text>(*toggle->GetSceneObject(), "Count");
+        backing = SceneObject::Create("Backing", *toggle->GetSceneObject());
+        plus = SceneObject::Create("Plus", *toggle->GetSceneObject());
+        effects = InOut(*toggle->GetSceneObject(), "Effects");
+        pop = InOut(*toggle->GetSceneObject(), "Pop");
+    };
+    tool(HammerButtonName, hud->_hammerButton, hud->_hammerCountLabel, hud->_hammerCountBacking, hud->_hammerPlusIcon,
+         hud->_hammerEffectsAnimator, hud->_hammerPopAnimator);
+    tool(ShifterButtonName, hud->_shifterButton, hud->_shifterCountLabel, hud->_shifterCountBacking,
+         hud->_shifterPlusIcon, hud->_shifterEffectsAnimator, hud->_shifterPopAnimator);
+
+    hud->_settingsToggleButton = Child<VoToggle>(root, SettingsToggleName);
+    hud->_settingsSliderAnimator = InOut(root, "SettingsSlider");
+    hud->_toggleMusicButton = Child<VoToggle>(root, MusicToggleName);
+    hud->_toggleSoundButton = Child<VoToggle>(root, SoundToggleName);
+    hud->_quitButton = Child<VoButton>(root, QuitButtonName);
+    root.SetActive(true);
+}
+
+void KoPuzzleSceneFixtures::BuildBoard(SceneObject& root) {
+    root.SetActive(false);
+    auto view = root.AddComponent<KoBoardView>();
+    BuildGrid(*view, root, BoardColumns, BoardRows, KoBoardButtonTraits::BoardType::Board);
+    view->_boardSquareTopTemplateEven = SquareTemplate("TopEven", false);
+    view->_boardSquareMiddleTemplateEven = SquareTemplate("MiddleEven", false);
+    view->_boardSquareBottomTemplateEven = SquareTemplate("BottomEven", false);
+    view->_boardSquareTopTemplateOdd = SquareTemplate("TopOdd", false);
+    view->_boardSquareMiddleTemplateOdd = SquareTemplate("MiddleOdd", false);
+    view->_boardSquareBottomTemplateOdd = SquareTemplate("BottomOdd", false);
+    view->_upRocketTemplate = RocketTemplate("RocketUp");
+    view->_downRocketTemplate = RocketTemplate("RocketDown");
+    view->_leftRocketTemplate = RocketTemplate("RocketLeft");
+    view->_rightRocketTemplate = RocketTemplate("RocketRight");
+    view->_redXTemplate = Pooled("RedX");
+    view->_columnHighlightTemplate = Pooled("ColumnHighlight");
+    view->_boardSquareHighlights = {{KoGemPiece::Tag::Colorless, Pooled("SquareHighlight")}};
+    root.SetActive(true);
+}
+
+void KoPuzzleSceneFixtures::BuildReels(SceneObject& root) {
+    root.SetActive(false);
+    auto view = root.AddComponent<KoReelView>();
+    BuildGrid(*view, root, BoardColumns, 1, KoBoardButtonTraits::BoardType::Slots);
+    view->_boardSquareBottomTemplateEven = SquareTemplate("ReelEven", true);
+    view->_boardSquareBottomTemplateOdd = SquareTemplate("ReelOdd", true);
+    view->_reelRocketTemplate = RocketTemplate("ReelRocket");
+    auto guide = SceneObject::Create("PlacementGuide", root);
+    auto placement = guide->AddComponent<KoGemPlacementGuide>();
+    placement->Animator = guide->AddComponent<platform::Animator>();
+    placement->Renderer = guide->AddComponent<platform::SpriteRenderer>();
+    view->PlacementGuide = placement;
+    root.SetActive(true);
+}
+
+void KoPuzzleSceneFixtures::BuildBackground(SceneObject& root) { root.AddComponent<KoPuzzleBackgroundView>(); }
+
+void KoPuzzleSceneFixtures::BuildGoalFlash(SceneObject& root) {
+    root.SetActive(false);
+    auto animator = root.AddComponent<VoPlayableAnimator>();
+    auto seam = std::make_shared<KoPlayableAnimatorSeam>(animator, [](const std::string& animation) {
+        return VoPlayableAnimationData(std::make_shared<platform::AnimationClip>(animation, GoalFlashSeconds), {});
+    });
+    auto dismiss = Child<VoInvisibleButton>(root, DismissEarlyButtonName);
+    auto goals = Child<KoGoalList>(root, "Goals");
+    BuildGoalList(*goals, *goals->GetSceneObject());
+    root.AddComponent<KoGoalFlashDialog>("GoalFlashMainClip", seam, dismiss, goals,
+                                         std::make_shared<VoAudioClip>("Goal flash shown"));
+    root.SetActive(true);
+}
+
+// -- the shipped neighbours -----------------------------------------------------------------------
+
+std::shared_ptr<VoState> KoShippedPuzzleNeighbours::NewState(KoPuzzleStateId id, bool hardLevel) {
+    return KoStandInPuzzleNeighbours().NewState(id, hardLevel);
+}
+
+std::shared_ptr<IKoGoalFlash> KoShippedPuzzleNeighbours::GoalFlash() {
+    if (!VoSceneManager::HasSceneView<KoGoalFlashDialog>()) return nullptr;
+    return std::make_shared<KoGoalFlashAdapter>(VoSceneManager::FindSceneView<KoGoalFlashDialog>());
+}
+
+std::shared_ptr<VoState> KoShippedPuzzleNeighbours::NewQuitConfirmation() {
+    return std::make_shared<KoStateConfirmDialog>();
+}
+
+std::any KoShippedPuzzleNeighbours::QuitConfirmationData() { return KoDialogOpenerTokens::PuzzleQuitButtonPressed; }
+
+bool KoShippedPuzzleNeighbours::IsQuitConfirmed(const std::any& data) {
+    return KoIsToken(data, KoTwoButtonDialogState<KoConfirmDialogView>::ActionButtonPressed);
+}
+
+std::shared_ptr<VoState> KoShippedPuzzleNeighbours::NewBuyPowerupDialog() {
+    return std::make_shared<KoStateBuyPowerupDialog>();
+}
+
+std::any KoShippedPuzzleNeighbours::BuyPowerupData(KoPuzzleTool tool) {
+    return tool == KoPuzzleTool::Hammer ? ConsumableType::Hammer : ConsumableType::Shifter;
+}
+
+int KoShippedPuzzleNeighbours::BoughtPowerup(const std::any& data) {
+    const auto* type = std::any_cast<ConsumableType>(&data);
+    return type != nullptr ? static_cast<int>(*type) : 0;
+}
+
+void KoShippedPuzzleNeighbours::PresentPhase(KoPuzzleController& controller, KoGameLogic& logic, KoPuzzlePhase phase) {
+    KoGameLogic& l = logic;
+    switch (phase) {
+        case KoPuzzlePhase::LevelLoad:
+            controller.UpdateCustomAnimations(l.CustomAnimations_LevelLoad, l.CustomAnimationTargets_LevelLoad,
+                                              l.CustomAnimationWaits_LevelLoad, l.CustomAnimationTrickCount_LevelLoad,
+                                              l.CustomAnimationTrickOffset_LevelLoad);
+            break;
+        case KoPuzzlePhase::UIAction:
+            controller.UpdateTalkBubbles(l.TalkBubbles_UIAction, l.TalkBubbles_UIAction_EventNames);
+            controller.UpdateHilights(l.DimmerSlides_UIAction);
+            controller.UpdateCustomAnimations(l.CustomAnimations_UIAction, l.CustomAnimationTargets_UIAction,
+                                              l.CustomAnimationWaits_UIAction, l.CustomAnimationTrickCount_UIAction,
+                                              l.CustomAnimationTrickOffset_UIAction);
+            break;
+        case KoPuzzlePhase::WaitForAction:
+            controller.UpdateTalkBubbles(l.TalkBubbles_WaitForAction, l.TalkBubbles_WaitForAction_EventNames);
+            controller.UpdateHilights(l.DimmerSlides_WaitForAction);
+            controller.UpdateCustomAnimations(l.CustomAnimations_WaitForAction, l.CustomAnimationTargets_WaitForAction,
+                                              l.CustomAnimationWaits_WaitForAction,
+                                              l.CustomAnimationTrickCount_WaitForAction,
+                                              l.CustomAnimationTrickOffset_WaitForAction);
+            break;
+        case KoPuzzlePhase::GoalDismiss:
+            controller.UpdateTalkBubbles(l.TalkBubbles_GoalDismiss, l.TalkBubbles_GoalDismiss_EventNames);
+            controller.UpdateHilights(l.DimmerSlides_GoalDismiss);
+            controller.UpdateCustomAnimations(l.CustomAnimations_GoalDismiss, l.CustomAnimationTargets_GoalDismiss,
+                                              l.CustomAnimationWaits_GoalDismiss,
+                                              l.CustomAnimationTrickCount_GoalDismiss,
+                                              l.CustomAnimationTrickOffset_GoalDismiss);
+            break;
+        case KoPuzzlePhase::GoalAdvancementDone:
+            controller.UpdateTalkBubbles(l.TalkBubbles_GoalAdvancementDone,
+                                         l.TalkBubbles_GoalAdvancementDone_EventNames);
+            controller.UpdateHilights(l.DimmerSlides_GoalAdvancementDone);
+            controller.UpdateCustomAnimations(
+                l.CustomAnimations_GoalAdvancementDone, l.CustomAnimationTargets_GoalAdvancementDone,
+                l.CustomAnimationWaits_GoalAdvancementDone, l.CustomAnimationTrickCount_GoalAdvancementDone,
+                l.CustomAnimationTrickOffset_GoalAdvancementDone);
+            break;
+    }
+}
+
+namespace {
+
+KoTutorialBubbleManager* Bubbles() {
+    if (!VoSceneManager::HasSceneView<KoTutorialBubbleManager>()) return nullptr;
+    return VoSceneManager::FindSceneView<KoTutorialBubbleManager>().get();
+}
+
+}  // namespace
+
+VoSceneView* KoShippedPuzzleNeighbours::TutorialBubbleView() { return Bubbles(); }
+
+IVoButton* KoShippedPuzzleNeighbours::TutorialContinueButton() {
+    KoTutorialBubbleManager* bubbles = Bubbles();
+    return bubbles != nullptr ? bubbles->ContinueButton() : nullptr;
+}
+
+void KoShippedPuzzleNeighbours::InstantHideBubbles() {
+    if (KoTutorialBubbleManager* bubbles = Bubbles()) bubbles->InstantHideBubbles();
+}
+
+std::string KoShippedPuzzleNeighbours::LevelNumberText(VoTextChoices* choices, bool hardLevel, int levelNumber) {
+    auto* levels = dynamic_cast<KoLevelNumberTextChoices*>(choices);
+    if (levels == nullptr) return std::to_string(levelNumber);
+    const VoDisplayText& text = hardLevel ? levels->HardLevel : levels->StandardLevel;
+    return VoStringExtensions::FormatSafe(text.LocalizedText().value_or(std::string()), levelNumber);
+}

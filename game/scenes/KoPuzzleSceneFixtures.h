@@ -1,0 +1,79 @@
+#pragma once
+// The puzzle screen's contents as fixtures: the HUD (spin, tool, settings,
+// music, sound and quit buttons, the settings slider, the move counter, the
+// goal list and the labels), the board and reel views with their cells,
+// aligners and templates, the background, the template pools, and the
+// shipped binding of the puzzle states' neighbours (the dialogs, the level
+// label texts). Object names are what the scripted player and tests find.
+//
+//     KoSceneFixtures::Install();
+//     KoPuzzleSceneFixtures::Install();   // adds the roots to the puzzle screens
+//
+// Main thread only.
+
+#include <any>
+#include <memory>
+#include <string>
+
+#include "game/puzzle/states/KoPuzzleNeighbours.h"
+
+namespace platform {
+class SceneObject;
+}
+
+class KoPuzzleSceneFixtures {
+public:
+    static constexpr int BoardColumns = 7;
+    static constexpr int BoardRows = 8;
+    // Button objects of the HUD.
+    static constexpr const char* SpinButtonName = "SpinButton";
+    static constexpr const char* HammerButtonName = "HammerButton";
+    static constexpr const char* ShifterButtonName = "ShifterButton";
+    static constexpr const char* QuitButtonName = "QuitButton";
+    static constexpr const char* SettingsToggleName = "SettingsToggle";
+    static constexpr const char* MusicToggleName = "MusicToggle";
+    static constexpr const char* SoundToggleName = "SoundToggle";
+
+    KoPuzzleSceneFixtures() = delete;
+
+    // Adds the roots to the four puzzle screens' fixtures, installs the
+    // shipped neighbours and makes the flow's switch into a puzzle start the
+    // puzzle entry. Call after KoSceneFixtures::Install (its Reset forgets
+    // added roots).
+    static void Install();
+
+    // Each root on its own, for a scene a test builds.
+    static void BuildPools(platform::SceneObject& root);
+    static void BuildHud(platform::SceneObject& root);
+    static void BuildBoard(platform::SceneObject& root);
+    static void BuildReels(platform::SceneObject& root);
+    static void BuildBackground(platform::SceneObject& root);
+    // The goal flash dialog; its main clip lasts GoalFlashSeconds.
+    static void BuildGoalFlash(platform::SceneObject& root);
+    static constexpr float GoalFlashSeconds = 1.0f;
+    static constexpr const char* DismissEarlyButtonName = "DismissEarlyButton";
+};
+
+// The binding of the puzzle states to the dialogs (the quit confirmation,
+// the buy-powerup dialog, the goal flash dialog, the level-number texts),
+// the puzzle controller's scripted replay and the tutorial bubbles.
+// The retry and out-of-lives offers and the later turn states are built in
+// their own steps; until they are, none is made (a logged error).
+class KoShippedPuzzleNeighbours final : public IKoPuzzleNeighbours {
+public:
+    std::shared_ptr<VoState> NewState(KoPuzzleStateId id, bool hardLevel) override;
+    std::shared_ptr<VoState> NewQuitConfirmation() override;
+    std::any QuitConfirmationData() override;
+    bool IsQuitConfirmed(const std::any& data) override;
+    std::shared_ptr<VoState> NewBuyPowerupDialog() override;
+    std::any BuyPowerupData(KoPuzzleTool tool) override;
+    int BoughtPowerup(const std::any& data) override;
+    void PresentPhase(KoPuzzleController& controller, KoGameLogic& logic, KoPuzzlePhase phase) override;
+    std::string LevelNumberText(VoTextChoices* choices, bool hardLevel, int levelNumber) override;
+    // The KoGoalFlashDialog of the active scenes.
+    std::shared_ptr<IKoGoalFlash> GoalFlash() override;
+    // The KoTutorialBubbleManager of the active scenes, when there is one.
+    VoSceneView* TutorialBubbleView() override;
+    IVoButton* TutorialContinueButton() override;
+    void InstantHideBubbles() override;
+};

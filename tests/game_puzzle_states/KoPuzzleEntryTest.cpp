@@ -1,0 +1,124 @@
+// Opening a level through the flow's switch into the puzzle screen: the
+// controller and the game logic in the globals, the level loaded and really
+// played, the pools, the board and reels rendered, the HUD's label, buttons
+// and unlock hiding, the counters, and the hand-over after the intro.
+
+#include "KoPuzzleStatesTestSupport.h"
+#include "engine/core/spawning/VoTemplatePool.h"
+#include "engine/core/spawning/VoTemplatePoolManager.h"
+#include "game/config/KoConfigViewTable.h"
+#include "game/puzzle/views/KoGemGroupView.h"
+
+namespace {
+
+using Mode = KoProgressSpot::GameMode;
+
+class KoPuzzleEntryTest : public KoPuzzleStatesTest {};
+
+TEST_F(KoPuzzleEntryTest, OpeningALevelSetsUpTheControllerLogicPoolsAndBoard) {
+    OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+
+    ASSERT_TRUE(KoPuzzleController::IsRegistered());
+    KoGameLogic& logic = Logic();
+    EXPECT_TRUE(logic.ReallyPlaying);
+    EXPECT_EQ(VoGlobals::Instance().Get<KoGameLogic>().get(), &logic);
+    ASSERT_NE(logic.CurrentSpot(), nullptr);
+    EXPECT_EQ(logic.CurrentSpot()->LevelNumber(), 1);
+    EXPECT_EQ(logic.CurrentSpot()->Mode(), Mode::MainSequence);
+
+    // Every occupied layer of the level's board has its view.
+    const KoBoard& board = logic.Board();
+    int views = 0;
+    for (int x = 0; x < board.Dimensions().X; ++x)
+        for (int y = 0; y < board.Dimensions().Y; ++y)
+            for (int z : board.GetOccupiedZs(x, y)) {
+                EXPECT_TRUE(Board().HasGemAt({x, y, z}, board.GetGemAt(x, y, z))) << x << "," << y << "," << z;
+                ++views;
+            }
+    EXPECT_GT(views, 0);
+
+    // The group views of every square the level can need were made before the
+    // board was shown, and the rockets' pools hold their six each.
+    int squaresNeeded = 0;
+    KoGameConfig::Instance()->MasterViewTable->GetTemplates(logic, squaresNeeded);
+    auto pools = VoGlobals::Instance().Get<VoTemplatePoolManager>();
+    VoTemplatePool* groups = pools->GetPool("GemGroup");
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->CreatedCount(), squaresNeeded);
+    for (const char* rocket : {"RocketUp", "RocketDown", "RocketLeft", "RocketRight"}) {
+        ASSERT_NE(pools->GetPool(rocket), nullptr) << rocket;
+        EXPECT_EQ(pools->GetPool(rocket)->Count(), 6) << rocket;
+    }
+    EXPECT_EQ(pools->GetPool("ReelRocket")->Count(), 2);
+
+    EXPECT_EQ(Hud().LevelNumberLabel()->GetText(), "Level 1");
+    EXPECT_EQ(Player().PuzzleMode->Value().value_or(""), "Main");
+    EXPECT_EQ(Player().PuzzleAttempts->Value(), 1);
+    EXPECT_EQ(Hud().DisplayedMoveCount(), logic.MovesRemaining());
+    // The curtain opened, the intro's last step reported the start and handed over.
+    const KoTrace handOver = {"new KoStateCheckingReelLaser", "start Turn"};
+    EXPECT_EQ(TraceFrom("new KoStateCheckingReelLaser"), handOver);
+    EXPECT_EQ(puzzle->phases.front(), KoPuzzlePhase::LevelLoad);
+}
+
+struct KoEntryRow {
+    const char* Name;
+    std::function<KoProgressSpot()> Spot;
+    const char* Label;
+    const char* PuzzleMode;
+    bool HammerShown;
+    bool ShifterShown;
+};
+
+class KoPuzzleEntryTableTest : public KoPuzzleEntryTest, public ::testing::WithParamInterface<KoEntryRow> {};
+
+// Hammer from level 3, shifter from 4 in the shipped config; level 5 is hard.
+TEST_P(KoPuzzleEntryTableTest, LabelModeAndUnlockHiding) {
+    const KoEntryRow& row = GetParam();
+    folders->Persistent("Config/PelloraConfig.voconfig",
+                        R"({"UseHardLevelSettings": true, "TestLevelKeys": ["Level1", "Level2", "Level3"]})");
+    VoAssetDatabase::UnloadAllAssets();
+    OpenLevel(row.Spot());
+    EXPECT_EQ(Hud().LevelNumberLabel()->GetText(), row.Label);
+    EXPECT_EQ(Player().PuzzleMode->Value().value_or(""), row.PuzzleMode);
+    EXPECT_EQ(Hud().HammerButton()->GetButtonSceneObject()->GetActiveSelf(), row.HammerShown);
+    EXPECT_EQ(Hud().ShifterButton()->GetButtonSceneObject()->GetActiveSelf(), row.ShifterShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spots, KoPuzzleEntryTableTest,
+    ::testing::Values(KoEntryRow{"MainBelowBothUnlocks", [] { return KoProgressSpot::SpotFromLevelNumber(2); },
+                                 "Level 2", "Main", false, false},
+                      KoEntryRow{"MainAtTheHammerUnlock", [] { return KoProgressSpot::SpotFromLevelNumber(3); },
+                                 "Level 3", "Main", true, false},
+                      KoEntryRow{"HardMainLevel", [] { return KoProgressSpot::SpotFromLevelNumber(5); }, "Hard Level 5",
+                                 "Main", true, true},
+                      KoEntryRow{"TestLevelNeverHidesTools", [] { return KoProgressSpot::SpotFromTestLevelNumber(3); },
+                                 "TEST 3", "Test", true, true},
+                      KoEntryRow{"ShelfLevel", [] { return KoProgressSpot::SpotFromShelfLevelNumber(1); }, "SHELF 1",
+                                 "Shelf", true, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(KoPuzzleEntryTest, ARestartKeepsTheSequenceAndCountsARestart) {
+    OpenLevel(KoProgressSpot::SpotFromTestLevelNumber(2));
+    ASSERT_EQ(Player().PuzzleMode->Value().value_or(""), "Test");
+    Player().TestLevelNumber->SetValue(1);
+    // The retry offer's play button starts the entry again with LevelRestarted.
+    ASSERT_NE(turn, nullptr);
+    turn->next = std::make_shared<KoStateIntroducingPuzzle>();
+    turn->nextData = KoPuzzleSentinels::LevelRestarted;
+    ASSERT_TRUE(RunUntilActive(KoStateIntroducingPuzzle::StateName));
+    ASSERT_TRUE(RunUntilActive("Turn", 600));
+    EXPECT_EQ(Logic().CurrentSpot()->Mode(), Mode::TestSequence);
+    EXPECT_EQ(Logic().CurrentSpot()->LevelNumber(), 1);
+    EXPECT_EQ(Hud().LevelNumberLabel()->GetText(), "TEST 1");
+    EXPECT_EQ(Player().PuzzleAttempts->Value(), 2);
+}
+
+TEST_F(KoPuzzleEntryTest, ANoSpotStartFallsBackToLevelOne) {
+    OpenLevel(std::any());
+    EXPECT_EQ(Logic().CurrentSpot()->LevelNumber(), 1);
+    EXPECT_EQ(KoStateIntroducingPuzzle::ChooseSpot(KoProgressSpot::NoSpot()).LevelNumber(), 1);
+}
+
+}  // namespace
