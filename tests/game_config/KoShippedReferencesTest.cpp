@@ -430,7 +430,7 @@ const std::vector<RecordKind>& RecordKinds() {
         {"daily bonus reward", kMain, {"DailyBonusRewards/*"}},
         {"timed event", kMain, {"GameEvents/CurrentEvents/*"}},
         {"timed event prize", kMain, {"GameEvents/CurrentEvents/*/RewardLevels/*/Rewards/*"}},
-        {"placement button", kMain, {"PlacementButtons/CurrentPlacementButtons/*"}, false},
+        {"placement button", kMain, {"PlacementButtons/CurrentPlacementButtons/*"}},
         {"news post", kMain, {"NewsPanelSettings/NewsPosts/*"}},
         {"authentication offer", kMain, {"AuthOfferSettings"}},
         {"relic", kMain, {"CollectableRelics/CollectableRelics/*"}},
