@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/config/files/VoAssetDatabase.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoGameConfigContentCheck.h"
 #include "platform/engine/PackagedContent.h"
+#include "tests/engine_config/ConfigFileTestSupport.h"
 #include "tests/game_config/KoGameTestSupport.h"
 
 namespace {
@@ -67,6 +69,25 @@ TEST_F(KoShippedContentTest, TheMainConfigReachesItsLevelsScreensAndDialogs) {
     EXPECT_NE(KoGameConfig::Dialogs(), nullptr);
     EXPECT_EQ(config->ErrorStringsConfig()->ErrorDialogTitle->EnglishText(), "Error");
     EXPECT_TRUE(config->IsBoostLegal(ConsumableType::StartBomb));
+}
+
+// The content fuzzer starts from the shipped files, each behind its kind
+// byte (0 a level, 1 the main config); a stale copy fuzzes content the game
+// no longer ships.
+TEST_F(KoShippedContentTest, TheContentFuzzSeedsAreTheShippedFiles) {
+    const std::filesystem::path root = platform::PackagedContent::GetStreamingAssetsRoot();
+    const std::filesystem::path seeds = root.parent_path() / "fuzz" / "corpus" / "fuzz_content_decode";
+    ASSERT_TRUE(std::filesystem::is_directory(seeds)) << seeds;
+    const std::vector<std::tuple<std::string, char, std::string>> cases = {
+        {"level1", '\0', "Config/Puzzles/Level1.voconfig"}, {"level2", '\0', "Config/Puzzles/Level2.voconfig"},
+        {"level3", '\0', "Config/Puzzles/Level3.voconfig"}, {"level4", '\0', "Config/Puzzles/Level4.voconfig"},
+        {"level5", '\0', "Config/Puzzles/Level5.voconfig"}, {"game_config", '\1', "Config/PelloraConfig.voconfig"},
+    };
+    for (const auto& [seed, kind, shipped] : cases) {
+        EXPECT_EQ(ConfigFolders::Read(seeds / seed), std::string(1, kind) + ConfigFolders::Read(root / shipped))
+            << seed << " is not a copy of " << shipped << "; refresh it: { printf '\\" << std::oct << int(kind)
+            << std::dec << "'; cat content/" << shipped << "; } > fuzz/corpus/fuzz_content_decode/" << seed;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -147,6 +148,7 @@ const std::set<std::string_view> kOwnIdFields = {"Id"};
 std::string_view ExpectedAssetKind(std::string_view file, std::string_view key) {
     if (key.ends_with("Template") || key == "FallbackAsset") return "views:";
     if (key.ends_with("Image")) return "ui:";
+    if (file == "Config/NewsPanelSettings.voconfig" && key.ends_with("Icons")) return "ui:";
     if (key == "MainTrack" || key.ends_with("Clip") || key.ends_with("Stinger")) return "music:";
     if (key == "Scenes" || file == "Config/DialogScenes.voconfig") return "Assets/Scenes/";
     if (file == "Config/ConvoReactions.voconfig" || file == "Config/LoadingTips.voconfig") return "views:";
@@ -327,6 +329,59 @@ TEST_F(KoShippedReferencesTest, ProductIdsAreUniqueAndEveryProductIdUsedIsAShipp
     }
 }
 
+// -- journal -------------------------------------------------------------------
+
+// The journal shows a thread's author by the friend whose id the author names,
+// and a news post's pictures by their index in the panel's icon lists.
+TEST_F(KoShippedReferencesTest, NewsfeedAuthorsAreShippedFriendsAndNewsPostIconsIndexThePanelsLists) {
+    const json::value& mainConfig = *shipped.File(kMainConfig);
+    std::set<std::string> friends;
+    const json::value* friendsFile = shipped.FileOf(Text(*Member(mainConfig, "CollectableFriends")));
+    ASSERT_NE(friendsFile, nullptr);
+    for (const json::value& guid : Member(*friendsFile, "CollectableFriends")->as_array()) {
+        const json::value* friendFile = shipped.FileOf(Text(guid));
+        ASSERT_NE(friendFile, nullptr) << guid;
+        friends.insert(Text(*Member(*friendFile, "FriendId")));
+    }
+    int authors = 0;
+    for (const json::value& guid : Member(mainConfig, "NewsfeedThreads")->as_array()) {
+        const json::value* thread = shipped.FileOf(Text(guid));
+        ASSERT_NE(thread, nullptr) << guid;
+        const std::string id = Text(*Member(*thread, "NewsfeedThreadId"));
+        // A post's author is a display text compared by its text; a reply's a plain id.
+        const json::value* author = Member(*thread, "AuthorId");
+        if (author != nullptr && Member(*author, "_englishText") != nullptr) {
+            ++authors;
+            EXPECT_TRUE(friends.contains(Text(*Member(*author, "_englishText")))) << id << ": no friend " << *author;
+            EXPECT_EQ(Member(*author, "_textKey"), nullptr) << id << ": a translated author id names no friend";
+        }
+        if (const json::value* replies = Member(*thread, "RepliesList")) {
+            for (const json::value& reply : replies->as_array()) {
+                ++authors;
+                EXPECT_TRUE(friends.contains(Text(*Member(reply, "AuthorId")))) << id << " reply: no friend";
+            }
+        }
+    }
+    EXPECT_GT(authors, 0);
+
+    const json::value* panel = shipped.FileOf(Text(*Member(mainConfig, "NewsPanelSettings")));
+    ASSERT_NE(panel, nullptr);
+    auto count = [panel](std::string_view list) {
+        const json::value* icons = Member(*panel, list);
+        return icons != nullptr && icons->is_array() ? static_cast<std::int64_t>(icons->get_array().size()) : 0;
+    };
+    for (const json::value& guid : Member(*panel, "NewsPosts")->as_array()) {
+        const json::value* post = shipped.FileOf(Text(guid));
+        ASSERT_NE(post, nullptr) << guid;
+        for (const auto& [field, list] :
+             {std::pair{"newsIcon", "AvailableNewsIcons"}, std::pair{"buttonIcon", "AvailableButtonIcons"}}) {
+            const json::value* index = Member(*post, field);
+            const std::int64_t at = index != nullptr && index->is_int64() ? index->get_int64() : 0;  // default 0
+            EXPECT_LT(at, count(list)) << guid << " " << field;
+        }
+    }
+}
+
 // -- texts ---------------------------------------------------------------------
 
 TEST_F(KoShippedReferencesTest, EveryTextKeyAndLocalizedTextIsInTheTableOfEveryShippedLanguage) {
@@ -430,7 +485,7 @@ const std::vector<RecordKind>& RecordKinds() {
         {"daily bonus reward", kMain, {"DailyBonusRewards/*"}},
         {"timed event", kMain, {"GameEvents/CurrentEvents/*"}},
         {"timed event prize", kMain, {"GameEvents/CurrentEvents/*/RewardLevels/*/Rewards/*"}},
-        {"placement button", kMain, {"PlacementButtons/CurrentPlacementButtons/*"}, false},
+        {"placement button", kMain, {"PlacementButtons/CurrentPlacementButtons/*"}},
         {"news post", kMain, {"NewsPanelSettings/NewsPosts/*"}},
         {"authentication offer", kMain, {"AuthOfferSettings"}},
         {"relic", kMain, {"CollectableRelics/CollectableRelics/*"}},

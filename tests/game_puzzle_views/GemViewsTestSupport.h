@@ -32,6 +32,10 @@
 class TemplateBundles : public IVoAssetBundleLoader {
 public:
     std::map<std::string, std::shared_ptr<platform::SceneObject>> templates;
+    // Set by tests of the shipped view table, which names a template of its
+    // own per piece kind: every board template the test did not put in is
+    // the one at this path.
+    std::string shippedBoardStandIn;
 
     bool HasBundleWithScene(const std::string&) override { return false; }
     std::string SceneBundleFileName(const std::string&) override { return {}; }
@@ -42,6 +46,8 @@ public:
     std::shared_ptr<platform::EngineObject> LoadAsset(const std::string& bundleId, const std::string& assetPath,
                                                       TypeTest, const std::type_info&) override {
         auto found = templates.find(assetPath);
+        if (found == templates.end() && !shippedBoardStandIn.empty() && assetPath.starts_with("Assets/Views/Board/"))
+            found = templates.find(shippedBoardStandIn);
         return bundleId == "views" && found != templates.end() ? found->second : nullptr;
     }
 };

@@ -41,6 +41,7 @@ protected:
         VoConfigLayerLoader::ClearJsonNodeCacheForTests();
         bundles->templates["Assets/Views/Board/Gem.template"] = PieceTemplate({.name = "BoardGem"});
         bundles->templates["Assets/Views/Board/Fallback.template"] = PieceTemplate({.name = "BoardFallback"});
+        bundles->shippedBoardStandIn = "Assets/Views/Board/Gem.template";
     }
     void TearDown() override {
         VoAssetDatabase::UnloadAllAssets();
