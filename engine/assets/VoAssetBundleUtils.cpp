@@ -19,10 +19,6 @@ constexpr std::array<std::uint8_t, 4> kGzipMarker = {'g', 'z', 'i', 'p'};
 
 }  // namespace
 
-const char* ToString(AssetBundleCopyMethod method) {
-    return method == AssetBundleCopyMethod::Gzip ? "Gzip" : "Uncompressed";
-}
-
 std::string VoAssetBundleUtils::GetActiveManifestBundleId() { return std::string(AllManifestBundleIds[0]); }
 
 std::string VoAssetBundleUtils::GetActivePlatformId() { return GetActiveManifestBundleId(); }

@@ -7,11 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "engine/core/reflection/VoEnumDescription.h"
 
-enum class AssetBundleCopyMethod : int {
-    Uncompressed = 0,  // the target holds plain bytes
-    Gzip = 1,          // the target is a gzip stream
-};
+// Uncompressed: the target holds plain bytes. Gzip: the target is a gzip stream.
+VO_ENUM(AssetBundleCopyMethod, "Quorvalen.Engine.Assets", Uncompressed = 0, Gzip = 1);
 
 class VoAssetBundleUtils {
 public:
@@ -33,5 +32,3 @@ public:
     static bool CopyAssetBundle(const std::string& sourcePath, const std::string& targetPath,
                                 AssetBundleCopyMethod method);
 };
-
-const char* ToString(AssetBundleCopyMethod method);

@@ -27,18 +27,6 @@ std::string Quoted(const std::string& text) { return VoStringExtensions::WrapInQ
 
 std::string DurationText(const TimeSpan& duration) { return duration.ToString(); }
 
-std::string FolderTypeText(VoEngineFolderTypes type) {
-    switch (type) {
-        case VoEngineFolderTypes::Resources: return "Resources";
-        case VoEngineFolderTypes::StreamingAssets: return "StreamingAssets";
-        case VoEngineFolderTypes::PersistentDataPath: return "PersistentDataPath";
-        case VoEngineFolderTypes::TemporaryCachePath: return "TemporaryCachePath";
-        case VoEngineFolderTypes::ScenePath: return "ScenePath";
-        case VoEngineFolderTypes::Project: return "Project";
-    }
-    return std::to_string(static_cast<int>(type));
-}
-
 int NoProgressTimeoutMilliseconds() {
     std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance();
     const double total =

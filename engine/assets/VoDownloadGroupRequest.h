@@ -102,7 +102,6 @@ namespace vodownloadgroup {
 void Log(const std::string& text);
 std::string Quoted(const std::string& text);
 std::string DurationText(const TimeSpan& duration);
-std::string FolderTypeText(VoEngineFolderTypes type);
 int NoProgressTimeoutMilliseconds();
 }  // namespace vodownloadgroup
 
@@ -141,7 +140,7 @@ protected:
     VoDownloadItemRequestT(const VoEngineFilePath& destPath, OnResponse callback)
         : VoServerRequestT<TResponse>(std::move(callback)), _life(std::make_shared<VoDownloadItemRequestT*>(this)) {
         VoAssert::IsTrue(destPath.IsWritableAtRuntime(), "Destination folder type is not writable at runtime: {0}",
-                         vodownloadgroup::FolderTypeText(destPath.FolderType()));
+                         VoEnumToText(destPath.FolderType()));
     }
 
     // The download's completion, which answers this request.

@@ -12,15 +12,6 @@
 
 namespace {
 
-const char* TypeName(KeyEventType type) {
-    switch (type) {
-        case KeyEventType::Down: return "Down";
-        case KeyEventType::Hold: return "Hold";
-        case KeyEventType::Up: return "Up";
-    }
-    return "Unknown";
-}
-
 std::atomic<VoInput*>& StoredInstance() {
     static std::atomic<VoInput*> instance{nullptr};
     return instance;
@@ -38,7 +29,8 @@ int32_t VoKeyEvent::GetHashCode() const noexcept {
 }
 
 std::string VoKeyEvent::ToString() const {
-    return "KeyCode=" + VoInput::KeyName(KeyCode) + "; Type=" + TypeName(Type) +
+    const std::string_view type = VoEnumNameOf(Type);
+    return "KeyCode=" + VoInput::KeyName(KeyCode) + "; Type=" + std::string(type.empty() ? "Unknown" : type) +
            "; Consumed=" + (_consumed ? "True" : "False");
 }
 

@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "engine/core/loops/VoLoopHandle.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 
-enum class KeyEventType : int32_t { Down = 0, Hold = 1, Up = 2 };
+VO_ENUM(KeyEventType, "Quorvalen.Engine.Presentation", Down = 0, Hold = 1, Up = 2);
 
 class VoKeyEvent {
 public:

@@ -109,30 +109,8 @@ bool CheckStructure(const bson_t& document, std::string* error) {
 }  // namespace
 
 std::string_view VoBsonTypeName(VoBsonType type) noexcept {
-    switch (type) {
-        case VoBsonType::Double: return "Double";
-        case VoBsonType::String: return "String";
-        case VoBsonType::Document: return "Document";
-        case VoBsonType::Array: return "Array";
-        case VoBsonType::Binary: return "Binary";
-        case VoBsonType::Undefined: return "Undefined";
-        case VoBsonType::ObjectId: return "ObjectId";
-        case VoBsonType::Boolean: return "Boolean";
-        case VoBsonType::DateTime: return "DateTime";
-        case VoBsonType::Null: return "Null";
-        case VoBsonType::Regex: return "Regex";
-        case VoBsonType::DbPointer: return "DbPointer";
-        case VoBsonType::Code: return "Code";
-        case VoBsonType::Symbol: return "Symbol";
-        case VoBsonType::CodeWithScope: return "CodeWithScope";
-        case VoBsonType::Int32: return "Int32";
-        case VoBsonType::Timestamp: return "Timestamp";
-        case VoBsonType::Int64: return "Int64";
-        case VoBsonType::Decimal128: return "Decimal128";
-        case VoBsonType::MaxKey: return "MaxKey";
-        case VoBsonType::MinKey: return "MinKey";
-    }
-    return "Unknown";
+    const std::string_view name = VoEnumNameOf(type);
+    return name.empty() ? std::string_view("Unknown") : name;
 }
 
 // -- element ----------------------------------------------------------------

@@ -20,31 +20,13 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "engine/core/reflection/VoEnumDescription.h"
 
 // Element type codes of the BSON encoding.
-enum class VoBsonType : std::uint8_t {
-    Double = 0x01,
-    String = 0x02,
-    Document = 0x03,
-    Array = 0x04,
-    Binary = 0x05,
-    Undefined = 0x06,
-    ObjectId = 0x07,
-    Boolean = 0x08,
-    DateTime = 0x09,
-    Null = 0x0A,
-    Regex = 0x0B,
-    DbPointer = 0x0C,
-    Code = 0x0D,
-    Symbol = 0x0E,
-    CodeWithScope = 0x0F,
-    Int32 = 0x10,
-    Timestamp = 0x11,
-    Int64 = 0x12,
-    Decimal128 = 0x13,
-    MaxKey = 0x7F,
-    MinKey = 0xFF,
-};
+VO_ENUM(VoBsonType, "Quorvalen.Engine.Server", Double = 0x01, String = 0x02, Document = 0x03, Array = 0x04,
+        Binary = 0x05, Undefined = 0x06, ObjectId = 0x07, Boolean = 0x08, DateTime = 0x09, Null = 0x0A, Regex = 0x0B,
+        DbPointer = 0x0C, Code = 0x0D, Symbol = 0x0E, CodeWithScope = 0x0F, Int32 = 0x10, Timestamp = 0x11,
+        Int64 = 0x12, Decimal128 = 0x13, MaxKey = 0x7F, MinKey = 0xFF);
 
 // "Int32", "DateTime", ...; "Unknown" for a code outside the encoding.
 std::string_view VoBsonTypeName(VoBsonType type) noexcept;

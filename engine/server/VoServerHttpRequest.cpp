@@ -30,10 +30,6 @@ std::int32_t TimeoutMilliseconds() {
 
 }  // namespace
 
-const char* ToString(VoServerHttpRequest::RequestType type) noexcept {
-    return type == VoServerHttpRequest::RequestType::POST ? "POST" : "GET";
-}
-
 VoServerRequestTimer::VoServerRequestTimer(const std::shared_ptr<VoServerHttpRequest>& request,
                                            std::chrono::milliseconds interval)
     : platform::IntervalTimer(interval), _request(request) {}

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/server/VoServerHttpResponse.h"
 #include "engine/server/VoServerRequest.h"
 #include "platform/http/IntervalTimer.h"
@@ -45,7 +46,7 @@ private:
 class VoServerHttpRequest : public VoServerRequestT<VoServerHttpResponse> {
 public:
     // The member name is the method sent.
-    enum class RequestType : std::int32_t { GET = 0, POST = 1 };
+    VO_NESTED_ENUM(RequestType, "Quorvalen.Engine.Server", GET = 0, POST = 1);
 
     using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
@@ -104,5 +105,3 @@ private:
     std::optional<std::string> _contentType;
     std::int32_t _requestHash = 0;
 };
-
-const char* ToString(VoServerHttpRequest::RequestType type) noexcept;

@@ -41,13 +41,9 @@ KoBackgroundTask::KoBackgroundTask(std::shared_ptr<KoBackgroundTaskResult> resul
 
 KoBackgroundTask::~KoBackgroundTask() { ReleaseTimer(); }
 
-const char* KoBackgroundTask::StateName(TaskState state) noexcept {
-    switch (state) {
-        case TaskState::NotStarted: return "NotStarted";
-        case TaskState::Active: return "Active";
-        case TaskState::Complete: return "Complete";
-    }
-    return "?";
+std::string KoBackgroundTask::StateName(TaskState state) {
+    const std::string_view name = VoEnumNameOf(state);
+    return name.empty() ? "?" : std::string(name);
 }
 
 void KoBackgroundTask::SetExecutionType(DependentExecution type) {

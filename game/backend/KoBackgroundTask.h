@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/core/base/DateTime.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "game/backend/KoBackgroundTaskResult.h"
 #include "platform/native/NativeClock.h"
 
@@ -58,7 +59,7 @@ private:
 
 class KoBackgroundTask : public std::enable_shared_from_this<KoBackgroundTask> {
 public:
-    enum class TaskState : std::int32_t { NotStarted = 0, Active = 1, Complete = 2 };
+    VO_NESTED_ENUM(TaskState, "Quorvalen.Game.Backend", NotStarted = 0, Active = 1, Complete = 2);
     enum class DependentExecution : std::int32_t { Parallel = 0, Sequential = 1 };
 
     using OnStartCallback = std::function<void(KoBackgroundTask&)>;
@@ -137,7 +138,8 @@ public:
     virtual void OnCancel();
     virtual void OnDependentTaskCompleted(KoBackgroundTask& dependentTask);
 
-    static const char* StateName(TaskState state) noexcept;
+    // "?" for a value outside the states.
+    static std::string StateName(TaskState state);
 
 protected:
     void SetState(TaskState state) noexcept { _state = state; }

@@ -60,13 +60,9 @@ struct HandlerEntry {
 
 }  // namespace
 
-const char* KoHlvSdkLogin::LoginTypeName(LoginType type) noexcept {
-    switch (type) {
-        case LoginType::Start: return "Start";
-        case LoginType::Restart: return "Restart";
-        case LoginType::Ui: return "Ui";
-    }
-    return "Unknown";
+std::string KoHlvSdkLogin::LoginTypeName(LoginType type) {
+    const std::string_view name = VoEnumNameOf(type);
+    return name.empty() ? "Unknown" : std::string(name);
 }
 
 KoHlvSdkLogin::KoHlvSdkLogin() : _alive(std::make_shared<KoHlvSdkLogin*>(this)) {}
@@ -231,7 +227,7 @@ void KoHlvSdkLogin::Init() {
 }
 
 void KoHlvSdkLogin::Login(LoginType type, const Text&) {
-    Log(std::string("Login: ") + LoginTypeName(type));
+    Log("Login: " + LoginTypeName(type));
     switch (type) {
         case LoginType::Ui:
             VoAssert::IsFalse(CheckState(LumoState::LoggingIn), "Login requested while a login is under way");

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/base/DateTime.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "game/backend/KoLumoRecords.h"
 
 class VoValue;
@@ -53,8 +54,9 @@ public:
         static constexpr std::uint32_t AnyAction = 16128;
     };
 
-    enum class LoginType : std::int32_t { Start = 0, Restart = 1, Ui = 2 };
-    static const char* LoginTypeName(LoginType type) noexcept;
+    VO_NESTED_ENUM(LoginType, "Quorvalen.Game.Backend", Start = 0, Restart = 1, Ui = 2);
+    // "Unknown" for a value outside the types.
+    static std::string LoginTypeName(LoginType type);
 
     // Null for success.
     using CompletionCallback = std::function<void(std::exception_ptr error)>;

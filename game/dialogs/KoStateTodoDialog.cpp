@@ -64,14 +64,6 @@ void ShowStars(KoMainHudView* hud) {
     if (hud && hud->StarAmount() && player) hud->StarAmount()->SetText(std::to_string(player->Stars->Value()));
 }
 
-const char* ModeName(KoTaskManager::TaskMode mode) {
-    switch (mode) {
-        case KoTaskManager::TaskMode::Skip: return "Skip";
-        case KoTaskManager::TaskMode::Lock: return "Lock";
-        default: return "On";
-    }
-}
-
 }  // namespace
 
 KoStateTodoDialog::KoStateTodoDialog()
@@ -173,7 +165,8 @@ void KoStateTodoDialog::RefreshDialogContent() {
 
 void KoStateTodoDialog::UpdateTaskModeLabel() {
     if (KoTodoDialogView* view = DialogView()) {
-        view->SetTaskModeLabel(ModeName(_taskManager ? _taskManager->CurrentTaskMode() : KoTaskManager::TaskMode::On));
+        view->SetTaskModeLabel(
+            VoEnumToText(_taskManager ? _taskManager->CurrentTaskMode() : KoTaskManager::TaskMode::On));
     }
 }
 

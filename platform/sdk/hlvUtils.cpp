@@ -2,16 +2,7 @@
 
 #include "platform/sdk/HlvCall.h"
 
-const char* hlvUtils::AnchorName(hlvAnchorLocation location) {
-    switch (location) {
-        case hlvAnchorLocation::TOP: return "TOP";
-        case hlvAnchorLocation::CENTER: return "CENTER";
-        case hlvAnchorLocation::BOTTOM: return "BOTTOM";
-        case hlvAnchorLocation::LEFT: return "LEFT";
-        case hlvAnchorLocation::RIGHT: return "RIGHT";
-    }
-    return "";
-}
+std::string hlvUtils::AnchorName(hlvAnchorLocation location) { return std::string(VoEnumNameOf(location)); }
 
 std::optional<std::string> hlvUtils::hlvUDID() { return HlvCall::String(native::javaclass::HlvUtils, "hlvUDID"); }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include "engine/core/reflection/VoEnumDescription.h"
 
 class hlvUtils {
 public:
@@ -19,8 +20,9 @@ public:
     };
 
     // Crosses the bridge as the member's name.
-    enum class hlvAnchorLocation : std::int32_t { TOP = 0, CENTER = 1, BOTTOM = 2, LEFT = 3, RIGHT = 4 };
-    static const char* AnchorName(hlvAnchorLocation location);
+    VO_NESTED_ENUM(hlvAnchorLocation, "Quorvalen.Engine.Sdk", TOP = 0, CENTER = 1, BOTTOM = 2, LEFT = 3, RIGHT = 4);
+    // Empty for a value outside the locations.
+    static std::string AnchorName(hlvAnchorLocation location);
 
     // Nothing in the game implements it; the manager's policy listener uses
     // notification handlers instead.

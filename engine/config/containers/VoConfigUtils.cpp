@@ -15,20 +15,6 @@ namespace {
 
 std::atomic<VoConfigUtils::InstanceCreator> gInstanceCreator{nullptr};
 
-const char* KindName(const boost::json::value& node) {
-    switch (node.kind()) {
-        case boost::json::kind::object: return "Object";
-        case boost::json::kind::array: return "Array";
-        case boost::json::kind::string: return "String";
-        case boost::json::kind::int64:
-        case boost::json::kind::uint64:
-        case boost::json::kind::double_: return "Number";
-        case boost::json::kind::bool_: return "Boolean";
-        case boost::json::kind::null: return "Null";
-    }
-    return "Null";
-}
-
 }  // namespace
 
 std::shared_ptr<VoValue> VoConfigUtils::GenericValueFactory(const boost::json::value& node, const std::string& key,
@@ -53,8 +39,9 @@ std::shared_ptr<VoValue> VoConfigUtils::GenericValueFactory(const boost::json::v
         case boost::json::kind::null: break;
     }
     if (!value) {
-        VoAssert::IsTrue(false, "Could not decode node type={0} for key={1}", KindName(node), key);
-        throw std::invalid_argument(std::string("Could not decode node type=") + KindName(node) + " for key=" + key);
+        const std::string type = ToString(VoJsonNodeTypeOf(node));
+        VoAssert::IsTrue(false, "Could not decode node type={0} for key={1}", type, key);
+        throw std::invalid_argument("Could not decode node type=" + type + " for key=" + key);
     }
     value->Decode(node, source);
     value->SetKey(key);

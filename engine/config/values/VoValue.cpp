@@ -104,18 +104,9 @@ std::string ConversionMessage(const VoValue* value, const std::string& askedType
 }
 
 std::string FoundNodeName(const boost::json::value* node) {
-    if (node == nullptr) return "null";
-    switch (node->kind()) {
-        case boost::json::kind::object: return ToString(VoJsonNodeType::Object);
-        case boost::json::kind::array: return ToString(VoJsonNodeType::Array);
-        case boost::json::kind::string: return ToString(VoJsonNodeType::String);
-        case boost::json::kind::int64:
-        case boost::json::kind::uint64:
-        case boost::json::kind::double_: return ToString(VoJsonNodeType::Number);
-        case boost::json::kind::bool_: return ToString(VoJsonNodeType::Boolean);
-        case boost::json::kind::null: return "null";
-    }
-    return "null";
+    // A null node reads "null" here, unlike the node type's own name.
+    if (node == nullptr || node->is_null()) return "null";
+    return ToString(VoJsonNodeTypeOf(*node));
 }
 
 }  // namespace

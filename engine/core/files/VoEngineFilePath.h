@@ -9,15 +9,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "engine/core/reflection/VoEnumDescription.h"
 
-enum class VoEngineFolderTypes : int {
-    Resources = 0,           // packaged resources, loaded by path without extension
-    StreamingAssets = 1,     // read-only packaged content
-    PersistentDataPath = 2,  // the application's persistent data folder
-    TemporaryCachePath = 3,  // the application's temporary cache folder
-    ScenePath = 4,           // a scene asset path ("folders/name.ext", no root)
-    Project = 5,             // the project folder (editor only)
-};
+// Resources: packaged resources, loaded by path without extension.
+// StreamingAssets: read-only packaged content. PersistentDataPath and
+// TemporaryCachePath: the application's persistent data and temporary cache
+// folders. ScenePath: a scene asset path ("folders/name.ext", no root).
+// Project: the project folder (editor only).
+VO_ENUM(VoEngineFolderTypes, "Quorvalen.Engine", Resources = 0, StreamingAssets = 1, PersistentDataPath = 2,
+        TemporaryCachePath = 3, ScenePath = 4, Project = 5);
 
 class VoEngineFilePath {
 public:

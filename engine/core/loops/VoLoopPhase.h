@@ -2,14 +2,9 @@
 // The frame phases in which loops and controllers are stepped.
 
 #include <cstdint>
+#include "engine/core/reflection/VoEnumDescription.h"
 
-enum class VoLoopPhase : int32_t {
-    Update = 0,
-    FixedUpdate = 1,
-    OnGUI = 2,
-    LateUpdate = 3,
-    EndOfFrame = 4,
-};
+VO_ENUM(VoLoopPhase, "Quorvalen.Engine", Update = 0, FixedUpdate = 1, OnGUI = 2, LateUpdate = 3, EndOfFrame = 4);
 
 // The phase the master loop runner stepped last. Seconds waits read their
 // time step from it, whichever runner their own loop belongs to (a state's

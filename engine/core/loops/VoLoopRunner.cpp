@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr const char* kPhaseNames[VoLoopRunner::PhaseCount] = {"Update", "FixedUpdate", "OnGUI", "LateUpdate",
-                                                               "EndOfFrame"};
-
 size_t Index(VoLoopPhase phase) noexcept { return static_cast<size_t>(static_cast<int32_t>(phase)); }
 
 }  // namespace
@@ -19,10 +16,7 @@ VoLoopRunner::VoLoopRunner(std::string_view name) : _name(name) {}
 
 VoLoopRunner::~VoLoopRunner() = default;
 
-const char* VoLoopRunner::PhaseName(VoLoopPhase phase) noexcept {
-    const int32_t value = static_cast<int32_t>(phase);
-    return value >= 0 && value < PhaseCount ? kPhaseNames[value] : "";
-}
+std::string VoLoopRunner::PhaseName(VoLoopPhase phase) { return std::string(VoEnumNameOf(phase)); }
 
 void VoLoopRunner::CheckPhase(VoLoopPhase phase) {
     const int32_t value = static_cast<int32_t>(phase);
@@ -32,7 +26,7 @@ void VoLoopRunner::CheckPhase(VoLoopPhase phase) {
 VoLoopController& VoLoopRunner::RootFor(VoLoopPhase phase) {
     auto& root = _roots[Index(phase)];
     if (!root) {
-        root = std::make_unique<VoLoopController>(_name.empty() ? std::string_view(PhaseName(phase)) : _name, false);
+        root = std::make_unique<VoLoopController>(_name.empty() ? VoEnumNameOf(phase) : std::string_view(_name), false);
         root->SetYieldProcessor(_yieldProcessor);
         if (_paused) root->SetPaused(true);
     }
@@ -113,7 +107,7 @@ void VoLoopRunner::GetLogStrings(std::vector<std::string>& lines, std::string_vi
         const auto& root = _roots[static_cast<size_t>(phase)];
         if (!root) continue;
         stats.Reset();
-        lines.push_back(std::string(kPhaseNames[phase]) + ": " +
+        lines.push_back(PhaseName(static_cast<VoLoopPhase>(phase)) + ": " +
                         VoLoopDiagnostics::GetLoopStats(*root, stats).ToString(filter));
     }
     if (!verbose) return;

@@ -56,7 +56,8 @@ public:
     virtual std::string ToLogString(std::string_view indentation, VoLoopStats::StatsFilter filter,
                                     std::string_view nameFilter = {}) const;
 
-    static const char* PhaseName(VoLoopPhase phase) noexcept;
+    // Empty for a value outside the phases.
+    static std::string PhaseName(VoLoopPhase phase);
     // Throws VoArgumentOutOfRangeException naming "phase" for a value outside 0 to 4.
     static void CheckPhase(VoLoopPhase phase);
 

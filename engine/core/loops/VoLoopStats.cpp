@@ -35,7 +35,7 @@ std::string VoLoopStats::ToString(StatsFilter filter) const {
     // Labels after the first begin with a blank, so "; " before one leaves two
     // blanks after the semicolon; a text led by a later label keeps that blank.
     auto part = [&](Filter flag, const char* label, int32_t value) {
-        if (!HasFlag(filter, flag)) return;
+        if (!HasAll(filter, flag)) return;
         if (!first && !text.empty()) text += "; ";
         text += label;
         text += std::to_string(value);
@@ -77,7 +77,7 @@ std::string VoLoopDiagnostics::ToLogString(const VoLoopController& controller, s
                                            VoLoopStats::StatsFilter filter, std::string_view nameFilter) {
     std::string text;
     std::string nested;
-    if (HasFlag(filter, Filter::Controllers)) {
+    if (HasAll(filter, Filter::Controllers)) {
         text.append(indentation);
         text += "[" + controller.Name() + "]" + (controller.Paused() ? " (paused)" : " (playing)");
         nested = std::string(indentation) + std::string(Tabs);
@@ -92,11 +92,11 @@ std::string VoLoopDiagnostics::ToLogString(const VoLoopController& controller, s
         std::string line = node->ToLogString(nested);
         if (IsBlank(line)) line += "unnamed";
         if (!nameFilter.empty() && line.find(nameFilter) == std::string::npos) continue;
-        if (node->Stopped() && HasFlag(filter, Filter::Limbo) && node->HasHandle()) {
+        if (node->Stopped() && HasAll(filter, Filter::Limbo) && node->HasHandle()) {
             text += "\n" + line;
-        } else if (HasFlag(filter, Filter::Waiting) && waiting) {
+        } else if (HasAll(filter, Filter::Waiting) && waiting) {
             text += "\n" + line + " (waiting)";
-        } else if (HasFlag(filter, Filter::Playing) && node->Playing()) {
+        } else if (HasAll(filter, Filter::Playing) && node->Playing()) {
             text += "\n" + line;
         }
     }

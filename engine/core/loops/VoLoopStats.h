@@ -29,10 +29,6 @@ public:
     std::string ToString(StatsFilter filter) const;
 };
 
-constexpr bool HasFlag(VoLoopStats::StatsFilter filter, VoLoopStats::StatsFilter flag) noexcept {
-    return (filter & flag) == flag && flag != VoLoopStats::StatsFilter::Nothing;
-}
-
 // A controller that steps loops beyond its own tree (the state machine steps
 // the active state's runner) reports them through this.
 class IVoLoopDiagnosticsSource {

@@ -12,20 +12,6 @@
 #include "platform/engine/SceneLoading.h"
 #include "platform/engine/World.h"
 
-std::string ToString(VoSceneState state) {
-    switch (state) {
-        case VoSceneState::Unloaded: return "Unloaded";
-        case VoSceneState::LoadingAssetBundles: return "LoadingAssetBundles";
-        case VoSceneState::AssetBundlesLoaded: return "AssetBundlesLoaded";
-        case VoSceneState::LoadingScene: return "LoadingScene";
-        case VoSceneState::LoadedButNotActivated: return "LoadedButNotActivated";
-        case VoSceneState::Activating: return "Activating";
-        case VoSceneState::Active: return "Active";
-        case VoSceneState::Unloading: return "Unloading";
-    }
-    return std::to_string(static_cast<int32_t>(state));
-}
-
 namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }

@@ -59,7 +59,7 @@ void VoStateMachineLoopController::AppendExtraLogString(std::string& text, std::
     if (_machine == nullptr || !_machine->HasActiveState()) return;
     VoState* state = _machine->TryPeekStateStack();
     const std::string nested = std::string(indentation) + std::string(kTabs);
-    const char* joint = HasFlag(filter, VoLoopStats::StatsFilter::Controllers) ? "\n      " : "";
+    const char* joint = HasAll(filter, VoLoopStats::StatsFilter::Controllers) ? "\n      " : "";
     text += joint + state->Loops().ToLogString(nested, filter, nameFilter);
     text += joint + VoLoopDiagnostics::ToLogString(state->InputController(), nested, filter, nameFilter);
 }
