@@ -39,28 +39,10 @@
 #include "platform/native/NativeLayer.h"
 #include "platform/sdk/NativeMessageDelivery.h"
 #include "platform/sdk/NotificationCenter.h"
+#include "tests/game_backend/FreshProcessTestSupport.h"
 #include "tests/game_backend/KoGameServerTestSupport.h"
 
 namespace {
-
-// Runs the case in a copy of this binary that runs only this test, so the
-// back end does not exist yet; the copy's failures fail the case.
-void InFreshProcess(const std::function<void()>& body) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            body();
-            // The parent shows what the copy wrote to stderr.
-            const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-            for (int i = 0; i < result->total_part_count(); ++i) {
-                const ::testing::TestPartResult& part = result->GetTestPartResult(i);
-                if (part.failed())
-                    std::fprintf(stderr, "%s:%d: %s\n", part.file_name(), part.line_number(), part.message());
-            }
-            std::exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
 
 // A settings record of another kind than the game's.
 class ForeignSettings final : public IVoServerSettings {};

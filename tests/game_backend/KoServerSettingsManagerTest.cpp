@@ -11,6 +11,7 @@
 #include "engine/server/VoServerEnvConfig.h"
 #include "engine/server/VoServerSettingsManager.h"
 #include "game/backend/KoServerSettingsManager.h"
+#include "tests/game_backend/FreshProcessTestSupport.h"
 
 namespace {
 
@@ -34,46 +35,51 @@ protected:
 };
 
 TEST_F(KoServerSettingsManagerTest, TheSixEnvironmentsFollowTheTable) {
-    struct Row {
-        VoServerEnv env;
-        const char* gameId;
-        bool untrusted;
-        const char* gameServerPath;
-        const char* cdnPath;
-    };
-    const Row rows[] = {
-        {VoServerEnv::LOCAL, "Zintabell_QA1", true, "/java272/", "/"},
-        {VoServerEnv::TEST, "Zintabell_QA1", true, "/java271/", "/assets/java271/"},
-        {VoServerEnv::DEV, "Zintabell", true, "/java272/", "/assets/java272/"},
-        {VoServerEnv::QA, "Zintabell_QA3", true, "/java273/", "/assets/java273/"},
-        {VoServerEnv::STAGE, "Zintabell", true, "/java27/", "/assets/java27/"},
-        {VoServerEnv::PROD, "Zintabell", false, "/java27/", "/assets/java27/"},
-    };
-    const auto endsWith = [](const std::optional<std::string>& url, const std::string& path) {
-        return url && url->size() >= path.size() && url->compare(url->size() - path.size(), path.size(), path) == 0;
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(VoServerSettingsManager::EnumToString(row.env));
-        const std::shared_ptr<Settings> settings = KoServerSettingsManager::ForEnv(row.env);
-        ASSERT_NE(settings, nullptr);
-        EXPECT_EQ(settings->Kelmbridge->GameId, row.gameId);
-        EXPECT_EQ(settings->Kelmbridge->AllowUntrustedCertificate,
-                  row.untrusted && KoServerSettingsManager::AllowsUntrustedCertificates());
-        EXPECT_EQ(settings->Kelmbridge->Hlv->LumoAppId, "lumo-app-1");
-        EXPECT_TRUE(endsWith(settings->GameServer->ServerUrl, row.gameServerPath));
-        EXPECT_TRUE(endsWith(settings->DownloadableAssetsFallback()->ServerUrl, row.cdnPath) ||
-                    row.env == VoServerEnv::LOCAL);
-        if (row.env != VoServerEnv::LOCAL) {
-            EXPECT_TRUE(endsWith(settings->DownloadableAssets()->ServerUrl, row.cdnPath));
-            // The fallback CDN is the web host of the tier's game server.
-            const std::string gameServer = *settings->GameServer->ServerUrl;
-            const std::string host = gameServer.substr(0, gameServer.find('/', 8));
-            EXPECT_EQ(settings->DownloadableAssetsFallback()->ServerUrl->rfind(host, 0), 0u);
+    // The records are built once a process, with the key and app id set up
+    // for this suite; in a process where another suite built them first they
+    // hold that suite's.
+    InFreshProcess([] {
+        struct Row {
+            VoServerEnv env;
+            const char* gameId;
+            bool untrusted;
+            const char* gameServerPath;
+            const char* cdnPath;
+        };
+        const Row rows[] = {
+            {VoServerEnv::LOCAL, "Zintabell_QA1", true, "/java272/", "/"},
+            {VoServerEnv::TEST, "Zintabell_QA1", true, "/java271/", "/assets/java271/"},
+            {VoServerEnv::DEV, "Zintabell", true, "/java272/", "/assets/java272/"},
+            {VoServerEnv::QA, "Zintabell_QA3", true, "/java273/", "/assets/java273/"},
+            {VoServerEnv::STAGE, "Zintabell", true, "/java27/", "/assets/java27/"},
+            {VoServerEnv::PROD, "Zintabell", false, "/java27/", "/assets/java27/"},
+        };
+        const auto endsWith = [](const std::optional<std::string>& url, const std::string& path) {
+            return url && url->size() >= path.size() && url->compare(url->size() - path.size(), path.size(), path) == 0;
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(VoServerSettingsManager::EnumToString(row.env));
+            const std::shared_ptr<Settings> settings = KoServerSettingsManager::ForEnv(row.env);
+            ASSERT_NE(settings, nullptr);
+            EXPECT_EQ(settings->Kelmbridge->GameId, row.gameId);
+            EXPECT_EQ(settings->Kelmbridge->AllowUntrustedCertificate,
+                      row.untrusted && KoServerSettingsManager::AllowsUntrustedCertificates());
+            EXPECT_EQ(settings->Kelmbridge->Hlv->LumoAppId, "lumo-app-1");
+            EXPECT_TRUE(endsWith(settings->GameServer->ServerUrl, row.gameServerPath));
+            EXPECT_TRUE(endsWith(settings->DownloadableAssetsFallback()->ServerUrl, row.cdnPath) ||
+                        row.env == VoServerEnv::LOCAL);
+            if (row.env != VoServerEnv::LOCAL) {
+                EXPECT_TRUE(endsWith(settings->DownloadableAssets()->ServerUrl, row.cdnPath));
+                // The fallback CDN is the web host of the tier's game server.
+                const std::string gameServer = *settings->GameServer->ServerUrl;
+                const std::string host = gameServer.substr(0, gameServer.find('/', 8));
+                EXPECT_EQ(settings->DownloadableAssetsFallback()->ServerUrl->rfind(host, 0), 0u);
+            }
+            // The backend address carries no path.
+            EXPECT_EQ(settings->Kelmbridge->ServerUrl->find('/', 8), std::string::npos);
         }
-        // The backend address carries no path.
-        EXPECT_EQ(settings->Kelmbridge->ServerUrl->find('/', 8), std::string::npos);
-    }
-    EXPECT_EQ(KoServerSettingsManager::ForEnv(VoServerEnv::NONE), nullptr);
+        EXPECT_EQ(KoServerSettingsManager::ForEnv(VoServerEnv::NONE), nullptr);
+    });
 }
 
 TEST_F(KoServerSettingsManagerTest, IntializeRegistersOnceAndTheCurrentEnvironmentReadsItsRecord) {
@@ -90,16 +96,21 @@ TEST_F(KoServerSettingsManagerTest, IntializeRegistersOnceAndTheCurrentEnvironme
 }
 
 TEST_F(KoServerSettingsManagerTest, TheLogTextNeverShowsTheSharedKey) {
-    const std::shared_ptr<Settings> prod = KoServerSettingsManager::Prod();
-    ASSERT_TRUE(prod->PromoCodeService->SharedKey.has_value());
-    EXPECT_EQ(prod->PromoCodeService->SharedKey->Reveal(), "0123456789abcdef0123456789abcdef");
-    const std::string text = prod->ToString();
-    EXPECT_EQ(text.find("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(text.rfind("Kelmbridge: GameId=Zintabell URL=", 0), 0u) << text;
-    for (const char* part : {"\nDownloads CDN: URL=", "\nDownloads Fallback: URL=", "\nGame Server: URL=",
-                             "\nPromo Code Service: URL=", "Force trust=False"}) {
-        EXPECT_NE(text.find(part), std::string::npos) << part;
-    }
+    // The records are built once a process, with the key and app id set up
+    // for this suite; in a process where another suite built them first they
+    // hold that suite's.
+    InFreshProcess([] {
+        const std::shared_ptr<Settings> prod = KoServerSettingsManager::Prod();
+        ASSERT_TRUE(prod->PromoCodeService->SharedKey.has_value());
+        EXPECT_EQ(prod->PromoCodeService->SharedKey->Reveal(), "0123456789abcdef0123456789abcdef");
+        const std::string text = prod->ToString();
+        EXPECT_EQ(text.find("0123456789abcdef"), std::string::npos);
+        EXPECT_EQ(text.rfind("Kelmbridge: GameId=Zintabell URL=", 0), 0u) << text;
+        for (const char* part : {"\nDownloads CDN: URL=", "\nDownloads Fallback: URL=", "\nGame Server: URL=",
+                                 "\nPromo Code Service: URL=", "Force trust=False"}) {
+            EXPECT_NE(text.find(part), std::string::npos) << part;
+        }
+    });
 }
 
 TEST_F(KoServerSettingsManagerTest, OnlyBuildsThatAreNotProductionBuildsAllowPlainHttpAndUntrustedCertificates) {
