@@ -23,6 +23,8 @@
 #include <typeindex>
 
 #include "app/KoDesignTools.h"
+#include "app/KoHostRun.h"
+#include "app/KoHostServices.h"
 #include "app/KoLevelCheck.h"
 #include "app/KoLevelPlay.h"
 #include "engine/assets/VoArchiveReader.h"
@@ -305,6 +307,7 @@ int main(int argc, char** argv) {
     // The game's screens and dialogs as scene content of the headless engine.
     KoSceneFixtures::Install();
     KoFlowDialogs::Install();
+    KoHostServices::Install();
 #ifdef QUORV_CHEAT_BUILD
     // The design tools run on the booted game (player, texts, config) instead of its frames.
     if (designTools->parsed()) return KoRunDesignTools(designOptions, std::cout, std::cerr);
@@ -320,10 +323,12 @@ int main(int argc, char** argv) {
         if (secondsFrames < static_cast<double>(frameLimit)) frameLimit = static_cast<long long>(secondsFrames);
     }
 
-    long long frames = 0;
-    while (frames < frameLimit && !platform::FrameDriver::IsQuitRequested()) {
+    // One line per state switch from the first frame on; the scripted
+    // player taps the title.
+    KoHostRun run(*application->StateMachine(), std::cout);
+    while (run.Frames() < frameLimit && !platform::FrameDriver::IsQuitRequested()) {
         platform::FrameDriver::RunFrame(dt);
-        ++frames;
+        run.CountFrame();
     }
     // A config download under way is let finish (in real time), so that its
     // set is staged for the next start.
@@ -332,16 +337,14 @@ int main(int argc, char** argv) {
         while (VoConfigManager::Instance().IsCdnDownloadActive() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::duration<float>(dt));
             platform::FrameDriver::RunFrame(dt);
-            ++frames;
+            run.CountFrame();
         }
     }
     // The frame that saw a quit request already ended with the quit callbacks.
     const bool quitByGame = platform::FrameDriver::IsQuitRequested();
     if (!quitByGame) platform::FrameDriver::SendApplicationQuit();
-    const VoState* active = application->StateMachine() != nullptr && application->StateMachine()->HasActiveState()
-                                ? application->StateMachine()->TryPeekStateStack()
-                                : nullptr;
-    VoDebug::LogProd("Stopped after {0} frames ({1}) in state {2}", frames,
-                     quitByGame ? "the game quit" : "frame limit", active != nullptr ? active->GetName() : "(none)");
+    VoDebug::LogProd("Stopped after {0} frames ({1}) in state {2}", run.Frames(),
+                     quitByGame ? "the game quit" : "frame limit", run.ActiveStateName());
+    run.PrintSummary(quitByGame);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "game/meta/KoScreenTransitionView.h"
 #include "game/scenes/KoDialogFixtures.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
+#include "game/scenes/KoMapFixtures.h"
 #include "game/scenes/KoSceneButton.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Scene.h"
@@ -112,6 +113,7 @@ void Build(const KoSceneFixtureInfo& info, platform::Scene& scene) {
         BuildSplashView(*platform::SceneObject::Create("SplashView", &scene));
     if (info.Source == "Screens" && info.Entry == "DownloadWall")
         BuildDownloadWallView(*platform::SceneObject::Create("DownloadWallView", &scene));
+    if (info.Source == "MapScreens") KoMapFixtures::Build(scene);
     if (info.Source == "Screens" && info.Entry == "ForcedUpdate")
         BuildForcedUpdateView(*platform::SceneObject::Create("ForcedUpdateView", &scene));
     // A copy: a builder may add roots to other fixtures.

@@ -1,0 +1,147 @@
+#include "game/scenes/KoMapFixtures.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scenes/VoUIText.h"
+#include "game/config/KoAdventureData.h"
+#include "game/meta/KoEventTimers.h"
+#include "game/meta/KoMapCamera.h"
+#include "game/meta/KoMapHudViews.h"
+#include "game/meta/KoPlacementButtonTimersUpdater.h"
+#include "game/meta/KoTask.h"
+#include "game/meta/KoTaskSequence.h"
+#include "game/scenes/KoFixtureInOutAnimator.h"
+#include "game/scenes/KoSceneButton.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/UI.h"
+
+namespace {
+
+std::shared_ptr<platform::SceneObject> Part(const char* name, platform::SceneObject& parent) {
+    return platform::SceneObject::Create(name, parent);
+}
+
+std::shared_ptr<KoSceneButton> Button(const char* name, platform::SceneObject& parent) {
+    return Part(name, parent)->AddComponent<KoSceneButton>();
+}
+
+std::shared_ptr<VoUIText> Label(const char* name, platform::SceneObject& parent) {
+    return Part(name, parent)->AddComponent<VoUIText>();
+}
+
+std::shared_ptr<KoFixtureInOutAnimator> Animator(const char* name, platform::SceneObject& parent) {
+    return Part(name, parent)->AddComponent<KoFixtureInOutAnimator>();
+}
+
+void BuildMainHud(platform::SceneObject& root) {
+    root.SetActive(false);
+    auto hud = root.AddComponent<KoMainHudView>();
+    hud->_buyLivesButton = Button("BuyLivesButton", root);
+    hud->_buyGoldButton = Button("BuyGoldButton", root);
+    hud->_starsButton = Button("StarsButton", root);
+    hud->_optionsButton = Button("OptionsButton", root);
+    hud->_relicCollectionButton = Button("RelicCollectionButton", root);
+    hud->_plusIcon1 = Part("PlusIcon1", root);
+    hud->_plusIcon2 = Part("PlusIcon2", root);
+    hud->_infinityIcon = Part("InfinityIcon", root);
+    hud->_livesCount = Label("LivesCount", root);
+    hud->_livesStatus = Label("LivesStatus", root);
+    hud->_goldAmount = Label("GoldAmount", root);
+    hud->_starAmount = Label("StarAmount", root);
+    hud->_livesUpdater = Part("LivesUpdater", root)->AddComponent<KoLivesHudUpdater>();
+    hud->_livesUpdater->_mainHud = hud;
+    auto placementButtons = Part("PlacementButtonTimers", root);
+    auto placementUpdater = placementButtons->AddComponent<KoPlacementButtonTimersUpdater>();
+    placementUpdater->LeftDynamicButtonContainer = Part("LeftButtons", *placementButtons);
+    placementUpdater->RightDynamicButtonContainer = Part("RightButtons", *placementButtons);
+    hud->_placementButtonTimersUpdater = placementUpdater;
+    auto eventTimers = Part("EventTimers", root);
+    auto eventUpdater = eventTimers->AddComponent<KoEventTimersUpdater>();
+    eventUpdater->EventTimersContainer = Part("EventTimersContainer", *eventTimers);
+    hud->_eventTimersUpdater = eventUpdater;
+    hud->_lastCollectedRelicIcon = Part("LastCollectedRelicIcon", root)->AddComponent<KoTextureImage>();
+    hud->_nextRelicIcon = Part("NextRelicIcon", root)->AddComponent<KoTextureImage>();
+    hud->_finalRelicIcon = Part("FinalRelicIcon", root)->AddComponent<KoTextureImage>();
+    hud->_changeNextRelicAnimator = Animator("ChangeNextRelic", root);
+    hud->_finalRelicAnimator = Animator("FinalRelic", root);
+    Animator("TopTransition", root);
+}
+
+void BuildBottomHud(platform::SceneObject& root) {
+    root.SetActive(false);
+    auto hud = root.AddComponent<KoMapBottomHudView>();
+    hud->_startPuzzleButton = Button(KoMapFixtures::StartPuzzleButtonName, root);
+    hud->_nextPuzzleNumber = Label("NextPuzzleNumber", root);
+    hud->_hardPuzzleNumber = Label("HardPuzzleNumber", root);
+    hud->_arrowToPlay = Part("ArrowToPlay", root);
+    hud->_playIcon = Part("PlayIcon", root);
+    hud->_hardIcon = Part("HardIcon", root);
+    hud->_arrowToPlayAnimator = Animator("ArrowToPlayAnimator", root);
+    hud->_todoButton = Button(KoMapFixtures::TodoButtonName, root);
+    hud->_taskAlertIcon = Part("TaskAlertIcon", root);
+    hud->_taskAlertNumber = Label("TaskAlertNumber", root);
+    hud->_taskTutorialAnimator = Animator("TaskTutorial", root);
+    hud->_transitionSlide = Part("TransitionSlide", root);
+    hud->_slideAnimator = Animator("SlideAnimator", root);
+    hud->_transitionText = Part("TransitionText", root)->AddComponent<platform::Text>();
+    hud->_slideTextAnimator = Animator("SlideTextAnimator", root);
+    Animator("BottomTransition", root);
+}
+
+void BuildCamera(platform::Scene& scene) {
+    auto cameraObject = platform::SceneObject::Create(KoMapFixtures::CameraRootName, &scene);
+    cameraObject->SetActive(false);
+    auto camera = cameraObject->AddComponent<platform::Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(6.0f);
+    auto controller = cameraObject->AddComponent<KoMapCameraController>();
+    controller->_camera = camera;
+    cameraObject->SetActive(true);
+
+    auto viewRoot = platform::SceneObject::Create(KoMapFixtures::CameraViewRootName, &scene);
+    viewRoot->SetActive(false);
+    auto view = viewRoot->AddComponent<KoMapCameraView>();
+    view->_cameraController = controller;
+    view->_cameraScrollButton = Button("CameraScrollButton", *viewRoot);
+    view->_taskViewCamera = Part("TaskViewCamera", *viewRoot);
+}
+
+std::shared_ptr<KoTask> MakeTask(const std::string& id, int starCost,
+                                 std::vector<std::shared_ptr<KoTaskData>> prerequisites = {}) {
+    auto data = std::make_shared<KoTaskData>();
+    data->SetName("Task_" + id);
+    data->_taskSaveID = id;
+    data->_starCost = starCost;
+    data->_prerequisiteTasks = std::move(prerequisites);
+    auto task = std::make_shared<KoTask>();
+    task->_taskData = std::move(data);
+    return task;
+}
+
+// The first adventure's first day: tasks the first levels' stars pay for.
+void BuildTasks(platform::Scene& scene) {
+    auto root = platform::SceneObject::Create(KoMapFixtures::TasksRootName, &scene);
+    auto controller = root->AddComponent<KoTaskControllerView>();
+    auto adventure = std::make_shared<KoAdventureData>();
+    adventure->_adventureId = KoMapFixtures::AdventureId;
+    controller->AdventureData = std::move(adventure);
+    controller->IntroSequence = std::make_shared<KoTaskSequence>();
+    auto day = Part("Day1", *root)->AddComponent<KoTaskList>();
+    std::shared_ptr<KoTask> gate = MakeTask("gate", 1);
+    std::shared_ptr<KoTask> fountain = MakeTask("fountain", 2, {gate->_taskData});
+    day->_tasks = {gate, fountain};
+    controller->TaskLists = {day};
+}
+
+}  // namespace
+
+void KoMapFixtures::Build(platform::Scene& scene) {
+    BuildMainHud(*platform::SceneObject::Create(MainHudRootName, &scene));
+    BuildBottomHud(*platform::SceneObject::Create(BottomHudRootName, &scene));
+    BuildCamera(scene);
+    BuildTasks(scene);
+}
