@@ -27,6 +27,7 @@
 #include "app/KoHostServices.h"
 #include "app/KoLevelCheck.h"
 #include "app/KoLevelPlay.h"
+#include "app/KoTextContentCheck.h"
 #include "engine/assets/VoArchiveReader.h"
 #include "engine/assets/VoAssetBundleHooks.h"
 #include "engine/assets/VoDownloadService.h"
@@ -50,11 +51,15 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PackagedContent.h"
+#include "platform/native/NativeLayer.h"
+#include "platform/social/LumoSocial.h"
 
 namespace {
 
 constexpr int kStartupFailed = 2;
 constexpr int kGameConfigUnusable = 3;
+// The social SDK's application id of this build.
+constexpr const char* kSocialAppId = "quorv-headless";
 
 // The per-user data root of the XDG base directory rules.
 std::string DefaultDataDir() {
@@ -249,6 +254,9 @@ int main(int argc, char** argv) {
 
     KoRegisterGameTypes();
     KoRegisterGameFlowTypes();
+    // The social SDK's settings that a phone build ships in its native layer.
+    if (!native::NativeLayer::Instance().SocialSetting(LumoSettings::General::ApplicationIDKey))
+        native::NativeLayer::Instance().SetSocialSetting(LumoSettings::General::ApplicationIDKey, kSocialAppId);
     if (checkValueFactory) return CheckValueFactory();
     // Needs only the content folder: the game config's settings and the
     // level file; no application is started.
@@ -296,11 +304,14 @@ int main(int argc, char** argv) {
                   << ": " << problem.Message << std::endl;
         return kGameConfigUnusable;
     }
-    for (const KoContentProblem& problem : content.Problems) {
+    // The languages file and every language's text table, beside the game's files.
+    KoContentCheckResult checked = content;
+    KoCheckShippedTexts(checked);
+    for (const KoContentProblem& problem : checked.Problems) {
         VoDebug::LogError("Content file {0} is invalid: {1}", problem.File, problem.Message);
     }
-    VoDebug::LogProd("Checked {0} content files: {1} with problems", content.CheckedFiles.size(),
-                     content.Problems.size());
+    VoDebug::LogProd("Checked {0} content files: {1} with problems", checked.CheckedFiles.size(),
+                     checked.Problems.size());
     // The device language and its text tables, so that texts resolve from
     // the first screen on; a broken table is named here.
     VoLocalizationManager::Instance().EnsureTextIsLoaded();

@@ -12,14 +12,56 @@
 #include "game/meta/KoPlacementButtonTimersUpdater.h"
 #include "game/meta/KoTask.h"
 #include "game/meta/KoTaskSequence.h"
+#include "game/meta/KoViewButtonList.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
 #include "game/scenes/KoSceneButton.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/EventSystem.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/UI.h"
 
 namespace {
+
+// The button of a timer or placement view: clicks go to the state that
+// registered it while it is interactable.
+class KoFixtureTimerButton final : public platform::Component, public IKoButton, public platform::IPointerClickHandler {
+public:
+    void SetInputManager(const VoStateRef& state) override { _inputManager = state; }
+    VoStateRef GetInputManager() const override { return _inputManager; }
+    platform::SceneObject* GetButtonSceneObject() const override { return GetSceneObject(); }
+    platform::SceneObject* ButtonObject() const override { return GetSceneObject(); }
+    bool Interactable() const override { return _interactable; }
+    void SetInteractable(bool interactable) override { _interactable = interactable; }
+    void OnPointerClick(const platform::PointerEventData&) override {
+        if (VoState* state = _inputManager.Get(); state != nullptr && _interactable)
+            state->OnButtonClick(std::shared_ptr<IVoButton>(shared_from_this(), static_cast<IVoButton*>(this)));
+    }
+
+private:
+    VoStateRef _inputManager;
+    bool _interactable = true;
+};
+
+std::shared_ptr<KoEventTimerTextChoices> TimerTexts(platform::SceneObject& parent) {
+    auto texts = platform::SceneObject::Create("TimerTexts", parent)->AddComponent<KoEventTimerTextChoices>();
+    texts->MultipleDays = VoDisplayText(std::string("{0} days"));
+    texts->LessThanADay = VoDisplayText(std::string("{0:D2}:{1:D2}:{2:D2}"));
+    return texts;
+}
+
+// A timer of the HUD: its time label, its button and where an event's figure stands.
+std::shared_ptr<platform::SceneObject> TimerTemplate(const std::string& name) {
+    return platform::MakeTemplate([name] {
+        auto root = platform::SceneObject::Create(name);
+        auto timer = root->AddComponent<KoEventTimerView>();
+        timer->TimeRemaining = platform::SceneObject::Create("TimeRemaining", *root)->AddComponent<platform::Text>();
+        timer->NPCTemplatePosition = platform::SceneObject::Create("NpcPosition", *root);
+        timer->Button = platform::SceneObject::Create("Button", *root)->AddComponent<KoFixtureTimerButton>();
+        return root;
+    });
+}
 
 std::shared_ptr<platform::SceneObject> Part(const char* name, platform::SceneObject& parent) {
     return platform::SceneObject::Create(name, parent);
@@ -54,15 +96,29 @@ void BuildMainHud(platform::SceneObject& root) {
     hud->_starAmount = Label("StarAmount", root);
     hud->_livesUpdater = Part("LivesUpdater", root)->AddComponent<KoLivesHudUpdater>();
     hud->_livesUpdater->_mainHud = hud;
+    auto timerButtons = std::make_shared<KoViewButtonList>();
     auto placementButtons = Part("PlacementButtonTimers", root);
     auto placementUpdater = placementButtons->AddComponent<KoPlacementButtonTimersUpdater>();
     placementUpdater->LeftDynamicButtonContainer = Part("LeftButtons", *placementButtons);
     placementUpdater->RightDynamicButtonContainer = Part("RightButtons", *placementButtons);
+    placementUpdater->LeftButtonTemplate = TimerTemplate("LeftPlacementButton");
+    placementUpdater->RightButtonTemplate = TimerTemplate("RightPlacementButton");
+    placementUpdater->TextChoices = TimerTexts(*placementButtons);
+    placementUpdater->MainHud = timerButtons;
     hud->_placementButtonTimersUpdater = placementUpdater;
     auto eventTimers = Part("EventTimers", root);
     auto eventUpdater = eventTimers->AddComponent<KoEventTimersUpdater>();
     eventUpdater->EventTimersContainer = Part("EventTimersContainer", *eventTimers);
+    eventUpdater->EventTimerTemplate = TimerTemplate("EventTimer");
+    eventUpdater->TextChoices = TimerTexts(*eventTimers);
+    eventUpdater->MainHud = timerButtons;
     hud->_eventTimersUpdater = eventUpdater;
+    // The corner cross-sell button sits on the HUD's screen-space canvas.
+    root.AddComponent<platform::Canvas>()->SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
+    root.AddComponent<platform::RectTransform>();
+    auto ccs = Part("CcsButton", root);
+    ccs->AddComponent<platform::RectTransform>();
+    hud->_ccsButton = ccs->AddComponent<KoHlvCcsButton>();
     hud->_lastCollectedRelicIcon = Part("LastCollectedRelicIcon", root)->AddComponent<KoTextureImage>();
     hud->_nextRelicIcon = Part("NextRelicIcon", root)->AddComponent<KoTextureImage>();
     hud->_finalRelicIcon = Part("FinalRelicIcon", root)->AddComponent<KoTextureImage>();
