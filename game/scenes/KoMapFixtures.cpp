@@ -44,6 +44,21 @@ private:
     bool _interactable = true;
 };
 
+// The lives updater holds its HUD as the scene's reference to it; the
+// reference goes with the scene, so that the two do not keep each other. It
+// sits on an active root, which is destroyed with callbacks even when the
+// HUD was never shown.
+class KoFixtureHudLink final : public platform::Component {
+public:
+    explicit KoFixtureHudLink(std::weak_ptr<KoLivesHudUpdater> updater) : _updater(std::move(updater)) {}
+    void OnDestroy() override {
+        if (auto updater = _updater.lock()) updater->_mainHud.reset();
+    }
+
+private:
+    std::weak_ptr<KoLivesHudUpdater> _updater;
+};
+
 std::shared_ptr<KoEventTimerTextChoices> TimerTexts(platform::SceneObject& parent) {
     auto texts = platform::SceneObject::Create("TimerTexts", parent)->AddComponent<KoEventTimerTextChoices>();
     texts->MultipleDays = VoDisplayText(std::string("{0} days"));
@@ -79,7 +94,7 @@ std::shared_ptr<KoFixtureInOutAnimator> Animator(const char* name, platform::Sce
     return Part(name, parent)->AddComponent<KoFixtureInOutAnimator>();
 }
 
-void BuildMainHud(platform::SceneObject& root) {
+void BuildMainHud(platform::Scene& scene, platform::SceneObject& root) {
     root.SetActive(false);
     auto hud = root.AddComponent<KoMainHudView>();
     hud->_buyLivesButton = Button("BuyLivesButton", root);
@@ -96,6 +111,7 @@ void BuildMainHud(platform::SceneObject& root) {
     hud->_starAmount = Label("StarAmount", root);
     hud->_livesUpdater = Part("LivesUpdater", root)->AddComponent<KoLivesHudUpdater>();
     hud->_livesUpdater->_mainHud = hud;
+    platform::SceneObject::Create("MainHudLink", &scene)->AddComponent<KoFixtureHudLink>(hud->_livesUpdater);
     auto timerButtons = std::make_shared<KoViewButtonList>();
     auto placementButtons = Part("PlacementButtonTimers", root);
     auto placementUpdater = placementButtons->AddComponent<KoPlacementButtonTimersUpdater>();
@@ -196,7 +212,7 @@ void BuildTasks(platform::Scene& scene) {
 }  // namespace
 
 void KoMapFixtures::Build(platform::Scene& scene) {
-    BuildMainHud(*platform::SceneObject::Create(MainHudRootName, &scene));
+    BuildMainHud(scene, *platform::SceneObject::Create(MainHudRootName, &scene));
     BuildBottomHud(*platform::SceneObject::Create(BottomHudRootName, &scene));
     BuildCamera(scene);
     BuildTasks(scene);
