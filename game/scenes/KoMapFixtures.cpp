@@ -211,9 +211,10 @@ void BuildTasks(platform::Scene& scene) {
 
 }  // namespace
 
-void KoMapFixtures::Build(platform::Scene& scene) {
-    BuildMainHud(scene, *platform::SceneObject::Create(MainHudRootName, &scene));
-    BuildBottomHud(*platform::SceneObject::Create(BottomHudRootName, &scene));
-    BuildCamera(scene);
-    BuildTasks(scene);
+void KoMapFixtures::Build(platform::Scene& scene, const Replaced& replaced) {
+    auto built = [&replaced](const char* name) { return !replaced || !replaced(name); };
+    if (built(MainHudRootName)) BuildMainHud(scene, *platform::SceneObject::Create(MainHudRootName, &scene));
+    if (built(BottomHudRootName)) BuildBottomHud(*platform::SceneObject::Create(BottomHudRootName, &scene));
+    if (built(CameraRootName) && built(CameraViewRootName)) BuildCamera(scene);
+    if (built(TasksRootName)) BuildTasks(scene);
 }

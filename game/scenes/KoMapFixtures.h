@@ -3,7 +3,13 @@
 // with its view, and the task controller with the adventure's days. Each
 // view's root starts inactive and wakes when its state shows it.
 //
-//     KoMapFixtures::Build(scene);   // from the map screen's fixture
+//     KoMapFixtures::Build(scene, replaced);   // from the map screen's fixture
+//
+// A root whose name the predicate accepts is left out: a root of that name
+// added to the fixture takes its place.
+
+#include <functional>
+#include <string>
 
 namespace platform {
 class Scene;
@@ -23,5 +29,6 @@ public:
 
     KoMapFixtures() = delete;
 
-    static void Build(platform::Scene& scene);
+    using Replaced = std::function<bool(const std::string& rootName)>;
+    static void Build(platform::Scene& scene, const Replaced& replaced);
 };
