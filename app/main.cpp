@@ -1,5 +1,6 @@
-// The command-line host: boots the engine layer on the headless engine and
-// steps frames at a fixed rate until the game quits or a limit is reached.
+// The command-line host: checks the shipped content, boots the game on the
+// headless engine and steps frames at a fixed rate until the game quits or a
+// limit is reached, printing each state switch and a summary at the end.
 // A start-up that creates no main class ends the host at once with exit
 // code 2 and a line naming the application config and what is wrong; a
 // missing or unreadable game config ends it with exit code 3 and a line
@@ -286,6 +287,12 @@ int main(int argc, char** argv) {
         const std::string problem = DescribeAppConfigProblem(startupError);
         VoDebug::LogError("Start-up failed: the main class could not be created; {0}", problem);
         std::cerr << "quorv: start-up failed: the main class could not be created; " << problem << std::endl;
+        return kStartupFailed;
+    }
+
+    if (application->StateMachine() == nullptr) {
+        VoDebug::LogError("{0}", "Start-up failed: the application made no state machine");
+        std::cerr << "quorv: start-up failed: the application made no state machine" << std::endl;
         return kStartupFailed;
     }
 
