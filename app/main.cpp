@@ -1,5 +1,6 @@
-// The command-line host: boots the engine layer on the headless engine and
-// steps frames at a fixed rate until the game quits or a limit is reached.
+// The command-line host: checks the shipped content, boots the game on the
+// headless engine and steps frames at a fixed rate until the game quits or a
+// limit is reached, printing each state switch and a summary at the end.
 // A start-up that creates no main class ends the host at once with exit
 // code 2 and a line naming the application config and what is wrong; a
 // missing or unreadable game config ends it with exit code 3 and a line
@@ -23,8 +24,11 @@
 #include <typeindex>
 
 #include "app/KoDesignTools.h"
+#include "app/KoHostRun.h"
+#include "app/KoHostServices.h"
 #include "app/KoLevelCheck.h"
 #include "app/KoLevelPlay.h"
+#include "app/KoTextContentCheck.h"
 #include "engine/assets/VoArchiveReader.h"
 #include "engine/assets/VoAssetBundleHooks.h"
 #include "engine/assets/VoDownloadService.h"
@@ -48,11 +52,15 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PackagedContent.h"
+#include "platform/native/NativeLayer.h"
+#include "platform/social/LumoSocial.h"
 
 namespace {
 
 constexpr int kStartupFailed = 2;
 constexpr int kGameConfigUnusable = 3;
+// The social SDK's application id of this build.
+constexpr const char* kSocialAppId = "quorv-headless";
 
 // The per-user data root of the XDG base directory rules.
 std::string DefaultDataDir() {
@@ -247,6 +255,9 @@ int main(int argc, char** argv) {
 
     KoRegisterGameTypes();
     KoRegisterGameFlowTypes();
+    // The social SDK's settings that a phone build ships in its native layer.
+    if (!native::NativeLayer::Instance().SocialSetting(LumoSettings::General::ApplicationIDKey))
+        native::NativeLayer::Instance().SetSocialSetting(LumoSettings::General::ApplicationIDKey, kSocialAppId);
     if (checkValueFactory) return CheckValueFactory();
     // Needs only the content folder: the game config's settings and the
     // level file; no application is started.
@@ -279,6 +290,12 @@ int main(int argc, char** argv) {
         return kStartupFailed;
     }
 
+    if (application->StateMachine() == nullptr) {
+        VoDebug::LogError("{0}", "Start-up failed: the application made no state machine");
+        std::cerr << "quorv: start-up failed: the application made no state machine" << std::endl;
+        return kStartupFailed;
+    }
+
     // Nearly every screen reads the main game config: a missing or unreadable
     // one is named here once, not as a failure in whichever screen reads it
     // first. Problems of the other files are logged and the game goes on.
@@ -294,17 +311,21 @@ int main(int argc, char** argv) {
                   << ": " << problem.Message << std::endl;
         return kGameConfigUnusable;
     }
-    for (const KoContentProblem& problem : content.Problems) {
+    // The languages file and every language's text table, beside the game's files.
+    KoContentCheckResult checked = content;
+    KoCheckShippedTexts(checked);
+    for (const KoContentProblem& problem : checked.Problems) {
         VoDebug::LogError("Content file {0} is invalid: {1}", problem.File, problem.Message);
     }
-    VoDebug::LogProd("Checked {0} content files: {1} with problems", content.CheckedFiles.size(),
-                     content.Problems.size());
+    VoDebug::LogProd("Checked {0} content files: {1} with problems", checked.CheckedFiles.size(),
+                     checked.Problems.size());
     // The device language and its text tables, so that texts resolve from
     // the first screen on; a broken table is named here.
     VoLocalizationManager::Instance().EnsureTextIsLoaded();
     // The game's screens and dialogs as scene content of the headless engine.
     KoSceneFixtures::Install();
     KoFlowDialogs::Install();
+    KoHostServices::Install();
 #ifdef QUORV_CHEAT_BUILD
     // The design tools run on the booted game (player, texts, config) instead of its frames.
     if (designTools->parsed()) return KoRunDesignTools(designOptions, std::cout, std::cerr);
@@ -320,10 +341,12 @@ int main(int argc, char** argv) {
         if (secondsFrames < static_cast<double>(frameLimit)) frameLimit = static_cast<long long>(secondsFrames);
     }
 
-    long long frames = 0;
-    while (frames < frameLimit && !platform::FrameDriver::IsQuitRequested()) {
+    // One line per state switch from the first frame on; the scripted
+    // player taps the title.
+    KoHostRun run(*application->StateMachine(), std::cout);
+    while (run.Frames() < frameLimit && !platform::FrameDriver::IsQuitRequested()) {
         platform::FrameDriver::RunFrame(dt);
-        ++frames;
+        run.CountFrame();
     }
     // A config download under way is let finish (in real time), so that its
     // set is staged for the next start.
@@ -332,16 +355,14 @@ int main(int argc, char** argv) {
         while (VoConfigManager::Instance().IsCdnDownloadActive() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::duration<float>(dt));
             platform::FrameDriver::RunFrame(dt);
-            ++frames;
+            run.CountFrame();
         }
     }
     // The frame that saw a quit request already ended with the quit callbacks.
     const bool quitByGame = platform::FrameDriver::IsQuitRequested();
     if (!quitByGame) platform::FrameDriver::SendApplicationQuit();
-    const VoState* active = application->StateMachine() != nullptr && application->StateMachine()->HasActiveState()
-                                ? application->StateMachine()->TryPeekStateStack()
-                                : nullptr;
-    VoDebug::LogProd("Stopped after {0} frames ({1}) in state {2}", frames,
-                     quitByGame ? "the game quit" : "frame limit", active != nullptr ? active->GetName() : "(none)");
+    VoDebug::LogProd("Stopped after {0} frames ({1}) in state {2}", run.Frames(),
+                     quitByGame ? "the game quit" : "frame limit", run.ActiveStateName());
+    run.PrintSummary(quitByGame);
     return 0;
 }

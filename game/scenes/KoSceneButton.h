@@ -1,14 +1,15 @@
 #pragma once
 // A button of the fixtures: takes the engine's pointer events on its object
 // and queues them, as clicks and pointer downs and ups, to the state that
-// registered it. Events for a state that is gone are dropped.
+// registered it. Events for a state that is gone are dropped. The views of
+// the map take it as their view button.
 
-#include "engine/core/loops/IVoButton.h"
+#include "game/meta/KoMapServices.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EventSystem.h"
 
 class KoSceneButton final : public platform::Component,
-                            public IVoButton,
+                            public IKoViewButton,
                             public platform::IPointerClickHandler,
                             public platform::IPointerDownHandler,
                             public platform::IPointerUpHandler {
@@ -17,6 +18,7 @@ public:
     VoState* InputManager() const noexcept { return _inputManager.Get(); }
     VoStateRef GetInputManager() const override { return _inputManager; }
     platform::SceneObject* GetButtonSceneObject() const override { return GetSceneObject(); }
+    platform::SceneObject* ButtonObject() const override { return GetSceneObject(); }
 
     bool Interactable = true;
 

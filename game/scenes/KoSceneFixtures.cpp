@@ -1,5 +1,6 @@
 #include "game/scenes/KoSceneFixtures.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "game/meta/KoScreenTransitionView.h"
 #include "game/scenes/KoDialogFixtures.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
+#include "game/scenes/KoMapFixtures.h"
 #include "game/scenes/KoSceneButton.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Scene.h"
@@ -112,6 +114,14 @@ void Build(const KoSceneFixtureInfo& info, platform::Scene& scene) {
         BuildSplashView(*platform::SceneObject::Create("SplashView", &scene));
     if (info.Source == "Screens" && info.Entry == "DownloadWall")
         BuildDownloadWallView(*platform::SceneObject::Create("DownloadWallView", &scene));
+    // A root added under the name of a map root takes its place.
+    if (info.Source == "MapScreens") {
+        const std::vector<AddedRoot>& roots = TheRegistry().added[info.Name];
+        KoMapFixtures::Build(scene, [&roots](const std::string& name) {
+            return std::any_of(roots.begin(), roots.end(),
+                               [&name](const AddedRoot& root) { return root.Name == name; });
+        });
+    }
     if (info.Source == "Screens" && info.Entry == "ForcedUpdate")
         BuildForcedUpdateView(*platform::SceneObject::Create("ForcedUpdateView", &scene));
     // A copy: a builder may add roots to other fixtures.

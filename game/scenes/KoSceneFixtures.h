@@ -55,7 +55,8 @@ public:
     static const KoSceneFixtureInfo* Find(const std::string& name);
 
     // Adds a root made by the builder to the named fixture's scenes built from
-    // now on. Roots are built in the order they were added.
+    // now on. Roots are built in the order they were added; one named after a
+    // map screen's own root (KoMapFixtures) takes that root's place.
     static void AddRoot(const std::string& fixtureName, std::string rootName, RootBuilder builder);
     // Hears "built <name>" when a fixture's scene is filled and
     // "destroyed <name>" when its scene goes; null to stop.

@@ -41,9 +41,11 @@ struct RenderState {
     DrawCommand pending;
 };
 
+// Never destroyed: cameras and particle systems that statics still hold at
+// exit leave its lists in their destructors.
 RenderState& State() {
-    static RenderState state;
-    return state;
+    static RenderState* const state = new RenderState();
+    return *state;
 }
 
 }  // namespace

@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scenes/VoSceneManager.h"
+#include "game/config/KoAdventureData.h"
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoGameConfig.h"
+#include "game/meta/KoMapCamera.h"
+#include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoScreenTransitionCamera.h"
 #include "game/meta/KoScreenTransitionView.h"
+#include "game/meta/KoTask.h"
+#include "game/meta/KoTaskManager.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
+#include "game/scenes/KoMapFixtures.h"
 #include "game/scenes/KoSceneButton.h"
 #include "game/scenes/KoScriptedPlayer.h"
 #include "platform/engine/Camera.h"
@@ -73,6 +79,42 @@ TEST_F(KoSceneFixturesTest, EveryLookedUpViewIsInItsFixture) {
         EXPECT_TRUE(VoSceneManager::HasSceneView<KoScreenTransitionView>());
         Await(scene->UnloadAsync(false));
     }
+}
+
+// The map screen holds every view the map set-up and the hub look up, each
+// with its parts in place: shown, none of them asserts; its day's tasks are
+// those of the adventure the player's record keys them under.
+TEST_F(KoSceneFixturesTest, TheMapScreenHoldsTheViewsOfTheMapStates) {
+    auto scene = Activate("Map1");
+    ASSERT_NE(scene, nullptr);
+    auto mainHud = scene->FindSceneView<KoMainHudView>();
+    auto bottomHud = scene->FindSceneView<KoMapBottomHudView>();
+    auto cameraView = scene->FindSceneView<KoMapCameraView>();
+    auto tasks = scene->FindSceneView<KoTaskControllerView>();
+    ASSERT_NE(mainHud, nullptr);
+    ASSERT_NE(bottomHud, nullptr);
+    ASSERT_NE(cameraView, nullptr);
+    ASSERT_NE(tasks, nullptr);
+    mainHud->Activate();
+    bottomHud->Activate();
+    cameraView->Activate();
+    tasks->Activate();
+    platform::FrameDriver::RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+    EXPECT_NE(mainHud->LivesUpdater()->MainHud(), nullptr);
+    ASSERT_NE(cameraView->CameraController(), nullptr);
+    EXPECT_NE(cameraView->CameraController()->GetCamera(), nullptr);
+    ASSERT_TRUE(tasks->AdventureData);
+    EXPECT_EQ(tasks->AdventureData->AdventureId(), KoMapFixtures::AdventureId);
+    ASSERT_EQ(tasks->TaskLists.size(), 1u);
+    KoTaskManager& manager = tasks->TaskManager();
+    manager.Initialize(tasks->TaskLists, KoMapFixtures::AdventureId);
+    EXPECT_EQ(manager.GetNumAffordableTasks(), 0);
+    // The HUD lets go of its updater with the scene.
+    std::weak_ptr<KoMainHudView> hud = mainHud;
+    mainHud.reset();
+    Await(scene->UnloadAsync(false));
+    EXPECT_TRUE(hud.expired());
 }
 
 TEST_F(KoSceneFixturesTest, CurtainWaitsFiveFramesAndOpensAndCloses) {

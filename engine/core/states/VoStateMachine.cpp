@@ -163,6 +163,7 @@ VoYieldInstruction* VoStateMachine::p_SwitchStates() {
     VoState* nextState = mode == VoStartStateMode::Pop ? TryPeekStateStack() : next.get();
     const std::string previousName = NameOf(previous);
     const std::string nextName = NameOf(nextState);
+    if (_switchObserver) _switchObserver(mode, previousName, nextName);
 
     if (previous != nullptr) {
         if (mode == VoStartStateMode::Push) {

@@ -5,6 +5,7 @@
 // the top state is stepped. The machine owns the states on its stack.
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,13 @@ public:
 
     VoLoopController& Controller() noexcept { return *_controller; }
 
+    // Hears every switch as it is performed, before the hooks run: the mode,
+    // the state that stops or pauses and the one that starts or resumes
+    // ("null" for none). Null to stop.
+    using SwitchObserver =
+        std::function<void(VoStartStateMode mode, const std::string& previous, const std::string& next)>;
+    void SetSwitchObserver(SwitchObserver observer) { _switchObserver = std::move(observer); }
+
 private:
     static VoCoroutineSequence MainUpdateLoop(VoWeakRef<VoStateMachine> life);
 
@@ -71,4 +79,5 @@ private:
     std::shared_ptr<VoState> _pendingState;
     bool _switchRefused = false;
     std::unique_ptr<VoStateMachineLoopController> _controller;
+    SwitchObserver _switchObserver;
 };

@@ -1,0 +1,75 @@
+#include "app/KoHostServices.h"
+
+#include <any>
+#include <memory>
+#include <string>
+
+#include "engine/assets/VoNetwork.h"
+#include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/core/base/VoLockedSingleton.h"
+#include "engine/core/scenes/VoSceneManager.h"
+#include "game/backend/KoPlayerManager.h"
+#include "game/dialogs/KoMapTaskDialogs.h"
+#include "game/meta/KoFlowNeighbours.h"
+#include "game/meta/KoFlowSwitches.h"
+#include "game/meta/KoMapServices.h"
+#include "game/meta/KoMetaServices.h"
+#include "game/meta/KoScreenTransitionView.h"
+#include "game/meta/KoStateMainMap.h"
+#include "game/meta/KoStateSwitchGameScreen.h"
+#include "platform/engine/FrameDriver.h"
+
+namespace {
+
+class KoHostMainMapFactory final : public IKoMainMapFactory {
+public:
+    std::shared_ptr<VoState> MakeMainMapState(const std::any&) override { return std::make_shared<KoStateMainMap>(); }
+};
+
+// The curtain of whichever screen is loaded when it is asked for.
+class KoHostCurtain final : public IKoScreenCurtain {
+public:
+    void Activate() override {
+        if (auto view = Find()) view->Activate();
+    }
+    void SetClosedImmediately() override {
+        if (auto view = Find()) view->SetToClosed();
+    }
+
+private:
+    static std::shared_ptr<KoScreenTransitionView> Find() {
+        if (!VoSceneManager::HasSceneView<KoScreenTransitionView>()) return nullptr;
+        return VoSceneManager::FindSceneView<KoScreenTransitionView>();
+    }
+};
+
+class KoHostMapHub final : public IKoMapHubNeighbours {
+public:
+    std::shared_ptr<VoState> MakeDialog(KoHubDialog dialog) override { return KoMapTaskDialogs::MakeHubDialog(dialog); }
+    KoHubSignal Classify(const std::any& data) override { return KoMapTaskDialogs::Classify(data); }
+    std::any OutOfLevelsData() override { return {}; }
+    std::shared_ptr<VoState> MakeSwitchToSplash() override { return KoMakeSwitchToFreshSplash(); }
+    bool AreAdkConflictsWaitingToBeResolved() override {
+        KoPlayerManager* manager = VoLockedSingleton<KoPlayerManager>::TryGetInstance();
+        return manager != nullptr && manager->AreAdkConflictsWaitingToBeResolved();
+    }
+    bool IsAuthenticated() override { return KoFlowNeighbours::Get().IsAuthenticated(); }
+    bool IsNetworkAvailable() override { return VoNetwork::Instance().IsNetworkAvailable(); }
+    int AppBuildNumber() override {
+        std::shared_ptr<VoAppConfig> config = VoAppConfig::Instance();
+        return config ? config->BuildNumber->Value() : 0;
+    }
+    // The headless platform opens the game by no app link.
+    std::string CurrentDeepLink() override { return {}; }
+    void ClearDeepLink() override {}
+    void QuitApplication() override { platform::FrameDriver::RequestQuit(); }
+};
+
+}  // namespace
+
+void KoHostServices::Install() {
+    KoMapServices::SetMainMap(std::make_shared<KoHostMainMapFactory>());
+    KoMapServices::SetCurtain(std::make_shared<KoHostCurtain>());
+    KoMetaServices::SetHub(std::make_shared<KoHostMapHub>());
+    KoMetaServices::SetDialogs(std::make_shared<KoMapTaskDialogs>());
+}

@@ -1,0 +1,220 @@
+#include "game/scenes/KoMapFixtures.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scenes/VoUIText.h"
+#include "game/config/KoAdventureData.h"
+#include "game/meta/KoEventTimers.h"
+#include "game/meta/KoMapCamera.h"
+#include "game/meta/KoMapHudViews.h"
+#include "game/meta/KoPlacementButtonTimersUpdater.h"
+#include "game/meta/KoTask.h"
+#include "game/meta/KoTaskSequence.h"
+#include "game/meta/KoViewButtonList.h"
+#include "game/scenes/KoFixtureInOutAnimator.h"
+#include "game/scenes/KoSceneButton.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/EventSystem.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/UI.h"
+
+namespace {
+
+// The button of a timer or placement view: clicks go to the state that
+// registered it while it is interactable.
+class KoFixtureTimerButton final : public platform::Component, public IKoButton, public platform::IPointerClickHandler {
+public:
+    void SetInputManager(const VoStateRef& state) override { _inputManager = state; }
+    VoStateRef GetInputManager() const override { return _inputManager; }
+    platform::SceneObject* GetButtonSceneObject() const override { return GetSceneObject(); }
+    platform::SceneObject* ButtonObject() const override { return GetSceneObject(); }
+    bool Interactable() const override { return _interactable; }
+    void SetInteractable(bool interactable) override { _interactable = interactable; }
+    void OnPointerClick(const platform::PointerEventData&) override {
+        if (VoState* state = _inputManager.Get(); state != nullptr && _interactable)
+            state->OnButtonClick(std::shared_ptr<IVoButton>(shared_from_this(), static_cast<IVoButton*>(this)));
+    }
+
+private:
+    VoStateRef _inputManager;
+    bool _interactable = true;
+};
+
+// The lives updater holds its HUD as the scene's reference to it; the
+// reference goes with the scene, so that the two do not keep each other. It
+// sits on an active root, which is destroyed with callbacks even when the
+// HUD was never shown.
+class KoFixtureHudLink final : public platform::Component {
+public:
+    explicit KoFixtureHudLink(std::weak_ptr<KoLivesHudUpdater> updater) : _updater(std::move(updater)) {}
+    void OnDestroy() override {
+        if (auto updater = _updater.lock()) updater->_mainHud.reset();
+    }
+
+private:
+    std::weak_ptr<KoLivesHudUpdater> _updater;
+};
+
+std::shared_ptr<KoEventTimerTextChoices> TimerTexts(platform::SceneObject& parent) {
+    auto texts = platform::SceneObject::Create("TimerTexts", parent)->AddComponent<KoEventTimerTextChoices>();
+    texts->MultipleDays = VoDisplayText(std::string("{0} days"));
+    texts->LessThanADay = VoDisplayText(std::string("{0:D2}:{1:D2}:{2:D2}"));
+    return texts;
+}
+
+// A timer of the HUD: its time label, its button and where an event's figure stands.
+std::shared_ptr<platform::SceneObject> TimerTemplate(const std::string& name) {
+    return platform::MakeTemplate([name] {
+        auto root = platform::SceneObject::Create(name);
+        auto timer = root->AddComponent<KoEventTimerView>();
+        timer->TimeRemaining = platform::SceneObject::Create("TimeRemaining", *root)->AddComponent<platform::Text>();
+        timer->NPCTemplatePosition = platform::SceneObject::Create("NpcPosition", *root);
+        timer->Button = platform::SceneObject::Create("Button", *root)->AddComponent<KoFixtureTimerButton>();
+        return root;
+    });
+}
+
+std::shared_ptr<platform::SceneObject> Part(const char* name, platform::SceneObject& parent) {
+    return platform::SceneObject::Create(name, parent);
+}
+
+std::shared_ptr<KoSceneButton> Button(const char* name, platform::SceneObject& parent) {
+    return Part(name, parent)->AddComponent<KoSceneButton>();
+}
+
+std::shared_ptr<VoUIText> Label(const char* name, platform::SceneObject& parent) {
+    return Part(name, parent)->AddComponent<VoUIText>();
+}
+
+std::shared_ptr<KoFixtureInOutAnimator> Animator(const char* name, platform::SceneObject& parent) {
+    return Part(name, parent)->AddComponent<KoFixtureInOutAnimator>();
+}
+
+void BuildMainHud(platform::Scene& scene, platform::SceneObject& root) {
+    root.SetActive(false);
+    auto hud = root.AddComponent<KoMainHudView>();
+    hud->_buyLivesButton = Button("BuyLivesButton", root);
+    hud->_buyGoldButton = Button("BuyGoldButton", root);
+    hud->_starsButton = Button("StarsButton", root);
+    hud->_optionsButton = Button("OptionsButton", root);
+    hud->_relicCollectionButton = Button("RelicCollectionButton", root);
+    hud->_plusIcon1 = Part("PlusIcon1", root);
+    hud->_plusIcon2 = Part("PlusIcon2", root);
+    hud->_infinityIcon = Part("InfinityIcon", root);
+    hud->_livesCount = Label("LivesCount", root);
+    hud->_livesStatus = Label("LivesStatus", root);
+    hud->_goldAmount = Label("GoldAmount", root);
+    hud->_starAmount = Label("StarAmount", root);
+    hud->_livesUpdater = Part("LivesUpdater", root)->AddComponent<KoLivesHudUpdater>();
+    hud->_livesUpdater->_mainHud = hud;
+    platform::SceneObject::Create("MainHudLink", &scene)->AddComponent<KoFixtureHudLink>(hud->_livesUpdater);
+    auto timerButtons = std::make_shared<KoViewButtonList>();
+    auto placementButtons = Part("PlacementButtonTimers", root);
+    auto placementUpdater = placementButtons->AddComponent<KoPlacementButtonTimersUpdater>();
+    placementUpdater->LeftDynamicButtonContainer = Part("LeftButtons", *placementButtons);
+    placementUpdater->RightDynamicButtonContainer = Part("RightButtons", *placementButtons);
+    placementUpdater->LeftButtonTemplate = TimerTemplate("LeftPlacementButton");
+    placementUpdater->RightButtonTemplate = TimerTemplate("RightPlacementButton");
+    placementUpdater->TextChoices = TimerTexts(*placementButtons);
+    placementUpdater->MainHud = timerButtons;
+    hud->_placementButtonTimersUpdater = placementUpdater;
+    auto eventTimers = Part("EventTimers", root);
+    auto eventUpdater = eventTimers->AddComponent<KoEventTimersUpdater>();
+    eventUpdater->EventTimersContainer = Part("EventTimersContainer", *eventTimers);
+    eventUpdater->EventTimerTemplate = TimerTemplate("EventTimer");
+    eventUpdater->TextChoices = TimerTexts(*eventTimers);
+    eventUpdater->MainHud = timerButtons;
+    hud->_eventTimersUpdater = eventUpdater;
+    // The corner cross-sell button sits on the HUD's screen-space canvas.
+    root.AddComponent<platform::Canvas>()->SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
+    root.AddComponent<platform::RectTransform>();
+    auto ccs = Part("CcsButton", root);
+    ccs->AddComponent<platform::RectTransform>();
+    hud->_ccsButton = ccs->AddComponent<KoHlvCcsButton>();
+    hud->_lastCollectedRelicIcon = Part("LastCollectedRelicIcon", root)->AddComponent<KoTextureImage>();
+    hud->_nextRelicIcon = Part("NextRelicIcon", root)->AddComponent<KoTextureImage>();
+    hud->_finalRelicIcon = Part("FinalRelicIcon", root)->AddComponent<KoTextureImage>();
+    hud->_changeNextRelicAnimator = Animator("ChangeNextRelic", root);
+    hud->_finalRelicAnimator = Animator("FinalRelic", root);
+    Animator("TopTransition", root);
+}
+
+void BuildBottomHud(platform::SceneObject& root) {
+    root.SetActive(false);
+    auto hud = root.AddComponent<KoMapBottomHudView>();
+    hud->_startPuzzleButton = Button(KoMapFixtures::StartPuzzleButtonName, root);
+    hud->_nextPuzzleNumber = Label("NextPuzzleNumber", root);
+    hud->_hardPuzzleNumber = Label("HardPuzzleNumber", root);
+    hud->_arrowToPlay = Part("ArrowToPlay", root);
+    hud->_playIcon = Part("PlayIcon", root);
+    hud->_hardIcon = Part("HardIcon", root);
+    hud->_arrowToPlayAnimator = Animator("ArrowToPlayAnimator", root);
+    hud->_todoButton = Button(KoMapFixtures::TodoButtonName, root);
+    hud->_taskAlertIcon = Part("TaskAlertIcon", root);
+    hud->_taskAlertNumber = Label("TaskAlertNumber", root);
+    hud->_taskTutorialAnimator = Animator("TaskTutorial", root);
+    hud->_transitionSlide = Part("TransitionSlide", root);
+    hud->_slideAnimator = Animator("SlideAnimator", root);
+    hud->_transitionText = Part("TransitionText", root)->AddComponent<platform::Text>();
+    hud->_slideTextAnimator = Animator("SlideTextAnimator", root);
+    Animator("BottomTransition", root);
+}
+
+void BuildCamera(platform::Scene& scene) {
+    auto cameraObject = platform::SceneObject::Create(KoMapFixtures::CameraRootName, &scene);
+    cameraObject->SetActive(false);
+    auto camera = cameraObject->AddComponent<platform::Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(6.0f);
+    auto controller = cameraObject->AddComponent<KoMapCameraController>();
+    controller->_camera = camera;
+    cameraObject->SetActive(true);
+
+    auto viewRoot = platform::SceneObject::Create(KoMapFixtures::CameraViewRootName, &scene);
+    viewRoot->SetActive(false);
+    auto view = viewRoot->AddComponent<KoMapCameraView>();
+    view->_cameraController = controller;
+    view->_cameraScrollButton = Button("CameraScrollButton", *viewRoot);
+    view->_taskViewCamera = Part("TaskViewCamera", *viewRoot);
+}
+
+std::shared_ptr<KoTask> MakeTask(const std::string& id, int starCost,
+                                 std::vector<std::shared_ptr<KoTaskData>> prerequisites = {}) {
+    auto data = std::make_shared<KoTaskData>();
+    data->SetName("Task_" + id);
+    data->_taskSaveID = id;
+    data->_starCost = starCost;
+    data->_prerequisiteTasks = std::move(prerequisites);
+    auto task = std::make_shared<KoTask>();
+    task->_taskData = std::move(data);
+    return task;
+}
+
+// The first adventure's first day: tasks the first levels' stars pay for.
+void BuildTasks(platform::Scene& scene) {
+    auto root = platform::SceneObject::Create(KoMapFixtures::TasksRootName, &scene);
+    auto controller = root->AddComponent<KoTaskControllerView>();
+    auto adventure = std::make_shared<KoAdventureData>();
+    adventure->_adventureId = KoMapFixtures::AdventureId;
+    controller->AdventureData = std::move(adventure);
+    controller->IntroSequence = std::make_shared<KoTaskSequence>();
+    auto day = Part("Day1", *root)->AddComponent<KoTaskList>();
+    std::shared_ptr<KoTask> gate = MakeTask("gate", 1);
+    std::shared_ptr<KoTask> fountain = MakeTask("fountain", 2, {gate->_taskData});
+    day->_tasks = {gate, fountain};
+    controller->TaskLists = {day};
+}
+
+}  // namespace
+
+void KoMapFixtures::Build(platform::Scene& scene, const Replaced& replaced) {
+    auto built = [&replaced](const char* name) { return !replaced || !replaced(name); };
+    if (built(MainHudRootName)) BuildMainHud(scene, *platform::SceneObject::Create(MainHudRootName, &scene));
+    if (built(BottomHudRootName)) BuildBottomHud(*platform::SceneObject::Create(BottomHudRootName, &scene));
+    if (built(CameraRootName) && built(CameraViewRootName)) BuildCamera(scene);
+    if (built(TasksRootName)) BuildTasks(scene);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The map screens' scene content: the top and bottom HUDs, the map camera
+// with its view, and the task controller with the adventure's days. Each
+// view's root starts inactive and wakes when its state shows it.
+//
+//     KoMapFixtures::Build(scene, replaced);   // from the map screen's fixture
+//
+// A root whose name the predicate accepts is left out: a root of that name
+// added to the fixture takes its place.
+
+#include <functional>
+#include <string>
+
+namespace platform {
+class Scene;
+}
+
+class KoMapFixtures {
+public:
+    static constexpr const char* MainHudRootName = "MainHud";
+    static constexpr const char* BottomHudRootName = "BottomHud";
+    static constexpr const char* CameraRootName = "MapCamera";
+    static constexpr const char* CameraViewRootName = "MapCameraView";
+    static constexpr const char* TasksRootName = "Tasks";
+    static constexpr const char* StartPuzzleButtonName = "StartPuzzleButton";
+    static constexpr const char* TodoButtonName = "TodoButton";
+    // The adventure of the first map.
+    static constexpr const char* AdventureId = "Adventure1";
+
+    KoMapFixtures() = delete;
+
+    using Replaced = std::function<bool(const std::string& rootName)>;
+    static void Build(platform::Scene& scene, const Replaced& replaced);
+};

@@ -1,0 +1,32 @@
+# cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DCONTENT_DIR=<shipped content> -DFILE=<content file>
+#       -P QuorvBrokenShippedFile.cmake
+# Starts the host on a copy of the shipped content with one file cut short:
+# the start-up check names that file and only it, and the game still runs
+# to the map and exits cleanly.
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
+set(broken "${WORK_DIR}/content/${FILE}")
+if(NOT EXISTS "${broken}")
+  message(FATAL_ERROR "no shipped file ${FILE}")
+endif()
+file(READ "${broken}" text)
+string(LENGTH "${text}" length)
+math(EXPR half "${length} / 2")
+string(SUBSTRING "${text}" 0 ${half} text)
+file(WRITE "${broken}" "${text}")
+
+execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --content-dir "${WORK_DIR}/content" --frames 300
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "quorv exited with ${result}\n${output}\n${errors}")
+endif()
+string(FIND "${output}" "Content file ${FILE} is invalid: " at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the broken ${FILE} is not reported in:\n${output}")
+endif()
+if(NOT output MATCHES "Checked [0-9]+ content files: 1 with problems")
+  message(FATAL_ERROR "the check does not count one file with problems in:\n${output}")
+endif()
+if(NOT output MATCHES "quorv: state Main Map after 300 frames")
+  message(FATAL_ERROR "the game did not run to the map in:\n${output}")
+endif()
