@@ -48,6 +48,7 @@
 #include "game/config/KoGameTypes.h"
 #include "game/dialogs/KoFlowDialogs.h"
 #include "game/meta/KoMain.h"
+#include "game/scenes/KoPuzzleSceneFixtures.h"
 #include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"
@@ -324,6 +325,8 @@ int main(int argc, char** argv) {
     VoLocalizationManager::Instance().EnsureTextIsLoaded();
     // The game's screens and dialogs as scene content of the headless engine.
     KoSceneFixtures::Install();
+    // The puzzle screens, and the flow's switch into a level's first state.
+    KoPuzzleSceneFixtures::Install();
     KoFlowDialogs::Install();
     KoHostServices::Install();
 #ifdef QUORV_CHEAT_BUILD
