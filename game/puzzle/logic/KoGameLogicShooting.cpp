@@ -422,7 +422,10 @@ bool KoGameLogic::QueueCreatedBurst(KoMoveResults* matchResults, VoPointInt2d ma
     _queuedCreatedPowerupLocation = GemSquare(matchOrigin);
     _queuedCreatedPowerupContributors.clear();
     int count = 0;
-    std::vector<KoMoveResultsGemPieceDestroyed*> helping;
+    // The thread's list, kept for its capacity: it is done with before
+    // anything below (the lookahead copy's play among it) could ask again.
+    thread_local std::vector<KoMoveResultsGemPieceDestroyed*> helping;
+    helping.clear();
     MeasureMatchResults(matchResults, count, helping);
     if (count < MinPowerupSize || DisableBurstCreation) return false;
     for (KoMoveResultsGemPieceDestroyed* destroyed : helping) destroyed->MakesBurst = true;
