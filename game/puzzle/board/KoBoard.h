@@ -9,6 +9,7 @@
 // belong to the attempt's KoGemArena. Off-board reads give null or
 // (-1, -1, -1); off-board writes are ignored. One thread at a time.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -158,8 +159,8 @@ public:
     bool FilterColumn(const KoGemFilter& filter, int column) const;
     // Depth-first fill over same-layer neighbours; countLimit <= 0 is no limit.
     // Not reentrant: it reuses the board's scratch lists.
-    std::vector<VoPointInt3d> CountContiguousGems(VoPointInt3d start, const KoGemFilter& criteria,
-                                                  const KoGemFilter* bannedCriteria, int countLimit);
+    const std::vector<VoPointInt3d>& CountContiguousGems(VoPointInt3d start, const KoGemFilter& criteria,
+                                                         const KoGemFilter* bannedCriteria, int countLimit);
     // 0 to 3 plain colour gems connected to the start.
     int CountBasicGemsInArea(VoPointInt3d start);
     // The squares that have room for a match of three next to them.
@@ -238,13 +239,12 @@ private:
                                     bool allowSwappableRockets, bool skipTreasures);
     // The layer-0 group is missing or may be hammered.
     bool IsHammerFree(int x, int y) const;
-    // Built on first use by CountBasicGemsInArea.
-    std::unique_ptr<KoGemFilter> _onlyBasicFilter;
-    // Scratch lists of CountContiguousGems, kept to avoid allocating per call.
+    // Scratch lists of CountContiguousGems, kept to avoid allocating per
+    // call. The marks are one per square (the walk stays on the board and on
+    // its start's layer): Included or Discarded bits, cleared per call.
     std::vector<VoPointInt3d> _pointsToConsider;
     std::vector<VoPointInt3d> _includedPoints;
-    std::unordered_set<VoPointInt3d> _includedPointSet;
-    std::unordered_set<VoPointInt3d> _discardedPoints;
+    std::vector<std::uint8_t> _contiguousMarks;
     // Viability counts per square and type for the placement search in
     // progress; the board does not change while it runs.
     std::unordered_map<int, int> _viabilityMemo;

@@ -260,27 +260,36 @@ bool KoBoard::FilterColumn(const KoGemFilter& filter, int column) const {
 
 // ---- room for matches ------------------------------------------------------------
 
-std::vector<VoPointInt3d> KoBoard::CountContiguousGems(VoPointInt3d start, const KoGemFilter& criteria,
-                                                       const KoGemFilter* bannedCriteria, int countLimit) {
+const std::vector<VoPointInt3d>& KoBoard::CountContiguousGems(VoPointInt3d start, const KoGemFilter& criteria,
+                                                              const KoGemFilter* bannedCriteria, int countLimit) {
+    constexpr std::uint8_t kIncluded = 1;
+    constexpr std::uint8_t kDiscarded = 2;
     _pointsToConsider.clear();
     _includedPoints.clear();
-    _includedPointSet.clear();
-    _discardedPoints.clear();
+    _contiguousMarks.assign(static_cast<std::size_t>(_dimensions.X) * static_cast<std::size_t>(_dimensions.Y), 0);
+    // Only squares of the board are marked: off it there is no group.
+    const auto mark = [this](VoPointInt3d p) -> std::uint8_t& {
+        return _contiguousMarks[static_cast<std::size_t>(p.X) * static_cast<std::size_t>(_dimensions.Y) +
+                                static_cast<std::size_t>(p.Y)];
+    };
     _pointsToConsider.push_back(start);
     while (!_pointsToConsider.empty()) {
         const VoPointInt3d p = _pointsToConsider.back();
         _pointsToConsider.pop_back();
         const KoGemGroup* group = GetGemAt(p);
-        if (group == nullptr) continue;
+        if (group == nullptr || !IsPointOnBoard(p)) continue;
         if (!criteria.Matches(group) || (bannedCriteria != nullptr && bannedCriteria->Matches(group))) {
-            _discardedPoints.insert(p);
+            mark(p) |= kDiscarded;
             continue;
         }
-        if (_includedPointSet.insert(p).second) _includedPoints.push_back(p);
+        if ((mark(p) & kIncluded) == 0) {
+            mark(p) |= kIncluded;
+            _includedPoints.push_back(p);
+        }
         if (countLimit > 0 && static_cast<int>(_includedPoints.size()) >= countLimit) break;
         for (VoPointInt3d step : {VoPointInt3d::Up, VoPointInt3d::Right, VoPointInt3d::Down, VoPointInt3d::Left}) {
             const VoPointInt3d n = p + step;
-            if (!IsPointOnBoard(n) || _includedPointSet.contains(n) || _discardedPoints.contains(n)) continue;
+            if (!IsPointOnBoard(n) || mark(n) != 0) continue;
             _pointsToConsider.push_back(n);
         }
     }
@@ -289,15 +298,16 @@ std::vector<VoPointInt3d> KoBoard::CountContiguousGems(VoPointInt3d start, const
 
 int KoBoard::CountBasicGemsInArea(VoPointInt3d start) {
     if (!IsPointOnBoard(start)) return 0;
-    if (_onlyBasicFilter == nullptr) {
+    // One read-only filter for every board on every thread: lookahead
+    // copies of the board build none.
+    static const KoGemFilter onlyBasic = [] {
         auto notObstacleOrContainer =
             std::make_shared<KoGemFilter>(Op::And, Operand::Of(Not(Tag::Obstacle)), Operand::Of(Not(Tag::Container)));
         auto plain = std::make_shared<KoGemFilter>(Op::And, Operand::Of(Not(Tag::Treasure)),
                                                    Operand::Of(std::move(notObstacleOrContainer)));
-        _onlyBasicFilter =
-            std::make_unique<KoGemFilter>(Op::And, Operand::Of(Tag::BasicGem), Operand::Of(std::move(plain)));
-    }
-    return static_cast<int>(CountContiguousGems(start, *_onlyBasicFilter, &_containerOrObstacleFilter, 3).size());
+        return KoGemFilter(Op::And, Operand::Of(Tag::BasicGem), Operand::Of(std::move(plain)));
+    }();
+    return static_cast<int>(CountContiguousGems(start, onlyBasic, &_containerOrObstacleFilter, 3).size());
 }
 
 std::vector<VoPointInt3d> KoBoard::FilterByAvailableSpace(const std::vector<VoPointInt3d>& squares) {

@@ -42,6 +42,13 @@ public:
 
     KoGemMix();
 
+private:
+    struct SharingElements {};
+
+public:
+    // For MakeCopyForAI: no list of its own, the copy shares its source's.
+    explicit KoGemMix(SharingElements) {}
+
     // One element per record element, in order; the templates' pieces come
     // from the gem table and belong to the mix.
     static std::shared_ptr<KoGemMix> MakeFromConfig(std::string key, const KoConfigGemMix& config,

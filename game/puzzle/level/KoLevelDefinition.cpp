@@ -6,6 +6,7 @@
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoPattern.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/results/KoMoveResults.h"
 
@@ -55,7 +56,13 @@ KoLevelDefinition::KoLevelDefinition()
       _reelMixes(std::make_shared<const std::vector<std::string>>()),
       _namedPatternTable(std::make_shared<Patterns>()) {}
 
-KoLevelDefinition::~KoLevelDefinition() = default;
+// The flat list's capacity goes to the next definition (a lookahead copy's)
+// made on this thread.
+using FlatNodeSpares = KoThreadSpares<std::vector<KoMoveResults*>, 8>;
+
+KoLevelDefinition::~KoLevelDefinition() {
+    if (_flatNodes.capacity() != 0) FlatNodeSpares::Give(std::move(_flatNodes));
+}
 
 std::shared_ptr<KoLevelDefinition> KoLevelDefinition::MakeFromConfig(const KoConfigLevel& config,
                                                                      const KoGemFactory& gems) {
@@ -83,11 +90,14 @@ std::shared_ptr<KoLevelDefinition> KoLevelDefinition::MakeFromConfig(const KoCon
 
 std::shared_ptr<KoLevelDefinition> KoLevelDefinition::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (KoLevelDefinition* found = originalsAndCopies.Find<KoLevelDefinition>(this)) return found->shared_from_this();
-    auto copy = std::make_shared<KoLevelDefinition>();
+    auto copy = std::make_shared<KoLevelDefinition>(EmptyForCopy{});
     copy->_boardMixes = _boardMixes;
     copy->_reelMixes = _reelMixes;
     copy->_namedPatternTable = _namedPatternTable;
     copy->_levelName = _levelName;
+    copy->_namedMixTable.reserve(_namedMixTable.size());
+    copy->_namedEventTable.reserve(_namedEventTable.size());
+    FlatNodeSpares::Take(copy->_flatNodes);
     for (const auto& mix : _namedMixTable) copy->AddNamedMix(mix->MakeCopyForAI(originalsAndCopies));
     for (const auto& event : _namedEventTable) copy->AddNamedEvent(event->MakeCopyForAI(originalsAndCopies));
     originalsAndCopies.Add<KoLevelDefinition>(this, copy.get());

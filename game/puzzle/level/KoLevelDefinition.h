@@ -35,6 +35,13 @@ public:
     };
 
     KoLevelDefinition();
+
+private:
+    struct EmptyForCopy {};
+
+public:
+    // For MakeCopyForAI: no tables of its own, the copy shares its source's.
+    explicit KoLevelDefinition(EmptyForCopy) {}
     KoLevelDefinition(const KoLevelDefinition&) = delete;
     KoLevelDefinition& operator=(const KoLevelDefinition&) = delete;
     ~KoLevelDefinition();

@@ -43,16 +43,29 @@ using Prototype = KoDefinitionTableGems::Prototype;
 using Tag = KoGemPiece::Tag;
 using Reason = KoMoveResultsStateEntry::Reason;
 
-std::vector<KoGameLogic::SpinQualities> DefaultSpinRules() {
-    return {{5, 2, 2, 5, false}, {10, 3, 2, 3, false}, {10, 7, 2, 0, false}, {100, 7, 1, 0, true}};
+constexpr KoGameLogic::SpinQualities kDefaultSpinRules[] = {
+    {5, 2, 2, 5, false}, {10, 3, 2, 3, false}, {10, 7, 2, 0, false}, {100, 7, 1, 0, true}};
+
+constexpr KoGameLogic::PowerupQualities kSmartBurstRulesNoArea[] = {
+    {8, 0.0f, 3.0f, 0.0f}, {10, 0.0f, 2.0f, 1.0f}, {std::numeric_limits<int>::max(), 0.0f, 1.0f, 2.0f}};
+
+constexpr KoGameLogic::PowerupQualities kSmartBurstRulesWithArea[] = {
+    {8, 1.0f, 2.0f, 0.0f}, {10, 1.0f, 1.0f, 1.0f}, {std::numeric_limits<int>::max(), 0.5f, 0.5f, 2.0f}};
+
+// Scratch lists left by dying logics for the next ones on the thread.
+template <class List>
+using ScratchSpares = KoThreadSpares<List, 8>;
+
+template <class List>
+void TakeScratch(List& list) {
+    ScratchSpares<List>::Take(list);
 }
 
-std::vector<KoGameLogic::PowerupQualities> SmartBurstRulesNoArea() {
-    return {{8, 0.0f, 3.0f, 0.0f}, {10, 0.0f, 2.0f, 1.0f}, {std::numeric_limits<int>::max(), 0.0f, 1.0f, 2.0f}};
-}
-
-std::vector<KoGameLogic::PowerupQualities> SmartBurstRulesWithArea() {
-    return {{8, 1.0f, 2.0f, 0.0f}, {10, 1.0f, 1.0f, 1.0f}, {std::numeric_limits<int>::max(), 0.5f, 0.5f, 2.0f}};
+template <class List>
+void GiveScratch(List& list) {
+    if (list.capacity() == 0) return;
+    list.clear();
+    ScratchSpares<List>::Give(std::move(list));
 }
 
 // The analytics name of the condition's gem: the identifier of its topmost
@@ -134,26 +147,37 @@ KoGameLogic::Settings KoGameLogic::Settings::FromInstance() {
 // ---- construction ------------------------------------------------------------
 
 KoGameLogic::KoGameLogic() : KoGameLogic(NoBoards{}) {
+    _levelDefinition = std::make_shared<KoLevelDefinition>();
     _board = _arena->NewBoard(BoardColumns, BoardRows);
     _reels = _arena->NewBoard(BoardColumns, 1);
 }
 
 KoGameLogic::KoGameLogic(NoBoards)
-    : _spinRules(DefaultSpinRules()),
-      _smartBurstRulesNoArea(SmartBurstRulesNoArea()),
-      _smartBurstRulesWithArea(SmartBurstRulesWithArea()),
+    : _spinRules(kDefaultSpinRules),
+      _smartBurstRulesNoArea(kSmartBurstRulesNoArea),
+      _smartBurstRulesWithArea(kSmartBurstRulesWithArea),
       _arena(std::make_unique<KoGemArena>()),
-      _levelDefinition(std::make_shared<KoLevelDefinition>()),
       _postMoveActions(PostMoveStageCount),
       _postMoveParameters(PostMoveStageCount),
       _postMoveSources(PostMoveStageCount),
       _goalData(std::make_shared<VoJsonDictionary>()),
-      _goalProgressData(std::make_shared<VoJsonDictionary>()) {}
+      _goalProgressData(std::make_shared<VoJsonDictionary>()) {
+    TakeScratch(_matchFillPlaces);
+    TakeScratch(_matchFillObstaclePlaces);
+    TakeScratch(_matchFillArea);
+    TakeScratch(_matchFillWildArea);
+    TakeScratch(_matchGemsArea);
+}
 
 KoGameLogic::~KoGameLogic() {
     // The slots (and their areas' capacity) go to the next logic made here.
     if (!_potentialMatchSlots.empty())
         KoThreadSpares<std::vector<PotentialMatchSlot>, 8>::Give(std::move(_potentialMatchSlots));
+    GiveScratch(_matchFillPlaces);
+    GiveScratch(_matchFillObstaclePlaces);
+    GiveScratch(_matchFillArea);
+    GiveScratch(_matchFillWildArea);
+    GiveScratch(_matchGemsArea);
 }
 
 const KoGameEvent* KoGameLogic::CurrentGoal() const { return _levelDefinition->GetNamedEvent(GoalEventName); }

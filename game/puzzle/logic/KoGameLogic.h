@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -364,6 +365,8 @@ public:
     KoMoveResults* GetIllegalPlayReason(VoPointInt2d square);
     // Columns outer, rows inner.
     std::vector<VoPointInt2d> GetLegalMoves(bool includeBursts);
+    // The same moves into a list the caller keeps for its capacity.
+    void GetLegalMoves(bool includeBursts, std::vector<VoPointInt2d>& moves);
     // One draw from the attempt's generator when there is a legal move.
     void UpdateHintTarget();
     bool IsTappable(VoPointInt2d square) const;
@@ -523,9 +526,10 @@ private:
     bool EarlierAttemptsReachRelief() const;
     std::string LevelNameForLog() const;
 
-    std::vector<SpinQualities> _spinRules;
-    std::vector<PowerupQualities> _smartBurstRulesNoArea;
-    std::vector<PowerupQualities> _smartBurstRulesWithArea;
+    // Fixed tables, shared by every logic: a lookahead copy copies none.
+    std::span<const SpinQualities> _spinRules;
+    std::span<const PowerupQualities> _smartBurstRulesNoArea;
+    std::span<const PowerupQualities> _smartBurstRulesWithArea;
     std::shared_ptr<const KoProgressSpot> _currentSpot;
     int _spinsRemaining = 0;
     int _movesRemaining = -1;
@@ -561,11 +565,13 @@ private:
     VoPointInt2d _potentialMatchSlotsSize{0, 0};
     std::uint64_t _potentialMatchGeneration = 1;
     // Scratch lists of the match fill, kept for their capacity (taken out
-    // while in use, so a nested fill would only allocate its own).
+    // while in use, so a nested fill would only allocate its own). A dying
+    // logic leaves them to the next one made on its thread.
     std::vector<VoPointInt2d> _matchFillPlaces;
     std::vector<VoPointInt2d> _matchFillObstaclePlaces;
     std::vector<MatchPoint> _matchFillArea;
     std::vector<MatchPoint> _matchFillWildArea;
+    std::vector<MatchPoint> _matchGemsArea;
     std::vector<VoPointInt3d> _combinedSuperwildDestinations;
     std::vector<PostMoveAction> _postMoveActions;
     std::vector<std::vector<PostMoveRecord>> _postMoveParameters;

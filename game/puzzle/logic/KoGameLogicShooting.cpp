@@ -92,6 +92,12 @@ KoMoveResults* KoGameLogic::GetIllegalPlayReason(VoPointInt2d square) {
 
 std::vector<VoPointInt2d> KoGameLogic::GetLegalMoves(bool includeBursts) {
     std::vector<VoPointInt2d> moves;
+    GetLegalMoves(includeBursts, moves);
+    return moves;
+}
+
+void KoGameLogic::GetLegalMoves(bool includeBursts, std::vector<VoPointInt2d>& moves) {
+    moves.clear();
     const VoPointInt2d size = _board->Dimensions();
     for (int x = 0; x < size.X; ++x) {
         for (int y = 0; y < size.Y; ++y) {
@@ -100,7 +106,6 @@ std::vector<VoPointInt2d> KoGameLogic::GetLegalMoves(bool includeBursts) {
                 moves.emplace_back(x, y);
         }
     }
-    return moves;
 }
 
 bool KoGameLogic::CanSpin() {
@@ -157,8 +162,13 @@ bool KoGameLogic::HasSufficientMovePossibilities() {
     for (int x = 0; x < size.X; ++x) {
         for (int y = 0; y < size.Y; ++y) {
             if (!_board->IsTopmostRow(VoPointInt3d(x, y, 0))) continue;
-            const MatchArea area = GeneratePotentialMatch(VoPointInt2d(x, y), _moveProbeGroup, true);
-            if (GetMatchSize(area) >= MinMatchSize && ++count >= _minimumMovesForPieceDrop) return true;
+            // The fill of GeneratePotentialMatch without the cache, into the
+            // scratch area PotentialMatchSize uses (it is not called here).
+            MatchArea area = std::move(_matchFillArea);
+            FillPotentialMatch(VoPointInt2d(x, y), _moveProbeGroup, area);
+            const int size = GetMatchSize(area);
+            _matchFillArea = std::move(area);
+            if (size >= MinMatchSize && ++count >= _minimumMovesForPieceDrop) return true;
         }
     }
     return false;
@@ -338,8 +348,14 @@ KoMoveResults* KoGameLogic::ShootGem(VoPointInt2d square) {
 KoMoveResults* KoGameLogic::MatchGems(VoPointInt2d square) {
     InvalidatePotentialMatchCache();
     // Without a group there is nothing to match (the callers always shoot first).
-    const MatchArea area =
-        _board->GetGemAt(GemSquare(square)) != nullptr ? GeneratePotentialMatch(square, nullptr, false) : MatchArea{};
+    // GeneratePotentialMatch into a list kept for its capacity (taken out
+    // while the match runs).
+    MatchArea area = std::move(_matchGemsArea);
+    area.clear();
+    if (_board->GetGemAt(GemSquare(square)) != nullptr) {
+        FillPotentialMatch(square, nullptr, area);
+        CachePotentialMatch(square, area);
+    }
     _matchSizes.push_back(GetMatchSize(area));
 
     KoMoveResults* root = KoMoveResultsStateEntry::GetFromPool(0.0f, StateReason::Matching);
@@ -375,6 +391,7 @@ KoMoveResults* KoGameLogic::MatchGems(VoPointInt2d square) {
     _levelDefinition->ProcessTurnStart();
     _levelDefinition->ProcessMoveResults(root, *this);
     QueueCreatedBurst(root, square);
+    _matchGemsArea = std::move(area);
     return root;
 }
 
@@ -405,12 +422,15 @@ bool KoGameLogic::QueueCreatedBurst(KoMoveResults* matchResults, VoPointInt2d ma
     _queuedCreatedPowerupLocation = GemSquare(matchOrigin);
     _queuedCreatedPowerupContributors.clear();
     int count = 0;
-    std::vector<KoMoveResultsGemPieceDestroyed*> helping;
+    // The thread's list, kept for its capacity: it is done with before
+    // anything below (the lookahead copy's play among it) could ask again.
+    thread_local std::vector<KoMoveResultsGemPieceDestroyed*> helping;
+    helping.clear();
     MeasureMatchResults(matchResults, count, helping);
     if (count < MinPowerupSize || DisableBurstCreation) return false;
     for (KoMoveResultsGemPieceDestroyed* destroyed : helping) destroyed->MakesBurst = true;
 
-    const std::vector<PowerupQualities>& table =
+    const std::span<const PowerupQualities> table =
         _settings.SmartBurstMakesArea ? _smartBurstRulesNoArea : _smartBurstRulesWithArea;
     if (!VoAssert::AssertIsTrue(!table.empty(), "The powerup weight table has rows.")) return false;
     const PowerupQualities* row = &table.back();

@@ -67,7 +67,8 @@ public:
             } else {
                 // Straight to the firing: unlike the player's tap, no move is
                 // used and the tap is not counted.
-                move = Timed("FirePowerup", [&] { return _game.FirePowerup(std::vector<VoPointInt2d>{square}); });
+                _tapped.assign(1, square);
+                move = Timed("FirePowerup", [&] { return _game.FirePowerup(_tapped); });
                 operation = "FirePowerup";
             }
         }
@@ -103,6 +104,8 @@ private:
     KoGameLogic& _game;
     KoRandomPlay::Observer* _observer;
     const bool _timed;
+    // The tapped square, in a list kept for its capacity.
+    std::vector<VoPointInt2d> _tapped;
 };
 
 }  // namespace
@@ -125,12 +128,16 @@ KoRandomPlay::Outcome KoRandomPlay::PlayToEnd(KoGameLogic& game, VoRandomGenerat
     Turn turn(game, observer);
     int spinsWithoutShot = 0;
     bool lastWasSpin = false;
+    std::vector<VoPointInt2d> legal;
     while (!game.IsWon() && !game.IsLost()) {
         if (outcome.Actions >= actionCap) {
             outcome.Ending = End::ActionCap;
             break;
         }
-        const std::vector<VoPointInt2d> legal = turn.Timed("GetLegalMoves", [&] { return game.GetLegalMoves(true); });
+        turn.Timed("GetLegalMoves", [&] {
+            game.GetLegalMoves(true, legal);
+            return legal.size();
+        });
         spinsWithoutShot = lastWasSpin && legal.empty() ? spinsWithoutShot + 1 : 0;
         if (spinsWithoutShot >= StallSpins) {
             outcome.Ending = End::Stalled;
