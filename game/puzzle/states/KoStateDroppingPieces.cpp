@@ -77,10 +77,12 @@ KoStateDroppingPieces::~KoStateDroppingPieces() {
 VoYieldInstruction* KoStateDroppingPieces::DoStart(const std::string& previousStateName,
                                                    const std::any& dataFromPrevState) {
     Release(KoStateMatchProcessingStep::DoStart(previousStateName, dataFromPrevState));
-    _dropResults = Logic().DropPieces();
+    _dropResults = TakeDropResults();
     StartLoop(VoCoroutine([life = Ref()] { return DropGems(life); }), LoopName, true);
     return VoYield::ContinueImmediately();
 }
+
+KoMoveResults* KoStateDroppingPieces::TakeDropResults() { return Logic().DropPieces(); }
 
 VoYieldRef<> KoStateDroppingPieces::ActivateReadyForCombo() {
     return KoActivateReadyForCombo(*_puzzleBoardView, Logic().Board(), KoReadyForComboMode::Every);

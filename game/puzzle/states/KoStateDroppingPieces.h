@@ -80,6 +80,8 @@ public:
 
 protected:
     explicit KoStateDroppingPieces(std::string_view name);
+    // The drop's result tree, now the state's: the rules' drop.
+    virtual KoMoveResults* TakeDropResults();
 
 private:
     struct Geometry {
