@@ -11,6 +11,7 @@
 #include "KoPuzzleStatesTestSupport.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 #include "game/puzzle/states/KoStateDroppingPieces.h"
@@ -178,6 +179,23 @@ INSTANTIATE_TEST_SUITE_P(
                       KoSpeedRow{"NaNSpeed", {0, 1, 0.0f, std::numeric_limits<float>::quiet_NaN()}, "has no speed"},
                       KoSpeedRow{"ZeroDistance", {0, 0}, "keeping the speed"}),
     [](const ::testing::TestParamInfo<KoSpeedRow>& info) { return std::string(info.param.Name); });
+
+// New pieces without a maker start above the column and fall at the
+// creation speed; the pieces of one created group share one slide.
+TEST_F(KoDroppingPiecesTest, CreatedGroupFallsInFromAboveInOneSlide) {
+    using Created = KoMoveResultsGemPieceCreated;
+    KoMoveResults* root = KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntryReason::PieceDrop);
+    const VoPointInt3d top(column, 0, 0);
+    for (int i = 0; i < 2; ++i)
+        root->AddResultingAction(
+            Created::GetFromPool(0.0f, Created::Reason::MadeBySpinning, top, group->GetPieceAt(0), group, 0, nullptr));
+    const float fall = Travel({column, -1, 0}, top, KoStateDroppingPieces::CreationSpeed);
+    std::shared_ptr<KoGivenDrop> drop = Drop(root);
+    EXPECT_EQ(drop->SlidesStarted(), 1);
+    EXPECT_EQ(drop->Landings(), 1);
+    EXPECT_NEAR(drop->LastSlideTime(), fall, 1.0f / 60.0f + 1e-4f);
+    EXPECT_NE(Board().GetViewForGemAt(top, group), nullptr);
+}
 
 TEST_F(KoDroppingPiecesTest, EmptyDropGoesOnToMatchingAtBottom) {
     std::shared_ptr<KoGivenDrop> drop =

@@ -14,8 +14,11 @@
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/states/VoStateYield.h"
 #include "engine/presentation/VoSlider.h"
+#include "game/backend/KoPlayerData.h"
+#include "game/backend/KoPlayerManager.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
@@ -80,6 +83,30 @@ VoYieldInstruction* KoStateDroppingPieces::DoStart(const std::string& previousSt
     _dropResults = TakeDropResults();
     StartLoop(VoCoroutine([life = Ref()] { return DropGems(life); }), LoopName, true);
     return VoYield::ContinueImmediately();
+}
+
+VoYieldInstruction* KoStateDroppingPieces::DoResume(const std::string& previousStateName,
+                                                    const std::any& dataFromPrevState) {
+    KoPlayerData* player = KoPlayerManager::Data();
+    const KoProgressSpot* spot = Logic().CurrentSpot();
+    const bool testLevel = spot != nullptr && spot->Mode() == KoProgressSpot::GameMode::TestSequence;
+    const bool canPlay = (player != nullptr && (player->AreLivesUnlimited() || player->GetLives() > 0)) || testLevel;
+    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(dataFromPrevState) && canPlay) {
+        for (KoGemGroupView* view : std::exchange(_detachedViews, {})) {
+            // A view back in the grid is the board's: its next render returns it.
+            const auto group = _groupOfView.find(view);
+            if (group != _groupOfView.end() && _puzzleBoardView->GetViewForGem(group->second) == view) continue;
+            if (KoGemGroupAnimator* animator = view->Animator.Get()) {
+                animator->CancelQueuedAnimations();
+                animator->AbortActiveAnimation(true);
+                if (VoSlider* slider = animator->MasterSlider()) slider->StopSliding();
+            }
+            view->ClearPieceViews();
+            if (platform::SceneObject* object = view->GetSceneObject()) KoGemPieceView::ReturnOrDestroy(*object);
+        }
+        _groupOfView.clear();
+    }
+    return KoStateMatchProcessingStep::DoResume(previousStateName, dataFromPrevState);
 }
 
 KoMoveResults* KoStateDroppingPieces::TakeDropResults() { return Logic().DropPieces(); }
@@ -168,7 +195,7 @@ std::vector<KoStateDroppingPieces::TimingEvent> KoStateDroppingPieces::BuildEven
             event.Gem = move->MovedGem();
             event.GemView = board.GetViewForGemAt(move->InitialPosition, event.Gem);
             if (event.GemView == nullptr) event.GemView = board.GetViewForGem(event.Gem);
-            if (event.GemView != nullptr) _detachedViews.insert(event.GemView);
+            if (event.GemView != nullptr) Remember(event.GemView, event.Gem);
         } else if (const auto* creation = child->As<KoMoveResultsGemPieceCreated>()) {
             event.Gem = creation->OwnerGroup();
             const bool known = std::any_of(queue.begin(), queue.end(),
@@ -202,7 +229,7 @@ void KoStateDroppingPieces::ProcessSlide(std::size_t index, float elapsed, VoYie
         KoGemGroupView* view = board.GetViewForGemAt(creation->InitialPosition, event.Gem);
         if (!VoAssert::IsNotNull(view, "No view for a created group")) return;
         board.DetachGemAt(creation->InitialPosition);
-        _detachedViews.insert(view);
+        Remember(view, event.Gem);
         const bool maker = HasMaker(creation);
         for (int i = 0; i < view->GetNumberOfPieces(); ++i)
             if (KoGemPieceView* piece = view->GetViewForPieceIndex(i))
@@ -301,6 +328,11 @@ void KoStateDroppingPieces::ProcessSlide(std::size_t index, float elapsed, VoYie
     _events.insert(at, landing);
 }
 
+void KoStateDroppingPieces::Remember(KoGemGroupView* view, const KoGemGroup* group) {
+    _detachedViews.insert(view);
+    _groupOfView[view] = group;
+}
+
 void KoStateDroppingPieces::ProcessLanding(const TimingEvent& event) {
     KoGemGroupView* view = event.GemView;
     if (view == nullptr) return;
@@ -325,7 +357,7 @@ void KoStateDroppingPieces::ProcessLanding(const TimingEvent& event) {
     }
     const VoPointInt3d square = Logic().Board().FindGem(event.Gem);
     _puzzleBoardView->InsertGemAt(square, event.Gem, view);
-    _detachedViews.insert(view);
+    Remember(view, event.Gem);
     ++_landings;
 }
 

@@ -12,6 +12,7 @@
 // Main thread only.
 
 #include <any>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -53,6 +54,9 @@ public:
     ~KoStateDroppingPieces() override;
     std::string GetName() const override { return StateName; }
     VoYieldInstruction* DoStart(const std::string& previousStateName, const std::any& dataFromPrevState) override;
+    // A quit confirmed while the player can play again first clears the
+    // drop's views that are out of the grid and returns them to their pool.
+    VoYieldInstruction* DoResume(const std::string& previousStateName, const std::any& dataFromPrevState) override;
 
     // Switches the ready-for-combo display on; its wait.
     virtual VoYieldRef<> ActivateReadyForCombo();
@@ -94,9 +98,12 @@ private:
     static VoCoroutineSequence DropGems(VoStateRef life);
     void ProcessSlide(std::size_t index, float elapsed, VoYieldRef<>& completelyDoneSliding);
     void ProcessLanding(const TimingEvent& event);
+    void Remember(KoGemGroupView* view, const KoGemGroup* group);
 
     KoMoveResults* _dropResults = nullptr;
     std::set<KoGemGroupView*> _detachedViews;
+    // The group each of those views shows.
+    std::map<KoGemGroupView*, const KoGemGroup*> _groupOfView;
     std::vector<TimingEvent> _events;
     int _slidesStarted = 0;
     int _landings = 0;
