@@ -3,6 +3,7 @@
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/states/VoState.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/states/KoStateShootingGem.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ IKoPuzzleNeighbours& KoPuzzleNeighbours::Get() {
 void KoPuzzleNeighbours::Set(std::shared_ptr<IKoPuzzleNeighbours> neighbours) { Installed() = std::move(neighbours); }
 
 std::shared_ptr<VoState> KoStandInPuzzleNeighbours::NewState(KoPuzzleStateId id, bool) {
+    if (id == KoPuzzleStateId::ShootingGem) return std::make_shared<KoStateShootingGem>();
     VoDebug::LogError("KoPuzzleNeighbours - no {0} is available", KoPuzzleStateIdName(id));
     return nullptr;
 }

@@ -111,8 +111,8 @@ public:
     static void Set(std::shared_ptr<IKoPuzzleNeighbours> neighbours);
 };
 
-// Until a binding is installed: no dialogs nor later states (each refused
-// with a logged error), the phase lists cleared unread, no tutorial bubbles.
+// Until a binding is installed: the turn states built here (the shot), no
+// dialogs nor other later states (each refused with a logged error), the phase lists cleared unread, no tutorial bubbles.
 class KoStandInPuzzleNeighbours final : public IKoPuzzleNeighbours {
 public:
     std::shared_ptr<VoState> NewState(KoPuzzleStateId id, bool hardLevel) override;

@@ -1,0 +1,207 @@
+// The drop's replay on hand-made drop lists over a shipped level's board:
+// steps of one group that continue each other join into one slide, a turn
+// to the side starts a second slide whose landing plays the diagonal
+// cleanup, a slide whose landing time has passed gets the shortest time,
+// and steps without speed or distance neither stall the drop nor give an
+// endless slide.
+
+#include <cmath>
+#include <limits>
+
+#include "KoPuzzleStatesTestSupport.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
+#include "game/puzzle/results/KoMoveResultsStateEntry.h"
+#include "game/puzzle/states/KoStateDroppingPieces.h"
+#include "game/puzzle/views/KoGemGroupAnimator.h"
+#include "game/puzzle/views/KoGemGroupView.h"
+#include "platform/engine/SceneObject.h"
+
+namespace {
+
+using Moved = KoMoveResultsGemGroupMoved;
+
+// A drop that replays the list it was given in place of the rules' drop.
+class KoGivenDrop final : public KoStateDroppingPieces {
+public:
+    explicit KoGivenDrop(KoMoveResults* drop) : _drop(drop) {}
+    ~KoGivenDrop() override {
+        if (_drop != nullptr) _drop->Dispose();
+    }
+
+protected:
+    KoMoveResults* TakeDropResults() override { return std::exchange(_drop, nullptr); }
+
+private:
+    KoMoveResults* _drop;
+};
+
+struct Step {
+    int Dx, Dy;  // from the previous step's end
+    // Starts this long after the previous step's end (0: joined).
+    float Gap = 0.0f;
+    float Speed = 5.0f;
+};
+
+class KoDroppingPiecesTest : public KoPuzzleStatesTest {
+protected:
+    void SetUp() override {
+        KoPuzzleStatesTest::SetUp();
+        OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+        // A group at the top of some column with its view in the grid.
+        const KoBoard& board = Logic().Board();
+        for (int x = 0; x + 1 < board.Dimensions().X && group == nullptr; ++x)
+            if (KoGemGroup* gem = board.GetGemAt(x, 0, 0); gem != nullptr && Board().GetViewForGem(gem) != nullptr) {
+                group = gem;
+                column = x;
+            }
+        ASSERT_NE(group, nullptr);
+    }
+    float Travel(VoPointInt3d from, VoPointInt3d to, float speed) {
+        return platform::Vector3::Distance(Board().GetAlignerForPoint(from), Board().GetAlignerForPoint(to)) / speed;
+    }
+    // The group's steps from (column, 0), each starting at the previous end plus its gap.
+    KoMoveResults* Steps(const std::vector<Step>& steps) {
+        KoMoveResults* root = KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntryReason::PieceDrop);
+        VoPointInt3d at(column, 0, 0);
+        float time = 0.0f;
+        for (const Step& step : steps) {
+            const VoPointInt3d to = at + VoPointInt3d(step.Dx, step.Dy, 0);
+            time += step.Gap;
+            root->AddResultingAction(Moved::GetFromPool(time, Moved::Reason::PieceDrop, at, to, group, step.Speed));
+            if (step.Speed > 0.0f) time += Travel(at, to, step.Speed);
+            at = to;
+        }
+        return root;
+    }
+    // Runs the drop until the turn state is back; the drop for inspection.
+    std::shared_ptr<KoGivenDrop> Drop(KoMoveResults* root) {
+        auto drop = std::make_shared<KoGivenDrop>(root);
+        turn->next = drop;
+        Frames(1);
+        EXPECT_TRUE(RunUntilActive("Turn", 600)) << "stuck in " << ActiveName();
+        return drop;
+    }
+    std::vector<KoStateDroppingPieces::TimingEvent> Landings(const KoStateDroppingPieces& drop) {
+        std::vector<KoStateDroppingPieces::TimingEvent> landings;
+        for (const auto& event : drop.Events())
+            if (event.FirstActionToAnimate == nullptr) landings.push_back(event);
+        return landings;
+    }
+
+    KoGemGroup* group = nullptr;
+    int column = 0;
+};
+
+struct KoJoinRow {
+    const char* Name;
+    std::vector<Step> Steps;
+    int Slides;
+    bool Diagonal, Left;
+};
+
+class KoDropJoinTest : public KoDroppingPiecesTest, public ::testing::WithParamInterface<KoJoinRow> {};
+
+TEST_P(KoDropJoinTest, StepsJoinIntoSlidesAndTheLastStepPicksTheCleanup) {
+    const KoJoinRow& row = GetParam();
+    const int landingsBefore = 0;
+    std::shared_ptr<KoGivenDrop> drop = Drop(Steps(row.Steps));
+    EXPECT_EQ(drop->SlidesStarted(), row.Slides);
+    EXPECT_EQ(drop->Landings(), landingsBefore + 1);
+    const auto landings = Landings(*drop);
+    ASSERT_EQ(landings.size(), 1u);
+    EXPECT_EQ(landings[0].Diagonal, row.Diagonal);
+    EXPECT_EQ(landings[0].Left, row.Left);
+    // The view is back in the grid where the model has the group.
+    EXPECT_NE(Board().GetViewForGemAt(Logic().Board().FindGem(group), group), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, KoDropJoinTest,
+    ::testing::Values(KoJoinRow{"ThreeOneRowSteps", {{0, 1}, {0, 1}, {0, 1}}, 1, false, false},
+                      KoJoinRow{"TwoRowsThenDiagonalRight", {{0, 2}, {1, 1}}, 2, true, false},
+                      KoJoinRow{"TwoRowsThenDiagonalLeft", {{0, 1}, {0, 1}, {-1, 1}}, 2, true, true},
+                      KoJoinRow{"TwoThenThreeStraight", {{0, 2}, {0, 3}}, 1, false, false},
+                      KoJoinRow{"PauseStartsANewSlide", {{0, 1}, {0, 1, 0.2f}}, 2, false, false},
+                      KoJoinRow{"OtherSpeedStillJoins", {{0, 1}, {0, 1, 0.0f, 9.0f}}, 1, false, false}),
+    [](const ::testing::TestParamInfo<KoJoinRow>& info) { return std::string(info.param.Name); });
+
+TEST_F(KoDroppingPiecesTest, JoinedSlideLandsWhenTheLastStepEnds) {
+    KoMoveResults* root = Steps({{0, 1}, {0, 1}, {0, 1}});
+    const float end = Travel({column, 0, 0}, {column, 3, 0}, 5.0f);
+    std::shared_ptr<KoGivenDrop> drop = Drop(root);
+    ASSERT_EQ(drop->SlidesStarted(), 1);
+    // Started in the first frame of the loop: the time left until the third step's end.
+    EXPECT_NEAR(drop->LastSlideTime(), end, 1.0f / 60.0f + 1e-4f);
+    const auto landings = Landings(*drop);
+    ASSERT_EQ(landings.size(), 1u);
+    EXPECT_NEAR(landings[0].Time, end, 1.0f / 60.0f + 1e-4f);
+}
+
+TEST_F(KoDroppingPiecesTest, LateSlideGetsTheShortestTime) {
+    // Due after the first frame but landing before it: a frame that comes late.
+    std::shared_ptr<KoGivenDrop> drop = Drop(Steps({{0, 1, 0.001f, 1.0e6f}}));
+    EXPECT_EQ(drop->SlidesStarted(), 1);
+    EXPECT_FLOAT_EQ(drop->LastSlideTime(), KoStateDroppingPieces::ShortestSlideTime);
+    EXPECT_TRUE(std::isfinite(drop->LastSlideSpeed()));
+    EXPECT_EQ(drop->Landings(), 1);
+}
+
+struct KoSpeedRow {
+    const char* Name;
+    Step Only;
+    const char* Logged;
+};
+
+class KoDropSpeedTest : public KoDroppingPiecesTest, public ::testing::WithParamInterface<KoSpeedRow> {};
+
+// A step without speed or distance keeps the slider's speed (logged) and
+// the drop still lands and goes on.
+TEST_P(KoDropSpeedTest, SpeedStaysFiniteAndPositive) {
+    const KoSpeedRow& row = GetParam();
+    VoSlider* slider = Board().GetViewForGem(group)->Animator.Get()->MasterSlider();
+    ASSERT_NE(slider, nullptr);
+    const float before = slider->SlideSpeed;
+    std::shared_ptr<KoGivenDrop> drop = Drop(Steps({row.Only}));
+    EXPECT_EQ(drop->Landings(), 1);
+    EXPECT_TRUE(std::isfinite(drop->LastSlideSpeed()));
+    EXPECT_GT(drop->LastSlideSpeed(), 0.0f);
+    if (row.Only.Dy == 0) EXPECT_EQ(drop->LastSlideSpeed(), before);
+    EXPECT_GE(LogCount(row.Logged), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, KoDropSpeedTest,
+    ::testing::Values(KoSpeedRow{"ZeroSpeed", {0, 1, 0.0f, 0.0f}, "has no speed"},
+                      KoSpeedRow{"NegativeSpeed", {0, 2, 0.0f, -3.0f}, "has no speed"},
+                      KoSpeedRow{"NaNSpeed", {0, 1, 0.0f, std::numeric_limits<float>::quiet_NaN()}, "has no speed"},
+                      KoSpeedRow{"ZeroDistance", {0, 0}, "keeping the speed"}),
+    [](const ::testing::TestParamInfo<KoSpeedRow>& info) { return std::string(info.param.Name); });
+
+// New pieces without a maker start above the column and fall at the
+// creation speed; the pieces of one created group share one slide.
+TEST_F(KoDroppingPiecesTest, CreatedGroupFallsInFromAboveInOneSlide) {
+    using Created = KoMoveResultsGemPieceCreated;
+    KoMoveResults* root = KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntryReason::PieceDrop);
+    const VoPointInt3d top(column, 0, 0);
+    for (int i = 0; i < 2; ++i)
+        root->AddResultingAction(
+            Created::GetFromPool(0.0f, Created::Reason::MadeBySpinning, top, group->GetPieceAt(0), group, 0, nullptr));
+    const float fall = Travel({column, -1, 0}, top, KoStateDroppingPieces::CreationSpeed);
+    std::shared_ptr<KoGivenDrop> drop = Drop(root);
+    EXPECT_EQ(drop->SlidesStarted(), 1);
+    EXPECT_EQ(drop->Landings(), 1);
+    EXPECT_NEAR(drop->LastSlideTime(), fall, 1.0f / 60.0f + 1e-4f);
+    EXPECT_NE(Board().GetViewForGemAt(top, group), nullptr);
+}
+
+TEST_F(KoDroppingPiecesTest, EmptyDropGoesOnToMatchingAtBottom) {
+    std::shared_ptr<KoGivenDrop> drop =
+        Drop(KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntryReason::PieceDrop));
+    EXPECT_EQ(drop->SlidesStarted(), 0);
+    EXPECT_EQ(drop->Landings(), 0);
+}
+
+}  // namespace
