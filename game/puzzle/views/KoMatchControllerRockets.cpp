@@ -136,7 +136,7 @@ void KoMatchController::AdvanceRockets(Flags& flags) {
             if (now >= record.StartTime) {
                 record.CurrentState = RocketData::State::Travelling;
                 if (VoSlider* slider = rocket->MasterSlider())
-                    slider->SlideTo(platform::Vector2(record.Destination.x, record.Destination.y));
+                    slider->SlideTo(platform::Vector2{record.Destination.x, record.Destination.y});
                 Unwaited(rocket->StartState(RocketState::Flying, 0.0f));
             } else {
                 flags.Hold(true, true, false);
@@ -178,7 +178,7 @@ void KoMatchController::PushView(VoPointInt3d position, float x, float y, int ca
     if (board == nullptr || controller == nullptr || controller->Logic == nullptr) return;
     if (!controller->Logic->Board().IsPointOnBoard(position)) return;
     if (KoGemGroupView* view = board->GetViewForPosition(position))
-        view->ApplyForce(platform::Vector2(x, y), static_cast<KoForceCategory>(category));
+        view->ApplyForce(platform::Vector2{x, y}, static_cast<KoForceCategory>(category));
 }
 
 void KoMatchController::RunBurstPhysics() {
@@ -236,7 +236,7 @@ VoCoroutineSequence KoMatchController::BurstPhysicsLoop(std::shared_ptr<KoMatchC
                 }
                 const platform::Vector3 away = (board->GetAlignerForPoint(q) - centre).Normalized();
                 const float scale = PhysicsPowerScale * PhysicsAreaScale * factor;
-                view->ApplyForce(platform::Vector2(away.x * scale, away.y * scale),
+                view->ApplyForce(platform::Vector2{away.x * scale, away.y * scale},
                                  inner ? KoForceCategory::Direct : KoForceCategory::Indirect);
             }
         }
