@@ -10,7 +10,7 @@
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 #include "game/puzzle/states/KoStateCreatingBursts.h"
-#include "game/puzzle/states/KoStateDroppingPieces.h"
+#include "game/puzzle/states/KoStateDrop.h"
 #include "game/puzzle/views/KoGemGroupView.h"
 
 namespace {

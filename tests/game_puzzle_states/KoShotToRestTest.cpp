@@ -9,7 +9,7 @@
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/states/KoStateCreatingBursts.h"
-#include "game/puzzle/states/KoStateDroppingPieces.h"
+#include "game/puzzle/states/KoStateDrop.h"
 #include "game/puzzle/states/KoStateMatching.h"
 #include "game/puzzle/states/KoStateMatchingAtBottom.h"
 #include "game/puzzle/states/KoStateShootingGem.h"

@@ -13,7 +13,7 @@
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
-#include "game/puzzle/states/KoStateDroppingPieces.h"
+#include "game/puzzle/states/KoStateDrop.h"
 #include "game/puzzle/views/KoBoardView.h"
 #include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoGemView.h"

@@ -8,7 +8,7 @@
 #include "engine/core/states/VoStateYield.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
-#include "game/puzzle/states/KoStateDroppingPieces.h"
+#include "game/puzzle/states/KoStateDrop.h"
 #include "game/puzzle/views/KoMatchController.h"
 
 using namespace KoPuzzleStateHelpers;

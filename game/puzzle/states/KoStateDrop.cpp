@@ -1,4 +1,4 @@
-#include "game/puzzle/states/KoStateDroppingPieces.h"
+#include "game/puzzle/states/KoStateDrop.h"
 
 #include <algorithm>
 #include <cmath>

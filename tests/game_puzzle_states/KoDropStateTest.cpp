@@ -14,7 +14,7 @@
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
-#include "game/puzzle/states/KoStateDroppingPieces.h"
+#include "game/puzzle/states/KoStateDrop.h"
 #include "game/puzzle/views/KoGemGroupAnimator.h"
 #include "game/puzzle/views/KoGemGroupView.h"
 #include "platform/engine/SceneObject.h"
