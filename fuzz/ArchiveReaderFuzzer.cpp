@@ -64,8 +64,11 @@ void Check(VoStream& input) {
     for (const auto& entry : fs::directory_iterator(Root())) {
         if (entry.path().filename() != "out") std::abort();
     }
+    // Outside means a first step of "..", not a name that starts with dots.
+    const fs::path folder = fs::weakly_canonical(output);
     for (const std::string& path : extracted) {
-        if (fs::relative(path, output).generic_string().starts_with("..")) std::abort();
+        const fs::path inside = fs::weakly_canonical(path).lexically_relative(folder);
+        if (inside.empty() || *inside.begin() == "..") std::abort();
     }
 }
 

@@ -117,6 +117,15 @@ TEST_F(ArchiveTest, HandBuiltHeadersWithAStringReferenceAndANullGuid) {
     EXPECT_TRUE(log.Saw("No GUID for file (using filename): Folder/named.voconfig"));
 }
 
+TEST_F(ArchiveTest, NamesThatOnlyStartWithDotsStayInsideTheOutputFolder) {
+    const BuiltArchive archive = BuildArchive({{"a.voconfig", "..guid", "1"}, {"..b/...c", std::nullopt, "2"}});
+    std::vector<std::string> extracted;
+    ASSERT_TRUE(ExtractBytes(archive.bytes, nullptr, &extracted).has_value());
+    EXPECT_EQ(ReadBytes(Output() / "..guid.voconfig"), "1");
+    EXPECT_EQ(ReadBytes(Output() / "..b" / "...c"), "2");
+    EXPECT_EQ(extracted.size(), 2u);
+}
+
 TEST_F(ArchiveTest, OverwriteOffKeepsTheFirstOfTwoSameGuidsAndWhatExists) {
     const BuiltArchive archive = BuildArchive({
         {"One.voconfig", kGuidA, "first"},
