@@ -31,6 +31,9 @@ const char* KoPuzzleStateIdName(KoPuzzleStateId id) {
         case KoPuzzleStateId::ApplyingPatterns: return "KoStateApplyingPatterns";
         case KoPuzzleStateId::ShowingRetryDialog: return "KoStateShowingRetryDialog";
         case KoPuzzleStateId::OutOfLivesRVDialog: return "KoStateOutOfLivesRVDialog";
+        case KoPuzzleStateId::CheckingGameOver: return "KoStateCheckingGameOver";
+        case KoPuzzleStateId::VictoryCelebrationStart: return "KoStateVictoryCelebrationStart";
+        case KoPuzzleStateId::ShowingContinueDialog: return "KoStateShowingContinueDialog";
     }
     return "?";
 }

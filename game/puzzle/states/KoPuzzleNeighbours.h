@@ -38,6 +38,9 @@ enum class KoPuzzleStateId {
     ApplyingPatterns,
     ShowingRetryDialog,
     OutOfLivesRVDialog,
+    CheckingGameOver,
+    VictoryCelebrationStart,
+    ShowingContinueDialog,
 };
 
 const char* KoPuzzleStateIdName(KoPuzzleStateId id);
