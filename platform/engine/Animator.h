@@ -151,6 +151,7 @@ public:
     void Update(float dt);
 
 protected:
+    using Component::Update;
     void Awake() override;
 
 private:

@@ -44,7 +44,7 @@ void KoInOutAnimator::PlaySound(const std::shared_ptr<VoAudioClip>& sound, float
     if (sound) VoSoundManager::Instance()->PlayClip(sound, delay);
 }
 
-VoYieldRef<> KoInOutAnimator::Start(const VoPlayableAnimation& clip, float delay) {
+VoYieldRef<> KoInOutAnimator::StartClip(const VoPlayableAnimation& clip, float delay) {
     if (!clip.IsValid()) return VoYield::ContinueImmediately();
     return StartAnimation(clip, delay, true);
 }
@@ -53,18 +53,18 @@ VoYieldRef<> KoInOutAnimator::StartTransitionIn() {
     if (Mode == TransitionMode::InReversedForOut && _inClip.IsValid()) _inClip.SetSpeed(_initialInAnimSpeed);
     PlaySound(InAnimationSfx, InDelay);
     if (Mode == TransitionMode::OutOnly) return VoYield::ContinueImmediately();
-    return Start(_inClip, InDelay);
+    return StartClip(_inClip, InDelay);
 }
 
 VoYieldRef<> KoInOutAnimator::StartTransitionOut() {
     if (Mode == TransitionMode::InReversedForOut) {
         if (_inClip.IsValid()) _inClip.SetSpeed(-_initialInAnimSpeed);
         PlaySound(OutAnimationSfx, InDelay);
-        return Start(_inClip, InDelay);
+        return StartClip(_inClip, InDelay);
     }
     PlaySound(OutAnimationSfx, OutDelay);
     if (Mode == TransitionMode::InOnly) return VoYield::ContinueImmediately();
-    return Start(_outClip, OutDelay);
+    return StartClip(_outClip, OutDelay);
 }
 
 void KoInOutAnimator::Pose(const VoPlayableAnimation& clip, bool atEnd) {

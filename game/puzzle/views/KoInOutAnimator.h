@@ -56,7 +56,7 @@ protected:
 
 private:
     VoPlayableAnimation Register(const VoPlayableAnimationData& data, const char* name, const char* emptyMessage);
-    VoYieldRef<> Start(const VoPlayableAnimation& clip, float delay);
+    VoYieldRef<> StartClip(const VoPlayableAnimation& clip, float delay);
     void Pose(const VoPlayableAnimation& clip, bool atEnd);
     static void PlaySound(const std::shared_ptr<VoAudioClip>& sound, float delay);
 
