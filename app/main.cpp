@@ -89,7 +89,8 @@ int CheckValueFactory() {
         } catch (const std::exception& e) {
             VoDebug::LogError("Creating {0} failed: {1}", entry.Name, e.what());
         }
-        if (made == nullptr || std::type_index(typeid(*made)) != entry.Type) {
+        const VoValue* value = made.get();
+        if (value == nullptr || std::type_index(typeid(*value)) != entry.Type) {
             VoDebug::LogError("The factory table cannot create {0} (place {1})", entry.Name, entry.Position);
             ++failures;
         }

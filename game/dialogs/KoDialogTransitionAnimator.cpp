@@ -36,7 +36,7 @@ void KoDialogTransitionAnimator::PlaySound(const std::shared_ptr<VoAudioClip>& s
     if (auto manager = VoSoundManager::Instance()) manager->PlayClip(sound, delay);
 }
 
-VoYieldRef<> KoDialogTransitionAnimator::Start(IKoPlayableAnimator::Clip clip, float delay) {
+VoYieldRef<> KoDialogTransitionAnimator::StartClip(IKoPlayableAnimator::Clip clip, float delay) {
     if (!_animator || clip == IKoPlayableAnimator::NoClip) return VoYield::ContinueImmediately();
     return _animator->StartAnimation(clip, delay, true);
 }
@@ -46,18 +46,18 @@ VoYieldRef<> KoDialogTransitionAnimator::StartTransitionIn() {
         _animator->SetSpeed(_inClip, _initialInAnimSpeed);
     PlaySound(InAnimationSfx, InDelay);
     if (Mode == TransitionMode::OutOnly) return VoYield::ContinueImmediately();
-    return Start(_inClip, InDelay);
+    return StartClip(_inClip, InDelay);
 }
 
 VoYieldRef<> KoDialogTransitionAnimator::StartTransitionOut() {
     if (Mode == TransitionMode::InReversedForOut) {
         if (_animator && _inClip != IKoPlayableAnimator::NoClip) _animator->SetSpeed(_inClip, -_initialInAnimSpeed);
         PlaySound(OutAnimationSfx, InDelay);
-        return Start(_inClip, InDelay);
+        return StartClip(_inClip, InDelay);
     }
     PlaySound(OutAnimationSfx, OutDelay);
     if (Mode == TransitionMode::InOnly) return VoYield::ContinueImmediately();
-    return Start(_outClip, OutDelay);
+    return StartClip(_outClip, OutDelay);
 }
 
 void KoDialogTransitionAnimator::SetToInBeginning() {

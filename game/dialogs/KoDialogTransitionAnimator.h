@@ -79,7 +79,7 @@ private:
     static void PlaySound(const std::shared_ptr<VoAudioClip>& sound, float delay);
     // Starts a registered clip; a clip that was never registered (an empty
     // field, reported when the animator woke) is skipped.
-    VoYieldRef<> Start(IKoPlayableAnimator::Clip clip, float delay);
+    VoYieldRef<> StartClip(IKoPlayableAnimator::Clip clip, float delay);
 
     std::shared_ptr<IKoPlayableAnimator> _animator;
     IKoPlayableAnimator::Clip _inClip = IKoPlayableAnimator::NoClip;

@@ -320,7 +320,7 @@ VoCoroutineSequence KoStateTodoDialog::CheckOffTaskAnimations(VoStateRef life) {
         platform::SceneObject* icon = row->TaskIcon() ? row->TaskIcon()->GetSceneObject() : nullptr;
         if (checkmark && icon) {
             checkmark->SetParent(icon, false);
-            checkmark->SetLocalPosition(platform::Vector3(75.0f, 0.0f, 0.0f));
+            checkmark->SetLocalPosition(platform::Vector3{75.0f, 0.0f, 0.0f});
         }
     }
     if (IKoInOutAnimator* animator = view->CompleteTaskAnimator()) co_yield animator->StartTransitionIn();

@@ -25,6 +25,7 @@ public:
     VoStartStateMode Mode = VoStartStateMode::Replace;
     std::any DataForNextState;
 
+    using VoYieldInstruction::Start;
     // Asserts the state absent for a pop and present otherwise.
     void Start(std::shared_ptr<VoState> state, VoStartStateMode mode, std::any dataForNextState);
 
