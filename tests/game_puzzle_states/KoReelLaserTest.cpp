@@ -122,6 +122,7 @@ protected:
             }
             OpenLevel(KoProgressSpot::SpotFromLevelNumber(level));
             if (HasFatalFailure()) return false;
+            Spin();
             EmptyReels();
             if (Logic().CanFireReelLaser()) return true;
         }
@@ -179,10 +180,9 @@ TEST_F(KoReelLaserStateTest, FiredLaserDelaysEachBeamByItsRocketAndDrops) {
     const float flight =
         platform::Vector3::Distance(laser->LaserPosition(), Board().GetAlignerForPoint(laser->Target1())) /
         Laser::RocketSpeed;
-    if (ReelView().ReelRocketTemplate())
-        EXPECT_NEAR(laser->BeamDelay1(), flight, 1e-4f);
-    else
-        EXPECT_EQ(laser->BeamDelay1(), 0.0f);
+    ASSERT_TRUE(ReelView().ReelRocketTemplate()) << "the scene has no reel rocket";
+    EXPECT_GT(laser->BeamDelay1(), 0.0f);
+    EXPECT_NEAR(laser->BeamDelay1(), flight, 1e-4f);
     EXPECT_EQ(LogCount("outside"), 0);
 }
 
@@ -199,8 +199,12 @@ TEST_F(KoReelLaserStateTest, DoubleLaserAimsBothBeamsOnTheBoard) {
         EXPECT_GE(target.Y, 0);
         EXPECT_LT(target.Y, size.Y);
     }
-    // Beam 2 leaves after rocket 1 has landed and then flies itself.
-    if (ReelView().ReelRocketTemplate()) EXPECT_GE(laser->BeamDelay2(), laser->BeamDelay1());
+    // Beam 2's results wait for rocket 1's flight and then for its own.
+    const float flight2 =
+        platform::Vector3::Distance(laser->LaserPosition(), Board().GetAlignerForPoint(laser->Target2())) /
+        Laser::RocketSpeed;
+    EXPECT_GT(laser->BeamDelay1(), 0.0f);
+    EXPECT_NEAR(laser->BeamDelay2(), laser->BeamDelay1() + flight2, 1e-4f);
 }
 
 TEST(KoBeamTargetTest, FirstDestroyedOrCreatedNodeElseTheFallback) {

@@ -81,16 +81,19 @@ protected:
 };
 
 TEST_P(KoShotToWaitingTest, ShotsComeBackToWaitingForTheNextAction) {
+    int shots = 0;
     for (int shot = 0; shot < 3; ++shot) {
         if (Logic().IsWon() || Logic().IsLost()) break;
         if (FirstLegalMove() == VoPointInt2d::Min) SpinAndShow();
         const VoPointInt2d cell = FirstLegalMove();
         if (cell == VoPointInt2d::Min) break;
         const std::vector<std::string> passed = Shoot(cell);
+        ++shots;
         ASSERT_EQ(passed.back(), KoStateWaitingForAction::StateName) << "shot " << shot;
         ExpectBoardShowsModel();
         if (HasFailure()) return;
     }
+    EXPECT_GT(shots, 0);
     EXPECT_EQ(LogCount("is available"), 0);
 }
 
