@@ -79,15 +79,15 @@ TEST_P(KoGameOverDecisionTest, FirstApplyingRuleDecides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, KoGameOverDecisionTest,
-    ::testing::Values(
-        Decision{"PatternBeforeGoalChange", true, Decision::Goal::Advanced, true, "KoStateApplyingPatterns"},
-        Decision{"PatternBeforeWin", true, Decision::Goal::ChainEnded, false, "KoStateApplyingPatterns"},
-        Decision{"GoalChangeBeforeLoss", false, Decision::Goal::Advanced, true, "Turn"},
-        Decision{"WinBeatsLossOnTheLastMove", false, Decision::Goal::ChainEnded, true,
-                 "KoStateVictoryCelebrationStart"},
-        Decision{"Loss", false, Decision::Goal::Kept, true, "KoStateShowingContinueDialog"},
-        Decision{"NeitherWaitsForTheNextAction", false, Decision::Goal::Kept, false,
-                 KoStateWaitingForAction::StateName}),
+    ::testing::Values(Decision{"PatternBeforeGoalChange", true, Decision::Goal::Advanced, true,
+                               "KoStateApplyingPatterns"},
+                      Decision{"PatternBeforeWin", true, Decision::Goal::ChainEnded, false, "KoStateApplyingPatterns"},
+                      Decision{"GoalChangeBeforeLoss", false, Decision::Goal::Advanced, true, "Turn"},
+                      Decision{"WinBeatsLossOnTheLastMove", false, Decision::Goal::ChainEnded, true,
+                               "KoStateVictoryCelebrationStart"},
+                      Decision{"Loss", false, Decision::Goal::Kept, true, "KoStateShowingContinueDialog"},
+                      Decision{"NeitherWaitsForTheNextAction", false, Decision::Goal::Kept, false,
+                               KoStateWaitingForAction::StateName}),
     [](const ::testing::TestParamInfo<Decision>& info) { return std::string(info.param.name); });
 
 TEST_F(KoCheckingGameOverTest, PatternStepLearnsWhetherTheGoalChanged) {
