@@ -82,7 +82,7 @@ protected:
 
 TEST_P(KoShotToWaitingTest, ShotsComeBackToWaitingForTheNextAction) {
     int shots = 0;
-    for (int shot = 0; shot < 3; ++shot) {
+    for (int shot = 0; shot < 8; ++shot) {
         if (Logic().IsWon() || Logic().IsLost()) break;
         if (FirstLegalMove() == VoPointInt2d::Min) SpinAndShow();
         const VoPointInt2d cell = FirstLegalMove();
