@@ -3,6 +3,8 @@
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/states/VoState.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/states/KoStateCheckingGameOver.h"
+#include "game/puzzle/states/KoStateCheckingReelLaser.h"
 #include "game/puzzle/states/KoStateShootingGem.h"
 
 namespace {
@@ -48,6 +50,8 @@ void KoPuzzleNeighbours::Set(std::shared_ptr<IKoPuzzleNeighbours> neighbours) { 
 
 std::shared_ptr<VoState> KoStandInPuzzleNeighbours::NewState(KoPuzzleStateId id, bool) {
     if (id == KoPuzzleStateId::ShootingGem) return std::make_shared<KoStateShootingGem>();
+    if (id == KoPuzzleStateId::CheckingReelLaser) return std::make_shared<KoStateCheckingReelLaser>();
+    if (id == KoPuzzleStateId::CheckingGameOver) return std::make_shared<KoStateCheckingGameOver>();
     VoDebug::LogError("KoPuzzleNeighbours - no {0} is available", KoPuzzleStateIdName(id));
     return nullptr;
 }

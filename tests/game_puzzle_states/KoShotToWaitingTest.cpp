@@ -1,0 +1,102 @@
+// Shots played through every turn state on shipped levels: the flight, the
+// match, the drop, the bottom behaviours, the reel laser check, the
+// post-move actions and the game-over check, until the player is asked for
+// the next action, within a frame bound; the board then shows the model.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "KoPuzzleStatesTestSupport.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/states/KoStateCheckingGameOver.h"
+#include "game/puzzle/states/KoStateCheckingReelLaser.h"
+#include "game/puzzle/states/KoStateShootingGem.h"
+#include "game/puzzle/states/KoStateWaitingForAction.h"
+#include "game/puzzle/views/KoGemGroupView.h"
+#include "game/puzzle/views/KoReelView.h"
+
+namespace {
+
+class KoShotToWaitingTest : public KoPuzzleStatesTest, public ::testing::WithParamInterface<int> {
+protected:
+    static constexpr int kFrameBound = 1500;
+
+    void SetUp() override {
+        KoPuzzleStatesTest::SetUp();
+        OpenLevel(KoProgressSpot::SpotFromLevelNumber(GetParam()));
+        // From here on the turn closes through the real steps.
+        puzzle->states[KoPuzzleStateId::CheckingReelLaser] = [] {
+            return std::make_shared<KoStateCheckingReelLaser>();
+        };
+        puzzle->states[KoPuzzleStateId::CheckingGameOver] = [] { return std::make_shared<KoStateCheckingGameOver>(); };
+        SpinAndShow();
+    }
+    void SpinAndShow() {
+        Spin();
+        KoReelView& reels = *VoSceneManager::FindSceneView<KoReelView>();
+        const KoBoard& model = Logic().Reels();
+        for (int x = 0; x < model.Dimensions().X; ++x)
+            if (const KoGemGroup* gem = model.GetGemAt(x, 0, 0))
+                if (reels.GetViewForGemAt(VoPointInt3d(x, 0, 0), gem) == nullptr) reels.AddGem(gem, {x, 0, 0});
+    }
+    VoPointInt2d FirstLegalMove() {
+        for (const VoPointInt2d& cell : Logic().GetLegalMoves(false))
+            if (Logic().GetMoveType(cell) == KoGameLogic::MoveType::ShootGem) return cell;
+        return VoPointInt2d::Min;
+    }
+    // Shoots from the active state; the states seen until the waiting state is back.
+    std::vector<std::string> Shoot(VoPointInt2d cell) {
+        machine->TryPeekStateStack()->StartLoop(VoCoroutine([cell]() -> VoCoroutineSequence {
+                                                    co_yield VoStateYield::StartState(
+                                                        std::make_shared<KoStateShootingGem>(), cell);
+                                                }),
+                                                "Shoot", true);
+        std::vector<std::string> passed;
+        Frames(1);
+        for (int i = 0; i < kFrameBound; ++i) {
+            const std::string name = ActiveName();
+            if (passed.empty() || passed.back() != name) passed.push_back(name);
+            if (name == KoStateWaitingForAction::StateName && passed.size() > 1 && !machine->HasPendingState())
+                return passed;
+            Frames(1);
+        }
+        std::string joined;
+        for (const std::string& name : passed) joined += name + " ";
+        ADD_FAILURE() << "the shot into " << cell.ToString() << " did not come back to waiting in " << kFrameBound
+                      << " frames: " << joined;
+        return passed;
+    }
+    void ExpectBoardShowsModel() {
+        const KoBoard& board = Logic().Board();
+        for (int x = 0; x < board.Dimensions().X; ++x)
+            for (int y = 0; y < board.Dimensions().Y; ++y) {
+                const KoGemGroup* group = board.GetGemAt(x, y, 0);
+                if (group == nullptr) continue;
+                EXPECT_NE(Board().GetViewForGemAt(VoPointInt3d(x, y, 0), group), nullptr)
+                    << "no view for the group at " << x << "," << y;
+            }
+    }
+};
+
+TEST_P(KoShotToWaitingTest, ShotsComeBackToWaitingForTheNextAction) {
+    int shots = 0;
+    for (int shot = 0; shot < 8; ++shot) {
+        if (Logic().IsWon() || Logic().IsLost()) break;
+        if (FirstLegalMove() == VoPointInt2d::Min) SpinAndShow();
+        const VoPointInt2d cell = FirstLegalMove();
+        if (cell == VoPointInt2d::Min) break;
+        const std::vector<std::string> passed = Shoot(cell);
+        ++shots;
+        ASSERT_EQ(passed.back(), KoStateWaitingForAction::StateName) << "shot " << shot;
+        ExpectBoardShowsModel();
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(shots, 0);
+    EXPECT_EQ(LogCount("is available"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, KoShotToWaitingTest, ::testing::Values(1, 2, 3, 5, 8));
+
+}  // namespace
