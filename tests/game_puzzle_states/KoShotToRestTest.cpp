@@ -98,7 +98,9 @@ TEST_F(KoShotToRestTest, DISABLED_ShotPassesEveryStepAndReachesTheReelLaserCheck
     EXPECT_EQ(passed.front(), KoStateShootingGem::StateName) << joined;
     EXPECT_NE(std::find(passed.begin(), passed.end(), KoStateDroppingPieces::StateName), passed.end()) << joined;
     EXPECT_EQ(passed.back(), "Turn");
-    if (!Logic().InfiniteMoves) EXPECT_EQ(Logic().MovesRemaining(), movesBefore - 1);
+    if (!Logic().InfiniteMoves) {
+        EXPECT_EQ(Logic().MovesRemaining(), movesBefore - 1);
+    }
     EXPECT_EQ(Board().GetViewForGemAt(VoPointInt3d(cell.X, cell.Y, 0), nullptr), nullptr);
     ExpectBoardShowsModel();
     EXPECT_EQ(LogCount("no flight speed"), 0);
