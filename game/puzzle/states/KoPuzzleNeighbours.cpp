@@ -4,6 +4,8 @@
 #include "engine/core/states/VoState.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/states/KoStateShootingGem.h"
+#include "game/puzzle/states/KoStateWaitingForHammer.h"
+#include "game/puzzle/states/KoStateWaitingForShifter.h"
 
 namespace {
 
@@ -48,6 +50,8 @@ void KoPuzzleNeighbours::Set(std::shared_ptr<IKoPuzzleNeighbours> neighbours) { 
 
 std::shared_ptr<VoState> KoStandInPuzzleNeighbours::NewState(KoPuzzleStateId id, bool) {
     if (id == KoPuzzleStateId::ShootingGem) return std::make_shared<KoStateShootingGem>();
+    if (id == KoPuzzleStateId::WaitingForHammer) return std::make_shared<KoStateWaitingForHammer>();
+    if (id == KoPuzzleStateId::WaitingForShifter) return std::make_shared<KoStateWaitingForShifter>();
     VoDebug::LogError("KoPuzzleNeighbours - no {0} is available", KoPuzzleStateIdName(id));
     return nullptr;
 }
