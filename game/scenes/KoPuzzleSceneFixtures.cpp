@@ -10,6 +10,7 @@
 #include "engine/core/spawning/VoPoolableTemplate.h"
 #include "engine/core/spawning/VoTemplatePoolManager.h"
 #include "engine/presentation/Vo2DColliderButton.h"
+#include "engine/presentation/VoAlphaFader.h"
 #include "engine/presentation/VoAudioClip.h"
 #include "engine/presentation/VoButton.h"
 #include "engine/presentation/VoInvisibleButton.h"
@@ -118,6 +119,14 @@ void BuildGroupView(SceneObject& object) {
 }
 
 ObjectTemplate GroupTemplate() { return Pooled("GemGroup", BuildGroupView); }
+
+// A marker that fades in and out (the red X, the reel slot highlight).
+ObjectTemplate FadingMarker(const std::string& name) {
+    return Pooled(name, [](SceneObject& root) {
+        root.AddComponent<platform::SpriteRenderer>();
+        root.AddComponent<VoAlphaFader>();
+    });
+}
 
 // A square background; a reel square also carries its column's spring.
 ObjectTemplate SquareTemplate(const std::string& name, bool spring) {
@@ -346,9 +355,11 @@ void KoPuzzleSceneFixtures::BuildBoard(SceneObject& root) {
     view->_downRocketTemplate = RocketTemplate("RocketDown");
     view->_leftRocketTemplate = RocketTemplate("RocketLeft");
     view->_rightRocketTemplate = RocketTemplate("RocketRight");
-    view->_redXTemplate = Pooled("RedX");
+    view->_redXTemplate = FadingMarker("RedX");
     view->_columnHighlightTemplate = Pooled("ColumnHighlight");
     view->_boardSquareHighlights = {{KoGemPiece::Tag::Colorless, Pooled("SquareHighlight")}};
+    view->_matchAudio = std::make_shared<VoAudioClip>("Match");
+    view->_cantHammerAudio = std::make_shared<VoAudioClip>("Can't hammer");
     root.SetActive(true);
 }
 
@@ -359,6 +370,8 @@ void KoPuzzleSceneFixtures::BuildReels(SceneObject& root) {
     view->_boardSquareBottomTemplateEven = SquareTemplate("ReelEven", true);
     view->_boardSquareBottomTemplateOdd = SquareTemplate("ReelOdd", true);
     view->_reelRocketTemplate = RocketTemplate("ReelRocket");
+    view->_boardSquareHighlights = {{KoGemPiece::Tag::Colorless, FadingMarker("SlotHighlight")}};
+    view->_slotHighlightAudio = std::make_shared<VoAudioClip>("Slot highlight");
     auto guide = SceneObject::Create("PlacementGuide", root);
     auto placement = guide->AddComponent<KoGemPlacementGuide>();
     placement->Animator = guide->AddComponent<platform::Animator>();

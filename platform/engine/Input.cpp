@@ -17,6 +17,7 @@ struct InputState {
     bool scriptRunning = false;
     PointerFrame pointer;
     std::deque<PointerFrame> pointerScript;
+    Vector3 mousePosition;
 };
 
 InputState& State() {
@@ -59,6 +60,9 @@ void Input::PlayPointerScript(std::vector<PointerFrame> frames) {
     State().pointerScript.assign(frames.begin(), frames.end());
 }
 
+Vector3 Input::GetMousePosition() noexcept { return State().mousePosition; }
+void Input::SetMousePosition(Vector3 screen) noexcept { State().mousePosition = screen; }
+
 namespace detail {
 
 void SampleInput() {
@@ -92,6 +96,7 @@ void ResetInput() noexcept {
     state.scriptRunning = false;
     state.pointer = PointerFrame{};
     state.pointerScript.clear();
+    state.mousePosition = Vector3{};
 }
 
 }  // namespace detail

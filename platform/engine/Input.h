@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "platform/engine/Vector3.h"
+
 namespace platform {
 
 namespace KeyCode {
@@ -47,6 +49,10 @@ public:
     // Each entry is one coming frame's pointer input, in order; after the
     // last one there is none. Replaces a script not yet played out.
     static void PlayPointerScript(std::vector<PointerFrame> frames);
+
+    // Where the pointer is, in screen pixels (z 0); the host or a test moves it.
+    static Vector3 GetMousePosition() noexcept;
+    static void SetMousePosition(Vector3 screen) noexcept;
 };
 
 }  // namespace platform

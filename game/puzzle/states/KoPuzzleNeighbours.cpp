@@ -6,6 +6,8 @@
 #include "game/puzzle/states/KoStateCheckingGameOver.h"
 #include "game/puzzle/states/KoStateCheckingReelLaser.h"
 #include "game/puzzle/states/KoStateShootingGem.h"
+#include "game/puzzle/states/KoStateWaitingForHammer.h"
+#include "game/puzzle/states/KoStateWaitingForShifter.h"
 
 namespace {
 
@@ -52,6 +54,8 @@ std::shared_ptr<VoState> KoStandInPuzzleNeighbours::NewState(KoPuzzleStateId id,
     if (id == KoPuzzleStateId::ShootingGem) return std::make_shared<KoStateShootingGem>();
     if (id == KoPuzzleStateId::CheckingReelLaser) return std::make_shared<KoStateCheckingReelLaser>();
     if (id == KoPuzzleStateId::CheckingGameOver) return std::make_shared<KoStateCheckingGameOver>();
+    if (id == KoPuzzleStateId::WaitingForHammer) return std::make_shared<KoStateWaitingForHammer>();
+    if (id == KoPuzzleStateId::WaitingForShifter) return std::make_shared<KoStateWaitingForShifter>();
     VoDebug::LogError("KoPuzzleNeighbours - no {0} is available", KoPuzzleStateIdName(id));
     return nullptr;
 }
