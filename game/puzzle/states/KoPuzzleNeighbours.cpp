@@ -3,7 +3,9 @@
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/states/VoState.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/states/KoStateCombiningBursts.h"
 #include "game/puzzle/states/KoStateShootingGem.h"
+#include "game/puzzle/states/KoStateShowingBadMove.h"
 
 namespace {
 
@@ -48,6 +50,8 @@ void KoPuzzleNeighbours::Set(std::shared_ptr<IKoPuzzleNeighbours> neighbours) { 
 
 std::shared_ptr<VoState> KoStandInPuzzleNeighbours::NewState(KoPuzzleStateId id, bool) {
     if (id == KoPuzzleStateId::ShootingGem) return std::make_shared<KoStateShootingGem>();
+    if (id == KoPuzzleStateId::ShowingBadMove) return std::make_shared<KoStateShowingBadMove>();
+    if (id == KoPuzzleStateId::CombiningBursts) return std::make_shared<KoStateCombiningBursts>();
     VoDebug::LogError("KoPuzzleNeighbours - no {0} is available", KoPuzzleStateIdName(id));
     return nullptr;
 }
