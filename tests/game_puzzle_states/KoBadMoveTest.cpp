@@ -189,6 +189,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(KoBadMoveTest, ALegalSquareIsNotShotBehindThePlayersBack) {
+    OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+    SpinAndShow();
+    const std::vector<VoPointInt2d> legal = Logic().GetLegalMoves(false);
+    ASSERT_FALSE(legal.empty());
+    const RulesSnapshot before = Snapshot();
+    EXPECT_EQ(FramesShown(std::make_shared<KoStateShowingBadMove>(), legal.front()), 0);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(LogCount("is not a refused square"), 1);
+}
+
 TEST_F(KoBadMoveTest, ARefusedShotFliesAsLongIntoAnyRowAndComesBackToItsReel) {
     OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
     SpinAndShow();
