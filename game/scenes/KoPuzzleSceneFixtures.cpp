@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/base/VoStringExtensions.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/core/scenes/VoMasterSpriteFader.h"
 #include "engine/core/scenes/VoSceneManager.h"
 #include "engine/core/scenes/VoUIText.h"
@@ -46,6 +47,7 @@
 #include "game/puzzle/views/KoTutorialBubbleManager.h"
 #include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/AudioClip.h"
 #include "platform/engine/Playables.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Rigidbody2D.h"
@@ -120,7 +122,14 @@ void BuildGroupView(SceneObject& object) {
 
 ObjectTemplate GroupTemplate() { return Pooled("GemGroup", BuildGroupView); }
 
-// A marker that fades in and out (the red X, the reel slot highlight).
+// A sound of the screen: one sub clip of that name.
+std::shared_ptr<VoAudioClip> Sound(const std::string& name) {
+    auto sound = std::make_shared<VoAudioClip>(name);
+    sound->AddSubClip(std::make_shared<platform::AudioClip>(name, 0.5f));
+    return sound;
+}
+
+// A marker laid over the board (red X, highlight): a sprite its fader fades.
 ObjectTemplate FadingMarker(const std::string& name) {
     return Pooled(name, [](SceneObject& root) {
         root.AddComponent<platform::SpriteRenderer>();
@@ -356,8 +365,10 @@ void KoPuzzleSceneFixtures::BuildBoard(SceneObject& root) {
     view->_leftRocketTemplate = RocketTemplate("RocketLeft");
     view->_rightRocketTemplate = RocketTemplate("RocketRight");
     view->_redXTemplate = FadingMarker("RedX");
-    view->_columnHighlightTemplate = Pooled("ColumnHighlight");
-    view->_boardSquareHighlights = {{KoGemPiece::Tag::Colorless, Pooled("SquareHighlight")}};
+    view->_columnHighlightTemplate = FadingMarker("ColumnHighlight");
+    using Tag = KoGemPiece::Tag;
+    for (Tag tag : {Tag::Colorless, Tag::Blue, Tag::Green, Tag::Purple, Tag::Red, Tag::Yellow, Tag::Orange, Tag::Wild})
+        view->_boardSquareHighlights.push_back({tag, FadingMarker("SquareHighlight" + std::string(VoEnumNameOf(tag)))});
     view->_matchAudio = std::make_shared<VoAudioClip>("Match");
     view->_cantHammerAudio = std::make_shared<VoAudioClip>("Can't hammer");
     root.SetActive(true);
@@ -372,6 +383,9 @@ void KoPuzzleSceneFixtures::BuildReels(SceneObject& root) {
     view->_reelRocketTemplate = RocketTemplate("ReelRocket");
     view->_boardSquareHighlights = {{KoGemPiece::Tag::Colorless, FadingMarker("SlotHighlight")}};
     view->_slotHighlightAudio = std::make_shared<VoAudioClip>("Slot highlight");
+    view->_redXTemplate = FadingMarker("ReelRedX");
+    view->_noReelGemAudio = Sound("No reel gem");
+    view->_reelTapAudio = Sound("Reel tap");
     auto guide = SceneObject::Create("PlacementGuide", root);
     auto placement = guide->AddComponent<KoGemPlacementGuide>();
     placement->Animator = guide->AddComponent<platform::Animator>();

@@ -5,7 +5,9 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/states/KoStateCheckingGameOver.h"
 #include "game/puzzle/states/KoStateCheckingReelLaser.h"
+#include "game/puzzle/states/KoStateCombiningBursts.h"
 #include "game/puzzle/states/KoStateShootingGem.h"
+#include "game/puzzle/states/KoStateShowingBadMove.h"
 #include "game/puzzle/states/KoStateWaitingForHammer.h"
 #include "game/puzzle/states/KoStateWaitingForShifter.h"
 
@@ -56,6 +58,8 @@ std::shared_ptr<VoState> KoStandInPuzzleNeighbours::NewState(KoPuzzleStateId id,
     if (id == KoPuzzleStateId::CheckingGameOver) return std::make_shared<KoStateCheckingGameOver>();
     if (id == KoPuzzleStateId::WaitingForHammer) return std::make_shared<KoStateWaitingForHammer>();
     if (id == KoPuzzleStateId::WaitingForShifter) return std::make_shared<KoStateWaitingForShifter>();
+    if (id == KoPuzzleStateId::ShowingBadMove) return std::make_shared<KoStateShowingBadMove>();
+    if (id == KoPuzzleStateId::CombiningBursts) return std::make_shared<KoStateCombiningBursts>();
     VoDebug::LogError("KoPuzzleNeighbours - no {0} is available", KoPuzzleStateIdName(id));
     return nullptr;
 }
