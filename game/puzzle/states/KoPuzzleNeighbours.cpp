@@ -4,6 +4,7 @@
 #include "engine/core/states/VoState.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/states/KoStateShootingGem.h"
+#include "game/puzzle/states/KoStateSpinning.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ const char* KoPuzzleStateIdName(KoPuzzleStateId id) {
         case KoPuzzleStateId::WaitingForHammer: return "KoStateWaitingForHammer";
         case KoPuzzleStateId::WaitingForShifter: return "KoStateWaitingForShifter";
         case KoPuzzleStateId::CheckingReelLaser: return "KoStateCheckingReelLaser";
-        case KoPuzzleStateId::ApplyingPatterns: return "KoStateApplyingPatterns";
         case KoPuzzleStateId::ShowingRetryDialog: return "KoStateShowingRetryDialog";
         case KoPuzzleStateId::OutOfLivesRVDialog: return "KoStateOutOfLivesRVDialog";
         case KoPuzzleStateId::CheckingGameOver: return "KoStateCheckingGameOver";
@@ -48,6 +48,7 @@ void KoPuzzleNeighbours::Set(std::shared_ptr<IKoPuzzleNeighbours> neighbours) { 
 
 std::shared_ptr<VoState> KoStandInPuzzleNeighbours::NewState(KoPuzzleStateId id, bool) {
     if (id == KoPuzzleStateId::ShootingGem) return std::make_shared<KoStateShootingGem>();
+    if (id == KoPuzzleStateId::Spinning) return std::make_shared<KoStateSpinning>();
     VoDebug::LogError("KoPuzzleNeighbours - no {0} is available", KoPuzzleStateIdName(id));
     return nullptr;
 }
