@@ -3,6 +3,7 @@
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/states/VoState.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/states/KoStateApplyingPatterns.h"
 #include "game/puzzle/states/KoStateShootingGem.h"
 #include "game/puzzle/states/KoStateSpinning.h"
 
@@ -29,6 +30,7 @@ const char* KoPuzzleStateIdName(KoPuzzleStateId id) {
         case KoPuzzleStateId::WaitingForHammer: return "KoStateWaitingForHammer";
         case KoPuzzleStateId::WaitingForShifter: return "KoStateWaitingForShifter";
         case KoPuzzleStateId::CheckingReelLaser: return "KoStateCheckingReelLaser";
+        case KoPuzzleStateId::ApplyingPatterns: return "KoStateApplyingPatterns";
         case KoPuzzleStateId::ShowingRetryDialog: return "KoStateShowingRetryDialog";
         case KoPuzzleStateId::OutOfLivesRVDialog: return "KoStateOutOfLivesRVDialog";
         case KoPuzzleStateId::CheckingGameOver: return "KoStateCheckingGameOver";
@@ -49,6 +51,7 @@ void KoPuzzleNeighbours::Set(std::shared_ptr<IKoPuzzleNeighbours> neighbours) { 
 std::shared_ptr<VoState> KoStandInPuzzleNeighbours::NewState(KoPuzzleStateId id, bool) {
     if (id == KoPuzzleStateId::ShootingGem) return std::make_shared<KoStateShootingGem>();
     if (id == KoPuzzleStateId::Spinning) return std::make_shared<KoStateSpinning>();
+    if (id == KoPuzzleStateId::ApplyingPatterns) return std::make_shared<KoStateApplyingPatterns>();
     VoDebug::LogError("KoPuzzleNeighbours - no {0} is available", KoPuzzleStateIdName(id));
     return nullptr;
 }
