@@ -182,6 +182,34 @@ TEST_F(KoApplyingPatternsTest, ASlideMovesTheBoardByItsExtentAndTheGapWhileTheRe
     EXPECT_NE(Board().GetViewForGem(Logic().Board().GetGemAt(0, 0, 0)), nullptr);
 }
 
+TEST_F(KoApplyingPatternsTest, BoardAndReelsSlideEachForItsOwnTime) {
+    Queue("Blue", true, {0, 0}, 0.5f, {1, 0});
+    Queue("Wild", false, {3, 0}, 0.2f, {-1, 0});
+    platform::SceneObject& board = *Board().GetSceneObject();
+    platform::SceneObject& reels = *Reels().GetSceneObject();
+    const platform::Vector3 home = board.GetPosition();
+    const platform::Vector3 reelHome = reels.GetPosition();
+    auto state = Start(false);
+    float nearest = reelHome.x;
+    for (int frame = 0; frame < 120 && ActiveName() == KoStateApplyingPatterns::StateName; ++frame) {
+        nearest = std::min(nearest, reels.GetPosition().x);
+        Frames(1);
+    }
+    ASSERT_TRUE(Done());
+    EXPECT_FALSE(state->Faded());
+    // The reels' motion ends first; the board's then finishes alone.
+    ASSERT_EQ(state->Waits().size(), 2u);
+    EXPECT_FLOAT_EQ(state->Waits()[0], 0.2f);
+    EXPECT_NEAR(state->Waits()[1], 0.3f, 1e-5f);
+    EXPECT_LT(nearest, reelHome.x - 1.0f) << "the rebuilt reels enter from the left";
+    EXPECT_NEAR(board.GetPosition().x, home.x, 1e-3f);
+    EXPECT_NEAR(reels.GetPosition().x, reelHome.x, 1e-3f);
+    EXPECT_EQ(platform::World::Find(reels.GetName() + " (copy)"), nullptr);
+    const KoGemGroup* wild = Logic().Reels().GetGemAt(3, 0, 0);
+    ASSERT_NE(wild, nullptr);
+    EXPECT_NE(Reels().GetViewForGemAt({3, 0, 0}, wild), nullptr);
+}
+
 TEST(KoApplyingPatternsOffset, TheOffsetIsTheExtentInPitchesPlusTheGapAlongTheSlide) {
     struct Row {
         platform::Vector3 Pitch;

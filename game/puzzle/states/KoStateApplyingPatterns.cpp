@@ -383,7 +383,10 @@ VoCoroutineSequence KoStateApplyingPatterns::CheckForPatternUpdates(VoStateRef l
         float boardWait = 0.0f;
         float reelWait = 0.0f;
         for (;;) {
-            if (boardMotionIdx == boardResults.size() && reelMotionIdx == reelResults.size()) {
+            // Done once every motion has started and run its time: the
+            // longer strip's copy is not cut off by the shorter one's end.
+            if (boardMotionIdx == boardResults.size() && reelMotionIdx == reelResults.size() && boardWait <= 0.0f &&
+                reelWait <= 0.0f) {
                 DestroyCopies(boardClones);
                 DestroyCopies(reelClones);
                 break;
