@@ -3,11 +3,13 @@
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/states/VoState.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/states/KoStateApplyingPatterns.h"
 #include "game/puzzle/states/KoStateCheckingGameOver.h"
 #include "game/puzzle/states/KoStateCheckingReelLaser.h"
 #include "game/puzzle/states/KoStateCombiningBursts.h"
 #include "game/puzzle/states/KoStateShootingGem.h"
 #include "game/puzzle/states/KoStateShowingBadMove.h"
+#include "game/puzzle/states/KoStateSpinning.h"
 #include "game/puzzle/states/KoStateWaitingForHammer.h"
 #include "game/puzzle/states/KoStateWaitingForShifter.h"
 
@@ -60,6 +62,8 @@ std::shared_ptr<VoState> KoStandInPuzzleNeighbours::NewState(KoPuzzleStateId id,
     if (id == KoPuzzleStateId::WaitingForShifter) return std::make_shared<KoStateWaitingForShifter>();
     if (id == KoPuzzleStateId::ShowingBadMove) return std::make_shared<KoStateShowingBadMove>();
     if (id == KoPuzzleStateId::CombiningBursts) return std::make_shared<KoStateCombiningBursts>();
+    if (id == KoPuzzleStateId::Spinning) return std::make_shared<KoStateSpinning>();
+    if (id == KoPuzzleStateId::ApplyingPatterns) return std::make_shared<KoStateApplyingPatterns>();
     VoDebug::LogError("KoPuzzleNeighbours - no {0} is available", KoPuzzleStateIdName(id));
     return nullptr;
 }
