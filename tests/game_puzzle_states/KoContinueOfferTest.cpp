@@ -10,7 +10,8 @@
 #include "game/dialogs/KoStateShowingContinueDialog.h"
 #include "game/dialogs/KoStateShowingRetryDialog.h"
 #include "game/puzzle/board/KoBoard.h"
-#include "game/puzzle/states/KoStateUsingContinueToken.h"
+#include "game/puzzle/board/KoGem.h"
+#include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
 #include "game/scenes/KoContinueDialogFixtures.h"
 #include "game/scenes/KoDialogFixtures.h"
@@ -39,6 +40,18 @@ protected:
     static std::string Text(VoUIText* label) { return label != nullptr ? label->GetText() : "?"; }
     bool Active(platform::SceneObject* object) { return object != nullptr && object->GetActiveSelf(); }
     int Tokens() { return Player().GetPowerupTotal(ConsumableType::ContinueToken); }
+    // The bursts at the play field's top layer.
+    int Bursts() {
+        const KoBoard& board = Logic().Board();
+        int count = 0;
+        for (int x = 0; x < board.Dimensions().X; ++x)
+            for (int y = 0; y < board.Dimensions().Y; ++y) {
+                const KoGemGroup* group = board.GetGemAt(x, y, 0);
+                const KoGemPiece* top = group != nullptr && group->GetPieceCount() > 0 ? group->GetPieceAt(0) : nullptr;
+                if (top != nullptr && top->HasTag(KoGemPiece::Tag::Burst)) ++count;
+            }
+        return count;
+    }
     // Every gem group at the play field's top layer has its view.
     void ExpectBoardShown() {
         const KoBoard& board = Logic().Board();
@@ -125,16 +138,17 @@ TEST_F(KoContinueOfferTest, GoldEqualToThePriceBuysTheContinueAndTheBoardGetsIts
     OpenOffer();
     Player().SetGold(100);
     const int moves = Logic().MovesRemaining();
+    const int bursts = Bursts();
+    MarkPlacements();
     Click(View().ActionButton());
-    ASSERT_TRUE(RunUntilActive(KoStateUsingContinueToken::StateName));
+    ASSERT_TRUE(RunUntilActive(KoStateWaitingForAction::StateName, 600));
     // Bought and spent at once.
     EXPECT_EQ(Player().GetGold(), 0);
     EXPECT_EQ(Tokens(), 0);
-    EXPECT_EQ(Logic().MovesRemaining(), moves);
-    ASSERT_TRUE(RunUntilActive(KoStateWaitingForAction::StateName, 600));
     EXPECT_EQ(Logic().MovesRemaining(), moves + 3);
     EXPECT_EQ(Logic().ContinuesUsed(), 1);
     EXPECT_EQ(Hud().DisplayedMoveCount(), moves + 3);
+    EXPECT_EQ(Bursts(), bursts + 2);
     ExpectBoardShown();
     EXPECT_EQ(Placements(), std::vector<std::string>{});
     EXPECT_EQ(LevelPlays("fails"), 0.0);
@@ -233,6 +247,7 @@ TEST_P(KoContinueDeclineTest, DecliningCountsAFailureAndRoutesByLives) {
     const int attempts = Player().PuzzleAttempts->Value();
     ASSERT_TRUE(StartInPlaceOfTurn(std::make_shared<Offer>(), Offer::Name));
     ASSERT_TRUE(UntilUsable(View().ActionButton()));
+    MarkPlacements();
     if (row.Escape)
         PressEscape();
     else
@@ -247,10 +262,10 @@ TEST_P(KoContinueDeclineTest, DecliningCountsAFailureAndRoutesByLives) {
         ASSERT_TRUE(RunUntilActive(expected));
         // It replaced the offer at the bottom of the stack.
         EXPECT_EQ(machine->StateCount(), 1);
+        EXPECT_EQ(Logic().ContinuesUsed(), 0);
     }
     EXPECT_EQ(LevelPlays("fails"), 1.0);
     EXPECT_EQ(Placements(), std::vector<std::string>{"level_failed_" + std::to_string(attempts)});
-    EXPECT_EQ(Logic().ContinuesUsed(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

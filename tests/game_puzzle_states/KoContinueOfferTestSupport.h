@@ -3,11 +3,12 @@
 // open on a turn state, the game config's continue table and the rewarded
 // video set per test, and the dialogs started in place of the turn state.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "KoPuzzleStatesTestSupport.h"
-#include "engine/config/assets/VoAssetDatabase.h"
+#include "engine/config/files/VoAssetDatabase.h"
 #include "game/backend/KoRewardedVideoManager.h"
 #include "game/dialogs/KoContinueDialog.h"
 #include "platform/ads/RewardedVideoAds.h"
@@ -55,12 +56,18 @@ protected:
     static void PressEscape() { platform::Input::PlayKeyScript({{27}}); }
 
     double LevelPlays(const char* key) { return Player().LevelPlays->GetDouble(key, 0.0); }
-    static std::vector<std::string> Placements() {
+    // The analytics placements logged since the last MarkPlacements.
+    std::vector<std::string> Placements() const {
         std::vector<std::string> names;
         for (const auto& call :
              native::NativeLayer::Instance().CallsTo(native::javaclass::HlvGameReporting, "logCustomPlacement"))
-            names.push_back(call.args.at(0).AsString());
+            names.push_back(call.args.at(0).AsString().value_or(""));
+        names.erase(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(std::min(_placementMark, names.size())));
         return names;
+    }
+    void MarkPlacements() {
+        _placementMark = 0;
+        _placementMark = Placements().size();
     }
     // The data the puzzle end handed to the switch back to the map; empty before.
     std::any EndData() {
@@ -73,4 +80,7 @@ protected:
         machine->TryPeekStateStack()->StartLoop(
             VoCoroutine([data]() -> VoCoroutineSequence { co_yield VoStateYield::PopState(data); }), "Pop", true);
     }
+
+private:
+    std::size_t _placementMark = 0;
 };

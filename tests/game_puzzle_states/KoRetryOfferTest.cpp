@@ -46,8 +46,9 @@ TEST_F(KoRetryOfferTest, PlayRestartsTheLevelInTheSameScreenAndKeepsItsMode) {
     };
     for (const Case& c : {Case{"main", false}, Case{"test", true}}) {
         SCOPED_TRACE(c.name);
-        if (c.testLevel) Player().PuzzleMode->SetValue(std::string("Test"));
         OpenRetry(c.testLevel ? KoProgressSpot::SpotFromTestLevelNumber(1) : KoProgressSpot::SpotFromLevelNumber(1));
+        // What the map records when it opens a test level.
+        if (c.testLevel) Player().PuzzleMode->SetValue(std::string("Test"));
         EXPECT_EQ(ActionText(RetryView().ActionButton()), KoStartPuzzleDialogView::RetryText);
         const KoProgressSpot::GameMode mode = Logic().CurrentSpot()->Mode();
         const int attempts = Player().PuzzleAttempts->Value();
@@ -73,6 +74,7 @@ TEST_F(KoRetryOfferTest, GivingUpCountsAnAbandonAndEndsThePuzzleAbandoned) {
         SCOPED_TRACE(static_cast<int>(way));
         OpenRetry();
         ASSERT_FALSE(Player().GetPuzzleAbandoned());
+        MarkPlacements();
         if (way == Way::CancelButton) Click(RetryView().CancelButton());
         if (way == Way::InvisibleCancel) Click(RetryView().InvisibleCancelButton());
         if (way == Way::Escape) PressEscape();
@@ -92,6 +94,7 @@ TEST_F(KoRetryOfferTest, CancellingTheOutOfLivesOfferCountsNothingAndEndsWithIts
         SCOPED_TRACE(escape ? "escape" : "cancel");
         Configure("", true);
         OpenOutOfLives();
+        MarkPlacements();
         if (escape)
             PressEscape();
         else

@@ -13,6 +13,7 @@
 #include "game/puzzle/states/KoStatePuzzleBase.h"
 
 class KoMoveResults;
+class VoCoroutineSequence;
 
 class KoStateUsingContinueToken final : public KoStatePuzzleBase {
 public:
