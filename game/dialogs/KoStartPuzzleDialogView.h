@@ -43,6 +43,8 @@ public:
     virtual std::optional<std::string> GetGoalItemPieceViewName(int index) const = 0;
     // Starts a state of the list's animator after the delay (seconds).
     virtual void StartAnimatorState(AnimatorState state, float delay) = 0;
+    // Starts the GoalItemCompleted look of the item; lists without item looks ignore it.
+    virtual void StartItemCompleted(int /*index*/) {}
 };
 
 // An animator with one animation, started after a delay.

@@ -25,6 +25,7 @@
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoGameEvent.h"
+#include "game/scenes/KoContinueDialogFixtures.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
 #include "game/scenes/KoNoticeDialogFixtures.h"
 #include "game/scenes/KoTaskDialogFixtures.h"
@@ -437,6 +438,7 @@ void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
     if (BuildAccountDialog(entry, scene)) return;
     if (KoTaskDialogFixtures::Build(entry, scene)) return;
     if (KoNoticeDialogFixtures::Build(entry, scene)) return;
+    if (KoContinueDialogFixtures::Build(entry, scene)) return;
     if (entry == "WaitDialog") {
         auto root = Root(entry, scene);
         root->AddComponent<KoWaitDialogView>(platform::SceneObject::Create("Spinner", *root));

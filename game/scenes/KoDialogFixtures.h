@@ -31,6 +31,9 @@ public:
     int GetNumberOfGoalItems() const override { return static_cast<int>(Items.size()); }
     std::optional<std::string> GetGoalItemPieceViewName(int index) const override;
     void StartAnimatorState(AnimatorState state, float delay) override { StartedStates.emplace_back(state, delay); }
+    // The items whose completed look was started, in order.
+    std::vector<int> CompletedItems;
+    void StartItemCompleted(int index) override { CompletedItems.push_back(index); }
 };
 
 // A boost animation of fixed length that runs in game time after its delay.

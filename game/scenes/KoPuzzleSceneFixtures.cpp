@@ -26,6 +26,9 @@
 #include "game/dialogs/KoGoalFlashDialog.h"
 #include "game/dialogs/KoPlayableAnimatorSeam.h"
 #include "game/dialogs/KoStartPuzzleDialogView.h"
+#include "game/dialogs/KoStateOutOfLivesRVDialog.h"
+#include "game/dialogs/KoStateShowingContinueDialog.h"
+#include "game/dialogs/KoStateShowingRetryDialog.h"
 #include "game/meta/KoFlowNeighbours.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/states/KoStateIntroducingPuzzle.h"
@@ -413,6 +416,12 @@ void KoPuzzleSceneFixtures::BuildGoalFlash(SceneObject& root) {
 // -- the shipped neighbours -----------------------------------------------------------------------
 
 std::shared_ptr<VoState> KoShippedPuzzleNeighbours::NewState(KoPuzzleStateId id, bool hardLevel) {
+    if (id == KoPuzzleStateId::ShowingRetryDialog)
+        return hardLevel ? std::make_shared<KoStateShowingRetryDialog>(
+                               KoDialogSceneOf(&KoDialogScenes::StartHardPuzzleDialog, "StartHardPuzzleDialog"))
+                         : std::make_shared<KoStateShowingRetryDialog>();
+    if (id == KoPuzzleStateId::OutOfLivesRVDialog) return std::make_shared<KoStateOutOfLivesRVDialog>();
+    if (id == KoPuzzleStateId::ShowingContinueDialog) return std::make_shared<KoStateShowingContinueDialog>();
     return KoStandInPuzzleNeighbours().NewState(id, hardLevel);
 }
 

@@ -57,8 +57,9 @@ public:
 // The binding of the puzzle states to the dialogs (the quit confirmation,
 // the buy-powerup dialog, the goal flash dialog, the level-number texts),
 // the puzzle controller's scripted replay and the tutorial bubbles.
-// The retry and out-of-lives offers and the later turn states are built in
-// their own steps; until they are, none is made (a logged error).
+// The retry, out-of-lives and continue offers are the dialogs' states; the
+// later turn states are built in their own steps, and until they are, none
+// is made (a logged error).
 class KoShippedPuzzleNeighbours final : public IKoPuzzleNeighbours {
 public:
     std::shared_ptr<VoState> NewState(KoPuzzleStateId id, bool hardLevel) override;

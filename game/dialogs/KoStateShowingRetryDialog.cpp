@@ -1,0 +1,65 @@
+#include "game/dialogs/KoStateShowingRetryDialog.h"
+
+#include "engine/core/base/VoGlobals.h"
+#include "game/backend/KoAnalytics.h"
+#include "game/backend/KoPlayerData.h"
+#include "game/backend/KoPlayerManager.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/states/KoStateIntroducingPuzzle.h"
+#include "game/puzzle/states/KoStatePuzzleBase.h"
+#include "game/puzzle/states/KoStatePuzzleEnd.h"
+#include "game/puzzle/views/KoPuzzleController.h"
+
+namespace {
+
+std::shared_ptr<KoPuzzleController> PuzzleController() {
+    if (!VoGlobals::Instance().Contains<KoPuzzleController>()) return nullptr;
+    return VoGlobals::Instance().Get<KoPuzzleController>();
+}
+
+}  // namespace
+
+const KoSentinel* const KoStateShowingRetryDialog::LevelRestarted = KoPuzzleSentinels::LevelRestarted;
+const KoSentinel* const KoStateShowingRetryDialog::LevelQuit = KoPuzzleSentinels::LevelQuit;
+
+KoStateShowingRetryDialog::KoStateShowingRetryDialog()
+    : KoStateShowingRetryDialog(KoDialogSceneOf(&KoDialogScenes::StartPuzzleDialog, "StartPuzzleDialog")) {}
+
+KoStateShowingRetryDialog::KoStateShowingRetryDialog(std::shared_ptr<VoScene> scene)
+    : KoStateStartPuzzleDialog(std::move(scene)) {}
+
+void KoStateShowingRetryDialog::ActivateDialogView(KoStartPuzzleDialogView& view) {
+    KoStateStartPuzzleDialog::ActivateDialogView(view);
+    view.SetIsRetry(true);
+}
+
+VoYieldInstruction* KoStateShowingRetryDialog::DoProcessButtonClick(IVoButton* button) {
+    KoStartPuzzleDialogView* view = DialogView();
+    if (view != nullptr && button != nullptr) {
+        if (button == view->ActionButton()) {
+            if (KoPlayerData* player = KoPlayerManager::Data()) player->PlayReturnToLevelMusic->SetValue(true);
+            if (std::shared_ptr<KoPuzzleController> controller = PuzzleController())
+                controller->KillAllMatchControllers();
+            StartPlayButtonPressed();
+            return VoYield::ContinueImmediately();
+        }
+        // The dialog lies at the bottom of the stack: a close would pop the
+        // last state, so the invisible cancel area gives up as cancel does.
+        if (button == view->InvisibleCancelButton()) return HandleCancelAttempt();
+    }
+    return KoStateStartPuzzleDialog::DoProcessButtonClick(button);
+}
+
+VoYieldInstruction* KoStateShowingRetryDialog::GoPlay() {
+    return WaitForTransitionOut() +
+           VoStateYield::StartState(std::make_shared<KoStateIntroducingPuzzle>(), LevelRestarted);
+}
+
+VoYieldInstruction* KoStateShowingRetryDialog::HandleCancelAttempt() {
+    std::shared_ptr<KoPuzzleController> controller = PuzzleController();
+    const KoGameLogic* logic = controller ? controller->GameLogic() : nullptr;
+    const std::shared_ptr<VoJsonDictionary> levelData = logic != nullptr ? logic->GetLevelAnalyticsData() : nullptr;
+    if (KoPlayerData* player = KoPlayerManager::Data()) player->IncrementLevelAbandons(levelData.get());
+    KoAnalytics::LogCustomPlacement("try_again_exit");
+    return WaitForTransitionOut() + VoStateYield::StartState(std::make_shared<KoStatePuzzleEnd>(), LevelQuit);
+}
