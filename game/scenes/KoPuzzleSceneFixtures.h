@@ -52,6 +52,8 @@ public:
     static void BuildGoalFlash(platform::SceneObject& root);
     static constexpr float GoalFlashSeconds = 1.0f;
     static constexpr const char* DismissEarlyButtonName = "DismissEarlyButton";
+    // The victory's goal flash (a KoGoalFlashDialogVictory), built as the goal flash.
+    static void BuildVictoryGoalFlash(platform::SceneObject& root);
 };
 
 // The binding of the puzzle states to the dialogs (the quit confirmation,
@@ -76,4 +78,8 @@ public:
     VoSceneView* TutorialBubbleView() override;
     IVoButton* TutorialContinueButton() override;
     void InstantHideBubbles() override;
+    // The KoGoalFlashDialogVictory of the active scenes.
+    std::shared_ptr<IKoGoalFlash> VictoryGoalFlash() override;
+    std::shared_ptr<VoState> NewEventRewardsDialog() override;
+    bool IsBuyPowerupDialogClosed(const std::any& data) override;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/states/VoState.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/states/KoStateShootingGem.h"
+#include "game/puzzle/states/KoStateVictoryCelebrationStart.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void KoPuzzleNeighbours::Set(std::shared_ptr<IKoPuzzleNeighbours> neighbours) { 
 
 std::shared_ptr<VoState> KoStandInPuzzleNeighbours::NewState(KoPuzzleStateId id, bool) {
     if (id == KoPuzzleStateId::ShootingGem) return std::make_shared<KoStateShootingGem>();
+    if (id == KoPuzzleStateId::VictoryCelebrationStart) return std::make_shared<KoStateVictoryCelebrationStart>();
     VoDebug::LogError("KoPuzzleNeighbours - no {0} is available", KoPuzzleStateIdName(id));
     return nullptr;
 }
