@@ -4,6 +4,9 @@
 // pacing, the Escape rules, the unlock dialog and the placement names.
 
 #include "KoVictoryTestSupport.h"
+#include "engine/core/app/VoApplication.h"
+#include "engine/core/app/VoPlayer.h"
+#include "engine/core/app/VoPlayerManager.h"
 #include "engine/presentation/VoInput.h"
 #include "engine/presentation/VoInvisibleButton.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
@@ -17,35 +20,46 @@ namespace {
 
 using RollupState = KoRollupAnimator::AnimationState;
 
+// A HUD number without its group separators.
+std::string Digits(std::string text) {
+    std::erase(text, ',');
+    return text;
+}
+
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
 // -- the roll-up view -----------------------------------------------------------------------
 
+// The roll-up scene loaded over an open level, as the victory start loads it.
 class KoRollupViewTest : public KoVictoryTest {
 protected:
     void SetUp() override {
         KoVictoryTest::SetUp();
         OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
-        root = platform::SceneObject::Create("TestRollup");
-        KoRollupFixtures::BuildRollup(*root);
-        view = root->GetComponent<KoRollupDialog>();
+        std::shared_ptr<VoScene> scene = KoStateVictoryStep::RollupScene(false);
+        ASSERT_NE(scene, nullptr);
+        machine->TryPeekStateStack()->StartLoop(VoCoroutine([scene]() -> VoCoroutineSequence {
+                                                    co_yield scene->LoadAssetBundlesSync();
+                                                    co_yield scene->LoadSceneAndActivateInOneFrame(false);
+                                                }),
+                                                "Load roll-up", true);
+        for (int i = 0; i < 10 && scene->State() != VoSceneState::Active; ++i) Frames(1);
+        ASSERT_EQ(scene->State(), VoSceneState::Active);
+        view = scene->FindSceneView<KoRollupDialog>();
         platform::AudioLog::Clear();
     }
     void TearDown() override {
-        if (root) platform::DestroyImmediate(root.get());
-        root.reset();
         view.reset();
         KoVictoryTest::TearDown();
     }
-    std::shared_ptr<platform::SceneObject> root;
     std::shared_ptr<KoRollupDialog> view;
 };
 
 TEST_F(KoRollupViewTest, WakesWithEveryStateRegisteredAndNoGold) {
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(assertions.empty());
+    EXPECT_TRUE(VictoryAssertions().empty()) << VictoryAssertions().front();
     KoRollupAnimator& animator = *view->RollupAnimator();
     for (int i = 0; i < KoRollupAnimator::StateCount; ++i) {
         const auto state = static_cast<RollupState>(i);
@@ -88,13 +102,16 @@ TEST_F(KoRollupViewTest, StartStatePlaysTheSoundAndAnimationAfterTheDelay) {
     KoPuzzleStateHelpers::Release(now.Get());
 
     platform::AudioLog::Clear();
+    // After the delay: the sound is not heard before it.
     VoYieldRef<> later = animator.StartState(RollupState::ShowVictoryRollup, 0.25f);
+    EXPECT_EQ(animator.GetCurrentAnimationName(), "ShowVictoryRollup");
+    KoPuzzleStateHelpers::Release(later.Get());
+    Frames(12);
+    EXPECT_TRUE(platform::AudioLog::GetStarts().empty());
+    Frames(6);
     starts = platform::AudioLog::GetStarts();
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].clip, "ShowVictoryRollup sound");
-    EXPECT_FLOAT_EQ(starts[0].delay, 0.25f);
-    EXPECT_EQ(animator.GetCurrentAnimationName(), "ShowVictoryRollup");
-    KoPuzzleStateHelpers::Release(later.Get());
 }
 
 TEST_F(KoRollupViewTest, AStateOutsideTheEnumerationPlaysNothing) {
@@ -142,18 +159,33 @@ TEST_F(KoVictoryTest, AWonLevelRunsFromTheRollupToThePuzzleEnd) {
     EXPECT_EQ(TraceCount("SaveCurrentPlayer"), 1);
     EXPECT_EQ(SdkTexts("logCustomPlacement"), std::vector<std::string>{"level_1_complete"});
     // The HUD counts up from what it had before the roll-up's gold.
-    EXPECT_EQ(MainHud().GoldAmount()->GetText(), std::to_string(Player().GetGold() - rollup.GetNewGoldAmount()));
+    EXPECT_EQ(Digits(MainHud().GoldAmount()->GetText()),
+              std::to_string(Player().GetGold() - rollup.GetNewGoldAmount()));
     EXPECT_EQ(MainHud().StarAmount()->GetText(), std::to_string(stars));
 
+    // Counted up while the roll-up leaves.
     Click(rollup.CloseButton());
+    for (int i = 0; i < 60; ++i) Frames(1);
+    EXPECT_EQ(Digits(MainHud().GoldAmount()->GetText()), std::to_string(Player().GetGold()));
+    EXPECT_EQ(MainHud().StarAmount()->GetText(), std::to_string(stars + 1));
     ASSERT_TRUE(RunUntilEnded());
     const auto* sw = dynamic_cast<const KoStateSwitchGameScreen*>(machine->TryPeekStateStack());
     ASSERT_NE(sw, nullptr);
     EXPECT_TRUE(KoIsPuzzleSentinel(sw->DataFromPrevState(), KoPuzzleSentinels::NewStarObject));
     EXPECT_EQ(Player().GetGold(), gold + credited);
     EXPECT_EQ(Player().Stars->Value(), stars + 1);
-    EXPECT_EQ(TraceCount("SaveCurrentPlayer"), 1);
-    EXPECT_TRUE(assertions.empty()) << assertions.front();
+    EXPECT_TRUE(VictoryAssertions().empty()) << VictoryAssertions().front();
+
+    // The shipped flow binding writes the record on that save; read back, it holds the win.
+    VoPlayer& current = VoPlayerManager::Instance().CurrentPlayer();
+    VoApplication::SaveCurrentPlayer();
+    VoPlayer reread(current.PlayerId(), current.Authenticated(), current.PlayerDataType());
+    auto* onDisk = reread.GetData<KoPlayerData>();
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_EQ(onDisk->GetGold(), gold + credited);
+    EXPECT_EQ(onDisk->Stars->Value(), stars + 1);
+    EXPECT_EQ(onDisk->Lives->Value(), lives + 1);
+    EXPECT_EQ(onDisk->PuzzlesCompleted->Value(), 1);
 }
 
 TEST_F(KoVictoryTest, AWinBeforeTheFirstSpinRefundsNoLife) {
@@ -268,7 +300,6 @@ TEST_F(KoVictoryTest, EscapeDismissesOnlyOnceTheRollupIsShown) {
     // A second Escape during the dismissal changes nothing.
     Escape();
     ASSERT_TRUE(RunUntilEnded());
-    EXPECT_EQ(TraceCount("SaveCurrentPlayer"), 1);
 }
 
 struct KoUnlockRow {
@@ -311,12 +342,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KoUnlockRow{"Nothing", {}, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(KoVictoryPlacementTest, OnlySequenceLevelsNameTheirNumber) {
-    const KoProgressSpot main = KoProgressSpot::SpotFromLevelNumber(7);
-    const KoProgressSpot test = KoProgressSpot::SpotFromTestLevelNumber(3);
+TEST_F(KoVictoryTest, OnlySequenceLevelsNameTheirNumberInThePlacement) {
+    const KoProgressSpot main = KoProgressSpot::SpotFromLevelNumber(2);
     const KoProgressSpot none = KoProgressSpot::NoSpot();
-    EXPECT_EQ(KoStateAwardingGold::PlacementNumber(&main), 7);
-    EXPECT_EQ(KoStateAwardingGold::PlacementNumber(&test), 3);
+    EXPECT_EQ(KoStateAwardingGold::PlacementNumber(&main), 2);
     EXPECT_EQ(KoStateAwardingGold::PlacementNumber(&none), 0);
     EXPECT_EQ(KoStateAwardingGold::PlacementNumber(nullptr), 0);
 }

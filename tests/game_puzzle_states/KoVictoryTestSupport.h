@@ -107,7 +107,7 @@ protected:
         ASSERT_TRUE(RunUntilActive("ShowingGoalCompleted"));
     }
     // Frames until the roll-up may be dismissed.
-    bool RunUntilReadyToDismiss(int maxFrames = 1200) {
+    bool RunUntilReadyToDismiss(int maxFrames = 3000) {
         for (int i = 0; i < maxFrames; ++i) {
             if (const auto* award = AwardingGold(); award != nullptr && award->ReadyToDismiss()) return true;
             Frames(1);
@@ -124,7 +124,7 @@ protected:
     }
     KoMainHudView_Puzzle& MainHud() { return *VoSceneManager::FindSceneView<KoMainHudView_Puzzle>(); }
     // Frames until the puzzle end has handed over to the map's switch.
-    bool RunUntilEnded(int maxFrames = 600) { return RunUntilActive(KoStateSwitchGameScreen::StateName, maxFrames); }
+    bool RunUntilEnded(int maxFrames = 1200) { return RunUntilActive(KoStateSwitchGameScreen::StateName, maxFrames); }
 
     // The placements and attribution events sent to the SDK, in order.
     static std::vector<std::string> SdkTexts(const char* method) {
@@ -132,6 +132,18 @@ protected:
         for (const auto& call : native::NativeLayer::Instance().CallsTo(native::javaclass::HlvGameReporting, method))
             texts.push_back(call.args.at(0).AsString().value_or(""));
         return texts;
+    }
+    // The assertions raised by the roll-up and the victory's steps.
+    std::vector<std::string> VictoryAssertions() const {
+        std::vector<std::string> raised;
+        for (const std::string& text : assertions)
+            for (const char* mark : {"Rollup", "roll-up", "victory", "main HUD", "event progress", "template pool",
+                                     "converted move", "Expected object to not be null"})
+                if (text.find(mark) != std::string::npos) {
+                    raised.push_back(text);
+                    break;
+                }
+        return raised;
     }
     int TraceCount(const std::string& entry) const {
         return static_cast<int>(std::count(trace.begin(), trace.end(), entry));

@@ -95,11 +95,8 @@ std::optional<ConsumableType> KoStateAwardingGold::UnlockedAt(int level) {
 }
 
 int KoStateAwardingGold::PlacementNumber(const KoProgressSpot* spot) {
-    using Mode = KoProgressSpot::GameMode;
-    if (spot == nullptr) return 0;
-    const Mode mode = spot->Mode();
-    return mode == Mode::MainSequence || mode == Mode::TestSequence || mode == Mode::ShelfSequence ? spot->LevelNumber()
-                                                                                                   : 0;
+    // A spot outside the main, test and shelf sequences has the number 0.
+    return spot != nullptr ? spot->LevelNumber() : 0;
 }
 
 void KoStateAwardingGold::CreditPlayer() {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoGlobals.h"
 #include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/loops/VoYield.h"
@@ -28,6 +29,13 @@ VoCoroutineSequence KoStateVictoryCelebrationStart::LoadDialogScene(VoStateRef l
     auto* self = static_cast<KoStateVictoryCelebrationStart*>(life.Get());
     if (self == nullptr || !self->_dialogScene) co_return;
     std::shared_ptr<VoScene> scene = self->_dialogScene;
+    // Still up from an earlier win of this run: loaded afresh, so its counters start at 0.
+    if (scene->State() == VoSceneState::Active) co_yield scene->UnloadAsync(true);
+    if (scene->State() != VoSceneState::Unloaded) {
+        VoDebug::LogError("KoStateVictoryCelebrationStart - the roll-up scene is {0}; it is not loaded again",
+                          VoEnumToText(scene->State()));
+        co_return;
+    }
     co_yield scene->LoadAssetBundlesSync();
     co_yield scene->LoadSceneAndActivateInOneFrame(false);
 }
