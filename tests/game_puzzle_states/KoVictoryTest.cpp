@@ -9,6 +9,7 @@
 #include "engine/core/app/VoPlayerManager.h"
 #include "engine/presentation/VoInput.h"
 #include "engine/presentation/VoInvisibleButton.h"
+#include "game/meta/KoGameEventUtil.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStateVictoryConvertMoves.h"
 #include "game/puzzle/views/KoGoldCoinAnimator.h"
@@ -300,6 +301,28 @@ TEST_F(KoVictoryTest, EscapeDismissesOnlyOnceTheRollupIsShown) {
     // A second Escape during the dismissal changes nothing.
     Escape();
     ASSERT_TRUE(RunUntilEnded());
+}
+
+TEST_F(KoVictoryTest, RunningEventsAdvanceOneLevelOnDismissalAndOpenTheirRewards) {
+    using Status = KoGameEventUtil::KoEventStatus;
+    OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+    KoGameEventUtil::ProcessEventConfigs();
+    std::vector<KoGameEventUtil::KoEventState*> waiting = KoGameEventUtil::GetEventsByStatus(Status::NotStarted);
+    ASSERT_FALSE(waiting.empty());
+    KoGameEventUtil::KoEventState& event = *waiting.front();
+    event.Status->SetValue(Status::InProgress);
+    event.Progress->SetValue(1);
+    ClearTrace();
+    turn->next = std::make_shared<KoStateVictoryCelebrationStart>();
+    ASSERT_TRUE(RunUntilReadyToDismiss());
+    // Shown advancing, not stored before the dismissal.
+    EXPECT_EQ(event.Progress->Value(), 1);
+    Escape();
+    Escape();
+    ASSERT_TRUE(RunUntilEnded());
+    // The shipped content's event rewards its level 2.
+    EXPECT_EQ(event.Progress->Value(), 2);
+    EXPECT_EQ(TraceCount("rewards level 2"), 1);
 }
 
 struct KoUnlockRow {

@@ -25,6 +25,7 @@
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStatePuzzleEnd.h"
+#include "game/puzzle/states/KoStateVictoryCelebrationStart.h"
 #include "game/puzzle/views/KoBoardSquareAnimator.h"
 #include "game/puzzle/views/KoBoardView.h"
 #include "game/puzzle/views/KoGemGroupAnimator.h"
@@ -106,9 +107,10 @@ void KoStateAwardingGold::CreditPlayer() {
     const std::shared_ptr<VoJsonDictionary> levelData = logic.GetLevelAnalyticsData();
     player->AddGold(logic.GoldAward, GoldLocation, 0, levelData.get(), nullptr);
     logic.GoldAward = 0;
-    player->Stars->SetValue(player->Stars->Value() + 1);
+    constexpr int stars = KoStateVictoryCelebrationStart::BaseStarAward;
+    player->Stars->SetValue(player->Stars->Value() + stars);
     if (std::shared_ptr<KoAnalytics> analytics = KoAnalytics::Instance())
-        analytics->LogCurrencyAdded("stars", 1, GoldLocation, 0, levelData.get(), nullptr);
+        analytics->LogCurrencyAdded("stars", stars, GoldLocation, 0, levelData.get(), nullptr);
     if (const KoProgressSpot* spot = logic.CurrentSpot()) spot->SetCompleted();
     // The win is kept even if the player never dismisses the roll-up.
     KoFlowNeighbours::Get().SaveCurrentPlayer();
