@@ -44,6 +44,7 @@
 #include "game/puzzle/views/KoReelView.h"
 #include "game/puzzle/views/KoRocketAnimator.h"
 #include "game/puzzle/views/KoTutorialBubbleManager.h"
+#include "game/scenes/KoRollupFixtures.h"
 #include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Playables.h"
@@ -251,6 +252,7 @@ void KoPuzzleSceneFixtures::Install() {
     AddToPuzzleScreens("PuzzleReels", BuildReels);
     AddToPuzzleScreens("PuzzleBackground", BuildBackground);
     AddToPuzzleScreens("GoalFlashDialog", BuildGoalFlash);
+    KoRollupFixtures::Install();
     KoPuzzleNeighbours::Set(std::make_shared<KoShippedPuzzleNeighbours>());
     // The flow's switch into a puzzle starts the puzzle entry.
     KoFlowStates::SetIntroducingPuzzleFactory([] { return std::make_shared<KoStateIntroducingPuzzle>(); });

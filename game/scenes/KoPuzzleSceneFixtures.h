@@ -36,7 +36,8 @@ public:
 
     KoPuzzleSceneFixtures() = delete;
 
-    // Adds the roots to the four puzzle screens' fixtures, installs the
+    // Adds the roots to the four puzzle screens' fixtures (and the victory's,
+    // KoRollupFixtures), installs the
     // shipped neighbours and makes the flow's switch into a puzzle start the
     // puzzle entry. Call after KoSceneFixtures::Install (its Reset forgets
     // added roots).

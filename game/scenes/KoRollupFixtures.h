@@ -7,8 +7,7 @@
 // and the victory's goal flash.
 //
 //     KoSceneFixtures::Install();
-//     KoPuzzleSceneFixtures::Install();
-//     KoRollupFixtures::Install();
+//     KoPuzzleSceneFixtures::Install();   // installs these too
 //
 // Main thread only.
 

@@ -94,7 +94,6 @@ class KoVictoryTest : public KoPuzzleStatesTest {
 protected:
     void SetUp() override {
         KoPuzzleStatesTest::SetUp();
-        KoRollupFixtures::Install();
         victory = std::make_shared<KoVictoryNeighbours>(puzzle, Recorder());
         KoPuzzleNeighbours::Set(victory);
     }
