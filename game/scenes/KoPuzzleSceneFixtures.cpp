@@ -23,6 +23,7 @@
 #include "game/dialogs/KoBuyPowerupDialog.h"
 #include "game/dialogs/KoConfirmDialog.h"
 #include "game/dialogs/KoDialogTokens.h"
+#include "game/dialogs/KoEventDialogs.h"
 #include "game/dialogs/KoGoalFlashDialog.h"
 #include "game/dialogs/KoPlayableAnimatorSeam.h"
 #include "game/dialogs/KoStartPuzzleDialogView.h"
@@ -48,6 +49,7 @@
 #include "game/puzzle/views/KoReelView.h"
 #include "game/puzzle/views/KoRocketAnimator.h"
 #include "game/puzzle/views/KoTutorialBubbleManager.h"
+#include "game/scenes/KoRollupFixtures.h"
 #include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/AudioClip.h"
@@ -271,6 +273,7 @@ void KoPuzzleSceneFixtures::Install() {
     AddToPuzzleScreens("PuzzleReels", BuildReels);
     AddToPuzzleScreens("PuzzleBackground", BuildBackground);
     AddToPuzzleScreens("GoalFlashDialog", BuildGoalFlash);
+    KoRollupFixtures::Install();
     KoPuzzleNeighbours::Set(std::make_shared<KoShippedPuzzleNeighbours>());
     // The flow's switch into a puzzle starts the puzzle entry.
     KoFlowStates::SetIntroducingPuzzleFactory([] { return std::make_shared<KoStateIntroducingPuzzle>(); });
@@ -413,6 +416,20 @@ void KoPuzzleSceneFixtures::BuildGoalFlash(SceneObject& root) {
     root.SetActive(true);
 }
 
+void KoPuzzleSceneFixtures::BuildVictoryGoalFlash(SceneObject& root) {
+    root.SetActive(false);
+    auto animator = root.AddComponent<VoPlayableAnimator>();
+    auto seam = std::make_shared<KoPlayableAnimatorSeam>(animator, [](const std::string& animation) {
+        return VoPlayableAnimationData(std::make_shared<platform::AnimationClip>(animation, GoalFlashSeconds), {});
+    });
+    auto dismiss = Child<VoInvisibleButton>(root, "VictoryDismissEarlyButton");
+    auto goals = Child<KoGoalList>(root, "Goals");
+    BuildGoalList(*goals, *goals->GetSceneObject());
+    root.AddComponent<KoGoalFlashDialogVictory>("GoalFlashMainClip", seam, dismiss, goals,
+                                                std::make_shared<VoAudioClip>("Victory goal flash shown"));
+    root.SetActive(true);
+}
+
 // -- the shipped neighbours -----------------------------------------------------------------------
 
 std::shared_ptr<VoState> KoShippedPuzzleNeighbours::NewState(KoPuzzleStateId id, bool hardLevel) {
@@ -428,6 +445,20 @@ std::shared_ptr<VoState> KoShippedPuzzleNeighbours::NewState(KoPuzzleStateId id,
 std::shared_ptr<IKoGoalFlash> KoShippedPuzzleNeighbours::GoalFlash() {
     if (!VoSceneManager::HasSceneView<KoGoalFlashDialog>()) return nullptr;
     return std::make_shared<KoGoalFlashAdapter>(VoSceneManager::FindSceneView<KoGoalFlashDialog>());
+}
+
+std::shared_ptr<IKoGoalFlash> KoShippedPuzzleNeighbours::VictoryGoalFlash() {
+    if (!VoSceneManager::HasSceneView<KoGoalFlashDialogVictory>()) return nullptr;
+    return std::make_shared<KoGoalFlashAdapter>(VoSceneManager::FindSceneView<KoGoalFlashDialogVictory>());
+}
+
+std::shared_ptr<VoState> KoShippedPuzzleNeighbours::NewEventRewardsDialog() {
+    return std::make_shared<KoStateEventRewardsDialog>();
+}
+
+bool KoShippedPuzzleNeighbours::IsBuyPowerupDialogClosed(const std::any& data) {
+    return KoIsToken(data, KoStateBuyPowerupDialog::ActionButtonPressed) ||
+           KoIsToken(data, KoStateBuyPowerupDialog::CancelButtonPressed);
 }
 
 std::shared_ptr<VoState> KoShippedPuzzleNeighbours::NewQuitConfirmation() {

@@ -36,7 +36,8 @@ public:
 
     KoPuzzleSceneFixtures() = delete;
 
-    // Adds the roots to the four puzzle screens' fixtures, installs the
+    // Adds the roots to the four puzzle screens' fixtures (and the victory's,
+    // KoRollupFixtures), installs the
     // shipped neighbours and makes the flow's switch into a puzzle start the
     // puzzle entry. Call after KoSceneFixtures::Install (its Reset forgets
     // added roots).
@@ -52,6 +53,8 @@ public:
     static void BuildGoalFlash(platform::SceneObject& root);
     static constexpr float GoalFlashSeconds = 1.0f;
     static constexpr const char* DismissEarlyButtonName = "DismissEarlyButton";
+    // The victory's goal flash (a KoGoalFlashDialogVictory), built as the goal flash.
+    static void BuildVictoryGoalFlash(platform::SceneObject& root);
 };
 
 // The binding of the puzzle states to the dialogs (the quit confirmation,
@@ -77,4 +80,8 @@ public:
     VoSceneView* TutorialBubbleView() override;
     IVoButton* TutorialContinueButton() override;
     void InstantHideBubbles() override;
+    // The KoGoalFlashDialogVictory of the active scenes.
+    std::shared_ptr<IKoGoalFlash> VictoryGoalFlash() override;
+    std::shared_ptr<VoState> NewEventRewardsDialog() override;
+    bool IsBuyPowerupDialogClosed(const std::any& data) override;
 };

@@ -774,9 +774,7 @@ public:
         ArrivedAt.push_back(coinAt);
     }
     KoRollupAnimator* RollupAnimator() override { return &RollupAnimatorDouble; }
-    void DoValidate() override {}
     void DoAwake() override {}
-    void DoStart() override {}
 
     const int* Frame = nullptr;
     std::shared_ptr<platform::SceneObject> CoinTemplate;

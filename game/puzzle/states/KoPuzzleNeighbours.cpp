@@ -10,6 +10,7 @@
 #include "game/puzzle/states/KoStateShootingGem.h"
 #include "game/puzzle/states/KoStateShowingBadMove.h"
 #include "game/puzzle/states/KoStateSpinning.h"
+#include "game/puzzle/states/KoStateVictoryCelebrationStart.h"
 #include "game/puzzle/states/KoStateWaitingForHammer.h"
 #include "game/puzzle/states/KoStateWaitingForShifter.h"
 
@@ -64,6 +65,7 @@ std::shared_ptr<VoState> KoStandInPuzzleNeighbours::NewState(KoPuzzleStateId id,
     if (id == KoPuzzleStateId::CombiningBursts) return std::make_shared<KoStateCombiningBursts>();
     if (id == KoPuzzleStateId::Spinning) return std::make_shared<KoStateSpinning>();
     if (id == KoPuzzleStateId::ApplyingPatterns) return std::make_shared<KoStateApplyingPatterns>();
+    if (id == KoPuzzleStateId::VictoryCelebrationStart) return std::make_shared<KoStateVictoryCelebrationStart>();
     VoDebug::LogError("KoPuzzleNeighbours - no {0} is available", KoPuzzleStateIdName(id));
     return nullptr;
 }

@@ -103,6 +103,15 @@ public:
     virtual VoSceneView* TutorialBubbleView() = 0;
     virtual IVoButton* TutorialContinueButton() = 0;
     virtual void InstantHideBubbles() = 0;
+
+    // -- the victory --
+    // The victory's goal flash dialog; null when there is none.
+    virtual std::shared_ptr<IKoGoalFlash> VictoryGoalFlash() { return nullptr; }
+    // The dialog of an event's reward level, pushed with [reward, character
+    // template]; null when none is available (the reward is not shown).
+    virtual std::shared_ptr<VoState> NewEventRewardsDialog() { return nullptr; }
+    // Whether a resume's data is the buy-powerup dialog's action or cancel answer.
+    virtual bool IsBuyPowerupDialogClosed(const std::any&) { return false; }
 };
 
 class KoPuzzleNeighbours {
