@@ -1,10 +1,15 @@
 #include "game/scenes/KoPuzzleSceneFixtures.h"
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/core/base/VoStringExtensions.h"
+#include "engine/core/loops/VoYield.h"
 #include "engine/core/reflection/VoEnumDescription.h"
+#include "engine/core/scenes/VoAssetBundleLoader.h"
 #include "engine/core/scenes/VoMasterSpriteFader.h"
 #include "engine/core/scenes/VoSceneManager.h"
 #include "engine/core/scenes/VoUIText.h"
@@ -15,8 +20,10 @@
 #include "engine/presentation/VoAudioClip.h"
 #include "engine/presentation/VoButton.h"
 #include "engine/presentation/VoInvisibleButton.h"
+#include "engine/presentation/VoOneShotTracks.h"
 #include "engine/presentation/VoPlayableAnimator.h"
 #include "engine/presentation/VoSlider.h"
+#include "engine/presentation/VoSliderSettings.h"
 #include "engine/presentation/VoSoundManager.h"
 #include "engine/presentation/VoToggle.h"
 #include "game/config/KoConsumable.h"
@@ -33,6 +40,8 @@
 #include "game/meta/KoFlowNeighbours.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/states/KoStateIntroducingPuzzle.h"
+#include "game/puzzle/views/Ko2DPhysicsController.h"
+#include "game/puzzle/views/Ko2DPhysicsSettings.h"
 #include "game/puzzle/views/KoBoardButtonTraits.h"
 #include "game/puzzle/views/KoBoardSquareAnimator.h"
 #include "game/puzzle/views/KoBoardView.h"
@@ -40,6 +49,7 @@
 #include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoGemPlacementGuide.h"
 #include "game/puzzle/views/KoGemSquishController.h"
+#include "game/puzzle/views/KoGemView.h"
 #include "game/puzzle/views/KoGoalList.h"
 #include "game/puzzle/views/KoGoalListItem.h"
 #include "game/puzzle/views/KoInOutAnimator.h"
@@ -181,8 +191,10 @@ ObjectTemplate RocketTemplate(const std::string& name) {
     });
 }
 
-// The grid of a board or reel view, columns one unit apart and rows going down.
-void BuildGrid(KoBoardView& view, SceneObject& root, int columns, int rows, KoBoardButtonTraits::BoardType board) {
+// The grid of a board or reel view, columns one unit apart and rows going
+// down from the top row's height.
+void BuildGrid(KoBoardView& view, SceneObject& root, int columns, int rows, KoBoardButtonTraits::BoardType board,
+               float top = 0.0f) {
     auto centering = SceneObject::Create("Centering", root);
     view._centering = centering;
     view._gemViewParent = SceneObject::Create("Gems", *centering);
@@ -195,7 +207,7 @@ void BuildGrid(KoBoardView& view, SceneObject& root, int columns, int rows, KoBo
         KoBoardView::ButtonRow buttonColumn;
         for (int y = 0; y < rows; ++y) {
             auto aligner = SceneObject::Create("Aligner", *aligners);
-            aligner->SetLocalPosition({static_cast<float>(x), -static_cast<float>(y), 0.0f});
+            aligner->SetLocalPosition({static_cast<float>(x), top - static_cast<float>(y), 0.0f});
             column._aligner.push_back(aligner);
             auto cell = SceneObject::Create("Cell " + std::to_string(x) + "," + std::to_string(y), *buttons);
             auto traits = cell->AddComponent<KoBoardButtonTraits>();
@@ -207,7 +219,7 @@ void BuildGrid(KoBoardView& view, SceneObject& root, int columns, int rows, KoBo
         view._boardAligners.push_back(column);
         view._cellButtons.push_back(buttonColumn);
         auto above = SceneObject::Create("OffBoard", *aligners);
-        above->SetLocalPosition({static_cast<float>(x), 1.0f, 0.0f});
+        above->SetLocalPosition({static_cast<float>(x), top + 1.0f, 0.0f});
         view._offBoardAligners.push_back(above);
     }
     view._gemGroupTemplate = GroupTemplate();
@@ -259,6 +271,83 @@ private:
     std::shared_ptr<KoGoalFlashDialog> _view;
 };
 
+// The states each hit object played, in order.
+std::map<const SceneObject*, std::vector<std::string>>& PlayedPieceStates() {
+    static std::map<const SceneObject*, std::vector<std::string>> played;
+    return played;
+}
+
+// A piece view with one hit whose states are all posed; each clip notes its
+// state when the hit first samples it.
+void BuildPieceView(SceneObject& root) {
+    using PieceState = KoGemPieceAnimator::AnimationState;
+    root.SetActive(false);
+    auto view = root.AddComponent<KoGemPieceView>();
+    auto hit = SceneObject::Create("Hit 0", root);
+    auto body = hit->AddComponent<platform::Rigidbody2D>();
+    body->SetGravityScale(0.0f);
+    auto physics = hit->AddComponent<Ko2DPhysicsController>();
+    physics->SetPhysicsBody(body);
+    auto animator = hit->AddComponent<KoGemPieceAnimator>();
+    animator->SetMasterPhysicsController(physics);
+    animator->SetMasterSlider(hit->AddComponent<VoSlider>());
+    animator->DefaultClip = std::make_shared<VoNoopClip>();
+    auto arc = std::make_shared<Ko2DPhysicsSettings>();
+    animator->GoalArcSettings = animator->BurstArcSettings = animator->NonGoalArcSettings = arc;
+    auto slide = std::make_shared<VoSliderSettings>();
+    animator->BurstSliderSettings = animator->GoalSliderSettings = animator->SpinsSliderSettings =
+        animator->ComboSliderSettings = slide;
+    for (int i = 0; i < KoGemPieceAnimator::StateCount; ++i) {
+        const auto state = static_cast<PieceState>(i);
+        const std::string name(KoGemPieceAnimator::Row(state).Name);
+        const float seconds = state == PieceState::Covered        ? KoPuzzleSceneFixtures::CoveredClipSeconds
+                              : state == PieceState::CoveringLock ? KoPuzzleSceneFixtures::CoveringLockClipSeconds
+                                                                  : KoPuzzleSceneFixtures::PieceClipSeconds;
+        animator->Data(state) = {
+            std::make_shared<platform::AnimationClip>(name, seconds, false,
+                                                      [name](SceneObject& target, float) {
+                                                          auto& played = PlayedPieceStates()[&target];
+                                                          if (played.empty() || played.back() != name)
+                                                              played.push_back(name);
+                                                      }),
+            {}};
+    }
+    view->Animators.push_back(animator);
+    view->GroupedVisuals.push_back(hit->AddComponent<platform::SortingGroup>());
+    view->ChildRoot = SceneObject::Create("ChildRoot", root);
+    auto meter = SceneObject::Create("Meter", root);
+    view->ProgressMeter = meter->AddComponent<platform::Image>();
+    view->CooldownMeter = meter->AddComponent<platform::Image>();
+    view->ProgressMeterCanvas = meter->AddComponent<platform::Canvas>();
+    root.SetActive(true);
+}
+
+// The "views" bundle: every template asked for is a piece view, one per path.
+class KoPieceViewBundles final : public IVoAssetBundleLoader {
+public:
+    bool HasBundleWithScene(const std::string&) override { return false; }
+    std::string SceneBundleFileName(const std::string&) override { return {}; }
+    void LoadSceneBundle(const std::string&) override {}
+    VoYieldRef<> LoadSceneBundleAsync(const std::string&) override { return VoYield::ContinueImmediately(); }
+    void LoadFromCache(const std::optional<std::string>& bundleId, bool) override {
+        if (!bundleId || *bundleId != Bundle)
+            throw std::runtime_error("Asset Bundle does not exist: name=" + bundleId.value_or("null"));
+    }
+    bool CanBundleBeLoaded(const std::string& bundleId, bool) override { return bundleId == Bundle; }
+    std::shared_ptr<platform::EngineObject> LoadAsset(const std::string& bundleId, const std::string& assetPath,
+                                                      TypeTest isWanted, const std::type_info&) override {
+        if (bundleId != Bundle) return nullptr;
+        ObjectTemplate& found = _templates[assetPath];
+        if (!found) found = Pooled(assetPath, BuildPieceView);
+        if (isWanted != nullptr && !isWanted(*found)) return nullptr;
+        return found;
+    }
+
+private:
+    static constexpr const char* Bundle = "views";
+    std::map<std::string, ObjectTemplate> _templates;
+};
+
 void AddToPuzzleScreens(const char* rootName, void (*build)(SceneObject&)) {
     for (const char* screen : {"Puzzle", "PuzzleWithCheats", "PuzzleHard", "PuzzleHardWithCheats"})
         KoSceneFixtures::AddRoot(screen, rootName, build);
@@ -278,6 +367,23 @@ void KoPuzzleSceneFixtures::Install() {
     // The flow's switch into a puzzle starts the puzzle entry.
     KoFlowStates::SetIntroducingPuzzleFactory([] { return std::make_shared<KoStateIntroducingPuzzle>(); });
 }
+
+void KoPuzzleSceneFixtures::InstallPieceViews() {
+    VoAssetBundleLoader::Install(std::make_unique<KoPieceViewBundles>());
+    ClearPieceStatesPlayed();
+}
+
+void KoPuzzleSceneFixtures::UninstallPieceViews() {
+    VoAssetBundleLoader::Install(nullptr);
+    ClearPieceStatesPlayed();
+}
+
+std::vector<std::string> KoPuzzleSceneFixtures::PieceStatesPlayed(const SceneObject& hit) {
+    const auto found = PlayedPieceStates().find(&hit);
+    return found != PlayedPieceStates().end() ? found->second : std::vector<std::string>{};
+}
+
+void KoPuzzleSceneFixtures::ClearPieceStatesPlayed() { PlayedPieceStates().clear(); }
 
 void KoPuzzleSceneFixtures::BuildPools(SceneObject& root) { root.AddComponent<VoTemplatePoolManager>(); }
 
@@ -383,7 +489,8 @@ void KoPuzzleSceneFixtures::BuildBoard(SceneObject& root) {
 void KoPuzzleSceneFixtures::BuildReels(SceneObject& root) {
     root.SetActive(false);
     auto view = root.AddComponent<KoReelView>();
-    BuildGrid(*view, root, BoardColumns, 1, KoBoardButtonTraits::BoardType::Slots);
+    // Above the board's off-board row, so that no shot starts where it lands.
+    BuildGrid(*view, root, BoardColumns, 1, KoBoardButtonTraits::BoardType::Slots, ReelsTop);
     view->_boardSquareBottomTemplateEven = SquareTemplate("ReelEven", true);
     view->_boardSquareBottomTemplateOdd = SquareTemplate("ReelOdd", true);
     view->_reelRocketTemplate = RocketTemplate("ReelRocket");

@@ -14,6 +14,7 @@
 #include <any>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/puzzle/states/KoPuzzleNeighbours.h"
 
@@ -25,6 +26,8 @@ class KoPuzzleSceneFixtures {
 public:
     static constexpr int BoardColumns = 7;
     static constexpr int BoardRows = 8;
+    // The height of the reel row; the board's top row is at 0, rows one unit apart.
+    static constexpr float ReelsTop = 2.0f;
     // Button objects of the HUD.
     static constexpr const char* SpinButtonName = "SpinButton";
     static constexpr const char* HammerButtonName = "HammerButton";
@@ -55,6 +58,21 @@ public:
     static constexpr const char* DismissEarlyButtonName = "DismissEarlyButton";
     // The victory's goal flash (a KoGoalFlashDialogVictory), built as the goal flash.
     static void BuildVictoryGoalFlash(platform::SceneObject& root);
+
+    // Piece views for the game config's view tables: every template they
+    // name in the "views" bundle is a pooled piece view with one hit, every
+    // state posed for PieceClipSeconds, Covered for CoveredClipSeconds and
+    // CoveringLock for CoveringLockClipSeconds. Installs its own asset bundle
+    // loader; UninstallPieceViews puts back the one that knows no bundle.
+    static void InstallPieceViews();
+    static void UninstallPieceViews();
+    static constexpr float PieceClipSeconds = 0.1f;
+    static constexpr float CoveredClipSeconds = 2.0f;
+    static constexpr float CoveringLockClipSeconds = 0.05f;
+    // The piece states a hit object of such a view played, in order; a state
+    // played again right after itself is listed once.
+    static std::vector<std::string> PieceStatesPlayed(const platform::SceneObject& hit);
+    static void ClearPieceStatesPlayed();
 };
 
 // The binding of the puzzle states to the dialogs (the quit confirmation,

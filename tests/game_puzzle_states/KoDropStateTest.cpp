@@ -197,6 +197,61 @@ TEST_F(KoDroppingPiecesTest, CreatedGroupFallsInFromAboveInOneSlide) {
     EXPECT_NE(Board().GetViewForGemAt(top, group), nullptr);
 }
 
+struct KoQuitMidDropRow {
+    const char* Name;
+    const char* Answer;
+    int Lives;
+    // The state the drop hands over to; the views go back to the pool only for the retry offer.
+    const char* Next;
+    bool ViewsReturned;
+};
+
+class KoDropQuitTest : public KoDroppingPiecesTest, public ::testing::WithParamInterface<KoQuitMidDropRow> {};
+
+// A quit answered while a group slides and a created one falls in.
+TEST_P(KoDropQuitTest, QuitMidDropHandsTheMovingViewsBackOnlyForTheRetry) {
+    using Created = KoMoveResultsGemPieceCreated;
+    const KoQuitMidDropRow& row = GetParam();
+    Spin();
+    Player().SetLives(row.Lives);
+    // A slow fall of three rows and a group created above the column.
+    KoMoveResults* root = Steps({{0, 3, 0.0f, 0.5f}});
+    KoGemGroup* created = nullptr;
+    for (int x = 0; x < Logic().Board().Dimensions().X && created == nullptr; ++x)
+        if (x != column) created = Logic().Board().GetGemAt(x, 0, 0);
+    ASSERT_NE(created, nullptr);
+    const VoPointInt3d top = Logic().Board().FindGem(created);
+    Board().RemoveGemAt(top);
+    root->AddResultingAction(
+        Created::GetFromPool(0.0f, Created::Reason::MadeBySpinning, top, created->GetPieceAt(0), created, 0, nullptr));
+    KoGemGroupView* view = Board().GetViewForGem(group);
+    ASSERT_NE(view, nullptr);
+    platform::Ref<platform::SceneObject> sliding(
+        std::static_pointer_cast<platform::SceneObject>(view->GetSceneObject()->shared_from_this()));
+    platform::SceneObject* gems = Board()._gemViewParent.Get();
+    auto drop = std::make_shared<KoGivenDrop>(root);
+    turn->next = drop;
+    Frames(3);
+    ASSERT_EQ(ActiveName(), KoStateDroppingPieces::StateName);
+    ASSERT_EQ(drop->SlidesStarted(), 2);
+    EXPECT_EQ(Board().GetViewForGem(group), nullptr);
+    puzzle->quitAnswer = std::string(row.Answer);
+    Click(Hud().QuitButton());
+    ASSERT_TRUE(RunUntilActive(row.Next, 900)) << "in " << ActiveName();
+    // The puzzle end tears the scene down; otherwise the view is the board's
+    // until it is cleared and handed back.
+    if (std::string(row.Next) == KoStatePuzzleEnd::StateName) return;
+    ASSERT_NE(sliding.Get(), nullptr);
+    EXPECT_EQ(sliding.Get()->GetParent() != gems, row.ViewsReturned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, KoDropQuitTest,
+    ::testing::Values(KoQuitMidDropRow{"RetryOffered", "confirm", 3, "KoStateShowingRetryDialog", true},
+                      KoQuitMidDropRow{"OutOfLives", "confirm", 0, KoStatePuzzleEnd::StateName, false},
+                      KoQuitMidDropRow{"Cancelled", "cancel", 3, "Turn", false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(KoDroppingPiecesTest, EmptyDropGoesOnToMatchingAtBottom) {
     std::shared_ptr<KoGivenDrop> drop =
         Drop(KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntryReason::PieceDrop));

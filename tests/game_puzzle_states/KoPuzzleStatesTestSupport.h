@@ -175,6 +175,8 @@ protected:
         VoGlobals::Instance().Remove<KoPuzzleController>();
         VoGlobals::Instance().Remove<KoGameLogic>();
         KoPuzzleNeighbours::Set(nullptr);
+        // Tests that gave the view table piece views (KoPuzzleSceneFixtures::InstallPieceViews).
+        KoPuzzleSceneFixtures::UninstallPieceViews();
         KoGameFlowTest::TearDown();
     }
 

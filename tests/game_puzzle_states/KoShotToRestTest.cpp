@@ -70,8 +70,7 @@ protected:
     }
 };
 
-// Disabled: now and then the first shot finds no reel view to fly and lands at once.
-TEST_F(KoShotToRestTest, DISABLED_ShotPassesEveryStepAndReachesTheReelLaserCheck) {
+TEST_F(KoShotToRestTest, ShotPassesEveryStepAndReachesTheReelLaserCheck) {
     OpenAndSpin(1);
     const VoPointInt2d cell = FirstLegalMove();
     ASSERT_NE(cell, VoPointInt2d::Min);
@@ -92,8 +91,9 @@ TEST_F(KoShotToRestTest, DISABLED_ShotPassesEveryStepAndReachesTheReelLaserCheck
     };
     for (std::size_t i = 1; i + 1 < passed.size(); ++i) {
         ASSERT_LT(rank(passed[i]), static_cast<std::ptrdiff_t>(chain.size())) << joined;
-        if (passed[i] != KoStateDroppingPieces::StateName && passed[i] != KoStateMatchingAtBottom::StateName)
+        if (passed[i] != KoStateDroppingPieces::StateName && passed[i] != KoStateMatchingAtBottom::StateName) {
             EXPECT_LT(rank(passed[i - 1]) % 6, rank(passed[i])) << joined;
+        }
     }
     EXPECT_EQ(passed.front(), KoStateShootingGem::StateName) << joined;
     EXPECT_NE(std::find(passed.begin(), passed.end(), KoStateDroppingPieces::StateName), passed.end()) << joined;

@@ -62,6 +62,30 @@ bool FallsInFromAbove(const KoGemPieceView& view) {
 
 platform::Vector2 Flat(platform::Vector3 v) { return {v.x, v.y}; }
 
+bool IsTappable(const KoGemGroup* group) {
+    if (group == nullptr || group->GetPieceCount() == 0) return false;
+    const KoGemPiece* top = group->GetPieceAt(0);
+    return top != nullptr && top->HasTag(KoGemPiece::Tag::Tappable);
+}
+
+bool ShowsReadyForCombo(const KoGemPieceView& view) {
+    return view.HasStateInAnyAnimator(PieceState::ReadyToCombo) ||
+           view.HasStateInAnyAnimator(PieceState::ReadyToComboIdle);
+}
+
+constexpr int kNeighbourOffsets[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+// The slides' waits: disposed with the drop's loop unless handed on, so a
+// state that ends mid-drop leaves none behind.
+struct OwnedChain {
+    VoYieldRef<> chain = VoYield::ContinueImmediately();
+    OwnedChain() = default;
+    OwnedChain(const OwnedChain&) = delete;
+    OwnedChain& operator=(const OwnedChain&) = delete;
+    ~OwnedChain() { Release(chain.Get()); }
+    VoYieldRef<> Take() { return std::exchange(chain, VoYieldRef<>()); }
+};
+
 struct PointOrder {
     bool operator()(VoPointInt3d a, VoPointInt3d b) const noexcept {
         return std::tie(a.X, a.Y, a.Z) < std::tie(b.X, b.Y, b.Z);
@@ -112,7 +136,64 @@ VoYieldInstruction* KoStateDroppingPieces::DoResume(const std::string& previousS
 KoMoveResults* KoStateDroppingPieces::TakeDropResults() { return Logic().DropPieces(); }
 
 VoYieldRef<> KoStateDroppingPieces::ActivateReadyForCombo() {
-    return KoActivateReadyForCombo(*_puzzleBoardView, Logic().Board(), KoReadyForComboMode::Every);
+    // As every state's, except that a piece already ready is left alone.
+    const KoBoardView& boardView = *_puzzleBoardView;
+    const KoBoard& board = Logic().Board();
+    VoYieldRef<> result = VoYield::ContinueImmediately();
+    const VoPointInt2d size = board.Dimensions();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            KoGemGroupView* groupView = boardView.GetViewForPosition(x, y, 0);
+            if (groupView == nullptr || !IsTappable(board.GetGemAt(x, y, 0))) continue;
+            bool neighbour = false;
+            for (const auto& offset : kNeighbourOffsets) {
+                const VoPointInt2d at(x + offset[0], y + offset[1]);
+                neighbour = board.IsPointOnBoard(at) && IsTappable(board.GetGemAt(at.X, at.Y, 0));
+                if (neighbour) break;
+            }
+            if (!neighbour) continue;
+            KoGemPieceView* pieceView = groupView->GetViewForPieceIndex(0);
+            if (!VoAssert::IsNotNull(pieceView, "A ready-for-combo group view has no piece view")) continue;
+            if (ShowsReadyForCombo(*pieceView)) continue;
+            result = result + pieceView->StartStateForAllAnimators(PieceState::ReadyToCombo, 0.0f);
+            pieceView->QueueStateForAllAnimators(PieceState::ReadyToComboIdle);
+        }
+    }
+    return result;
+}
+
+VoYieldRef<> KoStateDroppingPieces::DeactivateReadyForCombo(const std::vector<TimingEvent>& queue) {
+    const KoBoardView& boardView = *_puzzleBoardView;
+    const KoBoard& board = Logic().Board();
+    // A view on its way shows the group of its first event; a resting one the model's.
+    auto groupOf = [&](const KoGemGroupView* view, int x, int y) -> const KoGemGroup* {
+        for (const TimingEvent& event : queue)
+            if (event.GemView == view) return event.Gem;
+        return board.GetGemAt(x, y, 0);
+    };
+    VoYieldRef<> result = VoYield::ContinueImmediately();
+    const VoPointInt2d size = board.Dimensions();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            KoGemGroupView* groupView = boardView.GetViewForPosition(x, y, 0);
+            if (groupView == nullptr || !IsTappable(groupOf(groupView, x, y))) continue;
+            KoGemPieceView* pieceView = groupView->GetViewForPieceIndex(0);
+            if (!VoAssert::IsNotNull(pieceView, "A ready-for-combo group view has no piece view")) continue;
+            const bool dropping = GetDroppingStatus(groupView, queue);
+            bool stillReady = false;
+            for (const auto& offset : kNeighbourOffsets) {
+                const VoPointInt2d at(x + offset[0], y + offset[1]);
+                if (!board.IsPointOnBoard(at)) continue;
+                KoGemGroupView* other = boardView.GetViewForPosition(at.X, at.Y, 0);
+                stillReady = other != nullptr && GetDroppingStatus(other, queue) == dropping &&
+                             IsTappable(groupOf(other, at.X, at.Y));
+                if (stillReady) break;
+            }
+            if (!stillReady && ShowsReadyForCombo(*pieceView))
+                result = result + pieceView->StartStateForAllAnimators(PieceState::ReadyToComboCleanup, 0.0f);
+        }
+    }
+    return result;
 }
 
 VoYieldRef<> KoStateDroppingPieces::NextState() {
@@ -365,7 +446,7 @@ VoCoroutineSequence KoStateDroppingPieces::DropGems(VoStateRef life) {
     auto* self = static_cast<KoStateDroppingPieces*>(life.Get());
     if (self == nullptr) co_return;
     self->_events = self->BuildEventQueue();
-    co_yield KoDeactivateReadyForCombo(*self->_puzzleBoardView, self->Logic().Board());
+    co_yield self->DeactivateReadyForCombo(self->_events);
     if ((self = static_cast<KoStateDroppingPieces*>(life.Get())) == nullptr) co_return;
     if (self->_dropResults != nullptr) {
         for (int c = 0; c < self->_dropResults->GetNumberOfResultingActions(); ++c) {
@@ -375,27 +456,24 @@ VoCoroutineSequence KoStateDroppingPieces::DropGems(VoStateRef life) {
         }
     }
     const double startTime = platform::Time::GetTime();
-    VoYieldRef<> completelyDoneSliding = VoYield::ContinueImmediately();
+    OwnedChain completelyDoneSliding;
     std::size_t index = 0;
     while (index < self->_events.size()) {
         const float elapsed = static_cast<float>(platform::Time::GetTime() - startTime);
         if (self->_events[index].Time > elapsed) {
             co_yield VoYield::Continue();
-            if ((self = static_cast<KoStateDroppingPieces*>(life.Get())) == nullptr) {
-                Release(completelyDoneSliding.Get());
-                co_return;
-            }
+            if ((self = static_cast<KoStateDroppingPieces*>(life.Get())) == nullptr) co_return;
             continue;
         }
         if (self->_events[index].FirstActionToAnimate != nullptr)
-            self->ProcessSlide(index, elapsed, completelyDoneSliding);
+            self->ProcessSlide(index, elapsed, completelyDoneSliding.chain);
         else
             self->ProcessLanding(self->_events[index]);
         ++index;
     }
-    co_yield std::move(completelyDoneSliding);
+    co_yield completelyDoneSliding.Take();
     if ((self = static_cast<KoStateDroppingPieces*>(life.Get())) == nullptr) co_return;
-    co_yield KoDeactivateReadyForCombo(*self->_puzzleBoardView, self->Logic().Board());
+    co_yield self->DeactivateReadyForCombo(self->_events);
     if ((self = static_cast<KoStateDroppingPieces*>(life.Get())) == nullptr) co_return;
     co_yield self->ActivateReadyForCombo();
     if ((self = static_cast<KoStateDroppingPieces*>(life.Get())) == nullptr) co_return;

@@ -58,7 +58,8 @@ public:
     // drop's views that are out of the grid and returns them to their pool.
     VoYieldInstruction* DoResume(const std::string& previousStateName, const std::any& dataFromPrevState) override;
 
-    // Switches the ready-for-combo display on; its wait.
+    // Switches the ready-for-combo display on, leaving pieces already ready
+    // alone; its wait.
     virtual VoYieldRef<> ActivateReadyForCombo();
     // The state after the drop: matching at the bottom.
     virtual VoYieldRef<> NextState();
@@ -71,6 +72,10 @@ public:
     int GetIndexOfPredecessorEvent(const std::vector<TimingEvent>& queue, const KoMoveResults* step) const;
     // Some event of the queue moves that view.
     static bool GetDroppingStatus(const KoGemGroupView* view, const std::vector<TimingEvent>& queue);
+    // Plays the ready-for-combo cleanup on every ready piece that lost its
+    // last tappable neighbour; a view of the queue (on its way) counts as the
+    // group of its first event and pairs only with views on their way too.
+    VoYieldRef<> DeactivateReadyForCombo(const std::vector<TimingEvent>& queue);
     // The queue of the drop's steps, joined into slides, with the maker flags.
     std::vector<TimingEvent> BuildEventQueue();
 
