@@ -12,21 +12,25 @@
 //   game logic names a legal move, drawn by the player's own seeded
 //   generator, or presses spin when no move is legal and a spin is.
 // An action that did not take (a button still disabled) is sent again after
-// RetryFrames. A level runs from the map's play tap until the map starts
+// RetryFrames. Once a level's boards are loaded, a line gives their digest.
+// A level runs from the map's play tap until the map starts
 // again after a puzzle.
 //
 //     KoAutoPlayer player(*application->StateMachine(), {.Levels = 1, .Seed = 7}, std::cout);
 //     machine.SetSwitchObserver(... player.OnSwitch(next) ...);
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
+#include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoRandomGenerator.h"
 
 class VoStateMachine;
 namespace platform {
 enum class PointerEventKind;
-}
+class SceneObject;
+}  // namespace platform
 
 struct KoAutoPlayOptions {
     // Levels to play from the map; 0 taps the title only.
@@ -69,8 +73,11 @@ private:
     void OnEndOfFrame();
     void Act(const std::string& state);
     bool PlayTurn();
+    // A line with a digest of the level's loaded boards, once per level.
+    void ShowBoard();
     // Queues the event on the live object of that name; false when none is live.
     bool Send(const std::string& objectName, platform::PointerEventKind kind);
+    bool Send(platform::SceneObject* object, platform::PointerEventKind kind);
     void Say(const std::string& what) const;
 
     VoStateMachine* _machine;  // the application's, outlives the player
@@ -85,9 +92,10 @@ private:
     int _actedAt = -1;
     bool _titleTapped = false;
     // The cell touched in the waiting state, released in the preview state.
-    std::string _touchedCell;
+    std::optional<VoPointInt2d> _touchedCell;
     long long _levelStartFrame = -1;
     bool _puzzleSeen = false;
+    bool _boardShown = false;
     int _levelsFinished = 0;
     int _levelsWon = 0;
     int _completedAtStart = 0;

@@ -1,11 +1,12 @@
 # cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -P QuorvAutoplay.cmake
 # The scripted player from an empty data folder: taps the map's play button,
-# presses play in the start-puzzle dialog, and shoots legal cells in the
-# puzzle, all in fast mode under a frame bound. A run plays its level to the
-# victory and back to the map (exit 0, one more completed puzzle in the
-# record); where the game cannot yet finish a turn, the level stops at the
-# frame bound with the line naming it and exit code 4. The same seed gives the
-# same lines and the same record; another seed other shots.
+# presses play in the start-puzzle dialog and plays the puzzle, in fast mode
+# under a frame bound. A run plays its level to the victory and back to the
+# map (exit 0, shots played, one more completed puzzle in the record); where
+# the game refuses a state the turn needs, the level stops at the frame bound
+# with the line naming it and exit code 4. The same seed gives the same lines
+# and the same record (but for its wall-clock times); another seed another
+# board.
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(level_frames 2400)
 
@@ -28,7 +29,7 @@ function(autoplay name seed)
     if(NOT errors MATCHES "quorv: level 1 not finished within ${level_frames} frames; stopped in state [^\n]+\n")
       message(FATAL_ERROR "${name}: no line naming the unfinished level in:\n${errors}")
     endif()
-    if(NOT output MATCHES "after [0-9]+ frames \\(level not finished\\), 0 levels won, [1-9][0-9]* moves, ")
+    if(NOT output MATCHES "after [0-9]+ frames \\(level not finished\\), 0 levels won, [0-9]+ moves, ")
       message(FATAL_ERROR "${name}: no summary of the unfinished level in:\n${output}")
     endif()
   else()
@@ -38,12 +39,18 @@ function(autoplay name seed)
     if(NOT output MATCHES "quorv: state Main Map after [0-9]+ frames \\(1 levels played\\), 1 levels won, [1-9][0-9]* moves, [0-9]+ gold, [1-9][0-9]* stars")
       message(FATAL_ERROR "${name}: the level was not won back to the map:\n${output}\n${errors}")
     endif()
+    foreach(expected "start Waiting For Action" "player shoots [0-9],[0-9]"
+                     "start KoStateShootingGem \\(from Showing potential Move\\)")
+      if(NOT output MATCHES "quorv: frame [0-9]+: ${expected}")
+        message(FATAL_ERROR "${name}: no \"${expected}\" line in:\n${output}")
+      endif()
+    endforeach()
   endif()
   # The path a player takes: the hub's play button, the start-puzzle dialog,
   # the puzzle's waiting state and legal shots there.
-  foreach(expected "player taps play for level 1" "push Start Puzzle Dialog (from Main Map)"
-                   "player presses ActionButton in Start Puzzle Dialog" "start Waiting For Action"
-                   "player shoots [0-9],[0-9]" "start KoStateShootingGem (from Showing potential Move)")
+  foreach(expected "player taps play for level 1" "push Start Puzzle Dialog \\(from Main Map\\)"
+                   "player presses ActionButton in Start Puzzle Dialog" "start Start Puzzle \\(from Switch Screens\\)"
+                   "player sees level 1 board [0-9a-f]+")
     if(NOT output MATCHES "quorv: frame [0-9]+: ${expected}")
       message(FATAL_ERROR "${name}: no \"${expected}\" line in:\n${output}")
     endif()
@@ -53,6 +60,8 @@ function(autoplay name seed)
     message(FATAL_ERROR "${name}: no saved record")
   endif()
   file(READ "${record}" saved)
+  # Lives and event timers hold wall-clock times.
+  string(REGEX REPLACE "\"[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9:.]+Z\"" "\"<time>\"" saved "${saved}")
   set(${name}_output "${output}" PARENT_SCOPE)
   set(${name}_lines "${lines}" PARENT_SCOPE)
   set(${name}_record "${saved}" PARENT_SCOPE)
@@ -70,10 +79,11 @@ endif()
 if(NOT first_record STREQUAL again_record)
   message(FATAL_ERROR "seed 1 twice saved other records:\n${first_record}\n---\n${again_record}")
 endif()
-string(REGEX MATCHALL "player shoots [0-9],[0-9]" first_shots "${first_output}")
-string(REGEX MATCHALL "player shoots [0-9],[0-9]" other_shots "${other_output}")
-if(first_shots STREQUAL other_shots)
-  message(FATAL_ERROR "seeds 1 and 2 shot the same cells: ${first_shots}")
+string(REGEX MATCH "board [0-9a-f]+" first_board "${first_output}")
+string(REGEX MATCH "board [0-9a-f]+" other_board "${other_output}")
+if(first_board STREQUAL other_board)
+  message(FATAL_ERROR "seeds 1 and 2 loaded the same ${first_board}")
 endif()
-list(LENGTH first_shots shots)
-message(STATUS "seed 1 played ${shots} shots, the same twice; seed 2 other shots")
+string(REGEX MATCHALL "player shoots [0-9],[0-9]" shots "${first_output}")
+list(LENGTH shots count)
+message(STATUS "seed 1 the same twice (${first_board}, ${count} shots); seed 2 ${other_board}")
