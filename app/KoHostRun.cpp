@@ -2,12 +2,10 @@
 
 #include <cstdio>
 #include <ostream>
-#include <vector>
 
 #include "engine/core/states/VoStateMachine.h"
-#include "game/meta/KoStateSplashScreen.h"
-#include "game/scenes/KoSceneFixtures.h"
-#include "game/scenes/KoScriptedPlayer.h"
+#include "game/backend/KoPlayerData.h"
+#include "game/backend/KoPlayerManager.h"
 
 namespace {
 
@@ -22,16 +20,16 @@ const char* ModeName(VoStartStateMode mode) {
 
 }  // namespace
 
-KoHostRun::KoHostRun(VoStateMachine& machine, std::ostream& out)
-    : _machine(&machine), _out(&out), _started(std::chrono::steady_clock::now()) {
+KoHostRun::KoHostRun(VoStateMachine& machine, KoAutoPlayOptions options, std::ostream& out)
+    : _machine(&machine),
+      _out(&out),
+      _player(std::make_unique<KoAutoPlayer>(machine, options, out)),
+      _started(std::chrono::steady_clock::now()) {
     _machine->SetSwitchObserver([this](VoStartStateMode mode, const std::string& previous, const std::string& next) {
         *_out << "quorv: frame " << _frames << ": " << ModeName(mode) << " " << next << " (from " << previous << ")"
               << std::endl;
+        _player->OnSwitch(next);
     });
-    // The player taps Play on the title.
-    _player = std::make_unique<KoScriptedPlayer>(
-        machine, std::vector<KoScriptedStep>{{KoStateSplashScreen::StateName, KoSceneFixtures::PlayButtonName,
-                                              KoButtonAction::Click, TitleTapDelayFrames}});
 }
 
 KoHostRun::~KoHostRun() { _machine->SetSwitchObserver(nullptr); }
@@ -41,10 +39,13 @@ std::string KoHostRun::ActiveStateName() const {
     return active != nullptr ? active->GetName() : std::string("(none)");
 }
 
-void KoHostRun::PrintSummary(bool quitByGame) const {
+void KoHostRun::PrintSummary(const std::string& why) const {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count();
     char wall[32];
     std::snprintf(wall, sizeof wall, "%.2f", seconds);
-    *_out << "quorv: state " << ActiveStateName() << " after " << _frames << " frames ("
-          << (quitByGame ? "the game quit" : "frame limit") << "), " << wall << " s wall time" << std::endl;
+    const KoPlayerData* player = KoPlayerManager::Data();
+    *_out << "quorv: state " << ActiveStateName() << " after " << _frames << " frames (" << why << "), "
+          << _player->LevelsWon() << " levels won, " << _player->Moves() << " moves, "
+          << (player != nullptr ? player->GetGold() : 0) << " gold, "
+          << (player != nullptr ? player->Stars->Value() : 0) << " stars, " << wall << " s wall time" << std::endl;
 }

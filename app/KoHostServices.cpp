@@ -9,7 +9,10 @@
 #include "engine/core/base/VoLockedSingleton.h"
 #include "engine/core/scenes/VoSceneManager.h"
 #include "game/backend/KoPlayerManager.h"
+#include "game/config/KoDialogScenes.h"
+#include "game/dialogs/KoDialogTokens.h"
 #include "game/dialogs/KoMapTaskDialogs.h"
+#include "game/dialogs/KoStartPuzzleDialog.h"
 #include "game/meta/KoFlowNeighbours.h"
 #include "game/meta/KoFlowSwitches.h"
 #include "game/meta/KoMapServices.h"
@@ -45,8 +48,19 @@ private:
 
 class KoHostMapHub final : public IKoMapHubNeighbours {
 public:
-    std::shared_ptr<VoState> MakeDialog(KoHubDialog dialog) override { return KoMapTaskDialogs::MakeHubDialog(dialog); }
-    KoHubSignal Classify(const std::any& data) override { return KoMapTaskDialogs::Classify(data); }
+    std::shared_ptr<VoState> MakeDialog(KoHubDialog dialog) override {
+        switch (dialog) {
+            case KoHubDialog::StartPuzzle: return std::make_shared<KoStateStartPuzzleDialog>();
+            case KoHubDialog::StartHardPuzzle:
+                return std::make_shared<KoStateStartPuzzleDialog>(
+                    KoDialogSceneOf(&KoDialogScenes::StartHardPuzzleDialog, "StartHardPuzzleDialog"));
+            default: return KoMapTaskDialogs::MakeHubDialog(dialog);
+        }
+    }
+    KoHubSignal Classify(const std::any& data) override {
+        if (KoIsToken(data, KoStateStartPuzzleDialog::ActionButtonPressed)) return KoHubSignal::StartPuzzleAction;
+        return KoMapTaskDialogs::Classify(data);
+    }
     std::any OutOfLevelsData() override { return {}; }
     std::shared_ptr<VoState> MakeSwitchToSplash() override { return KoMakeSwitchToFreshSplash(); }
     bool AreAdkConflictsWaitingToBeResolved() override {

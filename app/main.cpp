@@ -41,6 +41,7 @@
 #include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoRandomGenerator.h"
 #include "engine/core/states/VoStateMachine.h"
 #include "engine/presentation/VoLocalizationManager.h"
 #include "engine/server/VoServerSettings.h"
@@ -50,9 +51,11 @@
 #include "game/meta/KoMain.h"
 #include "game/scenes/KoPuzzleSceneFixtures.h"
 #include "game/scenes/KoSceneFixtures.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PackagedContent.h"
+#include "platform/engine/Random.h"
 #include "platform/native/NativeLayer.h"
 #include "platform/social/LumoSocial.h"
 
@@ -60,6 +63,9 @@ namespace {
 
 constexpr int kStartupFailed = 2;
 constexpr int kGameConfigUnusable = 3;
+constexpr int kLevelNotFinished = 4;
+// Ten minutes of the game's clock at 60 frames a second.
+constexpr long long kDefaultLevelFrames = 36000;
 // The social SDK's application id of this build.
 constexpr const char* kSocialAppId = "quorv-headless";
 
@@ -206,6 +212,18 @@ int main(int argc, char** argv) {
     std::string contentFallbackUrl;
     app.add_option("--content-url", contentUrl, "Content server address the config set is downloaded from");
     app.add_option("--content-fallback-url", contentFallbackUrl, "Fallback content server address");
+    KoAutoPlayOptions autoplay;
+    app.add_option("--autoplay", autoplay.Levels, "Play this many levels from the map, then stop (0: stay on the map)")
+        ->check(CLI::NonNegativeNumber);
+    int runSeed = 0;
+    CLI::Option* runSeedOption =
+        app.add_option("--seed", runSeed, "Seed of the scripted player's and the game's draws (default: the clock)");
+    bool fast = false;
+    app.add_flag("--fast", fast, "Play animations at zero length");
+    long long levelFrames = kDefaultLevelFrames;
+    app.add_option("--level-frames", levelFrames, "Frames a level may take, from the map's play tap back to the map")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
     bool checkValueFactory = false;
     // Not for players: the build's check that the program links every table type.
     app.add_flag("--check-value-factory", checkValueFactory, "Create every factory table type and quit")->group("");
@@ -248,6 +266,16 @@ int main(int argc, char** argv) {
     designTools->add_option("--level-search", designOptions.LevelSearch, "Filter the level picker by this text");
 #endif
     CLI11_PARSE(app, argc, argv);
+
+    // Before anything draws: every generator seeded from the shared one follows.
+    if (runSeedOption->count() > 0) {
+        VoRandomGenerator::SeedSharedGenerator(runSeed);
+        platform::Random::InitState(static_cast<uint32_t>(runSeed));
+        autoplay.Seed = runSeed;
+    } else {
+        autoplay.Seed = VoRandomGenerator::GenerateRandomSeed();
+    }
+    platform::AnimationClock::SetZeroLength(fast);
 
     platform::ApplicationSettings settings;
     settings.productName = "Quorv";
@@ -346,11 +374,25 @@ int main(int argc, char** argv) {
     }
 
     // One line per state switch from the first frame on; the scripted
-    // player taps the title.
-    KoHostRun run(*application->StateMachine(), std::cout);
+    // player taps the title and plays the levels asked for.
+    KoHostRun run(*application->StateMachine(), autoplay, std::cout);
+    const KoAutoPlayer& player = run.Player();
+    std::string stopReason;
+    bool levelNotFinished = false;
     while (run.Frames() < frameLimit && !platform::FrameDriver::IsQuitRequested()) {
         platform::FrameDriver::RunFrame(dt);
         run.CountFrame();
+        if (autoplay.Levels > 0 && player.AllLevelsPlayed()) {
+            stopReason = std::to_string(player.LevelsFinished()) + " levels played";
+            break;
+        }
+        if (player.LevelFrames() >= levelFrames) {
+            levelNotFinished = true;
+            stopReason = "level not finished";
+            std::cerr << "quorv: level " << player.LevelIndex() << " not finished within " << levelFrames
+                      << " frames; stopped in state " << run.ActiveStateName() << std::endl;
+            break;
+        }
     }
     // A config download under way is let finish (in real time), so that its
     // set is staged for the next start.
@@ -365,8 +407,9 @@ int main(int argc, char** argv) {
     // The frame that saw a quit request already ended with the quit callbacks.
     const bool quitByGame = platform::FrameDriver::IsQuitRequested();
     if (!quitByGame) platform::FrameDriver::SendApplicationQuit();
-    VoDebug::LogProd("Stopped after {0} frames ({1}) in state {2}", run.Frames(),
-                     quitByGame ? "the game quit" : "frame limit", run.ActiveStateName());
-    run.PrintSummary(quitByGame);
-    return 0;
+    if (quitByGame) stopReason = "the game quit";
+    if (stopReason.empty()) stopReason = "frame limit";
+    VoDebug::LogProd("Stopped after {0} frames ({1}) in state {2}", run.Frames(), stopReason, run.ActiveStateName());
+    run.PrintSummary(stopReason);
+    return levelNotFinished ? kLevelNotFinished : 0;
 }

@@ -241,7 +241,7 @@ std::shared_ptr<KoMapCameraView> KoMapCameraView::Find() {
 void KoMapCameraView::DoAwake() {
     VoAssert::IsNotNull(_cameraController.get(), "Camera Controller is not set.");
     VoAssert::IsNotNull(_cameraScrollButton.get(), "Camera Scroll Button is not set.");
-    RegisterButton(_cameraScrollButton.get());
+    RegisterButton(_cameraScrollButton);
 }
 
 void KoMapCameraView::EnableTaskViewCamera(bool isEnabled) {

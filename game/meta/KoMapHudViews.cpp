@@ -186,11 +186,11 @@ void KoMainHudView::DoAwake() {
                       {_nextRelicIcon != nullptr, "Next Relic Icon"},
                       {_finalRelicIcon != nullptr, "Final Relic Icon"},
                       {_changeNextRelicAnimator != nullptr, "Change Next Relic Animator"}});
-    RegisterButton(_buyLivesButton.get());
-    RegisterButton(_buyGoldButton.get());
-    RegisterButton(_starsButton.get());
-    RegisterButton(_optionsButton.get());
-    RegisterButton(_relicCollectionButton.get());
+    RegisterButton(_buyLivesButton);
+    RegisterButton(_buyGoldButton);
+    RegisterButton(_starsButton);
+    RegisterButton(_optionsButton);
+    RegisterButton(_relicCollectionButton);
     if (_livesUpdater) _livesUpdater->BeginLivesTimer();
 }
 
@@ -297,9 +297,9 @@ void KoMainHudView_Puzzle::DoAwake() {
                       {_goldAmount != nullptr, "Gold Amount"},
                       {_starAmount != nullptr, "Star Amount"},
                       {_livesUpdater != nullptr, "Lives Updater"}});
-    RegisterButton(_buyLivesButton.get());
-    RegisterButton(_buyGoldButton.get());
-    RegisterButton(_starsButton.get());
+    RegisterButton(_buyLivesButton);
+    RegisterButton(_buyGoldButton);
+    RegisterButton(_starsButton);
     if (_livesUpdater) _livesUpdater->BeginLivesTimer();
 }
 
@@ -339,8 +339,8 @@ void KoMapBottomHudView::DoAwake() {
                       {_slideAnimator != nullptr, "Slide Animator"},
                       {_transitionText != nullptr, "Transition Text"},
                       {_slideTextAnimator != nullptr, "Slide Text Animator"}});
-    RegisterButton(_startPuzzleButton.get());
-    RegisterButton(_todoButton.get());
+    RegisterButton(_startPuzzleButton);
+    RegisterButton(_todoButton);
 }
 
 void KoMapBottomHudView::UpdateTaskAlert(int numAffordableTasks) {

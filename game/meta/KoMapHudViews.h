@@ -41,14 +41,18 @@ private:
     std::shared_ptr<platform::Texture2D> _texture;
 };
 
-// A view that keeps the buttons registered with it, in order.
+// A view that keeps the buttons registered with it, in order. They are the
+// view's buttons too: its controller gets their events and EnableButtons and
+// DisableButtons reach them.
 class KoHudViewBase : public VoSceneView {
 public:
     const std::vector<IVoButton*>& RegisteredButtons() const noexcept { return _registeredButtons; }
 
 protected:
-    void RegisterButton(IVoButton* button) {
-        if (button != nullptr) _registeredButtons.push_back(button);
+    void RegisterButton(const std::shared_ptr<IVoButton>& button) {
+        if (button == nullptr) return;
+        _registeredButtons.push_back(button.get());
+        VoSceneView::RegisterButton(button);
     }
 
 private:

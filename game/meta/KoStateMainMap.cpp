@@ -557,8 +557,17 @@ void KoStateMainMap::DisableMapInput() {
 }
 
 void KoStateMainMap::EnableMapInput() {
-    if (_mainHud) _mainHud->EnableButtons();
-    if (_bottomHud) _bottomHud->EnableButtons();
+    // The HUDs wake (and list their buttons) when their transition in first
+    // shows them, after this state started: their buttons answer to it from
+    // here on.
+    if (_mainHud) {
+        _mainHud->SetController(this);
+        _mainHud->EnableButtons();
+    }
+    if (_bottomHud) {
+        _bottomHud->SetController(this);
+        _bottomHud->EnableButtons();
+    }
     if (_cameraView) {
         _cameraView->EnableButtons();
         if (auto* controller = _cameraView->CameraController()) controller->SetEnabled(true);

@@ -1,4 +1,5 @@
 #include "platform/engine/Animator.h"
+#include "platform/engine/AnimationClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,11 +239,27 @@ void Animator::Update(float dt) {
     }
 }
 
+namespace {
+bool zeroLengthAnimations = false;
+}  // namespace
+
+void AnimationClock::SetZeroLength(bool zeroLength) noexcept { zeroLengthAnimations = zeroLength; }
+bool AnimationClock::IsZeroLength() noexcept { return zeroLengthAnimations; }
+
+float AnimationClock::ScaledDelta(float scaledDt) noexcept {
+    if (!zeroLengthAnimations) return scaledDt;
+    return Time::GetTimeScale() > 0.0f ? ZeroLengthStep : 0.0f;
+}
+
+float AnimationClock::UnscaledDelta(float unscaledDt) noexcept {
+    return zeroLengthAnimations ? ZeroLengthStep : unscaledDt;
+}
+
 namespace detail {
 
 void StepAnimators() {
-    const float scaled = Time::GetDeltaTime();
-    const float unscaled = Time::GetUnscaledDeltaTime();
+    const float scaled = AnimationClock::ScaledDelta(Time::GetDeltaTime());
+    const float unscaled = AnimationClock::UnscaledDelta(Time::GetUnscaledDeltaTime());
     StepPlayableGraphs(scaled, unscaled);
     StepTimelinePlayers(scaled, unscaled);
     auto& animators = Animators();
@@ -258,6 +275,7 @@ void StepAnimators() {
 }
 
 void ResetAnimation() noexcept {
+    zeroLengthAnimations = false;
     Animators().clear();
     ResetTimelinePlayers();
     ResetPlayableGraphs();

@@ -152,4 +152,21 @@ TEST(VoRandomGeneratorTest, FloatDrawsStayBelowOne) {
     EXPECT_LT(ranged.Range(0.0f, 1.0f), 1.0f);
 }
 
+// After a fixed seed, default generators repeat the same seeds and draws.
+TEST(VoRandomGeneratorTest, SeededSharedGeneratorRepeatsDefaultGenerators) {
+    auto run = [] {
+        VoRandomGenerator::SeedSharedGenerator(7);
+        VoRandomGenerator first;
+        VoRandomGenerator second;
+        std::vector<int> seen{first.Seed(), second.Seed()};
+        for (int v : Draw(first, 5)) seen.push_back(v);
+        return seen;
+    };
+    const std::vector<int> once = run();
+    EXPECT_EQ(run(), once);
+    EXPECT_NE(once[0], once[1]);
+    VoRandomGenerator::SeedSharedGenerator(8);
+    EXPECT_NE(VoRandomGenerator().Seed(), once[0]);
+}
+
 }  // namespace

@@ -99,10 +99,17 @@ public:
     std::vector<std::shared_ptr<VoState>> states;
 };
 
+// Keeps the state it answers to and its interactable flag.
 class FakeButton final : public IKoViewButton {
 public:
-    void SetInputManager(const VoStateRef&) override {}
+    void SetInputManager(const VoStateRef& state) override { manager = state; }
+    VoStateRef GetInputManager() const override { return manager; }
+    bool GetInteractable() const override { return interactable; }
+    void SetInteractable(bool on) override { interactable = on; }
     platform::SceneObject* ButtonObject() const override { return nullptr; }
+
+    VoStateRef manager;
+    bool interactable = true;
 };
 
 // What an instruction chain switches to.
@@ -715,6 +722,26 @@ TEST_F(MainMapSequenceTest, GoToNextMapSwitchesToTheNextMap) {
 }
 
 // -- buttons and keys -----------------------------------------------------------------------------
+
+// The HUDs' buttons answer to the map once it started, and again whenever it
+// enables its input (a HUD that woke after the start lists its buttons
+// late); its input switches turn them off and on.
+TEST_F(MainMapTest, HudButtonsAnswerToTheMapAndFollowItsInput) {
+    Take(state->DoStart("Map Setup", {}));
+    const std::vector<FakeButton*> buttons = {playButton.get(), todoButton.get(), optionsButton.get(),
+                                              livesButton.get()};
+    for (FakeButton* button : buttons) EXPECT_EQ(button->manager.Get(), state.get());
+    state->DisableMapInput();
+    for (FakeButton* button : buttons) {
+        EXPECT_FALSE(button->interactable);
+        button->manager = VoStateRef();
+    }
+    state->EnableMapInput();
+    for (FakeButton* button : buttons) {
+        EXPECT_TRUE(button->interactable);
+        EXPECT_EQ(button->manager.Get(), state.get());
+    }
+}
 
 TEST_F(MainMapTest, PlayButtonOpensTheLevelOrSaysWhyNot) {
     Take(state->DoStart("Map Setup", {}));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/AnimationCurve.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/FrameDriver.h"
@@ -320,6 +321,48 @@ TEST_F(AnimationTest, AnimatorsStepInTheFrameWithTheirSpeed) {
     animator->SetController(nullptr);
     FrameDriver::RunFrame(0.25f);
     EXPECT_EQ(animator->GetLayerCount(), 0);
+}
+
+// Zero-length mode: a state's exit, a held timeline and a graph all reach
+// their end in one frame; the game clock keeps its own time, a paused clock
+// still holds scaled animations, and a reset turns the mode off.
+TEST_F(AnimationTest, ZeroLengthModeEndsEveryAnimationInOneFrame) {
+    auto controller = std::make_shared<AnimatorController>("c");
+    controller->AddState(State("Hit", 2.0f, false));
+    controller->AddState(State("Done", 5.0f, false));
+    controller->AddTransition(Transition("Hit", "Done", {}, true));
+    auto animator = SceneObject::Create("A", scene.get())->AddComponent<Animator>();
+    animator->SetController(controller);
+    auto timeline = std::make_shared<TimelineAsset>("tl");
+    auto track = std::make_shared<ProbeTrack>("t");
+    track->CreateClip(std::make_shared<ProbeAsset>("a"), 0.0, 30.0);
+    timeline->AddTrack(track);
+    auto player = SceneObject::Create("D", scene.get())->AddComponent<TimelinePlayer>();
+    player->SetPlayableAsset(timeline);
+    player->Play();
+    PlayableGraph graph = PlayableGraph::Create();
+    Playable node = graph.CreatePlayable();
+    graph.CreateAnimationOutput("o", animator).SetSourcePlayable(node);
+    graph.Play();
+
+    AnimationClock::SetZeroLength(true);
+    FrameDriver::RunFrame(0.125f);
+    EXPECT_DOUBLE_EQ(Time::GetTime(), 0.125);
+    EXPECT_GE(player->GetTime(), 30.0);
+    EXPECT_EQ(player->GetState(), PlayState::Playing);
+    EXPECT_DOUBLE_EQ(node.GetTime(), AnimationClock::ZeroLengthStep);
+    FrameDriver::RunFrame(0.125f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Done"));
+    EXPECT_GE(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f);
+
+    Time::SetTimeScale(0.0f);
+    FrameDriver::RunFrame(0.125f);
+    EXPECT_DOUBLE_EQ(node.GetTime(), 2.0 * AnimationClock::ZeroLengthStep);
+    Time::SetTimeScale(1.0f);
+
+    World::Reset();
+    EXPECT_FALSE(AnimationClock::IsZeroLength());
+    EXPECT_FLOAT_EQ(AnimationClock::ScaledDelta(0.125f), 0.125f);
 }
 
 TEST_F(AnimationTest, EaseInOutCurveIsFlatAtBothEnds) {

@@ -130,6 +130,11 @@ int VoRandomGenerator::GenerateRandomSeed() {
     return SeedGenerator().Range(INT_MIN, INT_MAX);
 }
 
+void VoRandomGenerator::SeedSharedGenerator(int seed) {
+    std::lock_guard<std::mutex> lock(SeedGeneratorMutex());
+    SeedGenerator() = VoRandomGenerator(seed);
+}
+
 VoRandomGenerator& VoRandomGenerator::SeedGenerator() {
     // Only reached under the seed lock, so it needs no lock of its own.
     static VoRandomGenerator generator(LocalClockSeed());

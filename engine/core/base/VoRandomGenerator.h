@@ -25,6 +25,9 @@ public:
 
     // A seed drawn from the process-wide seed generator; safe from any thread.
     static int GenerateRandomSeed();
+    // Restarts the process-wide seed generator from a fixed seed, so that every
+    // generator seeded from it afterwards draws a reproducible sequence.
+    static void SeedSharedGenerator(int seed);
 
     // The seed this generator was made with (0 for a copy). Setting it does not reseed.
     int Seed() const noexcept { return _seed; }

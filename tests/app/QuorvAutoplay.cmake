@@ -1,0 +1,89 @@
+# cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -P QuorvAutoplay.cmake
+# The scripted player from an empty data folder: taps the map's play button,
+# presses play in the start-puzzle dialog and plays the puzzle, in fast mode
+# under a frame bound. A run plays its level to the victory and back to the
+# map (exit 0, shots played, one more completed puzzle in the record); where
+# the game refuses a state the turn needs, the level stops at the frame bound
+# with the line naming it and exit code 4. The same seed gives the same lines
+# and the same record (but for its wall-clock times); another seed another
+# board.
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(level_frames 2400)
+
+# Runs one autoplay in its own data folder; sets <name>_output, _lines
+# (the state and player lines without their frame numbers kept apart) and
+# _record.
+function(autoplay name seed)
+  set(data "${WORK_DIR}/${name}")
+  execute_process(COMMAND "${QUORV}" --data-dir "${data}" --autoplay 1 --fast --seed ${seed}
+                          --level-frames ${level_frames}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 240)
+  string(REGEX MATCHALL "quorv: frame [0-9]+: [^\n]*" lines "${output}")
+  list(FILTER lines EXCLUDE REGEX "wall time")
+  string(FIND "${output}" "no KoStateCheckingReelLaser is available" refused)
+  if(NOT refused EQUAL -1)
+    # The turn ends at the refusal: the level cannot be finished.
+    if(NOT result EQUAL 4)
+      message(FATAL_ERROR "${name}: a level stuck at the refusal exited with ${result}\n${output}\n${errors}")
+    endif()
+    if(NOT errors MATCHES "quorv: level 1 not finished within ${level_frames} frames; stopped in state [^\n]+\n")
+      message(FATAL_ERROR "${name}: no line naming the unfinished level in:\n${errors}")
+    endif()
+    if(NOT output MATCHES "after [0-9]+ frames \\(level not finished\\), 0 levels won, [0-9]+ moves, ")
+      message(FATAL_ERROR "${name}: no summary of the unfinished level in:\n${output}")
+    endif()
+  else()
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${name}: quorv exited with ${result}\n${output}\n${errors}")
+    endif()
+    if(NOT output MATCHES "quorv: state Main Map after [0-9]+ frames \\(1 levels played\\), 1 levels won, [1-9][0-9]* moves, [0-9]+ gold, [1-9][0-9]* stars")
+      message(FATAL_ERROR "${name}: the level was not won back to the map:\n${output}\n${errors}")
+    endif()
+    foreach(expected "start Waiting For Action" "player shoots [0-9],[0-9]"
+                     "start KoStateShootingGem \\(from Showing potential Move\\)")
+      if(NOT output MATCHES "quorv: frame [0-9]+: ${expected}")
+        message(FATAL_ERROR "${name}: no \"${expected}\" line in:\n${output}")
+      endif()
+    endforeach()
+  endif()
+  # The path a player takes: the hub's play button, the start-puzzle dialog,
+  # the puzzle's waiting state and legal shots there.
+  foreach(expected "player taps play for level 1" "push Start Puzzle Dialog \\(from Main Map\\)"
+                   "player presses ActionButton in Start Puzzle Dialog" "start Start Puzzle \\(from Switch Screens\\)"
+                   "player sees level 1 board [0-9a-f]+")
+    if(NOT output MATCHES "quorv: frame [0-9]+: ${expected}")
+      message(FATAL_ERROR "${name}: no \"${expected}\" line in:\n${output}")
+    endif()
+  endforeach()
+  set(record "${data}/persistent/PlayerData/local.voconfig")
+  if(NOT EXISTS "${record}")
+    message(FATAL_ERROR "${name}: no saved record")
+  endif()
+  file(READ "${record}" saved)
+  # Lives and event timers hold wall-clock times.
+  string(REGEX REPLACE "\"[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9:.]+Z\"" "\"<time>\"" saved "${saved}")
+  set(${name}_output "${output}" PARENT_SCOPE)
+  set(${name}_lines "${lines}" PARENT_SCOPE)
+  set(${name}_record "${saved}" PARENT_SCOPE)
+endfunction()
+
+autoplay(first 1)
+autoplay(again 1)
+autoplay(other 2)
+
+if(NOT first_lines STREQUAL again_lines)
+  string(REPLACE ";" "\n" a "${first_lines}")
+  string(REPLACE ";" "\n" b "${again_lines}")
+  message(FATAL_ERROR "seed 1 twice gave other lines:\n${a}\n---\n${b}")
+endif()
+if(NOT first_record STREQUAL again_record)
+  message(FATAL_ERROR "seed 1 twice saved other records:\n${first_record}\n---\n${again_record}")
+endif()
+string(REGEX MATCH "board [0-9a-f]+" first_board "${first_output}")
+string(REGEX MATCH "board [0-9a-f]+" other_board "${other_output}")
+if(first_board STREQUAL other_board)
+  message(FATAL_ERROR "seeds 1 and 2 loaded the same ${first_board}")
+endif()
+string(REGEX MATCHALL "player shoots [0-9],[0-9]" shots "${first_output}")
+list(LENGTH shots count)
+message(STATUS "seed 1 the same twice (${first_board}, ${count} shots); seed 2 ${other_board}")

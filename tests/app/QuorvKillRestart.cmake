@@ -1,0 +1,73 @@
+# cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DKILLS=<n> [-DSECONDS=<s>] -P QuorvKillRestart.cmake
+# Kills the autoplaying host KILLS times at random moments of its run (a
+# SIGKILL when the time-out ends it), each time restarting from the record
+# the killed run left. Once written, the record is always there, always a
+# whole JSON document the game loads without complaint, and never holds
+# fewer completed puzzles than before; no damaged copy is ever set aside.
+file(REMOVE_RECURSE "${WORK_DIR}")
+if(NOT DEFINED SECONDS)
+  set(SECONDS 6)
+endif()
+math(EXPR longest_ms "${SECONDS} * 1000")
+set(data "${WORK_DIR}/data")
+set(folder "${data}/persistent/PlayerData")
+set(record "${folder}/local.voconfig")
+set(written FALSE)
+set(completed 0)
+
+function(check_record label)
+  if(NOT EXISTS "${record}")
+    if(written)
+      message(FATAL_ERROR "${label}: the saved record is gone")
+    endif()
+    return()
+  endif()
+  file(READ "${record}" text)
+  # The writer puts a byte-order mark first.
+  string(REGEX REPLACE "^\xEF\xBB\xBF" "" text "${text}")
+  string(JSON puzzles ERROR_VARIABLE error GET "${text}" PuzzlesCompleted)
+  if(error)
+    # A record without the member holds none yet; anything else is damage.
+    string(JSON kind ERROR_VARIABLE broken TYPE "${text}")
+    if(broken OR NOT kind STREQUAL "OBJECT")
+      message(FATAL_ERROR "${label}: the saved record is not a whole JSON object (${broken}):\n${text}")
+    endif()
+    set(puzzles 0)
+  endif()
+  if(puzzles LESS completed)
+    message(FATAL_ERROR "${label}: the record went back from ${completed} to ${puzzles} completed puzzles")
+  endif()
+  file(GLOB corrupt "${folder}/*.corrupt*")
+  if(corrupt)
+    message(FATAL_ERROR "${label}: a damaged record was set aside: ${corrupt}")
+  endif()
+  set(written TRUE PARENT_SCOPE)
+  set(completed ${puzzles} PARENT_SCOPE)
+endfunction()
+
+foreach(kill RANGE 1 ${KILLS})
+  string(RANDOM LENGTH 5 ALPHABET 0123456789 draw)
+  math(EXPR ms "100 + (1${draw} - 100000) % ${longest_ms}")
+  math(EXPR whole "${ms} / 1000")
+  math(EXPR part "${ms} % 1000")
+  string(LENGTH "${part}" digits)
+  if(digits EQUAL 1)
+    set(part "00${part}")
+  elseif(digits EQUAL 2)
+    set(part "0${part}")
+  endif()
+  execute_process(COMMAND "${QUORV}" --data-dir "${data}" --autoplay 1 --fast --seed ${kill} --level-frames 3000
+    RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT ${whole}.${part})
+  check_record("kill ${kill} after ${whole}.${part} s (${result})")
+  # The restart loads the record as it was left and reaches the map.
+  execute_process(COMMAND "${QUORV}" --data-dir "${data}" --frames 200
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+  if(NOT result EQUAL 0 OR NOT errors STREQUAL "")
+    message(FATAL_ERROR "restart after kill ${kill}: exit ${result}\n${errors}\n${output}")
+  endif()
+  if(NOT output MATCHES "start Main Map \\(from Map Setup\\)")
+    message(FATAL_ERROR "restart after kill ${kill} did not reach the map:\n${output}")
+  endif()
+  check_record("restart after kill ${kill}")
+endforeach()
+message(STATUS "${KILLS} kills and restarts: the record stayed whole (${completed} completed puzzles)")
