@@ -1,5 +1,7 @@
 #include "app/KoAutoPlayer.h"
 
+#include <iterator>
+
 #include "app/KoLevelCheck.h"
 
 #include <climits>
@@ -36,7 +38,7 @@ namespace {
 using Kind = platform::PointerEventKind;
 
 // The buttons a dialog is answered with, in the order they are tried.
-constexpr const char* DialogButtons[] = {"ActionButton", "TapAnywhereButton", "CloseButton"};
+constexpr const char* DialogButtons[] = {"ActionButton", "TapAnywhereButton", "CloseButton", "CancelButton"};
 
 // The board view's button over a cell, or none.
 platform::SceneObject* CellObject(const VoPointInt2d& cell) {
@@ -109,6 +111,7 @@ void KoAutoPlayer::Act(const std::string& state) {
         if (!InLevel()) {
             _levelStartFrame = _frame;
             _completedAtStart = CompletedPuzzles();
+            _dialogAnswers.clear();
         }
         Say("player taps play for level " + std::to_string(LevelIndex()));
         return;
@@ -123,8 +126,12 @@ void KoAutoPlayer::Act(const std::string& state) {
         return;
     }
     if (dynamic_cast<const KoDialogStateBase*>(active) == nullptr || _rested < DialogDelayFrames) return;
-    for (const char* button : DialogButtons) {
+    constexpr int buttons = static_cast<int>(std::size(DialogButtons));
+    int& answers = _dialogAnswers[state];
+    for (int i = 0; i < buttons; ++i) {
+        const char* button = DialogButtons[(answers + i) % buttons];
         if (Send(button, Kind::Click)) {
+            answers += i + 1;
             Say("player presses " + std::string(button) + " in " + state);
             return;
         }

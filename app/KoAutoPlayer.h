@@ -20,6 +20,7 @@
 //     machine.SetSwitchObserver(... player.OnSwitch(next) ...);
 
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -93,6 +94,9 @@ private:
     bool _titleTapped = false;
     // The cell touched in the waiting state, released in the preview state.
     std::optional<VoPointInt2d> _touchedCell;
+    // Answers given to each dialog in this level: a dialog that stays or comes
+    // back is answered with the next of its buttons (a refused offer is declined).
+    std::map<std::string, int> _dialogAnswers;
     long long _levelStartFrame = -1;
     bool _puzzleSeen = false;
     bool _boardShown = false;

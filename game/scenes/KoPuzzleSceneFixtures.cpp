@@ -153,6 +153,29 @@ ObjectTemplate FadingMarker(const std::string& name) {
 }
 
 // A square background; a reel square also carries its column's spring.
+// Holds a reel spring's joint at its slot: the joint's world anchor follows
+// the spring object (the body's parent) wherever the board places the slot,
+// so the loaded and pulled-back forces settle instead of pushing the body away.
+class SpringAnchor final : public platform::Component {
+public:
+    platform::SpringJoint2D* Joint = nullptr;
+
+protected:
+    void FixedUpdate() override { Follow(); }
+    void Update() override { Follow(); }
+
+private:
+    void Follow() {
+        SceneObject* body = GetSceneObject();
+        SceneObject* slot = body != nullptr ? body->GetParent() : nullptr;
+        if (Joint == nullptr || slot == nullptr) return;
+        const platform::Vector3 at = slot->GetPosition();
+        const platform::Vector2 anchor{at.x, at.y};
+        const platform::Vector2 now = Joint->GetConnectedAnchor();
+        if (now.x != anchor.x || now.y != anchor.y) Joint->SetConnectedAnchor(anchor);
+    }
+};
+
 ObjectTemplate SquareTemplate(const std::string& name, bool spring) {
     return platform::MakeTemplate([name, spring] {
         auto root = SceneObject::Create(name);
@@ -168,7 +191,10 @@ ObjectTemplate SquareTemplate(const std::string& name, bool spring) {
             auto bodyObject = SceneObject::Create("Body", *springObject);
             auto body = bodyObject->AddComponent<platform::Rigidbody2D>();
             body->SetGravityScale(0.0f);
-            bodyObject->AddComponent<platform::SpringJoint2D>()->SetEnabled(false);
+            auto joint = bodyObject->AddComponent<platform::SpringJoint2D>();
+            joint->SetFrequency(2.0f);
+            joint->SetDampingRatio(0.7f);
+            bodyObject->AddComponent<SpringAnchor>()->Joint = joint.get();
             auto controller = springObject->AddComponent<KoReelSpringController>();
             controller->_rigidBody = body;
             controller->_loadedForce = {0.0f, 5.0f};

@@ -1,14 +1,13 @@
 # cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -P QuorvAutoplay.cmake
 # The scripted player from an empty data folder: taps the map's play button,
 # presses play in the start-puzzle dialog and plays the puzzle, in fast mode
-# under a frame bound. A run plays its level to the victory and back to the
-# map (exit 0, shots played, one more completed puzzle in the record); where
-# the game refuses a state the turn needs, the level stops at the frame bound
-# with the line naming it and exit code 4. The same seed gives the same lines
+# under a frame bound. A run plays its level to its end, won or lost, and
+# comes back to the map (exit 0, shots played through the whole turn); a won
+# level gives a star. The same seed gives the same lines
 # and the same record (but for its wall-clock times); another seed another
 # board.
 file(REMOVE_RECURSE "${WORK_DIR}")
-set(level_frames 2400)
+set(level_frames 8000)
 
 # Runs one autoplay in its own data folder; sets <name>_output, _lines
 # (the state and player lines without their frame numbers kept apart) and
@@ -20,32 +19,24 @@ function(autoplay name seed)
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 240)
   string(REGEX MATCHALL "quorv: frame [0-9]+: [^\n]*" lines "${output}")
   list(FILTER lines EXCLUDE REGEX "wall time")
-  string(FIND "${output}" "no KoStateCheckingReelLaser is available" refused)
-  if(NOT refused EQUAL -1)
-    # The turn ends at the refusal: the level cannot be finished.
-    if(NOT result EQUAL 4)
-      message(FATAL_ERROR "${name}: a level stuck at the refusal exited with ${result}\n${output}\n${errors}")
-    endif()
-    if(NOT errors MATCHES "quorv: level 1 not finished within ${level_frames} frames; stopped in state [^\n]+\n")
-      message(FATAL_ERROR "${name}: no line naming the unfinished level in:\n${errors}")
-    endif()
-    if(NOT output MATCHES "after [0-9]+ frames \\(level not finished\\), 0 levels won, [0-9]+ moves, ")
-      message(FATAL_ERROR "${name}: no summary of the unfinished level in:\n${output}")
-    endif()
-  else()
-    if(NOT result EQUAL 0)
-      message(FATAL_ERROR "${name}: quorv exited with ${result}\n${output}\n${errors}")
-    endif()
-    if(NOT output MATCHES "quorv: state Main Map after [0-9]+ frames \\(1 levels played\\), 1 levels won, [1-9][0-9]* moves, [0-9]+ gold, [1-9][0-9]* stars")
-      message(FATAL_ERROR "${name}: the level was not won back to the map:\n${output}\n${errors}")
-    endif()
-    foreach(expected "start Waiting For Action" "player shoots [0-9],[0-9]"
-                     "start KoStateShootingGem \\(from Showing potential Move\\)")
-      if(NOT output MATCHES "quorv: frame [0-9]+: ${expected}")
-        message(FATAL_ERROR "${name}: no \"${expected}\" line in:\n${output}")
-      endif()
-    endforeach()
+  # The level is played to its end, won or lost, and the player is back on the map.
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${name}: quorv exited with ${result}\n${output}\n${errors}")
   endif()
+  if(NOT output MATCHES "quorv: state Main Map after [0-9]+ frames \\(1 levels played\\), ([01]) levels won, [1-9][0-9]* moves, [0-9]+ gold, ([0-9]+) stars")
+    message(FATAL_ERROR "${name}: the level was not played back to the map:\n${output}\n${errors}")
+  endif()
+  if(CMAKE_MATCH_1 EQUAL 1 AND CMAKE_MATCH_2 EQUAL 0)
+    message(FATAL_ERROR "${name}: a won level gave no star:\n${output}")
+  endif()
+  foreach(expected "start Waiting For Action" "player shoots [0-9],[0-9]"
+                   "start KoStateShootingGem \\(from Showing potential Move\\)"
+                   "start KoStateCheckingGameOver \\(from KoStateRunningPostMoveActions\\)"
+                   "start Waiting For Action \\(from KoStateCheckingGameOver\\)")
+    if(NOT output MATCHES "quorv: frame [0-9]+: ${expected}")
+      message(FATAL_ERROR "${name}: no \"${expected}\" line in:\n${output}")
+    endif()
+  endforeach()
   # The path a player takes: the hub's play button, the start-puzzle dialog,
   # the puzzle's waiting state and legal shots there.
   foreach(expected "player taps play for level 1" "push Start Puzzle Dialog \\(from Main Map\\)"

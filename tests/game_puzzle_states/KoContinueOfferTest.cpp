@@ -57,8 +57,9 @@ protected:
         const KoBoard& board = Logic().Board();
         for (int x = 0; x < board.Dimensions().X; ++x)
             for (int y = 0; y < board.Dimensions().Y; ++y)
-                if (const KoGemGroup* group = board.GetGemAt(x, y, 0))
+                if (const KoGemGroup* group = board.GetGemAt(x, y, 0)) {
                     EXPECT_TRUE(Board().HasGemAt({x, y, 0}, group)) << x << "," << y;
+                }
     }
 };
 

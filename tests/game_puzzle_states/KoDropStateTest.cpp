@@ -168,7 +168,9 @@ TEST_P(KoDropSpeedTest, SpeedStaysFiniteAndPositive) {
     EXPECT_EQ(drop->Landings(), 1);
     EXPECT_TRUE(std::isfinite(drop->LastSlideSpeed()));
     EXPECT_GT(drop->LastSlideSpeed(), 0.0f);
-    if (row.Only.Dy == 0) EXPECT_EQ(drop->LastSlideSpeed(), before);
+    if (row.Only.Dy == 0) {
+        EXPECT_EQ(drop->LastSlideSpeed(), before);
+    }
     EXPECT_GE(LogCount(row.Logged), 1);
 }
 

@@ -149,9 +149,19 @@ public:
     // This thread's pool of the kind; effectively unbounded, so a disposed
     // object is always kept.
     static VoObjectPool<Derived>& Pool() {
-        thread_local VoObjectPool<Derived> pool(INT_MAX);
-        return pool;
+        thread_local Holder holder;
+        return holder.pool;
     }
+    // Set once this thread's pool is gone: a result disposed later (by an
+    // object torn down after the thread's locals) is deleted instead.
+    static bool& PoolGone() {
+        thread_local bool gone = false;
+        return gone;
+    }
+    struct Holder {
+        VoObjectPool<Derived> pool{INT_MAX};
+        ~Holder() { PoolGone() = true; }
+    };
 
 protected:
     KoMoveResultsKind() noexcept : KoMoveResults(K) {}
@@ -163,5 +173,11 @@ protected:
     }
 
 private:
-    void ReturnToPool() final { Pool().Put(static_cast<Derived*>(this)); }
+    void ReturnToPool() final {
+        if (PoolGone()) {
+            delete static_cast<Derived*>(this);
+            return;
+        }
+        Pool().Put(static_cast<Derived*>(this));
+    }
 };
