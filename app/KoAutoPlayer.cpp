@@ -22,11 +22,13 @@
 #include "game/meta/KoStateMainMap.h"
 #include "game/meta/KoStateSplashScreen.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/states/KoStateAwardingGold.h"
 #include "game/puzzle/states/KoStateIntroducingPuzzle.h"
 #include "game/puzzle/states/KoStateShowingPotentialMove.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
 #include "game/puzzle/views/KoBoardView.h"
 #include "game/puzzle/views/KoPuzzleHudView.h"
+#include "game/scenes/KoRollupFixtures.h"
 #include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/FrameDriver.h"
@@ -123,6 +125,12 @@ void KoAutoPlayer::Act(const std::string& state) {
     if (state == KoStateShowingPotentialMove::StateName) {
         if (!_touchedCell || _rested < 1) return;
         if (Send(CellObject(*_touchedCell), Kind::Up)) _actedAt = _rested;
+        return;
+    }
+    if (state == KoStateAwardingGold::StateName) {
+        // The roll-up is taken once its gold is counted and its close button is on.
+        if (_rested >= DialogDelayFrames && Send(KoRollupFixtures::CloseButtonName, Kind::Click))
+            Say("player closes the roll-up");
         return;
     }
     if (dynamic_cast<const KoDialogStateBase*>(active) == nullptr || _rested < DialogDelayFrames) return;

@@ -143,12 +143,13 @@ TEST_F(KoCheckingGameOverTest, LossPausesAndCountsNoCompletion) {
     EXPECT_EQ(Completes(), before);
 }
 
-// Until the victory steps are built the hand-over is refused and logged.
-TEST_F(KoCheckingGameOverTest, UnbuiltVictoryIsRefusedWithALog) {
+// With the game's own states a win goes on into the victory celebration,
+// whose start hands over to the goal-completed step at once.
+TEST_F(KoCheckingGameOverTest, AWinGoesOnIntoTheVictoryCelebration) {
     KoPuzzleNeighbours::Set(std::make_shared<KoStandInPuzzleNeighbours>());
     EndGoalChain();
-    RunCheck(KoStateCheckingGameOver::StateName);
-    EXPECT_EQ(LogCount("no KoStateVictoryCelebrationStart is available"), 1);
+    RunCheck("ShowingGoalCompleted");
+    EXPECT_EQ(LogCount("is available"), 0);
 }
 
 // The goal-advancement hooks are presented after the wait-for-action ones,

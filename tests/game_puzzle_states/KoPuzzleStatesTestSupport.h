@@ -170,6 +170,10 @@ protected:
         };
     }
     void TearDown() override {
+        // A test that ends mid-turn leaves match controllers animating, each
+        // holding its views; the puzzle's end kills them, so does the test.
+        if (VoGlobals::Instance().Contains<KoPuzzleController>())
+            VoGlobals::Instance().Get<KoPuzzleController>()->KillAllMatchControllers();
         machine.reset();
         turn.reset();
         VoGlobals::Instance().Remove<KoPuzzleController>();

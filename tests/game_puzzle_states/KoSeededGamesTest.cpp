@@ -95,22 +95,18 @@ protected:
 
     void SetUp() override {
         KoPuzzleStatesTest::SetUp();
-        // The available states of the turn's end are used; the others stood in for.
-        for (KoPuzzleStateId id : {KoPuzzleStateId::CheckingReelLaser, KoPuzzleStateId::CheckingGameOver}) {
-            const bool available = KoStandInPuzzleNeighbours().NewState(id, false) != nullptr;
-            if (available)
-                puzzle->states[id] = [id] { return KoStandInPuzzleNeighbours().NewState(id, false); };
-            else if (id == KoPuzzleStateId::CheckingReelLaser)
-                puzzle->states[id] = [this]() -> std::shared_ptr<VoState> {
-                    // The puzzle entry's own hand-over ends in the turn state.
-                    if (!playing) return NewTurn();
-                    return std::make_shared<KoClosingTurnStandIn>(closing);
-                };
-            else
-                puzzle->states[id] = [this] {
-                    return std::make_shared<KoGameOverStandIn>([this] { return NewTurn(); });
-                };
-        }
+        // The turn's end (laser check, post-move actions, game over) is stood
+        // in for, so that each turn ends in the test's turn state, from which
+        // the next shot starts; the game's own end of turn is played by the
+        // shot-to-waiting tests and the host's autoplay.
+        puzzle->states[KoPuzzleStateId::CheckingReelLaser] = [this]() -> std::shared_ptr<VoState> {
+            // The puzzle entry's own hand-over ends in the turn state.
+            if (!playing) return NewTurn();
+            return std::make_shared<KoClosingTurnStandIn>(closing);
+        };
+        puzzle->states[KoPuzzleStateId::CheckingGameOver] = [this] {
+            return std::make_shared<KoGameOverStandIn>([this] { return NewTurn(); });
+        };
     }
     std::shared_ptr<VoState> NewTurn() {
         turn = std::make_shared<KoTestTurnState>("Turn", Recorder());
@@ -150,6 +146,10 @@ protected:
     // Frames from the shot to the next waiting point; -1 past the bound.
     int Shoot(VoPointInt2d cell) {
         closing = {};
+        if (turn == nullptr) {
+            ADD_FAILURE() << "no turn state to shoot from";
+            return -1;
+        }
         turn->next = std::make_shared<KoStateShootingGem>();
         turn->nextData = cell;
         bool left = false;
