@@ -10,7 +10,7 @@
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStateAwardingGold.h"
-#include "game/puzzle/states/KoStateVictoryPieceDrop.h"
+#include "game/puzzle/states/KoStateVictoryDrop.h"
 #include "game/puzzle/views/KoMatchController.h"
 #include "game/puzzle/views/KoPuzzleHudView.h"
 

@@ -1,10 +1,10 @@
-#include "game/puzzle/states/KoStateVictoryPieceDrop.h"
+#include "game/puzzle/states/KoStateVictoryDrop.h"
 
 #include <memory>
 
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/states/VoStateYield.h"
-#include "game/puzzle/states/KoStateVictoryPieceDropMatch.h"
+#include "game/puzzle/states/KoStateVictoryDropMatch.h"
 
 VoYieldRef<> KoStateVictoryPieceDrop::ActivateReadyForCombo() { return VoYield::ContinueImmediately(); }
 

@@ -1,4 +1,4 @@
-#include "game/puzzle/states/KoStateVictoryPieceDropMatch.h"
+#include "game/puzzle/states/KoStateVictoryDropMatch.h"
 
 #include <memory>
 #include <utility>
@@ -10,8 +10,8 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
+#include "game/puzzle/states/KoStateVictoryDrop.h"
 #include "game/puzzle/states/KoStateVictoryMatch.h"
-#include "game/puzzle/states/KoStateVictoryPieceDrop.h"
 #include "game/puzzle/views/KoBoardView.h"
 #include "game/puzzle/views/KoMatchController.h"
 
