@@ -6,6 +6,7 @@
 
 #include "engine/core/scenes/VoUIText.h"
 #include "game/config/KoAdventureData.h"
+#include "game/meta/KoConversation.h"
 #include "game/meta/KoEventTimers.h"
 #include "game/meta/KoMapCamera.h"
 #include "game/meta/KoMapHudViews.h"
@@ -194,6 +195,34 @@ std::shared_ptr<KoTask> MakeTask(const std::string& id, int starCost,
     return task;
 }
 
+KoConversationStep Step(SpeechBubbleDirection side, const char* nameKey, const char* englishName, int body,
+                        const char* englishBody) {
+    KoConversationStep step;
+    step._bubbleDirection = side;
+    step._characterNameText = VoDisplayText(std::string(englishName), std::string(nameKey));
+    step._body = VoDisplayText(std::string(englishBody), "Conv.GateChat.Body" + std::to_string(body));
+    return step;
+}
+
+// Played once the gate is paid for: Mirel with the friends Mira and Pim. A
+// right-hand speaker's name is the friend's id, which names the same in
+// every language; the texts are in the text tables under their keys.
+std::shared_ptr<KoConversation> GateConversation() {
+    using Side = SpeechBubbleDirection;
+    auto conversation = std::make_shared<KoConversation>();
+    conversation->SetName(KoMapFixtures::GateConversationName);
+    conversation->ConversationSteps = {
+        Step(Side::Left, "Conv.Mirel.Name", "Mirel", 0, "There, the star did it: the old gate swings open again!"),
+        Step(Side::Right, "Friends.Mira.Name", "Mira", 1,
+             "Well done, $playerName! The fountain behind it needs two more stars."),
+        Step(Side::Right, "Friends.Pim.Name", "Pim", 2,
+             "And I'll hang a lantern over the gate, so nobody walks into it after dark."),
+        Step(Side::Left, "Conv.Mirel.Name", "Mirel", 3, "Thank you both! Then the fountain is next."),
+    };
+    conversation->ConversationSteps[2]._reactionIcon = ReactionIcons::Exclamation;
+    return conversation;
+}
+
 // The first adventure's first day: tasks the first levels' stars pay for.
 void BuildTasks(platform::Scene& scene) {
     auto root = platform::SceneObject::Create(KoMapFixtures::TasksRootName, &scene);
@@ -204,6 +233,10 @@ void BuildTasks(platform::Scene& scene) {
     controller->IntroSequence = std::make_shared<KoTaskSequence>();
     auto day = Part("Day1", *root)->AddComponent<KoTaskList>();
     std::shared_ptr<KoTask> gate = MakeTask("gate", 1);
+    KoTaskEvent chat;
+    chat._eventType = KoTaskEvent::TaskEventType::Conversation;
+    chat._eventObject = GateConversation();
+    gate->TaskSequence()->_taskEvents.push_back(std::move(chat));
     std::shared_ptr<KoTask> fountain = MakeTask("fountain", 2, {gate->_taskData});
     day->_tasks = {gate, fountain};
     controller->TaskLists = {day};

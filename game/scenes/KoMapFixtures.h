@@ -26,6 +26,8 @@ public:
     static constexpr const char* TodoButtonName = "TodoButton";
     // The adventure of the first map.
     static constexpr const char* AdventureId = "Adventure1";
+    // The conversation of the first day's first task ("gate").
+    static constexpr const char* GateConversationName = "Day1_GateChat";
 
     KoMapFixtures() = delete;
 

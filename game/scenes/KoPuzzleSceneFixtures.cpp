@@ -3,9 +3,13 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
+#include "engine/assets/VoAssetBundleManager.h"
+#include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoStringExtensions.h"
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/reflection/VoEnumDescription.h"
@@ -26,7 +30,9 @@
 #include "engine/presentation/VoSliderSettings.h"
 #include "engine/presentation/VoSoundManager.h"
 #include "engine/presentation/VoToggle.h"
+#include "game/config/KoConfigViewTable.h"
 #include "game/config/KoConsumable.h"
+#include "game/config/KoGameConfig.h"
 #include "game/dialogs/KoBuyPowerupDialog.h"
 #include "game/dialogs/KoConfirmDialog.h"
 #include "game/dialogs/KoDialogTokens.h"
@@ -303,48 +309,65 @@ std::map<const SceneObject*, std::vector<std::string>>& PlayedPieceStates() {
     return played;
 }
 
-// A piece view with one hit whose states are all posed; each clip notes its
-// state when the hit first samples it.
-void BuildPieceView(SceneObject& root) {
+// A piece view whose hits' states are all posed; each clip notes its state
+// when the hit first samples it. The shipped look shows only the current hit
+// and carries the colour indicators.
+void BuildPieceView(SceneObject& root, int hits, bool shippedLook) {
     using PieceState = KoGemPieceAnimator::AnimationState;
     root.SetActive(false);
     auto view = root.AddComponent<KoGemPieceView>();
-    auto hit = SceneObject::Create("Hit 0", root);
-    auto body = hit->AddComponent<platform::Rigidbody2D>();
-    body->SetGravityScale(0.0f);
-    auto physics = hit->AddComponent<Ko2DPhysicsController>();
-    physics->SetPhysicsBody(body);
-    auto animator = hit->AddComponent<KoGemPieceAnimator>();
-    animator->SetMasterPhysicsController(physics);
-    animator->SetMasterSlider(hit->AddComponent<VoSlider>());
-    animator->DefaultClip = std::make_shared<VoNoopClip>();
-    auto arc = std::make_shared<Ko2DPhysicsSettings>();
-    animator->GoalArcSettings = animator->BurstArcSettings = animator->NonGoalArcSettings = arc;
-    auto slide = std::make_shared<VoSliderSettings>();
-    animator->BurstSliderSettings = animator->GoalSliderSettings = animator->SpinsSliderSettings =
-        animator->ComboSliderSettings = slide;
-    for (int i = 0; i < KoGemPieceAnimator::StateCount; ++i) {
-        const auto state = static_cast<PieceState>(i);
-        const std::string name(KoGemPieceAnimator::Row(state).Name);
-        const float seconds = state == PieceState::Covered        ? KoPuzzleSceneFixtures::CoveredClipSeconds
-                              : state == PieceState::CoveringLock ? KoPuzzleSceneFixtures::CoveringLockClipSeconds
-                                                                  : KoPuzzleSceneFixtures::PieceClipSeconds;
-        animator->Data(state) = {
-            std::make_shared<platform::AnimationClip>(name, seconds, false,
-                                                      [name](SceneObject& target, float) {
-                                                          auto& played = PlayedPieceStates()[&target];
-                                                          if (played.empty() || played.back() != name)
-                                                              played.push_back(name);
-                                                      }),
-            {}};
+    for (int hitIndex = 0; hitIndex < hits; ++hitIndex) {
+        auto hit = SceneObject::Create("Hit " + std::to_string(hitIndex), root);
+        auto body = hit->AddComponent<platform::Rigidbody2D>();
+        body->SetGravityScale(0.0f);
+        auto physics = hit->AddComponent<Ko2DPhysicsController>();
+        physics->SetPhysicsBody(body);
+        auto animator = hit->AddComponent<KoGemPieceAnimator>();
+        animator->SetMasterPhysicsController(physics);
+        animator->SetMasterSlider(hit->AddComponent<VoSlider>());
+        animator->DefaultClip = std::make_shared<VoNoopClip>();
+        auto arc = std::make_shared<Ko2DPhysicsSettings>();
+        animator->GoalArcSettings = animator->BurstArcSettings = animator->NonGoalArcSettings = arc;
+        auto slide = std::make_shared<VoSliderSettings>();
+        animator->BurstSliderSettings = animator->GoalSliderSettings = animator->SpinsSliderSettings =
+            animator->ComboSliderSettings = slide;
+        for (int i = 0; i < KoGemPieceAnimator::StateCount; ++i) {
+            const auto state = static_cast<PieceState>(i);
+            const std::string name(KoGemPieceAnimator::Row(state).Name);
+            const float seconds = state == PieceState::Covered        ? KoPuzzleSceneFixtures::CoveredClipSeconds
+                                  : state == PieceState::CoveringLock ? KoPuzzleSceneFixtures::CoveringLockClipSeconds
+                                                                      : KoPuzzleSceneFixtures::PieceClipSeconds;
+            animator->Data(state) = {
+                std::make_shared<platform::AnimationClip>(name, seconds, false,
+                                                          [name](SceneObject& target, float) {
+                                                              auto& played = PlayedPieceStates()[&target];
+                                                              if (played.empty() || played.back() != name)
+                                                                  played.push_back(name);
+                                                          }),
+                {}};
+        }
+        view->Animators.push_back(animator);
+        view->GroupedVisuals.push_back(hit->AddComponent<platform::SortingGroup>());
     }
-    view->Animators.push_back(animator);
-    view->GroupedVisuals.push_back(hit->AddComponent<platform::SortingGroup>());
     view->ChildRoot = SceneObject::Create("ChildRoot", root);
     auto meter = SceneObject::Create("Meter", root);
     view->ProgressMeter = meter->AddComponent<platform::Image>();
     view->CooldownMeter = meter->AddComponent<platform::Image>();
     view->ProgressMeterCanvas = meter->AddComponent<platform::Canvas>();
+    if (shippedLook) {
+        view->HideUnusedDamageFrames = true;
+        for (auto [indicator, name] : {std::pair{&KoGemPieceView::BlueIndicator, "BlueIndicator"},
+                                       std::pair{&KoGemPieceView::GreenIndicator, "GreenIndicator"},
+                                       std::pair{&KoGemPieceView::OrangeIndicator, "OrangeIndicator"},
+                                       std::pair{&KoGemPieceView::PurpleIndicator, "PurpleIndicator"},
+                                       std::pair{&KoGemPieceView::RedIndicator, "RedIndicator"},
+                                       std::pair{&KoGemPieceView::YellowIndicator, "YellowIndicator"},
+                                       std::pair{&KoGemPieceView::WildIndicator, "WildIndicator"}}) {
+            auto animator = InOut(root, name);
+            animator->GetSceneObject()->SetActive(false);
+            (*view).*indicator = animator;
+        }
+    }
     root.SetActive(true);
 }
 
@@ -364,13 +387,92 @@ public:
                                                       TypeTest isWanted, const std::type_info&) override {
         if (bundleId != Bundle) return nullptr;
         ObjectTemplate& found = _templates[assetPath];
-        if (!found) found = Pooled(assetPath, BuildPieceView);
+        if (!found) found = Pooled(assetPath, [](SceneObject& root) { BuildPieceView(root, 1, false); });
         if (isWanted != nullptr && !isWanted(*found)) return nullptr;
         return found;
     }
 
 private:
     static constexpr const char* Bundle = "views";
+    std::map<std::string, ObjectTemplate> _templates;
+};
+
+// The shipped game's bundles are the bundle manager's. While the manager
+// knows no "views" bundle, the templates the game config's view tables name
+// in it are piece views built here; its other assets stay missing, as they
+// were.
+class KoShippedPieceViewBundles final : public IVoAssetBundleLoader {
+public:
+    bool HasBundleWithScene(const std::string& scenePath) override { return Manager().HasBundleWithScene(scenePath); }
+    std::string SceneBundleFileName(const std::string& scenePath) override {
+        std::shared_ptr<VoAssetBundleInfo> entry = Manager().GetBundleWithScene(scenePath);
+        return entry ? entry->FileName() : std::string();
+    }
+    void LoadSceneBundle(const std::string& scenePath) override {
+        if (std::shared_ptr<VoAssetBundleInfo> entry = Manager().GetBundleWithScene(scenePath))
+            Manager().LoadFromCache(entry, true);
+    }
+    VoYieldRef<> LoadSceneBundleAsync(const std::string& scenePath) override {
+        std::shared_ptr<VoAssetBundleInfo> entry = Manager().GetBundleWithScene(scenePath);
+        if (!entry) return VoYield::ContinueImmediately();
+        return Manager().LoadFromCacheAsync(entry, true);
+    }
+    void LoadFromCache(const std::optional<std::string>& bundleId, bool includeDependencies) override {
+        if (!ServesViews(bundleId)) Manager().LoadFromCache(bundleId, includeDependencies);
+    }
+    bool CanBundleBeLoaded(const std::string& bundleId, bool checkDependencies) override {
+        return ServesViews(bundleId) ||
+               Manager().CanBundleBeLoaded(std::optional<std::string>(bundleId), checkDependencies);
+    }
+    std::shared_ptr<platform::EngineObject> LoadAsset(const std::string& bundleId, const std::string& assetPath,
+                                                      TypeTest isWanted, const std::type_info& type) override {
+        if (!ServesViews(bundleId)) {
+            std::shared_ptr<VoAssetBundleInfo> entry = Manager().GetBundleWithTag(bundleId);
+            if (!entry) return nullptr;
+            return Manager().GetBundle(entry)->LoadAsset(assetPath, isWanted, type);
+        }
+        if (!PieceViewPaths().contains(assetPath)) return nullptr;
+        ObjectTemplate& found = _templates[assetPath];
+        if (!found) {
+            found = Pooled(assetPath, [](SceneObject& root) {
+                BuildPieceView(root, KoPuzzleSceneFixtures::ShippedPieceViewHits, true);
+            });
+        }
+        if (isWanted != nullptr && !isWanted(*found)) return nullptr;
+        return found;
+    }
+
+private:
+    static constexpr const char* Bundle = "views";
+    static VoAssetBundleManager& Manager() { return VoAssetBundleManager::Instance(); }
+
+    bool ServesViews(const std::optional<std::string>& bundleId) {
+        return bundleId && *bundleId == Bundle && !Manager().GetBundleWithTag(bundleId);
+    }
+    // The asset paths of every template and fallback of both view tables.
+    const std::set<std::string>& PieceViewPaths() {
+        if (_paths) return *_paths;
+        _paths.emplace();
+        std::shared_ptr<KoGameConfig> config;
+        try {
+            config = KoGameConfig::Instance();
+        } catch (const std::exception& error) {
+            VoDebug::LogException(&error);
+        }
+        if (!config) return *_paths;
+        auto add = [this](VoTemplateAsset* asset) {
+            if (asset != nullptr && !asset->IsNullReference()) _paths->insert(asset->AssetPath().GetPath());
+        };
+        for (const KoConfigViewTable* table : {config->MasterViewTable.get(), config->LightWeightViewTable.get()}) {
+            if (table == nullptr) continue;
+            for (int i = 0; i < table->Entries->Count(); ++i)
+                if (KoConfigViewTableEntry* entry = table->Entries->Item(i)) add(entry->Template.get());
+            add(table->FallbackAsset.get());
+        }
+        return *_paths;
+    }
+
+    std::optional<std::set<std::string>> _paths;
     std::map<std::string, ObjectTemplate> _templates;
 };
 
@@ -397,6 +499,10 @@ void KoPuzzleSceneFixtures::Install() {
 void KoPuzzleSceneFixtures::InstallPieceViews() {
     VoAssetBundleLoader::Install(std::make_unique<KoPieceViewBundles>());
     ClearPieceStatesPlayed();
+}
+
+void KoPuzzleSceneFixtures::InstallShippedPieceViews() {
+    VoAssetBundleLoader::Install(std::make_unique<KoShippedPieceViewBundles>());
 }
 
 void KoPuzzleSceneFixtures::UninstallPieceViews() {

@@ -66,6 +66,14 @@ public:
     // loader; UninstallPieceViews puts back the one that knows no bundle.
     static void InstallPieceViews();
     static void UninstallPieceViews();
+    // The host's piece views: the bundle manager stays the loader of every
+    // bundle it knows; while it knows no "views" bundle, the view tables'
+    // templates are piece views posed as above with ShippedPieceViewHits
+    // hits (only the current one shown) and the colour indicators. Call
+    // after the bundle manager is connected.
+    static void InstallShippedPieceViews();
+    // One hit for each extra hit a shipped piece can have, and its last layer.
+    static constexpr int ShippedPieceViewHits = 4;
     static constexpr float PieceClipSeconds = 0.1f;
     static constexpr float CoveredClipSeconds = 2.0f;
     static constexpr float CoveringLockClipSeconds = 0.05f;

@@ -1,0 +1,80 @@
+// The piece views of the shipped game: every template the view tables name
+// loads as a piece view with a hit for each extra hit a shipped piece takes;
+// other assets of the same bundle stay missing, as without the piece views.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/config/assets/VoTemplateAsset.h"
+#include "engine/config/files/VoAssetDatabase.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
+#include "engine/config/values/VoValueFactory.h"
+#include "engine/core/scenes/VoAssetBundleLoader.h"
+#include "game/config/KoConfigViewTable.h"
+#include "game/config/KoGameConfig.h"
+#include "game/config/KoGameTypes.h"
+#include "game/config/KoLoadingTipsConfig.h"
+#include "game/puzzle/views/KoGemView.h"
+#include "game/puzzle/views/KoInOutAnimator.h"
+#include "game/scenes/KoPuzzleSceneFixtures.h"
+#include "platform/engine/PackagedContent.h"
+#include "platform/engine/SceneObject.h"
+
+namespace {
+
+class KoShippedPieceViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KoRegisterGameTypes();
+        VoValueFactory::ResetForTests();
+        platform::PackagedContent::ResetRoots();
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+        VoAssetDatabase::UnloadAllAssets();
+        KoPuzzleSceneFixtures::InstallShippedPieceViews();
+    }
+    void TearDown() override {
+        VoAssetDatabase::UnloadAllAssets();
+        VoAssetBundleLoader::Install(nullptr);
+        VoValueFactory::ResetForTests();
+    }
+};
+
+TEST_F(KoShippedPieceViewsTest, EveryTemplateOfTheViewTablesIsAPieceViewOfTheShippedLook) {
+    const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    int templates = 0;
+    auto expectPieceView = [&templates](VoTemplateAsset& asset, const std::string& what) {
+        ++templates;
+        ASSERT_TRUE(asset.CanBeLoaded()) << what;
+        std::shared_ptr<platform::SceneObject> root = asset.Value();
+        ASSERT_NE(root, nullptr) << what;
+        std::shared_ptr<KoGemPieceView> view = root->GetComponent<KoGemPieceView>();
+        ASSERT_NE(view, nullptr) << what;
+        EXPECT_EQ(view->GetNumberOfAnimators(), KoPuzzleSceneFixtures::ShippedPieceViewHits) << what;
+        EXPECT_TRUE(view->HideUnusedDamageFrames) << what;
+        EXPECT_NE(view->RedIndicator.Get(), nullptr) << what;
+    };
+    for (KoConfigViewTable* table : {config->MasterViewTable.get(), config->LightWeightViewTable.get()}) {
+        for (int i = 0; i < table->Entries->Count(); ++i) {
+            KoConfigViewTableEntry* entry = table->Entries->Item(i);
+            expectPieceView(*entry->Template, entry->GetSummaryString());
+        }
+        expectPieceView(*table->FallbackAsset, "fallback");
+    }
+    EXPECT_GT(templates, 40);
+}
+
+TEST_F(KoShippedPieceViewsTest, OtherAssetsOfTheViewsBundleStayMissing) {
+    std::shared_ptr<KoLoadingTipsConfig> tips = KoGameConfig::Instance()->LoadingTips->Value();
+    ASSERT_NE(tips, nullptr);
+    ASSERT_GT(tips->PuzzleLoadingTips->Count(), 0);
+    const VoEngineFilePath& path = tips->PuzzleLoadingTips->Item(0)->AssetPath();
+    ASSERT_EQ(path.AssetBundleName().value_or(""), "views");
+    EXPECT_EQ(VoAssetBundleLoader::Get().LoadAsset("views", path.GetPath(), nullptr, typeid(platform::SceneObject)),
+              nullptr);
+    // Bundles the manager does not know stay unknown.
+    EXPECT_FALSE(VoAssetBundleLoader::Get().CanBundleBeLoaded("ui", true));
+}
+
+}  // namespace
