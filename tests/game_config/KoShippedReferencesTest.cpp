@@ -27,11 +27,13 @@
 #include "engine/config/files/VoAssetDatabase.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/values/VoValueViews.h"
+#include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/core/scenes/VoScene.h"
 #include "engine/presentation/VoDisplayTextConfig.h"
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoScreens.h"
+#include "game/meta/KoConversation.h"
 #include "platform/engine/PackagedContent.h"
 #include "tests/game_config/KoGameTestSupport.h"
 
@@ -434,28 +436,49 @@ TEST_F(KoShippedReferencesTest, EveryTextKeyAndLocalizedTextIsInTheTableOfEveryS
 
 // A path through the shipped files: member names separated by "/", "*" for
 // every member or item; a GUID met on the way is followed into its file.
-void Follow(const Shipped& shipped, const json::value& at, std::string_view path, int& count) {
-    if (path.empty()) {
-        ++count;
-        return;
-    }
+// Calls reached(value) for each value at the path's end.
+template <class Reached>
+void Follow(const Shipped& shipped, const json::value& at, std::string_view path, Reached& reached) {
     const json::value* value = &at;
     if (value->is_string() && IsGuid(value->get_string())) {
+        if (path.empty() && shipped.FileOf(value->get_string()) == nullptr) {
+            reached(*value);  // a reference to an asset that is no config file
+            return;
+        }
         value = shipped.FileOf(value->get_string());
         if (value == nullptr) return;  // reported by the GUID test
+    }
+    if (path.empty()) {
+        reached(*value);
+        return;
     }
     const std::size_t slash = path.find('/');
     const std::string_view step = path.substr(0, slash);
     const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     if (step == "*") {
         if (value->is_object()) {
-            for (const auto& member : value->get_object()) Follow(shipped, member.value(), rest, count);
+            for (const auto& member : value->get_object()) Follow(shipped, member.value(), rest, reached);
         } else if (value->is_array()) {
-            for (const json::value& item : value->get_array()) Follow(shipped, item, rest, count);
+            for (const json::value& item : value->get_array()) Follow(shipped, item, rest, reached);
         }
         return;
     }
-    if (const json::value* member = Member(*value, step)) Follow(shipped, *member, rest, count);
+    if (const json::value* member = Member(*value, step)) Follow(shipped, *member, rest, reached);
+}
+
+void Follow(const Shipped& shipped, const json::value& at, std::string_view path, int& count) {
+    auto reached = [&count](const json::value&) { ++count; };
+    Follow(shipped, at, path, reached);
+}
+
+// Every value at the path from the main config, as text.
+std::vector<std::string> TextsAt(const Shipped& shipped, std::string_view path) {
+    std::vector<std::string> texts;
+    auto reached = [&texts](const json::value& value) {
+        texts.push_back(value.is_int64() ? std::to_string(value.get_int64()) : Text(value));
+    };
+    Follow(shipped, *shipped.File(kMainConfig), path, reached);
+    return texts;
 }
 
 struct RecordKind {
@@ -542,6 +565,65 @@ TEST_F(KoShippedReferencesTest, TheKindsTableCoversEveryFileReferenceOfTheMainCo
         if (reference) {
             EXPECT_TRUE(covered.contains(child->Key())) << child->Key() << " is no row of the kinds table";
         }
+    }
+}
+
+// -- ids -----------------------------------------------------------------------
+
+// The game finds these records by their id (the player's record keeps
+// progress under it): two of one kind with one id would share it.
+TEST_F(KoShippedReferencesTest, RecordIdsAreSetAndUniqueWithinTheirKind) {
+    const std::vector<std::pair<const char*, const char*>> kinds = {
+        {"friend", "CollectableFriends/CollectableFriends/*/FriendId"},
+        {"relic", "CollectableRelics/CollectableRelics/*/RelicId"},
+        {"newsfeed thread", "NewsfeedThreads/*/NewsfeedThreadId"},
+        {"placement button", "PlacementButtons/CurrentPlacementButtons/*/PlacementId"},
+        {"timed event", "GameEvents/CurrentEvents/*/Id"},
+        {"day-complete reward", "DayCompleteRewards/*/RewardID"},
+        {"local notification", "LocalNotifications/*/Id"},
+        {"product", "IapProductsTable/*/_confId"},
+    };
+    for (const auto& [kind, path] : kinds) {
+        const std::vector<std::string> ids = TextsAt(shipped, path);
+        EXPECT_FALSE(ids.empty()) << "no " << kind << " id at " << path;
+        std::set<std::string> seen;
+        for (const std::string& id : ids) {
+            EXPECT_FALSE(id.empty()) << kind << " without an id";
+            EXPECT_TRUE(seen.insert(id).second) << "two of kind " << kind << " with the id " << id;
+        }
+    }
+}
+
+// -- friends and conversations -------------------------------------------------
+
+// A conversation shows its right-hand speaker by the friend whose id the
+// speaker's name is, with that friend's conversation template, and a step's
+// reaction icon by the reaction config's template of that name.
+TEST_F(KoShippedReferencesTest, FriendsCanSpeakInConversationsAndEveryReactionIconHasATemplate) {
+    const json::value& mainConfig = *shipped.File(kMainConfig);
+    const json::value* friends = shipped.FileOf(Text(*Member(mainConfig, "CollectableFriends")));
+    ASSERT_NE(friends, nullptr);
+    for (const json::value& guid : Member(*friends, "CollectableFriends")->as_array()) {
+        const json::value* data = shipped.FileOf(Text(guid));
+        ASSERT_NE(data, nullptr) << guid;
+        const std::string id = Text(*Member(*data, "FriendId"));
+        const json::value* name = Member(*data, "DisplayName");
+        ASSERT_NE(name, nullptr) << id;
+        // The speaker's name reads the same in every language: the table
+        // entry of the friend's English name is the friend's id.
+        EXPECT_EQ(Text(*Member(*name, "_englishText")), id) << id << ": the name a conversation shows is no id";
+        for (const char* field : {"ConversationTemplate", "FriendImage"}) {
+            const json::value* asset = Member(*data, field);
+            EXPECT_TRUE(asset != nullptr && IsGuid(Text(*asset))) << id << " has no " << field;
+        }
+    }
+
+    const json::value* reactions = shipped.FileOf(Text(*Member(mainConfig, "ConvoReactionIcons")));
+    ASSERT_NE(reactions, nullptr);
+    for (const VoEnumMember& member : VoEnumDescriptionOf<ReactionIcons>().Members()) {
+        if (member.Value == static_cast<int64_t>(ReactionIcons::None)) continue;
+        const json::value* icon = Member(*reactions, member.Name);
+        EXPECT_TRUE(icon != nullptr && IsGuid(Text(*icon))) << "no reaction template " << member.Name;
     }
 }
 
