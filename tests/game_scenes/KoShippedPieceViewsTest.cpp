@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -12,10 +13,13 @@
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/values/VoValueFactory.h"
 #include "engine/core/scenes/VoAssetBundleLoader.h"
+#include "game/config/KoConfigLevel.h"
 #include "game/config/KoConfigViewTable.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoGameTypes.h"
 #include "game/config/KoLoadingTipsConfig.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/views/KoGemView.h"
 #include "game/puzzle/views/KoInOutAnimator.h"
 #include "game/scenes/KoPuzzleSceneFixtures.h"
@@ -63,6 +67,35 @@ TEST_F(KoShippedPieceViewsTest, EveryTemplateOfTheViewTablesIsAPieceViewOfTheShi
         expectPieceView(*table->FallbackAsset, "fallback");
     }
     EXPECT_GT(templates, 40);
+}
+
+// What the puzzle entry prepares for each shipped level (its mixes, patterns,
+// goals and the powerups play makes) are views of their own, never the
+// fallback, and each is a piece view.
+TEST_F(KoShippedPieceViewsTest, EveryViewAShippedLevelNeedsIsAPieceViewOfItsOwn) {
+    const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    const KoConfigViewTable& table = *config->MasterViewTable;
+    const std::string fallback = table.FallbackAsset->Guid().value_or("");
+    int levels = 0;
+    for (const std::string& key : config->LevelTable->Keys()) {
+        SCOPED_TRACE(key);
+        std::shared_ptr<KoConfigLevel> level = config->LevelTable->Item(key).Value();
+        ASSERT_NE(level, nullptr);
+        ++levels;
+        KoGameLogic logic;
+        logic.LoadLevel(std::make_shared<const KoProgressSpot>(KoProgressSpot::SpotFromConfigLevel(level)),
+                        KoGameLogic::Settings{});
+        int boardSquaresNeeded = 0;
+        const std::map<VoTemplateAsset*, int> templates = table.GetTemplates(logic, boardSquaresNeeded);
+        EXPECT_GT(templates.size(), 10u);
+        for (const auto& [asset, count] : templates) {
+            EXPECT_NE(asset->Guid().value_or(""), fallback) << "a piece of " << key << " falls back";
+            std::shared_ptr<platform::SceneObject> root = asset->Value();
+            ASSERT_NE(root, nullptr) << asset->Guid().value_or("");
+            EXPECT_NE(root->GetComponent<KoGemPieceView>(), nullptr) << asset->Guid().value_or("");
+        }
+    }
+    EXPECT_EQ(levels, 5);
 }
 
 TEST_F(KoShippedPieceViewsTest, OtherAssetsOfTheViewsBundleStayMissing) {
