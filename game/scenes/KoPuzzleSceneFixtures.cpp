@@ -310,9 +310,10 @@ std::map<const SceneObject*, std::vector<std::string>>& PlayedPieceStates() {
 }
 
 // A piece view whose hits' states are all posed; each clip notes its state
-// when the hit first samples it. The shipped look shows only the current hit
-// and carries the colour indicators.
-void BuildPieceView(SceneObject& root, int hits, bool shippedLook) {
+// when the hit first samples it. Every engine component costs each frame, so
+// the look has no colour indicators: no shipped level has a piece that
+// shows them.
+void BuildPieceView(SceneObject& root, int hits, bool showCurrentHitOnly) {
     using PieceState = KoGemPieceAnimator::AnimationState;
     root.SetActive(false);
     auto view = root.AddComponent<KoGemPieceView>();
@@ -354,20 +355,7 @@ void BuildPieceView(SceneObject& root, int hits, bool shippedLook) {
     view->ProgressMeter = meter->AddComponent<platform::Image>();
     view->CooldownMeter = meter->AddComponent<platform::Image>();
     view->ProgressMeterCanvas = meter->AddComponent<platform::Canvas>();
-    if (shippedLook) {
-        view->HideUnusedDamageFrames = true;
-        for (auto [indicator, name] : {std::pair{&KoGemPieceView::BlueIndicator, "BlueIndicator"},
-                                       std::pair{&KoGemPieceView::GreenIndicator, "GreenIndicator"},
-                                       std::pair{&KoGemPieceView::OrangeIndicator, "OrangeIndicator"},
-                                       std::pair{&KoGemPieceView::PurpleIndicator, "PurpleIndicator"},
-                                       std::pair{&KoGemPieceView::RedIndicator, "RedIndicator"},
-                                       std::pair{&KoGemPieceView::YellowIndicator, "YellowIndicator"},
-                                       std::pair{&KoGemPieceView::WildIndicator, "WildIndicator"}}) {
-            auto animator = InOut(root, name);
-            animator->GetSceneObject()->SetActive(false);
-            (*view).*indicator = animator;
-        }
-    }
+    view->HideUnusedDamageFrames = showCurrentHitOnly;
     root.SetActive(true);
 }
 

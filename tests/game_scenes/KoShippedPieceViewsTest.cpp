@@ -21,7 +21,6 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/views/KoGemView.h"
-#include "game/puzzle/views/KoInOutAnimator.h"
 #include "game/scenes/KoPuzzleSceneFixtures.h"
 #include "platform/engine/PackagedContent.h"
 #include "platform/engine/SceneObject.h"
@@ -57,7 +56,6 @@ TEST_F(KoShippedPieceViewsTest, EveryTemplateOfTheViewTablesIsAPieceViewOfTheShi
         ASSERT_NE(view, nullptr) << what;
         EXPECT_EQ(view->GetNumberOfAnimators(), KoPuzzleSceneFixtures::ShippedPieceViewHits) << what;
         EXPECT_TRUE(view->HideUnusedDamageFrames) << what;
-        EXPECT_NE(view->RedIndicator.Get(), nullptr) << what;
     };
     for (KoConfigViewTable* table : {config->MasterViewTable.get(), config->LightWeightViewTable.get()}) {
         for (int i = 0; i < table->Entries->Count(); ++i) {
