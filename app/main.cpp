@@ -1,6 +1,7 @@
 // The command-line host: checks the shipped content, boots the game on the
 // headless engine and steps frames at a fixed rate until the game quits or a
-// limit is reached, printing each state switch and a summary at the end.
+// limit is reached, printing each state switch and a summary at the end,
+// then tears the game down from whatever state it stopped in.
 // A start-up that creates no main class ends the host at once with exit
 // code 2 and a line naming the application config and what is wrong; a
 // missing or unreadable game config ends it with exit code 3 and a line

@@ -65,6 +65,13 @@ function(autoplay name seed)
   set(${name}_record "${record}" PARENT_SCOPE)
 endfunction()
 
+# A start time that is no time stops the host before it boots.
+execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/bad_time" --start-time "next tuesday"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+if(NOT result EQUAL 1 OR NOT errors MATCHES "--start-time: 'next tuesday' is not a time" OR EXISTS "${WORK_DIR}/bad_time/persistent")
+  message(FATAL_ERROR "a bad start time: exit ${result}\n${errors}\n${output}")
+endif()
+
 autoplay(first 1)
 autoplay(again 1)
 autoplay(other 2)

@@ -1,7 +1,7 @@
-# cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -P QuorvShutdown.cmake
+# cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DSEED=<1|2> -P QuorvShutdown.cmake
 # The host stopped by a frame bound in the middle of a level tears the game
 # down cleanly from the state it stopped in: mid-shot, mid-drop, mid-spin,
-# inside a dialog, during the victory chain. A whole run of each seed gives
+# inside a dialog, during the victory chain. A whole run of the seed gives
 # the frames at which those states start; the same seed stopped there (by
 # --level-frames: exit 4, by --frames: exit 0) stops in that state, and no
 # run reports a sanitizer error.
@@ -28,14 +28,13 @@ function(start_frame output state from var)
 endfunction()
 
 # Seed 2 wins level 1, seed 1 loses it (through the continue offer).
-foreach(seed 1 2)
-  run(whole_${seed} 0 --seed ${seed})
-  set(whole_${seed} "${run_output}")
-  if(NOT run_output MATCHES "quorv: frame ([0-9]+): player taps play for level 1")
-    message(FATAL_ERROR "seed ${seed}: no play tap:\n${run_output}")
-  endif()
-  set(tap_${seed} ${CMAKE_MATCH_1})
-endforeach()
+set(seed ${SEED})
+run(whole 0 --seed ${seed})
+set(whole "${run_output}")
+if(NOT whole MATCHES "quorv: frame ([0-9]+): player taps play for level 1")
+  message(FATAL_ERROR "seed ${seed}: no play tap:\n${whole}")
+endif()
+set(tap ${CMAKE_MATCH_1})
 
 # seed|state|frames into the state|how the run is stopped[|the state before]
 set(cases
@@ -49,9 +48,9 @@ set(cases
   "1|Continue Dialog|15|frames"
   "1|Start Puzzle Dialog|5|level|Continue Dialog"
   "2|End Puzzle|1|frames")
+list(FILTER cases INCLUDE REGEX "^${seed}[|]")
 foreach(entry ${cases})
   string(REPLACE "|" ";" parts "${entry}")
-  list(GET parts 0 seed)
   list(GET parts 1 state)
   list(GET parts 2 into)
   list(GET parts 3 how)
@@ -60,12 +59,12 @@ foreach(entry ${cases})
   if(fields GREATER 4)
     list(GET parts 4 from)
   endif()
-  start_frame("${whole_${seed}}" "${state}" "${from}" at)
+  start_frame("${whole}" "${state}" "${from}" at)
   math(EXPR stop "${at} + ${into}")
   string(REPLACE " " "_" name "${state}_${how}")
   if(how STREQUAL "level")
     # Frames counted from the play tap; the level is left unfinished.
-    math(EXPR bound "${stop} - ${tap_${seed}}")
+    math(EXPR bound "${stop} - ${tap}")
     run(${name} 4 --seed ${seed} --level-frames ${bound})
     set(expected "quorv: level 1 not finished within ${bound} frames; stopped in state ${state}\n")
     if(NOT run_errors MATCHES "${expected}")
@@ -79,4 +78,4 @@ foreach(entry ${cases})
   endif()
 endforeach()
 list(LENGTH cases count)
-message(STATUS "${count} runs stopped mid-level shut down cleanly")
+message(STATUS "seed ${seed}: ${count} runs stopped mid-level shut down cleanly")
