@@ -22,6 +22,7 @@
 #include "game/meta/KoStateMainMap.h"
 #include "game/meta/KoStateSplashScreen.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/states/KoStateAwardingGold.h"
 #include "game/puzzle/states/KoStateIntroducingPuzzle.h"
 #include "game/puzzle/states/KoStateShowingPotentialMove.h"
@@ -158,7 +159,11 @@ void KoAutoPlayer::ShowBoard() {
     }
     char text[16];
     std::snprintf(text, sizeof text, "%08x", hash);
-    Say("player sees level " + std::to_string(LevelIndex()) + " board " + text);
+    // The run's level index, and the content's level file it loaded.
+    const KoProgressSpot* spot = globals.Get<KoGameLogic>()->CurrentSpot();
+    const std::string file = spot != nullptr ? spot->GetConfigFileName() : std::string();
+    Say("player sees level " + std::to_string(LevelIndex()) + " board " + text +
+        (file.empty() ? "" : " (" + file + ")"));
 }
 
 bool KoAutoPlayer::PlayTurn() {

@@ -20,7 +20,10 @@
 #include "game/meta/KoScreenTransitionView.h"
 #include "game/meta/KoStateMainMap.h"
 #include "game/meta/KoStateSwitchGameScreen.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/views/KoPuzzleController.h"
 #include "platform/engine/FrameDriver.h"
+#include "platform/engine/World.h"
 
 namespace {
 
@@ -86,4 +89,19 @@ void KoHostServices::Install() {
     KoMapServices::SetCurtain(std::make_shared<KoHostCurtain>());
     KoMetaServices::SetHub(std::make_shared<KoHostMapHub>());
     KoMetaServices::SetDialogs(std::make_shared<KoMapTaskDialogs>());
+}
+
+void KoHostServices::TearDown() {
+    VoGlobals& globals = VoGlobals::Instance();
+    if (globals.Contains<KoPuzzleController>()) {
+        if (std::shared_ptr<KoPuzzleController> controller = globals.Get<KoPuzzleController>()) {
+            controller->KillAllMatchControllers();
+            controller->Logic = nullptr;
+            controller->RemoveFromGlobals();
+        } else {
+            globals.Remove<KoPuzzleController>();
+        }
+    }
+    if (globals.Contains<KoGameLogic>()) globals.Remove<KoGameLogic>();
+    platform::World::Reset();
 }

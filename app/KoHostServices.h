@@ -3,10 +3,16 @@
 // main map hub made after the map set-up, the screen curtain the set-up
 // closes, the hub's dialogs and services, and the task sequences' dialogs.
 // Dialogs not built yet are not made (the hub logs and goes on).
+// TearDown ends the game from whatever state it stopped in, after the quit.
 
 class KoHostServices {
 public:
     KoHostServices() = delete;
 
     static void Install();
+    // Ends a puzzle left open as the puzzle's end does (its match controllers
+    // killed, its controller and logic released), then destroys every scene
+    // object with its callbacks, so that no loop or coroutine outlives the
+    // views it holds. Outside a frame, after the application's quit.
+    static void TearDown();
 };

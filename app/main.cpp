@@ -1,6 +1,7 @@
 // The command-line host: checks the shipped content, boots the game on the
 // headless engine and steps frames at a fixed rate until the game quits or a
-// limit is reached, printing each state switch and a summary at the end.
+// limit is reached, printing each state switch and a summary at the end,
+// then tears the game down from whatever state it stopped in.
 // A start-up that creates no main class ends the host at once with exit
 // code 2 and a line naming the application config and what is wrong; a
 // missing or unreadable game config ends it with exit code 3 and a line
@@ -18,16 +19,21 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <typeindex>
 
 #include "app/KoDesignTools.h"
+#include "app/KoHostClock.h"
 #include "app/KoHostRun.h"
 #include "app/KoHostServices.h"
 #include "app/KoLevelCheck.h"
 #include "app/KoLevelPlay.h"
+#ifdef QUORV_CHEAT_BUILD
+#include "app/KoStartRecord.h"
+#endif
 #include "app/KoTextContentCheck.h"
 #include "engine/assets/VoArchiveReader.h"
 #include "engine/assets/VoAssetBundleHooks.h"
@@ -224,6 +230,10 @@ int main(int argc, char** argv) {
     app.add_option("--level-frames", levelFrames, "Frames a level may take, from the map's play tap back to the map")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
+    std::string startTime;
+    app.add_option("--start-time", startTime,
+                   "Start the game's wall clock at this UTC time and move it with the frames' time "
+                   "(default: the real clock)");
     bool checkValueFactory = false;
     // Not for players: the build's check that the program links every table type.
     app.add_flag("--check-value-factory", checkValueFactory, "Create every factory table type and quit")->group("");
@@ -264,6 +274,10 @@ int main(int argc, char** argv) {
     CLI::App* designTools = app.add_subcommand("design-tools", "Build the testers' design-tool views and print them");
     designTools->add_option("--language", designOptions.Language, "Click this language button (-1: override off)");
     designTools->add_option("--level-search", designOptions.LevelSearch, "Filter the level picker by this text");
+    int completedLevels = 0;
+    app.add_option("--completed-levels", completedLevels,
+                   "At the end of the run, complete the main path's first levels in the record and save it")
+        ->check(CLI::NonNegativeNumber);
 #endif
     CLI11_PARSE(app, argc, argv);
 
@@ -276,6 +290,17 @@ int main(int argc, char** argv) {
         autoplay.Seed = VoRandomGenerator::GenerateRandomSeed();
     }
     platform::AnimationClock::SetZeroLength(fast);
+    // Before anything reads the time: the install date is the first.
+    std::unique_ptr<KoHostClock> clock;
+    if (!startTime.empty()) {
+        const std::optional<DateTime> start = KoHostClock::ParseStart(startTime);
+        if (!start) {
+            std::cerr << "quorv: --start-time: '" << startTime << "' is not a time (e.g. 2026-01-01T00:00:00Z)"
+                      << std::endl;
+            return 1;
+        }
+        clock = std::make_unique<KoHostClock>(*start);
+    }
 
     platform::ApplicationSettings settings;
     settings.productName = "Quorv";
@@ -404,6 +429,10 @@ int main(int argc, char** argv) {
             run.CountFrame();
         }
     }
+    bool recordFailed = false;
+#ifdef QUORV_CHEAT_BUILD
+    recordFailed = completedLevels > 0 && KoCompleteLevels(completedLevels, std::cerr) != 0;
+#endif
     // The frame that saw a quit request already ended with the quit callbacks.
     const bool quitByGame = platform::FrameDriver::IsQuitRequested();
     if (!quitByGame) platform::FrameDriver::SendApplicationQuit();
@@ -411,5 +440,7 @@ int main(int argc, char** argv) {
     if (stopReason.empty()) stopReason = "frame limit";
     VoDebug::LogProd("Stopped after {0} frames ({1}) in state {2}", run.Frames(), stopReason, run.ActiveStateName());
     run.PrintSummary(stopReason);
+    KoHostServices::TearDown();
+    if (recordFailed) return 1;
     return levelNotFinished ? kLevelNotFinished : 0;
 }

@@ -3,11 +3,12 @@
 # presses play in the start-puzzle dialog and plays the puzzle, in fast mode
 # under a frame bound. A run plays its level to its end, won or lost, and
 # comes back to the map (exit 0, shots played through the whole turn); a won
-# level gives a star. The same seed gives the same lines
-# and the same record (but for its wall-clock times); another seed another
-# board.
+# level gives a star. With the wall clock started at one fixed time, the
+# same seed gives the same lines and a byte-identical record; another seed
+# another board and another record.
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(level_frames 8000)
+set(start_time 2026-03-01T09:30:00Z)
 
 # Runs one autoplay in its own data folder; sets <name>_output, _lines
 # (the state and player lines without their frame numbers kept apart) and
@@ -15,7 +16,7 @@ set(level_frames 8000)
 function(autoplay name seed)
   set(data "${WORK_DIR}/${name}")
   execute_process(COMMAND "${QUORV}" --data-dir "${data}" --autoplay 1 --fast --seed ${seed}
-                          --level-frames ${level_frames}
+                          --level-frames ${level_frames} --start-time ${start_time}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 240)
   string(REGEX MATCHALL "quorv: frame [0-9]+: [^\n]*" lines "${output}")
   list(FILTER lines EXCLUDE REGEX "wall time")
@@ -50,13 +51,26 @@ function(autoplay name seed)
   if(NOT EXISTS "${record}")
     message(FATAL_ERROR "${name}: no saved record")
   endif()
+  # Lives and event timers hold times of the fixed clock, not of this day.
   file(READ "${record}" saved)
-  # Lives and event timers hold wall-clock times.
-  string(REGEX REPLACE "\"[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9:.]+Z\"" "\"<time>\"" saved "${saved}")
+  string(REGEX MATCHALL "\"[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T" times "${saved}")
+  list(REMOVE_DUPLICATES times)
+  # Defaults of times never set.
+  list(FILTER times EXCLUDE REGEX "0001-01-01|9999-12-31")
+  if(NOT times STREQUAL "\"2026-03-01T")
+    message(FATAL_ERROR "${name}: the record's times (${times}) are not of the clock started at ${start_time}:\n${saved}")
+  endif()
   set(${name}_output "${output}" PARENT_SCOPE)
   set(${name}_lines "${lines}" PARENT_SCOPE)
-  set(${name}_record "${saved}" PARENT_SCOPE)
+  set(${name}_record "${record}" PARENT_SCOPE)
 endfunction()
+
+# A start time that is no time stops the host before it boots.
+execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/bad_time" --start-time "next tuesday"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+if(NOT result EQUAL 1 OR NOT errors MATCHES "--start-time: 'next tuesday' is not a time" OR EXISTS "${WORK_DIR}/bad_time/persistent")
+  message(FATAL_ERROR "a bad start time: exit ${result}\n${errors}\n${output}")
+endif()
 
 autoplay(first 1)
 autoplay(again 1)
@@ -67,8 +81,16 @@ if(NOT first_lines STREQUAL again_lines)
   string(REPLACE ";" "\n" b "${again_lines}")
   message(FATAL_ERROR "seed 1 twice gave other lines:\n${a}\n---\n${b}")
 endif()
-if(NOT first_record STREQUAL again_record)
-  message(FATAL_ERROR "seed 1 twice saved other records:\n${first_record}\n---\n${again_record}")
+# Byte for byte.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${first_record}" "${again_record}" RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+  file(READ "${first_record}" a)
+  file(READ "${again_record}" b)
+  message(FATAL_ERROR "seed 1 twice saved other records:\n${a}\n---\n${b}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${first_record}" "${other_record}" RESULT_VARIABLE differ)
+if(differ EQUAL 0)
+  message(FATAL_ERROR "seeds 1 and 2 saved the same record")
 endif()
 string(REGEX MATCH "board [0-9a-f]+" first_board "${first_output}")
 string(REGEX MATCH "board [0-9a-f]+" other_board "${other_output}")

@@ -2,6 +2,7 @@
 // Small helpers the puzzle states' sources share; not for other code.
 
 #include <memory>
+#include <utility>
 
 #include "engine/core/loops/IVoButton.h"
 #include "engine/core/loops/VoYieldInstruction.h"
@@ -13,6 +14,21 @@ namespace KoPuzzleStateHelpers {
 inline void Release(VoYieldInstruction* instruction) {
     if (instruction != nullptr) VoYieldInstruction::DisposeChain(instruction);
 }
+
+// Releases, when a coroutine's frame ends, the chain a local still holds
+// and has not yielded: a frame destroyed at a suspension point (its state
+// or the game torn down) is never resumed to release it by hand. Yield
+// with std::exchange(chain, nullptr), so that what the loop took is not
+// released again.
+//
+//     VoYieldRef<> done = VoYield::ContinueImmediately();
+//     ReleaseAtExit held{done};
+//     co_yield VoYield::WaitForSeconds(0.1f);  // done released if the frame ends here
+//     co_yield std::exchange(done, nullptr);
+struct ReleaseAtExit {
+    VoYieldRef<>& Chain;
+    ~ReleaseAtExit() { Release(std::exchange(Chain, nullptr).Get()); }
+};
 
 // The engine object's own holder, or null.
 template <class T>

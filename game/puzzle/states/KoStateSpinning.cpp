@@ -189,6 +189,8 @@ VoCoroutineSequence KoStateSpinning::AnimateSpinningGems(VoStateRef life) {
     if (self == nullptr) co_return;
     VoYieldRef<> animationsDone = VoYield::ContinueImmediately();
     VoYieldRef<> waitForSpunAwayPieces = VoYield::ContinueImmediately();
+    ReleaseAtExit heldAnimations{animationsDone};
+    ReleaseAtExit heldSpunAway{waitForSpunAwayPieces};
     std::vector<platform::Ref<KoGemGroupView>> detached;
     if (self->_spinResults != nullptr) {
         self->AnimateSpunAway(waitForSpunAwayPieces);
@@ -203,11 +205,7 @@ VoCoroutineSequence KoStateSpinning::AnimateSpinningGems(VoStateRef life) {
             if (!placed[static_cast<std::size_t>(x)]) {
                 ++self->_staggerWaits;
                 co_yield VoYield::WaitForSeconds(self->_puzzleReelView->SpinStaggerInterval);
-                if ((self = Self(life)) == nullptr) {
-                    Release(animationsDone.Get());
-                    Release(waitForSpunAwayPieces.Get());
-                    co_return;
-                }
+                if ((self = Self(life)) == nullptr) co_return;
                 KoReelView& reels = *self->_puzzleReelView;
                 reels.AddGem(self->Logic().Reels().GetGemAt(created->InitialPosition), created->InitialPosition);
                 placed[static_cast<std::size_t>(x)] = true;
@@ -246,12 +244,9 @@ VoCoroutineSequence KoStateSpinning::AnimateSpinningGems(VoStateRef life) {
     if (const auto& audio = self->_puzzleReelView->SpinFullyCompleteAudio())
         VoSoundManager::Instance()->PlayClip(audio, 0.0f);
 
-    co_yield animationsDone;
-    if ((self = Self(life)) == nullptr) {
-        Release(waitForSpunAwayPieces.Get());
-        co_return;
-    }
-    co_yield waitForSpunAwayPieces;
+    co_yield std::exchange(animationsDone, nullptr);
+    if ((self = Self(life)) == nullptr) co_return;
+    co_yield std::exchange(waitForSpunAwayPieces, nullptr);
     if ((self = Self(life)) == nullptr) co_return;
 
     std::shared_ptr<VoTemplatePoolManager> pools;
