@@ -238,7 +238,10 @@ void ParseAndDecodeRow(benchmark::State& state, const std::vector<ContentFile>& 
 
 void BM_ShippedContent(benchmark::State& state) {
     ParseAndDecodeRow(state, ShippedContent());
+    double bytes = 0;
+    for (const ContentFile& file : ShippedContent()) bytes += static_cast<double>(file.text.size());
     state.counters["files"] = static_cast<double>(ShippedContent().size());
+    state.counters["text_kB"] = bytes / 1e3;
 }
 BENCHMARK(BM_ShippedContent)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
