@@ -525,6 +525,8 @@ void KoPuzzleSceneFixtures::BuildReels(SceneObject& root) {
     view->_redXTemplate = FadingMarker("ReelRedX");
     view->_noReelGemAudio = Sound("No reel gem");
     view->_reelTapAudio = Sound("Reel tap");
+    view->_reelClearedAudio = Sound("Reels cleared");
+    view->_autoSpinAudio = Sound("Auto spin");
     auto guide = SceneObject::Create("PlacementGuide", root);
     auto placement = guide->AddComponent<KoGemPlacementGuide>();
     placement->Animator = guide->AddComponent<platform::Animator>();
