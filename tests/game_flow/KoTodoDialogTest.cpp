@@ -411,11 +411,10 @@ TEST(KoMapTaskDialogs, MakesItsDialogsAndLeavesOtherKindsToTheOthers) {
     EXPECT_EQ(dialogs.MakeDialogState(KoTaskDialogKind::RelicClaim)->GetName(), "Relic Claim Dialog");
     EXPECT_EQ(KoMapTaskDialogs(nullptr).MakeDialogState(KoTaskDialogKind::RelicClaim), nullptr);
     EXPECT_EQ(KoMapTaskDialogs::MakeHubDialog(KoHubDialog::Todo)->GetName(), "Todo Dialog");
-    const std::pair<KoHubDialog, const char*> fallbacks[] = {
-        {KoHubDialog::EventStart, "Event Start Dialog"},
-        {KoHubDialog::EventEnd, "Event End Dialog"},
-        {KoHubDialog::Stars, "Stars Dialog"},
-        {KoHubDialog::RelicCollection, "KoStateRelicCollectionDialog"}};
+    const std::pair<KoHubDialog, const char*> fallbacks[] = {{KoHubDialog::EventStart, "Event Start Dialog"},
+                                                             {KoHubDialog::EventEnd, "Event End Dialog"},
+                                                             {KoHubDialog::Stars, "Stars Dialog"},
+                                                             {KoHubDialog::RelicCollection, "Relic Collection Dialog"}};
     for (const auto& [dialog, name] : fallbacks) {
         std::shared_ptr<VoState> state = KoMapTaskDialogs::MakeHubDialog(dialog);
         ASSERT_NE(state, nullptr) << name;
