@@ -6,6 +6,8 @@
 
 #include "engine/core/scenes/VoSceneManager.h"
 #include "game/config/KoAdventureData.h"
+#include "game/config/KoConfigCollectableRelics.h"
+#include "game/config/KoConfigRelicData.h"
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoGameConfig.h"
 #include "game/meta/KoMapCamera.h"
@@ -16,9 +18,11 @@
 #include "game/meta/KoTaskManager.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
 #include "game/scenes/KoMapFixtures.h"
+#include "game/scenes/KoPuzzleSceneFixtures.h"
 #include "game/scenes/KoSceneButton.h"
 #include "game/scenes/KoScriptedPlayer.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Texture2D.h"
 #include "tests/game_flow/KoGameFlowTestSupport.h"
 
 namespace {
@@ -64,6 +68,32 @@ TEST_F(KoSceneFixturesTest, EveryScreenAndDialogOfTheConfigHasAFixture) {
         ++dialogs;
     }
     EXPECT_EQ(dialogs, 40);
+    EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+}
+
+// With the shipped bundles installed, the shipped relics' pictures (the
+// relic book's and the claim's) load from the "ui" bundle, one texture a path.
+TEST_F(KoSceneFixturesTest, ShippedRelicPicturesLoadFromTheUiBundle) {
+    KoPuzzleSceneFixtures::InstallPieceViews();
+    std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    ASSERT_TRUE(config);
+    std::shared_ptr<KoConfigCollectableRelics> relics = config->CollectableRelics->Value();
+    ASSERT_TRUE(relics);
+    ASSERT_TRUE(relics->DefaultImage->CanBeLoaded());
+    std::shared_ptr<platform::Texture2D> fallback = relics->DefaultImage->Value();
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->GetName(), "Default");
+    auto& entries = *relics->CollectableRelics;
+    ASSERT_GE(entries.Count(), 1);
+    for (int i = 0; i < entries.Count(); ++i) {
+        std::shared_ptr<KoConfigRelicData> relic = entries.Item(i) != nullptr ? entries.Item(i)->Value() : nullptr;
+        ASSERT_TRUE(relic) << i;
+        std::shared_ptr<platform::Texture2D> picture = relic->RelicImage->Value();
+        ASSERT_TRUE(picture) << i;
+        EXPECT_NE(picture, fallback);
+        EXPECT_EQ(relic->RelicImage->Value(), picture) << "one texture a path";
+    }
+    KoPuzzleSceneFixtures::UninstallPieceViews();
     EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
 }
 
