@@ -30,6 +30,7 @@ struct WorldState {
     World::ExceptionHandler exceptionHandler;
     std::shared_ptr<const World::ComponentList> snapshot;
     bool snapshotStale = true;
+    std::shared_ptr<const World::FrameCallbackLists> frameLists;  // of snapshot, made on demand
 
     WorldState() { g_worldAlive = true; }
     ~WorldState() {
@@ -42,6 +43,13 @@ struct WorldState {
 WorldState& State() {
     static WorldState state;
     return state;
+}
+
+// Appends the components of the subtree in pre-order, the order of CollectSubtree.
+void AppendComponents(const SceneObject& object, World::ComponentList& components) {
+    const auto& own = object.GetComponents();
+    components.insert(components.end(), own.begin(), own.end());
+    for (const auto& child : object.GetChildren()) AppendComponents(*child, components);
 }
 
 // Pre-order, so parents see callbacks before their children.
@@ -183,6 +191,7 @@ void World::Reset() {
     state.pendingDestroys.clear();
     state.exceptionHandler = nullptr;
     state.snapshot.reset();
+    state.frameLists.reset();
     state.snapshotStale = true;
     AsyncOperation::ClearPending();
     FrameDriver::ResetQuit();
@@ -223,6 +232,7 @@ void World::RefreshComponent(Component& component) {
     const bool shouldBeEnabled = component._enabled && live();
     if (shouldBeEnabled && !component._enableDelivered) {
         component._enableDelivered = true;
+        FrameDriver::NoteStartPending();
         Invoke(component, "OnEnable", [&component] { component.OnEnable(); });
     } else if (!shouldBeEnabled && component._enableDelivered) {
         component._enableDelivered = false;
@@ -333,14 +343,51 @@ std::shared_ptr<const World::ComponentList> World::SnapshotComponents() {
     WorldState& state = State();
     if (state.snapshotStale || !state.snapshot) {
         auto components = std::make_shared<ComponentList>();
+        if (state.snapshot) components->reserve(state.snapshot->size());
         for (Scene* scene : state.scenes)
-            for (const auto& root : scene->_roots)
-                for (const auto& object : CollectSubtree(*root))
-                    components->insert(components->end(), object->_components.begin(), object->_components.end());
+            for (const auto& root : scene->_roots) AppendComponents(*root, *components);
         state.snapshot = std::move(components);
         state.snapshotStale = false;
+        state.frameLists.reset();
     }
     return state.snapshot;
+}
+
+std::shared_ptr<const World::FrameCallbackLists> World::SnapshotFrameCallbacks() {
+    auto snapshot = SnapshotComponents();
+    WorldState& state = State();
+    if (!state.frameLists || state.frameLists->All != snapshot) {
+        auto lists = std::make_shared<FrameCallbackLists>();
+        auto& overriding = lists->Overriding;
+        // Whether the component's class overrides a callback: GCC gives the
+        // function that a bound pointer to a virtual member calls, and the
+        // base one for the member's constant. Elsewhere every component is
+        // walked, as before.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+        using Function = void (*)(Component*);
+        const std::array<Function, static_cast<size_t>(FrameCallback::Count)> base = {
+            (Function)(&Component::FixedUpdate), (Function)(&Component::Update), (Function)(&Component::OnGUI),
+            (Function)(&Component::LateUpdate), (Function)(&Component::OnEndOfFrame)};
+        for (const auto& component : *snapshot) {
+            Component& c = *component;
+            const std::array<Function, static_cast<size_t>(FrameCallback::Count)> own = {
+                (Function)(c.*(&Component::FixedUpdate)), (Function)(c.*(&Component::Update)),
+                (Function)(c.*(&Component::OnGUI)), (Function)(c.*(&Component::LateUpdate)),
+                (Function)(c.*(&Component::OnEndOfFrame))};
+            for (size_t i = 0; i < own.size(); ++i)
+                if (own[i] != base[i]) overriding[i].push_back(&c);
+        }
+#pragma GCC diagnostic pop
+#else
+        for (auto& list : overriding)
+            for (const auto& component : *snapshot) list.push_back(component.get());
+#endif
+        lists->All = std::move(snapshot);
+        state.frameLists = std::move(lists);
+    }
+    return state.frameLists;
 }
 
 void World::ReportException(Component& component, const char* callback, std::exception_ptr error) {

@@ -3,6 +3,7 @@
 // across loads, and the engine's object lifecycle (wake, enable, destroy).
 // Main thread only.
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -18,6 +19,16 @@ namespace platform {
 class World {
 public:
     using ComponentList = std::vector<std::shared_ptr<Component>>;
+    // The callbacks a frame sends to every live component.
+    enum class FrameCallback { FixedUpdate, Update, OnGUI, LateUpdate, OnEndOfFrame, Count };
+    // The snapshot, and for each frame callback the components of it (in the
+    // same order) whose class may override that callback: the frame walks
+    // these, not the thousands whose callback is the empty base one. The
+    // pointers stay valid while the holder keeps the lists.
+    struct FrameCallbackLists {
+        std::shared_ptr<const ComponentList> All;
+        std::array<std::vector<Component*>, static_cast<size_t>(FrameCallback::Count)> Overriding;
+    };
     // Reports an exception thrown by a component callback; the engine goes on.
     using ExceptionHandler = std::function<void(Component& component, const char* callback, std::exception_ptr error)>;
 
@@ -96,6 +107,7 @@ private:
     // Rebuilt only after the hierarchy changed, so a steady frame walks it
     // without allocating; holders keep the list they got while it is rebuilt.
     static std::shared_ptr<const ComponentList> SnapshotComponents();
+    static std::shared_ptr<const FrameCallbackLists> SnapshotFrameCallbacks();
     // Any change of scenes, roots, children, sibling order or components.
     static void HierarchyChanged() noexcept;
 };
