@@ -77,9 +77,9 @@ void FrameDriver::Broadcast(const char* callback, bool needsStart, Call call) {
 
 template <class Call>
 void FrameDriver::BroadcastFrame(int which, const char* callback, bool needsStart, Call call) {
-    // The lists hold the snapshot, so the components stay alive while callbacks change the hierarchy.
+    // The lists hold their components, so they stay alive while callbacks change the hierarchy.
     const auto lists = World::SnapshotFrameCallbacks();
-    for (Component* component : lists->Overriding[static_cast<size_t>(which)]) {
+    for (const auto& component : lists->Overriding[static_cast<size_t>(which)]) {
         if (component->IsDestroyed() || !component->IsActiveAndEnabled()) continue;
         if (needsStart && !component->HasStarted()) continue;
         World::Invoke(*component, callback, [&] { call(*component); });
@@ -225,8 +225,9 @@ void FrameDriver::RunStarts() {
     // Components that become live meanwhile set the flag again.
     if (!g_startsPending) return;
     g_startsPending = false;
-    const auto components = World::SnapshotComponents();
-    for (const auto& component : *components) {
+    // Held, so Starts that change the hierarchy leave it intact.
+    const World::ComponentList components = World::CollectUnstarted();
+    for (const auto& component : components) {
         // Marked first: a Start that re-enters the driver must not run twice.
         if (component->IsDestroyed() || !component->IsActiveAndEnabled() || component->_started) continue;
         component->_started = true;

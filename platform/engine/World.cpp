@@ -30,7 +30,9 @@ struct WorldState {
     World::ExceptionHandler exceptionHandler;
     std::shared_ptr<const World::ComponentList> snapshot;
     bool snapshotStale = true;
-    std::shared_ptr<const World::FrameCallbackLists> frameLists;  // of snapshot, made on demand
+    // Made on demand like the snapshot, and stale with it.
+    std::shared_ptr<const World::FrameCallbackLists> frameLists;
+    bool frameListsStale = true;
 
     WorldState() { g_worldAlive = true; }
     ~WorldState() {
@@ -79,12 +81,15 @@ void WriteException(Component& component, const char* callback, std::exception_p
 }  // namespace
 
 void World::HierarchyChanged() noexcept {
-    if (g_worldAlive) State().snapshotStale = true;
+    if (!g_worldAlive) return;
+    State().snapshotStale = true;
+    State().frameListsStale = true;
 }
 
 void World::RegisterScene(Scene& scene) {
     WorldState& state = State();
     state.snapshotStale = true;
+    state.frameListsStale = true;
     state.scenes.push_back(&scene);
     scene._loaded = true;
     if (state.active == nullptr && !g_creatingPersistent) state.active = &scene;
@@ -193,6 +198,7 @@ void World::Reset() {
     state.snapshot.reset();
     state.frameLists.reset();
     state.snapshotStale = true;
+    state.frameListsStale = true;
     AsyncOperation::ClearPending();
     FrameDriver::ResetQuit();
     FrameDriver::ResetHooks();
@@ -348,46 +354,60 @@ std::shared_ptr<const World::ComponentList> World::SnapshotComponents() {
             for (const auto& root : scene->_roots) AppendComponents(*root, *components);
         state.snapshot = std::move(components);
         state.snapshotStale = false;
-        state.frameLists.reset();
     }
     return state.snapshot;
 }
 
-std::shared_ptr<const World::FrameCallbackLists> World::SnapshotFrameCallbacks() {
-    auto snapshot = SnapshotComponents();
-    WorldState& state = State();
-    if (!state.frameLists || state.frameLists->All != snapshot) {
-        auto lists = std::make_shared<FrameCallbackLists>();
-        auto& overriding = lists->Overriding;
-        // Whether the component's class overrides a callback: GCC gives the
-        // function that a bound pointer to a virtual member calls, and the
-        // base one for the member's constant. Elsewhere every component is
-        // walked, as before.
+void World::AppendFrameCallbacks(const SceneObject& object, FrameCallbackLists& lists) {
+    for (const auto& component : object._components) {
+        // Whether the component's class overrides each frame callback: GCC
+        // gives the function that a bound pointer to a virtual member calls,
+        // and the base one for the member's constant. Elsewhere every
+        // component counts as overriding (the walks are the full ones).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
         using Function = void (*)(Component*);
-        const std::array<Function, static_cast<size_t>(FrameCallback::Count)> base = {
-            (Function)(&Component::FixedUpdate), (Function)(&Component::Update), (Function)(&Component::OnGUI),
-            (Function)(&Component::LateUpdate), (Function)(&Component::OnEndOfFrame)};
-        for (const auto& component : *snapshot) {
-            Component& c = *component;
-            const std::array<Function, static_cast<size_t>(FrameCallback::Count)> own = {
-                (Function)(c.*(&Component::FixedUpdate)), (Function)(c.*(&Component::Update)),
-                (Function)(c.*(&Component::OnGUI)), (Function)(c.*(&Component::LateUpdate)),
-                (Function)(c.*(&Component::OnEndOfFrame))};
-            for (size_t i = 0; i < own.size(); ++i)
-                if (own[i] != base[i]) overriding[i].push_back(&c);
-        }
+        Component& c = *component;
+        const bool overridden[] = {(Function)(c.*(&Component::FixedUpdate)) != (Function)(&Component::FixedUpdate),
+                                   (Function)(c.*(&Component::Update)) != (Function)(&Component::Update),
+                                   (Function)(c.*(&Component::OnGUI)) != (Function)(&Component::OnGUI),
+                                   (Function)(c.*(&Component::LateUpdate)) != (Function)(&Component::LateUpdate),
+                                   (Function)(c.*(&Component::OnEndOfFrame)) != (Function)(&Component::OnEndOfFrame)};
 #pragma GCC diagnostic pop
 #else
-        for (auto& list : overriding)
-            for (const auto& component : *snapshot) list.push_back(component.get());
+        const bool overridden[] = {true, true, true, true, true};
 #endif
-        lists->All = std::move(snapshot);
+        static_assert(std::size(overridden) == static_cast<size_t>(FrameCallback::Count));
+        for (size_t i = 0; i < std::size(overridden); ++i)
+            if (overridden[i]) lists.Overriding[i].push_back(component);
+    }
+    for (const auto& child : object._children) AppendFrameCallbacks(*child, lists);
+}
+
+std::shared_ptr<const World::FrameCallbackLists> World::SnapshotFrameCallbacks() {
+    WorldState& state = State();
+    if (state.frameListsStale || !state.frameLists) {
+        auto lists = std::make_shared<FrameCallbackLists>();
+        for (Scene* scene : state.scenes)
+            for (const auto& root : scene->_roots) AppendFrameCallbacks(*root, *lists);
         state.frameLists = std::move(lists);
+        state.frameListsStale = false;
     }
     return state.frameLists;
+}
+
+void World::AppendUnstarted(const SceneObject& object, ComponentList& components) {
+    for (const auto& component : object._components)
+        if (!component->_started) components.push_back(component);
+    for (const auto& child : object._children) AppendUnstarted(*child, components);
+}
+
+World::ComponentList World::CollectUnstarted() {
+    ComponentList components;
+    for (Scene* scene : State().scenes)
+        for (const auto& root : scene->_roots) AppendUnstarted(*root, components);
+    return components;
 }
 
 void World::ReportException(Component& component, const char* callback, std::exception_ptr error) {
