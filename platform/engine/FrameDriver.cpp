@@ -222,6 +222,9 @@ bool FrameDriver::RunUntil(const std::function<bool()>& done, int maxFrames, flo
 void FrameDriver::NoteStartPending() noexcept { g_startsPending = true; }
 
 void FrameDriver::RunStarts() {
+    // The frame's lists follow the hierarchy from here, and references to
+    // components that left it go here, as they did with a snapshot per walk.
+    World::SnapshotFrameCallbacks();
     // Components that become live meanwhile set the flag again.
     if (!g_startsPending) return;
     g_startsPending = false;

@@ -388,6 +388,8 @@ void World::AppendFrameCallbacks(const SceneObject& object, FrameCallbackLists& 
 std::shared_ptr<const World::FrameCallbackLists> World::SnapshotFrameCallbacks() {
     WorldState& state = State();
     if (state.frameListsStale || !state.frameLists) {
+        // A stale snapshot goes too, so that it keeps no destroyed component alive.
+        if (state.snapshotStale) state.snapshot.reset();
         auto lists = std::make_shared<FrameCallbackLists>();
         for (Scene* scene : state.scenes)
             for (const auto& root : scene->_roots) AppendFrameCallbacks(*root, *lists);
