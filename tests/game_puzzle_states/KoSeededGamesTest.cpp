@@ -19,6 +19,7 @@
 #include "game/puzzle/states/KoStateWaitingForAction.h"
 #include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoReelView.h"
+#include "platform/engine/AnimationClock.h"
 
 namespace {
 
@@ -95,6 +96,9 @@ protected:
 
     void SetUp() override {
         KoPuzzleStatesTest::SetUp();
+        // Every animation ends in the frame it runs: the states wait on their
+        // looks, the slides and the drop's schedule keep the game clock.
+        platform::AnimationClock::SetZeroLength(true);
         // The turn's end (laser check, post-move actions, game over) is stood
         // in for, so that each turn ends in the test's turn state, from which
         // the next shot starts; the game's own end of turn is played by the
@@ -107,6 +111,10 @@ protected:
         puzzle->states[KoPuzzleStateId::CheckingGameOver] = [this] {
             return std::make_shared<KoGameOverStandIn>([this] { return NewTurn(); });
         };
+    }
+    void TearDown() override {
+        platform::AnimationClock::SetZeroLength(false);
+        KoPuzzleStatesTest::TearDown();
     }
     std::shared_ptr<VoState> NewTurn() {
         turn = std::make_shared<KoTestTurnState>("Turn", Recorder());
