@@ -18,8 +18,10 @@
 #include "game/puzzle/states/KoStateShootingGem.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
 #include "game/puzzle/views/KoGemGroupView.h"
+#include "game/puzzle/views/KoGemView.h"
 #include "game/puzzle/views/KoReelView.h"
-#include "platform/engine/AnimationClock.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
 
 namespace {
 
@@ -96,9 +98,6 @@ protected:
 
     void SetUp() override {
         KoPuzzleStatesTest::SetUp();
-        // Every animation ends in the frame it runs: the states wait on their
-        // looks, the slides and the drop's schedule keep the game clock.
-        platform::AnimationClock::SetZeroLength(true);
         // The turn's end (laser check, post-move actions, game over) is stood
         // in for, so that each turn ends in the test's turn state, from which
         // the next shot starts; the game's own end of turn is played by the
@@ -112,10 +111,6 @@ protected:
             return std::make_shared<KoGameOverStandIn>([this] { return NewTurn(); });
         };
     }
-    void TearDown() override {
-        platform::AnimationClock::SetZeroLength(false);
-        KoPuzzleStatesTest::TearDown();
-    }
     std::shared_ptr<VoState> NewTurn() {
         turn = std::make_shared<KoTestTurnState>("Turn", Recorder());
         return turn;
@@ -126,6 +121,7 @@ protected:
     }
     // The level laid out again for the seed, as the puzzle entry lays it out.
     void NewGame(const KoProgressSpot& spot, int seed) {
+        ClearLastGame();
         KoGameLogic& logic = Logic();
         logic.SetSeed(seed);
         logic.LoadLevel(spot);
@@ -133,6 +129,22 @@ protected:
             Board().CalculateCentering(logic.Board(), !logic.OverrideBoardPosition, logic.OverriddenBoardPosition);
         Board().RenderBoard(logic.Board(), centering);
         Reels().RenderBoard(logic.Reels(), {centering.x, 0.0f, centering.z});
+    }
+    // A level's screen starts without what the last game left on it: the
+    // match replays still running and the group views taken out of the
+    // grid (fakes under the board, detached ones at the scene's root).
+    void ClearLastGame() {
+        Controller().KillAllMatchControllers();
+        Board().ClearFakeViews();
+        Reels().ClearFakeViews();
+        platform::Scene* scene = Board().GetSceneObject()->GetScene();
+        if (scene == nullptr) return;
+        const std::vector<std::shared_ptr<platform::SceneObject>> roots = scene->GetRootObjects();
+        for (const std::shared_ptr<platform::SceneObject>& root : roots)
+            if (std::shared_ptr<KoGemGroupView> view = root->GetComponent<KoGemGroupView>()) {
+                view->ClearPieceViews();
+                KoGemPieceView::ReturnOrDestroy(*root);
+            }
     }
     KoReelView& Reels() { return *VoSceneManager::FindSceneView<KoReelView>(); }
     // The spin's gems get their reel views, as the spinning state shows them.
