@@ -18,10 +18,7 @@
 #include "game/puzzle/states/KoStateShootingGem.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
 #include "game/puzzle/views/KoGemGroupView.h"
-#include "game/puzzle/views/KoGemView.h"
 #include "game/puzzle/views/KoReelView.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/SceneObject.h"
 
 namespace {
 
@@ -121,7 +118,6 @@ protected:
     }
     // The level laid out again for the seed, as the puzzle entry lays it out.
     void NewGame(const KoProgressSpot& spot, int seed) {
-        ClearLastGame();
         KoGameLogic& logic = Logic();
         logic.SetSeed(seed);
         logic.LoadLevel(spot);
@@ -129,22 +125,6 @@ protected:
             Board().CalculateCentering(logic.Board(), !logic.OverrideBoardPosition, logic.OverriddenBoardPosition);
         Board().RenderBoard(logic.Board(), centering);
         Reels().RenderBoard(logic.Reels(), {centering.x, 0.0f, centering.z});
-    }
-    // A level's screen starts without what the last game left on it: the
-    // match replays still running and the group views taken out of the
-    // grid (fakes under the board, detached ones at the scene's root).
-    void ClearLastGame() {
-        Controller().KillAllMatchControllers();
-        Board().ClearFakeViews();
-        Reels().ClearFakeViews();
-        platform::Scene* scene = Board().GetSceneObject()->GetScene();
-        if (scene == nullptr) return;
-        const std::vector<std::shared_ptr<platform::SceneObject>> roots = scene->GetRootObjects();
-        for (const std::shared_ptr<platform::SceneObject>& root : roots)
-            if (std::shared_ptr<KoGemGroupView> view = root->GetComponent<KoGemGroupView>()) {
-                view->ClearPieceViews();
-                KoGemPieceView::ReturnOrDestroy(*root);
-            }
     }
     KoReelView& Reels() { return *VoSceneManager::FindSceneView<KoReelView>(); }
     // The spin's gems get their reel views, as the spinning state shows them.
