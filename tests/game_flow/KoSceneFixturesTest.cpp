@@ -196,11 +196,13 @@ public:
             RegisterButton(object->GetComponent<KoSceneButton>().get());
         return VoYield::ContinueImmediately().Get();
     }
-    VoYieldInstruction* DoProcessButtonPointerDown(IVoButton*) override { return Record("down"); }
+    VoYieldInstruction* DoProcessButtonPointerDown(IVoButton*) override {
+        Record("down");
+        return VoYield::ContinueImmediately().Get();
+    }
     VoYieldInstruction* DoProcessButtonClick(IVoButton*) override {
         Record("click");
-        // Handed over from a loop: a switch returned by an input handler
-        // leaks a pooled instruction in the engine's input loop.
+        // Handed over from a loop of the state.
         if (next) {
             StartLoop(VoCoroutine([state = std::exchange(next, nullptr)]() -> VoCoroutineSequence {
                           co_yield VoStateYield::StartState(state);
@@ -209,13 +211,15 @@ public:
         }
         return VoYield::ContinueImmediately().Get();
     }
-    VoYieldInstruction* DoProcessButtonPointerUp(IVoButton*) override { return Record("up"); }
+    VoYieldInstruction* DoProcessButtonPointerUp(IVoButton*) override {
+        Record("up");
+        return VoYield::ContinueImmediately().Get();
+    }
     std::shared_ptr<VoState> next;
 
 private:
-    VoYieldInstruction* Record(const std::string& what) {
+    void Record(const std::string& what) {
         _trace.push_back(GetName() + " " + what + " at frame " + std::to_string(platform::Time::GetFrameCount()));
-        return VoYield::ContinueImmediately().Get();
     }
     KoTraceSink _trace;
 };
@@ -224,8 +228,7 @@ TEST_F(KoSceneFixturesTest, ScriptedPlayerPressesClicksAndReleasesInTheNamedStat
     KoSceneFixtures::AddRoot("Splash", "TestButton",
                              [](platform::SceneObject& root) { root.AddComponent<KoSceneButton>(); });
     KoSceneFixtures::Install();
-    // Built straight into the engine: waiting on the scene's own load here
-    // trips a pooled-instruction leak of the loop runtime's node reuse.
+    // Built straight into the engine.
     platform::SceneLoading::LoadScene(KoSceneFixtures::Find("Splash")->Path, platform::LoadSceneMode::Additive);
     ASSERT_TRUE(platform::World::Find("TestButton"));
     auto first = std::make_shared<KoButtonState>("Title", Recorder());
