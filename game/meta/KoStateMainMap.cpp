@@ -71,7 +71,8 @@ void LogPlacement(const std::string& name) {
     if (IKoMetaAnalytics* analytics = KoMetaServices::Analytics()) analytics->LogCustomPlacement(name);
 }
 
-bool HasLives(KoPlayerData& player) { return player.GetLives() != 0 || player.AreLivesUnlimited(); }
+// As the puzzle states count them: a damaged record's negative lives are none.
+bool HasLives(KoPlayerData& player) { return player.GetLives() > 0 || player.AreLivesUnlimited(); }
 
 int BuildNumber() {
     IKoMapHubNeighbours* hub = KoMetaServices::Hub();
