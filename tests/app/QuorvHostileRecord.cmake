@@ -1,15 +1,15 @@
 # cmake -DQUORV=<quorv> -DSAMPLE_DIR=<data folder of a won level 1> -DWORK_DIR=<scratch> -DCASE=<damage>
 #       -P QuorvHostileRecord.cmake
 # With CASE "sample", plays level 1 to victory into SAMPLE_DIR. Otherwise
-# copies that data folder, damages the player's record as CASE says and
-# plays one level on it: the run must play the level and end cleanly, with
-# no sanitizer report, and the damaged bytes must still be on disk (the
-# record itself or a copy set aside beside it).
-set(args --autoplay 1 --fast --seed 2 --level-frames 6000)
+# copies that data folder, damages the player's record (or another file of
+# the data folder) as CASE says and plays one level on it: the run must play
+# the level and end cleanly, with no sanitizer report, and where asked the
+# damaged bytes must still be on disk (in place or set aside beside it).
+set(args --autoplay 1 --fast --seed 2)
 if(CASE STREQUAL "sample")
   file(REMOVE_RECURSE "${SAMPLE_DIR}")
-  execute_process(COMMAND "${QUORV}" ${args} --data-dir "${SAMPLE_DIR}"
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+  execute_process(COMMAND "${QUORV}" ${args} --level-frames 6000 --data-dir "${SAMPLE_DIR}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 200)
   if(NOT result EQUAL 0 OR NOT output MATCHES "1 levels won")
     message(FATAL_ERROR "the sample run failed (${result}):\n${errors}\n${output}")
   endif()
@@ -38,35 +38,121 @@ function(set_member key value)
   set(text "${body}" PARENT_SCOPE)
 endfunction()
 
-# Each case leaves what the game must cope with in `text`; expect_record
-# is a pattern the record must match after the run, and keep_bytes says
-# that the damaged bytes must survive the run unchanged.
-set(expect_record "")
+# Each case leaves what the game must cope with in `text`. By default the
+# run must play the level; `expect` "no level" means the record allows none
+# (the run then stops at its frame bound without a shot), and `unreadable`
+# runs the game on a record it may not read. keep_bytes says that the
+# damaged bytes must survive the run unchanged.
+set(expect "level")
+set(expect_output "")
 set(keep_bytes FALSE)
+set(unreadable FALSE)
 if(CASE STREQUAL "AttemptsAtMost")
   # The attempts at the level in play, at the largest 32-bit number.
   set_member(PuzzleAttempts 2147483647)
+elseif(CASE STREQUAL "PuzzlesAtMost")
+  # Every level completed up to the largest number: the map shows the next
+  # one's number, and there is none to play.
+  set_member(PuzzlesCompleted 2147483647)
+  set(expect "no level")
+elseif(CASE STREQUAL "MapIndexPastTheEnd")
+  # The map screens of a config with more of them than the shipped one.
+  set_member(MapScreenIndex 99999)
+  set_member(LoadedMapIndex 99999)
+elseif(CASE STREQUAL "MapIndexNegative")
+  set_member(MapScreenIndex -1)
+  set_member(LoadedMapIndex -7)
+elseif(CASE STREQUAL "LivesNegative")
+  # Fewer than no lives, the next one still to come: no level may start.
+  set_member(Lives -5)
+  set_member(TimeOfNextLife "\"9999-12-31T23:59:59.9999999Z\"")
+  set(expect "no level")
+elseif(CASE STREQUAL "ContainersNull")
+  # Every container of the record nulled: the game adds to them as it plays.
+  string(JSON count LENGTH "${text}")
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    string(JSON key MEMBER "${text}" ${index})
+    string(JSON kind TYPE "${text}" ${key})
+    if((kind STREQUAL "OBJECT" OR kind STREQUAL "ARRAY") AND NOT key STREQUAL "_sync")
+      list(APPEND containers ${key})
+    endif()
+  endforeach()
+  foreach(key ${containers})
+    set_member(${key} null)
+  endforeach()
+elseif(CASE STREQUAL "DownloadedGameConfigBroken")
+  # A downloaded layer of the game config cut short: named, and the game
+  # plays on the packaged values.
+  set(damaged_file "${WORK_DIR}/data/persistent/Config/PelloraConfig.voconfig")
+  set(damaged_text "{\"MaxLives\": 5, \"Map")
+  set(expect_output "Content file [^\n]*persistent/Config/PelloraConfig.voconfig is invalid")
+  set(keep_bytes TRUE)
+elseif(CASE STREQUAL "LastPlayerOutsideTheFolder")
+  # Preferences naming a last player whose record would lie outside the
+  # record folder: the guest plays.
+  set(damaged_file "${WORK_DIR}/data/persistent/Preferences.txt")
+  set(damaged_text "s\tLastPlayerId\t../../outside\ni\tLastPlayerAuth\t1\n")
+  set(expect_output "cannot name a record; loading the guest")
+elseif(CASE STREQUAL "Unreadable")
+  # A record the player may not read: it is set aside, the game starts anew.
+  set(unreadable TRUE)
+  set(keep_bytes TRUE)
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()
-file(WRITE "${record}" "${bom}${text}")
-file(SHA256 "${record}" damaged)
-
-execute_process(COMMAND "${QUORV}" ${args} --data-dir "${WORK_DIR}/data"
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${CASE}: quorv exited with ${result}\n${errors}\n${output}")
+if(DEFINED damaged_file)
+  file(WRITE "${damaged_file}" "${damaged_text}")
+else()
+  set(damaged_file "${record}")
+  file(WRITE "${record}" "${bom}${text}")
 endif()
+file(SHA256 "${damaged_file}" damaged)
+
+set(run "${QUORV}")
+if(unreadable)
+  execute_process(COMMAND chmod 000 "${damaged_file}")
+  # Permissions do not bind the superuser: run as nobody on a folder of nobody's.
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(uid STREQUAL "0")
+    find_program(SETPRIV setpriv REQUIRED)
+    execute_process(COMMAND chown -R 65534:65534 "${WORK_DIR}/data" RESULT_VARIABLE chowned)
+    if(NOT chowned EQUAL 0)
+      message(FATAL_ERROR "${CASE}: could not hand the data folder over")
+    endif()
+    set(run "${SETPRIV}" --reuid=65534 --regid=65534 --clear-groups "${QUORV}")
+  endif()
+endif()
+if(expect STREQUAL "no level")
+  list(APPEND args --level-frames 600)
+else()
+  list(APPEND args --level-frames 6000)
+endif()
+execute_process(COMMAND ${run} ${args} --data-dir "${WORK_DIR}/data"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 200)
 if(errors MATCHES "runtime error|Sanitizer|terminate called")
   message(FATAL_ERROR "${CASE}: the run reported a fault:\n${errors}")
 endif()
-if(NOT output MATCHES "1 levels played")
-  message(FATAL_ERROR "${CASE}: the level was not played:\n${output}")
+if(expect STREQUAL "no level")
+  if(NOT result EQUAL 4 OR output MATCHES "player shoots" OR NOT output MATCHES "start Main Map")
+    message(FATAL_ERROR "${CASE}: a level was played, or the map not reached (${result}):\n${errors}\n${output}")
+  endif()
+else()
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${CASE}: quorv exited with ${result}\n${errors}\n${output}")
+  endif()
+  if(NOT output MATCHES "1 levels played")
+    message(FATAL_ERROR "${CASE}: the level was not played:\n${output}")
+  endif()
 endif()
 
-# Damaged bytes are kept: in place, or set aside beside the record.
+if(expect_output AND NOT output MATCHES "${expect_output}")
+  message(FATAL_ERROR "${CASE}: the run does not say ${expect_output}:\n${output}")
+endif()
+
+# Damaged bytes are kept: in place, or set aside beside the file.
 set(kept FALSE)
-file(GLOB copies "${record}" "${record}.corrupt*")
+file(GLOB copies "${damaged_file}" "${damaged_file}.corrupt*")
 foreach(copy ${copies})
   file(SHA256 "${copy}" sum)
   if(sum STREQUAL damaged)
@@ -75,10 +161,4 @@ foreach(copy ${copies})
 endforeach()
 if(keep_bytes AND NOT kept)
   message(FATAL_ERROR "${CASE}: the damaged record is gone; the folder holds: ${copies}")
-endif()
-if(expect_record)
-  file(READ "${record}" after)
-  if(NOT after MATCHES "${expect_record}")
-    message(FATAL_ERROR "${CASE}: the record after the run does not match ${expect_record}:\n${after}")
-  endif()
 endif()
