@@ -59,9 +59,11 @@ elseif(CASE STREQUAL "MapIndexPastTheEnd")
   # The map screens of a config with more of them than the shipped one.
   set_member(MapScreenIndex 99999)
   set_member(LoadedMapIndex 99999)
+  set(expect_output "no map screen at index=99999 [^\n]*showing index=0")
 elseif(CASE STREQUAL "MapIndexNegative")
   set_member(MapScreenIndex -1)
   set_member(LoadedMapIndex -7)
+  set(expect_output "no map screen at index=-7 [^\n]*showing index=0")
 elseif(CASE STREQUAL "LivesNegative")
   # Fewer than no lives, the next one still to come: no level may start.
   set_member(Lives -5)
@@ -81,6 +83,7 @@ elseif(CASE STREQUAL "ContainersNull")
   foreach(key ${containers})
     set_member(${key} null)
   endforeach()
+  set(expect_output "holds null for local.EventState; its default is used")
 elseif(CASE STREQUAL "DownloadedGameConfigBroken")
   # A downloaded layer of the game config cut short: named, and the game
   # plays on the packaged values.
@@ -98,6 +101,7 @@ elseif(CASE STREQUAL "Unreadable")
   # A record the player may not read: it is set aside, the game starts anew.
   set(unreadable TRUE)
   set(keep_bytes TRUE)
+  set(expect_output "save file for player=local could not be read")
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()
