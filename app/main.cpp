@@ -314,6 +314,9 @@ int main(int argc, char** argv) {
     settings.rootFolder = dataDir;
     platform::Application::Configure(settings);
     platform::PackagedContent::SetStreamingAssetsRoot(contentDir);
+    // The reporting module keeps the analytics events it sends on disk.
+    native::NativeLayer::Instance().SetEventRecordFile(platform::Application::GetPersistentDataPath() +
+                                                       "/AnalyticsEvents.jsonl");
 
     KoRegisterGameTypes();
     KoRegisterGameFlowTypes();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <utility>
@@ -67,6 +69,7 @@ struct NativeLayer::State {
     std::vector<std::string> dropped;
     std::int64_t nextNotificationId = 1;
     std::size_t openHandles = 0;
+    std::optional<std::string> eventRecordFile;
 };
 
 std::optional<NativeReplyAddress> NativeCall::ReplyAddress() const {
@@ -166,6 +169,40 @@ NativeValue NativeLayer::Invoke(std::string_view className, std::string_view met
     return answer;
 }
 
+namespace {
+
+// One reporting call as a JSON line: its method and its arguments; false
+// when the file cannot be written.
+bool AppendEvent(const std::string& file, const std::string& method, const NativeArgs& a) {
+    std::string line = "{\"method\":" + JsonString(method) + ",\"args\":[";
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (i > 0) line += ',';
+        switch (a[i].Type()) {
+            case NativeType::Boolean: line += a[i].AsBool() ? "true" : "false"; break;
+            case NativeType::Int: line += std::to_string(a[i].AsInt()); break;
+            case NativeType::Long: line += std::to_string(a[i].AsLong()); break;
+            case NativeType::Float: line += std::to_string(a[i].AsFloat()); break;
+            case NativeType::Double: line += std::to_string(a[i].AsDouble()); break;
+            case NativeType::String:
+                line += a[i].AsString() ? JsonString(*a[i].AsString()) : std::string("null");
+                break;
+            default: line += "null";
+        }
+    }
+    line += "]}\n";
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << line;
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+void NativeLayer::SetEventRecordFile(std::optional<std::string> path) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->eventRecordFile = std::move(path);
+}
+
 NativeValue NativeLayer::Builtin(const NativeCall& call) {
     const std::string& c = call.className;
     const std::string& m = call.method;
@@ -176,6 +213,11 @@ NativeValue NativeLayer::Builtin(const NativeCall& call) {
     if (c == javaclass::HlvDiskUtils && m == "availableDiskSpace") return NativeValue::Long(s.facts.availableDiskSpace);
     if (c == javaclass::HlvFileUtils && m == "getFileSystemFreeStorageBytes") {
         return NativeValue::Long(s.facts.availableDiskSpace);
+    }
+    if (c == javaclass::HlvGameReporting && m.starts_with("log") && s.eventRecordFile) {
+        const bool written = AppendEvent(*s.eventRecordFile, m, a);
+        if (call.resultType == NativeType::Boolean) return NativeValue::Bool(written);
+        return NativeValue::DefaultOf(call.resultType);
     }
     if (c == javaclass::HlvPurchase && m == "getAppstoreName") return NativeValue::String(s.facts.appstoreName);
     if (c == javaclass::HlvManager) {

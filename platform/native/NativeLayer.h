@@ -21,7 +21,9 @@
 // result type. A scripted value of another type than the method's result
 // fails the call with ClassCastException.
 //
-// Its own behaviour: device facts answer hlvUDID, availableDiskSpace and
+// Its own behaviour: the reporting module's log calls are appended to the
+// event record file when one is set (a boolean result answers whether it was
+// written); device facts answer hlvUDID, availableDiskSpace and
 // getFileSystemFreeStorageBytes (both the free storage), getAppstoreName,
 // isInitialized, isLumoInitialized, LumoSocialIsInitialized and the
 // internet checks (an alert is counted when one is asked for while
@@ -155,6 +157,10 @@ public:
 
     NativeDeviceFacts Facts() const;
     void SetFacts(NativeDeviceFacts facts);
+    // The reporting module's event queue on disk: each of its "log..." calls
+    // (events, placements) is appended to this file as one JSON line,
+    // {"method":..., "args":[...]}; none keeps no file.
+    void SetEventRecordFile(std::optional<std::string> path);
     int AlertsShown() const;
 
     void SetPublisherSetting(const std::string& key, NativeValue value);

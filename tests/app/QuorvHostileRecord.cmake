@@ -52,9 +52,11 @@ if(CASE STREQUAL "AttemptsAtMost")
   set_member(PuzzleAttempts 2147483647)
 elseif(CASE STREQUAL "PuzzlesAtMost")
   # Every level completed up to the largest number: the map shows the next
-  # one's number, and there is none to play.
+  # one's number and there is none to play from the play button (the running
+  # event's start dialog may still lead into the puzzle entry's no-level
+  # fallback): the map is reached, nothing faults.
   set_member(PuzzlesCompleted 2147483647)
-  set(expect "no level")
+  set(expect "map")
 elseif(CASE STREQUAL "MapIndexPastTheEnd")
   # The map screens of a config with more of them than the shipped one.
   set_member(MapScreenIndex 99999)
@@ -127,7 +129,7 @@ if(unreadable)
     set(run "${SETPRIV}" --reuid=65534 --regid=65534 --clear-groups "${QUORV}")
   endif()
 endif()
-if(expect STREQUAL "no level")
+if(expect STREQUAL "no level" OR expect STREQUAL "map")
   list(APPEND args --level-frames 600)
 else()
   list(APPEND args --level-frames 6000)
@@ -137,7 +139,11 @@ execute_process(COMMAND ${run} ${args} --data-dir "${WORK_DIR}/data"
 if(errors MATCHES "runtime error|Sanitizer|terminate called")
   message(FATAL_ERROR "${CASE}: the run reported a fault:\n${errors}")
 endif()
-if(expect STREQUAL "no level")
+if(expect STREQUAL "map")
+  if(NOT (result EQUAL 0 OR result EQUAL 4) OR NOT output MATCHES "start Main Map")
+    message(FATAL_ERROR "${CASE}: the map was not reached (${result}):\n${errors}\n${output}")
+  endif()
+elseif(expect STREQUAL "no level")
   if(NOT result EQUAL 4 OR output MATCHES "player shoots" OR NOT output MATCHES "start Main Map")
     message(FATAL_ERROR "${CASE}: a level was played, or the map not reached (${result}):\n${errors}\n${output}")
   endif()

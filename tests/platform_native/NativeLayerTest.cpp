@@ -6,9 +6,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/native/NativeBridge.h"
 #include "platform/native/NativeClock.h"
@@ -147,6 +151,41 @@ TEST_F(NativeLayerTest, TheStandInAnswersFromDeviceFactsAndSettings) {
                     NativeValue::Long(1000), NativeValue::Bool(true)})
                   .AsLong(),
               42);
+}
+
+TEST_F(NativeLayerTest, TheReportingModuleKeepsItsEventsOnDiskOneLineEach) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("native-events-" + std::to_string(::getpid()) + ".jsonl");
+    std::filesystem::remove(file);
+    // No file until one is set.
+    EXPECT_FALSE(Call(javaclass::HlvGameReporting, "logCustomEvent", NativeType::Boolean,
+                      {NativeValue::String("e"), NativeValue::Long(0), NativeValue::Long(1), NativeValue::String(""),
+                       NativeValue::String(""), NativeValue::String(""), NativeValue::String("{}")})
+                     .AsBool());
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    layer.SetEventRecordFile(file.string());
+    Call(javaclass::HlvGameReporting, "logCustomPlacement", NativeType::Void, {NativeValue::String("level_started")});
+    EXPECT_TRUE(Call(javaclass::HlvGameReporting, "logCustomEvent", NativeType::Boolean,
+                     {NativeValue::String("level_won"), NativeValue::Long(0), NativeValue::Long(5),
+                      NativeValue::String("a \"quoted\"\nline"), NativeValue::String(std::nullopt),
+                      NativeValue::String(""), NativeValue::String(R"({"moves":3})")})
+                    .AsBool());
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], R"({"method":"logCustomPlacement","args":["level_started"]})");
+    EXPECT_EQ(lines[1],
+              R"({"method":"logCustomEvent","args":["level_won",0,5,"a \"quoted\"\nline",null,"","{\"moves\":3}"]})");
+
+    // A folder that cannot hold the file: the call answers false, nothing throws.
+    layer.SetEventRecordFile((file.parent_path() / "no-such-folder" / "events.jsonl").string());
+    EXPECT_FALSE(Call(javaclass::HlvGameReporting, "logCustomEvent", NativeType::Boolean,
+                      {NativeValue::String("e"), NativeValue::Long(0), NativeValue::Long(1), NativeValue::String(""),
+                       NativeValue::String(""), NativeValue::String(""), NativeValue::String("{}")})
+                     .AsBool());
+    std::filesystem::remove(file);
 }
 
 TEST_F(NativeLayerTest, NotificationsReachTheHandlerObjectOnFlushWhenTheirNameIsObserved) {
