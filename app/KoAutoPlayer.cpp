@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/base/VoGlobals.h"
+#include "engine/core/scenes/VoScene.h"
 #include "engine/core/scenes/VoSceneManager.h"
 #include "engine/core/states/VoStateMachine.h"
 #include "engine/presentation/Vo2DColliderButton.h"
@@ -134,12 +135,16 @@ void KoAutoPlayer::Act(const std::string& state) {
             Say("player closes the roll-up");
         return;
     }
-    if (dynamic_cast<const KoDialogStateBase*>(active) == nullptr || _rested < DialogDelayFrames) return;
+    const auto* dialog = dynamic_cast<const KoDialogStateBase*>(active);
+    if (dialog == nullptr || _rested < DialogDelayFrames) return;
     constexpr int buttons = static_cast<int>(std::size(DialogButtons));
     int& answers = _dialogAnswers[state];
     for (int i = 0; i < buttons; ++i) {
         const char* button = DialogButtons[(answers + i) % buttons];
-        if (Send(button, Kind::Click)) {
+        // The top dialog's own button: a dialog below it has buttons of the same names.
+        platform::SceneObject* target = dialog->DialogScene() ? FindActiveIn(*dialog->DialogScene(), button) : nullptr;
+        if (!dialog->DialogScene()) target = platform::World::Find(button).get();
+        if (Send(target, Kind::Click)) {
             answers += i + 1;
             Say("player presses " + std::string(button) + " in " + state);
             return;
@@ -187,6 +192,25 @@ bool KoAutoPlayer::PlayTurn() {
     ++_spins;
     Say("player spins");
     return true;
+}
+
+namespace {
+
+platform::SceneObject* FindActiveBelow(platform::SceneObject& object, const std::string& name) {
+    if (!object.GetActiveSelf()) return nullptr;
+    if (object.GetName() == name) return &object;
+    for (const std::shared_ptr<platform::SceneObject>& child : object.GetChildren())
+        if (platform::SceneObject* found = FindActiveBelow(*child, name)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+platform::SceneObject* KoAutoPlayer::FindActiveIn(const VoScene& scene, const std::string& name) {
+    for (const std::weak_ptr<platform::SceneObject>& weak : scene.RootSceneObjects())
+        if (std::shared_ptr<platform::SceneObject> root = weak.lock())
+            if (platform::SceneObject* found = FindActiveBelow(*root, name)) return found;
+    return nullptr;
 }
 
 bool KoAutoPlayer::Send(const std::string& objectName, platform::PointerEventKind kind) {

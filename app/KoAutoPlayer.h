@@ -27,6 +27,7 @@
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoRandomGenerator.h"
 
+class VoScene;
 class VoStateMachine;
 namespace platform {
 enum class PointerEventKind;
@@ -79,6 +80,8 @@ private:
     // Queues the event on the live object of that name; false when none is live.
     bool Send(const std::string& objectName, platform::PointerEventKind kind);
     bool Send(platform::SceneObject* object, platform::PointerEventKind kind);
+    // An active object of that name in the scene, searched depth first; null when none.
+    static platform::SceneObject* FindActiveIn(const VoScene& scene, const std::string& name);
     void Say(const std::string& what) const;
 
     VoStateMachine* _machine;  // the application's, outlives the player

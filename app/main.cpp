@@ -213,7 +213,14 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1000));
     app.add_option("--frames", maxFrames, "Stop after this many frames (0: no limit)")->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", maxSeconds, "Stop after this much game time (0: no limit)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Validator(
+            // NaN passes every range check, and would read as no limit.
+            [](std::string& text) {
+                return std::isnan(std::strtod(text.c_str(), nullptr)) ? "Value " + text + " is not a number"
+                                                                      : std::string();
+            },
+            "NUMBER"));
     std::string contentUrl;
     std::string contentFallbackUrl;
     app.add_option("--content-url", contentUrl, "Content server address the config set is downloaded from");

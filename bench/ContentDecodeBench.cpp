@@ -1,13 +1,27 @@
-// The whole shipped content set decoded from text into its records, beside
-// the JSON library's raw parse of the same bytes: the ratio of the two is
-// the cost of the value tree over the library's own document.
+// The shipped content decoded from text into its records, each figure beside
+// the JSON library's parse of the same bytes measured in the same iteration:
+// time, heap allocations and live memory, and the ratio of the two. The
+// level rows add what a level's tree holds: every value of it, those the
+// file set, and the rest (defaults built for content the file does not hold).
+//
+// Allocations and live bytes are counted by replacing the global operator
+// new and delete; live bytes are the usable sizes of the blocks handed out
+// and not yet freed, counted only while the memory part of a row runs.
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,6 +36,42 @@
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoGameTypes.h"
 #include "platform/engine/PackagedContent.h"
+
+// ---------------------------------------------------------------------------
+// Counting allocator
+
+namespace {
+
+std::size_t gAllocations = 0;
+std::ptrdiff_t gLiveBytes = 0;
+bool gCountBytes = false;
+
+}  // namespace
+
+void* Allocate(std::size_t size) {
+    ++gAllocations;
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) throw std::bad_alloc();
+    if (gCountBytes) gLiveBytes += static_cast<std::ptrdiff_t>(malloc_usable_size(block));
+    return block;
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+    ++gAllocations;
+    void* block = nullptr;
+    const auto align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
+    if (posix_memalign(&block, align, size == 0 ? 1 : size) != 0) throw std::bad_alloc();
+    if (gCountBytes) gLiveBytes += static_cast<std::ptrdiff_t>(malloc_usable_size(block));
+    return block;
+}
+
+void Free(void* block) {
+    if (block == nullptr) return;
+    if (gCountBytes) gLiveBytes -= static_cast<std::ptrdiff_t>(malloc_usable_size(block));
+    std::free(block);
+}
+
+#include "bench/ReplacedGlobalNew.h"
 
 namespace {
 
@@ -72,104 +122,164 @@ Maker MakerFor(const std::filesystem::path& relative) {
 }
 
 struct ContentFile {
+    std::string name;
     std::string text;
     Maker make;
 };
 
+std::string ReadContent(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    return text;
+}
+
+const std::filesystem::path& ConfigRoot() {
+    static const std::filesystem::path root = platform::PackagedContent::GetStreamingAssetsRoot() / "Config";
+    return root;
+}
+
+// Every shipped file the game reads as a record, in a fixed order.
 const std::vector<ContentFile>& ShippedContent() {
     static const std::vector<ContentFile> files = [] {
         KoRegisterGameTypes();
+        std::vector<std::filesystem::path> paths;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(ConfigRoot())) {
+            if (entry.is_regular_file() && entry.path().extension() == ".voconfig") paths.push_back(entry.path());
+        }
+        std::sort(paths.begin(), paths.end());
         std::vector<ContentFile> loaded;
-        const std::filesystem::path root = platform::PackagedContent::GetStreamingAssetsRoot() / "Config";
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-            if (!entry.is_regular_file() || entry.path().extension() != ".voconfig") continue;
-            Maker make = MakerFor(std::filesystem::relative(entry.path(), root));
+        for (const auto& path : paths) {
+            Maker make = MakerFor(std::filesystem::relative(path, ConfigRoot()));
             if (!make) continue;  // the engine's own start-up files
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::string text((std::istreambuf_iterator<char>(in)), {});
-            if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-            loaded.push_back({std::move(text), std::move(make)});
+            loaded.push_back({path.stem().string(), ReadContent(path), std::move(make)});
         }
         return loaded;
     }();
     return files;
 }
 
-int64_t TotalBytes(const std::vector<ContentFile>& files) {
-    int64_t bytes = 0;
-    for (const ContentFile& file : files) bytes += static_cast<int64_t>(file.text.size());
-    return bytes;
+const std::vector<ContentFile>& ShippedLevels() {
+    static const std::vector<ContentFile> levels = [] {
+        std::vector<ContentFile> found;
+        for (const ContentFile& file : ShippedContent()) {
+            if (file.name.rfind("Level", 0) == 0) found.push_back(file);
+        }
+        return found;
+    }();
+    return levels;
 }
 
-void BM_RawParseOfShippedContent(benchmark::State& state) {
-    const std::vector<ContentFile>& files = ShippedContent();
+template <class F>
+double Seconds(F&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One row: the files parsed (the baseline) beside parsed and decoded, timed
+// in the same iteration, then once more for allocations and live memory.
+void ParseAndDecodeRow(benchmark::State& state, const std::vector<ContentFile>& files) {
+    double baseline = 0;
+    double today = 0;
     for (auto _ : state) {
-        for (const ContentFile& file : files) benchmark::DoNotOptimize(boost::json::parse(file.text));
+        baseline += Seconds([&] {
+            for (const ContentFile& file : files) benchmark::DoNotOptimize(boost::json::parse(file.text));
+        });
+        std::vector<std::shared_ptr<VoValue>> records;
+        records.reserve(files.size());
+        today += Seconds([&] {
+            for (const ContentFile& file : files) {
+                std::shared_ptr<VoValue> record = file.make();
+                record->Decode(boost::json::parse(file.text), VoValueSource::AppBundle);
+                records.push_back(std::move(record));
+            }
+        });
+        benchmark::DoNotOptimize(records.data());
     }
-    state.SetBytesProcessed(state.iterations() * TotalBytes(files));
-    state.counters["files"] = static_cast<double>(files.size());
-}
-BENCHMARK(BM_RawParseOfShippedContent);
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["baseline_us"] = baseline / iterations * 1e6;
+    state.counters["today_us"] = today / iterations * 1e6;
+    state.counters["ratio"] = today / baseline;
 
-void BM_DecodeShippedContent(benchmark::State& state) {
-    const std::vector<ContentFile>& files = ShippedContent();
+    // Allocations: the parse alone, then the parse and the decode.
+    std::size_t before = gAllocations;
+    for (const ContentFile& file : files) benchmark::DoNotOptimize(boost::json::parse(file.text));
+    const std::size_t parseAllocations = gAllocations - before;
+    before = gAllocations;
+    for (const ContentFile& file : files) {
+        std::shared_ptr<VoValue> record = file.make();
+        record->Decode(boost::json::parse(file.text), VoValueSource::AppBundle);
+        benchmark::DoNotOptimize(record.get());
+    }
+    const std::size_t decodeAllocations = gAllocations - before - parseAllocations;
+    state.counters["allocs_parse"] = static_cast<double>(parseAllocations);
+    state.counters["allocs_decode"] = static_cast<double>(decodeAllocations);
+
+    // Memory: the documents kept, beside the records decoded from them.
+    std::vector<boost::json::value> documents;
+    std::vector<std::shared_ptr<VoValue>> records;
+    documents.reserve(files.size());
+    records.reserve(files.size());
+    gCountBytes = true;
+    const std::ptrdiff_t start = gLiveBytes;
+    for (const ContentFile& file : files) documents.push_back(boost::json::parse(file.text));
+    const std::ptrdiff_t parsed = gLiveBytes;
+    for (size_t i = 0; i < files.size(); ++i) {
+        records.push_back(files[i].make());
+        records.back()->Decode(documents[i], VoValueSource::AppBundle);
+    }
+    const std::ptrdiff_t decoded = gLiveBytes;
+    gCountBytes = false;
+    state.counters["document_kB"] = static_cast<double>(parsed - start) / 1e3;
+    state.counters["records_kB"] = static_cast<double>(decoded - parsed) / 1e3;
+    state.counters["memory_ratio"] = static_cast<double>(decoded - parsed) / static_cast<double>(parsed - start);
+}
+
+void BM_ShippedContent(benchmark::State& state) {
+    ParseAndDecodeRow(state, ShippedContent());
+    double bytes = 0;
+    for (const ContentFile& file : ShippedContent()) bytes += static_cast<double>(file.text.size());
+    state.counters["files"] = static_cast<double>(ShippedContent().size());
+    state.counters["text_kB"] = bytes / 1e3;
+}
+BENCHMARK(BM_ShippedContent)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+void BM_Level1(benchmark::State& state) {
+    static const std::vector<ContentFile> level1 = [] {
+        for (const ContentFile& file : ShippedLevels()) {
+            if (file.name == "Level1") return std::vector<ContentFile>{file};
+        }
+        return std::vector<ContentFile>{};
+    }();
+    if (level1.empty()) {
+        state.SkipWithError("Level1 is not shipped");
+        return;
+    }
+    ParseAndDecodeRow(state, level1);
+}
+BENCHMARK(BM_Level1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// What each shipped level decodes to: every value of its tree, those the
+// file set, and the defaults the file does not hold.
+void BM_ValuesPerLevel(benchmark::State& state) {
     for (auto _ : state) {
-        for (const ContentFile& file : files) {
-            std::shared_ptr<VoValue> record = file.make();
-            record->Decode(boost::json::parse(file.text), VoValueSource::AppBundle);
-            benchmark::DoNotOptimize(record);
+        for (const ContentFile& level : ShippedLevels()) {
+            std::shared_ptr<VoValue> record = level.make();
+            record->Decode(boost::json::parse(level.text), VoValueSource::AppBundle);
+            int values = 0;
+            int fromFile = 0;
+            record->AsContainer().IterateValues([&](VoValue* value) {
+                if (value == nullptr) return true;
+                ++values;
+                if (value->IsFromSource(VoValueSource::AppBundle)) ++fromFile;
+                return true;
+            });
+            state.counters[level.name + "_values"] = values;
+            state.counters[level.name + "_defaults"] = values - fromFile;
         }
     }
-    state.SetBytesProcessed(state.iterations() * TotalBytes(files));
-    state.counters["files"] = static_cast<double>(files.size());
 }
-BENCHMARK(BM_DecodeShippedContent);
-
-// One shipped level: the JSON library's parse of its bytes (the baseline),
-// beside the parse and decode into its record. The counters say what the
-// record holds: every value of its tree, those the file set, and the rest
-// (defaults built for content the file does not hold).
-const std::string& Level1Text() {
-    static const std::string text = [] {
-        KoRegisterGameTypes();
-        std::ifstream in(platform::PackagedContent::GetStreamingAssetsRoot() / "Config/Puzzles/Level1.voconfig",
-                         std::ios::binary);
-        std::string read((std::istreambuf_iterator<char>(in)), {});
-        if (read.rfind("\xEF\xBB\xBF", 0) == 0) read.erase(0, 3);
-        return read;
-    }();
-    return text;
-}
-
-void BM_Level1RawParse(benchmark::State& state) {
-    const std::string& text = Level1Text();
-    for (auto _ : state) benchmark::DoNotOptimize(boost::json::parse(text));
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
-}
-BENCHMARK(BM_Level1RawParse);
-
-void BM_Level1Decode(benchmark::State& state) {
-    const std::string& text = Level1Text();
-    for (auto _ : state) {
-        auto level = std::make_shared<KoConfigLevel>();
-        level->Decode(boost::json::parse(text), VoValueSource::AppBundle);
-        benchmark::DoNotOptimize(level);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
-    auto level = std::make_shared<KoConfigLevel>();
-    level->Decode(boost::json::parse(text), VoValueSource::AppBundle);
-    int values = 0;
-    int fromFile = 0;
-    level->IterateValues([&](VoValue* value) {
-        if (value == nullptr) return true;
-        ++values;
-        if (value->IsFromSource(VoValueSource::AppBundle)) ++fromFile;
-        return true;
-    });
-    state.counters["values"] = values;
-    state.counters["fromFile"] = fromFile;
-    state.counters["defaults"] = values - fromFile;
-}
-BENCHMARK(BM_Level1Decode);
+BENCHMARK(BM_ValuesPerLevel)->Iterations(1);
 
 }  // namespace

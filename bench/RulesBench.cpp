@@ -3,14 +3,17 @@
 // fixed cost of every run) in the same run; the level simulator on 1, 2, 4,
 // 8 and 16 workers with its speed-up over one worker; allocations per action
 // in steady state; the memory of a 2,000-action game beside the
-// start-of-game footprint; the game's legal-move scan beside a scan over
+// start-of-game footprint; a lookahead copy beside building the boards it
+// copies; the game's legal-move scan beside a scan over
 // flat arrays of the same boards (the floor a game could reach); and p50
 // and p99 of each rules call the games make, with the lookahead copy and the
 // level load, calls too short for one clock pair timed again in batches.
 // The games are the game's own: the same draws, orders and sorts as a
 // played attempt.
 //
-//   bench_RulesBench [content folder]   (default: the source tree's content/)
+//   bench_RulesBench [content folder] [--no-scaling]
+//     (default: the source tree's content/; --no-scaling leaves out the
+//     simulator rows, which load every core of the machine)
 //
 // Allocations and live bytes are counted by replacing the global operator
 // new, per thread.
@@ -613,6 +616,80 @@ void PrintFlatScan(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogi
         actionsPerGame, floorMilliseconds, floorMilliseconds > 0.0 ? millisecondsPerGame / floorMilliseconds : 0.0);
 }
 
+// The lookahead copy beside its baseline: building the board it copies once
+// (a fresh arena, the play field and the reels, every group of every square
+// made anew from its piece templates and placed at the same layer). Both are
+// timed over all sampled states of played games between one clock pair.
+std::size_t BuildBoards(const KoGameLogic& game) {
+    KoGemArena arena;
+    std::size_t groups = 0;
+    for (const KoBoard* source : {&game.Board(), &game.Reels()}) {
+        const VoPointInt2d size = source->Dimensions();
+        KoBoard* board = arena.NewBoard(size.X, size.Y);
+        for (int x = 0; x < size.X; ++x) {
+            for (int y = 0; y < size.Y; ++y) {
+                for (const KoBoard::GemGroupWithZ& entry : source->GetGemsInSquare(x, y)) {
+                    board->InsertGemAt(arena.NewGroup(*entry.Gem), x, y, entry.Z);
+                    ++groups;
+                }
+            }
+        }
+    }
+    return groups;
+}
+
+void PrintCopyCost(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
+    constexpr int kStates = 100;
+    std::vector<std::unique_ptr<KoGameLogic>> states;
+    VoRandomGenerator random(4711);
+    class Sampler final : public KoRandomPlay::Observer {
+    public:
+        explicit Sampler(std::vector<std::unique_ptr<KoGameLogic>>& into) : _into(into) {}
+        void OnActionDone(const KoGameLogic& game, int turn) override {
+            if (turn % 2 == 0 && _into.size() < static_cast<std::size_t>(kStates))
+                _into.push_back(game.MakeCopyForAI());
+        }
+
+    private:
+        std::vector<std::unique_ptr<KoGameLogic>>& _into;
+    } sampler(states);
+    for (int games = 0; states.size() < static_cast<std::size_t>(kStates) && games < 1000; ++games) {
+        std::unique_ptr<KoGameLogic> game =
+            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+        KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap, &sampler);
+    }
+    if (states.empty()) return;
+    // Warm both sides once (the thread's recycled blocks), then alternate
+    // rounds so that a swing of the machine's load falls on both.
+    std::size_t groups = 0;
+    for (const auto& state : states) {
+        groups += BuildBoards(*state);
+        benchmark::DoNotOptimize(state->MakeCopyForAI().get());
+    }
+    double copySeconds = 0.0;
+    double buildSeconds = 0.0;
+    int rounds = 0;
+    const Clock::time_point start = Clock::now();
+    while (rounds < 10 || SecondsSince(start) < 0.4) {
+        Clock::time_point at = Clock::now();
+        for (const auto& state : states) benchmark::DoNotOptimize(state->MakeCopyForAI().get());
+        copySeconds += SecondsSince(at);
+        at = Clock::now();
+        for (const auto& state : states) groups += BuildBoards(*state);
+        buildSeconds += SecondsSince(at);
+        ++rounds;
+    }
+    benchmark::DoNotOptimize(groups);
+    const double calls = static_cast<double>(rounds) * static_cast<double>(states.size());
+    const double copyMicroseconds = 1e6 * copySeconds / calls;
+    const double buildMicroseconds = 1e6 * buildSeconds / calls;
+    std::printf(
+        "  lookahead copy of %zu played states: building the boards once (baseline) %.2f us, MakeCopyForAI %.2f us; "
+        "%.2fx (goal 1x)\n",
+        states.size(), buildMicroseconds, copyMicroseconds,
+        buildMicroseconds > 0.0 ? copyMicroseconds / buildMicroseconds : 0.0);
+}
+
 void PrintCalls(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
     CallTimes times;
     BatchedCalls batched(times);
@@ -635,7 +712,15 @@ void PrintCalls(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path content = argc > 1 ? argv[1] : QUORV_CONTENT_DIR;
+    std::filesystem::path content = QUORV_CONTENT_DIR;
+    bool scaling = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--no-scaling") {
+            scaling = false;
+        } else {
+            content = argv[i];
+        }
+    }
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "quorv_rules_bench";
     platform::ApplicationSettings appSettings;
     appSettings.productName = "Quorv";
@@ -656,7 +741,8 @@ int main(int argc, char** argv) {
                     one.LoadMilliseconds > 0.0 ? one.MillisecondsPerGame / one.LoadMilliseconds : 0.0);
         std::printf("  allocations per action in steady state: %.1f (goal 0)\n", one.AllocationsPerAction);
         PrintFlatScan(level, settings, one.MillisecondsPerGame, one.ActionsPerGame);
-        PrintScaling(level, settings);
+        PrintCopyCost(level, settings);
+        if (scaling) PrintScaling(level, settings);
         PrintCalls(level, settings);
     }
     std::printf("== memory, Level1\n");

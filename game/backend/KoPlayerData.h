@@ -20,6 +20,7 @@
 // daily bonus) and progress (KoPlayerDataProgress.cpp: levels, tasks, map,
 // collections, offers, install date). Times come from KoPlayerDataServices.
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -246,7 +247,11 @@ public:
     void SetTimeOfUnlimitedLivesEnd(DateTime newTime);
 
     // -- level limits ------------------------------------------------------------------
-    int GetCurrentLevel() const { return PuzzlesCompleted->Value() + 1; }
+    // A record may hold any count: the level after the largest is the largest.
+    int GetCurrentLevel() const {
+        const int completed = PuzzlesCompleted->Value();
+        return completed < std::numeric_limits<int>::max() ? completed + 1 : completed;
+    }
     int GetNumLevelsRemaining() const;
 
     // -- daily bonus -------------------------------------------------------------------

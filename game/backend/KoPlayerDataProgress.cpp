@@ -193,11 +193,19 @@ int KoPlayerData::GetTipRemainingAppearances() const {
 VoGameScreenAsset* KoPlayerData::GetCurrentMapScreen() const {
     const std::shared_ptr<const KoGameConfig> config = Config();
     const int index = LoadedMapIndex->Value();
-    // A later game config may list fewer screens than the one that stored the index.
-    if (index < 0 || index >= config->MapScreens->Count()) {
-        VoDebug::LogError("KoPlayerData - no map screen at index={0} (the game config lists {1})", index,
-                          config->MapScreens->Count());
+    const int count = config->MapScreens->Count();
+    if (count <= 0) {
+        VoDebug::LogError("KoPlayerData - no map screen at index={0} (the game config lists none)", index);
         return nullptr;
+    }
+    // A later game config may list fewer screens than the one that stored the
+    // index, and a damaged record may hold any number: the nearest screen is
+    // shown rather than none, which would leave the game on its splash.
+    if (index < 0 || index >= count) {
+        const int nearest = index < 0 ? 0 : count - 1;
+        VoDebug::LogError("KoPlayerData - no map screen at index={0} (the game config lists {1}); showing index={2}",
+                          index, count, nearest);
+        return config->MapScreens->Item(nearest);
     }
     return config->MapScreens->Item(index);
 }

@@ -2,10 +2,15 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "engine/config/appconfig/VoGameScreenConfig.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/core/files/VoFileUtils.h"
 #include "game/config/KoGameConfig.h"
 #include "platform/engine/PackagedContent.h"
 
@@ -104,6 +109,32 @@ void CheckReferences(Checker& check, KoGameConfig& config) {
     }
 }
 
+// The packaged file's text after its byte-order mark; none when unreadable.
+std::optional<std::string> PackagedText(const VoClientConfigFile& file) {
+    std::optional<std::string> text = platform::PackagedContent::ReadPackagedFile(file.AppBundlePath().GetPath());
+    if (text && std::string_view(*text).starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
+    return text;
+}
+
+// Whether the packaged file alone parses to an object.
+bool PackagedLayerParses(const VoClientConfigFile& file) {
+    const std::optional<std::string> body = PackagedText(file);
+    if (!body) return false;
+    std::optional<VoDecodeError> failure;
+    const std::optional<boost::json::value> node = VoValue::DecodeJson(*body, file.KeyPath(), failure);
+    return node && !failure && node->is_object();
+}
+
+// The first downloaded or test layer on disk; empty when there is none.
+std::string LaterLayerOnDisk(const VoClientConfigFile& file) {
+    const bool byGuid = file.HasGuidFilePath() && VoFileUtils::FileExists(file.DownloadedPathWithGuid());
+    const VoEngineFilePath downloaded = byGuid ? file.DownloadedPathWithGuid() : file.DownloadedPathWithFileName();
+    for (const VoEngineFilePath& path : {downloaded, file.TestPath()}) {
+        if (!path.IsUnset() && VoFileUtils::FileExists(path)) return path.GetPath();
+    }
+    return std::string();
+}
+
 }  // namespace
 
 KoContentCheckResult KoCheckGameContent() {
@@ -125,10 +156,22 @@ KoContentCheckResult KoCheckGameContent() {
         check.Problem(path, "the file is missing");
         return result;
     }
-    if (const VoDecodeError* error = config->DecodeException()) {
+    // An empty file loads as no layer at all: the game would have no screens.
+    if (const std::optional<std::string> text = PackagedText(*config); text && text->empty()) {
         result.MainConfigUnusable = true;
-        check.Problem(path, VoConfigLayerLoader::ErrorExcerpt(error->message));
+        check.Problem(path, "the file is empty");
         return result;
+    }
+    if (const VoDecodeError* error = config->DecodeException()) {
+        // A downloaded or test layer that does not parse leaves the packaged
+        // values in place: only a packaged file that does not is unusable.
+        const std::string broken = LaterLayerOnDisk(*config);
+        if (broken.empty() || !PackagedLayerParses(*config)) {
+            result.MainConfigUnusable = true;
+            check.Problem(path, VoConfigLayerLoader::ErrorExcerpt(error->message));
+            return result;
+        }
+        check.Problem(broken, VoConfigLayerLoader::ErrorExcerpt(error->message));
     }
     check.File(*config);
     try {

@@ -59,7 +59,7 @@ std::shared_ptr<VoButton> KoLumoAdkSelectionDialogView::CreateEntry(const std::s
     const KoPlayerData& data = *entry.PlayerData;
     if (VoUIText* name = item->ProfileName()) name->SetText(data.PlayerName->Value().value_or(std::string()));
     if (VoUIText* gold = item->GoldAmount()) gold->SetText(VoLocalizationManager::Instance().FormatInt(data.GetGold()));
-    if (VoUIText* level = item->LevelNumber()) level->SetText(std::to_string(data.PuzzlesCompleted->Value() + 1));
+    if (VoUIText* level = item->LevelNumber()) level->SetText(std::to_string(data.GetCurrentLevel()));
     Show(item->LumoIdText(), false);
 
     const KoPlayerData* current = KoPlayerManager::Data();

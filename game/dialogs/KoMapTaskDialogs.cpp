@@ -1,11 +1,14 @@
 #include "game/dialogs/KoMapTaskDialogs.h"
 
 #include "game/dialogs/KoConversationDialog.h"
+#include "game/dialogs/KoMapRelicEventDialogs.h"
 #include "game/dialogs/KoRewardDialogs.h"
 #include "game/dialogs/KoStateTodoDialog.h"
 #include "game/dialogs/KoStateVariantSelectionDialog.h"
 #include "game/dialogs/KoStoryDialogs.h"
 #include "game/dialogs/KoTodoDialogNeighbours.h"
+
+KoMapTaskDialogs::KoMapTaskDialogs() : _others(std::make_shared<KoMapRelicEventDialogs>()) {}
 
 std::shared_ptr<VoState> KoMapTaskDialogs::MakeDialogState(KoTaskDialogKind kind) {
     switch (kind) {
@@ -22,7 +25,7 @@ std::shared_ptr<VoState> KoMapTaskDialogs::MakeDialogState(KoTaskDialogKind kind
 
 std::shared_ptr<VoState> KoMapTaskDialogs::MakeHubDialog(KoHubDialog dialog) {
     if (dialog == KoHubDialog::Todo) return std::make_shared<KoStateTodoDialog>();
-    return nullptr;
+    return KoMapRelicEventDialogs::MakeHubDialog(dialog);
 }
 
 KoHubSignal KoMapTaskDialogs::Classify(const std::any& data) {
@@ -32,7 +35,7 @@ KoHubSignal KoMapTaskDialogs::Classify(const std::any& data) {
     if (KoIsToken(data, KoStateVariantSelectionDialog::CanceledVariantSelection)) {
         return KoHubSignal::CanceledVariantSelection;
     }
-    return KoHubSignal::None;
+    return KoMapRelicEventDialogs::Classify(data);
 }
 
 namespace {

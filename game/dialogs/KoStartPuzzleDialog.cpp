@@ -116,7 +116,7 @@ bool KoStateStartPuzzleDialog::ReadyForBoostTutorial(int tutIndex) const {
     std::optional<int> unlockLevel = KoBoostUnlockLevel(*type);
     if (player == nullptr || !unlockLevel) return false;
     return !player->MapTutorialFlags->IsCompleted(TutorialFlagKey(*type)) &&
-           player->PuzzlesCompleted->Value() + 1 == *unlockLevel && player->GetPowerupTotal(*type) > 0;
+           player->GetCurrentLevel() == *unlockLevel && player->GetPowerupTotal(*type) > 0;
 }
 
 VoYieldInstruction* KoStateStartPuzzleDialog::DoStart(const std::string& previousStateName,

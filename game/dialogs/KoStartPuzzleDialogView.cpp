@@ -178,7 +178,7 @@ void KoStartPuzzleDialogView::SetBoostValue(ConsumableType boostType, int newVal
     bool unlocked = false;
     if (std::optional<int> unlockLevel = KoBoostUnlockLevel(boostType)) {
         const KoPlayerData* player = KoPlayerManager::Data();
-        unlocked = player != nullptr && player->PuzzlesCompleted->Value() + 1 >= *unlockLevel;
+        unlocked = player != nullptr && player->GetCurrentLevel() >= *unlockLevel;
     }
     if (!unlocked && !isTestLevel) {
         if (slot.Button && !slot.Button->IsDestroyed()) {

@@ -7,12 +7,14 @@
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/meta/KoFlowNeighbours.h"
+#include "game/meta/KoMetaAnalytics.h"
 #include "game/meta/KoStateAppMain.h"
 
 KoMain::KoMain() {
     IKoFlowNeighbours& neighbours = KoFlowNeighbours::Get();
     neighbours.StartBackEnd();
     neighbours.TouchGameServer();
+    KoMetaAnalytics::Bind();
 }
 
 std::shared_ptr<VoState> KoMain::CreateFirstState() { return std::make_shared<KoStateAppMain>(); }

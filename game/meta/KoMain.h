@@ -1,8 +1,8 @@
 #pragma once
 // The game's main class, named by the application config's MainClass. Its
-// constructor starts the backend and the game-server client, before any
-// state exists; it makes the first state of the master state machine and
-// player profiles whose saved data is a KoPlayerData.
+// constructor starts the backend and the game-server client and binds the
+// map's analytics, before any state exists; it makes the first state of the
+// master state machine and player profiles whose saved data is a KoPlayerData.
 
 #include <memory>
 #include <string>

@@ -365,7 +365,7 @@ void KoMapBottomHudView::UpdatePlayButton() {
     std::string number;
     if (spot.Mode() != KoProgressSpot::GameMode::MainSequence) {
         KoPlayerData* player = KoPlayerManager::Data();
-        number = std::to_string(player ? player->PuzzlesCompleted->Value() + 1 : 1);
+        number = std::to_string(player ? player->GetCurrentLevel() : 1);
     } else {
         number = std::to_string(spot.LevelNumber());
         if (auto level = spot.GetConfigLevel()) {

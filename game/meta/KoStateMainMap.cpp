@@ -71,7 +71,8 @@ void LogPlacement(const std::string& name) {
     if (IKoMetaAnalytics* analytics = KoMetaServices::Analytics()) analytics->LogCustomPlacement(name);
 }
 
-bool HasLives(KoPlayerData& player) { return player.GetLives() != 0 || player.AreLivesUnlimited(); }
+// As the puzzle states count them: a damaged record's negative lives are none.
+bool HasLives(KoPlayerData& player) { return player.GetLives() > 0 || player.AreLivesUnlimited(); }
 
 int BuildNumber() {
     IKoMapHubNeighbours* hub = KoMetaServices::Hub();
@@ -232,8 +233,8 @@ VoYieldInstruction* KoStateMainMap::DoStart(const std::string&, const std::any& 
                                                          "ShowTaskTutorial"));
         }
         auto config = KoGameConfig::Instance();
-        if (signal == KoHubSignal::NewStar && player->PuzzlesCompleted->Value() + 1 < _levelNumToStopPresentingBook &&
-            config && player->GetCurrentAdventureNumber() <= config->ShowTodoOnWinMaxAdventure->Value()) {
+        if (signal == KoHubSignal::NewStar && player->GetCurrentLevel() < _levelNumToStopPresentingBook && config &&
+            player->GetCurrentAdventureNumber() <= config->ShowTodoOnWinMaxAdventure->Value()) {
             _showingBottomHud = false;
             return WithTransitionIn(Push(KoHubDialog::Todo, CustomTransitionsObject()));
         }
@@ -353,7 +354,7 @@ VoYieldInstruction* KoStateMainMap::DoResume(const std::string& previousStateNam
             if (signal == KoHubSignal::RetryMapDownload) {
                 criteria.Adventure = player ? player->GetProgressAdventureNumber() : 1;
             } else {
-                criteria.Puzzle = player ? player->PuzzlesCompleted->Value() + 1 : 1;
+                criteria.Puzzle = player ? player->GetCurrentLevel() : 1;
             }
             criteria.BuildNumber = BuildNumber();
             IKoMapTransitions* transitions = KoMetaServices::Transitions();
@@ -652,7 +653,7 @@ VoYieldInstruction* KoStateMainMap::PlayButton() {
     }
     if (player == nullptr || !HasLives(*player)) return Push(KoHubDialog::Lives);
     KoDownloadCriteria criteria;
-    criteria.Puzzle = player->PuzzlesCompleted->Value() + 1;
+    criteria.Puzzle = player->GetCurrentLevel();
     criteria.BuildNumber = BuildNumber();
     IKoMapTransitions* transitions = KoMetaServices::Transitions();
     auto missing = transitions ? transitions->GetMissingBundles(criteria) : nullptr;

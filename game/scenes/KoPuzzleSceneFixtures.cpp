@@ -1,5 +1,6 @@
 #include "game/scenes/KoPuzzleSceneFixtures.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -74,6 +75,7 @@
 #include "platform/engine/Rigidbody2D.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/SpringJoint2D.h"
+#include "platform/engine/Texture2D.h"
 #include "platform/engine/UI.h"
 
 namespace {
@@ -359,7 +361,26 @@ void BuildPieceView(SceneObject& root, int hits, bool showCurrentHitOnly) {
     root.SetActive(true);
 }
 
-// The "views" bundle: every template asked for is a piece view, one per path.
+// The "ui" bundle: one small texture per picture path, named by its file stem.
+class KoUiPictures {
+public:
+    static constexpr const char* Bundle = "ui";
+
+    std::shared_ptr<platform::EngineObject> Load(const std::string& assetPath) {
+        std::shared_ptr<platform::Texture2D>& found = _pictures[assetPath];
+        if (!found) {
+            found = platform::Texture2D::Create(1, 1, platform::TextureFormat::RGBA32, false);
+            found->SetName(std::filesystem::path(assetPath).stem().string());
+        }
+        return found;
+    }
+
+private:
+    std::map<std::string, std::shared_ptr<platform::Texture2D>> _pictures;
+};
+
+// The "views" bundle: every template asked for is a piece view, one per
+// path; and the "ui" bundle's pictures.
 class KoPieceViewBundles final : public IVoAssetBundleLoader {
 public:
     bool HasBundleWithScene(const std::string&) override { return false; }
@@ -367,12 +388,18 @@ public:
     void LoadSceneBundle(const std::string&) override {}
     VoYieldRef<> LoadSceneBundleAsync(const std::string&) override { return VoYield::ContinueImmediately(); }
     void LoadFromCache(const std::optional<std::string>& bundleId, bool) override {
-        if (!bundleId || *bundleId != Bundle)
+        if (!bundleId || !CanBundleBeLoaded(*bundleId, true))
             throw std::runtime_error("Asset Bundle does not exist: name=" + bundleId.value_or("null"));
     }
-    bool CanBundleBeLoaded(const std::string& bundleId, bool) override { return bundleId == Bundle; }
+    bool CanBundleBeLoaded(const std::string& bundleId, bool) override {
+        return bundleId == Bundle || bundleId == KoUiPictures::Bundle;
+    }
     std::shared_ptr<platform::EngineObject> LoadAsset(const std::string& bundleId, const std::string& assetPath,
                                                       TypeTest isWanted, const std::type_info&) override {
+        if (bundleId == KoUiPictures::Bundle) {
+            std::shared_ptr<platform::EngineObject> picture = _pictures.Load(assetPath);
+            return isWanted == nullptr || isWanted(*picture) ? picture : nullptr;
+        }
         if (bundleId != Bundle) return nullptr;
         ObjectTemplate& found = _templates[assetPath];
         if (!found) found = Pooled(assetPath, [](SceneObject& root) { BuildPieceView(root, 1, false); });
@@ -383,6 +410,7 @@ public:
 private:
     static constexpr const char* Bundle = "views";
     std::map<std::string, ObjectTemplate> _templates;
+    KoUiPictures _pictures;
 };
 
 // The shipped game's bundles are the bundle manager's. While the manager
@@ -619,6 +647,8 @@ void KoPuzzleSceneFixtures::BuildReels(SceneObject& root) {
     view->_redXTemplate = FadingMarker("ReelRedX");
     view->_noReelGemAudio = Sound("No reel gem");
     view->_reelTapAudio = Sound("Reel tap");
+    view->_reelClearedAudio = Sound("Reels cleared");
+    view->_autoSpinAudio = Sound("Auto spin");
     auto guide = SceneObject::Create("PlacementGuide", root);
     auto placement = guide->AddComponent<KoGemPlacementGuide>();
     placement->Animator = guide->AddComponent<platform::Animator>();

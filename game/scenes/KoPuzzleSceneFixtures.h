@@ -62,8 +62,10 @@ public:
     // Piece views for the game config's view tables: every template they
     // name in the "views" bundle is a pooled piece view with one hit, every
     // state posed for PieceClipSeconds, Covered for CoveredClipSeconds and
-    // CoveringLock for CoveringLockClipSeconds. Installs its own asset bundle
-    // loader; UninstallPieceViews puts back the one that knows no bundle.
+    // CoveringLock for CoveringLockClipSeconds. The "ui" bundle's pictures
+    // (relic and friend icons) come with them, one small texture a path.
+    // Installs its own asset bundle loader; UninstallPieceViews puts back the
+    // one that knows no bundle.
     static void InstallPieceViews();
     static void UninstallPieceViews();
     // The host's piece views: the bundle manager stays the loader of every

@@ -12,8 +12,15 @@
 namespace platform {
 
 namespace {
-std::vector<std::weak_ptr<Animator>>& Animators() {
-    static std::vector<std::weak_ptr<Animator>> animators;
+// The address beside the weak reference: a frame reads whether an animator
+// is active without locking the many that are not.
+struct AnimatorEntry {
+    std::weak_ptr<Animator> life;
+    Animator* animator = nullptr;
+};
+
+std::vector<AnimatorEntry>& Animators() {
+    static std::vector<AnimatorEntry> animators;
     return animators;
 }
 }  // namespace
@@ -50,7 +57,7 @@ int AnimatorController::FindState(int32_t hash) const noexcept {
     return -1;
 }
 
-void Animator::Awake() { Animators().push_back(std::static_pointer_cast<Animator>(shared_from_this())); }
+void Animator::Awake() { Animators().push_back({std::static_pointer_cast<Animator>(shared_from_this()), this}); }
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     _controller = std::move(controller);
@@ -263,12 +270,16 @@ void StepAnimators() {
     StepPlayableGraphs(scaled, unscaled);
     StepTimelinePlayers(scaled, unscaled);
     auto& animators = Animators();
-    animators.erase(std::remove_if(animators.begin(), animators.end(), [](const auto& a) { return a.expired(); }),
+    animators.erase(std::remove_if(animators.begin(), animators.end(), [](const auto& a) { return a.life.expired(); }),
                     animators.end());
-    const auto snapshot = animators;
-    for (const auto& weak : snapshot) {
-        auto animator = weak.lock();
-        if (!animator || !animator->IsActiveAndEnabled()) continue;
+    // The animators there at the start, by index: ones that wake meanwhile are
+    // appended (nothing is removed until the next frame) and wait for it.
+    const size_t count = animators.size();
+    for (size_t i = 0; i < count && i < animators.size(); ++i) {
+        const AnimatorEntry& entry = animators[i];
+        if (entry.life.expired() || !entry.animator->IsActiveAndEnabled()) continue;
+        auto animator = entry.life.lock();
+        if (!animator) continue;
         const float dt = animator->GetUpdateMode() == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled;
         animator->Update(dt * animator->GetSpeed());
     }

@@ -19,6 +19,8 @@ namespace {
 bool g_running = false;
 bool g_quitRequested = false;
 bool g_quitDelivered = false;
+// Set when a component became live; RunStarts walks the components only then.
+bool g_startsPending = true;
 
 struct Hook {
     int id = 0;
@@ -50,6 +52,8 @@ bool OwnerAllows(const Hook& hook, FrameHook where) {
     return where == FrameHook::EndOfFrame || hook.owner->HasStarted();
 }
 
+constexpr int Callback(World::FrameCallback callback) { return static_cast<int>(callback); }
+
 void CompactHooks() {
     Hooks& hooks = HookState();
     if (hooks.running > 0 || !hooks.anyRemoved) return;
@@ -65,6 +69,17 @@ void FrameDriver::Broadcast(const char* callback, bool needsStart, Call call) {
     // The list is held, so callbacks that change the hierarchy leave it intact.
     const auto components = World::SnapshotComponents();
     for (const auto& component : *components) {
+        if (component->IsDestroyed() || !component->IsActiveAndEnabled()) continue;
+        if (needsStart && !component->HasStarted()) continue;
+        World::Invoke(*component, callback, [&] { call(*component); });
+    }
+}
+
+template <class Call>
+void FrameDriver::BroadcastFrame(int which, const char* callback, bool needsStart, Call call) {
+    // The lists hold their components, so they stay alive while callbacks change the hierarchy.
+    const auto lists = World::SnapshotFrameCallbacks();
+    for (const auto& component : lists->Overriding[static_cast<size_t>(which)]) {
         if (component->IsDestroyed() || !component->IsActiveAndEnabled()) continue;
         if (needsStart && !component->HasStarted()) continue;
         World::Invoke(*component, callback, [&] { call(*component); });
@@ -157,7 +172,8 @@ void FrameDriver::RunFrame(float dt) {
     RunStarts();
     while (Time::TryFixedStep()) {
         Time::SetCurrentPhase(FramePhase::FixedUpdate);
-        Broadcast("FixedUpdate", true, [](Component& c) { c.FixedUpdate(); });
+        BroadcastFrame(Callback(World::FrameCallback::FixedUpdate), "FixedUpdate", true,
+                       [](Component& c) { c.FixedUpdate(); });
         RunHooks(FrameHook::FixedUpdate);
         RunHooks(FrameHook::Physics);
     }
@@ -165,7 +181,7 @@ void FrameDriver::RunFrame(float dt) {
     detail::SampleInput();
     detail::DeliverPointerEvents();
     RunStarts();
-    Broadcast("Update", true, [](Component& c) { c.Update(); });
+    BroadcastFrame(Callback(World::FrameCallback::Update), "Update", true, [](Component& c) { c.Update(); });
     RunHooks(FrameHook::Update);
     detail::StepCoroutines();
     detail::StepTimers();
@@ -173,15 +189,17 @@ void FrameDriver::RunFrame(float dt) {
     RunHooks(FrameHook::Animation);
     RunHooks(FrameHook::Audio);
     Time::SetCurrentPhase(FramePhase::OnGUI);
-    Broadcast("OnGUI", true, [](Component& c) { c.OnGUI(); });
+    BroadcastFrame(Callback(World::FrameCallback::OnGUI), "OnGUI", true, [](Component& c) { c.OnGUI(); });
     RunHooks(FrameHook::OnGUI);
     Time::SetCurrentPhase(FramePhase::LateUpdate);
-    Broadcast("LateUpdate", true, [](Component& c) { c.LateUpdate(); });
+    BroadcastFrame(Callback(World::FrameCallback::LateUpdate), "LateUpdate", true,
+                   [](Component& c) { c.LateUpdate(); });
     RunHooks(FrameHook::LateUpdate);
     detail::Render();
     World::FlushDestroys();
     Time::SetCurrentPhase(FramePhase::EndOfFrame);
-    Broadcast("OnEndOfFrame", false, [](Component& c) { c.OnEndOfFrame(); });
+    BroadcastFrame(Callback(World::FrameCallback::OnEndOfFrame), "OnEndOfFrame", false,
+                   [](Component& c) { c.OnEndOfFrame(); });
     RunHooks(FrameHook::EndOfFrame);
     World::FlushDestroys();
     Time::SetCurrentPhase(FramePhase::None);
@@ -201,9 +219,18 @@ bool FrameDriver::RunUntil(const std::function<bool()>& done, int maxFrames, flo
     return done();
 }
 
+void FrameDriver::NoteStartPending() noexcept { g_startsPending = true; }
+
 void FrameDriver::RunStarts() {
-    const auto components = World::SnapshotComponents();
-    for (const auto& component : *components) {
+    // The frame's lists follow the hierarchy from here, and references to
+    // components that left it go here, as they did with a snapshot per walk.
+    World::SnapshotFrameCallbacks();
+    // Components that become live meanwhile set the flag again.
+    if (!g_startsPending) return;
+    g_startsPending = false;
+    // Held, so Starts that change the hierarchy leave it intact.
+    const World::ComponentList components = World::CollectUnstarted();
+    for (const auto& component : components) {
         // Marked first: a Start that re-enters the driver must not run twice.
         if (component->IsDestroyed() || !component->IsActiveAndEnabled() || component->_started) continue;
         component->_started = true;

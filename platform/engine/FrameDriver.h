@@ -83,10 +83,15 @@ private:
     friend class World;
     static void ResetQuit() noexcept;
     static void ResetHooks() noexcept;
+    // A component became live: the next RunStarts looks for ones to start.
+    static void NoteStartPending() noexcept;
     static void RunStarts();
     static void RunHooks(FrameHook where);
     template <class Call>
     static void Broadcast(const char* callback, bool needsStart, Call call);
+    // The same for a per-frame callback, sent only to components whose class overrides it.
+    template <class Call>
+    static void BroadcastFrame(int which, const char* callback, bool needsStart, Call call);
 };
 
 }  // namespace platform

@@ -42,7 +42,7 @@ struct Output {
     Input source;
 };
 
-struct GraphData {
+struct GraphData : std::enable_shared_from_this<GraphData> {
     std::string name;
     std::vector<Node> nodes;
     std::vector<Output> outputs;
@@ -55,6 +55,15 @@ namespace {
 std::vector<std::shared_ptr<GraphData>>& Graphs() {
     static std::vector<std::shared_ptr<GraphData>> graphs;
     return graphs;
+}
+
+// While the frame steps the graphs it walks their addresses; a graph
+// destroyed meanwhile leaves the list at once and is released here after the
+// step, so the walk reads what it would through references of its own.
+int g_steppingGraphs = 0;
+std::vector<std::shared_ptr<GraphData>>& ReleasedAfterStep() {
+    static std::vector<std::shared_ptr<GraphData>> released;
+    return released;
 }
 
 FrameInfo MakeInfo(float dt) {
@@ -286,6 +295,7 @@ void PlayableGraph::Destroy() noexcept {
     auto data = _data.lock();
     if (!data) return;
     auto& graphs = detail::Graphs();
+    if (detail::g_steppingGraphs > 0) detail::ReleasedAfterStep().push_back(data);
     graphs.erase(std::remove(graphs.begin(), graphs.end(), data), graphs.end());
 }
 
@@ -453,10 +463,20 @@ void PlayableGraph::Evaluate(float deltaTime) {
 }
 
 void StepPlayableGraphs(float scaledDt, float unscaledDt) {
-    const auto graphs = detail::Graphs();
-    for (const auto& graph : graphs) {
+    // The graphs there at the start; ones made meanwhile wait for the next frame.
+    std::vector<GraphData*> graphs;
+    graphs.reserve(detail::Graphs().size());
+    for (const auto& graph : detail::Graphs()) graphs.push_back(graph.get());
+    ++detail::g_steppingGraphs;
+    struct Done {
+        ~Done() {
+            if (--detail::g_steppingGraphs == 0) detail::ReleasedAfterStep().clear();
+        }
+    } done;
+    for (GraphData* graph : graphs) {
         if (!graph->playing || graph->mode == DirectorUpdateMode::Manual) continue;
-        PlayableGraph(graph).Evaluate(graph->mode == DirectorUpdateMode::UnscaledGameTime ? unscaledDt : scaledDt);
+        PlayableGraph(graph->shared_from_this())
+            .Evaluate(graph->mode == DirectorUpdateMode::UnscaledGameTime ? unscaledDt : scaledDt);
     }
 }
 
@@ -492,7 +512,12 @@ void SetPlayStateSilently(const Playable& playable, PlayState state) {
     node->state = state;
 }
 
-void ResetPlayableGraphs() noexcept { Graphs().clear(); }
+void ResetPlayableGraphs() noexcept {
+    auto& graphs = Graphs();
+    if (g_steppingGraphs > 0)
+        for (auto& graph : graphs) ReleasedAfterStep().push_back(std::move(graph));
+    graphs.clear();
+}
 
 }  // namespace detail
 

@@ -84,23 +84,50 @@ PreferencesStore::Entries FilePreferencesStore::Load() {
     Entries entries;
     std::ifstream in(_path, std::ios::binary);
     std::string line;
+    bool skipped = false;
     while (std::getline(in, line)) {
         const size_t first = line.find('\t');
         const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
-        if (first != 1 || second == std::string::npos) continue;
         std::string key;
         std::string value;
-        if (!Unescape(std::string_view(line).substr(2, second - 2), key)) continue;
-        if (!Unescape(std::string_view(line).substr(second + 1), value)) continue;
+        if (first != 1 || second == std::string::npos || !Unescape(std::string_view(line).substr(2, second - 2), key) ||
+            !Unescape(std::string_view(line).substr(second + 1), value)) {
+            skipped = skipped || !line.empty();
+            continue;
+        }
         if (line[0] == 's') {
             entries[key] = value;
         } else if (line[0] == 'i') {
             int32_t number = 0;
             const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
-            if (result.ec == std::errc() && result.ptr == value.data() + value.size()) entries[key] = number;
+            if (result.ec == std::errc() && result.ptr == value.data() + value.size()) {
+                entries[key] = number;
+            } else {
+                skipped = true;
+            }
+        } else {
+            skipped = true;
         }
     }
+    in.close();
+    if (skipped) KeepCopyAside();
     return entries;
+}
+
+void FilePreferencesStore::KeepCopyAside() const {
+    // The next store writes only the lines that were read: the file as it
+    // was goes beside it first, never over an earlier copy.
+    std::error_code error;
+    std::string aside = _path + CorruptSuffix;
+    for (int n = 1; n < 100 && std::filesystem::exists(aside, error); ++n)
+        aside = _path + CorruptSuffix + "." + std::to_string(n);
+    std::filesystem::copy_file(_path, aside, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+        PlatformLog::Log(LogLevel::Error, "Preferences at " + _path +
+                                              " hold unreadable lines; no copy could be kept: " + error.message());
+        return;
+    }
+    PlatformLog::Log(LogLevel::Error, "Preferences at " + _path + " hold unreadable lines; a copy is kept at " + aside);
 }
 
 void FilePreferencesStore::Store(const Entries& entries) {

@@ -35,16 +35,21 @@ private:
     Entries _entries;
 };
 
-// A text file, one entry per line; an unreadable line is skipped. Replaced
-// atomically and flushed to storage with its folder (AtomicFile).
+// A text file, one entry per line; an unreadable line is skipped, and the
+// file that held it copied beside it (CorruptSuffix) before a store replaces
+// it. Replaced atomically and flushed to storage with its folder (AtomicFile).
 class FilePreferencesStore : public PreferencesStore {
 public:
+    static constexpr const char* CorruptSuffix = ".corrupt";
+
     explicit FilePreferencesStore(std::string path) : _path(std::move(path)) {}
     const std::string& Path() const noexcept { return _path; }
     Entries Load() override;
     void Store(const Entries& entries) override;
 
 private:
+    void KeepCopyAside() const;
+
     std::string _path;
 };
 

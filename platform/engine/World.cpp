@@ -30,6 +30,9 @@ struct WorldState {
     World::ExceptionHandler exceptionHandler;
     std::shared_ptr<const World::ComponentList> snapshot;
     bool snapshotStale = true;
+    // Made on demand like the snapshot, and stale with it.
+    std::shared_ptr<const World::FrameCallbackLists> frameLists;
+    bool frameListsStale = true;
 
     WorldState() { g_worldAlive = true; }
     ~WorldState() {
@@ -42,6 +45,13 @@ struct WorldState {
 WorldState& State() {
     static WorldState state;
     return state;
+}
+
+// Appends the components of the subtree in pre-order, the order of CollectSubtree.
+void AppendComponents(const SceneObject& object, World::ComponentList& components) {
+    const auto& own = object.GetComponents();
+    components.insert(components.end(), own.begin(), own.end());
+    for (const auto& child : object.GetChildren()) AppendComponents(*child, components);
 }
 
 // Pre-order, so parents see callbacks before their children.
@@ -71,12 +81,15 @@ void WriteException(Component& component, const char* callback, std::exception_p
 }  // namespace
 
 void World::HierarchyChanged() noexcept {
-    if (g_worldAlive) State().snapshotStale = true;
+    if (!g_worldAlive) return;
+    State().snapshotStale = true;
+    State().frameListsStale = true;
 }
 
 void World::RegisterScene(Scene& scene) {
     WorldState& state = State();
     state.snapshotStale = true;
+    state.frameListsStale = true;
     state.scenes.push_back(&scene);
     scene._loaded = true;
     if (state.active == nullptr && !g_creatingPersistent) state.active = &scene;
@@ -183,7 +196,9 @@ void World::Reset() {
     state.pendingDestroys.clear();
     state.exceptionHandler = nullptr;
     state.snapshot.reset();
+    state.frameLists.reset();
     state.snapshotStale = true;
+    state.frameListsStale = true;
     AsyncOperation::ClearPending();
     FrameDriver::ResetQuit();
     FrameDriver::ResetHooks();
@@ -223,6 +238,7 @@ void World::RefreshComponent(Component& component) {
     const bool shouldBeEnabled = component._enabled && live();
     if (shouldBeEnabled && !component._enableDelivered) {
         component._enableDelivered = true;
+        FrameDriver::NoteStartPending();
         Invoke(component, "OnEnable", [&component] { component.OnEnable(); });
     } else if (!shouldBeEnabled && component._enableDelivered) {
         component._enableDelivered = false;
@@ -333,14 +349,67 @@ std::shared_ptr<const World::ComponentList> World::SnapshotComponents() {
     WorldState& state = State();
     if (state.snapshotStale || !state.snapshot) {
         auto components = std::make_shared<ComponentList>();
+        if (state.snapshot) components->reserve(state.snapshot->size());
         for (Scene* scene : state.scenes)
-            for (const auto& root : scene->_roots)
-                for (const auto& object : CollectSubtree(*root))
-                    components->insert(components->end(), object->_components.begin(), object->_components.end());
+            for (const auto& root : scene->_roots) AppendComponents(*root, *components);
         state.snapshot = std::move(components);
         state.snapshotStale = false;
     }
     return state.snapshot;
+}
+
+void World::AppendFrameCallbacks(const SceneObject& object, FrameCallbackLists& lists) {
+    for (const auto& component : object._components) {
+        // Whether the component's class overrides each frame callback: GCC
+        // gives the function that a bound pointer to a virtual member calls,
+        // and the base one for the member's constant. Elsewhere every
+        // component counts as overriding (the walks are the full ones).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+        using Function = void (*)(Component*);
+        Component& c = *component;
+        const bool overridden[] = {(Function)(c.*(&Component::FixedUpdate)) != (Function)(&Component::FixedUpdate),
+                                   (Function)(c.*(&Component::Update)) != (Function)(&Component::Update),
+                                   (Function)(c.*(&Component::OnGUI)) != (Function)(&Component::OnGUI),
+                                   (Function)(c.*(&Component::LateUpdate)) != (Function)(&Component::LateUpdate),
+                                   (Function)(c.*(&Component::OnEndOfFrame)) != (Function)(&Component::OnEndOfFrame)};
+#pragma GCC diagnostic pop
+#else
+        const bool overridden[] = {true, true, true, true, true};
+#endif
+        static_assert(std::size(overridden) == static_cast<size_t>(FrameCallback::Count));
+        for (size_t i = 0; i < std::size(overridden); ++i)
+            if (overridden[i]) lists.Overriding[i].push_back(component);
+    }
+    for (const auto& child : object._children) AppendFrameCallbacks(*child, lists);
+}
+
+std::shared_ptr<const World::FrameCallbackLists> World::SnapshotFrameCallbacks() {
+    WorldState& state = State();
+    if (state.frameListsStale || !state.frameLists) {
+        // A stale snapshot goes too, so that it keeps no destroyed component alive.
+        if (state.snapshotStale) state.snapshot.reset();
+        auto lists = std::make_shared<FrameCallbackLists>();
+        for (Scene* scene : state.scenes)
+            for (const auto& root : scene->_roots) AppendFrameCallbacks(*root, *lists);
+        state.frameLists = std::move(lists);
+        state.frameListsStale = false;
+    }
+    return state.frameLists;
+}
+
+void World::AppendUnstarted(const SceneObject& object, ComponentList& components) {
+    for (const auto& component : object._components)
+        if (!component->_started) components.push_back(component);
+    for (const auto& child : object._children) AppendUnstarted(*child, components);
+}
+
+World::ComponentList World::CollectUnstarted() {
+    ComponentList components;
+    for (Scene* scene : State().scenes)
+        for (const auto& root : scene->_roots) AppendUnstarted(*root, components);
+    return components;
 }
 
 void World::ReportException(Component& component, const char* callback, std::exception_ptr error) {

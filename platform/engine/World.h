@@ -3,6 +3,7 @@
 // across loads, and the engine's object lifecycle (wake, enable, destroy).
 // Main thread only.
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -18,6 +19,14 @@ namespace platform {
 class World {
 public:
     using ComponentList = std::vector<std::shared_ptr<Component>>;
+    // The callbacks a frame sends to every live component.
+    enum class FrameCallback { FixedUpdate, Update, OnGUI, LateUpdate, OnEndOfFrame, Count };
+    // For each frame callback, the components (in hierarchy order) whose
+    // class may override it: the frame walks these, not the thousands whose
+    // callback is the empty base one. Holders keep the lists they got.
+    struct FrameCallbackLists {
+        std::array<ComponentList, static_cast<size_t>(FrameCallback::Count)> Overriding;
+    };
     // Reports an exception thrown by a component callback; the engine goes on.
     using ExceptionHandler = std::function<void(Component& component, const char* callback, std::exception_ptr error)>;
 
@@ -96,6 +105,13 @@ private:
     // Rebuilt only after the hierarchy changed, so a steady frame walks it
     // without allocating; holders keep the list they got while it is rebuilt.
     static std::shared_ptr<const ComponentList> SnapshotComponents();
+    // Rebuilt, like the snapshot, only after the hierarchy changed.
+    static std::shared_ptr<const FrameCallbackLists> SnapshotFrameCallbacks();
+    static void AppendFrameCallbacks(const SceneObject& object, FrameCallbackLists& lists);
+    // The components not yet started, in hierarchy order: the only ones a
+    // walk over the snapshot could start.
+    static ComponentList CollectUnstarted();
+    static void AppendUnstarted(const SceneObject& object, ComponentList& components);
     // Any change of scenes, roots, children, sibling order or components.
     static void HierarchyChanged() noexcept;
 };

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using VS = VoValueSource;
@@ -426,6 +428,76 @@ TEST(VoUnionWalkTest, VisitorStopAtTheMemberEndsTheWalk) {
         return true;
     }));
     EXPECT_THAT(visited, ElementsAre("", "Operator", "Tags", "0", "1"));
+}
+
+// ---------------------------------------------------------------------------
+// Shared type tables
+
+// Every instance of one kind reads one table of types and ids, the type id's
+// allowed strings included; another list is another table.
+TEST(VoUnionSharingTest, InstancesOfOneKindShareTheirTypeTable) {
+    VoUnion<> first(OperandTypes(), OperandIds());
+    VoUnion<> second(OperandTypes(), OperandIds(), VoValidityChecks::Optional);
+    TestFilterRule record;
+    EXPECT_EQ(&first.PossibleTypes(), &second.PossibleTypes());
+    EXPECT_EQ(&first.PossibleTypesIds(), &record.Operand->PossibleTypesIds());
+    EXPECT_EQ(&first.ValueTypeId().GetSet(), &first.PossibleTypesIds());
+    EXPECT_EQ(&second.ValueTypeId().GetSet(), &first.PossibleTypesIds());
+    EXPECT_EQ(first.ValueTypeId().Validator(), record.Operand->ValueTypeId().Validator());
+
+    VoUnion<> otherIds(OperandTypes(), {"Tag", "Node", "Fixed"});
+    VoUnion<> byName(OperandTypes());
+    VoUnion<TestTag> otherBase({VoTypeOf<TestTag>()});
+    VoUnion<> anyBase({VoTypeOf<TestTag>()});
+    EXPECT_NE(&otherIds.PossibleTypesIds(), &first.PossibleTypesIds());
+    EXPECT_THAT(otherIds.PossibleTypesIds(), ElementsAre("Tag", "Node", "Fixed"));
+    EXPECT_NE(&byName.PossibleTypesIds(), &first.PossibleTypesIds());
+    EXPECT_THAT(byName.PossibleTypesIds(), ElementsAre("TestTag", "TestFilterNode", "TestFixedTag"));
+    EXPECT_NE(&otherBase.PossibleTypes(), &anyBase.PossibleTypes());
+
+    // Sharing changes nothing a member or its id does.
+    first.Decode(ParseJson(kGoldTag), VS::AppBundle);
+    EXPECT_EQ(first.ToJsonString(0, VS::AppBundle), R"({"_type":"Tag","_value":"gold"})");
+    EXPECT_EQ(second.ValueTypeId().Value(), std::nullopt);
+    first.ValueTypeId().SetValue("Nowhere");
+    first.Validate(VoValidationMode::Silent, true);
+    EXPECT_THAT(first.ValueTypeId().GetValidationMessage(false),
+                HasSubstr("Value does not exist in the string set: Nowhere"));
+    EXPECT_THAT(second.ValueTypeId().GetSet(), ElementsAre("Tag", "Filter Node", "Fixed"));
+}
+
+// A broken list asserts for every instance, not only the one that built it.
+TEST(VoUnionSharingTest, BrokenListsAssertForEachInstance) {
+    AssertMessages asserts;
+    for (int i = 0; i < 2; ++i) VoUnion<> missingType({nullptr, VoTypeOf<TestTag>()}, {"Ghost", "Tag"});
+    EXPECT_THAT(asserts.messages, ElementsAre(HasSubstr("possible type at index=0 is missing"),
+                                              HasSubstr("possible type at index=0 is missing")));
+}
+
+// Worker threads make unions of a kind no thread has made before, at once:
+// all of them find one table (the threaded tests run this under TSan).
+TEST(VoUnionSharingTest, ThreadsBuildingOneNewKindShareOneTable) {
+    const std::vector<std::string> ids = {"Concurrent Tag", "Concurrent Node"};
+    constexpr int kThreads = 8;
+    std::vector<const std::vector<std::string>*> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 50; ++round) {
+                auto operand = std::make_shared<VoUnion<>>(
+                    std::vector<const VoType*>{VoTypeOf<TestTag>(), VoTypeOf<TestFilterNode>()}, ids);
+                operand->Decode(ParseJson(R"({"_type":"Concurrent Tag","_value":"x"})"), VS::AppBundle);
+                if (operand->UntypedUnionValue() == nullptr) return;
+                seen[static_cast<size_t>(i)] = &operand->PossibleTypesIds();
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (const auto* table : seen) {
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table, seen.front());
+    }
+    EXPECT_THAT(*seen.front(), ElementsAre("Concurrent Tag", "Concurrent Node"));
 }
 
 }  // namespace

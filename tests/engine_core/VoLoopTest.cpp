@@ -279,6 +279,24 @@ TEST_F(LoopTest, BodyThatPausesItselfAndReturnsNoneIsStopped) {
     handle->Dispose();
 }
 
+// Nobody steps a loop that outlives its controller for a handle: it lets go
+// of its body and frame, which may hold the handle's owner.
+TEST_F(LoopTest, ALoopKeptForItsHandleReleasesWhatItRunsWithItsController) {
+    auto token = std::make_shared<int>(0);
+    auto inner = std::make_unique<VoLoopController>("Inner", false);
+    VoCoroutine body = [token]() -> VoCoroutineSequence {
+        for (;;) co_yield VoYield::Continue();
+    };
+    VoLoopHandle* handle = inner->AddLoop(std::move(body), "Holder").CreateHandle();
+    inner->StepLoops();
+    EXPECT_GT(token.use_count(), 1);
+    inner.reset();
+    EXPECT_EQ(token.use_count(), 1);
+    EXPECT_TRUE(handle->Stopped());
+    EXPECT_FALSE(handle->Playing());
+    handle->Dispose();
+}
+
 TEST_F(LoopTest, InfiniteLoopErrorAtEveryTenThousandIterations) {
     int runs = 0;
     controller.AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {

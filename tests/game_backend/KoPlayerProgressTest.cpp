@@ -167,11 +167,17 @@ TEST_F(KoPlayerProgressTest, MapScreensStayWithinTheConfiguredList) {
     data.UpdateDownloadedMap();
     EXPECT_EQ(data.LoadedMapIndex->Value(), 2);
 
-    // A record from a config with more screens asks for one that is gone.
+    // A record from a config with more screens asks for one that is gone:
+    // the last one is shown; a damaged negative index shows the first.
     KoLogCapture log;
     data.LoadedMapIndex->SetValue(5);
-    EXPECT_EQ(data.GetCurrentMapScreen(), nullptr);
+    ASSERT_NE(data.GetCurrentMapScreen(), nullptr);
+    EXPECT_EQ(data.GetCurrentMapScreen()->Guid(), "g-map3");
     EXPECT_TRUE(LogHas(log, "no map screen at index=5"));
+    data.LoadedMapIndex->SetValue(-7);
+    ASSERT_NE(data.GetCurrentMapScreen(), nullptr);
+    EXPECT_EQ(data.GetCurrentMapScreen()->Guid(), "g-map1");
+    EXPECT_TRUE(LogHas(log, "no map screen at index=-7"));
 
     std::vector<std::string> names{"kept"};
     data.Cheat_GetMapScreenNames(names);

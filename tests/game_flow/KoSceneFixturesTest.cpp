@@ -6,6 +6,8 @@
 
 #include "engine/core/scenes/VoSceneManager.h"
 #include "game/config/KoAdventureData.h"
+#include "game/config/KoConfigCollectableRelics.h"
+#include "game/config/KoConfigRelicData.h"
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoGameConfig.h"
 #include "game/meta/KoMapCamera.h"
@@ -16,9 +18,11 @@
 #include "game/meta/KoTaskManager.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
 #include "game/scenes/KoMapFixtures.h"
+#include "game/scenes/KoPuzzleSceneFixtures.h"
 #include "game/scenes/KoSceneButton.h"
 #include "game/scenes/KoScriptedPlayer.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Texture2D.h"
 #include "tests/game_flow/KoGameFlowTestSupport.h"
 
 namespace {
@@ -64,6 +68,32 @@ TEST_F(KoSceneFixturesTest, EveryScreenAndDialogOfTheConfigHasAFixture) {
         ++dialogs;
     }
     EXPECT_EQ(dialogs, 40);
+    EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+}
+
+// With the shipped bundles installed, the shipped relics' pictures (the
+// relic book's and the claim's) load from the "ui" bundle, one texture a path.
+TEST_F(KoSceneFixturesTest, ShippedRelicPicturesLoadFromTheUiBundle) {
+    KoPuzzleSceneFixtures::InstallPieceViews();
+    std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    ASSERT_TRUE(config);
+    std::shared_ptr<KoConfigCollectableRelics> relics = config->CollectableRelics->Value();
+    ASSERT_TRUE(relics);
+    ASSERT_TRUE(relics->DefaultImage->CanBeLoaded());
+    std::shared_ptr<platform::Texture2D> fallback = relics->DefaultImage->Value();
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->GetName(), "Default");
+    auto& entries = *relics->CollectableRelics;
+    ASSERT_GE(entries.Count(), 1);
+    for (int i = 0; i < entries.Count(); ++i) {
+        std::shared_ptr<KoConfigRelicData> relic = entries.Item(i) != nullptr ? entries.Item(i)->Value() : nullptr;
+        ASSERT_TRUE(relic) << i;
+        std::shared_ptr<platform::Texture2D> picture = relic->RelicImage->Value();
+        ASSERT_TRUE(picture) << i;
+        EXPECT_NE(picture, fallback);
+        EXPECT_EQ(relic->RelicImage->Value(), picture) << "one texture a path";
+    }
+    KoPuzzleSceneFixtures::UninstallPieceViews();
     EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
 }
 
@@ -166,11 +196,13 @@ public:
             RegisterButton(object->GetComponent<KoSceneButton>().get());
         return VoYield::ContinueImmediately().Get();
     }
-    VoYieldInstruction* DoProcessButtonPointerDown(IVoButton*) override { return Record("down"); }
+    VoYieldInstruction* DoProcessButtonPointerDown(IVoButton*) override {
+        Record("down");
+        return VoYield::ContinueImmediately().Get();
+    }
     VoYieldInstruction* DoProcessButtonClick(IVoButton*) override {
         Record("click");
-        // Handed over from a loop: a switch returned by an input handler
-        // leaks a pooled instruction in the engine's input loop.
+        // Handed over from a loop of the state.
         if (next) {
             StartLoop(VoCoroutine([state = std::exchange(next, nullptr)]() -> VoCoroutineSequence {
                           co_yield VoStateYield::StartState(state);
@@ -179,13 +211,15 @@ public:
         }
         return VoYield::ContinueImmediately().Get();
     }
-    VoYieldInstruction* DoProcessButtonPointerUp(IVoButton*) override { return Record("up"); }
+    VoYieldInstruction* DoProcessButtonPointerUp(IVoButton*) override {
+        Record("up");
+        return VoYield::ContinueImmediately().Get();
+    }
     std::shared_ptr<VoState> next;
 
 private:
-    VoYieldInstruction* Record(const std::string& what) {
+    void Record(const std::string& what) {
         _trace.push_back(GetName() + " " + what + " at frame " + std::to_string(platform::Time::GetFrameCount()));
-        return VoYield::ContinueImmediately().Get();
     }
     KoTraceSink _trace;
 };
@@ -194,8 +228,7 @@ TEST_F(KoSceneFixturesTest, ScriptedPlayerPressesClicksAndReleasesInTheNamedStat
     KoSceneFixtures::AddRoot("Splash", "TestButton",
                              [](platform::SceneObject& root) { root.AddComponent<KoSceneButton>(); });
     KoSceneFixtures::Install();
-    // Built straight into the engine: waiting on the scene's own load here
-    // trips a pooled-instruction leak of the loop runtime's node reuse.
+    // Built straight into the engine.
     platform::SceneLoading::LoadScene(KoSceneFixtures::Find("Splash")->Path, platform::LoadSceneMode::Additive);
     ASSERT_TRUE(platform::World::Find("TestButton"));
     auto first = std::make_shared<KoButtonState>("Title", Recorder());

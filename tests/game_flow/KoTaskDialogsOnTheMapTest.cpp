@@ -16,10 +16,13 @@ namespace {
 
 using Type = KoTaskEvent::TaskEventType;
 
-// The hub's neighbours as the shipped game binds them for these two dialogs.
+// The hub's neighbours as the shipped game binds them for the journal; the
+// hub's other dialogs (the shipped timed event's start) stay closed.
 class KoJournalHub final : public IKoMapHubNeighbours {
 public:
-    std::shared_ptr<VoState> MakeDialog(KoHubDialog dialog) override { return KoMapTaskDialogs::MakeHubDialog(dialog); }
+    std::shared_ptr<VoState> MakeDialog(KoHubDialog dialog) override {
+        return dialog == KoHubDialog::Todo ? KoMapTaskDialogs::MakeHubDialog(dialog) : nullptr;
+    }
     KoHubSignal Classify(const std::any& data) override { return KoMapTaskDialogs::Classify(data); }
     std::any OutOfLevelsData() override { return {}; }
     std::shared_ptr<VoState> MakeSwitchToSplash() override { return nullptr; }

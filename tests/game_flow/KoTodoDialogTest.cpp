@@ -4,6 +4,7 @@
 // news offers, and how the hub's seams make and classify it.
 
 #include "game/config/KoConsumable.h"
+#include "game/dialogs/KoEventDialogs.h"
 #include "game/dialogs/KoMapTaskDialogs.h"
 #include "game/dialogs/KoStateTodoDialog.h"
 #include "game/dialogs/KoStateVariantSelectionDialog.h"
@@ -399,13 +400,28 @@ TEST_F(KoTodoDialogTest, APairWithAnotherFirstElementIsNotTheDayCompleteTutorial
     EXPECT_EQ(PoseOf("DayCompleteTutorialAnimator"), Pose::InBeginning);
 }
 
+// The default factory (the one the game installs) leaves the relic claim to
+// the relic and event dialogs, and the hub's event, star and relic book
+// dialogs fall back to them too.
 TEST(KoMapTaskDialogs, MakesItsDialogsAndLeavesOtherKindsToTheOthers) {
     KoMapTaskDialogs dialogs;
     EXPECT_EQ(dialogs.MakeDialogState(KoTaskDialogKind::Todo)->GetName(), "Todo Dialog");
     EXPECT_EQ(dialogs.MakeDialogState(KoTaskDialogKind::VariantSelection)->GetName(), "Showing Variant Selection");
-    EXPECT_EQ(dialogs.MakeDialogState(KoTaskDialogKind::RelicClaim), nullptr);
+    ASSERT_NE(dialogs.MakeDialogState(KoTaskDialogKind::RelicClaim), nullptr);
+    EXPECT_EQ(dialogs.MakeDialogState(KoTaskDialogKind::RelicClaim)->GetName(), "Relic Claim Dialog");
+    EXPECT_EQ(KoMapTaskDialogs(nullptr).MakeDialogState(KoTaskDialogKind::RelicClaim), nullptr);
     EXPECT_EQ(KoMapTaskDialogs::MakeHubDialog(KoHubDialog::Todo)->GetName(), "Todo Dialog");
+    const std::pair<KoHubDialog, const char*> fallbacks[] = {{KoHubDialog::EventStart, "Event Start Dialog"},
+                                                             {KoHubDialog::EventEnd, "Event End Dialog"},
+                                                             {KoHubDialog::Stars, "Stars Dialog"},
+                                                             {KoHubDialog::RelicCollection, "Relic Collection Dialog"}};
+    for (const auto& [dialog, name] : fallbacks) {
+        std::shared_ptr<VoState> state = KoMapTaskDialogs::MakeHubDialog(dialog);
+        ASSERT_NE(state, nullptr) << name;
+        EXPECT_EQ(state->GetName(), name);
+    }
     EXPECT_EQ(KoMapTaskDialogs::MakeHubDialog(KoHubDialog::Shop), nullptr);
+    EXPECT_EQ(KoMapTaskDialogs::Classify(KoStateEventStartDialog::ActionButtonPressed), KoHubSignal::EventStartAction);
     EXPECT_EQ(KoMapTaskDialogs::Classify(KoStateTodoDialog::StartPuzzleFromNewsOffer),
               KoHubSignal::TodoStartPuzzleFromNewsOffer);
     EXPECT_EQ(KoMapTaskDialogs::Classify(KoStateVariantSelectionDialog::CanceledVariantSelection),

@@ -11,6 +11,7 @@
 #include "game/meta/KoMapAmbience.h"
 #include "game/meta/KoMapCamera.h"
 #include "game/meta/KoMapHudViews.h"
+#include "game/meta/KoMetaAnalytics.h"
 #include "game/meta/KoStateMainMap.h"
 #include "game/meta/KoStateSwitchGameScreen.h"
 #include "game/meta/KoTaskEventObjects.h"
@@ -741,6 +742,35 @@ TEST_F(MainMapTest, HudButtonsAnswerToTheMapAndFollowItsInput) {
         EXPECT_TRUE(button->interactable);
         EXPECT_EQ(button->manager.Get(), state.get());
     }
+}
+
+// With the game's own binding in place of the recorder, the map's events
+// are sent as the game's analytics events.
+TEST_F(MainMapTest, BoundAnalyticsSendsTheMapsEvents) {
+    KoMetaServices::SetAnalytics(nullptr);
+    KoMetaAnalytics::Bind();
+    ASSERT_NE(dynamic_cast<KoMetaAnalytics*>(KoMetaServices::Analytics()), nullptr);
+    // A binding already there is kept.
+    KoMetaAnalytics* bound = dynamic_cast<KoMetaAnalytics*>(KoMetaServices::Analytics());
+    KoMetaAnalytics::Bind();
+    EXPECT_EQ(KoMetaServices::Analytics(), bound);
+
+    Take(state->DoStart("Map Setup", {}));
+    Player().PuzzlesCompleted->SetValue(0);
+    analytics->events.clear();
+    EXPECT_EQ(Take(state->DoProcessButtonClick(playButton.get())).name, "Hub.StartPuzzle");
+    std::vector<std::string> sent;
+    for (const auto& event : analytics->events) sent.push_back(event.first);
+    EXPECT_EQ(sent, (std::vector<std::string>{"level_start_play"}));
+
+    analytics->events.clear();
+    KoMetaServices::Analytics()->LevelStartedFrom("todo");
+    KoMetaServices::Analytics()->LevelStartedFrom("nowhere");
+    ASSERT_EQ(analytics->events.size(), 1u);
+    EXPECT_EQ(analytics->events[0].first, "level_start_task");
+    int unknown = 0;
+    for (const std::string& line : log->Texts()) unknown += line.find("unknown source 'nowhere'") != std::string::npos;
+    EXPECT_EQ(unknown, 1);
 }
 
 TEST_F(MainMapTest, PlayButtonOpensTheLevelOrSaysWhyNot) {

@@ -19,6 +19,7 @@
 #include "game/config/KoGameTypes.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/board/KoScratchList.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
@@ -70,6 +71,31 @@ TEST(KoCopyContextTest, FindsEveryCopyByObjectAndTypePastManyGrowths) {
     EXPECT_EQ(copies.Find(&groups[0]), nullptr);
     EXPECT_EQ(copies.Find(&pieceCopies[0]), nullptr);
     EXPECT_EQ(copies.Find(static_cast<const KoGemPiece*>(nullptr)), nullptr);
+}
+
+// A scratch list comes empty, keeps what the last scope grew, and a nested
+// scope never shares the outer scope's storage.
+TEST(KoScratchListTest, ComesEmptyKeepsCapacityAndNestedScopesTakeTheirOwn) {
+    using List = std::vector<VoPointInt2d>;
+    const VoPointInt2d* grown = nullptr;
+    {
+        KoScratchList<List> outer;
+        for (int i = 0; i < 100; ++i) outer->emplace_back(i, i);
+        grown = outer->data();
+    }
+    KoScratchList<List> again;
+    EXPECT_TRUE(again->empty());
+    EXPECT_GE(again->capacity(), 100u);
+    EXPECT_EQ(again->data(), grown);
+    again->emplace_back(1, 2);
+    {
+        KoScratchList<List> nested;
+        EXPECT_TRUE(nested->empty());
+        nested->emplace_back(3, 4);
+        EXPECT_NE(nested->data(), again->data());
+    }
+    ASSERT_EQ(again->size(), 1u);
+    EXPECT_EQ((*again)[0], VoPointInt2d(1, 2));
 }
 
 class KoRandomPlayAllocationTest : public KoGemContentTest {
@@ -125,7 +151,7 @@ TEST_F(KoRandomPlayAllocationTest, ShippedLevelsAllocateLittlePerActionOnceWarm)
     const struct {
         const char* level;
         double bound;
-    } cases[] = {{"Level1", 142.0}, {"Level4", 44.0}};
+    } cases[] = {{"Level1", 22.0}, {"Level4", 9.5}};
     for (const auto& each : cases) {
         const double perAction = AllocationsPerAction(ShippedLevel(each.level));
         EXPECT_LE(perAction, each.bound) << each.level;

@@ -2,21 +2,28 @@
 // steps of one group that continue each other join into one slide, a turn
 // to the side starts a second slide whose landing plays the diagonal
 // cleanup, a slide whose landing time has passed gets the shortest time,
-// and steps without speed or distance neither stall the drop nor give an
-// endless slide.
+// steps without speed or distance neither stall the drop nor give an
+// endless slide, and a goal's recount updates its goal item.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "KoPuzzleStatesTestSupport.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/level/KoGameEvent.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
+#include "game/puzzle/results/KoMoveResultsGoalProgress.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 #include "game/puzzle/states/KoStateDrop.h"
 #include "game/puzzle/views/KoGemGroupAnimator.h"
 #include "game/puzzle/views/KoGemGroupView.h"
+#include "game/puzzle/views/KoGoalList.h"
+#include "game/puzzle/views/KoGoalListItem.h"
+#include "game/puzzle/views/KoPuzzleHudView.h"
 #include "platform/engine/SceneObject.h"
 
 namespace {
@@ -262,3 +269,34 @@ TEST_F(KoDroppingPiecesTest, EmptyDropGoesOnToMatchingAtBottom) {
 }
 
 }  // namespace
+
+// A goal's recount among the drop's steps (the rules attach it to the drop's
+// root) is shown on its goal item as the condition's new count once the
+// pieces have landed, and is no error.
+TEST_F(KoDroppingPiecesTest, GoalRecountInTheDropUpdatesTheGoalItem) {
+    KoGameEvent* goal = Logic().LevelDefinition().GetNamedEvent("GoalClear");
+    ASSERT_NE(goal, nullptr);
+    ASSERT_NE(Hud().GoalList(), nullptr);
+    Hud().GoalList()->SetGoal(goal);
+    KoGoalListItem* item = Hud().GoalList()->GetGoalItemAtIndex(0);
+    ASSERT_NE(item, nullptr);
+    KoMoveResults* root = Steps({{0, 1}});
+    root->AddResultingAction(KoMoveResultsGoalProgress::GetFromPool(0.0f, "GoalClear", 0, 31.0f, 27.0f));
+    std::shared_ptr<KoGivenDrop> drop = Drop(root);
+    EXPECT_EQ(drop->Landings(), 1);
+    EXPECT_FLOAT_EQ(item->GetPartialProgress(), 27.0f);
+    EXPECT_EQ(LogCount("skipping a drop result"), 0);
+    for (const std::string& failed : assertions) EXPECT_EQ(failed.find("goal progress"), std::string::npos) << failed;
+}
+
+// A recount naming no event of the level fails its check and the drop goes on.
+TEST_F(KoDroppingPiecesTest, GoalRecountOfAnUnknownEventIsReported) {
+    KoMoveResults* root = Steps({{0, 1}});
+    root->AddResultingAction(KoMoveResultsGoalProgress::GetFromPool(0.0f, "NoSuchGoal", 0, 3.0f, 2.0f));
+    std::shared_ptr<KoGivenDrop> drop = Drop(root);
+    EXPECT_EQ(drop->Landings(), 1);
+    const int named = static_cast<int>(std::count_if(assertions.begin(), assertions.end(), [](const std::string& a) {
+        return a.find("No level event named NoSuchGoal") != std::string::npos;
+    }));
+    EXPECT_EQ(named, 1);
+}

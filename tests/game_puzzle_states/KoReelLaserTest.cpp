@@ -16,6 +16,7 @@
 #include "game/puzzle/states/KoStateCheckingReelLaser.h"
 #include "game/puzzle/states/KoStateDrop.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
+#include "platform/engine/AudioLog.h"
 #include "platform/engine/Random.h"
 
 namespace {
@@ -171,7 +172,12 @@ TEST_F(KoReelLaserStateTest, LaserThatMayNotFireGoesToThePostMoveActions) {
 TEST_F(KoReelLaserStateTest, FiredLaserDelaysEachBeamByItsRocketAndDrops) {
     ASSERT_TRUE(OpenLevelWithLaser());
     auto laser = std::make_shared<Laser>();
+    platform::AudioLog::Clear();
     const std::vector<std::string> passed = RunLaser(laser);
+    // The shipped reels have the reels-cleared sound that the laser plays.
+    const std::vector<std::string> clips = platform::AudioLog::GetStartedClips();
+    EXPECT_NE(std::find(clips.begin(), clips.end(), "Reels cleared"), clips.end());
+    EXPECT_EQ(LogCount("PlayClip was passed a null"), 0);
     EXPECT_TRUE(Contains(passed, Laser::StateName));
     EXPECT_TRUE(Contains(passed, KoStateDroppingPieces::StateName));
     EXPECT_EQ(passed.back(), "Turn");

@@ -7,15 +7,21 @@
 
 #include "KoPuzzleStatesTestSupport.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/results/KoMoveResults.h"
+#include "game/puzzle/states/KoStateMatching.h"
 #include "game/puzzle/states/KoStateShootingGem.h"
+#include "game/puzzle/views/KoBoardSquareAnimator.h"
 #include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoGemView.h"
 #include "game/puzzle/views/KoReelView.h"
 #include "platform/engine/SceneObject.h"
 
 namespace {
+
+using Landing = KoStateShootingGem::Landing;
 
 class KoShootingGemTest : public KoPuzzleStatesTest {
 protected:
@@ -40,6 +46,38 @@ protected:
             if (Logic().GetMoveType(cell) == KoGameLogic::MoveType::ShootGem) shots.push_back(cell);
         return shots;
     }
+    // Level 1's first legal shot, its cell made to give the landing: left as
+    // it is (a cover), emptied, or holding a lock that the shot merges into.
+    VoPointInt2d PrepareShot(Landing landing) {
+        OpenAndSpin(1);
+        const std::vector<VoPointInt2d> shots = Shots();
+        if (shots.empty()) {
+            ADD_FAILURE() << "no shot on level 1";
+            return VoPointInt2d::Min;
+        }
+        const VoPointInt2d cell = shots.front();
+        const VoPointInt3d at(cell.X, cell.Y, 0);
+        KoGameLogic& logic = Logic();
+        if (landing == Landing::Empty) {
+            logic.Board().RemoveGemAt(at);
+            Board().RemoveGemAt(at);
+        } else if (landing == Landing::Merge) {
+            KoGemGroup* lock = logic.Arena().NewGroup();
+            lock->AddPiece(KoDefinitionTableGems::Instance().MakeGem(KoDefinitionTableGems::Prototype::Lock,
+                                                                     logic.Arena(), false));
+            logic.Board().RemoveGemAt(at);
+            logic.Board().InsertGemAt(lock, at);
+            Board().AddGem(lock, at);
+        }
+        logic.InvalidatePotentialMatchCache();
+        EXPECT_EQ(logic.GetMoveType(cell), KoGameLogic::MoveType::ShootGem);
+        std::unique_ptr<KoGameLogic> copy = logic.MakeCopyForAI();
+        if (KoMoveResults* shot = copy->ShootGem(cell)) {
+            EXPECT_EQ(KoStateShootingGem::ClassifyLanding(*shot), landing);
+            shot->Dispose();
+        }
+        return cell;
+    }
     // Frames the flight into the cell takes; the shot then runs to rest.
     int FlightFrames(VoPointInt2d cell) {
         turn->next = std::make_shared<KoStateShootingGem>();
@@ -55,9 +93,7 @@ protected:
     }
 };
 
-// Off until the pooled spin result and loop instruction it leaves behind
-// at exit are found (the leak checker fails the run; the flight itself holds).
-TEST_F(KoShootingGemTest, DISABLED_FlightTimeDoesNotDependOnTheRow) {
+TEST_F(KoShootingGemTest, FlightTimeDoesNotDependOnTheRow) {
     OpenAndSpin(1);
     const std::vector<VoPointInt2d> legal = Shots();
     ASSERT_FALSE(legal.empty());
@@ -79,8 +115,6 @@ TEST_F(KoShootingGemTest, DISABLED_FlightTimeDoesNotDependOnTheRow) {
     EXPECT_LE(std::abs(far - near), 1) << "rows " << first.Y << " and " << second.Y;
 }
 
-using Landing = KoStateShootingGem::Landing;
-
 // The piece views of a group view, top first.
 std::vector<KoGemPieceView*> PieceViews(const KoGemGroupView& view) {
     std::vector<KoGemPieceView*> views;
@@ -97,100 +131,93 @@ bool HasPlayed(const KoGemPieceView& view, const std::string& state) {
     return std::find(played.begin(), played.end(), state) != played.end();
 }
 
-class KoShotLandingTest : public KoShootingGemTest, public ::testing::WithParamInterface<Landing> {
-protected:
-    // The first shot of that landing on a shipped level, tried on copies of the logic.
-    bool FindShot(Landing wanted, VoPointInt2d& cell) {
-        for (int level = 1; level <= 5; ++level) {
-            if (level > 1) {
-                TearDown();
-                SetUp();
-            }
-            OpenAndSpin(level);
-            for (const VoPointInt2d& candidate : Shots()) {
-                std::unique_ptr<KoGameLogic> copy = Logic().MakeCopyForAI();
-                KoMoveResults* shot = copy->ShootGem(candidate);
-                if (shot == nullptr) continue;
-                const Landing landing = KoStateShootingGem::ClassifyLanding(*shot);
-                shot->Dispose();
-                if (landing == wanted) {
-                    cell = candidate;
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-};
+class KoShotLandingTest : public KoShootingGemTest, public ::testing::WithParamInterface<Landing> {};
 
 // The landed view shows the model group, its piece views in the group's
 // order; a cover keeps the covered view as a fake one whose pieces end their
 // Covered look with the landing, compressed to the flight; a merge moves the
-// shot's pieces in front of those already at the cell.
+// shot's pieces in front of those already at the cell; an empty cell takes
+// the flying view without a fake view.
 TEST_P(KoShotLandingTest, LandingShowsTheModelWithThePieceViewsInOrder) {
     const Landing landing = GetParam();
-    VoPointInt2d cell = VoPointInt2d::Min;
-    if (!FindShot(landing, cell)) GTEST_SKIP() << "no shipped level has such a shot";
+    const VoPointInt2d cell = PrepareShot(landing);
+    ASSERT_NE(cell, VoPointInt2d::Min);
     const VoPointInt3d at(cell.X, cell.Y, 0);
     KoGemGroupView* flying = VoSceneManager::FindSceneView<KoReelView>()->GetViewForPosition({cell.X, 0, 0});
     ASSERT_NE(flying, nullptr);
     KoGemGroupView* before = Board().GetViewForPosition(at);
+    EXPECT_EQ(before == nullptr, landing == Landing::Empty);
     const std::vector<KoGemPieceView*> shotPieces = PieceViews(*flying);
     ASSERT_FALSE(shotPieces.empty());
     std::vector<const KoGemPiece*> shotModel;
     for (int i = 0; i < flying->GetNumberOfPieces(); ++i) shotModel.push_back(flying->GetPieceAt(i));
     const std::vector<KoGemPieceView*> cellPieces =
         before != nullptr ? PieceViews(*before) : std::vector<KoGemPieceView*>{};
+    std::vector<const KoGemPiece*> cellModel;
+    for (int i = 0; before != nullptr && i < before->GetNumberOfPieces(); ++i)
+        cellModel.push_back(before->GetPieceAt(i));
+    platform::SceneObject& fakes = *Board()._fakeGemViewParent.Get();
+    const int fakesBefore = fakes.GetChildCount();
 
     turn->next = std::make_shared<KoStateShootingGem>();
     turn->nextData = cell;
     Frames(2);
     ASSERT_EQ(ActiveName(), KoStateShootingGem::StateName);
-    if (landing == Landing::Cover) {
-        ASSERT_NE(before, nullptr);
-        // Compressed to the flight: far shorter than the clip, started at once.
-        bool covered = false;
-        for (KoGemPieceView* piece : cellPieces) {
-            if (!piece->HasStateInAnyAnimator(KoGemPieceView::AnimationState::Covered)) continue;
-            covered = true;
-            EXPECT_LT(piece->GetStateDuration(KoGemPieceView::AnimationState::Covered),
-                      KoPuzzleSceneFixtures::CoveredClipSeconds / 2);
+    switch (landing) {
+        case Landing::Cover: {
+            // Compressed to the flight: far shorter than the clip, started at once.
+            bool covered = false;
+            for (KoGemPieceView* piece : cellPieces) {
+                if (!piece->HasStateInAnyAnimator(KoGemPieceView::AnimationState::Covered)) continue;
+                covered = true;
+                EXPECT_LT(piece->GetStateDuration(KoGemPieceView::AnimationState::Covered),
+                          KoPuzzleSceneFixtures::CoveredClipSeconds / 2);
+            }
+            EXPECT_TRUE(covered);
+            EXPECT_EQ(fakes.GetChildCount(), fakesBefore + 1);
+            break;
         }
-        EXPECT_TRUE(covered);
+        case Landing::Merge:
+            // Shorter than the flight: it waits, to end with the landing.
+            for (KoGemPieceView* piece : shotPieces) EXPECT_FALSE(HasPlayed(*piece, "CoveringLock"));
+            break;
+        case Landing::Empty: break;
     }
     int frames = 0;
     while (ActiveName() == KoStateShootingGem::StateName && frames++ < 600) Frames(1);
-    // Seen in the matching state's first frame, before the match is replayed.
+    ASSERT_EQ(ActiveName(), KoStateMatching::StateName);
+    // Seen in the matching state's first frame, before the match is replayed
+    // (the rules have matched the cell away already): one view, which shows
+    // the landed group, the shot's pieces in front of a lock's.
+    ASSERT_EQ(Board().CellEntries(cell.X, cell.Y).size(), 1u);
     KoGemGroupView* landed = Board().GetViewForPosition(at);
     ASSERT_NE(landed, nullptr);
     const std::vector<KoGemPieceView*> pieces = PieceViews(*landed);
-    for (KoGemPieceView* piece : pieces) EXPECT_NE(piece, nullptr);
+    std::vector<const KoGemPiece*> model;
+    for (int i = 0; i < landed->GetNumberOfPieces(); ++i) model.push_back(landed->GetPieceAt(i));
+    std::vector<const KoGemPiece*> expectedModel = shotModel;
+    if (landing == Landing::Merge) expectedModel.insert(expectedModel.end(), cellModel.begin(), cellModel.end());
+    EXPECT_EQ(model, expectedModel);
     switch (landing) {
         case Landing::Empty:
         case Landing::Cover:
-            if (landing == Landing::Empty) {
-                EXPECT_EQ(before, nullptr);
-            }
             EXPECT_EQ(landed, flying);
             EXPECT_EQ(pieces, shotPieces);
-            for (int i = 0; i < landed->GetNumberOfPieces(); ++i)
-                EXPECT_EQ(landed->GetPieceAt(i), shotModel[static_cast<std::size_t>(i)]) << i;
             for (KoGemPieceView* piece : cellPieces)
                 if (HasPlayed(*piece, "Covered")) {
                     EXPECT_EQ(Played(*piece).back(), "Covered");
                 }
+            // Only the covered view stays on as a fake one.
+            EXPECT_EQ(fakes.GetChildCount(), fakesBefore + (landing == Landing::Cover ? 1 : 0));
             break;
         case Landing::Merge: {
             EXPECT_EQ(landed, before);
             // The shot's pieces first, in their own order, then those already there.
             std::vector<KoGemPieceView*> expected = shotPieces;
             expected.insert(expected.end(), cellPieces.begin(), cellPieces.end());
-            EXPECT_EQ(
-                std::vector<KoGemPieceView*>(pieces.begin(), pieces.begin() + std::min(pieces.size(), expected.size())),
-                std::vector<KoGemPieceView*>(expected.begin(),
-                                             expected.begin() + std::min(pieces.size(), expected.size())));
-            // Shorter than the flight: started later, ended with the landing.
+            EXPECT_EQ(pieces, expected);
             for (KoGemPieceView* piece : shotPieces) EXPECT_TRUE(HasPlayed(*piece, "CoveringLock"));
+            EXPECT_EQ(fakes.GetChildCount(), fakesBefore);
             break;
         }
     }
@@ -205,5 +232,66 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KoShotLandingTest, ::testing::Values(Landing::Em
                              }
                              return std::string("?");
                          });
+
+// The looks a reel square played, in order: each one that ended (" (cut)"
+// when another took over), then the one playing; repeats are one entry.
+class KoSquareLooks {
+public:
+    explicit KoSquareLooks(KoBoardSquareAnimator& square) : _square(square) {
+        _listener = square.AddAnimationEndedListener(
+            [this](const VoPlayableAnimation& look, bool cut) { Note(look.Name() + (cut ? " (cut)" : "")); });
+    }
+    ~KoSquareLooks() { _square.RemoveAnimationEndedListener(_listener); }
+    KoSquareLooks(const KoSquareLooks&) = delete;
+    KoSquareLooks& operator=(const KoSquareLooks&) = delete;
+
+    std::vector<std::string> Played() {
+        std::vector<std::string> played = _looks;
+        if (played.empty() || played.back() != _square.GetCurrentAnimationName())
+            played.push_back(_square.GetCurrentAnimationName());
+        return played;
+    }
+
+private:
+    void Note(const std::string& look) {
+        if (_looks.empty() || _looks.back() != look) _looks.push_back(look);
+    }
+    KoBoardSquareAnimator& _square;
+    int _listener = 0;
+    std::vector<std::string> _looks;
+};
+
+struct KoLaunchLookRow {
+    const char* Name;
+    Landing Kind;
+    bool DoubleLaser;
+    std::vector<std::string> Looks;
+};
+
+class KoLaunchLookTest : public KoShootingGemTest, public ::testing::WithParamInterface<KoLaunchLookRow> {};
+
+// The shot's reel square cuts what it showed, plays the shot look to its
+// end and rests on the queued look until the turn is over: boosted while the
+// double laser is on, whatever the landing.
+TEST_P(KoLaunchLookTest, TheShotsReelSquarePlaysItsShotLookAndRests) {
+    const KoLaunchLookRow& row = GetParam();
+    const VoPointInt2d cell = PrepareShot(row.Kind);
+    ASSERT_NE(cell, VoPointInt2d::Min);
+    if (row.DoubleLaser) Logic().SetDoubleLaser();
+    KoBoardSquareAnimator* square = VoSceneManager::FindSceneView<KoReelView>()->GetSquareAnimator(cell.X, 0, 0);
+    ASSERT_NE(square, nullptr);
+    KoSquareLooks looks(*square);
+    FlightFrames(cell);
+    EXPECT_EQ(looks.Played(), row.Looks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shots, KoLaunchLookTest,
+    ::testing::Values(
+        KoLaunchLookRow{"CoverBoosted", Landing::Cover, true, {"Visible (cut)", "ShotBoosted", "Boosted"}},
+        KoLaunchLookRow{"EmptyBoosted", Landing::Empty, true, {"Visible (cut)", "ShotBoosted", "Boosted"}},
+        KoLaunchLookRow{"MergeBoosted", Landing::Merge, true, {"Visible (cut)", "ShotBoosted", "Boosted"}},
+        KoLaunchLookRow{"Cover", Landing::Cover, false, {"Visible (cut)", "Shot", "Visible"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

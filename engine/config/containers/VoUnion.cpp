@@ -2,11 +2,14 @@
 
 #include "engine/config/containers/VoConfigUtils.h"
 #include "engine/config/values/VoJsonDom.h"
+#include "engine/config/values/VoValueBlock.h"
 #include "engine/config/values/VoValueFactory.h"
 #include "engine/config/values/VoValueType.h"
 #include "engine/core/base/VoAssert.h"
 #include "platform/engine/EngineObject.h"
 
+#include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -15,7 +18,83 @@ std::string TypeText(const VoType* type) { return type != nullptr ? type->FullNa
 
 std::string IdText(const VoStringSet& id) { return id.Value().value_or(std::string("[null]")); }
 
+// The constructor's rules for the lists.
+void AssertTypes(const std::vector<const VoType*>& types, const std::vector<std::string>& ids,
+                 const VoType* memberBase) {
+    VoAssert::IsTrue(ids.size() == types.size(), "PossibleTypesIDs.Length != PossibleTypes.Length");
+    for (size_t i = 0; i < types.size(); ++i) {
+        const VoType* type = types[i];
+        if (!VoAssert::IsTrue(type != nullptr, "VoUnion possible type at index={0} is missing", i)) continue;
+        if (memberBase != nullptr) {
+            VoAssert::IsTrue(type->IsAssignableTo(*memberBase), "VoUnion possible type={0} is not a {1}",
+                             type->FullName(), memberBase->FullName());
+        }
+        VoAssert::IsTrue(i < ids.size() && !ids[i].empty(), "VoUnion possible type={0} has no type id",
+                         type->FullName());
+    }
+}
+
+// Every table built so far, newest first; only ever prepended to.
+std::atomic<const VoUnionTypes*> gUnionTypes{nullptr};
+std::mutex gUnionTypesBuilding;
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Shared type tables
+
+VoUnionTypes::VoUnionTypes(const std::vector<const VoType*>& possibleTypes,
+                           const std::vector<std::string>* possibleTypeIds, const VoType* memberBase)
+    : _types(possibleTypes), _memberBase(memberBase), _namedByTypes(possibleTypeIds == nullptr) {
+    if (possibleTypeIds != nullptr) {
+        _ids = *possibleTypeIds;
+    } else {
+        _ids.reserve(_types.size());
+        for (const VoType* type : _types) _ids.push_back(type != nullptr ? type->Name() : "");
+    }
+}
+
+bool VoUnionTypes::Matches(const std::vector<const VoType*>& possibleTypes,
+                           const std::vector<std::string>* possibleTypeIds, const VoType* memberBase) const {
+    if (memberBase != _memberBase || _namedByTypes != (possibleTypeIds == nullptr) || possibleTypes != _types) {
+        return false;
+    }
+    return possibleTypeIds == nullptr || *possibleTypeIds == _ids;
+}
+
+const VoUnionTypes& VoUnionTypes::Intern(const std::vector<const VoType*>& possibleTypes,
+                                         const std::vector<std::string>* possibleTypeIds, const VoType* memberBase) {
+    const auto find = [&](const VoUnionTypes* table) {
+        for (; table != nullptr; table = table->_next) {
+            if (table->Matches(possibleTypes, possibleTypeIds, memberBase)) return table;
+        }
+        return static_cast<const VoUnionTypes*>(nullptr);
+    };
+    // Tables are complete before they are published (release), and the list
+    // only grows at its head, so a reader walks it without the lock.
+    if (const VoUnionTypes* found = find(gUnionTypes.load(std::memory_order_acquire))) return *found;
+
+    auto* built = new VoUnionTypes(possibleTypes, possibleTypeIds, memberBase);
+    built->_sound = [&] {
+        // Quietly: a broken list asserts for each instance (see Sound).
+        bool sound = built->_ids.size() == built->_types.size();
+        for (size_t i = 0; sound && i < built->_types.size(); ++i) {
+            const VoType* type = built->_types[i];
+            sound = type != nullptr && (memberBase == nullptr || type->IsAssignableTo(*memberBase)) &&
+                    !built->_ids[i].empty();
+        }
+        return sound;
+    }();
+    std::lock_guard lock(gUnionTypesBuilding);
+    const VoUnionTypes* head = gUnionTypes.load(std::memory_order_acquire);
+    if (const VoUnionTypes* found = find(head)) {
+        delete built;
+        return *found;
+    }
+    built->_next = head;
+    gUnionTypes.store(built, std::memory_order_release);
+    return *built;
+}
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -24,39 +103,22 @@ VoUnionBase::VoUnionBase(std::vector<const VoType*> possibleTypes, const std::ve
                          VoValidityChecks checks, const VoType* memberBase, MemberCheck isMember)
     : VoValueT(checks), _isMember(isMember) {
     SetContainerKind(VoContainerKind::Other);
-    Initialize(std::move(possibleTypes), possibleTypeIds, memberBase);
+    Initialize(possibleTypes, possibleTypeIds, memberBase);
 }
 
 VoUnionBase::VoUnionBase(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeIds,
                          std::shared_ptr<const VoValidator> validator, const VoType* memberBase, MemberCheck isMember)
     : VoValueT(std::move(validator)), _isMember(isMember) {
     SetContainerKind(VoContainerKind::Other);
-    Initialize(std::move(possibleTypes), possibleTypeIds, memberBase);
+    Initialize(possibleTypes, possibleTypeIds, memberBase);
 }
 
-void VoUnionBase::Initialize(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeKeys,
-                             const VoType* memberBase) {
-    _possibleTypes = std::move(possibleTypes);
-    if (possibleTypeKeys != nullptr) {
-        _possibleTypesIds = *possibleTypeKeys;
-    } else {
-        _possibleTypesIds.reserve(_possibleTypes.size());
-        for (const VoType* type : _possibleTypes) _possibleTypesIds.push_back(type != nullptr ? type->Name() : "");
-    }
-    VoAssert::IsTrue(_possibleTypesIds.size() == _possibleTypes.size(),
-                     "PossibleTypesIDs.Length != PossibleTypes.Length");
-    for (size_t i = 0; i < _possibleTypes.size(); ++i) {
-        const VoType* type = _possibleTypes[i];
-        if (!VoAssert::IsTrue(type != nullptr, "VoUnion possible type at index={0} is missing", i)) continue;
-        if (memberBase != nullptr) {
-            VoAssert::IsTrue(type->IsAssignableTo(*memberBase), "VoUnion possible type={0} is not a {1}",
-                             type->FullName(), memberBase->FullName());
-        }
-        VoAssert::IsTrue(i < _possibleTypesIds.size() && !_possibleTypesIds[i].empty(),
-                         "VoUnion possible type={0} has no type id", type->FullName());
-    }
+void VoUnionBase::Initialize(const std::vector<const VoType*>& possibleTypes,
+                             const std::vector<std::string>* possibleTypeKeys, const VoType* memberBase) {
+    _types = &VoUnionTypes::Intern(possibleTypes, possibleTypeKeys, memberBase);
+    if (!_types->Sound()) AssertTypes(_types->Types(), _types->Ids(), memberBase);
 
-    _valueTypeId = std::make_shared<VoStringSet>(VoStringSet::Text(), _possibleTypesIds, Checks());
+    _valueTypeId = VoMakeShared<VoStringSet>(VoStringSet::Text(), &_types->Ids(), Checks());
     _valueTypeId->SetContainer(this);
     SetValueInternal(nullptr, VoValueSource::Undefined);
     if (Validator()->AllowUndefined()) SetSource(VoValueSource::CodeDefault);
@@ -111,22 +173,25 @@ bool VoUnionBase::IsEmpty() const {
 int VoUnionBase::GetValueTypeIndex() const {
     const VoStringSet::Text& id = _valueTypeId->Value();
     if (!id) return -1;
-    for (size_t i = 0; i < _possibleTypesIds.size(); ++i) {
-        if (_possibleTypesIds[i] == *id) return static_cast<int>(i);
+    const std::vector<std::string>& ids = _types->Ids();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == *id) return static_cast<int>(i);
     }
     return -1;
 }
 
 const VoType* VoUnionBase::GetValueType() const {
     const int index = GetValueTypeIndex();
-    return index >= 0 && static_cast<size_t>(index) < _possibleTypes.size() ? _possibleTypes[static_cast<size_t>(index)]
-                                                                            : nullptr;
+    const std::vector<const VoType*>& types = _types->Types();
+    return index >= 0 && static_cast<size_t>(index) < types.size() ? types[static_cast<size_t>(index)] : nullptr;
 }
 
 std::optional<std::string> VoUnionBase::IdForType(const VoType* type) const {
     if (type == nullptr) return std::nullopt;
-    for (size_t i = 0; i < _possibleTypes.size() && i < _possibleTypesIds.size(); ++i) {
-        if (_possibleTypes[i] == type) return _possibleTypesIds[i];
+    const std::vector<const VoType*>& types = _types->Types();
+    const std::vector<std::string>& ids = _types->Ids();
+    for (size_t i = 0; i < types.size() && i < ids.size(); ++i) {
+        if (types[i] == type) return ids[i];
     }
     return std::nullopt;
 }

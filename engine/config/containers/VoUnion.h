@@ -13,11 +13,45 @@
 #include "engine/core/reflection/VoType.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+// The possible types of one kind of union and their ids: what every instance
+// of the kind would otherwise copy. Built once per distinct list, under a
+// lock, and never freed; instances find theirs without one.
+class VoUnionTypes {
+public:
+    VoUnionTypes(const VoUnionTypes&) = delete;
+    VoUnionTypes& operator=(const VoUnionTypes&) = delete;
+
+    // The lasting table for these lists (possibleTypeIds null: each type's
+    // class name without its namespace).
+    static const VoUnionTypes& Intern(const std::vector<const VoType*>& possibleTypes,
+                                      const std::vector<std::string>* possibleTypeIds, const VoType* memberBase);
+
+    const std::vector<const VoType*>& Types() const noexcept { return _types; }
+    const std::vector<std::string>& Ids() const noexcept { return _ids; }
+    // False when the lists break a rule the constructor asserts: those
+    // assertions then run for every instance, as they would without sharing.
+    bool Sound() const noexcept { return _sound; }
+
+private:
+    VoUnionTypes(const std::vector<const VoType*>& possibleTypes, const std::vector<std::string>* possibleTypeIds,
+                 const VoType* memberBase);
+    bool Matches(const std::vector<const VoType*>& possibleTypes, const std::vector<std::string>* possibleTypeIds,
+                 const VoType* memberBase) const;
+
+    std::vector<const VoType*> _types;
+    std::vector<std::string> _ids;
+    const VoType* _memberBase;
+    bool _namedByTypes;
+    bool _sound = true;
+    const VoUnionTypes* _next = nullptr;
+};
 
 class VoUnionBase : public VoValueT<std::shared_ptr<VoValue>>, public IVoValueContainer, public IVoUnion {
 public:
@@ -70,8 +104,8 @@ public:
     std::string GetSummaryString() const override { return {}; }
 
     // -- types ------------------------------------------------------------------
-    const std::vector<const VoType*>& PossibleTypes() const noexcept { return _possibleTypes; }
-    const std::vector<std::string>& PossibleTypesIds() const noexcept { return _possibleTypesIds; }
+    const std::vector<const VoType*>& PossibleTypes() const noexcept { return _types->Types(); }
+    const std::vector<std::string>& PossibleTypesIds() const noexcept { return _types->Ids(); }
     // First index whose id equals the current type id; -1 when none.
     int GetValueTypeIndex() const;
     bool IsValueTypeValid() const { return GetValueTypeIndex() != -1; }
@@ -91,12 +125,11 @@ protected:
                 std::shared_ptr<const VoValidator> validator, const VoType* memberBase, MemberCheck isMember);
 
 private:
-    void Initialize(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeKeys,
+    void Initialize(const std::vector<const VoType*>& possibleTypes, const std::vector<std::string>* possibleTypeKeys,
                     const VoType* memberBase);
     void Unlink(VoValue* member) noexcept;
 
-    std::vector<const VoType*> _possibleTypes;
-    std::vector<std::string> _possibleTypesIds;
+    const VoUnionTypes* _types = nullptr;
     std::shared_ptr<VoStringSet> _valueTypeId;
     MemberCheck _isMember;
 };

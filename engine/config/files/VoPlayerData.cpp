@@ -31,6 +31,20 @@ VoEngineFilePath PlayerPath(VoEngineFolderTypes folderType, const std::string& f
     return VoEngineFilePath(folderType, folders, playerId, std::string(VoJsonFile::FileExtension));
 }
 
+void RestoreNulledContainers(VoDictionaryBase& record, const std::string& playerId) {
+    // A saved record never holds null for a container (an undefined child is
+    // left out), and the game adds to its containers without asking: one a
+    // damaged file nulled gets its default table back.
+    for (const std::shared_ptr<VoValue>& child : record.Children()) {
+        if (child == nullptr || !child->IsUndefined() || !child->IsNull()) continue;
+        const VoValueNativeType kind = child->NativeType();
+        if (kind != VoValueNativeType::Dictionary && kind != VoValueNativeType::List) continue;
+        VoDebug::LogError("Player Data: save file for player={0} holds null for {1}; its default is used", playerId,
+                          child->KeyPath());
+        child->SetToDefault(VoValueSource::AppBundle);
+    }
+}
+
 }  // namespace
 
 VoPlayerData::VoPlayerData(const std::string& playerId, VoValidityChecks checks, const std::string& folderName)
@@ -64,7 +78,23 @@ void VoPlayerData::PrepareForReplaceOnDecode(VoValueSource source) {
 
 void VoPlayerData::LoadCombined(VoValidationMode validationMode, bool verbose) {
     JsonNode node;
-    if (TryLoadAdditive(_mainPath, VoValueSource::AppBundle, verbose, &node)) {
+    bool found = false;
+    try {
+        found = TryLoadAdditive(_mainPath, VoValueSource::AppBundle, verbose, &node);
+    } catch (const std::exception& error) {
+        // There but not readable (no permission, an I/O error): the record
+        // starts fresh, and the file goes aside before a save can replace it.
+        VoDebug::LogError("Player Data: save file for player={0} could not be read: {1}", PlayerId(), error.what());
+        try {
+            KeepUnreadableSaveAside();
+        } catch (const std::exception& moveError) {
+            VoDebug::LogError("Player Data: save file for player={0} could not be set aside: {1}", PlayerId(),
+                              moveError.what());
+        }
+        if (DecodeException() == nullptr)
+            SetDecodeException(VoDecodeError{"VoValidationException", "Unreadable save file"});
+    }
+    if (found) {
         if (!node || !node->is_object()) {
             // Only an object is a save: any other document (or none) would be
             // written over by the next save, so it is kept aside like unparsable text.
@@ -76,6 +106,7 @@ void VoPlayerData::LoadCombined(VoValidationMode validationMode, bool verbose) {
         }
     }
     LoadTestLayer(verbose);
+    RestoreNulledContainers(*this, PlayerId());
     Validate(validationMode, false);
 }
 

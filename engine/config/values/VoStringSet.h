@@ -12,12 +12,15 @@
 
 class VoStringSet : public VoString {
 public:
-    // Each string-set value gets its own validator from its checks.
+    // Immutable, so string sets with the same checks share one, built once.
     class VoStringSetValidator : public VoValidator {
     public:
         explicit VoStringSetValidator(VoValidityChecks checks) : VoValidator(checks) {}
         VoValidStatus CheckIsValid(VoValue& value, bool includeChildren) const override;
         void GetRange(std::vector<std::shared_ptr<VoValue>>& list) const override;
+
+        // The process-wide one for the checks; never freed.
+        static std::shared_ptr<const VoValidator> Get(VoValidityChecks checks);
     };
 
     // Undefined; the first allowed string is the code default, not applied.
@@ -25,13 +28,16 @@ public:
     // The default (null included) is applied with source CodeDefault.
     VoStringSet(Text defaultValue, std::vector<std::string> possibleValues,
                 VoValidityChecks checks = VoValidityChecks::Default);
+    // The same over a list that outlives the value (a table shared by every
+    // instance of a kind), read in place instead of copied.
+    VoStringSet(Text defaultValue, const std::vector<std::string>* lastingValues, VoValidityChecks checks);
 
     // Throws std::out_of_range for an index outside the list.
     const std::string& GetValueForIndex(int index) const;
     // Position of the first allowed string equal to the value, or -1.
     int GetValueIndex() const;
     bool IsValueValidInSet() const { return GetValueIndex() != -1; }
-    const std::vector<std::string>& GetSet() const noexcept { return _possibleValues; }
+    const std::vector<std::string>& GetSet() const noexcept { return *_possibleValues; }
     // Null with source exactly Undefined.
     void SetToUndefined() { SetValueInternal(std::nullopt, VoValueSource::Undefined); }
 
@@ -41,5 +47,7 @@ public:
 private:
     void SetPossibleValues(std::vector<std::string> possibleValues);
 
-    std::vector<std::string> _possibleValues;
+    // The value's own list, or null when it reads a lasting one.
+    std::unique_ptr<const std::vector<std::string>> _ownValues;
+    const std::vector<std::string>* _possibleValues = nullptr;
 };

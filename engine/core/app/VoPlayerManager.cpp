@@ -41,8 +41,14 @@ VoPlayer& VoPlayerManager::CurrentPlayer() {
     std::string playerId = VoPlayer::DefaultPlayerId;
     bool authenticated = false;
     if (std::optional<std::string> last = GetLastPlayerId()) {
-        playerId = *last;
-        authenticated = GetLastPlayerAuth();
+        if (VoIsPlainFileName(*last)) {
+            playerId = *last;
+            authenticated = GetLastPlayerAuth();
+        } else {
+            // The id names the record's files: one from damaged preferences
+            // that is no plain file name cannot, so the guest plays.
+            VoDebug::LogError("VoPlayerManager : last player id '{0}' cannot name a record; loading the guest", *last);
+        }
     }
     Log("***** On demand player load.   PlayerId = " + playerId + (authenticated ? " (auth)" : " (guest)"));
     _currentPlayer = LoadPlayer(playerId, authenticated);

@@ -273,7 +273,13 @@ void VoLoopController::StopAllLoops() {
 void VoLoopController::Dispose() {
     while (VoLoopNode* node = _loops.First()) {
         // A node with a handle stays alive for its handle, outside any list.
+        // No one steps it again, so what it runs goes now: a body or frame
+        // that holds the handle's owner would keep both alive for ever.
         _loops.Remove(node);
+        if (node->HasHandle()) {
+            node->StoppedSelf = true;
+            node->Enumerator.Clear();
+        }
         node->Dispose();
     }
     std::vector<VoLoopController*> children;

@@ -23,7 +23,32 @@ const std::vector<KoBoard::GemGroupWithZ> kNoSquare;
 
 // The square lists of boards that died on this thread, with the capacity of
 // every square: lookahead copies build and drop a board each.
-using SpareSquares = KoThreadSpares<std::vector<std::vector<KoBoard::GemGroupWithZ>>, 8>;
+// Boards of one row (reels) keep theirs apart, so that a play field never
+// takes the few squares of a reel and grows every square anew.
+struct SquareLists {
+    std::vector<std::vector<KoBoard::GemGroupWithZ>> Squares;
+};
+template <int Rows>
+using SpareSquaresFor = KoThreadSpares<SquareLists, 8 + Rows>;
+using SpareFieldSquares = SpareSquaresFor<0>;
+using SpareRowSquares = SpareSquaresFor<1>;
+
+void TakeSquares(std::vector<std::vector<KoBoard::GemGroupWithZ>>& squares, int rows) {
+    SquareLists spare;
+    if (rows == 1 ? SpareRowSquares::Take(spare) : SpareFieldSquares::Take(spare)) squares = std::move(spare.Squares);
+}
+
+void GiveSquares(std::vector<std::vector<KoBoard::GemGroupWithZ>>&& squares, int rows) {
+    SquareLists spare{std::move(squares)};
+    if (rows == 1) {
+        SpareRowSquares::Give(std::move(spare));
+    } else {
+        SpareFieldSquares::Give(std::move(spare));
+    }
+}
+// Their empty order forms and order lists, for the next boards' refills.
+using SpareOrderForms = KoThreadSpares<std::shared_ptr<KoGemOrderForm>, 32>;
+using SpareOrderLists = KoThreadSpares<std::vector<KoBoard::GemOrder>, 8>;
 
 }  // namespace
 
@@ -34,12 +59,24 @@ const KoGemFilter& KoBoard::MissingSquareFilter() {
     return filter;
 }
 
+namespace {
+
+// The inner filter of every board's obstacle filter: it never changes, so
+// the boards of a thread share one (per thread: its count is touched by
+// every board made).
+const std::shared_ptr<const KoGemFilter>& NotInvincibleFilter() {
+    thread_local const std::shared_ptr<const KoGemFilter> filter =
+        std::make_shared<const KoGemFilter>(Op::Not, Operand::Of(Tag::Invincible));
+    return filter;
+}
+
+}  // namespace
+
 KoBoard::KoBoard(int columns, int rows, KoGemArena& arena)
     : _arena(&arena),
       _dimensions(std::max(columns, 0), std::max(rows, 0)),
       _basicGemFilter(Require(Tag::BasicGem)),
-      _obstacleFilter(Combine(Op::And, Operand::Of(Tag::Obstacle),
-                              Operand::Of(std::make_shared<KoGemFilter>(Op::Not, Operand::Of(Tag::Invincible))))),
+      _obstacleFilter(Combine(Op::And, Operand::Of(Tag::Obstacle), Operand::Of(NotInvincibleFilter()))),
       _containerFilter(Require(Tag::Container)),
       _treasureFilter(Require(Tag::Treasure)),
       _totemFilter(Require(Tag::Totem)),
@@ -50,7 +87,7 @@ KoBoard::KoBoard(int columns, int rows, KoGemArena& arena)
       _mineCartFilter(Require(Tag::MineCart)),
       _fromDropFilter(Require(Tag::FromBoardDrop)),
       _immobileFilter(Require(Tag::DontMoveDown)) {
-    SpareSquares::Take(_pieces);
+    TakeSquares(_pieces, _dimensions.Y);
     _pieces.resize(static_cast<std::size_t>(_dimensions.X) * static_cast<std::size_t>(_dimensions.Y));
     KoGemPiece* generatorPiece = arena.NewPiece();
     generatorPiece->SpaceBelowBehavior = &KoSpaceBelowBehaviorMakeGems::Shared();
@@ -60,7 +97,18 @@ KoBoard::KoBoard(int columns, int rows, KoGemArena& arena)
 
 KoBoard::~KoBoard() {
     for (Square& square : _pieces) square.clear();
-    SpareSquares::Give(std::move(_pieces));
+    GiveSquares(std::move(_pieces), _dimensions.Y);
+    for (GemOrder& order : _pendingOrders) {
+        if (order.second != nullptr) _spareOrderForms.push_back(std::move(order.second));
+    }
+    _pendingOrders.clear();
+    if (_pendingOrders.capacity() != 0) SpareOrderLists::Give(std::move(_pendingOrders));
+    for (std::shared_ptr<KoGemOrderForm>& form : _spareOrderForms) {
+        // A form someone else still holds is theirs.
+        if (form.use_count() != 1) continue;
+        form->Clear();
+        SpareOrderForms::Give(std::move(form));
+    }
 }
 
 KoBoard* KoBoard::MakeCopyForAI(KoCopyContext& copies) const {
@@ -234,9 +282,10 @@ void KoBoard::OrderGem(VoPointInt3d target, VoPointInt3d origin, MixNames mixNam
     auto same = std::find_if(_pendingOrders.begin(), _pendingOrders.end(),
                              [&](const GemOrder& order) { return AreMixNamesSame(*order.first, *mixNames); });
     if (same == _pendingOrders.end()) {
+        if (_pendingOrders.capacity() == 0) SpareOrderLists::Take(_pendingOrders);
         std::shared_ptr<KoGemOrderForm> form;
         if (_spareOrderForms.empty()) {
-            form = std::make_shared<KoGemOrderForm>();
+            if (!SpareOrderForms::Take(form)) form = std::make_shared<KoGemOrderForm>();
         } else {
             form = std::move(_spareOrderForms.back());
             _spareOrderForms.pop_back();
@@ -336,7 +385,7 @@ void KoBoard::CacheTopmostRowData() {
     for (int y = middle + 1; y < height; ++y) {
         for (int x = 0; x < width; ++x) set(x, y, false);
     }
-    std::vector<int> firstRow(static_cast<std::size_t>(width), -1);
+    std::vector<int, KoRecycledAllocator<int>> firstRow(static_cast<std::size_t>(width), -1);
     for (int x = 0; x < width; ++x) {
         for (int y = top; y < bottom; ++y) {
             if (!IsMissing(x, y)) {

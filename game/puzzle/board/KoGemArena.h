@@ -29,6 +29,8 @@
 
 class KoGemArena {
 public:
+    KO_RECYCLED_NEW
+
     // Slots come from the thread's recycled blocks: a lookahead copy takes
     // what the last one gave back.
     template <class T>

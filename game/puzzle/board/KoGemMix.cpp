@@ -50,7 +50,7 @@ void KoGemMix::AddMixElement(Template group, float weight) {
 
 std::shared_ptr<KoGemMix> KoGemMix::MakeCopyForAI(KoCopyContext& copies) const {
     if (KoGemMix* known = copies.Find(this)) return known->shared_from_this();
-    auto copy = std::make_shared<KoGemMix>(SharingElements{});
+    auto copy = KoMakeRecycledShared<KoGemMix>(SharingElements{});
     copy->Name = Name;
     copy->Active = Active;
     copy->CanShuffle = CanShuffle;

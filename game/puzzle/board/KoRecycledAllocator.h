@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -136,6 +137,20 @@ public:
         return true;
     }
 };
+
+// A shared object whose block (with its count) comes from the thread's
+// recycled blocks: the objects every lookahead copy makes and drops again.
+template <class T, class... Args>
+std::shared_ptr<T> KoMakeRecycledShared(Args&&... args) {
+    return std::allocate_shared<T>(KoRecycledAllocator<T>(), std::forward<Args>(args)...);
+}
+
+// Class-wide operator new and delete from the thread's recycled blocks, for
+// a class that each lookahead copy makes once:
+//   class KoThing { public: KO_RECYCLED_NEW ... };
+#define KO_RECYCLED_NEW                                                                   \
+    static void* operator new(std::size_t bytes) { return KoBlockRecycler::Take(bytes); } \
+    static void operator delete(void* pointer, std::size_t bytes) noexcept { KoBlockRecycler::Give(pointer, bytes); }
 
 // Per-thread spares of one kind of object kept for its capacity (a board's
 // square lists): a dying owner gives its object, the next one takes it.

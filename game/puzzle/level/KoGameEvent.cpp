@@ -4,6 +4,7 @@
 #include "engine/core/base/VoDebug.h"
 #include "game/config/KoConfigEvent.h"
 #include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 #include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoEventConditionUnknown.h"
 #include "game/puzzle/level/KoEventPayload.h"
@@ -13,7 +14,18 @@ KoGameEvent::KoGameEvent(Conditions conditions, std::shared_ptr<const Payloads> 
     : _conditions(std::move(conditions)),
       _payloads(payloads != nullptr ? std::move(payloads) : std::make_shared<const Payloads>()) {}
 
-KoGameEvent::~KoGameEvent() = default;
+namespace {
+
+// Condition lists of dropped lookahead copies, kept for their capacity.
+using ConditionSpares = KoThreadSpares<KoGameEvent::Conditions, 64>;
+
+}  // namespace
+
+KoGameEvent::~KoGameEvent() {
+    if (_conditions.capacity() == 0) return;
+    _conditions.clear();
+    ConditionSpares::Give(std::move(_conditions));
+}
 
 std::shared_ptr<KoGameEvent> KoGameEvent::MakeFromConfig(const std::string& key, const KoConfigEvent& configEvent,
                                                          const KoGemFactory& gems) {
@@ -56,9 +68,10 @@ std::shared_ptr<KoGameEvent> KoGameEvent::MakeFromConfig(const std::string& key,
 std::shared_ptr<KoGameEvent> KoGameEvent::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (KoGameEvent* found = originalsAndCopies.Find<KoGameEvent>(this)) return found->shared_from_this();
     Conditions conditions;
+    ConditionSpares::Take(conditions);
     conditions.reserve(_conditions.size());
     for (const auto& condition : _conditions) conditions.push_back(condition->MakeCopyForAI(originalsAndCopies));
-    auto copy = std::make_shared<KoGameEvent>(std::move(conditions), _payloads);
+    auto copy = KoMakeRecycledShared<KoGameEvent>(std::move(conditions), _payloads);
     copy->Active = Active;
     copy->LimitFiring = LimitFiring;
     copy->Name = Name;

@@ -59,9 +59,17 @@ KoLevelDefinition::KoLevelDefinition()
 // The flat list's capacity goes to the next definition (a lookahead copy's)
 // made on this thread.
 using FlatNodeSpares = KoThreadSpares<std::vector<KoMoveResults*>, 8>;
+// The named tables of dropped lookahead copies, kept for their capacity.
+using MixTableSpares = KoThreadSpares<std::vector<std::shared_ptr<KoGemMix>>, 8>;
+using EventTableSpares = KoThreadSpares<std::vector<std::shared_ptr<KoGameEvent>>, 8>;
 
 KoLevelDefinition::~KoLevelDefinition() {
     if (_flatNodes.capacity() != 0) FlatNodeSpares::Give(std::move(_flatNodes));
+    // Events and mixes go first: a list given away must hold nothing.
+    _namedEventTable.clear();
+    _namedMixTable.clear();
+    if (_namedEventTable.capacity() != 0) EventTableSpares::Give(std::move(_namedEventTable));
+    if (_namedMixTable.capacity() != 0) MixTableSpares::Give(std::move(_namedMixTable));
 }
 
 std::shared_ptr<KoLevelDefinition> KoLevelDefinition::MakeFromConfig(const KoConfigLevel& config,
@@ -90,11 +98,13 @@ std::shared_ptr<KoLevelDefinition> KoLevelDefinition::MakeFromConfig(const KoCon
 
 std::shared_ptr<KoLevelDefinition> KoLevelDefinition::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (KoLevelDefinition* found = originalsAndCopies.Find<KoLevelDefinition>(this)) return found->shared_from_this();
-    auto copy = std::make_shared<KoLevelDefinition>(EmptyForCopy{});
+    auto copy = KoMakeRecycledShared<KoLevelDefinition>(EmptyForCopy{});
     copy->_boardMixes = _boardMixes;
     copy->_reelMixes = _reelMixes;
     copy->_namedPatternTable = _namedPatternTable;
     copy->_levelName = _levelName;
+    MixTableSpares::Take(copy->_namedMixTable);
+    EventTableSpares::Take(copy->_namedEventTable);
     copy->_namedMixTable.reserve(_namedMixTable.size());
     copy->_namedEventTable.reserve(_namedEventTable.size());
     FlatNodeSpares::Take(copy->_flatNodes);

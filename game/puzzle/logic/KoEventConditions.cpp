@@ -10,6 +10,7 @@
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 #include "game/puzzle/level/KoEventConditionDelay.h"
 #include "game/puzzle/level/KoEventConditionEmitCount.h"
 #include "game/puzzle/level/KoEventConditionFillBoardWithGems.h"
@@ -103,7 +104,7 @@ KoEventConditionGetGem::KoEventConditionGetGem(std::shared_ptr<const KoGemFilter
 
 std::shared_ptr<KoEventCondition> KoEventConditionGetGem::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
-    auto copy = std::make_shared<KoEventConditionGetGem>(_filter, _requirement, _comparator);
+    auto copy = KoMakeRecycledShared<KoEventConditionGetGem>(_filter, _requirement, _comparator);
     copy->_progress = _progress;
     return RecordCopy(originalsAndCopies, std::move(copy));
 }
@@ -143,7 +144,7 @@ KoEventConditionPopulation::KoEventConditionPopulation(std::shared_ptr<const KoG
 
 std::shared_ptr<KoEventCondition> KoEventConditionPopulation::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
-    auto copy = std::make_shared<KoEventConditionPopulation>(_filter, _requirement, _comparator);
+    auto copy = KoMakeRecycledShared<KoEventConditionPopulation>(_filter, _requirement, _comparator);
     copy->_progress = _progress;
     return RecordCopy(originalsAndCopies, std::move(copy));
 }
@@ -179,7 +180,7 @@ KoEventConditionEmitCount::KoEventConditionEmitCount(std::string mixName, int re
 
 std::shared_ptr<KoEventCondition> KoEventConditionEmitCount::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
-    auto copy = std::make_shared<KoEventConditionEmitCount>(_mixName, _requirement, _comparator);
+    auto copy = KoMakeRecycledShared<KoEventConditionEmitCount>(_mixName, _requirement, _comparator);
     copy->_progress = _progress;
     return RecordCopy(originalsAndCopies, std::move(copy));
 }
@@ -209,7 +210,7 @@ std::string KoEventConditionEmitCount::GetGoalText(float partialProgress, bool u
 
 std::shared_ptr<KoEventCondition> KoEventConditionDelay::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
-    auto copy = std::make_shared<KoEventConditionDelay>(_requirement);
+    auto copy = KoMakeRecycledShared<KoEventConditionDelay>(_requirement);
     copy->_progress = _progress;
     return RecordCopy(originalsAndCopies, std::move(copy));
 }
@@ -248,7 +249,7 @@ const KoGemFilter& KoEventConditionFillBoardWithGems::InvincibleFilter() {
 std::shared_ptr<KoEventCondition> KoEventConditionFillBoardWithGems::MakeCopyForAI(
     KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
-    auto copy = std::make_shared<KoEventConditionFillBoardWithGems>(_filter);
+    auto copy = KoMakeRecycledShared<KoEventConditionFillBoardWithGems>(_filter);
     copy->_progress = _progress;
     copy->_requirement = _requirement;
     return RecordCopy(originalsAndCopies, std::move(copy));
@@ -289,7 +290,7 @@ const KoGemGroup* KoEventConditionFillBoardWithGems::GetGemForCondition() const 
 
 std::shared_ptr<KoEventCondition> KoEventConditionLevelStart::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
-    return RecordCopy(originalsAndCopies, std::make_shared<KoEventConditionLevelStart>());
+    return RecordCopy(originalsAndCopies, KoMakeRecycledShared<KoEventConditionLevelStart>());
 }
 
 bool KoEventConditionLevelStart::CheckForMet(KoMoveResults* node, KoGameLogic*, KoGameEvent*) {
@@ -301,14 +302,14 @@ bool KoEventConditionLevelStart::CheckForMet(KoMoveResults* node, KoGameLogic*, 
 
 std::shared_ptr<KoEventCondition> KoEventConditionUnknown::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
-    return RecordCopy(originalsAndCopies, std::make_shared<KoEventConditionUnknown>(_typeName));
+    return RecordCopy(originalsAndCopies, KoMakeRecycledShared<KoEventConditionUnknown>(_typeName));
 }
 
 // --- shifter used -------------------------------------------------------------------------
 
 std::shared_ptr<KoEventCondition> KoEventConditionShifterUsed::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
-    auto copy = std::make_shared<KoEventConditionShifterUsed>();
+    auto copy = KoMakeRecycledShared<KoEventConditionShifterUsed>();
     copy->_triggered = _triggered;
     return RecordCopy(originalsAndCopies, std::move(copy));
 }
@@ -329,7 +330,7 @@ bool KoEventConditionShifterUsed::CheckForMet(KoMoveResults* node, KoGameLogic*,
 std::shared_ptr<KoEventCondition> KoEventConditionSpinButtonEnabled::MakeCopyForAI(
     KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
-    auto copy = std::make_shared<KoEventConditionSpinButtonEnabled>();
+    auto copy = KoMakeRecycledShared<KoEventConditionSpinButtonEnabled>();
     copy->_triggered = _triggered;
     return RecordCopy(originalsAndCopies, std::move(copy));
 }
@@ -349,7 +350,7 @@ KoEventConditionUIAction::KoEventConditionUIAction(UIType buttonType, Squares po
 
 std::shared_ptr<KoEventCondition> KoEventConditionUIAction::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
-    auto copy = std::make_shared<KoEventConditionUIAction>(_buttonType, _possibleSquares);
+    auto copy = KoMakeRecycledShared<KoEventConditionUIAction>(_buttonType, _possibleSquares);
     copy->_triggered = _triggered;
     return RecordCopy(originalsAndCopies, std::move(copy));
 }

@@ -37,7 +37,7 @@ std::string Lower(std::string text) {
 
 std::shared_ptr<KoEventCondition> KoEventConditionGetVariable::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
-    return RecordCopy(originalsAndCopies, std::make_shared<KoEventConditionGetVariable>(_variableName, _value));
+    return RecordCopy(originalsAndCopies, KoMakeRecycledShared<KoEventConditionGetVariable>(_variableName, _value));
 }
 
 bool KoEventConditionGetVariable::WasMet(const KoGameLogic* logic) const {
@@ -53,7 +53,7 @@ std::string KoEventConditionGetVariable::GetGoalText(float, bool, const KoConfig
 std::shared_ptr<KoEventCondition> KoEventConditionTrickCount::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
     return RecordCopy(originalsAndCopies,
-                      std::make_shared<KoEventConditionTrickCount>(_trickType, _comparator, _value));
+                      KoMakeRecycledShared<KoEventConditionTrickCount>(_trickType, _comparator, _value));
 }
 
 bool KoEventConditionTrickCount::WasMet(const KoGameLogic* logic) const {

@@ -68,6 +68,28 @@ void GiveScratch(List& list) {
     ScratchSpares<List>::Give(std::move(list));
 }
 
+// The per-stage lists, one entry per stage: emptied entries keep their own
+// capacity for the next logic.
+template <class List>
+void TakeStages(List& stages, std::size_t count) {
+    ScratchSpares<List>::Take(stages);
+    stages.resize(count);
+}
+
+template <class List>
+void GiveStages(List& stages) {
+    if (stages.capacity() == 0) return;
+    for (auto& stage : stages) stage = {};
+    ScratchSpares<List>::Give(std::move(stages));
+}
+
+template <class List>
+void GiveStageLists(List& stages) {
+    if (stages.capacity() == 0) return;
+    for (auto& stage : stages) stage.clear();
+    ScratchSpares<List>::Give(std::move(stages));
+}
+
 // The analytics name of the condition's gem: the identifier of its topmost
 // piece, or empty.
 std::string GemIdentifier(const KoEventCondition& condition) {
@@ -157,11 +179,11 @@ KoGameLogic::KoGameLogic(NoBoards)
       _smartBurstRulesNoArea(kSmartBurstRulesNoArea),
       _smartBurstRulesWithArea(kSmartBurstRulesWithArea),
       _arena(std::make_unique<KoGemArena>()),
-      _postMoveActions(PostMoveStageCount),
-      _postMoveParameters(PostMoveStageCount),
-      _postMoveSources(PostMoveStageCount),
-      _goalData(std::make_shared<VoJsonDictionary>()),
-      _goalProgressData(std::make_shared<VoJsonDictionary>()) {
+      _goalData(KoMakeRecycledShared<VoJsonDictionary>()),
+      _goalProgressData(KoMakeRecycledShared<VoJsonDictionary>()) {
+    TakeStages(_postMoveActions, PostMoveStageCount);
+    TakeStages(_postMoveParameters, PostMoveStageCount);
+    TakeStages(_postMoveSources, PostMoveStageCount);
     TakeScratch(_matchFillPlaces);
     TakeScratch(_matchFillObstaclePlaces);
     TakeScratch(_matchFillArea);
@@ -178,6 +200,11 @@ KoGameLogic::~KoGameLogic() {
     GiveScratch(_matchFillArea);
     GiveScratch(_matchFillWildArea);
     GiveScratch(_matchGemsArea);
+    GiveStages(_postMoveActions);
+    GiveStageLists(_postMoveParameters);
+    GiveStageLists(_postMoveSources);
+    // The settings' lists, for the next copy's assignment to fill.
+    KoThreadSpares<Settings, 8>::Give(std::move(_settings));
 }
 
 const KoGameEvent* KoGameLogic::CurrentGoal() const { return _levelDefinition->GetNamedEvent(GoalEventName); }
@@ -584,6 +611,7 @@ std::unique_ptr<KoGameLogic> KoGameLogic::MakeCopyForAI() const {
     copy->GoldAward = GoldAward;
     copy->NextGoalEventName = NextGoalEventName;
     copy->GoalEventName = GoalEventName;
+    KoThreadSpares<Settings, 8>::Take(copy->_settings);
     copy->_settings = _settings;
 
     // Pending post-move records name the live board's pieces: the copy's

@@ -38,6 +38,8 @@
 #include "game/puzzle/board/KoBoardPoints.h"
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGem.h"
+#include "game/puzzle/board/KoGemOrderForm.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 #include "game/puzzle/level/KoEventPayloadOverrideHint.h"
 #include "game/puzzle/level/KoEventPayloadRunAnimation.h"
 #include "game/puzzle/level/KoUIElementState.h"
@@ -69,6 +71,9 @@ struct KoUIEnableAction;
 
 class KoGameLogic : public IKoBoardAnalysisHost {
 public:
+    // Lookahead copies come and go many times a turn.
+    KO_RECYCLED_NEW
+
     using UIElementState = KoUIElementState;
     VO_NESTED_ENUM(MoveType, "Quorvalen.Game.Puzzle", Illegal = 0, ShootGem = 1, TriggerTappable = 2);
     VO_NESTED_ENUM(PostMoveStage, "Quorvalen.Game.Puzzle", Chomp = 0, HopUp = 1, SpawnFrog = 2, SpreadVines = 3,
@@ -677,4 +682,6 @@ private:
     // that takes their children: the level's events see only those of the
     // attempt that is kept.
     std::vector<std::pair<KoMoveResults*, KoMoveResults*>> _heldReelEmissions;
+    // The reel refill's order form, kept for its lists' capacity.
+    KoGemOrderForm _reelOrder;
 };

@@ -19,6 +19,7 @@
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoScratchList.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoBoardResults.h"
@@ -127,9 +128,13 @@ KoMoveResults* KoGameLogic::FirePowerup(const std::vector<VoPointInt2d>& squares
     };
 
     const KoGameLogic::MatchPoint hitAsMatch{nullptr, true, {0, 0}};
-    std::vector<KoGameLogic::MatchPoint> area{hitAsMatch};
-    std::vector<KoMoveResults*> flat;
-    std::vector<KoBoard::GemGroupWithZ> squareEntries;
+    KoScratchList<std::vector<KoGameLogic::MatchPoint>> areaList;
+    KoScratchList<std::vector<KoMoveResults*>> flatList;
+    KoScratchList<std::vector<KoBoard::GemGroupWithZ>> squareList;
+    std::vector<KoGameLogic::MatchPoint>& area = *areaList;
+    std::vector<KoMoveResults*>& flat = *flatList;
+    std::vector<KoBoard::GemGroupWithZ>& squareEntries = *squareList;
+    area.push_back(hitAsMatch);
 
     while (!live.empty()) {
         // A projectile without points can never be hit; it only goes.

@@ -19,6 +19,7 @@
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
 #include "game/puzzle/board/KoPattern.h"
+#include "game/puzzle/board/KoScratchList.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoBoardResults.h"
@@ -221,15 +222,20 @@ void KoGameLogic::AttemptToPlaceReelGems(KoMoveResults& destination) {
     VoAssert::AssertIsNotNull(sourceMix, "The level names its reel mix.");
 
     KoBoard& reels = *_reels;
-    std::vector<VoPointInt3d> positions;
-    std::vector<VoPointInt3d> origins;
+    // The form and its lists are the logic's, kept for their capacity (taken
+    // out while in use).
+    KoGemOrderForm order = std::move(_reelOrder);
+    order.Clear();
+    std::vector<VoPointInt3d> positions = std::move(order.Positions());
+    std::vector<VoPointInt3d> origins = std::move(order.Origins());
+    positions.clear();
+    origins.clear();
     for (int x = 0; x < _board->Dimensions().X; ++x) {
         const VoPointInt3d square(x, 0, 0);
         if (!reels.IsPointOnBoard(square) || reels.GetGemAt(square) != nullptr) continue;
         positions.push_back(square);
         origins.emplace_back(-1, -1, -1);
     }
-    KoGemOrderForm order;
     order.SetPositions(std::move(positions), std::move(origins));
     const float wildBias = DynamicUserReliefOn ? _settings.UserRelief_WildMultiplier : 1.0f;
     HoldingHost host(*this);
@@ -262,6 +268,7 @@ void KoGameLogic::AttemptToPlaceReelGems(KoMoveResults& destination) {
         reels.InsertGemAt(gem, position);
         gem->OnSpawned(nullptr, reels, position, &destination, _randomState);
     }
+    _reelOrder = std::move(order);
 }
 
 bool KoGameLogic::CheckSpinQualities(const SpinQualities& rule) {
@@ -447,7 +454,9 @@ void KoGameLogic::SettleCopyAfterMove() {
 }
 
 KoMoveResults* KoGameLogic::FireReelLaserAt(VoPointInt3d target) {
-    KoMoveResults* fired = FirePowerup({VoPointInt2d(target.X, target.Y)});
+    KoScratchList<std::vector<VoPointInt2d>> squares;
+    squares->emplace_back(target.X, target.Y);
+    KoMoveResults* fired = FirePowerup(*squares);
     Entry* shot = fired != nullptr ? fired->As<Entry>() : nullptr;
     if (!VoAssert::AssertIsNotNull(shot, "A laser shot's result is a state entry.")) {
         // Kept under an entry of its own so the caller still gets one.
@@ -458,7 +467,9 @@ KoMoveResults* KoGameLogic::FireReelLaserAt(VoPointInt3d target) {
 
     bool targetHit = false;
     bool gemHit = false;
-    for (KoMoveResults* node : shot->GetFlattenedResultTree()) {
+    KoScratchList<std::vector<KoMoveResults*>> nodes;
+    shot->GetFlattenedResultTree(*nodes);
+    for (KoMoveResults* node : *nodes) {
         const Destroyed* destroyed = node->As<Destroyed>();
         if (destroyed == nullptr || destroyed->FinalPosition != target) continue;
         targetHit = true;
@@ -467,12 +478,16 @@ KoMoveResults* KoGameLogic::FireReelLaserAt(VoPointInt3d target) {
     }
     if (targetHit && !gemHit) return shot;
 
-    const KoMatchArea area{MatchPoint{nullptr, true, VoPointInt2d(target.X, target.Y)}};
+    KoScratchList<KoMatchArea> origin;
+    origin->push_back(MatchPoint{nullptr, true, VoPointInt2d(target.X, target.Y)});
+    const KoMatchArea& area = *origin;
     for (const VoPointInt2d step : {VoPointInt2d::Left, VoPointInt2d::Down, VoPointInt2d::Right, VoPointInt2d::Up}) {
         const VoPointInt2d neighbour(target.X + step.X, target.Y + step.Y);
         if (!_board->IsPointOnBoard(neighbour)) continue;
         // A reaction may change the square: walk what was there.
-        const std::vector<KoBoard::GemGroupWithZ> square = _board->GetGemsInSquare(neighbour);
+        KoScratchList<std::vector<KoBoard::GemGroupWithZ>> held;
+        *held = _board->GetGemsInSquare(neighbour);
+        const std::vector<KoBoard::GemGroupWithZ>& square = *held;
         for (const KoBoard::GemGroupWithZ& entry : square) {
             if (KoMoveResults* spread =
                     entry.Gem->OnSpreadFromMatch(*_board, VoPointInt3d(neighbour.X, neighbour.Y, entry.Z), area))

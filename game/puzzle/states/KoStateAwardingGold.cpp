@@ -254,7 +254,7 @@ VoCoroutineSequence KoStateAwardingGold::RunDismissAnimation(VoStateRef life) {
     if ((self = static_cast<KoStateAwardingGold*>(life.Get())) == nullptr) co_return;
 
     KoPlayerData* player = KoPlayerManager::Data();
-    const int next = player != nullptr ? player->PuzzlesCompleted->Value() + 1 : 0;
+    const int next = player != nullptr ? player->GetCurrentLevel() : 0;
     if (const std::optional<ConsumableType> unlocked = UnlockedAt(next)) {
         if (std::shared_ptr<VoState> dialog = KoPuzzleNeighbours::Get().NewBuyPowerupDialog()) {
             co_yield VoStateYield::PushState(std::move(dialog), *unlocked);

@@ -33,8 +33,16 @@ bool IsRead(const KoPuzzleController& controller, const KoMoveResults* results, 
     });
 }
 
+// Disposes the results when the frame that holds it ends: the loop may be
+// stopped (its runner torn down) before they are unread.
+struct DisposeAtEnd {
+    KoMoveResults* Results;
+    ~DisposeAtEnd() { Results->Dispose(); }
+};
+
 VoCoroutineSequence DisposeWhenUnread(KoMoveResults* results, std::weak_ptr<KoPuzzleController> weak,
                                       std::weak_ptr<KoMatchController> part) {
+    const DisposeAtEnd owned{results};
     for (;;) {
         std::shared_ptr<KoPuzzleController> controller = weak.lock();
         std::shared_ptr<KoMatchController> partController = part.lock();
@@ -43,7 +51,6 @@ VoCoroutineSequence DisposeWhenUnread(KoMoveResults* results, std::weak_ptr<KoPu
         partController.reset();
         co_yield VoYield::Continue();
     }
-    results->Dispose();
 }
 
 }  // namespace
@@ -97,11 +104,15 @@ VoCoroutineSequence KoStateCreatingBursts::CreatingBursts(VoStateRef life) {
     KoGemGroup* group = creation->OwnerGroup();
     KoGemGroupView* fake = board.CreateFakeGemView(group, square);
     KoGemPieceView* piece = fake != nullptr ? fake->GetViewForPiece(creation->CreatedPiece()) : nullptr;
-    VoYieldRef<> cleanup = VoYield::ContinueImmediately();
+    // The cleanup's wait, released with the frame unless it is yielded.
+    struct OwnedWait {
+        VoYieldInstruction* Wait = nullptr;
+        ~OwnedWait() { Release(Wait); }
+    } cleanup;
     if (piece != nullptr) {
         co_yield piece->StartStateForAllAnimators(PieceState::Generating, 0.0f);
         if ((self = static_cast<KoStateCreatingBursts*>(life.Get())) == nullptr) co_return;
-        cleanup = piece->StartStateForAllAnimators(PieceState::GeneratingCleanup, 0.0f);
+        cleanup.Wait = piece->StartStateForAllAnimators(PieceState::GeneratingCleanup, 0.0f);
     }
     if (child->GetNumberOfResultingActions() > 0) {
         // The match controller takes the occupant's results over; they stay in
@@ -111,14 +122,11 @@ VoCoroutineSequence KoStateCreatingBursts::CreatingBursts(VoStateRef life) {
                                                            self->_puzzleHudView, self->_controller, nullptr);
         while (!self->_matchController->IsReadyToAdvance()) {
             co_yield VoYield::Continue();
-            if ((self = static_cast<KoStateCreatingBursts*>(life.Get())) == nullptr) {
-                Release(cleanup.Get());
-                co_return;
-            }
+            if ((self = static_cast<KoStateCreatingBursts*>(life.Get())) == nullptr) co_return;
         }
     }
     if (fake != nullptr) board.InsertGemAt(square, group, fake);
-    co_yield std::move(cleanup);
+    if (cleanup.Wait != nullptr) co_yield std::exchange(cleanup.Wait, nullptr);
     if ((self = static_cast<KoStateCreatingBursts*>(life.Get())) == nullptr) co_return;
     if (piece != nullptr) Release(piece->StartStateForAllAnimators(PieceState::IdleBoard, 0.0f));
     co_yield VoStateYield::StartState(std::make_shared<KoStateDroppingPieces>());

@@ -18,10 +18,14 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/level/KoGameEvent.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
+#include "game/puzzle/results/KoMoveResultsGoalProgress.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStateMatchingAtBottom.h"
 #include "game/puzzle/views/KoBoardView.h"
@@ -29,6 +33,9 @@
 #include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoGemSquishController.h"
 #include "game/puzzle/views/KoGemView.h"
+#include "game/puzzle/views/KoGoalList.h"
+#include "game/puzzle/views/KoGoalListItem.h"
+#include "game/puzzle/views/KoPuzzleHudView.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 
@@ -259,6 +266,7 @@ bool KoStateDroppingPieces::GetDroppingStatus(const KoGemGroupView* view, const 
 
 std::vector<KoStateDroppingPieces::TimingEvent> KoStateDroppingPieces::BuildEventQueue() {
     std::vector<TimingEvent> queue;
+    _goalProgress.clear();
     if (_dropResults == nullptr) return queue;
     KoBoardView& board = *_puzzleBoardView;
     std::map<VoPointInt3d, std::size_t, PointOrder> latestOfMaker;
@@ -283,6 +291,10 @@ std::vector<KoStateDroppingPieces::TimingEvent> KoStateDroppingPieces::BuildEven
                                            [&event](const TimingEvent& other) { return other.Gem == event.Gem; });
             if (known) continue;
             maker = creation->MakerPosition;
+        } else if (child->Is<KoMoveResultsGoalProgress>()) {
+            // A goal's recount of the board after the drop: shown once the pieces land.
+            _goalProgress.push_back(child);
+            continue;
         } else {
             // Nothing of another kind can be animated as a drop.
             VoDebug::LogError("KoStateDroppingPieces - skipping a drop result of kind {0}",
@@ -409,6 +421,23 @@ void KoStateDroppingPieces::ProcessSlide(std::size_t index, float elapsed, VoYie
     _events.insert(at, landing);
 }
 
+void KoStateDroppingPieces::ShowGoalProgress() {
+    KoPuzzleHudView* hud = _puzzleHudView.get();
+    KoGoalList* goalList = hud != nullptr ? hud->GoalList() : nullptr;
+    for (const KoMoveResults* result : std::exchange(_goalProgress, {})) {
+        const auto* goal = result->As<KoMoveResultsGoalProgress>();
+        KoGameEvent* event = Logic().LevelDefinition().GetNamedEvent(goal->EventName);
+        if (!VoAssert::IsNotNull(event, "No level event named {0} for goal progress.", goal->EventName)) continue;
+        KoGoalListItem* item = goalList != nullptr ? goalList->GetGoalItemAtIndex(goal->ConditionIndex) : nullptr;
+        if (!VoAssert::IsNotNull(item, "No goal item at {0} for goal progress.", goal->ConditionIndex)) continue;
+        // The drop reports the condition's new count, not one more piece.
+        item->UpdateGoal(event->GetCondition(goal->ConditionIndex), goal->NewProgressValue);
+        if (goal->NewProgressValue == goal->OldProgressValue) continue;
+        if (KoGoalListItemAnimator* animator = item->Animator.Get())
+            Release(animator->StartState(KoGoalListItemAnimator::AnimationState::UpdateGoalItem, 0.0f));
+    }
+}
+
 void KoStateDroppingPieces::Remember(KoGemGroupView* view, const KoGemGroup* group) {
     _detachedViews.insert(view);
     _groupOfView[view] = group;
@@ -473,6 +502,7 @@ VoCoroutineSequence KoStateDroppingPieces::DropGems(VoStateRef life) {
     }
     co_yield completelyDoneSliding.Take();
     if ((self = static_cast<KoStateDroppingPieces*>(life.Get())) == nullptr) co_return;
+    self->ShowGoalProgress();
     co_yield self->DeactivateReadyForCombo(self->_events);
     if ((self = static_cast<KoStateDroppingPieces*>(life.Get())) == nullptr) co_return;
     co_yield self->ActivateReadyForCombo();

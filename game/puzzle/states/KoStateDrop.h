@@ -5,7 +5,8 @@
 // slide is timed to land when its last step ends, even when its frame comes
 // late; a landing plays the cleanup of its direction and puts the view back
 // into the grid. New pieces fall in from above or grow out of their maker.
-// Matching at the bottom follows.
+// A goal's recount among the steps is shown on its goal item once the
+// pieces have landed. Matching at the bottom follows.
 //
 //     co_yield VoStateYield::StartState(std::make_shared<KoStateDroppingPieces>());
 //
@@ -103,6 +104,7 @@ private:
     static VoCoroutineSequence DropGems(VoStateRef life);
     void ProcessSlide(std::size_t index, float elapsed, VoYieldRef<>& completelyDoneSliding);
     void ProcessLanding(const TimingEvent& event);
+    void ShowGoalProgress();
     void Remember(KoGemGroupView* view, const KoGemGroup* group);
 
     KoMoveResults* _dropResults = nullptr;
@@ -110,6 +112,8 @@ private:
     // The group each of those views shows.
     std::map<KoGemGroupView*, const KoGemGroup*> _groupOfView;
     std::vector<TimingEvent> _events;
+    // The drop's goal-progress results (the tree's), shown after the landings.
+    std::vector<const KoMoveResults*> _goalProgress;
     int _slidesStarted = 0;
     int _landings = 0;
     float _lastSlideTime = 0.0f;

@@ -1,5 +1,6 @@
 #include "game/puzzle/states/KoStateIntroducingPuzzle.h"
 
+#include <limits>
 #include <map>
 #include <string>
 
@@ -281,7 +282,9 @@ VoYieldInstruction* KoStateIntroducingPuzzle::DoStart(const std::string&, const 
             _boardView->SetButtonInteractable({x, y}, BoardButtonState(logic, x, y) == UIState::Enabled);
 
     if (KoPlayerData* player = KoPlayerManager::Data()) {
-        player->PuzzleAttempts->SetValue(player->PuzzleAttempts->Value() + 1);
+        // A record may hold any number here: the count stops at the largest.
+        const int attempts = player->PuzzleAttempts->Value();
+        if (attempts < std::numeric_limits<int>::max()) player->PuzzleAttempts->SetValue(attempts + 1);
         const std::shared_ptr<VoJsonDictionary> levelData = logic.GetLevelAnalyticsData();
         if (restarted)
             player->IncrementLevelRestarts(levelData.get());

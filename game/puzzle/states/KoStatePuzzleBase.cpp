@@ -13,6 +13,7 @@
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/backend/KoRewardedVideoManager.h"
+#include "game/config/KoGameConfig.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemGroup.h"
@@ -167,6 +168,22 @@ VoYieldRef<> KoStatePuzzleBase::StartNeighbourState(KoPuzzleStateId id, std::any
     std::shared_ptr<VoState> next = KoPuzzleNeighbours::Get().NewState(id, _controller && Logic().IsHardLevel());
     if (!next) return VoYield::ContinueImmediately();
     return VoStateYield::StartState(std::move(next), std::move(data));
+}
+
+bool KoStatePuzzleBase::IsUnlockedFrom(int unlockLevel) const {
+    const KoProgressSpot* spot = Logic().CurrentSpot();
+    if (spot == nullptr || spot->Mode() != KoProgressSpot::GameMode::MainSequence) return true;
+    return spot->LevelNumber() >= unlockLevel;
+}
+
+bool KoStatePuzzleBase::IsHammerUnlocked() const {
+    std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    return IsUnlockedFrom(config ? config->HammerUnlockLevel->Value() : 0);
+}
+
+bool KoStatePuzzleBase::IsShifterUnlocked() const {
+    std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    return IsUnlockedFrom(config ? config->ShifterUnlockLevel->Value() : 0);
 }
 
 VoYieldRef<> KoStatePuzzleBase::SliderTransition(bool in) const {

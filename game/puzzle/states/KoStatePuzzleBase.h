@@ -83,6 +83,10 @@ protected:
     // Replaces this state by a neighbour's state; continue-immediately (and
     // a logged error) when there is none.
     VoYieldRef<> StartNeighbourState(KoPuzzleStateId id, std::any data = {});
+    // Whether the level lets the player take the tool: always outside the
+    // main sequence, in it from the game config's unlock level of the tool on.
+    bool IsHammerUnlocked() const;
+    bool IsShifterUnlocked() const;
 
     std::shared_ptr<KoPuzzleHudView> _puzzleHudView;
     std::shared_ptr<KoReelView> _puzzleReelView;
@@ -90,6 +94,7 @@ protected:
     std::shared_ptr<KoPuzzleController> _controller;
 
 private:
+    bool IsUnlockedFrom(int unlockLevel) const;
     VoYieldRef<> SliderTransition(bool in) const;
     VoYieldRef<> Quit();
 };

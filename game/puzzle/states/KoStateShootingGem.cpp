@@ -133,6 +133,10 @@ VoCoroutineSequence KoStateShootingGem::FlyGemToPoint(VoStateRef life) {
     }
     if (KoReelSpringController* spring = reels.GetSpringControllerAt(from.X))
         spring->SetSpringState(KoReelSpringController::SpringState::Unloaded);
+    // The gem leaves the reel grid now, whatever the landing: taking a view
+    // out of the reels restarts the square's resting look, which would cut
+    // the shot look short and lose the boosted one.
+    if (flying != nullptr) reels.DetachGemAt(from);
     if (KoBoardSquareAnimator* square = reels.GetSquareAnimator(from.X, 0, 0)) {
         const bool boosted = self->Logic().HasDoubleLaser();
         Release(square->StartState(boosted ? SquareState::ShotBoosted : SquareState::Shot, 0.0f));
@@ -141,7 +145,6 @@ VoCoroutineSequence KoStateShootingGem::FlyGemToPoint(VoStateRef life) {
     if (landing == Landing::Cover && flying != nullptr) {
         covered = board.GetViewForPosition(to);
         board.DetachGemAt(to);
-        reels.DetachGemAt(from);
         board.InsertGemAt(to, shotGroup, flying);
         if (covered != nullptr) {
             board.AddFakeGemView(covered);
@@ -182,15 +185,11 @@ VoCoroutineSequence KoStateShootingGem::FlyGemToPoint(VoStateRef life) {
                         target->AttachPieceView(view, model->GetPieceAt(i), 0);
                     }
                 }
-                reels.DetachGemAt(from);
                 KoGemPieceView::ReturnOrDestroy(*flying->GetSceneObject());
                 flying = nullptr;
                 break;
             }
-            case Landing::Empty:
-                reels.DetachGemAt(from);
-                board.InsertGemAt(to, shotGroup, flying);
-                break;
+            case Landing::Empty: board.InsertGemAt(to, shotGroup, flying); break;
         }
         if (flying != nullptr)
             if (KoGemGroupAnimator* animator = flying->Animator.Get())

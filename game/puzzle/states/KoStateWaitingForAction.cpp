@@ -10,13 +10,11 @@
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoConsumable.h"
-#include "game/config/KoGameConfig.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/level/KoEventPayloadOverrideHint.h"
-#include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStateIntroducingBoosts.h"
 #include "game/puzzle/states/KoStateShowingPotentialMove.h"
@@ -33,7 +31,6 @@ namespace {
 using namespace KoPuzzleStateHelpers;
 using UIState = KoGameLogic::UIElementState;
 using SquareState = KoBoardSquareAnimator::AnimationState;
-using Mode = KoProgressSpot::GameMode;
 using Tag = KoGemPiece::Tag;
 
 void LogValidInteraction() {
@@ -132,26 +129,20 @@ void KoStateWaitingForAction::SetButtons() {
     KoGameLogic& logic = Logic();
     KoPuzzleHudView& hud = *_puzzleHudView;
     KoPlayerData* player = KoPlayerManager::Data();
-    std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
-    const KoProgressSpot* spot = logic.CurrentSpot();
-    const bool mainSequence = spot != nullptr && spot->Mode() == Mode::MainSequence;
-    const int level = spot != nullptr ? spot->LevelNumber() : 0;
-    auto unlocked = [&](int unlockLevel) { return !mainSequence || level >= unlockLevel; };
 
     const bool spin = logic.SpinButtonState == UIState::Enabled ||
                       (logic.SpinButtonState == UIState::Programmatic && logic.CanSpin());
     Release(spin ? hud.EnableSpinButton() : hud.DisableSpinButton());
 
     hud.SetHammerValue(player ? player->GetPowerupTotal(ConsumableType::Hammer) : 0, logic.InfiniteHammers);
-    const bool hammer = logic.HammerButtonState == UIState::Enabled ||
-                        (logic.HammerButtonState == UIState::Programmatic && logic.HasPerformedOneSpin() &&
-                         unlocked(config ? config->HammerUnlockLevel->Value() : 0));
+    const bool hammer =
+        logic.HammerButtonState == UIState::Enabled ||
+        (logic.HammerButtonState == UIState::Programmatic && logic.HasPerformedOneSpin() && IsHammerUnlocked());
     SetInteractable(hud.HammerButton(), hammer);
 
     hud.SetShifterValue(player ? player->GetPowerupTotal(ConsumableType::Shifter) : 0, logic.InfiniteShifters);
     const bool shifter = logic.ShifterButtonState == UIState::Enabled ||
-                         (logic.ShifterButtonState == UIState::Programmatic &&
-                          unlocked(config ? config->ShifterUnlockLevel->Value() : 0) && ShifterUsable());
+                         (logic.ShifterButtonState == UIState::Programmatic && IsShifterUnlocked() && ShifterUsable());
     SetInteractable(hud.ShifterButton(), shifter);
 
     SetInteractable(hud.QuitButton(), logic.QuitButtonState != UIState::Disabled);

@@ -10,7 +10,6 @@
 #include "engine/presentation/VoSoundManager.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
-#include "game/config/KoGameConfig.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStateUsingHammer.h"
@@ -63,15 +62,9 @@ VoYieldInstruction* KoStateWaitingForHammer::DoStart(const std::string& previous
 void KoStateWaitingForHammer::SetButtons() {
     KoGameLogic& logic = Logic();
     KoPuzzleHudView& hud = *_puzzleHudView;
-    std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
-    const KoProgressSpot* spot = logic.CurrentSpot();
-    const bool mainSequence = spot != nullptr && spot->Mode() == KoProgressSpot::GameMode::MainSequence;
-    const int level = spot != nullptr ? spot->LevelNumber() : 0;
-    auto unlocked = [&](int unlockLevel) { return !mainSequence || level >= unlockLevel; };
 
-    ApplyState(hud.HammerButton(), logic.HammerButtonState, unlocked(config ? config->HammerUnlockLevel->Value() : 0));
-    const bool shifterAllowed = logic.ShifterButtonState == UIState::Programmatic &&
-                                unlocked(config ? config->ShifterUnlockLevel->Value() : 0) &&
+    ApplyState(hud.HammerButton(), logic.HammerButtonState, IsHammerUnlocked());
+    const bool shifterAllowed = logic.ShifterButtonState == UIState::Programmatic && IsShifterUnlocked() &&
                                 KoStateWaitingForShifter::CountRealReelGems(logic.Reels()) > 0;
     ApplyState(hud.ShifterButton(), logic.ShifterButtonState, shifterAllowed);
     ApplyState(hud.QuitButton(), logic.QuitButtonState, true);

@@ -12,7 +12,6 @@
 #include "engine/presentation/VoSoundManager.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
-#include "game/config/KoGameConfig.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
@@ -105,15 +104,10 @@ VoYieldInstruction* KoStateWaitingForShifter::DoStart(const std::string& previou
 void KoStateWaitingForShifter::SetButtons() {
     KoGameLogic& logic = Logic();
     KoPuzzleHudView& hud = *_puzzleHudView;
-    std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
-    const KoProgressSpot* spot = logic.CurrentSpot();
-    const bool mainSequence = spot != nullptr && spot->Mode() == KoProgressSpot::GameMode::MainSequence;
-    const int level = spot != nullptr ? spot->LevelNumber() : 0;
-    auto unlocked = [&](int unlockLevel) { return !mainSequence || level >= unlockLevel; };
 
-    ApplyState(hud.HammerButton(), logic.HammerButtonState, unlocked(config ? config->HammerUnlockLevel->Value() : 0));
+    ApplyState(hud.HammerButton(), logic.HammerButtonState, IsHammerUnlocked());
     ApplyState(hud.ShifterButton(), logic.ShifterButtonState,
-               unlocked(config ? config->ShifterUnlockLevel->Value() : 0) && CountRealReelGems(logic.Reels()) > 0);
+               IsShifterUnlocked() && CountRealReelGems(logic.Reels()) > 0);
     ApplyState(hud.QuitButton(), logic.QuitButtonState, true);
     ApplyState(hud.SettingsToggleButton(), logic.MenuButtonState, true);
 }

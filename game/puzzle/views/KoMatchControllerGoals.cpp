@@ -109,15 +109,20 @@ VoCoroutineSequence KoMatchController::FlyGoldFromGem(std::shared_ptr<KoMatchCon
     const platform::Vector3 position =
         group.Get() != nullptr ? group->GetSceneObject()->GetPosition() : platform::Vector3();
 
-    VoYieldRef<> arrivals = VoYield::ContinueImmediately();
+    // The arrivals' chain is owned here until it is yielded: a loop stopped
+    // between two coins releases it with the frame.
+    struct OwnedChain {
+        VoYieldInstruction* Chain = VoYield::ContinueImmediately();
+        ~OwnedChain() { VoYieldInstruction::DisposeChain(Chain); }
+    } arrivals;
     for (int coin = 0; coin < coins; ++coin) {
         self->_positionForCoin = position;
         VoLoopHandleCreator creator = VoMasterLoopRunner::Instance().StartLoop(
             VoCoroutine([self] { return FlyOneGoldFromGem(self); }), FlyOneGoldLoopName, true, VoLoopPhase::Update);
-        arrivals = arrivals + VoYield::WaitForLoop(creator);
+        arrivals.Chain = VoChainInstructions(arrivals.Chain, VoYield::WaitForLoop(creator).Get());
         co_yield VoYield::WaitForSeconds(0.02f);
     }
-    co_yield arrivals;
+    co_yield std::exchange(arrivals.Chain, nullptr);
 }
 
 VoCoroutineSequence KoMatchController::FlyOneGoldFromGem(std::shared_ptr<KoMatchController> self) {

@@ -1,0 +1,24 @@
+# cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -P QuorvHostileCommandLine.cmake
+# Malformed and out-of-range option values: each is refused at once with the
+# parser's message naming the option, before any frame runs.
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(cases
+  "--seconds|nan|--seconds"
+  "--seconds|-nan|--seconds"
+  "--seconds|-1|--seconds"
+  "--fps|0|--fps"
+  "--level-frames|0|--level-frames")
+foreach(entry ${cases})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 option)
+  list(GET parts 1 value)
+  list(GET parts 2 named)
+  execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --frames 5 ${option} ${value}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+  if(result EQUAL 0 OR NOT result MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "${option} ${value} was not refused (${result}):\n${errors}\n${output}")
+  endif()
+  if(NOT errors MATCHES "${named}" OR output MATCHES "start Main")
+    message(FATAL_ERROR "${option} ${value}: no message naming ${named}, or the game ran:\n${errors}\n${output}")
+  endif()
+endforeach()

@@ -1,0 +1,168 @@
+# cmake -DQUORV=<quorv> -DSAMPLE_DIR=<data folder of a won level 1> -DWORK_DIR=<scratch> -DCASE=<damage>
+#       -P QuorvHostileRecord.cmake
+# With CASE "sample", plays level 1 to victory into SAMPLE_DIR. Otherwise
+# copies that data folder, damages the player's record (or another file of
+# the data folder) as CASE says and plays one level on it: the run must play
+# the level and end cleanly, with no sanitizer report, and where asked the
+# damaged bytes must still be on disk (in place or set aside beside it).
+set(args --autoplay 1 --fast --seed 2)
+if(CASE STREQUAL "sample")
+  file(REMOVE_RECURSE "${SAMPLE_DIR}")
+  execute_process(COMMAND "${QUORV}" ${args} --level-frames 6000 --data-dir "${SAMPLE_DIR}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 200)
+  if(NOT result EQUAL 0 OR NOT output MATCHES "1 levels won")
+    message(FATAL_ERROR "the sample run failed (${result}):\n${errors}\n${output}")
+  endif()
+  return()
+endif()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(COPY "${SAMPLE_DIR}/" DESTINATION "${WORK_DIR}/data")
+set(folder "${WORK_DIR}/data/persistent/PlayerData")
+set(record "${folder}/local.voconfig")
+file(READ "${record}" text)
+# The writer puts a byte-order mark first; the JSON edits work on what follows.
+file(READ "${record}" head LIMIT 3 HEX)
+set(bom "")
+if(head STREQUAL "efbbbf")
+  string(SUBSTRING "${text}" 0 3 bom)
+  string(SUBSTRING "${text}" 3 -1 text)
+endif()
+
+# Sets the member KEY of the record's top object to the JSON text VALUE.
+function(set_member key value)
+  string(JSON body ERROR_VARIABLE error SET "${text}" ${key} "${value}")
+  if(error)
+    message(FATAL_ERROR "${CASE}: could not set ${key}: ${error}")
+  endif()
+  set(text "${body}" PARENT_SCOPE)
+endfunction()
+
+# Each case leaves what the game must cope with in `text`. By default the
+# run must play the level; `expect` "no level" means the record allows none
+# (the run then stops at its frame bound without a shot), and `unreadable`
+# runs the game on a record it may not read. keep_bytes says that the
+# damaged bytes must survive the run unchanged.
+set(expect "level")
+set(expect_output "")
+set(keep_bytes FALSE)
+set(unreadable FALSE)
+if(CASE STREQUAL "AttemptsAtMost")
+  # The attempts at the level in play, at the largest 32-bit number.
+  set_member(PuzzleAttempts 2147483647)
+elseif(CASE STREQUAL "PuzzlesAtMost")
+  # Every level completed up to the largest number: the map shows the next
+  # one's number, and there is none to play.
+  set_member(PuzzlesCompleted 2147483647)
+  set(expect "no level")
+elseif(CASE STREQUAL "MapIndexPastTheEnd")
+  # The map screens of a config with more of them than the shipped one.
+  set_member(MapScreenIndex 99999)
+  set_member(LoadedMapIndex 99999)
+  set(expect_output "no map screen at index=99999 [^\n]*showing index=0")
+elseif(CASE STREQUAL "MapIndexNegative")
+  set_member(MapScreenIndex -1)
+  set_member(LoadedMapIndex -7)
+  set(expect_output "no map screen at index=-7 [^\n]*showing index=0")
+elseif(CASE STREQUAL "LivesNegative")
+  # Fewer than no lives, the next one still to come: no level may start.
+  set_member(Lives -5)
+  set_member(TimeOfNextLife "\"9999-12-31T23:59:59.9999999Z\"")
+  set(expect "no level")
+elseif(CASE STREQUAL "ContainersNull")
+  # Every container of the record nulled: the game adds to them as it plays.
+  string(JSON count LENGTH "${text}")
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    string(JSON key MEMBER "${text}" ${index})
+    string(JSON kind TYPE "${text}" ${key})
+    if((kind STREQUAL "OBJECT" OR kind STREQUAL "ARRAY") AND NOT key STREQUAL "_sync")
+      list(APPEND containers ${key})
+    endif()
+  endforeach()
+  foreach(key ${containers})
+    set_member(${key} null)
+  endforeach()
+  set(expect_output "holds null for local.EventState; its default is used")
+elseif(CASE STREQUAL "DownloadedGameConfigBroken")
+  # A downloaded layer of the game config cut short: named, and the game
+  # plays on the packaged values.
+  set(damaged_file "${WORK_DIR}/data/persistent/Config/PelloraConfig.voconfig")
+  set(damaged_text "{\"MaxLives\": 5, \"Map")
+  set(expect_output "Content file [^\n]*persistent/Config/PelloraConfig.voconfig is invalid")
+  set(keep_bytes TRUE)
+elseif(CASE STREQUAL "LastPlayerOutsideTheFolder")
+  # Preferences naming a last player whose record would lie outside the
+  # record folder: the guest plays.
+  set(damaged_file "${WORK_DIR}/data/persistent/Preferences.txt")
+  set(damaged_text "s\tLastPlayerId\t../../outside\ni\tLastPlayerAuth\t1\n")
+  set(expect_output "cannot name a record; loading the guest")
+elseif(CASE STREQUAL "Unreadable")
+  # A record the player may not read: it is set aside, the game starts anew.
+  set(unreadable TRUE)
+  set(keep_bytes TRUE)
+  set(expect_output "save file for player=local could not be read")
+else()
+  message(FATAL_ERROR "unknown case ${CASE}")
+endif()
+if(DEFINED damaged_file)
+  file(WRITE "${damaged_file}" "${damaged_text}")
+else()
+  set(damaged_file "${record}")
+  file(WRITE "${record}" "${bom}${text}")
+endif()
+file(SHA256 "${damaged_file}" damaged)
+
+set(run "${QUORV}")
+if(unreadable)
+  execute_process(COMMAND chmod 000 "${damaged_file}")
+  # Permissions do not bind the superuser: run as nobody on a folder of nobody's.
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(uid STREQUAL "0")
+    find_program(SETPRIV setpriv REQUIRED)
+    execute_process(COMMAND chown -R 65534:65534 "${WORK_DIR}/data" RESULT_VARIABLE chowned)
+    if(NOT chowned EQUAL 0)
+      message(FATAL_ERROR "${CASE}: could not hand the data folder over")
+    endif()
+    set(run "${SETPRIV}" --reuid=65534 --regid=65534 --clear-groups "${QUORV}")
+  endif()
+endif()
+if(expect STREQUAL "no level")
+  list(APPEND args --level-frames 600)
+else()
+  list(APPEND args --level-frames 6000)
+endif()
+execute_process(COMMAND ${run} ${args} --data-dir "${WORK_DIR}/data"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 200)
+if(errors MATCHES "runtime error|Sanitizer|terminate called")
+  message(FATAL_ERROR "${CASE}: the run reported a fault:\n${errors}")
+endif()
+if(expect STREQUAL "no level")
+  if(NOT result EQUAL 4 OR output MATCHES "player shoots" OR NOT output MATCHES "start Main Map")
+    message(FATAL_ERROR "${CASE}: a level was played, or the map not reached (${result}):\n${errors}\n${output}")
+  endif()
+else()
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${CASE}: quorv exited with ${result}\n${errors}\n${output}")
+  endif()
+  if(NOT output MATCHES "1 levels played")
+    message(FATAL_ERROR "${CASE}: the level was not played:\n${output}")
+  endif()
+endif()
+
+if(expect_output AND NOT output MATCHES "${expect_output}")
+  message(FATAL_ERROR "${CASE}: the run does not say ${expect_output}:\n${output}")
+endif()
+
+# Damaged bytes are kept: in place, or set aside beside the file.
+set(kept FALSE)
+file(GLOB copies "${damaged_file}" "${damaged_file}.corrupt*")
+foreach(copy ${copies})
+  file(SHA256 "${copy}" sum)
+  if(sum STREQUAL damaged)
+    set(kept TRUE)
+  endif()
+endforeach()
+if(keep_bytes AND NOT kept)
+  message(FATAL_ERROR "${CASE}: the damaged record is gone; the folder holds: ${copies}")
+endif()

@@ -1,0 +1,79 @@
+// The preferences file of the persistent folder when it holds lines this
+// build cannot read: they are dropped from the entries, and the file as it
+// was is kept beside it before the next store replaces it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/engine/Preferences.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreferencesFileTest : public ::testing::Test {
+protected:
+    PreferencesFileTest() {
+        static std::atomic<int> counter{0};
+        _folder = fs::temp_directory_path() /
+                  ("quorv-preferences-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+        fs::remove_all(_folder);
+        fs::create_directories(_folder);
+    }
+    ~PreferencesFileTest() override {
+        std::error_code ignored;
+        fs::remove_all(_folder, ignored);
+    }
+
+    fs::path File() const { return _folder / "Preferences.txt"; }
+    fs::path Aside(const std::string& suffix = "") const { return File().string() + ".corrupt" + suffix; }
+
+    static void Write(const fs::path& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+    }
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+private:
+    fs::path _folder;
+};
+
+TEST_F(PreferencesFileTest, UnreadableLinesAreDroppedAndTheFileKeptAsideBeforeItIsReplaced) {
+    // Good lines around a torn one, an unknown kind and a number out of range.
+    const std::string damaged = std::string("s\tLastPlayerId\tp1\n") + "s\tVoApplication_Ins\xff\\q\n" +
+                                "f\tScale\t1.5\n" + "i\tLastPlayerAuth\t99999999999\n" + "i\tVolume\t7\n";
+    Write(File(), damaged);
+    platform::FilePreferencesStore store(File().string());
+    const platform::PreferencesStore::Entries entries = store.Load();
+    EXPECT_EQ(entries, (platform::PreferencesStore::Entries{{"LastPlayerId", std::string("p1")}, {"Volume", 7}}));
+    EXPECT_EQ(Read(Aside()), damaged);
+
+    store.Store(entries);
+    EXPECT_EQ(Read(Aside()), damaged);
+    EXPECT_EQ(store.Load(), entries);
+    // What the store wrote reads whole: no second copy.
+    EXPECT_FALSE(fs::exists(Aside(".1")));
+}
+
+TEST_F(PreferencesFileTest, AWholeFileIsKeptNowhereAndAnEarlierCopyIsNeverReplaced) {
+    Write(File(), "s\tLastPlayerId\tp1\n\n");
+    platform::FilePreferencesStore store(File().string());
+    EXPECT_EQ(store.Load().size(), 1u);
+    EXPECT_FALSE(fs::exists(Aside()));
+
+    Write(Aside(), "an earlier copy");
+    Write(File(), "garbage without tabs");
+    EXPECT_TRUE(store.Load().empty());
+    EXPECT_EQ(Read(Aside()), "an earlier copy");
+    EXPECT_EQ(Read(Aside(".1")), "garbage without tabs");
+}
+
+}  // namespace
