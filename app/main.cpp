@@ -391,6 +391,8 @@ int main(int argc, char** argv) {
     KoSceneFixtures::Install();
     // The puzzle screens, and the flow's switch into a level's first state.
     KoPuzzleSceneFixtures::Install();
+    // Every board piece with its own view from the shipped view table.
+    KoPuzzleSceneFixtures::InstallShippedPieceViews();
     KoFlowDialogs::Install();
     KoHostServices::Install();
 #ifdef QUORV_CHEAT_BUILD

@@ -286,6 +286,7 @@ VoCoroutineSequence KoStateSpinning::SpinPiece(VoStateRef life) {
     KoGemPieceView* view = ref.Get();
     if (view == nullptr || piece == nullptr) co_return;
     VoYieldRef<> spinningUp = view->StartStateForAllAnimators(PieceState::SpinningUp, 0.0f);
+    ReleaseAtExit heldSpinningUp{spinningUp};
 
     const std::vector<Tag> used = mix != nullptr ? UsedColours(*mix) : std::vector<Tag>{};
     const int finalIndex = FinalIndex(used, *piece);
@@ -301,14 +302,11 @@ VoCoroutineSequence KoStateSpinning::SpinPiece(VoStateRef life) {
         const Tag colour = used[static_cast<std::size_t>(sequence[i])];
         SetIndicatorActive(*view, colour, true);
         co_yield VoYield::WaitForSeconds(interval);
-        if ((view = ref.Get()) == nullptr || Self(life) == nullptr) {
-            Release(spinningUp.Get());
-            co_return;
-        }
+        if ((view = ref.Get()) == nullptr || Self(life) == nullptr) co_return;
     }
     if (!sequence.empty()) SetIndicatorActive(*view, used[static_cast<std::size_t>(sequence.back())], false);
     for (const platform::Ref<KoGemSkinSelector>& skin : view->Skins)
         if (KoGemSkinSelector* selector = skin.Get()) selector->SetSkin(*piece);
     view->QueueStateForAllAnimators(PieceState::IdleReels);
-    co_yield spinningUp;
+    co_yield std::exchange(spinningUp, nullptr);
 }

@@ -73,6 +73,7 @@ VoCoroutineSequence KoStateVictoryConvertMoves::WaitForAnimations(VoStateRef lif
     if (self == nullptr) co_return;
     const float timePerMove = TimePerMove(self->_movesBeforeConversion);
     VoYieldRef<> collected = VoYield::ContinueImmediately();
+    ReleaseAtExit heldCollected{collected};
     int converted = 0;
     int nextChild = 0;
     while (self->_movesBeforeConversion > 0) {
@@ -103,12 +104,9 @@ VoCoroutineSequence KoStateVictoryConvertMoves::WaitForAnimations(VoStateRef lif
             }
         }
         co_yield VoYield::WaitForSeconds(timePerMove);
-        if ((self = static_cast<KoStateVictoryConvertMoves*>(life.Get())) == nullptr) {
-            Release(collected.Get());
-            co_return;
-        }
+        if ((self = static_cast<KoStateVictoryConvertMoves*>(life.Get())) == nullptr) co_return;
     }
-    co_yield collected;
+    co_yield std::exchange(collected, nullptr);
     if ((self = static_cast<KoStateVictoryConvertMoves*>(life.Get())) == nullptr) co_return;
     if (KoInOutAnimator* hudAnimator = self->_puzzleHudView->PuzzleHudAnimator())
         co_yield hudAnimator->StartTransitionOut();
@@ -137,17 +135,18 @@ VoCoroutineSequence KoStateVictoryConvertMoves::FlyGemToBoard(VoStateRef life) {
 
     if (KoGemGroupView* group = flying.Get()) group->SetSortingLayer("Resting Gems");
     VoYieldRef<> covered = VoYield::ContinueImmediately();
+    ReleaseAtExit heldCovered{covered};
     if (KoGemGroupView* old = replaced.Get())
         for (int i = 0; i < old->GetNumberOfPieces(); ++i)
             if (KoGemPieceView* oldPiece = old->GetViewForPieceIndex(i))
                 covered = covered + oldPiece->StartStateForAllAnimators(PieceState::Covered, 0.0f);
     VoYieldRef<> cleanup = VoYield::ContinueImmediately();
     if (KoGemPieceView* live = piece.Get())
-        cleanup = live->StartStateForAllAnimators(PieceState::FlyingFromSpinsCleanup, 0.0f);
+        cleanup = cleanup + live->StartStateForAllAnimators(PieceState::FlyingFromSpinsCleanup, 0.0f);
     co_yield cleanup;
 
     if (KoGemPieceView* live = piece.Get()) Release(live->StartStateForAllAnimators(PieceState::IdleBoard, 0.0f));
-    co_yield covered;
+    co_yield std::exchange(covered, nullptr);
     if (KoGemGroupView* old = replaced.Get()) {
         old->ClearPieceViews();
         if (platform::SceneObject* object = old->GetSceneObject()) KoGemPieceView::ReturnOrDestroy(*object);
