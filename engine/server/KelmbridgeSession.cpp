@@ -61,7 +61,6 @@ OnServerReply Completion(OnRequestComplete callback) {
 }
 
 const auto ReadVirtualItem = [](const VoBsonDocument& entry) { return VirtualItem::FromBSONResponse(entry); };
-const auto ReadPlayer = [](const VoBsonDocument& entry) { return Player::FromBSONResponse(entry); };
 const auto ReadActionSetResult = [](const VoBsonDocument& reply) { return ActionSetResult::FromBSONResponse(reply); };
 
 }  // namespace

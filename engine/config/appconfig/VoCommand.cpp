@@ -104,15 +104,18 @@ std::shared_ptr<VoValue> CommandHook(const boost::json::value& node, VoValue& ta
 // VoCommandUnion and its traits
 
 std::string VoValueTraits<std::shared_ptr<VoCommand>>::Text(const std::shared_ptr<VoCommand>& value, bool) {
-    return value ? platform::TypeNameOf(typeid(*value)) : std::string("[null]");
+    if (!value) return "[null]";
+    const VoCommand& command = *value;
+    return platform::TypeNameOf(typeid(command));
 }
 
 VoCommandUnion::VoCommandUnion(VoValidityChecks checks) : VoValueT(checks) {}
 
 VoCommandUnion::VoCommandUnion(std::shared_ptr<VoCommand> command) : VoValueT(VoValidityChecks::Default) {
     if (!command) throw std::invalid_argument("Invalid command type=null");
-    std::optional<std::string> typeId = TypeIdOf(typeid(*command));
-    if (!typeId) throw std::invalid_argument("Invalid command type=" + platform::TypeNameOf(typeid(*command)));
+    const VoCommand& held = *command;
+    std::optional<std::string> typeId = TypeIdOf(typeid(held));
+    if (!typeId) throw std::invalid_argument("Invalid command type=" + platform::TypeNameOf(typeid(held)));
     _typeId = *typeId;
     SetValueInternal(std::move(command), VoValueSource::CodeDefault);
 }

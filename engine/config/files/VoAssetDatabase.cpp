@@ -23,7 +23,10 @@ std::shared_ptr<VoAssetDatabaseLookupTable> Table() { return VoAssetDatabaseLook
 }  // namespace
 
 std::string VoCachedAsset::TypeName() const {
-    if (value) return platform::TypeNameOf(typeid(*value));
+    if (value) {
+        const auto& held = *value;
+        return platform::TypeNameOf(typeid(held));
+    }
     if (engineObject) return engineObject->GetTypeName();
     return "[null]";
 }

@@ -73,7 +73,8 @@ std::shared_ptr<VoConfigFile> VoConfigFile::LoadCreatedInstance(const std::share
         return nullptr;
     }
     if (!typedAsset) {
-        error = "Unexpected type: " + platform::TypeNameOf(typeid(*asset)) + " is not assignable to " + typeName;
+        const auto& held = *asset;
+        error = "Unexpected type: " + platform::TypeNameOf(typeid(held)) + " is not assignable to " + typeName;
         return nullptr;
     }
     error.reset();

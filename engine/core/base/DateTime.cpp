@@ -20,7 +20,6 @@ std::string ToText(__int128 value) {
 }
 
 constexpr int64_t DaysTo1970 = DateTime::UnixEpochTicks / TimeSpan::TicksPerDay;
-constexpr int64_t MaxDays = DateTime::MaxTicks / TimeSpan::TicksPerDay;
 constexpr double TwoPow63 = 9223372036854775808.0;
 
 int64_t FloorDiv(int64_t value, int64_t divisor) {

@@ -9,7 +9,8 @@ std::shared_ptr<VoSceneView> IVoGameScreen::FindViewInActiveScene(const VoScene*
     for (const auto& weakView : scene->SceneControllers()) {
         auto view = weakView.lock();
         if (!view || view->IsDestroyed()) continue;
-        if (typeid(*view) == viewType) return view;
+        const VoSceneView& held = *view;
+        if (typeid(held) == viewType) return view;
     }
     return nullptr;
 }

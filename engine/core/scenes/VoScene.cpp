@@ -296,7 +296,8 @@ std::shared_ptr<VoSceneView> VoScene::FindSceneViewExact(const std::type_info& t
     for (const auto& weakView : _sceneControllers) {
         auto view = weakView.lock();
         if (!view || view->IsDestroyed()) continue;
-        if (typeid(*view) == type) return view;
+        const VoSceneView& held = *view;
+        if (typeid(held) == type) return view;
     }
     return nullptr;
 }
