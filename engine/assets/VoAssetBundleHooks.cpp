@@ -43,4 +43,8 @@ private:
 
 }  // namespace
 
-void VoAssetBundleHooks::ConnectToStartup() { VoAssetBundleLoader::Install(std::make_unique<ManagerLoader>()); }
+std::unique_ptr<IVoAssetBundleLoader> VoAssetBundleHooks::MakeManagerLoader() {
+    return std::make_unique<ManagerLoader>();
+}
+
+void VoAssetBundleHooks::ConnectToStartup() { VoAssetBundleLoader::Install(MakeManagerLoader()); }

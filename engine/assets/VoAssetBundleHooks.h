@@ -3,6 +3,10 @@
 // bundles and asset references their bundles and assets through the manager,
 // from the downloaded copy or the app package's, dependencies included.
 
+#include <memory>
+
+class IVoAssetBundleLoader;
+
 class VoAssetBundleHooks {
 public:
     VoAssetBundleHooks() = delete;
@@ -10,4 +14,6 @@ public:
     // Installs the manager as the bundle loader of the engine core and the
     // config system. Once at start-up (tests: again after a reset).
     static void ConnectToStartup();
+    // The loader that ConnectToStartup installs: every call goes to the manager.
+    static std::unique_ptr<IVoAssetBundleLoader> MakeManagerLoader();
 };

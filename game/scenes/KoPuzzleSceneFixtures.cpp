@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/assets/VoAssetBundleHooks.h"
 #include "engine/assets/VoAssetBundleManager.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoStringExtensions.h"
@@ -419,34 +420,23 @@ private:
 // were.
 class KoShippedPieceViewBundles final : public IVoAssetBundleLoader {
 public:
-    bool HasBundleWithScene(const std::string& scenePath) override { return Manager().HasBundleWithScene(scenePath); }
+    bool HasBundleWithScene(const std::string& scenePath) override { return _manager->HasBundleWithScene(scenePath); }
     std::string SceneBundleFileName(const std::string& scenePath) override {
-        std::shared_ptr<VoAssetBundleInfo> entry = Manager().GetBundleWithScene(scenePath);
-        return entry ? entry->FileName() : std::string();
+        return _manager->SceneBundleFileName(scenePath);
     }
-    void LoadSceneBundle(const std::string& scenePath) override {
-        if (std::shared_ptr<VoAssetBundleInfo> entry = Manager().GetBundleWithScene(scenePath))
-            Manager().LoadFromCache(entry, true);
-    }
+    void LoadSceneBundle(const std::string& scenePath) override { _manager->LoadSceneBundle(scenePath); }
     VoYieldRef<> LoadSceneBundleAsync(const std::string& scenePath) override {
-        std::shared_ptr<VoAssetBundleInfo> entry = Manager().GetBundleWithScene(scenePath);
-        if (!entry) return VoYield::ContinueImmediately();
-        return Manager().LoadFromCacheAsync(entry, true);
+        return _manager->LoadSceneBundleAsync(scenePath);
     }
     void LoadFromCache(const std::optional<std::string>& bundleId, bool includeDependencies) override {
-        if (!ServesViews(bundleId)) Manager().LoadFromCache(bundleId, includeDependencies);
+        if (!ServesViews(bundleId)) _manager->LoadFromCache(bundleId, includeDependencies);
     }
     bool CanBundleBeLoaded(const std::string& bundleId, bool checkDependencies) override {
-        return ServesViews(bundleId) ||
-               Manager().CanBundleBeLoaded(std::optional<std::string>(bundleId), checkDependencies);
+        return ServesViews(bundleId) || _manager->CanBundleBeLoaded(bundleId, checkDependencies);
     }
     std::shared_ptr<platform::EngineObject> LoadAsset(const std::string& bundleId, const std::string& assetPath,
                                                       TypeTest isWanted, const std::type_info& type) override {
-        if (!ServesViews(bundleId)) {
-            std::shared_ptr<VoAssetBundleInfo> entry = Manager().GetBundleWithTag(bundleId);
-            if (!entry) return nullptr;
-            return Manager().GetBundle(entry)->LoadAsset(assetPath, isWanted, type);
-        }
+        if (!ServesViews(bundleId)) return _manager->LoadAsset(bundleId, assetPath, isWanted, type);
         if (!PieceViewPaths().contains(assetPath)) return nullptr;
         ObjectTemplate& found = _templates[assetPath];
         if (!found) {
@@ -460,10 +450,9 @@ public:
 
 private:
     static constexpr const char* Bundle = "views";
-    static VoAssetBundleManager& Manager() { return VoAssetBundleManager::Instance(); }
 
     bool ServesViews(const std::optional<std::string>& bundleId) {
-        return bundleId && *bundleId == Bundle && !Manager().GetBundleWithTag(bundleId);
+        return bundleId && *bundleId == Bundle && !VoAssetBundleManager::Instance().GetBundleWithTag(bundleId);
     }
     // The asset paths of every template and fallback of both view tables.
     const std::set<std::string>& PieceViewPaths() {
@@ -488,6 +477,7 @@ private:
         return *_paths;
     }
 
+    std::unique_ptr<IVoAssetBundleLoader> _manager = VoAssetBundleHooks::MakeManagerLoader();
     std::optional<std::set<std::string>> _paths;
     std::map<std::string, ObjectTemplate> _templates;
 };

@@ -27,7 +27,7 @@
 
 namespace {
 
-class KoShippedPieceViewsTest : public ::testing::Test {
+class KoShippedBoardPiecesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         KoRegisterGameTypes();
@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(KoShippedPieceViewsTest, EveryTemplateOfTheViewTablesIsAPieceViewOfTheShippedLook) {
+TEST_F(KoShippedBoardPiecesTest, EveryTemplateOfTheViewTablesIsAPieceViewOfTheShippedLook) {
     const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     int templates = 0;
     auto expectPieceView = [&templates](VoTemplateAsset& asset, const std::string& what) {
@@ -70,7 +70,7 @@ TEST_F(KoShippedPieceViewsTest, EveryTemplateOfTheViewTablesIsAPieceViewOfTheShi
 // What the puzzle entry prepares for each shipped level (its mixes, patterns,
 // goals and the powerups play makes) are views of their own, never the
 // fallback, and each is a piece view.
-TEST_F(KoShippedPieceViewsTest, EveryViewAShippedLevelNeedsIsAPieceViewOfItsOwn) {
+TEST_F(KoShippedBoardPiecesTest, EveryViewAShippedLevelNeedsIsAPieceViewOfItsOwn) {
     const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     const KoConfigViewTable& table = *config->MasterViewTable;
     const std::string fallback = table.FallbackAsset->Guid().value_or("");
@@ -96,7 +96,7 @@ TEST_F(KoShippedPieceViewsTest, EveryViewAShippedLevelNeedsIsAPieceViewOfItsOwn)
     EXPECT_EQ(levels, 5);
 }
 
-TEST_F(KoShippedPieceViewsTest, OtherAssetsOfTheViewsBundleStayMissing) {
+TEST_F(KoShippedBoardPiecesTest, OtherAssetsOfTheViewsBundleStayMissing) {
     std::shared_ptr<KoLoadingTipsConfig> tips = KoGameConfig::Instance()->LoadingTips->Value();
     ASSERT_NE(tips, nullptr);
     ASSERT_GT(tips->PuzzleLoadingTips->Count(), 0);

@@ -1,4 +1,4 @@
-# cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DSEED=<seed> -DWON=<0|1> -P QuorvPieceViews.cmake
+# cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DSEED=<seed> -DWON=<0|1> -P QuorvNoFallbackView.cmake
 # One level played to its end from an empty data folder: every board piece
 # shows its own view (no fallback view is logged), the run won or lost as
 # its seed plays, and the host exits 0 with no sanitizer report.
