@@ -28,6 +28,7 @@
 #include "game/scenes/KoContinueDialogFixtures.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
 #include "game/scenes/KoNoticeDialogFixtures.h"
+#include "game/scenes/KoRollupFixtures.h"
 #include "game/scenes/KoTaskDialogFixtures.h"
 #include "platform/engine/Playables.h"
 #include "platform/engine/RectTransform.h"
@@ -120,6 +121,9 @@ void BuildStartPuzzle(const std::string& entry, platform::Scene& scene) {
     parts.DoubleLaserTutorializationAnimator = InOut("DoubleLaserTutorializationAnimator", *root);
     parts.ShowingRetryLifeLossAnimator = InOut("ShowingRetryLifeLossAnimator", *root);
     root->AddComponent<KoStartPuzzleDialogView>(std::move(buttons), std::move(parts));
+    // The running events' bars, which the dialog shows at rest.
+    KoRollupFixtures::BuildEventProgress(
+        *platform::SceneObject::Create(KoDialogFixtures::EventProgressRootName, &scene));
 }
 
 template <class T>

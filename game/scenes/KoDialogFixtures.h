@@ -2,7 +2,8 @@
 // The dialog scenes' contents: a root per dialog with its view and the
 // labels and buttons the view references, named as the scripted player and
 // tests find them ("ActionButton", "CancelButton", "InvisibleCancelButton",
-// "CloseButton"; "Title", "Body"; "Spinner").
+// "CloseButton"; "Title", "Body"; "Spinner"). The start-puzzle dialogs add
+// a second root with the event progress view.
 
 #include <optional>
 #include <string>
@@ -83,16 +84,21 @@ public:
     void SetTransitionOut() override {}
 };
 
-// A prize slot that remembers the image it shows.
+// A prize slot that remembers the image and the text it shows, and whether it is shown.
 class KoFixtureConsumablePrizeView final : public platform::Component, public IKoConsumablePrizeView {
 public:
     std::optional<ConsumableType> Image;
+    std::string Text;
+    bool Shown = true;
 
     bool ImageSet() const override { return Image.has_value(); }
     void SetImage(ConsumableType type) override { Image = type; }
-    void SetText(const std::string&) override {}
-    void Reset() override { Image.reset(); }
-    void SetShown(bool) override {}
+    void SetText(const std::string& text) override { Text = text; }
+    void Reset() override {
+        Image.reset();
+        Text.clear();
+    }
+    void SetShown(bool shown) override { Shown = shown; }
 };
 
 // A bonus day's prize picture on its own object, remembering what it shows.
@@ -114,6 +120,8 @@ public:
     static constexpr float ShopBundleHeight = 300.0f;
     static constexpr float ShopGoldPackHeight = 150.0f;
     static constexpr const char* ShopBundleProductIds[] = {"bundle_starter", "bundle_mega", "bundle_tools"};
+    // The start-puzzle dialogs' root of their event progress view.
+    static constexpr const char* EventProgressRootName = "EventProgress";
     // The museum intro's main clip.
     static constexpr float MuseumIntroSeconds = 2.0f;
 

@@ -67,6 +67,7 @@
 #include "game/puzzle/views/KoReelView.h"
 #include "game/puzzle/views/KoRocketAnimator.h"
 #include "game/puzzle/views/KoTutorialBubbleManager.h"
+#include "game/scenes/KoEventFixtures.h"
 #include "game/scenes/KoRollupFixtures.h"
 #include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/Animator.h"
@@ -415,9 +416,10 @@ private:
 };
 
 // The shipped game's bundles are the bundle manager's. While the manager
-// knows no "views" bundle, the templates the game config's view tables name
-// in it are piece views built here; its other assets stay missing, as they
-// were.
+// knows no "views" bundle, the templates that the game config's view tables
+// name in it are piece views built here and those of the timed events are
+// the event fixtures; its other assets stay missing, as they were. While it
+// knows no "ui" bundle, that bundle's pictures are made here.
 class KoShippedPieceViewBundles final : public IVoAssetBundleLoader {
 public:
     bool HasBundleWithScene(const std::string& scenePath) override { return _manager->HasBundleWithScene(scenePath); }
@@ -429,21 +431,22 @@ public:
         return _manager->LoadSceneBundleAsync(scenePath);
     }
     void LoadFromCache(const std::optional<std::string>& bundleId, bool includeDependencies) override {
-        if (!ServesViews(bundleId)) _manager->LoadFromCache(bundleId, includeDependencies);
+        if (!ServesViews(bundleId) && !ServesPictures(bundleId)) _manager->LoadFromCache(bundleId, includeDependencies);
     }
     bool CanBundleBeLoaded(const std::string& bundleId, bool checkDependencies) override {
-        return ServesViews(bundleId) || _manager->CanBundleBeLoaded(bundleId, checkDependencies);
+        return ServesViews(bundleId) || ServesPictures(bundleId) ||
+               _manager->CanBundleBeLoaded(bundleId, checkDependencies);
     }
     std::shared_ptr<platform::EngineObject> LoadAsset(const std::string& bundleId, const std::string& assetPath,
                                                       TypeTest isWanted, const std::type_info& type) override {
-        if (!ServesViews(bundleId)) return _manager->LoadAsset(bundleId, assetPath, isWanted, type);
-        if (!PieceViewPaths().contains(assetPath)) return nullptr;
-        ObjectTemplate& found = _templates[assetPath];
-        if (!found) {
-            found = Pooled(assetPath, [](SceneObject& root) {
-                BuildPieceView(root, KoPuzzleSceneFixtures::ShippedPieceViewHits, true);
-            });
+        if (ServesPictures(bundleId)) {
+            std::shared_ptr<platform::EngineObject> picture = _pictures.Load(assetPath);
+            return isWanted == nullptr || isWanted(*picture) ? picture : nullptr;
         }
+        if (!ServesViews(bundleId)) return _manager->LoadAsset(bundleId, assetPath, isWanted, type);
+        ObjectTemplate& found = _templates[assetPath];
+        if (!found) found = MakeView(assetPath);
+        if (!found) return nullptr;
         if (isWanted != nullptr && !isWanted(*found)) return nullptr;
         return found;
     }
@@ -454,16 +457,33 @@ private:
     bool ServesViews(const std::optional<std::string>& bundleId) {
         return bundleId && *bundleId == Bundle && !VoAssetBundleManager::Instance().GetBundleWithTag(bundleId);
     }
+    bool ServesPictures(const std::optional<std::string>& bundleId) {
+        return bundleId && *bundleId == KoUiPictures::Bundle &&
+               !VoAssetBundleManager::Instance().GetBundleWithTag(bundleId);
+    }
+    static std::shared_ptr<KoGameConfig> Config() {
+        try {
+            return KoGameConfig::Instance();
+        } catch (const std::exception& error) {
+            VoDebug::LogException(&error);
+            return nullptr;
+        }
+    }
+    ObjectTemplate MakeView(const std::string& assetPath) {
+        if (PieceViewPaths().contains(assetPath)) {
+            return Pooled(assetPath, [](SceneObject& root) {
+                BuildPieceView(root, KoPuzzleSceneFixtures::ShippedPieceViewHits, true);
+            });
+        }
+        std::shared_ptr<KoGameConfig> config = Config();
+        std::shared_ptr<KoConfigGameEvents> events = config ? config->GameEvents->Value() : nullptr;
+        return events ? KoEventFixtures::TemplateFor(*events, assetPath) : nullptr;
+    }
     // The asset paths of every template and fallback of both view tables.
     const std::set<std::string>& PieceViewPaths() {
         if (_paths) return *_paths;
         _paths.emplace();
-        std::shared_ptr<KoGameConfig> config;
-        try {
-            config = KoGameConfig::Instance();
-        } catch (const std::exception& error) {
-            VoDebug::LogException(&error);
-        }
+        std::shared_ptr<KoGameConfig> config = Config();
         if (!config) return *_paths;
         auto add = [this](VoTemplateAsset* asset) {
             if (asset != nullptr && !asset->IsNullReference()) _paths->insert(asset->AssetPath().GetPath());
@@ -480,6 +500,7 @@ private:
     std::unique_ptr<IVoAssetBundleLoader> _manager = VoAssetBundleHooks::MakeManagerLoader();
     std::optional<std::set<std::string>> _paths;
     std::map<std::string, ObjectTemplate> _templates;
+    KoUiPictures _pictures;
 };
 
 void AddToPuzzleScreens(const char* rootName, void (*build)(SceneObject&)) {

@@ -1,6 +1,7 @@
 // The piece views of the shipped game: every template the view tables name
 // loads as a piece view with a hit for each extra hit a shipped piece takes;
-// other assets of the same bundle stay missing, as without the piece views.
+// other assets of the same bundle that no timed event names stay missing, as
+// without the piece views.
 
 #include <gtest/gtest.h>
 
@@ -104,8 +105,9 @@ TEST_F(KoShippedBoardPiecesTest, OtherAssetsOfTheViewsBundleStayMissing) {
     ASSERT_EQ(path.AssetBundleName().value_or(""), "views");
     EXPECT_EQ(VoAssetBundleLoader::Get().LoadAsset("views", path.GetPath(), nullptr, typeid(platform::SceneObject)),
               nullptr);
-    // Bundles the manager does not know stay unknown.
-    EXPECT_FALSE(VoAssetBundleLoader::Get().CanBundleBeLoaded("ui", true));
+    // Bundles the manager does not know stay unknown, but for the pictures of "ui".
+    EXPECT_FALSE(VoAssetBundleLoader::Get().CanBundleBeLoaded("music", true));
+    EXPECT_TRUE(VoAssetBundleLoader::Get().CanBundleBeLoaded("ui", true));
 }
 
 }  // namespace
