@@ -2,8 +2,9 @@
 // template its file names loads as the fixture of its kind, the start-puzzle
 // dialog shows the running event's bar with a picture of each prize level
 // still to come, a picture's preview lists that level's prizes, and the
-// roll-up's bar plays one fill per level gained. The "ui" pictures the
-// shipped records name load too.
+// roll-up's bar plays one fill per level gained, and the map HUD's timer
+// shows the event's figure. The "ui" pictures the shipped records name load
+// too.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include "game/meta/KoGameEventUtil.h"
 #include "game/scenes/KoDialogFixtures.h"
 #include "game/scenes/KoEventFixtures.h"
+#include "game/scenes/KoMapFixtures.h"
 #include "game/scenes/KoPuzzleSceneFixtures.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Texture2D.h"
@@ -195,6 +197,29 @@ TEST_F(KoShippedEventViewsTest, TheShippedBarPlaysTheIdleOfTheOldLevelThenOneFil
 
     EXPECT_FALSE(clips->IsAnimating());
     EXPECT_EQ(played, (std::vector<std::string>{"Idle2", "Fill2", "Fill3"}));
+}
+
+// The map HUD shows a timer with the event's figure while the event runs;
+// without the figure the timer is left out.
+TEST_F(KoShippedEventViewsTest, TheMapHudShowsTheRunningEventsTimerWithItsFigure) {
+    Join(1);
+    auto scene = std::make_shared<platform::Scene>("Map1");
+    KoMapFixtures::Build(*scene, nullptr);
+    std::shared_ptr<platform::SceneObject> hud;
+    for (const auto& root : scene->GetRootObjects())
+        if (root->GetName() == KoMapFixtures::MainHudRootName) hud = root;
+    ASSERT_NE(hud, nullptr);
+    hud->SetActive(true);
+    Frames(3);
+
+    std::shared_ptr<platform::SceneObject> timers = hud->Find("EventTimers/EventTimersContainer");
+    ASSERT_NE(timers, nullptr);
+    ASSERT_EQ(timers->GetChildCount(), 1);
+    std::shared_ptr<platform::SceneObject> figureAt = timers->GetChild(0)->Find("NpcPosition");
+    ASSERT_NE(figureAt, nullptr);
+    ASSERT_EQ(figureAt->GetChildCount(), 1);
+    EXPECT_EQ(figureAt->GetChild(0)->GetName(),
+              std::filesystem::path(event->MapTimerNPCTemplate->AssetPath().GetPath()).stem().string());
 }
 
 TEST_F(KoShippedEventViewsTest, TheRelicAndFriendPicturesOfTheUiBundleLoad) {
