@@ -237,7 +237,8 @@ void BuildTasks(platform::Scene& scene) {
     chat._eventType = KoTaskEvent::TaskEventType::Conversation;
     chat._eventObject = GateConversation();
     gate->TaskSequence()->_taskEvents.push_back(std::move(chat));
-    std::shared_ptr<KoTask> fountain = MakeTask("fountain", 2, {gate->_taskData});
+    // Authored at three stars; the shipped star-cost overrides make it two.
+    std::shared_ptr<KoTask> fountain = MakeTask("fountain", 3, {gate->_taskData});
     day->_tasks = {gate, fountain};
     controller->TaskLists = {day};
 }
