@@ -67,9 +67,9 @@
 #include "game/puzzle/views/KoReelView.h"
 #include "game/puzzle/views/KoRocketAnimator.h"
 #include "game/puzzle/views/KoTutorialBubbleManager.h"
-#include "game/scenes/KoEventFixtures.h"
 #include "game/scenes/KoRollupFixtures.h"
 #include "game/scenes/KoSceneFixtures.h"
+#include "game/scenes/KoShippedViewFixtures.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Playables.h"
@@ -417,9 +417,9 @@ private:
 
 // The shipped game's bundles are the bundle manager's. While the manager
 // knows no "views" bundle, the templates that the game config's view tables
-// name in it are piece views built here and those of the timed events are
-// the event fixtures; its other assets stay missing, as they were. While it
-// knows no "ui" bundle, that bundle's pictures are made here.
+// name in it are piece views built here and those of the other records the
+// shipped view fixtures; its other assets stay missing, as they were. While
+// it knows no "ui" bundle, that bundle's pictures are made here.
 class KoShippedPieceViewBundles final : public IVoAssetBundleLoader {
 public:
     bool HasBundleWithScene(const std::string& scenePath) override { return _manager->HasBundleWithScene(scenePath); }
@@ -476,8 +476,7 @@ private:
             });
         }
         std::shared_ptr<KoGameConfig> config = Config();
-        std::shared_ptr<KoConfigGameEvents> events = config ? config->GameEvents->Value() : nullptr;
-        return events ? KoEventFixtures::TemplateFor(*events, assetPath) : nullptr;
+        return config ? KoShippedViewFixtures::TemplateFor(*config, assetPath) : nullptr;
     }
     // The asset paths of every template and fallback of both view tables.
     const std::set<std::string>& PieceViewPaths() {

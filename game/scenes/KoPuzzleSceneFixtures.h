@@ -71,9 +71,9 @@ public:
     // The host's piece views: the bundle manager stays the loader of every
     // bundle it knows; while it knows no "views" bundle, the view tables'
     // templates are piece views posed as above with ShippedPieceViewHits
-    // hits, only the current one shown, and the timed events' templates are
-    // KoEventFixtures'; while it knows no "ui" bundle, its pictures are made
-    // as above. Call after the bundle manager is connected.
+    // hits, only the current one shown, and the other records' templates are
+    // KoShippedViewFixtures'; while it knows no "ui" bundle, its pictures are
+    // made as above. Call after the bundle manager is connected.
     static void InstallShippedPieceViews();
     // One hit for each extra hit a shipped piece can have, and its last layer.
     static constexpr int ShippedPieceViewHits = 4;

@@ -1,24 +1,32 @@
-// The piece views of the shipped game: every template the view tables name
-// loads as a piece view with a hit for each extra hit a shipped piece takes;
-// other assets of the same bundle that no timed event names stay missing, as
-// without the piece views.
+// The views of the shipped game: every template the view tables name loads
+// as a piece view with a hit for each extra hit a shipped piece takes, the
+// templates of the other records load as the fixtures of their kind, and
+// assets of the same bundle that no record names stay missing.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/config/assets/VoTemplateAsset.h"
 #include "engine/config/files/VoAssetDatabase.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/values/VoValueFactory.h"
 #include "engine/core/scenes/VoAssetBundleLoader.h"
+#include "game/config/KoConfigCollectableFriends.h"
+#include "game/config/KoConfigCollectableRelics.h"
+#include "game/config/KoConfigConvoReactions.h"
+#include "game/config/KoConfigFriendData.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoConfigViewTable.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoGameTypes.h"
 #include "game/config/KoLoadingTipsConfig.h"
+#include "game/dialogs/KoTodoDialogItemViews.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/views/KoGemView.h"
@@ -97,13 +105,47 @@ TEST_F(KoShippedBoardPiecesTest, EveryViewAShippedLevelNeedsIsAPieceViewOfItsOwn
     EXPECT_EQ(levels, 5);
 }
 
-TEST_F(KoShippedBoardPiecesTest, OtherAssetsOfTheViewsBundleStayMissing) {
-    std::shared_ptr<KoLoadingTipsConfig> tips = KoGameConfig::Instance()->LoadingTips->Value();
+// The relic book's entries are collectable views; the friends' conversation
+// figures, the reaction icons and the loading tips plain objects.
+TEST_F(KoShippedBoardPiecesTest, TheOtherRecordsTemplatesLoadAsTheFixturesOfTheirKind) {
+    const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    std::vector<std::pair<std::string, VoTemplateAsset*>> entries;
+    std::vector<std::pair<std::string, VoTemplateAsset*>> figures;
+    std::shared_ptr<KoConfigCollectableRelics> relics = config->CollectableRelics->Value();
+    ASSERT_NE(relics, nullptr);
+    for (VoTemplateAsset* asset :
+         {relics->UncollectedRelic.get(), relics->CollectedRelic.get(), relics->ClaimRelic.get(),
+          relics->UnlockedRelic.get(), relics->LockedRelic.get(), relics->NextRelic.get()})
+        entries.emplace_back("relic entry", asset);
+    std::shared_ptr<KoConfigCollectableFriends> friends = config->CollectableFriends->Value();
+    ASSERT_NE(friends, nullptr);
+    for (int i = 0; i < friends->CollectableFriends->Count(); ++i)
+        figures.emplace_back("friend", friends->CollectableFriends->Item(i)->Value()->ConversationTemplate.get());
+    std::shared_ptr<KoConfigConvoReactions> reactions = config->ConvoReactionIcons->Value();
+    ASSERT_NE(reactions, nullptr);
+    figures.emplace_back("reaction", reactions->Exclamation.get());
+    figures.emplace_back("reaction", reactions->QuestionMark.get());
+    std::shared_ptr<KoLoadingTipsConfig> tips = config->LoadingTips->Value();
     ASSERT_NE(tips, nullptr);
-    ASSERT_GT(tips->PuzzleLoadingTips->Count(), 0);
-    const VoEngineFilePath& path = tips->PuzzleLoadingTips->Item(0)->AssetPath();
-    ASSERT_EQ(path.AssetBundleName().value_or(""), "views");
-    EXPECT_EQ(VoAssetBundleLoader::Get().LoadAsset("views", path.GetPath(), nullptr, typeid(platform::SceneObject)),
+    for (int i = 0; i < tips->PuzzleLoadingTips->Count(); ++i)
+        figures.emplace_back("loading tip", tips->PuzzleLoadingTips->Item(i));
+
+    for (const auto& [what, asset] : entries) {
+        std::shared_ptr<platform::SceneObject> root = asset->Value();
+        ASSERT_NE(root, nullptr) << what << " " << asset->Guid().value_or("");
+        EXPECT_NE(root->GetComponent<KoRelicBookCollectableView>(), nullptr) << what;
+    }
+    ASSERT_GE(figures.size(), 4u);
+    for (const auto& [what, asset] : figures) {
+        std::shared_ptr<platform::SceneObject> root = asset->Value();
+        ASSERT_NE(root, nullptr) << what << " " << asset->Guid().value_or("");
+        EXPECT_EQ(root->GetName(), std::filesystem::path(asset->AssetPath().GetPath()).stem().string()) << what;
+    }
+}
+
+TEST_F(KoShippedBoardPiecesTest, AssetsNoShippedRecordNamesStayMissing) {
+    EXPECT_EQ(VoAssetBundleLoader::Get().LoadAsset("views", "Assets/Views/Nowhere/Nothing.template", nullptr,
+                                                   typeid(platform::SceneObject)),
               nullptr);
     // Bundles the manager does not know stay unknown, but for the pictures of "ui".
     EXPECT_FALSE(VoAssetBundleLoader::Get().CanBundleBeLoaded("music", true));
