@@ -45,7 +45,11 @@ constexpr Step kRight{1, 0};
 // The squares from `from` along the step, starting `first` steps away, while
 // on the board; each timed by its distance from `from`.
 std::vector<BurstPoint> Line(const KoBoard& board, int x, int y, Step step, int first, KoMoveResults* parent) {
+    // The list goes to the projectile: sized once, it is one allocation.
+    int last = first;
+    while (board.IsPointOnBoard(VoPointInt2d(x + last * step.dx, y + last * step.dy))) ++last;
     std::vector<BurstPoint> points;
+    points.reserve(static_cast<std::size_t>(last - first));
     for (int k = first;; ++k) {
         const VoPointInt3d square(x + k * step.dx, y + k * step.dy, 0);
         if (!board.IsPointOnBoard(square)) break;
@@ -95,6 +99,8 @@ KoMoveResults* FireArea(int radius, float delay, KoGemGroup& ownerGroup, VoPoint
                         VoRandomGenerator& random) {
     KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
     std::vector<BurstPoint> points;
+    // At most the square around the powerup, less the powerup's own.
+    points.reserve(static_cast<std::size_t>((2 * radius + 1) * (2 * radius + 1) - 1));
     for (int dx = -radius; dx <= radius; ++dx) {
         for (int dy = -radius; dy <= radius; ++dy) {
             const VoPointInt3d square(position.X + dx, position.Y + dy, 0);
