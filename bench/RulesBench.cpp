@@ -170,7 +170,24 @@ struct OneThread {
     double LoadMilliseconds = 0.0;
     double ActionsPerGame = 0.0;
     double AllocationsPerAction = 0.0;
+    double ColdAllocationsPerAction = 0.0;
 };
+
+// Allocations per action of ten games of one seed on this thread, their
+// loads not counted.
+double CountedAllocationsPerAction(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
+    VoRandomGenerator counted(777);
+    long long countedActions = 0;
+    std::size_t allocations = 0;
+    for (int i = 0; i < 10; ++i) {
+        std::unique_ptr<KoGameLogic> game =
+            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(counted), settings);
+        const std::size_t before = tAllocations;
+        countedActions += KoRandomPlay::PlayToEnd(*game, counted, KoRandomPlay::DefaultActionCap).Actions;
+        allocations += tAllocations - before;
+    }
+    return countedActions > 0 ? static_cast<double>(allocations) / static_cast<double>(countedActions) : 0.0;
+}
 
 // Whole games until a second has passed (at least 20), then the load alone
 // as many times, in the same run.
@@ -197,25 +214,18 @@ OneThread PlayOnOneThread(const std::shared_ptr<KoConfigLevel>& level, const KoG
     }
     const double loadSeconds = SecondsSince(loadStart);
 
-    // Steady state: the allocations of the actions of games already warm,
-    // without their loads.
-    VoRandomGenerator counted(777);
-    long long countedActions = 0;
-    std::size_t allocations = 0;
-    for (int i = 0; i < 10; ++i) {
-        std::unique_ptr<KoGameLogic> game =
-            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(counted), settings);
-        const std::size_t before = tAllocations;
-        countedActions += KoRandomPlay::PlayToEnd(*game, counted, KoRandomPlay::DefaultActionCap).Actions;
-        allocations += tAllocations - before;
-    }
+    // Steady state: the games above warmed this thread's result pools,
+    // recycled blocks and kept lists. The baseline plays the same games on a
+    // new thread, whose pools and kept lists still grow: the difference is
+    // the growth that settles.
+    figures.AllocationsPerAction = CountedAllocationsPerAction(level, settings);
+    std::thread cold([&] { figures.ColdAllocationsPerAction = CountedAllocationsPerAction(level, settings); });
+    cold.join();
 
     figures.GamesPerSecond = games / playSeconds;
     figures.MillisecondsPerGame = 1000.0 * playSeconds / games;
     figures.LoadMilliseconds = 1000.0 * loadSeconds / games;
     figures.ActionsPerGame = static_cast<double>(actions) / games;
-    figures.AllocationsPerAction =
-        countedActions > 0 ? static_cast<double>(allocations) / static_cast<double>(countedActions) : 0.0;
     return figures;
 }
 
@@ -739,7 +749,10 @@ int main(int argc, char** argv) {
                     one.MillisecondsPerGame, one.ActionsPerGame);
         std::printf("  baseline (load only): %.3f ms/game; a game costs %.1f loads\n", one.LoadMilliseconds,
                     one.LoadMilliseconds > 0.0 ? one.MillisecondsPerGame / one.LoadMilliseconds : 0.0);
-        std::printf("  allocations per action in steady state: %.1f (goal 0)\n", one.AllocationsPerAction);
+        std::printf(
+            "  allocations per action in steady state: %.1f (goal 0); the same games on a new thread "
+            "(baseline, pools still growing): %.1f\n",
+            one.AllocationsPerAction, one.ColdAllocationsPerAction);
         PrintFlatScan(level, settings, one.MillisecondsPerGame, one.ActionsPerGame);
         PrintCopyCost(level, settings);
         if (scaling) PrintScaling(level, settings);

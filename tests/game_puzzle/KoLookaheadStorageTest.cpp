@@ -151,7 +151,7 @@ TEST_F(KoRandomPlayAllocationTest, ShippedLevelsAllocateLittlePerActionOnceWarm)
     const struct {
         const char* level;
         double bound;
-    } cases[] = {{"Level1", 22.0}, {"Level4", 9.5}};
+    } cases[] = {{"Level1", 15.5}, {"Level4", 7.2}};
     for (const auto& each : cases) {
         const double perAction = AllocationsPerAction(ShippedLevel(each.level));
         EXPECT_LE(perAction, each.bound) << each.level;

@@ -135,6 +135,7 @@ TEST_F(KoMoveResultsTest, ReusedNodesComeBackReset) {
     fired->MakesBurst = true;
     fired->BurstDirections = std::vector<Destroyed::ProjectileType>{Destroyed::ProjectileType::RocketUp};
     fired->BurstIDs = std::vector<int>{4};
+    fired->BurstOriginOffsets = std::vector<VoPointInt3d>{{1, 0, 0}};
     root->AddResultingAction(fired);
 
     using Created = KoMoveResultsGemPieceCreated;
@@ -153,6 +154,7 @@ TEST_F(KoMoveResultsTest, ReusedNodesComeBackReset) {
     EXPECT_FALSE(fired->MakesBurst);
     EXPECT_FALSE(fired->BurstDirections.has_value());
     EXPECT_FALSE(fired->BurstIDs.has_value());
+    EXPECT_FALSE(fired->BurstOriginOffsets.has_value());
 
     Destroyed* again = Destroyed::GetFromPool(0.0f, Destroyed::Reason::SpunAway, {0, 0, 0}, piece, group, nullptr);
     EXPECT_EQ(again, fired);

@@ -3,12 +3,15 @@
 #include "engine/config/containers/VoContainerOps.h"
 #include "engine/config/containers/VoWritePrefetch.h"
 #include "engine/config/values/VoJsonDom.h"
+#include "engine/config/values/VoValueBlock.h"
 #include "engine/config/values/VoValueType.h"
 #include "engine/core/base/VoAssert.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <unordered_set>
 #include <utility>
 
@@ -16,6 +19,99 @@ namespace {
 
 // Below this many entries a scan beats building and keeping a hash index.
 constexpr size_t kLinearLookupLimit = 12;
+
+// Records made outside a value block (the rules' goal data, made again for
+// every lookahead copy) make and drop one table each: the thread keeps the
+// blocks of dropped tables for the next ones instead of asking the heap.
+// A block freed on another thread joins that thread's list; blocks freed
+// after the thread's list is gone go straight back to the heap.
+class TableBlocks {
+public:
+    // Room for a table with its shared count; larger requests use the heap.
+    static constexpr size_t kBytes = 64;
+
+    static void* Take(size_t bytes) {
+        if (bytes <= kBytes) {
+            if (TableBlocks* blocks = ThisThread(); blocks != nullptr && blocks->_head != nullptr) {
+                FreeBlock* block = blocks->_head;
+                blocks->_head = block->next;
+                --blocks->_count;
+                return block;
+            }
+            bytes = kBytes;
+        }
+        return ::operator new(bytes);
+    }
+
+    static void Give(void* pointer, size_t bytes) noexcept {
+        if (bytes <= kBytes) {
+            if (TableBlocks* blocks = ThisThread(); blocks != nullptr && blocks->_count < kKept) {
+                auto* block = static_cast<FreeBlock*>(pointer);
+                block->next = blocks->_head;
+                blocks->_head = block;
+                ++blocks->_count;
+                return;
+            }
+        }
+        ::operator delete(pointer);
+    }
+
+    TableBlocks(const TableBlocks&) = delete;
+    TableBlocks& operator=(const TableBlocks&) = delete;
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    static constexpr unsigned kKept = 4096;
+
+    TableBlocks() noexcept = default;
+    ~TableBlocks() {
+        Alive() = false;
+        while (_head != nullptr) ::operator delete(std::exchange(_head, _head->next));
+    }
+
+    static TableBlocks* ThisThread() noexcept {
+        if (!Alive()) return nullptr;
+        thread_local TableBlocks blocks;
+        return Alive() ? &blocks : nullptr;
+    }
+    static bool& Alive() noexcept {
+        thread_local bool alive = true;
+        return alive;
+    }
+
+    FreeBlock* _head = nullptr;
+    unsigned _count = 0;
+};
+
+template <class T>
+struct TableAllocator {
+    using value_type = T;
+
+    TableAllocator() noexcept = default;
+    template <class U>
+    TableAllocator(const TableAllocator<U>&) noexcept {}
+
+    T* allocate(size_t count) {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "kept blocks are ordinarily aligned");
+        if (count > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(TableBlocks::Take(count * sizeof(T)));
+    }
+    void deallocate(T* pointer, size_t count) noexcept { TableBlocks::Give(pointer, count * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const TableAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+// A new empty table: in the value block being filled, else from the
+// thread's kept blocks.
+VoDictionaryBase::Table NewTable() {
+    if (VoValueBlockScope::Current() != nullptr) return VoMakeShared<VoDictionaryTable>();
+    return std::allocate_shared<VoDictionaryTable>(TableAllocator<VoDictionaryTable>());
+}
 
 }  // namespace
 
@@ -138,14 +234,14 @@ void VoDictionaryBase::AutoAddFields(bool setToDefault, VoValueSource source) {
 VoDictionaryBase::VoDictionaryBase(VoValidityChecks checks) : VoValueT(checks) {
     SetContainerKind(VoContainerKind::Record);
     ReapplyInitialValue();
-    SetValueInternal(VoMakeShared<VoDictionaryTable>(), VoValueSource::Undefined);
+    SetValueInternal(NewTable(), VoValueSource::Undefined);
     _onlyDeclaredFields = true;
 }
 
 VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator) : VoValueT(std::move(validator)) {
     SetContainerKind(VoContainerKind::Record);
     ReapplyInitialValue();
-    SetValueInternal(VoMakeShared<VoDictionaryTable>(), VoValueSource::Undefined);
+    SetValueInternal(NewTable(), VoValueSource::Undefined);
     _onlyDeclaredFields = true;
 }
 

@@ -1,6 +1,7 @@
 #include "game/puzzle/behaviours/KoBurstBehaviors.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoScratchList.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
@@ -43,7 +45,11 @@ constexpr Step kRight{1, 0};
 // The squares from `from` along the step, starting `first` steps away, while
 // on the board; each timed by its distance from `from`.
 std::vector<BurstPoint> Line(const KoBoard& board, int x, int y, Step step, int first, KoMoveResults* parent) {
+    // The list goes to the projectile: sized once, it is one allocation.
+    int last = first;
+    while (board.IsPointOnBoard(VoPointInt2d(x + last * step.dx, y + last * step.dy))) ++last;
     std::vector<BurstPoint> points;
+    points.reserve(static_cast<std::size_t>(last - first));
     for (int k = first;; ++k) {
         const VoPointInt3d square(x + k * step.dx, y + k * step.dy, 0);
         if (!board.IsPointOnBoard(square)) break;
@@ -58,6 +64,7 @@ struct Rocket {
     VoPointInt3d OriginOffset;
     bool Announced = true;
 };
+using Rockets = KoScratchList<std::vector<Rocket>>;
 
 KoMoveResults* DestroyPowerup(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                               VoRandomGenerator& random) {
@@ -68,9 +75,11 @@ KoMoveResults* DestroyPowerup(KoGemGroup& ownerGroup, VoPointInt3d position, KoB
 // destroyed result. A powerup whose fully-matched event gives no destroyed
 // result (a fault of its kind) still fires; only the announcement is lost.
 void FireRockets(std::vector<Rocket>& rockets, KoBoard& board, KoMoveResults* destroyed) {
-    std::vector<ProjectileType> directions;
-    std::vector<int> ids;
-    std::vector<VoPointInt3d> offsets;
+    using Destroyed = KoMoveResultsGemPieceDestroyed;
+    auto* announced = destroyed != nullptr ? destroyed->As<Destroyed>() : nullptr;
+    std::vector<ProjectileType> directions = Destroyed::SpareList<ProjectileType>();
+    std::vector<int> ids = Destroyed::SpareList<int>();
+    std::vector<VoPointInt3d> offsets = Destroyed::SpareList<VoPointInt3d>();
     for (Rocket& rocket : rockets) {
         Projectile projectile(std::move(rocket.Points));
         projectile.Direction = rocket.Direction;
@@ -80,7 +89,6 @@ void FireRockets(std::vector<Rocket>& rockets, KoBoard& board, KoMoveResults* de
         ids.push_back(id);
         offsets.push_back(rocket.OriginOffset);
     }
-    auto* announced = destroyed != nullptr ? destroyed->As<KoMoveResultsGemPieceDestroyed>() : nullptr;
     if (!VoAssert::AssertIsNotNull(announced, "A rocket's fully-matched event gave no destroyed result.")) return;
     announced->BurstDirections = std::move(directions);
     announced->BurstIDs = std::move(ids);
@@ -91,6 +99,8 @@ KoMoveResults* FireArea(int radius, float delay, KoGemGroup& ownerGroup, VoPoint
                         VoRandomGenerator& random) {
     KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
     std::vector<BurstPoint> points;
+    // At most the square around the powerup, less the powerup's own.
+    points.reserve(static_cast<std::size_t>((2 * radius + 1) * (2 * radius + 1) - 1));
     for (int dx = -radius; dx <= radius; ++dx) {
         for (int dy = -radius; dy <= radius; ++dy) {
             const VoPointInt3d square(position.X + dx, position.Y + dy, 0);
@@ -135,7 +145,8 @@ KoMoveResults* KoDamagedBehaviorHBurst::OnDamaged(KoGemGroup& ownerGroup, VoPoin
                                                   KoGemPiece&, VoRandomGenerator& random) const {
     KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
     const int x = position.X, y = position.Y;
-    std::vector<Rocket> rockets;
+    Rockets list;
+    std::vector<Rocket>& rockets = *list;
     rockets.push_back({ProjectileType::RocketLeft, Line(board, x, y, kLeft, 1, destroyed), {0, 0, 0}});
     rockets.push_back({ProjectileType::RocketRight, Line(board, x, y, kRight, 1, destroyed), {0, 0, 0}});
     FireRockets(rockets, board, destroyed);
@@ -146,7 +157,8 @@ KoMoveResults* KoDamagedBehaviorVBurst::OnDamaged(KoGemGroup& ownerGroup, VoPoin
                                                   KoGemPiece&, VoRandomGenerator& random) const {
     KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
     const int x = position.X, y = position.Y;
-    std::vector<Rocket> rockets;
+    Rockets list;
+    std::vector<Rocket>& rockets = *list;
     rockets.push_back({ProjectileType::RocketUp, Line(board, x, y, kUp, 1, destroyed), {0, 0, 0}});
     rockets.push_back({ProjectileType::RocketDown, Line(board, x, y, kDown, 1, destroyed), {0, 0, 0}});
     FireRockets(rockets, board, destroyed);
@@ -157,7 +169,8 @@ KoMoveResults* KoDamagedBehaviorPlusBurst::OnDamaged(KoGemGroup& ownerGroup, VoP
                                                      KoGemPiece&, VoRandomGenerator& random) const {
     KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
     const int x = position.X, y = position.Y;
-    std::vector<Rocket> rockets;
+    Rockets list;
+    std::vector<Rocket>& rockets = *list;
     rockets.push_back({ProjectileType::RocketUp, Line(board, x, y, kUp, 1, destroyed), {0, 0, 0}});
     rockets.push_back({ProjectileType::RocketDown, Line(board, x, y, kDown, 1, destroyed), {0, 0, 0}});
     rockets.push_back({ProjectileType::RocketLeft, Line(board, x, y, kLeft, 1, destroyed), {0, 0, 0}});
@@ -179,7 +192,8 @@ KoMoveResults* KoDamagedBehaviorWidePlusBurst::OnDamaged(KoGemGroup& ownerGroup,
     const bool left = board.IsPointOnBoard(VoPointInt2d(x - 1, y));
     const bool below = board.IsPointOnBoard(VoPointInt2d(x, y + 1));
     const bool above = board.IsPointOnBoard(VoPointInt2d(x, y - 1));
-    std::vector<Rocket> rockets;
+    Rockets list;
+    std::vector<Rocket>& rockets = *list;
     rockets.push_back({ProjectileType::RocketUp, Line(board, x, y, kUp, 1, destroyed), {0, 0, 0}});
     rockets.push_back({ProjectileType::RocketDown, Line(board, x, y, kDown, 1, destroyed), {0, 0, 0}});
     rockets.push_back({ProjectileType::RocketUp, side(right, x + 1, y, kUp, 2), {1, 0, 0}});
@@ -221,7 +235,8 @@ KoMoveResults* KoDamagedBehaviorWideHorizontalBurst::OnDamaged(KoGemGroup& owner
                                                                VoRandomGenerator& random) const {
     KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
     const int x = position.X, y = position.Y;
-    std::vector<Rocket> rockets;
+    Rockets list;
+    std::vector<Rocket>& rockets = *list;
     rockets.push_back({ProjectileType::RocketLeft, Line(board, x, y, kLeft, 1, destroyed), {0, 0, 0}});
     rockets.push_back({ProjectileType::RocketRight, Line(board, x, y, kRight, 1, destroyed), {0, 0, 0}});
     for (const VoPointInt3d offset : {VoPointInt3d(0, 1, 0), VoPointInt3d(0, -1, 0)})
@@ -236,7 +251,8 @@ KoMoveResults* KoDamagedBehaviorWideVerticalBurst::OnDamaged(KoGemGroup& ownerGr
                                                              VoRandomGenerator& random) const {
     KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
     const int x = position.X, y = position.Y;
-    std::vector<Rocket> rockets;
+    Rockets list;
+    std::vector<Rocket>& rockets = *list;
     rockets.push_back({ProjectileType::RocketUp, Line(board, x, y, kUp, 1, destroyed), {0, 0, 0}});
     rockets.push_back({ProjectileType::RocketDown, Line(board, x, y, kDown, 1, destroyed), {0, 0, 0}});
     for (const VoPointInt3d offset : {VoPointInt3d(1, 0, 0), VoPointInt3d(-1, 0, 0)})
@@ -316,18 +332,19 @@ int KoDamagedBehaviorSpreadBursts::ComparePositions(VoPointInt3d a, VoPointInt3d
 KoMoveResults* KoDamagedBehaviorSpreadBursts::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                                         KoGemPiece& damagedPiece, VoRandomGenerator& random) const {
     const Tag color = KoDamagedBehaviorSuperwild::ColorOf(damagedPiece);
-    std::vector<Prototype> kinds;
-    if (damagedPiece.HasTag(Tag::ABurst)) kinds.push_back(Prototype::ABurst);
-    if (damagedPiece.HasTag(Tag::HBurst)) kinds.push_back(Prototype::HBurst);
-    if (damagedPiece.HasTag(Tag::VBurst)) kinds.push_back(Prototype::VBurst);
+    std::array<Prototype, 3> kinds{};
+    std::size_t kindCount = 0;
+    if (damagedPiece.HasTag(Tag::ABurst)) kinds[kindCount++] = Prototype::ABurst;
+    if (damagedPiece.HasTag(Tag::HBurst)) kinds[kindCount++] = Prototype::HBurst;
+    if (damagedPiece.HasTag(Tag::VBurst)) kinds[kindCount++] = Prototype::VBurst;
 
     KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
     // Without a burst kind there is nothing to place: the combined piece is
     // simply gone.
-    if (!VoAssert::AssertIsFalse(kinds.empty(), "A superwild with bursts carries no burst tag.")) return destroyed;
+    if (!VoAssert::AssertIsFalse(kindCount == 0, "A superwild with bursts carries no burst tag.")) return destroyed;
 
     const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
-    auto drawKind = [&] { return kinds[static_cast<std::size_t>(random.Range(0, static_cast<int>(kinds.size())))]; };
+    auto drawKind = [&] { return kinds[static_cast<std::size_t>(random.Range(0, static_cast<int>(kindCount)))]; };
     KoMoveResultsStateEntry* root =
         KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::FiringCombinedSuperwild);
 
@@ -344,7 +361,8 @@ KoMoveResults* KoDamagedBehaviorSpreadBursts::OnDamaged(KoGemGroup& ownerGroup, 
     if (destroyed != nullptr) ownCreated->AddResultingAction(destroyed);
 
     const VoPointInt2d size = board.Dimensions();
-    std::vector<VoPointInt3d> sorted;
+    KoScratchList<std::vector<VoPointInt3d>> sortedList;
+    std::vector<VoPointInt3d>& sorted = *sortedList;
     for (int x = 0; x < size.X; ++x) {
         for (int y = 0; y < size.Y; ++y) {
             if (ColorTarget(board, x, y, color) != nullptr) sorted.emplace_back(x, y, 0);
@@ -357,6 +375,10 @@ KoMoveResults* KoDamagedBehaviorSpreadBursts::OnDamaged(KoGemGroup& ownerGroup, 
             std::swap(sorted[j], sorted[j - 1]);
     }
     const int n = static_cast<int>(sorted.size());
+    KoScratchList<KoMatchArea> areaList;
+    KoMatchArea& area = *areaList;
+    area.push_back(KoGameLogic::MatchPoint{nullptr, true, VoPointInt2d(0, 0)});
+    KoScratchList<std::vector<int>> floorZs;
 
     for (int x = 0; x < size.X; ++x) {
         for (int y = 0; y < size.Y; ++y) {
@@ -396,8 +418,12 @@ KoMoveResults* KoDamagedBehaviorSpreadBursts::OnDamaged(KoGemGroup& ownerGroup, 
             // Off the square while the superwild's floor spreads to it, so a
             // tile may be laid under the new powerup.
             board.RemoveGemAt(square);
-            const KoMatchArea area{KoGameLogic::MatchPoint{nullptr, true, VoPointInt2d(x, y)}};
-            for (int z : board.GetOccupiedZs(position.X, position.Y)) {
+            area.front().Position = VoPointInt2d(x, y);
+            // A copy: a spread may change the square's list.
+            floorZs->clear();
+            for (const KoBoard::GemGroupWithZ& entry : board.GetGemsInSquare(position.X, position.Y))
+                floorZs->push_back(entry.Z);
+            for (int z : *floorZs) {
                 KoGemGroup* floor = board.GetGemAt(position.X, position.Y, z);
                 if (floor == nullptr) continue;
                 if (KoMoveResults* spread =

@@ -8,6 +8,7 @@
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoScratchList.h"
 #include "game/puzzle/results/KoBoardResults.h"
 #include "game/puzzle/results/KoMoveResultsGemChanged.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
@@ -267,7 +268,10 @@ KoMoveResults* KoFullyMatchedBehaviorDestroySelfAndSquare::OnFullyMatched(KoGemG
             Attach(destroyed, linked->OnLinkedGemDestroyed(found, board, &piece));
     }
     RemoveIfEmpty(ownerGroup, position, board);
-    for (int z : board.GetOccupiedZs(position.X, position.Y)) {
+    // A copy: a match in a square may change its list.
+    KoScratchList<std::vector<int>> zs;
+    for (const KoBoard::GemGroupWithZ& entry : board.GetGemsInSquare(position.X, position.Y)) zs->push_back(entry.Z);
+    for (int z : *zs) {
         if (z == position.Z) continue;
         const VoPointInt3d layer(position.X, position.Y, z);
         if (KoGemGroup* group = board.GetGemAt(layer))

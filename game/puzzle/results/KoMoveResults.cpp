@@ -108,7 +108,7 @@ void KoMoveResults::GetFlattenedResultTree(std::vector<KoMoveResults*>& nodes) {
     // in the order a queue would hand them out.
     nodes.push_back(this);
     for (std::size_t next = 0; next < nodes.size(); ++next) {
-        const std::vector<KoMoveResults*>& children = nodes[next]->_resultingActions;
+        const auto& children = nodes[next]->_resultingActions;
         nodes.insert(nodes.end(), children.begin(), children.end());
     }
     StableSort(nodes);
@@ -162,7 +162,10 @@ void KoMoveResults::DisposeSubtree() {
         child->Parent = nullptr;
         if (!child->IsDisposed()) child->DisposeSubtree();
     }
-    _resultingActions.clear();
+    // The list's block goes back to the thread's recycled ones rather than
+    // staying with the pooled node, so the next tree's nodes find blocks of
+    // every size there, however their numbers of children change.
+    decltype(_resultingActions)().swap(_resultingActions);
     Parent = nullptr;
     _attached = false;
     DropReferences();

@@ -30,6 +30,7 @@
 #include "engine/core/pools/IVoPoolable.h"
 #include "engine/core/pools/VoObjectPool.h"
 #include "engine/core/reflection/VoEnumDescription.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 
 class KoGemGroup;
 class KoMoveResultsStateEntry;
@@ -131,7 +132,9 @@ private:
     void AppendDump(std::string& text, int level) const;
     bool Reports(const KoMoveResults* node, const char* what) const;
 
-    std::vector<KoMoveResults*> _resultingActions;
+    // In the thread's recycled blocks: trees of pooled nodes are built and
+    // disposed at every action.
+    std::vector<KoMoveResults*, KoRecycledAllocator<KoMoveResults*>> _resultingActions;
     const Kind _kind;
     Life _life = Life::Live;
     // In a parent's list; Parent alone does not say so after a detach.

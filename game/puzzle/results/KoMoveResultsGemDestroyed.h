@@ -7,6 +7,7 @@
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/results/KoResultText.h"
 
@@ -29,6 +30,16 @@ public:
     std::optional<std::vector<ProjectileType>> BurstDirections;
     std::optional<std::vector<int>> BurstIDs;
     std::optional<std::vector<VoPointInt3d>> BurstOriginOffsets;
+
+    // An empty list with the room that a disposed result gave back, for the
+    // firing to fill and set as one of the lists above.
+    template <class T>
+    static std::vector<T> SpareList() {
+        std::vector<T> list;
+        Spares<T>::Take(list);
+        list.clear();
+        return list;
+    }
 
     static KoMoveResultsGemPieceDestroyed* GetFromPool(float deltaTime, Reason initiator, VoPointInt3d finalPosition,
                                                        KoGemPiece* destroyedGemPiece, KoGemGroup* destroyedGemGroup,
@@ -71,8 +82,21 @@ private:
         _destroyedGemGroup = nullptr;
         _destroyedGemPiece = nullptr;
         MakesBurst = false;
-        BurstDirections.reset();
-        BurstIDs.reset();
+        GiveBack(BurstDirections);
+        GiveBack(BurstIDs);
+        GiveBack(BurstOriginOffsets);
+    }
+
+    // Enough for the powerups of one cascade and its lookahead copies.
+    template <class T>
+    using Spares = KoThreadSpares<std::vector<T>, 64>;
+    template <class T>
+    static void GiveBack(std::optional<std::vector<T>>& list) {
+        if (list && list->capacity() > 0) {
+            list->clear();
+            Spares<T>::Give(std::move(*list));
+        }
+        list.reset();
     }
 
     KoGemGroup* _destroyedGemGroup = nullptr;
