@@ -72,6 +72,7 @@ std::shared_ptr<SceneObject> SceneObject::DetachFromOwner() {
         World::FrameListenersMoved(*this);
         World::AddFrameListeners(_parent, -_frameListeners);
     }
+    if (_unstarted > 0) World::AddUnstarted(_parent, -_unstarted);
     if (auto* siblings = SiblingList()) std::erase(*siblings, self);
     World::HierarchyChanged();
     _parent = nullptr;
@@ -106,6 +107,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         World::AddFrameListeners(_parent, _frameListeners);
         World::FrameListenersMoved(*this);
     }
+    if (_unstarted > 0) World::AddUnstarted(_parent, _unstarted);
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
@@ -213,6 +215,7 @@ void SceneObject::Attach(const std::shared_ptr<Component>& component) {
     component->_frameCallbacks = World::OverriddenFrameCallbacks(*component);
     _components.push_back(component);
     World::HierarchyChanged();
+    World::AddUnstarted(this, 1);
     if (component->_frameCallbacks != 0) {
         World::AddFrameListeners(this, 1);
         World::FrameListenersMoved(*this);

@@ -95,6 +95,10 @@ void World::AddFrameListeners(SceneObject* object, int delta) noexcept {
     for (; object != nullptr; object = object->_parent) object->_frameListeners += delta;
 }
 
+void World::AddUnstarted(SceneObject* object, int delta) noexcept {
+    for (; object != nullptr; object = object->_parent) object->_unstarted += delta;
+}
+
 void World::FrameListenersMoved(const SceneObject& object) noexcept {
     if (!g_worldAlive) return;
     const Scene* scene = object.GetScene();
@@ -344,6 +348,7 @@ void World::TearDownComponent(Component& component, bool callbacks) {
             FrameListenersMoved(*object);
             AddFrameListeners(object, -1);
         }
+        if (!component._started) AddUnstarted(object, -1);
         std::erase_if(object->_components, [&component](const auto& c) { return c.get() == &component; });
         component._sceneObject = nullptr;
     }
@@ -427,6 +432,7 @@ std::shared_ptr<const World::FrameCallbackLists> World::SnapshotFrameCallbacks()
 }
 
 void World::AppendUnstarted(const SceneObject& object, ComponentList& components) {
+    if (object._unstarted == 0) return;
     for (const auto& component : object._components)
         if (!component->_started) components.push_back(component);
     for (const auto& child : object._children) AppendUnstarted(*child, components);
@@ -511,6 +517,7 @@ void World::AttachNew(const std::shared_ptr<SceneObject>& object, SceneObject* p
         AddFrameListeners(parent, object->_frameListeners);
         FrameListenersMoved(*object);
     }
+    if (object->_unstarted > 0) AddUnstarted(parent, object->_unstarted);
     RefreshSubtree(*object);
 }
 

@@ -116,11 +116,13 @@ private:
     static uint8_t OverriddenFrameCallbacks(Component& component) noexcept;
     // Adds delta to the frame-callback component count of object and each ancestor.
     static void AddFrameListeners(SceneObject* object, int delta) noexcept;
+    // Adds delta to the count of components not yet started of object and each ancestor.
+    static void AddUnstarted(SceneObject* object, int delta) noexcept;
     // The frame-callback components of object's subtree joined, left or moved:
     // the lists are stale when the subtree is in a loaded scene.
     static void FrameListenersMoved(const SceneObject& object) noexcept;
     // The components not yet started, in hierarchy order: the only ones a
-    // walk over the snapshot could start.
+    // walk over the snapshot could start. Skips subtrees that hold none.
     static ComponentList CollectUnstarted();
     static void AppendUnstarted(const SceneObject& object, ComponentList& components);
     // Any change of scenes, roots, children, sibling order or components.
