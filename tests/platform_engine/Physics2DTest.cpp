@@ -205,6 +205,23 @@ TEST_F(Physics2DTest, ABodySwitchedOffAndOnAgainGoesOnExactlyAsItsTwinWent) {
         ASSERT_EQ(pose(*body), expected);
     }
 
+    // Switched off in full flight beside a twin that Box2D keeps (a disabled
+    // spring holds it there): the two stay equal through the pause and after.
+    auto held = MakeBody("Held");
+    auto flying = MakeBody("Flying");
+    held->GetSceneObject()->AddComponent<SpringJoint2D>()->SetEnabled(false);
+    give(*held);
+    give(*flying);
+    FrameDriver::RunFrames(3, 0.02f);
+    for (auto& b : {held, flying}) b->SetSimulated(false);
+    FrameDriver::RunFrames(3, 0.02f);
+    EXPECT_EQ(pose(*flying), pose(*held));
+    for (auto& b : {held, flying}) b->SetSimulated(true);
+    for (int frame = 0; frame < 10; ++frame) {
+        FrameDriver::RunFrame(0.02f);
+        ASSERT_EQ(pose(*flying), pose(*held));
+    }
+
     // Put to sleep while off: it wakes still, and moves once woken.
     const Vector2 at = body->GetPosition();
     body->SetSimulated(false);
