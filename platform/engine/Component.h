@@ -10,6 +10,7 @@
 // - OnDisable when it is disabled, its object leaves the active hierarchy, or it is destroyed;
 // - OnDestroy when it or its object is destroyed, only if it had woken.
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/engine/Coroutine.h"
@@ -81,6 +82,7 @@ private:
     bool _started = false;
     bool _enableDelivered = false;  // OnEnable ran and OnDisable has not yet
     bool _dying = false;            // being destroyed: never enabled again
+    uint8_t _frameCallbacks = 0;    // the frame callbacks its class overrides, set when attached
 };
 
 }  // namespace platform

@@ -68,6 +68,11 @@ std::vector<std::shared_ptr<SceneObject>>* SceneObject::SiblingList() noexcept {
 
 std::shared_ptr<SceneObject> SceneObject::DetachFromOwner() {
     std::shared_ptr<SceneObject> self = std::static_pointer_cast<SceneObject>(shared_from_this());
+    if (_frameListeners > 0) {
+        World::FrameListenersMoved(*this);
+        World::AddFrameListeners(_parent, -_frameListeners);
+    }
+    if (_unstarted > 0) World::AddUnstarted(_parent, -_unstarted);
     if (auto* siblings = SiblingList()) std::erase(*siblings, self);
     World::HierarchyChanged();
     _parent = nullptr;
@@ -98,6 +103,11 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         _scene = scene;
         scene->_roots.push_back(self);
     }
+    if (_frameListeners > 0) {
+        World::AddFrameListeners(_parent, _frameListeners);
+        World::FrameListenersMoved(*this);
+    }
+    if (_unstarted > 0) World::AddUnstarted(_parent, _unstarted);
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
@@ -118,8 +128,10 @@ void SceneObject::SetSiblingIndex(int index) {
     if (siblings == nullptr) return;
     const int from = GetSiblingIndex();
     const int to = std::clamp(index, 0, static_cast<int>(siblings->size()) - 1);
+    if (from == to) return;
     auto first = siblings->begin();
     World::HierarchyChanged();
+    if (_frameListeners > 0) World::FrameListenersMoved(*this);
     if (from < to)
         std::rotate(first + from, first + from + 1, first + to + 1);
     else if (to < from)
@@ -200,8 +212,14 @@ void SceneObject::LookAt(Vector3 worldPoint, Vector3 worldUp) noexcept {
 
 void SceneObject::Attach(const std::shared_ptr<Component>& component) {
     component->_sceneObject = this;
+    component->_frameCallbacks = World::OverriddenFrameCallbacks(*component);
     _components.push_back(component);
     World::HierarchyChanged();
+    World::AddUnstarted(this, 1);
+    if (component->_frameCallbacks != 0) {
+        World::AddFrameListeners(this, 1);
+        World::FrameListenersMoved(*this);
+    }
     World::RefreshComponent(*component);
 }
 

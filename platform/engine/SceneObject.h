@@ -169,6 +169,10 @@ private:
     Scene* _scene = nullptr;  // roots only
     std::vector<std::shared_ptr<SceneObject>> _children;
     std::vector<std::shared_ptr<Component>> _components;
+    // Components of this subtree whose class overrides a frame callback.
+    int _frameListeners = 0;
+    // Components of this subtree that have not started.
+    int _unstarted = 0;
     bool _activeSelf = true;
     bool _dying = false;  // being destroyed: no longer live, nothing wakes under it
     Vector3 _localPosition = Vector3::Zero();

@@ -20,7 +20,11 @@ void SyncJoint(WorldState& world, SpringJoint2D::State& state) {
     b2Body* body = nullptr;
     if (spring.IsActiveAndEnabled())
         if (SceneObject* object = spring.GetSceneObject())
-            if (auto rigidbody = object->GetComponent<Rigidbody2D>()) body = rigidbody->GetState().body;
+            if (auto rigidbody = object->GetComponent<Rigidbody2D>()) {
+                // A spring holds a switched-off body too: it is made again if it was parked.
+                Unpark(world, rigidbody->GetState());
+                body = rigidbody->GetState().body;
+            }
     if (state.joint != nullptr && (state.dirty || state.body != body)) DestroyJoint(world, state);
     state.dirty = false;
     if (body == nullptr) return;

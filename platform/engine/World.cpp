@@ -83,20 +83,38 @@ void WriteException(Component& component, const char* callback, std::exception_p
 void World::HierarchyChanged() noexcept {
     if (!g_worldAlive) return;
     State().snapshotStale = true;
+}
+
+void World::ScenesChanged() noexcept {
+    if (!g_worldAlive) return;
+    State().snapshotStale = true;
     State().frameListsStale = true;
+}
+
+void World::AddFrameListeners(SceneObject* object, int delta) noexcept {
+    for (; object != nullptr; object = object->_parent) object->_frameListeners += delta;
+}
+
+void World::AddUnstarted(SceneObject* object, int delta) noexcept {
+    for (; object != nullptr; object = object->_parent) object->_unstarted += delta;
+}
+
+void World::FrameListenersMoved(const SceneObject& object) noexcept {
+    if (!g_worldAlive) return;
+    const Scene* scene = object.GetScene();
+    if (scene != nullptr && scene->IsLoaded()) State().frameListsStale = true;
 }
 
 void World::RegisterScene(Scene& scene) {
     WorldState& state = State();
-    state.snapshotStale = true;
-    state.frameListsStale = true;
+    ScenesChanged();
     state.scenes.push_back(&scene);
     scene._loaded = true;
     if (state.active == nullptr && !g_creatingPersistent) state.active = &scene;
 }
 
 void World::UnregisterScene(Scene& scene) {
-    HierarchyChanged();
+    ScenesChanged();
     if (!g_worldAlive) {
         for (auto& root : std::vector(scene._roots)) TearDownObject(*root, false);
         scene._loaded = false;
@@ -197,8 +215,7 @@ void World::Reset() {
     state.exceptionHandler = nullptr;
     state.snapshot.reset();
     state.frameLists.reset();
-    state.snapshotStale = true;
-    state.frameListsStale = true;
+    ScenesChanged();
     AsyncOperation::ClearPending();
     FrameDriver::ResetQuit();
     FrameDriver::ResetHooks();
@@ -327,6 +344,11 @@ void World::TearDownComponent(Component& component, bool callbacks) {
     component._enableDelivered = false;
     if (SceneObject* object = component._sceneObject) {
         HierarchyChanged();
+        if (component._frameCallbacks != 0) {
+            FrameListenersMoved(*object);
+            AddFrameListeners(object, -1);
+        }
+        if (!component._started) AddUnstarted(object, -1);
         std::erase_if(object->_components, [&component](const auto& c) { return c.get() == &component; });
         component._sceneObject = nullptr;
     }
@@ -358,38 +380,48 @@ std::shared_ptr<const World::ComponentList> World::SnapshotComponents() {
     return state.snapshot;
 }
 
-void World::AppendFrameCallbacks(const SceneObject& object, FrameCallbackLists& lists) {
-    for (const auto& component : object._components) {
-        // Whether the component's class overrides each frame callback: GCC
-        // gives the function that a bound pointer to a virtual member calls,
-        // and the base one for the member's constant. Elsewhere every
-        // component counts as overriding (the walks are the full ones).
+uint8_t World::OverriddenFrameCallbacks(Component& component) noexcept {
+    // Whether the component's class overrides each frame callback: GCC gives
+    // the function that a bound pointer to a virtual member calls, and the base
+    // one for the member's constant. Elsewhere every component counts as
+    // overriding (the walks are the full ones).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
-        using Function = void (*)(Component*);
-        Component& c = *component;
-        const bool overridden[] = {(Function)(c.*(&Component::FixedUpdate)) != (Function)(&Component::FixedUpdate),
-                                   (Function)(c.*(&Component::Update)) != (Function)(&Component::Update),
-                                   (Function)(c.*(&Component::OnGUI)) != (Function)(&Component::OnGUI),
-                                   (Function)(c.*(&Component::LateUpdate)) != (Function)(&Component::LateUpdate),
-                                   (Function)(c.*(&Component::OnEndOfFrame)) != (Function)(&Component::OnEndOfFrame)};
+    using Function = void (*)(Component*);
+    Component& c = component;
+    const bool overridden[] = {(Function)(c.*(&Component::FixedUpdate)) != (Function)(&Component::FixedUpdate),
+                               (Function)(c.*(&Component::Update)) != (Function)(&Component::Update),
+                               (Function)(c.*(&Component::OnGUI)) != (Function)(&Component::OnGUI),
+                               (Function)(c.*(&Component::LateUpdate)) != (Function)(&Component::LateUpdate),
+                               (Function)(c.*(&Component::OnEndOfFrame)) != (Function)(&Component::OnEndOfFrame)};
 #pragma GCC diagnostic pop
 #else
-        const bool overridden[] = {true, true, true, true, true};
+    (void)component;
+    const bool overridden[] = {true, true, true, true, true};
 #endif
-        static_assert(std::size(overridden) == static_cast<size_t>(FrameCallback::Count));
-        for (size_t i = 0; i < std::size(overridden); ++i)
-            if (overridden[i]) lists.Overriding[i].push_back(component);
+    static_assert(std::size(overridden) == static_cast<size_t>(FrameCallback::Count));
+    uint8_t bits = 0;
+    for (size_t i = 0; i < std::size(overridden); ++i)
+        if (overridden[i]) bits = static_cast<uint8_t>(bits | (1u << i));
+    return bits;
+}
+
+void World::AppendFrameCallbacks(const SceneObject& object, FrameCallbackLists& lists) {
+    if (object._frameListeners == 0) return;
+    for (const auto& component : object._components) {
+        const unsigned bits = component->_frameCallbacks;
+        for (size_t i = 0; i < lists.Overriding.size(); ++i)
+            if ((bits & (1u << i)) != 0) lists.Overriding[i].push_back(component);
     }
     for (const auto& child : object._children) AppendFrameCallbacks(*child, lists);
 }
 
 std::shared_ptr<const World::FrameCallbackLists> World::SnapshotFrameCallbacks() {
     WorldState& state = State();
+    // A stale snapshot goes, so that it keeps no destroyed component alive.
+    if (state.snapshotStale) state.snapshot.reset();
     if (state.frameListsStale || !state.frameLists) {
-        // A stale snapshot goes too, so that it keeps no destroyed component alive.
-        if (state.snapshotStale) state.snapshot.reset();
         auto lists = std::make_shared<FrameCallbackLists>();
         for (Scene* scene : state.scenes)
             for (const auto& root : scene->_roots) AppendFrameCallbacks(*root, *lists);
@@ -400,6 +432,7 @@ std::shared_ptr<const World::FrameCallbackLists> World::SnapshotFrameCallbacks()
 }
 
 void World::AppendUnstarted(const SceneObject& object, ComponentList& components) {
+    if (object._unstarted == 0) return;
     for (const auto& component : object._components)
         if (!component->_started) components.push_back(component);
     for (const auto& child : object._children) AppendUnstarted(*child, components);
@@ -467,6 +500,7 @@ bool World::MoveToPersistent(SceneObject& object) {
     HierarchyChanged();
     self->_scene = &persistent;
     persistent._roots.push_back(std::move(self));
+    if (object._frameListeners > 0) FrameListenersMoved(object);
     return true;
 }
 
@@ -479,6 +513,11 @@ void World::AttachNew(const std::shared_ptr<SceneObject>& object, SceneObject* p
         object->_scene = scene;
         scene->_roots.push_back(object);
     }
+    if (object->_frameListeners > 0) {
+        AddFrameListeners(parent, object->_frameListeners);
+        FrameListenersMoved(*object);
+    }
+    if (object->_unstarted > 0) AddUnstarted(parent, object->_unstarted);
     RefreshSubtree(*object);
 }
 

@@ -4,6 +4,7 @@
 // Main thread only.
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -106,14 +107,28 @@ private:
     // without allocating; holders keep the list they got while it is rebuilt.
     static std::shared_ptr<const ComponentList> SnapshotComponents();
     // Rebuilt, like the snapshot, only after the hierarchy changed.
+    // Rebuilt only when a component that overrides a frame callback joins,
+    // leaves or moves within the loaded hierarchy; the walk skips subtrees
+    // that hold none.
     static std::shared_ptr<const FrameCallbackLists> SnapshotFrameCallbacks();
     static void AppendFrameCallbacks(const SceneObject& object, FrameCallbackLists& lists);
+    // The frame callbacks the component's class overrides, one bit each.
+    static uint8_t OverriddenFrameCallbacks(Component& component) noexcept;
+    // Adds delta to the frame-callback component count of object and each ancestor.
+    static void AddFrameListeners(SceneObject* object, int delta) noexcept;
+    // Adds delta to the count of components not yet started of object and each ancestor.
+    static void AddUnstarted(SceneObject* object, int delta) noexcept;
+    // The frame-callback components of object's subtree joined, left or moved:
+    // the lists are stale when the subtree is in a loaded scene.
+    static void FrameListenersMoved(const SceneObject& object) noexcept;
     // The components not yet started, in hierarchy order: the only ones a
-    // walk over the snapshot could start.
+    // walk over the snapshot could start. Skips subtrees that hold none.
     static ComponentList CollectUnstarted();
     static void AppendUnstarted(const SceneObject& object, ComponentList& components);
     // Any change of scenes, roots, children, sibling order or components.
     static void HierarchyChanged() noexcept;
+    // Loaded scenes came or went.
+    static void ScenesChanged() noexcept;
 };
 
 }  // namespace platform

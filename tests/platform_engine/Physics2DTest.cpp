@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "EngineTestSupport.h"
@@ -143,6 +144,103 @@ TEST_F(Physics2DTest, AnUnsimulatedBodyIgnoresForcesAndGravityAndLeavesItsObject
     EXPECT_TRUE(body->IsSimulating());
 }
 
+// A body on an object below another body's object: the parent's write comes
+// first, whatever was switched off and on in between, so the child lands
+// where its own body is.
+TEST_F(Physics2DTest, BodiesWriteBackInTheOrderTheyWereMadeAfterTogglingSimulation) {
+    auto parent = MakeBody("Parent", {0.0f, 10.0f, 0.0f});
+    auto child = SceneObject::Create("Child", *parent->GetSceneObject())->AddComponent<Rigidbody2D>();
+    auto other = MakeBody("Other", {5.0f, 0.0f, 0.0f});
+    parent->SetVelocity({3.0f, 0.0f});
+    child->SetVelocity({-1.0f, 2.0f});
+    for (auto& toggled : {parent, other, child, parent}) {
+        toggled->SetSimulated(false);
+        FrameDriver::RunFrame(0.02f);
+        toggled->SetSimulated(true);
+        FrameDriver::RunFrame(0.02f);
+        for (auto& body : {parent, child, other}) {
+            const Vector3 at = body->GetSceneObject()->GetPosition();
+            EXPECT_NEAR(at.x, body->GetPosition().x, 1e-4f) << body->GetSceneObject()->GetName();
+            EXPECT_NEAR(at.y, body->GetPosition().y, 1e-4f) << body->GetSceneObject()->GetName();
+        }
+    }
+    EXPECT_LT(child->GetPosition().x, -0.05f);
+    EXPECT_GT(parent->GetPosition().x, 0.15f);
+}
+
+// A body switched off keeps its motion to the bit and takes changes made
+// meanwhile: given its twin's settings while off, it then runs the path its
+// twin ran, step for step.
+TEST_F(Physics2DTest, ABodySwitchedOffAndOnAgainGoesOnExactlyAsItsTwinWent) {
+    using Pose = std::tuple<float, float, float, float, float, float, bool>;
+    auto pose = [](const Rigidbody2D& b) {
+        return Pose{b.GetPosition().x, b.GetPosition().y,      b.GetRotation(), b.GetVelocity().x,
+                    b.GetVelocity().y, b.GetAngularVelocity(), b.IsAwake()};
+    };
+    auto give = [](Rigidbody2D& b) {
+        b.SetPosition({1.0f, 2.0f});
+        b.SetRotation(30.0f);
+        b.SetVelocity({3.0f, 4.0f});
+        b.SetAngularVelocity(45.0f);
+        b.SetDrag(0.3f);
+        b.SetAngularDrag(0.2f);
+        b.SetMass(2.5f);
+        b.SetGravityScale(0.5f);
+    };
+    auto twin = MakeBody("Twin");
+    auto body = MakeBody("Body", {-4.0f, 0.0f, 0.0f});
+    give(*twin);
+    body->SetSimulated(false);
+    std::vector<Pose> path;
+    for (int frame = 0; frame < 12; ++frame) {
+        if (frame == 2) give(*body);
+        FrameDriver::RunFrame(0.02f);
+        path.push_back(pose(*twin));
+    }
+    EXPECT_EQ(body->GetPosition(), (Vector2{1.0f, 2.0f}));
+    EXPECT_EQ(body->GetVelocity(), (Vector2{3.0f, 4.0f}));
+    body->SetSimulated(true);
+    for (const Pose& expected : path) {
+        FrameDriver::RunFrame(0.02f);
+        ASSERT_EQ(pose(*body), expected);
+    }
+
+    // Switched off in full flight beside a twin that Box2D keeps (a disabled
+    // spring holds it there): the two stay equal through the pause and after.
+    auto held = MakeBody("Held");
+    auto flying = MakeBody("Flying");
+    held->GetSceneObject()->AddComponent<SpringJoint2D>()->SetEnabled(false);
+    give(*held);
+    give(*flying);
+    FrameDriver::RunFrames(3, 0.02f);
+    for (auto& b : {held, flying}) b->SetSimulated(false);
+    FrameDriver::RunFrames(3, 0.02f);
+    EXPECT_EQ(pose(*flying), pose(*held));
+    for (auto& b : {held, flying}) b->SetSimulated(true);
+    for (int frame = 0; frame < 10; ++frame) {
+        FrameDriver::RunFrame(0.02f);
+        ASSERT_EQ(pose(*flying), pose(*held));
+    }
+
+    // Put to sleep while off: it wakes still, and moves once woken.
+    const Vector2 at = body->GetPosition();
+    body->SetSimulated(false);
+    FrameDriver::RunFrames(2, 0.02f);
+    body->Sleep();
+    EXPECT_EQ(body->GetVelocity(), (Vector2{0.0f, 0.0f}));
+    body->SetSimulated(true);
+    FrameDriver::RunFrames(3, 0.02f);
+    EXPECT_FALSE(body->IsAwake());
+    EXPECT_EQ(body->GetPosition(), at);
+    body->SetSimulated(false);
+    FrameDriver::RunFrame(0.02f);
+    body->SetVelocity({0.0f, 1.0f});
+    EXPECT_TRUE(body->IsAwake());
+    body->SetSimulated(true);
+    FrameDriver::RunFrame(0.02f);
+    EXPECT_GT(body->GetPosition().y, at.y);
+}
+
 TEST_F(Physics2DTest, SettingsMadeBeforeWakingReachTheBody) {
     auto object = SceneObject::Create("Body", scene.get());
     object->SetActive(false);
@@ -169,6 +267,22 @@ TEST_F(Physics2DTest, SpringPullsTheBodyBackToItsDistance) {
     EXPECT_GT(body->GetVelocity().y, 0.0f);  // pulled up towards the anchor
     FrameDriver::RunFrames(300, 0.02f);
     EXPECT_NEAR(body->GetPosition().y, -0.5f, 1e-3f);
+
+    // A spring given to a body while it is switched off holds it, and pulls once it is back on.
+    auto idle = MakeBody("Idle", {3.0f, -1.0f, 0.0f});
+    idle->SetSimulated(false);
+    FrameDriver::RunFrames(2, 0.02f);
+    auto late = idle->GetSceneObject()->AddComponent<SpringJoint2D>();
+    late->SetConnectedAnchor({3.0f, 0.0f});
+    late->SetDistance(0.5f);
+    late->SetFrequency(2.0f);
+    FrameDriver::RunFrame(0.02f);
+    EXPECT_FALSE(late->IsActing());
+    EXPECT_EQ(idle->GetPosition(), (Vector2{3.0f, -1.0f}));
+    idle->SetSimulated(true);
+    FrameDriver::RunFrame(0.02f);
+    EXPECT_TRUE(late->IsActing());
+    EXPECT_GT(idle->GetVelocity().y, 0.0f);
 
     // A constant push holds it off the rest length, as the reels load their gems.
     FrameDriver::AddHook(FrameHook::FixedUpdate, [&] { body->AddForce({0.0f, -2.0f}); });
