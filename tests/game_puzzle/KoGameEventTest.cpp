@@ -373,6 +373,101 @@ TEST_F(KoGameEventTest, PopulationGoalReportsEveryNodeUntilMet) {
     EXPECT_TRUE(ProgressOf(fourth.get()).empty());
 }
 
+// Calls its action with the number of nodes it has been shown (from 1);
+// met when the action says so.
+class ActingCondition : public KoEventCondition {
+public:
+    explicit ActingCondition(std::function<bool(KoGameLogic&, int)> act) : _act(std::move(act)) {}
+    std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext&) const override {
+        return std::make_shared<ActingCondition>(_act);
+    }
+    bool CheckForMet(KoMoveResults*, KoGameLogic* logic, KoGameEvent*) override { return _act(*logic, ++_calls); }
+    bool WasMet(const KoGameLogic*) const override { return false; }
+    float GetProgress() const override { return 0.0f; }
+    float GetRequiredProgress() const override { return 1.0f; }
+    using KoEventCondition::GetGoalText;
+    std::string GetGoalText(float, bool, const KoConfigViewTable*) const override { return {}; }
+    void ResetProgress() override {}
+
+private:
+    std::function<bool(KoGameLogic&, int)> _act;
+    int _calls = 0;
+};
+
+class ActingPayload : public KoEventPayload {
+public:
+    explicit ActingPayload(std::function<void(KoGameLogic&)> act) : _act(std::move(act)) {}
+    void Run(KoMoveResults*, const std::string&, KoGameLogic& logic) const override { _act(logic); }
+
+private:
+    std::function<void(KoGameLogic&)> _act;
+};
+
+// One pass over a tree of four nodes: an event before the population goal
+// changes the board at the second node, and an event after it records the
+// count each node saw. Whatever the change, no node sees a stale count.
+TEST_F(KoGameEventTest, PopulationCountFollowsEveryBoardChangeWithinOnePass) {
+    KoGameLogic* game = nullptr;
+    const auto red = [&game] {
+        return rules_test::Group(game->Arena(), {rules_test::Piece(game->Arena(), {Tag::Red})});
+    };
+    struct Row {
+        const char* name;
+        // At the second node: the change, made by the condition or by a payload.
+        std::function<void(KoGameLogic&)> change;
+        bool byPayload;
+    };
+    const std::vector<Row> rows = {
+        {"a condition adds a red group", [&](KoGameLogic& at) { at.Board().InsertGemAt(red(), 3, 3, 0); }, false},
+        {"a condition takes one away", [](KoGameLogic& at) { at.Board().RemoveGemAt(0, 0, 0); }, false},
+        {"a payload adds a red group", [&](KoGameLogic& at) { at.Board().InsertGemAt(red(), 3, 3, 0); }, true},
+        // Inside a group: the board's squares stay as they were.
+        {"a payload turns a blue piece red",
+         [](KoGameLogic& at) { at.Board().GetGemAt(1, 0, 0)->GetTopmostPiece()->AddTag(Tag::Red); }, true},
+        {"a payload orders a red gem",
+         [&](KoGameLogic& at) {
+             at.Board().OrderGem({4, 4, 0}, {4, -1, 0}, std::make_shared<const std::vector<std::string>>());
+             at.Board().GetGemOrders().back().second->AddGem(red(), nullptr);
+         },
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KoGameLogic played;
+        game = &played;
+        played.Board().InsertGemAt(rules_test::Group(played.Arena(), {rules_test::Piece(played.Arena(), {Tag::Red})}),
+                                   0, 0, 0);
+        played.Board().InsertGemAt(rules_test::Group(played.Arena(), {rules_test::Piece(played.Arena(), {Tag::Blue})}),
+                                   1, 0, 0);
+        auto population = std::make_shared<KoEventConditionPopulation>(
+            Requires(Tag::Red), 100, KoEventConditionPopulation::Comparator::GreaterEqual);
+        auto change = std::make_shared<ActingCondition>([&](KoGameLogic& shown, int node) {
+            if (node != 2) return false;
+            if (!row.byPayload) row.change(shown);
+            return row.byPayload;
+        });
+        std::vector<float> seen;
+        auto probe = std::make_shared<ActingCondition>([&](KoGameLogic&, int) {
+            seen.push_back(population->GetProgress());
+            return false;
+        });
+        auto level = PutLevel(played, {MakeEvent("Change", {change}, {std::make_shared<ActingPayload>(row.change)}),
+                                       MakeEvent("Have", {population}), MakeEvent("Probe", {probe})});
+        Tree tree(Entry(Reason::Spin));
+        for (int i = 0; i < 3; ++i) tree->AddResultingAction(Entry(Reason::Spin));
+        level->ProcessMoveResults(tree.get(), played);
+        const float after = static_cast<float>(played.Board().CountGemGroups(*Requires(Tag::Red), false));
+        EXPECT_EQ(seen, (std::vector<float>{1.0f, after, after, after}));
+        EXPECT_NE(after, 1.0f);
+        // Outside a pass every query counts anew.
+        played.Board().InsertGemAt(rules_test::Group(played.Arena(), {rules_test::Piece(played.Arena(), {Tag::Red})}),
+                                   5, 5, 0);
+        Tree single(Entry(Reason::Spin));
+        population->CheckForMet(single.get(), &played, level->GetNamedEvent("Have"));
+        EXPECT_EQ(population->GetProgress(), after + 1.0f);
+    }
+}
+
 TEST_F(KoGameEventTest, GoalTexts) {
     KoEventConditionDelay delay(10);
     EXPECT_EQ(delay.GetGoalText(3.0f, false, nullptr), "Make 7 Moves.");

@@ -407,10 +407,20 @@ protected:
             EXPECT_EQ(Dump(*copy, false), Dump(game, false))
                 << "the copy differs from its source at action " << atAction;
             ExpectSoundBoards(*copy, "copy at action " + std::to_string(atAction), true);
+            // The copy's own copy, played alongside with the same choices,
+            // must stay the same game action by action.
+            std::unique_ptr<KoGameLogic> twin = copy->MakeCopyForAI();
+            EXPECT_EQ(Dump(*twin, false), Dump(*copy, false)) << "a copy of the copy differs at action " << atAction;
             SoakPlayer player(*copy, GetParam().seed + atAction, "copy at action " + std::to_string(atAction));
+            SoakPlayer twinPlayer(*twin, GetParam().seed + atAction, "twin at action " + std::to_string(atAction));
             for (int i = 0; i < 3 && !copy->IsWon(); ++i) {
-                if (!player.PlayOneAction()) break;
+                const bool played = player.PlayOneAction();
+                EXPECT_EQ(twinPlayer.PlayOneAction(), played) << player.Where();
                 ExpectSoundBoards(*copy, player.Where(), true);
+                EXPECT_EQ(Dump(*twin, false), Dump(*copy, false))
+                    << "the twin parts from the copy at " << player.Where();
+                EXPECT_EQ(twin->GetLegalMoves(true), copy->GetLegalMoves(true)) << player.Where();
+                if (!played) break;
             }
         }
         EXPECT_EQ(Dump(game), before) << "playing on a copy changed the live game at action " << atAction;

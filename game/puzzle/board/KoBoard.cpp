@@ -114,12 +114,16 @@ KoBoard::~KoBoard() {
 KoBoard* KoBoard::MakeCopyForAI(KoCopyContext& copies) const {
     if (KoBoard* known = copies.Find(this)) return known;
     KoBoard* copy = copies.Arena().NewBoard(_dimensions.X, _dimensions.Y);
-    for (int x = 0; x < _dimensions.X; ++x) {
-        for (int y = 0; y < _dimensions.Y; ++y) {
-            for (const GemGroupWithZ& entry : *SquareAt(x, y))
-                copy->InsertGemAt(entry.Gem->MakeCopyForAI(copies), x, y, entry.Z);
-        }
+    // Same squares, same order: each list is filled as it stands, ascending
+    // Z, with no search for its layer (the copy's topmost-row cache is empty).
+    for (std::size_t at = 0; at < _pieces.size(); ++at) {
+        const Square& from = _pieces[at];
+        if (from.empty()) continue;
+        Square& to = copy->_pieces[at];
+        to.reserve(from.size());
+        for (const GemGroupWithZ& entry : from) to.emplace_back(entry.Z, entry.Gem->MakeCopyForAI(copies));
     }
+    ++copy->_revision;
     const KoGemPiece* generatorPiece =
         _offBoardGemGenerator != nullptr ? _offBoardGemGenerator->GetTopmostPiece() : nullptr;
     if (generatorPiece != nullptr) copy->SetBoardGemMixNames(generatorPiece->GemMixNames);
@@ -136,6 +140,7 @@ void KoBoard::SetDimensions(VoPointInt2d dimensions) {
     }
     _pieces = std::move(squares);
     _dimensions = dimensions;
+    ++_revision;
     ClearTopmostRowCache();
 }
 
@@ -146,39 +151,34 @@ void KoBoard::SetBoardGemMixNames(MixNames mixNames) {
     piece->GemMixNames = std::move(mixNames);
 }
 
-bool KoBoard::IsPointOnBoard(VoPointInt2d point) const noexcept {
-    return point.X >= 0 && point.X < _dimensions.X && point.Y >= 0 && point.Y < _dimensions.Y;
-}
+namespace {
 
-KoBoard::Square* KoBoard::SquareAt(int x, int y) {
-    if (!IsPointOnBoard(VoPointInt2d(x, y))) return nullptr;
-    return &_pieces[static_cast<std::size_t>(x) * static_cast<std::size_t>(_dimensions.Y) +
-                    static_cast<std::size_t>(y)];
-}
-
-const KoBoard::Square* KoBoard::SquareAt(int x, int y) const { return const_cast<KoBoard*>(this)->SquareAt(x, y); }
-
-KoGemGroup* KoBoard::GetGemAt(int x, int y, int z) const {
-    const Square* square = SquareAt(x, y);
-    if (square == nullptr) return nullptr;
-    for (const GemGroupWithZ& entry : *square) {
-        if (entry.Z == z) return entry.Gem;
+// What MissingSquareFilter() tells of a group, without the filter walk.
+bool MarksMissingSquare(const KoGemGroup* group) {
+    for (const KoGemPiece* piece : group->Pieces()) {
+        if (piece->HasTag(Tag::MissingSquare)) return true;
     }
-    return nullptr;
+    return false;
 }
+
+}  // namespace
 
 void KoBoard::InsertGemAt(KoGemGroup* group, int x, int y, int z) {
     if (!VoAssert::AssertIsNotNull(group)) return;
-    if (MissingSquareFilter().Matches(group)) ClearTopmostRowCache();
-    if (KoGemGroup* present = GetGemAt(x, y, z)) {
-        if (present == group) return;
-        RemoveGemAt(x, y, z);
-    }
+    if (MarksMissingSquare(group)) ClearTopmostRowCache();
     Square* square = SquareAt(x, y);
     if (square == nullptr) return;
-    const auto at =
-        std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z > z; });
-    square->insert(at, GemGroupWithZ(z, group));
+    // One walk finds the layer's entry or the place to insert before.
+    auto at = square->begin();
+    while (at != square->end() && at->Z < z) ++at;
+    if (at != square->end() && at->Z == z) {
+        if (at->Gem == group) return;
+        if (MarksMissingSquare(at->Gem)) ClearTopmostRowCache();
+        at->Gem = group;
+    } else {
+        square->insert(at, GemGroupWithZ(z, group));
+    }
+    ++_revision;
 }
 
 void KoBoard::RemoveGemAt(int x, int y, int z) {
@@ -187,8 +187,9 @@ void KoBoard::RemoveGemAt(int x, int y, int z) {
     const auto at =
         std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z == z; });
     if (at == square->end()) return;
-    if (MissingSquareFilter().Matches(at->Gem)) ClearTopmostRowCache();
+    if (MarksMissingSquare(at->Gem)) ClearTopmostRowCache();
     square->erase(at);
+    ++_revision;
 }
 
 const std::vector<KoBoard::GemGroupWithZ>& KoBoard::GetGemsInSquare(int x, int y) const {
@@ -295,6 +296,7 @@ void KoBoard::OrderGem(VoPointInt3d target, VoPointInt3d origin, MixNames mixNam
     }
     same->second->Positions().push_back(target);
     same->second->Origins().push_back(origin);
+    ++_revision;
 }
 
 void KoBoard::DoneWithGemOrders() {
@@ -305,6 +307,7 @@ void KoBoard::DoneWithGemOrders() {
         }
     }
     _pendingOrders.clear();
+    ++_revision;
 }
 
 bool KoBoard::HasOrderFor(VoPointInt3d position) const {

@@ -93,10 +93,19 @@ public:
     void SetBoardGemMixNames(MixNames mixNames);
 
     // Squares.
-    bool IsPointOnBoard(VoPointInt2d point) const noexcept;
+    bool IsPointOnBoard(VoPointInt2d point) const noexcept {
+        return point.X >= 0 && point.X < _dimensions.X && point.Y >= 0 && point.Y < _dimensions.Y;
+    }
     bool IsPointOnBoard(VoPointInt3d point) const noexcept { return IsPointOnBoard(VoPointInt2d(point.X, point.Y)); }
     // Exactly that layer; null when absent or off the board.
-    KoGemGroup* GetGemAt(int x, int y, int z) const;
+    KoGemGroup* GetGemAt(int x, int y, int z) const {
+        const Square* square = SquareAt(x, y);
+        if (square == nullptr) return nullptr;
+        for (const GemGroupWithZ& entry : *square) {
+            if (entry.Z == z) return entry.Gem;
+        }
+        return nullptr;
+    }
     KoGemGroup* GetGemAt(VoPointInt3d point) const { return GetGemAt(point.X, point.Y, point.Z); }
     // Replaces another group at the layer; the same group again changes nothing.
     void InsertGemAt(KoGemGroup* group, int x, int y, int z);
@@ -118,6 +127,9 @@ public:
     VoPointInt3d FindGemPiece(const KoGemPiece* piece) const;
     // Board entries (layer 0 only when onlyGemLevel) plus ordered gems not yet placed.
     int CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const;
+    // Moves on at every change of the squares, the size or the gem orders
+    // (not at changes inside a group or an order's form).
+    std::uint64_t Revision() const noexcept { return _revision; }
     // One draw among all matching squares; (-1, -1, -1) without drawing when none.
     VoPointInt3d FindSquareMatchingFilter(const KoGemFilter& filter, VoRandomGenerator& random,
                                           bool searchNonZeroZ) const;
@@ -201,12 +213,17 @@ public:
 private:
     using Square = std::vector<GemGroupWithZ>;
 
-    Square* SquareAt(int x, int y);
-    const Square* SquareAt(int x, int y) const;
+    Square* SquareAt(int x, int y) noexcept {
+        if (!IsPointOnBoard(VoPointInt2d(x, y))) return nullptr;
+        return &_pieces[static_cast<std::size_t>(x) * static_cast<std::size_t>(_dimensions.Y) +
+                        static_cast<std::size_t>(y)];
+    }
+    const Square* SquareAt(int x, int y) const noexcept { return const_cast<KoBoard*>(this)->SquareAt(x, y); }
     bool IsMissing(int x, int y) const;
 
     KoGemArena* _arena;
     VoPointInt2d _dimensions;
+    std::uint64_t _revision = 0;
     std::vector<GemOrder> _pendingOrders;
     // Forms of finished orders that nothing else holds, cleared for reuse.
     std::vector<std::shared_ptr<KoGemOrderForm>> _spareOrderForms;

@@ -29,14 +29,16 @@ public:
     // The copy made of the original, or null.
     template <class T>
     T* Find(const T* original) const {
-        const Slot& slot = _slots[SlotOf(original, &TypeTag<T>)];
-        return static_cast<T*>(slot.Copy);
+        const std::size_t index = SlotOf(original, &TypeTag<T>);
+        // Copies look an object up, then add it: the add starts from here.
+        _lastFound = {original, &TypeTag<T>, index, _grown};
+        return static_cast<T*>(_slots[index].Copy);
     }
 
     template <class T>
     void Add(const T* original, T* copy) {
         if (original == nullptr) return;
-        Slot& slot = _slots[SlotOf(original, &TypeTag<T>)];
+        Slot& slot = _slots[LastFoundOr(original, &TypeTag<T>)];
         if (slot.Object == nullptr) {
             slot.Object = original;
             slot.Type = &TypeTag<T>;
@@ -62,6 +64,17 @@ private:
     };
     static constexpr std::size_t kFirstSlots = 1024;
 
+    // The slot the last Find gave for the key while it still holds (the
+    // table has not grown and the slot is the key's or still empty: keys
+    // added since went elsewhere), else a fresh probe.
+    std::size_t LastFoundOr(const void* object, const void* type) const noexcept {
+        if (_lastFound.Object == object && _lastFound.Type == type && _lastFound.Grown == _grown) {
+            const Slot& slot = _slots[_lastFound.Index];
+            if (slot.Object == nullptr || (slot.Object == object && slot.Type == type)) return _lastFound.Index;
+        }
+        return SlotOf(object, type);
+    }
+
     // The slot holding the key, or the empty slot where it would go.
     std::size_t SlotOf(const void* object, const void* type) const noexcept {
         const std::size_t mask = _slots.size() - 1;
@@ -76,6 +89,7 @@ private:
     }
 
     void Grow() {
+        ++_grown;
         Table old(_slots.size() * 2);
         old.swap(_slots);
         for (const Slot& slot : old) {
@@ -89,4 +103,12 @@ private:
     // A power of two, at most half full.
     Table _slots;
     std::size_t _count = 0;
+    std::size_t _grown = 0;
+    struct LastFound {
+        const void* Object = nullptr;
+        const void* Type = nullptr;
+        std::size_t Index = 0;
+        std::size_t Grown = 0;
+    };
+    mutable LastFound _lastFound;
 };

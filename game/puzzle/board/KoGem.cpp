@@ -53,8 +53,6 @@ KoGemPiece::KoGemPiece(const KoGemPiece& source)
       ResetTime(source.ResetTime),
       LinkedPiece(source.LinkedPiece),
       PossibleColors(source.PossibleColors),
-      DamageSources(source.DamageSources),
-      DamageSourceProjectiles(source.DamageSourceProjectiles),
       GroupSize(source.GroupSize),
       SpawnedBehavior(source.SpawnedBehavior),
       MatchSpreadBehavior(source.MatchSpreadBehavior),
@@ -82,7 +80,12 @@ KoGemPiece::KoGemPiece(const KoGemPiece& source)
       TurnElapsedBehavior(source.TurnElapsedBehavior),
       LinkedGemDestroyedBehavior(source.LinkedGemDestroyedBehavior),
       LevelStartBehavior(source.LevelStartBehavior),
-      _tags(source._tags) {}
+      _tags(source._tags) {
+    // A set's copy takes the source's bucket count: an emptied set would
+    // allocate for nothing.
+    if (!source.DamageSources.empty()) DamageSources = source.DamageSources;
+    if (!source.DamageSourceProjectiles.empty()) DamageSourceProjectiles = source.DamageSourceProjectiles;
+}
 
 KoGemPiece* KoGemPiece::MakeFromConfig(const KoConfigGemPiece& config, const KoGemFactory& gems, KoGemArena& arena) {
     KoGemPiece* piece = gems.MakeGem(config.Prototype->Value(), arena);

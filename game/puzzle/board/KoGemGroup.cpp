@@ -38,11 +38,13 @@ KoGemGroup* KoGemGroup::MakeFromConfig(const KoConfigGemGroup* config, const KoG
 KoGemGroup* KoGemGroup::MakeCopyForAI(KoCopyContext& copies) const {
     if (KoGemGroup* known = copies.Find(this)) return known;
     KoGemGroup* copy = copies.Arena().NewGroup();
+    // Entered straight after the lookup (the pieces' copies never look for
+    // their group), so the entry needs no second search.
+    copies.Add(this, copy);
     copy->PositionInGroup = PositionInGroup;
     copy->GroupSize = GroupSize;
     copy->_pieces.reserve(_pieces.size());
     for (const KoGemPiece* piece : _pieces) copy->_pieces.push_back(piece->MakeCopyForAI(copies));
-    copies.Add(this, copy);
     return copy;
 }
 

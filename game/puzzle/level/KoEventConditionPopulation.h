@@ -1,11 +1,16 @@
 #pragma once
-// The number of board groups that a filter accepts, recounted at every node.
+// The number of board groups that a filter accepts, as of every node. Within
+// one stretch of a results pass where nothing can change the board (the
+// level definition's pass stamp and the board's revision unchanged) the
+// count of the first node stands for the others.
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/level/KoEventCondition.h"
 
+class KoBoard;
 class KoGemFilter;
 
 class KoEventConditionPopulation : public KoEventCondition {
@@ -27,8 +32,15 @@ public:
     void ResetProgress() override { _progress = 0; }
 
 private:
+    int Count(const KoGameLogic& logic);
+
     int _progress = 0;
     int _requirement;
     Comparator _comparator;
     std::shared_ptr<const KoGemFilter> _filter;
+    // The last count and what it was counted under.
+    int _count = 0;
+    std::uint64_t _countStamp = 0;
+    std::uint64_t _countRevision = 0;
+    const KoBoard* _countBoard = nullptr;
 };

@@ -149,9 +149,26 @@ void KoLevelDefinition::ProcessMoveResults(KoMoveResults* results, KoGameLogic& 
     // Taken out while in use, in case an event's work ever processes again.
     std::vector<KoMoveResults*> nodes = std::move(_flatNodes);
     results->GetFlattenedResultTree(nodes);
-    for (KoMoveResults* node : nodes) {
-        for (std::size_t i = 0; i < _namedEventTable.size(); ++i) _namedEventTable[i]->ProcessMoveResults(node, logic);
-        ApplyQueuedEventChanges();
+    struct Pass {
+        KoLevelDefinition& Level;
+        explicit Pass(KoLevelDefinition& level) : Level(level) {
+            ++Level._passStamp;
+            ++Level._passDepth;
+        }
+        ~Pass() {
+            --Level._passDepth;
+            ++Level._passStamp;
+        }
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+    };
+    {
+        const Pass pass(*this);
+        for (KoMoveResults* node : nodes) {
+            for (std::size_t i = 0; i < _namedEventTable.size(); ++i)
+                _namedEventTable[i]->ProcessMoveResults(node, logic);
+            ApplyQueuedEventChanges();
+        }
     }
     nodes.clear();
     _flatNodes = std::move(nodes);

@@ -11,6 +11,7 @@
 // Lookups are linear: a level holds a handful of each. Names are unique per
 // table; adding an item replaces the item of the same name.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,15 @@ public:
     // Applied after each processed node; empty outside ProcessMoveResults.
     std::vector<EventStatus> QueuedEventChanges;
 
+    // Within ProcessMoveResults the board changes only through event
+    // payloads: the stamp is one value from the start of a pass until a
+    // payload runs or a nested pass starts or ends, and 0 outside a pass.
+    // What a condition counted on the board under one non-zero stamp (and
+    // one board revision) still holds under it.
+    std::uint64_t PassStamp() const noexcept { return _passDepth > 0 ? _passStamp : 0; }
+    // Payloads may change the board: the stamp moves on.
+    void PayloadRan() noexcept { ++_passStamp; }
+
 private:
     using Patterns = std::vector<std::shared_ptr<const KoPattern>>;
 
@@ -97,4 +107,6 @@ private:
     std::string _levelName;
     // Reused between calls so processing allocates nothing in steady state.
     std::vector<KoMoveResults*> _flatNodes;
+    std::uint64_t _passStamp = 1;
+    int _passDepth = 0;
 };

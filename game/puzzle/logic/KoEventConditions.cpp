@@ -22,6 +22,7 @@
 #include "game/puzzle/level/KoEventConditionUIAction.h"
 #include "game/puzzle/level/KoEventConditionUnknown.h"
 #include "game/puzzle/level/KoGameEvent.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
@@ -150,12 +151,25 @@ std::shared_ptr<KoEventCondition> KoEventConditionPopulation::MakeCopyForAI(KoCo
 }
 
 bool KoEventConditionPopulation::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) {
-    // Every node recounts, whatever its kind.
+    // Every node counts, whatever its kind; a count made in the same
+    // unchanged stretch of the pass is the same count.
     if (!ArgumentsPresent(node, logic) || owner == nullptr) return false;
     const float old = GetProgress();
     const bool wasMet = WasMet(logic);
-    _progress = _filter != nullptr ? logic->Board().CountGemGroups(*_filter, false) : 0;
+    _progress = _filter != nullptr ? Count(*logic) : 0;
     return ReportProgress(*node, *logic, *owner, old, wasMet);
+}
+
+int KoEventConditionPopulation::Count(const KoGameLogic& logic) {
+    const KoBoard& board = logic.Board();
+    const std::uint64_t stamp = logic.LevelDefinition().PassStamp();
+    if (stamp != 0 && stamp == _countStamp && &board == _countBoard && board.Revision() == _countRevision)
+        return _count;
+    _count = board.CountGemGroups(*_filter, false);
+    _countStamp = stamp;
+    _countBoard = &board;
+    _countRevision = board.Revision();
+    return _count;
 }
 
 bool KoEventConditionPopulation::WasMet(const KoGameLogic*) const {

@@ -8,6 +8,8 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 
 bool KoGameEvent::IsCurrentGoal(const KoGameLogic& logic) const {
+    // The lookup finds events by name: another name can never find this one.
+    if (Name != logic.GoalEventName) return false;
     return logic.LevelDefinition().GetNamedEvent(logic.GoalEventName) == this;
 }
 
@@ -26,7 +28,10 @@ void KoGameEvent::ProcessMoveResults(KoMoveResults* node, KoGameLogic& logic) {
     // The payload list is shared and never changes, so it outlives a payload
     // that switches this event off.
     const std::shared_ptr<const Payloads> payloads = _payloads;
-    for (const auto& payload : *payloads) payload->Run(node, Name, logic);
+    for (const auto& payload : *payloads) {
+        payload->Run(node, Name, logic);
+        logic.LevelDefinition().PayloadRan();
+    }
     for (const auto& condition : _conditions) condition->ResetProgress();
     FiredThisTurn = true;
 }

@@ -168,16 +168,17 @@ KoGameLogic::Settings KoGameLogic::Settings::FromInstance() {
 
 // ---- construction ------------------------------------------------------------
 
-KoGameLogic::KoGameLogic() : KoGameLogic(NoBoards{}) {
+KoGameLogic::KoGameLogic() : KoGameLogic(NoBoards{}, nullptr) {
     _levelDefinition = std::make_shared<KoLevelDefinition>();
     _board = _arena->NewBoard(BoardColumns, BoardRows);
     _reels = _arena->NewBoard(BoardColumns, 1);
 }
 
-KoGameLogic::KoGameLogic(NoBoards)
+KoGameLogic::KoGameLogic(NoBoards, const VoRandomGenerator* continueFrom)
     : _spinRules(kDefaultSpinRules),
       _smartBurstRulesNoArea(kSmartBurstRulesNoArea),
       _smartBurstRulesWithArea(kSmartBurstRulesWithArea),
+      _randomState(continueFrom != nullptr ? VoRandomGenerator(*continueFrom) : VoRandomGenerator()),
       _arena(std::make_unique<KoGemArena>()),
       _goalData(KoMakeRecycledShared<VoJsonDictionary>()),
       _goalProgressData(KoMakeRecycledShared<VoJsonDictionary>()) {
@@ -583,7 +584,7 @@ std::shared_ptr<VoJsonList> KoGameLogic::GetLevelMechanics() const {
 // ---- lookahead copy -------------------------------------------------------------
 
 std::unique_ptr<KoGameLogic> KoGameLogic::MakeCopyForAI() const {
-    std::unique_ptr<KoGameLogic> copy(new KoGameLogic(NoBoards{}));
+    std::unique_ptr<KoGameLogic> copy(new KoGameLogic(NoBoards{}, &_randomState));
     KoCopyContext copies(*copy->_arena);
     copy->_board = _board->MakeCopyForAI(copies);
     copy->_reels = _reels->MakeCopyForAI(copies);
@@ -618,7 +619,6 @@ std::unique_ptr<KoGameLogic> KoGameLogic::MakeCopyForAI() const {
     // pass must act on its own.
     CopyPostMoveStagesForAI(*copy, copies);
 
-    copy->_randomState = _randomState;
     copy->_disableAnalytics = true;
     return copy;
 }

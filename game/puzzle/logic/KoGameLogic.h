@@ -523,8 +523,10 @@ private:
     static constexpr int _minimumMovesForPieceDrop = 1;
 
     struct NoBoards {};
-    // A logic without boards, for MakeCopyForAI to fill.
-    explicit KoGameLogic(NoBoards);
+    // A logic without boards, for MakeCopyForAI to fill. Its generator
+    // continues the sequence of the one given (no seed is drawn for it);
+    // without one it is seeded from the shared generator.
+    KoGameLogic(NoBoards, const VoRandomGenerator* continueFrom);
 
     void ResetForLevel();
     void RecordGoalData(const KoGameEvent& goal);
