@@ -135,12 +135,18 @@ protected:
              ++frame)
             platform::FrameDriver::RunFrame(kLongFrame);
     }
-    // Group views at the scene's roots: taken off the board and never given back.
-    static int LooseGroupViews() {
+    // Group views taken off the board and never given back: at the scene's
+    // roots, or empty in the board's container of views in flight.
+    int LooseGroupViews() {
         int loose = 0;
         for (platform::Scene* scene : platform::World::GetLoadedScenes())
             for (const std::shared_ptr<platform::SceneObject>& root : scene->GetRootObjects())
                 if (root->GetComponent<KoGemGroupView>()) ++loose;
+        if (platform::SceneObject* fakes = Board()._fakeGemViewParent.Get())
+            for (int i = 0; i < fakes->GetChildCount(); ++i)
+                if (const std::shared_ptr<platform::SceneObject> child = fakes->GetChild(i))
+                    if (const auto view = child->GetComponent<KoGemGroupView>(); view && view->GetNumberOfPieces() == 0)
+                        ++loose;
         return loose;
     }
     KoReelView& Reels() { return *VoSceneManager::FindSceneView<KoReelView>(); }
