@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "KoPuzzleStatesTestSupport.h"
+#include "engine/core/spawning/VoTemplatePoolManager.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/states/KoStateDrop.h"
@@ -19,6 +20,8 @@
 #include "game/puzzle/states/KoStateWaitingForAction.h"
 #include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoReelView.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/World.h"
 
 namespace {
 
@@ -125,6 +128,26 @@ protected:
             Board().CalculateCentering(logic.Board(), !logic.OverrideBoardPosition, logic.OverriddenBoardPosition);
         Board().RenderBoard(logic.Board(), centering);
         Reels().RenderBoard(logic.Reels(), {centering.x, 0.0f, centering.z});
+        // The pools take returned views back one a frame; without the frames
+        // the next game would make new ones while the old ones queue.
+        const std::shared_ptr<VoTemplatePoolManager> pools = VoTemplatePoolManager::Find();
+        for (int frame = 0; pools && frame < kFrameBound && pools->ReturnQueueCount() + pools->BatchCount() > 0;
+             ++frame)
+            platform::FrameDriver::RunFrame(kLongFrame);
+    }
+    // Group views taken off the board and never given back: at the scene's
+    // roots, or empty in the board's container of views in flight.
+    int LooseGroupViews() {
+        int loose = 0;
+        for (platform::Scene* scene : platform::World::GetLoadedScenes())
+            for (const std::shared_ptr<platform::SceneObject>& root : scene->GetRootObjects())
+                if (root->GetComponent<KoGemGroupView>()) ++loose;
+        if (platform::SceneObject* fakes = Board()._fakeGemViewParent.Get())
+            for (int i = 0; i < fakes->GetChildCount(); ++i)
+                if (const std::shared_ptr<platform::SceneObject> child = fakes->GetChild(i))
+                    if (const auto view = child->GetComponent<KoGemGroupView>(); view && view->GetNumberOfPieces() == 0)
+                        ++loose;
+        return loose;
     }
     KoReelView& Reels() { return *VoSceneManager::FindSceneView<KoReelView>(); }
     // The spin's gems get their reel views, as the spinning state shows them.
@@ -198,6 +221,7 @@ TEST_P(KoSeededGamesTest, EveryShotComesToRestWithinTheBound) {
             const int frames = Shoot(cell);
             ASSERT_GT(frames, 0) << where << " did not come to rest; stuck in " << ActiveName();
             ExpectBoardShowsModel(where);
+            EXPECT_EQ(LooseGroupViews(), 0) << where;
             if (HasFailure()) return;
             ++shotsPlayed;
         }

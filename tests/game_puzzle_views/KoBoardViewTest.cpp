@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BoardViewTestSupport.h"
+#include "platform/engine/FrameDriver.h"
 
 namespace {
 
@@ -155,6 +156,30 @@ TEST_F(KoBoardViewTest, AddGemReturnsTheOldViewToThePoolAndAnOrdinaryGemShowsAHi
     view->InsertGemAt({2, 5, 0}, &blue, lifted);
     EXPECT_EQ(SquareState(*view, 2, 5), "Visible");
     EXPECT_TRUE(ButtonActive(*view, 2, 5));
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST_F(KoBoardViewTest, WithoutItsOwnPoolManagerTheViewUsesTheScenesPools) {
+    // The shipped scene names no pool manager on the board: its views must
+    // still go back to the scene's pools and come out of them again.
+    auto view = MakeBoardView([](KoBoardView& board) { board._poolManager = {}; });
+    ASSERT_EQ(VoTemplatePoolManager::Find(), pools);
+    view->RenderBoard(PlainBoard(), {});
+    KoGemGroupView* old = view->GetViewForPosition(0, 0, 0);
+    ASSERT_NE(old, nullptr);
+    const std::shared_ptr<platform::SceneObject> parked =
+        std::static_pointer_cast<platform::SceneObject>(old->GetSceneObject()->shared_from_this());
+    view->RemoveGemAt({0, 0, 0});
+    EXPECT_FALSE(parked->IsDestroyed());
+    EXPECT_EQ(parked->GetParent(), pools->PoolContainer());
+    for (int frame = 0; frame < 20 && pools->ReturnQueueCount() + pools->BatchCount() > 0; ++frame)
+        platform::FrameDriver::RunFrame(1.0f / 60.0f);
+    ASSERT_EQ(pools->ReturnQueueCount() + pools->BatchCount(), 0);
+    view->AddGem(&Group({Piece({Tag::Blue})}), {0, 0, 0});
+    KoGemGroupView* again = view->GetViewForPosition(0, 0, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetSceneObject(), parked.get());
+    EXPECT_GT(pools->GetPool("GemGroup")->SavedCount(), 0);
     EXPECT_TRUE(TakeAssertions().empty());
 }
 

@@ -170,8 +170,15 @@ VoCoroutineSequence KoStateShootingGem::FlyGemToPoint(VoStateRef life) {
         switch (landing) {
             case Landing::Cover:
                 flying->SetSortingLayer("Resting Gems");
-                if (covered != nullptr)
-                    if (KoGemPieceView* first = covered->GetViewForPieceIndex(0)) first->DelayedDestroy(covered, 0.1f);
+                if (covered != nullptr) {
+                    if (KoGemPieceView* first = covered->GetViewForPieceIndex(0)) {
+                        first->DelayedDestroy(covered, 0.1f);
+                    } else if (platform::SceneObject* object = covered->GetSceneObject()) {
+                        // No piece view to take it along: it goes back now.
+                        covered->ClearPieceViews();
+                        KoGemPieceView::ReturnOrDestroy(*object);
+                    }
+                }
                 break;
             case Landing::Merge: {
                 KoGemGroupView* target = board.GetViewForPosition(to);

@@ -151,10 +151,16 @@ platform::Vector3 KoBoardView::GetAlignerForPoint(VoPointInt2d pos) const {
 
 // ---- pooling ----
 
+std::shared_ptr<VoTemplatePoolManager> KoBoardView::Pools() const {
+    // The scene's pools when the inspector names none, as the group and piece views find them.
+    if (std::shared_ptr<VoTemplatePoolManager> set = _poolManager.Lock()) return set;
+    return VoTemplatePoolManager::Find();
+}
+
 std::shared_ptr<platform::SceneObject> KoBoardView::TakeObject(const ObjectTemplate& objectTemplate,
                                                                platform::SceneObject* parent) const {
     if (objectTemplate == nullptr) return nullptr;
-    VoTemplatePoolManager* pools = _poolManager.Get();
+    std::shared_ptr<VoTemplatePoolManager> pools = Pools();
     if (pools != nullptr && objectTemplate->GetComponent<VoPoolableTemplate>())
         return pools->GetFromPool(objectTemplate, parent);
     std::shared_ptr<platform::SceneObject> instance = platform::Instantiate(*objectTemplate, parent);
@@ -167,7 +173,7 @@ std::shared_ptr<platform::SceneObject> KoBoardView::TakeObject(const ObjectTempl
 }
 
 void KoBoardView::ReturnObject(platform::SceneObject& object) const {
-    VoTemplatePoolManager* pools = _poolManager.Get();
+    std::shared_ptr<VoTemplatePoolManager> pools = Pools();
     if (pools != nullptr && object.GetComponent<VoPoolableTemplate>()) {
         pools->ReturnToPool(Shared(object));
         return;

@@ -193,6 +193,8 @@ protected:
                                                       platform::SceneObject* parent) const;
     // Back to its pool, or destroyed.
     void ReturnObject(platform::SceneObject& object) const;
+    // The inspector's pool manager, else the scene's; null without one.
+    std::shared_ptr<VoTemplatePoolManager> Pools() const;
     // The view's draw layer times the layer distance.
     static int SortOrderOffsetFor(int z, const KoGemGroup& gem);
     // Hides or shows the square (and its button) for a group newly at layer 0;

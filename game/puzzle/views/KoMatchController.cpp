@@ -619,6 +619,18 @@ void KoMatchController::MoveToStandaloneView(MatchProgressData& record, const st
     record.PieceView = RefOf(fake->GetViewForPieceIndex(0));
 }
 
+void KoMatchController::ReleaseViewlessGroup(const KoMoveResultsGemPieceDestroyed& destroyed) {
+    // A piece with no view of its own has nothing to play: once its group has
+    // no pieces left, its empty group view leaves the board now, or it would
+    // stay behind in the cell the drop fills.
+    KoBoardView* board = _puzzleBoardView.Get();
+    const KoGemGroup* group = destroyed.DestroyedGemGroup();
+    const VoPointInt3d at = destroyed.FinalPosition;
+    if (board == nullptr || group == nullptr || group->GetPieceCount() > 0 || !board->HasGemAt(at, group)) return;
+    const KoGemGroupView* view = board->GetViewForPosition(at);
+    if (view != nullptr && view->GetNumberOfPieces() == 0) board->RemoveGemAt(at);
+}
+
 void KoMatchController::ReleaseView(MatchProgressData& record) {
     if (KoGemPieceView* view = record.PieceView.Get()) view->DelayedDestroy(record.GemGroupView.Get(), 0.0f);
 }
@@ -1004,6 +1016,7 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
         if (view != nullptr && piece != nullptr && !view->IsTopmostAnimatorFinished(*piece)) {
             holdAll();
         } else if (record.DestroyedEvent == nullptr || view == nullptr) {
+            if (record.DestroyedEvent != nullptr) ReleaseViewlessGroup(*record.DestroyedEvent);
             record.ProgressState = State::Done;
         } else {
             KoMoveResultsGemPieceDestroyed* event = record.DestroyedEvent;

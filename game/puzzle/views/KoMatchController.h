@@ -232,6 +232,7 @@ private:
     RocketData& RocketRecord(int projectileId);
     void BookHit(const KoMoveResultsSquareHitByBurst& hit, bool recordImpact);
     void MoveToStandaloneView(MatchProgressData& record, const std::string& sortingLayer);
+    void ReleaseViewlessGroup(const KoMoveResultsGemPieceDestroyed& destroyed);
     void ReleaseView(MatchProgressData& record);
     // Goal progress of one goal-progress result; true when its item is complete.
     bool GoalProgress(const KoMoveResults& goalProgress, bool startCompleted);

@@ -46,7 +46,12 @@ void PresentDestroyed(KoBoardView& view, const KoMoveResultsGemPieceDestroyed& d
     if (!VoAssert::AssertIsNotNull(groupView)) return;
     view.DetachGemAt(at);
     KoGemPieceView* pieceView = groupView->GetViewForPieceIndex(0);
-    if (!VoAssert::AssertIsNotNull(pieceView)) return;
+    if (!VoAssert::AssertIsNotNull(pieceView)) {
+        // Nothing to play it out: the detached view goes back at once.
+        groupView->ClearPieceViews();
+        if (platform::SceneObject* object = groupView->GetSceneObject()) KoGemPieceView::ReturnOrDestroy(*object);
+        return;
+    }
     VoYieldInstruction::DisposeChain(pieceView->StartStateForAllAnimators(PieceState::Destroyed, 0.0f).Get());
     pieceView->DelayedDestroy(groupView, 0.0f);
 }
