@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/FrameDriver.h"
 #include "platform/engine/FrameSteps.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -248,9 +249,41 @@ void Animator::Update(float dt) {
 
 namespace {
 bool zeroLengthAnimations = false;
+
+// Zero-length animation time: like the game clock's, it moves when a frame
+// begins (by the step of that frame) and stays for the rest of the frame
+// and the time after it. The animators step reads it every frame, so no
+// frame goes uncounted.
+struct ZeroLengthTime {
+    int frame = -1;  // the last frame begun that is counted
+    double scaled = 0.0, unscaled = 0.0;
+
+    static int LastFrameBegun() noexcept { return Time::GetFrameCount() - (FrameDriver::IsRunningFrame() ? 0 : 1); }
+    void Restart() noexcept {
+        frame = LastFrameBegun();
+        scaled = Time::GetTime();
+        unscaled = Time::GetUnscaledTime();
+    }
+    const ZeroLengthTime& Current() noexcept {
+        const int begun = LastFrameBegun();
+        if (begun < frame) Restart();  // the clock went back to the start
+        if (begun > frame) {
+            const int frames = begun - frame;
+            scaled += frames * static_cast<double>(AnimationClock::ScaledDelta(0.0f));
+            unscaled += frames * static_cast<double>(AnimationClock::ZeroLengthStep);
+            frame = begun;
+        }
+        return *this;
+    }
+};
+ZeroLengthTime zeroLengthTime;
 }  // namespace
 
-void AnimationClock::SetZeroLength(bool zeroLength) noexcept { zeroLengthAnimations = zeroLength; }
+void AnimationClock::SetZeroLength(bool zeroLength) noexcept {
+    // Animation time goes on from the game clock's.
+    if (zeroLength && !zeroLengthAnimations) zeroLengthTime.Restart();
+    zeroLengthAnimations = zeroLength;
+}
 bool AnimationClock::IsZeroLength() noexcept { return zeroLengthAnimations; }
 
 float AnimationClock::ScaledDelta(float scaledDt) noexcept {
@@ -262,11 +295,29 @@ float AnimationClock::UnscaledDelta(float unscaledDt) noexcept {
     return zeroLengthAnimations ? ZeroLengthStep : unscaledDt;
 }
 
+float AnimationClock::GetDeltaTime() noexcept { return ScaledDelta(Time::GetDeltaTime()); }
+float AnimationClock::GetUnscaledDeltaTime() noexcept { return UnscaledDelta(Time::GetUnscaledDeltaTime()); }
+
+float AnimationClock::GameSeconds(float animationSeconds) noexcept {
+    return zeroLengthAnimations ? 0.0f : animationSeconds;
+}
+
+double AnimationClock::GetTime() noexcept {
+    if (!zeroLengthAnimations) return Time::GetTime();
+    return zeroLengthTime.Current().scaled;
+}
+
+double AnimationClock::GetUnscaledTime() noexcept {
+    if (!zeroLengthAnimations) return Time::GetUnscaledTime();
+    return zeroLengthTime.Current().unscaled;
+}
+
 namespace detail {
 
 void StepAnimators() {
     const float scaled = AnimationClock::ScaledDelta(Time::GetDeltaTime());
     const float unscaled = AnimationClock::UnscaledDelta(Time::GetUnscaledDeltaTime());
+    if (zeroLengthAnimations) zeroLengthTime.Current();
     StepPlayableGraphs(scaled, unscaled);
     StepTimelinePlayers(scaled, unscaled);
     auto& animators = Animators();
@@ -287,6 +338,7 @@ void StepAnimators() {
 
 void ResetAnimation() noexcept {
     zeroLengthAnimations = false;
+    zeroLengthTime = {};
     Animators().clear();
     ResetTimelinePlayers();
     ResetPlayableGraphs();
