@@ -328,7 +328,9 @@ void StepAnimators() {
     const size_t count = animators.size();
     for (size_t i = 0; i < count && i < animators.size(); ++i) {
         const AnimatorEntry& entry = animators[i];
-        if (entry.life.expired() || !entry.animator->IsActiveAndEnabled()) continue;
+        // Most animators are driven by a graph alone: without a controller
+        // there is nothing to update.
+        if (entry.life.expired() || !entry.animator->GetController() || !entry.animator->IsActiveAndEnabled()) continue;
         auto animator = entry.life.lock();
         if (!animator) continue;
         const float dt = animator->GetUpdateMode() == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled;
