@@ -24,6 +24,7 @@ std::vector<AnimatorEntry>& Animators() {
     static std::vector<AnimatorEntry> animators;
     return animators;
 }
+int stepGeneration = 0;  // one more at each reset, which forgets every entry
 }  // namespace
 
 int32_t Animator::StringToHash(std::string_view name) noexcept {
@@ -58,7 +59,18 @@ int AnimatorController::FindState(int32_t hash) const noexcept {
     return -1;
 }
 
-void Animator::Awake() { Animators().push_back({std::static_pointer_cast<Animator>(shared_from_this()), this}); }
+// Most animators are driven by a playable graph alone and never get a
+// controller: the step leaves them out.
+void Animator::Awake() {
+    _awake = true;
+    if (_controller) JoinStep();
+}
+
+void Animator::JoinStep() {
+    if (_stepGeneration == stepGeneration) return;
+    _stepGeneration = stepGeneration;
+    Animators().push_back({std::static_pointer_cast<Animator>(shared_from_this()), this});
+}
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     _controller = std::move(controller);
@@ -67,6 +79,7 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     _enterPending = false;
     ResetParameters();
     if (_controller && !_controller->states.empty()) Enter(0);
+    if (_controller && _awake) JoinStep();
 }
 
 void Animator::ResetParameters() {
@@ -323,14 +336,13 @@ void StepAnimators() {
     auto& animators = Animators();
     animators.erase(std::remove_if(animators.begin(), animators.end(), [](const auto& a) { return a.life.expired(); }),
                     animators.end());
-    // The animators there at the start, by index: ones that wake meanwhile are
-    // appended (nothing is removed until the next frame) and wait for it.
+    // The animators there at the start, by index: ones that wake or get a
+    // controller meanwhile are appended (nothing is removed until the next
+    // frame) and wait for it.
     const size_t count = animators.size();
     for (size_t i = 0; i < count && i < animators.size(); ++i) {
         const AnimatorEntry& entry = animators[i];
-        // Most animators are driven by a graph alone: without a controller
-        // there is nothing to update.
-        if (entry.life.expired() || !entry.animator->GetController() || !entry.animator->IsActiveAndEnabled()) continue;
+        if (entry.life.expired() || !entry.animator->IsActiveAndEnabled()) continue;
         auto animator = entry.life.lock();
         if (!animator) continue;
         const float dt = animator->GetUpdateMode() == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled;
@@ -342,6 +354,7 @@ void ResetAnimation() noexcept {
     zeroLengthAnimations = false;
     zeroLengthTime = {};
     Animators().clear();
+    ++stepGeneration;
     ResetTimelinePlayers();
     ResetPlayableGraphs();
 }
