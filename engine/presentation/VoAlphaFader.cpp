@@ -9,14 +9,14 @@
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/spawning/VoPoolableTemplate.h"
 #include "engine/core/spawning/VoTemplatePoolManager.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/SpriteRenderer.h"
-#include "platform/engine/Time.h"
 #include "platform/engine/UI.h"
 
 namespace {
 
-float Now() noexcept { return static_cast<float>(platform::Time::GetTime()); }
+float Now() noexcept { return static_cast<float>(platform::AnimationClock::GetTime()); }
 
 platform::Color Lerp(platform::Color a, platform::Color b, float t) noexcept {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -65,7 +65,8 @@ VoYieldInstruction* VoAlphaFader::Fade(float startAlpha, float endAlpha, float d
         };
         _updateLoopHandle = StartLoop(std::move(body), "UpdateLoop", false, VoLoopPhase::Update).CreateHandlePtr();
     }
-    return duration > 0.0f ? VoYield::WaitForSeconds(duration).Get() : VoYield::ContinueImmediately().Get();
+    const float wait = platform::AnimationClock::GameSeconds(duration);
+    return wait > 0.0f ? VoYield::WaitForSeconds(wait).Get() : VoYield::ContinueImmediately().Get();
 }
 
 VoYieldInstruction* VoAlphaFader::Step() {

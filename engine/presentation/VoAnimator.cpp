@@ -6,8 +6,8 @@
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/loops/VoYield.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/Animator.h"
-#include "platform/engine/Time.h"
 
 int32_t VoAnimator::StringToHash(std::string_view name) noexcept { return platform::Animator::StringToHash(name); }
 
@@ -45,7 +45,7 @@ VoYieldInstruction* VoAnimator::UpdateLoopStep(int32_t caseNumber) {
         case 2: {
             const int n = _frameCount++;
             if (n >= SkipEngineFramesOnStart) {
-                const float dt = platform::Time::GetDeltaTime() * GetSpeed();
+                const float dt = platform::AnimationClock::GetDeltaTime() * GetSpeed();
                 if (dt > 0.0f && !UpdateAnimation(dt)) return VoYield::Stop();
             }
             return VoYield::Continue();

@@ -6,6 +6,7 @@
 #include "engine/core/loops/VoYield.h"
 #include "engine/presentation/VoOneShotTracks.h"
 #include "engine/presentation/VoSoundManager.h"
+#include "platform/engine/AnimationClock.h"
 
 bool VoPlayableQueueableAnimator::IsNoop(const VoPlayableAnimation& animation) {
     return std::dynamic_pointer_cast<VoNoopClip>(animation.AnimationPeer) != nullptr;
@@ -41,7 +42,9 @@ VoYieldInstruction* VoPlayableQueueableAnimator::StartDirect(const VoPlayableAni
     StopActiveAnimation(false);
     const double length = noop->GetDuration();
     if (!(startDelay > 0.0f) && length <= 0.0) return VoYield::ContinueImmediately();
-    const float seconds = static_cast<float>(length) / static_cast<float>(animation.GetSpeed()) + startDelay;
+    const float seconds =
+        platform::AnimationClock::GameSeconds(static_cast<float>(length) / static_cast<float>(animation.GetSpeed())) +
+        startDelay;
     FakePlay(seconds);
     return VoYield::WaitForSeconds(seconds);
 }

@@ -3,10 +3,10 @@
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/loops/VoYield.h"
 #include "engine/presentation/VoSliderSettings.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr float Epsilon = 1.401298e-45f;
 // The slope of an end that does not ease (about pi / 4, not 1).
 constexpr float UneasedSlope = 0.7853982f;
 
-float Now() noexcept { return static_cast<float>(platform::Time::GetTime()); }
+float Now() noexcept { return static_cast<float>(platform::AnimationClock::GetTime()); }
 
 float Lerp(float a, float b, float t) noexcept { return a + (b - a) * t; }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/FrameDriver.h"
 #include "platform/engine/FrameSteps.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -23,6 +24,7 @@ std::vector<AnimatorEntry>& Animators() {
     static std::vector<AnimatorEntry> animators;
     return animators;
 }
+int stepGeneration = 0;  // one more at each reset, which forgets every entry
 }  // namespace
 
 int32_t Animator::StringToHash(std::string_view name) noexcept {
@@ -57,7 +59,18 @@ int AnimatorController::FindState(int32_t hash) const noexcept {
     return -1;
 }
 
-void Animator::Awake() { Animators().push_back({std::static_pointer_cast<Animator>(shared_from_this()), this}); }
+// Most animators are driven by a playable graph alone and never get a
+// controller: the step leaves them out.
+void Animator::Awake() {
+    _awake = true;
+    if (_controller) JoinStep();
+}
+
+void Animator::JoinStep() {
+    if (_stepGeneration == stepGeneration) return;
+    _stepGeneration = stepGeneration;
+    Animators().push_back({std::static_pointer_cast<Animator>(shared_from_this()), this});
+}
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     _controller = std::move(controller);
@@ -66,6 +79,7 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     _enterPending = false;
     ResetParameters();
     if (_controller && !_controller->states.empty()) Enter(0);
+    if (_controller && _awake) JoinStep();
 }
 
 void Animator::ResetParameters() {
@@ -248,9 +262,41 @@ void Animator::Update(float dt) {
 
 namespace {
 bool zeroLengthAnimations = false;
+
+// Zero-length animation time: like the game clock's, it moves when a frame
+// begins (by the step of that frame) and stays for the rest of the frame
+// and the time after it. The animators step reads it every frame, so no
+// frame goes uncounted.
+struct ZeroLengthTime {
+    int frame = -1;  // the last frame begun that is counted
+    double scaled = 0.0, unscaled = 0.0;
+
+    static int LastFrameBegun() noexcept { return Time::GetFrameCount() - (FrameDriver::IsRunningFrame() ? 0 : 1); }
+    void Restart() noexcept {
+        frame = LastFrameBegun();
+        scaled = Time::GetTime();
+        unscaled = Time::GetUnscaledTime();
+    }
+    const ZeroLengthTime& Current() noexcept {
+        const int begun = LastFrameBegun();
+        if (begun < frame) Restart();  // the clock went back to the start
+        if (begun > frame) {
+            const int frames = begun - frame;
+            scaled += frames * static_cast<double>(AnimationClock::ScaledDelta(0.0f));
+            unscaled += frames * static_cast<double>(AnimationClock::ZeroLengthStep);
+            frame = begun;
+        }
+        return *this;
+    }
+};
+ZeroLengthTime zeroLengthTime;
 }  // namespace
 
-void AnimationClock::SetZeroLength(bool zeroLength) noexcept { zeroLengthAnimations = zeroLength; }
+void AnimationClock::SetZeroLength(bool zeroLength) noexcept {
+    // Animation time goes on from the game clock's.
+    if (zeroLength && !zeroLengthAnimations) zeroLengthTime.Restart();
+    zeroLengthAnimations = zeroLength;
+}
 bool AnimationClock::IsZeroLength() noexcept { return zeroLengthAnimations; }
 
 float AnimationClock::ScaledDelta(float scaledDt) noexcept {
@@ -262,18 +308,37 @@ float AnimationClock::UnscaledDelta(float unscaledDt) noexcept {
     return zeroLengthAnimations ? ZeroLengthStep : unscaledDt;
 }
 
+float AnimationClock::GetDeltaTime() noexcept { return ScaledDelta(Time::GetDeltaTime()); }
+float AnimationClock::GetUnscaledDeltaTime() noexcept { return UnscaledDelta(Time::GetUnscaledDeltaTime()); }
+
+float AnimationClock::GameSeconds(float animationSeconds) noexcept {
+    return zeroLengthAnimations ? 0.0f : animationSeconds;
+}
+
+double AnimationClock::GetTime() noexcept {
+    if (!zeroLengthAnimations) return Time::GetTime();
+    return zeroLengthTime.Current().scaled;
+}
+
+double AnimationClock::GetUnscaledTime() noexcept {
+    if (!zeroLengthAnimations) return Time::GetUnscaledTime();
+    return zeroLengthTime.Current().unscaled;
+}
+
 namespace detail {
 
 void StepAnimators() {
     const float scaled = AnimationClock::ScaledDelta(Time::GetDeltaTime());
     const float unscaled = AnimationClock::UnscaledDelta(Time::GetUnscaledDeltaTime());
+    if (zeroLengthAnimations) zeroLengthTime.Current();
     StepPlayableGraphs(scaled, unscaled);
     StepTimelinePlayers(scaled, unscaled);
     auto& animators = Animators();
     animators.erase(std::remove_if(animators.begin(), animators.end(), [](const auto& a) { return a.life.expired(); }),
                     animators.end());
-    // The animators there at the start, by index: ones that wake meanwhile are
-    // appended (nothing is removed until the next frame) and wait for it.
+    // The animators there at the start, by index: ones that wake or get a
+    // controller meanwhile are appended (nothing is removed until the next
+    // frame) and wait for it.
     const size_t count = animators.size();
     for (size_t i = 0; i < count && i < animators.size(); ++i) {
         const AnimatorEntry& entry = animators[i];
@@ -287,7 +352,9 @@ void StepAnimators() {
 
 void ResetAnimation() noexcept {
     zeroLengthAnimations = false;
+    zeroLengthTime = {};
     Animators().clear();
+    ++stepGeneration;
     ResetTimelinePlayers();
     ResetPlayableGraphs();
 }

@@ -160,7 +160,13 @@ private:
     void Enter(int state);
     void ResetParameters();
 
+    // Known to the frame's step: from its wake with a controller, or from the
+    // first controller given after it.
+    void JoinStep();
+
     std::shared_ptr<AnimatorController> _controller;
+    bool _awake = false;
+    int _stepGeneration = -1;  // the step's generation it joined
     float _speed = 1.0f;
     AnimatorUpdateMode _updateMode = AnimatorUpdateMode::Normal;
     std::map<std::string, float, std::less<>> _values;

@@ -463,10 +463,11 @@ void PlayableGraph::Evaluate(float deltaTime) {
 }
 
 void StepPlayableGraphs(float scaledDt, float unscaledDt) {
-    // The graphs there at the start; ones made meanwhile wait for the next frame.
+    // The graphs there at the start that the step can play (a manual graph is
+    // evaluated by its owner); ones made meanwhile wait for the next frame.
     std::vector<GraphData*> graphs;
-    graphs.reserve(detail::Graphs().size());
-    for (const auto& graph : detail::Graphs()) graphs.push_back(graph.get());
+    for (const auto& graph : detail::Graphs())
+        if (graph->mode != DirectorUpdateMode::Manual) graphs.push_back(graph.get());
     ++detail::g_steppingGraphs;
     struct Done {
         ~Done() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/DrawLog.h"
 #include "platform/engine/FrameSteps.h"
@@ -263,7 +264,7 @@ namespace detail {
 
 void Render() {
     RenderState& state = State();
-    const float dt = Time::GetDeltaTime();
+    const float dt = AnimationClock::GetDeltaTime();
     // By index: a system's owner may go while others run.
     for (size_t i = 0; i < state.particles.size(); ++i) state.particles[i]->Simulate(dt);
     if (state.cameras.empty()) return;

@@ -8,7 +8,7 @@
 set(args --autoplay 1 --fast --seed 2)
 if(CASE STREQUAL "sample")
   file(REMOVE_RECURSE "${SAMPLE_DIR}")
-  execute_process(COMMAND "${QUORV}" ${args} --level-frames 12000 --data-dir "${SAMPLE_DIR}"
+  execute_process(COMMAND "${QUORV}" ${args} --level-frames 6000 --data-dir "${SAMPLE_DIR}"
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 200)
   if(NOT result EQUAL 0 OR NOT output MATCHES "1 levels won")
     message(FATAL_ERROR "the sample run failed (${result}):\n${errors}\n${output}")
@@ -132,7 +132,7 @@ endif()
 if(expect STREQUAL "no level" OR expect STREQUAL "map")
   list(APPEND args --level-frames 600)
 else()
-  list(APPEND args --level-frames 12000)
+  list(APPEND args --level-frames 6000)
 endif()
 execute_process(COMMAND ${run} ${args} --data-dir "${WORK_DIR}/data"
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 200)

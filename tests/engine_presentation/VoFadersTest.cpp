@@ -7,6 +7,7 @@
 #include "engine/core/spawning/VoPoolableTemplate.h"
 #include "engine/core/spawning/VoTemplatePoolManager.h"
 #include "engine/presentation/VoAlphaFader.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/UI.h"
@@ -94,6 +95,19 @@ TEST_F(VoAlphaFaderTest, WithoutAPoolTheFinishedObjectIsDestroyedAndTheEndColour
     EXPECT_FALSE(object->IsDestroyed());
     Frames(1, Dt);
     EXPECT_TRUE(object->IsDestroyed());
+}
+
+TEST_F(VoAlphaFaderTest, InZeroLengthModeAFadeAndItsWaitEndInTheSecondStep) {
+    auto object = SceneObject::Create("Marker", scene.get());
+    auto fader = MakeFader(*object);
+    platform::AnimationClock::SetZeroLength(true);
+    auto done = Await(fader->Fade(1.0f, 0.0f, 4.0f, false));
+    Frames(1, Dt);  // the first step takes the start time
+    EXPECT_TRUE(*done);
+    EXPECT_EQ(ColorOf(*fader).a, 1.0f);
+    Frames(1, Dt);
+    EXPECT_EQ(ColorOf(*fader).a, 0.0f);
+    EXPECT_FALSE(fader->IsFading());
 }
 
 TEST_F(VoAlphaFaderTest, ASecondFadeRestartsFromItsOwnCall) {

@@ -10,6 +10,7 @@
 #include "AnimationTestSupport.h"
 #include "engine/core/loops/VoYield.h"
 #include "engine/presentation/VoOneShotTracks.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/AudioLog.h"
 
 using animtest::AnimationTest;
@@ -65,6 +66,30 @@ TEST_F(QueueableAnimatorTest, QueuedAnimationsStartOneAfterAnotherWithTheirSound
                                     "stopped C false", "ended C false"}));
     EXPECT_FALSE(animator->IsAnimating());
     EXPECT_EQ(animator->QueuedAnimationCount(), 0);
+}
+
+TEST_F(QueueableAnimatorTest, InZeroLengthModeEachClipAndNoopLengthTakesOneStepAndDelaysStay) {
+    platform::AnimationClock::SetZeroLength(true);
+    animator->QueueAnimation(Get("A"), Sound("a"));
+    animator->QueueAnimation(Get("B"), Sound("b"));
+    animator->QueueAnimation(Get("C"), Sound("c"));
+    // Each clip ends in the first step it is updated in; the next one starts
+    // there and is updated from the next frame on.
+    Frames(3);
+    EXPECT_EQ(Sounds(), (Lines{"start a +0", "start b +0", "start c +1"}));
+    EXPECT_FLOAT_EQ(X(animator), 0.25f);  // each ends at its end
+    EXPECT_FALSE(animator->IsAnimating());
+
+    // A fake play waits out its delay, in game time, and nothing of its length.
+    VoYieldInstruction* wait = animator->StartAnimation("Wait", 0.25f, false);
+    auto* seconds = dynamic_cast<VoYield::VoWaitForSeconds*>(wait);
+    ASSERT_NE(seconds, nullptr);
+    EXPECT_FLOAT_EQ(seconds->Seconds, 0.25f);
+    wait->Dispose();
+    wait = animator->StartAnimation("Wait", 0.0f, false);
+    seconds = dynamic_cast<VoYield::VoWaitForSeconds*>(wait);
+    EXPECT_TRUE(seconds == nullptr || !(seconds->Seconds > 0.0f));
+    wait->Dispose();
 }
 
 TEST_F(QueueableAnimatorTest, ADirectStartEmptiesTheQueueFirst) {

@@ -3,6 +3,7 @@
 #include "PresentationFrameSupport.h"
 #include "engine/presentation/VoSlider.h"
 #include "engine/presentation/VoSliderSettings.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
 
@@ -53,6 +54,16 @@ TEST_F(VoSliderTest, LengthOverSpeedIsTheDurationAndTheLoopStopsOneStepAfterArri
     EXPECT_TRUE(LoopPlaying(*slider));
     Frames(1, Dt);
     EXPECT_FALSE(LoopPlaying(*slider));
+}
+
+TEST_F(VoSliderTest, InZeroLengthModeASlideArrivesInTheFrameAfterItStarts) {
+    auto slider = MakeSlider({}, 0.5f);  // 3 units: 6 s of game time
+    platform::AnimationClock::SetZeroLength(true);
+    slider->SlideTo({3.0f, 0.0f});
+    EXPECT_FLOAT_EQ(slider->GetRemainingSlideTime(), 6.0f);
+    Frames(1, Dt);
+    EXPECT_FALSE(slider->IsSliding());
+    EXPECT_EQ(At(*slider), (Vector3{3.0f, 0.0f, 0.0f}));
 }
 
 struct EaseCase {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ViewsFrameSupport.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/DrawLog.h"
 
@@ -78,6 +79,17 @@ TEST_F(KoCameraFadeTest, FadeFromBlackHoldsHalfASecondThenClearsInTheFadeTime) {
     ASSERT_EQ(quad.vertices.size(), 4u);
     EXPECT_EQ(quad.vertices[1].y, 1.0f);
     EXPECT_EQ(quad.vertices[3].x, 1.0f);
+}
+
+TEST_F(KoCameraFadeTest, InZeroLengthModeTheHoldAndTheRampsTakeNoTime) {
+    KoCameraFade* fade = KoCameraFade::Instance();
+    platform::AnimationClock::SetZeroLength(true);
+    fade->FadeFromBlack();
+    EXPECT_EQ(DrawnAlphas(4), (std::vector<float>{1.0f, 1.0f, 0.0f, -1.0f}));
+    EXPECT_FALSE(fade->isFading);
+    fade->FadeToBlack();
+    EXPECT_EQ(DrawnAlphas(4), (std::vector<float>{-1.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_TRUE(fade->isFading);  // covered, and it stays
 }
 
 TEST_F(KoCameraFadeTest, FadeToBlackDuringFadeInRampsFromZeroAndStaysCovered) {

@@ -11,6 +11,7 @@
 
 #include "GemViewsTestSupport.h"
 #include "game/puzzle/views/KoGemSkinSelector.h"
+#include "platform/engine/AnimationClock.h"
 
 namespace {
 
@@ -123,6 +124,29 @@ TEST_F(KoGemGroupViewTest, AMeterEasesOverItsFillTimeAndADelayShortensTheVisible
         fills.push_back(meter->GetFillAmount());
     }
     EXPECT_EQ(fills, (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(KoGemGroupViewTest, InZeroLengthModeAMeterFillsByItsSecondStepAndItsDelayStays) {
+    LayDefaultTable();
+    auto view = MakeGroupView();
+    view->RenderGem(Group({Piece({Tag::Red}, 2, 2)}));
+    KoGemPieceView* piece = view->GetViewForPieceIndex(0);
+    platform::Image* meter = piece->ProgressMeter.Get();
+    piece->ProgressMeterFillTime = 30.0f;
+    platform::AnimationClock::SetZeroLength(true);
+    piece->UpdateFillMeter(1.0f, 0.0f);
+    Frames(1);  // the loop's first step takes the start time
+    EXPECT_FLOAT_EQ(meter->GetFillAmount(), 0.0f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(meter->GetFillAmount(), 1.0f);
+    // The delay is the game's: it still holds the meter for its time.
+    piece->UpdateFillMeter(0.0f, 0.25f);
+    std::vector<float> fills;
+    for (int i = 0; i < 4; ++i) {
+        Frames(1);
+        fills.push_back(meter->GetFillAmount());
+    }
+    EXPECT_EQ(fills, (std::vector<float>{1.0f, 1.0f, 0.0f, 0.0f}));
 }
 
 TEST_F(KoGemGroupViewTest, DrawOrdersStackTheVisualsOfEachPieceBelowThoseAboveIt) {

@@ -4,6 +4,7 @@
 #include "ViewsFrameSupport.h"
 #include "game/puzzle/views/KoGemSquishController.h"
 #include "game/puzzle/views/KoGemSquishSettings.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/SceneObject.h"
 
 namespace {
@@ -42,6 +43,16 @@ TEST_F(KoGemSquishControllerTest, StretchesWhileFallingLandsAtTheMostAndSettlesA
     EXPECT_NEAR(Scale().y, 1.1f - dt, 1e-5f);
     EXPECT_LT(squish->GetAmplitude(), 0.002f);
     Frames(1, dt);
+    EXPECT_EQ(Scale(), (Vector3{1.0f, 1.0f, 1.0f}));
+    EXPECT_FALSE(squish->IsAnimating());
+}
+
+TEST_F(KoGemSquishControllerTest, InZeroLengthModeTheFallLandsAtOnceAndTheWobbleSettlesInAStep) {
+    platform::AnimationClock::SetZeroLength(true);
+    squish->Animate(0.5f, defaults, 1.0f);
+    Frames(1, 0.0625f);
+    EXPECT_FALSE(squish->IsGettingTaller());
+    Frames(1, 0.0625f);
     EXPECT_EQ(Scale(), (Vector3{1.0f, 1.0f, 1.0f}));
     EXPECT_FALSE(squish->IsAnimating());
 }

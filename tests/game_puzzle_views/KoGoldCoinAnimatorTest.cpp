@@ -12,6 +12,7 @@
 #include "StateAnimatorTestSupport.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "game/puzzle/views/KoGoldCoinAnimator.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/Random.h"
 
 namespace {
@@ -113,6 +114,18 @@ TEST_F(KoGoldCoinAnimatorTest, ItArcsThenSlidesThenArrivesAndTheWaitEndsWithTheA
     ASSERT_EQ(played.size(), 2u);
     EXPECT_EQ(played[0].substr(0, 11), "start jump ");
     EXPECT_EQ(played[1].substr(0, 12), "start clink ");
+}
+
+TEST_F(KoGoldCoinAnimatorTest, InZeroLengthModeTheArcTheSlideAndTheArrivalTakeAStepEach) {
+    auto coin = MakeCoin("Coin", 30.0f);  // half a minute of arc
+    platform::AnimationClock::SetZeroLength(true);
+    auto done = Await(coin->ArcAndSlideTo({2.0f, 0.5f, 0.0f}));
+    ASSERT_TRUE(UntilArcing(*coin));
+    EXPECT_EQ(FramesUntilSliding(*coin, {Dt, Dt}), 1);
+    Frames(1);
+    EXPECT_EQ(At(*coin), (platform::Vector3{2.0f, 0.5f, 0.0f}));
+    EXPECT_TRUE(platform::FrameDriver::RunUntil([&] { return *done; }, 3, Dt));
+    EXPECT_EQ(coin->GetCurrentAnimationName(), "Arrived");
 }
 
 TEST_F(KoGoldCoinAnimatorTest, TheArcEndsInTheFrameInWhichTheFrameTimesReachTheDuration) {

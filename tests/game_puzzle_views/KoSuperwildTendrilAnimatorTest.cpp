@@ -12,6 +12,7 @@
 #include "engine/core/spawning/VoPoolableTemplate.h"
 #include "engine/core/spawning/VoTemplatePoolManager.h"
 #include "game/puzzle/views/KoSuperwildTendrilAnimator.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/Renderer.h"
 
 namespace {
@@ -83,6 +84,18 @@ TEST_F(KoSuperwildTendrilAnimatorTest, TheEndTravelsLinearlyArrivesAtOrAfterItsT
     EXPECT_EQ(tendril->TendrilLine()->GetPosition(0), (Vector3{-1.0f, 0.0f, 0.0f}));
     EXPECT_NEAR(tendril->TendrilLine()->GetPosition(1).x, -0.5f, 1e-5f);
     EXPECT_FALSE(tendril->IsTravelling());
+}
+
+TEST_F(KoSuperwildTendrilAnimatorTest, InZeroLengthModeTheEndArrivesInTheFirstStep) {
+    auto tendril = MakeTendril();
+    platform::AnimationClock::SetZeroLength(true);
+    tendril->Animate({0.0f, 0.0f, 0.0f}, {50.0f, 0.0f, 0.0f});  // 5 s at speed 10
+    Frames(1, Step);
+    EXPECT_FLOAT_EQ(EndX(*tendril), 0.0f);  // the first step takes the start time
+    Frames(1, Step);
+    EXPECT_FLOAT_EQ(EndX(*tendril), 50.0f);
+    Frames(1, Step);
+    EXPECT_EQ(Playing(*tendril), "Attached");
 }
 
 TEST_F(KoSuperwildTendrilAnimatorTest, NoDistanceAttachesInTheFirstStepWithoutTravelling) {

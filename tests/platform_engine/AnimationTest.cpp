@@ -365,6 +365,46 @@ TEST_F(AnimationTest, ZeroLengthModeEndsEveryAnimationInOneFrame) {
     EXPECT_FLOAT_EQ(AnimationClock::ScaledDelta(0.125f), 0.125f);
 }
 
+TEST_F(AnimationTest, ClockTimesFollowTheGameClockOrStepOncePerFrameInZeroLengthMode) {
+    FrameDriver::RunFrame(0.125f);
+    EXPECT_DOUBLE_EQ(AnimationClock::GetTime(), Time::GetTime());
+    EXPECT_FLOAT_EQ(AnimationClock::GetDeltaTime(), 0.125f);
+    EXPECT_FLOAT_EQ(AnimationClock::GameSeconds(0.75f), 0.75f);
+
+    // Read in the Update and LateUpdate phases, either side of the animators step.
+    std::vector<std::pair<double, double>> seen;
+    FrameDriver::AddHook(FrameHook::Update,
+                         [&] { seen.emplace_back(AnimationClock::GetTime(), AnimationClock::GetUnscaledTime()); });
+    FrameDriver::AddHook(FrameHook::LateUpdate,
+                         [&] { seen.emplace_back(AnimationClock::GetTime(), AnimationClock::GetUnscaledTime()); });
+    AnimationClock::SetZeroLength(true);
+    EXPECT_DOUBLE_EQ(AnimationClock::GetTime(), 0.125);  // goes on from the game clock
+    EXPECT_FLOAT_EQ(AnimationClock::GameSeconds(0.75f), 0.0f);
+    FrameDriver::RunFrame(0.125f);
+    FrameDriver::RunFrame(0.125f);
+    Time::SetTimeScale(0.0f);
+    FrameDriver::RunFrame(0.125f);
+    FrameDriver::RunFrame(0.125f);
+    Time::SetTimeScale(1.0f);
+    const double step = AnimationClock::ZeroLengthStep;
+    // A frame's step counts from its beginning, as the game clock's delta does;
+    // a paused frame gives scaled time none.
+    const std::vector<std::pair<double, double>> expected{
+        {0.125 + step, 0.125 + step},         {0.125 + step, 0.125 + step},
+        {0.125 + 2 * step, 0.125 + 2 * step}, {0.125 + 2 * step, 0.125 + 2 * step},
+        {0.125 + 2 * step, 0.125 + 3 * step}, {0.125 + 2 * step, 0.125 + 3 * step},
+        {0.125 + 2 * step, 0.125 + 4 * step}, {0.125 + 2 * step, 0.125 + 4 * step}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_DOUBLE_EQ(AnimationClock::GetTime(), 0.125 + 2 * step);  // after the frame, as in it
+    EXPECT_FLOAT_EQ(AnimationClock::GetDeltaTime(), AnimationClock::ZeroLengthStep);
+
+    // Back to the start: the game clock's times again.
+    World::Reset();
+    FrameDriver::RunFrame(0.125f);
+    EXPECT_DOUBLE_EQ(AnimationClock::GetTime(), 0.125);
+    EXPECT_FLOAT_EQ(AnimationClock::GetUnscaledDeltaTime(), 0.125f);
+}
+
 TEST_F(AnimationTest, EaseInOutCurveIsFlatAtBothEnds) {
     const AnimationCurve curve = AnimationCurve::EaseInOut(0.0f, 0.0f, 2.0f, 10.0f);
     EXPECT_FLOAT_EQ(curve.Evaluate(-1.0f), 0.0f);

@@ -3,13 +3,13 @@
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/loops/VoYield.h"
 #include "game/puzzle/views/Ko2DPhysicsSettings.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
 
 namespace {
 
-float Now() noexcept { return static_cast<float>(platform::Time::GetTime()); }
+float Now() noexcept { return static_cast<float>(platform::AnimationClock::GetTime()); }
 
 void CheckValues(float xMin, float xMax, float angularMin, float angularMax, float duration,
                  const platform::EngineObject* context) {

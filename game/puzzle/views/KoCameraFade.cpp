@@ -5,11 +5,11 @@
 
 #include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/loops/VoYield.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/DrawLog.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ struct KoCameraFadeRamps {
                 co_yield VoYield::Stop();
                 co_return;
             }
-            elapsed += platform::Time::GetDeltaTime();
+            elapsed += platform::AnimationClock::GetDeltaTime();
             fade->SetColor(WithAlpha(working, std::clamp(elapsed / fade->fadeTime, 0.0f, 1.0f)));
         }
     }
@@ -76,7 +76,7 @@ struct KoCameraFadeRamps {
         self->SetColor(working);
         self->isFading = true;
         self.reset();
-        co_yield VoYield::WaitForSeconds(KoCameraFade::FadeInHoldSeconds);
+        co_yield VoYield::WaitForSeconds(platform::AnimationClock::GameSeconds(KoCameraFade::FadeInHoldSeconds));
         for (;;) {
             auto fade = VoLockLive(weak);
             if (!fade) {
@@ -96,7 +96,7 @@ struct KoCameraFadeRamps {
                 co_yield VoYield::Stop();
                 co_return;
             }
-            elapsed += platform::Time::GetDeltaTime();
+            elapsed += platform::AnimationClock::GetDeltaTime();
             fade->SetColor(WithAlpha(working, 1.0f - std::clamp(elapsed / fade->fadeTime, 0.0f, 1.0f)));
         }
     }

@@ -6,14 +6,14 @@
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/loops/VoYield.h"
 #include "game/puzzle/views/KoGemSquishSettings.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
 
 namespace {
 
 constexpr float SettledAmplitude = 0.002f;
 
-float Now() noexcept { return static_cast<float>(platform::Time::GetTime()); }
+float Now() noexcept { return static_cast<float>(platform::AnimationClock::GetTime()); }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ VoYieldInstruction* KoGemSquishController::DoUpdate() {
     platform::SceneObject* target = Target();
     if (target == nullptr || _settings == nullptr) return VoYield::Stop();
     const float now = Now();
-    const float dt = platform::Time::GetDeltaTime();
+    const float dt = platform::AnimationClock::GetDeltaTime();
 
     if (_landingTime >= 0.0f) {
         if (now < _landingTime) {

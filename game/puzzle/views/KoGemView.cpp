@@ -13,17 +13,17 @@
 #include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoGemSkinSelector.h"
 #include "game/puzzle/views/KoInOutAnimator.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/AnimationCurve.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
 #include "platform/engine/UI.h"
 
 namespace {
 
 using Tag = KoGemPiece::Tag;
 
-double Now() { return platform::Time::GetTime(); }
+double Now() { return platform::AnimationClock::GetTime(); }
 
 // The six colour indicators in their fixed order, with their colour.
 struct IndicatorSlot {

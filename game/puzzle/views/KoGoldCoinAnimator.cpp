@@ -1,9 +1,9 @@
 #include "game/puzzle/views/KoGoldCoinAnimator.h"
 
 #include "engine/core/loops/VoYield.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ VoCoroutineSequence KoGoldCoinAnimator::UpdateArc(std::weak_ptr<KoGoldCoinAnimat
         coin = VoLockLive(self);
         platform::SceneObject* object = coin ? coin->GetSceneObject() : nullptr;
         if (object == nullptr) co_yield VoYield::Stop();
-        const float dt = platform::Time::GetDeltaTime();
+        const float dt = platform::AnimationClock::GetDeltaTime();
         object->SetPosition(object->GetPosition() + object->TransformDirection({xVelocity * dt, yVelocity * dt, 0.0f}));
         yVelocity -= gravity * dt;
         remaining -= dt;

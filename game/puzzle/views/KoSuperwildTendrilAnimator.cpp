@@ -5,8 +5,8 @@
 #include "engine/core/base/VoGlobals.h"
 #include "engine/core/spawning/VoPoolableTemplate.h"
 #include "engine/core/spawning/VoTemplatePoolManager.h"
+#include "platform/engine/AnimationClock.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
 
 using State = KoSuperwildTendrilAnimator::AnimationState;
 
@@ -74,7 +74,7 @@ bool KoSuperwildTendrilAnimator::BeginTravel(float& timeNeeded, double& startTim
         return false;
     }
     StartUnwaited(State::Travelling);
-    startTime = platform::Time::GetTime();
+    startTime = platform::AnimationClock::GetTime();
     return true;
 }
 
@@ -92,7 +92,7 @@ VoCoroutineSequence KoSuperwildTendrilAnimator::AnimationCoroutine(std::weak_ptr
     while (elapsed < timeNeeded) {
         auto self = VoLockLive(weak);
         if (!self) co_return;
-        elapsed = static_cast<float>(platform::Time::GetTime() - startTime);
+        elapsed = static_cast<float>(platform::AnimationClock::GetTime() - startTime);
         const float progress = std::clamp(elapsed / timeNeeded, 0.0f, 1.0f);
         self->PlaceEnd(self->_source + (self->_dest - self->_source) * progress);
         self.reset();
