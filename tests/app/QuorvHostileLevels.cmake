@@ -32,12 +32,19 @@ replaced(Stacked "\"Pieces\": [${blue}]}}]," "\"Pieces\": [${stack}${blue}]}}],"
 string(REPEAT "x" 10485760 name)
 replaced(LongName "\"Meadow Lesson\"" "\"${name}\"")
 replaced(GoalQueuesItself "\"GoalEventName\": \"GoalRed\"" "\"GoalEventName\": \"GoalBlue\"")
+# Two thousand events that queue a goal that does not exist.
+set(events "")
+foreach(i RANGE 1999)
+  string(APPEND events "\"Broken${i}\": {\"Conditions\": [{\"_type\": \"LevelStart\", \"_value\": {}}], "
+         "\"Payloads\": [{\"_type\": \"QueueGoal\", \"_value\": {\"GoalEventName\": \"Nowhere\"}}]}, ")
+endforeach()
+replaced(ManyBrokenEvents "\"EventTable\": {" "\"EventTable\": {${events}")
 replaced(FarOffset "\"OffsetX\": 1, \"OffsetY\": 5" "\"OffsetX\": -2147483648, \"OffsetY\": 2147483647")
 
 # name|exit code of the check|text on standard error ("-" for a level that loads)
 foreach(entry "Deep|1|Error parsing json" "HugeMoves|1|must be between 20 and 70"
               "NegativeSpins|1|InitialSpins; reason=-5 < 2" "MissingMix|1|Undefined Board Mix named: 'Nowhere'"
-              "NoColours|1|the level is invalid" "Stacked|0|-" "LongName|0|-" "GoalQueuesItself|0|-" "FarOffset|0|-")
+              "NoColours|1|the level is invalid" "ManyBrokenEvents|1|refers to non-existent event: Nowhere" "Stacked|0|-" "LongName|0|-" "GoalQueuesItself|0|-" "FarOffset|0|-")
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 case)
   list(GET parts 1 expected_result)
@@ -62,6 +69,11 @@ foreach(entry "Deep|1|Error parsing json" "HugeMoves|1|must be between 20 and 70
       string(FIND "${errors}" "${expected_error}" at)
       if(named EQUAL -1 OR at EQUAL -1)
         message(FATAL_ERROR "${case}: missing \"${expected_error}\" for the file in:\n${errors}")
+      endif()
+      # A message of thousands of lines is cut after its first ones.
+      string(LENGTH "${errors}" length)
+      if(length GREATER 65536)
+        message(FATAL_ERROR "${case}: ${length} bytes of messages")
       endif()
     elseif(command STREQUAL "play" AND NOT output MATCHES "Result: (won|lost)")
       message(FATAL_ERROR "${case}: the attempt did not end:\n${output}")
