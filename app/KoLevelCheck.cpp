@@ -233,6 +233,25 @@ private:
     std::vector<std::pair<std::string, std::string>> _heard;
 };
 
+// A file of thousands of broken entries makes a message of as many lines:
+// the first ones name the fault, the rest only repeat it.
+void PrintFirstLines(std::ostream& err, const std::string& message) {
+    constexpr int kMaxLines = 60;
+    std::size_t start = 0;
+    int lines = 0;
+    while (start < message.size() && lines < kMaxLines) {
+        const std::size_t end = std::min(message.find('\n', start), message.size());
+        err << message.substr(start, end - start) << "\n";
+        start = end + 1;
+        ++lines;
+    }
+    if (start < message.size()) {
+        const auto more = std::count(message.begin() + static_cast<std::ptrdiff_t>(start), message.end(), '\n') +
+                          (message.back() != '\n' ? 1 : 0);
+        err << "... and " << more << " more lines\n";
+    }
+}
+
 }  // namespace
 
 std::string KoDescribeLoadedLevel(const KoGameLogic& logic, const std::string& levelKey) {
@@ -312,7 +331,7 @@ std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const st
     level->Validate(VoValidationMode::Silent, true);
     if (!level->IsValid() || !replaced.empty()) {
         err << prefix << file << ": the level is invalid:\n";
-        if (!level->IsValid()) err << level->GetValidationMessage(true) << "\n";
+        if (!level->IsValid()) PrintFirstLines(err, level->GetValidationMessage(true));
         for (const std::string& fault : replaced) err << fault << "\n";
         return nullptr;
     }

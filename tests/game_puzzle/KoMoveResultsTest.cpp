@@ -65,6 +65,33 @@ TEST_F(KoMoveResultsTest, ChildrenGoAfterEveryEarlierOrEqualTime) {
     EXPECT_TRUE(failures.size() == 1u) << "the out-of-range read is reported";
 }
 
+TEST_F(KoMoveResultsTest, TimesAfterANaNAndLongRunsOfOneTimeKeepTheirOrder) {
+    KoMoveResults* root = Entry(0.0f);
+    std::vector<KoMoveResults*> added;
+    for (float time : {0.5f, NAN, 0.7f, 0.6f, 0.9f, 0.1f}) {
+        added.push_back(Entry(time));
+        root->AddResultingAction(added.back());
+    }
+    std::vector<KoMoveResults*> order;
+    for (int i = 0; i < root->GetNumberOfResultingActions(); ++i) order.push_back(root->ResultingAction(i));
+    EXPECT_EQ(order, (std::vector<KoMoveResults*>{added[5], added[0], added[1], added[3], added[2], added[4]}));
+    root->Dispose();
+
+    // A pattern square stacked with a hundred thousand pieces adds them all
+    // at one time: they attach in arrival order without a scan each.
+    KoMoveResults* busy = Entry(0.0f);
+    std::vector<KoMoveResults*> many;
+    for (int i = 0; i < 100000; ++i) {
+        many.push_back(Entry(0.25f));
+        busy->AddResultingAction(many.back());
+    }
+    ASSERT_EQ(busy->GetNumberOfResultingActions(), 100000);
+    EXPECT_EQ(busy->ResultingAction(0), many.front());
+    EXPECT_EQ(busy->ResultingAction(99999), many.back());
+    busy->Dispose();
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(KoMoveResultsTest, StartTimesSumFromTheRootDown) {
     KoMoveResults* root = Entry(0.1f);
     KoMoveResults* child = Entry(0.2f);

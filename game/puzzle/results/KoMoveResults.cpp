@@ -48,8 +48,12 @@ void KoMoveResults::AddResultingAction(KoMoveResults* child) {
             if (Reports(node, "ancestor")) return;
         }
     }
-    // Comparisons with NaN are false, so a NaN child goes to the end.
-    auto at = _resultingActions.begin();
+    // Comparisons with NaN are false, so a NaN child goes to the end. The
+    // timed children stay in order, so one not before the last timed child
+    // goes to the end without a scan (a pattern adds thousands at one time).
+    const bool last = _resultingActions.empty() || (!std::isnan(_resultingActions.back()->DeltaTime) &&
+                                                    !(_resultingActions.back()->DeltaTime > child->DeltaTime));
+    auto at = last ? _resultingActions.end() : _resultingActions.begin();
     while (at != _resultingActions.end() && !((*at)->DeltaTime > child->DeltaTime)) ++at;
     _resultingActions.insert(at, child);
     child->Parent = this;
