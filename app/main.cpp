@@ -5,7 +5,7 @@
 // A start-up that creates no main class ends the host at once with exit
 // code 2 and a line naming the application config and what is wrong; a
 // missing or unreadable game config ends it with exit code 3 and a line
-// naming that file.
+// naming that file. A screen that cannot be shown ends it with exit code 5.
 
 #include <CLI/CLI.hpp>
 
@@ -55,6 +55,7 @@
 #include "game/config/KoGameTypes.h"
 #include "game/dialogs/KoFlowDialogs.h"
 #include "game/meta/KoMain.h"
+#include "game/meta/KoStateSwitchGameScreen.h"
 #include "game/scenes/KoPuzzleSceneFixtures.h"
 #include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/AnimationClock.h"
@@ -70,6 +71,7 @@ namespace {
 constexpr int kStartupFailed = 2;
 constexpr int kGameConfigUnusable = 3;
 constexpr int kLevelNotFinished = 4;
+constexpr int kScreenCannotBeShown = 5;
 // Ten minutes of the game's clock at 60 frames a second.
 constexpr long long kDefaultLevelFrames = 36000;
 // The social SDK's application id of this build.
@@ -416,11 +418,28 @@ int main(int argc, char** argv) {
     const KoAutoPlayer& player = run.Player();
     std::string stopReason;
     bool levelNotFinished = false;
+    bool screenFailed = false;
     while (run.Frames() < frameLimit && !platform::FrameDriver::IsQuitRequested()) {
         platform::FrameDriver::RunFrame(dt);
         run.CountFrame();
+        // A switch that stopped on a broken screen leaves nothing to step.
+        if (const std::optional<std::string>& failure = KoStateSwitchGameScreen::LastScreenFailure()) {
+            screenFailed = true;
+            stopReason = "a screen cannot be shown";
+            std::cerr << "quorv: the game cannot go on: a screen cannot be shown; " << *failure << std::endl;
+            break;
+        }
         if (autoplay.Levels > 0 && player.AllLevelsPlayed()) {
             stopReason = std::to_string(player.LevelsFinished()) + " levels played";
+            break;
+        }
+        // The wait for a play tap is bounded as a level is: a stalled splash
+        // or map ends the run.
+        if (autoplay.Levels > 0 && player.WaitingFrames() >= levelFrames) {
+            levelNotFinished = true;
+            stopReason = "level not started";
+            std::cerr << "quorv: level " << player.LevelsFinished() + 1 << " not started within " << levelFrames
+                      << " frames; stopped in state " << run.ActiveStateName() << std::endl;
             break;
         }
         if (player.LevelFrames() >= levelFrames) {
@@ -454,5 +473,6 @@ int main(int argc, char** argv) {
     run.PrintSummary(stopReason);
     KoHostServices::TearDown();
     if (recordFailed) return 1;
+    if (screenFailed) return kScreenCannotBeShown;
     return levelNotFinished ? kLevelNotFinished : 0;
 }
