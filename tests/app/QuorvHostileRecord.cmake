@@ -50,6 +50,11 @@ set(unreadable FALSE)
 if(CASE STREQUAL "AttemptsAtMost")
   # The attempts at the level in play, at the largest 32-bit number.
   set_member(PuzzleAttempts 2147483647)
+elseif(CASE STREQUAL "GoldPartsPastTheLimit")
+  # Gold's parts add up past the 32-bit limit: the total reads as the limit,
+  # credits stay there and spends come off it, never wrapping to nothing.
+  set_member(Gold "{\"Seed\": 1000, \"Bank\": 2147483000, \"Offset\": 0}")
+  set(expect_output ", 2147[0-9][0-9][0-9][0-9][0-9][0-9] gold,")
 elseif(CASE STREQUAL "PuzzlesAtMost")
   # Every level completed up to the largest number: the map shows the next
   # one's number and there is none to play from the play button (the running
