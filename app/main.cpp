@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -202,6 +203,9 @@ void StartConfigDownloads(const std::string& contentUrl, const std::string& fall
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit fails with an error that the save
+    // reports (the old file stays), instead of killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"Quorv: boots the game on the headless engine and steps its frames"};
     std::string dataDir = DefaultDataDir();
     std::string contentDir = platform::PackagedContent::GetStreamingAssetsRoot().string();
