@@ -117,6 +117,13 @@ elseif(CASE STREQUAL "PreferencesAreAPipe")
   set(replace_with "pipe")
   set(damaged_file "${WORK_DIR}/data/persistent/Preferences.txt")
   set(expect_output "Preferences at [^\n]*Preferences.txt are not a file; they are moved aside")
+elseif(CASE STREQUAL "FileSizeLimit")
+  # Every write stops short at the file-size limit, as on a full disk: each
+  # save fails and says so, the record on disk stays as it was, and the run
+  # still ends cleanly.
+  set(size_limit 2000)
+  set(keep_bytes TRUE)
+  set(expect_output "Could not write file")
 elseif(CASE STREQUAL "Unreadable")
   # A record the player may not read: it is set aside, the game starts anew.
   set(unreadable TRUE)
@@ -166,6 +173,10 @@ if(expect STREQUAL "no level" OR expect STREQUAL "map")
   list(APPEND args --level-frames 600)
 else()
   list(APPEND args --level-frames 12000)
+endif()
+if(DEFINED size_limit)
+  find_program(PRLIMIT prlimit REQUIRED)
+  set(run "${PRLIMIT}" --fsize=${size_limit} ${run})
 endif()
 execute_process(COMMAND ${run} ${args} --data-dir "${WORK_DIR}/data"
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 200)
