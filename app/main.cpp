@@ -75,6 +75,8 @@ constexpr int kLevelNotFinished = 4;
 constexpr int kScreenCannotBeShown = 5;
 // Ten minutes of the game's clock at 60 frames a second.
 constexpr long long kDefaultLevelFrames = 36000;
+// Room a --start-time must leave before the last date the clock holds.
+constexpr long long kStartTimeHeadroomDays = 100 * 365;
 // The social SDK's application id of this build.
 constexpr const char* kSocialAppId = "quorv-headless";
 
@@ -312,7 +314,24 @@ int main(int argc, char** argv) {
                       << std::endl;
             return 1;
         }
+        // Lives, event timers and offers reach years ahead of the clock: a
+        // start near the last date the clock can hold leaves them no room.
+        if (start->Ticks() > DateTime::MaxTicks - kStartTimeHeadroomDays * TimeSpan::TicksPerDay) {
+            std::cerr << "quorv: --start-time: '" << startTime << "' is too late: it must leave "
+                      << kStartTimeHeadroomDays / 365 << " years before 9999-12-31" << std::endl;
+            return 1;
+        }
         clock = std::make_unique<KoHostClock>(*start);
+    }
+    // A data folder must be a folder (made when missing): saving into a
+    // file or nothing would fail at every save.
+    {
+        std::error_code error;
+        if (dataDir.empty() ||
+            (std::filesystem::exists(dataDir, error) && !std::filesystem::is_directory(dataDir, error))) {
+            std::cerr << "quorv: --data-dir: '" << dataDir << "' is not a folder" << std::endl;
+            return 1;
+        }
     }
 
     platform::ApplicationSettings settings;
