@@ -52,6 +52,8 @@
 #include "engine/core/states/VoStateMachine.h"
 #include "engine/presentation/VoLocalizationManager.h"
 #include "engine/server/VoServerSettings.h"
+#include "game/backend/KoPlayerData.h"
+#include "game/backend/KoPlayerManager.h"
 #include "game/config/KoGameConfigContentCheck.h"
 #include "game/config/KoGameTypes.h"
 #include "game/dialogs/KoFlowDialogs.h"
@@ -73,6 +75,7 @@ constexpr int kStartupFailed = 2;
 constexpr int kGameConfigUnusable = 3;
 constexpr int kLevelNotFinished = 4;
 constexpr int kScreenCannotBeShown = 5;
+constexpr int kRecordNotSaved = 6;
 // Ten minutes of the game's clock at 60 frames a second.
 constexpr long long kDefaultLevelFrames = 36000;
 // Room a --start-time must leave before the last date the clock holds.
@@ -491,11 +494,20 @@ int main(int argc, char** argv) {
     const bool quitByGame = platform::FrameDriver::IsQuitRequested();
     if (!quitByGame) platform::FrameDriver::SendApplicationQuit();
     if (quitByGame) stopReason = "the game quit";
+    // The quit saved the record; changes still unsaved mean the save failed
+    // (a read-only or full data folder): the run must not look like a success.
+    const KoPlayerData* record = KoPlayerManager::Data();
+    const bool recordUnsaved = record != nullptr && record->IsFromSource(VoValueSource::UnsavedChanges);
+    if (recordUnsaved) {
+        std::cerr << "quorv: the player's record could not be saved in " << record->MainPath().GetPath()
+                  << " (the log says why)" << std::endl;
+    }
     if (stopReason.empty()) stopReason = "frame limit";
     VoDebug::LogProd("Stopped after {0} frames ({1}) in state {2}", run.Frames(), stopReason, run.ActiveStateName());
     run.PrintSummary(stopReason);
     KoHostServices::TearDown();
     if (recordFailed) return 1;
+    if (recordUnsaved) return kRecordNotSaved;
     if (screenFailed) return kScreenCannotBeShown;
     return levelNotFinished ? kLevelNotFinished : 0;
 }
