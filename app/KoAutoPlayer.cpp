@@ -69,6 +69,10 @@ int KoAutoPlayer::CompletedPuzzles() {
 
 long long KoAutoPlayer::LevelFrames() const noexcept { return InLevel() ? _frame - _levelStartFrame : 0; }
 
+long long KoAutoPlayer::WaitingFrames() const noexcept {
+    return InLevel() || AllLevelsPlayed() ? 0 : _frame - _waitStartFrame;
+}
+
 void KoAutoPlayer::OnSwitch(const std::string& next) {
     _rested = 0;
     _actedAt = -1;
@@ -79,6 +83,7 @@ void KoAutoPlayer::OnSwitch(const std::string& next) {
         ++_levelsFinished;
         if (CompletedPuzzles() > _completedAtStart) ++_levelsWon;
         _levelStartFrame = -1;
+        _waitStartFrame = _frame;
         _puzzleSeen = false;
     }
 }

@@ -61,6 +61,9 @@ public:
     bool InLevel() const noexcept { return _levelStartFrame >= 0; }
     // Frames since the current level's play tap; 0 outside a level.
     long long LevelFrames() const noexcept;
+    // Frames the player has waited for its next play tap: from the run's
+    // start or the last level's end while levels are left; 0 otherwise.
+    long long WaitingFrames() const noexcept;
     // The level being played (1 for the run's first), or the last one played.
     int LevelIndex() const noexcept { return _levelsFinished + (InLevel() ? 1 : 0); }
     int LevelsFinished() const noexcept { return _levelsFinished; }
@@ -101,6 +104,7 @@ private:
     // back is answered with the next of its buttons (a refused offer is declined).
     std::map<std::string, int> _dialogAnswers;
     long long _levelStartFrame = -1;
+    long long _waitStartFrame = 0;
     bool _puzzleSeen = false;
     bool _boardShown = false;
     int _levelsFinished = 0;

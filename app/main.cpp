@@ -5,12 +5,13 @@
 // A start-up that creates no main class ends the host at once with exit
 // code 2 and a line naming the application config and what is wrong; a
 // missing or unreadable game config ends it with exit code 3 and a line
-// naming that file.
+// naming that file. A screen that cannot be shown ends it with exit code 5.
 
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -51,10 +52,13 @@
 #include "engine/core/states/VoStateMachine.h"
 #include "engine/presentation/VoLocalizationManager.h"
 #include "engine/server/VoServerSettings.h"
+#include "game/backend/KoPlayerData.h"
+#include "game/backend/KoPlayerManager.h"
 #include "game/config/KoGameConfigContentCheck.h"
 #include "game/config/KoGameTypes.h"
 #include "game/dialogs/KoFlowDialogs.h"
 #include "game/meta/KoMain.h"
+#include "game/meta/KoStateSwitchGameScreen.h"
 #include "game/scenes/KoPuzzleSceneFixtures.h"
 #include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/AnimationClock.h"
@@ -70,8 +74,12 @@ namespace {
 constexpr int kStartupFailed = 2;
 constexpr int kGameConfigUnusable = 3;
 constexpr int kLevelNotFinished = 4;
+constexpr int kScreenCannotBeShown = 5;
+constexpr int kRecordNotSaved = 6;
 // Ten minutes of the game's clock at 60 frames a second.
 constexpr long long kDefaultLevelFrames = 36000;
+// Room a --start-time must leave before the last date the clock holds.
+constexpr long long kStartTimeHeadroomDays = 100 * 365;
 // The social SDK's application id of this build.
 constexpr const char* kSocialAppId = "quorv-headless";
 
@@ -200,6 +208,9 @@ void StartConfigDownloads(const std::string& contentUrl, const std::string& fall
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit fails with an error that the save
+    // reports (the old file stays), instead of killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"Quorv: boots the game on the headless engine and steps its frames"};
     std::string dataDir = DefaultDataDir();
     std::string contentDir = platform::PackagedContent::GetStreamingAssetsRoot().string();
@@ -306,7 +317,24 @@ int main(int argc, char** argv) {
                       << std::endl;
             return 1;
         }
+        // Lives, event timers and offers reach years ahead of the clock: a
+        // start near the last date the clock can hold leaves them no room.
+        if (start->Ticks() > DateTime::MaxTicks - kStartTimeHeadroomDays * TimeSpan::TicksPerDay) {
+            std::cerr << "quorv: --start-time: '" << startTime << "' is too late: it must leave "
+                      << kStartTimeHeadroomDays / 365 << " years before 9999-12-31" << std::endl;
+            return 1;
+        }
         clock = std::make_unique<KoHostClock>(*start);
+    }
+    // A data folder must be a folder (made when missing): saving into a
+    // file or nothing would fail at every save.
+    {
+        std::error_code error;
+        if (dataDir.empty() ||
+            (std::filesystem::exists(dataDir, error) && !std::filesystem::is_directory(dataDir, error))) {
+            std::cerr << "quorv: --data-dir: '" << dataDir << "' is not a folder" << std::endl;
+            return 1;
+        }
     }
 
     platform::ApplicationSettings settings;
@@ -416,11 +444,28 @@ int main(int argc, char** argv) {
     const KoAutoPlayer& player = run.Player();
     std::string stopReason;
     bool levelNotFinished = false;
+    bool screenFailed = false;
     while (run.Frames() < frameLimit && !platform::FrameDriver::IsQuitRequested()) {
         platform::FrameDriver::RunFrame(dt);
         run.CountFrame();
+        // A switch that stopped on a broken screen leaves nothing to step.
+        if (const std::optional<std::string>& failure = KoStateSwitchGameScreen::LastScreenFailure()) {
+            screenFailed = true;
+            stopReason = "a screen cannot be shown";
+            std::cerr << "quorv: the game cannot go on: a screen cannot be shown; " << *failure << std::endl;
+            break;
+        }
         if (autoplay.Levels > 0 && player.AllLevelsPlayed()) {
             stopReason = std::to_string(player.LevelsFinished()) + " levels played";
+            break;
+        }
+        // The wait for a play tap is bounded as a level is: a stalled splash
+        // or map ends the run.
+        if (autoplay.Levels > 0 && player.WaitingFrames() >= levelFrames) {
+            levelNotFinished = true;
+            stopReason = "level not started";
+            std::cerr << "quorv: level " << player.LevelsFinished() + 1 << " not started within " << levelFrames
+                      << " frames; stopped in state " << run.ActiveStateName() << std::endl;
             break;
         }
         if (player.LevelFrames() >= levelFrames) {
@@ -449,10 +494,20 @@ int main(int argc, char** argv) {
     const bool quitByGame = platform::FrameDriver::IsQuitRequested();
     if (!quitByGame) platform::FrameDriver::SendApplicationQuit();
     if (quitByGame) stopReason = "the game quit";
+    // The quit saved the record; changes still unsaved mean the save failed
+    // (a read-only or full data folder): the run must not look like a success.
+    const KoPlayerData* record = KoPlayerManager::Data();
+    const bool recordUnsaved = record != nullptr && record->IsFromSource(VoValueSource::UnsavedChanges);
+    if (recordUnsaved) {
+        std::cerr << "quorv: the player's record could not be saved in " << record->MainPath().GetPath()
+                  << " (the log says why)" << std::endl;
+    }
     if (stopReason.empty()) stopReason = "frame limit";
     VoDebug::LogProd("Stopped after {0} frames ({1}) in state {2}", run.Frames(), stopReason, run.ActiveStateName());
     run.PrintSummary(stopReason);
     KoHostServices::TearDown();
     if (recordFailed) return 1;
+    if (recordUnsaved) return kRecordNotSaved;
+    if (screenFailed) return kScreenCannotBeShown;
     return levelNotFinished ? kLevelNotFinished : 0;
 }

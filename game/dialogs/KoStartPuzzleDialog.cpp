@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/config/files/VoConfigLayerLoader.h"
+#include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoStringExtensions.h"
 #include "engine/core/scenes/VoSceneManager.h"
 #include "game/backend/KoAnalytics.h"
@@ -166,8 +168,20 @@ void KoStateStartPuzzleDialog::ActivateDialogView(KoStartPuzzleDialogView& view)
     const KoProgressSpot spot = KoProgressSpot::CurrentMainSequenceSpot();
     _levelConfig = spot.GetConfigLevel();
     VoAssert::IsNotNull(_levelConfig.get(), "Expected object to not be null.", {}, {}, {}, this);
+    _levelProblem.reset();
+    if (_levelConfig == nullptr) _levelProblem = "it has no level config";
+    // A file that did not load holds the defaults of a level: never a level to play.
+    if (const VoValue* failed = _levelConfig == nullptr ? nullptr
+                                : _levelConfig->DecodeException()
+                                    ? _levelConfig.get()
+                                    : VoConfigLayerLoader::FirstDecodeFailure(*_levelConfig)) {
+        const VoDecodeError* error = failed->DecodeException();
+        std::string excerpt = VoConfigLayerLoader::ErrorExcerpt(error != nullptr ? error->message : std::string());
+        std::replace(excerpt.begin(), excerpt.end(), '\n', ' ');
+        _levelProblem = _levelConfig->MainPath().GetPath() + ": " + failed->KeyPath() + ": " + excerpt;
+    }
     bool hardLevel = false;
-    if (_levelConfig) {
+    if (_levelConfig && !_levelProblem) {
         auto logic = std::make_unique<KoGameLogic>();
         try {
             logic->LoadLevel(spot);
@@ -177,6 +191,7 @@ void KoStateStartPuzzleDialog::ActivateDialogView(KoStartPuzzleDialogView& view)
             hardLevel = logic->IsHardLevel();
         } catch (const std::exception& error) {
             VoDebug::LogError("{0} cannot show level {1}: {2}", GetName(), spot.LevelNumber(), error.what(), this);
+            _levelProblem = error.what();
         }
     }
 
@@ -299,6 +314,12 @@ VoYieldInstruction* KoStateStartPuzzleDialog::DoProcessButtonClick(IVoButton* bu
     if (view == nullptr || button == nullptr) return KoTwoButtonDialogState::DoProcessButtonClick(button);
 
     if (button == view->ActionButton()) {
+        // Reported, and the dialog carries on: its cancel still leads back.
+        if (_levelProblem) {
+            VoDebug::LogError("{0}: level {1} cannot be played; {2}", GetName(),
+                              KoProgressSpot::CurrentMainSequenceSpot().LevelNumber(), *_levelProblem, this);
+            return VoYield::ContinueImmediately();
+        }
         _startingLevel = true;
         StartPlayButtonPressed();
         return VoYield::ContinueImmediately();

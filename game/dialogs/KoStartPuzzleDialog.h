@@ -68,6 +68,9 @@ public:
     bool TriggeredFromTask() const noexcept { return _triggeredFromTask; }
     bool TriggeredFromComingSoon() const noexcept { return _triggeredFromComingSoon; }
     bool StartingLevel() const noexcept { return _startingLevel; }
+    // Why the level shown cannot be played (its config is missing, its file
+    // did not load, or loading it failed); Play then starts nothing.
+    const std::optional<std::string>& LevelProblem() const noexcept { return _levelProblem; }
     // 1-based slot.
     bool ShowingBoostTutorial(int tutIndex) const noexcept;
 
@@ -108,4 +111,5 @@ private:
     ConsumableType _updateType = ConsumableType::StartBurst;
     // The level shown, for its boost override.
     std::shared_ptr<KoConfigLevel> _levelConfig;
+    std::optional<std::string> _levelProblem;
 };

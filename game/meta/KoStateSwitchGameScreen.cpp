@@ -1,8 +1,14 @@
 #include "game/meta/KoStateSwitchGameScreen.h"
 
+#include <exception>
+
 #include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/config/appconfig/VoGameScreenAsset.h"
+#include "engine/config/appconfig/VoGameScreenConfig.h"
 #include "engine/config/appconfig/VoRefreshRate.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoGlobals.h"
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/scenes/VoSceneManager.h"
@@ -16,6 +22,69 @@
 #include "game/puzzle/KoPuzzleController.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "platform/engine/SceneLoading.h"
+
+namespace {
+
+std::optional<std::string> gLastScreenFailure;
+
+// One line: a parse error's excerpt of the file keeps its line breaks.
+std::string OneLine(std::string text) {
+    std::string line;
+    line.reserve(text.size());
+    for (char c : text) {
+        const bool blank = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+        if (blank && (line.empty() || line.back() == ' ')) continue;
+        line += blank ? ' ' : c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+std::optional<std::string> ConfigProblem(VoGameScreenConfig& config) {
+    const std::string path = config.MainPath().GetPath();
+    const std::string name = path.empty() ? std::string("the screen") : path;
+    if (const VoValue* failed =
+            config.DecodeException() != nullptr ? &config : VoConfigLayerLoader::FirstDecodeFailure(config)) {
+        const VoDecodeError* error = failed->DecodeException();
+        return name + ": " + failed->KeyPath() + ": " +
+               OneLine(VoConfigLayerLoader::ErrorExcerpt(error != nullptr ? error->message : std::string()));
+    }
+    const int count = config.SceneCount();
+    if (count <= 0) return name + ": it lists no scenes";
+    for (int i = 0; i < count; ++i) {
+        VoSceneAsset* reference = config.Scenes->Item(i);
+        if (reference != nullptr && config.GetScene(i) != nullptr) continue;
+        const std::string why = reference != nullptr ? reference->LoadError().value_or("") : std::string();
+        return name + ": scene " + std::to_string(i) + " cannot be loaded" + (why.empty() ? "" : ": " + why);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> KoStateSwitchGameScreen::ScreenProblem(IVoGameScreen& screen) {
+    try {
+        if (auto* asset = dynamic_cast<VoGameScreenAsset*>(&screen)) {
+            if (asset->IsNullReference()) return std::string("the screen reference names no file");
+            std::shared_ptr<VoGameScreenConfig> config = asset->Value();
+            if (config == nullptr)
+                return "screen " + asset->Guid().value_or("") + ": " +
+                       asset->LoadError().value_or("the file could not be loaded");
+            return ConfigProblem(*config);
+        }
+        if (auto* config = dynamic_cast<VoGameScreenConfig*>(&screen)) return ConfigProblem(*config);
+        const int count = screen.SceneCount();
+        if (count <= 0) return std::string("the screen lists no scenes");
+        for (int i = 0; i < count; ++i) {
+            if (screen.GetScene(i) == nullptr) return "scene " + std::to_string(i) + " cannot be loaded";
+        }
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
+}
+
+const std::optional<std::string>& KoStateSwitchGameScreen::LastScreenFailure() noexcept { return gLastScreenFailure; }
 
 KoStateSwitchGameScreen::KoStateSwitchGameScreen(std::shared_ptr<VoState> nextState,
                                                  std::shared_ptr<IVoGameScreen> nextScreen, bool unloadUnusedAssets)
@@ -140,6 +209,22 @@ VoYieldRef<> KoStateSwitchGameScreen::CleanMemory(bool unloadUnusedAssetsOnly) {
 VoCoroutineSequence KoStateSwitchGameScreen::LogicLoop(VoStateRef life) {
     KoStateSwitchGameScreen* self = Live(life);
     if (self == nullptr) co_return;
+    gLastScreenFailure.reset();
+    // Checked while the old screen is still up: a broken loading screen is
+    // left out, a broken next screen stops the switch here.
+    if (self->_loadingScreen != nullptr) {
+        if (std::optional<std::string> problem = ScreenProblem(*self->_loadingScreen)) {
+            VoDebug::LogError("Switch screens: the loading screen cannot be shown and is left out; {0}", *problem);
+            self->_loadingScreen.reset();
+        }
+    }
+    std::optional<std::string> problem =
+        self->_nextScreen != nullptr ? ScreenProblem(*self->_nextScreen) : std::optional<std::string>("no next screen");
+    if (problem) {
+        VoDebug::LogError("Switch screens: the next screen cannot be shown; {0}", *problem);
+        gLastScreenFailure = std::move(problem);
+        co_return;
+    }
     const bool early = self->_showLoadingScreenBeforeUnloading && self->_loadingScreen != nullptr;
 
     // 1. The loading screen before the old scenes go.
@@ -179,6 +264,11 @@ VoCoroutineSequence KoStateSwitchGameScreen::LogicLoop(VoStateRef life) {
         std::shared_ptr<KoScreens> screens = KoGameConfig::Screens();
         screen = screens != nullptr ? std::shared_ptr<IVoGameScreen>(screens->ForcedUpdate.Shared()) : nullptr;
         if (!VoAssert::IsNotNull(screen.get(), "Switch screens: the game config has no screens.")) co_return;
+        if (std::optional<std::string> problem = ScreenProblem(*screen)) {
+            VoDebug::LogError("Switch screens: the forced-update screen cannot be shown; {0}", *problem);
+            gLastScreenFailure = std::move(problem);
+            co_return;
+        }
         nextState = KoFlowStates::NewForcedUpdate();
         VoAssert::IsNotNull(nextState.get(), "Switch screens: no forced-update state is available.");
     } else if (neighbours.IsConfigReadyForPromotion()) {

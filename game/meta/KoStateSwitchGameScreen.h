@@ -13,9 +13,16 @@
 //
 // The cover of the last step is dropped in DoStop, so it stays up until the
 // next state starts.
+//
+// A screen is checked before the old scenes go: a loading screen that cannot
+// be shown (its file did not load, it lists no scenes, a scene does not
+// resolve) is logged and left out; a next screen that cannot be shown stops
+// the switch with a logged error, the old screen still up, and the reason is
+// kept in LastScreenFailure for the host.
 
 #include <any>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/debug/VoScreenshot.h"
@@ -45,6 +52,13 @@ public:
     void DoStop(const std::string& nextStateName) override;
 
     // The switch into the puzzle screen of the level; loadingScreen may be null.
+    // Why the screen cannot be shown ("Config/Screens/Splash.voconfig: ..."), or
+    // nothing when every scene it lists resolves.
+    static std::optional<std::string> ScreenProblem(IVoGameScreen& screen);
+    // The reason the last switch stopped on a screen that cannot be shown;
+    // cleared when a switch starts.
+    static const std::optional<std::string>& LastScreenFailure() noexcept;
+
     static VoYieldRef<VoStartState> SwitchToPuzzle(const KoProgressSpot& levelSpot,
                                                    std::shared_ptr<IVoGameScreen> loadingScreen);
 

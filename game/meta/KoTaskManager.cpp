@@ -5,6 +5,7 @@
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoNumberConversions.h"
 #include "game/backend/KoAnalytics.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
@@ -35,7 +36,8 @@ void SelectMapMusicCue(int cue) {
 
 void AddPendingStars(KoPlayerData& player, int delta) {
     // Pending stars count only what is really held: never below zero.
-    player.PendingStars->SetValue(std::max(0, player.PendingStars->Value() + delta));
+    player.PendingStars->SetValue(
+        std::max(0, VoClampToInt32(static_cast<double>(player.PendingStars->Value()) + delta)));
 }
 
 }  // namespace
@@ -148,7 +150,7 @@ void KoTaskManager::RefundStars(KoTaskBase& task) {
     KoPlayerData* player = KoPlayerManager::Data();
     if (player == nullptr) return;
     AddPendingStars(*player, -held);
-    player->Stars->SetValue(player->Stars->Value() + held);
+    player->Stars->SetValue(VoClampToInt32(static_cast<double>(player->Stars->Value()) + held));
 }
 
 bool KoTaskManager::PayForTask(KoTaskBase& task) {
@@ -156,8 +158,8 @@ bool KoTaskManager::PayForTask(KoTaskBase& task) {
     if (player == nullptr) return false;
     const int cost = task.GetStarCost();
     if (player->Stars->Value() < cost) return false;
-    player->Stars->SetValue(player->Stars->Value() - cost);
-    player->PendingStars->SetValue(player->PendingStars->Value() + cost);
+    player->Stars->SetValue(VoClampToInt32(static_cast<double>(player->Stars->Value()) - cost));
+    player->PendingStars->SetValue(VoClampToInt32(static_cast<double>(player->PendingStars->Value()) + cost));
     task.SetPaidStarCost(cost);
     return true;
 }
@@ -179,7 +181,7 @@ std::shared_ptr<KoTaskSequence> KoTaskManager::CompleteTask(KoTaskBase* task) {
         task->Activate(true);
         if (player != nullptr) {
             AddPendingStars(*player, -cost);
-            player->Stars->SetValue(player->Stars->Value() + cost);
+            player->Stars->SetValue(VoClampToInt32(static_cast<double>(player->Stars->Value()) + cost));
         }
         return nullptr;
     }
@@ -187,7 +189,7 @@ std::shared_ptr<KoTaskSequence> KoTaskManager::CompleteTask(KoTaskBase* task) {
     task->Complete(true);
     if (player != nullptr) {
         AddPendingStars(*player, -cost);
-        player->StarsSpent->SetValue(player->StarsSpent->Value() + cost);
+        player->StarsSpent->SetValue(VoClampToInt32(static_cast<double>(player->StarsSpent->Value()) + cost));
     }
     const std::string location = task->_taskData ? LowerInvariant(task->_taskData->GetName()) : std::string();
     KoAnalytics::Instance()->LogCurrencyRemoved("stars", cost, location, std::string(), 0, 0, nullptr);

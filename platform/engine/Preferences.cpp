@@ -82,6 +82,14 @@ PreferencesStore::Entries& Entries(State& state) {
 
 PreferencesStore::Entries FilePreferencesStore::Load() {
     Entries entries;
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(_path, statusError);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        // A folder, a pipe or a device in its place: reading a pipe would
+        // block and no store can replace a folder, so it goes aside.
+        MoveAside();
+        return entries;
+    }
     std::ifstream in(_path, std::ios::binary);
     std::string line;
     bool skipped = false;
@@ -114,13 +122,32 @@ PreferencesStore::Entries FilePreferencesStore::Load() {
     return entries;
 }
 
-void FilePreferencesStore::KeepCopyAside() const {
-    // The next store writes only the lines that were read: the file as it
-    // was goes beside it first, never over an earlier copy.
+std::string FilePreferencesStore::NextAsidePath() const {
+    // Never over an earlier copy.
     std::error_code error;
     std::string aside = _path + CorruptSuffix;
-    for (int n = 1; n < 100 && std::filesystem::exists(aside, error); ++n)
+    for (int n = 1; n < 100 && std::filesystem::exists(std::filesystem::symlink_status(aside, error)); ++n)
         aside = _path + CorruptSuffix + "." + std::to_string(n);
+    return aside;
+}
+
+void FilePreferencesStore::MoveAside() const {
+    const std::string aside = NextAsidePath();
+    std::error_code error;
+    std::filesystem::rename(_path, aside, error);
+    if (error) {
+        PlatformLog::Log(LogLevel::Error, "Preferences at " + _path +
+                                              " are not a file and could not be moved aside: " + error.message());
+        return;
+    }
+    PlatformLog::Log(LogLevel::Error, "Preferences at " + _path + " are not a file; they are moved aside to " + aside);
+}
+
+void FilePreferencesStore::KeepCopyAside() const {
+    // The next store writes only the lines that were read: the file as it
+    // was goes beside it first.
+    std::error_code error;
+    const std::string aside = NextAsidePath();
     std::filesystem::copy_file(_path, aside, std::filesystem::copy_options::overwrite_existing, error);
     if (error) {
         PlatformLog::Log(LogLevel::Error, "Preferences at " + _path +

@@ -48,7 +48,9 @@ public:
     void Store(const Entries& entries) override;
 
 private:
+    std::string NextAsidePath() const;
     void KeepCopyAside() const;
+    void MoveAside() const;
 
     std::string _path;
 };

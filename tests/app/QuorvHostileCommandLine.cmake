@@ -7,7 +7,8 @@ set(cases
   "--seconds|-nan|--seconds"
   "--seconds|-1|--seconds"
   "--fps|0|--fps"
-  "--level-frames|0|--level-frames")
+  "--level-frames|0|--level-frames"
+  "--start-time|9999-12-31T23:59:59Z|--start-time: '9999-12-31T23:59:59Z' is too late")
 foreach(entry ${cases})
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 option)
@@ -20,5 +21,17 @@ foreach(entry ${cases})
   endif()
   if(NOT errors MATCHES "${named}" OR output MATCHES "start Main")
     message(FATAL_ERROR "${option} ${value}: no message naming ${named}, or the game ran:\n${errors}\n${output}")
+  endif()
+endforeach()
+
+# A data folder that is a file, or none at all: refused before anything is
+# saved into it.
+file(MAKE_DIRECTORY "${WORK_DIR}")
+file(WRITE "${WORK_DIR}/a-file" "")
+foreach(folder "${WORK_DIR}/a-file" "")
+  execute_process(COMMAND "${QUORV}" --frames 5 --data-dir "${folder}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+  if(NOT result EQUAL 1 OR NOT errors MATCHES "--data-dir: '[^']*' is not a folder" OR output MATCHES "start Main")
+    message(FATAL_ERROR "--data-dir '${folder}' was not refused (${result}):\n${errors}\n${output}")
   endif()
 endforeach()

@@ -6,6 +6,18 @@
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
 set(config "${WORK_DIR}/content/Config")
+set(level_frames 6000)
+set(expected_error "")
+set(expected_output "")
+set(unexpected_output "")
+# Cuts the content file PATH to its first half.
+function(cut_short path)
+  file(READ "${path}" text)
+  string(LENGTH "${text}" length)
+  math(EXPR half "${length} / 2")
+  string(SUBSTRING "${text}" 0 ${half} text)
+  file(WRITE "${path}" "${text}")
+endfunction()
 if(CASE STREQUAL "GameConfigEmpty")
   # The main game config emptied (a byte-order mark and nothing else): the
   # game has no screens to show, so it stops at once and says why.
@@ -16,12 +28,44 @@ if(CASE STREQUAL "GameConfigEmpty")
   endif()
   set(expected_result 3)
   set(expected_error "game config [^\n]*PelloraConfig.voconfig: the file is empty")
+elseif(CASE STREQUAL "SplashScreenTruncated")
+  # The first screen cannot be shown: the run stops at once and names it.
+  cut_short("${config}/Screens/Splash.voconfig")
+  set(expected_result 5)
+  set(expected_error "a screen cannot be shown; Config/Screens/Splash.voconfig: Splash: Error parsing json")
+elseif(CASE STREQUAL "MapSceneUnknown")
+  # The map screen names a scene the content does not hold.
+  file(WRITE "${config}/Screens/Map1.voconfig" "{\"Scenes\": [\"0123456789abcdef0123456789abcdef\"]}")
+  set(expected_result 5)
+  set(expected_error "a screen cannot be shown; Config/Screens/Map1.voconfig: scene 0 cannot be loaded")
+elseif(CASE STREQUAL "SplashOutlastsTheBound")
+  # Content as shipped, but a bound shorter than the splash: the wait for
+  # the first play tap runs out as a level would, so a stalled splash or map
+  # never runs on without end.
+  set(level_frames 30)
+  set(expected_result 4)
+  set(expected_error "level 1 not started within 30 frames; stopped in state Splash Screen")
+elseif(CASE STREQUAL "LevelTruncated")
+  # The next level's file does not load: its defaults are no level, so the
+  # start dialog refuses to play it, and nothing is won.
+  cut_short("${config}/Puzzles/Level1.voconfig")
+  set(level_frames 600)
+  set(expected_result 4)
+  set(expected_error "level 1 not finished within 600 frames")
+  set(expected_output "level 1 cannot be played; Config/Puzzles/Level1.voconfig: Level1: Error parsing json")
+  set(unexpected_output "start Start Puzzle|player shoots|1 levels won")
+elseif(CASE STREQUAL "LoadingScreenTruncated")
+  # A loading screen is optional: left out, and the level is played.
+  cut_short("${config}/Screens/LoadingMapToPuzzle.voconfig")
+  set(level_frames 12000)
+  set(expected_result 0)
+  set(expected_output "the loading screen cannot be shown and is left out; Config/Screens/LoadingMapToPuzzle")
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()
 
 execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --content-dir "${WORK_DIR}/content"
-                        --autoplay 1 --fast --seed 2 --level-frames 6000
+                        --autoplay 1 --fast --seed 2 --level-frames ${level_frames}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 200)
 if(errors MATCHES "runtime error|Sanitizer|terminate called")
   message(FATAL_ERROR "${CASE}: the run reported a fault:\n${errors}")
@@ -31,4 +75,10 @@ if(NOT result STREQUAL "${expected_result}")
 endif()
 if(NOT errors MATCHES "${expected_error}")
   message(FATAL_ERROR "${CASE}: standard error does not say ${expected_error}:\n${errors}")
+endif()
+if(NOT output MATCHES "${expected_output}")
+  message(FATAL_ERROR "${CASE}: the run does not say ${expected_output}:\n${output}")
+endif()
+if(unexpected_output AND output MATCHES "${unexpected_output}")
+  message(FATAL_ERROR "${CASE}: the run says ${CMAKE_MATCH_0}:\n${output}")
 endif()

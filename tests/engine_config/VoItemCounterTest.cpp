@@ -93,11 +93,42 @@ TEST(VoItemCounterTest, ClampsToTheValidatorRange) {
     EXPECT_EQ(counter->Value(), -5);
     EXPECT_EQ(counter->ClampedAmount(), -5);
 
-    // Unbounded without Positive; near the 32-bit ends the sums wrap, defined.
+    // Unbounded without Positive: a change wider than the offset's 32 bits
+    // still lands exactly.
     auto unbounded = Counter(0, std::numeric_limits<int32_t>::max(), 0, VoValidityChecks::Default);
     unbounded->SetValue(std::numeric_limits<int32_t>::min());
     EXPECT_EQ(unbounded->Value(), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(unbounded->ClampedAmount(), 0);
+}
+
+TEST(VoItemCounterTest, PartsPastThe32BitLimitSaturateAndNeverWrap) {
+    constexpr int32_t max = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char* name;
+        int seed, bank, offset;
+    };
+    // Parts that add up past the limit, as a record or a server can hold them.
+    for (const Case& c : {Case{"seed and bank", 1000, max - 500, 0}, Case{"bank and offset", 0, max, max},
+                          Case{"all three", max, max, max}}) {
+        SCOPED_TRACE(c.name);
+        auto counter = Counter(c.seed, c.bank, c.offset);
+        EXPECT_EQ(counter->Value(), max);
+        // A credit stays at the limit; a spend lands below it, exactly.
+        counter->SetValue(max);
+        EXPECT_EQ(counter->Value(), max);
+        counter->SetValue(max - 100);
+        EXPECT_EQ(counter->Value(), max - 100);
+        counter->SetValue(0);
+        EXPECT_EQ(counter->Value(), 0);
+    }
+
+    // The upload fold keeps the total too.
+    auto folded = Counter(0, max - 10, 0);
+    folded->SetValue(max);
+    ASSERT_EQ(folded->GetOffset(), 10);
+    folded->Encode(VoValueSource::RequiresUpload);
+    EXPECT_EQ(folded->GetBank(), max);
+    EXPECT_EQ(folded->Value(), max);
 }
 
 TEST(VoItemCounterTest, DecodesBareNumbersAndMergesTheSeedByMin) {

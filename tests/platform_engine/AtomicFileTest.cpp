@@ -246,17 +246,18 @@ TEST_P(AtomicFileKillTest, AKillMidSaveLeavesAWholeVersionAndTheNextSaveWorks) {
 INSTANTIATE_TEST_SUITE_P(Writers, AtomicFileKillTest, ::testing::ValuesIn(Writers()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A folder where the preferences file should be: every save fails, the
-// failure is reported once, nothing is left beside it, the entries stay.
+// A folder that appears where the preferences file should be once they are
+// read: every save fails, the failure is reported once, nothing is left
+// beside it, the entries stay.
 TEST(PreferencesFailureTest, AFailingSaveIsReportedOnceAndLeavesNoTemporary) {
     TempFolder folder;
     const fs::path path = folder.Path() / "Preferences.txt";
-    fs::create_directories(path / "blocked");
     auto sink = std::make_shared<platform::CapturingLogSink>();
     auto previous = platform::PlatformLog::SetSink(sink);
     platform::Preferences::SetStore(std::make_shared<platform::FilePreferencesStore>(path.string()));
 
     platform::Preferences::SetString("VoApplication_InstallId", "kept");
+    fs::create_directories(path / "blocked");
     EXPECT_FALSE(platform::Preferences::Save());
     EXPECT_FALSE(platform::Preferences::Save());
     EXPECT_EQ(platform::Preferences::GetString("VoApplication_InstallId"), "kept");

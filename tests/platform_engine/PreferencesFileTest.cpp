@@ -2,6 +2,7 @@
 // build cannot read: they are dropped from the entries, and the file as it
 // was is kept beside it before the next store replaces it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -74,6 +75,30 @@ TEST_F(PreferencesFileTest, AWholeFileIsKeptNowhereAndAnEarlierCopyIsNeverReplac
     EXPECT_TRUE(store.Load().empty());
     EXPECT_EQ(Read(Aside()), "an earlier copy");
     EXPECT_EQ(Read(Aside(".1")), "garbage without tabs");
+}
+
+TEST_F(PreferencesFileTest, SomethingOtherThanAFileInItsPlaceIsMovedAsideAndStoresWorkAgain) {
+    // A pipe would block the read for ever; a folder would refuse every store.
+    for (const std::string kind : {"pipe", "folder"}) {
+        SCOPED_TRACE(kind);
+        if (kind == "pipe") {
+            ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+        } else {
+            fs::create_directories(File() / "inside");
+            Write(File() / "inside" / "kept", "what the folder held");
+        }
+        platform::FilePreferencesStore store(File().string());
+        EXPECT_TRUE(store.Load().empty());
+        const fs::path aside = Aside(kind == "pipe" ? "" : ".1");
+        EXPECT_EQ(fs::is_fifo(aside), kind == "pipe");
+        if (kind == "folder") {
+            EXPECT_EQ(Read(aside / "inside" / "kept"), "what the folder held");
+        }
+
+        store.Store({{"LastPlayerId", std::string("p1")}});
+        EXPECT_EQ(store.Load(), (platform::PreferencesStore::Entries{{"LastPlayerId", std::string("p1")}}));
+        fs::remove(File());
+    }
 }
 
 }  // namespace

@@ -8,17 +8,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace {
 
 std::atomic<bool> gReapplyLastAppliedOffset{false};
 
-// Signed 32-bit wrap-around, done unsigned so that it is defined.
-int32_t WrapAdd(int32_t a, int32_t b) noexcept {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t WrapSub(int32_t a, int32_t b) noexcept {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+int32_t Saturate(int64_t value) noexcept {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int32_t ValueOf(const VoInt* child) noexcept { return child != nullptr ? child->Value() : 0; }
@@ -37,21 +35,27 @@ int32_t VoItemCounter::GetBank() const { return ValueOf(Bank.get()); }
 int32_t VoItemCounter::GetOffset() const { return ValueOf(Offset.get()); }
 int32_t VoItemCounter::GetAppliedOffset() const { return ValueOf(AppliedOffset.get()); }
 
-int32_t VoItemCounter::Value() const { return WrapAdd(WrapAdd(GetBank(), GetSeed()), GetOffset()); }
+int64_t VoItemCounter::Total() const noexcept { return int64_t{GetBank()} + GetSeed() + GetOffset(); }
+
+int32_t VoItemCounter::Value() const { return Saturate(Total()); }
 
 void VoItemCounter::SetValue(int32_t total) {
     const int32_t clamped = Clamp(total);
-    int32_t delta = WrapSub(clamped, Value());
+    int64_t delta = int64_t{clamped} - Total();
     const int32_t seed = GetSeed();
     if (delta < 0 && seed > 0) {
-        delta = WrapAdd(delta, seed);
+        delta += seed;
         if (delta >= 0) {
-            Seed->SetValue(delta);
+            Seed->SetValue(static_cast<int32_t>(delta));
             return;
         }
         Seed->SetValue(0);
     }
-    Offset->SetValue(WrapAdd(GetOffset(), delta));
+    // What the offset cannot hold goes to the bank, so the total is the one set.
+    const int64_t offset = int64_t{GetOffset()} + delta;
+    const int32_t held = Saturate(offset);
+    Offset->SetValue(held);
+    if (held != offset) Bank->SetValue(Saturate(int64_t{GetBank()} + (offset - held)));
 }
 
 int32_t VoItemCounter::Clamp(int32_t total) {
@@ -61,12 +65,12 @@ int32_t VoItemCounter::Clamp(int32_t total) {
     const double value = total;
     if (value > maximum) {
         const int32_t bound = VoClampToInt32(maximum);
-        _clampedAmount = WrapSub(total, bound);
+        _clampedAmount = Saturate(int64_t{total} - bound);
         return bound;
     }
     if (value < minimum) {
         const int32_t bound = VoClampToInt32(minimum);
-        _clampedAmount = WrapSub(total, bound);
+        _clampedAmount = Saturate(int64_t{total} - bound);
         return bound;
     }
     return total;
@@ -87,15 +91,15 @@ std::string VoItemCounter::GetSummaryString() const {
 std::optional<boost::json::value> VoItemCounter::Encode(VoValueSource sourceMask) {
     _clampedAmount = 0;
     if (EncodingForUpload(sourceMask)) {
-        int32_t offset = GetOffset();
-        AppliedOffset->SetValue(offset);
+        int64_t offset = GetOffset();
+        AppliedOffset->SetValue(GetOffset());
         const int32_t seed = GetSeed();
         if (offset < 0 && seed > 0) {
-            offset = WrapAdd(offset, seed);
-            Seed->SetValue(std::max(offset, 0));
-            offset = std::min(offset, 0);
+            offset += seed;
+            Seed->SetValue(static_cast<int32_t>(std::max<int64_t>(offset, 0)));
+            offset = std::min<int64_t>(offset, 0);
         }
-        Bank->SetValue(WrapAdd(GetBank(), offset));
+        Bank->SetValue(Saturate(GetBank() + offset));
         Offset->SetValue(0);
         SetSkipEncode(Offset.get());
     }
@@ -112,7 +116,7 @@ void VoItemCounter::DecodeInternal(const boost::json::value& node, VoValueSource
     }
     VoDictionary<>::DecodeInternal(node, source);
     if (HasAny(source, VoValueSource::Downloaded) && ReapplyLastAppliedOffsetDuringDecode()) {
-        Offset->SetValue(WrapAdd(GetOffset(), GetAppliedOffset()));
+        Offset->SetValue(Saturate(int64_t{GetOffset()} + GetAppliedOffset()));
     }
     AppliedOffset->SetValue(0);
     Clamp(Value());

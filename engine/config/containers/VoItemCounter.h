@@ -6,8 +6,8 @@
 // encoding folds the offset into the bank and remembers it as the applied
 // offset, which a refused upload puts back (ReapplyLastAppliedOffsetDuringDecode).
 //
-// The parts add up in 32-bit wrap-around arithmetic; callers keep totals
-// within the 32-bit range.
+// The parts add up in 64 bits and the total saturates at the 32-bit bounds,
+// so parts that a record or a server pushed past them never wrap the total.
 
 #include "engine/config/containers/VoDictionary.h"
 #include "engine/config/values/VoInt.h"
@@ -26,9 +26,10 @@ public:
     explicit VoItemCounter(VoValidityChecks checks = VoValidityChecks::Default);
     VoItemCounter(int32_t seedValue, VoValidityChecks checks);
 
-    // Bank + Seed + Offset.
+    // Bank + Seed + Offset, saturated to 32 bits.
     int32_t Value() const;
-    // Spends from the seed first; everything else goes through the offset.
+    // Spends from the seed first; everything else goes through the offset
+    // (and into the bank only for what the offset's 32 bits cannot hold).
     void SetValue(int32_t total);
 
     // The total limited to the validator's range; records ClampedAmount.
@@ -58,6 +59,8 @@ public:
     static void SetReapplyLastAppliedOffsetDuringDecode(bool reapply) noexcept;
 
 private:
+    int64_t Total() const noexcept;
+
     int32_t _clampedAmount = 0;
 };
 

@@ -77,6 +77,7 @@ void VoPlayerData::PrepareForReplaceOnDecode(VoValueSource source) {
 }
 
 void VoPlayerData::LoadCombined(VoValidationMode validationMode, bool verbose) {
+    KeepNonFileSaveAside();
     JsonNode node;
     bool found = false;
     try {
@@ -180,6 +181,25 @@ void VoPlayerData::KeepPartlyReadSaveCopy(const VoValue& failed) {
     const VoEngineFilePath copy(_mainPath.FolderType(), _mainPath.RelativeFolders(),
                                 std::filesystem::path(aside).filename().string(), std::string());
     VoFileUtils::CopyFile(_mainPath, copy, true);
+}
+
+void VoPlayerData::KeepNonFileSaveAside() {
+    // A folder, a pipe or a device where the save should be: it is no save to
+    // read, and no save could replace it, so it goes aside whole.
+    const std::string path = _mainPath.GetPath();
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return;
+    const std::string aside = NextCorruptCopyPath();
+    std::filesystem::rename(path, aside, error);
+    if (error) {
+        VoDebug::LogError("Player Data: save file for player={0} is not a file and could not be set aside: {1}",
+                          PlayerId(), error.message());
+        return;
+    }
+    VoDebug::LogError("Player Data: save file for player={0} is not a file; it is kept aside at path={1}", PlayerId(),
+                      aside);
+    SetDecodeException(VoDecodeError{"VoValidationException", "Unreadable save file"});
 }
 
 void VoPlayerData::KeepUnreadableSaveAside() {

@@ -61,6 +61,7 @@ private:
     // The local test file, over the save; a broken one is reported.
     void LoadTestLayer(bool verbose);
     std::string NextCorruptCopyPath() const;
+    void KeepNonFileSaveAside();
     void KeepUnreadableSaveAside();
     void KeepPartlyReadSaveCopy(const VoValue& failed);
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/base/VoNumberConversions.h"
 #include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/scenes/VoUIText.h"
@@ -108,7 +109,7 @@ void KoStateAwardingGold::CreditPlayer() {
     player->AddGold(logic.GoldAward, GoldLocation, 0, levelData.get(), nullptr);
     logic.GoldAward = 0;
     constexpr int stars = KoStateVictoryCelebrationStart::BaseStarAward;
-    player->Stars->SetValue(player->Stars->Value() + stars);
+    player->Stars->SetValue(VoClampToInt32(static_cast<double>(player->Stars->Value()) + stars));
     if (std::shared_ptr<KoAnalytics> analytics = KoAnalytics::Instance())
         analytics->LogCurrencyAdded("stars", stars, GoldLocation, 0, levelData.get(), nullptr);
     if (const KoProgressSpot* spot = logic.CurrentSpot()) spot->SetCompleted();
@@ -125,7 +126,7 @@ void KoStateAwardingGold::ShowHud() {
     hud.UpdateLives();
     const int counted = _rollupDialog ? _rollupDialog->GetNewGoldAmount() : 0;
     hud.SetGold(player->GetGold() - counted);
-    if (VoUIText* stars = hud.StarAmount()) stars->SetText(std::to_string(player->Stars->Value() - 1));
+    if (VoUIText* stars = hud.StarAmount()) stars->SetText(std::to_string(int64_t{player->Stars->Value()} - 1));
     hud.Activate();
     Release(hud.StartInTransition());
 }
@@ -238,7 +239,7 @@ VoCoroutineSequence KoStateAwardingGold::RunDismissAnimation(VoStateRef life) {
 
     std::shared_ptr<VoState> rewardsDialog;
     for (const auto& [state, config] : RunningEvents()) {
-        const int level = state->Progress->Value() + 1;
+        const int level = VoClampToInt32(static_cast<double>(state->Progress->Value()) + 1);
         state->Progress->SetValue(level);
         KoConfigGameEvent::KoEventReward* reward = config->GetRewards(level);
         if (reward == nullptr) continue;
