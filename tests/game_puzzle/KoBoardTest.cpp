@@ -179,11 +179,27 @@ TEST_F(KoBoardTest, ProjectileIdsCountUpAndEmptyOnesAreNotQueued) {
     EXPECT_EQ(board.AddBurstDirection(Burst({})), 0);
     EXPECT_EQ(board.AddBurstDirection(Burst({{{1, 1, 0}, 0.0f, nullptr}})), 1);
     EXPECT_EQ(board.AddBurstDirection(Burst({})), 2);
-    std::vector<Burst> pending = board.GrabPendingBursts();
+    auto pending = board.GrabPendingBursts();
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending[0].ProjectileID, 1);
     EXPECT_TRUE(board.GrabPendingBursts().empty());
     EXPECT_EQ(board.AddBurstDirection(Burst({})), 3);
+}
+
+TEST_F(KoBoardTest, TakingPendingBurstsAppendsThemInOrderAndEmptiesTheQueue) {
+    using Burst = KoBoard::BurstDirection;
+    KoBoard::BurstDirections live;
+    live.emplace_back(Burst({{{0, 0, 0}, 0.0f, nullptr}}));
+    board.AddBurstDirection(Burst({{{1, 1, 0}, 0.0f, nullptr}}));
+    board.AddBurstDirection(Burst({{{2, 2, 0}, 0.0f, nullptr}}));
+    board.TakePendingBursts(live);
+    ASSERT_EQ(live.size(), 3u);
+    EXPECT_EQ(live[1].ProjectileID, 0);
+    EXPECT_EQ(live[2].PendingPoints.front().Position, VoPointInt3d(2, 2, 0));
+    EXPECT_TRUE(board.GrabPendingBursts().empty());
+    // The queue takes new projectiles after being emptied.
+    board.AddBurstDirection(Burst({{{3, 3, 0}, 0.0f, nullptr}}));
+    EXPECT_EQ(board.GrabPendingBursts().size(), 1u);
 }
 
 TEST_F(KoBoardTest, FindSquareMatchingFilterDrawsOnceAmongTheCandidates) {

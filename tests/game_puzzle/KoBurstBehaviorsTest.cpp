@@ -69,7 +69,7 @@ protected:
 };
 
 // Every point of every queued projectile hangs under the destroyed result.
-void ExpectParent(const std::vector<Projectile>& queued, const KoMoveResults* parent) {
+void ExpectParent(const KoBoard::BurstDirections& queued, const KoMoveResults* parent) {
     for (const Projectile& projectile : queued) {
         for (const KoGameLogic::BurstPoint& point : projectile.PendingPoints) EXPECT_EQ(point.ParentResult, parent);
     }
@@ -87,7 +87,7 @@ TEST_F(BurstBehaviors, HorizontalRocketInTheFirstColumnStillAnnouncesItsEmptyLef
     EXPECT_EQ(*destroyed->BurstIDs, (std::vector<int>{1, 2}));
     EXPECT_EQ(*destroyed->BurstOriginOffsets, (std::vector<VoPointInt3d>{{0, 0, 0}, {0, 0, 0}}));
 
-    const std::vector<Projectile> queued = board->GrabPendingBursts();
+    const auto queued = board->GrabPendingBursts();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].ProjectileID, 2);
     EXPECT_EQ(queued[0].Direction, Type::RocketRight);
@@ -99,7 +99,7 @@ TEST_F(BurstBehaviors, HorizontalRocketInTheFirstColumnStillAnnouncesItsEmptyLef
 
 TEST_F(BurstBehaviors, RocketPointsAreTimedByTheirDistance) {
     Tree result(Fire(Make(Prototype::HBurst), {3, 5, 0}));
-    const std::vector<Projectile> queued = board->GrabPendingBursts();
+    const auto queued = board->GrabPendingBursts();
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(Squares(queued[0]), "(2,5) (1,5) (0,5)");
     EXPECT_EQ(Squares(queued[1]), "(4,5) (5,5) (6,5)");
@@ -140,7 +140,7 @@ TEST_P(RocketShapes, QueueAndAnnounceTheirRocketsInOrder) {
 
     // Ids are handed out one per projectile, empty ones included.
     std::vector<std::string> byId(c.Projectiles.size());
-    const std::vector<Projectile> queued = board->GrabPendingBursts();
+    const auto queued = board->GrabPendingBursts();
     for (const Projectile& projectile : queued) {
         ASSERT_LT(projectile.ProjectileID, static_cast<int>(byId.size()));
         byId[static_cast<std::size_t>(projectile.ProjectileID)] = Squares(projectile);
@@ -260,7 +260,7 @@ TEST_F(BurstBehaviors, WideRocketsTimeTheirSideLinesFromThePowerup) {
         }
     }
     Tree wide(Fire(Combined({Prototype::ABurst, Prototype::HBurst}), {3, 6, 0}));
-    const std::vector<Projectile> queued = board->GrabPendingBursts();
+    const auto queued = board->GrabPendingBursts();
     ASSERT_EQ(queued[2].Direction, Type::Other);
     EXPECT_FLOAT_EQ(queued[2].PendingPoints.at(0).TimeOffset, 0.05f);
     EXPECT_TRUE(queued[2].BlockWithJustOneHit);
@@ -271,11 +271,11 @@ TEST_F(BurstBehaviors, AreaBurstInACornerHitsItsNeighboursBeforeTheDiagonal) {
     const Destroyed* destroyed = result.Root->As<Destroyed>();
     ASSERT_NE(destroyed, nullptr);
     EXPECT_FALSE(destroyed->BurstDirections.has_value());
-    const std::vector<Projectile> queued = board->GrabPendingBursts();
+    const auto queued = board->GrabPendingBursts();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_FALSE(queued[0].BlockWithJustOneHit);
     EXPECT_EQ(queued[0].Direction, Type::Other);
-    const std::vector<KoGameLogic::BurstPoint>& points = queued[0].PendingPoints;
+    const auto& points = queued[0].PendingPoints;
     ASSERT_EQ(points.size(), 3u);
     EXPECT_EQ(points[2].Position, VoPointInt3d(1, 1, 0));
     EXPECT_FLOAT_EQ(points[0].TimeOffset, 0.01f);
@@ -286,9 +286,9 @@ TEST_F(BurstBehaviors, AreaBurstInACornerHitsItsNeighboursBeforeTheDiagonal) {
 
 TEST_F(BurstBehaviors, WideAreaBurstCoversFiveByFiveInTimeOrder) {
     Tree result(Fire(Combined({Prototype::ABurst, Prototype::ABurst}), {3, 3, 0}));
-    const std::vector<Projectile> queued = board->GrabPendingBursts();
+    const auto queued = board->GrabPendingBursts();
     ASSERT_EQ(queued.size(), 1u);
-    const std::vector<KoGameLogic::BurstPoint>& points = queued[0].PendingPoints;
+    const auto& points = queued[0].PendingPoints;
     ASSERT_EQ(points.size(), 24u);
     for (std::size_t i = 0; i < points.size(); ++i) {
         const int dx = points[i].Position.X - 3, dy = points[i].Position.Y - 3;
@@ -305,7 +305,7 @@ TEST_F(BurstBehaviors, WideAreaBurstCoversFiveByFiveInTimeOrder) {
 
 TEST_F(BurstBehaviors, AreaBurstOffTheGemLayerAlsoHitsTheSquareItLiesIn) {
     Tree result(Fire(Make(Prototype::ABurst), {3, 3, -1}));
-    const std::vector<Projectile> queued = board->GrabPendingBursts();
+    const auto queued = board->GrabPendingBursts();
     ASSERT_EQ(queued.size(), 1u);
     ASSERT_EQ(queued[0].PendingPoints.size(), 9u);
     EXPECT_EQ(queued[0].PendingPoints[0].Position, VoPointInt3d(3, 3, 0));
@@ -328,7 +328,7 @@ TEST_F(BurstBehaviors, SuperwildTimingDependsOnHowManyGemsOfItsColourAreLeft) {
         ASSERT_NE(result.Root, nullptr);
         EXPECT_FLOAT_EQ(result.Root->DeltaTime, c.DestroyedDelay);
         EXPECT_FALSE(result.Root->As<Destroyed>()->BurstDirections.has_value());
-        const std::vector<Projectile> queued = board->GrabPendingBursts();
+        const auto queued = board->GrabPendingBursts();
         ASSERT_EQ(queued.size(), c.Projectiles);
         for (std::size_t i = 0; i < queued.size(); ++i) {
             EXPECT_EQ(Squares(queued[i]), "(" + std::to_string(i) + ",3)");
@@ -348,7 +348,7 @@ TEST_F(BurstBehaviors, SuperwildSkipsSquaresThatAreNotColourGemsAndCountsPiecesN
     // Two blue pieces in one colour group: one projectile, but they count two.
     Place({2, 2, 0}, {Make(Prototype::BlueNormal), Make(Prototype::BlueNormal)});
     Tree result(Fire(Make(Prototype::BlueSuperwild), {0, 0, 0}));
-    const std::vector<Projectile> queued = board->GrabPendingBursts();
+    const auto queued = board->GrabPendingBursts();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(Squares(queued[0]), "(2,2)");
     EXPECT_FLOAT_EQ(queued[0].PendingPoints[0].TimeOffset, 0.6f);
@@ -367,7 +367,7 @@ TEST_F(BurstBehaviors, SuperwildColourComesFromItsTag) {
 TEST_F(BurstBehaviors, WholeBoardHitsEveryOtherSquareOneProjectileEach) {
     KoGemPiece* powerup = Combined({Prototype::BlueSuperwild, Prototype::RedSuperwild});
     Tree result(Fire(powerup, {3, 4, 0}));
-    const std::vector<Projectile> queued = board->GrabPendingBursts();
+    const auto queued = board->GrabPendingBursts();
     ASSERT_EQ(queued.size(), 55u);
     for (const Projectile& projectile : queued) {
         ASSERT_EQ(projectile.PendingPoints.size(), 1u);

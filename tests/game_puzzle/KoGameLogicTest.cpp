@@ -7,6 +7,7 @@
 
 #include <boost/json.hpp>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -148,7 +149,7 @@ TEST_F(KoGameLogicTest, ConstructedLogicIsEmptyAndWon) {
     EXPECT_TRUE(logic.IsLost());
     EXPECT_EQ(logic.MovesRemaining(), -1);
     EXPECT_EQ(logic.StagesThatNeedPieceDrop,
-              (std::vector<bool>{true, false, false, false, false, false, false, false}));
+              (std::array<bool, 8>{true, false, false, false, false, false, false, false}));
     EXPECT_TRUE(logic.BoardButtonStates.empty());
 }
 

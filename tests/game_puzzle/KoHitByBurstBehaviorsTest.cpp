@@ -165,7 +165,7 @@ TEST_F(HitByBurst, AHitPowerupGoesOffLaterThroughAPlaceholder) {
     EXPECT_EQ(placeholder->GetNumberOfResultingActions(), 0);
     EXPECT_EQ(group->Pieces(), std::vector<KoGemPiece*>{powerup});
 
-    std::vector<KoBoard::BurstDirection> pending = board.GrabPendingBursts();
+    auto pending = board.GrabPendingBursts();
     ASSERT_EQ(pending.size(), 1u);
     const KoBoard::BurstDirection& explosion = pending[0];
     EXPECT_EQ(explosion.Direction, KoBoard::BurstDirection::ProjectileType::DeferredPowerupExplosion);

@@ -44,11 +44,11 @@ constexpr Step kRight{1, 0};
 
 // The squares from `from` along the step, starting `first` steps away, while
 // on the board; each timed by its distance from `from`.
-std::vector<BurstPoint> Line(const KoBoard& board, int x, int y, Step step, int first, KoMoveResults* parent) {
+Projectile::BurstPoints Line(const KoBoard& board, int x, int y, Step step, int first, KoMoveResults* parent) {
     // The list goes to the projectile: sized once, it is one allocation.
     int last = first;
     while (board.IsPointOnBoard(VoPointInt2d(x + last * step.dx, y + last * step.dy))) ++last;
-    std::vector<BurstPoint> points;
+    Projectile::BurstPoints points;
     points.reserve(static_cast<std::size_t>(last - first));
     for (int k = first;; ++k) {
         const VoPointInt3d square(x + k * step.dx, y + k * step.dy, 0);
@@ -60,7 +60,7 @@ std::vector<BurstPoint> Line(const KoBoard& board, int x, int y, Step step, int 
 
 struct Rocket {
     ProjectileType Direction;
-    std::vector<BurstPoint> Points;
+    Projectile::BurstPoints Points;
     VoPointInt3d OriginOffset;
     bool Announced = true;
 };
@@ -98,7 +98,7 @@ void FireRockets(std::vector<Rocket>& rockets, KoBoard& board, KoMoveResults* de
 KoMoveResults* FireArea(int radius, float delay, KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                         VoRandomGenerator& random) {
     KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
-    std::vector<BurstPoint> points;
+    Projectile::BurstPoints points;
     // At most the square around the powerup, less the powerup's own.
     points.reserve(static_cast<std::size_t>((2 * radius + 1) * (2 * radius + 1) - 1));
     for (int dx = -radius; dx <= radius; ++dx) {
@@ -186,7 +186,7 @@ KoMoveResults* KoDamagedBehaviorWidePlusBurst::OnDamaged(KoGemGroup& ownerGroup,
     // A side line exists only when the square beside the powerup does; the
     // side columns start two rows out because the side rows own (x±1, y±1).
     auto side = [&](bool exists, int fromX, int fromY, Step step, int first) {
-        return exists ? Line(board, fromX, fromY, step, first, destroyed) : std::vector<BurstPoint>{};
+        return exists ? Line(board, fromX, fromY, step, first, destroyed) : Projectile::BurstPoints{};
     };
     const bool right = board.IsPointOnBoard(VoPointInt2d(x + 1, y));
     const bool left = board.IsPointOnBoard(VoPointInt2d(x - 1, y));
@@ -218,10 +218,10 @@ void AddSideLine(std::vector<Rocket>& rockets, const KoBoard& board, VoPointInt3
                  Step back, Step forth, ProjectileType backType, ProjectileType forthType, KoMoveResults* destroyed) {
     const VoPointInt3d beside(position.X + offset.X, position.Y + offset.Y, position.Z);
     const bool exists = board.IsPointOnBoard(beside);
-    std::vector<BurstPoint> single;
+    Projectile::BurstPoints single;
     if (exists) single.emplace_back(beside, RocketTime(1), destroyed);
     auto line = [&](Step step) {
-        return exists ? Line(board, beside.X, beside.Y, step, 1, destroyed) : std::vector<BurstPoint>{};
+        return exists ? Line(board, beside.X, beside.Y, step, 1, destroyed) : Projectile::BurstPoints{};
     };
     rockets.push_back({ProjectileType::Other, std::move(single), offset, false});
     rockets.push_back({backType, line(back), offset});

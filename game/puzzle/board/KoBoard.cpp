@@ -328,8 +328,13 @@ int KoBoard::AddBurstDirection(BurstDirection direction) {
     return id;
 }
 
-std::vector<KoBoard::BurstDirection> KoBoard::GrabPendingBursts() {
-    std::vector<BurstDirection> grabbed;
+void KoBoard::TakePendingBursts(BurstDirections& into) {
+    for (BurstDirection& queued : _pendingBursts) into.push_back(std::move(queued));
+    _pendingBursts.clear();
+}
+
+KoBoard::BurstDirections KoBoard::GrabPendingBursts() {
+    BurstDirections grabbed;
     grabbed.swap(_pendingBursts);
     return grabbed;
 }

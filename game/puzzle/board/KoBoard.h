@@ -10,6 +10,7 @@
 // (-1, -1, -1); off-board writes are ignored. One thread at a time.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -49,18 +50,26 @@ public:
         VO_NESTED_ENUM(ProjectileType, "Quorvalen.Game.Puzzle", Other = 0, RocketUp = 1, RocketDown = 2, RocketLeft = 3,
                        RocketRight = 4, DeferredPowerupExplosion = 5);
 
+        // Lists from the thread's recycled blocks: every firing makes and
+        // drops them.
+        using BurstPoints = std::vector<KoBurstPoint, KoRecycledAllocator<KoBurstPoint>>;
+        using Points = std::vector<VoPointInt3d, KoRecycledAllocator<VoPointInt3d>>;
+
         // The squares still to hit, in order.
-        std::vector<KoBurstPoint> PendingPoints;
+        BurstPoints PendingPoints;
         bool BlockWithJustOneHit = true;
         bool OnlyAffectSquaresWithGems = false;
         bool OnlyAffectSquaresWithBursts = false;
-        std::vector<VoPointInt3d> NonBlockingPoints;
-        std::vector<VoPointInt3d> BlockingPoints;
+        Points NonBlockingPoints;
+        Points BlockingPoints;
         int ProjectileID = 0;
         ProjectileType Direction = ProjectileType::Other;
-        std::vector<VoPointInt3d> PossibleSpreaders;
+        Points PossibleSpreaders;
 
-        explicit BurstDirection(std::vector<KoBurstPoint> pendingPoints) : PendingPoints(std::move(pendingPoints)) {}
+        explicit BurstDirection(BurstPoints pendingPoints) noexcept : PendingPoints(std::move(pendingPoints)) {}
+        explicit BurstDirection(std::initializer_list<KoBurstPoint> pendingPoints) : PendingPoints(pendingPoints) {}
+        explicit BurstDirection(const std::vector<KoBurstPoint>& pendingPoints)
+            : PendingPoints(pendingPoints.begin(), pendingPoints.end()) {}
     };
 
     using MixNames = KoGemPiece::MixNames;
@@ -142,8 +151,11 @@ public:
     static bool AreMixNamesSame(const std::vector<std::string>& a, const std::vector<std::string>& b);
 
     // Projectiles.
+    using BurstDirections = std::vector<BurstDirection, KoRecycledAllocator<BurstDirection>>;
     int AddBurstDirection(BurstDirection direction);
-    std::vector<BurstDirection> GrabPendingBursts();
+    // Moves the queued projectiles to the end of into.
+    void TakePendingBursts(BurstDirections& into);
+    BurstDirections GrabPendingBursts();
 
     // Topmost row.
     bool IsTopmostRow(VoPointInt3d point);
@@ -226,7 +238,7 @@ private:
     std::uint64_t _revision = 0;
     std::vector<GemOrder> _pendingOrders;
     // Forms of finished orders that nothing else holds, cleared for reuse.
-    std::vector<std::shared_ptr<KoGemOrderForm>> _spareOrderForms;
+    std::vector<std::shared_ptr<KoGemOrderForm>, KoRecycledAllocator<std::shared_ptr<KoGemOrderForm>>> _spareOrderForms;
     KoGemGroup* _offBoardGemGenerator = nullptr;
     // Columns outer, rows inner.
     std::vector<Square> _pieces;
@@ -243,7 +255,7 @@ private:
     KoGemFilter _mineCartFilter;
     KoGemFilter _fromDropFilter;
     KoGemFilter _immobileFilter;
-    std::vector<BurstDirection> _pendingBursts;
+    BurstDirections _pendingBursts;
     int _nextProjectileID = 0;
     // Layer-0 squares only, columns outer: 0 not set, 1 false, 2 true; empty
     // means not computed (cleared, it keeps its capacity).

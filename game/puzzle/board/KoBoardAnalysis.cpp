@@ -12,6 +12,7 @@
 #include "game/puzzle/board/IKoBoardAnalysisHost.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoScratchList.h"
 
 namespace {
 
@@ -38,17 +39,19 @@ std::shared_ptr<const KoGemFilter> Not(Tag tag) { return std::make_shared<KoGemF
 // repeated adds and lookups stay cheap on a full board.
 class SquareList {
 public:
-    explicit SquareList(VoPointInt2d size)
-        : _size(size), _seen(static_cast<std::size_t>(std::max(0, size.X) * std::max(0, size.Y)), false) {}
+    explicit SquareList(VoPointInt2d size) : _size(size) {
+        _seen->assign(static_cast<std::size_t>(std::max(0, size.X) * std::max(0, size.Y)), 0);
+    }
 
     bool Contains(VoPointInt3d point) const {
         if (point.Z != 0 || point.X < 0 || point.Y < 0 || point.X >= _size.X || point.Y >= _size.Y) return false;
-        return _seen[Index(point)];
+        return (*_seen)[Index(point)] != 0;
     }
     void Add(VoPointInt3d point) {
         if (point.Z != 0 || point.X < 0 || point.Y < 0 || point.X >= _size.X || point.Y >= _size.Y) return;
-        if (_seen[Index(point)]) return;
-        _seen[Index(point)] = true;
+        char& seen = (*_seen)[Index(point)];
+        if (seen != 0) return;
+        seen = 1;
         _points.push_back(point);
     }
     std::vector<VoPointInt3d> Take() { return std::move(_points); }
@@ -60,7 +63,8 @@ private:
     }
 
     VoPointInt2d _size;
-    std::vector<bool> _seen;
+    // The thread's table, kept for its capacity.
+    KoScratchList<std::vector<char>> _seen;
     std::vector<VoPointInt3d> _points;
 };
 

@@ -26,6 +26,8 @@ public:
 
     List& operator*() noexcept { return _list; }
     List* operator->() noexcept { return &_list; }
+    const List& operator*() const noexcept { return _list; }
+    const List* operator->() const noexcept { return &_list; }
 
 private:
     using Spares = KoThreadSpares<List, 16>;

@@ -20,6 +20,7 @@
 // patterns, gem pieces) belong to the loaded level and are shared, never
 // copied: the shared pointers keep them alive as long as the logic is.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -283,7 +284,7 @@ public:
     KoEventPayloadOverrideHint::TimeMode HintTimeMode = KoEventPayloadOverrideHint::TimeMode::Programmatic;
 
     // Per PostMoveStage: a piece drop must follow the stage.
-    std::vector<bool> StagesThatNeedPieceDrop{true, false, false, false, false, false, false, false};
+    std::array<bool, PostMoveStageCount> StagesThatNeedPieceDrop{true, false, false, false, false, false, false, false};
 
     // Only the player's own attempt: what reads or writes the player's record
     // acts only when this is set.
@@ -628,8 +629,8 @@ private:
     // An area burst's square is still reachable from the blast origin
     // through squares that let the burst through or have yet to be hit.
     static bool FindPathHelper(VoPointInt3d currentPoint, VoPointInt3d blastOrigin,
-                               const std::vector<VoPointInt3d>& nonBlockingPoints,
-                               const std::vector<BurstPoint>& pendingPoints);
+                               const std::vector<VoPointInt3d, KoRecycledAllocator<VoPointInt3d>>& nonBlockingPoints,
+                               const std::vector<BurstPoint, KoRecycledAllocator<BurstPoint>>& pendingPoints);
 
     // ---- Shooting and matching ----
     int PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn);

@@ -53,18 +53,18 @@ bool EarlierPoint(const BurstPoint& a, const BurstPoint& b) noexcept {
 
 // Insertion sort: the list is sorted but for the point just appended, and a
 // fixed order of equal offsets keeps firings the same on every library.
-void SortByTime(std::vector<BurstPoint>& points) {
+void SortByTime(Projectile::BurstPoints& points) {
     for (std::size_t i = 1; i < points.size(); ++i) {
         for (std::size_t j = i; j > 0 && EarlierPoint(points[j], points[j - 1]); --j)
             std::swap(points[j], points[j - 1]);
     }
 }
 
-bool Contains(const std::vector<VoPointInt3d>& points, VoPointInt3d point) {
+bool Contains(const Projectile::Points& points, VoPointInt3d point) {
     return std::find(points.begin(), points.end(), point) != points.end();
 }
 
-bool IsPending(const std::vector<BurstPoint>& points, VoPointInt3d point) {
+bool IsPending(const Projectile::BurstPoints& points, VoPointInt3d point) {
     return std::any_of(points.begin(), points.end(), [point](const BurstPoint& p) { return p.Position == point; });
 }
 
@@ -92,10 +92,10 @@ bool HasTappableTop(const KoGemGroup* group) {
 }  // namespace
 
 bool KoGameLogic::FindPathHelper(VoPointInt3d currentPoint, VoPointInt3d blastOrigin,
-                                 const std::vector<VoPointInt3d>& nonBlockingPoints,
-                                 const std::vector<BurstPoint>& pendingPoints) {
-    std::vector<VoPointInt3d> open{currentPoint};
-    std::vector<VoPointInt3d> closed;
+                                 const Projectile::Points& nonBlockingPoints,
+                                 const Projectile::BurstPoints& pendingPoints) {
+    Projectile::Points open{currentPoint};
+    Projectile::Points closed;
     for (std::size_t next = 0; next < open.size(); ++next) {
         const VoPointInt3d c = open[next];
         // A second visit of a square reaches nothing the first did not.
@@ -115,17 +115,15 @@ KoMoveResults* KoGameLogic::FirePowerup(const std::vector<VoPointInt2d>& squares
     KoMoveResultsStateEntry* root = KoMoveResultsStateEntry::GetFromPool(0.0f, StateReason::FiringBurst);
     KoBoard& board = *_board;
 
-    std::vector<Projectile> live;
+    KoBoard::BurstDirections live;
     if (squares.empty()) {
-        live = board.GrabPendingBursts();
+        board.TakePendingBursts(live);
     } else {
         live.reserve(squares.size());
         for (VoPointInt2d square : squares)
-            live.emplace_back(std::vector<BurstPoint>{BurstPoint({square.X, square.Y, 0}, 0.0f, root)});
+            live.emplace_back(Projectile({BurstPoint({square.X, square.Y, 0}, 0.0f, root)}));
     }
-    auto takeInQueued = [&live, &board] {
-        for (Projectile& queued : board.GrabPendingBursts()) live.push_back(std::move(queued));
-    };
+    auto takeInQueued = [&live, &board] { board.TakePendingBursts(live); };
 
     const KoGameLogic::MatchPoint hitAsMatch{nullptr, true, {0, 0}};
     KoScratchList<std::vector<KoGameLogic::MatchPoint>> areaList;

@@ -63,9 +63,10 @@ void DetachFrom(KoMoveResults& parent, const KoMoveResults* child) {
 }
 
 void MoveChildren(KoMoveResults& from, KoMoveResults& to) {
-    const std::vector<KoMoveResults*> children = ChildrenOf(from);
+    KoScratchList<std::vector<KoMoveResults*>> children;
+    for (int i = 0; i < from.GetNumberOfResultingActions(); ++i) children->push_back(from.ResultingAction(i));
     from.DetachResultingActions();
-    for (KoMoveResults* child : children) to.AddResultingAction(child);
+    for (KoMoveResults* child : *children) to.AddResultingAction(child);
 }
 
 // The colour filters of the spin rule, in the rule's order.
@@ -107,7 +108,9 @@ KoMoveResults* KoGameLogic::SpinReels() {
         reels.RemoveGemAt(square);
     }
 
-    std::vector<bool> emptyBefore(static_cast<std::size_t>(std::max(_board->Dimensions().X, 0)), false);
+    KoScratchList<std::vector<char>> emptyBeforeList;
+    std::vector<char>& emptyBefore = *emptyBeforeList;
+    emptyBefore.assign(static_cast<std::size_t>(std::max(_board->Dimensions().X, 0)), false);
     int empty = 0;
     for (std::size_t x = 0; x < emptyBefore.size(); ++x) {
         const VoPointInt3d square(static_cast<int>(x), 0, 0);
@@ -116,7 +119,8 @@ KoMoveResults* KoGameLogic::SpinReels() {
     }
 
     bool warned = false;
-    std::vector<KoGemGroup*> undone;
+    KoScratchList<std::vector<KoGemGroup*>> undoneList;
+    std::vector<KoGemGroup*>& undone = *undoneList;
     const auto undo = [&](KoMoveResults* attempt) {
         undone.clear();
         for (std::size_t x = 0; x < emptyBefore.size(); ++x) {

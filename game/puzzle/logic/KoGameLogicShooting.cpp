@@ -11,6 +11,7 @@
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoScratchList.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsFalseMove.h"
@@ -373,10 +374,13 @@ KoMoveResults* KoGameLogic::MatchGems(VoPointInt2d square) {
     }
 
     bool spread = false;
+    KoScratchList<std::vector<KoBoard::GemGroupWithZ>> squareList;
     for (const MatchPoint& point : area) {
         if (spread) break;
         if (!point.CoreMatch || _board->GetGemAt(GemSquare(point.Position)) != nullptr) continue;
-        const std::vector<KoBoard::GemGroupWithZ> square = _board->GetGemsInSquare(point.Position);
+        // A copy: a spread may change the square's list.
+        std::vector<KoBoard::GemGroupWithZ>& square = *squareList;
+        square = _board->GetGemsInSquare(point.Position);
         for (const KoBoard::GemGroupWithZ& entry : square) {
             KoMoveResults* result =
                 entry.Gem->OnSpreadFromMatch(*_board, VoPointInt3d(point.Position.X, point.Position.Y, entry.Z), area);
