@@ -1,11 +1,11 @@
 # cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -P QuorvShippedAssets.cmake
-# Three levels played from an empty data folder with seed 2: the timed event
-# starts, its bar shows in the start-puzzle dialogs and the roll-ups, and its
-# rewards dialog opens. Every template, picture and clip the shipped content
+# Four levels played from an empty data folder with seed 14 (three of them
+# won): the timed event starts, its bar shows in the start-puzzle dialogs and
+# the roll-ups, and its rewards dialog opens. Every template, picture and clip the shipped content
 # names for that is there: no run logs a missing one, a failed assertion or
 # a fallback view.
 file(REMOVE_RECURSE "${WORK_DIR}")
-execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --autoplay 3 --fast --seed 2
+execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --autoplay 4 --fast --seed 14
                         --start-time 2026-03-01T09:30:00Z
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
 if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error")

@@ -91,7 +91,9 @@ TEST_F(VariableAmbienceTest, FourClipsNeverRepeatAndNeverPlayTheFirst) {
     for (std::size_t i = 0; i < clips.size(); ++i) {
         EXPECT_NE(clips[i], "a");
         sawD = sawD || clips[i] == "d";
-        if (i > 0) EXPECT_NE(clips[i], clips[i - 1]) << i;
+        if (i > 0) {
+            EXPECT_NE(clips[i], clips[i - 1]) << i;
+        }
     }
     EXPECT_TRUE(sawD);
 }

@@ -161,6 +161,10 @@ TEST_F(KoGemMixTest, ElementsRefusedAndCopiesShareTemplates) {
     mix.AddMixElement(templates.Make("late", {}), 1.0f);
     EXPECT_EQ(copy->GetElementCount(), 2);
     EXPECT_EQ(mix.GetElementCount(), 3);
+    // Refused elements add no weight; each keeps the fractions of its own list.
+    EXPECT_FLOAT_EQ(copy->GetFractionalWeight(1), 0.75f);
+    EXPECT_FLOAT_EQ(mix.GetFractionalWeight(1), 0.6f);
+    EXPECT_FLOAT_EQ(mix.GetFractionalWeight(2), 0.2f);
 }
 
 TEST(KoGemMixConfigTest, BuiltFromContent) {

@@ -46,6 +46,7 @@ void KoGemMix::AddMixElement(Template group, float weight) {
     // Lookahead copies share the list: adding to a shared list would change theirs.
     if (_elements.use_count() > 1) _elements = std::make_shared<Elements>(*_elements);
     _elements->push_back(std::move(element));
+    _rawWeightSum += weight;
 }
 
 std::shared_ptr<KoGemMix> KoGemMix::MakeCopyForAI(KoCopyContext& copies) const {
@@ -55,6 +56,7 @@ std::shared_ptr<KoGemMix> KoGemMix::MakeCopyForAI(KoCopyContext& copies) const {
     copy->Active = Active;
     copy->CanShuffle = CanShuffle;
     copy->_elements = _elements;
+    copy->_rawWeightSum = _rawWeightSum;
     copies.Add(this, copy.get());
     return copy;
 }
@@ -66,10 +68,8 @@ const KoGemGroup* KoGemMix::GetGemForElement(int index) const {
 
 float KoGemMix::GetFractionalWeight(int index) const {
     if (!VoAssert::AssertRange(index, 0, GetElementCount() - 1)) return 0.0f;
-    float sum = 0.0f;
-    for (const Element& element : *_elements) sum += element.Weight;
-    if (!(sum > 0.0f)) return 0.0f;
-    return (*_elements)[static_cast<std::size_t>(index)].Weight / sum;
+    if (!(_rawWeightSum > 0.0f)) return 0.0f;
+    return (*_elements)[static_cast<std::size_t>(index)].Weight / _rawWeightSum;
 }
 
 float KoGemMix::EffectiveWeight(const Element& element, float wildBias) noexcept {

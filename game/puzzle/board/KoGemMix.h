@@ -87,4 +87,7 @@ private:
     static float EffectiveWeight(const Element& element, float wildBias) noexcept;
 
     std::shared_ptr<Elements> _elements;
+    // The raw weights summed in list order as elements are added: the same
+    // float a walk over the list gives, without the walk per element.
+    float _rawWeightSum = 0.0f;
 };
