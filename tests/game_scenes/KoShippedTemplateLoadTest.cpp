@@ -36,7 +36,7 @@
 
 namespace {
 
-class KoShippedBoardPiecesTest : public ::testing::Test {
+class KoShippedTemplateLoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         KoRegisterGameTypes();
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(KoShippedBoardPiecesTest, EveryTemplateOfTheViewTablesIsAPieceViewOfTheShippedLook) {
+TEST_F(KoShippedTemplateLoadTest, EveryTemplateOfTheViewTablesIsAPieceViewOfTheShippedLook) {
     const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     int templates = 0;
     auto expectPieceView = [&templates](VoTemplateAsset& asset, const std::string& what) {
@@ -79,7 +79,7 @@ TEST_F(KoShippedBoardPiecesTest, EveryTemplateOfTheViewTablesIsAPieceViewOfTheSh
 // What the puzzle entry prepares for each shipped level (its mixes, patterns,
 // goals and the powerups play makes) are views of their own, never the
 // fallback, and each is a piece view.
-TEST_F(KoShippedBoardPiecesTest, EveryViewAShippedLevelNeedsIsAPieceViewOfItsOwn) {
+TEST_F(KoShippedTemplateLoadTest, EveryViewAShippedLevelNeedsIsAPieceViewOfItsOwn) {
     const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     const KoConfigViewTable& table = *config->MasterViewTable;
     const std::string fallback = table.FallbackAsset->Guid().value_or("");
@@ -107,7 +107,7 @@ TEST_F(KoShippedBoardPiecesTest, EveryViewAShippedLevelNeedsIsAPieceViewOfItsOwn
 
 // The relic book's entries are collectable views; the friends' conversation
 // figures, the reaction icons and the loading tips plain objects.
-TEST_F(KoShippedBoardPiecesTest, TheOtherRecordsTemplatesLoadAsTheFixturesOfTheirKind) {
+TEST_F(KoShippedTemplateLoadTest, TheOtherRecordsTemplatesLoadAsTheFixturesOfTheirKind) {
     const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     std::vector<std::pair<std::string, VoTemplateAsset*>> entries;
     std::vector<std::pair<std::string, VoTemplateAsset*>> figures;
@@ -143,7 +143,7 @@ TEST_F(KoShippedBoardPiecesTest, TheOtherRecordsTemplatesLoadAsTheFixturesOfThei
     }
 }
 
-TEST_F(KoShippedBoardPiecesTest, AssetsNoShippedRecordNamesStayMissing) {
+TEST_F(KoShippedTemplateLoadTest, AssetsNoShippedRecordNamesStayMissing) {
     EXPECT_EQ(VoAssetBundleLoader::Get().LoadAsset("views", "Assets/Views/Nowhere/Nothing.template", nullptr,
                                                    typeid(platform::SceneObject)),
               nullptr);
