@@ -65,7 +65,79 @@ void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayou
     record.RegisterField(field, layout);
 }
 
-void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout) {
+bool VoRegisterPendingField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout) {
+    return record.RegisterPendingField(field, layout);
+}
+
+namespace {
+
+// Fields built on demand may be reached from several threads at once (a
+// loaded level read by the simulator's workers): each is built under this.
+std::recursive_mutex& FieldBuildLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+}  // namespace
+
+void VoFieldBase::Build() const {
+    const std::lock_guard lock(FieldBuildLock());
+    if (IsBuilt()) return;
+    VoDictionaryBase& owner = *_owner;
+    owner.InsertBuiltField(*this, owner.BuiltFieldsBefore(*this));
+}
+
+void VoDictionaryBase::BuildAllPendingFields() const {
+    const std::lock_guard lock(FieldBuildLock());
+    auto& self = const_cast<VoDictionaryBase&>(*this);
+    size_t position = 0;
+    for (const VoFieldBase* field = _fields; field != nullptr; field = field->Next(), ++position) {
+        if (!field->IsBuilt()) self.InsertBuiltField(*field, position);
+    }
+}
+
+size_t VoDictionaryBase::BuiltFieldsBefore(const VoFieldBase& field) const {
+    size_t built = 0;
+    for (const VoFieldBase* other = _fields; other != nullptr && other != &field; other = other->Next()) {
+        if (other->IsBuilt()) ++built;
+    }
+    return built;
+}
+
+void VoDictionaryBase::InsertBuiltField(const VoFieldBase& field, size_t position) {
+    auto& building = const_cast<VoFieldBase&>(field);
+    std::shared_ptr<VoValue> value = field._builder.load(std::memory_order_relaxed)(field);
+    building._value = value;
+    // As registration would have: the record was undefined and held by
+    // nothing then, so the field's source reached no one.
+    InsertAt(position, *field._lastingKey, true, std::move(value));
+    building._builder.store(nullptr, std::memory_order_release);
+    _pendingFields.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+const VoFieldBase* VoDictionaryBase::FindPendingField(std::string_view key, size_t& position) const {
+    if (_layout == nullptr) return nullptr;
+    const int declared = _layout->Find(key, _fields);
+    if (declared < 0) return nullptr;
+    size_t built = 0;
+    const VoFieldBase* field = _fields;
+    for (int i = 0; i < declared && field != nullptr; ++i, field = field->Next()) {
+        if (field->IsBuilt()) ++built;
+    }
+    if (field == nullptr || field->IsBuilt() || std::string_view(field->Key()) != key) return nullptr;
+    position = built;
+    return field;
+}
+
+bool VoDictionaryBase::ChainHoldsKey(const VoFieldBase& field) const {
+    const std::string_view key = field.Key();
+    for (const VoFieldBase* other = _fields; other != nullptr; other = other->Next()) {
+        if (other != &field && key == other->Key()) return true;
+    }
+    return false;
+}
+
+void VoDictionaryBase::LinkField(VoFieldBase& field, VoRecordLayout& layout) {
     if (_fields != nullptr && _layout == &layout) {
         // Another field of the class being built: after its group, which
         // leads the chain.
@@ -81,9 +153,35 @@ void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout)
         _fieldGroupSize = 1;
         _layout = &layout;
         // Room for this class's whole group at once, as earlier instances needed.
-        if (const Table& table = Value()) table->_entries.reserve(layout.TableSize());
+        if (const Table& table = StoredTable()) table->_entries.reserve(layout.TableSize());
     }
-    AddField(field, _fieldGroupSize - 1, &layout);
+}
+
+void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout) {
+    // Waiting fields keep their places only while the table holds nothing else.
+    if (!_onlyDeclaredFields) BuildPendingFields();
+    LinkField(field, layout);
+    AddField(field,
+             _pendingFields.load(std::memory_order_relaxed) != 0 ? BuiltFieldsBefore(field) : _fieldGroupSize - 1,
+             &layout);
+}
+
+bool VoDictionaryBase::RegisterPendingField(VoFieldBase& field, VoRecordLayout& layout) {
+    // Building later must change nothing that building now would have: no
+    // container or defined record to tell, no child type to check.
+    if (!_onlyDeclaredFields || !IsUndefined() || Container() != nullptr || !AcceptsAnyChild() || !StoredTable()) {
+        return false;
+    }
+    LinkField(field, layout);
+    const uint32_t groupPosition = _fieldGroupSize - 1;
+    if (!layout.IsVerified(groupPosition) && ChainHoldsKey(field)) {
+        throw std::invalid_argument("Cannot add value for existing key " + std::string(field.Key()));
+    }
+    field._owner = this;
+    field._lastingKey = &layout.LastingKey(groupPosition, field.Key());
+    _pendingFields.fetch_add(1, std::memory_order_relaxed);
+    layout.NoteAdded(groupPosition, static_cast<uint32_t>(StoredTable()->_entries.size()), true);
+    return true;
 }
 
 void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position, VoRecordLayout* layout) {
@@ -109,7 +207,9 @@ void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position, VoRec
     const uint32_t groupPosition = static_cast<uint32_t>(position);
     if (!declaredOnly || !layout->IsVerified(groupPosition)) {
         // No class index here: it may be this very class's, still being built.
-        if (ScanFor(field.Key()) >= 0) {
+        const bool taken =
+            _pendingFields.load(std::memory_order_relaxed) != 0 ? ChainHoldsKey(field) : ScanFor(field.Key()) >= 0;
+        if (taken) {
             throw std::invalid_argument("Cannot add value for existing key " + std::string(field.Key()));
         }
     }
@@ -150,7 +250,9 @@ VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator)
 }
 
 VoDictionaryBase::~VoDictionaryBase() {
-    if (const Table& table = Value()) VoContainerOps::ReleaseAll(table->_entries, *this, table.use_count() == 1);
+    if (const Table& table = StoredTable()) {
+        VoContainerOps::ReleaseAll(table->_entries, *this, table.use_count() == 1);
+    }
     if (_extras) VoContainerOps::UnlinkAll(_extras->detachedFields, *this);
 }
 
@@ -211,7 +313,7 @@ const VoChildren& NoEntries() {
 }
 }  // namespace
 
-const VoChildren& VoDictionaryBase::Children() const noexcept {
+const VoChildren& VoDictionaryBase::Children() const {
     const Table& table = Value();
     return table ? table->_entries : NoEntries();
 }
@@ -219,7 +321,7 @@ const VoChildren& VoDictionaryBase::Children() const noexcept {
 int VoDictionaryBase::Count() const { return static_cast<int>(Children().size()); }
 
 VoDictionaryTable& VoDictionaryBase::RequireTable(const char* operation) {
-    const Table& table = Value();
+    const Table& table = StoredTable();
     if (!table) {
         throw std::logic_error(std::string("Cannot ") + operation + " on record=" + KeyPath() +
                                ": it holds no table since it was set undefined");
@@ -227,8 +329,9 @@ VoDictionaryTable& VoDictionaryBase::RequireTable(const char* operation) {
     return *table;
 }
 
-int VoDictionaryBase::IndexOf(std::string_view key) const {
-    const Table& table = Value();
+int VoDictionaryBase::IndexOf(std::string_view key, bool buildPending) const {
+    if (buildPending) BuildPendingFields();
+    const Table& table = StoredTable();
     if (!table) return -1;
     const auto& entries = table->_entries;
     if (_layout != nullptr) {
@@ -259,7 +362,7 @@ int VoDictionaryBase::IndexOf(std::string_view key) const {
 }
 
 int VoDictionaryBase::ScanFor(std::string_view key) const {
-    const Table& table = Value();
+    const Table& table = StoredTable();
     if (!table) return -1;
     const auto& entries = table->_entries;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -270,7 +373,7 @@ int VoDictionaryBase::ScanFor(std::string_view key) const {
 
 VoValue* VoDictionaryBase::FindChild(std::string_view key) const noexcept {
     const int position = IndexOf(key);
-    return position >= 0 ? Value()->_entries[position].get() : nullptr;
+    return position >= 0 ? StoredTable()->_entries[position].get() : nullptr;
 }
 
 void VoDictionaryBase::InsertAt(size_t position, const std::string& key, bool lastingKey,
@@ -333,7 +436,7 @@ std::string VoDictionaryBase::TypeName(const VoValue* value) { return VoContaine
 bool VoDictionaryBase::AddChildInternal(const std::string& key, std::shared_ptr<VoValue> value) {
     _onlyDeclaredFields = false;
     VoValue* child = value.get();
-    InsertAt(Children().size(), key, false, std::move(value));
+    InsertAt(RequireTable("add a child")._entries.size(), key, false, std::move(value));
     return !child->IsUndefined();
 }
 
@@ -414,7 +517,7 @@ std::vector<std::string> VoDictionaryBase::PendingUploadKeys() const {
 }
 
 void VoDictionaryBase::OnChildSourceChanged(VoValue* child, VoValueSource source, bool definesParent) {
-    if (!Value() && child != nullptr && DetachedFields() != nullptr && child->Container() == this) {
+    if (!StoredTable() && child != nullptr && DetachedFields() != nullptr && child->Container() == this) {
         ReattachDeclaredFields();
     }
     if (definesParent || !IsUndefined()) AddSource(source);
@@ -517,7 +620,7 @@ void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSou
     // decoded, and the first failure is raised at the end.
     std::exception_ptr firstFailure;
     size_t hint = 0;
-    VoContainerOps::PrefetchFirst(Children());
+    VoContainerOps::PrefetchFirst(StoredTable()->_entries);
     for (const auto& member : object) {
         const std::string_view key = member.key();
         try {
@@ -546,17 +649,25 @@ std::shared_ptr<VoValue> VoDictionaryCreateFreeFormChild(const boost::json::valu
 void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::value& node, VoValueSource source,
                                    size_t& hint) {
     VoValue* child = nullptr;
-    if (const Table& table = Value(); table && hint < table->_entries.size()) {
+    const Table& table = StoredTable();
+    if (table && hint < table->_entries.size()) {
         VoValue* candidate = table->_entries[hint].get();
         if (candidate != nullptr && candidate->Key() == key) child = candidate;
     }
     if (child != nullptr) {
         ++hint;
     } else {
-        const int position = IndexOf(key);
+        // Fields that wait stay waiting unless the document names them.
+        const bool pending = _pendingFields.load(std::memory_order_relaxed) != 0;
+        const int position = IndexOf(key, !pending);
+        size_t place = 0;
         if (position >= 0) {
-            child = Value()->_entries[static_cast<size_t>(position)].get();
+            child = table->_entries[static_cast<size_t>(position)].get();
             hint = static_cast<size_t>(position) + 1;
+        } else if (const VoFieldBase* field = pending ? FindPendingField(key, place) : nullptr) {
+            InsertBuiltField(*field, place);
+            child = field->_value.get();
+            hint = place + 1;
         }
     }
     if (child != nullptr) {
@@ -566,7 +677,41 @@ void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::valu
     std::string childKey(key);
     std::shared_ptr<VoValue> created = CreateChildForNode(childKey, node, source);
     if (!created) return;
-    Add(childKey, std::move(created), source, true);
+    if (_pendingFields.load(std::memory_order_relaxed) == 0) {
+        Add(childKey, std::move(created), source, true);
+        return;
+    }
+    // What Add does, without building the waiting fields: the key is neither
+    // in the table nor a waiting field's.
+    RequireChildType(*created);
+    VoValue* added = created.get();
+    if (AddChildInternal(childKey, std::move(created))) OnChildSourceChanged(added, source, true);
+}
+
+void VoForEachBuiltValue(VoValue& root, const std::function<void(VoValue&)>& visit) {
+    const auto each = [&visit](const auto& children) {
+        for (const auto& child : children) {
+            if (!child) continue;
+            visit(*child);
+            VoForEachBuiltValue(*child, visit);
+        }
+    };
+    switch (root.ContainerKind()) {
+        case VoContainerKind::None: return;
+        case VoContainerKind::Record:
+            if (const auto& table = static_cast<VoDictionaryBase&>(root).StoredTable()) each(table->Entries());
+            return;
+        case VoContainerKind::List: each(static_cast<VoListBase&>(root).Items()); return;
+        case VoContainerKind::Other: {
+            VoChildren children;
+            root.AsContainer().IterateChildren([&children](VoValue* child) {
+                if (child != nullptr) children.push_back(child->shared_from_this());
+                return true;
+            });
+            each(children);
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
