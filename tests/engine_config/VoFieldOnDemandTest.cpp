@@ -66,14 +66,15 @@ std::string Keys(const VoDictionaryBase& record) {
 TEST(VoFieldOnDemandTest, DecodeBuildsOnlyTheFieldsTheDocumentNames) {
     auto record = Decoded();
     ASSERT_EQ(record->DecodeException(), nullptr);
-    // Id, Eager, Part (Name built, Count waits), Parts (one item: Count), Extra.
-    EXPECT_EQ(record->PendingFieldCount(), 4);
-    EXPECT_EQ(BuiltValues(*record), 8);
-    EXPECT_EQ(record->StoredTable()->Entries().size(), 5u);
+    // Id, Part (Name built, Count waits), Parts (one item: Count), Extra, and
+    // the fields built with the record: Eager and the text default BaseTitle.
+    EXPECT_EQ(record->PendingFieldCount(), 3);
+    EXPECT_EQ(BuiltValues(*record), 9);
+    EXPECT_EQ(record->StoredTable()->Entries().size(), 6u);
 
     // Reading builds one field, in its declared place, and nothing else.
     EXPECT_EQ(record->Last->Value(), 9);
-    EXPECT_EQ(record->PendingFieldCount(), 3);
+    EXPECT_EQ(record->PendingFieldCount(), 2);
     EXPECT_EQ(record->StoredTable()->Entries()[4]->Key(), "Last");
     EXPECT_EQ(record->BaseTitle->Value(), "base");
     EXPECT_EQ(record->StoredTable()->Entries()[5]->Key(), "BaseTitle");

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -115,16 +117,26 @@ void VoDictionaryBase::InsertBuiltField(const VoFieldBase& field, size_t positio
     _pendingFields.fetch_sub(1, std::memory_order_acq_rel);
 }
 
-const VoFieldBase* VoDictionaryBase::FindPendingField(std::string_view key, size_t& position) const {
+const VoFieldBase* VoDictionaryBase::FindDeclaredField(std::string_view key, size_t& position, bool& declared) const {
+    declared = false;
     if (_layout == nullptr) return nullptr;
-    const int declared = _layout->Find(key, _fields);
-    if (declared < 0) return nullptr;
+    const int index = _layout->Find(key, _fields);
+    if (index < 0) return nullptr;
     size_t built = 0;
     const VoFieldBase* field = _fields;
-    for (int i = 0; i < declared && field != nullptr; ++i, field = field->Next()) {
+    for (int i = 0; i < index && field != nullptr; ++i, field = field->Next()) {
         if (field->IsBuilt()) ++built;
     }
-    if (field == nullptr || field->IsBuilt() || std::string_view(field->Key()) != key) return nullptr;
+    if (field == nullptr || std::string_view(field->Key()) != key) return nullptr;
+    declared = true;
+    // A built field is in its place unless the table was changed behind it.
+    if (field->IsBuilt()) {
+        const VoChildren& entries = StoredTable()->_entries;
+        if (built >= entries.size() || entries[built].get() != field->_value.get()) {
+            declared = false;
+            return nullptr;
+        }
+    }
     position = built;
     return field;
 }
@@ -231,6 +243,67 @@ void VoDictionaryBase::AutoAddFields(bool setToDefault, VoValueSource source) {
         }
     }
 }
+
+// ---------------------------------------------------------------------------
+// Decoding into waiting fields
+
+namespace {
+
+// What earlier decodes of a record class asked for: the bytes of the values
+// they built and the table's size after them.
+struct DecodeRoom {
+    std::atomic<uint32_t> bytes{0};
+    std::atomic<uint32_t> entries{0};
+};
+
+DecodeRoom& DecodeRoomOf(const VoRecordLayout* layout) {
+    // Records of one class often come in runs (the pieces of a list).
+    thread_local const VoRecordLayout* lastLayout = nullptr;
+    thread_local DecodeRoom* lastRoom = nullptr;
+    if (layout == lastLayout && lastRoom != nullptr) return *lastRoom;
+    static std::mutex mutex;
+    // Never freed: one entry per record class.
+    static auto* rooms = new std::unordered_map<const VoRecordLayout*, std::unique_ptr<DecodeRoom>>();
+    const std::lock_guard lock(mutex);
+    std::unique_ptr<DecodeRoom>& room = (*rooms)[layout];
+    if (!room) room = std::make_unique<DecodeRoom>();
+    lastLayout = layout;
+    lastRoom = room.get();
+    return *room;
+}
+
+// One block for what a decode builds into a record whose fields wait; each
+// class learns its size from the decode before.
+class DecodeRoomScope {
+public:
+    DecodeRoomScope(const VoRecordLayout* layout, size_t members) : _room(DecodeRoomOf(layout)) {
+        const uint32_t known = _room.bytes.load(std::memory_order_relaxed);
+        constexpr size_t kGuessPerMember = 160;
+        _block = VoValueBlock::Create(known != 0 ? known : members * kGuessPerMember);
+        _scope.emplace(_block);
+    }
+    ~DecodeRoomScope() {
+        const uint32_t holders = _scope->Holders();
+        _scope.reset();
+        _block->Publish(holders);
+    }
+    DecodeRoomScope(const DecodeRoomScope&) = delete;
+    DecodeRoomScope& operator=(const DecodeRoomScope&) = delete;
+
+    size_t Entries() const noexcept { return _room.entries.load(std::memory_order_relaxed); }
+    void Learn(size_t entries) noexcept {
+        const size_t wanted = _block->Wanted();
+        if (wanted <= UINT32_MAX) _room.bytes.store(static_cast<uint32_t>(wanted), std::memory_order_relaxed);
+        if (entries <= UINT32_MAX) _room.entries.store(static_cast<uint32_t>(entries), std::memory_order_relaxed);
+    }
+
+private:
+    DecodeRoom& _room;
+    VoValueBlock* _block;
+    std::optional<VoValueBlockScope> _scope;
+};
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -613,8 +686,21 @@ void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSou
     }
     if (MergeRule() == VoMergeRule::Replace) PrepareForReplaceOnDecode(source);
     const boost::json::object& object = CastJsonNode<boost::json::object>(node);
-    RequireTable("merge a decoded object");
+    VoDictionaryTable& table = RequireTable("merge a decoded object");
     SetSource(source);
+    // The fields the document names are built now: in one block, with the
+    // table's room, as building them with the record would have.
+    std::optional<DecodeRoomScope> room;
+    if (_pendingFields.load(std::memory_order_relaxed) != 0 && !object.empty()) {
+        room.emplace(_layout, object.size());
+        const size_t wanted = std::max(room->Entries(), table._entries.size() + object.size());
+        if (table._entries.capacity() < wanted) {
+            VoChildren entries{VoValueBlockTableAllocator<std::shared_ptr<VoValue>>()};
+            entries.reserve(wanted);
+            for (auto& entry : table._entries) entries.push_back(std::move(entry));
+            table._entries = std::move(entries);
+        }
+    }
     bool restoredPending = false;
     // A member that fails does not cost the members after it: they are
     // decoded, and the first failure is raised at the end.
@@ -636,6 +722,8 @@ void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSou
             if (!firstFailure) firstFailure = std::current_exception();
         }
     }
+    if (room) room->Learn(table._entries.size());
+    room.reset();
     if (restoredPending) OnChildSourceChanged(nullptr, VoValueSource::RequiresUpload, true);
     if (firstFailure) std::rethrow_exception(firstFailure);
 }
@@ -656,18 +744,26 @@ void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::valu
     }
     if (child != nullptr) {
         ++hint;
-    } else {
-        // Fields that wait stay waiting unless the document names them.
-        const bool pending = _pendingFields.load(std::memory_order_relaxed) != 0;
-        const int position = IndexOf(key, !pending);
-        size_t place = 0;
+    } else if (_pendingFields.load(std::memory_order_relaxed) == 0) {
+        const int position = IndexOf(key);
         if (position >= 0) {
             child = table->_entries[static_cast<size_t>(position)].get();
             hint = static_cast<size_t>(position) + 1;
-        } else if (const VoFieldBase* field = pending ? FindPendingField(key, place) : nullptr) {
-            InsertBuiltField(*field, place);
+        }
+    } else {
+        // Fields that wait stay waiting unless the document names them.
+        size_t place = 0;
+        bool declared = false;
+        if (const VoFieldBase* field = FindDeclaredField(key, place, declared); field != nullptr) {
+            if (!field->IsBuilt()) InsertBuiltField(*field, place);
             child = field->_value.get();
             hint = place + 1;
+        } else if (!declared) {
+            const int position = IndexOf(key, false);
+            if (position >= 0) {
+                child = table->_entries[static_cast<size_t>(position)].get();
+                hint = static_cast<size_t>(position) + 1;
+            }
         }
     }
     if (child != nullptr) {
@@ -689,26 +785,28 @@ void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::valu
 }
 
 void VoForEachBuiltValue(VoValue& root, const std::function<void(VoValue&)>& visit) {
-    const auto each = [&visit](const auto& children) {
-        for (const auto& child : children) {
-            if (!child) continue;
-            visit(*child);
-            VoForEachBuiltValue(*child, visit);
-        }
+    const auto each = [&visit](VoValue* child) {
+        if (child == nullptr) return;
+        visit(*child);
+        VoForEachBuiltValue(*child, visit);
     };
     switch (root.ContainerKind()) {
         case VoContainerKind::None: return;
         case VoContainerKind::Record:
-            if (const auto& table = static_cast<VoDictionaryBase&>(root).StoredTable()) each(table->Entries());
+            if (const auto& table = static_cast<VoDictionaryBase&>(root).StoredTable()) {
+                for (const auto& child : table->Entries()) each(child.get());
+            }
             return;
-        case VoContainerKind::List: each(static_cast<VoListBase&>(root).Items()); return;
+        case VoContainerKind::List:
+            for (const auto& item : static_cast<VoListBase&>(root).Items()) each(item.get());
+            return;
         case VoContainerKind::Other: {
-            VoChildren children;
+            std::vector<VoValue*> children;
             root.AsContainer().IterateChildren([&children](VoValue* child) {
-                if (child != nullptr) children.push_back(child->shared_from_this());
+                children.push_back(child);
                 return true;
             });
-            each(children);
+            for (VoValue* child : children) each(child);
             return;
         }
     }

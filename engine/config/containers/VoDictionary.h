@@ -227,8 +227,9 @@ private:
     // lock, or decode, which no other thread reaches).
     void InsertBuiltField(const VoFieldBase& field, size_t position);
     void BuildAllPendingFields() const;
-    // The waiting field declared under key, or null.
-    const VoFieldBase* FindPendingField(std::string_view key, size_t& position) const;
+    // While fields wait: the field declared under key and its table place
+    // (built or not), or null; declared tells a run-time key from a field.
+    const VoFieldBase* FindDeclaredField(std::string_view key, size_t& position, bool& declared) const;
     // layout is the class's when the field is being registered (and its
     // duplicate check may be skipped), else null.
     void AddField(const VoFieldBase& field, size_t position, VoRecordLayout* layout = nullptr);

@@ -37,8 +37,8 @@
 // Field initialisers must not read the record: the fields after them do not
 // exist yet.
 //
-// A field whose arguments are plain data (numbers, enums, flags, string
-// literals) is built on demand: its arguments are kept in the field, and its
+// A field whose arguments are plain data (numbers, enums, flags; no texts)
+// is built on demand: its arguments are kept in the field, and its
 // value is made and put in its place in the table the first time anything
 // reaches it, through the field or through the record (a decoded member, a
 // lookup, a walk, a save). Until then the record holds no value for it. Any
@@ -210,13 +210,13 @@ std::shared_ptr<Created> MakeValue(Args&&... args) {
 }
 
 // Arguments a field may keep to build its value later: copies of them build
-// the same value. A string literal is kept as its pointer; other pointers
-// are not kept (what they point at may be gone by then).
+// the same value. Pointers and texts (string literals included) are not
+// kept: what they point at may be gone by then.
 template <class A>
 inline constexpr bool IsKeptArgument = [] {
     using Bare = std::remove_cvref_t<A>;
     if constexpr (std::is_array_v<Bare>) {
-        return std::is_same_v<std::remove_cv_t<std::remove_extent_t<Bare>>, char> && std::is_reference_v<A>;
+        return std::is_same_v<std::remove_extent_t<Bare>, const char> && std::is_reference_v<A>;
     } else {
         return (std::is_arithmetic_v<Bare> || std::is_enum_v<Bare> ||
                 std::is_class_v<Bare>)&&std::is_trivially_copyable_v<Bare> &&
