@@ -234,6 +234,14 @@ inline constexpr bool CanKeep =
     (IsKeptArgument<Args> && ...) && sizeof(KeptArguments<Args...>) <= kKeptArgumentBytes &&
     alignof(KeptArguments<Args...>) <= alignof(void*) && std::is_trivially_destructible_v<KeptArguments<Args...>>;
 
+// A value class whose construction already records a change (a stamp set
+// in its constructor) declares kBuiltWithItsRecord: its field is built with
+// the record, so the change is noted in the record's order.
+template <class T>
+concept BuiltWithItsRecord = requires {
+    requires T::kBuiltWithItsRecord;
+};
+
 }  // namespace vo_field_detail
 
 template <class Declared, class Created = Declared>
@@ -249,7 +257,7 @@ public:
         // A field declared as the untyped value is not collected.
         if constexpr (std::is_same_v<Declared, VoValue>) {
             _value = vo_field_detail::MakeValue<Created>(std::forward<Args>(args)...);
-        } else if constexpr (vo_field_detail::CanKeep<Args...>) {
+        } else if constexpr (vo_field_detail::CanKeep<Args...> && !vo_field_detail::BuiltWithItsRecord<Created>) {
             using Kept = vo_field_detail::KeptArguments<Args...>;
             ::new (static_cast<void*>(_arguments)) Kept(std::forward<Args>(args)...);
             _builder.store(&BuildFromKept<Kept>, std::memory_order_relaxed);
