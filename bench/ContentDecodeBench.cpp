@@ -1,8 +1,8 @@
 // The shipped content decoded from text into its records, each figure beside
 // the JSON library's parse of the same bytes measured in the same iteration:
 // time, heap allocations and live memory, and the ratio of the two. The
-// level rows add what a level's tree holds: every value of it, those the
-// file set, and the rest (defaults built for content the file does not hold).
+// level rows add what a level's tree holds: the values built, those the file
+// set, the defaults built beside them, and the fields left unbuilt.
 //
 // Allocations and live bytes are counted by replacing the global operator
 // new and delete; live bytes are the usable sizes of the blocks handed out
@@ -29,6 +29,7 @@
 
 #include "engine/config/appconfig/VoGameScreenConfig.h"
 #include "engine/config/appconfig/VoRefreshRate.h"
+#include "engine/config/containers/VoDictionary.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "game/config/KoConfigFriendData.h"
 #include "game/config/KoConfigNewsPost.h"
@@ -260,23 +261,30 @@ void BM_Level1(benchmark::State& state) {
 }
 BENCHMARK(BM_Level1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
-// What each shipped level decodes to: every value of its tree, those the
-// file set, and the defaults the file does not hold.
+// What each shipped level decodes to: the values the decode built, those
+// the file set, the defaults built beside them, and the values of the tree
+// reached whole (a walk builds the fields that wait), whose difference is the
+// defaults no longer built.
 void BM_ValuesPerLevel(benchmark::State& state) {
     for (auto _ : state) {
         for (const ContentFile& level : ShippedLevels()) {
             std::shared_ptr<VoValue> record = level.make();
             record->Decode(boost::json::parse(level.text), VoValueSource::AppBundle);
-            int values = 0;
+            int built = 0;
             int fromFile = 0;
+            VoForEachBuiltValue(*record, [&](VoValue& value) {
+                ++built;
+                if (value.IsFromSource(VoValueSource::AppBundle)) ++fromFile;
+            });
+            int whole = 0;
             record->AsContainer().IterateValues([&](VoValue* value) {
-                if (value == nullptr) return true;
-                ++values;
-                if (value->IsFromSource(VoValueSource::AppBundle)) ++fromFile;
+                if (value != nullptr) ++whole;
                 return true;
             });
-            state.counters[level.name + "_values"] = values;
-            state.counters[level.name + "_defaults"] = values - fromFile;
+            state.counters[level.name + "_built"] = built;
+            state.counters[level.name + "_defaults_built"] = built - fromFile;
+            state.counters[level.name + "_whole"] = whole;
+            state.counters[level.name + "_not_built"] = whole - built;
         }
     }
 }

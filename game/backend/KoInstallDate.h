@@ -10,6 +10,9 @@ class KoInstallDate : public VoDateTime {
 public:
     KoInstallDate();
 
+    // The constructor stamps the value, a change its record must note.
+    static constexpr bool kBuiltWithItsRecord = true;
+
     // The smallest and largest dates as the value stores them (in UTC).
     static DateTime SmallestDate();
     static DateTime LargestDate();

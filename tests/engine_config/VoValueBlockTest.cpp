@@ -14,21 +14,27 @@
 #include "engine/config/values/VoJson.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoString.h"
+#include "engine/config/values/VoValidator.h"
 
 namespace {
 
+// A validator among a field's arguments is not kept for later: these fields
+// are built with their record, in its block.
+std::shared_ptr<const VoValidator> WithRecord() { return VoValidator::GetCachedValidator(VoValidityChecks::Default); }
+
 class BlockPart : public VoDictionary<> {
 public:
-    VO_FIELD(VoInt, Count, 1);
-    VO_FIELD(VoString, Name);
+    using VoDictionary::VoDictionary;
+    VO_FIELD(VoInt, Count, 1, WithRecord());
+    VO_FIELD(VoString, Name, WithRecord());
 };
 
 class BlockRecord : public VoDictionary<> {
 public:
-    VO_FIELD(VoInt, Id);
-    VO_FIELD(VoString, Title);
-    VO_FIELD(BlockPart, Part);
-    VO_FIELD(VoList<BlockPart>, Parts);
+    VO_FIELD(VoInt, Id, WithRecord());
+    VO_FIELD(VoString, Title, WithRecord());
+    VO_FIELD(BlockPart, Part, WithRecord());
+    VO_FIELD(VoList<BlockPart>, Parts, WithRecord());
 };
 
 // A value whose construction fails while the flag is set.
@@ -36,7 +42,7 @@ bool gFailConstruction = false;
 
 class FailingValue : public VoInt {
 public:
-    FailingValue() : VoInt(0) {
+    explicit FailingValue(std::shared_ptr<const VoValidator> validator) : VoInt(0, std::move(validator)) {
         if (gFailConstruction) throw std::runtime_error("no room for this value");
     }
 };
@@ -44,7 +50,7 @@ public:
 class FailingRecord : public VoDictionary<> {
 public:
     VO_FIELD(VoInt, Before, 1);
-    VO_FIELD(FailingValue, Failing);
+    VO_FIELD(FailingValue, Failing, WithRecord());
     VO_FIELD(VoString, After);
 };
 

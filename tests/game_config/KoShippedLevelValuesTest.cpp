@@ -1,13 +1,15 @@
-// What one shipped level decodes to, pinned: the values of its tree and how
-// many of them the file sets. A change of the value model that builds more
-// values per level (defaults the file does not hold, copies per instance)
-// shows here instead of only in the decode benchmark.
+// What one shipped level decodes to, pinned: the values its decode builds,
+// how many of them the file sets, and the values of the tree reached whole.
+// A change of the value model that builds more values per level (defaults
+// the file does not hold, copies per instance) shows here instead of only in
+// the decode benchmark.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "engine/config/containers/VoDictionary.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameTypes.h"
 #include "platform/engine/PackagedContent.h"
@@ -21,12 +23,23 @@ struct ValueCount {
     int fromFile = 0;
 };
 
-ValueCount CountValues(VoValue& root) {
+void Count(ValueCount& count, VoValue& value) {
+    ++count.values;
+    if (value.IsFromSource(VoValueSource::AppBundle)) ++count.fromFile;
+}
+
+// What the decode built: fields the file does not name wait to be built.
+ValueCount CountBuiltValues(VoValue& root) {
+    ValueCount count;
+    VoForEachBuiltValue(root, [&count](VoValue& value) { Count(count, value); });
+    return count;
+}
+
+// Every value of the tree: the walk builds the fields that wait.
+ValueCount CountAllValues(VoValue& root) {
     ValueCount count;
     root.AsContainer().IterateValues([&count](VoValue* value) {
-        if (value == nullptr) return true;
-        ++count.values;
-        if (value->IsFromSource(VoValueSource::AppBundle)) ++count.fromFile;
+        if (value != nullptr) Count(count, *value);
         return true;
     });
     return count;
@@ -42,10 +55,16 @@ TEST(KoShippedLevelValuesTest, Level1DecodesToAPinnedNumberOfValues) {
     level->Decode(ParseJson(text), VoValueSource::AppBundle);
     ASSERT_EQ(level->DecodeException(), nullptr) << level->DecodeException()->message;
 
-    const ValueCount count = CountValues(*level);
-    EXPECT_EQ(count.fromFile, 187) << "the values Level1.voconfig sets";
-    // 202 of these are defaults for content the file does not hold.
-    EXPECT_EQ(count.values, 389) << "every value of the decoded tree";
+    const ValueCount built = CountBuiltValues(*level);
+    EXPECT_EQ(built.fromFile, 187) << "the values Level1.voconfig sets";
+    // 10 of these are defaults built for content the file does not hold.
+    EXPECT_EQ(built.values, 197) << "the values the decode built";
+
+    // Reached whole, the tree holds what it held when every field was built
+    // with its record: 202 defaults beside the file's values.
+    const ValueCount whole = CountAllValues(*level);
+    EXPECT_EQ(whole.fromFile, 187);
+    EXPECT_EQ(whole.values, 389) << "every value of the decoded tree";
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -161,7 +163,89 @@ void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayou
     record.RegisterField(field, layout);
 }
 
-void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout) {
+bool VoRegisterPendingField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout) {
+    return record.RegisterPendingField(field, layout);
+}
+
+namespace {
+
+// Fields built on demand may be reached from several threads at once (a
+// loaded level read by the simulator's workers): each is built under this.
+std::recursive_mutex& FieldBuildLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+}  // namespace
+
+void VoFieldBase::Build() const {
+    const std::lock_guard lock(FieldBuildLock());
+    if (IsBuilt()) return;
+    VoDictionaryBase& owner = *_owner;
+    owner.InsertBuiltField(*this, owner.BuiltFieldsBefore(*this));
+}
+
+void VoDictionaryBase::BuildAllPendingFields() const {
+    const std::lock_guard lock(FieldBuildLock());
+    auto& self = const_cast<VoDictionaryBase&>(*this);
+    size_t position = 0;
+    for (const VoFieldBase* field = _fields; field != nullptr; field = field->Next(), ++position) {
+        if (!field->IsBuilt()) self.InsertBuiltField(*field, position);
+    }
+}
+
+size_t VoDictionaryBase::BuiltFieldsBefore(const VoFieldBase& field) const {
+    size_t built = 0;
+    for (const VoFieldBase* other = _fields; other != nullptr && other != &field; other = other->Next()) {
+        if (other->IsBuilt()) ++built;
+    }
+    return built;
+}
+
+void VoDictionaryBase::InsertBuiltField(const VoFieldBase& field, size_t position) {
+    auto& building = const_cast<VoFieldBase&>(field);
+    std::shared_ptr<VoValue> value = field._builder.load(std::memory_order_relaxed)(field);
+    building._value = value;
+    // As registration would have: the record was undefined and held by
+    // nothing then, so the field's source reached no one.
+    InsertAt(position, *field._lastingKey, true, std::move(value));
+    building._builder.store(nullptr, std::memory_order_release);
+    _pendingFields.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+const VoFieldBase* VoDictionaryBase::FindDeclaredField(std::string_view key, size_t& position, bool& declared) const {
+    declared = false;
+    if (_layout == nullptr) return nullptr;
+    const int index = _layout->Find(key, _fields);
+    if (index < 0) return nullptr;
+    size_t built = 0;
+    const VoFieldBase* field = _fields;
+    for (int i = 0; i < index && field != nullptr; ++i, field = field->Next()) {
+        if (field->IsBuilt()) ++built;
+    }
+    if (field == nullptr || std::string_view(field->Key()) != key) return nullptr;
+    declared = true;
+    // A built field is in its place unless the table was changed behind it.
+    if (field->IsBuilt()) {
+        const VoChildren& entries = StoredTable()->_entries;
+        if (built >= entries.size() || entries[built].get() != field->_value.get()) {
+            declared = false;
+            return nullptr;
+        }
+    }
+    position = built;
+    return field;
+}
+
+bool VoDictionaryBase::ChainHoldsKey(const VoFieldBase& field) const {
+    const std::string_view key = field.Key();
+    for (const VoFieldBase* other = _fields; other != nullptr; other = other->Next()) {
+        if (other != &field && key == other->Key()) return true;
+    }
+    return false;
+}
+
+void VoDictionaryBase::LinkField(VoFieldBase& field, VoRecordLayout& layout) {
     if (_fields != nullptr && _layout == &layout) {
         // Another field of the class being built: after its group, which
         // leads the chain.
@@ -177,9 +261,35 @@ void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout)
         _fieldGroupSize = 1;
         _layout = &layout;
         // Room for this class's whole group at once, as earlier instances needed.
-        if (const Table& table = Value()) table->_entries.reserve(layout.TableSize());
+        if (const Table& table = StoredTable()) table->_entries.reserve(layout.TableSize());
     }
-    AddField(field, _fieldGroupSize - 1, &layout);
+}
+
+void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout) {
+    // Waiting fields keep their places only while the table holds nothing else.
+    if (!_onlyDeclaredFields) BuildPendingFields();
+    LinkField(field, layout);
+    AddField(field,
+             _pendingFields.load(std::memory_order_relaxed) != 0 ? BuiltFieldsBefore(field) : _fieldGroupSize - 1,
+             &layout);
+}
+
+bool VoDictionaryBase::RegisterPendingField(VoFieldBase& field, VoRecordLayout& layout) {
+    // Building later must change nothing that building now would have: no
+    // container or defined record to tell, no child type to check.
+    if (!_onlyDeclaredFields || !IsUndefined() || Container() != nullptr || !AcceptsAnyChild() || !StoredTable()) {
+        return false;
+    }
+    LinkField(field, layout);
+    const uint32_t groupPosition = _fieldGroupSize - 1;
+    if (!layout.IsVerified(groupPosition) && ChainHoldsKey(field)) {
+        throw std::invalid_argument("Cannot add value for existing key " + std::string(field.Key()));
+    }
+    field._owner = this;
+    field._lastingKey = &layout.LastingKey(groupPosition, field.Key());
+    _pendingFields.fetch_add(1, std::memory_order_relaxed);
+    layout.NoteAdded(groupPosition, static_cast<uint32_t>(StoredTable()->_entries.size()), true);
+    return true;
 }
 
 void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position, VoRecordLayout* layout) {
@@ -205,7 +315,9 @@ void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position, VoRec
     const uint32_t groupPosition = static_cast<uint32_t>(position);
     if (!declaredOnly || !layout->IsVerified(groupPosition)) {
         // No class index here: it may be this very class's, still being built.
-        if (ScanFor(field.Key()) >= 0) {
+        const bool taken =
+            _pendingFields.load(std::memory_order_relaxed) != 0 ? ChainHoldsKey(field) : ScanFor(field.Key()) >= 0;
+        if (taken) {
             throw std::invalid_argument("Cannot add value for existing key " + std::string(field.Key()));
         }
     }
@@ -229,6 +341,67 @@ void VoDictionaryBase::AutoAddFields(bool setToDefault, VoValueSource source) {
 }
 
 // ---------------------------------------------------------------------------
+// Decoding into waiting fields
+
+namespace {
+
+// What earlier decodes of a record class asked for: the bytes of the values
+// they built and the table's size after them.
+struct DecodeRoom {
+    std::atomic<uint32_t> bytes{0};
+    std::atomic<uint32_t> entries{0};
+};
+
+DecodeRoom& DecodeRoomOf(const VoRecordLayout* layout) {
+    // Records of one class often come in runs (the pieces of a list).
+    thread_local const VoRecordLayout* lastLayout = nullptr;
+    thread_local DecodeRoom* lastRoom = nullptr;
+    if (layout == lastLayout && lastRoom != nullptr) return *lastRoom;
+    static std::mutex mutex;
+    // Never freed: one entry per record class.
+    static auto* rooms = new std::unordered_map<const VoRecordLayout*, std::unique_ptr<DecodeRoom>>();
+    const std::lock_guard lock(mutex);
+    std::unique_ptr<DecodeRoom>& room = (*rooms)[layout];
+    if (!room) room = std::make_unique<DecodeRoom>();
+    lastLayout = layout;
+    lastRoom = room.get();
+    return *room;
+}
+
+// One block for what a decode builds into a record whose fields wait; each
+// class learns its size from the decode before.
+class DecodeRoomScope {
+public:
+    DecodeRoomScope(const VoRecordLayout* layout, size_t members) : _room(DecodeRoomOf(layout)) {
+        const uint32_t known = _room.bytes.load(std::memory_order_relaxed);
+        constexpr size_t kGuessPerMember = 160;
+        _block = VoValueBlock::Create(known != 0 ? known : members * kGuessPerMember);
+        _scope.emplace(_block);
+    }
+    ~DecodeRoomScope() {
+        const uint32_t holders = _scope->Holders();
+        _scope.reset();
+        _block->Publish(holders);
+    }
+    DecodeRoomScope(const DecodeRoomScope&) = delete;
+    DecodeRoomScope& operator=(const DecodeRoomScope&) = delete;
+
+    size_t Entries() const noexcept { return _room.entries.load(std::memory_order_relaxed); }
+    void Learn(size_t entries) noexcept {
+        const size_t wanted = _block->Wanted();
+        if (wanted <= UINT32_MAX) _room.bytes.store(static_cast<uint32_t>(wanted), std::memory_order_relaxed);
+        if (entries <= UINT32_MAX) _room.entries.store(static_cast<uint32_t>(entries), std::memory_order_relaxed);
+    }
+
+private:
+    DecodeRoom& _room;
+    VoValueBlock* _block;
+    std::optional<VoValueBlockScope> _scope;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // Construction
 
 VoDictionaryBase::VoDictionaryBase(VoValidityChecks checks) : VoValueT(checks) {
@@ -246,7 +419,9 @@ VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator)
 }
 
 VoDictionaryBase::~VoDictionaryBase() {
-    if (const Table& table = Value()) VoContainerOps::ReleaseAll(table->_entries, *this, table.use_count() == 1);
+    if (const Table& table = StoredTable()) {
+        VoContainerOps::ReleaseAll(table->_entries, *this, table.use_count() == 1);
+    }
     if (_extras) VoContainerOps::UnlinkAll(_extras->detachedFields, *this);
 }
 
@@ -307,7 +482,7 @@ const VoChildren& NoEntries() {
 }
 }  // namespace
 
-const VoChildren& VoDictionaryBase::Children() const noexcept {
+const VoChildren& VoDictionaryBase::Children() const {
     const Table& table = Value();
     return table ? table->_entries : NoEntries();
 }
@@ -315,7 +490,7 @@ const VoChildren& VoDictionaryBase::Children() const noexcept {
 int VoDictionaryBase::Count() const { return static_cast<int>(Children().size()); }
 
 VoDictionaryTable& VoDictionaryBase::RequireTable(const char* operation) {
-    const Table& table = Value();
+    const Table& table = StoredTable();
     if (!table) {
         throw std::logic_error(std::string("Cannot ") + operation + " on record=" + KeyPath() +
                                ": it holds no table since it was set undefined");
@@ -323,8 +498,9 @@ VoDictionaryTable& VoDictionaryBase::RequireTable(const char* operation) {
     return *table;
 }
 
-int VoDictionaryBase::IndexOf(std::string_view key) const {
-    const Table& table = Value();
+int VoDictionaryBase::IndexOf(std::string_view key, bool buildPending) const {
+    if (buildPending) BuildPendingFields();
+    const Table& table = StoredTable();
     if (!table) return -1;
     const auto& entries = table->_entries;
     if (_layout != nullptr) {
@@ -355,7 +531,7 @@ int VoDictionaryBase::IndexOf(std::string_view key) const {
 }
 
 int VoDictionaryBase::ScanFor(std::string_view key) const {
-    const Table& table = Value();
+    const Table& table = StoredTable();
     if (!table) return -1;
     const auto& entries = table->_entries;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -366,7 +542,7 @@ int VoDictionaryBase::ScanFor(std::string_view key) const {
 
 VoValue* VoDictionaryBase::FindChild(std::string_view key) const noexcept {
     const int position = IndexOf(key);
-    return position >= 0 ? Value()->_entries[position].get() : nullptr;
+    return position >= 0 ? StoredTable()->_entries[position].get() : nullptr;
 }
 
 void VoDictionaryBase::InsertAt(size_t position, const std::string& key, bool lastingKey,
@@ -429,7 +605,7 @@ std::string VoDictionaryBase::TypeName(const VoValue* value) { return VoContaine
 bool VoDictionaryBase::AddChildInternal(const std::string& key, std::shared_ptr<VoValue> value) {
     _onlyDeclaredFields = false;
     VoValue* child = value.get();
-    InsertAt(Children().size(), key, false, std::move(value));
+    InsertAt(RequireTable("add a child")._entries.size(), key, false, std::move(value));
     return !child->IsUndefined();
 }
 
@@ -510,7 +686,7 @@ std::vector<std::string> VoDictionaryBase::PendingUploadKeys() const {
 }
 
 void VoDictionaryBase::OnChildSourceChanged(VoValue* child, VoValueSource source, bool definesParent) {
-    if (!Value() && child != nullptr && DetachedFields() != nullptr && child->Container() == this) {
+    if (!StoredTable() && child != nullptr && DetachedFields() != nullptr && child->Container() == this) {
         ReattachDeclaredFields();
     }
     if (definesParent || !IsUndefined()) AddSource(source);
@@ -606,14 +782,27 @@ void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSou
     }
     if (MergeRule() == VoMergeRule::Replace) PrepareForReplaceOnDecode(source);
     const boost::json::object& object = CastJsonNode<boost::json::object>(node);
-    RequireTable("merge a decoded object");
+    VoDictionaryTable& table = RequireTable("merge a decoded object");
     SetSource(source);
+    // The fields the document names are built now: in one block, with the
+    // table's room, as building them with the record would have.
+    std::optional<DecodeRoomScope> room;
+    if (_pendingFields.load(std::memory_order_relaxed) != 0 && !object.empty()) {
+        room.emplace(_layout, object.size());
+        const size_t wanted = std::max(room->Entries(), table._entries.size() + object.size());
+        if (table._entries.capacity() < wanted) {
+            VoChildren entries{VoValueBlockTableAllocator<std::shared_ptr<VoValue>>()};
+            entries.reserve(wanted);
+            for (auto& entry : table._entries) entries.push_back(std::move(entry));
+            table._entries = std::move(entries);
+        }
+    }
     bool restoredPending = false;
     // A member that fails does not cost the members after it: they are
     // decoded, and the first failure is raised at the end.
     std::exception_ptr firstFailure;
     size_t hint = 0;
-    VoContainerOps::PrefetchFirst(Children());
+    VoContainerOps::PrefetchFirst(StoredTable()->_entries);
     for (const auto& member : object) {
         const std::string_view key = member.key();
         try {
@@ -629,6 +818,8 @@ void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSou
             if (!firstFailure) firstFailure = std::current_exception();
         }
     }
+    if (room) room->Learn(table._entries.size());
+    room.reset();
     if (restoredPending) OnChildSourceChanged(nullptr, VoValueSource::RequiresUpload, true);
     if (firstFailure) std::rethrow_exception(firstFailure);
 }
@@ -642,17 +833,33 @@ std::shared_ptr<VoValue> VoDictionaryCreateFreeFormChild(const boost::json::valu
 void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::value& node, VoValueSource source,
                                    size_t& hint) {
     VoValue* child = nullptr;
-    if (const Table& table = Value(); table && hint < table->_entries.size()) {
+    const Table& table = StoredTable();
+    if (table && hint < table->_entries.size()) {
         VoValue* candidate = table->_entries[hint].get();
         if (candidate != nullptr && candidate->Key() == key) child = candidate;
     }
     if (child != nullptr) {
         ++hint;
-    } else {
+    } else if (_pendingFields.load(std::memory_order_relaxed) == 0) {
         const int position = IndexOf(key);
         if (position >= 0) {
-            child = Value()->_entries[static_cast<size_t>(position)].get();
+            child = table->_entries[static_cast<size_t>(position)].get();
             hint = static_cast<size_t>(position) + 1;
+        }
+    } else {
+        // Fields that wait stay waiting unless the document names them.
+        size_t place = 0;
+        bool declared = false;
+        if (const VoFieldBase* field = FindDeclaredField(key, place, declared); field != nullptr) {
+            if (!field->IsBuilt()) InsertBuiltField(*field, place);
+            child = field->_value.get();
+            hint = place + 1;
+        } else if (!declared) {
+            const int position = IndexOf(key, false);
+            if (position >= 0) {
+                child = table->_entries[static_cast<size_t>(position)].get();
+                hint = static_cast<size_t>(position) + 1;
+            }
         }
     }
     if (child != nullptr) {
@@ -662,7 +869,43 @@ void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::valu
     std::string childKey(key);
     std::shared_ptr<VoValue> created = CreateChildForNode(childKey, node, source);
     if (!created) return;
-    Add(childKey, std::move(created), source, true);
+    if (_pendingFields.load(std::memory_order_relaxed) == 0) {
+        Add(childKey, std::move(created), source, true);
+        return;
+    }
+    // What Add does, without building the waiting fields: the key is neither
+    // in the table nor a waiting field's.
+    RequireChildType(*created);
+    VoValue* added = created.get();
+    if (AddChildInternal(childKey, std::move(created))) OnChildSourceChanged(added, source, true);
+}
+
+void VoForEachBuiltValue(VoValue& root, const std::function<void(VoValue&)>& visit) {
+    const auto each = [&visit](VoValue* child) {
+        if (child == nullptr) return;
+        visit(*child);
+        VoForEachBuiltValue(*child, visit);
+    };
+    switch (root.ContainerKind()) {
+        case VoContainerKind::None: return;
+        case VoContainerKind::Record:
+            if (const auto& table = static_cast<VoDictionaryBase&>(root).StoredTable()) {
+                for (const auto& child : table->Entries()) each(child.get());
+            }
+            return;
+        case VoContainerKind::List:
+            for (const auto& item : static_cast<VoListBase&>(root).Items()) each(item.get());
+            return;
+        case VoContainerKind::Other: {
+            std::vector<VoValue*> children;
+            root.AsContainer().IterateChildren([&children](VoValue* child) {
+                children.push_back(child);
+                return true;
+            });
+            for (VoValue* child : children) each(child);
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,12 @@
 // Lookups by key go first through the record class's own index of declared
 // keys, built once per class, then through the table itself.
 //
+// Declared fields built on demand (VoField.h) are not in the table until
+// they are built. Decoding builds those the document names; anything else
+// that reaches the table (a lookup, a walk, a save, a change) first builds
+// the rest, so that it sees the table as if every field had been built
+// with the record.
+//
 // Records note the keys of children changed locally while sync is on and
 // write them into saved JSON under "_sync" until they are uploaded.
 
@@ -25,6 +31,7 @@
 #include "engine/core/base/VoExceptions.h"
 #include "platform/engine/EngineObject.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,6 +76,22 @@ public:
     static constexpr const char* SyncMetadataKey = "_sync";
 
     ~VoDictionaryBase() override;
+
+    // The table with every declared field in it (fields still waiting are
+    // built first).
+    const Table& Value() const {
+        BuildPendingFields();
+        return StoredTable();
+    }
+    // The table as it stands, without the fields that wait to be built: for
+    // read-ahead and walks over what is built only.
+    const Table& StoredTable() const noexcept { return VoValueT::Value(); }
+    // Builds every declared field that waits to be built.
+    void BuildPendingFields() const {
+        if (_pendingFields.load(std::memory_order_acquire) != 0) BuildAllPendingFields();
+    }
+    // How many declared fields wait to be built.
+    int PendingFieldCount() const noexcept { return static_cast<int>(_pendingFields.load(std::memory_order_acquire)); }
 
     // -- VoValue ----------------------------------------------------------------
     VoMergeRule DefaultMergeRule() const override { return VoMergeRule::MergeChildren; }
@@ -122,7 +145,7 @@ public:
 
     // -- children -----------------------------------------------------------------
     // In table order; empty for a record set undefined.
-    const VoChildren& Children() const noexcept;
+    const VoChildren& Children() const;
     // The child under key, or null; asserts nothing.
     VoValue* FindChild(std::string_view key) const noexcept;
     bool ContainsValue(std::string_view key) const { return ContainsKey(key); }
@@ -152,6 +175,8 @@ protected:
     explicit VoDictionaryBase(std::shared_ptr<const VoValidator> validator);
 
     virtual bool AcceptsChild(const VoValue& value) const = 0;
+    // True when AcceptsChild holds for every value: fields may wait to be built.
+    virtual bool AcceptsAnyChild() const { return false; }
     virtual std::string ChildTypeName() const = 0;
     // A child for a key met while decoding, keyed key and decoded from node;
     // null for no child.
@@ -186,12 +211,30 @@ protected:
 
 private:
     friend void VoRegisterField(VoDictionaryBase&, VoFieldBase&, VoRecordLayout&);
+    friend bool VoRegisterPendingField(VoDictionaryBase&, VoFieldBase&, VoRecordLayout&);
+    friend class VoFieldBase;
 
     void RegisterField(VoFieldBase& field, VoRecordLayout& layout);
+    bool RegisterPendingField(VoFieldBase& field, VoRecordLayout& layout);
+    // Puts the field at the head of its class's group in the chain.
+    void LinkField(VoFieldBase& field, VoRecordLayout& layout);
+    // Whether a registered field other than field has its key.
+    bool ChainHoldsKey(const VoFieldBase& field) const;
+    // Built fields are the first entries of the table, in chain order, while
+    // any field waits: a field's place is the number built before it.
+    size_t BuiltFieldsBefore(const VoFieldBase& field) const;
+    // Builds a waiting field and puts it at position (callers hold the build
+    // lock, or decode, which no other thread reaches).
+    void InsertBuiltField(const VoFieldBase& field, size_t position);
+    void BuildAllPendingFields() const;
+    // While fields wait: the field declared under key and its table place
+    // (built or not), or null; declared tells a run-time key from a field.
+    const VoFieldBase* FindDeclaredField(std::string_view key, size_t& position, bool& declared) const;
     // layout is the class's when the field is being registered (and its
     // duplicate check may be skipped), else null.
     void AddField(const VoFieldBase& field, size_t position, VoRecordLayout* layout = nullptr);
-    int IndexOf(std::string_view key) const;
+    // buildPending false: among what is built only (decoding).
+    int IndexOf(std::string_view key, bool buildPending = true) const;
     int ScanFor(std::string_view key) const;
     // lastingKey: key outlives every value (see VoLastingKey) and is shared.
     void InsertAt(size_t position, const std::string& key, bool lastingKey, std::shared_ptr<VoValue> value);
@@ -222,10 +265,15 @@ private:
     VoRecordLayout* _layout = nullptr;
     std::unique_ptr<Extras> _extras;
     uint32_t _fieldGroupSize = 0;
+    std::atomic<uint32_t> _pendingFields{0};
     bool _ignoreSyncMetadata = false;
     // True while the table holds only what field registration put there.
     bool _onlyDeclaredFields = false;
 };
+
+// Visits every value built below root (root not included), depth first,
+// without building any field that waits: what the tree holds.
+void VoForEachBuiltValue(VoValue& root, const std::function<void(VoValue&)>& visit);
 
 // The child of a free-form record for a decoded node; null for a JSON null.
 // A free-form number that was not finite is written as null, so it reads
@@ -346,6 +394,7 @@ protected:
             return dynamic_cast<const T*>(&value) != nullptr;
         }
     }
+    bool AcceptsAnyChild() const override { return Untyped; }
     std::string ChildTypeName() const override { return platform::TypeNameOf(typeid(T)); }
     std::shared_ptr<VoValue> CreateChildForNode(const std::string& key, const boost::json::value& node,
                                                 VoValueSource source) override {

@@ -28,8 +28,8 @@ inline const VoChildren* ChildrenOf(const VoValue* value, bool storageOnly, cons
     switch (value->ContainerKind()) {
         case VoContainerKind::Record: {
             const auto* record = static_cast<const VoDictionaryBase*>(value);
-            *storage = record->Value().get();
-            return storageOnly || *storage == nullptr ? nullptr : &record->Value()->Entries();
+            *storage = record->StoredTable().get();
+            return storageOnly || *storage == nullptr ? nullptr : &record->StoredTable()->Entries();
         }
         case VoContainerKind::List: {
             const auto* list = static_cast<const VoListBase*>(value);

@@ -36,6 +36,13 @@
 //
 // Field initialisers must not read the record: the fields after them do not
 // exist yet.
+//
+// A field whose arguments are plain data (numbers, enums, flags; no texts)
+// is built on demand: its arguments are kept in the field, and its
+// value is made and put in its place in the table the first time anything
+// reaches it, through the field or through the record (a decoded member, a
+// lookup, a walk, a save). Until then the record holds no value for it. Any
+// other field is built with its record.
 
 #include "engine/config/values/VoValue.h"
 #include "engine/config/values/VoValueBlock.h"
@@ -45,6 +52,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -117,26 +125,55 @@ public:
     VoFieldBase& operator=(const VoFieldBase&) = delete;
 
     const char* Key() const noexcept { return _key; }
-    VoValue* UntypedValue() const noexcept { return _value.get(); }
-    const std::shared_ptr<VoValue>& UntypedShared() const noexcept { return _value; }
+    // Both build a field that is built on demand and not yet built.
+    VoValue* UntypedValue() const {
+        EnsureBuilt();
+        return _value.get();
+    }
+    const std::shared_ptr<VoValue>& UntypedShared() const {
+        EnsureBuilt();
+        return _value;
+    }
+    // False while the field waits to be built on demand.
+    bool IsBuilt() const noexcept { return _builder.load(std::memory_order_acquire) == nullptr; }
     const VoFieldBase* Next() const noexcept { return _next; }
 
 protected:
+    // Makes the field's value from the arguments the field keeps.
+    using Builder = std::shared_ptr<VoValue> (*)(const VoFieldBase& field);
+
     VoFieldBase(const char* key, std::shared_ptr<VoValue> value) noexcept : _value(std::move(value)), _key(key) {}
     ~VoFieldBase() = default;
+
+    void EnsureBuilt() const {
+        if (_builder.load(std::memory_order_acquire) != nullptr) Build();
+    }
 
     std::shared_ptr<VoValue> _value;
 
 private:
     friend class VoDictionaryBase;
+    template <class Declared, class Created>
+    friend class VoField;
+
+    // Builds it under the records' build lock (records are read on several
+    // threads once loaded), then puts it in its record's table.
+    void Build() const;
 
     const char* _key;
     VoFieldBase* _next = nullptr;
+    // Set only while the field waits to be built.
+    VoDictionaryBase* _owner = nullptr;
+    const std::string* _lastingKey = nullptr;
+    std::atomic<Builder> _builder{nullptr};
 };
 
 // Adds the field to the record (defined with the record). The layout is the
 // declaring class's own: it tells the field groups of the classes apart.
 void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout);
+// The same for a field built on demand; false when the record cannot leave
+// it unbuilt (it is built at once then).
+bool VoRegisterPendingField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout);
 
 namespace vo_field_detail {
 
@@ -172,6 +209,39 @@ std::shared_ptr<Created> MakeValue(Args&&... args) {
     return value;
 }
 
+// Arguments a field may keep to build its value later: copies of them build
+// the same value. Pointers and texts (string literals included) are not
+// kept: what they point at may be gone by then.
+template <class A>
+inline constexpr bool IsKeptArgument = [] {
+    using Bare = std::remove_cvref_t<A>;
+    if constexpr (std::is_array_v<Bare>) {
+        return std::is_same_v<std::remove_extent_t<Bare>, const char> && std::is_reference_v<A>;
+    } else {
+        return (std::is_arithmetic_v<Bare> || std::is_enum_v<Bare> ||
+                std::is_class_v<Bare>)&&std::is_trivially_copyable_v<Bare> &&
+               std::is_trivially_destructible_v<Bare>;
+    }
+}();
+
+template <class... Args>
+using KeptArguments = std::tuple<std::decay_t<Args>...>;
+
+inline constexpr std::size_t kKeptArgumentBytes = 16;
+
+template <class... Args>
+inline constexpr bool CanKeep =
+    (IsKeptArgument<Args> && ...) && sizeof(KeptArguments<Args...>) <= kKeptArgumentBytes &&
+    alignof(KeptArguments<Args...>) <= alignof(void*) && std::is_trivially_destructible_v<KeptArguments<Args...>>;
+
+// A value class whose construction already records a change (a stamp set
+// in its constructor) declares kBuiltWithItsRecord: its field is built with
+// the record, so the change is noted in the record's order.
+template <class T>
+concept BuiltWithItsRecord = requires {
+    requires T::kBuiltWithItsRecord;
+};
+
 }  // namespace vo_field_detail
 
 template <class Declared, class Created = Declared>
@@ -182,19 +252,40 @@ class VoField : public VoFieldBase {
 public:
     // The key must be a string literal: the record's class index keeps it.
     template <class Owner, std::size_t N, class... Args>
-    VoField(Owner* owner, const char (&key)[N], Args&&... args)
-        : VoFieldBase(key, vo_field_detail::MakeValue<Created>(std::forward<Args>(args)...)) {
+    VoField(Owner* owner, const char (&key)[N], Args&&... args) : VoFieldBase(key, nullptr) {
         static_assert(std::is_base_of_v<VoDictionaryBase, Owner>, "fields belong to records");
         // A field declared as the untyped value is not collected.
-        if constexpr (!std::is_same_v<Declared, VoValue>) {
+        if constexpr (std::is_same_v<Declared, VoValue>) {
+            _value = vo_field_detail::MakeValue<Created>(std::forward<Args>(args)...);
+        } else if constexpr (vo_field_detail::CanKeep<Args...> && !vo_field_detail::BuiltWithItsRecord<Created>) {
+            using Kept = vo_field_detail::KeptArguments<Args...>;
+            ::new (static_cast<void*>(_arguments)) Kept(std::forward<Args>(args)...);
+            _builder.store(&BuildFromKept<Kept>, std::memory_order_relaxed);
+            if (!VoRegisterPendingField(*owner, *this, VoRecordLayout::Of<Owner>())) {
+                _builder.store(nullptr, std::memory_order_relaxed);
+                _value = BuildFromKept<Kept>(*this);
+                VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>());
+            }
+        } else {
+            _value = vo_field_detail::MakeValue<Created>(std::forward<Args>(args)...);
             VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>());
         }
     }
 
-    Declared* get() const noexcept { return static_cast<Declared*>(_value.get()); }
-    Declared* operator->() const noexcept { return get(); }
-    Declared& operator*() const noexcept { return *get(); }
-    std::shared_ptr<Declared> Shared() const { return std::static_pointer_cast<Declared>(_value); }
+    Declared* get() const { return static_cast<Declared*>(UntypedValue()); }
+    Declared* operator->() const { return get(); }
+    Declared& operator*() const { return *get(); }
+    std::shared_ptr<Declared> Shared() const { return std::static_pointer_cast<Declared>(UntypedShared()); }
+
+private:
+    template <class Kept>
+    static std::shared_ptr<VoValue> BuildFromKept(const VoFieldBase& field) {
+        const auto& kept = *std::launder(reinterpret_cast<const Kept*>(static_cast<const VoField&>(field)._arguments));
+        return std::apply([](const auto&... arguments) { return vo_field_detail::MakeValue<Created>(arguments...); },
+                          kept);
+    }
+
+    alignas(void*) unsigned char _arguments[vo_field_detail::kKeptArgumentBytes];
 };
 
 #define VO_FIELD(Type, Name, ...) \

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -25,6 +26,25 @@ constexpr VoValueSource kLayerBits = VoValueSource::Undefined | VoValueSource::C
                                      VoValueSource::UnsavedChanges;
 
 std::atomic<VoValue::CommandFactory> gCommandFactory{nullptr};
+
+// Whether the value is a patch command, by its class: a cross cast walks the
+// whole class tree, and every decoded node asks. Each thread keeps the last
+// answers for a few classes.
+bool IsPatchCommand(const VoValue& value) {
+    struct Answer {
+        const std::type_info* type = nullptr;
+        bool command = false;
+    };
+    constexpr std::size_t kAnswers = 32;
+    thread_local Answer answers[kAnswers];
+    const std::type_info& type = typeid(value);
+    Answer& answer = answers[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kAnswers];
+    if (answer.type != &type) {
+        answer.command = dynamic_cast<const IVoPatchCommand*>(&value) != nullptr;
+        answer.type = &type;
+    }
+    return answer.command;
+}
 
 // The key of values without one. Never destroyed, so that values in static
 // storage may be destroyed after it.
@@ -416,8 +436,7 @@ VoValue::CommandFactory VoValue::GetCommandFactory() noexcept { return gCommandF
 void VoValue::Decode(const boost::json::value& node, VoValueSource source) {
     SetDecodeException(std::nullopt);
     try {
-        if (CommandFactory factory = GetCommandFactory();
-            factory != nullptr && dynamic_cast<const IVoPatchCommand*>(this) == nullptr) {
+        if (CommandFactory factory = GetCommandFactory(); factory != nullptr && !IsPatchCommand(*this)) {
             if (std::shared_ptr<VoValue> commands = factory(node, *this)) {
                 ProcessCommand(commands.get(), source);
                 return;

@@ -1,0 +1,238 @@
+// Declared fields built on demand: a record decoded from a document holds
+// only the fields the document names; every reader, writer and walk sees the
+// record as if all of them had been built with it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/containers/VoList.h"
+#include "engine/config/values/VoInt.h"
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/config/values/VoString.h"
+#include "engine/config/values/VoValidator.h"
+
+namespace {
+
+class OnDemandPart : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, Count, 1);
+    VO_FIELD(VoString, Name, VoValidityChecks::NotEmpty);
+};
+
+class OnDemandBase : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, BaseLevel, 3, VoValidityChecks::Positive);
+    VO_FIELD(VoString, BaseTitle, "base");
+};
+
+class OnDemandRecord : public OnDemandBase {
+public:
+    VO_FIELD(VoInt, Id);
+    // A validator object is not kept for later: built with the record.
+    VO_FIELD(VoInt, Eager, 7, VoValidator::GetCachedValidator(VoValidityChecks::Default));
+    VO_FIELD(OnDemandPart, Part);
+    VO_FIELD(VoList<OnDemandPart>, Parts);
+    VO_FIELD(VoString, Note, VoValidityChecks::Optional);
+    VO_FIELD(VoInt, Last, 9, VoMergeRule::Max);
+};
+
+constexpr const char* kDocument = R"({"Part":{"Name":"p"},"Extra":5,"Id":4,"Parts":[{"Count":2}]})";
+
+std::shared_ptr<OnDemandRecord> Decoded(const char* document = kDocument) {
+    auto record = std::make_shared<OnDemandRecord>();
+    record->Decode(boost::json::parse(document), VoValueSource::AppBundle);
+    return record;
+}
+
+int BuiltValues(VoValue& root) {
+    int count = 0;
+    VoForEachBuiltValue(root, [&count](VoValue&) { ++count; });
+    return count;
+}
+
+std::string Keys(const VoDictionaryBase& record) {
+    std::string text;
+    for (const std::string& key : record.Keys()) text += key + " ";
+    return text;
+}
+
+TEST(VoFieldOnDemandTest, DecodeBuildsOnlyTheFieldsTheDocumentNames) {
+    auto record = Decoded();
+    ASSERT_EQ(record->DecodeException(), nullptr);
+    // Id, Part (Name built, Count waits), Parts (one item: Count), Extra, and
+    // the fields built with the record: Eager and the text default BaseTitle.
+    EXPECT_EQ(record->PendingFieldCount(), 3);
+    EXPECT_EQ(BuiltValues(*record), 9);
+    EXPECT_EQ(record->StoredTable()->Entries().size(), 6u);
+
+    // Reading builds one field, in its declared place, and nothing else.
+    EXPECT_EQ(record->Last->Value(), 9);
+    EXPECT_EQ(record->PendingFieldCount(), 2);
+    EXPECT_EQ(record->StoredTable()->Entries()[4]->Key(), "Last");
+    EXPECT_EQ(record->BaseTitle->Value(), "base");
+    EXPECT_EQ(record->StoredTable()->Entries()[5]->Key(), "BaseTitle");
+    EXPECT_EQ(record->Last->Container(), record.get());
+    EXPECT_EQ(record->Last->KeyPath(), "Last");
+
+    // Any walk of the table sees every field, the document's extra key last.
+    EXPECT_EQ(Keys(*record), "Id Eager Part Parts Note Last BaseLevel BaseTitle Extra ");
+    EXPECT_EQ(record->PendingFieldCount(), 0);
+}
+
+// Each reader gives the same answer whether the fields were all built first
+// or are built on demand by the reader itself.
+TEST(VoFieldOnDemandTest, EveryReaderAndWriterSeesTheRecordAsBuiltWhole) {
+    using Reader = std::function<std::string(OnDemandRecord&)>;
+    const std::vector<std::pair<const char*, Reader>> readers = {
+        {"keys", [](OnDemandRecord& r) { return Keys(r); }},
+        {"count", [](OnDemandRecord& r) { return std::to_string(r.Count()); }},
+        {"find", [](OnDemandRecord& r) { return std::to_string(r.FindChild("Note") == r.Note.get()); }},
+        {"contains", [](OnDemandRecord& r) { return std::to_string(r.ContainsKey("BaseLevel")); }},
+        {"save any", [](OnDemandRecord& r) { return r.ToJsonString(4, VoValueSource::Any); }},
+        {"save state", [](OnDemandRecord& r) { return r.ToJsonString(0, VoValue::EncodeRuntimeState); }},
+        {"save bundle", [](OnDemandRecord& r) { return r.ToJsonString(0, VoValueSource::AppBundle); }},
+        {"encode",
+         [](OnDemandRecord& r) {
+             std::optional<boost::json::value> node = r.Encode(VoValueSource::Any);
+             return node ? boost::json::serialize(*node) : std::string("none");
+         }},
+        {"walk",
+         [](OnDemandRecord& r) {
+             std::string text;
+             r.IterateValues([&text](VoValue* value) {
+                 text += value->KeyPath() + " ";
+                 return true;
+             });
+             return text;
+         }},
+        {"validate",
+         [](OnDemandRecord& r) {
+             r.Validate(VoValidationMode::Silent, true);
+             return std::to_string(r.IsValid()) + r.GetValidationMessage(true);
+         }},
+        {"reset",
+         [](OnDemandRecord& r) {
+             r.SetToDefault(VoValueSource::CodeDefault);
+             return r.ToJsonString(0, VoValueSource::Any) + Keys(r);
+         }},
+        {"write through field",
+         [](OnDemandRecord& r) {
+             r.Note->SetValue(std::string("n"));
+             return r.ToJsonString(0, VoValueSource::Any) + std::to_string(r.ChildRequiresUpload(r.Note.get()));
+         }},
+        {"replace a waiting field",
+         [](OnDemandRecord& r) {
+             r.Set("BaseLevel", std::make_shared<VoInt>(5), VoValueSource::UnsavedChanges, true);
+             return r.ToJsonString(0, VoValueSource::Any) + Keys(r);
+         }},
+        {"remove a waiting field",
+         [](OnDemandRecord& r) {
+             r.Remove("Last");
+             return r.ToJsonString(0, VoValueSource::Any) + Keys(r);
+         }},
+        {"add over a waiting field",
+         [](OnDemandRecord& r) {
+             try {
+                 r.Add("Note", std::make_shared<VoString>(), VoValueSource::UnsavedChanges, true);
+             } catch (const std::invalid_argument& error) {
+                 return std::string(error.what());
+             }
+             return std::string("added");
+         }},
+        {"undefined and back",
+         [](OnDemandRecord& r) {
+             r.SetAsUndefined(VoValueSource::Undefined);
+             r.Last->SetValue(11);
+             return r.ToJsonString(0, VoValueSource::Any) + Keys(r);
+         }},
+        {"decode again",
+         [](OnDemandRecord& r) {
+             r.Decode(boost::json::parse(R"({"Note":"x","BaseLevel":8,"More":true})"), VoValueSource::Downloaded);
+             return r.ToJsonString(0, VoValueSource::Any) + Keys(r);
+         }},
+        {"source", [](OnDemandRecord& r) { return std::to_string(static_cast<int>(r.Source())); }},
+    };
+    for (const auto& [name, read] : readers) {
+        auto whole = Decoded();
+        whole->BuildPendingFields();
+        auto onDemand = Decoded();
+        ASSERT_GT(onDemand->PendingFieldCount(), 0);
+        EXPECT_EQ(read(*onDemand), read(*whole)) << name;
+    }
+}
+
+TEST(VoFieldOnDemandTest, NestedRecordsDecodedOnDemandSaveAsBefore) {
+    auto whole = Decoded();
+    whole->BuildPendingFields();
+    whole->Part->BuildPendingFields();
+    auto onDemand = Decoded();
+    // The nested part's Count waits; saving builds it and writes its default.
+    EXPECT_EQ(onDemand->Part->PendingFieldCount(), 1);
+    const std::string saved = onDemand->ToJsonString(4, VoValueSource::Any);
+    EXPECT_EQ(saved, whole->ToJsonString(4, VoValueSource::Any));
+    EXPECT_NE(saved.find(R"("Count": 1)"), std::string::npos) << saved;
+}
+
+TEST(VoFieldOnDemandTest, ReadsOnSeveralThreadsBuildEachFieldOnce) {
+    auto record = Decoded();
+    std::vector<const VoValue*> seen(8, nullptr);
+    std::vector<std::thread> readers;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        readers.emplace_back([&record, &seen, i] {
+            seen[i] = i % 2 == 0 ? static_cast<const VoValue*>(record->Note.get()) : record->FindChild("Note");
+        });
+    }
+    for (std::thread& reader : readers) reader.join();
+    for (const VoValue* value : seen) EXPECT_EQ(value, record->Note.get());
+    EXPECT_EQ(Keys(*record), "Id Eager Part Parts Note Last BaseLevel BaseTitle Extra ");
+}
+
+// A value whose construction fails while the flag is set.
+bool gFailBuild = false;
+
+class FailingOnDemand : public VoInt {
+public:
+    FailingOnDemand() : VoInt(0) {
+        if (gFailBuild) throw std::runtime_error("cannot build this value");
+    }
+};
+
+class FailingRecord : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, Before, 1);
+    VO_FIELD(FailingOnDemand, Failing);
+    VO_FIELD(VoInt, After, 2);
+};
+
+TEST(VoFieldOnDemandTest, AFieldThatCannotBeBuiltFailsWhereItIsReachedAndStaysWaiting) {
+    gFailBuild = true;
+    auto record = std::make_shared<FailingRecord>();
+    record->Decode(boost::json::parse(R"({"Failing":3,"After":4})"), VoValueSource::AppBundle);
+    ASSERT_NE(record->DecodeException(), nullptr);
+    EXPECT_EQ(record->DecodeException()->message, "cannot build this value");
+    EXPECT_EQ(record->After->Value(), 4);
+    EXPECT_THROW(record->Failing.get(), std::runtime_error);
+    gFailBuild = false;
+    EXPECT_EQ(record->Failing->Value(), 0);
+    EXPECT_EQ(Keys(*record), "Before Failing After ");
+}
+
+class TwiceRecord : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, Same);
+    VoField<VoInt> Again{this, "Same", 2};
+};
+
+TEST(VoFieldOnDemandTest, ADuplicateKeyFailsWhileTheFieldsWait) {
+    EXPECT_THROW(TwiceRecord(), std::invalid_argument);
+    EXPECT_THROW(TwiceRecord(), std::invalid_argument);
+}
+
+}  // namespace
