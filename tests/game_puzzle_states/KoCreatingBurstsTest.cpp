@@ -1,5 +1,6 @@
-// The burst creation: without exactly one created powerup in its data the
-// drop starts at once and nothing is generated; a powerup created on an
+// The burst creation: without exactly one created powerup in its data
+// (goal progress beside it aside) the drop starts at once and nothing is
+// generated; a powerup created on an
 // empty square is generated as a fake view that joins the board's grid
 // before the drop. (The puzzle fixtures' views carry no piece views, so the
 // piece animations are not seen here.)
@@ -8,6 +9,7 @@
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGoalProgress.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 #include "game/puzzle/states/KoStateCreatingBursts.h"
 #include "game/puzzle/states/KoStateDrop.h"
@@ -33,10 +35,12 @@ protected:
     }
 
 public:
-    // A burst result tree with that many created powerups.
-    KoMoveResults* Bursts(int creations) {
+    // A burst result tree with that many created powerups, and the goal
+    // progress a current population goal reports on the root.
+    KoMoveResults* Bursts(int creations, bool goalProgress = false) {
         KoMoveResults* root = Entry::GetFromPool(0.0f, KoMoveResultsStateEntryReason::CreatingBurst);
         for (int i = 0; i < creations; ++i) root->AddResultingAction(Creation());
+        if (goalProgress) root->AddResultingAction(KoMoveResultsGoalProgress::GetFromPool(0.0f, "Goal", 0, 3.0f, 3.0f));
         return root;
     }
 
@@ -74,19 +78,29 @@ TEST_P(KoNoBurstTest, DropStartsAtOnceAndTheSquareKeepsItsView) {
 
 INSTANTIATE_TEST_SUITE_P(
     Data, KoNoBurstTest,
-    ::testing::Values(KoNoBurstRow{"NoData", [](KoCreatingBurstsTest&) { return std::any(); }},
-                      KoNoBurstRow{"NotAResultTree", [](KoCreatingBurstsTest&) { return std::any(42); }},
-                      KoNoBurstRow{"EntryWithoutChild", [](KoCreatingBurstsTest& t) { return std::any(t.Bursts(0)); }},
-                      KoNoBurstRow{"TwoChildren", [](KoCreatingBurstsTest& t) { return std::any(t.Bursts(2)); }}),
+    ::testing::Values(
+        KoNoBurstRow{"NoData", [](KoCreatingBurstsTest&) { return std::any(); }},
+        KoNoBurstRow{"NotAResultTree", [](KoCreatingBurstsTest&) { return std::any(42); }},
+        KoNoBurstRow{"EntryWithoutChild", [](KoCreatingBurstsTest& t) { return std::any(t.Bursts(0)); }},
+        KoNoBurstRow{"TwoChildren", [](KoCreatingBurstsTest& t) { return std::any(t.Bursts(2)); }},
+        KoNoBurstRow{"OnlyGoalProgress", [](KoCreatingBurstsTest& t) { return std::any(t.Bursts(0, true)); }},
+        KoNoBurstRow{"TwoBesideGoalProgress", [](KoCreatingBurstsTest& t) { return std::any(t.Bursts(2, true)); }}),
     [](const ::testing::TestParamInfo<KoNoBurstRow>& info) { return std::string(info.param.Name); });
 
-TEST_F(KoCreatingBurstsTest, PowerupOnAnEmptySquareIsGeneratedAndJoinsTheGrid) {
+class KoOneBurstTest : public KoCreatingBurstsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KoOneBurstTest, PowerupOnAnEmptySquareIsGeneratedAndJoinsTheGrid) {
     KoGemGroupView* before = Board().GetViewForGemAt(square, group);
-    RunToDrop(std::any(Bursts(1)));
+    RunToDrop(std::any(Bursts(1, GetParam())));
     // The generated view, not the one that stood there, is in the grid.
     KoGemGroupView* after = Board().GetViewForGemAt(square, group);
     ASSERT_NE(after, nullptr);
     EXPECT_NE(after, before);
 }
+
+INSTANTIATE_TEST_SUITE_P(GoalProgress, KoOneBurstTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "BesideGoalProgress" : "Alone");
+                         });
 
 }  // namespace

@@ -48,6 +48,21 @@ public:
         return result;
     }
 
+    // The new powerup of a burst-creation tree: the root's one direct child
+    // besides goal progress (a current population goal reports on every
+    // node, the root too); null when there is none or more than one.
+    static KoMoveResultsGemPieceCreated* BurstCreationOf(const KoMoveResults* burstResults) {
+        if (burstResults == nullptr) return nullptr;
+        KoMoveResults* found = nullptr;
+        for (int i = 0; i < burstResults->GetNumberOfResultingActions(); ++i) {
+            KoMoveResults* child = burstResults->ResultingAction(i);
+            if (child == nullptr || child->GetKind() == Kind::GoalProgress) continue;
+            if (found != nullptr) return nullptr;
+            found = child;
+        }
+        return found != nullptr ? found->As<KoMoveResultsGemPieceCreated>() : nullptr;
+    }
+
     KoGemPiece* CreatedPiece() const {
         VoAssert::AssertIsNotNull(_createdPiece);
         return _createdPiece;

@@ -92,9 +92,7 @@ VoCoroutineSequence KoStateCreatingBursts::CreatingBursts(VoStateRef life) {
     auto* self = static_cast<KoStateCreatingBursts*>(life.Get());
     if (self == nullptr) co_return;
     KoMoveResults* bursts = self->_burstResults;
-    KoMoveResults* child =
-        bursts != nullptr && bursts->GetNumberOfResultingActions() == 1 ? bursts->ResultingAction(0) : nullptr;
-    const auto* creation = child != nullptr ? child->As<KoMoveResultsGemPieceCreated>() : nullptr;
+    KoMoveResultsGemPieceCreated* creation = KoMoveResultsGemPieceCreated::BurstCreationOf(bursts);
     if (creation == nullptr) {
         co_yield VoStateYield::StartState(std::make_shared<KoStateDroppingPieces>());
         co_return;
@@ -114,10 +112,10 @@ VoCoroutineSequence KoStateCreatingBursts::CreatingBursts(VoStateRef life) {
         if ((self = static_cast<KoStateCreatingBursts*>(life.Get())) == nullptr) co_return;
         cleanup.Wait = piece->StartStateForAllAnimators(PieceState::GeneratingCleanup, 0.0f);
     }
-    if (child->GetNumberOfResultingActions() > 0) {
+    if (creation->GetNumberOfResultingActions() > 0) {
         // The match controller takes the occupant's results over; they stay in
         // the tree for their times and leave it when the controller is done.
-        KoMoveResults* occupant = child->ResultingAction(0);
+        KoMoveResults* occupant = creation->ResultingAction(0);
         self->_matchController = KoMatchController::Create(occupant, nullptr, self->_puzzleBoardView,
                                                            self->_puzzleHudView, self->_controller, nullptr);
         while (!self->_matchController->IsReadyToAdvance()) {

@@ -1062,8 +1062,7 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
         if (view == nullptr) {
             record.ProgressState = State::Done;
         } else if (view->AreAllAnimatorsFinished()) {
-            KoMoveResults* first = BurstCreationResults != nullptr ? BurstCreationResults->ResultingAction(0) : nullptr;
-            const auto* created = first != nullptr ? first->As<KoMoveResultsGemPieceCreated>() : nullptr;
+            const auto* created = KoMoveResultsGemPieceCreated::BurstCreationOf(BurstCreationResults);
             if (created != nullptr && board != nullptr) {
                 const int contributing = static_cast<int>(created->ContributingPieces.size());
                 const float bonus = contributing < 11 ? 1.0f : static_cast<float>(contributing - 10) * 0.1f + 1.0f;

@@ -170,8 +170,7 @@ void KoPuzzleController::KillAllMatchControllers() {
 
 KoMatchController* KoPuzzleController::FindMatchControllerThatMakesBurst() const {
     for (const auto& live : _matchControllers) {
-        if (live->BurstCreationResults != nullptr && live->BurstCreationResults->GetNumberOfResultingActions() == 1)
-            return live.get();
+        if (KoMoveResultsGemPieceCreated::BurstCreationOf(live->BurstCreationResults) != nullptr) return live.get();
     }
     return nullptr;
 }
