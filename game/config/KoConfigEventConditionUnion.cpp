@@ -1,5 +1,9 @@
 #include "game/config/KoConfigEventConditionUnion.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 std::vector<const VoType*> KoConfigEventConditionUnion::ConditionTypes() {
     return {
         VoTypeOf<KoConfigEventConditionLevelStart>(),        VoTypeOf<KoConfigEventConditionGetGem>(),
@@ -19,5 +23,22 @@ const std::vector<std::string>& KoConfigEventConditionUnion::ConditionTypeIds() 
     return ids;
 }
 
+namespace {
+
+// The possible types once all of them are registered: registry entries are
+// never removed, so they are looked up once instead of for every instance.
+// Before that each instance looks them up itself.
+std::vector<const VoType*> RegisteredConditionTypes() {
+    static const std::optional<std::vector<const VoType*>> registered =
+        []() -> std::optional<std::vector<const VoType*>> {
+        std::vector<const VoType*> types = KoConfigEventConditionUnion::ConditionTypes();
+        if (std::find(types.begin(), types.end(), nullptr) != types.end()) return std::nullopt;
+        return types;
+    }();
+    return registered ? *registered : KoConfigEventConditionUnion::ConditionTypes();
+}
+
+}  // namespace
+
 KoConfigEventConditionUnion::KoConfigEventConditionUnion()
-    : VoUnion(ConditionTypes(), ConditionTypeIds(), VoValidityChecks::Default) {}
+    : VoUnion(RegisteredConditionTypes(), ConditionTypeIds(), VoValidityChecks::Default) {}

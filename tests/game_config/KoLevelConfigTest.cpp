@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/config/containers/VoDictionary.h"
 #include "game/config/KoConfigEvent.h"
 #include "game/config/KoConfigEventConditionUnion.h"
 #include "game/config/KoConfigLevel.h"
@@ -393,6 +396,62 @@ TEST_F(KoLevelConfigTest, UnknownPayloadsAreDroppedAndUnknownConditionsFailValid
     const std::vector<std::string> lines = log.sink->Texts();
     ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
     EXPECT_TRUE(LogHasLine(lines, "Level Test Level: event Go skips payload 0 of unknown type 'Teleport'"));
+}
+
+// A level of many events: the table keeps the file's order, each event
+// builds the same values, and eight times the events cost about eight times
+// the decode (a step quadratic in the events would cost sixty-four).
+TEST_F(KoLevelConfigTest, ManyEventsDecodeInOrderInLinearTime) {
+    const auto levelOf = [](int count, std::vector<std::string>* names) {
+        LevelParts parts;
+        parts.events = "{";
+        for (int i = 0; i < count; ++i) {
+            // Named against sorted order, so that the file's order shows.
+            const std::string name = "E" + std::to_string(count - 1 - i);
+            if (names != nullptr) names->push_back(name);
+            parts.events += (i > 0 ? ", \"" : "\"") + name + R"(": {"Conditions": [)" + Union("LevelStart") +
+                            R"(], "Payloads": [)" + Union("GemMix", R"({"MixName": "Board"})") + ", " +
+                            Union("SetVariable", R"({"VariableName": "Seen)" + std::to_string(i) + R"("})") + "]}";
+        }
+        parts.events += "}";
+        return parts.Json();
+    };
+    const auto builtValues = [](VoValue& root) {
+        int count = 0;
+        VoForEachBuiltValue(root, [&count](VoValue&) { ++count; });
+        return count;
+    };
+    // The fastest of three decodes, in seconds.
+    const auto fastestDecode = [](const std::string& json, std::shared_ptr<KoConfigLevel>& level) {
+        double best = 0;
+        for (int round = 0; round < 3; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            std::shared_ptr<KoConfigLevel> decoded = KoDecoded<KoConfigLevel>(json);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            best = round == 0 ? seconds : std::min(best, seconds);
+            level = std::move(decoded);
+        }
+        return best;
+    };
+
+    constexpr int kFew = 100;
+    constexpr int kMany = 8 * kFew;
+    const int one = builtValues(*KoDecoded<KoConfigLevel>(levelOf(1, nullptr)));
+    const int perEvent = builtValues(*KoDecoded<KoConfigLevel>(levelOf(2, nullptr))) - one;
+    ASSERT_GT(perEvent, 0);
+
+    std::shared_ptr<KoConfigLevel> few;
+    const double fewSeconds = fastestDecode(levelOf(kFew, nullptr), few);
+    std::vector<std::string> names;
+    const std::string manyJson = levelOf(kMany, &names);
+    std::shared_ptr<KoConfigLevel> many;
+    const double manySeconds = fastestDecode(manyJson, many);
+
+    EXPECT_EQ(many->EventTable->Keys(), names);
+    EXPECT_EQ(builtValues(*few), one + (kFew - 1) * perEvent);
+    EXPECT_EQ(builtValues(*many), one + (kMany - 1) * perEvent);
+    EXPECT_EQ(Message(*many), "");
+    EXPECT_LT(manySeconds, 20 * fewSeconds) << "few: " << fewSeconds << " s, many: " << manySeconds << " s";
 }
 
 }  // namespace
