@@ -511,13 +511,19 @@ int VoDictionaryBase::IndexOf(std::string_view key, bool buildPending) const {
         }
     }
     if (entries.size() > kLinearLookupLimit) {
-        auto& index = table->_index;
-        if (!index) {
-            index = std::make_unique<VoDictionaryTable::KeyIndex>();
-            index->reserve(entries.size());
+        const VoDictionaryTable::KeyIndex* index = table->_index.load(std::memory_order_acquire);
+        if (index == nullptr) {
+            auto built = std::make_unique<VoDictionaryTable::KeyIndex>();
+            built->reserve(entries.size());
             for (uint32_t i = 0; i < entries.size(); ++i) {
-                if (entries[i]) index->emplace(entries[i]->Key(), i);
+                if (entries[i]) built->emplace(entries[i]->Key(), i);
             }
+            VoDictionaryTable::KeyIndex* stored = nullptr;
+            if (table->_index.compare_exchange_strong(stored, built.get(), std::memory_order_acq_rel,
+                                                      std::memory_order_acquire)) {
+                stored = built.release();
+            }
+            index = stored;
         }
         auto it = index->find(key);
         if (it != index->end() && it->second < entries.size() && entries[it->second] &&
@@ -548,8 +554,10 @@ VoValue* VoDictionaryBase::FindChild(std::string_view key) const noexcept {
 void VoDictionaryBase::InsertAt(size_t position, const std::string& key, bool lastingKey,
                                 std::shared_ptr<VoValue> value) {
     VoDictionaryTable& table = RequireTable("add a child");
-    if (position >= table._entries.size() && table._index) {
-        table._index->emplace(key, static_cast<uint32_t>(table._entries.size()));
+    if (position >= table._entries.size()) {
+        if (VoDictionaryTable::KeyIndex* index = table._index.load(std::memory_order_relaxed)) {
+            index->emplace(key, static_cast<uint32_t>(table._entries.size()));
+        }
     }
     if (lastingKey) {
         value->SetLastingKey(key);
@@ -561,7 +569,7 @@ void VoDictionaryBase::InsertAt(size_t position, const std::string& key, bool la
         table._entries.push_back(std::move(value));
     } else {
         table._entries.insert(table._entries.begin() + static_cast<std::ptrdiff_t>(position), std::move(value));
-        table._index.reset();
+        table.DropIndex();
     }
 }
 
@@ -637,7 +645,7 @@ void VoDictionaryBase::Set(const std::string& key, std::shared_ptr<VoValue> valu
             table._entries[position] = std::move(value);
         } else {
             table._entries.erase(table._entries.begin() + position);
-            table._index.reset();
+            table.DropIndex();
         }
     } else if (value) {
         changed = AddChildInternal(key, std::move(value));

@@ -52,6 +52,7 @@ public:
     // Copies the children, not the index.
     VoDictionaryTable(const VoDictionaryTable& other) : _entries(other._entries) {}
     VoDictionaryTable& operator=(const VoDictionaryTable&) = delete;
+    ~VoDictionaryTable() { DropIndex(); }
 
     const VoChildren& Entries() const noexcept { return _entries; }
 
@@ -64,8 +65,12 @@ private:
     };
     using KeyIndex = std::unordered_map<std::string, uint32_t, KeyHash, std::equal_to<>>;
 
+    void DropIndex() noexcept { delete _index.exchange(nullptr, std::memory_order_acq_rel); }
+
     VoChildren _entries;
-    mutable std::unique_ptr<KeyIndex> _index;
+    // Built by the first lookup that needs it; lookups of a shared record run
+    // on several threads at once, so the first index stored is the one kept.
+    mutable std::atomic<KeyIndex*> _index{nullptr};
 };
 
 class VoDictionaryBase : public VoValueT<std::shared_ptr<VoDictionaryTable>>,

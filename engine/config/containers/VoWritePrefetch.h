@@ -28,6 +28,9 @@ inline const VoChildren* ChildrenOf(const VoValue* value, bool storageOnly, cons
     switch (value->ContainerKind()) {
         case VoContainerKind::Record: {
             const auto* record = static_cast<const VoDictionaryBase*>(value);
+            // Fields that wait may be being built into the table on another
+            // thread: such a table is not read until the walk reaches it.
+            if (record->PendingFieldCount() != 0) break;
             *storage = record->StoredTable().get();
             return storageOnly || *storage == nullptr ? nullptr : &record->StoredTable()->Entries();
         }

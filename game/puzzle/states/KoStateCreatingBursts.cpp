@@ -1,6 +1,8 @@
 #include "game/puzzle/states/KoStateCreatingBursts.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -53,12 +55,24 @@ VoCoroutineSequence DisposeWhenUnread(KoMoveResults* results, std::weak_ptr<KoPu
     }
 }
 
+// Set by a handler registered while the game runs, so that it runs before
+// the statics made earlier (the world, the loop runner's) are destroyed.
+std::atomic<bool> gProcessEnding{false};
+
+void NoteProcessEnding() { gProcessEnding.store(true, std::memory_order_relaxed); }
+
 }  // namespace
+
+void KoWatchForProcessEnd() {
+    static const bool watching = std::atexit(NoteProcessEnding) == 0;
+    (void)watching;
+}
 
 void KoDisposeBurstResults(KoMoveResults* burstResults, const std::shared_ptr<KoPuzzleController>& controller,
                            const std::shared_ptr<KoMatchController>& partController) {
     if (burstResults == nullptr) return;
-    if (!controller || !IsRead(*controller, burstResults, partController.get())) {
+    if (!controller || gProcessEnding.load(std::memory_order_relaxed) ||
+        !IsRead(*controller, burstResults, partController.get())) {
         burstResults->Dispose();
         return;
     }
@@ -69,7 +83,7 @@ void KoDisposeBurstResults(KoMoveResults* burstResults, const std::shared_ptr<Ko
         "Dispose burst results", false, VoLoopPhase::Update);
 }
 
-KoStateCreatingBursts::KoStateCreatingBursts() : KoStateMatchProcessingStep(StateName) {}
+KoStateCreatingBursts::KoStateCreatingBursts() : KoStateMatchProcessingStep(StateName) { KoWatchForProcessEnd(); }
 
 KoStateCreatingBursts::~KoStateCreatingBursts() {
     KoDisposeBurstResults(std::exchange(_burstResults, nullptr), _controller, _matchController);

@@ -39,6 +39,11 @@ private:
 // Disposes burst results once no match controller of the puzzle controller
 // still reads them (a match's pieces fly to the new powerup after the match
 // is ready to advance) and partController, which replays a part of them, has
-// finished; at once without a controller. Null is ignored.
+// finished; at once without a controller, or once the process has begun to
+// end (no frame runs again, and the loop runner may be gone with the statics
+// that made it). Null is ignored.
 void KoDisposeBurstResults(KoMoveResults* burstResults, const std::shared_ptr<KoPuzzleController>& controller,
                            const std::shared_ptr<KoMatchController>& partController = nullptr);
+// Called by each state that holds burst results, before it holds any: from
+// then on the end of the process is noticed before the world is torn down.
+void KoWatchForProcessEnd();

@@ -18,7 +18,7 @@
 
 using namespace KoPuzzleStateHelpers;
 
-KoStateMatching::KoStateMatching() : KoStateMatchProcessingStep(StateName) {}
+KoStateMatching::KoStateMatching() : KoStateMatchProcessingStep(StateName) { KoWatchForProcessEnd(); }
 
 KoStateMatching::~KoStateMatching() {
     if (_matchingResults != nullptr) std::exchange(_matchingResults, nullptr)->Dispose();
