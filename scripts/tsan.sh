@@ -19,7 +19,7 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 ./build/tsan/tests/platform_social/test_platform_social --gtest_filter='LumoCallbackManagerTest.*' "$@"
 ./build/tsan/tests/game_backend/test_game_backend --gtest_filter='KoBackgroundTaskTest.*' "$@"
 # Values built on one thread and dropped on another.
-./build/tsan/tests/engine_config/test_engine_config --gtest_filter='VoValueBlockTest.*:VoUnionSharingTest.*' "$@"
+./build/tsan/tests/engine_config/test_engine_config --gtest_filter='VoValueBlockTest.*:VoUnionSharingTest.*:VoFieldOnDemand*' "$@"
 # Only the threaded parts of the asset layer's tests.
 ./build/tsan/tests/engine_assets/test_engine_assets --gtest_filter='VoHttpRequestTest.*:VoNetworkTest.*:VoDownloadTest.*:VoDownloadGroupTest.*:VoDlcPromotionTest.*:ConfigDownloadTest.*' "$@"
 # The rules: every test, the simulator's on several workers among them.
