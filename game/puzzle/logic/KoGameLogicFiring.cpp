@@ -361,18 +361,22 @@ KoMoveResults* KoGameLogic::TryToCombinePowerups(VoPointInt3d initialPosition) {
     using Operand = KoGemFilter::Operand;
     static const KoGemFilter criteria(Op::Require, Operand::Of(Tag::Tappable));
     static const KoGemFilter banned(Op::Or, Operand::Of(Tag::Obstacle), Operand::Of(Tag::Container));
-    const std::vector<VoPointInt3d> squares = board.CountContiguousGems(initialPosition, criteria, &banned, 0);
+    KoScratchList<std::vector<VoPointInt3d>> squareList;
+    *squareList = board.CountContiguousGems(initialPosition, criteria, &banned, 0);
+    const std::vector<VoPointInt3d>& squares = *squareList;
     if (squares.size() < 2) return nullptr;
 
-    std::vector<KoGemGroup*> groups;
-    std::vector<KoGemPiece*> components;
+    KoScratchList<std::vector<KoGemGroup*>> groups;
+    KoScratchList<std::vector<KoGemPiece*>> componentList;
+    KoScratchList<std::vector<const KoGemPiece*>> parts;
+    std::vector<KoGemPiece*>& components = *componentList;
     for (VoPointInt3d square : squares) {
         KoGemGroup* group = board.GetGemAt(square);
-        groups.push_back(group);
+        groups->push_back(group);
         components.push_back(group != nullptr ? group->GetPieceAt(0) : nullptr);
+        parts->push_back(components.back());
     }
-    const std::vector<const KoGemPiece*> parts(components.begin(), components.end());
-    KoGemPiece* piece = KoDefinitionTableGems::Instance().MakeCombinedGem(parts, *_arena);
+    KoGemPiece* piece = KoDefinitionTableGems::Instance().MakeCombinedGem(*parts, *_arena);
     KoGemGroup* combined = _arena->NewGroup();
     combined->AddPiece(piece);
 
@@ -380,7 +384,7 @@ KoMoveResults* KoGameLogic::TryToCombinePowerups(VoPointInt3d initialPosition) {
     for (std::size_t i = 0; i < squares.size(); ++i) {
         if (components[i] == nullptr) continue;
         root->AddResultingAction(Destroyed::GetFromPool(0.0f, Destroyed::Reason::CombiningBursts, squares[i],
-                                                        components[i], groups[i], nullptr));
+                                                        components[i], (*groups)[i], nullptr));
     }
     root->AddResultingAction(
         Created::GetFromPool(0.0f, Created::Reason::CombiningBursts, initialPosition, piece, combined, 0, &components));
