@@ -384,9 +384,11 @@ void KoBoard::GenerateRandomObstacleList(const IKoBoardAnalysisHost& logic, cons
     const bool goalsOnly = logic.ReelLaserAlwaysProgressesGoal();
     const bool lastSpin = logic.MovesLeft() < _dimensions.X && logic.SmartLaserOnLastSpin();
     const bool filterObstacles = !goalsOnly && !lastSpin;
-    // Room for every layer-0 square at once: the most any step lists.
-    into.reserve(static_cast<std::size_t>(std::max(_dimensions.X, 0)) *
-                 static_cast<std::size_t>(std::max(_dimensions.Y, 0)));
+    // A new list gets room for every layer-0 square at once (the most any
+    // step lists) rather than growing to it.
+    if (into.capacity() == 0)
+        into.reserve(static_cast<std::size_t>(std::max(_dimensions.X, 0)) *
+                     static_cast<std::size_t>(std::max(_dimensions.Y, 0)));
 
     // Each step's squares, then into them or those with room for a match.
     PointList found;
