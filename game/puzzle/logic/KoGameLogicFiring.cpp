@@ -410,8 +410,11 @@ KoMoveResults* KoGameLogic::RunCombinedSuperwild(VoPointInt3d initialPosition) {
     KoMoveResults* results = group->OnDamaged(initialPosition, *_board, _randomState);
     if (!VoAssert::AssertIsNotNull(results, "A combined superwild's damage gives a result tree.")) return nullptr;
     for (int i = 0; i < results->GetNumberOfResultingActions(); ++i) {
-        if (const auto* created = results->ResultingAction(i)->As<Created>())
-            _combinedSuperwildDestinations.push_back(created->InitialPosition);
+        const auto* created = results->ResultingAction(i)->As<Created>();
+        if (created == nullptr) continue;
+        // Room for a few at once rather than growing square by square.
+        if (_combinedSuperwildDestinations.capacity() == 0) _combinedSuperwildDestinations.reserve(16);
+        _combinedSuperwildDestinations.push_back(created->InitialPosition);
     }
 
     _levelDefinition->ProcessMoveResults(results, *this);
@@ -447,8 +450,11 @@ KoMoveResults* KoGameLogic::FireSinglePowerup(VoPointInt2d position) {
 KoMoveResults* KoGameLogic::FireConvertedPowerups() {
     if (_combinedSuperwildDestinations.empty()) return nullptr;
 
-    const std::vector<VoPointInt3d> destinations = std::move(_combinedSuperwildDestinations);
+    // Swapped into a kept list: the logic's list keeps a capacity for the next combination.
+    KoScratchList<std::vector<VoPointInt3d>> destinationList;
+    destinationList->swap(_combinedSuperwildDestinations);
     _combinedSuperwildDestinations.clear();
+    const std::vector<VoPointInt3d>& destinations = *destinationList;
     for (std::size_t i = 0; i < destinations.size(); ++i) {
         Projectile projectile({BurstPoint(destinations[i], static_cast<float>(i) * _superwildComboDelay, nullptr)});
         projectile.OnlyAffectSquaresWithBursts = true;
@@ -456,7 +462,9 @@ KoMoveResults* KoGameLogic::FireConvertedPowerups() {
     }
 
     KoMoveResults* results = FirePowerup({});
-    const std::vector<KoMoveResults*> flat = results->GetFlattenedResultTree();
+    KoScratchList<std::vector<KoMoveResults*>> flatList;
+    results->GetFlattenedResultTree(*flatList);
+    const std::vector<KoMoveResults*>& flat = *flatList;
     // A powerup placed on a vault also damages the vault.
     for (VoPointInt3d destination : destinations) {
         KoGemGroup* group = _board->GetGemAt(destination);
