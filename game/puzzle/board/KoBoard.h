@@ -179,19 +179,30 @@ public:
                                                           bool mustHaveTileAdjacent, bool skipDroppingObstacles);
     std::vector<VoPointInt3d> GenerateUnfilteredBasicGems(bool skipTreasures) const;
     std::vector<VoPointInt3d> GenerateAllSquares() const;
+    // The same lists into the caller's (emptied first), for callers that
+    // keep a list for its capacity.
+    void GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const IKoBoardAnalysisHost& logic,
+                                     bool targetGoalsOnly, bool forVerticalBurst, bool includeTiles,
+                                     bool mustHaveTileAdjacent, bool skipDroppingObstacles,
+                                     std::vector<VoPointInt3d>& into);
+    void GenerateUnfilteredBasicGems(bool skipTreasures, std::vector<VoPointInt3d>& into) const;
+    void GenerateAllSquares(std::vector<VoPointInt3d>& into) const;
     // Some layer-0 group of the column matches; false off the board.
     bool FilterColumn(const KoGemFilter& filter, int column) const;
     // Depth-first fill over same-layer neighbours; countLimit <= 0 is no limit.
-    // Not reentrant: it reuses the board's scratch lists.
+    // Not reentrant: it reuses the thread's scratch lists (the result lasts until the next call).
     const std::vector<VoPointInt3d>& CountContiguousGems(VoPointInt3d start, const KoGemFilter& criteria,
                                                          const KoGemFilter* bannedCriteria, int countLimit);
     // 0 to 3 plain colour gems connected to the start.
     int CountBasicGemsInArea(VoPointInt3d start);
     // The squares that have room for a match of three next to them.
     std::vector<VoPointInt3d> FilterByAvailableSpace(const std::vector<VoPointInt3d>& squares);
+    void FilterByAvailableSpace(const std::vector<VoPointInt3d>& squares, std::vector<VoPointInt3d>& into);
     // The reel laser's candidate targets; empty only when no square holds a group.
     std::vector<VoPointInt3d> GenerateRandomObstacleList(const IKoBoardAnalysisHost& logic,
                                                          const KoGameEvent* currentGoal, bool warnIfFallback);
+    void GenerateRandomObstacleList(const IKoBoardAnalysisHost& logic, const KoGameEvent* currentGoal,
+                                    bool warnIfFallback, std::vector<VoPointInt3d>& into);
     // How many useful squares a powerup of the type at the origin would hit.
     int CountBurstViability(VoPointInt3d origin, Prototype burstType, const IKoBoardAnalysisHost& logic);
     void GenerateBurstPlacementOptions(const std::vector<Prototype>& burstTypes, std::vector<PositionTuple>& options,

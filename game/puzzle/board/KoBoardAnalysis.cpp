@@ -2,7 +2,9 @@
 // laser: which squares are worth hitting and how much a powerup would hit.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -35,12 +37,14 @@ const KoGemFilter& TappableFilter() {
 
 std::shared_ptr<const KoGemFilter> Not(Tag tag) { return std::make_shared<KoGemFilter>(Op::Not, Operand::Of(tag)); }
 
-// Layer-0 squares in first-insertion order, with a membership table so that
-// repeated adds and lookups stay cheap on a full board.
+// Layer-0 squares in first-insertion order into the given list (emptied
+// first), with a membership table so that repeated adds and lookups stay
+// cheap on a full board.
 class SquareList {
 public:
-    explicit SquareList(VoPointInt2d size) : _size(size) {
+    SquareList(VoPointInt2d size, std::vector<VoPointInt3d>& points) : _size(size), _points(points) {
         _seen->assign(static_cast<std::size_t>(std::max(0, size.X) * std::max(0, size.Y)), 0);
+        _points.clear();
     }
 
     bool Contains(VoPointInt3d point) const {
@@ -54,7 +58,6 @@ public:
         seen = 1;
         _points.push_back(point);
     }
-    std::vector<VoPointInt3d> Take() { return std::move(_points); }
 
 private:
     std::size_t Index(VoPointInt3d point) const {
@@ -65,8 +68,23 @@ private:
     VoPointInt2d _size;
     // The thread's table, kept for its capacity.
     KoScratchList<std::vector<char>> _seen;
-    std::vector<VoPointInt3d> _points;
+    std::vector<VoPointInt3d>& _points;
 };
+
+using PointList = KoScratchList<std::vector<VoPointInt3d>>;
+
+// The contiguous-gem walk's lists, the thread's for every board: a lookahead
+// copy's board grows none of its own.
+struct ContiguousWalk {
+    std::vector<VoPointInt3d> ToConsider;
+    std::vector<VoPointInt3d> Included;
+    std::vector<std::uint8_t> Marks;
+};
+
+ContiguousWalk& ThreadContiguousWalk() {
+    thread_local ContiguousWalk walk;
+    return walk;
+}
 
 // Once for each unmet collecting condition of the goal that counts the group.
 template <class Visit>
@@ -125,7 +143,17 @@ std::vector<VoPointInt3d> KoBoard::GenerateUnfilteredObstacles(const KoGameEvent
                                                                const IKoBoardAnalysisHost& logic, bool targetGoalsOnly,
                                                                bool forVerticalBurst, bool includeTiles,
                                                                bool mustHaveTileAdjacent, bool skipDroppingObstacles) {
-    SquareList result(_dimensions);
+    std::vector<VoPointInt3d> result;
+    GenerateUnfilteredObstacles(currentGoal, logic, targetGoalsOnly, forVerticalBurst, includeTiles,
+                                mustHaveTileAdjacent, skipDroppingObstacles, result);
+    return result;
+}
+
+void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const IKoBoardAnalysisHost& logic,
+                                          bool targetGoalsOnly, bool forVerticalBurst, bool includeTiles,
+                                          bool mustHaveTileAdjacent, bool skipDroppingObstacles,
+                                          std::vector<VoPointInt3d>& into) {
+    SquareList result(_dimensions, into);
     const int width = _dimensions.X;
     const int height = _dimensions.Y;
 
@@ -228,30 +256,39 @@ std::vector<VoPointInt3d> KoBoard::GenerateUnfilteredObstacles(const KoGameEvent
             }
         }
     }
-    return result.Take();
 }
 
 std::vector<VoPointInt3d> KoBoard::GenerateUnfilteredBasicGems(bool skipTreasures) const {
     std::vector<VoPointInt3d> result;
+    GenerateUnfilteredBasicGems(skipTreasures, result);
+    return result;
+}
+
+void KoBoard::GenerateUnfilteredBasicGems(bool skipTreasures, std::vector<VoPointInt3d>& into) const {
+    into.clear();
     for (int x = 0; x < _dimensions.X; ++x) {
         for (int y = 0; y < _dimensions.Y; ++y) {
             const KoGemGroup* group = GetGemAt(x, y, 0);
             if (!_basicGemFilter.Matches(group) || _containerOrObstacleFilter.Matches(group)) continue;
             if (skipTreasures && _treasureFilter.Matches(group)) continue;
-            result.emplace_back(x, y, 0);
+            into.emplace_back(x, y, 0);
         }
     }
-    return result;
 }
 
 std::vector<VoPointInt3d> KoBoard::GenerateAllSquares() const {
     std::vector<VoPointInt3d> result;
+    GenerateAllSquares(result);
+    return result;
+}
+
+void KoBoard::GenerateAllSquares(std::vector<VoPointInt3d>& into) const {
+    into.clear();
     for (int x = 0; x < _dimensions.X; ++x) {
         for (int y = 0; y < _dimensions.Y; ++y) {
-            if (GetGemAt(x, y, 0) != nullptr) result.emplace_back(x, y, 0);
+            if (GetGemAt(x, y, 0) != nullptr) into.emplace_back(x, y, 0);
         }
     }
-    return result;
 }
 
 bool KoBoard::FilterColumn(const KoGemFilter& filter, int column) const {
@@ -268,18 +305,21 @@ const std::vector<VoPointInt3d>& KoBoard::CountContiguousGems(VoPointInt3d start
                                                               const KoGemFilter* bannedCriteria, int countLimit) {
     constexpr std::uint8_t kIncluded = 1;
     constexpr std::uint8_t kDiscarded = 2;
-    _pointsToConsider.clear();
-    _includedPoints.clear();
-    _contiguousMarks.assign(static_cast<std::size_t>(_dimensions.X) * static_cast<std::size_t>(_dimensions.Y), 0);
+    ContiguousWalk& walk = ThreadContiguousWalk();
+    std::vector<VoPointInt3d>& toConsider = walk.ToConsider;
+    std::vector<VoPointInt3d>& included = walk.Included;
+    toConsider.clear();
+    included.clear();
+    walk.Marks.assign(static_cast<std::size_t>(_dimensions.X) * static_cast<std::size_t>(_dimensions.Y), 0);
     // Only squares of the board are marked: off it there is no group.
-    const auto mark = [this](VoPointInt3d p) -> std::uint8_t& {
-        return _contiguousMarks[static_cast<std::size_t>(p.X) * static_cast<std::size_t>(_dimensions.Y) +
-                                static_cast<std::size_t>(p.Y)];
+    const auto mark = [this, &walk](VoPointInt3d p) -> std::uint8_t& {
+        return walk.Marks[static_cast<std::size_t>(p.X) * static_cast<std::size_t>(_dimensions.Y) +
+                          static_cast<std::size_t>(p.Y)];
     };
-    _pointsToConsider.push_back(start);
-    while (!_pointsToConsider.empty()) {
-        const VoPointInt3d p = _pointsToConsider.back();
-        _pointsToConsider.pop_back();
+    toConsider.push_back(start);
+    while (!toConsider.empty()) {
+        const VoPointInt3d p = toConsider.back();
+        toConsider.pop_back();
         const KoGemGroup* group = GetGemAt(p);
         if (group == nullptr || !IsPointOnBoard(p)) continue;
         if (!criteria.Matches(group) || (bannedCriteria != nullptr && bannedCriteria->Matches(group))) {
@@ -288,16 +328,16 @@ const std::vector<VoPointInt3d>& KoBoard::CountContiguousGems(VoPointInt3d start
         }
         if ((mark(p) & kIncluded) == 0) {
             mark(p) |= kIncluded;
-            _includedPoints.push_back(p);
+            included.push_back(p);
         }
-        if (countLimit > 0 && static_cast<int>(_includedPoints.size()) >= countLimit) break;
+        if (countLimit > 0 && static_cast<int>(included.size()) >= countLimit) break;
         for (VoPointInt3d step : {VoPointInt3d::Up, VoPointInt3d::Right, VoPointInt3d::Down, VoPointInt3d::Left}) {
             const VoPointInt3d n = p + step;
             if (!IsPointOnBoard(n) || mark(n) != 0) continue;
-            _pointsToConsider.push_back(n);
+            toConsider.push_back(n);
         }
     }
-    return _includedPoints;
+    return included;
 }
 
 int KoBoard::CountBasicGemsInArea(VoPointInt3d start) {
@@ -316,43 +356,73 @@ int KoBoard::CountBasicGemsInArea(VoPointInt3d start) {
 
 std::vector<VoPointInt3d> KoBoard::FilterByAvailableSpace(const std::vector<VoPointInt3d>& squares) {
     std::vector<VoPointInt3d> result;
+    FilterByAvailableSpace(squares, result);
+    return result;
+}
+
+void KoBoard::FilterByAvailableSpace(const std::vector<VoPointInt3d>& squares, std::vector<VoPointInt3d>& into) {
+    into.clear();
     for (VoPointInt3d p : squares) {
         for (VoPointInt3d step : {VoPointInt3d::Down, VoPointInt3d::Left, VoPointInt3d::Right, VoPointInt3d::Up}) {
             if (CountBasicGemsInArea(p + step) == 3) {
-                result.push_back(p);
+                into.push_back(p);
                 break;
             }
         }
     }
-    return result;
 }
 
 std::vector<VoPointInt3d> KoBoard::GenerateRandomObstacleList(const IKoBoardAnalysisHost& logic,
                                                               const KoGameEvent* currentGoal, bool warnIfFallback) {
+    std::vector<VoPointInt3d> result;
+    GenerateRandomObstacleList(logic, currentGoal, warnIfFallback, result);
+    return result;
+}
+
+void KoBoard::GenerateRandomObstacleList(const IKoBoardAnalysisHost& logic, const KoGameEvent* currentGoal,
+                                         bool warnIfFallback, std::vector<VoPointInt3d>& into) {
     const bool goalsOnly = logic.ReelLaserAlwaysProgressesGoal();
     const bool lastSpin = logic.MovesLeft() < _dimensions.X && logic.SmartLaserOnLastSpin();
     const bool filterObstacles = !goalsOnly && !lastSpin;
+    // A new list gets room for every layer-0 square at once (the most any
+    // step lists) rather than growing to it.
+    if (into.capacity() == 0)
+        into.reserve(static_cast<std::size_t>(std::max(_dimensions.X, 0)) *
+                     static_cast<std::size_t>(std::max(_dimensions.Y, 0)));
 
-    auto obstacles = [&](bool skipDropping) {
-        return GenerateUnfilteredObstacles(currentGoal, logic, goalsOnly, false, true, true, skipDropping);
+    // Each step's squares, then into them or those with room for a match.
+    PointList found;
+    const auto take = [&](bool filter) {
+        if (filter) {
+            FilterByAvailableSpace(*found, into);
+        } else {
+            into = *found;
+        }
+        return !into.empty();
     };
-    std::vector<VoPointInt3d> candidates = obstacles(true);
-    if (filterObstacles) candidates = FilterByAvailableSpace(candidates);
-    if (!candidates.empty()) return candidates;
+    const auto obstacles = [&](bool skipDropping) {
+        GenerateUnfilteredObstacles(currentGoal, logic, goalsOnly, false, true, true, skipDropping, *found);
+    };
+    obstacles(true);
+    if (take(filterObstacles)) return;
 
-    std::vector<VoPointInt3d> withDropping = obstacles(false);
-    candidates = filterObstacles ? FilterByAvailableSpace(withDropping) : withDropping;
-    if (!candidates.empty()) return candidates;
-    if (!withDropping.empty()) return withDropping;
+    obstacles(false);
+    if (take(filterObstacles)) return;
+    if (!found->empty()) {
+        into = *found;
+        return;
+    }
 
-    std::vector<VoPointInt3d> basic = GenerateUnfilteredBasicGems(false);
-    candidates = lastSpin ? basic : FilterByAvailableSpace(basic);
-    if (!candidates.empty()) return candidates;
-    if (!basic.empty()) return basic;
+    GenerateUnfilteredBasicGems(false, *found);
+    if (take(!lastSpin)) return;
+    if (!found->empty()) {
+        into = *found;
+        return;
+    }
 
     if (warnIfFallback)
         VoDebug::WarnProd("Trying to find a random obstacle, but there aren't even basic gems on this level.");
-    return GenerateAllSquares();
+    GenerateAllSquares(into);
 }
 
 // ---- powerup viability ------------------------------------------------------------
@@ -373,10 +443,12 @@ int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const
     const KoGemPiece* originTilePiece = originTile != nullptr ? originTile->GetTopmostPiece() : nullptr;
     const bool originHasTile = originTilePiece != nullptr && originTilePiece->HasTag(Tag::Tile);
 
-    SquareList targets(_dimensions);
-    for (VoPointInt3d target :
-         GenerateUnfilteredObstacles(goal, logic, false, burstType == Prototype::VBurst, originHasTile, false, false))
-        targets.Add(target);
+    PointList found;
+    GenerateUnfilteredObstacles(goal, logic, false, burstType == Prototype::VBurst, originHasTile, false, false,
+                                *found);
+    PointList targetPoints;
+    SquareList targets(_dimensions, *targetPoints);
+    for (VoPointInt3d target : *found) targets.Add(target);
 
     int value = 0;
     if (burstType == Prototype::ABurst) {
@@ -492,7 +564,9 @@ void KoBoard::GenerateBurstPlacementPass(PlacementPass pass, const std::vector<P
                                          std::vector<PositionTuple>& options, const IKoBoardAnalysisHost& logic,
                                          bool allowSwappableRockets, bool skipTreasures) {
     options.clear();
-    const std::vector<VoPointInt3d> gems = GenerateUnfilteredBasicGems(skipTreasures);
+    PointList gemList;
+    GenerateUnfilteredBasicGems(skipTreasures, *gemList);
+    const std::vector<VoPointInt3d>& gems = *gemList;
     const std::size_t n = burstTypes.size();
     const std::uint64_t m = gems.size();
     if (n >= 1 && m == 0) return;
@@ -596,7 +670,8 @@ KoBoard::Prototype KoBoard::ChooseSuperwildForMostPopularColor(const IKoBoardAna
         int Score;
         int Superwilds;
     };
-    std::vector<Count> counts;
+    std::array<Count, std::size(kCountOrder)> counts{};
+    std::size_t counted = 0;
     bool someWanted = false;
     for (Tag color : kCountOrder) {
         const KoGemFilter requiresColor(Op::Require, Operand::Of(color));
@@ -606,7 +681,7 @@ KoBoard::Prototype KoBoard::ChooseSuperwildForMostPopularColor(const IKoBoardAna
         const int superwilds = CountGemGroups(requiresSuperwild, false);
         // Gems waiting in the reels will be shot anyway: they count against the colour.
         const int score = onBoard - 2 * inReels;
-        counts.push_back({color, score, superwilds});
+        counts[counted++] = {color, score, superwilds};
         if (score > 0 && superwilds == 0) someWanted = true;
     }
     if (someWanted) {

@@ -671,6 +671,9 @@ private:
     bool CheckSpinQualities(const SpinQualities& rule);
     std::vector<VoPointInt3d> GetBestLaserTarget(const std::vector<VoPointInt3d>& targets, int shotsLeft,
                                                  bool& winnerFound);
+    // The same into the caller's list (emptied first).
+    void GetBestLaserTarget(const std::vector<VoPointInt3d>& targets, int shotsLeft, bool& winnerFound,
+                            std::vector<VoPointInt3d>& chosen);
     KoMoveResults* FireReelLaserAt(VoPointInt3d target);
     void ApplyReelOverridePattern(KoMoveResults& spinRoot);
     void RerollRefillForLegalShot(KoMoveResults& root);

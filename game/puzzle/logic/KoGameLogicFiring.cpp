@@ -361,18 +361,22 @@ KoMoveResults* KoGameLogic::TryToCombinePowerups(VoPointInt3d initialPosition) {
     using Operand = KoGemFilter::Operand;
     static const KoGemFilter criteria(Op::Require, Operand::Of(Tag::Tappable));
     static const KoGemFilter banned(Op::Or, Operand::Of(Tag::Obstacle), Operand::Of(Tag::Container));
-    const std::vector<VoPointInt3d> squares = board.CountContiguousGems(initialPosition, criteria, &banned, 0);
+    KoScratchList<std::vector<VoPointInt3d>> squareList;
+    *squareList = board.CountContiguousGems(initialPosition, criteria, &banned, 0);
+    const std::vector<VoPointInt3d>& squares = *squareList;
     if (squares.size() < 2) return nullptr;
 
-    std::vector<KoGemGroup*> groups;
-    std::vector<KoGemPiece*> components;
+    KoScratchList<std::vector<KoGemGroup*>> groups;
+    KoScratchList<std::vector<KoGemPiece*>> componentList;
+    KoScratchList<std::vector<const KoGemPiece*>> parts;
+    std::vector<KoGemPiece*>& components = *componentList;
     for (VoPointInt3d square : squares) {
         KoGemGroup* group = board.GetGemAt(square);
-        groups.push_back(group);
+        groups->push_back(group);
         components.push_back(group != nullptr ? group->GetPieceAt(0) : nullptr);
+        parts->push_back(components.back());
     }
-    const std::vector<const KoGemPiece*> parts(components.begin(), components.end());
-    KoGemPiece* piece = KoDefinitionTableGems::Instance().MakeCombinedGem(parts, *_arena);
+    KoGemPiece* piece = KoDefinitionTableGems::Instance().MakeCombinedGem(*parts, *_arena);
     KoGemGroup* combined = _arena->NewGroup();
     combined->AddPiece(piece);
 
@@ -380,7 +384,7 @@ KoMoveResults* KoGameLogic::TryToCombinePowerups(VoPointInt3d initialPosition) {
     for (std::size_t i = 0; i < squares.size(); ++i) {
         if (components[i] == nullptr) continue;
         root->AddResultingAction(Destroyed::GetFromPool(0.0f, Destroyed::Reason::CombiningBursts, squares[i],
-                                                        components[i], groups[i], nullptr));
+                                                        components[i], (*groups)[i], nullptr));
     }
     root->AddResultingAction(
         Created::GetFromPool(0.0f, Created::Reason::CombiningBursts, initialPosition, piece, combined, 0, &components));
@@ -406,8 +410,11 @@ KoMoveResults* KoGameLogic::RunCombinedSuperwild(VoPointInt3d initialPosition) {
     KoMoveResults* results = group->OnDamaged(initialPosition, *_board, _randomState);
     if (!VoAssert::AssertIsNotNull(results, "A combined superwild's damage gives a result tree.")) return nullptr;
     for (int i = 0; i < results->GetNumberOfResultingActions(); ++i) {
-        if (const auto* created = results->ResultingAction(i)->As<Created>())
-            _combinedSuperwildDestinations.push_back(created->InitialPosition);
+        const auto* created = results->ResultingAction(i)->As<Created>();
+        if (created == nullptr) continue;
+        // Room for a few at once rather than growing square by square.
+        if (_combinedSuperwildDestinations.capacity() == 0) _combinedSuperwildDestinations.reserve(16);
+        _combinedSuperwildDestinations.push_back(created->InitialPosition);
     }
 
     _levelDefinition->ProcessMoveResults(results, *this);
@@ -443,8 +450,11 @@ KoMoveResults* KoGameLogic::FireSinglePowerup(VoPointInt2d position) {
 KoMoveResults* KoGameLogic::FireConvertedPowerups() {
     if (_combinedSuperwildDestinations.empty()) return nullptr;
 
-    const std::vector<VoPointInt3d> destinations = std::move(_combinedSuperwildDestinations);
+    // Swapped into a kept list: the logic's list keeps a capacity for the next combination.
+    KoScratchList<std::vector<VoPointInt3d>> destinationList;
+    destinationList->swap(_combinedSuperwildDestinations);
     _combinedSuperwildDestinations.clear();
+    const std::vector<VoPointInt3d>& destinations = *destinationList;
     for (std::size_t i = 0; i < destinations.size(); ++i) {
         Projectile projectile({BurstPoint(destinations[i], static_cast<float>(i) * _superwildComboDelay, nullptr)});
         projectile.OnlyAffectSquaresWithBursts = true;
@@ -452,7 +462,9 @@ KoMoveResults* KoGameLogic::FireConvertedPowerups() {
     }
 
     KoMoveResults* results = FirePowerup({});
-    const std::vector<KoMoveResults*> flat = results->GetFlattenedResultTree();
+    KoScratchList<std::vector<KoMoveResults*>> flatList;
+    results->GetFlattenedResultTree(*flatList);
+    const std::vector<KoMoveResults*>& flat = *flatList;
     // A powerup placed on a vault also damages the vault.
     for (VoPointInt3d destination : destinations) {
         KoGemGroup* group = _board->GetGemAt(destination);

@@ -118,6 +118,11 @@ KoMoveResults* KoGameLogic::SpinReels() {
         if (emptyBefore[x]) ++empty;
     }
 
+    // The held emissions' list is the thread's while the spin runs, kept for
+    // its capacity.
+    using HeldEmissions = std::vector<std::pair<KoMoveResults*, KoMoveResults*>>;
+    if (_heldReelEmissions.capacity() == 0) KoThreadSpares<HeldEmissions, 4>::Take(_heldReelEmissions);
+    _heldReelEmissions.clear();
     bool warned = false;
     KoScratchList<std::vector<KoGemGroup*>> undoneList;
     std::vector<KoGemGroup*>& undone = *undoneList;
@@ -179,6 +184,10 @@ KoMoveResults* KoGameLogic::SpinReels() {
         attempt->Dispose();
         break;
     }
+    if (_heldReelEmissions.empty() && _heldReelEmissions.capacity() > 0) {
+        KoThreadSpares<HeldEmissions, 4>::Give(std::move(_heldReelEmissions));
+        _heldReelEmissions.clear();
+    }
 
     _hasPerformedOneSpin = true;
     if (SpinAtNextOpportunity) {
@@ -226,9 +235,10 @@ void KoGameLogic::AttemptToPlaceReelGems(KoMoveResults& destination) {
     VoAssert::AssertIsNotNull(sourceMix, "The level names its reel mix.");
 
     KoBoard& reels = *_reels;
-    // The form and its lists are the logic's, kept for their capacity (taken
-    // out while in use).
-    KoGemOrderForm order = std::move(_reelOrder);
+    // The form and its lists are the thread's, kept for their capacity (the
+    // logic's own form when the thread has none to spare).
+    KoGemOrderForm order;
+    if (!KoThreadSpares<KoGemOrderForm, 4>::Take(order)) order = std::move(_reelOrder);
     order.Clear();
     std::vector<VoPointInt3d> positions = std::move(order.Positions());
     std::vector<VoPointInt3d> origins = std::move(order.Origins());
@@ -272,7 +282,8 @@ void KoGameLogic::AttemptToPlaceReelGems(KoMoveResults& destination) {
         reels.InsertGemAt(gem, position);
         gem->OnSpawned(nullptr, reels, position, &destination, _randomState);
     }
-    _reelOrder = std::move(order);
+    order.Clear();
+    KoThreadSpares<KoGemOrderForm, 4>::Give(std::move(order));
 }
 
 bool KoGameLogic::CheckSpinQualities(const SpinQualities& rule) {
@@ -365,10 +376,10 @@ KoMoveResults* KoGameLogic::CheckForReelLaser(std::vector<VoPointInt3d>& possibl
     ++_numReelClears;
     _hasFiredLaserForThisSpin = true;
     Entry* root = Entry::GetFromPool(0.0f, Entry::Reason::ReelLaser);
-    const auto targetList = [this] {
-        return _board->GenerateRandomObstacleList(*this, _levelDefinition->GetNamedEvent(GoalEventName), false);
+    const auto targetList = [this](std::vector<VoPointInt3d>& into) {
+        _board->GenerateRandomObstacleList(*this, _levelDefinition->GetNamedEvent(GoalEventName), false, into);
     };
-    possibleTargets = targetList();
+    targetList(possibleTargets);
     const int shots = _doubleLaser ? 2 : 1;
     const auto fire = [&](int shot, VoPointInt3d target) {
         // A level event may fix where the first shot goes.
@@ -386,20 +397,24 @@ KoMoveResults* KoGameLogic::CheckForReelLaser(std::vector<VoPointInt3d>& possibl
     if (!possibleTargets.empty()) {
         if (_movesRemaining < _board->Dimensions().X && _settings.SmartLaserOnLastSpin) {
             bool winnerFound = false;
-            const std::vector<VoPointInt3d> chosen = GetBestLaserTarget(possibleTargets, shots, winnerFound);
-            for (std::size_t i = 0; i < chosen.size(); ++i) fire(static_cast<int>(i), chosen[i]);
+            KoScratchList<std::vector<VoPointInt3d>> chosen;
+            GetBestLaserTarget(possibleTargets, shots, winnerFound, *chosen);
+            for (std::size_t i = 0; i < chosen->size(); ++i) fire(static_cast<int>(i), (*chosen)[i]);
         } else {
-            std::vector<VoPointInt3d> fired;
+            KoScratchList<std::vector<VoPointInt3d>> fired;
+            KoScratchList<std::vector<VoPointInt3d>> later;
             for (int shot = 0; shot < shots; ++shot) {
-                const std::vector<VoPointInt3d> list = shot == 0 ? possibleTargets : targetList();
+                // The first shot draws from the targets given back; a later one from the board it left.
+                if (shot != 0) targetList(*later);
+                const std::vector<VoPointInt3d>& list = shot == 0 ? possibleTargets : *later;
                 if (list.empty()) break;
                 const int count = static_cast<int>(list.size());
                 std::size_t drawn = static_cast<std::size_t>(_randomState.Range(0, count));
                 for (int draws = 1;
-                     draws < _maximumLaserDraws && std::find(fired.begin(), fired.end(), list[drawn]) != fired.end();
+                     draws < _maximumLaserDraws && std::find(fired->begin(), fired->end(), list[drawn]) != fired->end();
                      ++draws)
                     drawn = static_cast<std::size_t>(_randomState.Range(0, count));
-                fired.push_back(fire(shot, list[drawn]));
+                fired->push_back(fire(shot, list[drawn]));
             }
         }
     }
@@ -409,29 +424,49 @@ KoMoveResults* KoGameLogic::CheckForReelLaser(std::vector<VoPointInt3d>& possibl
 
 std::vector<VoPointInt3d> KoGameLogic::GetBestLaserTarget(const std::vector<VoPointInt3d>& targets, int shotsLeft,
                                                           bool& winnerFound) {
+    std::vector<VoPointInt3d> chosen;
+    GetBestLaserTarget(targets, shotsLeft, winnerFound, chosen);
+    return chosen;
+}
+
+void KoGameLogic::GetBestLaserTarget(const std::vector<VoPointInt3d>& targets, int shotsLeft, bool& winnerFound,
+                                     std::vector<VoPointInt3d>& chosen) {
     winnerFound = false;
-    std::vector<std::vector<VoPointInt3d>> candidates;
+    chosen.clear();
+    // The candidates' shot sequences one after another; each starts where
+    // its entry of starts says.
+    KoScratchList<std::vector<VoPointInt3d>> sequences;
+    KoScratchList<std::vector<std::size_t>> starts;
+    KoScratchList<std::vector<VoPointInt3d>> fresh;
+    KoScratchList<std::vector<VoPointInt3d>> rest;
+    const auto sequence = [&](std::size_t index, std::vector<VoPointInt3d>& into) {
+        const std::size_t end = index + 1 < starts->size() ? (*starts)[index + 1] : sequences->size();
+        into.assign(sequences->begin() + static_cast<std::ptrdiff_t>((*starts)[index]),
+                    sequences->begin() + static_cast<std::ptrdiff_t>(end));
+    };
     for (const VoPointInt3d& target : targets) {
         std::unique_ptr<KoGameLogic> copy = MakeCopyForAI();
         KoMoveResults* shot = copy->FireReelLaserAt(target);
         copy->_levelDefinition->ProcessMoveResults(shot, *copy);
         shot->Dispose();
-        std::vector<VoPointInt3d> sequence;
+        starts->push_back(sequences->size());
+        sequences->push_back(target);
         if (shotsLeft < 2) {
             copy->SettleCopyAfterMove();
             if (copy->IsWon()) winnerFound = true;
-            sequence.push_back(target);
         } else {
-            const std::vector<VoPointInt3d> fresh = copy->_board->GenerateRandomObstacleList(
-                *copy, copy->_levelDefinition->GetNamedEvent(copy->GoalEventName), false);
-            sequence = copy->GetBestLaserTarget(fresh, shotsLeft - 1, winnerFound);
-            sequence.insert(sequence.begin(), target);
+            copy->_board->GenerateRandomObstacleList(*copy, copy->_levelDefinition->GetNamedEvent(copy->GoalEventName),
+                                                     false, *fresh);
+            copy->GetBestLaserTarget(*fresh, shotsLeft - 1, winnerFound, *rest);
+            sequences->insert(sequences->end(), rest->begin(), rest->end());
         }
-        candidates.push_back(std::move(sequence));
-        if (winnerFound) return candidates.back();
+        if (winnerFound) {
+            sequence(starts->size() - 1, chosen);
+            return;
+        }
     }
-    if (candidates.empty()) return {};
-    return candidates[static_cast<std::size_t>(_randomState.Range(0, static_cast<int>(candidates.size())))];
+    if (starts->empty()) return;
+    sequence(static_cast<std::size_t>(_randomState.Range(0, static_cast<int>(starts->size()))), chosen);
 }
 
 void KoGameLogic::SettleCopyAfterMove() {

@@ -2,6 +2,7 @@
 // it makes, and the powerup the match earns.
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <utility>
 
@@ -100,6 +101,8 @@ std::vector<VoPointInt2d> KoGameLogic::GetLegalMoves(bool includeBursts) {
 void KoGameLogic::GetLegalMoves(bool includeBursts, std::vector<VoPointInt2d>& moves) {
     moves.clear();
     const VoPointInt2d size = _board->Dimensions();
+    // Room for every square at once rather than growing move by move.
+    moves.reserve(static_cast<std::size_t>(std::max(size.X, 0)) * static_cast<std::size_t>(std::max(size.Y, 0)));
     for (int x = 0; x < size.X; ++x) {
         for (int y = 0; y < size.Y; ++y) {
             const MoveType type = GetMoveType(VoPointInt2d(x, y));
@@ -357,6 +360,9 @@ KoMoveResults* KoGameLogic::MatchGems(VoPointInt2d square) {
         FillPotentialMatch(square, nullptr, area);
         CachePotentialMatch(square, area);
     }
+    // The game's record grows in large steps rather than match by match.
+    if (_matchSizes.size() == _matchSizes.capacity())
+        _matchSizes.reserve(std::max<std::size_t>(64, 2 * _matchSizes.size()));
     _matchSizes.push_back(GetMatchSize(area));
 
     KoMoveResults* root = KoMoveResultsStateEntry::GetFromPool(0.0f, StateReason::Matching);
@@ -415,6 +421,7 @@ void KoGameLogic::MeasureMatchNode(KoMoveResults* node, int& count,
             piece->BurstSizeBehavior->OnMatchSize(*group, *piece)) {
             ++count;
             helping.push_back(destroyed);
+            if (_queuedCreatedPowerupContributors.capacity() == 0) _queuedCreatedPowerupContributors.reserve(32);
             _queuedCreatedPowerupContributors.push_back(piece);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "engine/core/base/VoAssert.h"
@@ -108,6 +109,9 @@ std::vector<KoMoveResults*> KoMoveResults::GetFlattenedResultTree() {
 void KoMoveResults::GetFlattenedResultTree(std::vector<KoMoveResults*>& nodes) {
     if (DebugChecks()) VerifyTree();
     nodes.clear();
+    // Room for an ordinary turn's tree at once rather than growing to it.
+    constexpr std::size_t kRoom = 128;
+    if (nodes.capacity() < kRoom) nodes.reserve(kRoom);
     // The list is its own first-in-first-out queue: the nodes are appended
     // in the order a queue would hand them out.
     nodes.push_back(this);

@@ -23,6 +23,7 @@
 // own nodes, and the unlocked pools are never shared between threads.
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -168,6 +169,15 @@ public:
 
 protected:
     KoMoveResultsKind() noexcept : KoMoveResults(K) {}
+
+    // A pooled result's list of pieces set to the given ones: it grows to
+    // room for a few at once, so the pool's objects soon stop growing.
+    template <class Piece>
+    static void AssignContributors(std::vector<Piece*>& into, const std::vector<Piece*>& pieces) {
+        constexpr std::size_t kRoom = 16;
+        if (into.capacity() < pieces.size()) into.reserve(pieces.size() > kRoom ? pieces.size() : kRoom);
+        into.assign(pieces.begin(), pieces.end());
+    }
 
     static Derived* Take(float deltaTime) {
         Derived* result = Pool().Get();

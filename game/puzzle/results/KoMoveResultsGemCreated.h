@@ -42,7 +42,7 @@ public:
         result->_ownerGroup = ownerGroup;
         result->IndexInGroup = indexInGroup;
         result->ContributingPieces.clear();
-        if (contributingPieces != nullptr) result->ContributingPieces = *contributingPieces;
+        if (contributingPieces != nullptr) AssignContributors(result->ContributingPieces, *contributingPieces);
         result->MakerPosition = VoPointInt3d(-1, -1, -1);
         result->SourceMix = nullptr;
         return result;

@@ -36,7 +36,7 @@ public:
         result->_affectedPiece = affectedPiece;
         result->_ownerGroup = ownerGroup;
         result->ContributingPieces.clear();
-        if (contributingPieces != nullptr) result->ContributingPieces = *contributingPieces;
+        if (contributingPieces != nullptr) AssignContributors(result->ContributingPieces, *contributingPieces);
         return result;
     }
 
