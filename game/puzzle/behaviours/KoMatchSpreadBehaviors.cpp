@@ -89,7 +89,8 @@ void KoMatchSpreadBehaviorColorful::OnMatchSpread(KoGemGroup& ownerGroup, KoGemP
     matchSoFar.push_back({&ownerGroup, true, matchLocation});
     ForEachOpenNeighbour(matchBoard, matchLocation, matchSoFar, placesToCheck, [&](VoPointInt2d neighbour) {
         // Reached now from a colour square, it is no longer only past an obstacle.
-        if (placesToCheckForObstacles != nullptr) std::erase(*placesToCheckForObstacles, neighbour);
+        if (placesToCheckForObstacles != nullptr && !placesToCheckForObstacles->empty())
+            std::erase(*placesToCheckForObstacles, neighbour);
         placesToCheck.push_back(neighbour);
     });
 }
