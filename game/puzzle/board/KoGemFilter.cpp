@@ -23,19 +23,11 @@ const std::shared_ptr<const KoGemFilter>& NeverFilter() {
 
 }  // namespace
 
-namespace {
-
-// Kept out of line so that an operand's own test, which does not recurse,
-// inlines into the filter's.
-[[gnu::noinline]] bool SubFilterMatches(const KoGemFilter* filter, const KoGemPiece* piece) {
-    if (!VoAssert::AssertIsNotNull(filter, "Gem filter operand without its sub-filter.")) return false;
-    return filter->Matches(piece);
-}
-
-}  // namespace
-
 bool KoGemFilter::Operand::Evaluate(const KoGemPiece* piece) const {
-    if (_isFilter) return SubFilterMatches(_filter.get(), piece);
+    if (_isFilter) {
+        if (!VoAssert::AssertIsNotNull(_filter.get(), "Gem filter operand without its sub-filter.")) return false;
+        return _filter->Matches(piece);
+    }
     if (_empty) return piece == nullptr;
     return piece != nullptr && piece->HasTag(_tag);
 }

@@ -340,7 +340,10 @@ KoMoveResults* KoGameLogic::DropPieces() {
     for (int x = 0; x < size.X; ++x) {
         for (int y = 0; y < size.Y; ++y) {
             if (KoGemGroup* group = groupAt(x, y)) {
-                for (KoGemPiece* piece : group->Pieces()) piece->ClearTag(Tag::JustMade);
+                // Clearing an absent tag changes nothing: only pieces carrying it are asked.
+                for (KoGemPiece* piece : group->Pieces()) {
+                    if (piece->HasTag(Tag::JustMade)) piece->ClearTag(Tag::JustMade);
+                }
             }
         }
     }
