@@ -22,13 +22,20 @@ using StateReason = KoMoveResultsStateEntry::Reason;
 // The order every match walks its neighbours in.
 constexpr VoPointInt2d kNeighbours[] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
 
+// The lists a fill walks hold a few entries: plain loops, with no set-up
+// for long runs, are the cheapest search.
 bool Contains(const Places& places, VoPointInt2d point) {
-    return std::find(places.begin(), places.end(), point) != places.end();
+    for (const VoPointInt2d& place : places) {
+        if (place == point) return true;
+    }
+    return false;
 }
 
 bool InArea(const KoMatchArea& area, const KoGemGroup* group) {
-    return std::any_of(area.begin(), area.end(),
-                       [group](const KoGameLogic::MatchPoint& p) { return p.GemGroup == group; });
+    for (const KoGameLogic::MatchPoint& point : area) {
+        if (point.GemGroup == group) return true;
+    }
+    return false;
 }
 
 bool MatchesColor(const KoGemPiece& piece, Tag matchTag) {
@@ -89,7 +96,8 @@ void KoMatchSpreadBehaviorColorful::OnMatchSpread(KoGemGroup& ownerGroup, KoGemP
     matchSoFar.push_back({&ownerGroup, true, matchLocation});
     ForEachOpenNeighbour(matchBoard, matchLocation, matchSoFar, placesToCheck, [&](VoPointInt2d neighbour) {
         // Reached now from a colour square, it is no longer only past an obstacle.
-        if (placesToCheckForObstacles != nullptr) std::erase(*placesToCheckForObstacles, neighbour);
+        if (placesToCheckForObstacles != nullptr && !placesToCheckForObstacles->empty())
+            std::erase(*placesToCheckForObstacles, neighbour);
         placesToCheck.push_back(neighbour);
     });
 }

@@ -318,18 +318,17 @@ KoMoveResults* KoGameLogic::DropPieces() {
         }
         board.DoneWithGemOrders();
 
+        // Squares at rest lose their speeds; the next step is the shortest wait left.
+        step = FLT_MAX;
         for (std::size_t x = 0; x < busy.Grid.size(); ++x) {
             for (std::size_t y = 0; y < busy.Grid[x].size(); ++y) {
-                if (busy.Grid[x][y] <= 0.0f) {
+                const float time = busy.Grid[x][y];
+                if (time <= 0.0f) {
                     straightSpeeds.Grid[x][y] = 0.0f;
                     diagonalSpeeds.Grid[x][y] = 0.0f;
+                } else if (time < step) {
+                    step = time;
                 }
-            }
-        }
-        step = FLT_MAX;
-        for (const auto& column : busy.Grid) {
-            for (float time : column) {
-                if (time > 0.0f && time < step) step = time;
             }
         }
         if (step == FLT_MAX) break;
@@ -341,7 +340,10 @@ KoMoveResults* KoGameLogic::DropPieces() {
     for (int x = 0; x < size.X; ++x) {
         for (int y = 0; y < size.Y; ++y) {
             if (KoGemGroup* group = groupAt(x, y)) {
-                for (KoGemPiece* piece : group->Pieces()) piece->ClearTag(Tag::JustMade);
+                // Clearing an absent tag changes nothing: only pieces carrying it are asked.
+                for (KoGemPiece* piece : group->Pieces()) {
+                    if (piece->HasTag(Tag::JustMade)) piece->ClearTag(Tag::JustMade);
+                }
             }
         }
     }
