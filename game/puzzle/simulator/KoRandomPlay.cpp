@@ -77,8 +77,9 @@ public:
 
     void AfterMove() {
         if (Timed("CanFireReelLaser", [&] { return _game.CanFireReelLaser(); })) {
-            std::vector<VoPointInt3d> targets;
-            if (KoMoveResults* laser = Timed("CheckForReelLaser", [&] { return _game.CheckForReelLaser(targets); }))
+            _laserTargets.clear();
+            if (KoMoveResults* laser =
+                    Timed("CheckForReelLaser", [&] { return _game.CheckForReelLaser(_laserTargets); }))
                 Settle("CheckForReelLaser", laser);
         }
         bool needsPieceDrop = true;
@@ -104,8 +105,9 @@ private:
     KoGameLogic& _game;
     KoRandomPlay::Observer* _observer;
     const bool _timed;
-    // The tapped square, in a list kept for its capacity.
+    // The tapped square and the laser's targets, in lists kept for their capacity.
     std::vector<VoPointInt2d> _tapped;
+    std::vector<VoPointInt3d> _laserTargets;
 };
 
 }  // namespace
