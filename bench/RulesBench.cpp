@@ -627,11 +627,12 @@ void PrintFlatScan(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogi
 }
 
 // The lookahead copy beside its baseline: building the board it copies once
-// (a fresh arena, the play field and the reels, every group of every square
-// made anew from its piece templates and placed at the same layer). Both are
-// timed over all sampled states of played games between one clock pair.
-std::size_t BuildBoards(const KoGameLogic& game) {
-    KoGemArena arena;
+// (the play field and the reels, every group of every square made anew from
+// its piece templates and placed at the same layer), the way a loading game
+// builds its boards: in the arena a game takes (a dead game's, given back),
+// and also, for reference, in a new arena. All are timed over all sampled
+// states of played games between one clock pair.
+std::size_t BuildBoardsIn(KoGemArena& arena, const KoGameLogic& game) {
     std::size_t groups = 0;
     for (const KoBoard* source : {&game.Board(), &game.Reels()}) {
         const VoPointInt2d size = source->Dimensions();
@@ -646,6 +647,18 @@ std::size_t BuildBoards(const KoGameLogic& game) {
         }
     }
     return groups;
+}
+
+std::size_t BuildBoards(const KoGameLogic& game) {
+    std::unique_ptr<KoGemArena> arena = KoGemArena::Take();
+    const std::size_t groups = BuildBoardsIn(*arena, game);
+    KoGemArena::GiveBack(std::move(arena));
+    return groups;
+}
+
+std::size_t BuildBoardsInNewArena(const KoGameLogic& game) {
+    KoGemArena arena;
+    return BuildBoardsIn(arena, game);
 }
 
 void PrintCopyCost(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
@@ -669,15 +682,17 @@ void PrintCopyCost(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogi
         KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap, &sampler);
     }
     if (states.empty()) return;
-    // Warm both sides once (the thread's recycled blocks), then alternate
-    // rounds so that a swing of the machine's load falls on both.
+    // Warm every side once (the thread's recycled blocks), then alternate
+    // rounds so that a swing of the machine's load falls on all.
     std::size_t groups = 0;
     for (const auto& state : states) {
         groups += BuildBoards(*state);
+        groups += BuildBoardsInNewArena(*state);
         benchmark::DoNotOptimize(state->MakeCopyForAI().get());
     }
     double copySeconds = 0.0;
     double buildSeconds = 0.0;
+    double newArenaSeconds = 0.0;
     int rounds = 0;
     const Clock::time_point start = Clock::now();
     while (rounds < 10 || SecondsSince(start) < 0.4) {
@@ -687,17 +702,22 @@ void PrintCopyCost(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogi
         at = Clock::now();
         for (const auto& state : states) groups += BuildBoards(*state);
         buildSeconds += SecondsSince(at);
+        at = Clock::now();
+        for (const auto& state : states) groups += BuildBoardsInNewArena(*state);
+        newArenaSeconds += SecondsSince(at);
         ++rounds;
     }
     benchmark::DoNotOptimize(groups);
     const double calls = static_cast<double>(rounds) * static_cast<double>(states.size());
     const double copyMicroseconds = 1e6 * copySeconds / calls;
     const double buildMicroseconds = 1e6 * buildSeconds / calls;
+    const double newArenaMicroseconds = 1e6 * newArenaSeconds / calls;
     std::printf(
         "  lookahead copy of %zu played states: building the boards once (baseline) %.2f us, MakeCopyForAI %.2f us; "
-        "%.2fx (goal 1x)\n",
+        "%.2fx (goal 1x); building them in a new arena %.2f us (copy %.2fx)\n",
         states.size(), buildMicroseconds, copyMicroseconds,
-        buildMicroseconds > 0.0 ? copyMicroseconds / buildMicroseconds : 0.0);
+        buildMicroseconds > 0.0 ? copyMicroseconds / buildMicroseconds : 0.0, newArenaMicroseconds,
+        newArenaMicroseconds > 0.0 ? copyMicroseconds / newArenaMicroseconds : 0.0);
 }
 
 void PrintCalls(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {

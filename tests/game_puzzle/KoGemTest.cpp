@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KoRulesTestSupport.h"
@@ -12,6 +13,7 @@
 #include "game/config/KoConfigGemGroup.h"
 #include "game/config/KoGameTypes.h"
 #include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/board/KoGemArena.h"
 
 namespace {
 
@@ -112,6 +114,78 @@ TEST(KoGemPieceTest, TemplateCopyOwnsItsListsAndSharesSlotsAndMixes) {
     EXPECT_TRUE(source->HasTag(Tag::Red));
     EXPECT_EQ(source->PossibleColors.size(), 1u);
     EXPECT_TRUE(copy->DamageSources.contains(source));
+}
+
+// Field by field what a piece holds, for comparing two pieces.
+void ExpectSamePiece(const KoGemPiece& a, const KoGemPiece& b) {
+    EXPECT_EQ(a.DebugIdentifier, b.DebugIdentifier);
+    EXPECT_EQ(a.GemMixIndex, b.GemMixIndex);
+    EXPECT_EQ(a.GemMixDelays, b.GemMixDelays);
+    EXPECT_EQ(a.GemMixNames, b.GemMixNames);
+    EXPECT_EQ(a.ExtraHits, b.ExtraHits);
+    EXPECT_EQ(a.MaxExtraHits, b.MaxExtraHits);
+    EXPECT_EQ(a.Paused, b.Paused);
+    EXPECT_EQ(a.SpreadSpeed, b.SpreadSpeed);
+    EXPECT_EQ(a.IntensificationSpeed, b.IntensificationSpeed);
+    EXPECT_EQ(a.ResidualSpread, b.ResidualSpread);
+    EXPECT_EQ(a.ResidualIntensification, b.ResidualIntensification);
+    EXPECT_EQ(a.TimeUntilAction, b.TimeUntilAction);
+    EXPECT_EQ(a.ResetTime, b.ResetTime);
+    EXPECT_EQ(a.LinkedPiece, b.LinkedPiece);
+    EXPECT_EQ(a.PossibleColors, b.PossibleColors);
+    EXPECT_EQ(a.DamageSources, b.DamageSources);
+    EXPECT_EQ(a.DamageSources.bucket_count(), b.DamageSources.bucket_count());
+    EXPECT_EQ(a.DamageSourceProjectiles, b.DamageSourceProjectiles);
+    EXPECT_EQ(a.DamageSourceProjectiles.bucket_count(), b.DamageSourceProjectiles.bucket_count());
+    EXPECT_EQ(a.GroupSize, b.GroupSize);
+    EXPECT_EQ(a.CanShootBehavior, b.CanShootBehavior);
+    EXPECT_EQ(a.SpaceBelowBehavior, b.SpaceBelowBehavior);
+    EXPECT_EQ(a.LevelStartBehavior, b.LevelStartBehavior);
+    EXPECT_EQ(a.GetAllTags(), b.GetAllTags());
+}
+
+// A slot of an arena given back and taken again is rebuilt as a new
+// arena's would be, whatever the piece that held it last was.
+TEST(KoGemPieceTest, TemplateCopyInARecycledSlotEqualsANewOne) {
+    KoGemArena live;
+    rules_test::CanShoot shoot(true);
+    KoGemPiece* plain = Piece(live, {Tag::Blue});
+    KoGemPiece* busy = Piece(live, {Tag::Red, Tag::HBurst});
+    busy->CanShootBehavior = &shoot;
+    busy->DebugIdentifier = "a name longer than the short string buffer";
+    busy->GemMixNames = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"a"});
+    busy->GemMixDelays = std::make_shared<const std::vector<int>>(std::vector<int>{3});
+    busy->GemMixIndex = 1;
+    busy->ExtraHits = 2;
+    busy->MaxExtraHits = 3;
+    busy->Paused = true;
+    busy->SpreadSpeed = 2.0f;
+    busy->ResidualSpread = 0.5f;
+    busy->ResidualIntensification = 0.25f;
+    busy->TimeUntilAction = 4;
+    busy->ResetTime = 5;
+    busy->LinkedPiece = plain;
+    busy->PossibleColors = {Tag::Blue, Tag::Green};
+    for (int i = 0; i < 40; ++i) busy->DamageSourceProjectiles.insert(i);
+    busy->DamageSources.insert(plain);
+    busy->GroupSize = {2, 1};
+
+    for (const auto& [last, next] : {std::pair{busy, plain}, std::pair{plain, busy}, std::pair{busy, busy}}) {
+        std::unique_ptr<KoGemArena> arena = KoGemArena::Take();
+        KoGemPiece* slot = arena->NewPiece(*last);
+        slot->ResidualSpread = 1.0f;
+        slot->DamageSources.insert(last);
+        KoGemArena::GiveBack(std::move(arena));
+
+        arena = KoGemArena::Take();
+        EXPECT_EQ(arena->PieceCount(), 0);
+        KoGemPiece* reused = arena->NewPiece(*next);
+        EXPECT_EQ(reused, slot) << "the slot is taken again";
+        KoGemArena fresh;
+        ExpectSamePiece(*reused, *fresh.NewPiece(*next));
+        EXPECT_EQ(arena->PieceCount(), 1);
+        KoGemArena::GiveBack(std::move(arena));
+    }
 }
 
 TEST(KoGemPieceTest, LookaheadCopiesFollowLinksThroughOneMap) {

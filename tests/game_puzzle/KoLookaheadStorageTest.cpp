@@ -73,6 +73,84 @@ TEST(KoCopyContextTest, FindsEveryCopyByObjectAndTypePastManyGrowths) {
     EXPECT_EQ(copies.Find(static_cast<const KoGemPiece*>(nullptr)), nullptr);
 }
 
+// Pieces and groups of the source arena keep their entry in themselves:
+// found by the context that added them only, beside the table's entries.
+TEST(KoCopyContextTest, MarksServeTheSourceArenaAndOnlyTheirOwnContext) {
+    KoGemArena live;
+    KoGemArena lookahead;
+    KoGemPiece* piece = live.NewPiece();
+    KoGemGroup* group = live.NewGroup();
+    KoGemPiece elsewhere;
+    KoGemPiece copy;
+    KoGemGroup groupCopy;
+    {
+        KoCopyContext copies(lookahead, &live);
+        EXPECT_EQ(copies.Find(piece), nullptr);
+        copies.Add(piece, &copy);
+        copies.Add(group, &groupCopy);
+        copies.Add(&elsewhere, &copy);
+        copies.Add(piece, &copy);
+        EXPECT_EQ(copies.Count(), 3);
+        EXPECT_EQ(copies.Find(piece), &copy);
+        EXPECT_EQ(copies.Find(group), &groupCopy);
+        EXPECT_EQ(copies.Find(&elsewhere), &copy);
+        // A group at a piece's address is still told apart by its type.
+        EXPECT_EQ(copies.Find(reinterpret_cast<const KoGemGroup*>(&elsewhere)), nullptr);
+    }
+    KoCopyContext next(lookahead, &live);
+    EXPECT_EQ(next.Find(piece), nullptr);
+    EXPECT_EQ(next.Find(group), nullptr);
+    EXPECT_EQ(next.Count(), 0);
+    // A copy of a piece starts without its source's entry.
+    KoGemPiece* templateCopy = live.NewPiece(*piece);
+    next.Add(piece, &copy);
+    EXPECT_EQ(next.Find(templateCopy), nullptr);
+    EXPECT_EQ(next.Find(piece), &copy);
+}
+
+// An arena given back comes back empty, and what it held is rebuilt in
+// place in the order it was made.
+TEST(KoGemArenaTest, ComesBackEmptyAndBuildsInItsOldSlots) {
+    std::unique_ptr<KoGemArena> arena = KoGemArena::Take();
+    arena->NewBoard(3, 2);
+    for (int i = 0; i < 6; ++i) {
+        KoGemGroup* group = arena->NewGroup();
+        group->AddPiece(arena->NewPiece());
+        group->AddPiece(arena->NewPiece());
+    }
+    arena->Reclaim(arena->NewGroup());
+    std::vector<const KoGemPiece*> pieces;
+    std::vector<const KoGemGroup*> groups;
+    for (const KoGemPiece& piece : arena->Pieces()) pieces.push_back(&piece);
+    for (const KoGemGroup& group : arena->Groups()) groups.push_back(&group);
+    ASSERT_EQ(groups.size(), 8u);
+    const KoGemArena* kept = arena.get();
+    KoGemArena::GiveBack(std::move(arena));
+
+    arena = KoGemArena::Take();
+    ASSERT_EQ(arena.get(), kept);
+    EXPECT_EQ(arena->PieceCount(), 0);
+    EXPECT_EQ(arena->GroupCount(), 0);
+    EXPECT_EQ(arena->LiveGroupCount(), 0);
+    EXPECT_TRUE(arena->Pieces().empty());
+    KoGemGroup* first = arena->NewGroup();
+    EXPECT_EQ(first, groups[0]);
+    EXPECT_EQ(first->GetPieceCount(), 0);
+    EXPECT_EQ(arena->NewPiece(), pieces[0]);
+    KoGemGroup* second = arena->NewGroup();
+    EXPECT_EQ(second, groups[1]);
+    EXPECT_NE(first->DebugID, second->DebugID);
+    EXPECT_EQ(arena->GroupCount(), 2);
+    EXPECT_EQ(std::ranges::distance(arena->Groups()), 2);
+    // Its board died; a new one gets the next slots for its generator.
+    KoBoard* board = arena->NewBoard(2, 2);
+    EXPECT_EQ(board->OffBoardGemGenerator(), groups[2]);
+    ASSERT_EQ(board->OffBoardGemGenerator()->GetPieceCount(), 1);
+    EXPECT_EQ(board->OffBoardGemGenerator()->GetTopmostPiece(), pieces[1]);
+    EXPECT_TRUE(board->GetGemsInSquare(0, 0).empty());
+    KoGemArena::GiveBack(std::move(arena));
+}
+
 // A scratch list comes empty, keeps what the last scope grew, and a nested
 // scope never shares the outer scope's storage.
 TEST(KoScratchListTest, ComesEmptyKeepsCapacityAndNestedScopesTakeTheirOwn) {

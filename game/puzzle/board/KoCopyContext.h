@@ -5,11 +5,18 @@
 // copies. It also names the arena that owns the copied pieces and groups.
 //
 //   KoGemArena lookaheadArena;
-//   KoCopyContext copies(lookaheadArena);
+//   KoCopyContext copies(lookaheadArena, &liveArena);
 //   KoBoard* board = liveBoard.MakeCopyForAI(copies);
 //
-// The context and its copies live on the thread that runs the lookahead.
+// Pieces and groups of the source arena keep their entry in themselves (a
+// KoCopyMark, stamped with the context's serial), so the copy of a board
+// finds them without a search; every other object goes through a table.
+// The context and its copies live on the thread that runs the lookahead,
+// which is the thread that plays the source game (the marks are written on
+// the source's pieces).
 
+#include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,9 +25,29 @@
 
 class KoGemArena;
 
+// A piece's or group's entry in the context copying it: valid while Serial
+// is the context's. Owner is the arena that made the object (null for one
+// made elsewhere); a copy of the object never takes its source's mark.
+class KoCopyMark {
+public:
+    KoCopyMark() = default;
+    KoCopyMark(const KoCopyMark&) noexcept {}
+    KoCopyMark& operator=(const KoCopyMark&) noexcept { return *this; }
+
+private:
+    friend class KoCopyContext;
+    friend class KoGemArena;
+
+    const KoGemArena* _owner = nullptr;
+    mutable std::uint64_t _serial = 0;
+    mutable void* _copy = nullptr;
+};
+
 class KoCopyContext {
 public:
-    explicit KoCopyContext(KoGemArena& arena) : _arena(arena), _slots(kFirstSlots) {}
+    // Marks are used for the objects of source, when given.
+    explicit KoCopyContext(KoGemArena& arena, const KoGemArena* source = nullptr)
+        : _arena(arena), _source(source), _serial(NextSerial()), _slots(kFirstSlots) {}
     KoCopyContext(const KoCopyContext&) = delete;
     KoCopyContext& operator=(const KoCopyContext&) = delete;
 
@@ -29,6 +56,10 @@ public:
     // The copy made of the original, or null.
     template <class T>
     T* Find(const T* original) const {
+        if constexpr (Marked<T>) {
+            if (const KoCopyMark* mark = MarkOf(original))
+                return mark->_serial == _serial ? static_cast<T*>(mark->_copy) : nullptr;
+        }
         const std::size_t index = SlotOf(original, &TypeTag<T>);
         // Copies look an object up, then add it: the add starts from here.
         _lastFound = {original, &TypeTag<T>, index, _grown};
@@ -38,6 +69,14 @@ public:
     template <class T>
     void Add(const T* original, T* copy) {
         if (original == nullptr) return;
+        if constexpr (Marked<T>) {
+            if (const KoCopyMark* mark = MarkOf(original)) {
+                if (mark->_serial != _serial) ++_marked;
+                mark->_serial = _serial;
+                mark->_copy = copy;
+                return;
+            }
+        }
         Slot& slot = _slots[LastFoundOr(original, &TypeTag<T>)];
         if (slot.Object == nullptr) {
             slot.Object = original;
@@ -48,9 +87,30 @@ public:
         if (2 * _count > _slots.size()) Grow();
     }
 
-    int Count() const noexcept { return static_cast<int>(_count); }
+    int Count() const noexcept { return static_cast<int>(_count + _marked); }
 
 private:
+    // The objects that carry a mark (pieces and groups: Mark() gives it).
+    template <class T>
+    static constexpr bool Marked = requires(const T& object) {
+        { object.Mark() } -> std::same_as<const KoCopyMark&>;
+    };
+
+    // The original's mark when this context may use it (the object is of
+    // the source arena), else null.
+    template <class T>
+    const KoCopyMark* MarkOf(const T* original) const noexcept {
+        if (_source == nullptr || original == nullptr) return nullptr;
+        const KoCopyMark& mark = original->Mark();
+        return mark._owner == _source ? &mark : nullptr;
+    }
+
+    // Unique in the process: a game may move between threads.
+    static std::uint64_t NextSerial() noexcept {
+        static std::atomic<std::uint64_t> next{0};
+        return next.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+
     // Keyed by type as well: a base part can share its object's address.
     template <class T>
     static constexpr char TypeTag = 0;
@@ -100,9 +160,12 @@ private:
     using Table = std::vector<Slot, KoRecycledAllocator<Slot>>;
 
     KoGemArena& _arena;
+    const KoGemArena* _source;
+    std::uint64_t _serial;
     // A power of two, at most half full.
     Table _slots;
     std::size_t _count = 0;
+    std::size_t _marked = 0;
     std::size_t _grown = 0;
     struct LastFound {
         const void* Object = nullptr;

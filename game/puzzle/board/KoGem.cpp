@@ -1,5 +1,7 @@
 #include "game/puzzle/board/KoGem.h"
 
+#include <type_traits>
+
 #include "engine/core/base/VoAssert.h"
 #include "game/config/KoConfigGem.h"
 #include "game/puzzle/board/KoCopyContext.h"
@@ -85,6 +87,64 @@ KoGemPiece::KoGemPiece(const KoGemPiece& source)
     // allocate for nothing.
     if (!source.DamageSources.empty()) DamageSources = source.DamageSources;
     if (!source.DamageSourceProjectiles.empty()) DamageSourceProjectiles = source.DamageSourceProjectiles;
+}
+
+void KoGemPiece::ReuseAsCopyOf(const KoGemPiece& source) {
+    // Field for field the template constructor above.
+    DebugIdentifier = source.DebugIdentifier;
+    GemMixIndex = source.GemMixIndex;
+    GemMixDelays = source.GemMixDelays;
+    GemMixNames = source.GemMixNames;
+    ExtraHits = source.ExtraHits;
+    MaxExtraHits = source.MaxExtraHits;
+    Paused = source.Paused;
+    SpreadSpeed = source.SpreadSpeed;
+    IntensificationSpeed = source.IntensificationSpeed;
+    ResidualSpread = 0.0f;
+    ResidualIntensification = 0.0f;
+    TimeUntilAction = source.TimeUntilAction;
+    ResetTime = source.ResetTime;
+    LinkedPiece = source.LinkedPiece;
+    PossibleColors = source.PossibleColors;
+    // A set as the constructor leaves it: the source's copy, or a new one.
+    const auto reset = [](auto& set, const auto& from) {
+        using Set = std::remove_reference_t<decltype(set)>;
+        if (!from.empty()) {
+            set = Set(from);
+        } else if (!set.empty() || set.bucket_count() != Set().bucket_count()) {
+            set = Set();
+        }
+    };
+    reset(DamageSources, source.DamageSources);
+    reset(DamageSourceProjectiles, source.DamageSourceProjectiles);
+    GroupSize = source.GroupSize;
+    SpawnedBehavior = source.SpawnedBehavior;
+    MatchSpreadBehavior = source.MatchSpreadBehavior;
+    HitByBurstBehavior = source.HitByBurstBehavior;
+    SuperwildSpreadBehavior = source.SuperwildSpreadBehavior;
+    DamagedBehavior = source.DamagedBehavior;
+    ChompedBehavior = source.ChompedBehavior;
+    FullyMatchedBehavior = source.FullyMatchedBehavior;
+    SpreadFromMatchBehavior = source.SpreadFromMatchBehavior;
+    RevealedBehavior = source.RevealedBehavior;
+    SpaceBelowBehavior = source.SpaceBelowBehavior;
+    DiagonalSpaceBelowBehavior = source.DiagonalSpaceBelowBehavior;
+    AtBottomBehavior = source.AtBottomBehavior;
+    MatchSizeBehavior = source.MatchSizeBehavior;
+    BurstSizeBehavior = source.BurstSizeBehavior;
+    MatchInSquareBehavior = source.MatchInSquareBehavior;
+    CanCoverBehavior = source.CanCoverBehavior;
+    CoveredBehavior = source.CoveredBehavior;
+    CanSpreadBehavior = source.CanSpreadBehavior;
+    CanHammerBehavior = source.CanHammerBehavior;
+    ColoredBehavior = source.ColoredBehavior;
+    CanSpinAwayBehavior = source.CanSpinAwayBehavior;
+    CanShootBehavior = source.CanShootBehavior;
+    FindOpenSquareBehavior = source.FindOpenSquareBehavior;
+    TurnElapsedBehavior = source.TurnElapsedBehavior;
+    LinkedGemDestroyedBehavior = source.LinkedGemDestroyedBehavior;
+    LevelStartBehavior = source.LevelStartBehavior;
+    _tags = source._tags;
 }
 
 KoGemPiece* KoGemPiece::MakeFromConfig(const KoConfigGemPiece& config, const KoGemFactory& gems, KoGemArena& arena) {

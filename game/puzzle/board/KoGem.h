@@ -24,9 +24,9 @@
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/board/IKoBehaviorsFwd.h"
+#include "game/puzzle/board/KoCopyContext.h"
 
 class KoConfigGemPiece;
-class KoCopyContext;
 class KoGemArena;
 class KoGemFactory;
 
@@ -164,6 +164,9 @@ public:
     // The copy of this piece in the lookahead game that the context builds
     // (made once; later calls return the same copy).
     KoGemPiece* MakeCopyForAI(KoCopyContext& originalsAndCopies) const;
+    // Its entry in the context copying it (a copy starts without one).
+    const KoCopyMark& Mark() const noexcept { return _mark; }
+    KoCopyMark& Mark() noexcept { return _mark; }
 
     void AddTag(Tag tag);
     void ClearTag(Tag tag);
@@ -183,12 +186,19 @@ public:
     static constexpr bool IsBurst(Tag tag) noexcept { return InRange(tag, 15, 17); }
 
 private:
+    friend class KoGemArena;
+    // Makes this piece what the template constructor would make of source,
+    // in place: a recycled arena slot keeps its storage and, when they are
+    // already the source's, its counted lists without touching their counts.
+    void ReuseAsCopyOf(const KoGemPiece& source);
+
     static MixNames EmptyMixNames();
     static MixDelays EmptyMixDelays();
     // Colored and Monocolored from the colours held; answers their count (Wild counts 6).
     int RecomputeColorSummary();
 
     TagSet _tags;
+    KoCopyMark _mark;
 
     static constexpr bool InRange(Tag tag, int low, int high) noexcept {
         const int value = static_cast<int>(tag);

@@ -9,12 +9,22 @@
 
 std::atomic<int> KoGemGroup::_idFactory{0};
 
-KoGemGroup::KoGemGroup() : DebugID(_idFactory.fetch_add(1, std::memory_order_relaxed)) {}
+// A thread alone numbers its groups 0, 1, 2, ... as one counter would.
+int KoGemGroup::NextDebugId() noexcept {
+    constexpr int kBlock = 1024;
+    thread_local int next = 0;
+    thread_local int end = 0;
+    if (next == end) {
+        next = _idFactory.fetch_add(kBlock, std::memory_order_relaxed);
+        end = next + kBlock;
+    }
+    return next++;
+}
+
+KoGemGroup::KoGemGroup() : DebugID(NextDebugId()) {}
 
 KoGemGroup::KoGemGroup(const KoGemGroup& source, KoGemArena& arena)
-    : DebugID(_idFactory.fetch_add(1, std::memory_order_relaxed)),
-      GroupSize(source.GroupSize),
-      PositionInGroup(source.PositionInGroup) {
+    : DebugID(NextDebugId()), GroupSize(source.GroupSize), PositionInGroup(source.PositionInGroup) {
     _pieces.reserve(source._pieces.size());
     for (const KoGemPiece* piece : source._pieces) _pieces.push_back(arena.NewPiece(*piece));
 }

@@ -20,12 +20,12 @@
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/board/IKoBehaviors.h"
+#include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoRecycledAllocator.h"
 
 class KoBoard;
 class KoConfigGemGroup;
-class KoCopyContext;
 class KoGameLogic;
 class KoGemArena;
 class KoGemFactory;
@@ -56,6 +56,9 @@ public:
     static KoGemGroup* MakeFromConfig(const KoConfigGemGroup* config, const KoGemFactory& gems, KoGemArena& arena);
     // The copy of this group in the lookahead game (made once per context).
     KoGemGroup* MakeCopyForAI(KoCopyContext& originalsAndCopies) const;
+    // Its entry in the context copying it (a copy starts without one).
+    const KoCopyMark& Mark() const noexcept { return _mark; }
+    KoCopyMark& Mark() noexcept { return _mark; }
 
     // The stack.
     void AddPiece(KoGemPiece* piece);
@@ -131,11 +134,15 @@ public:
     }
 
 private:
+    friend class KoGemArena;
+
     // Shared by every thread that builds groups (the simulator's workers
-    // copy games), so ids stay unique.
+    // copy games), so ids stay unique; each thread takes them in blocks.
     static std::atomic<int> _idFactory;
+    static int NextDebugId() noexcept;
 
     PieceList _pieces;
+    KoCopyMark _mark;
 };
 
 // A piece list equals a plain list of the same pieces in the same order.

@@ -179,7 +179,7 @@ KoGameLogic::KoGameLogic(NoBoards, const VoRandomGenerator* continueFrom)
       _smartBurstRulesNoArea(kSmartBurstRulesNoArea),
       _smartBurstRulesWithArea(kSmartBurstRulesWithArea),
       _randomState(continueFrom != nullptr ? VoRandomGenerator(*continueFrom) : VoRandomGenerator()),
-      _arena(std::make_unique<KoGemArena>()),
+      _arena(KoGemArena::Take()),
       _goalData(KoMakeRecycledShared<VoJsonDictionary>()),
       _goalProgressData(KoMakeRecycledShared<VoJsonDictionary>()) {
     TakeStages(_postMoveActions, PostMoveStageCount);
@@ -206,6 +206,9 @@ KoGameLogic::~KoGameLogic() {
     GiveStageLists(_postMoveSources);
     // The settings' lists, for the next copy's assignment to fill.
     KoThreadSpares<Settings, 8>::Give(std::move(_settings));
+    // The slots, for the next copy to build in: the arena stays whole until
+    // the next Take, after the members below are gone.
+    KoGemArena::GiveBack(std::move(_arena));
 }
 
 const KoGameEvent* KoGameLogic::CurrentGoal() const { return _levelDefinition->GetNamedEvent(GoalEventName); }
@@ -585,7 +588,7 @@ std::shared_ptr<VoJsonList> KoGameLogic::GetLevelMechanics() const {
 
 std::unique_ptr<KoGameLogic> KoGameLogic::MakeCopyForAI() const {
     std::unique_ptr<KoGameLogic> copy(new KoGameLogic(NoBoards{}, &_randomState));
-    KoCopyContext copies(*copy->_arena);
+    KoCopyContext copies(*copy->_arena, _arena.get());
     copy->_board = _board->MakeCopyForAI(copies);
     copy->_reels = _reels->MakeCopyForAI(copies);
     copy->_levelDefinition = _levelDefinition->MakeCopyForAI(copies);
