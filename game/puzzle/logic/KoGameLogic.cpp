@@ -149,9 +149,10 @@ KoGameLogic::Settings KoGameLogic::Settings::FromGameConfig(const KoGameConfig& 
     settings.UserRelief_WildMultiplier = config.UserRelief_WildMultiplier->Value();
     // The table is read-only content, kept alive by the settings that use it.
     std::shared_ptr<const KoLevelAdjustmentTable> adjustments = config.MoveAdjustments.Shared();
-    settings.MoveAdjustmentForLevel = [adjustments](int level) {
-        return adjustments != nullptr ? adjustments->GetAdjustmentForLevel(level) : 0;
+    settings.MoveAdjustmentForLevel = [table = adjustments.get()](int level) {
+        return table != nullptr ? table->GetAdjustmentForLevel(level) : 0;
     };
+    settings.MoveAdjustmentSource = std::move(adjustments);
     settings.ReadExtras(config);
     return settings;
 }

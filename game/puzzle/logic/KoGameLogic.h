@@ -60,6 +60,7 @@ class KoGemArena;
 class KoGemGroup;
 class KoGemMix;
 class KoGemPiece;
+class KoLevelAdjustmentTable;
 class KoLevelDefinition;
 class KoMoveResults;
 class KoMoveResultsGemPieceDestroyed;
@@ -108,6 +109,10 @@ public:
         float UserRelief_WildMultiplier = 2.0f;
         // Moves added to a main-sequence level, by level number.
         std::function<int(int)> MoveAdjustmentForLevel;
+        // The content the adjustment reads, kept alive here so that the
+        // function holds a plain pointer (copied with the settings of every
+        // lookahead copy, it then allocates nothing).
+        std::shared_ptr<const KoLevelAdjustmentTable> MoveAdjustmentSource;
 
         // Tools, boosts, continues, the victory cash-in and the level analytics.
         struct ContinueLevel {
