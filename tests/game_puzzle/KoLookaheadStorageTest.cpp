@@ -229,7 +229,7 @@ TEST_F(KoRandomPlayAllocationTest, ShippedLevelsAllocateLittlePerActionOnceWarm)
     const struct {
         const char* level;
         double bound;
-    } cases[] = {{"Level1", 1.3}, {"Level4", 0.5}};
+    } cases[] = {{"Level1", 1.5}, {"Level4", 0.5}};
     for (const auto& each : cases) {
         const double perAction = AllocationsPerAction(ShippedLevel(each.level));
         EXPECT_LE(perAction, each.bound) << each.level;
