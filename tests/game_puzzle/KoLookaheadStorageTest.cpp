@@ -141,7 +141,7 @@ TEST(KoGemArenaTest, ComesBackEmptyAndBuildsInItsOldSlots) {
     EXPECT_EQ(second, groups[1]);
     EXPECT_NE(first->DebugID, second->DebugID);
     EXPECT_EQ(arena->GroupCount(), 2);
-    EXPECT_EQ(std::ranges::distance(arena->Groups()), 2);
+    EXPECT_EQ(arena->Groups().size(), 2u);
     // Its board died; a new one gets the next slots for its generator.
     KoBoard* board = arena->NewBoard(2, 2);
     EXPECT_EQ(board->OffBoardGemGenerator(), groups[2]);

@@ -26,7 +26,6 @@
 #include <deque>
 #include <iterator>
 #include <memory>
-#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -47,7 +46,19 @@ public:
     using FreeSlots = std::vector<T*, KoRecycledAllocator<T*>>;
     // The slots made since the arena was new or taken again.
     template <class T>
-    using SlotRange = std::ranges::subrange<typename Slots<T>::const_iterator>;
+    class SlotRange {
+    public:
+        using Iterator = typename Slots<T>::const_iterator;
+        SlotRange(Iterator first, Iterator last) noexcept : _first(first), _last(last) {}
+        Iterator begin() const noexcept { return _first; }
+        Iterator end() const noexcept { return _last; }
+        std::size_t size() const noexcept { return static_cast<std::size_t>(_last - _first); }
+        bool empty() const noexcept { return _first == _last; }
+
+    private:
+        Iterator _first;
+        Iterator _last;
+    };
 
     KoGemArena() = default;
     KoGemArena(const KoGemArena&) = delete;
