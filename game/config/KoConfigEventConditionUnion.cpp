@@ -1,7 +1,7 @@
 #include "game/config/KoConfigEventConditionUnion.h"
 
-#include <algorithm>
-#include <optional>
+#include "game/config/KoRegisteredTypeList.h"
+
 #include <vector>
 
 std::vector<const VoType*> KoConfigEventConditionUnion::ConditionTypes() {
@@ -23,22 +23,6 @@ const std::vector<std::string>& KoConfigEventConditionUnion::ConditionTypeIds() 
     return ids;
 }
 
-namespace {
-
-// The possible types once all of them are registered: registry entries are
-// never removed, so they are looked up once instead of for every instance.
-// Before that each instance looks them up itself.
-std::vector<const VoType*> RegisteredConditionTypes() {
-    static const std::optional<std::vector<const VoType*>> registered =
-        []() -> std::optional<std::vector<const VoType*>> {
-        std::vector<const VoType*> types = KoConfigEventConditionUnion::ConditionTypes();
-        if (std::find(types.begin(), types.end(), nullptr) != types.end()) return std::nullopt;
-        return types;
-    }();
-    return registered ? *registered : KoConfigEventConditionUnion::ConditionTypes();
-}
-
-}  // namespace
-
 KoConfigEventConditionUnion::KoConfigEventConditionUnion()
-    : VoUnion(RegisteredConditionTypes(), ConditionTypeIds(), VoValidityChecks::Default) {}
+    : VoUnion(KoRegisteredTypeList<&KoConfigEventConditionUnion::ConditionTypes>(), ConditionTypeIds(),
+              VoValidityChecks::Default) {}

@@ -22,10 +22,9 @@
 #include "game/config/KoConfigEventPayloadSetInfiniteTricks.h"
 #include "game/config/KoConfigEventPayloadSetVariable.h"
 #include "game/config/KoConfigEventPayloadTalkBubble.h"
+#include "game/config/KoRegisteredTypeList.h"
 
-#include <algorithm>
 #include <memory>
-#include <optional>
 #include <vector>
 
 std::vector<const VoType*> KoConfigEventPayloadUnion::PayloadTypes() {
@@ -83,25 +82,9 @@ const std::vector<std::string>& KoConfigEventPayloadUnion::PayloadTypeIds() {
     return ids;
 }
 
-namespace {
-
-// The possible types once all of them are registered: registry entries are
-// never removed, so they are looked up once instead of for every instance.
-// Before that each instance looks them up itself.
-std::vector<const VoType*> RegisteredPayloadTypes() {
-    static const std::optional<std::vector<const VoType*>> registered =
-        []() -> std::optional<std::vector<const VoType*>> {
-        std::vector<const VoType*> types = KoConfigEventPayloadUnion::PayloadTypes();
-        if (std::find(types.begin(), types.end(), nullptr) != types.end()) return std::nullopt;
-        return types;
-    }();
-    return registered ? *registered : KoConfigEventPayloadUnion::PayloadTypes();
-}
-
-}  // namespace
-
 KoConfigEventPayloadUnion::KoConfigEventPayloadUnion()
-    : VoUnion(RegisteredPayloadTypes(), PayloadTypeIds(), VoValidityChecks::NotEmpty) {
+    : VoUnion(KoRegisteredTypeList<&KoConfigEventPayloadUnion::PayloadTypes>(), PayloadTypeIds(),
+              VoValidityChecks::NotEmpty) {
     SetDefaultMember();
 }
 
