@@ -115,14 +115,16 @@ private:
     template <class T>
     static constexpr char TypeTag = 0;
 
-    // An open-addressed table in one recycled block: a copy of a board
-    // enters a few hundred objects, and the next copy reuses the block.
+    // An open-addressed table in one recycled block, which the next copy
+    // reuses. Pieces and groups use their marks, so a game copy enters only
+    // its boards and its level's mixes, events and conditions: a small
+    // table, which is filled with empty slots at every copy.
     struct Slot {
         const void* Object = nullptr;
         const void* Type = nullptr;
         void* Copy = nullptr;
     };
-    static constexpr std::size_t kFirstSlots = 1024;
+    static constexpr std::size_t kFirstSlots = 64;
 
     // The slot the last Find gave for the key while it still holds (the
     // table has not grown and the slot is the key's or still empty: keys

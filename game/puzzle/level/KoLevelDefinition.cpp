@@ -108,8 +108,10 @@ std::shared_ptr<KoLevelDefinition> KoLevelDefinition::MakeCopyForAI(KoCopyContex
     copy->_namedMixTable.reserve(_namedMixTable.size());
     copy->_namedEventTable.reserve(_namedEventTable.size());
     FlatNodeSpares::Take(copy->_flatNodes);
-    for (const auto& mix : _namedMixTable) copy->AddNamedMix(mix->MakeCopyForAI(originalsAndCopies));
-    for (const auto& event : _namedEventTable) copy->AddNamedEvent(event->MakeCopyForAI(originalsAndCopies));
+    // The source's names are unique already: the copies go in as they stand.
+    for (const auto& mix : _namedMixTable) copy->_namedMixTable.push_back(mix->MakeCopyForAI(originalsAndCopies));
+    for (const auto& event : _namedEventTable)
+        copy->_namedEventTable.push_back(event->MakeCopyForAI(originalsAndCopies));
     originalsAndCopies.Add<KoLevelDefinition>(this, copy.get());
     return copy;
 }

@@ -90,6 +90,14 @@ void GiveStageLists(List& stages) {
     ScratchSpares<List>::Give(std::move(stages));
 }
 
+// The goal analytics of a lookahead copy: it records none (every writer
+// checks _disableAnalytics), so the copies made on a thread share one empty
+// dictionary instead of building two each.
+const std::shared_ptr<VoJsonDictionary>& NoAnalytics() {
+    thread_local const std::shared_ptr<VoJsonDictionary> empty = std::make_shared<VoJsonDictionary>();
+    return empty;
+}
+
 // The analytics name of the condition's gem: the identifier of its topmost
 // piece, or empty.
 std::string GemIdentifier(const KoEventCondition& condition) {
@@ -170,6 +178,8 @@ KoGameLogic::Settings KoGameLogic::Settings::FromInstance() {
 // ---- construction ------------------------------------------------------------
 
 KoGameLogic::KoGameLogic() : KoGameLogic(NoBoards{}, nullptr) {
+    _goalData = KoMakeRecycledShared<VoJsonDictionary>();
+    _goalProgressData = KoMakeRecycledShared<VoJsonDictionary>();
     _levelDefinition = std::make_shared<KoLevelDefinition>();
     _board = _arena->NewBoard(BoardColumns, BoardRows);
     _reels = _arena->NewBoard(BoardColumns, 1);
@@ -180,9 +190,7 @@ KoGameLogic::KoGameLogic(NoBoards, const VoRandomGenerator* continueFrom)
       _smartBurstRulesNoArea(kSmartBurstRulesNoArea),
       _smartBurstRulesWithArea(kSmartBurstRulesWithArea),
       _randomState(continueFrom != nullptr ? VoRandomGenerator(*continueFrom) : VoRandomGenerator()),
-      _arena(KoGemArena::Take()),
-      _goalData(KoMakeRecycledShared<VoJsonDictionary>()),
-      _goalProgressData(KoMakeRecycledShared<VoJsonDictionary>()) {
+      _arena(KoGemArena::Take()) {
     TakeStages(_postMoveActions, PostMoveStageCount);
     TakeStages(_postMoveParameters, PostMoveStageCount);
     TakeStages(_postMoveSources, PostMoveStageCount);
@@ -624,5 +632,7 @@ std::unique_ptr<KoGameLogic> KoGameLogic::MakeCopyForAI() const {
     CopyPostMoveStagesForAI(*copy, copies);
 
     copy->_disableAnalytics = true;
+    copy->_goalData = NoAnalytics();
+    copy->_goalProgressData = NoAnalytics();
     return copy;
 }
