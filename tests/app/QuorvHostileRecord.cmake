@@ -104,6 +104,13 @@ elseif(CASE STREQUAL "LastPlayerOutsideTheFolder")
   set(damaged_file "${WORK_DIR}/data/persistent/Preferences.txt")
   set(damaged_text "s\tLastPlayerId\t../../outside\ni\tLastPlayerAuth\t1\n")
   set(expect_output "cannot name a record; loading the guest")
+elseif(CASE STREQUAL "LastPlayerIdTooLong")
+  # A last player whose record's name would pass the file system's limit:
+  # no save of it could ever be written, so the guest plays.
+  string(REPEAT "a" 5000 id)
+  set(damaged_file "${WORK_DIR}/data/persistent/Preferences.txt")
+  set(damaged_text "s\tLastPlayerId\t${id}\ni\tLastPlayerAuth\t1\n")
+  set(expect_output "cannot name a record; loading the guest")
 elseif(CASE STREQUAL "RecordIsAFolder")
   # A folder where the record should be: set aside whole, and the level
   # played is saved in a record of its own.
