@@ -1,7 +1,10 @@
 #include "engine/server/VoServerSecrets.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "engine/core/base/VoDebug.h"
 #include "engine/server/VoServerSettingsManager.h"
@@ -15,7 +18,19 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// A secrets file is a few short lines; more than this is not one.
+constexpr std::uintmax_t kMaxSecretsFileBytes = 1 << 20;
+
 std::optional<VoSecretText> FromFile(const std::string& path, const std::string& name) {
+    // Only a plain file of a sensible size is read: a pipe would block the
+    // start for ever and a device such as /dev/zero would never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) > kMaxSecretsFileBytes || error) {
+        VoDebug::WarnProd("Server secrets file is not a readable file of at most {0} bytes: {1}", kMaxSecretsFileBytes,
+                          path);
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         VoDebug::WarnProd("Server secrets file not readable: {0}", path);

@@ -81,8 +81,10 @@ void KoGameEventUtil::ProcessEventConfigs() {
         VoDebug::LogProd("Event {0} is no longer configured: its state ({1}, progress {2}) is removed.", key,
                          state ? VoEnumNameOf(state->Status->Value()) : std::string_view("absent"),
                          state ? state->Progress->Value() : 0);
-        states.Remove(key);
     }
+    // From the back: a removal moves only the states after it, so a record of
+    // thousands of stale states is not walked again for each of them.
+    for (auto key = removed.rbegin(); key != removed.rend(); ++key) states.Remove(*key);
 
     const DateTime now = KoPlayerDataServices::UtcNow();
     if (config->CheckDeviceClock->Value() && ClockWentBack(player->TimeOfLastEventProcessing->Value(), now)) {

@@ -9,6 +9,11 @@
 #include <set>
 #include <utility>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace native {
 
 namespace {
@@ -190,10 +195,29 @@ bool AppendEvent(const std::string& file, const std::string& method, const Nativ
         }
     }
     line += "]}\n";
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    out << line;
-    out.flush();
-    return static_cast<bool>(out);
+    // Never blocks: a pipe without a reader in the file's place would hold
+    // the game for ever, so only a plain file is written.
+    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // A run killed mid-line left its last line unended: this one starts anew.
+    char last = '\n';
+    if (status.st_size > 0 && ::pread(fd, &last, 1, status.st_size - 1) == 1 && last != '\n') line.insert(0, 1, '\n');
+    bool written = true;
+    for (std::size_t done = 0; done < line.size();) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            written = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 && written;
 }
 
 }  // namespace

@@ -35,3 +35,18 @@ foreach(folder "${WORK_DIR}/a-file" "")
     message(FATAL_ERROR "--data-dir '${folder}' was not refused (${result}):\n${errors}\n${output}")
   endif()
 endforeach()
+
+# The environment naming a secrets file that is a pipe nobody writes or an
+# endless device: no key is read from it, and the game starts at once.
+execute_process(COMMAND mkfifo "${WORK_DIR}/secrets-pipe")
+foreach(secrets "${WORK_DIR}/secrets-pipe" /dev/zero)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "QUORV_SERVER_SECRETS_FILE=${secrets}"
+                          "${QUORV}" --frames 200 --data-dir "${WORK_DIR}/data"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 100)
+  if(NOT result EQUAL 0 OR errors MATCHES "runtime error|Sanitizer" OR NOT output MATCHES "start Main Map")
+    message(FATAL_ERROR "QUORV_SERVER_SECRETS_FILE=${secrets}: the game did not start (${result}):\n${errors}")
+  endif()
+  if(NOT "${output}${errors}" MATCHES "Server secrets file is not a readable file")
+    message(FATAL_ERROR "QUORV_SERVER_SECRETS_FILE=${secrets}: not named:\n${output}")
+  endif()
+endforeach()

@@ -71,6 +71,19 @@ elseif(CASE STREQUAL "MapIndexNegative")
   set_member(MapScreenIndex -1)
   set_member(LoadedMapIndex -7)
   set(expect_output "no map screen at index=-7 [^\n]*showing index=0")
+elseif(CASE STREQUAL "ManyStaleEvents")
+  # Twenty thousand states of events the config no longer holds: each is
+  # removed at the map, in time linear in their number (a bound of a minute,
+  # where removing each one rebuilt the lookup of all others).
+  string(JSON states GET "${text}" EventState)
+  set(stale "")
+  foreach(index RANGE 19999)
+    string(APPEND stale "\"Stale${index}\": {\"Status\": 1}, ")
+  endforeach()
+  string(REGEX REPLACE "^{" "{${stale}" states "${states}")
+  set_member(EventState "${states}")
+  set(run_timeout 60)
+  set(expect_output "Event Stale19999 is no longer configured")
 elseif(CASE STREQUAL "LivesNegative")
   # Fewer than no lives, the next one still to come: no level may start.
   set_member(Lives -5)
@@ -103,6 +116,13 @@ elseif(CASE STREQUAL "LastPlayerOutsideTheFolder")
   # record folder: the guest plays.
   set(damaged_file "${WORK_DIR}/data/persistent/Preferences.txt")
   set(damaged_text "s\tLastPlayerId\t../../outside\ni\tLastPlayerAuth\t1\n")
+  set(expect_output "cannot name a record; loading the guest")
+elseif(CASE STREQUAL "LastPlayerIdTooLong")
+  # A last player whose record's name would pass the file system's limit:
+  # no save of it could ever be written, so the guest plays.
+  string(REPEAT "a" 5000 id)
+  set(damaged_file "${WORK_DIR}/data/persistent/Preferences.txt")
+  set(damaged_text "s\tLastPlayerId\t${id}\ni\tLastPlayerAuth\t1\n")
   set(expect_output "cannot name a record; loading the guest")
 elseif(CASE STREQUAL "RecordIsAFolder")
   # A folder where the record should be: set aside whole, and the level
@@ -191,8 +211,11 @@ if(DEFINED size_limit)
   find_program(PRLIMIT prlimit REQUIRED)
   set(run "${PRLIMIT}" --fsize=${size_limit} ${run})
 endif()
+if(NOT DEFINED run_timeout)
+  set(run_timeout 200)
+endif()
 execute_process(COMMAND ${run} ${args} --data-dir "${WORK_DIR}/data"
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 200)
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT ${run_timeout})
 if(errors MATCHES "runtime error|Sanitizer|terminate called")
   message(FATAL_ERROR "${CASE}: the run reported a fault:\n${errors}")
 endif()

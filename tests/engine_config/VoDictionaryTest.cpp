@@ -627,6 +627,23 @@ TEST(VoRecordAccessTest, ManyRuntimeKeysStayFindableThroughRemovals) {
     table->Decode(ParseJson(R"({"k5":-5,"new":1})"), VS::Downloaded);
     EXPECT_EQ(table->Item("k5").Value(), -5);
     EXPECT_EQ(table->Count(), 200);
+
+    // Removals from the back, the front and the middle, each followed by
+    // lookups: every key left is found at its place, every removed one is gone.
+    for (int i = 190; i >= 150; --i) table->Remove("k" + std::to_string(i));
+    for (int i = 0; i < 5; ++i) table->Remove("k" + std::to_string(i));
+    table->Remove("k100");
+    EXPECT_EQ(table->Count(), 200 - 41 - 5 - 1);
+    const std::vector<std::string> keys = table->Keys();
+    for (size_t at = 0; at < keys.size(); ++at) {
+        EXPECT_EQ(table->FindChild(keys[at]), table->Children()[at].get()) << keys[at];
+    }
+    for (const char* gone : {"k0", "k4", "k10", "k100", "k150", "k190"}) EXPECT_FALSE(table->ContainsKey(gone)) << gone;
+    EXPECT_EQ(table->Item("k199").Value(), 199);
+    EXPECT_EQ(table->Item("new").Value(), 1);
+    table->Add("k150", std::make_shared<VoInt>(-150), VS::AppBundle, true);
+    EXPECT_EQ(table->Item("k150").Value(), -150);
+    EXPECT_EQ(table->Item("k149").Value(), 149);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -210,6 +212,22 @@ TEST(ServerSecretsTest, KeyFromTheEnvironmentFirstThenTheSecretsFile) {
     for (const std::string& line : log.sink->Texts()) {
         EXPECT_EQ(line.find("from-"), std::string::npos) << line;
     }
+}
+
+// The file the variable names is no plain file: read as none, at once.
+TEST(ServerSecretsTest, ASecretsFileThatIsNoPlainFileHoldsNoKey) {
+    const std::filesystem::path pipe =
+        std::filesystem::temp_directory_path() / ("quorv-secrets-pipe-" + std::to_string(::getpid()));
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string path : {pipe.string(), std::string("/dev/zero"), std::string("/")}) {
+        LogCapture log;
+        ScopedVariable fileVariable(VoServerSecrets::SecretsFileVariable, path);
+        ::unsetenv("QUORV_PROMO_CODE_SHARED_KEY_QA");
+        EXPECT_EQ(VoServerSecrets::PromoCodeSharedKey(VoServerEnv::QA), std::nullopt) << path;
+        EXPECT_TRUE(LogHas(log, "Server secrets file is not a readable file")) << path;
+    }
+    std::filesystem::remove(pipe);
 }
 
 TEST(ServerSecretsTest, NoSourceMeansNoKey) {

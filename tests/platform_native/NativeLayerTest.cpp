@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/native/NativeBridge.h"
@@ -186,6 +187,41 @@ TEST_F(NativeLayerTest, TheReportingModuleKeepsItsEventsOnDiskOneLineEach) {
                        NativeValue::String(""), NativeValue::String(""), NativeValue::String("{}")})
                      .AsBool());
     std::filesystem::remove(file);
+}
+
+// What a hostile data folder or a killed run leaves where the event file goes.
+TEST_F(NativeLayerTest, TheEventRecordNeverBlocksAndEachEventStaysOneLine) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("native-events-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto log = [&] {
+        return Call(javaclass::HlvGameReporting, "logCustomEvent", NativeType::Boolean,
+                    {NativeValue::String("e"), NativeValue::Long(0), NativeValue::Long(1), NativeValue::String(""),
+                     NativeValue::String(""), NativeValue::String(""), NativeValue::String("{}")})
+            .AsBool();
+    };
+    // A pipe nobody reads would block the write for ever; a folder holds no lines.
+    const std::filesystem::path pipe = folder / "pipe.jsonl";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    layer.SetEventRecordFile(pipe.string());
+    EXPECT_FALSE(log());
+    layer.SetEventRecordFile(folder.string());
+    EXPECT_FALSE(log());
+
+    // A line cut short by a kill: the next event still begins a line of its own.
+    const std::filesystem::path file = folder / "events.jsonl";
+    std::ofstream(file, std::ios::binary) << R"({"method":"logMainMenuShown","ar)";
+    layer.SetEventRecordFile(file.string());
+    EXPECT_TRUE(log());
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], R"({"method":"logMainMenuShown","ar)");
+    EXPECT_EQ(lines[1], R"({"method":"logCustomEvent","args":["e",0,1,"","","","{}"]})");
+    layer.SetEventRecordFile(std::nullopt);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(NativeLayerTest, NotificationsReachTheHandlerObjectOnFlushWhenTheirNameIsObserved) {

@@ -645,7 +645,17 @@ void VoDictionaryBase::Set(const std::string& key, std::shared_ptr<VoValue> valu
             table._entries[position] = std::move(value);
         } else {
             table._entries.erase(table._entries.begin() + position);
-            table.DropIndex();
+            // The index stays, less the key and with each later child one
+            // place closer: children removed from the back cost a lookup
+            // each, not a rebuild (thousands of stale keys in a record).
+            if (VoDictionaryTable::KeyIndex* index = table._index.load(std::memory_order_acquire)) {
+                index->erase(key);
+                for (size_t at = static_cast<size_t>(position); at < table._entries.size(); ++at) {
+                    if (!table._entries[at]) continue;
+                    auto moved = index->find(table._entries[at]->Key());
+                    if (moved != index->end() && moved->second == at + 1) moved->second = static_cast<uint32_t>(at);
+                }
+            }
         }
     } else if (value) {
         changed = AddChildInternal(key, std::move(value));

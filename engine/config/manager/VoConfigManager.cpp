@@ -472,6 +472,8 @@ std::string PersistentFolder(const char* name) {
 // Either way the next layer can be completed, so that is what recovery does.
 constexpr const char* kJournalMovingAside = "moving aside";
 constexpr const char* kJournalMovingIn = "moving in";
+// More than either phase with its line end: what is read of a journal.
+constexpr std::size_t kJournalReadLimit = 64;
 
 std::mutex& PromotionStepLock() {
     static std::mutex lock;
@@ -546,9 +548,14 @@ bool VoConfigManager::RecoverInterruptedPromotion() {
         return false;
     }
     std::string phase;
-    {
+    if (fs::is_regular_file(JournalPath(), error)) {
+        // The journal is one short line: a pipe or a device in its place is
+        // never read (it could block or never end), nor more than that line.
         std::ifstream in(JournalPath(), std::ios::binary);
-        std::getline(in, phase);
+        phase.resize(kJournalReadLimit);
+        in.read(phase.data(), static_cast<std::streamsize>(phase.size()));
+        phase.resize(static_cast<std::size_t>(in.gcount()));
+        phase.resize(std::min(phase.size(), phase.find('\n')));
     }
     if (phase != kJournalMovingAside && phase != kJournalMovingIn) {
         // The journal is written atomically, so this is not a torn write of
