@@ -54,7 +54,9 @@ bool KoGemFilter::Matches(const KoGemPiece* piece) const {
     return false;
 }
 
-bool KoGemFilter::Matches(const KoGemGroup* group) const {
+// Flattened: a board count asks this of every group, and the operand tests
+// below it are a few tag reads each.
+[[gnu::flatten]] bool KoGemFilter::Matches(const KoGemGroup* group) const {
     if (group == nullptr || group->GetPieceCount() == 0) return Matches(static_cast<const KoGemPiece*>(nullptr));
     for (const KoGemPiece* piece : group->Pieces()) {
         if (Matches(piece)) return true;
