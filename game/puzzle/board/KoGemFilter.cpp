@@ -54,9 +54,7 @@ bool KoGemFilter::Matches(const KoGemPiece* piece) const {
     return false;
 }
 
-// Flattened: a board count asks this of every group, and the operand tests
-// below it are a few tag reads each.
-[[gnu::flatten]] bool KoGemFilter::Matches(const KoGemGroup* group) const {
+bool KoGemFilter::Matches(const KoGemGroup* group) const {
     if (group == nullptr || group->GetPieceCount() == 0) return Matches(static_cast<const KoGemPiece*>(nullptr));
     for (const KoGemPiece* piece : group->Pieces()) {
         if (Matches(piece)) return true;
