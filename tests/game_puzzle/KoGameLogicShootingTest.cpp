@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "game/config/KoConfigGem.h"
+#include "game/puzzle/level/KoEventConditionSpinButtonEnabled.h"
+#include "game/puzzle/level/KoEventConditionUIAction.h"
 #include "game/puzzle/results/KoMoveResultsFalseMove.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
+#include "tests/game_puzzle/KoLevelEventsTestSupport.h"
 #include "tests/game_puzzle/KoShootingTestSupport.h"
 
 namespace {
@@ -145,6 +148,74 @@ TEST_F(KoGameLogicShootingTest, MoveTypesAndRefusals) {
     logic->UpdateHintTarget();
     EXPECT_EQ(logic->HintTarget, VoPointInt2d::Min);
     EXPECT_EQ(logic->RandomState().value(), untouched.value()) << "no draw";
+}
+
+TEST_F(KoGameLogicShootingTest, AnUnreadHintDrawsAsTheFullOne) {
+    // No, one, two and four legal moves: a lookahead copy whose hint nobody
+    // reads stops asking at the second move, and its generator goes on as
+    // that of a copy that asked every square.
+    struct Case {
+        const char* name;
+        std::vector<const char*> rows;
+        std::vector<int> blueReels;
+        bool draws;
+    };
+    const std::vector<Case> cases = {
+        {"none", {"", "", "", "", "", "", ".......", "......B"}, {6}, false},
+        {"one", {"", "", "", "", "", "", "......B", "......B"}, {6}, false},
+        {"two", {"", "", "", "", "", "", "....B.B", "....B.B"}, {4, 6}, true},
+        {"four", {"", "", "", "", "", "", "B.B.B.B", "B.B.B.B"}, {0, 2, 4, 6}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int column = 0; column < reels().Dimensions().X; ++column) reels().RemoveGemAt(column, 0, 0);
+        Paint(c.rows);
+        for (int column : c.blueReels) Reel(column, Prototype::BlueNormal);
+        logic->InvalidatePotentialMatchCache();
+        std::unique_ptr<KoGameLogic> full = logic->MakeCopyForAI();
+        std::unique_ptr<KoGameLogic> unread = logic->MakeCopyForAI();
+        KoGameLogicTestAccess::MarkHintUnread(*logic, *unread);
+        ASSERT_TRUE(KoGameLogicTestAccess::HintUnread(*unread));
+        EXPECT_FALSE(KoGameLogicTestAccess::HintUnread(*full));
+        VoRandomGenerator probe(logic->RandomState());
+        if (c.draws) probe.Range(0, 2);
+        full->UpdateHintTarget();
+        unread->UpdateHintTarget();
+        EXPECT_EQ(full->HintTarget == VoPointInt2d::Min, std::string(c.name) == "none");
+        const float next = probe.value();
+        EXPECT_EQ(full->RandomState().value(), next);
+        EXPECT_EQ(unread->RandomState().value(), next);
+    }
+}
+
+TEST_F(KoGameLogicShootingTest, ALevelThatAsksForLegalMovesKeepsItsCopiesHints) {
+    using UIType = KoEventConditionUIAction::UIType;
+    struct Case {
+        const char* name;
+        std::shared_ptr<KoEventCondition> condition;
+        bool unread;
+    };
+    const std::vector<Case> cases = {
+        {"a specific square", std::make_shared<KoEventConditionUIAction>(UIType::SpecificBoardSquare, nullptr), true},
+        {"a legal square", std::make_shared<KoEventConditionUIAction>(UIType::LegalBoardSquare, nullptr), false},
+        {"the spin button enabled", std::make_shared<KoEventConditionSpinButtonEnabled>(), false},
+    };
+    SetGoal(Tag::Blue);
+    std::unique_ptr<KoGameLogic> plain = logic->MakeCopyForAI();
+    KoGameLogicTestAccess::MarkHintUnread(*logic, *plain);
+    EXPECT_TRUE(KoGameLogicTestAccess::HintUnread(*plain)) << "a goal counts no moves";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on a game of its own, made from the one with the goal.
+        std::unique_ptr<KoGameLogic> game = logic->MakeCopyForAI();
+        auto event = std::make_shared<KoGameEvent>(KoGameEvent::Conditions{c.condition},
+                                                   std::make_shared<const KoGameEvent::Payloads>());
+        event->Name = "Tutorial";
+        game->LevelDefinition().AddNamedEvent(event);
+        std::unique_ptr<KoGameLogic> copy = game->MakeCopyForAI();
+        KoGameLogicTestAccess::MarkHintUnread(*game, *copy);
+        EXPECT_EQ(KoGameLogicTestAccess::HintUnread(*copy), c.unread);
+    }
 }
 
 TEST_F(KoGameLogicShootingTest, HintSetByAPayloadStays) {

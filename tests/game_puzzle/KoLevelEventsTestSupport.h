@@ -31,6 +31,9 @@ struct KoGameLogicTestAccess {
         logic._levelDefinition = std::move(level);
     }
     static void DisableAnalytics(KoGameLogic& logic) { logic._disableAnalytics = true; }
+    // A lookahead copy's hint, marked as the game marks it.
+    static void MarkHintUnread(const KoGameLogic& logic, KoGameLogic& lookahead) { logic.MarkHintUnread(lookahead); }
+    static bool HintUnread(const KoGameLogic& logic) { return logic._hintUnread; }
     static void SetSpot(KoGameLogic& logic, std::shared_ptr<const KoProgressSpot> spot) {
         logic._currentSpot = std::move(spot);
     }

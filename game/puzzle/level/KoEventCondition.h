@@ -43,6 +43,9 @@ public:
     // The sample gem of the HUD picture and the analytics identifier, or null.
     virtual const KoGemGroup* GetGemForCondition() const { return nullptr; }
     virtual void ResetProgress() {}
+    // Whether counting a node may ask the game for its legal moves (the
+    // potential matches the hint update fills).
+    virtual bool AsksForLegalMoves() const { return false; }
 
 protected:
     // After a counting step: attaches a goal-progress result to the node when

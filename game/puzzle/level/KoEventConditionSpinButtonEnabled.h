@@ -16,6 +16,7 @@ public:
     using KoEventCondition::GetGoalText;
     std::string GetGoalText(float, bool, const KoConfigViewTable*) const override { return {}; }
     void ResetProgress() override { _triggered = false; }
+    bool AsksForLegalMoves() const override { return true; }
 
 private:
     bool _triggered = false;

@@ -24,6 +24,7 @@ public:
     using KoEventCondition::GetGoalText;
     std::string GetGoalText(float, bool, const KoConfigViewTable*) const override { return {}; }
     void ResetProgress() override { _triggered = false; }
+    bool AsksForLegalMoves() const override { return _buttonType == UIType::LegalBoardSquare; }
 
 private:
     bool Passes(const KoMoveResults& node, KoGameLogic* logic) const;

@@ -90,9 +90,10 @@ float Remaining(const KoEventCondition& condition, float partialProgress) {
 
 // The counting kinds report a missing node or logic; the caller then returns false.
 bool ArgumentsPresent(const KoMoveResults* node, const KoGameLogic* logic) {
+    if (node != nullptr && logic != nullptr) return true;
     VoAssert::IsNotNull(node, "Event condition needs a result node.");
     VoAssert::IsNotNull(logic, "Event condition needs a game logic.");
-    return node != nullptr && logic != nullptr;
+    return false;
 }
 
 }  // namespace

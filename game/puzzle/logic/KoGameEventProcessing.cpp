@@ -23,7 +23,8 @@ void KoGameEvent::ProcessMoveResults(KoMoveResults* node, KoGameLogic& logic) {
         met = met && (metByNode || metBefore);
     }
     if (LimitFiring && FiredThisTurn) return;
-    if (IsCurrentGoal(logic)) logic.UpdateGoalProgressData(*this);
+    // The goal's progress record is kept only while analytics are on.
+    if (!logic.AnalyticsDisabled() && IsCurrentGoal(logic)) logic.UpdateGoalProgressData(*this);
     if (!met) return;
     // The payload list is shared and never changes, so it outlives a payload
     // that switches this event off.

@@ -590,6 +590,9 @@ private:
     std::vector<std::vector<PostMoveRecord>> _postMoveParameters;
     std::vector<std::vector<KoGemPiece*>> _postMoveSources;
     bool _disableAnalytics = false;
+    // A lookahead copy whose hint and potential matches nothing reads: its
+    // hint update only makes the draw (see MarkHintUnread).
+    bool _hintUnread = false;
     std::shared_ptr<VoJsonDictionary> _goalData;
     std::shared_ptr<VoJsonDictionary> _goalProgressData;
     std::shared_ptr<VoJsonList> _levelMechanics;
@@ -643,6 +646,10 @@ private:
     const MatchArea* CachedPotentialMatch(VoPointInt2d square) const;
     // Caches area as the square's (copied into the slot's storage).
     const MatchArea& CachePotentialMatch(VoPointInt2d square, const MatchArea& area);
+    // Marks a lookahead copy of this game as one whose hint is not read:
+    // unless the level has a condition that asks for legal moves, nothing
+    // asks a copy for them.
+    void MarkHintUnread(KoGameLogic& lookahead) const;
     // GeneratePotentialMatch's work, into result.
     void FillPotentialMatch(VoPointInt2d square, KoGemGroup* swapIn, MatchArea& result);
     // InternalGeneratePotentialMatch's work, into area.

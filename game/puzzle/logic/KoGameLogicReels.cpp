@@ -446,6 +446,7 @@ void KoGameLogic::GetBestLaserTarget(const std::vector<VoPointInt3d>& targets, i
     };
     for (const VoPointInt3d& target : targets) {
         std::unique_ptr<KoGameLogic> copy = MakeCopyForAI();
+        MarkHintUnread(*copy);
         KoMoveResults* shot = copy->FireReelLaserAt(target);
         copy->_levelDefinition->ProcessMoveResults(shot, *copy);
         shot->Dispose();

@@ -13,6 +13,8 @@
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/board/KoScratchList.h"
+#include "game/puzzle/level/KoEventCondition.h"
+#include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsFalseMove.h"
@@ -126,6 +128,23 @@ bool KoGameLogic::CanSpin() {
 
 void KoGameLogic::UpdateHintTarget() {
     if (HintPositionMode != KoEventPayloadOverrideHint::PositionMode::Programmatic) return;
+    if (_hintUnread) {
+        // Only the draw is seen: one sample whenever there are two moves or
+        // more, whatever their number. The squares past the second move are
+        // left unasked, since nothing reads a fill of this copy's before the
+        // cache is cleared again.
+        int found = 0;
+        const VoPointInt2d size = _board->Dimensions();
+        for (int x = 0; x < size.X && found < 2; ++x) {
+            for (int y = 0; y < size.Y && found < 2; ++y) {
+                const MoveType type = GetMoveType(VoPointInt2d(x, y));
+                if (type == MoveType::ShootGem || type == MoveType::TriggerTappable) ++found;
+            }
+        }
+        if (found >= 2) _randomState.Range(0, found);
+        HintTarget = VoPointInt2d::Min;
+        return;
+    }
     // GetLegalMoves into a list of the thread's, kept for its capacity.
     using MoveLists = KoThreadSpares<std::vector<VoPointInt2d>, 8>;
     std::vector<VoPointInt2d> moves;
@@ -141,6 +160,17 @@ void KoGameLogic::UpdateHintTarget() {
     HintTarget = moves.empty() ? VoPointInt2d::Min
                                : moves[static_cast<std::size_t>(_randomState.Range(0, static_cast<int>(moves.size())))];
     MoveLists::Give(std::move(moves));
+}
+
+void KoGameLogic::MarkHintUnread(KoGameLogic& lookahead) const {
+    for (int i = 0; i < _levelDefinition->GetNamedEventCount(); ++i) {
+        const KoGameEvent* event = _levelDefinition->GetEvent(i);
+        if (event == nullptr) continue;
+        for (const auto& condition : event->GetConditionEnumerator()) {
+            if (condition != nullptr && condition->AsksForLegalMoves()) return;
+        }
+    }
+    lookahead._hintUnread = true;
 }
 
 bool KoGameLogic::IsTappable(VoPointInt2d square) const { return _board->IsTappable(square); }
@@ -184,6 +214,17 @@ int KoGameLogic::PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn) {
     if (const MatchArea* cached = CachedPotentialMatch(square)) return GetMatchSize(*cached);
     MatchArea area = std::move(_matchFillArea);
     FillPotentialMatch(square, swapIn, area);
+    const VoPointInt2d dimensions = _board->Dimensions();
+    if (square.X >= 0 && square.Y >= 0 && square.X < dimensions.X && square.Y < dimensions.Y &&
+        _potentialMatchSlotsSize == dimensions) {
+        // The fill moves into its slot, and the slot's old list becomes the
+        // scratch list: the same cache as a copy, without copying.
+        PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * dimensions.Y + square.Y)];
+        slot.Area.swap(area);
+        slot.Generation = _potentialMatchGeneration;
+        _matchFillArea = std::move(area);
+        return GetMatchSize(slot.Area);
+    }
     const int size = GetMatchSize(CachePotentialMatch(square, area));
     _matchFillArea = std::move(area);
     return size;
@@ -455,6 +496,7 @@ bool KoGameLogic::QueueCreatedBurst(KoMoveResults* matchResults, VoPointInt2d ma
 
     // Where the powerup will land once the board has settled, found on a copy.
     std::unique_ptr<KoGameLogic> lookahead = MakeCopyForAI();
+    MarkHintUnread(*lookahead);
     KoGemGroup* marker = lookahead->_arena->NewGroup();
     marker->AddPiece(KoDefinitionTableGems::Instance().MakeGem(Prototype::ABurst, *lookahead->_arena,
                                                                _settings.SuperwildsAffectAdjacent));
