@@ -16,6 +16,12 @@ std::shared_ptr<KoStateSwitchGameScreen> KoMakeSwitchToMapSetup(std::shared_ptr<
     VoGameScreenAsset* mapScreen = player != nullptr ? player->GetCurrentMapScreen() : nullptr;
     if (mapScreen == nullptr) {
         VoDebug::LogError("No current map screen to switch to.");
+        // A game config that lists no map screen (a downloaded layer that
+        // emptied the list) leaves nowhere to go.
+        const std::shared_ptr<KoGameConfig> config = player != nullptr ? KoGameConfig::Instance() : nullptr;
+        if (config != nullptr && config->MapScreens->Count() <= 0) {
+            KoStateSwitchGameScreen::NoteScreenFailure("the game config lists no map screen");
+        }
         return nullptr;
     }
     std::shared_ptr<IVoGameScreen> next = std::dynamic_pointer_cast<VoGameScreenAsset>(mapScreen->shared_from_this());

@@ -86,6 +86,8 @@ std::optional<std::string> KoStateSwitchGameScreen::ScreenProblem(IVoGameScreen&
 
 const std::optional<std::string>& KoStateSwitchGameScreen::LastScreenFailure() noexcept { return gLastScreenFailure; }
 
+void KoStateSwitchGameScreen::NoteScreenFailure(std::string problem) { gLastScreenFailure = std::move(problem); }
+
 KoStateSwitchGameScreen::KoStateSwitchGameScreen(std::shared_ptr<VoState> nextState,
                                                  std::shared_ptr<IVoGameScreen> nextScreen, bool unloadUnusedAssets)
     : KoStateSwitchGameScreen(std::move(nextState), nullptr, false, std::move(nextScreen), unloadUnusedAssets) {}
