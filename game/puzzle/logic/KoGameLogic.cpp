@@ -191,6 +191,9 @@ KoGameLogic::KoGameLogic(NoBoards, const VoRandomGenerator* continueFrom)
     TakeScratch(_matchFillArea);
     TakeScratch(_matchFillWildArea);
     TakeScratch(_matchGemsArea);
+    TakeScratch(_combinedSuperwildDestinations);
+    TakeScratch(_queuedCreatedPowerupContributors);
+    TakeScratch(_matchSizes);
 }
 
 KoGameLogic::~KoGameLogic() {
@@ -202,6 +205,12 @@ KoGameLogic::~KoGameLogic() {
     GiveScratch(_matchFillArea);
     GiveScratch(_matchFillWildArea);
     GiveScratch(_matchGemsArea);
+    GiveScratch(_combinedSuperwildDestinations);
+    GiveScratch(_queuedCreatedPowerupContributors);
+    GiveScratch(_matchSizes);
+    GiveScratch(QueuedPatterns_LevelStart);
+    GiveScratch(QueuedPatterns_BeforePieceDrop);
+    GiveScratch(QueuedPatterns_WaitForAction);
     GiveStages(_postMoveActions);
     GiveStageLists(_postMoveParameters);
     GiveStageLists(_postMoveSources);
