@@ -211,6 +211,8 @@ KoGameLogic::~KoGameLogic() {
     GiveScratch(QueuedPatterns_LevelStart);
     GiveScratch(QueuedPatterns_BeforePieceDrop);
     GiveScratch(QueuedPatterns_WaitForAction);
+    // The stages' own lists first, then the emptied stage lists.
+    KeepPostMoveLists();
     GiveStages(_postMoveActions);
     GiveStageLists(_postMoveParameters);
     GiveStageLists(_postMoveSources);
@@ -452,6 +454,13 @@ std::vector<KoMoveResults*> KoGameLogic::ApplyPatterns(std::vector<QueuedPattern
         }
         results.push_back(applied);
     }
+    // The walked list keeps its capacity: back in place when nothing was
+    // queued meanwhile, else for the next list taken on this thread.
+    queued.clear();
+    if (patterns.empty())
+        patterns.swap(queued);
+    else
+        GiveScratch(queued);
     InvalidatePotentialMatchCache();
     UpdateHintTarget();
     return results;

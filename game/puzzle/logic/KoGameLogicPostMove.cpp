@@ -82,9 +82,7 @@ KoMoveResults* KoGameLogic::CheckPostMoveActions(bool& needsPieceDrop) {
     }
 
     if (!ranStage) {
-        _postMoveActions.clear();
-        KeepAndClear<RecordLists>(_postMoveParameters);
-        KeepAndClear<SourceLists>(_postMoveSources);
+        KeepPostMoveLists();
         _hasDonePostMatchActions = true;
         root->Dispose();
         return nullptr;
@@ -100,6 +98,12 @@ KoMoveResults* KoGameLogic::CheckPostMoveActions(bool& needsPieceDrop) {
     InvalidatePotentialMatchCache();
     UpdateHintTarget();
     return root;
+}
+
+void KoGameLogic::KeepPostMoveLists() {
+    _postMoveActions.clear();
+    KeepAndClear<RecordLists>(_postMoveParameters);
+    KeepAndClear<SourceLists>(_postMoveSources);
 }
 
 void KoGameLogic::ClearJustMadeAtGemLayer() {
