@@ -216,8 +216,10 @@ KoGameLogic::~KoGameLogic() {
     GiveStages(_postMoveActions);
     GiveStageLists(_postMoveParameters);
     GiveStageLists(_postMoveSources);
-    // The settings' lists, for the next copy's assignment to fill.
-    KoThreadSpares<Settings, 8>::Give(std::move(_settings));
+    // The settings' lists, for the next copy's assignment to fill; settings
+    // that hold none (a logic never loaded) would only displace some that do.
+    if (_settings.ContinueLevels.capacity() != 0 || _settings.Boosts.capacity() != 0)
+        KoThreadSpares<Settings, 8>::Give(std::move(_settings));
     // The slots, for the next copy to build in: the arena stays whole until
     // the next Take, after the members below are gone.
     KoGemArena::GiveBack(std::move(_arena));
