@@ -2,7 +2,7 @@
 // second on one thread beside the baseline of only loading a game (the
 // fixed cost of every run) in the same run; the level simulator on 1, 2, 4,
 // 8 and 16 workers with its speed-up over one worker; allocations per action
-// in steady state; the memory of a 2,000-action game beside the
+// in steady state, of these two and of every shipped level; the memory of a 2,000-action game beside the
 // start-of-game footprint; a lookahead copy beside building the boards it
 // copies; the game's legal-move scan beside a scan over
 // flat arrays of the same boards (the floor a game could reach); and p50
@@ -739,6 +739,31 @@ void PrintCalls(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::
     batched.Print(CallTimes::ClockPairNanoseconds());
 }
 
+// Allocations per action of every shipped level once this thread is warm
+// (a second of games, at least 20, before the counted ones), beside the same
+// games on a new thread.
+void PrintAllocations(const std::filesystem::path& content, const KoGameLogic::Settings& settings) {
+    std::printf("== allocations per action in steady state (goal 0), beside the same games on a new thread\n");
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        const std::shared_ptr<KoConfigLevel> level =
+            ReadLevel(content / "Config/Puzzles" / (std::string(name) + ".voconfig"));
+        VoRandomGenerator random(12345);
+        int games = 0;
+        const Clock::time_point start = Clock::now();
+        while (games < 20 || SecondsSince(start) < 1.0) {
+            std::unique_ptr<KoGameLogic> game =
+                KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap);
+            ++games;
+        }
+        const double steady = CountedAllocationsPerAction(level, settings);
+        double cold = 0.0;
+        std::thread fresh([&] { cold = CountedAllocationsPerAction(level, settings); });
+        fresh.join();
+        std::printf("  %s: %.2f against %.2f\n", name, steady, cold);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -770,14 +795,15 @@ int main(int argc, char** argv) {
         std::printf("  baseline (load only): %.3f ms/game; a game costs %.1f loads\n", one.LoadMilliseconds,
                     one.LoadMilliseconds > 0.0 ? one.MillisecondsPerGame / one.LoadMilliseconds : 0.0);
         std::printf(
-            "  allocations per action in steady state: %.1f (goal 0); the same games on a new thread "
-            "(baseline, pools still growing): %.1f\n",
+            "  allocations per action in steady state: %.2f (goal 0); the same games on a new thread "
+            "(baseline, pools still growing): %.2f\n",
             one.AllocationsPerAction, one.ColdAllocationsPerAction);
         PrintFlatScan(level, settings, one.MillisecondsPerGame, one.ActionsPerGame);
         PrintCopyCost(level, settings);
         if (scaling) PrintScaling(level, settings);
         PrintCalls(level, settings);
     }
+    PrintAllocations(content, settings);
     std::printf("== memory, Level1\n");
     PrintMemory(content / "Config/Puzzles/Level1.voconfig", settings);
     std::filesystem::remove_all(scratch);

@@ -218,7 +218,9 @@ protected:
 };
 
 // The bounds are what the rules reach now, with a little to spare: they keep
-// the figures from growing back. Each figure is printed.
+// the figures from growing back. Three games warm little but the pools of a
+// first game, so what is left is mostly their filling (a release build warmed
+// for a second reaches about 0). Each figure is printed.
 TEST_F(KoRandomPlayAllocationTest, ShippedLevelsAllocateLittlePerActionOnceWarm) {
     if (!InstallHooks()) GTEST_SKIP() << "needs the sanitizer allocator (Debug build)";
     g_counting = true;
@@ -229,11 +231,11 @@ TEST_F(KoRandomPlayAllocationTest, ShippedLevelsAllocateLittlePerActionOnceWarm)
     const struct {
         const char* level;
         double bound;
-    } cases[] = {{"Level1", 1.5}, {"Level4", 0.5}};
+    } cases[] = {{"Level1", 1.3}, {"Level2", 0.3}, {"Level3", 0.4}, {"Level4", 0.2}, {"Level5", 0.1}};
     for (const auto& each : cases) {
         const double perAction = AllocationsPerAction(ShippedLevel(each.level));
         EXPECT_LE(perAction, each.bound) << each.level;
-        std::printf("%s: %.1f allocations per action\n", each.level, perAction);
+        std::printf("%s: %.2f allocations per action\n", each.level, perAction);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/puzzle/behaviours/KoSimpleBehaviors.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoScratchList.h"
 #include "game/puzzle/results/KoBoardResults.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDamaged.h"
@@ -189,11 +190,12 @@ KoMoveResults* KoDamagedBehaviorSpawnGem::OnDamaged(KoGemGroup& ownerGroup, VoPo
 
 KoMoveResults* KoDamagedBehaviorStopSpread::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                                       KoGemPiece& damagedPiece, VoRandomGenerator& random) const {
-    std::vector<KoMoveResults*> stunned = KoPauseSpreaders(board, _spreaderTag, _addStunResults, &damagedPiece);
+    KoScratchList<std::vector<KoMoveResults*>> stunned;
+    KoPauseSpreaders(board, _spreaderTag, _addStunResults, &damagedPiece, *stunned);
     KoMoveResults* result = nullptr;
     if (_nextBehaviorToRun != nullptr)
         result = _nextBehaviorToRun->OnDamaged(ownerGroup, position, board, damagedPiece, random);
-    for (KoMoveResults* node : stunned) {
+    for (KoMoveResults* node : *stunned) {
         if (result != nullptr)
             result->AddResultingAction(node);
         else

@@ -122,9 +122,8 @@ KoMoveResults* KoChompedBehaviorActivateLinkedGem::OnChomped(KoGemGroup&, VoPoin
     return group->OnLinkedGemDestroyed(found, board, &chompedPiece);
 }
 
-std::vector<KoMoveResults*> KoPauseSpreaders(KoBoard& board, KoGemPiece::Tag spreaderTag, bool addStunResults,
-                                             const KoGemPiece* except) {
-    std::vector<KoMoveResults*> stunned;
+void KoPauseSpreaders(KoBoard& board, KoGemPiece::Tag spreaderTag, bool addStunResults, const KoGemPiece* except,
+                      std::vector<KoMoveResults*>& stunned) {
     const VoPointInt2d size = board.Dimensions();
     for (int x = 0; x < size.X; ++x) {
         for (int y = 0; y < size.Y; ++y) {
@@ -139,17 +138,17 @@ std::vector<KoMoveResults*> KoPauseSpreaders(KoBoard& board, KoGemPiece::Tag spr
             }
         }
     }
-    return stunned;
 }
 
 KoMoveResults* KoChompedBehaviorStopSpread::OnChomped(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                                       KoGemPiece& chompedPiece) const {
-    std::vector<KoMoveResults*> stunned = KoPauseSpreaders(board, _spreaderTag, _addStunResults, &chompedPiece);
+    KoScratchList<std::vector<KoMoveResults*>> stunned;
+    KoPauseSpreaders(board, _spreaderTag, _addStunResults, &chompedPiece, *stunned);
     KoMoveResults* result = nullptr;
     if (_nextBehaviorToRun != nullptr)
         result = _nextBehaviorToRun->OnChomped(ownerGroup, position, board, chompedPiece);
     if (result == nullptr) result = KoMoveResultsStateEntry::GetFromPool(0.0f, StateReason::PlaceHolder);
-    for (KoMoveResults* node : stunned) result->AddResultingAction(node);
+    for (KoMoveResults* node : *stunned) result->AddResultingAction(node);
     return result;
 }
 

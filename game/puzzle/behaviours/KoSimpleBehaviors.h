@@ -80,9 +80,9 @@ public:
 // then runs the next link. Always answers a result.
 // Pauses every piece on the board's gem layer that carries the spreader tag
 // and is not paused yet; with addStunResults, one stunned result for each
-// such piece other than except (the caller attaches them).
-std::vector<KoMoveResults*> KoPauseSpreaders(KoBoard& board, KoGemPiece::Tag spreaderTag, bool addStunResults,
-                                             const KoGemPiece* except);
+// such piece other than except, added to stunned (the caller attaches them).
+void KoPauseSpreaders(KoBoard& board, KoGemPiece::Tag spreaderTag, bool addStunResults, const KoGemPiece* except,
+                      std::vector<KoMoveResults*>& stunned);
 
 class KoChompedBehaviorStopSpread final : public IKoChompedBehavior {
 public:

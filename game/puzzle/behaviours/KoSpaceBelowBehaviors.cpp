@@ -81,6 +81,19 @@ void HoldFor(KoGemPiece& maker, int delay) noexcept {
     if (delay >= 1) maker.TimeUntilAction = delay == INT_MAX ? INT_MAX : delay + 1;
 }
 
+// A list of the one mix name, shared: the lists are read-only, so every
+// order of one name takes the thread's same list.
+KoGemPiece::MixNames OneMixName(const std::string& name) {
+    constexpr std::size_t Kept = 64;
+    thread_local std::vector<KoGemPiece::MixNames> lists;
+    for (const KoGemPiece::MixNames& list : lists) {
+        if ((*list)[0] == name) return list;
+    }
+    auto list = std::make_shared<const std::vector<std::string>>(1, name);
+    if (lists.size() < Kept) lists.push_back(list);
+    return list;
+}
+
 }  // namespace
 
 float KoSpaceBelowBehaviorDrop::ArrivalSpeed(float initialSpeed, float distance) noexcept {
@@ -153,7 +166,7 @@ KoMoveResults* KoSpaceBelowBehaviorMaker::OnSpaceBelow(KoGemGroup&, KoGemPiece& 
         index = index + 1 == mixes.Count() ? 0 : index + 1;
         HoldFor(controllingPiece, mixes.Delay(index));
     }
-    auto current = std::make_shared<const std::vector<std::string>>(1, mixes.Name(index));
+    KoGemPiece::MixNames current = OneMixName(mixes.Name(index));
     // A negative delay orders once from the mix, then the maker starts over.
     if (mixes.Delay(index) < 0) {
         index = 0;

@@ -13,6 +13,7 @@
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoScratchList.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsGemActivating.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
@@ -32,16 +33,17 @@ using DestroyedReason = KoMoveResultsGemPieceDestroyed::Reason;
 
 // ---- scheduling ----------------------------------------------------------------
 
-template <class Data, class Behavior>
-void Schedule(KoGameLogic& logic, Stage stage, const Behavior* behavior,
-              KoMoveResults* (Behavior::*operation)(const KoPostMoveRecords&, KoGameLogic&) const,
-              KoGemPiece& actingPiece, KoBoard& board, VoPointInt3d position) {
+// The operation is a template argument: the callable holds the behaviour
+// alone and fits in the function's own storage.
+template <class Data, auto Operation, class Behavior>
+void Schedule(KoGameLogic& logic, Stage stage, const Behavior* behavior, KoGemPiece& actingPiece, KoBoard& board,
+              VoPointInt3d position) {
     logic.SchedulePostMoveAction(
         stage,
-        [behavior, operation](const KoPostMoveRecords& records, KoGameLogic& game) {
-            return (behavior->*operation)(records, game);
+        [behavior](const KoPostMoveRecords& records, KoGameLogic& game) {
+            return (behavior->*Operation)(records, game);
         },
-        &actingPiece, std::make_shared<Data>(&actingPiece, &board, position));
+        &actingPiece, KoMakeRecycledShared<Data>(&actingPiece, &board, position));
 }
 
 // The first piece below the acting one with a turn-elapsed slot acts too, so
@@ -99,9 +101,13 @@ void ForEachSpreadNeighbour(KoBoard& board, VoPointInt3d position, Visit&& visit
     }
 }
 
-std::vector<KoGemPiece*> TopmostOf(const KoGemGroup* group) {
-    KoGemPiece* top = group != nullptr ? group->GetTopmostPiece() : nullptr;
-    return top != nullptr ? std::vector<KoGemPiece*>{top} : std::vector<KoGemPiece*>{};
+using PieceList = std::vector<KoGemPiece*>;
+
+// The group's topmost piece alone, or nothing, in the given list.
+const PieceList& TopmostOf(const KoGemGroup* group, PieceList& into) {
+    into.clear();
+    if (KoGemPiece* top = group != nullptr ? group->GetTopmostPiece() : nullptr) into.push_back(top);
+    return into;
 }
 
 float CostOf(int chances) noexcept {
@@ -213,7 +219,14 @@ KoMoveResults* SpreadStage(const SpreadKind& kind, const KoPostMoveRecords& reco
     KoBoard& field = logic.Board();
     const KoGemFilter& kindFilter = RequireFilter(kind.Kind);
     const KoGemFilter& justMadeFilter = RequireFilter(Tag::JustMade);
-    std::vector<VoPointInt3d> spreadTargets, spreadSources, strengthenTargets, strengthenSources, done;
+    using Squares = KoScratchList<std::vector<VoPointInt3d>>;
+    Squares spreadTargetList, spreadSourceList, strengthenTargetList, strengthenSourceList, doneList;
+    std::vector<VoPointInt3d>& spreadTargets = *spreadTargetList;
+    std::vector<VoPointInt3d>& spreadSources = *spreadSourceList;
+    std::vector<VoPointInt3d>& strengthenTargets = *strengthenTargetList;
+    std::vector<VoPointInt3d>& strengthenSources = *strengthenSourceList;
+    std::vector<VoPointInt3d>& done = *doneList;
+    KoScratchList<PieceList> contributors;
 
     // Gathering: every chance of every source is one entry.
     for (const KoGameLogic::PostMoveRecord& record : records) {
@@ -271,7 +284,7 @@ KoMoveResults* SpreadStage(const SpreadKind& kind, const KoPostMoveRecords& reco
         piece->ResidualIntensification =
             source != nullptr ? KoSpreadRates::Fraction(source->ResidualIntensification) : 0.0f;
         piece->ResidualSpread = source != nullptr ? KoSpreadRates::Fraction(source->ResidualSpread) : 0.0f;
-        PlaceSpreadPiece(kind, field, *to, there, piece, TopmostOf(sourceGroup), *root, logic);
+        PlaceSpreadPiece(kind, field, *to, there, piece, TopmostOf(sourceGroup, *contributors), *root, logic);
         return 1;
     });
 
@@ -286,10 +299,9 @@ KoMoveResults* SpreadStage(const SpreadKind& kind, const KoPostMoveRecords& reco
             KoGemPiece* strengthened = FirstPieceWith(there, kind.Kind, kind.Kind);
             if (strengthened == nullptr) return 0;
             Strengthen(*strengthened);
-            const std::vector<KoGemPiece*> contributors = TopmostOf(sourceGroup);
             root->AddResultingAction(KoMoveResultsGemPieceStrengthened::GetFromPool(
                 0.0f, kind.Strengthened, strengthened->ExtraHits - 1, strengthened->ExtraHits, *to, strengthened, there,
-                &contributors));
+                &TopmostOf(sourceGroup, *contributors)));
             return 1;
         });
 
@@ -308,6 +320,8 @@ KoMoveResults* SpreadStage(const SpreadKind& kind, const KoPostMoveRecords& reco
 KoMoveResults* MakerStage(const SpreadKind& kind, const KoPostMoveRecords& records, KoGameLogic& logic) {
     KoMoveResultsStateEntry* root = KoMoveResultsStateEntry::GetFromPool(0.0f, kind.MakerRoot);
     const KoGemFilter& kindFilter = RequireFilter(kind.Kind);
+    KoScratchList<PieceList> makers;
+    PieceList& contributors = *makers;
     for (const KoGameLogic::PostMoveRecord& record : records) {
         if (record == nullptr || record->Piece == nullptr || record->Board == nullptr) continue;
         KoBoard& board = *record->Board;
@@ -317,7 +331,7 @@ KoMoveResults* MakerStage(const SpreadKind& kind, const KoPostMoveRecords& recor
             maker.Paused = false;
             continue;
         }
-        const std::vector<KoGemPiece*> contributors{&maker};
+        contributors.assign(1, &maker);
         ForEachSpreadNeighbour(board, record->Position, [&](VoPointInt3d neighbour) {
             KoGemGroup* there = board.GetGemAt(neighbour);
             if (kindFilter.Matches(there)) {
@@ -372,16 +386,16 @@ KoMoveResults* KoTurnElapsedBehaviorClearHitOnceData::OnTurnElapsed(KoGemGroup&,
 KoMoveResults* KoTurnElapsedBehaviorChomp::OnTurnElapsed(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                                          KoGemPiece& actingPiece, KoGameLogic* logic) const {
     if (logic != nullptr)
-        Schedule<ChompData>(*logic, Stage::Chomp, this, &KoTurnElapsedBehaviorChomp::Chomp, actingPiece, board,
-                            position);
+        Schedule<ChompData, &KoTurnElapsedBehaviorChomp::Chomp>(*logic, Stage::Chomp, this, actingPiece, board,
+                                                                position);
     return PassTurnOn(ownerGroup, position, board, actingPiece, logic);
 }
 
 KoMoveResults* KoTurnElapsedBehaviorHopUp::OnTurnElapsed(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                                          KoGemPiece& actingPiece, KoGameLogic* logic) const {
     if (logic != nullptr)
-        Schedule<HopUpData>(*logic, Stage::HopUp, this, &KoTurnElapsedBehaviorHopUp::HopUp, actingPiece, board,
-                            position);
+        Schedule<HopUpData, &KoTurnElapsedBehaviorHopUp::HopUp>(*logic, Stage::HopUp, this, actingPiece, board,
+                                                                position);
     return PassTurnOn(ownerGroup, position, board, actingPiece, logic);
 }
 
@@ -389,8 +403,8 @@ KoMoveResults* KoTurnElapsedBehaviorSpawnFrogs::OnTurnElapsed(KoGemGroup& ownerG
                                                               KoBoard& board, KoGemPiece& actingPiece,
                                                               KoGameLogic* logic) const {
     if (logic != nullptr)
-        Schedule<SpawnFrogData>(*logic, Stage::SpawnFrog, this, &KoTurnElapsedBehaviorSpawnFrogs::SpawnFrog,
-                                actingPiece, board, position);
+        Schedule<SpawnFrogData, &KoTurnElapsedBehaviorSpawnFrogs::SpawnFrog>(*logic, Stage::SpawnFrog, this,
+                                                                             actingPiece, board, position);
     return PassTurnOn(ownerGroup, position, board, actingPiece, logic);
 }
 
@@ -415,40 +429,40 @@ KoMoveResults* KoTurnElapsedBehaviorMakerTiming::OnTurnElapsed(KoGemGroup&, VoPo
 KoMoveResults* KoTurnElapsedBehaviorSpreadVines::OnTurnElapsed(KoGemGroup&, VoPointInt3d position, KoBoard& board,
                                                                KoGemPiece& actingPiece, KoGameLogic* logic) const {
     if (logic != nullptr)
-        Schedule<SpreadVinesData>(*logic, Stage::SpreadVines, this, &KoTurnElapsedBehaviorSpreadVines::SpreadVines,
-                                  actingPiece, board, position);
+        Schedule<SpreadVinesData, &KoTurnElapsedBehaviorSpreadVines::SpreadVines>(*logic, Stage::SpreadVines, this,
+                                                                                  actingPiece, board, position);
     return nullptr;
 }
 
 KoMoveResults* KoTurnElapsedBehaviorLavaMaker::OnTurnElapsed(KoGemGroup&, VoPointInt3d position, KoBoard& board,
                                                              KoGemPiece& actingPiece, KoGameLogic* logic) const {
     if (logic != nullptr)
-        Schedule<LavaMakerData>(*logic, Stage::LavaMaker, this, &KoTurnElapsedBehaviorLavaMaker::LavaMaker, actingPiece,
-                                board, position);
+        Schedule<LavaMakerData, &KoTurnElapsedBehaviorLavaMaker::LavaMaker>(*logic, Stage::LavaMaker, this, actingPiece,
+                                                                            board, position);
     return nullptr;
 }
 
 KoMoveResults* KoTurnElapsedBehaviorSpreadLava::OnTurnElapsed(KoGemGroup&, VoPointInt3d position, KoBoard& board,
                                                               KoGemPiece& actingPiece, KoGameLogic* logic) const {
     if (logic != nullptr)
-        Schedule<SpreadLavaData>(*logic, Stage::SpreadLava, this, &KoTurnElapsedBehaviorSpreadLava::SpreadLava,
-                                 actingPiece, board, position);
+        Schedule<SpreadLavaData, &KoTurnElapsedBehaviorSpreadLava::SpreadLava>(*logic, Stage::SpreadLava, this,
+                                                                               actingPiece, board, position);
     return nullptr;
 }
 
 KoMoveResults* KoTurnElapsedBehaviorIceMaker::OnTurnElapsed(KoGemGroup&, VoPointInt3d position, KoBoard& board,
                                                             KoGemPiece& actingPiece, KoGameLogic* logic) const {
     if (logic != nullptr)
-        Schedule<IceMakerData>(*logic, Stage::IceMaker, this, &KoTurnElapsedBehaviorIceMaker::IceMaker, actingPiece,
-                               board, position);
+        Schedule<IceMakerData, &KoTurnElapsedBehaviorIceMaker::IceMaker>(*logic, Stage::IceMaker, this, actingPiece,
+                                                                         board, position);
     return nullptr;
 }
 
 KoMoveResults* KoTurnElapsedBehaviorSpreadIce::OnTurnElapsed(KoGemGroup&, VoPointInt3d position, KoBoard& board,
                                                              KoGemPiece& actingPiece, KoGameLogic* logic) const {
     if (logic != nullptr)
-        Schedule<SpreadIceData>(*logic, Stage::SpreadIce, this, &KoTurnElapsedBehaviorSpreadIce::SpreadIce, actingPiece,
-                                board, position);
+        Schedule<SpreadIceData, &KoTurnElapsedBehaviorSpreadIce::SpreadIce>(*logic, Stage::SpreadIce, this, actingPiece,
+                                                                            board, position);
     return nullptr;
 }
 

@@ -7,7 +7,7 @@
 //
 //   // collection (KoGameLogic::CheckPostMoveActions asks every group)
 //   logic->SchedulePostMoveAction(Stage::Chomp, boundChomp, &chomper,
-//                                 std::make_shared<KoTurnElapsedBehaviorChomp::ChompData>(&chomper, &board, at));
+//                                 KoMakeRecycledShared<KoTurnElapsedBehaviorChomp::ChompData>(&chomper, &board, at));
 //
 // One shared instance per class (the gem table's); the stage callables are
 // bound to it, so the instance must outlive every game (it does: the table
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/puzzle/board/IKoBehaviors.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 
 // A stage record of one kind: Derived names the kind, so a lookahead copy's
@@ -26,7 +27,7 @@ struct KoPostMoveDataOf : KoGameLogic::PostMoveData {
     KoPostMoveDataOf(KoGemPiece* piece, KoBoard* board, VoPointInt3d position) noexcept
         : KoGameLogic::PostMoveData(piece, board, position) {}
     KoGameLogic::PostMoveRecord Rebind(KoGemPiece* piece, KoBoard* board) const override {
-        return std::make_shared<Derived>(piece, board, Position);
+        return KoMakeRecycledShared<Derived>(piece, board, Position);
     }
 };
 

@@ -65,6 +65,11 @@ using EventTableSpares = KoThreadSpares<std::vector<std::shared_ptr<KoGameEvent>
 
 KoLevelDefinition::~KoLevelDefinition() {
     if (_flatNodes.capacity() != 0) FlatNodeSpares::Give(std::move(_flatNodes));
+    // The event payloads take a kept list for the changes when they first queue one.
+    if (QueuedEventChanges.capacity() != 0) {
+        QueuedEventChanges.clear();
+        KoThreadSpares<std::vector<EventStatus>, 8>::Give(std::move(QueuedEventChanges));
+    }
     // Events and mixes go first: a list given away must hold nothing.
     _namedEventTable.clear();
     _namedMixTable.clear();
@@ -75,6 +80,7 @@ KoLevelDefinition::~KoLevelDefinition() {
 std::shared_ptr<KoLevelDefinition> KoLevelDefinition::MakeFromConfig(const KoConfigLevel& config,
                                                                      const KoGemFactory& gems) {
     auto definition = std::make_shared<KoLevelDefinition>();
+    FlatNodeSpares::Take(definition->_flatNodes);
     definition->_levelName = config.LevelName->IsNullOrUndefined() ? config.Key() : *config.LevelName->Value();
     const auto& mixes = *config.GemMixTable;
     for (const std::string& key : mixes.Keys()) {

@@ -1,8 +1,11 @@
 // What the payload kinds of level events do when their event fires.
 
+#include <vector>
+
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "game/puzzle/board/KoGemMix.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 #include "game/puzzle/level/KoEventPayloadApplyBoosts.h"
 #include "game/puzzle/level/KoEventPayloadDelayBoosts.h"
 #include "game/puzzle/level/KoEventPayloadEnableUI.h"
@@ -53,7 +56,12 @@ void KoEventPayloadEnableUI::Run(KoMoveResults*, const std::string&, KoGameLogic
 
 void KoEventPayloadEvent::Run(KoMoveResults*, const std::string&, KoGameLogic& logic) const {
     // Applied by the level definition once every event has seen the node.
-    logic.LevelDefinition().QueuedEventChanges.push_back({_eventName, _activatedState});
+    std::vector<KoLevelDefinition::EventStatus>& changes = logic.LevelDefinition().QueuedEventChanges;
+    if (changes.capacity() == 0) {
+        KoThreadSpares<std::vector<KoLevelDefinition::EventStatus>, 8>::Take(changes);
+        changes.reserve(4);
+    }
+    changes.push_back({_eventName, _activatedState});
 }
 
 void KoEventPayloadGemMix::Run(KoMoveResults*, const std::string&, KoGameLogic& logic) const {
@@ -177,6 +185,11 @@ void KoEventPayloadQueuePattern::Run(KoMoveResults*, const std::string&, KoGameL
         case Phase::WaitForAction: queue = &logic.QueuedPatterns_WaitForAction; break;
     }
     if (queue == nullptr) return;
+    // A list a dying logic left on the thread; the logic gives it back.
+    if (queue->capacity() == 0) {
+        KoThreadSpares<std::vector<KoGameLogic::QueuedPattern>, 8>::Take(*queue);
+        queue->reserve(4);
+    }
     queue->push_back({_patternName, _offset, _boardSlideDistance, board, _animationTime, _easeIn, _easeOut});
 }
 

@@ -199,6 +199,9 @@ KoGameLogic::KoGameLogic(NoBoards, const VoRandomGenerator* continueFrom)
     TakeScratch(_matchFillArea);
     TakeScratch(_matchFillWildArea);
     TakeScratch(_matchGemsArea);
+    TakeScratch(_combinedSuperwildDestinations);
+    TakeScratch(_queuedCreatedPowerupContributors);
+    TakeScratch(_matchSizes);
 }
 
 KoGameLogic::~KoGameLogic() {
@@ -210,11 +213,21 @@ KoGameLogic::~KoGameLogic() {
     GiveScratch(_matchFillArea);
     GiveScratch(_matchFillWildArea);
     GiveScratch(_matchGemsArea);
+    GiveScratch(_combinedSuperwildDestinations);
+    GiveScratch(_queuedCreatedPowerupContributors);
+    GiveScratch(_matchSizes);
+    GiveScratch(QueuedPatterns_LevelStart);
+    GiveScratch(QueuedPatterns_BeforePieceDrop);
+    GiveScratch(QueuedPatterns_WaitForAction);
+    // The stages' own lists first, then the emptied stage lists.
+    KeepPostMoveLists();
     GiveStages(_postMoveActions);
     GiveStageLists(_postMoveParameters);
     GiveStageLists(_postMoveSources);
-    // The settings' lists, for the next copy's assignment to fill.
-    KoThreadSpares<Settings, 8>::Give(std::move(_settings));
+    // The settings' lists, for the next copy's assignment to fill; settings
+    // that hold none (a logic never loaded) would only displace some that do.
+    if (_settings.ContinueLevels.capacity() != 0 || _settings.Boosts.capacity() != 0)
+        KoThreadSpares<Settings, 8>::Give(std::move(_settings));
     // The slots, for the next copy to build in: the arena stays whole until
     // the next Take, after the members below are gone.
     KoGemArena::GiveBack(std::move(_arena));
@@ -451,6 +464,13 @@ std::vector<KoMoveResults*> KoGameLogic::ApplyPatterns(std::vector<QueuedPattern
         }
         results.push_back(applied);
     }
+    // The walked list keeps its capacity: back in place when nothing was
+    // queued meanwhile, else for the next list taken on this thread.
+    queued.clear();
+    if (patterns.empty())
+        patterns.swap(queued);
+    else
+        GiveScratch(queued);
     InvalidatePotentialMatchCache();
     UpdateHintTarget();
     return results;

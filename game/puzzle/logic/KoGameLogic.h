@@ -478,6 +478,9 @@ private:
     // The pending stages rebuilt in the copy, naming the copy's pieces and
     // boards; records whose piece or board has no copy are dropped.
     void CopyPostMoveStagesForAI(KoGameLogic& copy, const KoCopyContext& copies) const;
+    // Empties the stage lists, their record and source lists kept on the
+    // thread for the next stages scheduled (a dying logic's too).
+    void KeepPostMoveLists();
     void ClearJustMadeAtGemLayer();
 
 public:

@@ -3,10 +3,11 @@
 // moment its animation starts; then a legal shot for the refill and the
 // patterns queued for before the drop.
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/VoAssert.h"
@@ -17,6 +18,7 @@
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
 #include "game/puzzle/board/KoRecycledAllocator.h"
+#include "game/puzzle/board/KoScratchList.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoBoardResults.h"
@@ -99,6 +101,10 @@ void DetachFrom(KoMoveResults& parent, const KoMoveResults* child) {
 // Reused per thread (nested calls take their own).
 using ChildList = std::vector<KoMoveResults*>;
 using ChildLists = KoThreadSpares<ChildList, 16>;
+
+void AppendChildren(const KoMoveResults& parent, ChildList& children) {
+    for (int i = 0; i < parent.GetNumberOfResultingActions(); ++i) children.push_back(parent.ResultingAction(i));
+}
 
 ChildList ChildrenOf(const KoMoveResults& parent) {
     ChildList children;
@@ -356,10 +362,12 @@ KoMoveResults* KoGameLogic::DropPieces() {
 void KoGameLogic::RerollRefillForLegalShot(KoMoveResults& root) {
     KoBoard& board = *_board;
     for (int attempt = 0; attempt < _maximumRefillRerolls && !HasSufficientMovePossibilities(); ++attempt) {
-        std::unordered_map<const KoGemGroup*, KoGemGroup*> replaced;
-        std::vector<KoGemGroup*> undone;
-        const std::vector<KoMoveResults*> children = ChildrenOf(root);
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        // Few groups (a row at most): a kept list searched in order.
+        KoScratchList<std::vector<std::pair<const KoGemGroup*, KoGemGroup*>>> replaced;
+        KoScratchList<std::vector<KoGemGroup*>> undone;
+        KoScratchList<ChildList> children;
+        AppendChildren(root, *children);
+        for (auto it = children->rbegin(); it != children->rend(); ++it) {
             Created* old = (*it)->As<Created>();
             if (old == nullptr) continue;
             const VoPointInt3d square = board.FindGem(old->OwnerGroup());
@@ -376,8 +384,13 @@ void KoGameLogic::RerollRefillForLegalShot(KoMoveResults& root) {
             DetachFrom(root, old);
             KoGemGroup* gem = _arena->NewGroup(*drawn);
             if (KoGemGroup* standing = board.GetGemAt(square)) {
-                replaced[standing] = gem;
-                if (IsPlainRefill(*standing)) undone.push_back(standing);
+                const auto same = std::find_if(replaced->begin(), replaced->end(),
+                                               [&](const auto& entry) { return entry.first == standing; });
+                if (same != replaced->end())
+                    same->second = gem;
+                else
+                    replaced->emplace_back(standing, gem);
+                if (IsPlainRefill(*standing)) undone->push_back(standing);
             }
             board.InsertGemAt(gem, square);
             gem->OnSpawned(nullptr, board, old->InitialPosition, &root, _randomState);
@@ -393,18 +406,21 @@ void KoGameLogic::RerollRefillForLegalShot(KoMoveResults& root) {
             }
             old->Dispose();
         }
-        if (replaced.empty()) continue;
+        if (replaced->empty()) continue;
         // Given back once the moves below no longer name them: a slot reused
         // in this attempt would otherwise read as one of the replaced groups.
         const auto reclaim = [&] {
-            for (KoGemGroup* group : undone) _arena->Reclaim(group);
+            for (KoGemGroup* group : *undone) _arena->Reclaim(group);
         };
-        const std::vector<KoMoveResults*> after = ChildrenOf(root);
-        for (auto it = after.rbegin(); it != after.rend(); ++it) {
+        KoScratchList<ChildList> after;
+        AppendChildren(root, *after);
+        for (auto it = after->rbegin(); it != after->rend(); ++it) {
             Moved* old = (*it)->As<Moved>();
             if (old == nullptr) continue;
-            const auto found = replaced.find(old->MovedGem());
-            if (found == replaced.end()) continue;
+            const KoGemGroup* moved = old->MovedGem();
+            const auto found = std::find_if(replaced->begin(), replaced->end(),
+                                            [&](const auto& entry) { return entry.first == moved; });
+            if (found == replaced->end()) continue;
             DetachFrom(root, old);
             root.AddResultingAction(Moved::GetFromPool(old->DeltaTime, old->Initiator, old->InitialPosition,
                                                        old->FinalPosition, found->second, old->Speed));

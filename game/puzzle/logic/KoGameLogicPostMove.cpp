@@ -1,6 +1,7 @@
 // The post-move pass: collection, the stage run with its piece-drop
 // interrupt, and the stage lists of lookahead copies.
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -9,9 +10,29 @@
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoRecycledAllocator.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
+
+namespace {
+
+// Stage lists of the thread's, kept for their capacity while no stage holds
+// them: a stage without capacity takes one as it is scheduled.
+using RecordLists = KoThreadSpares<std::vector<KoGameLogic::PostMoveRecord>, 32>;
+using SourceLists = KoThreadSpares<std::vector<KoGemPiece*>, 32>;
+
+template <class Spares, class Lists>
+void KeepAndClear(Lists& lists) {
+    for (auto& list : lists) {
+        if (list.capacity() == 0) continue;
+        list.clear();
+        Spares::Give(std::move(list));
+    }
+    lists.clear();
+}
+
+}  // namespace
 
 KoMoveResults* KoGameLogic::CheckPostMoveActions(bool& needsPieceDrop) {
     needsPieceDrop = false;
@@ -44,12 +65,15 @@ KoMoveResults* KoGameLogic::CheckPostMoveActions(bool& needsPieceDrop) {
         // Taken out before the call: a stage that eats pieces withdraws their
         // records while it runs, and its own list must stay as it was given.
         const PostMoveAction action = std::move(_postMoveActions[stage]);
-        const std::vector<PostMoveRecord> records = std::move(_postMoveParameters[stage]);
+        std::vector<PostMoveRecord> records = std::move(_postMoveParameters[stage]);
         _postMoveActions[stage] = nullptr;
-        _postMoveParameters[stage] = std::vector<PostMoveRecord>();
-        _postMoveSources[stage] = std::vector<KoGemPiece*>();
+        _postMoveParameters[stage].clear();
+        _postMoveSources[stage].clear();
 
-        if (KoMoveResults* result = action(records, *this)) root->AddResultingAction(result);
+        KoMoveResults* result = action(records, *this);
+        records.clear();
+        if (records.capacity() != 0) RecordLists::Give(std::move(records));
+        if (result != nullptr) root->AddResultingAction(result);
         ranStage = true;
         if (stage < StagesThatNeedPieceDrop.size() && StagesThatNeedPieceDrop[stage]) {
             needsPieceDrop = true;
@@ -58,9 +82,7 @@ KoMoveResults* KoGameLogic::CheckPostMoveActions(bool& needsPieceDrop) {
     }
 
     if (!ranStage) {
-        _postMoveActions.clear();
-        _postMoveParameters.clear();
-        _postMoveSources.clear();
+        KeepPostMoveLists();
         _hasDonePostMatchActions = true;
         root->Dispose();
         return nullptr;
@@ -76,6 +98,12 @@ KoMoveResults* KoGameLogic::CheckPostMoveActions(bool& needsPieceDrop) {
     InvalidatePotentialMatchCache();
     UpdateHintTarget();
     return root;
+}
+
+void KoGameLogic::KeepPostMoveLists() {
+    _postMoveActions.clear();
+    KeepAndClear<RecordLists>(_postMoveParameters);
+    KeepAndClear<SourceLists>(_postMoveSources);
 }
 
 void KoGameLogic::ClearJustMadeAtGemLayer() {
@@ -99,9 +127,24 @@ void KoGameLogic::SchedulePostMoveAction(PostMoveStage stage, PostMoveAction act
         _postMoveParameters.emplace_back();
         _postMoveSources.emplace_back();
     }
+    // A stage without a list of its own takes a kept one, with room for a
+    // record per square at once rather than growing to it.
+    const VoPointInt2d size = _board->Dimensions();
+    const std::size_t squares =
+        static_cast<std::size_t>(std::max(size.X, 0)) * static_cast<std::size_t>(std::max(size.Y, 0));
+    std::vector<PostMoveRecord>& records = _postMoveParameters[index];
+    if (records.capacity() == 0) {
+        RecordLists::Take(records);
+        records.reserve(squares);
+    }
+    std::vector<KoGemPiece*>& sources = _postMoveSources[index];
+    if (sources.capacity() == 0) {
+        SourceLists::Take(sources);
+        sources.reserve(squares);
+    }
     _postMoveActions[index] = std::move(actionToTake);
-    _postMoveParameters[index].push_back(std::move(parameters));
-    _postMoveSources[index].push_back(source);
+    records.push_back(std::move(parameters));
+    sources.push_back(source);
 }
 
 void KoGameLogic::PostMoveSourceDestroyed(const KoGemPiece* source) {

@@ -8,6 +8,7 @@
 #include "engine/core/base/VoPointInt3d.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/config/KoConfigLevel.h"
+#include "game/puzzle/board/KoScratchList.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResults.h"
 
@@ -67,8 +68,8 @@ public:
             } else {
                 // Straight to the firing: unlike the player's tap, no move is
                 // used and the tap is not counted.
-                _tapped.assign(1, square);
-                move = Timed("FirePowerup", [&] { return _game.FirePowerup(_tapped); });
+                _tapped->assign(1, square);
+                move = Timed("FirePowerup", [&] { return _game.FirePowerup(*_tapped); });
                 operation = "FirePowerup";
             }
         }
@@ -77,9 +78,9 @@ public:
 
     void AfterMove() {
         if (Timed("CanFireReelLaser", [&] { return _game.CanFireReelLaser(); })) {
-            _laserTargets.clear();
+            _laserTargets->clear();
             if (KoMoveResults* laser =
-                    Timed("CheckForReelLaser", [&] { return _game.CheckForReelLaser(_laserTargets); }))
+                    Timed("CheckForReelLaser", [&] { return _game.CheckForReelLaser(*_laserTargets); }))
                 Settle("CheckForReelLaser", laser);
         }
         bool needsPieceDrop = true;
@@ -105,9 +106,9 @@ private:
     KoGameLogic& _game;
     KoRandomPlay::Observer* _observer;
     const bool _timed;
-    // The tapped square and the laser's targets, in lists kept for their capacity.
-    std::vector<VoPointInt2d> _tapped;
-    std::vector<VoPointInt3d> _laserTargets;
+    // The tapped square and the laser's targets, in the thread's kept lists.
+    KoScratchList<std::vector<VoPointInt2d>> _tapped;
+    KoScratchList<std::vector<VoPointInt3d>> _laserTargets;
 };
 
 }  // namespace
@@ -130,7 +131,8 @@ KoRandomPlay::Outcome KoRandomPlay::PlayToEnd(KoGameLogic& game, VoRandomGenerat
     Turn turn(game, observer);
     int spinsWithoutShot = 0;
     bool lastWasSpin = false;
-    std::vector<VoPointInt2d> legal;
+    KoScratchList<std::vector<VoPointInt2d>> legalList;
+    std::vector<VoPointInt2d>& legal = *legalList;
     while (!game.IsWon() && !game.IsLost()) {
         if (outcome.Actions >= actionCap) {
             outcome.Ending = End::ActionCap;
