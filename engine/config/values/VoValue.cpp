@@ -28,17 +28,21 @@ constexpr VoValueSource kLayerBits = VoValueSource::Undefined | VoValueSource::C
 std::atomic<VoValue::CommandFactory> gCommandFactory{nullptr};
 
 // Whether the value is a patch command, by its class: a cross cast walks the
-// whole class tree, and every decoded node asks. Each thread keeps the last
-// answers for a few classes.
+// whole class tree, and every decoded node asks. Each thread keeps the
+// answers for its classes, in a table large enough for every value class
+// the content uses (a smaller one lost most answers to collisions).
 bool IsPatchCommand(const VoValue& value) {
     struct Answer {
-        const std::type_info* type = nullptr;
-        bool command = false;
+        const std::type_info* type;
+        bool command;
     };
-    constexpr std::size_t kAnswers = 32;
-    thread_local Answer answers[kAnswers];
+    constexpr unsigned kAnswerBits = 10;
+    // Zero-initialised: no guard on each use.
+    thread_local Answer answers[std::size_t{1} << kAnswerBits];
     const std::type_info& type = typeid(value);
-    Answer& answer = answers[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kAnswers];
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(&type);
+    const auto slot = static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kAnswerBits));
+    Answer& answer = answers[slot];
     if (answer.type != &type) {
         answer.command = dynamic_cast<const IVoPatchCommand*>(&value) != nullptr;
         answer.type = &type;
