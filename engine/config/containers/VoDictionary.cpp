@@ -2,6 +2,7 @@
 
 #include "engine/config/containers/VoContainerOps.h"
 #include "engine/config/containers/VoWritePrefetch.h"
+#include "engine/config/values/VoDecodeTarget.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoValueBlock.h"
 #include "engine/config/values/VoValueType.h"
@@ -952,7 +953,10 @@ void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::valu
             field = FindDeclaredField(key, place, declared);
         }
         if (field != nullptr) {
-            if (!field->IsBuilt()) InsertBuiltField(*field, place);
+            if (!field->IsBuilt()) {
+                const VoDecodeTarget::Scope target(node);
+                InsertBuiltField(*field, place);
+            }
             child = field->_value.get();
             hint = place + 1;
             if (cursor != nullptr) *cursor = {this, field, place};
