@@ -165,6 +165,13 @@ KeptLiteral& LiteralSlot(const char* key) noexcept {
     return slots[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
 }
 
+// The lasting text of a declared key, by its literal.
+const std::string& LastingKeyOfLiteral(const char* key) {
+    KeptLiteral& literal = LiteralSlot(key);
+    if (literal.literal != key) literal = {key, &VoLastingKey(key)};
+    return *literal.lasting;
+}
+
 }  // namespace
 
 const std::string& VoRecordLayout::LastingKey(uint32_t groupPosition, const char* key) {
@@ -235,7 +242,7 @@ void VoDictionaryBase::InsertBuiltField(const VoFieldBase& field, size_t positio
     building._value = value;
     // As registration would have: the record was undefined and held by
     // nothing then, so the field's source reached no one.
-    InsertAt(position, *field._lastingKey, true, std::move(value));
+    InsertAt(position, LastingKeyOfLiteral(field.Key()), true, std::move(value));
     building._builder.store(nullptr, std::memory_order_release);
     _pendingFields.fetch_sub(1, std::memory_order_acq_rel);
 }
@@ -312,8 +319,8 @@ bool VoDictionaryBase::RegisterPendingField(VoFieldBase& field, VoRecordLayout& 
     if (!layout.IsVerified(groupPosition) && ChainHoldsKey(field)) {
         throw std::invalid_argument("Cannot add value for existing key " + std::string(field.Key()));
     }
+    // Its lasting key is found when it is built: most waiting fields never are.
     field._owner = this;
-    field._lastingKey = &layout.LastingKey(groupPosition, field.Key());
     // The record is still being built: no other thread sees it.
     _pendingFields.store(_pendingFields.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     layout.NoteAdded(groupPosition, static_cast<uint32_t>(StoredTable()->_entries.size()), true);
