@@ -388,18 +388,25 @@ struct DecodeRoom {
 };
 
 DecodeRoom& DecodeRoomOf(const VoRecordLayout* layout) {
-    // Records of one class often come in runs (the pieces of a list).
-    thread_local const VoRecordLayout* lastLayout = nullptr;
-    thread_local DecodeRoom* lastRoom = nullptr;
-    if (layout == lastLayout && lastRoom != nullptr) return *lastRoom;
+    // Nested records of a few classes take turns (an element, its group, the
+    // group's pieces): each thread keeps the rooms of the classes it met.
+    struct Kept {
+        const VoRecordLayout* layout;
+        DecodeRoom* room;
+    };
+    constexpr unsigned kKeptBits = 8;
+    // Zero-initialised: no guard on each use.
+    thread_local Kept kept[std::size_t{1} << kKeptBits];
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(layout);
+    Kept& slot = kept[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kKeptBits))];
+    if (slot.layout == layout && slot.room != nullptr) return *slot.room;
     static std::mutex mutex;
     // Never freed: one entry per record class.
     static auto* rooms = new std::unordered_map<const VoRecordLayout*, std::unique_ptr<DecodeRoom>>();
     const std::lock_guard lock(mutex);
     std::unique_ptr<DecodeRoom>& room = (*rooms)[layout];
     if (!room) room = std::make_unique<DecodeRoom>();
-    lastLayout = layout;
-    lastRoom = room.get();
+    slot = {layout, room.get()};
     return *room;
 }
 
