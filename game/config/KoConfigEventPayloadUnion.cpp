@@ -1,5 +1,7 @@
 #include "game/config/KoConfigEventPayloadUnion.h"
 
+#include "engine/config/values/VoDecodeTarget.h"
+
 #include "game/config/KoConfigEventOverrideBurst.h"
 #include "game/config/KoConfigEventOverrideLaser.h"
 #include "game/config/KoConfigEventOverrideReels.h"
@@ -90,6 +92,10 @@ KoConfigEventPayloadUnion::KoConfigEventPayloadUnion()
 
 void KoConfigEventPayloadUnion::SetDefaultMember() {
     ValueTypeId().SetValue(PayloadTypeIds()[DefaultMemberIndex]);
+    // A union decoded at once from an object makes a fresh member of the
+    // type it names (the default type when it names none) and drops the one
+    // it held: the default member is not built for that.
+    if (VoDecodeTarget::ObjectFor(*this) != nullptr) return;
     SetValue(std::make_shared<KoConfigEventPayloadQueueGoal>());
 }
 

@@ -1,5 +1,8 @@
 #include "game/config/KoConfigGemGroup.h"
 
+#include "engine/config/values/VoDecodeTarget.h"
+#include "engine/config/values/VoJsonDom.h"
+
 #include <cstdint>
 
 namespace {
@@ -14,10 +17,20 @@ bool MakesBigGem(Proto prototype) {
            prototype == Proto::Totem;
 }
 
+// Whether the group is decoded at once from an object whose pieces are a
+// list: decoding them drops whatever pieces the group held (the list's rule
+// is Replace), the default piece included, and the group ends the same.
+bool DecodeReplacesPieces(const VoValue& group) {
+    const boost::json::value* pieces = VoDecodeTarget::MemberFor(group, "Pieces");
+    return pieces != nullptr && pieces->is_array();
+}
+
 }  // namespace
 
 KoConfigGemGroup::KoConfigGemGroup(VoValidityChecks checks) : VoDictionary(checks) {
-    if (checks != VoValidityChecks::Optional) AddDefaultPiece(VoValueSource::CodeDefault);
+    if (checks != VoValidityChecks::Optional && !DecodeReplacesPieces(*this)) {
+        AddDefaultPiece(VoValueSource::CodeDefault);
+    }
 }
 
 void KoConfigGemGroup::AddDefaultPiece(VoValueSource source) {

@@ -2,6 +2,7 @@
 
 #include "engine/config/containers/VoContainerOps.h"
 #include "engine/config/containers/VoWritePrefetch.h"
+#include "engine/config/values/VoDecodeTarget.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoValueBlock.h"
 #include "engine/config/values/VoValueType.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -145,17 +147,49 @@ const std::string& VoLastingKey(std::string_view key) {
     return *it;
 }
 
+namespace {
+
+// The lasting texts of declared keys by the address of their literal: a
+// field's key is a string literal (see VoField), whose text never changes,
+// so its address finds the text again without comparing it.
+struct KeptLiteral {
+    const char* literal;
+    const std::string* lasting;
+};
+
+KeptLiteral& LiteralSlot(const char* key) noexcept {
+    constexpr unsigned kSlotBits = 10;
+    // Zero-initialised: no guard on each use.
+    thread_local KeptLiteral slots[std::size_t{1} << kSlotBits];
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(key);
+    return slots[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+}
+
+// The lasting text of a declared key, by its literal.
+const std::string& LastingKeyOfLiteral(const char* key) {
+    KeptLiteral& literal = LiteralSlot(key);
+    if (literal.literal != key) literal = {key, &VoLastingKey(key)};
+    return *literal.lasting;
+}
+
+}  // namespace
+
 const std::string& VoRecordLayout::LastingKey(uint32_t groupPosition, const char* key) {
-    if (groupPosition >= kKeptKeys) return VoLastingKey(key);
-    std::atomic<const std::string*>& slot = _keys[groupPosition];
-    const std::string* kept = slot.load(std::memory_order_acquire);
-    if (kept == nullptr) {
-        kept = &VoLastingKey(key);
-        // Racing instances intern the same text, so either store will do.
-        slot.store(kept, std::memory_order_release);
+    KeptLiteral& literal = LiteralSlot(key);
+    if (literal.literal == key) return *literal.lasting;
+    const std::string* kept = nullptr;
+    if (groupPosition < kKeptKeys) {
+        std::atomic<const std::string*>& slot = _keys[groupPosition];
+        kept = slot.load(std::memory_order_acquire);
+        if (kept == nullptr) {
+            kept = &VoLastingKey(key);
+            // Racing instances intern the same text, so either store will do.
+            slot.store(kept, std::memory_order_release);
+        }
     }
     // Every instance has the same chain; a mismatch is only a miss.
-    if (*kept != key) return VoLastingKey(key);
+    if (kept == nullptr || *kept != key) kept = &VoLastingKey(key);
+    literal = {key, kept};
     return *kept;
 }
 
@@ -208,7 +242,7 @@ void VoDictionaryBase::InsertBuiltField(const VoFieldBase& field, size_t positio
     building._value = value;
     // As registration would have: the record was undefined and held by
     // nothing then, so the field's source reached no one.
-    InsertAt(position, *field._lastingKey, true, std::move(value));
+    InsertAt(position, LastingKeyOfLiteral(field.Key()), true, std::move(value));
     building._builder.store(nullptr, std::memory_order_release);
     _pendingFields.fetch_sub(1, std::memory_order_acq_rel);
 }
@@ -285,9 +319,10 @@ bool VoDictionaryBase::RegisterPendingField(VoFieldBase& field, VoRecordLayout& 
     if (!layout.IsVerified(groupPosition) && ChainHoldsKey(field)) {
         throw std::invalid_argument("Cannot add value for existing key " + std::string(field.Key()));
     }
+    // Its lasting key is found when it is built: most waiting fields never are.
     field._owner = this;
-    field._lastingKey = &layout.LastingKey(groupPosition, field.Key());
-    _pendingFields.fetch_add(1, std::memory_order_relaxed);
+    // The record is still being built: no other thread sees it.
+    _pendingFields.store(_pendingFields.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     layout.NoteAdded(groupPosition, static_cast<uint32_t>(StoredTable()->_entries.size()), true);
     return true;
 }
@@ -353,18 +388,25 @@ struct DecodeRoom {
 };
 
 DecodeRoom& DecodeRoomOf(const VoRecordLayout* layout) {
-    // Records of one class often come in runs (the pieces of a list).
-    thread_local const VoRecordLayout* lastLayout = nullptr;
-    thread_local DecodeRoom* lastRoom = nullptr;
-    if (layout == lastLayout && lastRoom != nullptr) return *lastRoom;
+    // Nested records of a few classes take turns (an element, its group, the
+    // group's pieces): each thread keeps the rooms of the classes it met.
+    struct Kept {
+        const VoRecordLayout* layout;
+        DecodeRoom* room;
+    };
+    constexpr unsigned kKeptBits = 8;
+    // Zero-initialised: no guard on each use.
+    thread_local Kept kept[std::size_t{1} << kKeptBits];
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(layout);
+    Kept& slot = kept[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kKeptBits))];
+    if (slot.layout == layout && slot.room != nullptr) return *slot.room;
     static std::mutex mutex;
     // Never freed: one entry per record class.
     static auto* rooms = new std::unordered_map<const VoRecordLayout*, std::unique_ptr<DecodeRoom>>();
     const std::lock_guard lock(mutex);
     std::unique_ptr<DecodeRoom>& room = (*rooms)[layout];
     if (!room) room = std::make_unique<DecodeRoom>();
-    lastLayout = layout;
-    lastRoom = room.get();
+    slot = {layout, room.get()};
     return *room;
 }
 
@@ -793,6 +835,63 @@ const std::vector<std::string>* VoDictionaryBase::PendingKeysToWrite(VoValueSour
     return &_extras->childRequiresUpload;
 }
 
+namespace {
+
+// Where the decode of a record whose fields wait stands in its field chain:
+// the declared field decoded last and its table place. Members mostly come in
+// chain order (records write them so), so the next member is most often the
+// next field, found without a lookup. Nested decodes keep their own.
+struct FieldCursor {
+    const VoDictionaryBase* record;
+    const VoFieldBase* field;
+    size_t place;
+};
+thread_local FieldCursor* currentCursor = nullptr;
+
+class FieldCursorScope {
+public:
+    explicit FieldCursorScope(const VoDictionaryBase* record)
+        : _cursor{record, nullptr, 0}, _outer(std::exchange(currentCursor, &_cursor)) {}
+    ~FieldCursorScope() { currentCursor = _outer; }
+    FieldCursorScope(const FieldCursorScope&) = delete;
+    FieldCursorScope& operator=(const FieldCursorScope&) = delete;
+
+private:
+    FieldCursor _cursor;
+    FieldCursor* _outer;
+};
+
+// Whether a declared key (a literal) spells key, without measuring it first.
+bool KeyIs(const char* declared, std::string_view key) noexcept {
+    for (size_t i = 0; i < key.size(); ++i) {
+        if (declared[i] != key[i] || declared[i] == '\0') return false;
+    }
+    return declared[key.size()] == '\0';
+}
+
+// The field after the cursor's when it is declared under key, with its table
+// place (the number of fields built before it); null otherwise, and when the
+// table no longer stands as the cursor left it.
+const VoFieldBase* NextDeclaredField(const FieldCursor& cursor, std::string_view key, size_t& place) {
+    const VoFieldBase* next = cursor.field != nullptr ? cursor.field->Next() : cursor.record->DeclaredFields();
+    if (next == nullptr || !KeyIs(next->Key(), key)) return nullptr;
+    const VoDictionaryBase::Table& table = cursor.record->StoredTable();
+    if (!table) return nullptr;
+    const VoChildren& entries = table->Entries();
+    size_t at = 0;
+    if (cursor.field != nullptr) {
+        if (cursor.place >= entries.size() || entries[cursor.place].get() != cursor.field->UntypedValue()) {
+            return nullptr;
+        }
+        at = cursor.place + 1;
+    }
+    if (next->IsBuilt() && (at >= entries.size() || entries[at].get() != next->UntypedValue())) return nullptr;
+    place = at;
+    return next;
+}
+
+}  // namespace
+
 void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSource source) {
     if (!IsNullOrUndefined() && MergeRule() == VoMergeRule::Custom) {
         VoConfigUtils::RunContainerCustomMerge(*this, node, source);
@@ -815,6 +914,8 @@ void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSou
             table._entries = std::move(entries);
         }
     }
+    std::optional<FieldCursorScope> cursor;
+    if (_pendingFields.load(std::memory_order_relaxed) != 0) cursor.emplace(this);
     bool restoredPending = false;
     // A member that fails does not cost the members after it: they are
     // decoded, and the first failure is raised at the end.
@@ -868,10 +969,21 @@ void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::valu
         // Fields that wait stay waiting unless the document names them.
         size_t place = 0;
         bool declared = false;
-        if (const VoFieldBase* field = FindDeclaredField(key, place, declared); field != nullptr) {
-            if (!field->IsBuilt()) InsertBuiltField(*field, place);
+        FieldCursor* cursor = currentCursor != nullptr && currentCursor->record == this ? currentCursor : nullptr;
+        const VoFieldBase* field = cursor != nullptr ? NextDeclaredField(*cursor, key, place) : nullptr;
+        if (field != nullptr) {
+            declared = true;
+        } else {
+            field = FindDeclaredField(key, place, declared);
+        }
+        if (field != nullptr) {
+            if (!field->IsBuilt()) {
+                const VoDecodeTarget::Scope target(node);
+                InsertBuiltField(*field, place);
+            }
             child = field->_value.get();
             hint = place + 1;
+            if (cursor != nullptr) *cursor = {this, field, place};
         } else if (!declared) {
             const int position = IndexOf(key, false);
             if (position >= 0) {

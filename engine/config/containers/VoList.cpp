@@ -3,6 +3,7 @@
 #include "engine/config/containers/VoContainerOps.h"
 #include "engine/config/containers/VoDictionary.h"
 #include "engine/config/containers/VoWritePrefetch.h"
+#include "engine/config/values/VoDecodeTarget.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoValueType.h"
 #include "engine/core/base/VoAssert.h"
@@ -119,7 +120,13 @@ void VoListBase::InsertChild(int index, std::shared_ptr<VoValue> child, VoValueS
 }
 
 void VoListBase::InsertDefaultValue(int index, VoValueSource source, const boost::json::value* childData) {
-    std::shared_ptr<VoValue> item = CreateItem(index, childData, source);
+    std::shared_ptr<VoValue> item;
+    if (VoListIsNode(childData)) {
+        const VoDecodeTarget::Scope target(*childData);
+        item = CreateItem(index, childData, source);
+    } else {
+        item = CreateItem(index, childData, source);
+    }
     VoValue* inserted = item.get();
     // A decoder that refused its node on purpose (a name-backed enum given a
     // name that is no member) leaves the item undefined; inserting must not

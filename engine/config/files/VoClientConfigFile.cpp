@@ -1,6 +1,39 @@
 #include "engine/config/files/VoClientConfigFile.h"
 
 #include "engine/config/files/VoAssetDatabase.h"
+#include "engine/core/files/VoPlainFileName.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <tuple>
+
+namespace {
+
+// The paths of a file by its name, folders and GUID: the same for every
+// record of the file, made once and copied. Only paths made without an
+// error line are kept (a GUID that is not a plain name logs each time).
+VoClientConfigPaths PathsFor(const std::string& fileNameWithoutExtension, const std::string& relativeFolders) {
+    std::optional<std::string> guid = VoAssetDatabase::FileNameToGuid(fileNameWithoutExtension);
+    if (guid && !VoIsPlainFileName(*guid))
+        return VoClientConfigPaths::Create(fileNameWithoutExtension, relativeFolders, guid);
+    using Key = std::tuple<std::string, std::string, std::optional<std::string>>;
+    // Bounded by the files the content names; past the bound paths are made each time.
+    constexpr std::size_t kKeptFiles = 1024;
+    static std::mutex mutex;
+    static auto* kept = new std::map<Key, VoClientConfigPaths, std::less<>>();
+    Key key(fileNameWithoutExtension, relativeFolders, std::move(guid));
+    {
+        const std::lock_guard lock(mutex);
+        if (auto found = kept->find(key); found != kept->end()) return found->second;
+    }
+    VoClientConfigPaths paths = VoClientConfigPaths::Create(std::get<0>(key), std::get<1>(key), std::get<2>(key));
+    const std::lock_guard lock(mutex);
+    if (kept->size() < kKeptFiles) kept->emplace(std::move(key), paths);
+    return paths;
+}
+
+}  // namespace
 
 VoClientConfigFile::VoClientConfigFile(const std::string& fileNameWithoutExtension, const std::string& relativeFolders)
     : VoClientConfigFile(fileNameWithoutExtension, VoValidityChecks::Default, relativeFolders) {}
@@ -8,8 +41,7 @@ VoClientConfigFile::VoClientConfigFile(const std::string& fileNameWithoutExtensi
 VoClientConfigFile::VoClientConfigFile(const std::string& fileNameWithoutExtension, VoValidityChecks checks,
                                        const std::string& relativeFolders)
     : VoConfigFile(fileNameWithoutExtension, checks, relativeFolders),
-      _paths(VoClientConfigPaths::Create(fileNameWithoutExtension, relativeFolders,
-                                         VoAssetDatabase::FileNameToGuid(fileNameWithoutExtension))),
+      _paths(PathsFor(fileNameWithoutExtension, relativeFolders)),
       _testFolderName(relativeFolders + VoConfigLayerLoader::TestFolderSuffix) {}
 
 VoEngineFilePath VoClientConfigFile::CreateDownloadedFilePath(const std::string& guid) {

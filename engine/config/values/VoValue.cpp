@@ -1,5 +1,7 @@
 #include "engine/config/values/VoValue.h"
 
+#include "engine/config/values/VoDecodeTarget.h"
+
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoValidator.h"
 #include "engine/config/values/VoValueViews.h"
@@ -28,17 +30,21 @@ constexpr VoValueSource kLayerBits = VoValueSource::Undefined | VoValueSource::C
 std::atomic<VoValue::CommandFactory> gCommandFactory{nullptr};
 
 // Whether the value is a patch command, by its class: a cross cast walks the
-// whole class tree, and every decoded node asks. Each thread keeps the last
-// answers for a few classes.
+// whole class tree, and every decoded node asks. Each thread keeps the
+// answers for its classes, in a table large enough for every value class
+// the content uses (a smaller one lost most answers to collisions).
 bool IsPatchCommand(const VoValue& value) {
     struct Answer {
-        const std::type_info* type = nullptr;
-        bool command = false;
+        const std::type_info* type;
+        bool command;
     };
-    constexpr std::size_t kAnswers = 32;
-    thread_local Answer answers[kAnswers];
+    constexpr unsigned kAnswerBits = 10;
+    // Zero-initialised: no guard on each use.
+    thread_local Answer answers[std::size_t{1} << kAnswerBits];
     const std::type_info& type = typeid(value);
-    Answer& answer = answers[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kAnswers];
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(&type);
+    const auto slot = static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kAnswerBits));
+    Answer& answer = answers[slot];
     if (answer.type != &type) {
         answer.command = dynamic_cast<const IVoPatchCommand*>(&value) != nullptr;
         answer.type = &type;
@@ -140,8 +146,55 @@ VoInvalidJsonNodeException::VoInvalidJsonNodeException(const boost::json::value*
 // ---------------------------------------------------------------------------
 // Construction
 
+// ---------------------------------------------------------------------------
+// Decode targets
+
+namespace {
+
+// What the scope innermost on this thread names: the node while no value has
+// claimed it yet, then the value that did and its node.
+struct DecodeTargetState {
+    const boost::json::value* armed;
+    const VoValue* target;
+    const boost::json::value* node;
+};
+thread_local DecodeTargetState decodeTarget;
+
+}  // namespace
+
+VoDecodeTarget::Scope::Scope(const boost::json::value& node) noexcept
+    : _outerArmed(decodeTarget.armed), _outerTarget(decodeTarget.target), _outerNode(decodeTarget.node) {
+    decodeTarget = {&node, nullptr, nullptr};
+}
+
+VoDecodeTarget::Scope::~Scope() { decodeTarget = {_outerArmed, _outerTarget, _outerNode}; }
+
+void VoDecodeTarget::Claim(const VoValue& value) noexcept {
+    if (decodeTarget.armed == nullptr) return;
+    decodeTarget = {nullptr, &value, decodeTarget.armed};
+}
+
+const boost::json::value* VoDecodeTarget::NodeFor(const VoValue& value) noexcept {
+    return decodeTarget.target == &value ? decodeTarget.node : nullptr;
+}
+
+const boost::json::object* VoDecodeTarget::ObjectFor(const VoValue& value) noexcept {
+    const boost::json::value* node = NodeFor(value);
+    const boost::json::object* object = node != nullptr ? node->if_object() : nullptr;
+    // A node naming a class ("_classId") is not decoded by the value's own decode.
+    if (object == nullptr || object->contains("_classId")) return nullptr;
+    return object;
+}
+
+const boost::json::value* VoDecodeTarget::MemberFor(const VoValue& value, const char* key) noexcept {
+    const boost::json::object* object = ObjectFor(value);
+    return object != nullptr ? object->if_contains(key) : nullptr;
+}
+
 VoValue::VoValue(VoValidityChecks checks)
-    : _key(EmptyKey()), _validator(VoValidator::GetCachedValidator(checks).get()) {}
+    : _key(EmptyKey()), _validator(VoValidator::GetCachedValidator(checks).get()) {
+    VoDecodeTarget::Claim(*this);
+}
 
 VoValue::VoValue(std::shared_ptr<const VoValidator> validator) : VoValue(VoValidityChecks::Default) {
     if (!validator) return;
