@@ -109,8 +109,11 @@ KoMoveResults* KoSpaceBelowBehaviorDrop::OnSpaceBelow(KoGemGroup& ownerGroup, Ko
     finalSpeed = 0.0f;
     if (initialSpeeds.empty()) return nullptr;
     const float* entry = SpeedAt(initialSpeeds, sourcePosition);
-    if (!VoAssert::AssertIsNotNull(entry, "The drop's speed table has no entry for {0}.", sourcePosition.ToString()))
+    // The position's text is made only for a failure: this runs for every square a drop visits.
+    if (entry == nullptr) {
+        VoAssert::AssertIsNotNull(entry, "The drop's speed table has no entry for {0}.", sourcePosition.ToString());
         return nullptr;
+    }
     const float u = *entry;
     const int rows = targetPosition.Y - sourcePosition.Y;
     const int columns = targetPosition.X - sourcePosition.X;
@@ -146,8 +149,11 @@ KoMoveResults* KoSpaceBelowBehaviorMaker::OnSpaceBelow(KoGemGroup&, KoGemPiece& 
                                                        VoPointInt3d targetPosition, KoSpeedGrid&,
                                                        float& finalSpeed) const {
     finalSpeed = 0.0f;
-    if (!VoAssert::AssertIsNotNull(logic, "The maker at {0} was asked without a game.", sourcePosition.ToString()))
+    // The position's text is made only for a failure: this runs for every square a drop visits.
+    if (logic == nullptr) {
+        VoAssert::AssertIsNotNull(logic, "The maker at {0} was asked without a game.", sourcePosition.ToString());
         return nullptr;
+    }
     const MakerMixes mixes(logic->LevelDefinition(), controllingPiece);
     if (!mixes.AnyActive(sourcePosition)) return nullptr;
     if (!mixes.HasDelays()) {
