@@ -254,6 +254,33 @@ TEST_F(ClientAssetTest, ReferencesToOneGuidShareOneLoadedObject) {
     EXPECT_NE(second->Value(), shop);
 }
 
+// Resolved paths are the lookup table's own: every reference to a GUID reads
+// the same one, and a reference pointed elsewhere leaves the others as they were.
+TEST_F(ClientAssetTest, ReferencesToOneGuidShareItsResolvedPath) {
+    auto first = Make<ShopRef>("g-shop");
+    auto second = Make<ShopRef>("g-shop");
+    EXPECT_EQ(&first->AssetPath(), &second->AssetPath());
+    EXPECT_EQ(first->AssetPath().GetPath(), second->AssetPath().GetPath());
+
+    second->SetGuid("g-missing");
+    EXPECT_TRUE(second->AssetPath().IsUnset());
+    EXPECT_EQ(first->AssetPath().FileName(), "Shop");
+    second->SetGuid("g-shop");
+    EXPECT_EQ(&first->AssetPath(), &second->AssetPath());
+
+    // A bundle reference finds its bundle location when first asked, from the
+    // same table entry as a plain reference to that GUID.
+    auto clip = Make<ClipRef>("g-click");
+    auto plain = Make<ShopRef>("g-click");
+    EXPECT_TRUE(clip->Path().IsUnset());
+    EXPECT_FALSE(clip->CanBeLoaded());
+    EXPECT_EQ(&clip->Path(), &plain->AssetPath());
+    EXPECT_EQ(clip->Path().AssetBundleName(), "sounds");
+    clip->SetGuid("g-clack");
+    EXPECT_TRUE(clip->Path().IsUnset());
+    EXPECT_EQ(plain->AssetPath().FileName(), "Click");
+}
+
 // No bundle manager is connected here, so no bundle is known; bundle files
 // and their assets are tested with the manager (engine_assets).
 TEST_F(ClientAssetTest, BundleReferenceToAnUnknownBundleLoadsNothing) {

@@ -224,6 +224,48 @@ TEST(VoFieldOnDemandTest, AFieldThatCannotBeBuiltFailsWhereItIsReachedAndStaysWa
     EXPECT_EQ(Keys(*record), "Before Failing After ");
 }
 
+// A default read when each record is built: instances differ in it.
+int gBuildDefault = 1;
+
+class VaryingRecord : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, Fixed, 5);
+    VO_FIELD(VoInt, Varying, gBuildDefault);
+    VO_FIELD(VoInt, Later, 6);
+};
+
+// What builds a waiting field is kept once per class; an instance whose
+// arguments differ from the first one's still gets its own value.
+TEST(VoFieldOnDemandTest, EachInstanceBuildsItsFieldsFromItsOwnArguments) {
+    const struct {
+        int buildDefault;
+        int expected;
+    } cases[] = {{1, 1}, {7, 7}, {1, 1}, {-3, -3}};
+    std::vector<std::shared_ptr<VaryingRecord>> records;
+    for (const auto& c : cases) {
+        gBuildDefault = c.buildDefault;
+        records.push_back(std::make_shared<VaryingRecord>());
+    }
+    gBuildDefault = 100;
+    for (size_t i = 0; i < records.size(); ++i) {
+        VaryingRecord& record = *records[i];
+        EXPECT_EQ(record.Varying->Value(), cases[i].expected) << i;
+        EXPECT_EQ(record.Later->Value(), 6) << i;
+        EXPECT_EQ(record.Fixed->Value(), 5) << i;
+        EXPECT_EQ(Keys(record), "Fixed Varying Later ") << i;
+        EXPECT_EQ(record.PendingFieldCount(), 0) << i;
+    }
+    // Decoded ones as well: the file's value wins, the rest keep their own defaults.
+    gBuildDefault = 8;
+    auto decoded = std::make_shared<VaryingRecord>();
+    gBuildDefault = 9;
+    decoded->Decode(boost::json::parse(R"({"Later":2})"), VoValueSource::AppBundle);
+    EXPECT_EQ(decoded->Varying->Value(), 8);
+    EXPECT_EQ(decoded->Later->Value(), 2);
+    EXPECT_EQ(decoded->ToJsonString(0, VoValueSource::Any), R"({"Fixed":5,"Varying":8,"Later":2})");
+    gBuildDefault = 1;
+}
+
 class TwiceRecord : public VoDictionary<> {
 public:
     VO_FIELD(VoInt, Same);

@@ -31,21 +31,21 @@ public:
     bool CanBeLoaded() {
         std::optional<std::string> error;
         TrySetPath(error);
-        if (error || !HasBundle(_path)) return false;
-        return VoBundleAssets::CanBundleBeLoaded(*_path.AssetBundleName(), true);
+        if (error || !HasBundle(Path())) return false;
+        return VoBundleAssets::CanBundleBeLoaded(*Path().AssetBundleName(), true);
     }
     // Bundles stay loaded for the run.
     void UnloadAssetBundle(bool includeDependencies, bool unloadAllLoadedObjects) {
         (void)includeDependencies;
         (void)unloadAllLoadedObjects;
     }
-    const VoEngineFilePath& Path() const noexcept { return _path; }
-    void SetPath(VoEngineFilePath path) { _path = std::move(path); }
+    const VoEngineFilePath& Path() const noexcept { return _path ? *_path : VoUnsetAssetPath(); }
+    void SetPath(VoEngineFilePath path) { _path = std::make_shared<const VoEngineFilePath>(std::move(path)); }
 
     // The bundle location belongs to the GUID it was resolved for: a new
     // GUID must not load the old one's asset.
     void SetValueInternal(Text value, VoValueSource source) override {
-        if (value != this->Guid()) _path = VoEngineFilePath();
+        if (value != this->Guid()) _path.reset();
         VoClientAsset<T>::SetValueInternal(std::move(value), source);
     }
 
@@ -57,10 +57,10 @@ protected:
     // Fills Path on first need; a location in no bundle is refused.
     void TrySetPath(std::optional<std::string>& error) {
         error.reset();
-        if (!_path.IsUnset()) return;
-        _path = VoAssetDatabase::GuidToAssetPath(this->Guid(), false, error);
-        if (HasBundle(_path)) return;
-        _path = VoEngineFilePath();
+        if (!Path().IsUnset()) return;
+        _path = VoAssetDatabase::GuidToSharedAssetPath(this->Guid(), false, error);
+        if (HasBundle(Path())) return;
+        _path.reset();
         error = "Asset is not assigned to an asset bundle.";
     }
 
@@ -68,12 +68,14 @@ protected:
         TrySetPath(error);
         if (error) throw std::runtime_error(*error);
         // A path set from outside may name no bundle.
-        if (!HasBundle(_path)) throw std::runtime_error("Asset is not assigned to an asset bundle.");
+        if (!HasBundle(Path())) throw std::runtime_error("Asset is not assigned to an asset bundle.");
         try {
-            VoBundleAssets::LoadFromCache(_path.AssetBundleName(), true);
-            return VoBundleAssets::LoadAsset<T>(*_path.AssetBundleName(), _path.GetPath());
+            // Held for the load: a failure below drops the field.
+            const std::shared_ptr<const VoEngineFilePath> path = _path;
+            VoBundleAssets::LoadFromCache(path->AssetBundleName(), true);
+            return VoBundleAssets::LoadAsset<T>(*path->AssetBundleName(), path->GetPath());
         } catch (const std::exception& e) {
-            _path = VoEngineFilePath();
+            _path.reset();
             error = e.what();
             return nullptr;
         }
@@ -95,5 +97,6 @@ protected:
     }
 
 private:
-    VoEngineFilePath _path;
+    // Null for the unset path; otherwise shared with the lookup table.
+    std::shared_ptr<const VoEngineFilePath> _path;
 };

@@ -24,6 +24,12 @@
 #include "engine/core/files/VoEngineFilePath.h"
 #include "platform/engine/EngineObject.h"
 
+// The path of a reference that resolved to none.
+inline const VoEngineFilePath& VoUnsetAssetPath() {
+    static const VoEngineFilePath unset;
+    return unset;
+}
+
 class IVoClientAsset {
 public:
     virtual ~IVoClientAsset() = default;
@@ -69,17 +75,16 @@ public:
 
     // The asset database holds an object for the GUID.
     bool Loaded() const override { return VoAssetDatabase::ContainsGuid(Guid()); }
-    const std::optional<std::string>& LoadError() const noexcept { return _loadError; }
-    const VoEngineFilePath& AssetPath() const noexcept { return _assetPath; }
-    void SetAssetPath(VoEngineFilePath path) { _assetPath = std::move(path); }
+    const std::optional<std::string>& LoadError() const noexcept { return _errors ? _errors->load : NoError(); }
+    const VoEngineFilePath& AssetPath() const noexcept { return _assetPath ? *_assetPath : VoUnsetAssetPath(); }
+    void SetAssetPath(VoEngineFilePath path) { _assetPath = std::make_shared<const VoEngineFilePath>(std::move(path)); }
     const std::type_info& AssetType() const override { return typeid(T); }
     bool IsNullReference() const noexcept { return !Guid() || Guid()->empty(); }
 
     // Forgets both errors and drops the cached object without unloading it
     // from the engine.
     void RemoveFromCache() {
-        _pathError.reset();
-        _loadError.reset();
+        _errors.reset();
         VoAssetDatabase::RemoveFromCache(Guid(), false);
     }
     // Drops the cached object and unloads it from the engine.
@@ -91,17 +96,18 @@ public:
 
     std::optional<std::string> DoCustomValidation() const override {
         if (std::optional<std::string> error = DoCustomPathValidation()) return error;
-        if (_pathError) return _pathError;
-        if (_loadError) return _loadError;
+        if (_errors && _errors->path) return _errors->path;
+        if (_errors && _errors->load) return _errors->load;
         return VoReadOnlyString::DoCustomValidation();
     }
 
     // Every decode, default and setter comes through here: the errors of the
     // old GUID go, the new one is resolved at once.
     void SetValueInternal(Text value, VoValueSource source) override {
-        _pathError.reset();
-        _loadError.reset();
-        _assetPath = Resolve(value, AllowsEmpty(), _pathError);
+        _errors.reset();
+        std::optional<std::string> pathError;
+        _assetPath = Resolve(value, AllowsEmpty(), pathError);
+        SetPathError(std::move(pathError));
         VoReadOnlyString::SetValueInternal(std::move(value), source);
     }
 
@@ -126,7 +132,7 @@ protected:
     // Config files and other packaged files must be packaged content.
     virtual std::optional<std::string> DoCustomPathValidation() const {
         if (IsNullReference()) return std::nullopt;
-        const VoEngineFolderTypes folder = _assetPath.FolderType();
+        const VoEngineFolderTypes folder = AssetPath().FolderType();
         if (folder == VoEngineFolderTypes::StreamingAssets || folder == VoEngineFolderTypes::Resources) {
             return std::nullopt;
         }
@@ -135,28 +141,32 @@ protected:
 
     bool AllowsEmpty() const noexcept { return !HasAny(Validator()->Checks(), VoValidityChecks::NotEmpty); }
 
-    // An empty GUID resolves to the unset path without asking the lookup
-    // table, so references that are only declared do not load it.
-    static VoEngineFilePath Resolve(const Text& guid, bool allowEmpty, std::optional<std::string>& error) {
+    // An empty GUID resolves to the unset path (null) without asking the
+    // lookup table, so references that are only declared do not load it.
+    // A path found is the table's own, shared by every reference to it.
+    static std::shared_ptr<const VoEngineFilePath> Resolve(const Text& guid, bool allowEmpty,
+                                                           std::optional<std::string>& error) {
         if (!guid || guid->empty()) {
             error = allowEmpty ? std::nullopt : std::optional<std::string>("Invalid asset GUID: [null]");
-            return VoEngineFilePath();
+            return nullptr;
         }
-        return VoAssetDatabase::GuidToAssetPath(guid, allowEmpty, error);
+        return VoAssetDatabase::GuidToSharedAssetPath(guid, allowEmpty, error);
     }
 
     AssetPtr TryLoadAsset() {
         const Text guid = Guid();
         if (AssetPtr cached = CachedAsT(guid)) return cached;
-        _loadError.reset();
+        SetLoadError(std::nullopt);
         if (AllowsEmpty() && IsNullReference()) return nullptr;
         AssetPtr asset;
+        std::optional<std::string> loadError;
         try {
-            asset = LoadAssetInternal(_loadError);
+            asset = LoadAssetInternal(loadError);
         } catch (const std::exception& e) {
-            _loadError = e.what();
+            SetLoadError(e.what());
             return nullptr;
         }
+        SetLoadError(std::move(loadError));
         if (!asset) return nullptr;
         if (IsCachedInAssetDatabase()) Cache(guid, asset);
         return asset;
@@ -164,14 +174,13 @@ protected:
 
     // Points at another GUID and loads it at once.
     void SetGuidInternal(Text guid, VoValueSource source) {
-        _pathError.reset();
-        _loadError.reset();
+        _errors.reset();
         SetValueInternal(std::move(guid), source);
-        if (_pathError) return;
+        if (_errors && _errors->path) return;
         try {
             TryLoadAsset();
         } catch (const std::exception& e) {
-            _pathError = e.what();
+            SetPathError(e.what());
         }
     }
 
@@ -196,7 +205,27 @@ private:
         }
     }
 
-    VoEngineFilePath _assetPath;
-    std::optional<std::string> _pathError;
-    std::optional<std::string> _loadError;
+    // Null for the unset path.
+    std::shared_ptr<const VoEngineFilePath> _assetPath;
+    // What failed, in a block of its own: most references hold no error.
+    struct Errors {
+        std::optional<std::string> path;
+        std::optional<std::string> load;
+    };
+    static const std::optional<std::string>& NoError() noexcept {
+        static const std::optional<std::string> none;
+        return none;
+    }
+    void SetPathError(std::optional<std::string> error) {
+        if (!error && !_errors) return;
+        if (!_errors) _errors = std::make_unique<Errors>();
+        _errors->path = std::move(error);
+    }
+    void SetLoadError(std::optional<std::string> error) {
+        if (!error && !_errors) return;
+        if (!_errors) _errors = std::make_unique<Errors>();
+        _errors->load = std::move(error);
+    }
+
+    std::unique_ptr<Errors> _errors;
 };

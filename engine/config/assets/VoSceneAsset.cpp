@@ -4,9 +4,9 @@
 #include "platform/engine/SceneLoading.h"
 
 VoSceneAsset::AssetPtr VoSceneAsset::LoadAssetInternal(std::optional<std::string>& error) {
-    const VoEngineFilePath path = Resolve(Guid(), false, error);
+    const std::shared_ptr<const VoEngineFilePath> path = Resolve(Guid(), false, error);
     if (error) return nullptr;
-    return VoSceneManager::Get(path.GetPath());
+    return VoSceneManager::Get((path ? *path : VoUnsetAssetPath()).GetPath());
 }
 
 std::optional<std::string> VoSceneAsset::DoCustomPathValidation() const {

@@ -147,58 +147,57 @@ const std::string& VoLastingKey(std::string_view key) {
     return *it;
 }
 
-namespace {
-
-// The lasting texts of declared keys by the address of their literal: a
-// field's key is a string literal (see VoField), whose text never changes,
-// so its address finds the text again without comparing it.
-struct KeptLiteral {
-    const char* literal;
-    const std::string* lasting;
-};
-
-KeptLiteral& LiteralSlot(const char* key) noexcept {
-    constexpr unsigned kSlotBits = 10;
-    // Zero-initialised: no guard on each use.
-    thread_local KeptLiteral slots[std::size_t{1} << kSlotBits];
-    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(key);
-    return slots[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
-}
-
-// The lasting text of a declared key, by its literal.
-const std::string& LastingKeyOfLiteral(const char* key) {
-    KeptLiteral& literal = LiteralSlot(key);
-    if (literal.literal != key) literal = {key, &VoLastingKey(key)};
-    return *literal.lasting;
-}
-
-}  // namespace
-
-const std::string& VoRecordLayout::LastingKey(uint32_t groupPosition, const char* key) {
-    KeptLiteral& literal = LiteralSlot(key);
-    if (literal.literal == key) return *literal.lasting;
-    const std::string* kept = nullptr;
-    if (groupPosition < kKeptKeys) {
-        std::atomic<const std::string*>& slot = _keys[groupPosition];
-        kept = slot.load(std::memory_order_acquire);
-        if (kept == nullptr) {
-            kept = &VoLastingKey(key);
-            // Racing instances intern the same text, so either store will do.
-            slot.store(kept, std::memory_order_release);
-        }
+const std::string& VoFieldDescriptor::LastingKey() const {
+    const std::string* kept = _lastingKey.load(std::memory_order_acquire);
+    if (kept == nullptr) {
+        kept = &VoLastingKey(key);
+        // Racing threads intern the same text, so either store will do.
+        _lastingKey.store(kept, std::memory_order_release);
     }
-    // Every instance has the same chain; a mismatch is only a miss.
-    if (kept == nullptr || *kept != key) kept = &VoLastingKey(key);
-    literal = {key, kept};
     return *kept;
 }
 
-void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout) {
-    record.RegisterField(field, layout);
+const VoFieldDescriptor* VoRecordLayout::Descriptor(uint32_t groupPosition, const VoFieldDescriptor& prototype,
+                                                    bool keyOnly) {
+    if (groupPosition >= kKeptDescriptors) return nullptr;
+    std::atomic<const VoFieldDescriptor*>& slot = _descriptors[groupPosition];
+    const VoFieldDescriptor* kept = slot.load(std::memory_order_acquire);
+    if (kept == nullptr) {
+        // Never freed: one per class and field.
+        const auto* made = new VoFieldDescriptor(prototype);
+        if (slot.compare_exchange_strong(kept, made, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            kept = made;
+        } else {
+            delete made;
+        }
+    }
+    // Every instance has the same chain; only arguments that differ between
+    // instances miss.
+    if (keyOnly ? kept->key == prototype.key : kept->SameAs(prototype)) return kept;
+    return nullptr;
 }
 
-bool VoRegisterPendingField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout) {
-    return record.RegisterPendingField(field, layout);
+const VoFieldDescriptor& VoKeyDescriptor(const char* key) {
+    static std::mutex mutex;
+    // Never freed: one per literal.
+    static auto* descriptors = new std::unordered_map<const char*, std::unique_ptr<VoFieldDescriptor>>();
+    const std::lock_guard lock(mutex);
+    std::unique_ptr<VoFieldDescriptor>& descriptor = (*descriptors)[key];
+    if (!descriptor) {
+        descriptor = std::make_unique<VoFieldDescriptor>();
+        descriptor->key = key;
+    }
+    return *descriptor;
+}
+
+void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout,
+                     const VoFieldDescriptor& prototype) {
+    record.RegisterField(field, layout, prototype);
+}
+
+bool VoRegisterPendingField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout,
+                            const VoFieldDescriptor& prototype) {
+    return record.RegisterPendingField(field, layout, prototype);
 }
 
 namespace {
@@ -215,7 +214,7 @@ std::recursive_mutex& FieldBuildLock() {
 void VoFieldBase::Build() const {
     const std::lock_guard lock(FieldBuildLock());
     if (IsBuilt()) return;
-    VoDictionaryBase& owner = *_owner;
+    VoDictionaryBase& owner = Owner();
     owner.InsertBuiltField(*this, owner.BuiltFieldsBefore(*this));
 }
 
@@ -238,12 +237,14 @@ size_t VoDictionaryBase::BuiltFieldsBefore(const VoFieldBase& field) const {
 
 void VoDictionaryBase::InsertBuiltField(const VoFieldBase& field, size_t position) {
     auto& building = const_cast<VoFieldBase&>(field);
-    std::shared_ptr<VoValue> value = field._builder.load(std::memory_order_relaxed)(field);
+    const VoFieldDescriptor& descriptor = field.Descriptor();
+    std::shared_ptr<VoValue> value = descriptor.builder(descriptor.arguments);
     building._value = value;
     // As registration would have: the record was undefined and held by
     // nothing then, so the field's source reached no one.
-    InsertAt(position, LastingKeyOfLiteral(field.Key()), true, std::move(value));
-    building._builder.store(nullptr, std::memory_order_release);
+    InsertAt(position, descriptor.LastingKey(), true, std::move(value));
+    // Readers that find it built see its value.
+    building._descriptor.store(reinterpret_cast<std::uintptr_t>(&descriptor), std::memory_order_release);
     _pendingFields.fetch_sub(1, std::memory_order_acq_rel);
 }
 
@@ -283,15 +284,15 @@ void VoDictionaryBase::LinkField(VoFieldBase& field, VoRecordLayout& layout) {
     if (_fields != nullptr && _layout == &layout) {
         // Another field of the class being built: after its group, which
         // leads the chain.
-        VoFieldBase* tail = _fields;
-        for (uint32_t i = 1; i < _fieldGroupSize; ++i) tail = tail->_next;
-        field._next = tail->_next;
-        tail->_next = &field;
+        field._next = _groupTail->_next;
+        _groupTail->_next = &field;
+        _groupTail = &field;
         ++_fieldGroupSize;
     } else {
         // The first field of a more derived class: its group goes first.
         field._next = _fields;
         _fields = &field;
+        _groupTail = &field;
         _fieldGroupSize = 1;
         _layout = &layout;
         // Room for this class's whole group at once, as earlier instances needed.
@@ -299,7 +300,9 @@ void VoDictionaryBase::LinkField(VoFieldBase& field, VoRecordLayout& layout) {
     }
 }
 
-void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout) {
+void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout, const VoFieldDescriptor& prototype) {
+    const VoFieldDescriptor* descriptor = layout.Descriptor(NextGroupPosition(layout), prototype, true);
+    field.SetDescriptor(descriptor != nullptr ? *descriptor : VoKeyDescriptor(prototype.key), false);
     // Waiting fields keep their places only while the table holds nothing else.
     if (!_onlyDeclaredFields) BuildPendingFields();
     LinkField(field, layout);
@@ -308,19 +311,24 @@ void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout)
              &layout);
 }
 
-bool VoDictionaryBase::RegisterPendingField(VoFieldBase& field, VoRecordLayout& layout) {
+bool VoDictionaryBase::RegisterPendingField(VoFieldBase& field, VoRecordLayout& layout,
+                                            const VoFieldDescriptor& prototype) {
     // Building later must change nothing that building now would have: no
     // container or defined record to tell, no child type to check.
     if (!_onlyDeclaredFields || !IsUndefined() || Container() != nullptr || !AcceptsAnyChild() || !StoredTable()) {
         return false;
     }
+    // The class's descriptor keeps what builds it, unless this instance's
+    // arguments differ from the first instance's.
+    const VoFieldDescriptor* descriptor = layout.Descriptor(NextGroupPosition(layout), prototype, false);
+    if (descriptor == nullptr) return false;
+    field.SetDescriptor(*descriptor, true);
     LinkField(field, layout);
     const uint32_t groupPosition = _fieldGroupSize - 1;
     if (!layout.IsVerified(groupPosition) && ChainHoldsKey(field)) {
         throw std::invalid_argument("Cannot add value for existing key " + std::string(field.Key()));
     }
     // Its lasting key is found when it is built: most waiting fields never are.
-    field._owner = this;
     // The record is still being built: no other thread sees it.
     _pendingFields.store(_pendingFields.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     layout.NoteAdded(groupPosition, static_cast<uint32_t>(StoredTable()->_entries.size()), true);
@@ -356,9 +364,8 @@ void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position, VoRec
             throw std::invalid_argument("Cannot add value for existing key " + std::string(field.Key()));
         }
     }
-    // The class's own copy when building an instance, so that it takes no lock.
-    const std::string& key =
-        layout != nullptr ? layout->LastingKey(groupPosition, field.Key()) : VoLastingKey(field.Key());
+    // The class's own copy, so that building an instance takes no lock.
+    const std::string& key = field.Descriptor().LastingKey();
     InsertAt(std::min(position, table._entries.size()), key, true, field.UntypedShared());
     if (layout != nullptr) layout->NoteAdded(groupPosition, static_cast<uint32_t>(table._entries.size()), declaredOnly);
     if (!value->IsUndefined()) OnChildSourceChanged(value, value->Source(), false);

@@ -215,13 +215,17 @@ protected:
     static std::string TypeName(const VoValue* value);
 
 private:
-    friend void VoRegisterField(VoDictionaryBase&, VoFieldBase&, VoRecordLayout&);
-    friend bool VoRegisterPendingField(VoDictionaryBase&, VoFieldBase&, VoRecordLayout&);
+    friend void VoRegisterField(VoDictionaryBase&, VoFieldBase&, VoRecordLayout&, const VoFieldDescriptor&);
+    friend bool VoRegisterPendingField(VoDictionaryBase&, VoFieldBase&, VoRecordLayout&, const VoFieldDescriptor&);
     friend class VoFieldBase;
 
-    void RegisterField(VoFieldBase& field, VoRecordLayout& layout);
-    bool RegisterPendingField(VoFieldBase& field, VoRecordLayout& layout);
-    // Puts the field at the head of its class's group in the chain.
+    void RegisterField(VoFieldBase& field, VoRecordLayout& layout, const VoFieldDescriptor& prototype);
+    bool RegisterPendingField(VoFieldBase& field, VoRecordLayout& layout, const VoFieldDescriptor& prototype);
+    // The position in its class's group of the next field linked for layout.
+    uint32_t NextGroupPosition(const VoRecordLayout& layout) const noexcept {
+        return _fields != nullptr && _layout == &layout ? _fieldGroupSize : 0;
+    }
+    // Puts the field at the end of its class's group, which leads the chain.
     void LinkField(VoFieldBase& field, VoRecordLayout& layout);
     // Whether a registered field other than field has its key.
     bool ChainHoldsKey(const VoFieldBase& field) const;
@@ -267,6 +271,8 @@ private:
     }
 
     VoFieldBase* _fields = nullptr;
+    // The last field of the group that leads the chain.
+    VoFieldBase* _groupTail = nullptr;
     VoRecordLayout* _layout = nullptr;
     std::unique_ptr<Extras> _extras;
     uint32_t _fieldGroupSize = 0;
@@ -396,7 +402,9 @@ protected:
         if constexpr (Untyped) {
             return true;
         } else {
-            return dynamic_cast<const T*>(&value) != nullptr;
+            // Most children are of the declared class itself: its type
+            // answers without walking the class tree.
+            return typeid(value) == typeid(T) || dynamic_cast<const T*>(&value) != nullptr;
         }
     }
     bool AcceptsAnyChild() const override { return Untyped; }

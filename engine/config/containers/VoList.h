@@ -224,7 +224,9 @@ protected:
         if constexpr (Untyped) {
             return true;
         } else {
-            return dynamic_cast<const T*>(&value) != nullptr;
+            // Most children are of the declared class itself: its type
+            // answers without walking the class tree.
+            return typeid(value) == typeid(T) || dynamic_cast<const T*>(&value) != nullptr;
         }
     }
     std::string ItemTypeName() const override { return platform::TypeNameOf(typeid(T)); }

@@ -39,6 +39,12 @@ VoEngineFilePath VoAssetDatabase::GuidToAssetPath(const std::optional<std::strin
     return Table()->GuidToFilePath(guid, allowNull, error);
 }
 
+std::shared_ptr<const VoEngineFilePath> VoAssetDatabase::GuidToSharedAssetPath(const std::optional<std::string>& guid,
+                                                                               bool allowNull,
+                                                                               std::optional<std::string>& error) {
+    return Table()->GuidToSharedFilePath(guid, allowNull, error);
+}
+
 std::optional<std::string> VoAssetDatabase::FileNameToGuid(const std::string& fileNameWithoutExtension) {
     if (fileNameWithoutExtension == VoAssetDatabaseLookupTable::SaveFileName) return std::nullopt;
     return Table()->FileNameToGuid(fileNameWithoutExtension);

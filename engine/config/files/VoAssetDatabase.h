@@ -39,6 +39,10 @@ public:
     // -- lookup table -------------------------------------------------------------
     static VoEngineFilePath GuidToAssetPath(const std::optional<std::string>& guid, bool allowNull,
                                             std::optional<std::string>& error);
+    // The same path shared with the lookup table; null for the unset path.
+    static std::shared_ptr<const VoEngineFilePath> GuidToSharedAssetPath(const std::optional<std::string>& guid,
+                                                                         bool allowNull,
+                                                                         std::optional<std::string>& error);
     // Null for "AssetLookupTable" itself: the table never looks itself up.
     static std::optional<std::string> FileNameToGuid(const std::string& fileNameWithoutExtension);
     static bool IsValidGuid(const std::optional<std::string>& guid);

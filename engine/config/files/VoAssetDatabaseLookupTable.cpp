@@ -39,27 +39,34 @@ void VoAssetDatabaseLookupTable::RebuildIndexes() {
             // The first GUID of a name wins.
             _runtimeConfigFileNameToGuidTable.emplace(path.FileName().value_or(""), entry->Key());
         }
-        _runtimeLookupTable.emplace(entry->Key(), std::move(path));
+        _runtimeLookupTable.emplace(entry->Key(), std::make_shared<const VoEngineFilePath>(std::move(path)));
     }
 }
 
 VoEngineFilePath VoAssetDatabaseLookupTable::GuidToFilePath(const std::optional<std::string>& guid, bool allowNull,
                                                             std::optional<std::string>& error) {
+    const std::shared_ptr<const VoEngineFilePath> path = GuidToSharedFilePath(guid, allowNull, error);
+    return path ? *path : VoEngineFilePath();
+}
+
+std::shared_ptr<const VoEngineFilePath> VoAssetDatabaseLookupTable::GuidToSharedFilePath(
+    const std::optional<std::string>& guid, bool allowNull, std::optional<std::string>& error) {
     error.reset();
     if (!guid || guid->empty()) {
         if (!allowNull) error = "Invalid asset GUID: [null]";
-        return VoEngineFilePath();
+        return nullptr;
     }
     if (auto found = _runtimeLookupTable.find(*guid); found != _runtimeLookupTable.end()) return found->second;
     if (VoValue* entry = LookupTable->FindChild(*guid)) {
         const std::optional<std::string> lookupPath = entry->IsNullOrUndefined() ? std::nullopt : entry->AsString();
         VoEngineFilePath path = CreateFilePath(lookupPath, guid, false, error);
-        if (error) return VoEngineFilePath();
-        _runtimeLookupTable.emplace(*guid, path);
-        return path;
+        if (error) return nullptr;
+        auto shared = std::make_shared<const VoEngineFilePath>(std::move(path));
+        _runtimeLookupTable.emplace(*guid, shared);
+        return shared;
     }
     error = "Asset doesn't exist in Quorvalen asset database for GUID: " + Quoted(*guid);
-    return VoEngineFilePath();
+    return nullptr;
 }
 
 std::optional<std::string> VoAssetDatabaseLookupTable::KeyToGuid(const std::optional<std::string>& key, bool allowNull,
@@ -106,7 +113,7 @@ void VoAssetDatabaseLookupTable::AddDynamicallyCreatedFile(const std::string& gu
 
 void VoAssetDatabaseLookupTable::AddDynamicallyCreatedFile(const std::string& guid, const VoEngineFilePath& path) {
     if (_runtimeLookupTable.contains(guid)) return;
-    _runtimeLookupTable.emplace(guid, path);
+    _runtimeLookupTable.emplace(guid, std::make_shared<const VoEngineFilePath>(path));
     _runtimeDynamicallyCreatedFiles.insert(guid);
 }
 

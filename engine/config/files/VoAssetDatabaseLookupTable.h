@@ -4,6 +4,7 @@
 // (key -> GUID), and the config file names derived from it. Read-only for
 // the game; its parsed app-package node is kept for the run.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,10 @@ public:
 
     VoEngineFilePath GuidToFilePath(const std::optional<std::string>& guid, bool allowNull,
                                     std::optional<std::string>& error);
+    // The same path, shared with the table instead of copied; null where
+    // GuidToFilePath gives the unset path.
+    std::shared_ptr<const VoEngineFilePath> GuidToSharedFilePath(const std::optional<std::string>& guid, bool allowNull,
+                                                                 std::optional<std::string>& error);
     std::optional<std::string> KeyToGuid(const std::optional<std::string>& key, bool allowNull,
                                          std::optional<std::string>& error) const;
     std::optional<std::string> FileNameToGuid(const std::string& fileName) const;
@@ -53,7 +58,7 @@ public:
 private:
     void RebuildIndexes();
 
-    std::unordered_map<std::string, VoEngineFilePath> _runtimeLookupTable;
+    std::unordered_map<std::string, std::shared_ptr<const VoEngineFilePath>> _runtimeLookupTable;
     std::unordered_set<std::string> _runtimeDynamicallyCreatedFiles;
     std::unordered_map<std::string, std::string> _runtimeConfigFileNameToGuidTable;
 };

@@ -38,8 +38,9 @@
 // exist yet.
 //
 // A field whose arguments are plain data (numbers, enums, flags; no texts)
-// is built on demand: its arguments are kept in the field, and its
-// value is made and put in its place in the table the first time anything
+// is built on demand: its arguments are kept once per record class (in the
+// class's descriptor of the field, which each instance's field points at),
+// and its value is made and put in its place in the table the first time anything
 // reaches it, through the field or through the record (a decoded member, a
 // lookup, a walk, a save). Until then the record holds no value for it. Any
 // other field is built with its record.
@@ -50,6 +51,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -70,6 +72,42 @@ struct VoFieldSyncDisabled {};
 // The one process-wide copy of a declared key's text. Never freed: the
 // values of every instance point at it instead of holding a copy.
 const std::string& VoLastingKey(std::string_view key);
+
+// What one declared field of a record class is: its key, how to build its
+// value on demand and from what. Kept once per class and field position, so
+// that each instance's field holds only its value, its link and a pointer
+// here. Never freed.
+struct VoFieldDescriptor {
+    // Makes the field's value from the arguments kept here.
+    using Builder = std::shared_ptr<VoValue> (*)(const void* arguments);
+    static constexpr std::size_t kArgumentBytes = 16;
+
+    VoFieldDescriptor() = default;
+    VoFieldDescriptor(const VoFieldDescriptor& other) noexcept
+        : key(other.key), builder(other.builder), recordOffset(other.recordOffset) {
+        std::memcpy(arguments, other.arguments, kArgumentBytes);
+    }
+    VoFieldDescriptor& operator=(const VoFieldDescriptor&) = delete;
+
+    // Whether a field described by other is built from this one the same way.
+    bool SameAs(const VoFieldDescriptor& other) const noexcept {
+        return key == other.key && builder == other.builder && recordOffset == other.recordOffset &&
+               std::memcmp(arguments, other.arguments, kArgumentBytes) == 0;
+    }
+    // The process-wide copy of the key's text (see VoLastingKey).
+    const std::string& LastingKey() const;
+
+    const char* key = nullptr;
+    // Null for a field built with its record.
+    Builder builder = nullptr;
+    // The field's address less its record's, for a field built on demand.
+    std::ptrdiff_t recordOffset = 0;
+    // Zeroed first, so that equal arguments compare equal byte for byte.
+    alignas(void*) unsigned char arguments[kArgumentBytes] = {};
+
+private:
+    mutable std::atomic<const std::string*> _lastingKey{nullptr};
+};
 
 // The declared keys of one record class in collection order, hashed once per
 // class (not per instance) for decoding.
@@ -104,27 +142,32 @@ public:
         }
     }
 
-    // The lasting text of the key at a position of the class's field group,
-    // kept per class so that building an instance takes no lock.
-    const std::string& LastingKey(uint32_t groupPosition, const char* key);
+    // The class's descriptor of the field at a position of its group, kept by
+    // the first instance: the one built the same way as prototype, else
+    // null (arguments that differ between instances, or a position past those
+    // kept). keyOnly: any descriptor with the same key will do.
+    const VoFieldDescriptor* Descriptor(uint32_t groupPosition, const VoFieldDescriptor& prototype, bool keyOnly);
 
 private:
     VoRecordLayout() = default;
 
-    static constexpr uint32_t kKeptKeys = 32;
-    std::atomic<const std::string*> _keys[kKeptKeys] = {};
+    static constexpr uint32_t kKeptDescriptors = 128;
+    std::atomic<const VoFieldDescriptor*> _descriptors[kKeptDescriptors] = {};
     mutable std::once_flag _built;
     mutable std::unordered_map<std::string_view, int> _index;
     std::atomic<uint32_t> _tableSize{0};
     std::atomic<uint32_t> _verifiedFields{0};
 };
 
+// A descriptor that holds only key, one per literal.
+const VoFieldDescriptor& VoKeyDescriptor(const char* key);
+
 class VoFieldBase {
 public:
     VoFieldBase(const VoFieldBase&) = delete;
     VoFieldBase& operator=(const VoFieldBase&) = delete;
 
-    const char* Key() const noexcept { return _key; }
+    const char* Key() const noexcept { return Descriptor().key; }
     // Both build a field that is built on demand and not yet built.
     VoValue* UntypedValue() const {
         EnsureBuilt();
@@ -135,18 +178,15 @@ public:
         return _value;
     }
     // False while the field waits to be built on demand.
-    bool IsBuilt() const noexcept { return _builder.load(std::memory_order_acquire) == nullptr; }
+    bool IsBuilt() const noexcept { return (_descriptor.load(std::memory_order_acquire) & kWaiting) == 0; }
     const VoFieldBase* Next() const noexcept { return _next; }
 
 protected:
-    // Makes the field's value from the arguments the field keeps.
-    using Builder = std::shared_ptr<VoValue> (*)(const VoFieldBase& field);
-
-    VoFieldBase(const char* key, std::shared_ptr<VoValue> value) noexcept : _value(std::move(value)), _key(key) {}
+    VoFieldBase() noexcept = default;
     ~VoFieldBase() = default;
 
     void EnsureBuilt() const {
-        if (_builder.load(std::memory_order_acquire) != nullptr) Build();
+        if (!IsBuilt()) Build();
     }
 
     std::shared_ptr<VoValue> _value;
@@ -156,24 +196,40 @@ private:
     template <class Declared, class Created>
     friend class VoField;
 
+    // Set in the descriptor word while the field waits to be built.
+    static constexpr std::uintptr_t kWaiting = 1;
+
+    const VoFieldDescriptor& Descriptor() const noexcept {
+        return *reinterpret_cast<const VoFieldDescriptor*>(_descriptor.load(std::memory_order_relaxed) & ~kWaiting);
+    }
+    void SetDescriptor(const VoFieldDescriptor& descriptor, bool waiting) noexcept {
+        _descriptor.store(reinterpret_cast<std::uintptr_t>(&descriptor) | (waiting ? kWaiting : 0),
+                          std::memory_order_relaxed);
+    }
+    // The record a waiting field belongs to.
+    VoDictionaryBase& Owner() const noexcept {
+        return *reinterpret_cast<VoDictionaryBase*>(const_cast<char*>(reinterpret_cast<const char*>(this)) -
+                                                    Descriptor().recordOffset);
+    }
+
     // Builds it under the records' build lock (records are read on several
     // threads once loaded), then puts it in its record's table.
     void Build() const;
 
-    const char* _key;
     VoFieldBase* _next = nullptr;
-    // Set only while the field waits to be built.
-    VoDictionaryBase* _owner = nullptr;
-    const std::string* _lastingKey = nullptr;
-    std::atomic<Builder> _builder{nullptr};
+    // The descriptor's address, with kWaiting while the field waits.
+    std::atomic<std::uintptr_t> _descriptor{0};
 };
 
 // Adds the field to the record (defined with the record). The layout is the
-// declaring class's own: it tells the field groups of the classes apart.
-void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout);
+// declaring class's own: it tells the field groups of the classes apart. The
+// prototype describes the field; the field keeps the class's copy of it.
+void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout,
+                     const VoFieldDescriptor& prototype);
 // The same for a field built on demand; false when the record cannot leave
 // it unbuilt (it is built at once then).
-bool VoRegisterPendingField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout);
+bool VoRegisterPendingField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout,
+                            const VoFieldDescriptor& prototype);
 
 namespace vo_field_detail {
 
@@ -227,7 +283,7 @@ inline constexpr bool IsKeptArgument = [] {
 template <class... Args>
 using KeptArguments = std::tuple<std::decay_t<Args>...>;
 
-inline constexpr std::size_t kKeptArgumentBytes = 16;
+inline constexpr std::size_t kKeptArgumentBytes = VoFieldDescriptor::kArgumentBytes;
 
 template <class... Args>
 inline constexpr bool CanKeep =
@@ -252,23 +308,29 @@ class VoField : public VoFieldBase {
 public:
     // The key must be a string literal: the record's class index keeps it.
     template <class Owner, std::size_t N, class... Args>
-    VoField(Owner* owner, const char (&key)[N], Args&&... args) : VoFieldBase(key, nullptr) {
+    VoField(Owner* owner, const char (&key)[N], Args&&... args) {
         static_assert(std::is_base_of_v<VoDictionaryBase, Owner>, "fields belong to records");
         // A field declared as the untyped value is not collected.
         if constexpr (std::is_same_v<Declared, VoValue>) {
             _value = vo_field_detail::MakeValue<Created>(std::forward<Args>(args)...);
+            SetDescriptor(VoKeyDescriptor(key), false);
         } else if constexpr (vo_field_detail::CanKeep<Args...> && !vo_field_detail::BuiltWithItsRecord<Created>) {
             using Kept = vo_field_detail::KeptArguments<Args...>;
-            ::new (static_cast<void*>(_arguments)) Kept(std::forward<Args>(args)...);
-            _builder.store(&BuildFromKept<Kept>, std::memory_order_relaxed);
-            if (!VoRegisterPendingField(*owner, *this, VoRecordLayout::Of<Owner>())) {
-                _builder.store(nullptr, std::memory_order_relaxed);
-                _value = BuildFromKept<Kept>(*this);
-                VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>());
+            VoFieldDescriptor prototype;
+            prototype.key = key;
+            prototype.builder = &BuildFromKept<Kept>;
+            prototype.recordOffset = reinterpret_cast<const char*>(static_cast<const VoFieldBase*>(this)) -
+                                     reinterpret_cast<const char*>(static_cast<const VoDictionaryBase*>(owner));
+            ::new (static_cast<void*>(prototype.arguments)) Kept(std::forward<Args>(args)...);
+            if (!VoRegisterPendingField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype)) {
+                _value = BuildFromKept<Kept>(prototype.arguments);
+                VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype);
             }
         } else {
             _value = vo_field_detail::MakeValue<Created>(std::forward<Args>(args)...);
-            VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>());
+            VoFieldDescriptor prototype;
+            prototype.key = key;
+            VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype);
         }
     }
 
@@ -279,13 +341,10 @@ public:
 
 private:
     template <class Kept>
-    static std::shared_ptr<VoValue> BuildFromKept(const VoFieldBase& field) {
-        const auto& kept = *std::launder(reinterpret_cast<const Kept*>(static_cast<const VoField&>(field)._arguments));
-        return std::apply([](const auto&... arguments) { return vo_field_detail::MakeValue<Created>(arguments...); },
-                          kept);
+    static std::shared_ptr<VoValue> BuildFromKept(const void* arguments) {
+        const auto& kept = *std::launder(reinterpret_cast<const Kept*>(arguments));
+        return std::apply([](const auto&... values) { return vo_field_detail::MakeValue<Created>(values...); }, kept);
     }
-
-    alignas(void*) unsigned char _arguments[vo_field_detail::kKeptArgumentBytes];
 };
 
 #define VO_FIELD(Type, Name, ...) \
