@@ -374,10 +374,16 @@ def run_case(args, name):
         check(saved is not None, "no player's record after two runs")
         outside = everything_below(work) - everything_below(data)
 
-        # Then the case's reply, for a run that stages what it got and one
-        # that promotes it (or refuses it) at its start.
+        # A promoted set stays staged, and a staged set is not fetched again:
+        # the stage is emptied, as a refused set leaves it. Then the case's
+        # reply, for a run that stages what it got and one that promotes it
+        # (or refuses it) at its start.
+        for folder in ("ConfigStageCdn", "Downloaded"):
+            shutil.rmtree(os.path.join(data, "cache", folder), ignore_errors=True)
         server.reply = reply
+        asked = len(server.requests)
         hostile = run_host(args, port, data)
+        check(len(server.requests) > asked, "the run did not ask for the set:\n" + hostile.output[-4000:])
         after = run_host(args, port, data)
         for text in logs:
             check(hostile.has(text), "the run does not say %r:\n%s" % (text, hostile.output[-6000:]))
