@@ -167,7 +167,7 @@ class Run:
 
 
 def run_host(args, port, data, extra=()):
-    command = [args.quorv, "--data-dir", data, "--content-dir", args.content, "--frames", "30",
+    command = [args.quorv, "--data-dir", data, "--content-dir", args.content, "--frames", "300",
                "--content-url", "http://127.0.0.1:%d" % port] + list(extra)
     started = time.monotonic()
     try:
@@ -204,6 +204,12 @@ def record(data):
         return None
     with open(path, "rb") as stream:
         return stream.read()
+
+
+def outside_data(work):
+    """What is below the scratch folder but outside the data folder and the sets."""
+    return {path for path in everything_below(work)
+            if path.split(os.sep)[0] not in ("data", "sets")}
 
 
 def everything_below(folder):
@@ -335,9 +341,11 @@ def cases(args, work):
         ("Config/AppConfig.voconfig", "../../../escaped", b"{}")])))
     add("absolute_name", serve(make_set(args.make_archive, work, "absolute", [
         (os.path.join(work, "escaped.voconfig"), "-", b"{}")])))
+    # The first of two entries for one file is extracted, the second skipped.
     add("duplicate_entries", serve(make_set(args.make_archive, work, "duplicates", [
         ("Config/AppConfig.voconfig", APP_CONFIG_GUID, json.dumps({"BundleVersion": "0.4.0"}).encode()),
-        ("Config/AppConfig.voconfig", APP_CONFIG_GUID, json.dumps({"BundleVersion": "0.5.0"}).encode())])))
+        ("Config/AppConfig.voconfig", APP_CONFIG_GUID, json.dumps({"BundleVersion": "0.5.0"}).encode())])),
+        promoted="0.4.0")
     add("broken_entry", serve(make_set(args.make_archive, work, "broken", [
         ("Config/AppConfig.voconfig", APP_CONFIG_GUID, b"{\"BundleVersion\": ")])))
     add("truncated_set", serve(other[: len(other) - 7]))
@@ -372,7 +380,7 @@ def run_case(args, name):
         layer = promoted_layer(data)
         saved = record(data)
         check(saved is not None, "no player's record after two runs")
-        outside = everything_below(work) - everything_below(data)
+        outside = outside_data(work)
 
         # A promoted set stays staged, and a staged set is not fetched again:
         # the stage is emptied, as a refused set leaves it. Then the case's
@@ -387,8 +395,7 @@ def run_case(args, name):
         after = run_host(args, port, data)
         for text in logs:
             check(hostile.has(text), "the run does not say %r:\n%s" % (text, hostile.output[-6000:]))
-        now_outside = {path for path in everything_below(work) - everything_below(data)
-                       if not path.startswith("sets")}
+        now_outside = outside_data(work)
         check(now_outside <= outside, "written outside the data folder: %s" % sorted(now_outside - outside))
         check(record(data) is not None, "the player's record is gone")
         if promoted is None:

@@ -43,13 +43,13 @@ TEST(CrashReportTransportHostilePeerTest, AnAnswerPastTheServerReplyBoundIsAnErr
     for (const Case& c : {Case{"within the bound", "/bytes/65536", false}, Case{"a byte past it", "/bytes/65537", true},
                           Case{"sixteen times it", "/bytes/1048576", true}}) {
         SCOPED_TRACE(c.name);
-        const CrashReportHttpResponse response = WaitFor(transport.Send({"POST", peer.Url(c.path), {}, "{}"}));
+        const CrashReportHttpResponse response = WaitFor(transport.Send({"GET", peer.Url(c.path), {}, ""}));
         if (c.refused) {
             EXPECT_NE(response.error.find("larger than the limit"), std::string::npos) << response.error;
             EXPECT_LE(response.body.size(), 64u * 1024u);
         } else {
             EXPECT_EQ(response.error, "");
-            EXPECT_EQ(response.body, testsupport::PatternBytes(65536));
+            EXPECT_TRUE(response.body == testsupport::PatternBytes(65536)) << response.body.size() << " bytes";
         }
     }
     VoTransferLimits::Set(saved);
