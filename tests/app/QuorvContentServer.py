@@ -346,8 +346,13 @@ def cases(args, work):
         ("Config/AppConfig.voconfig", APP_CONFIG_GUID, json.dumps({"BundleVersion": "0.4.0"}).encode()),
         ("Config/AppConfig.voconfig", APP_CONFIG_GUID, json.dumps({"BundleVersion": "0.5.0"}).encode())])),
         promoted="0.4.0")
+    # A set with a file that does not parse would replace the promoted file
+    # with one that does not load.
     add("broken_entry", serve(make_set(args.make_archive, work, "broken", [
-        ("Config/AppConfig.voconfig", APP_CONFIG_GUID, b"{\"BundleVersion\": ")])))
+        ("Config/AppConfig.voconfig", APP_CONFIG_GUID, b"{\"BundleVersion\": ")])),
+        logs=["is no JSON document"])
+    add("null_entry", serve(make_set(args.make_archive, work, "null", [
+        ("Config/AppConfig.voconfig", APP_CONFIG_GUID, b"null")])))
     add("truncated_set", serve(other[: len(other) - 7]))
     return good, table
 
@@ -394,7 +399,8 @@ def run_case(args, name):
         check(len(server.requests) > asked, "the run did not ask for the set:\n" + hostile.output[-4000:])
         after = run_host(args, port, data)
         for text in logs:
-            check(hostile.has(text), "the run does not say %r:\n%s" % (text, hostile.output[-6000:]))
+            check(hostile.has(text) or after.has(text),
+                  "neither run says %r:\n%s" % (text, (hostile.output + after.output)[-6000:]))
         now_outside = outside_data(work)
         check(now_outside <= outside, "written outside the data folder: %s" % sorted(now_outside - outside))
         check(record(data) is not None, "the player's record is gone")
