@@ -166,14 +166,14 @@ class Run:
         return self.output[at + len(marker):].split("\n", 1)[0]
 
 
-def run_host(args, port, data, extra=()):
+def run_host(args, port, data, bound=RUN_BOUND_SECONDS):
     command = [args.quorv, "--data-dir", data, "--content-dir", args.content, "--frames", "300",
-               "--content-url", "http://127.0.0.1:%d" % port] + list(extra)
+               "--content-url", "http://127.0.0.1:%d" % port]
     started = time.monotonic()
     try:
-        done = subprocess.run(command, capture_output=True, timeout=RUN_BOUND_SECONDS + 30)
+        done = subprocess.run(command, capture_output=True, timeout=bound + 30)
     except subprocess.TimeoutExpired as expired:
-        raise Failure("the host ran past %d s: %s" % (RUN_BOUND_SECONDS + 30, expired))
+        raise Failure("the host ran past %d s: %s" % (bound + 30, expired))
     seconds = time.monotonic() - started
     run = Run(done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace"), done.returncode,
               seconds)
@@ -182,8 +182,8 @@ def run_host(args, port, data, extra=()):
             raise Failure("the run reported a fault:\n" + run.errors[-6000:])
     if run.code != 0:
         raise Failure("the host exited with %d\n%s\n%s" % (run.code, run.errors[-3000:], run.output[-3000:]))
-    if seconds > RUN_BOUND_SECONDS:
-        raise Failure("the run took %.1f s, past its bound of %d s" % (seconds, RUN_BOUND_SECONDS))
+    if seconds > bound:
+        raise Failure("the run took %.1f s, past its bound of %d s" % (seconds, bound))
     return run
 
 
@@ -307,10 +307,13 @@ def cases(args, work):
     other = app_config_set(args.make_archive, work, "0.3.0")
     table = {}
 
-    def add(name, reply, promoted=None, logs=()):
-        table[name] = (reply, promoted, logs)
+    def add(name, reply, promoted=None, logs=(), bound=RUN_BOUND_SECONDS):
+        table[name] = (reply, promoted, logs, bound)
 
     add("never_answers", never_answers)
+    # A byte every half second never lets the read time-out fire: the host's
+    # own wait for a download at its end (60 s) bounds the run.
+    add("trickles", trickles(other, 0.5), bound=75)
     add("stalls_mid_body", stalls_mid_body(other))
     add("closes_mid_body", closes_mid_body(other))
     add("length_short", claims_length(other, str(len(other) // 2)))
@@ -370,7 +373,7 @@ def run_case(args, name):
     good, table = cases(args, work)
     if name not in table:
         raise Failure("unknown case " + name)
-    reply, promoted, logs = table[name]
+    reply, promoted, logs, bound = table[name]
     data = os.path.join(work, "data")
     server = start_server()
     server.bomb = gzip.compress(b"\0" * (1 << 30), 9) if name == "gzip_bomb" else b""
@@ -395,9 +398,9 @@ def run_case(args, name):
             shutil.rmtree(os.path.join(data, "cache", folder), ignore_errors=True)
         server.reply = reply
         asked = len(server.requests)
-        hostile = run_host(args, port, data)
+        hostile = run_host(args, port, data, bound)
         check(len(server.requests) > asked, "the run did not ask for the set:\n" + hostile.output[-4000:])
-        after = run_host(args, port, data)
+        after = run_host(args, port, data, bound)
         for text in logs:
             check(hostile.has(text) or after.has(text),
                   "neither run says %r:\n%s" % (text, (hostile.output + after.output)[-6000:]))
@@ -425,7 +428,6 @@ def main():
     parser.add_argument("--content-dir", required=True)
     parser.add_argument("--work-dir", required=True)
     parser.add_argument("--case", required=True)
-    parser.add_argument("--keep-logs", action="store_true")
     args = parser.parse_args()
     try:
         run_case(args, args.case)
