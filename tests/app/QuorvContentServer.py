@@ -24,6 +24,7 @@ import threading
 import time
 
 APP_CONFIG_GUID = "6f1c2a9e4b7d4e0f9a3b5c8d2e1f0a47"
+CONFIG_DOWNLOADS_GUID = "3b9d0c7e5a614f2d8e1a7c4b6f2d9e10"
 SET_PATH = "/Config/ConfigSet.voa"
 # Short time-outs in the test's copy of the content, so that a stalled peer
 # costs seconds; the host's own wait for a download at its end is 60 s.
@@ -356,6 +357,18 @@ def cases(args, work):
         logs=["is no JSON document"])
     add("null_entry", serve(make_set(args.make_archive, work, "null", [
         ("Config/AppConfig.voconfig", APP_CONFIG_GUID, b"null")])))
+    # A set whose download list names thousands of files: each one missing,
+    # each answered at once; the run still ends at the host's own wait.
+    names = ["ConfigSet.voa"] + ["Extra%05d.voconfig" % i for i in range(3000)]
+    many = make_set(args.make_archive, work, "many", [
+        ("Config/ConfigDownloads.voconfig", CONFIG_DOWNLOADS_GUID, json.dumps({"Configs": names}).encode())])
+
+    def many_names(h):
+        if h.path.endswith("/ConfigSet.voa"):
+            h.answer("200 OK", many)
+        else:
+            h.answer("404 Not Found", b"missing")
+    add("many_names", many_names, promoted="0.1.0", bound=75)
     add("truncated_set", serve(other[: len(other) - 7]))
     return good, table
 
