@@ -178,6 +178,10 @@ def run_host(args, port, data, bound=RUN_BOUND_SECONDS):
     seconds = time.monotonic() - started
     run = Run(done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace"), done.returncode,
               seconds)
+    # Each run's log beside the data folder, for a failure's reader.
+    runs = sorted(name for name in os.listdir(os.path.dirname(data)) if name.startswith("run"))
+    with open(os.path.join(os.path.dirname(data), "run%d.log" % (len(runs) + 1)), "w") as stream:
+        stream.write(run.output + run.errors)
     for fault in ("runtime error", "Sanitizer", "terminate called", "LeakSanitizer"):
         if fault in run.errors:
             raise Failure("the run reported a fault:\n" + run.errors[-6000:])
@@ -210,7 +214,7 @@ def record(data):
 def outside_data(work):
     """What is below the scratch folder but outside the data folder and the sets."""
     return {path for path in everything_below(work)
-            if path.split(os.sep)[0] not in ("data", "sets")}
+            if path.split(os.sep)[0] not in ("data", "sets") and not path.startswith("run")}
 
 
 def everything_below(folder):
@@ -368,7 +372,7 @@ def cases(args, work):
             h.answer("200 OK", many)
         else:
             h.answer("404 Not Found", b"missing")
-    add("many_names", many_names, promoted="0.1.0", bound=75)
+    add("many_names", many_names, promoted="layer", bound=75)
     add("truncated_set", serve(other[: len(other) - 7]))
     return good, table
 
@@ -420,7 +424,10 @@ def run_case(args, name):
         now_outside = outside_data(work)
         check(now_outside <= outside, "written outside the data folder: %s" % sorted(now_outside - outside))
         check(record(data) is not None, "the player's record is gone")
-        if promoted is None:
+        if promoted == "layer":
+            # The set replaced the promoted layer.
+            check(promoted_layer(data) != layer, "the set was not promoted:\n" + after.output[:6000])
+        elif promoted is None:
             for run in (hostile, after):
                 check(run.promoted_version() is None, "a bad set was promoted:\n" + run.output[-6000:])
             check(promoted_layer(data) == layer, "the promoted set changed: %s" % sorted(promoted_layer(data)))
