@@ -25,6 +25,7 @@
 #include <system_error>
 #include <thread>
 #include <typeindex>
+#include <boost/json/value.hpp>
 
 #include "app/KoDesignTools.h"
 #include "app/KoHostClock.h"
@@ -42,10 +43,12 @@
 #include "engine/assets/VoNetwork.h"
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/appconfig/VoApplicationConfigBinding.h"
+#include "engine/config/files/VoArchive.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/manager/VoConfigManager.h"
 #include "engine/config/manager/VoConfigService.h"
 #include "engine/config/values/VoGeneratedValueFactory.h"
+#include "engine/config/values/VoJson.h"
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoRandomGenerator.h"
@@ -171,6 +174,34 @@ std::string DescribeAppConfigProblem(const std::string& startupError) {
     }
     return where + "MainClass '" + mainClass + "' names no class that can be created as the main class" +
            (startupError.empty() ? std::string() : " (" + startupError + ")");
+}
+
+// The archive reader as the config manager's extractor, which also refuses a
+// downloaded set that holds a config file that is no JSON document: promoted,
+// it would replace the previous set's file and then not load.
+void InstallConfigSetExtractor() {
+    VoArchive::SetExtractor([](const std::string& archivePath, const std::string& outputFolder,
+                               const VoArchiveReaderOptions& options,
+                               std::vector<std::string>& extractedFiles) -> std::optional<std::string> {
+        const std::size_t before = extractedFiles.size();
+        std::optional<std::string> hash =
+            VoArchiveReader::ExtractArchive(archivePath, outputFolder, &options, &extractedFiles);
+        if (!hash) return hash;
+        for (std::size_t i = before; i < extractedFiles.size(); ++i) {
+            const std::filesystem::path file(extractedFiles[i]);
+            if (file.extension() != ".voconfig") continue;
+            const VoJsonParseResult parsed = VoJson::ReadFile(file.string());
+            if (parsed.Ok() && !parsed.Value->is_null()) continue;
+            VoDebug::LogError("The downloaded config set is refused: {0} is no JSON document ({1})",
+                              file.filename().string(), parsed.Ok() ? std::string("null") : parsed.Error);
+            std::error_code ignored;
+            for (std::size_t j = before; j < extractedFiles.size(); ++j)
+                std::filesystem::remove(extractedFiles[j], ignored);
+            extractedFiles.resize(before);
+            return std::nullopt;
+        }
+        return hash;
+    });
 }
 
 // The remote-config peer until a game-server login installs the backend's:
@@ -364,7 +395,7 @@ int main(int argc, char** argv) {
     // file is read, so the game starts on one whole downloaded layer.
     VoConfigManager::RecoverInterruptedPromotion();
     VoApplicationConfigBinding::Install();
-    VoArchiveReader::InstallAsArchiveExtractor();
+    InstallConfigSetExtractor();
     VoNetwork::ConnectToStartup();
     VoAssetBundleHooks::ConnectToStartup();
     VoDownloadService::ConnectToStartup();

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/server/VoTransferLimits.h"
 
 #include "platform/http/HttpClient.h"
 
@@ -61,6 +62,8 @@ std::shared_ptr<CrashReportExchange> HttpCrashReportTransport::Send(CrashReportH
     http.headers = std::move(request.headers);
     http.body = std::move(request.body);
     http.timeout = RequestTimeout();
+    // The answer is held whole in memory, as a server reply is.
+    http.maxBodyBytes = VoTransferLimits::Current().MaxServerReplyBytes;
 
     platform::HttpCallbacks callbacks;
     std::weak_ptr<HttpExchange> weak = exchange;

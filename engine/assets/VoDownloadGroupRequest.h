@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/assets/VoDownload.h"
@@ -259,7 +260,9 @@ protected:
 
 private:
     void OnItemResponse(std::shared_ptr<TItemResponse> response) {
-        if (response != nullptr) _downloadResponses.push_back(std::move(response));
+        if (response != nullptr && _seenResponses.insert(response.get()).second) {
+            _downloadResponses.push_back(std::move(response));
+        }
         CheckGroupComplete();
     }
 
@@ -268,9 +271,9 @@ private:
         for (const auto& item : _downloadRequests) {
             std::shared_ptr<IVoServerResponse> response = item->Response();
             if (response == nullptr) continue;
-            if (std::find(_downloadResponses.begin(), _downloadResponses.end(), response) == _downloadResponses.end()) {
-                _downloadResponses.push_back(response);
-            }
+            // A set, not a search of the list: a group of thousands of files
+            // answers each item in constant time.
+            if (_seenResponses.insert(response.get()).second) _downloadResponses.push_back(response);
             ++answered;
         }
         VoAssert::IsTrue(_downloadRequests.size() >= answered);
@@ -310,6 +313,7 @@ private:
     std::optional<std::string> _fallbackUrl;
     std::vector<std::shared_ptr<TItemRequest>> _downloadRequests;
     std::vector<std::shared_ptr<IVoServerResponse>> _downloadResponses;
+    std::unordered_set<const IVoServerResponse*> _seenResponses;
     std::optional<DateTime> _startTime;
     float _lastProgress = 0.0f;
     std::int64_t _lastReceived = 0;

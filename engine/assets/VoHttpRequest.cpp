@@ -302,6 +302,17 @@ bool VoHttpRequest::ResponseCallback(std::uint64_t issue, const platform::HttpRe
     }
     try {
         _webResponseStatus = head.status;
+        // Only a success carries the file or the text: a 204, or a 304 or
+        // another 3xx that is no redirect, would be taken for it.
+        const bool carriesBody =
+            _isText ? head.status >= 200 && head.status < 300 : head.status == 200 || head.status == 206;
+        if (!carriesBody) {
+            _dlException = std::make_shared<const VoHttpTransferException>(
+                VoWebExceptionStatus::ProtocolError,
+                "The server answered with HTTP status " + std::to_string(head.status), head.status);
+            CheckState();
+            return false;
+        }
         _hasResponseStream = true;
         _state = VoHttpRequestState::DownLoading;
         _totalBytes = head.contentLength;

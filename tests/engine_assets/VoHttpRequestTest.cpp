@@ -151,6 +151,10 @@ TEST_F(VoHttpRequestTest, FailuresEndTheTransferOnceWithTheirError) {
         {"server error", peer.Url("/file"), {.status = 500}, VoWebExceptionStatus::ProtocolError, 500, 0, 1},
         // Without a range asked, a 416 would come again on every restart.
         {"416 without a range", peer.Url("/file"), {.status = 416}, VoWebExceptionStatus::ProtocolError, 416, 0, 1},
+        // Statuses below 400 that carry no file: nothing is written as if it were one.
+        {"no content", peer.Url("/file"), {.status = 204}, VoWebExceptionStatus::ProtocolError, 204, 0, 1},
+        {"moved, no location", peer.Url("/file"), {.status = 301}, VoWebExceptionStatus::ProtocolError, 301, 0, 1},
+        {"not modified unasked", peer.Url("/file"), {.status = 304}, VoWebExceptionStatus::ProtocolError, 304, 0, 1},
         {"refused", closed.Url("/file"), {}, VoWebExceptionStatus::ConnectFailure, 0, 0, 0},
         {"closed mid-body", peer.Url("/file"), {.closeAfter = 40}, VoWebExceptionStatus::ReceiveFailure, 0, 40, 1},
     };
