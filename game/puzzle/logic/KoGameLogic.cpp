@@ -57,37 +57,10 @@ template <class List>
 using ScratchSpares = KoThreadSpares<List, 8>;
 
 template <class List>
-void TakeScratch(List& list) {
-    ScratchSpares<List>::Take(list);
-}
-
-template <class List>
 void GiveScratch(List& list) {
     if (list.capacity() == 0) return;
     list.clear();
     ScratchSpares<List>::Give(std::move(list));
-}
-
-// The per-stage lists, one entry per stage: emptied entries keep their own
-// capacity for the next logic.
-template <class List>
-void TakeStages(List& stages, std::size_t count) {
-    ScratchSpares<List>::Take(stages);
-    stages.resize(count);
-}
-
-template <class List>
-void GiveStages(List& stages) {
-    if (stages.capacity() == 0) return;
-    for (auto& stage : stages) stage = {};
-    ScratchSpares<List>::Give(std::move(stages));
-}
-
-template <class List>
-void GiveStageLists(List& stages) {
-    if (stages.capacity() == 0) return;
-    for (auto& stage : stages) stage.clear();
-    ScratchSpares<List>::Give(std::move(stages));
 }
 
 // The goal analytics of a lookahead copy: it records none (every writer
@@ -191,43 +164,80 @@ KoGameLogic::KoGameLogic(NoBoards, const VoRandomGenerator* continueFrom)
       _smartBurstRulesWithArea(kSmartBurstRulesWithArea),
       _randomState(continueFrom != nullptr ? VoRandomGenerator(*continueFrom) : VoRandomGenerator()),
       _arena(KoGemArena::Take()) {
-    TakeStages(_postMoveActions, PostMoveStageCount);
-    TakeStages(_postMoveParameters, PostMoveStageCount);
-    TakeStages(_postMoveSources, PostMoveStageCount);
-    TakeScratch(_matchFillPlaces);
-    TakeScratch(_matchFillObstaclePlaces);
-    TakeScratch(_matchFillArea);
-    TakeScratch(_matchFillWildArea);
-    TakeScratch(_matchGemsArea);
-    TakeScratch(_combinedSuperwildDestinations);
-    TakeScratch(_queuedCreatedPowerupContributors);
-    TakeScratch(_matchSizes);
+    TakeKeptLists();
+}
+
+struct KoGameLogic::KeptLists {
+    std::vector<VoPointInt2d> MatchFillPlaces;
+    std::vector<VoPointInt2d> MatchFillObstaclePlaces;
+    std::vector<MatchPoint> MatchFillArea;
+    std::vector<MatchPoint> MatchFillWildArea;
+    std::vector<MatchPoint> MatchGemsArea;
+    std::vector<VoPointInt3d> CombinedSuperwildDestinations;
+    std::vector<KoGemPiece*> QueuedCreatedPowerupContributors;
+    std::vector<int> MatchSizes;
+    std::vector<PostMoveAction> PostMoveActions;
+    std::vector<std::vector<PostMoveRecord>> PostMoveParameters;
+    std::vector<std::vector<KoGemPiece*>> PostMoveSources;
+};
+
+void KoGameLogic::TakeKeptLists() {
+    KeptLists lists;
+    if (KoThreadSpares<KeptLists, 8>::Take(lists)) {
+        _matchFillPlaces = std::move(lists.MatchFillPlaces);
+        _matchFillObstaclePlaces = std::move(lists.MatchFillObstaclePlaces);
+        _matchFillArea = std::move(lists.MatchFillArea);
+        _matchFillWildArea = std::move(lists.MatchFillWildArea);
+        _matchGemsArea = std::move(lists.MatchGemsArea);
+        _combinedSuperwildDestinations = std::move(lists.CombinedSuperwildDestinations);
+        _queuedCreatedPowerupContributors = std::move(lists.QueuedCreatedPowerupContributors);
+        _matchSizes = std::move(lists.MatchSizes);
+        _postMoveActions = std::move(lists.PostMoveActions);
+        _postMoveParameters = std::move(lists.PostMoveParameters);
+        _postMoveSources = std::move(lists.PostMoveSources);
+    }
+    _postMoveActions.resize(PostMoveStageCount);
+    _postMoveParameters.resize(PostMoveStageCount);
+    _postMoveSources.resize(PostMoveStageCount);
+}
+
+void KoGameLogic::GiveKeptLists() {
+    // The stages' own lists first (kept apart, by stage), then the emptied
+    // lists in one piece.
+    KeepPostMoveLists();
+    KeptLists lists;
+    auto keep = [](auto& from, auto& into) {
+        from.clear();
+        into = std::move(from);
+    };
+    keep(_matchFillPlaces, lists.MatchFillPlaces);
+    keep(_matchFillObstaclePlaces, lists.MatchFillObstaclePlaces);
+    keep(_matchFillArea, lists.MatchFillArea);
+    keep(_matchFillWildArea, lists.MatchFillWildArea);
+    keep(_matchGemsArea, lists.MatchGemsArea);
+    keep(_combinedSuperwildDestinations, lists.CombinedSuperwildDestinations);
+    keep(_queuedCreatedPowerupContributors, lists.QueuedCreatedPowerupContributors);
+    keep(_matchSizes, lists.MatchSizes);
+    keep(_postMoveActions, lists.PostMoveActions);
+    keep(_postMoveParameters, lists.PostMoveParameters);
+    keep(_postMoveSources, lists.PostMoveSources);
+    KoThreadSpares<KeptLists, 8>::Give(std::move(lists));
 }
 
 KoGameLogic::~KoGameLogic() {
     // The slots (and their areas' capacity) go to the next logic made here.
     if (!_potentialMatchSlots.empty())
         KoThreadSpares<std::vector<PotentialMatchSlot>, 8>::Give(std::move(_potentialMatchSlots));
-    GiveScratch(_matchFillPlaces);
-    GiveScratch(_matchFillObstaclePlaces);
-    GiveScratch(_matchFillArea);
-    GiveScratch(_matchFillWildArea);
-    GiveScratch(_matchGemsArea);
-    GiveScratch(_combinedSuperwildDestinations);
-    GiveScratch(_queuedCreatedPowerupContributors);
-    GiveScratch(_matchSizes);
+    GiveKeptLists();
     GiveScratch(QueuedPatterns_LevelStart);
     GiveScratch(QueuedPatterns_BeforePieceDrop);
     GiveScratch(QueuedPatterns_WaitForAction);
-    // The stages' own lists first, then the emptied stage lists.
-    KeepPostMoveLists();
-    GiveStages(_postMoveActions);
-    GiveStageLists(_postMoveParameters);
-    GiveStageLists(_postMoveSources);
     // The settings' lists, for the next copy's assignment to fill; settings
     // that hold none (a logic never loaded) would only displace some that do.
     if (_settings.ContinueLevels.capacity() != 0 || _settings.Boosts.capacity() != 0)
         KoThreadSpares<Settings, 8>::Give(std::move(_settings));
+    // A lookahead copy's level state, for the next copy of the same level.
+    KoLevelDefinition::Release(_levelDefinition);
     // The slots, for the next copy to build in: the arena stays whole until
     // the next Take, after the members below are gone.
     KoGemArena::GiveBack(std::move(_arena));
