@@ -79,9 +79,6 @@ public:
     }
 
     // The kept copy of tables of this shape, taken out; null when none is.
-    // Then the oldest kept copy goes at once: the new copy built instead
-    // takes its storage (a thread moving on to another game leaves its
-    // copies of the last one behind).
     std::shared_ptr<KoLevelDefinition> Take(std::uint64_t shape, std::uint64_t (*shapeOf)(const KoLevelDefinition&)) {
         for (std::size_t i = _copies.size(); i-- > 0;) {
             if (shapeOf(*_copies[i]) != shape) continue;
@@ -89,8 +86,15 @@ public:
             _copies.erase(_copies.begin() + static_cast<std::ptrdiff_t>(i));
             return copy;
         }
-        if (!_copies.empty()) _copies.erase(_copies.begin());
         return nullptr;
+    }
+
+    // Drops the kept copies of tables of this shape at once (their source is
+    // gone): the next game's copies take their storage.
+    void Forget(std::uint64_t shape, std::uint64_t (*shapeOf)(const KoLevelDefinition&)) noexcept {
+        for (std::size_t i = _copies.size(); i-- > 0;) {
+            if (shapeOf(*_copies[i]) == shape) _copies.erase(_copies.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     }
 
     void Keep(std::shared_ptr<KoLevelDefinition>&& copy) noexcept {
@@ -100,7 +104,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kKept = 8;
+    static constexpr std::size_t kKept = 16;
 
     KeptCopies() { _copies.reserve(kKept); }
     ~KeptCopies() {
@@ -133,6 +137,12 @@ void KoLevelDefinition::Release(std::shared_ptr<KoLevelDefinition>& definition) 
 }
 
 KoLevelDefinition::~KoLevelDefinition() {
+    // A level's own tables going: copies kept for them would not be used
+    // again, unless a copy made of them outlives them.
+    if (!_isCopy) {
+        if (KeptCopies* kept = KeptCopies::ThisThread())
+            kept->Forget(_shape, [](const KoLevelDefinition& definition) { return definition._shape; });
+    }
     if (_flatNodes.capacity() != 0) FlatNodeSpares::Give(std::move(_flatNodes));
     // The event payloads take a kept list for the changes when they first queue one.
     if (QueuedEventChanges.capacity() != 0) {
