@@ -63,6 +63,30 @@ void GiveScratch(List& list) {
     ScratchSpares<List>::Give(std::move(list));
 }
 
+// The lists of dying logics of this thread, each set kept whole for the
+// next logic made here (a bounded number; the shelf reserves its room once).
+template <class Lists>
+class ListShelf {
+public:
+    static constexpr std::size_t Kept = 8;
+    static std::vector<Lists>* ThisThread() {
+        if (!Alive()) return nullptr;
+        thread_local Holder holder;
+        return Alive() ? &holder.Shelf : nullptr;
+    }
+
+private:
+    struct Holder {
+        Holder() { Shelf.reserve(Kept); }
+        ~Holder() { Alive() = false; }
+        std::vector<Lists> Shelf;
+    };
+    static bool& Alive() noexcept {
+        thread_local bool alive = true;
+        return alive;
+    }
+};
+
 // The goal analytics of a lookahead copy: it records none (every writer
 // checks _disableAnalytics), so the copies made on a thread share one empty
 // dictionary instead of building two each.
@@ -182,19 +206,20 @@ struct KoGameLogic::KeptLists {
 };
 
 void KoGameLogic::TakeKeptLists() {
-    KeptLists lists;
-    if (KoThreadSpares<KeptLists, 8>::Take(lists)) {
-        _matchFillPlaces = std::move(lists.MatchFillPlaces);
-        _matchFillObstaclePlaces = std::move(lists.MatchFillObstaclePlaces);
-        _matchFillArea = std::move(lists.MatchFillArea);
-        _matchFillWildArea = std::move(lists.MatchFillWildArea);
-        _matchGemsArea = std::move(lists.MatchGemsArea);
-        _combinedSuperwildDestinations = std::move(lists.CombinedSuperwildDestinations);
-        _queuedCreatedPowerupContributors = std::move(lists.QueuedCreatedPowerupContributors);
-        _matchSizes = std::move(lists.MatchSizes);
-        _postMoveActions = std::move(lists.PostMoveActions);
-        _postMoveParameters = std::move(lists.PostMoveParameters);
-        _postMoveSources = std::move(lists.PostMoveSources);
+    if (std::vector<KeptLists>* shelf = ListShelf<KeptLists>::ThisThread(); shelf != nullptr && !shelf->empty()) {
+        KeptLists& lists = shelf->back();
+        _matchFillPlaces.swap(lists.MatchFillPlaces);
+        _matchFillObstaclePlaces.swap(lists.MatchFillObstaclePlaces);
+        _matchFillArea.swap(lists.MatchFillArea);
+        _matchFillWildArea.swap(lists.MatchFillWildArea);
+        _matchGemsArea.swap(lists.MatchGemsArea);
+        _combinedSuperwildDestinations.swap(lists.CombinedSuperwildDestinations);
+        _queuedCreatedPowerupContributors.swap(lists.QueuedCreatedPowerupContributors);
+        _matchSizes.swap(lists.MatchSizes);
+        _postMoveActions.swap(lists.PostMoveActions);
+        _postMoveParameters.swap(lists.PostMoveParameters);
+        _postMoveSources.swap(lists.PostMoveSources);
+        shelf->pop_back();
     }
     _postMoveActions.resize(PostMoveStageCount);
     _postMoveParameters.resize(PostMoveStageCount);
@@ -205,10 +230,12 @@ void KoGameLogic::GiveKeptLists() {
     // The stages' own lists first (kept apart, by stage), then the emptied
     // lists in one piece.
     KeepPostMoveLists();
-    KeptLists lists;
+    std::vector<KeptLists>* shelf = ListShelf<KeptLists>::ThisThread();
+    if (shelf == nullptr || shelf->size() >= ListShelf<KeptLists>::Kept) return;
+    KeptLists& lists = shelf->emplace_back();
     auto keep = [](auto& from, auto& into) {
         from.clear();
-        into = std::move(from);
+        from.swap(into);
     };
     keep(_matchFillPlaces, lists.MatchFillPlaces);
     keep(_matchFillObstaclePlaces, lists.MatchFillObstaclePlaces);
@@ -221,7 +248,6 @@ void KoGameLogic::GiveKeptLists() {
     keep(_postMoveActions, lists.PostMoveActions);
     keep(_postMoveParameters, lists.PostMoveParameters);
     keep(_postMoveSources, lists.PostMoveSources);
-    KoThreadSpares<KeptLists, 8>::Give(std::move(lists));
 }
 
 KoGameLogic::~KoGameLogic() {
