@@ -11,9 +11,12 @@
 // The games are the game's own: the same draws, orders and sorts as a
 // played attempt.
 //
-//   bench_RulesBench [content folder] [--no-scaling]
+//   bench_RulesBench [content folder] [--no-scaling] [--copy-only]
 //     (default: the source tree's content/; --no-scaling leaves out the
-//     simulator rows, which load every core of the machine)
+//     simulator rows, which load every core of the machine; --copy-only
+//     prints only the lookahead copy rows, for counting their instructions:
+//     valgrind --tool=callgrind --toggle-collect='*CopyRound*'
+//     --toggle-collect='*BuildRound*' bench_RulesBench --copy-only)
 //
 // Allocations and live bytes are counted by replacing the global operator
 // new, per thread.
@@ -661,6 +664,24 @@ std::size_t BuildBoardsInNewArena(const KoGameLogic& game) {
     return BuildBoardsIn(arena, game);
 }
 
+// One timed round of each side, out of line so that an instruction counter
+// can count each alone (see the usage above).
+[[gnu::noinline]] void CopyRound(const std::vector<std::unique_ptr<KoGameLogic>>& states) {
+    for (const auto& state : states) benchmark::DoNotOptimize(state->MakeCopyForAI().get());
+}
+
+[[gnu::noinline]] std::size_t BuildRound(const std::vector<std::unique_ptr<KoGameLogic>>& states) {
+    std::size_t groups = 0;
+    for (const auto& state : states) groups += BuildBoards(*state);
+    return groups;
+}
+
+[[gnu::noinline]] std::size_t BuildInNewArenaRound(const std::vector<std::unique_ptr<KoGameLogic>>& states) {
+    std::size_t groups = 0;
+    for (const auto& state : states) groups += BuildBoardsInNewArena(*state);
+    return groups;
+}
+
 void PrintCopyCost(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
     constexpr int kStates = 100;
     std::vector<std::unique_ptr<KoGameLogic>> states;
@@ -697,13 +718,13 @@ void PrintCopyCost(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogi
     const Clock::time_point start = Clock::now();
     while (rounds < 10 || SecondsSince(start) < 0.4) {
         Clock::time_point at = Clock::now();
-        for (const auto& state : states) benchmark::DoNotOptimize(state->MakeCopyForAI().get());
+        CopyRound(states);
         copySeconds += SecondsSince(at);
         at = Clock::now();
-        for (const auto& state : states) groups += BuildBoards(*state);
+        groups += BuildRound(states);
         buildSeconds += SecondsSince(at);
         at = Clock::now();
-        for (const auto& state : states) groups += BuildBoardsInNewArena(*state);
+        groups += BuildInNewArenaRound(states);
         newArenaSeconds += SecondsSince(at);
         ++rounds;
     }
@@ -769,9 +790,12 @@ void PrintAllocations(const std::filesystem::path& content, const KoGameLogic::S
 int main(int argc, char** argv) {
     std::filesystem::path content = QUORV_CONTENT_DIR;
     bool scaling = true;
+    bool copyOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--no-scaling") {
             scaling = false;
+        } else if (std::string_view(argv[i]) == "--copy-only") {
+            copyOnly = true;
         } else {
             content = argv[i];
         }
@@ -789,6 +813,10 @@ int main(int argc, char** argv) {
         const std::shared_ptr<KoConfigLevel> level =
             ReadLevel(content / "Config/Puzzles" / (std::string(name) + ".voconfig"));
         std::printf("== %s\n", name);
+        if (copyOnly) {
+            PrintCopyCost(level, settings);
+            continue;
+        }
         const OneThread one = PlayOnOneThread(level, settings);
         std::printf("  one thread: %.1f games/s, %.3f ms/game, %.1f actions/game\n", one.GamesPerSecond,
                     one.MillisecondsPerGame, one.ActionsPerGame);
@@ -803,9 +831,11 @@ int main(int argc, char** argv) {
         if (scaling) PrintScaling(level, settings);
         PrintCalls(level, settings);
     }
-    PrintAllocations(content, settings);
-    std::printf("== memory, Level1\n");
-    PrintMemory(content / "Config/Puzzles/Level1.voconfig", settings);
+    if (!copyOnly) {
+        PrintAllocations(content, settings);
+        std::printf("== memory, Level1\n");
+        PrintMemory(content / "Config/Puzzles/Level1.voconfig", settings);
+    }
     std::filesystem::remove_all(scratch);
     return 0;
 }

@@ -2,9 +2,23 @@
 // every event in time order, queued event switches after each node, and the
 // lookahead copy.
 
+#include <iterator>
+#include <sstream>
+
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoPattern.h"
 #include "game/puzzle/level/KoEventConditionDelay.h"
+#include "game/puzzle/level/KoEventConditionEmitCount.h"
+#include "game/puzzle/level/KoEventConditionFillBoardWithGems.h"
+#include "game/puzzle/level/KoEventConditionGetGem.h"
+#include "game/puzzle/level/KoEventConditionGetVariable.h"
+#include "game/puzzle/level/KoEventConditionLevelStart.h"
+#include "game/puzzle/level/KoEventConditionPopulation.h"
+#include "game/puzzle/level/KoEventConditionShifterUsed.h"
+#include "game/puzzle/level/KoEventConditionSpinButtonEnabled.h"
+#include "game/puzzle/level/KoEventConditionTrickCount.h"
+#include "game/puzzle/level/KoEventConditionUIAction.h"
+#include "game/puzzle/level/KoEventConditionUnknown.h"
 #include "game/puzzle/level/KoEventPayloadEvent.h"
 #include "game/puzzle/results/KoMoveResultsGoalProgress.h"
 #include "tests/game_puzzle/KoLevelEventsTestSupport.h"
@@ -184,6 +198,155 @@ TEST_F(KoLevelDefinitionTest, LookaheadCopyHasItsOwnMixesAndEvents) {
     copy->ProcessTurnStart();
     EXPECT_FALSE(copy->GetEvent(0)->FiredThisTurn);
     EXPECT_TRUE(level->GetEvent(0)->FiredThisTurn);
+}
+
+// Everything a copy holds of its own: flags, names and counts of every
+// event, condition and mix, and the pass state.
+std::string StateText(const KoLevelDefinition& level) {
+    std::ostringstream text;
+    for (int i = 0; i < level.GetNamedEventCount(); ++i) {
+        const KoGameEvent& event = *level.GetEvent(i);
+        text << event.Name << (event.Active ? " on" : " off") << (event.LimitFiring ? " limited" : "")
+             << (event.FiredThisTurn ? " fired" : "") << " payloads " << event.GetNumberOfPayloads();
+        for (const auto& condition : event.GetConditionEnumerator())
+            text << " [" << condition->GetProgress() << "/" << condition->GetRequiredProgress() << "]";
+        text << "\n";
+    }
+    for (int i = 0; i < level.GetNamedMixCount(); ++i) {
+        const KoGemMix& mix = *level.GetMix(i);
+        text << mix.Name << (mix.Active ? " on" : " off") << (mix.CanShuffle ? " shuffles" : "") << " "
+             << mix.GetElementCount() << "\n";
+    }
+    text << "queued " << level.QueuedEventChanges.size() << " stamp " << level.PassStamp() << "\n";
+    return text.str();
+}
+
+TEST_F(KoLevelDefinitionTest, ReleasedCopyIsTheNextCopyWithTheSourcesState) {
+    auto config = KoDecoded<KoConfigLevel>(kLevel);
+    auto level = KoLevelDefinition::MakeFromConfig(*config, Gems());
+    KoGameLogicTestAccess::SetLevel(logic, level);
+    KoGemArena arena;
+    std::shared_ptr<KoLevelDefinition> first;
+    {
+        KoCopyContext copies(arena);
+        first = level->MakeCopyForAI(copies);
+    }
+    // The copy plays on: its goal counts, its flags change.
+    first->GetEvent(1)->Active = true;
+    Tree move(Entry(Reason::Matching));
+    first->ProcessMoveResults(move.get(), logic);
+    ASSERT_EQ(first->GetEvent(1)->GetCondition(0)->GetProgress(), 1.0f);
+    first->GetEvent(0)->FiredThisTurn = true;
+    first->GetEvent(0)->LimitFiring = true;
+    first->GetNamedMix("Alpha")->Active = false;
+    first->QueuedEventChanges.push_back({"Goal", false});
+    const std::weak_ptr<KoLevelDefinition> kept = first;
+    KoLevelDefinition::Release(first);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_FALSE(kept.expired());
+
+    // The source moves on meanwhile.
+    level->GetEvent(0)->Active = false;
+    level->GetNamedMix("Zeta")->CanShuffle = false;
+    level->ProcessTurnStart();
+    KoCopyContext copies(arena);
+    auto second = level->MakeCopyForAI(copies);
+    EXPECT_EQ(second, kept.lock());
+    EXPECT_EQ(level->MakeCopyForAI(copies), second);
+    EXPECT_EQ(StateText(*second), StateText(*level));
+    EXPECT_NE(second->GetEvent(1)->GetCondition(0), level->GetEvent(1)->GetCondition(0));
+    EXPECT_EQ(second->GetNamedMix("Alpha")->GetGemForElement(0), level->GetNamedMix("Alpha")->GetGemForElement(0));
+    // Still a copy of its own.
+    second->GetEvent(0)->Active = true;
+    EXPECT_FALSE(level->GetEvent(0)->Active);
+}
+
+TEST_F(KoLevelDefinitionTest, CopyHeldElsewhereOrOfChangedTablesIsNotReused) {
+    auto config = KoDecoded<KoConfigLevel>(kLevel);
+    auto level = KoLevelDefinition::MakeFromConfig(*config, Gems());
+    KoGemArena arena;
+    auto copyOnce = [&] {
+        KoCopyContext copies(arena);
+        return level->MakeCopyForAI(copies);
+    };
+    std::shared_ptr<KoLevelDefinition> held = copyOnce();
+    std::shared_ptr<KoLevelDefinition> released = held;
+    KoLevelDefinition::Release(released);
+    EXPECT_EQ(released, nullptr);
+    std::shared_ptr<KoLevelDefinition> other = copyOnce();
+    EXPECT_NE(other, held);
+
+    // The source is not a copy: released, it goes.
+    std::weak_ptr<KoLevelDefinition> source = KoLevelDefinition::MakeFromConfig(*config, Gems());
+    {
+        std::shared_ptr<KoLevelDefinition> last = source.lock();
+        KoLevelDefinition::Release(last);
+    }
+    EXPECT_TRUE(source.expired());
+
+    const std::weak_ptr<KoLevelDefinition> kept = held;
+    KoLevelDefinition::Release(held);
+    EXPECT_FALSE(kept.expired());
+    level->AddNamedEvent(MakeEvent("Late", {}));
+    std::shared_ptr<KoLevelDefinition> afterChange = copyOnce();
+    EXPECT_NE(afterChange, kept.lock());
+    EXPECT_EQ(afterChange->GetNamedEventCount(), 3);
+    EXPECT_EQ(StateText(*afterChange), StateText(*level));
+}
+
+// Each kind reused for the copy of another of its kind takes all its values;
+// a different kind is refused.
+TEST(KoEventConditionReuseTest, TakesTheSourcesValuesOnlyFromItsOwnKind) {
+    using Emit = KoEventConditionEmitCount;
+    using Trick = KoEventConditionTrickCount;
+    using Gem = KoEventConditionGetGem;
+    using Population = KoEventConditionPopulation;
+    using UI = KoEventConditionUIAction;
+    struct Case {
+        std::shared_ptr<KoEventCondition> reused;
+        std::shared_ptr<KoEventCondition> source;
+    };
+    const Case cases[] = {
+        {std::make_shared<KoEventConditionDelay>(2), std::make_shared<KoEventConditionDelay>(5)},
+        {std::make_shared<Emit>("A", 1, Emit::Comparator::Less),
+         std::make_shared<Emit>("B", 4, Emit::Comparator::Equal)},
+        {std::make_shared<KoEventConditionGetVariable>("x", false),
+         std::make_shared<KoEventConditionGetVariable>("y", true)},
+        {std::make_shared<Trick>(Trick::TrickType::Hammer, Trick::Comparator::Less, 1),
+         std::make_shared<Trick>(Trick::TrickType::Shifter, Trick::Comparator::Greater, 3)},
+        {std::make_shared<KoEventConditionLevelStart>(), std::make_shared<KoEventConditionLevelStart>()},
+        {std::make_shared<KoEventConditionShifterUsed>(), std::make_shared<KoEventConditionShifterUsed>()},
+        {std::make_shared<KoEventConditionUnknown>("Odd"), std::make_shared<KoEventConditionUnknown>("Odd")},
+        {std::make_shared<Gem>(nullptr, 3, Gem::Comparator::Equal),
+         std::make_shared<Gem>(nullptr, 7, Gem::Comparator::Less)},
+        {std::make_shared<Population>(nullptr, 1, Population::Comparator::Greater),
+         std::make_shared<Population>(nullptr, 9, Population::Comparator::LessEqual)},
+        {std::make_shared<KoEventConditionFillBoardWithGems>(nullptr),
+         std::make_shared<KoEventConditionFillBoardWithGems>(nullptr)},
+        {std::make_shared<KoEventConditionSpinButtonEnabled>(), std::make_shared<KoEventConditionSpinButtonEnabled>()},
+        {std::make_shared<UI>(UI::UIType::SpinButton, nullptr),
+         std::make_shared<UI>(UI::UIType::LegalBoardSquare, nullptr)},
+    };
+    const std::size_t count = std::size(cases);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        // The next case's kind is another kind.
+        EXPECT_FALSE(c.reused->ReuseAsCopyOf(*cases[(i + 1) % count].source));
+        ASSERT_TRUE(c.reused->ReuseAsCopyOf(*c.source));
+        EXPECT_EQ(c.reused->GetGoalText(false, nullptr), c.source->GetGoalText(false, nullptr));
+        EXPECT_EQ(c.reused->GetGoalText(true, nullptr), c.source->GetGoalText(true, nullptr));
+        EXPECT_EQ(c.reused->GetRequiredProgress(), c.source->GetRequiredProgress());
+        EXPECT_EQ(c.reused->GetProgress(), c.source->GetProgress());
+        EXPECT_EQ(c.reused->AsksForLegalMoves(), c.source->AsksForLegalMoves());
+    }
+    // Unknown kinds of different names are not the same condition.
+    KoEventConditionUnknown odd("Odd");
+    EXPECT_FALSE(odd.ReuseAsCopyOf(KoEventConditionUnknown("Even")));
+    // A kind that does not say how to be reused never is.
+    std::vector<const KoMoveResults*> seen;
+    RecordingCondition recording(&seen);
+    EXPECT_FALSE(recording.ReuseAsCopyOf(RecordingCondition(&seen)));
 }
 
 }  // namespace

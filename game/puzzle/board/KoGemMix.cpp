@@ -61,6 +61,14 @@ std::shared_ptr<KoGemMix> KoGemMix::MakeCopyForAI(KoCopyContext& copies) const {
     return copy;
 }
 
+void KoGemMix::ReuseAsCopyOf(const KoGemMix& source) {
+    Name = source.Name;
+    Active = source.Active;
+    CanShuffle = source.CanShuffle;
+    _elements = source._elements;
+    _rawWeightSum = source._rawWeightSum;
+}
+
 const KoGemGroup* KoGemMix::GetGemForElement(int index) const {
     if (!VoAssert::AssertRange(index, 0, GetElementCount() - 1)) return nullptr;
     return (*_elements)[static_cast<std::size_t>(index)].Gem.get();

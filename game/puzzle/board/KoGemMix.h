@@ -59,6 +59,8 @@ public:
 
     // The copy in the lookahead game: same name and flags, same templates.
     std::shared_ptr<KoGemMix> MakeCopyForAI(KoCopyContext& originalsAndCopies) const;
+    // Makes this mix (an earlier copy) what MakeCopyForAI of source would make.
+    void ReuseAsCopyOf(const KoGemMix& source);
 
     int GetElementCount() const noexcept { return static_cast<int>(_elements->size()); }
     // Null outside the list.

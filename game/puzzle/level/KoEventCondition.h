@@ -28,6 +28,13 @@ public:
 
     // The copy with the counting state; one copy per condition and copy map.
     virtual std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const = 0;
+    // Makes this object (an earlier copy of a condition of the same kind)
+    // what MakeCopyForAI of source would make. False, with this object
+    // left unusable as a copy, when the kind cannot be reused.
+    virtual bool ReuseAsCopyOf(const KoEventCondition& source) {
+        (void)source;
+        return false;
+    }
     // Lets the condition count the node; whether it is met now.
     virtual bool CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) = 0;
     virtual bool WasMet(const KoGameLogic* logic) const = 0;

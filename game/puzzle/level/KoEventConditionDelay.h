@@ -8,6 +8,7 @@ public:
     explicit KoEventConditionDelay(int requirement) : _requirement(requirement) {}
 
     std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
+    bool ReuseAsCopyOf(const KoEventCondition& source) override;
     bool CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) override;
     bool WasMet(const KoGameLogic*) const override { return _progress >= _requirement; }
     float GetProgress() const override { return static_cast<float>(_progress); }

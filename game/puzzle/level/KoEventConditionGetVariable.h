@@ -12,6 +12,7 @@ public:
         : _variableName(std::move(variableName)), _value(value) {}
 
     std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
+    bool ReuseAsCopyOf(const KoEventCondition& source) override;
     bool CheckForMet(KoMoveResults*, KoGameLogic* logic, KoGameEvent*) override { return WasMet(logic); }
     bool WasMet(const KoGameLogic* logic) const override;
     float GetProgress() const override { return 0.0f; }

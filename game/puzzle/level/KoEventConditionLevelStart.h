@@ -8,6 +8,7 @@ public:
     KoEventConditionLevelStart() = default;
 
     std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
+    bool ReuseAsCopyOf(const KoEventCondition& source) override;
     bool CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) override;
     bool WasMet(const KoGameLogic*) const override { return false; }
     float GetProgress() const override { return 0.0f; }

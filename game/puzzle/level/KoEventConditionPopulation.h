@@ -21,6 +21,7 @@ public:
     KoEventConditionPopulation(std::shared_ptr<const KoGemFilter> filter, int requirement, Comparator comparator);
 
     std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
+    bool ReuseAsCopyOf(const KoEventCondition& source) override;
     bool CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) override;
     bool WasMet(const KoGameLogic* logic) const override;
     float GetProgress() const override { return static_cast<float>(_progress); }

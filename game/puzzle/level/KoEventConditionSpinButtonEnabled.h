@@ -9,6 +9,7 @@ public:
     KoEventConditionSpinButtonEnabled() = default;
 
     std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
+    bool ReuseAsCopyOf(const KoEventCondition& source) override;
     bool CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) override;
     bool WasMet(const KoGameLogic*) const override { return _triggered; }
     float GetProgress() const override { return _triggered ? 1.0f : 0.0f; }

@@ -15,6 +15,7 @@ public:
         : _trickType(trickType), _comparator(comparator), _value(value) {}
 
     std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
+    bool ReuseAsCopyOf(const KoEventCondition& source) override;
     bool CheckForMet(KoMoveResults*, KoGameLogic* logic, KoGameEvent*) override { return WasMet(logic); }
     bool WasMet(const KoGameLogic* logic) const override;
     float GetProgress() const override { return 0.0f; }

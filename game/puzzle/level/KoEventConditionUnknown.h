@@ -14,6 +14,7 @@ public:
     explicit KoEventConditionUnknown(std::string typeName) : _typeName(std::move(typeName)) {}
 
     std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
+    bool ReuseAsCopyOf(const KoEventCondition& source) override;
     bool CheckForMet(KoMoveResults*, KoGameLogic*, KoGameEvent*) override { return false; }
     bool WasMet(const KoGameLogic*) const override { return false; }
     float GetProgress() const override { return 0.0f; }

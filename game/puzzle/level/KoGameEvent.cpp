@@ -80,6 +80,19 @@ std::shared_ptr<KoGameEvent> KoGameEvent::MakeCopyForAI(KoCopyContext& originals
     return copy;
 }
 
+bool KoGameEvent::ReuseAsCopyOf(const KoGameEvent& source) {
+    if (_conditions.size() != source._conditions.size()) return false;
+    for (std::size_t i = 0; i < _conditions.size(); ++i) {
+        if (!_conditions[i]->ReuseAsCopyOf(*source._conditions[i])) return false;
+    }
+    _payloads = source._payloads;
+    Active = source.Active;
+    LimitFiring = source.LimitFiring;
+    Name = source.Name;
+    FiredThisTurn = source.FiredThisTurn;
+    return true;
+}
+
 int KoGameEvent::GetIndexOfCondition(const KoEventCondition* condition) const {
     for (std::size_t i = 0; i < _conditions.size(); ++i) {
         if (_conditions[i].get() == condition) return static_cast<int>(i);

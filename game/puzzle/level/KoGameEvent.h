@@ -38,6 +38,10 @@ public:
                                                        const KoGemFactory& gems);
 
     std::shared_ptr<KoGameEvent> MakeCopyForAI(KoCopyContext& originalsAndCopies) const;
+    // Makes this event (an earlier copy of an event with as many conditions
+    // of the same kinds) what MakeCopyForAI of source would make, reusing
+    // its condition objects; false when they do not fit.
+    bool ReuseAsCopyOf(const KoGameEvent& source);
 
     const Conditions& GetConditionEnumerator() const noexcept { return _conditions; }
     // By identity; -1 when absent.

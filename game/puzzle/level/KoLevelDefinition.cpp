@@ -1,5 +1,7 @@
 #include "game/puzzle/level/KoLevelDefinition.h"
 
+#include <atomic>
+
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "game/config/KoConfigLevel.h"
@@ -63,7 +65,84 @@ using FlatNodeSpares = KoThreadSpares<std::vector<KoMoveResults*>, 8>;
 using MixTableSpares = KoThreadSpares<std::vector<std::shared_ptr<KoGemMix>>, 8>;
 using EventTableSpares = KoThreadSpares<std::vector<std::shared_ptr<KoGameEvent>>, 8>;
 
+namespace {
+
+// Released lookahead copies of this thread, newest last. A game's copies
+// come and go one after another, so a few cover the games a thread plays
+// at once; the oldest goes when another is kept.
+class KeptCopies {
+public:
+    static KeptCopies* ThisThread() noexcept {
+        if (!Alive()) return nullptr;
+        thread_local KeptCopies kept;
+        return Alive() ? &kept : nullptr;
+    }
+
+    // The kept copy of tables of this shape, taken out; null when none is.
+    std::shared_ptr<KoLevelDefinition> Take(std::uint64_t shape, std::uint64_t (*shapeOf)(const KoLevelDefinition&)) {
+        for (std::size_t i = _copies.size(); i-- > 0;) {
+            if (shapeOf(*_copies[i]) != shape) continue;
+            std::shared_ptr<KoLevelDefinition> copy = std::move(_copies[i]);
+            _copies.erase(_copies.begin() + static_cast<std::ptrdiff_t>(i));
+            return copy;
+        }
+        return nullptr;
+    }
+
+    // Drops the kept copies of tables of this shape at once (their source is
+    // gone): the next game's copies take their storage.
+    void Forget(std::uint64_t shape, std::uint64_t (*shapeOf)(const KoLevelDefinition&)) noexcept {
+        for (std::size_t i = _copies.size(); i-- > 0;) {
+            if (shapeOf(*_copies[i]) == shape) _copies.erase(_copies.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+
+    void Keep(std::shared_ptr<KoLevelDefinition>&& copy) noexcept {
+        if (_copies.size() == kKept) _copies.erase(_copies.begin());
+        // Never grows past the reserved size.
+        _copies.push_back(std::move(copy));
+    }
+
+private:
+    static constexpr std::size_t kKept = 16;
+
+    KeptCopies() { _copies.reserve(kKept); }
+    ~KeptCopies() {
+        // Copies dropped from here may release what they hold to other spares.
+        Alive() = false;
+    }
+    static bool& Alive() noexcept {
+        thread_local bool alive = true;
+        return alive;
+    }
+
+    std::vector<std::shared_ptr<KoLevelDefinition>> _copies;
+};
+
+}  // namespace
+
+std::uint64_t KoLevelDefinition::NewShape() noexcept {
+    static std::atomic<std::uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void KoLevelDefinition::Release(std::shared_ptr<KoLevelDefinition>& definition) noexcept {
+    if (definition != nullptr && definition->_isCopy && definition.use_count() == 1) {
+        if (KeptCopies* kept = KeptCopies::ThisThread()) {
+            kept->Keep(std::move(definition));
+            return;
+        }
+    }
+    definition.reset();
+}
+
 KoLevelDefinition::~KoLevelDefinition() {
+    // A level's own tables going: copies kept for them would not be used
+    // again, unless a copy made of them outlives them.
+    if (!_isCopy) {
+        if (KeptCopies* kept = KeptCopies::ThisThread())
+            kept->Forget(_shape, [](const KoLevelDefinition& definition) { return definition._shape; });
+    }
     if (_flatNodes.capacity() != 0) FlatNodeSpares::Give(std::move(_flatNodes));
     // The event payloads take a kept list for the changes when they first queue one.
     if (QueuedEventChanges.capacity() != 0) {
@@ -104,7 +183,16 @@ std::shared_ptr<KoLevelDefinition> KoLevelDefinition::MakeFromConfig(const KoCon
 
 std::shared_ptr<KoLevelDefinition> KoLevelDefinition::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (KoLevelDefinition* found = originalsAndCopies.Find<KoLevelDefinition>(this)) return found->shared_from_this();
+    if (KeptCopies* kept = KeptCopies::ThisThread()) {
+        std::shared_ptr<KoLevelDefinition> copy =
+            kept->Take(_shape, [](const KoLevelDefinition& definition) { return definition._shape; });
+        if (copy != nullptr && copy->ReuseAsCopyOf(*this)) {
+            originalsAndCopies.Add<KoLevelDefinition>(this, copy.get());
+            return copy;
+        }
+    }
     auto copy = KoMakeRecycledShared<KoLevelDefinition>(EmptyForCopy{});
+    copy->_shape = _shape;
     copy->_boardMixes = _boardMixes;
     copy->_reelMixes = _reelMixes;
     copy->_namedPatternTable = _namedPatternTable;
@@ -122,9 +210,31 @@ std::shared_ptr<KoLevelDefinition> KoLevelDefinition::MakeCopyForAI(KoCopyContex
     return copy;
 }
 
-void KoLevelDefinition::AddNamedMix(std::shared_ptr<KoGemMix> mix) { AddNamed(_namedMixTable, std::move(mix)); }
+bool KoLevelDefinition::ReuseAsCopyOf(const KoLevelDefinition& source) {
+    if (_namedMixTable.size() != source._namedMixTable.size() ||
+        _namedEventTable.size() != source._namedEventTable.size())
+        return false;
+    for (std::size_t i = 0; i < _namedEventTable.size(); ++i) {
+        if (!_namedEventTable[i]->ReuseAsCopyOf(*source._namedEventTable[i])) return false;
+    }
+    for (std::size_t i = 0; i < _namedMixTable.size(); ++i) _namedMixTable[i]->ReuseAsCopyOf(*source._namedMixTable[i]);
+    _boardMixes = source._boardMixes;
+    _reelMixes = source._reelMixes;
+    _namedPatternTable = source._namedPatternTable;
+    _levelName = source._levelName;
+    QueuedEventChanges.clear();
+    _passStamp = 1;
+    _passDepth = 0;
+    return true;
+}
+
+void KoLevelDefinition::AddNamedMix(std::shared_ptr<KoGemMix> mix) {
+    if (mix != nullptr) _shape = NewShape();
+    AddNamed(_namedMixTable, std::move(mix));
+}
 
 void KoLevelDefinition::AddNamedEvent(std::shared_ptr<KoGameEvent> event) {
+    if (event != nullptr) _shape = NewShape();
     AddNamed(_namedEventTable, std::move(event));
 }
 

@@ -42,7 +42,7 @@ private:
 
 public:
     // For MakeCopyForAI: no tables of its own, the copy shares its source's.
-    explicit KoLevelDefinition(EmptyForCopy) {}
+    explicit KoLevelDefinition(EmptyForCopy) : _shape(0), _isCopy(true) {}
     KoLevelDefinition(const KoLevelDefinition&) = delete;
     KoLevelDefinition& operator=(const KoLevelDefinition&) = delete;
     ~KoLevelDefinition();
@@ -52,8 +52,14 @@ public:
     static std::shared_ptr<KoLevelDefinition> MakeFromConfig(const KoConfigLevel& config, const KoGemFactory& gems);
 
     // Mixes and events are copied through the map (their flags and counts
-    // are the copy's own); name lists and patterns are shared.
+    // are the copy's own); name lists and patterns are shared. A copy of
+    // these same tables that was released on this thread is made the copy
+    // again: its objects take the source's state instead of being built.
     std::shared_ptr<KoLevelDefinition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const;
+
+    // Drops the reference. A lookahead copy that nothing else holds is kept
+    // on the thread (a few at a time) for the next copy of the same tables.
+    static void Release(std::shared_ptr<KoLevelDefinition>& definition) noexcept;
 
     // A null item is refused.
     void AddNamedMix(std::shared_ptr<KoGemMix> mix);
@@ -97,6 +103,13 @@ private:
     using Patterns = std::vector<std::shared_ptr<const KoPattern>>;
 
     void ApplyQueuedEventChanges();
+    // Makes this released copy what a new copy of source would be; false
+    // when its objects do not fit (it is then dropped).
+    bool ReuseAsCopyOf(const KoLevelDefinition& source);
+    // Unique in the process, renewed whenever a table changes: copies of
+    // tables with the same shape hold objects of the same kinds, in the
+    // same places.
+    static std::uint64_t NewShape() noexcept;
 
     MixNames _boardMixes;
     MixNames _reelMixes;
@@ -109,4 +122,6 @@ private:
     std::vector<KoMoveResults*> _flatNodes;
     std::uint64_t _passStamp = 1;
     int _passDepth = 0;
+    std::uint64_t _shape = NewShape();
+    bool _isCopy = false;
 };

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "engine/core/base/VoAssert.h"
 #include "game/config/KoConfigViewTable.h"
@@ -96,6 +97,13 @@ bool ArgumentsPresent(const KoMoveResults* node, const KoGameLogic* logic) {
     return false;
 }
 
+// The source as the kind of the object reused for its copy, or null when
+// the kinds differ.
+template <class Kind>
+const Kind* SameKind(const Kind& reused, const KoEventCondition& source) {
+    return typeid(reused) == typeid(source) ? static_cast<const Kind*>(&source) : nullptr;
+}
+
 }  // namespace
 
 // --- get gem ------------------------------------------------------------------------------
@@ -109,6 +117,16 @@ std::shared_ptr<KoEventCondition> KoEventConditionGetGem::MakeCopyForAI(KoCopyCo
     auto copy = KoMakeRecycledShared<KoEventConditionGetGem>(_filter, _requirement, _comparator);
     copy->_progress = _progress;
     return RecordCopy(originalsAndCopies, std::move(copy));
+}
+
+bool KoEventConditionGetGem::ReuseAsCopyOf(const KoEventCondition& source) {
+    const auto* from = SameKind(*this, source);
+    if (from == nullptr) return false;
+    _filter = from->_filter;
+    _requirement = from->_requirement;
+    _comparator = from->_comparator;
+    _progress = from->_progress;
+    return true;
 }
 
 bool KoEventConditionGetGem::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) {
@@ -149,6 +167,21 @@ std::shared_ptr<KoEventCondition> KoEventConditionPopulation::MakeCopyForAI(KoCo
     auto copy = KoMakeRecycledShared<KoEventConditionPopulation>(_filter, _requirement, _comparator);
     copy->_progress = _progress;
     return RecordCopy(originalsAndCopies, std::move(copy));
+}
+
+bool KoEventConditionPopulation::ReuseAsCopyOf(const KoEventCondition& source) {
+    const auto* from = SameKind(*this, source);
+    if (from == nullptr) return false;
+    _filter = from->_filter;
+    _requirement = from->_requirement;
+    _comparator = from->_comparator;
+    _progress = from->_progress;
+    // A new copy counts afresh.
+    _count = 0;
+    _countStamp = 0;
+    _countRevision = 0;
+    _countBoard = nullptr;
+    return true;
 }
 
 bool KoEventConditionPopulation::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) {
@@ -200,6 +233,16 @@ std::shared_ptr<KoEventCondition> KoEventConditionEmitCount::MakeCopyForAI(KoCop
     return RecordCopy(originalsAndCopies, std::move(copy));
 }
 
+bool KoEventConditionEmitCount::ReuseAsCopyOf(const KoEventCondition& source) {
+    const auto* from = SameKind(*this, source);
+    if (from == nullptr) return false;
+    _mixName = from->_mixName;
+    _requirement = from->_requirement;
+    _comparator = from->_comparator;
+    _progress = from->_progress;
+    return true;
+}
+
 bool KoEventConditionEmitCount::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) {
     if (!ArgumentsPresent(node, logic) || owner == nullptr) return false;
     const auto* emitted = node->As<KoMoveResultsGemGroupEmitted>();
@@ -228,6 +271,14 @@ std::shared_ptr<KoEventCondition> KoEventConditionDelay::MakeCopyForAI(KoCopyCon
     auto copy = KoMakeRecycledShared<KoEventConditionDelay>(_requirement);
     copy->_progress = _progress;
     return RecordCopy(originalsAndCopies, std::move(copy));
+}
+
+bool KoEventConditionDelay::ReuseAsCopyOf(const KoEventCondition& source) {
+    const auto* from = SameKind(*this, source);
+    if (from == nullptr) return false;
+    _requirement = from->_requirement;
+    _progress = from->_progress;
+    return true;
 }
 
 bool KoEventConditionDelay::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) {
@@ -270,6 +321,15 @@ std::shared_ptr<KoEventCondition> KoEventConditionFillBoardWithGems::MakeCopyFor
     return RecordCopy(originalsAndCopies, std::move(copy));
 }
 
+bool KoEventConditionFillBoardWithGems::ReuseAsCopyOf(const KoEventCondition& source) {
+    const auto* from = SameKind(*this, source);
+    if (from == nullptr) return false;
+    _filter = from->_filter;
+    _progress = from->_progress;
+    _requirement = from->_requirement;
+    return true;
+}
+
 bool KoEventConditionFillBoardWithGems::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) {
     if (!ArgumentsPresent(node, logic) || owner == nullptr || _filter == nullptr) return false;
     if (const auto* entry = node->As<KoMoveResultsStateEntry>()) {
@@ -308,6 +368,10 @@ std::shared_ptr<KoEventCondition> KoEventConditionLevelStart::MakeCopyForAI(KoCo
     return RecordCopy(originalsAndCopies, KoMakeRecycledShared<KoEventConditionLevelStart>());
 }
 
+bool KoEventConditionLevelStart::ReuseAsCopyOf(const KoEventCondition& source) {
+    return SameKind(*this, source) != nullptr;
+}
+
 bool KoEventConditionLevelStart::CheckForMet(KoMoveResults* node, KoGameLogic*, KoGameEvent*) {
     const auto* entry = node != nullptr ? node->As<KoMoveResultsStateEntry>() : nullptr;
     return entry != nullptr && entry->Initiator == StateReason::LevelStart;
@@ -320,6 +384,11 @@ std::shared_ptr<KoEventCondition> KoEventConditionUnknown::MakeCopyForAI(KoCopyC
     return RecordCopy(originalsAndCopies, KoMakeRecycledShared<KoEventConditionUnknown>(_typeName));
 }
 
+bool KoEventConditionUnknown::ReuseAsCopyOf(const KoEventCondition& source) {
+    const auto* from = SameKind(*this, source);
+    return from != nullptr && from->_typeName == _typeName;
+}
+
 // --- shifter used -------------------------------------------------------------------------
 
 std::shared_ptr<KoEventCondition> KoEventConditionShifterUsed::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
@@ -327,6 +396,13 @@ std::shared_ptr<KoEventCondition> KoEventConditionShifterUsed::MakeCopyForAI(KoC
     auto copy = KoMakeRecycledShared<KoEventConditionShifterUsed>();
     copy->_triggered = _triggered;
     return RecordCopy(originalsAndCopies, std::move(copy));
+}
+
+bool KoEventConditionShifterUsed::ReuseAsCopyOf(const KoEventCondition& source) {
+    const auto* from = SameKind(*this, source);
+    if (from == nullptr) return false;
+    _triggered = from->_triggered;
+    return true;
 }
 
 bool KoEventConditionShifterUsed::CheckForMet(KoMoveResults* node, KoGameLogic*, KoGameEvent*) {
@@ -350,6 +426,13 @@ std::shared_ptr<KoEventCondition> KoEventConditionSpinButtonEnabled::MakeCopyFor
     return RecordCopy(originalsAndCopies, std::move(copy));
 }
 
+bool KoEventConditionSpinButtonEnabled::ReuseAsCopyOf(const KoEventCondition& source) {
+    const auto* from = SameKind(*this, source);
+    if (from == nullptr) return false;
+    _triggered = from->_triggered;
+    return true;
+}
+
 bool KoEventConditionSpinButtonEnabled::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent*) {
     const auto* entry = node != nullptr ? node->As<KoMoveResultsStateEntry>() : nullptr;
     if (entry == nullptr || entry->Initiator != StateReason::CheckForGameOver) return false;
@@ -368,6 +451,15 @@ std::shared_ptr<KoEventCondition> KoEventConditionUIAction::MakeCopyForAI(KoCopy
     auto copy = KoMakeRecycledShared<KoEventConditionUIAction>(_buttonType, _possibleSquares);
     copy->_triggered = _triggered;
     return RecordCopy(originalsAndCopies, std::move(copy));
+}
+
+bool KoEventConditionUIAction::ReuseAsCopyOf(const KoEventCondition& source) {
+    const auto* from = SameKind(*this, source);
+    if (from == nullptr) return false;
+    _buttonType = from->_buttonType;
+    _possibleSquares = from->_possibleSquares;
+    _triggered = from->_triggered;
+    return true;
 }
 
 bool KoEventConditionUIAction::CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent*) {

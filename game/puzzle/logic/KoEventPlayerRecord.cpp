@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <typeinfo>
 
 #include "engine/config/containers/VoJsonDictionary.h"
 #include "game/backend/KoAnalytics.h"
@@ -40,6 +41,14 @@ std::shared_ptr<KoEventCondition> KoEventConditionGetVariable::MakeCopyForAI(KoC
     return RecordCopy(originalsAndCopies, KoMakeRecycledShared<KoEventConditionGetVariable>(_variableName, _value));
 }
 
+bool KoEventConditionGetVariable::ReuseAsCopyOf(const KoEventCondition& source) {
+    if (typeid(*this) != typeid(source)) return false;
+    const auto& from = static_cast<const KoEventConditionGetVariable&>(source);
+    _variableName = from._variableName;
+    _value = from._value;
+    return true;
+}
+
 bool KoEventConditionGetVariable::WasMet(const KoGameLogic* logic) const {
     const KoPlayerData* player = RealPlayer(logic);
     if (player == nullptr) return false;
@@ -54,6 +63,15 @@ std::shared_ptr<KoEventCondition> KoEventConditionTrickCount::MakeCopyForAI(KoCo
     if (auto found = FindCopy(originalsAndCopies)) return found;
     return RecordCopy(originalsAndCopies,
                       KoMakeRecycledShared<KoEventConditionTrickCount>(_trickType, _comparator, _value));
+}
+
+bool KoEventConditionTrickCount::ReuseAsCopyOf(const KoEventCondition& source) {
+    if (typeid(*this) != typeid(source)) return false;
+    const auto& from = static_cast<const KoEventConditionTrickCount&>(source);
+    _trickType = from._trickType;
+    _comparator = from._comparator;
+    _value = from._value;
+    return true;
 }
 
 bool KoEventConditionTrickCount::WasMet(const KoGameLogic* logic) const {

@@ -57,38 +57,35 @@ template <class List>
 using ScratchSpares = KoThreadSpares<List, 8>;
 
 template <class List>
-void TakeScratch(List& list) {
-    ScratchSpares<List>::Take(list);
-}
-
-template <class List>
 void GiveScratch(List& list) {
     if (list.capacity() == 0) return;
     list.clear();
     ScratchSpares<List>::Give(std::move(list));
 }
 
-// The per-stage lists, one entry per stage: emptied entries keep their own
-// capacity for the next logic.
-template <class List>
-void TakeStages(List& stages, std::size_t count) {
-    ScratchSpares<List>::Take(stages);
-    stages.resize(count);
-}
+// The lists of dying logics of this thread, each set kept whole for the
+// next logic made here (a bounded number; the shelf reserves its room once).
+template <class Lists>
+class ListShelf {
+public:
+    static constexpr std::size_t Kept = 8;
+    static std::vector<Lists>* ThisThread() {
+        if (!Alive()) return nullptr;
+        thread_local Holder holder;
+        return Alive() ? &holder.Shelf : nullptr;
+    }
 
-template <class List>
-void GiveStages(List& stages) {
-    if (stages.capacity() == 0) return;
-    for (auto& stage : stages) stage = {};
-    ScratchSpares<List>::Give(std::move(stages));
-}
-
-template <class List>
-void GiveStageLists(List& stages) {
-    if (stages.capacity() == 0) return;
-    for (auto& stage : stages) stage.clear();
-    ScratchSpares<List>::Give(std::move(stages));
-}
+private:
+    struct Holder {
+        Holder() { Shelf.reserve(Kept); }
+        ~Holder() { Alive() = false; }
+        std::vector<Lists> Shelf;
+    };
+    static bool& Alive() noexcept {
+        thread_local bool alive = true;
+        return alive;
+    }
+};
 
 // The goal analytics of a lookahead copy: it records none (every writer
 // checks _disableAnalytics), so the copies made on a thread share one empty
@@ -191,43 +188,82 @@ KoGameLogic::KoGameLogic(NoBoards, const VoRandomGenerator* continueFrom)
       _smartBurstRulesWithArea(kSmartBurstRulesWithArea),
       _randomState(continueFrom != nullptr ? VoRandomGenerator(*continueFrom) : VoRandomGenerator()),
       _arena(KoGemArena::Take()) {
-    TakeStages(_postMoveActions, PostMoveStageCount);
-    TakeStages(_postMoveParameters, PostMoveStageCount);
-    TakeStages(_postMoveSources, PostMoveStageCount);
-    TakeScratch(_matchFillPlaces);
-    TakeScratch(_matchFillObstaclePlaces);
-    TakeScratch(_matchFillArea);
-    TakeScratch(_matchFillWildArea);
-    TakeScratch(_matchGemsArea);
-    TakeScratch(_combinedSuperwildDestinations);
-    TakeScratch(_queuedCreatedPowerupContributors);
-    TakeScratch(_matchSizes);
+    TakeKeptLists();
+}
+
+struct KoGameLogic::KeptLists {
+    std::vector<VoPointInt2d> MatchFillPlaces;
+    std::vector<VoPointInt2d> MatchFillObstaclePlaces;
+    std::vector<MatchPoint> MatchFillArea;
+    std::vector<MatchPoint> MatchFillWildArea;
+    std::vector<MatchPoint> MatchGemsArea;
+    std::vector<VoPointInt3d> CombinedSuperwildDestinations;
+    std::vector<KoGemPiece*> QueuedCreatedPowerupContributors;
+    std::vector<int> MatchSizes;
+    std::vector<PostMoveAction> PostMoveActions;
+    std::vector<std::vector<PostMoveRecord>> PostMoveParameters;
+    std::vector<std::vector<KoGemPiece*>> PostMoveSources;
+};
+
+void KoGameLogic::TakeKeptLists() {
+    if (std::vector<KeptLists>* shelf = ListShelf<KeptLists>::ThisThread(); shelf != nullptr && !shelf->empty()) {
+        KeptLists& lists = shelf->back();
+        _matchFillPlaces.swap(lists.MatchFillPlaces);
+        _matchFillObstaclePlaces.swap(lists.MatchFillObstaclePlaces);
+        _matchFillArea.swap(lists.MatchFillArea);
+        _matchFillWildArea.swap(lists.MatchFillWildArea);
+        _matchGemsArea.swap(lists.MatchGemsArea);
+        _combinedSuperwildDestinations.swap(lists.CombinedSuperwildDestinations);
+        _queuedCreatedPowerupContributors.swap(lists.QueuedCreatedPowerupContributors);
+        _matchSizes.swap(lists.MatchSizes);
+        _postMoveActions.swap(lists.PostMoveActions);
+        _postMoveParameters.swap(lists.PostMoveParameters);
+        _postMoveSources.swap(lists.PostMoveSources);
+        shelf->pop_back();
+    }
+    _postMoveActions.resize(PostMoveStageCount);
+    _postMoveParameters.resize(PostMoveStageCount);
+    _postMoveSources.resize(PostMoveStageCount);
+}
+
+void KoGameLogic::GiveKeptLists() {
+    // The stages' own lists first (kept apart, by stage), then the emptied
+    // lists in one piece.
+    KeepPostMoveLists();
+    std::vector<KeptLists>* shelf = ListShelf<KeptLists>::ThisThread();
+    if (shelf == nullptr || shelf->size() >= ListShelf<KeptLists>::Kept) return;
+    KeptLists& lists = shelf->emplace_back();
+    auto keep = [](auto& from, auto& into) {
+        from.clear();
+        from.swap(into);
+    };
+    keep(_matchFillPlaces, lists.MatchFillPlaces);
+    keep(_matchFillObstaclePlaces, lists.MatchFillObstaclePlaces);
+    keep(_matchFillArea, lists.MatchFillArea);
+    keep(_matchFillWildArea, lists.MatchFillWildArea);
+    keep(_matchGemsArea, lists.MatchGemsArea);
+    keep(_combinedSuperwildDestinations, lists.CombinedSuperwildDestinations);
+    keep(_queuedCreatedPowerupContributors, lists.QueuedCreatedPowerupContributors);
+    keep(_matchSizes, lists.MatchSizes);
+    keep(_postMoveActions, lists.PostMoveActions);
+    keep(_postMoveParameters, lists.PostMoveParameters);
+    keep(_postMoveSources, lists.PostMoveSources);
 }
 
 KoGameLogic::~KoGameLogic() {
     // The slots (and their areas' capacity) go to the next logic made here.
     if (!_potentialMatchSlots.empty())
         KoThreadSpares<std::vector<PotentialMatchSlot>, 8>::Give(std::move(_potentialMatchSlots));
-    GiveScratch(_matchFillPlaces);
-    GiveScratch(_matchFillObstaclePlaces);
-    GiveScratch(_matchFillArea);
-    GiveScratch(_matchFillWildArea);
-    GiveScratch(_matchGemsArea);
-    GiveScratch(_combinedSuperwildDestinations);
-    GiveScratch(_queuedCreatedPowerupContributors);
-    GiveScratch(_matchSizes);
+    GiveKeptLists();
     GiveScratch(QueuedPatterns_LevelStart);
     GiveScratch(QueuedPatterns_BeforePieceDrop);
     GiveScratch(QueuedPatterns_WaitForAction);
-    // The stages' own lists first, then the emptied stage lists.
-    KeepPostMoveLists();
-    GiveStages(_postMoveActions);
-    GiveStageLists(_postMoveParameters);
-    GiveStageLists(_postMoveSources);
     // The settings' lists, for the next copy's assignment to fill; settings
     // that hold none (a logic never loaded) would only displace some that do.
     if (_settings.ContinueLevels.capacity() != 0 || _settings.Boosts.capacity() != 0)
         KoThreadSpares<Settings, 8>::Give(std::move(_settings));
+    // A lookahead copy's level state, for the next copy of the same level.
+    KoLevelDefinition::Release(_levelDefinition);
     // The slots, for the next copy to build in: the arena stays whole until
     // the next Take, after the members below are gone.
     KoGemArena::GiveBack(std::move(_arena));

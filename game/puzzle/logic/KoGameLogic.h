@@ -481,6 +481,11 @@ private:
     // Empties the stage lists, their record and source lists kept on the
     // thread for the next stages scheduled (a dying logic's too).
     void KeepPostMoveLists();
+    // The scratch and stage lists, handed in one piece from a dying logic
+    // to the next one made on its thread.
+    struct KeptLists;
+    void TakeKeptLists();
+    void GiveKeptLists();
     void ClearJustMadeAtGemLayer();
 
 public:
