@@ -261,10 +261,15 @@ const KoGameLogic::MatchArea& KoGameLogic::CachePotentialMatch(VoPointInt2d squa
         if (_potentialMatchSlots.empty())
             KoThreadSpares<std::vector<PotentialMatchSlot>, 8>::Take(_potentialMatchSlots);
         _potentialMatchSlots.resize(static_cast<std::size_t>(size.X) * static_cast<std::size_t>(size.Y));
+        // Room for a match over the whole board, so that a slot and the
+        // scratch list it swaps with never grow in play.
+        const std::size_t cells = _potentialMatchSlots.size();
         for (PotentialMatchSlot& slot : _potentialMatchSlots) {
             slot.Generation = 0;
             slot.Area.clear();
+            slot.Area.reserve(cells);
         }
+        _matchFillArea.reserve(cells);
         _potentialMatchSlotsSize = size;
         // Squares of the new board the map holds come back to their slots.
         for (auto entry = _cachedPotentialMatches.begin(); entry != _cachedPotentialMatches.end();) {
