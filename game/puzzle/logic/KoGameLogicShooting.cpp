@@ -212,19 +212,20 @@ bool KoGameLogic::HasSufficientMovePossibilities() {
 
 int KoGameLogic::PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn) {
     if (const MatchArea* cached = CachedPotentialMatch(square)) return GetMatchSize(*cached);
-    MatchArea area = std::move(_matchFillArea);
-    FillPotentialMatch(square, swapIn, area);
     const VoPointInt2d dimensions = _board->Dimensions();
     if (square.X >= 0 && square.Y >= 0 && square.X < dimensions.X && square.Y < dimensions.Y &&
         _potentialMatchSlotsSize == dimensions) {
-        // The fill moves into its slot, and the slot's old list becomes the
-        // scratch list: the same cache as a copy, without copying.
+        // The fill goes straight into its slot: a slot's list stays with its
+        // square (never traded with the scratch lists, which other logics
+        // take by turns), so its capacity only grows to what that square
+        // needs. A fill touches the board, never the cache's slots.
         PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * dimensions.Y + square.Y)];
-        slot.Area.swap(area);
+        FillPotentialMatch(square, swapIn, slot.Area);
         slot.Generation = _potentialMatchGeneration;
-        _matchFillArea = std::move(area);
         return GetMatchSize(slot.Area);
     }
+    MatchArea area = std::move(_matchFillArea);
+    FillPotentialMatch(square, swapIn, area);
     const int size = GetMatchSize(CachePotentialMatch(square, area));
     _matchFillArea = std::move(area);
     return size;
@@ -261,15 +262,10 @@ const KoGameLogic::MatchArea& KoGameLogic::CachePotentialMatch(VoPointInt2d squa
         if (_potentialMatchSlots.empty())
             KoThreadSpares<std::vector<PotentialMatchSlot>, 8>::Take(_potentialMatchSlots);
         _potentialMatchSlots.resize(static_cast<std::size_t>(size.X) * static_cast<std::size_t>(size.Y));
-        // Room for a match over the whole board, so that a slot and the
-        // scratch list it swaps with never grow in play.
-        const std::size_t cells = _potentialMatchSlots.size();
         for (PotentialMatchSlot& slot : _potentialMatchSlots) {
             slot.Generation = 0;
             slot.Area.clear();
-            slot.Area.reserve(cells);
         }
-        _matchFillArea.reserve(cells);
         _potentialMatchSlotsSize = size;
         // Squares of the new board the map holds come back to their slots.
         for (auto entry = _cachedPotentialMatches.begin(); entry != _cachedPotentialMatches.end();) {
