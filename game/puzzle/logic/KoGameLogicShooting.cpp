@@ -62,6 +62,16 @@ private:
     KoGemGroup* _previous = nullptr;
 };
 
+// A cache slot's list gets room for a match over the whole board the first
+// time it is written, so that it never grows again. The slots go from a
+// dying logic to the next one made on its thread: the room is made once per
+// thread, not per lookahead copy.
+template <class Area>
+void RoomForTheBoard(Area& area, VoPointInt2d board) {
+    const std::size_t cells = static_cast<std::size_t>(board.X) * static_cast<std::size_t>(board.Y);
+    if (area.capacity() < cells) area.reserve(cells);
+}
+
 }  // namespace
 
 // ---- what a tap means -------------------------------------------------------------
@@ -220,6 +230,7 @@ int KoGameLogic::PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn) {
         // take by turns), so its capacity only grows to what that square
         // needs. A fill touches the board, never the cache's slots.
         PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * dimensions.Y + square.Y)];
+        RoomForTheBoard(slot.Area, dimensions);
         FillPotentialMatch(square, swapIn, slot.Area);
         slot.Generation = _potentialMatchGeneration;
         return GetMatchSize(slot.Area);
@@ -281,6 +292,7 @@ const KoGameLogic::MatchArea& KoGameLogic::CachePotentialMatch(VoPointInt2d squa
         }
     }
     PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * size.Y + square.Y)];
+    RoomForTheBoard(slot.Area, size);
     slot.Area = area;
     slot.Generation = _potentialMatchGeneration;
     return slot.Area;
