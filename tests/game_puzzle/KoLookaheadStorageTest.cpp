@@ -257,7 +257,7 @@ TEST_F(KoRandomPlayAllocationTest, ShippedLevelsAllocateLittlePerActionOnceWarm)
     const struct {
         const char* level;
         double bound;
-    } cases[] = {{"Level1", 1.5}, {"Level2", 0.4}, {"Level3", 0.5}, {"Level4", 0.2}, {"Level5", 0.1}};
+    } cases[] = {{"Level1", 1.3}, {"Level2", 0.3}, {"Level3", 0.4}, {"Level4", 0.15}, {"Level5", 0.05}};
     for (const auto& each : cases) {
         const double perAction = AllocationsPerAction(ShippedLevel(each.level));
         EXPECT_LE(perAction, each.bound) << each.level;
