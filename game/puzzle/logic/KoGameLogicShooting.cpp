@@ -225,10 +225,10 @@ int KoGameLogic::PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn) {
     const VoPointInt2d dimensions = _board->Dimensions();
     if (square.X >= 0 && square.Y >= 0 && square.X < dimensions.X && square.Y < dimensions.Y &&
         _potentialMatchSlotsSize == dimensions) {
-        // The fill goes straight into its slot: a slot's list stays with its
-        // square (never traded with the scratch lists, which other logics
-        // take by turns), so its capacity only grows to what that square
-        // needs. A fill touches the board, never the cache's slots.
+        // The fill goes straight into its slot, whose list stays with the
+        // slots (never traded with the scratch lists, which the logics of
+        // the thread take by turns). A fill touches the board, never the
+        // cache's slots.
         PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * dimensions.Y + square.Y)];
         RoomForTheBoard(slot.Area, dimensions);
         FillPotentialMatch(square, swapIn, slot.Area);
