@@ -212,13 +212,13 @@ TEST_F(Frogs, PassTheTurnOnSoThatIceBelowAFrogStillSpreads) {
 
 TEST_F(Frogs, MultiSquarePartsForgetTheHitsOfTheMove) {
     KoGemPiece* part = table.MakeGem(KoDefinitionTableGems::InternalPrototype::DebrisTopLeft, logic.Arena());
-    part->DamageSources.insert(part);
-    part->DamageSourceProjectiles.insert(7);
+    part->DamageSources.Add(part);
+    part->DamageSourceProjectiles.Add(7);
     part->AddTag(Tag::Damaged);
     KoGemGroup* group = Place({1, 1, 0}, {part});
     EXPECT_EQ(group->OnTurnElapsed({1, 1, 0}, board, &logic), nullptr);
-    EXPECT_TRUE(part->DamageSources.empty());
-    EXPECT_TRUE(part->DamageSourceProjectiles.empty());
+    EXPECT_TRUE(part->DamageSources.Empty());
+    EXPECT_TRUE(part->DamageSourceProjectiles.Empty());
     EXPECT_FALSE(part->HasTag(Tag::Damaged));
 }
 

@@ -102,7 +102,7 @@ TEST(KoGemPieceTest, TemplateCopyOwnsItsListsAndSharesSlotsAndMixes) {
     source->ExtraHits = 2;
     source->ResidualSpread = 0.5f;
     source->PossibleColors = {Tag::Blue};
-    source->DamageSources.insert(source);
+    source->DamageSources.Add(source);
 
     KoGemPiece* copy = arena.NewPiece(*source);
     EXPECT_EQ(copy->ExtraHits, 2);
@@ -113,7 +113,30 @@ TEST(KoGemPieceTest, TemplateCopyOwnsItsListsAndSharesSlotsAndMixes) {
     copy->PossibleColors.push_back(Tag::Red);
     EXPECT_TRUE(source->HasTag(Tag::Red));
     EXPECT_EQ(source->PossibleColors.size(), 1u);
-    EXPECT_TRUE(copy->DamageSources.contains(source));
+    EXPECT_TRUE(copy->DamageSources.Has(source));
+}
+
+// Damage memory: past the values held in the piece it spills into a list;
+// it answers membership the same either side, and two sets are equal by
+// their values, not the order they came in.
+TEST(KoGemPieceTest, DamageMemoryIsASetAcrossItsSpill) {
+    KoGemPiece::SmallSet<int> a;
+    KoGemPiece::SmallSet<int> b;
+    for (int i = 0; i < 7; ++i) EXPECT_TRUE(a.Add(i));
+    for (int i = 6; i >= 0; --i) EXPECT_TRUE(b.Add(i));
+    for (int i = 0; i < 7; ++i) EXPECT_FALSE(a.Add(i)) << i;
+    EXPECT_EQ(a.Size(), 7u);
+    EXPECT_TRUE(a.Has(0) && a.Has(6) && !a.Has(7));
+    EXPECT_EQ(a, b);
+    b.Clear();
+    EXPECT_TRUE(b.Empty());
+    EXPECT_FALSE(b.Has(5)) << "a cleared spill forgets its values";
+    EXPECT_NE(a, b);
+    b.Assign(a);
+    EXPECT_EQ(a, b);
+    b.Clear();
+    b.Add(9);
+    EXPECT_NE(a, b);
 }
 
 // Field by field what a piece holds, for comparing two pieces.
@@ -134,9 +157,7 @@ void ExpectSamePiece(const KoGemPiece& a, const KoGemPiece& b) {
     EXPECT_EQ(a.LinkedPiece, b.LinkedPiece);
     EXPECT_EQ(a.PossibleColors, b.PossibleColors);
     EXPECT_EQ(a.DamageSources, b.DamageSources);
-    EXPECT_EQ(a.DamageSources.bucket_count(), b.DamageSources.bucket_count());
     EXPECT_EQ(a.DamageSourceProjectiles, b.DamageSourceProjectiles);
-    EXPECT_EQ(a.DamageSourceProjectiles.bucket_count(), b.DamageSourceProjectiles.bucket_count());
     EXPECT_EQ(a.GroupSize, b.GroupSize);
     EXPECT_EQ(a.CanShootBehavior, b.CanShootBehavior);
     EXPECT_EQ(a.SpaceBelowBehavior, b.SpaceBelowBehavior);
@@ -166,15 +187,15 @@ TEST(KoGemPieceTest, TemplateCopyInARecycledSlotEqualsANewOne) {
     busy->ResetTime = 5;
     busy->LinkedPiece = plain;
     busy->PossibleColors = {Tag::Blue, Tag::Green};
-    for (int i = 0; i < 40; ++i) busy->DamageSourceProjectiles.insert(i);
-    busy->DamageSources.insert(plain);
+    for (int i = 0; i < 40; ++i) busy->DamageSourceProjectiles.Add(i);
+    busy->DamageSources.Add(plain);
     busy->GroupSize = {2, 1};
 
     for (const auto& [last, next] : {std::pair{busy, plain}, std::pair{plain, busy}, std::pair{busy, busy}}) {
         std::unique_ptr<KoGemArena> arena = KoGemArena::Take();
         KoGemPiece* slot = arena->NewPiece(*last);
         slot->ResidualSpread = 1.0f;
-        slot->DamageSources.insert(last);
+        slot->DamageSources.Add(last);
         KoGemArena::GiveBack(std::move(arena));
 
         arena = KoGemArena::Take();
@@ -193,7 +214,7 @@ TEST(KoGemPieceTest, LookaheadCopiesFollowLinksThroughOneMap) {
     KoGemPiece* spawner = Piece(live, {Tag::FrogMaker});
     KoGemPiece* frog = Piece(live, {Tag::GoldenFrog});
     frog->LinkedPiece = spawner;
-    frog->DamageSources.insert(spawner);
+    frog->DamageSources.Add(spawner);
 
     KoGemArena lookahead;
     KoCopyContext copies(lookahead);
@@ -203,7 +224,7 @@ TEST(KoGemPieceTest, LookaheadCopiesFollowLinksThroughOneMap) {
     EXPECT_EQ(frogCopy->LinkedPiece, spawnerCopy);
     EXPECT_EQ(spawner->MakeCopyForAI(copies), spawnerCopy);
     // Damage memory names the live pieces: it is only compared.
-    EXPECT_TRUE(frogCopy->DamageSources.contains(spawner));
+    EXPECT_TRUE(frogCopy->DamageSources.Has(spawner));
     EXPECT_EQ(lookahead.PieceCount(), 2);
     EXPECT_EQ(live.PieceCount(), 2);
 }

@@ -217,6 +217,32 @@ protected:
     }
 };
 
+// The potential-match cache keeps each square's storage across clears: a
+// second scan of the same board, played a little or not at all, allocates
+// nothing, whatever the level's pieces.
+TEST_F(KoRandomPlayAllocationTest, ASecondScanOfTheSameBoardAllocatesNothing) {
+    if (!InstallHooks()) GTEST_SKIP() << "needs the sanitizer allocator (Debug build)";
+    const KoGameLogic::Settings settings;
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        VoRandomGenerator random(31);
+        for (int actions : {0, 6}) {
+            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            if (actions > 0) KoRandomPlay::PlayToEnd(*game, random, actions);
+            if (game->IsWon() || game->IsLost()) continue;
+            game->InvalidatePotentialMatchCache();
+            const bool spin = game->CanSpin();
+            game->InvalidatePotentialMatchCache();
+            g_allocations = 0;
+            g_counting = true;
+            const bool again = game->CanSpin();
+            g_counting = false;
+            EXPECT_EQ(again, spin) << name;
+            EXPECT_EQ(g_allocations.load(), 0) << name << " after " << actions << " actions";
+        }
+    }
+}
+
 // The bounds are what the rules reach now, with a little to spare: they keep
 // the figures from growing back. Three games warm little but the pools of a
 // first game, so what is left is mostly their filling (a release build warmed
@@ -231,7 +257,7 @@ TEST_F(KoRandomPlayAllocationTest, ShippedLevelsAllocateLittlePerActionOnceWarm)
     const struct {
         const char* level;
         double bound;
-    } cases[] = {{"Level1", 1.5}, {"Level2", 0.4}, {"Level3", 0.5}, {"Level4", 0.2}, {"Level5", 0.1}};
+    } cases[] = {{"Level1", 1.3}, {"Level2", 0.3}, {"Level3", 0.4}, {"Level4", 0.15}, {"Level5", 0.05}};
     for (const auto& each : cases) {
         const double perAction = AllocationsPerAction(ShippedLevel(each.level));
         EXPECT_LE(perAction, each.bound) << each.level;

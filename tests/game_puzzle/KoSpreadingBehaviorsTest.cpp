@@ -448,14 +448,14 @@ TEST_P(MakerTiming, MovesToTheNextMixWhenTheTimerRunsOut) {
     maker->GemMixDelays = std::make_shared<const std::vector<int>>(c.delays);
     maker->GemMixIndex = c.index;
     maker->TimeUntilAction = c.timer;
-    maker->DamageSources.insert(maker);
-    maker->DamageSourceProjectiles.insert(3);
+    maker->DamageSources.Add(maker);
+    maker->DamageSourceProjectiles.Add(3);
     KoGemGroup* group = Place({3, 0, 0}, {maker});
     EXPECT_EQ(group->OnTurnElapsed({3, 0, 0}, board, &logic), nullptr);
     EXPECT_EQ(maker->GemMixIndex, c.expectedIndex);
     EXPECT_EQ(maker->TimeUntilAction, c.expectedTimer);
-    EXPECT_TRUE(maker->DamageSources.empty());
-    EXPECT_TRUE(maker->DamageSourceProjectiles.empty());
+    EXPECT_TRUE(maker->DamageSources.Empty());
+    EXPECT_TRUE(maker->DamageSourceProjectiles.Empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Mixes, MakerTiming,

@@ -67,8 +67,8 @@ KoMoveResults* KoHitByBurstBehaviorOnlySuperwild::OnHitByBurst(const KoHitByBurs
 KoMoveResults* KoHitByBurstBehaviorDamageIfUnique::OnHitByBurst(const KoHitByBurstContext& hit) const {
     hit.StopSpreading = _stopSpreading;
     const bool rocket = Has(hit.BurstPiece, Tag::VBurst) || Has(hit.BurstPiece, Tag::HBurst);
-    const bool firstFromSource = rocket ? hit.DamagedPiece.DamageSourceProjectiles.insert(hit.ProjectileId).second
-                                        : hit.DamagedPiece.DamageSources.insert(hit.BurstPiece).second;
+    const bool firstFromSource = rocket ? hit.DamagedPiece.DamageSourceProjectiles.Add(hit.ProjectileId)
+                                        : hit.DamagedPiece.DamageSources.Add(hit.BurstPiece);
     if (!firstFromSource) return nullptr;
     // The once-per-turn marker would refuse a new source; the sets above
     // refuse a second hit from the same one.
@@ -142,7 +142,7 @@ KoMoveResults* KoSuperwildSpreadBehaviorDamageOnce::OnSuperwildSpread(KoGemGroup
                                                                       KoBoard& board, KoGemPiece* burstPiece,
                                                                       KoGemPiece& damagedPiece,
                                                                       VoRandomGenerator& random) const {
-    if (!damagedPiece.DamageSources.insert(burstPiece).second) return nullptr;
+    if (!damagedPiece.DamageSources.Add(burstPiece)) return nullptr;
     KoMoveResults* damage = ownerGroup.OnDamaged(position, board, random);
     if (damage == nullptr) return nullptr;
     damagedPiece.ClearTag(Tag::Damaged);

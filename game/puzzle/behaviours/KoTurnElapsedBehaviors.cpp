@@ -377,8 +377,8 @@ float KoSpreadRates::Fraction(float residual) noexcept {
 
 KoMoveResults* KoTurnElapsedBehaviorClearHitOnceData::OnTurnElapsed(KoGemGroup&, VoPointInt3d, KoBoard&,
                                                                     KoGemPiece& actingPiece, KoGameLogic*) const {
-    actingPiece.DamageSources.clear();
-    actingPiece.DamageSourceProjectiles.clear();
+    actingPiece.DamageSources.Clear();
+    actingPiece.DamageSourceProjectiles.Clear();
     actingPiece.ClearTag(Tag::Damaged);
     return nullptr;
 }
@@ -410,8 +410,8 @@ KoMoveResults* KoTurnElapsedBehaviorSpawnFrogs::OnTurnElapsed(KoGemGroup& ownerG
 
 KoMoveResults* KoTurnElapsedBehaviorMakerTiming::OnTurnElapsed(KoGemGroup&, VoPointInt3d, KoBoard&, KoGemPiece& maker,
                                                                KoGameLogic*) const {
-    maker.DamageSources.clear();
-    maker.DamageSourceProjectiles.clear();
+    maker.DamageSources.Clear();
+    maker.DamageSourceProjectiles.Clear();
     const std::vector<int>* delays = maker.GemMixDelays.get();
     if (delays == nullptr || delays->empty()) return nullptr;
     const int count = static_cast<int>(delays->size());

@@ -83,10 +83,8 @@ KoGemPiece::KoGemPiece(const KoGemPiece& source)
       LinkedGemDestroyedBehavior(source.LinkedGemDestroyedBehavior),
       LevelStartBehavior(source.LevelStartBehavior),
       _tags(source._tags) {
-    // A set's copy takes the source's bucket count: an emptied set would
-    // allocate for nothing.
-    if (!source.DamageSources.empty()) DamageSources = source.DamageSources;
-    if (!source.DamageSourceProjectiles.empty()) DamageSourceProjectiles = source.DamageSourceProjectiles;
+    DamageSources.Assign(source.DamageSources);
+    DamageSourceProjectiles.Assign(source.DamageSourceProjectiles);
 }
 
 void KoGemPiece::ReuseAsCopyOf(const KoGemPiece& source) {
@@ -106,17 +104,8 @@ void KoGemPiece::ReuseAsCopyOf(const KoGemPiece& source) {
     ResetTime = source.ResetTime;
     LinkedPiece = source.LinkedPiece;
     PossibleColors = source.PossibleColors;
-    // A set as the constructor leaves it: the source's copy, or a new one.
-    const auto reset = [](auto& set, const auto& from) {
-        using Set = std::remove_reference_t<decltype(set)>;
-        if (!from.empty()) {
-            set = Set(from);
-        } else if (!set.empty() || set.bucket_count() != Set().bucket_count()) {
-            set = Set();
-        }
-    };
-    reset(DamageSources, source.DamageSources);
-    reset(DamageSourceProjectiles, source.DamageSourceProjectiles);
+    DamageSources.Assign(source.DamageSources);
+    DamageSourceProjectiles.Assign(source.DamageSourceProjectiles);
     GroupSize = source.GroupSize;
     SpawnedBehavior = source.SpawnedBehavior;
     MatchSpreadBehavior = source.MatchSpreadBehavior;

@@ -13,12 +13,13 @@
 // other pieces (LinkedPiece, DamageSources) point at them. A piece is an
 // identity object: the template constructor is the one way to copy it.
 
+#include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/base/VoPointInt2d.h"
@@ -91,6 +92,57 @@ public:
         std::bitset<Capacity> _bits;
     };
 
+    // A set of a few values (damage memory): the first ones live in the
+    // piece, more spill into a list; clearing keeps the list's capacity.
+    // Only membership counts: it is never iterated.
+    template <typename T>
+    class SmallSet {
+    public:
+        // True when the value was not held before.
+        bool Add(T value) {
+            if (Has(value)) return false;
+            if (_count < Inline) {
+                _inline[_count] = value;
+            } else {
+                _spill.push_back(value);
+            }
+            ++_count;
+            return true;
+        }
+        bool Has(T value) const noexcept {
+            const auto inlineEnd = _inline.begin() + std::min(_count, Inline);
+            return std::find(_inline.begin(), inlineEnd, value) != inlineEnd ||
+                   std::find(_spill.begin(), _spill.end(), value) != _spill.end();
+        }
+        bool Empty() const noexcept { return _count == 0; }
+        std::size_t Size() const noexcept { return _count; }
+        void Clear() noexcept {
+            _count = 0;
+            _spill.clear();
+        }
+        // Holds exactly source's values; keeps this set's spill capacity.
+        void Assign(const SmallSet& source) {
+            _inline = source._inline;
+            _count = source._count;
+            _spill.assign(source._spill.begin(), source._spill.end());
+        }
+
+        // Same values, whatever the order they came in.
+        friend bool operator==(const SmallSet& a, const SmallSet& b) {
+            if (a._count != b._count) return false;
+            for (std::size_t i = 0; i < std::min(a._count, Inline); ++i) {
+                if (!b.Has(a._inline[i])) return false;
+            }
+            return std::all_of(a._spill.begin(), a._spill.end(), [&b](T value) { return b.Has(value); });
+        }
+
+    private:
+        static constexpr std::size_t Inline = 4;
+        std::array<T, Inline> _inline {};
+        std::size_t _count = 0;
+        std::vector<T> _spill;
+    };
+
     // Mix names and delays are filled once when a piece is made and shared,
     // never changed in place, by the piece, its template copies and its
     // lookahead copies (the board swaps the generator's list as a whole).
@@ -116,8 +168,8 @@ public:
     std::vector<Tag> PossibleColors;
     // Powerups (other than the line rockets) and projectile ids that already
     // damaged the piece this turn. Only compared, never dereferenced.
-    std::unordered_set<const KoGemPiece*> DamageSources;
-    std::unordered_set<int> DamageSourceProjectiles;
+    SmallSet<const KoGemPiece*> DamageSources;
+    SmallSet<int> DamageSourceProjectiles;
     VoPointInt2d GroupSize{1, 1};
 
     // Behaviour slots: shared, stateless strategies; null means the piece

@@ -62,6 +62,16 @@ private:
     KoGemGroup* _previous = nullptr;
 };
 
+// A cache slot's list gets room for a match over the whole board the first
+// time it is written, so that it never grows again. The slots go from a
+// dying logic to the next one made on its thread: the room is made once per
+// thread, not per lookahead copy.
+template <class Area>
+void RoomForTheBoard(Area& area, VoPointInt2d board) {
+    const std::size_t cells = static_cast<std::size_t>(board.X) * static_cast<std::size_t>(board.Y);
+    if (area.capacity() < cells) area.reserve(cells);
+}
+
 }  // namespace
 
 // ---- what a tap means -------------------------------------------------------------
@@ -212,19 +222,21 @@ bool KoGameLogic::HasSufficientMovePossibilities() {
 
 int KoGameLogic::PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn) {
     if (const MatchArea* cached = CachedPotentialMatch(square)) return GetMatchSize(*cached);
-    MatchArea area = std::move(_matchFillArea);
-    FillPotentialMatch(square, swapIn, area);
     const VoPointInt2d dimensions = _board->Dimensions();
     if (square.X >= 0 && square.Y >= 0 && square.X < dimensions.X && square.Y < dimensions.Y &&
         _potentialMatchSlotsSize == dimensions) {
-        // The fill moves into its slot, and the slot's old list becomes the
-        // scratch list: the same cache as a copy, without copying.
+        // The fill goes straight into its slot, whose list stays with the
+        // slots (never traded with the scratch lists, which the logics of
+        // the thread take by turns). A fill touches the board, never the
+        // cache's slots.
         PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * dimensions.Y + square.Y)];
-        slot.Area.swap(area);
+        RoomForTheBoard(slot.Area, dimensions);
+        FillPotentialMatch(square, swapIn, slot.Area);
         slot.Generation = _potentialMatchGeneration;
-        _matchFillArea = std::move(area);
         return GetMatchSize(slot.Area);
     }
+    MatchArea area = std::move(_matchFillArea);
+    FillPotentialMatch(square, swapIn, area);
     const int size = GetMatchSize(CachePotentialMatch(square, area));
     _matchFillArea = std::move(area);
     return size;
@@ -280,6 +292,7 @@ const KoGameLogic::MatchArea& KoGameLogic::CachePotentialMatch(VoPointInt2d squa
         }
     }
     PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * size.Y + square.Y)];
+    RoomForTheBoard(slot.Area, size);
     slot.Area = area;
     slot.Generation = _potentialMatchGeneration;
     return slot.Area;
