@@ -31,9 +31,11 @@ bool Contains(const Places& places, VoPointInt2d point) {
     return false;
 }
 
+// From the newest entry: a neighbour already in the area is most often the
+// square the fill just came from.
 bool InArea(const KoMatchArea& area, const KoGemGroup* group) {
-    for (const KoGameLogic::MatchPoint& point : area) {
-        if (point.GemGroup == group) return true;
+    for (auto point = area.rbegin(); point != area.rend(); ++point) {
+        if (point->GemGroup == group) return true;
     }
     return false;
 }
@@ -50,9 +52,12 @@ void ForEachOpenNeighbour(const KoBoard& board, VoPointInt2d square, const KoMat
                           Visit&& visit) {
     for (VoPointInt2d step : kNeighbours) {
         const VoPointInt2d neighbour(square.X + step.X, square.Y + step.Y);
-        if (!board.IsPointOnBoard(neighbour)) continue;
-        const KoGemGroup* group = board.GetGemAt(neighbour.X, neighbour.Y, 0);
-        if (group != nullptr && InArea(area, group)) continue;
+        // Null off the board too: only an empty answer needs the bounds.
+        if (const KoGemGroup* group = board.GetGemAt(neighbour.X, neighbour.Y, 0)) {
+            if (InArea(area, group)) continue;
+        } else if (!board.IsPointOnBoard(neighbour)) {
+            continue;
+        }
         if (Contains(queued, neighbour)) continue;
         visit(neighbour);
     }
