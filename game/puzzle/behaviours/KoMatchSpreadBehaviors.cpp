@@ -90,6 +90,20 @@ void LookThrough(KoGemGroup& ownerGroup, KoGemPiece& layer, VoPointInt2d square,
     std::erase_if(obstacles, [&](VoPointInt2d point) { return Contains(placesToCheck, point); });
 }
 
+// A colour square joins the match and queues its open neighbours. Apart
+// from the colour test, so that the squares of other colours (most of those
+// a fill asks) return without this part's set-up.
+[[gnu::noinline]] void JoinByColor(KoGemGroup& ownerGroup, VoPointInt2d matchLocation, const KoBoard& matchBoard,
+                                   KoMatchArea& matchSoFar, Places& placesToCheck, Places* placesToCheckForObstacles) {
+    matchSoFar.push_back({&ownerGroup, true, matchLocation});
+    ForEachOpenNeighbour(matchBoard, matchLocation, matchSoFar, placesToCheck, [&](VoPointInt2d neighbour) {
+        // Reached now from a colour square, it is no longer only past an obstacle.
+        if (placesToCheckForObstacles != nullptr && !placesToCheckForObstacles->empty())
+            std::erase(*placesToCheckForObstacles, neighbour);
+        placesToCheck.push_back(neighbour);
+    });
+}
+
 }  // namespace
 
 void KoMatchSpreadBehaviorColorful::OnMatchSpread(KoGemGroup& ownerGroup, KoGemPiece& targetPiece,
@@ -98,13 +112,7 @@ void KoMatchSpreadBehaviorColorful::OnMatchSpread(KoGemGroup& ownerGroup, KoGemP
                                                   std::vector<VoPointInt2d>& placesToCheck,
                                                   std::vector<VoPointInt2d>* placesToCheckForObstacles) const {
     if (!MatchesColor(targetPiece, matchTag)) return;
-    matchSoFar.push_back({&ownerGroup, true, matchLocation});
-    ForEachOpenNeighbour(matchBoard, matchLocation, matchSoFar, placesToCheck, [&](VoPointInt2d neighbour) {
-        // Reached now from a colour square, it is no longer only past an obstacle.
-        if (placesToCheckForObstacles != nullptr && !placesToCheckForObstacles->empty())
-            std::erase(*placesToCheckForObstacles, neighbour);
-        placesToCheck.push_back(neighbour);
-    });
+    JoinByColor(ownerGroup, matchLocation, matchBoard, matchSoFar, placesToCheck, placesToCheckForObstacles);
 }
 
 void KoMatchSpreadBehaviorColorfulObstacle::OnMatchSpread(KoGemGroup& ownerGroup, KoGemPiece& targetPiece,

@@ -264,9 +264,24 @@ VoPointInt3d KoBoard::FindGemPiece(const KoGemPiece* piece) const {
 
 int KoBoard::CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const {
     int count = 0;
-    for (const Square& square : _pieces) {
-        for (const GemGroupWithZ& entry : square) {
-            if ((!onlyGemLevel || entry.Z == 0) && filter.Matches(entry.Gem)) ++count;
+    if (const Tag* tag = filter.RequiredTag()) {
+        // The filter's own test, without a call per group and piece.
+        for (const Square& square : _pieces) {
+            for (const GemGroupWithZ& entry : square) {
+                if (onlyGemLevel && entry.Z != 0) continue;
+                for (const KoGemPiece* piece : entry.Gem->Pieces()) {
+                    if (piece->HasTag(*tag)) {
+                        ++count;
+                        break;
+                    }
+                }
+            }
+        }
+    } else {
+        for (const Square& square : _pieces) {
+            for (const GemGroupWithZ& entry : square) {
+                if ((!onlyGemLevel || entry.Z == 0) && filter.Matches(entry.Gem)) ++count;
+            }
         }
     }
     for (const GemOrder& order : _pendingOrders) {

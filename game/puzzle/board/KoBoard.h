@@ -104,7 +104,9 @@ public:
 
     // Squares.
     bool IsPointOnBoard(VoPointInt2d point) const noexcept {
-        return point.X >= 0 && point.X < _dimensions.X && point.Y >= 0 && point.Y < _dimensions.Y;
+        // The sizes are never negative: a negative coordinate compares as too large.
+        return static_cast<unsigned>(point.X) < static_cast<unsigned>(_dimensions.X) &&
+               static_cast<unsigned>(point.Y) < static_cast<unsigned>(_dimensions.Y);
     }
     bool IsPointOnBoard(VoPointInt3d point) const noexcept { return IsPointOnBoard(VoPointInt2d(point.X, point.Y)); }
     // Exactly that layer; null when absent or off the board.
