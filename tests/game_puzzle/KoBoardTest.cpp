@@ -78,6 +78,42 @@ TEST_F(KoBoardTest, LayersStaySortedWithOneGroupEach) {
     EXPECT_EQ(board.GetOccupiedZs({3, 4}), (std::vector<int>{-4, 0}));
 }
 
+TEST_F(KoBoardTest, GemLevelReadsFollowEveryChangeOfTheSquares) {
+    KoGemGroup* below = Gem(Tag::Grass);
+    KoGemGroup* above = Gem(Tag::Chain);
+    board.InsertGemAt(below, 2, 3, -4);
+    board.InsertGemAt(above, 2, 3, 2);
+    EXPECT_EQ(board.GetGemAt(2, 3, 0), nullptr);
+    KoGemGroup* gem = Gem(Tag::Blue);
+    board.InsertGemAt(gem, 2, 3, 0);
+    board.RemoveGemAt(2, 3, 2);
+    EXPECT_EQ(board.GetGemAt(2, 3, 0), gem);
+    board.RemoveGemAt(2, 3, 0);
+    EXPECT_EQ(board.GetGemAt(2, 3, 0), nullptr);
+    EXPECT_EQ(board.GetGemAt(2, 3, -4), below);
+
+    // A resize keeps the shared squares' groups, at every layer.
+    board.InsertGemAt(gem, 2, 3, 0);
+    board.InsertGemAt(Gem(Tag::Red), 6, 7, 0);
+    board.SetDimensions({5, 6});
+    board.SetDimensions({7, 8});
+    EXPECT_EQ(board.GetGemAt(2, 3, 0), gem);
+    EXPECT_EQ(board.GetGemAt(2, 3, -4), below);
+    EXPECT_EQ(board.GetGemAt(6, 7, 0), nullptr);
+
+    // A board made from the squares a dropped board left on the thread starts empty.
+    {
+        KoGemArena dropped;
+        KoBoard& old = *dropped.NewBoard(7, 8);
+        for (int x = 0; x < 7; ++x)
+            for (int y = 0; y < 8; ++y) old.InsertGemAt(Group(dropped, {Piece(dropped, {Tag::Blue})}), x, y, 0);
+    }
+    KoGemArena fresh;
+    KoBoard& next = *fresh.NewBoard(7, 8);
+    for (int x = 0; x < 7; ++x)
+        for (int y = 0; y < 8; ++y) EXPECT_EQ(next.GetGemAt(x, y, 0), nullptr) << x << "," << y;
+}
+
 TEST_F(KoBoardTest, OffTheBoardReadsNothingAndWritesNothing) {
     KoGemGroup* gem = Gem(Tag::Blue);
     for (VoPointInt3d point : {VoPointInt3d(-1, 0, 0), VoPointInt3d(7, 0, 0), VoPointInt3d(0, 8, 0)}) {

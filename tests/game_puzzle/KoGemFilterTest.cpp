@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "KoContentRulesTestSupport.h"
 #include "KoRulesTestSupport.h"
 #include "game/config/KoConfigFilter.h"
+#include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemFilter.h"
 
@@ -93,6 +96,31 @@ TEST(KoGemFilterTest, TruthTableOverPiecesGroupsAndEmptySquares) {
          Make(Op::Require, Operand::Of(Tag::BasicGem), Operand::Of(Tag::BasicGem), {2, 0}), "00111000011"},
     };
     for (const TruthCase& c : cases) EXPECT_EQ(subjects.Row(*c.Filter), c.Expected) << c.Name;
+
+    // A board's count agrees with the table: each group on a square twice,
+    // at the gem level and above it (the empty square is not a group).
+    KoGemArena boardArena;
+    KoBoard& board = *boardArena.NewBoard(static_cast<int>(subjects.groups.size()), 1);
+    for (std::size_t x = 1; x < subjects.groups.size(); ++x) {
+        KoGemGroup* group = const_cast<KoGemGroup*>(subjects.groups[x]);
+        board.InsertGemAt(group, static_cast<int>(x), 0, 0);
+        board.InsertGemAt(group, static_cast<int>(x), 0, 1);
+    }
+    for (const TruthCase& c : cases) {
+        const int held = static_cast<int>(std::count(c.Expected + 1, c.Expected + std::strlen(c.Expected), '1'));
+        EXPECT_EQ(board.CountGemGroups(*c.Filter, true), held) << c.Name;
+        EXPECT_EQ(board.CountGemGroups(*c.Filter, false), 2 * held) << c.Name;
+    }
+}
+
+TEST(KoGemFilterTest, OnlyAPlainRequireOfATagIsATagTest) {
+    EXPECT_EQ(*Make(Op::Require, Operand::Of(Tag::Tile))->RequiredTag(), Tag::Tile);
+    EXPECT_EQ(*Make(Op::Require, Operand::Of(Tag::Tile), Operand::Of(Tag::Blue), {2, 0})->RequiredTag(), Tag::Tile);
+    EXPECT_EQ(Make(Op::Require, Operand::Of(Tag::Tile), Operand::Of(Tag::Blue), {2, 2})->RequiredTag(), nullptr);
+    EXPECT_EQ(Make(Op::Require, Operand::Empty())->RequiredTag(), nullptr);
+    EXPECT_EQ(Make(Op::Require, Sub(Make(Op::Require, Operand::Of(Tag::Tile))))->RequiredTag(), nullptr);
+    EXPECT_EQ(Make(Op::Not, Operand::Of(Tag::Tile))->RequiredTag(), nullptr);
+    EXPECT_EQ(Make(Op::And, Operand::Of(Tag::Tile), Operand::Of(Tag::Tile))->RequiredTag(), nullptr);
 }
 
 TEST(KoGemFilterTest, AMissingSubFilterIsReportedAndNeverHolds) {

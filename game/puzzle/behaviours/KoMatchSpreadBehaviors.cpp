@@ -31,9 +31,11 @@ bool Contains(const Places& places, VoPointInt2d point) {
     return false;
 }
 
+// From the newest entry: a neighbour already in the area is most often the
+// square the fill just came from.
 bool InArea(const KoMatchArea& area, const KoGemGroup* group) {
-    for (const KoGameLogic::MatchPoint& point : area) {
-        if (point.GemGroup == group) return true;
+    for (auto point = area.rbegin(); point != area.rend(); ++point) {
+        if (point->GemGroup == group) return true;
     }
     return false;
 }
@@ -50,9 +52,12 @@ void ForEachOpenNeighbour(const KoBoard& board, VoPointInt2d square, const KoMat
                           Visit&& visit) {
     for (VoPointInt2d step : kNeighbours) {
         const VoPointInt2d neighbour(square.X + step.X, square.Y + step.Y);
-        if (!board.IsPointOnBoard(neighbour)) continue;
-        const KoGemGroup* group = board.GetGemAt(neighbour.X, neighbour.Y, 0);
-        if (group != nullptr && InArea(area, group)) continue;
+        // Null off the board too: only an empty answer needs the bounds.
+        if (const KoGemGroup* group = board.GetGemAt(neighbour.X, neighbour.Y, 0)) {
+            if (InArea(area, group)) continue;
+        } else if (!board.IsPointOnBoard(neighbour)) {
+            continue;
+        }
         if (Contains(queued, neighbour)) continue;
         visit(neighbour);
     }
@@ -85,6 +90,20 @@ void LookThrough(KoGemGroup& ownerGroup, KoGemPiece& layer, VoPointInt2d square,
     std::erase_if(obstacles, [&](VoPointInt2d point) { return Contains(placesToCheck, point); });
 }
 
+// A colour square joins the match and queues its open neighbours. Apart
+// from the colour test, so that the squares of other colours (most of those
+// a fill asks) return without this part's set-up.
+[[gnu::noinline]] void JoinByColor(KoGemGroup& ownerGroup, VoPointInt2d matchLocation, const KoBoard& matchBoard,
+                                   KoMatchArea& matchSoFar, Places& placesToCheck, Places* placesToCheckForObstacles) {
+    matchSoFar.push_back({&ownerGroup, true, matchLocation});
+    ForEachOpenNeighbour(matchBoard, matchLocation, matchSoFar, placesToCheck, [&](VoPointInt2d neighbour) {
+        // Reached now from a colour square, it is no longer only past an obstacle.
+        if (placesToCheckForObstacles != nullptr && !placesToCheckForObstacles->empty())
+            std::erase(*placesToCheckForObstacles, neighbour);
+        placesToCheck.push_back(neighbour);
+    });
+}
+
 }  // namespace
 
 void KoMatchSpreadBehaviorColorful::OnMatchSpread(KoGemGroup& ownerGroup, KoGemPiece& targetPiece,
@@ -93,13 +112,7 @@ void KoMatchSpreadBehaviorColorful::OnMatchSpread(KoGemGroup& ownerGroup, KoGemP
                                                   std::vector<VoPointInt2d>& placesToCheck,
                                                   std::vector<VoPointInt2d>* placesToCheckForObstacles) const {
     if (!MatchesColor(targetPiece, matchTag)) return;
-    matchSoFar.push_back({&ownerGroup, true, matchLocation});
-    ForEachOpenNeighbour(matchBoard, matchLocation, matchSoFar, placesToCheck, [&](VoPointInt2d neighbour) {
-        // Reached now from a colour square, it is no longer only past an obstacle.
-        if (placesToCheckForObstacles != nullptr && !placesToCheckForObstacles->empty())
-            std::erase(*placesToCheckForObstacles, neighbour);
-        placesToCheck.push_back(neighbour);
-    });
+    JoinByColor(ownerGroup, matchLocation, matchBoard, matchSoFar, placesToCheck, placesToCheckForObstacles);
 }
 
 void KoMatchSpreadBehaviorColorfulObstacle::OnMatchSpread(KoGemGroup& ownerGroup, KoGemPiece& targetPiece,

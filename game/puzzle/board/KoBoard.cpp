@@ -27,19 +27,25 @@ const std::vector<KoBoard::GemGroupWithZ> kNoSquare;
 // takes the few squares of a reel and grows every square anew.
 struct SquareLists {
     std::vector<std::vector<KoBoard::GemGroupWithZ>> Squares;
+    std::vector<KoGemGroup*> GemLevel;
 };
 template <int Rows>
 using SpareSquaresFor = KoThreadSpares<SquareLists, 8 + Rows>;
 using SpareFieldSquares = SpareSquaresFor<0>;
 using SpareRowSquares = SpareSquaresFor<1>;
 
-void TakeSquares(std::vector<std::vector<KoBoard::GemGroupWithZ>>& squares, int rows) {
+void TakeSquares(std::vector<std::vector<KoBoard::GemGroupWithZ>>& squares, std::vector<KoGemGroup*>& gemLevel,
+                 int rows) {
     SquareLists spare;
-    if (rows == 1 ? SpareRowSquares::Take(spare) : SpareFieldSquares::Take(spare)) squares = std::move(spare.Squares);
+    if (rows == 1 ? SpareRowSquares::Take(spare) : SpareFieldSquares::Take(spare)) {
+        squares = std::move(spare.Squares);
+        gemLevel = std::move(spare.GemLevel);
+    }
 }
 
-void GiveSquares(std::vector<std::vector<KoBoard::GemGroupWithZ>>&& squares, int rows) {
-    SquareLists spare{std::move(squares)};
+void GiveSquares(std::vector<std::vector<KoBoard::GemGroupWithZ>>&& squares, std::vector<KoGemGroup*>&& gemLevel,
+                 int rows) {
+    SquareLists spare{std::move(squares), std::move(gemLevel)};
     if (rows == 1) {
         SpareRowSquares::Give(std::move(spare));
     } else {
@@ -87,8 +93,9 @@ KoBoard::KoBoard(int columns, int rows, KoGemArena& arena)
       _mineCartFilter(Require(Tag::MineCart)),
       _fromDropFilter(Require(Tag::FromBoardDrop)),
       _immobileFilter(Require(Tag::DontMoveDown)) {
-    TakeSquares(_pieces, _dimensions.Y);
+    TakeSquares(_pieces, _gemLevel, _dimensions.Y);
     _pieces.resize(static_cast<std::size_t>(_dimensions.X) * static_cast<std::size_t>(_dimensions.Y));
+    _gemLevel.assign(_pieces.size(), nullptr);
     KoGemPiece* generatorPiece = arena.NewPiece();
     generatorPiece->SpaceBelowBehavior = &KoSpaceBelowBehaviorMakeGems::Shared();
     _offBoardGemGenerator = arena.NewGroup();
@@ -97,7 +104,7 @@ KoBoard::KoBoard(int columns, int rows, KoGemArena& arena)
 
 KoBoard::~KoBoard() {
     for (Square& square : _pieces) square.clear();
-    GiveSquares(std::move(_pieces), _dimensions.Y);
+    GiveSquares(std::move(_pieces), std::move(_gemLevel), _dimensions.Y);
     for (GemOrder& order : _pendingOrders) {
         if (order.second != nullptr) _spareOrderForms.push_back(std::move(order.second));
     }
@@ -121,7 +128,10 @@ KoBoard* KoBoard::MakeCopyForAI(KoCopyContext& copies) const {
         if (from.empty()) continue;
         Square& to = copy->_pieces[at];
         to.reserve(from.size());
-        for (const GemGroupWithZ& entry : from) to.emplace_back(entry.Z, entry.Gem->MakeCopyForAI(copies));
+        for (const GemGroupWithZ& entry : from) {
+            to.emplace_back(entry.Z, entry.Gem->MakeCopyForAI(copies));
+            if (entry.Z == 0) copy->_gemLevel[at] = to.back().Gem;
+        }
     }
     ++copy->_revision;
     const KoGemPiece* generatorPiece =
@@ -140,6 +150,12 @@ void KoBoard::SetDimensions(VoPointInt2d dimensions) {
     }
     _pieces = std::move(squares);
     _dimensions = dimensions;
+    _gemLevel.assign(_pieces.size(), nullptr);
+    for (std::size_t at = 0; at < _pieces.size(); ++at) {
+        for (const GemGroupWithZ& entry : _pieces[at]) {
+            if (entry.Z == 0) _gemLevel[at] = entry.Gem;
+        }
+    }
     ++_revision;
     ClearTopmostRowCache();
 }
@@ -178,6 +194,7 @@ void KoBoard::InsertGemAt(KoGemGroup* group, int x, int y, int z) {
     } else {
         square->insert(at, GemGroupWithZ(z, group));
     }
+    if (z == 0) _gemLevel[SquareIndex(x, y)] = group;
     ++_revision;
 }
 
@@ -189,6 +206,7 @@ void KoBoard::RemoveGemAt(int x, int y, int z) {
     if (at == square->end()) return;
     if (MarksMissingSquare(at->Gem)) ClearTopmostRowCache();
     square->erase(at);
+    if (z == 0) _gemLevel[SquareIndex(x, y)] = nullptr;
     ++_revision;
 }
 
@@ -246,9 +264,24 @@ VoPointInt3d KoBoard::FindGemPiece(const KoGemPiece* piece) const {
 
 int KoBoard::CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const {
     int count = 0;
-    for (const Square& square : _pieces) {
-        for (const GemGroupWithZ& entry : square) {
-            if ((!onlyGemLevel || entry.Z == 0) && filter.Matches(entry.Gem)) ++count;
+    if (const Tag* tag = filter.RequiredTag()) {
+        // The filter's own test, without a call per group and piece.
+        for (const Square& square : _pieces) {
+            for (const GemGroupWithZ& entry : square) {
+                if (onlyGemLevel && entry.Z != 0) continue;
+                for (const KoGemPiece* piece : entry.Gem->Pieces()) {
+                    if (piece->HasTag(*tag)) {
+                        ++count;
+                        break;
+                    }
+                }
+            }
+        }
+    } else {
+        for (const Square& square : _pieces) {
+            for (const GemGroupWithZ& entry : square) {
+                if ((!onlyGemLevel || entry.Z == 0) && filter.Matches(entry.Gem)) ++count;
+            }
         }
     }
     for (const GemOrder& order : _pendingOrders) {

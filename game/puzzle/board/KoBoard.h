@@ -9,6 +9,7 @@
 // belong to the attempt's KoGemArena. Off-board reads give null or
 // (-1, -1, -1); off-board writes are ignored. One thread at a time.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -103,14 +104,17 @@ public:
 
     // Squares.
     bool IsPointOnBoard(VoPointInt2d point) const noexcept {
-        return point.X >= 0 && point.X < _dimensions.X && point.Y >= 0 && point.Y < _dimensions.Y;
+        // The sizes are never negative: a negative coordinate compares as too large.
+        return static_cast<unsigned>(point.X) < static_cast<unsigned>(_dimensions.X) &&
+               static_cast<unsigned>(point.Y) < static_cast<unsigned>(_dimensions.Y);
     }
     bool IsPointOnBoard(VoPointInt3d point) const noexcept { return IsPointOnBoard(VoPointInt2d(point.X, point.Y)); }
     // Exactly that layer; null when absent or off the board.
     KoGemGroup* GetGemAt(int x, int y, int z) const {
-        const Square* square = SquareAt(x, y);
-        if (square == nullptr) return nullptr;
-        for (const GemGroupWithZ& entry : *square) {
+        if (!IsPointOnBoard(VoPointInt2d(x, y))) return nullptr;
+        const std::size_t at = SquareIndex(x, y);
+        if (z == 0) return _gemLevel[at];
+        for (const GemGroupWithZ& entry : _pieces[at]) {
             if (entry.Z == z) return entry.Gem;
         }
         return nullptr;
@@ -236,10 +240,12 @@ public:
 private:
     using Square = std::vector<GemGroupWithZ>;
 
+    std::size_t SquareIndex(int x, int y) const noexcept {
+        return static_cast<std::size_t>(x) * static_cast<std::size_t>(_dimensions.Y) + static_cast<std::size_t>(y);
+    }
     Square* SquareAt(int x, int y) noexcept {
         if (!IsPointOnBoard(VoPointInt2d(x, y))) return nullptr;
-        return &_pieces[static_cast<std::size_t>(x) * static_cast<std::size_t>(_dimensions.Y) +
-                        static_cast<std::size_t>(y)];
+        return &_pieces[SquareIndex(x, y)];
     }
     const Square* SquareAt(int x, int y) const noexcept { return const_cast<KoBoard*>(this)->SquareAt(x, y); }
     bool IsMissing(int x, int y) const;
@@ -253,6 +259,9 @@ private:
     KoGemGroup* _offBoardGemGenerator = nullptr;
     // Columns outer, rows inner.
     std::vector<Square> _pieces;
+    // Each square's layer-0 group (null when none), kept with every change
+    // of _pieces: the gem level is what nearly every read asks for.
+    std::vector<KoGemGroup*> _gemLevel;
     // The analysis filters, built once per board.
     KoGemFilter _basicGemFilter;
     KoGemFilter _obstacleFilter;

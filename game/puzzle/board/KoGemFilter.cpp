@@ -21,6 +21,13 @@ const std::shared_ptr<const KoGemFilter>& NeverFilter() {
     return filter;
 }
 
+bool HoldsTag(const KoGemGroup& group, Tag tag) {
+    for (const KoGemPiece* piece : group.Pieces()) {
+        if (piece->HasTag(tag)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool KoGemFilter::Operand::Evaluate(const KoGemPiece* piece) const {
@@ -39,9 +46,12 @@ KoGemFilter::KoGemFilter(Operator op, Operand left, Operand right, VoPointInt2d 
       _sizeFilter(sizeFilter),
       _sampleGem(std::move(sampleGem)) {
     if (!IsUnary(op)) VoAssert::IsFalse(_right.IsMissingFilter(), "Binary gem filter without a right sub-filter.");
+    _isTagTest = op == Operator::Require && _left.IsTag() && (_sizeFilter.X == 0 || _sizeFilter.Y == 0);
+    if (_isTagTest) _testedTag = _left.GetTag();
 }
 
 bool KoGemFilter::Matches(const KoGemPiece* piece) const {
+    if (_isTagTest) return piece != nullptr && piece->HasTag(_testedTag);
     if (_sizeFilter.X != 0 && _sizeFilter.Y != 0 && (piece == nullptr || !(piece->GroupSize == _sizeFilter)))
         return false;
     const bool left = _left.Evaluate(piece);
@@ -55,6 +65,7 @@ bool KoGemFilter::Matches(const KoGemPiece* piece) const {
 }
 
 bool KoGemFilter::Matches(const KoGemGroup* group) const {
+    if (_isTagTest) return group != nullptr && HoldsTag(*group, _testedTag);
     if (group == nullptr || group->GetPieceCount() == 0) return Matches(static_cast<const KoGemPiece*>(nullptr));
     for (const KoGemPiece* piece : group->Pieces()) {
         if (Matches(piece)) return true;

@@ -42,6 +42,9 @@ public:
 
         bool Evaluate(const KoGemPiece* piece) const;
         bool IsMissingFilter() const noexcept { return _isFilter && _filter == nullptr; }
+        // A tag operand: the piece must hold the tag.
+        bool IsTag() const noexcept { return !_isFilter && !_empty; }
+        Tag GetTag() const noexcept { return _tag; }
 
     private:
         Operand(Tag tag, std::shared_ptr<const KoGemFilter> filter, bool empty, bool isFilter) noexcept
@@ -77,6 +80,9 @@ public:
     const SampleGem& GetSharedSampleGem() const noexcept { return _sampleGem; }
     Operator GetOperator() const noexcept { return _operator; }
     VoPointInt2d GetSizeFilter() const noexcept { return _sizeFilter; }
+    // The one tag a plain tag test (Require of a tag, no size) asks a piece
+    // for; null for any other filter. Counts over a board test it directly.
+    const Tag* RequiredTag() const noexcept { return _isTagTest ? &_testedTag : nullptr; }
 
 private:
     static std::shared_ptr<const KoGemFilter> MakeNode(const KoConfigFilterNode& node, SampleGem sampleGem,
@@ -87,4 +93,6 @@ private:
     Operand _right;
     VoPointInt2d _sizeFilter;
     SampleGem _sampleGem;
+    bool _isTagTest = false;
+    Tag _testedTag = Tag::BasicGem;
 };

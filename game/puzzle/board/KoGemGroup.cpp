@@ -130,16 +130,6 @@ KoMoveResults* KoGemGroup::OnLinkedGemDestroyed(VoPointInt3d position, KoBoard& 
         });
 }
 
-void KoGemGroup::OnMatchSpread(VoPointInt2d spreadPoint, bool fromObstacle, KoBoard& board, Tag matchTag,
-                               KoMatchArea& matchSoFar, std::vector<VoPointInt2d>& placesToCheck,
-                               std::vector<VoPointInt2d>& placesToCheckForObstacles) {
-    Dispatch<&KoGemPiece::MatchSpreadBehavior>(false, [&](const IKoMatchSpreadBehavior& behavior, KoGemPiece& piece) {
-        behavior.OnMatchSpread(*this, piece, spreadPoint, fromObstacle, board, matchTag, matchSoFar, placesToCheck,
-                               &placesToCheckForObstacles);
-        return true;
-    });
-}
-
 KoMoveResults* KoGemGroup::OnHitByBurst(VoPointInt3d position, KoBoard& board, KoGemPiece* burstPiece,
                                         const KoBurstPoint& burstPoint, int projectileId, bool& stopSpreading,
                                         VoRandomGenerator& random) {

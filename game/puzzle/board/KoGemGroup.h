@@ -82,9 +82,17 @@ public:
     // Board events, each answered by the first piece with the slot.
     KoMoveResults* OnLevelStart(VoPointInt3d position, KoBoard& board, VoRandomGenerator& random);
     KoMoveResults* OnLinkedGemDestroyed(VoPointInt3d position, KoBoard& board, KoGemPiece* destroyedLinkingPiece);
+    // Here, not out of line: every square of every potential-match fill asks it.
     void OnMatchSpread(VoPointInt2d spreadPoint, bool fromObstacle, KoBoard& board, Tag matchTag,
                        KoMatchArea& matchSoFar, std::vector<VoPointInt2d>& placesToCheck,
-                       std::vector<VoPointInt2d>& placesToCheckForObstacles);
+                       std::vector<VoPointInt2d>& placesToCheckForObstacles) {
+        Dispatch<&KoGemPiece::MatchSpreadBehavior>(
+            false, [&](const IKoMatchSpreadBehavior& behavior, KoGemPiece& piece) {
+                behavior.OnMatchSpread(*this, piece, spreadPoint, fromObstacle, board, matchTag, matchSoFar,
+                                       placesToCheck, &placesToCheckForObstacles);
+                return true;
+            });
+    }
     KoMoveResults* OnHitByBurst(VoPointInt3d position, KoBoard& board, KoGemPiece* burstPiece,
                                 const KoBurstPoint& burstPoint, int projectileId, bool& stopSpreading,
                                 VoRandomGenerator& random);

@@ -76,6 +76,39 @@ public:
     KoSpeedGrid Grid;
 };
 
+// The wait of every square, in one flat list (columns outer) of the thread's:
+// the drop reads it for every square in every cycle.
+class WaitTable {
+public:
+    using Spares = KoThreadSpares<std::vector<float>, 16>;
+
+    explicit WaitTable(VoPointInt2d size) : _columns(std::max(size.X, 0)), _rows(std::max(size.Y, 0)) {
+        Spares::Take(Times);
+        Times.assign(static_cast<std::size_t>(_columns) * static_cast<std::size_t>(_rows), 0.0f);
+    }
+    ~WaitTable() { Spares::Give(std::move(Times)); }
+    WaitTable(const WaitTable&) = delete;
+    WaitTable& operator=(const WaitTable&) = delete;
+
+    bool Has(VoPointInt3d p) const noexcept { return p.X >= 0 && p.Y >= 0 && p.X < _columns && p.Y < _rows; }
+    float Get(VoPointInt3d p) const noexcept { return Has(p) ? Times[Index(p.X, p.Y)] : 0.0f; }
+    void Set(VoPointInt3d p, float value) noexcept {
+        if (Has(p)) Times[Index(p.X, p.Y)] = value;
+    }
+    // An on-board square's wait, unchecked.
+    float At(int x, int y) const noexcept { return Times[Index(x, y)]; }
+
+    std::vector<float> Times;
+
+private:
+    std::size_t Index(int x, int y) const noexcept {
+        return static_cast<std::size_t>(x) * static_cast<std::size_t>(_rows) + static_cast<std::size_t>(y);
+    }
+
+    int _columns;
+    int _rows;
+};
+
 float Distance(VoPointInt3d from, VoPointInt3d to) {
     const float dx = static_cast<float>(to.X - from.X);
     const float dy = static_cast<float>(to.Y - from.Y);
@@ -131,7 +164,7 @@ KoMoveResults* KoGameLogic::DropPieces() {
     KoMoveResultsStateEntry* root =
         KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::PieceDrop);
     const VoPointInt2d size = board.Dimensions();
-    SquareTable busy(size);
+    WaitTable busy(size);
     SquareTable straightSpeeds(size);
     SquareTable diagonalSpeeds(size);
     KoSpeedGrid noSpeeds;
@@ -154,10 +187,8 @@ KoMoveResults* KoGameLogic::DropPieces() {
                               LevelNameForLog());
             break;
         }
-        for (auto& column : busy.Grid) {
-            for (float& time : column) {
-                if (time > 0.0f) time -= step;
-            }
+        for (float& time : busy.Times) {
+            if (time > 0.0f) time -= step;
         }
         elapsed += step;
 
@@ -165,8 +196,9 @@ KoMoveResults* KoGameLogic::DropPieces() {
         for (int y = size.Y - 1; y >= 0; --y) {
             for (int x = 0; x < size.X; ++x) {
                 const VoPointInt3d target(x, y, 0);
-                if (groupAt(x, y) != nullptr || busy.Get(target) >= StraightFallThreshold) continue;
-                const float wait = busy.Get(target);
+                if (groupAt(x, y) != nullptr) continue;
+                const float wait = busy.At(x, y);
+                if (wait >= StraightFallThreshold) continue;
                 KoMoveResults* answer = nullptr;
                 float arrival = 0.0f;
                 if (y == 0) {
@@ -195,12 +227,12 @@ KoMoveResults* KoGameLogic::DropPieces() {
         // Pulls into open runs and diagonal slides.
         for (int y = size.Y - 1; y >= 0; --y) {
             for (int x = 0; x < size.X; ++x) {
-                if (groupAt(x, y) != nullptr || busy.Get(VoPointInt3d(x, y, 0)) != 0.0f) continue;
+                if (groupAt(x, y) != nullptr || busy.At(x, y) != 0.0f) continue;
                 int top = y;
                 for (int row = y; row >= 0; --row) {
                     KoGemGroup* group = groupAt(x, row);
                     if (group == nullptr) {
-                        if (busy.Get(VoPointInt3d(x, row, 0)) != 0.0f) break;
+                        if (busy.At(x, row) != 0.0f) break;
                         top = row;
                     } else if (group->OnFindOpenSquare(board, VoPointInt3d(x, row, 0)) == VoPointInt3d(x, row, 0)) {
                         break;
@@ -326,14 +358,16 @@ KoMoveResults* KoGameLogic::DropPieces() {
 
         // Squares at rest lose their speeds; the next step is the shortest wait left.
         step = FLT_MAX;
-        for (std::size_t x = 0; x < busy.Grid.size(); ++x) {
-            for (std::size_t y = 0; y < busy.Grid[x].size(); ++y) {
-                const float time = busy.Grid[x][y];
-                if (time <= 0.0f) {
-                    straightSpeeds.Grid[x][y] = 0.0f;
-                    diagonalSpeeds.Grid[x][y] = 0.0f;
-                } else if (time < step) {
-                    step = time;
+        const float* time = busy.Times.data();
+        for (std::size_t x = 0; x < straightSpeeds.Grid.size(); ++x) {
+            std::vector<float>& straight = straightSpeeds.Grid[x];
+            std::vector<float>& diagonal = diagonalSpeeds.Grid[x];
+            for (std::size_t y = 0; y < straight.size(); ++y, ++time) {
+                if (*time <= 0.0f) {
+                    straight[y] = 0.0f;
+                    diagonal[y] = 0.0f;
+                } else if (*time < step) {
+                    step = *time;
                 }
             }
         }
