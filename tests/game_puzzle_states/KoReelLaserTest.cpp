@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KoPuzzleStatesTestSupport.h"
+#include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
@@ -115,7 +116,10 @@ TEST(KoReelLaserGeometryTest, StarFlashesSpreadFromTheCentreOneStaggerPerColumn)
 class KoReelLaserStateTest : public KoPuzzleStatesTest {
 protected:
     // The first shipped level whose laser may fire once its reels are empty.
+    // The games are seeded: the scene's laser stands where square (0, 0)
+    // does, so a beam aimed at that square has no flight to wait for.
     bool OpenLevelWithLaser() {
+        VoRandomGenerator::SeedSharedGenerator(7);
         for (int level : {1, 2, 3, 5, 8, 12}) {
             if (machine) {
                 turn = nullptr;
