@@ -52,11 +52,7 @@ void KoGemMix::AddMixElement(Template group, float weight) {
 std::shared_ptr<KoGemMix> KoGemMix::MakeCopyForAI(KoCopyContext& copies) const {
     if (KoGemMix* known = copies.Find(this)) return known->shared_from_this();
     auto copy = KoMakeRecycledShared<KoGemMix>(SharingElements{});
-    copy->Name = Name;
-    copy->Active = Active;
-    copy->CanShuffle = CanShuffle;
-    copy->_elements = _elements;
-    copy->_rawWeightSum = _rawWeightSum;
+    copy->ReuseAsCopyOf(*this);
     copies.Add(this, copy.get());
     return copy;
 }
