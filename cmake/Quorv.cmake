@@ -25,11 +25,37 @@ elseif(QUORV_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_link_options(${QUORV_SANITIZER_FLAGS})
 endif()
 
-# Links of the sanitizer-instrumented binaries take a few GB each: at most
-# QUORV_LINK_JOBS of them run at once, whatever the build's job count.
-set(QUORV_LINK_JOBS 4 CACHE STRING "Links that may run at once")
-set_property(GLOBAL APPEND PROPERTY JOB_POOLS quorv_link=${QUORV_LINK_JOBS})
+# Links of the sanitizer-instrumented test binaries take close to 4 GB each
+# and a heavy test file's compile up to about 1.5 GB: the pools are sized from
+# the machine's memory so that a full build never runs out of it.
+cmake_host_system_information(RESULT QUORV_MEMORY_MB QUERY TOTAL_PHYSICAL_MEMORY)
+cmake_host_system_information(RESULT QUORV_CORES QUERY NUMBER_OF_LOGICAL_CORES)
+math(EXPR quorv_links "${QUORV_MEMORY_MB} / 10240")
+if(quorv_links LESS 1)
+  set(quorv_links 1)
+elseif(quorv_links GREATER 4)
+  set(quorv_links 4)
+endif()
+math(EXPR quorv_compiles "(${QUORV_MEMORY_MB} - ${quorv_links} * 4096) / 1536")
+math(EXPR quorv_max_compiles "${QUORV_CORES} + 2")
+if(quorv_compiles LESS 1)
+  set(quorv_compiles 1)
+elseif(quorv_compiles GREATER quorv_max_compiles)
+  set(quorv_compiles ${quorv_max_compiles})
+endif()
+set(QUORV_LINK_JOBS ${quorv_links} CACHE STRING "Links that may run at once")
+set(QUORV_COMPILE_JOBS ${quorv_compiles} CACHE STRING "Compiles that may run at once")
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS
+  quorv_link=${QUORV_LINK_JOBS} quorv_compile=${QUORV_COMPILE_JOBS})
 set(CMAKE_JOB_POOL_LINK quorv_link)
+set(CMAKE_JOB_POOL_COMPILE quorv_compile)
+
+# lld links the large test binaries in a third of the time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QUORV_HAVE_LLD)
+if(QUORV_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
 
 # The sanitizer trees link two dozen large test binaries: their debug
 # sections are stored compressed (the symbolizer and gdb read them as is).

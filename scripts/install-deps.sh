@@ -8,7 +8,7 @@ packages=(
   libcli11-dev tzdata
   libcurl4-openssl-dev libcpp-httplib-dev libbson-dev
   libicu-dev
-  clang libclang-rt-14-dev llvm clang-format
+  clang libclang-rt-14-dev llvm lld clang-format
   libglm-dev libbox2d-dev
 )
 missing=()
