@@ -147,6 +147,9 @@ struct ContentPeer::Impl {
         return head.substr(0, head.find("\r\n\r\n") + 2);
     }
 
+    // A request counts from its head until its answer begins: a client can
+    // finish a transfer only after that, so a request it sends next never
+    // meets the one before in the count, however late this thread runs.
     void ServeCounted(int socket) {
         const std::optional<std::string> head = ReadHead(socket);
         if (!head) return;
@@ -154,12 +157,18 @@ struct ContentPeer::Impl {
             std::lock_guard<std::mutex> lock(mutex);
             peakServing = std::max(peakServing, ++serving);
         }
-        Serve(socket, *head);
-        std::lock_guard<std::mutex> lock(mutex);
-        --serving;
+        bool counted = true;
+        Serve(socket, *head, &counted);
+        if (counted) AnswerBegins(counted);
     }
 
-    void Serve(int socket, const std::string& headText) {
+    void AnswerBegins(bool& counted) {
+        std::lock_guard<std::mutex> lock(mutex);
+        --serving;
+        counted = false;
+    }
+
+    void Serve(int socket, const std::string& headText, bool* counted = nullptr) {
         const std::optional<std::string> head = headText;
         ContentRequest request;
         const std::size_t lineEnd = head->find("\r\n");
@@ -197,6 +206,7 @@ struct ContentPeer::Impl {
             if (auto found = faults.find(path); found != faults.end()) fault = found->second;
         }
         if (fault.delayBeforeHeaders.count() > 0 && !Sleep(fault.delayBeforeHeaders)) return;
+        if (counted != nullptr) AnswerBegins(*counted);
         if (fault.rawReply) {
             SendAll(socket, fault.rawReply->data(), fault.rawReply->size());
             return;

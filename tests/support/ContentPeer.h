@@ -102,7 +102,7 @@ public:
     // What reached the path so far (the path without its query), in order.
     std::vector<ContentRequest> Requests(std::string_view path) const;
     int RequestCount(std::string_view path) const;
-    // The most requests (of any path) that were being answered at once.
+    // The most requests (of any path) waiting for their answer at once.
     int PeakConcurrentRequests() const;
 
     // The pattern byte at an offset of a pattern file.
