@@ -72,6 +72,30 @@ void RoomForTheBoard(Area& area, VoPointInt2d board) {
     if (area.capacity() < cells) area.reserve(cells);
 }
 
+// The colour tags (and whether a wild tag) held by any piece of the four
+// neighbours' gem-level groups.
+struct ColorsNear {
+    KoGemPiece::TagSet Colors;
+    bool Wild = false;
+};
+
+ColorsNear ColorsBeside(const KoBoard& board, VoPointInt2d square) {
+    static constexpr Tag kColors[] = {Tag::Blue, Tag::Green, Tag::Orange, Tag::Purple, Tag::Red, Tag::Yellow};
+    static constexpr VoPointInt2d kSteps[] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+    ColorsNear near;
+    for (VoPointInt2d step : kSteps) {
+        const KoGemGroup* group = board.GetGemAt(square.X + step.X, square.Y + step.Y, 0);
+        if (group == nullptr) continue;
+        for (const KoGemPiece* piece : group->Pieces()) {
+            if (piece->HasTag(Tag::Wild)) near.Wild = true;
+            for (Tag color : kColors) {
+                if (piece->HasTag(color)) near.Colors.Add(color);
+            }
+        }
+    }
+    return near;
+}
+
 }  // namespace
 
 // ---- what a tap means -------------------------------------------------------------
@@ -318,9 +342,14 @@ void KoGameLogic::FillPotentialMatch(VoPointInt2d square, KoGemGroup* swapIn, Ma
         FillInternalPotentialMatch(square, color, result);
         return;
     }
-    // A wild gem joins every colour that makes a match on its own.
+    // A wild gem joins every colour that makes a match on its own. A colour
+    // spreads past the start only through a neighbour with a piece of that
+    // colour or a wild one: without such a neighbour its fill holds one core
+    // square at most, which never counts, and is not made.
+    const ColorsNear near = ColorsBeside(*_board, square);
     MatchArea area = std::move(_matchFillWildArea);
     for (Tag tryColor : {Tag::Blue, Tag::Green, Tag::Orange, Tag::Purple, Tag::Red, Tag::Yellow}) {
+        if (MinMatchSize > 1 && !near.Wild && !near.Colors.Has(tryColor)) continue;
         FillInternalPotentialMatch(square, tryColor, area);
         if (GetMatchSize(area) < MinMatchSize) continue;
         for (const MatchPoint& point : area) {
