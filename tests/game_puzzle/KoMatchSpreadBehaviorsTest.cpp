@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(MatchSpread, FloodFill,
                              FillCase{"WildGemsMatchEveryColour", {"rwr", "bxb"}, {"CCC", ".n."}},
                              FillCase{"OtherColoursAndEmptySquaresStopIt", {"r.r", "rrb"}, {"C..", "CC."}},
                              // Around a cycle every square is reached from two sides and joins once; the
-                             // square in the middle is queued again from each side and never joins.
+                             // square in the middle is looked at from each side and never joins.
                              FillCase{"ARingJoinsEachSquareOnce", {"rrr", "rbr", "rrr"}, {"CCC", "C.C", "CCC"}},
                              FillCase{"ACrateInsideARingIsTouchedOnce", {"rrr", "rxr", "rrr"}, {"CCC", "CnC", "CCC"}}),
                          [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.Name); });

@@ -44,20 +44,35 @@ bool MatchesColor(const KoGemPiece& piece, Tag matchTag) {
     return matchTag != Tag::Colorless && (piece.HasTag(matchTag) || piece.HasTag(Tag::Wild));
 }
 
-// Calls visit for each neighbour the match may still look at: on the board,
-// not a group already matched, not already queued. An empty square is not
-// skipped; the fill passes over it when it comes to it.
+// Judging a square with this group does nothing for the colour: its first
+// piece that takes part in matches is a colour gem of another colour or an
+// unmatchable piece, or none takes part. Such a group never joins the area.
+bool JudgedAsNothing(const KoGemGroup& group, Tag matchTag) {
+    for (const KoGemPiece* piece : group.Pieces()) {
+        const IKoMatchSpreadBehavior* behavior = piece->MatchSpreadBehavior;
+        if (behavior == nullptr) continue;
+        switch (behavior->Id()) {
+            case KoBehaviorId::MatchSpreadBehaviorColorful: return !MatchesColor(*piece, matchTag);
+            case KoBehaviorId::MatchSpreadBehaviorUnmatchable: return true;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+// Calls visit for each neighbour the match may still look at: a square on
+// the board whose judging can do something (not empty, not a group judged
+// as nothing), not a group already matched, not already queued. Leaving the
+// others out changes no area: judging them would neither join nor queue, and
+// which of them the lists hold decides nothing for the other squares.
 template <class Visit>
-void ForEachOpenNeighbour(const KoBoard& board, VoPointInt2d square, const KoMatchArea& area, const Places& queued,
-                          Visit&& visit) {
+void ForEachOpenNeighbour(const KoBoard& board, VoPointInt2d square, Tag matchTag, const KoMatchArea& area,
+                          const Places& queued, Visit&& visit) {
     for (VoPointInt2d step : kNeighbours) {
         const VoPointInt2d neighbour(square.X + step.X, square.Y + step.Y);
-        // Null off the board too: only an empty answer needs the bounds.
-        if (const KoGemGroup* group = board.GetGemAt(neighbour.X, neighbour.Y, 0)) {
-            if (InArea(area, group)) continue;
-        } else if (!board.IsPointOnBoard(neighbour)) {
-            continue;
-        }
+        // Null off the board too.
+        const KoGemGroup* group = board.GetGemAt(neighbour.X, neighbour.Y, 0);
+        if (group == nullptr || JudgedAsNothing(*group, matchTag) || InArea(area, group)) continue;
         if (Contains(queued, neighbour)) continue;
         visit(neighbour);
     }
@@ -94,9 +109,10 @@ void LookThrough(KoGemGroup& ownerGroup, KoGemPiece& layer, VoPointInt2d square,
 // from the colour test, so that the squares of other colours (most of those
 // a fill asks) return without this part's set-up.
 [[gnu::noinline]] void JoinByColor(KoGemGroup& ownerGroup, VoPointInt2d matchLocation, const KoBoard& matchBoard,
-                                   KoMatchArea& matchSoFar, Places& placesToCheck, Places* placesToCheckForObstacles) {
+                                   Tag matchTag, KoMatchArea& matchSoFar, Places& placesToCheck,
+                                   Places* placesToCheckForObstacles) {
     matchSoFar.push_back({&ownerGroup, true, matchLocation});
-    ForEachOpenNeighbour(matchBoard, matchLocation, matchSoFar, placesToCheck, [&](VoPointInt2d neighbour) {
+    ForEachOpenNeighbour(matchBoard, matchLocation, matchTag, matchSoFar, placesToCheck, [&](VoPointInt2d neighbour) {
         // Reached now from a colour square, it is no longer only past an obstacle.
         if (placesToCheckForObstacles != nullptr && !placesToCheckForObstacles->empty())
             std::erase(*placesToCheckForObstacles, neighbour);
@@ -112,7 +128,7 @@ void KoMatchSpreadBehaviorColorful::OnMatchSpread(KoGemGroup& ownerGroup, KoGemP
                                                   std::vector<VoPointInt2d>& placesToCheck,
                                                   std::vector<VoPointInt2d>* placesToCheckForObstacles) const {
     if (!MatchesColor(targetPiece, matchTag)) return;
-    JoinByColor(ownerGroup, matchLocation, matchBoard, matchSoFar, placesToCheck, placesToCheckForObstacles);
+    JoinByColor(ownerGroup, matchLocation, matchBoard, matchTag, matchSoFar, placesToCheck, placesToCheckForObstacles);
 }
 
 void KoMatchSpreadBehaviorColorfulObstacle::OnMatchSpread(KoGemGroup& ownerGroup, KoGemPiece& targetPiece,
@@ -123,7 +139,7 @@ void KoMatchSpreadBehaviorColorfulObstacle::OnMatchSpread(KoGemGroup& ownerGroup
     if (!MatchesColor(targetPiece, matchTag)) return;
     matchSoFar.push_back({&ownerGroup, true, matchLocation});
     if (placesToCheckForObstacles == nullptr) return;
-    ForEachOpenNeighbour(matchBoard, matchLocation, matchSoFar, placesToCheck, [&](VoPointInt2d neighbour) {
+    ForEachOpenNeighbour(matchBoard, matchLocation, matchTag, matchSoFar, placesToCheck, [&](VoPointInt2d neighbour) {
         if (!Contains(*placesToCheckForObstacles, neighbour)) placesToCheckForObstacles->push_back(neighbour);
     });
 }

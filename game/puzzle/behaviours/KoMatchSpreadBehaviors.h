@@ -6,7 +6,8 @@
 // touched and damaged), and which neighbours are looked at next. Neighbours
 // go to the places to check, or, seen past an obstacle, to the places to
 // check from an obstacle, which the fill visits only after the others run
-// dry and where obstacles are no longer touched.
+// dry and where obstacles are no longer touched. A neighbour whose judging
+// would do nothing (empty, or another colour's gem) is not queued.
 //
 // The match-in-square behaviours let grass and buried totems react to a
 // piece destroyed in their square; the spread-from-match behaviour lays

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -70,6 +71,148 @@ template <class Area>
 void RoomForTheBoard(Area& area, VoPointInt2d board) {
     const std::size_t cells = static_cast<std::size_t>(board.X) * static_cast<std::size_t>(board.Y);
     if (area.capacity() < cells) area.reserve(cells);
+}
+
+// The colour tags (and whether a wild tag) held by any piece of the four
+// neighbours' gem-level groups.
+struct ColorsNear {
+    KoGemPiece::TagSet Colors;
+    bool Wild = false;
+};
+
+// The order every match walks its neighbours in.
+constexpr VoPointInt2d kSteps[] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+
+ColorsNear ColorsBeside(const KoBoard& board, VoPointInt2d square) {
+    static constexpr Tag kColors[] = {Tag::Blue, Tag::Green, Tag::Orange, Tag::Purple, Tag::Red, Tag::Yellow};
+    ColorsNear near;
+    for (VoPointInt2d step : kSteps) {
+        const KoGemGroup* group = board.GetGemAt(square.X + step.X, square.Y + step.Y, 0);
+        if (group == nullptr) continue;
+        for (const KoGemPiece* piece : group->Pieces()) {
+            if (piece->HasTag(Tag::Wild)) near.Wild = true;
+            for (Tag color : kColors) {
+                if (piece->HasTag(color)) near.Colors.Add(color);
+            }
+        }
+    }
+    return near;
+}
+
+// How a fill judges a group for a colour, as its first piece that takes part
+// in matches decides: a colour gem joins when it holds the colour or is wild,
+// a breakable obstacle is touched (joins, not as core, passing nothing on),
+// and an unmatchable piece, a gem of another colour or a group without such
+// a piece does nothing. Any other piece is left to the behaviours.
+enum class Judged { Nothing, Joins, Touched, Other };
+
+[[gnu::always_inline]] inline Judged JudgeForColor(const KoGemGroup& group, Tag color) {
+    for (const KoGemPiece* piece : group.Pieces()) {
+        const IKoMatchSpreadBehavior* behavior = piece->MatchSpreadBehavior;
+        if (behavior == nullptr) continue;
+        switch (behavior->Id()) {
+            case KoBehaviorId::MatchSpreadBehaviorColorful:
+                return piece->HasTag(color) || piece->HasTag(Tag::Wild) ? Judged::Joins : Judged::Nothing;
+            case KoBehaviorId::MatchSpreadBehaviorObstacle: return Judged::Touched;
+            case KoBehaviorId::MatchSpreadBehaviorUnmatchable: return Judged::Nothing;
+            default: return Judged::Other;
+        }
+    }
+    return Judged::Nothing;
+}
+
+// One bit of 64 for a group: a group whose bit is clear is not in the area.
+std::uint64_t GroupBit(const KoGemGroup* group) {
+    return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(group) * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
+bool InArea(const KoMatchArea& area, const KoGemGroup* group) {
+    for (auto point = area.rbegin(); point != area.rend(); ++point) {
+        if (point->GemGroup == group) return true;
+    }
+    return false;
+}
+
+// Each square's mark of the last fill that queued it, per thread (a fill
+// never runs inside another), with the step back to the square that queued
+// it and a bit for an obstacle; grown to the largest board once.
+struct QueuedMarks {
+    static constexpr std::uint32_t FillBits = (1u << 28) - 1;
+    static constexpr int BackShift = 28;
+    static constexpr std::uint32_t Touched = 1u << 31;
+    std::vector<std::uint32_t> Fill;
+    std::uint32_t Current = 0;
+
+    void Start(std::size_t cells) {
+        if (Fill.size() < cells) Fill.resize(cells, 0);
+        if (++Current > FillBits) {
+            std::fill(Fill.begin(), Fill.end(), 0);
+            Current = 1;
+        }
+    }
+};
+
+// The colour fill while it meets colour gems and breakable obstacles only
+// (the rest judged as nothing), in the behaviours' order: a queue walked from
+// its head and a mark per queued square. Nothing is seen past an obstacle
+// here, and every queued square joins once it is judged, so a square is left
+// out when it was ever queued or its group is already in the area, just as
+// the behaviours leave it out when it is queued or matched (the square a
+// square was queued from is not even looked at). False as soon as another
+// kind of piece would be judged; the area is then the behaviours' to fill.
+bool FillOverColorGems(const KoBoard& board, VoPointInt2d square, Tag color, KoMatchArea& area, Places& queue) {
+    if (!board.IsPointOnBoard(square)) return false;
+    KoGemGroup* start = board.GetGemAt(square.X, square.Y, 0);
+    if (start == nullptr) return true;
+    switch (JudgeForColor(*start, color)) {
+        case Judged::Nothing: return true;
+        case Judged::Touched: area.push_back({start, false, square}); return true;
+        case Judged::Other: return false;
+        case Judged::Joins: break;
+    }
+    const int rows = board.Dimensions().Y;
+    thread_local QueuedMarks marks;
+    marks.Start(static_cast<std::size_t>(board.Dimensions().X) * static_cast<std::size_t>(rows));
+    std::uint32_t* const queuedMarks = marks.Fill.data();
+    const std::uint32_t current = marks.Current;
+    auto indexOf = [rows](VoPointInt2d at) {
+        return static_cast<std::size_t>(at.X) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(at.Y);
+    };
+    queue.clear();
+    queue.push_back(square);
+    queuedMarks[indexOf(square)] = current;
+    std::uint64_t groups = 0;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const VoPointInt2d place = queue[head];
+        const std::uint32_t placeMark = queuedMarks[indexOf(place)];
+        KoGemGroup* group = board.GetGemAt(place.X, place.Y, 0);
+        groups |= GroupBit(group);
+        // Judged when queued: a colour gem that joins or an obstacle.
+        if ((placeMark & QueuedMarks::Touched) != 0) {
+            area.push_back({group, false, place});
+            continue;
+        }
+        area.push_back({group, true, place});
+        const std::uint32_t back = (placeMark >> QueuedMarks::BackShift) & 7u;
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            if (i + 1 == back) continue;
+            const VoPointInt2d next(place.X + kSteps[i].X, place.Y + kSteps[i].Y);
+            // Null off the board too.
+            const KoGemGroup* neighbour = board.GetGemAt(next.X, next.Y, 0);
+            if (neighbour == nullptr) continue;
+            const Judged judged = JudgeForColor(*neighbour, color);
+            if (judged == Judged::Nothing) continue;
+            if (judged == Judged::Other) return false;
+            std::uint32_t& queued = queuedMarks[indexOf(next)];
+            if ((queued & QueuedMarks::FillBits) == current) continue;
+            if ((groups & GroupBit(neighbour)) != 0 && InArea(area, neighbour)) continue;
+            // The steps go in pairs of opposites: up and down, right and left.
+            queued = current | (((i ^ 1u) + 1u) << QueuedMarks::BackShift) |
+                     (judged == Judged::Touched ? QueuedMarks::Touched : 0u);
+            queue.push_back(next);
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -318,9 +461,14 @@ void KoGameLogic::FillPotentialMatch(VoPointInt2d square, KoGemGroup* swapIn, Ma
         FillInternalPotentialMatch(square, color, result);
         return;
     }
-    // A wild gem joins every colour that makes a match on its own.
+    // A wild gem joins every colour that makes a match on its own. A colour
+    // spreads past the start only through a neighbour with a piece of that
+    // colour or a wild one: without such a neighbour its fill holds one core
+    // square at most, which never counts, and is not made.
+    const ColorsNear near = ColorsBeside(*_board, square);
     MatchArea area = std::move(_matchFillWildArea);
     for (Tag tryColor : {Tag::Blue, Tag::Green, Tag::Orange, Tag::Purple, Tag::Red, Tag::Yellow}) {
+        if (MinMatchSize > 1 && !near.Wild && !near.Colors.Has(tryColor)) continue;
         FillInternalPotentialMatch(square, tryColor, area);
         if (GetMatchSize(area) < MinMatchSize) continue;
         for (const MatchPoint& point : area) {
@@ -346,6 +494,12 @@ void KoGameLogic::FillInternalPotentialMatch(VoPointInt2d square, Tag colorToChe
     area.clear();
     if (colorToCheck == Tag::Colorless) return;
     Places placesToCheck = std::move(_matchFillPlaces);
+    const bool filled = FillOverColorGems(*_board, square, colorToCheck, area, placesToCheck);
+    if (filled) {
+        _matchFillPlaces = std::move(placesToCheck);
+        return;
+    }
+    area.clear();
     Places placesToCheckForObstacles = std::move(_matchFillObstaclePlaces);
     placesToCheck.clear();
     placesToCheckForObstacles.clear();

@@ -1,0 +1,246 @@
+// The potential-match fill against a plain reference fill on boards of the
+// shipped levels' seeded games: every square, with nothing, the reel gem or a
+// wild swapped in, gives the same area (points, order, flags). The boards get
+// a few pieces planted over them (wilds, chains, ice, vaults, crates, steel, a
+// colourless stone and a two-by-two debris) so that every match-spread kind
+// meets the others.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/VoRandomGenerator.h"
+#include "game/config/KoConfigLevel.h"
+#include "game/config/KoGameTypes.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/simulator/KoRandomPlay.h"
+#include "tests/game_config/KoGemContentTestSupport.h"
+
+#ifndef QUORV_CONTENT_DIR
+#define QUORV_CONTENT_DIR "content"
+#endif
+
+namespace {
+
+using Tag = KoGemPiece::Tag;
+using Prototype = KoDefinitionTableGems::Prototype;
+using InternalPrototype = KoDefinitionTableGems::InternalPrototype;
+using Area = KoGameLogic::MatchArea;
+using Places = std::vector<VoPointInt2d>;
+
+// The fill as plainly as it can be written: front of the list first, the
+// places past an obstacle once the others run dry.
+Area ReferenceColorFill(KoBoard& board, VoPointInt2d start, Tag color) {
+    Area area;
+    if (color == Tag::Colorless) return area;
+    Places places{start};
+    Places pastObstacles;
+    while (!places.empty() || !pastObstacles.empty()) {
+        while (!places.empty()) {
+            const VoPointInt2d square = places.front();
+            places.erase(places.begin());
+            if (KoGemGroup* group = board.GetGemAt(square.X, square.Y, 0))
+                group->OnMatchSpread(square, false, board, color, area, places, pastObstacles);
+        }
+        while (!pastObstacles.empty()) {
+            const VoPointInt2d square = pastObstacles.front();
+            pastObstacles.erase(pastObstacles.begin());
+            if (KoGemGroup* group = board.GetGemAt(square.X, square.Y, 0))
+                group->OnMatchSpread(square, true, board, color, area, places, pastObstacles);
+        }
+    }
+    return area;
+}
+
+int CoreSize(const Area& area) {
+    int size = 0;
+    for (const KoMatchPoint& point : area) {
+        if (point.CoreMatch && point.GemGroup != nullptr && point.GemGroup->OnMatchSize()) ++size;
+    }
+    return size;
+}
+
+// A swapped-in group for the fill's length; a wild start tries all six
+// colours and keeps each that matches on its own, merged by group.
+Area ReferenceFill(KoBoard& board, VoPointInt2d square, KoGemGroup* swapIn, int minMatchSize) {
+    const VoPointInt3d at(square.X, square.Y, 0);
+    KoGemGroup* previous = board.GetGemAt(at);
+    if (swapIn != nullptr) board.InsertGemAt(swapIn, at);
+    Area result;
+    const KoGemGroup* start = board.GetGemAt(at);
+    const Tag color = start->GetMatchTag();
+    if (color != Tag::Wild) {
+        result = ReferenceColorFill(board, square, color);
+    } else {
+        for (Tag tryColor : {Tag::Blue, Tag::Green, Tag::Orange, Tag::Purple, Tag::Red, Tag::Yellow}) {
+            const Area area = ReferenceColorFill(board, square, tryColor);
+            if (CoreSize(area) < minMatchSize) continue;
+            for (const KoMatchPoint& point : area) {
+                bool known = false;
+                for (KoMatchPoint& kept : result) {
+                    if (kept.GemGroup != point.GemGroup) continue;
+                    known = true;
+                    if (point.CoreMatch) kept.CoreMatch = true;
+                    break;
+                }
+                if (!known) result.push_back(point);
+            }
+        }
+    }
+    if (swapIn != nullptr) {
+        if (previous != nullptr)
+            board.InsertGemAt(previous, at);
+        else
+            board.RemoveGemAt(at);
+    }
+    return result;
+}
+
+std::string Describe(const Area& area) {
+    std::string text;
+    for (const KoMatchPoint& point : area) {
+        text += point.Position.ToString() + (point.CoreMatch ? "C " : "n ");
+    }
+    return text;
+}
+
+class KoPotentialMatchFillTest : public KoGemContentTest {
+protected:
+    void SetUp() override {
+        KoGemContentTest::SetUp();
+        KoRegisterGameTypes();
+    }
+
+    static std::shared_ptr<KoConfigLevel> ShippedLevel(const std::string& name) {
+        const std::filesystem::path path =
+            std::filesystem::path(QUORV_CONTENT_DIR) / "Config/Puzzles" / (name + ".voconfig");
+        std::ifstream in(path, std::ios::binary);
+        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
+        level->DecodeJson(json, VoValueSource::AppBundle);
+        EXPECT_FALSE(json.empty()) << path;
+        EXPECT_EQ(level->DecodeException(), nullptr) << path;
+        return level;
+    }
+
+    // Random pieces over random squares of the gem level, a 2 x 2 debris
+    // among them when it fits.
+    static void Plant(KoGameLogic& game, VoRandomGenerator& random, int count) {
+        static constexpr Prototype kKinds[] = {Prototype::Wild,       Prototype::CrateEmpty, Prototype::Steel,
+                                               Prototype::Stone,      Prototype::RedNormal,  Prototype::BlueNormal,
+                                               Prototype::GreenNormal};
+        const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
+        KoBoard& board = game.Board();
+        KoGemArena& arena = game.Arena();
+        const VoPointInt2d size = board.Dimensions();
+        auto newGroup = [&](VoPointInt3d at) {
+            KoGemGroup* group = arena.NewGroup();
+            board.InsertGemAt(group, at);
+            return group;
+        };
+        for (int i = 0; i < count; ++i) {
+            const VoPointInt3d at(random.Range(0, size.X), random.Range(0, size.Y), 0);
+            KoGemGroup* group = newGroup(at);
+            const int kind = random.Range(0, 10);
+            if (kind < 7) {
+                group->AddPiece(gems.MakeGem(kKinds[kind], arena, false));
+                continue;
+            }
+            // A layer over a colour gem: a chain, ice, or a vault of that colour.
+            KoGemPiece* below =
+                gems.MakeGem(random.Range(0, 2) == 0 ? Prototype::RedNormal : Prototype::BlueNormal, arena, false);
+            if (kind == 9) {
+                KoGemPiece* vault = gems.MakeGem(Prototype::VaultOrdered, arena, false);
+                vault->AddTag(below->HasTag(Tag::Red) ? Tag::Red : Tag::Blue);
+                below = vault;
+            }
+            group->AddPiece(below);
+            if (kind != 9 || random.Range(0, 2) == 0)
+                group->AddPieceAt(gems.MakeGem(kind == 8 ? Prototype::Ice : Prototype::Chain, arena, false), 0);
+        }
+        if (size.X < 2 || size.Y < 2) return;
+        const int originX = random.Range(0, size.X - 1);
+        const int originY = random.Range(0, size.Y - 1);
+        for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                KoGemPiece* piece = gems.MakeGem(
+                    i == 0 && j == 0 ? InternalPrototype::DebrisTopLeft : InternalPrototype::DebrisRemainder, arena);
+                piece->GroupSize = {2, 2};
+                KoGemGroup* group = newGroup({originX + i, originY + j, 0});
+                group->AddPiece(piece);
+                group->GroupSize = {2, 2};
+                group->PositionInGroup = {i, j};
+            }
+        }
+    }
+
+    // Every square's fill with each swap-in beside the reference; the number
+    // of squares compared.
+    static int CompareEverySquare(KoGameLogic& game, KoGemGroup* wild, const std::string& where) {
+        KoBoard& board = game.Board();
+        const VoPointInt2d size = board.Dimensions();
+        int compared = 0;
+        for (int x = 0; x < size.X; ++x) {
+            for (int y = 0; y < size.Y; ++y) {
+                const VoPointInt2d square(x, y);
+                for (KoGemGroup* swapIn : {static_cast<KoGemGroup*>(nullptr), game.Reels().GetGemAt(x, 0, 0), wild}) {
+                    if (swapIn == nullptr && board.GetGemAt(x, y, 0) == nullptr) continue;
+                    const Area expected = ReferenceFill(board, square, swapIn, game.MinMatchSize);
+                    const Area actual = game.GeneratePotentialMatch(square, swapIn, true);
+                    EXPECT_EQ(Describe(actual), Describe(expected)) << where << " at " << square.ToString();
+                    ++compared;
+                    if (actual.size() != expected.size()) continue;
+                    for (std::size_t i = 0; i < actual.size(); ++i) {
+                        EXPECT_EQ(actual[i].GemGroup, expected[i].GemGroup) << where << " at " << square.ToString();
+                    }
+                }
+            }
+        }
+        return compared;
+    }
+};
+
+TEST_F(KoPotentialMatchFillTest, EveryFillOfSeededGamesMatchesTheReference) {
+    const KoGameLogic::Settings settings;
+    const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        for (int seed : {3, 17}) {
+            VoRandomGenerator random(seed);
+            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            auto wildIn = [&](KoGameLogic& logic) {
+                KoGemGroup* wild = logic.Arena().NewGroup();
+                wild->AddPiece(gems.MakeGem(Prototype::Wild, logic.Arena(), false));
+                return wild;
+            };
+            KoGemGroup* wild = wildIn(*game);
+            for (int round = 0; round < 4 && !game->IsWon() && !game->IsLost(); ++round) {
+                const std::string where =
+                    std::string(name) + " seed " + std::to_string(seed) + " round " + std::to_string(round);
+                EXPECT_GT(CompareEverySquare(*game, wild, where), 0) << where;
+                // Planted pieces on a copy, the game played on untouched; a
+                // wild start judged as the level asks and with smaller matches.
+                std::unique_ptr<KoGameLogic> copy = game->MakeCopyForAI();
+                KoGemGroup* copyWild = wildIn(*copy);
+                Plant(*copy, random, 12);
+                copy->InvalidatePotentialMatchCache();
+                for (int matchSize : {game->MinMatchSize, 2, 1}) {
+                    copy->MinMatchSize = matchSize;
+                    CompareEverySquare(*copy, copyWild, where + " planted, matches of " + std::to_string(matchSize));
+                }
+                if (::testing::Test::HasFailure()) return;
+                KoRandomPlay::PlayToEnd(*game, random, 5);
+            }
+        }
+    }
+}
+
+}  // namespace
