@@ -46,67 +46,137 @@ constexpr int MaximumCycles = 100000;
 
 const VoPointInt3d NoSquare(-1, -1, -1);
 
-// Per square, columns outer; the grid is a spare of the thread's (kept for
-// its capacity), so a drop allocates no table once warm. Drops nest (a
-// lookahead copy settles inside a drop), so each table takes its own.
-class SquareTable {
+// A drop's state per square: its wait and the speeds its straight falls and
+// diagonal slides leave there, with the list of the squares where any of
+// them is set (a wait above 0, a speed, or a wait a square at rest keeps).
+// The other squares are at rest with no speed, and stay so until the drop
+// writes there again (the behaviours read the speed tables and never write
+// them), so the clock, the shortest wait and the loss of speed at rest visit
+// the listed squares only. Lists are columns outer, as the board keeps its
+// squares, and spares of the thread kept for their capacity; drops nest (a
+// lookahead copy settles inside a drop), so each drop takes its own. A speed
+// grid goes back all zero, so the next drop of that size takes it as it is.
+class DropTables {
 public:
-    using Spares = KoThreadSpares<KoSpeedGrid, 16>;
+    // Behaviours read the speed grids by square: they keep the shape they
+    // have always had, a list of rows per column.
+    struct CleanGrid {
+        KoSpeedGrid Grid;
+    };
+    using Grids = KoThreadSpares<CleanGrid, 32>;
+    using Floats = KoThreadSpares<std::vector<float>, 16>;
+    using Indices = KoThreadSpares<std::vector<int>, 32>;
 
-    explicit SquareTable(VoPointInt2d size) {
-        Spares::Take(Grid);
-        Grid.resize(static_cast<std::size_t>(std::max(size.X, 0)));
-        for (std::vector<float>& column : Grid) column.assign(static_cast<std::size_t>(std::max(size.Y, 0)), 0.0f);
+    explicit DropTables(VoPointInt2d size) : Columns(std::max(size.X, 0)), Rows(std::max(size.Y, 0)) {
+        const std::size_t squares = static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows);
+        TakeGrid(_straight);
+        TakeGrid(_diagonal);
+        Floats::Take(_waits);
+        _waits.assign(squares, 0.0f);
+        Indices::Take(_listed);
+        _listed.clear();
+        Indices::Take(_isListed);
+        _isListed.assign(squares, 0);
     }
-    ~SquareTable() { Spares::Give(std::move(Grid)); }
-    SquareTable(const SquareTable&) = delete;
-    SquareTable& operator=(const SquareTable&) = delete;
+    ~DropTables() {
+        for (const int square : _listed) {
+            _straight.Grid[Column(square)][Row(square)] = 0.0f;
+            _diagonal.Grid[Column(square)][Row(square)] = 0.0f;
+        }
+        Grids::Give(std::move(_straight));
+        Grids::Give(std::move(_diagonal));
+        Floats::Give(std::move(_waits));
+        Indices::Give(std::move(_listed));
+        Indices::Give(std::move(_isListed));
+    }
+    DropTables(const DropTables&) = delete;
+    DropTables& operator=(const DropTables&) = delete;
 
-    bool Has(VoPointInt3d p) const noexcept {
-        return p.X >= 0 && p.Y >= 0 && static_cast<std::size_t>(p.X) < Grid.size() &&
-               static_cast<std::size_t>(p.Y) < Grid[static_cast<std::size_t>(p.X)].size();
-    }
-    float Get(VoPointInt3d p) const noexcept {
-        return Has(p) ? Grid[static_cast<std::size_t>(p.X)][static_cast<std::size_t>(p.Y)] : 0.0f;
-    }
-    void Set(VoPointInt3d p, float value) noexcept {
-        if (Has(p)) Grid[static_cast<std::size_t>(p.X)][static_cast<std::size_t>(p.Y)] = value;
-    }
+    // The squares of the table; Z plays no part.
+    bool Has(VoPointInt3d p) const noexcept { return p.X >= 0 && p.Y >= 0 && p.X < Columns && p.Y < Rows; }
+    int Square(int x, int y) const noexcept { return x * Rows + y; }
 
-    KoSpeedGrid Grid;
-};
-
-// The wait of every square, in one flat list (columns outer) of the thread's:
-// the drop reads it for every square in every cycle.
-class WaitTable {
-public:
-    using Spares = KoThreadSpares<std::vector<float>, 16>;
-
-    explicit WaitTable(VoPointInt2d size) : _columns(std::max(size.X, 0)), _rows(std::max(size.Y, 0)) {
-        Spares::Take(Times);
-        Times.assign(static_cast<std::size_t>(_columns) * static_cast<std::size_t>(_rows), 0.0f);
-    }
-    ~WaitTable() { Spares::Give(std::move(Times)); }
-    WaitTable(const WaitTable&) = delete;
-    WaitTable& operator=(const WaitTable&) = delete;
-
-    bool Has(VoPointInt3d p) const noexcept { return p.X >= 0 && p.Y >= 0 && p.X < _columns && p.Y < _rows; }
-    float Get(VoPointInt3d p) const noexcept { return Has(p) ? Times[Index(p.X, p.Y)] : 0.0f; }
-    void Set(VoPointInt3d p, float value) noexcept {
-        if (Has(p)) Times[Index(p.X, p.Y)] = value;
-    }
     // An on-board square's wait, unchecked.
-    float At(int x, int y) const noexcept { return Times[Index(x, y)]; }
+    float Wait(int x, int y) const noexcept { return _waits[static_cast<std::size_t>(Square(x, y))]; }
+    // 0 off the board.
+    float Wait(VoPointInt3d p) const noexcept { return Has(p) ? Wait(p.X, p.Y) : 0.0f; }
+    // Off the board, these change nothing.
+    void SetWait(VoPointInt3d p, float value) {
+        if (Has(p)) Write(_waits[static_cast<std::size_t>(Square(p.X, p.Y))], p, value);
+    }
+    void SetStraightSpeed(VoPointInt3d p, float value) {
+        if (Has(p)) Write(SpeedAt(_straight, p), p, value);
+    }
+    void SetDiagonalSpeed(VoPointInt3d p, float value) {
+        if (Has(p)) Write(SpeedAt(_diagonal, p), p, value);
+    }
 
-    std::vector<float> Times;
+    KoSpeedGrid& StraightSpeeds() noexcept { return _straight.Grid; }
+    KoSpeedGrid& DiagonalSpeeds() noexcept { return _diagonal.Grid; }
+
+    // Every wait above 0 runs down by the step.
+    void RunClock(float step) noexcept {
+        for (const int square : _listed) {
+            float& wait = _waits[static_cast<std::size_t>(square)];
+            if (wait > 0.0f) wait -= step;
+        }
+    }
+
+    // Squares at rest (a wait of 0 or below) lose their speeds and leave the
+    // list; the answer is the shortest wait left, FLT_MAX when none.
+    float Settle() noexcept {
+        float step = FLT_MAX;
+        for (std::size_t i = 0; i < _listed.size();) {
+            const int square = _listed[i];
+            const float wait = _waits[static_cast<std::size_t>(square)];
+            if (wait <= 0.0f) {
+                _straight.Grid[Column(square)][Row(square)] = 0.0f;
+                _diagonal.Grid[Column(square)][Row(square)] = 0.0f;
+                _isListed[static_cast<std::size_t>(square)] = 0;
+                _listed[i] = _listed.back();
+                _listed.pop_back();
+                continue;
+            }
+            if (wait < step) step = wait;
+            ++i;
+        }
+        return step;
+    }
+
+    const int Columns;
+    const int Rows;
 
 private:
-    std::size_t Index(int x, int y) const noexcept {
-        return static_cast<std::size_t>(x) * static_cast<std::size_t>(_rows) + static_cast<std::size_t>(y);
+    std::size_t Column(int square) const noexcept { return static_cast<std::size_t>(square / Rows); }
+    std::size_t Row(int square) const noexcept { return static_cast<std::size_t>(square % Rows); }
+    static float& SpeedAt(CleanGrid& grid, VoPointInt3d p) noexcept {
+        return grid.Grid[static_cast<std::size_t>(p.X)][static_cast<std::size_t>(p.Y)];
+    }
+    void Write(float& entry, VoPointInt3d p, float value) {
+        entry = value;
+        const int square = Square(p.X, p.Y);
+        if (_isListed[static_cast<std::size_t>(square)] != 0) return;
+        _isListed[static_cast<std::size_t>(square)] = 1;
+        _listed.push_back(square);
+    }
+    // A spare of another size is shaped and zeroed here; one of this size is
+    // zero already.
+    void TakeGrid(CleanGrid& grid) {
+        Grids::Take(grid);
+        bool shaped = grid.Grid.size() == static_cast<std::size_t>(Columns);
+        for (std::size_t x = 0; shaped && x < grid.Grid.size(); ++x)
+            shaped = grid.Grid[x].size() == static_cast<std::size_t>(Rows);
+        if (shaped) return;
+        grid.Grid.resize(static_cast<std::size_t>(Columns));
+        for (std::vector<float>& column : grid.Grid) column.assign(static_cast<std::size_t>(Rows), 0.0f);
     }
 
-    int _columns;
-    int _rows;
+    CleanGrid _straight;
+    CleanGrid _diagonal;
+    std::vector<float> _waits;
+    // The listed squares, in no order, and a flag per square.
+    std::vector<int> _listed;
+    std::vector<int> _isListed;
 };
 
 float Distance(VoPointInt3d from, VoPointInt3d to) {
@@ -164,9 +234,7 @@ KoMoveResults* KoGameLogic::DropPieces() {
     KoMoveResultsStateEntry* root =
         KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::PieceDrop);
     const VoPointInt2d size = board.Dimensions();
-    WaitTable busy(size);
-    SquareTable straightSpeeds(size);
-    SquareTable diagonalSpeeds(size);
+    DropTables tables(size);
     KoSpeedGrid noSpeeds;
     float elapsed = 0.0f;
     float step = 0.0f;
@@ -187,18 +255,16 @@ KoMoveResults* KoGameLogic::DropPieces() {
                               LevelNameForLog());
             break;
         }
-        for (float& time : busy.Times) {
-            if (time > 0.0f) time -= step;
-        }
+        tables.RunClock(step);
         elapsed += step;
 
         // Straight falls, bottom row first, so a column falls as one in a cycle.
         for (int y = size.Y - 1; y >= 0; --y) {
             for (int x = 0; x < size.X; ++x) {
-                const VoPointInt3d target(x, y, 0);
                 if (groupAt(x, y) != nullptr) continue;
-                const float wait = busy.At(x, y);
+                const float wait = tables.Wait(x, y);
                 if (wait >= StraightFallThreshold) continue;
+                const VoPointInt3d target(x, y, 0);
                 KoMoveResults* answer = nullptr;
                 float arrival = 0.0f;
                 if (y == 0) {
@@ -208,16 +274,16 @@ KoMoveResults* KoGameLogic::DropPieces() {
                     KoGemGroup* group = groupAt(x, y - 1);
                     if (group == nullptr) continue;
                     const VoPointInt3d source = group->OnFindOpenSquare(board, above);
-                    if (source.Y >= 0 && busy.Get(source) > 0.0f) continue;
-                    answer = group->OnSpaceBelow(board, this, above, target, straightSpeeds.Grid, arrival);
+                    if (source.Y >= 0 && tables.Wait(source) > 0.0f) continue;
+                    answer = group->OnSpaceBelow(board, this, above, target, tables.StraightSpeeds(), arrival);
                 }
                 if (answer == nullptr) continue;
                 if (const Moved* moved = answer->As<Moved>()) {
                     const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
-                    busy.Set(moved->FinalPosition, wait + TravelTime(distance, moved->Speed));
-                    busy.Set(moved->InitialPosition, wait);
-                    straightSpeeds.Set(moved->FinalPosition, arrival);
-                    straightSpeeds.Set(moved->InitialPosition, 0.0f);
+                    tables.SetWait(moved->FinalPosition, wait + TravelTime(distance, moved->Speed));
+                    tables.SetWait(moved->InitialPosition, wait);
+                    tables.SetStraightSpeed(moved->FinalPosition, arrival);
+                    tables.SetStraightSpeed(moved->InitialPosition, 0.0f);
                 }
                 answer->DeltaTime = elapsed + wait;
                 root->AddResultingAction(answer);
@@ -227,12 +293,12 @@ KoMoveResults* KoGameLogic::DropPieces() {
         // Pulls into open runs and diagonal slides.
         for (int y = size.Y - 1; y >= 0; --y) {
             for (int x = 0; x < size.X; ++x) {
-                if (groupAt(x, y) != nullptr || busy.At(x, y) != 0.0f) continue;
+                if (groupAt(x, y) != nullptr || tables.Wait(x, y) != 0.0f) continue;
                 int top = y;
                 for (int row = y; row >= 0; --row) {
                     KoGemGroup* group = groupAt(x, row);
                     if (group == nullptr) {
-                        if (busy.At(x, row) != 0.0f) break;
+                        if (tables.Wait(x, row) != 0.0f) break;
                         top = row;
                     } else if (group->OnFindOpenSquare(board, VoPointInt3d(x, row, 0)) == VoPointInt3d(x, row, 0)) {
                         break;
@@ -250,18 +316,18 @@ KoMoveResults* KoGameLogic::DropPieces() {
                     const VoPointInt3d above(x, top - 1, 0);
                     KoGemGroup* group = groupAt(x, top - 1);
                     const int sourceRow = group != nullptr ? group->OnFindOpenSquare(board, above).Y : above.Y;
-                    if (sourceRow >= 0 && busy.Get(VoPointInt3d(x, sourceRow, 0)) > 0.0f) continue;
+                    if (sourceRow >= 0 && tables.Wait(VoPointInt3d(x, sourceRow, 0)) > 0.0f) continue;
                     if (board.HasOrderFor(target)) continue;
                     if (group != nullptr) {
                         float arrival = 0.0f;
                         if (KoMoveResults* answer =
-                                group->OnSpaceBelow(board, this, above, target, straightSpeeds.Grid, arrival)) {
+                                group->OnSpaceBelow(board, this, above, target, tables.StraightSpeeds(), arrival)) {
                             if (const Moved* moved = answer->As<Moved>()) {
                                 const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
-                                busy.Set(moved->InitialPosition, 0.0f);
-                                busy.Set(moved->FinalPosition, TravelTime(distance, moved->Speed));
-                                straightSpeeds.Set(moved->FinalPosition, arrival);
-                                straightSpeeds.Set(moved->InitialPosition, 0.0f);
+                                tables.SetWait(moved->InitialPosition, 0.0f);
+                                tables.SetWait(moved->FinalPosition, TravelTime(distance, moved->Speed));
+                                tables.SetStraightSpeed(moved->FinalPosition, arrival);
+                                tables.SetStraightSpeed(moved->InitialPosition, 0.0f);
                             }
                             answer->DeltaTime = elapsed;
                             root->AddResultingAction(answer);
@@ -282,9 +348,9 @@ KoMoveResults* KoGameLogic::DropPieces() {
                         for (int neighbourX : {first, side ? x + 1 : x - 1}) {
                             const VoPointInt3d neighbour(neighbourX, j - 1, 0);
                             KoGemGroup* group = board.GetGemAt(neighbour);
-                            if (group == nullptr || busy.Get(neighbour) != 0.0f) continue;
+                            if (group == nullptr || tables.Wait(neighbour) != 0.0f) continue;
                             answer = group->OnDiagonalSpaceBelow(board, this, neighbour, VoPointInt3d(x, j, 0),
-                                                                 diagonalSpeeds.Grid, arrival);
+                                                                 tables.DiagonalSpeeds(), arrival);
                             if (answer != nullptr) break;
                         }
                     }
@@ -296,10 +362,10 @@ KoMoveResults* KoGameLogic::DropPieces() {
                 if (answer == nullptr) continue;
                 if (const Moved* moved = answer->As<Moved>()) {
                     const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
-                    busy.Set(moved->InitialPosition, distance * _gemDropDelay);
-                    busy.Set(moved->FinalPosition, TravelTime(distance, moved->Speed));
-                    diagonalSpeeds.Set(moved->FinalPosition, arrival);
-                    diagonalSpeeds.Set(moved->InitialPosition, 0.0f);
+                    tables.SetWait(moved->InitialPosition, distance * _gemDropDelay);
+                    tables.SetWait(moved->FinalPosition, TravelTime(distance, moved->Speed));
+                    tables.SetDiagonalSpeed(moved->FinalPosition, arrival);
+                    tables.SetDiagonalSpeed(moved->InitialPosition, 0.0f);
                 }
                 side = side ^ missed ^ true;
                 answer->DeltaTime = elapsed;
@@ -323,11 +389,11 @@ KoMoveResults* KoGameLogic::DropPieces() {
                 const VoPointInt3d position = form.Positions()[j];
                 const VoPointInt3d origin = j < form.Origins().size() ? form.Origins()[j] : NoSquare;
                 board.InsertGemAt(gem, position);
-                const float wait = busy.Get(position);
+                const float wait = tables.Wait(position);
                 const float fall =
                     origin != NoSquare ? static_cast<float>(position.Y - origin.Y) / GemDropSpeed : GeneratorFallTime;
-                busy.Set(position, wait + fall);
-                straightSpeeds.Set(position, RefillAcceleration * fall);
+                tables.SetWait(position, wait + fall);
+                tables.SetStraightSpeed(position, RefillAcceleration * fall);
 
                 const KoMoveResultsGemGroupEmitted* emitted =
                     emission != nullptr ? emission->As<KoMoveResultsGemGroupEmitted>() : nullptr;
@@ -357,20 +423,7 @@ KoMoveResults* KoGameLogic::DropPieces() {
         board.DoneWithGemOrders();
 
         // Squares at rest lose their speeds; the next step is the shortest wait left.
-        step = FLT_MAX;
-        const float* time = busy.Times.data();
-        for (std::size_t x = 0; x < straightSpeeds.Grid.size(); ++x) {
-            std::vector<float>& straight = straightSpeeds.Grid[x];
-            std::vector<float>& diagonal = diagonalSpeeds.Grid[x];
-            for (std::size_t y = 0; y < straight.size(); ++y, ++time) {
-                if (*time <= 0.0f) {
-                    straight[y] = 0.0f;
-                    diagonal[y] = 0.0f;
-                } else if (*time < step) {
-                    step = *time;
-                }
-            }
-        }
+        step = tables.Settle();
         if (step == FLT_MAX) break;
     }
 
