@@ -4,9 +4,11 @@
 // patterns queued for before the drop.
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -111,6 +113,7 @@ public:
         if (Has(p)) Write(SpeedAt(_diagonal, p), p, value);
     }
 
+    const float* Waits() const noexcept { return _waits.data(); }
     KoSpeedGrid& StraightSpeeds() noexcept { return _straight.Grid; }
     KoSpeedGrid& DiagonalSpeeds() noexcept { return _diagonal.Grid; }
 
@@ -179,6 +182,134 @@ private:
     std::vector<int> _isListed;
 };
 
+// The board's open squares (no layer-0 group), a mask of columns per row,
+// walked in the order of the drop's passes: bottom row first, each row left
+// to right. The masks hold for the board's revision they were read at. A
+// visit that changes the board is followed when the revision's step is
+// exactly what the visit says it did: each change of a square or an order
+// steps the revision once, so a step of one per new ordered square and two
+// for the move the visit reports, from a square that was filled and is now
+// open to one that was open and is now filled, leaves every other square as
+// it was. Any other change has the board read again. A board too wide for
+// the masks is read square by square.
+class OpenSquares {
+public:
+    using Masks = KoThreadSpares<std::vector<std::uint64_t>, 16>;
+    static constexpr int MaskColumns = 64;
+
+    OpenSquares(const KoBoard& board, int columns, int rows) : _board(board), _columns(columns), _rows(rows) {
+        Masks::Take(_open);
+        _open.assign(static_cast<std::size_t>(rows), 0);
+    }
+    ~OpenSquares() { Masks::Give(std::move(_open)); }
+    OpenSquares(const OpenSquares&) = delete;
+    OpenSquares& operator=(const OpenSquares&) = delete;
+
+    // What the visit under way did to the squares: a group moved.
+    void ReportMove(VoPointInt3d from, VoPointInt3d to) noexcept {
+        _from = from;
+        _to = to;
+        ++_moves;
+    }
+
+    // Calls visit(x, y) for every square that is open when the walk reaches it.
+    template <class Visit>
+    void Walk(Visit&& visit) {
+        if (_columns > MaskColumns) {
+            WalkSquares(visit);
+            return;
+        }
+        if (!_read || _board.Revision() != _revision) Read();
+        int ordered = OrderedSquares();
+        for (int y = _rows - 1; y >= 0; --y) {
+            // The row's columns not yet visited.
+            std::uint64_t ahead = ~std::uint64_t{0};
+            for (;;) {
+                const std::uint64_t open = _open[static_cast<std::size_t>(y)] & ahead;
+                if (open == 0) break;
+                const int x = std::countr_zero(open);
+                ahead = x + 1 < MaskColumns ? ~std::uint64_t{0} << (x + 1) : 0;
+                _moves = 0;
+                visit(x, y);
+                if (_board.Revision() != _revision) Follow(ordered);
+            }
+        }
+    }
+
+private:
+    bool Inside(VoPointInt3d p) const noexcept { return p.X >= 0 && p.Y >= 0 && p.X < _columns && p.Y < _rows; }
+    bool WasOpen(VoPointInt3d p) const noexcept { return ((_open[static_cast<std::size_t>(p.Y)] >> p.X) & 1u) != 0; }
+    bool IsOpen(VoPointInt3d p) const noexcept {
+        return _board.GemLevel()[static_cast<std::ptrdiff_t>(p.X) * _rows + p.Y] == nullptr;
+    }
+    void SetOpen(VoPointInt3d p, bool open) noexcept {
+        const std::uint64_t bit = std::uint64_t{1} << p.X;
+        std::uint64_t& row = _open[static_cast<std::size_t>(p.Y)];
+        row = open ? row | bit : row & ~bit;
+    }
+
+    void Read() noexcept {
+        std::fill(_open.begin(), _open.end(), 0);
+        KoGemGroup* const* square = _board.GemLevel();
+        for (int x = 0; x < _columns; ++x) {
+            const std::uint64_t bit = std::uint64_t{1} << x;
+            for (int y = 0; y < _rows; ++y, ++square) {
+                if (*square == nullptr) _open[static_cast<std::size_t>(y)] |= bit;
+            }
+        }
+        _revision = _board.Revision();
+        _read = true;
+    }
+
+    int OrderedSquares() const noexcept {
+        int count = 0;
+        for (const KoBoard::GemOrder& order : _board.GetGemOrders()) {
+            if (order.second != nullptr) count += static_cast<int>(order.second->Positions().size());
+        }
+        return count;
+    }
+
+    void Follow(int& ordered) noexcept {
+        const int now = OrderedSquares();
+        const int newOrders = now - ordered;
+        ordered = now;
+        const std::uint64_t step = _board.Revision() - _revision;
+        bool known = newOrders >= 0 && _moves <= 1 &&
+                     step == static_cast<std::uint64_t>(newOrders) + 2u * static_cast<std::uint64_t>(_moves);
+        if (known && _moves == 1)
+            known = Inside(_from) && Inside(_to) && !WasOpen(_from) && WasOpen(_to) && IsOpen(_from) && !IsOpen(_to);
+        if (!known) {
+            Read();
+            return;
+        }
+        if (_moves == 1) {
+            SetOpen(_from, true);
+            SetOpen(_to, false);
+        }
+        _revision = _board.Revision();
+    }
+
+    template <class Visit>
+    void WalkSquares(Visit& visit) {
+        for (int y = _rows - 1; y >= 0; --y) {
+            for (int x = 0; x < _columns; ++x) {
+                if (_board.GemLevel()[static_cast<std::ptrdiff_t>(x) * _rows + y] == nullptr) visit(x, y);
+            }
+        }
+    }
+
+    const KoBoard& _board;
+    const int _columns;
+    const int _rows;
+    // Per row, bit x for an open square in column x.
+    std::vector<std::uint64_t> _open;
+    std::uint64_t _revision = 0;
+    bool _read = false;
+    VoPointInt3d _from;
+    VoPointInt3d _to;
+    int _moves = 0;
+};
+
 float Distance(VoPointInt3d from, VoPointInt3d to) {
     const float dx = static_cast<float>(to.X - from.X);
     const float dy = static_cast<float>(to.Y - from.Y);
@@ -241,7 +372,16 @@ KoMoveResults* KoGameLogic::DropPieces() {
     bool side = true;
     static const std::vector<std::string> noNames;
 
-    const auto groupAt = [&](int x, int y) { return board.GetGemAt(x, y, 0); };
+    // No behaviour resizes the board: its squares stay where the drop found them.
+    KoGemGroup* const* squares = board.GemLevel();
+    // The scans read these for every square in every cycle: kept apart from
+    // the tables, whose speed grids the behaviours are handed.
+    const int columns = tables.Columns;
+    const int rows = tables.Rows;
+    const float* const waits = tables.Waits();
+    const auto at = [rows](int x, int y) { return static_cast<std::size_t>(x * rows + y); };
+    const auto groupAt = [&](int x, int y) { return squares[at(x, y)]; };
+    OpenSquares open(board, columns, rows);
     const auto askGenerator = [&](VoPointInt3d target) -> KoMoveResults* {
         KoGemGroup* generator = board.OffBoardGemGenerator();
         if (generator == nullptr) return nullptr;
@@ -255,123 +395,123 @@ KoMoveResults* KoGameLogic::DropPieces() {
                               LevelNameForLog());
             break;
         }
+        if (!VoAssert::IsTrue(board.Dimensions() == size, "The board changed its size during a drop.")) break;
+        squares = board.GemLevel();
         tables.RunClock(step);
         elapsed += step;
 
         // Straight falls, bottom row first, so a column falls as one in a cycle.
-        for (int y = size.Y - 1; y >= 0; --y) {
-            for (int x = 0; x < size.X; ++x) {
-                if (groupAt(x, y) != nullptr) continue;
-                const float wait = tables.Wait(x, y);
-                if (wait >= StraightFallThreshold) continue;
-                const VoPointInt3d target(x, y, 0);
-                KoMoveResults* answer = nullptr;
-                float arrival = 0.0f;
-                if (y == 0) {
-                    answer = askGenerator(target);
-                } else {
-                    const VoPointInt3d above(x, y - 1, 0);
-                    KoGemGroup* group = groupAt(x, y - 1);
-                    if (group == nullptr) continue;
-                    const VoPointInt3d source = group->OnFindOpenSquare(board, above);
-                    if (source.Y >= 0 && tables.Wait(source) > 0.0f) continue;
-                    answer = group->OnSpaceBelow(board, this, above, target, tables.StraightSpeeds(), arrival);
-                }
-                if (answer == nullptr) continue;
-                if (const Moved* moved = answer->As<Moved>()) {
-                    const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
-                    tables.SetWait(moved->FinalPosition, wait + TravelTime(distance, moved->Speed));
-                    tables.SetWait(moved->InitialPosition, wait);
-                    tables.SetStraightSpeed(moved->FinalPosition, arrival);
-                    tables.SetStraightSpeed(moved->InitialPosition, 0.0f);
-                }
-                answer->DeltaTime = elapsed + wait;
-                root->AddResultingAction(answer);
+        open.Walk([&](int x, int y) {
+            const float wait = waits[at(x, y)];
+            if (wait >= StraightFallThreshold) return;
+            const VoPointInt3d target(x, y, 0);
+            KoMoveResults* answer = nullptr;
+            float arrival = 0.0f;
+            if (y == 0) {
+                answer = askGenerator(target);
+            } else {
+                const VoPointInt3d above(x, y - 1, 0);
+                KoGemGroup* group = groupAt(x, y - 1);
+                if (group == nullptr) return;
+                const VoPointInt3d source = group->OnFindOpenSquare(board, above);
+                if (source.Y >= 0 && tables.Wait(source) > 0.0f) return;
+                answer = group->OnSpaceBelow(board, this, above, target, tables.StraightSpeeds(), arrival);
             }
-        }
+            if (answer == nullptr) return;
+            if (const Moved* moved = answer->As<Moved>()) {
+                open.ReportMove(moved->InitialPosition, moved->FinalPosition);
+                const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
+                tables.SetWait(moved->FinalPosition, wait + TravelTime(distance, moved->Speed));
+                tables.SetWait(moved->InitialPosition, wait);
+                tables.SetStraightSpeed(moved->FinalPosition, arrival);
+                tables.SetStraightSpeed(moved->InitialPosition, 0.0f);
+            }
+            answer->DeltaTime = elapsed + wait;
+            root->AddResultingAction(answer);
+        });
 
         // Pulls into open runs and diagonal slides.
-        for (int y = size.Y - 1; y >= 0; --y) {
-            for (int x = 0; x < size.X; ++x) {
-                if (groupAt(x, y) != nullptr || tables.Wait(x, y) != 0.0f) continue;
-                int top = y;
-                for (int row = y; row >= 0; --row) {
-                    KoGemGroup* group = groupAt(x, row);
-                    if (group == nullptr) {
-                        if (tables.Wait(x, row) != 0.0f) break;
-                        top = row;
-                    } else if (group->OnFindOpenSquare(board, VoPointInt3d(x, row, 0)) == VoPointInt3d(x, row, 0)) {
-                        break;
-                    }
+        open.Walk([&](int x, int y) {
+            if (waits[at(x, y)] != 0.0f) return;
+            int top = y;
+            for (int row = y; row >= 0; --row) {
+                KoGemGroup* group = groupAt(x, row);
+                if (group == nullptr) {
+                    if (waits[at(x, row)] != 0.0f) break;
+                    top = row;
+                } else if (group->OnFindOpenSquare(board, VoPointInt3d(x, row, 0)) == VoPointInt3d(x, row, 0)) {
+                    break;
                 }
-                const VoPointInt3d target(x, top, 0);
-                if (top == 0) {
-                    if (board.HasOrderFor(target)) continue;
-                    if (KoMoveResults* answer = askGenerator(target)) {
+            }
+            const VoPointInt3d target(x, top, 0);
+            if (top == 0) {
+                if (board.HasOrderFor(target)) return;
+                if (KoMoveResults* answer = askGenerator(target)) {
+                    answer->DeltaTime = elapsed;
+                    root->AddResultingAction(answer);
+                    return;
+                }
+            } else {
+                const VoPointInt3d above(x, top - 1, 0);
+                KoGemGroup* group = groupAt(x, top - 1);
+                const int sourceRow = group != nullptr ? group->OnFindOpenSquare(board, above).Y : above.Y;
+                if (sourceRow >= 0 && tables.Wait(VoPointInt3d(x, sourceRow, 0)) > 0.0f) return;
+                if (board.HasOrderFor(target)) return;
+                if (group != nullptr) {
+                    float arrival = 0.0f;
+                    if (KoMoveResults* answer =
+                            group->OnSpaceBelow(board, this, above, target, tables.StraightSpeeds(), arrival)) {
+                        if (const Moved* moved = answer->As<Moved>()) {
+                            open.ReportMove(moved->InitialPosition, moved->FinalPosition);
+                            const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
+                            tables.SetWait(moved->InitialPosition, 0.0f);
+                            tables.SetWait(moved->FinalPosition, TravelTime(distance, moved->Speed));
+                            tables.SetStraightSpeed(moved->FinalPosition, arrival);
+                            tables.SetStraightSpeed(moved->InitialPosition, 0.0f);
+                        }
                         answer->DeltaTime = elapsed;
                         root->AddResultingAction(answer);
-                        continue;
-                    }
-                } else {
-                    const VoPointInt3d above(x, top - 1, 0);
-                    KoGemGroup* group = groupAt(x, top - 1);
-                    const int sourceRow = group != nullptr ? group->OnFindOpenSquare(board, above).Y : above.Y;
-                    if (sourceRow >= 0 && tables.Wait(VoPointInt3d(x, sourceRow, 0)) > 0.0f) continue;
-                    if (board.HasOrderFor(target)) continue;
-                    if (group != nullptr) {
-                        float arrival = 0.0f;
-                        if (KoMoveResults* answer =
-                                group->OnSpaceBelow(board, this, above, target, tables.StraightSpeeds(), arrival)) {
-                            if (const Moved* moved = answer->As<Moved>()) {
-                                const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
-                                tables.SetWait(moved->InitialPosition, 0.0f);
-                                tables.SetWait(moved->FinalPosition, TravelTime(distance, moved->Speed));
-                                tables.SetStraightSpeed(moved->FinalPosition, arrival);
-                                tables.SetStraightSpeed(moved->InitialPosition, 0.0f);
-                            }
-                            answer->DeltaTime = elapsed;
-                            root->AddResultingAction(answer);
-                            continue;
-                        }
+                        return;
                     }
                 }
-
-                if (board.HasOrderFor(target)) continue;
-                int j = top;
-                bool missed = false;
-                float arrival = 0.0f;
-                KoMoveResults* answer = nullptr;
-                for (;;) {
-                    answer = nullptr;
-                    if (j > 0) {
-                        const int first = side ? x - 1 : x + 1;
-                        for (int neighbourX : {first, side ? x + 1 : x - 1}) {
-                            const VoPointInt3d neighbour(neighbourX, j - 1, 0);
-                            KoGemGroup* group = board.GetGemAt(neighbour);
-                            if (group == nullptr || tables.Wait(neighbour) != 0.0f) continue;
-                            answer = group->OnDiagonalSpaceBelow(board, this, neighbour, VoPointInt3d(x, j, 0),
-                                                                 tables.DiagonalSpeeds(), arrival);
-                            if (answer != nullptr) break;
-                        }
-                    }
-                    if (answer == nullptr) missed = true;
-                    ++j;
-                    while (j < size.Y && groupAt(x, j) != nullptr) ++j;
-                    if (j > y || answer != nullptr) break;
-                }
-                if (answer == nullptr) continue;
-                if (const Moved* moved = answer->As<Moved>()) {
-                    const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
-                    tables.SetWait(moved->InitialPosition, distance * _gemDropDelay);
-                    tables.SetWait(moved->FinalPosition, TravelTime(distance, moved->Speed));
-                    tables.SetDiagonalSpeed(moved->FinalPosition, arrival);
-                    tables.SetDiagonalSpeed(moved->InitialPosition, 0.0f);
-                }
-                side = side ^ missed ^ true;
-                answer->DeltaTime = elapsed;
-                root->AddResultingAction(answer);
             }
-        }
+
+            if (board.HasOrderFor(target)) return;
+            int j = top;
+            bool missed = false;
+            float arrival = 0.0f;
+            KoMoveResults* answer = nullptr;
+            for (;;) {
+                answer = nullptr;
+                if (j > 0) {
+                    const int first = side ? x - 1 : x + 1;
+                    for (int neighbourX : {first, side ? x + 1 : x - 1}) {
+                        const VoPointInt3d neighbour(neighbourX, j - 1, 0);
+                        KoGemGroup* group = board.GetGemAt(neighbour);
+                        if (group == nullptr || tables.Wait(neighbour) != 0.0f) continue;
+                        answer = group->OnDiagonalSpaceBelow(board, this, neighbour, VoPointInt3d(x, j, 0),
+                                                             tables.DiagonalSpeeds(), arrival);
+                        if (answer != nullptr) break;
+                    }
+                }
+                if (answer == nullptr) missed = true;
+                ++j;
+                while (j < rows && groupAt(x, j) != nullptr) ++j;
+                if (j > y || answer != nullptr) break;
+            }
+            if (answer == nullptr) return;
+            if (const Moved* moved = answer->As<Moved>()) {
+                open.ReportMove(moved->InitialPosition, moved->FinalPosition);
+                const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
+                tables.SetWait(moved->InitialPosition, distance * _gemDropDelay);
+                tables.SetWait(moved->FinalPosition, TravelTime(distance, moved->Speed));
+                tables.SetDiagonalSpeed(moved->FinalPosition, arrival);
+                tables.SetDiagonalSpeed(moved->InitialPosition, 0.0f);
+            }
+            side = side ^ missed ^ true;
+            answer->DeltaTime = elapsed;
+            root->AddResultingAction(answer);
+        });
 
         // Fill the orders.
         for (const KoBoard::GemOrder& order : board.GetGemOrders()) {
@@ -420,7 +560,9 @@ KoMoveResults* KoGameLogic::DropPieces() {
                 gem->OnSpawned(nullptr, board, position, root, _randomState);
             }
         }
-        board.DoneWithGemOrders();
+        // Without orders there is nothing to finish, and the board's revision
+        // stays where the open squares were last seen.
+        if (!board.GetGemOrders().empty()) board.DoneWithGemOrders();
 
         // Squares at rest lose their speeds; the next step is the shortest wait left.
         step = tables.Settle();
@@ -430,13 +572,15 @@ KoMoveResults* KoGameLogic::DropPieces() {
     RerollRefillForLegalShot(*root);
     ReplaceDropWithBeforeDropPatterns(*root);
 
-    for (int x = 0; x < size.X; ++x) {
-        for (int y = 0; y < size.Y; ++y) {
-            if (KoGemGroup* group = groupAt(x, y)) {
-                // Clearing an absent tag changes nothing: only pieces carrying it are asked.
-                for (KoGemPiece* piece : group->Pieces()) {
-                    if (piece->HasTag(Tag::JustMade)) piece->ClearTag(Tag::JustMade);
-                }
+    // Every square, columns outer. Clearing an absent tag changes nothing:
+    // only pieces carrying it are asked.
+    const VoPointInt2d finalSize = board.Dimensions();
+    KoGemGroup* const* const finalSquares = board.GemLevel();
+    const int squareCount = finalSize.X * finalSize.Y;
+    for (int square = 0; square < squareCount; ++square) {
+        if (KoGemGroup* group = finalSquares[square]) {
+            for (KoGemPiece* piece : group->Pieces()) {
+                if (piece->HasTag(Tag::JustMade)) piece->ClearTag(Tag::JustMade);
             }
         }
     }
