@@ -4,6 +4,7 @@
 // patterns queued for before the drop.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -212,6 +213,34 @@ public:
         ++_moves;
     }
 
+    // The refill of the orders: each gem it puts on a square is reported, and
+    // its end is followed as a visit's changes are, with one step more for
+    // the orders finished when there were any.
+    void StartRefill() noexcept {
+        _refillFollowed = _read && _board.Revision() == _revision;
+        _refilled = 0;
+    }
+    void ReportRefill(VoPointInt3d square) noexcept {
+        if (_refilled < RefillsFollowed) _refills[static_cast<std::size_t>(_refilled)] = square;
+        ++_refilled;
+    }
+    void EndRefill(bool ordersFinished) noexcept {
+        if (!_refillFollowed) return;
+        const std::uint64_t step = _board.Revision() - _revision;
+        bool known =
+            _refilled <= RefillsFollowed && step == static_cast<std::uint64_t>(_refilled) + (ordersFinished ? 1u : 0u);
+        for (int i = 0; known && i < _refilled; ++i) {
+            const VoPointInt3d square = _refills[static_cast<std::size_t>(i)];
+            // A square filled twice was open once: the second finds its bit clear.
+            known = Inside(square) && WasOpen(square) && !IsOpen(square);
+            if (known) SetOpen(square, false);
+        }
+        if (known)
+            _revision = _board.Revision();
+        else
+            _read = false;
+    }
+
     // Calls visit(x, y) for every square that is open when the walk reaches it.
     template <class Visit>
     void Walk(Visit&& visit) {
@@ -308,6 +337,10 @@ private:
     VoPointInt3d _from;
     VoPointInt3d _to;
     int _moves = 0;
+    static constexpr int RefillsFollowed = 64;
+    std::array<VoPointInt3d, RefillsFollowed> _refills;
+    int _refilled = 0;
+    bool _refillFollowed = false;
 };
 
 float Distance(VoPointInt3d from, VoPointInt3d to) {
@@ -514,6 +547,7 @@ KoMoveResults* KoGameLogic::DropPieces() {
         });
 
         // Fill the orders.
+        open.StartRefill();
         for (const KoBoard::GemOrder& order : board.GetGemOrders()) {
             if (order.second == nullptr) continue;
             KoGemOrderForm& form = *order.second;
@@ -529,6 +563,7 @@ KoMoveResults* KoGameLogic::DropPieces() {
                 const VoPointInt3d position = form.Positions()[j];
                 const VoPointInt3d origin = j < form.Origins().size() ? form.Origins()[j] : NoSquare;
                 board.InsertGemAt(gem, position);
+                open.ReportRefill(position);
                 const float wait = tables.Wait(position);
                 const float fall =
                     origin != NoSquare ? static_cast<float>(position.Y - origin.Y) / GemDropSpeed : GeneratorFallTime;
@@ -562,7 +597,9 @@ KoMoveResults* KoGameLogic::DropPieces() {
         }
         // Without orders there is nothing to finish, and the board's revision
         // stays where the open squares were last seen.
-        if (!board.GetGemOrders().empty()) board.DoneWithGemOrders();
+        const bool ordered = !board.GetGemOrders().empty();
+        if (ordered) board.DoneWithGemOrders();
+        open.EndRefill(ordered);
 
         // Squares at rest lose their speeds; the next step is the shortest wait left.
         step = tables.Settle();
