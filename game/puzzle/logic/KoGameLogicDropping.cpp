@@ -466,11 +466,14 @@ KoMoveResults* KoGameLogic::DropPieces() {
         // Pulls into open runs and diagonal slides.
         open.Walk([&](int x, int y) {
             if (waits[at(x, y)] != 0.0f) return;
+            // The column's squares and waits, read row by row up from the open square.
+            KoGemGroup* const* const columnSquares = squares + at(x, 0);
+            const float* const columnWaits = waits + at(x, 0);
             int top = y;
             for (int row = y; row >= 0; --row) {
-                KoGemGroup* group = groupAt(x, row);
+                KoGemGroup* group = columnSquares[row];
                 if (group == nullptr) {
-                    if (waits[at(x, row)] != 0.0f) break;
+                    if (columnWaits[row] != 0.0f) break;
                     top = row;
                 } else if (group->OnFindOpenSquare(board, VoPointInt3d(x, row, 0)) == VoPointInt3d(x, row, 0)) {
                     break;
