@@ -120,6 +120,9 @@ public:
         return nullptr;
     }
     KoGemGroup* GetGemAt(VoPointInt3d point) const { return GetGemAt(point.X, point.Y, point.Z); }
+    // Every square's layer-0 group (null when none), columns outer, for a
+    // walk over many squares; it moves only with a change of the size.
+    KoGemGroup* const* GemLevel() const noexcept { return _gemLevel.data(); }
     // Replaces another group at the layer; the same group again changes nothing.
     void InsertGemAt(KoGemGroup* group, int x, int y, int z);
     void InsertGemAt(KoGemGroup* group, VoPointInt3d point) { InsertGemAt(group, point.X, point.Y, point.Z); }

@@ -4,9 +4,12 @@
 // patterns queued for before the drop.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -46,67 +49,298 @@ constexpr int MaximumCycles = 100000;
 
 const VoPointInt3d NoSquare(-1, -1, -1);
 
-// Per square, columns outer; the grid is a spare of the thread's (kept for
-// its capacity), so a drop allocates no table once warm. Drops nest (a
-// lookahead copy settles inside a drop), so each table takes its own.
-class SquareTable {
+// A drop's state per square: its wait and the speeds its straight falls and
+// diagonal slides leave there, with the list of the squares where any of
+// them is set (a wait above 0, a speed, or a wait a square at rest keeps).
+// The other squares are at rest with no speed, and stay so until the drop
+// writes there again (the behaviours read the speed tables and never write
+// them), so the clock, the shortest wait and the loss of speed at rest visit
+// the listed squares only. Lists are columns outer, as the board keeps its
+// squares, and spares of the thread kept for their capacity; drops nest (a
+// lookahead copy settles inside a drop), so each drop takes its own. A speed
+// grid goes back all zero, so the next drop of that size takes it as it is.
+class DropTables {
 public:
-    using Spares = KoThreadSpares<KoSpeedGrid, 16>;
+    // Behaviours read the speed grids by square: they keep the shape they
+    // have always had, a list of rows per column.
+    struct CleanGrid {
+        KoSpeedGrid Grid;
+    };
+    using Grids = KoThreadSpares<CleanGrid, 32>;
+    using Floats = KoThreadSpares<std::vector<float>, 16>;
+    using Indices = KoThreadSpares<std::vector<int>, 32>;
 
-    explicit SquareTable(VoPointInt2d size) {
-        Spares::Take(Grid);
-        Grid.resize(static_cast<std::size_t>(std::max(size.X, 0)));
-        for (std::vector<float>& column : Grid) column.assign(static_cast<std::size_t>(std::max(size.Y, 0)), 0.0f);
+    explicit DropTables(VoPointInt2d size) : Columns(std::max(size.X, 0)), Rows(std::max(size.Y, 0)) {
+        const std::size_t squares = static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows);
+        TakeGrid(_straight);
+        TakeGrid(_diagonal);
+        Floats::Take(_waits);
+        _waits.assign(squares, 0.0f);
+        Indices::Take(_listed);
+        _listed.clear();
+        Indices::Take(_isListed);
+        _isListed.assign(squares, 0);
     }
-    ~SquareTable() { Spares::Give(std::move(Grid)); }
-    SquareTable(const SquareTable&) = delete;
-    SquareTable& operator=(const SquareTable&) = delete;
+    ~DropTables() {
+        for (const int square : _listed) {
+            _straight.Grid[Column(square)][Row(square)] = 0.0f;
+            _diagonal.Grid[Column(square)][Row(square)] = 0.0f;
+        }
+        Grids::Give(std::move(_straight));
+        Grids::Give(std::move(_diagonal));
+        Floats::Give(std::move(_waits));
+        Indices::Give(std::move(_listed));
+        Indices::Give(std::move(_isListed));
+    }
+    DropTables(const DropTables&) = delete;
+    DropTables& operator=(const DropTables&) = delete;
 
-    bool Has(VoPointInt3d p) const noexcept {
-        return p.X >= 0 && p.Y >= 0 && static_cast<std::size_t>(p.X) < Grid.size() &&
-               static_cast<std::size_t>(p.Y) < Grid[static_cast<std::size_t>(p.X)].size();
-    }
-    float Get(VoPointInt3d p) const noexcept {
-        return Has(p) ? Grid[static_cast<std::size_t>(p.X)][static_cast<std::size_t>(p.Y)] : 0.0f;
-    }
-    void Set(VoPointInt3d p, float value) noexcept {
-        if (Has(p)) Grid[static_cast<std::size_t>(p.X)][static_cast<std::size_t>(p.Y)] = value;
-    }
+    // The squares of the table; Z plays no part.
+    bool Has(VoPointInt3d p) const noexcept { return p.X >= 0 && p.Y >= 0 && p.X < Columns && p.Y < Rows; }
+    int Square(int x, int y) const noexcept { return x * Rows + y; }
 
-    KoSpeedGrid Grid;
-};
-
-// The wait of every square, in one flat list (columns outer) of the thread's:
-// the drop reads it for every square in every cycle.
-class WaitTable {
-public:
-    using Spares = KoThreadSpares<std::vector<float>, 16>;
-
-    explicit WaitTable(VoPointInt2d size) : _columns(std::max(size.X, 0)), _rows(std::max(size.Y, 0)) {
-        Spares::Take(Times);
-        Times.assign(static_cast<std::size_t>(_columns) * static_cast<std::size_t>(_rows), 0.0f);
-    }
-    ~WaitTable() { Spares::Give(std::move(Times)); }
-    WaitTable(const WaitTable&) = delete;
-    WaitTable& operator=(const WaitTable&) = delete;
-
-    bool Has(VoPointInt3d p) const noexcept { return p.X >= 0 && p.Y >= 0 && p.X < _columns && p.Y < _rows; }
-    float Get(VoPointInt3d p) const noexcept { return Has(p) ? Times[Index(p.X, p.Y)] : 0.0f; }
-    void Set(VoPointInt3d p, float value) noexcept {
-        if (Has(p)) Times[Index(p.X, p.Y)] = value;
-    }
     // An on-board square's wait, unchecked.
-    float At(int x, int y) const noexcept { return Times[Index(x, y)]; }
+    float Wait(int x, int y) const noexcept { return _waits[static_cast<std::size_t>(Square(x, y))]; }
+    // 0 off the board.
+    float Wait(VoPointInt3d p) const noexcept { return Has(p) ? Wait(p.X, p.Y) : 0.0f; }
+    // Off the board, these change nothing.
+    void SetWait(VoPointInt3d p, float value) {
+        if (Has(p)) Write(_waits[static_cast<std::size_t>(Square(p.X, p.Y))], p, value);
+    }
+    void SetStraightSpeed(VoPointInt3d p, float value) {
+        if (Has(p)) Write(SpeedAt(_straight, p), p, value);
+    }
+    void SetDiagonalSpeed(VoPointInt3d p, float value) {
+        if (Has(p)) Write(SpeedAt(_diagonal, p), p, value);
+    }
 
-    std::vector<float> Times;
+    const float* Waits() const noexcept { return _waits.data(); }
+    KoSpeedGrid& StraightSpeeds() noexcept { return _straight.Grid; }
+    KoSpeedGrid& DiagonalSpeeds() noexcept { return _diagonal.Grid; }
+
+    // Every wait above 0 runs down by the step.
+    void RunClock(float step) noexcept {
+        for (const int square : _listed) {
+            float& wait = _waits[static_cast<std::size_t>(square)];
+            if (wait > 0.0f) wait -= step;
+        }
+    }
+
+    // Squares at rest (a wait of 0 or below) lose their speeds and leave the
+    // list; the answer is the shortest wait left, FLT_MAX when none.
+    float Settle() noexcept {
+        float step = FLT_MAX;
+        for (std::size_t i = 0; i < _listed.size();) {
+            const int square = _listed[i];
+            const float wait = _waits[static_cast<std::size_t>(square)];
+            if (wait <= 0.0f) {
+                _straight.Grid[Column(square)][Row(square)] = 0.0f;
+                _diagonal.Grid[Column(square)][Row(square)] = 0.0f;
+                _isListed[static_cast<std::size_t>(square)] = 0;
+                _listed[i] = _listed.back();
+                _listed.pop_back();
+                continue;
+            }
+            if (wait < step) step = wait;
+            ++i;
+        }
+        return step;
+    }
+
+    const int Columns;
+    const int Rows;
 
 private:
-    std::size_t Index(int x, int y) const noexcept {
-        return static_cast<std::size_t>(x) * static_cast<std::size_t>(_rows) + static_cast<std::size_t>(y);
+    std::size_t Column(int square) const noexcept { return static_cast<std::size_t>(square / Rows); }
+    std::size_t Row(int square) const noexcept { return static_cast<std::size_t>(square % Rows); }
+    static float& SpeedAt(CleanGrid& grid, VoPointInt3d p) noexcept {
+        return grid.Grid[static_cast<std::size_t>(p.X)][static_cast<std::size_t>(p.Y)];
+    }
+    void Write(float& entry, VoPointInt3d p, float value) {
+        entry = value;
+        const int square = Square(p.X, p.Y);
+        if (_isListed[static_cast<std::size_t>(square)] != 0) return;
+        _isListed[static_cast<std::size_t>(square)] = 1;
+        _listed.push_back(square);
+    }
+    // A spare of another size is shaped and zeroed here; one of this size is
+    // zero already.
+    void TakeGrid(CleanGrid& grid) {
+        Grids::Take(grid);
+        bool shaped = grid.Grid.size() == static_cast<std::size_t>(Columns);
+        for (std::size_t x = 0; shaped && x < grid.Grid.size(); ++x)
+            shaped = grid.Grid[x].size() == static_cast<std::size_t>(Rows);
+        if (shaped) return;
+        grid.Grid.resize(static_cast<std::size_t>(Columns));
+        for (std::vector<float>& column : grid.Grid) column.assign(static_cast<std::size_t>(Rows), 0.0f);
     }
 
-    int _columns;
-    int _rows;
+    CleanGrid _straight;
+    CleanGrid _diagonal;
+    std::vector<float> _waits;
+    // The listed squares, in no order, and a flag per square.
+    std::vector<int> _listed;
+    std::vector<int> _isListed;
+};
+
+// The board's open squares (no layer-0 group), a mask of columns per row,
+// walked in the order of the drop's passes: bottom row first, each row left
+// to right. The masks hold for the board's revision they were read at. A
+// visit that changes the board is followed when the revision's step is
+// exactly what the visit says it did: each change of a square or an order
+// steps the revision once, so a step of one per new ordered square and two
+// for the move the visit reports, from a square that was filled and is now
+// open to one that was open and is now filled, leaves every other square as
+// it was. Any other change has the board read again. A board too wide for
+// the masks is read square by square.
+class OpenSquares {
+public:
+    using Masks = KoThreadSpares<std::vector<std::uint64_t>, 16>;
+    static constexpr int MaskColumns = 64;
+
+    OpenSquares(const KoBoard& board, int columns, int rows) : _board(board), _columns(columns), _rows(rows) {
+        Masks::Take(_open);
+        _open.assign(static_cast<std::size_t>(rows), 0);
+    }
+    ~OpenSquares() { Masks::Give(std::move(_open)); }
+    OpenSquares(const OpenSquares&) = delete;
+    OpenSquares& operator=(const OpenSquares&) = delete;
+
+    // What the visit under way did to the squares: a group moved.
+    void ReportMove(VoPointInt3d from, VoPointInt3d to) noexcept {
+        _from = from;
+        _to = to;
+        ++_moves;
+    }
+
+    // The refill of the orders: each gem it puts on a square is reported, and
+    // its end is followed as a visit's changes are, with one step more for
+    // the orders finished when there were any.
+    void StartRefill() noexcept {
+        _refillFollowed = _read && _board.Revision() == _revision;
+        _refilled = 0;
+    }
+    void ReportRefill(VoPointInt3d square) noexcept {
+        if (_refilled < RefillsFollowed) _refills[static_cast<std::size_t>(_refilled)] = square;
+        ++_refilled;
+    }
+    void EndRefill(bool ordersFinished) noexcept {
+        if (!_refillFollowed) return;
+        const std::uint64_t step = _board.Revision() - _revision;
+        bool known =
+            _refilled <= RefillsFollowed && step == static_cast<std::uint64_t>(_refilled) + (ordersFinished ? 1u : 0u);
+        for (int i = 0; known && i < _refilled; ++i) {
+            const VoPointInt3d square = _refills[static_cast<std::size_t>(i)];
+            // A square filled twice was open once: the second finds its bit clear.
+            known = Inside(square) && WasOpen(square) && !IsOpen(square);
+            if (known) SetOpen(square, false);
+        }
+        if (known)
+            _revision = _board.Revision();
+        else
+            _read = false;
+    }
+
+    // Calls visit(x, y) for every square that is open when the walk reaches it.
+    template <class Visit>
+    void Walk(Visit&& visit) {
+        if (_columns > MaskColumns) {
+            WalkSquares(visit);
+            return;
+        }
+        if (!_read || _board.Revision() != _revision) Read();
+        int ordered = OrderedSquares();
+        for (int y = _rows - 1; y >= 0; --y) {
+            // The row's columns not yet visited.
+            std::uint64_t ahead = ~std::uint64_t{0};
+            for (;;) {
+                const std::uint64_t open = _open[static_cast<std::size_t>(y)] & ahead;
+                if (open == 0) break;
+                const int x = std::countr_zero(open);
+                ahead = x + 1 < MaskColumns ? ~std::uint64_t{0} << (x + 1) : 0;
+                _moves = 0;
+                visit(x, y);
+                if (_board.Revision() != _revision) Follow(ordered);
+            }
+        }
+    }
+
+private:
+    bool Inside(VoPointInt3d p) const noexcept { return p.X >= 0 && p.Y >= 0 && p.X < _columns && p.Y < _rows; }
+    bool WasOpen(VoPointInt3d p) const noexcept { return ((_open[static_cast<std::size_t>(p.Y)] >> p.X) & 1u) != 0; }
+    bool IsOpen(VoPointInt3d p) const noexcept {
+        return _board.GemLevel()[static_cast<std::ptrdiff_t>(p.X) * _rows + p.Y] == nullptr;
+    }
+    void SetOpen(VoPointInt3d p, bool open) noexcept {
+        const std::uint64_t bit = std::uint64_t{1} << p.X;
+        std::uint64_t& row = _open[static_cast<std::size_t>(p.Y)];
+        row = open ? row | bit : row & ~bit;
+    }
+
+    void Read() noexcept {
+        std::fill(_open.begin(), _open.end(), 0);
+        KoGemGroup* const* square = _board.GemLevel();
+        for (int x = 0; x < _columns; ++x) {
+            const std::uint64_t bit = std::uint64_t{1} << x;
+            for (int y = 0; y < _rows; ++y, ++square) {
+                if (*square == nullptr) _open[static_cast<std::size_t>(y)] |= bit;
+            }
+        }
+        _revision = _board.Revision();
+        _read = true;
+    }
+
+    int OrderedSquares() const noexcept {
+        int count = 0;
+        for (const KoBoard::GemOrder& order : _board.GetGemOrders()) {
+            if (order.second != nullptr) count += static_cast<int>(order.second->Positions().size());
+        }
+        return count;
+    }
+
+    void Follow(int& ordered) noexcept {
+        const int now = OrderedSquares();
+        const int newOrders = now - ordered;
+        ordered = now;
+        const std::uint64_t step = _board.Revision() - _revision;
+        bool known = newOrders >= 0 && _moves <= 1 &&
+                     step == static_cast<std::uint64_t>(newOrders) + 2u * static_cast<std::uint64_t>(_moves);
+        if (known && _moves == 1)
+            known = Inside(_from) && Inside(_to) && !WasOpen(_from) && WasOpen(_to) && IsOpen(_from) && !IsOpen(_to);
+        if (!known) {
+            Read();
+            return;
+        }
+        if (_moves == 1) {
+            SetOpen(_from, true);
+            SetOpen(_to, false);
+        }
+        _revision = _board.Revision();
+    }
+
+    template <class Visit>
+    void WalkSquares(Visit& visit) {
+        for (int y = _rows - 1; y >= 0; --y) {
+            for (int x = 0; x < _columns; ++x) {
+                if (_board.GemLevel()[static_cast<std::ptrdiff_t>(x) * _rows + y] == nullptr) visit(x, y);
+            }
+        }
+    }
+
+    const KoBoard& _board;
+    const int _columns;
+    const int _rows;
+    // Per row, bit x for an open square in column x.
+    std::vector<std::uint64_t> _open;
+    std::uint64_t _revision = 0;
+    bool _read = false;
+    VoPointInt3d _from;
+    VoPointInt3d _to;
+    int _moves = 0;
+    static constexpr int RefillsFollowed = 64;
+    std::array<VoPointInt3d, RefillsFollowed> _refills;
+    int _refilled = 0;
+    bool _refillFollowed = false;
 };
 
 float Distance(VoPointInt3d from, VoPointInt3d to) {
@@ -164,16 +398,23 @@ KoMoveResults* KoGameLogic::DropPieces() {
     KoMoveResultsStateEntry* root =
         KoMoveResultsStateEntry::GetFromPool(0.0f, KoMoveResultsStateEntry::Reason::PieceDrop);
     const VoPointInt2d size = board.Dimensions();
-    WaitTable busy(size);
-    SquareTable straightSpeeds(size);
-    SquareTable diagonalSpeeds(size);
+    DropTables tables(size);
     KoSpeedGrid noSpeeds;
     float elapsed = 0.0f;
     float step = 0.0f;
     bool side = true;
     static const std::vector<std::string> noNames;
 
-    const auto groupAt = [&](int x, int y) { return board.GetGemAt(x, y, 0); };
+    // No behaviour resizes the board: its squares stay where the drop found them.
+    KoGemGroup* const* squares = board.GemLevel();
+    // The scans read these for every square in every cycle: kept apart from
+    // the tables, whose speed grids the behaviours are handed.
+    const int columns = tables.Columns;
+    const int rows = tables.Rows;
+    const float* const waits = tables.Waits();
+    const auto at = [rows](int x, int y) { return static_cast<std::size_t>(x * rows + y); };
+    const auto groupAt = [&](int x, int y) { return squares[at(x, y)]; };
+    OpenSquares open(board, columns, rows);
     const auto askGenerator = [&](VoPointInt3d target) -> KoMoveResults* {
         KoGemGroup* generator = board.OffBoardGemGenerator();
         if (generator == nullptr) return nullptr;
@@ -187,127 +428,129 @@ KoMoveResults* KoGameLogic::DropPieces() {
                               LevelNameForLog());
             break;
         }
-        for (float& time : busy.Times) {
-            if (time > 0.0f) time -= step;
-        }
+        if (!VoAssert::IsTrue(board.Dimensions() == size, "The board changed its size during a drop.")) break;
+        squares = board.GemLevel();
+        tables.RunClock(step);
         elapsed += step;
 
         // Straight falls, bottom row first, so a column falls as one in a cycle.
-        for (int y = size.Y - 1; y >= 0; --y) {
-            for (int x = 0; x < size.X; ++x) {
-                const VoPointInt3d target(x, y, 0);
-                if (groupAt(x, y) != nullptr) continue;
-                const float wait = busy.At(x, y);
-                if (wait >= StraightFallThreshold) continue;
-                KoMoveResults* answer = nullptr;
-                float arrival = 0.0f;
-                if (y == 0) {
-                    answer = askGenerator(target);
-                } else {
-                    const VoPointInt3d above(x, y - 1, 0);
-                    KoGemGroup* group = groupAt(x, y - 1);
-                    if (group == nullptr) continue;
-                    const VoPointInt3d source = group->OnFindOpenSquare(board, above);
-                    if (source.Y >= 0 && busy.Get(source) > 0.0f) continue;
-                    answer = group->OnSpaceBelow(board, this, above, target, straightSpeeds.Grid, arrival);
-                }
-                if (answer == nullptr) continue;
-                if (const Moved* moved = answer->As<Moved>()) {
-                    const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
-                    busy.Set(moved->FinalPosition, wait + TravelTime(distance, moved->Speed));
-                    busy.Set(moved->InitialPosition, wait);
-                    straightSpeeds.Set(moved->FinalPosition, arrival);
-                    straightSpeeds.Set(moved->InitialPosition, 0.0f);
-                }
-                answer->DeltaTime = elapsed + wait;
-                root->AddResultingAction(answer);
+        open.Walk([&](int x, int y) {
+            const float wait = waits[at(x, y)];
+            if (wait >= StraightFallThreshold) return;
+            const VoPointInt3d target(x, y, 0);
+            KoMoveResults* answer = nullptr;
+            float arrival = 0.0f;
+            if (y == 0) {
+                answer = askGenerator(target);
+            } else {
+                const VoPointInt3d above(x, y - 1, 0);
+                KoGemGroup* group = groupAt(x, y - 1);
+                if (group == nullptr) return;
+                const VoPointInt3d source = group->OnFindOpenSquare(board, above);
+                if (source.Y >= 0 && tables.Wait(source) > 0.0f) return;
+                answer = group->OnSpaceBelow(board, this, above, target, tables.StraightSpeeds(), arrival);
             }
-        }
+            if (answer == nullptr) return;
+            if (const Moved* moved = answer->As<Moved>()) {
+                open.ReportMove(moved->InitialPosition, moved->FinalPosition);
+                const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
+                tables.SetWait(moved->FinalPosition, wait + TravelTime(distance, moved->Speed));
+                tables.SetWait(moved->InitialPosition, wait);
+                tables.SetStraightSpeed(moved->FinalPosition, arrival);
+                tables.SetStraightSpeed(moved->InitialPosition, 0.0f);
+            }
+            answer->DeltaTime = elapsed + wait;
+            root->AddResultingAction(answer);
+        });
 
         // Pulls into open runs and diagonal slides.
-        for (int y = size.Y - 1; y >= 0; --y) {
-            for (int x = 0; x < size.X; ++x) {
-                if (groupAt(x, y) != nullptr || busy.At(x, y) != 0.0f) continue;
-                int top = y;
-                for (int row = y; row >= 0; --row) {
-                    KoGemGroup* group = groupAt(x, row);
-                    if (group == nullptr) {
-                        if (busy.At(x, row) != 0.0f) break;
-                        top = row;
-                    } else if (group->OnFindOpenSquare(board, VoPointInt3d(x, row, 0)) == VoPointInt3d(x, row, 0)) {
-                        break;
-                    }
+        open.Walk([&](int x, int y) {
+            if (waits[at(x, y)] != 0.0f) return;
+            // The column's squares and waits, read row by row up from the open square.
+            KoGemGroup* const* const columnSquares = squares + at(x, 0);
+            const float* const columnWaits = waits + at(x, 0);
+            int top = y;
+            for (int row = y; row >= 0; --row) {
+                KoGemGroup* group = columnSquares[row];
+                if (group == nullptr) {
+                    if (columnWaits[row] != 0.0f) break;
+                    top = row;
+                } else if (group->OnFindOpenSquare(board, VoPointInt3d(x, row, 0)) == VoPointInt3d(x, row, 0)) {
+                    break;
                 }
-                const VoPointInt3d target(x, top, 0);
-                if (top == 0) {
-                    if (board.HasOrderFor(target)) continue;
-                    if (KoMoveResults* answer = askGenerator(target)) {
+            }
+            const VoPointInt3d target(x, top, 0);
+            if (top == 0) {
+                if (board.HasOrderFor(target)) return;
+                if (KoMoveResults* answer = askGenerator(target)) {
+                    answer->DeltaTime = elapsed;
+                    root->AddResultingAction(answer);
+                    return;
+                }
+            } else {
+                const VoPointInt3d above(x, top - 1, 0);
+                KoGemGroup* group = groupAt(x, top - 1);
+                const int sourceRow = group != nullptr ? group->OnFindOpenSquare(board, above).Y : above.Y;
+                if (sourceRow >= 0 && tables.Wait(VoPointInt3d(x, sourceRow, 0)) > 0.0f) return;
+                if (board.HasOrderFor(target)) return;
+                if (group != nullptr) {
+                    float arrival = 0.0f;
+                    if (KoMoveResults* answer =
+                            group->OnSpaceBelow(board, this, above, target, tables.StraightSpeeds(), arrival)) {
+                        if (const Moved* moved = answer->As<Moved>()) {
+                            open.ReportMove(moved->InitialPosition, moved->FinalPosition);
+                            const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
+                            tables.SetWait(moved->InitialPosition, 0.0f);
+                            tables.SetWait(moved->FinalPosition, TravelTime(distance, moved->Speed));
+                            tables.SetStraightSpeed(moved->FinalPosition, arrival);
+                            tables.SetStraightSpeed(moved->InitialPosition, 0.0f);
+                        }
                         answer->DeltaTime = elapsed;
                         root->AddResultingAction(answer);
-                        continue;
-                    }
-                } else {
-                    const VoPointInt3d above(x, top - 1, 0);
-                    KoGemGroup* group = groupAt(x, top - 1);
-                    const int sourceRow = group != nullptr ? group->OnFindOpenSquare(board, above).Y : above.Y;
-                    if (sourceRow >= 0 && busy.Get(VoPointInt3d(x, sourceRow, 0)) > 0.0f) continue;
-                    if (board.HasOrderFor(target)) continue;
-                    if (group != nullptr) {
-                        float arrival = 0.0f;
-                        if (KoMoveResults* answer =
-                                group->OnSpaceBelow(board, this, above, target, straightSpeeds.Grid, arrival)) {
-                            if (const Moved* moved = answer->As<Moved>()) {
-                                const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
-                                busy.Set(moved->InitialPosition, 0.0f);
-                                busy.Set(moved->FinalPosition, TravelTime(distance, moved->Speed));
-                                straightSpeeds.Set(moved->FinalPosition, arrival);
-                                straightSpeeds.Set(moved->InitialPosition, 0.0f);
-                            }
-                            answer->DeltaTime = elapsed;
-                            root->AddResultingAction(answer);
-                            continue;
-                        }
+                        return;
                     }
                 }
-
-                if (board.HasOrderFor(target)) continue;
-                int j = top;
-                bool missed = false;
-                float arrival = 0.0f;
-                KoMoveResults* answer = nullptr;
-                for (;;) {
-                    answer = nullptr;
-                    if (j > 0) {
-                        const int first = side ? x - 1 : x + 1;
-                        for (int neighbourX : {first, side ? x + 1 : x - 1}) {
-                            const VoPointInt3d neighbour(neighbourX, j - 1, 0);
-                            KoGemGroup* group = board.GetGemAt(neighbour);
-                            if (group == nullptr || busy.Get(neighbour) != 0.0f) continue;
-                            answer = group->OnDiagonalSpaceBelow(board, this, neighbour, VoPointInt3d(x, j, 0),
-                                                                 diagonalSpeeds.Grid, arrival);
-                            if (answer != nullptr) break;
-                        }
-                    }
-                    if (answer == nullptr) missed = true;
-                    ++j;
-                    while (j < size.Y && groupAt(x, j) != nullptr) ++j;
-                    if (j > y || answer != nullptr) break;
-                }
-                if (answer == nullptr) continue;
-                if (const Moved* moved = answer->As<Moved>()) {
-                    const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
-                    busy.Set(moved->InitialPosition, distance * _gemDropDelay);
-                    busy.Set(moved->FinalPosition, TravelTime(distance, moved->Speed));
-                    diagonalSpeeds.Set(moved->FinalPosition, arrival);
-                    diagonalSpeeds.Set(moved->InitialPosition, 0.0f);
-                }
-                side = side ^ missed ^ true;
-                answer->DeltaTime = elapsed;
-                root->AddResultingAction(answer);
             }
-        }
+
+            if (board.HasOrderFor(target)) return;
+            int j = top;
+            bool missed = false;
+            float arrival = 0.0f;
+            KoMoveResults* answer = nullptr;
+            for (;;) {
+                answer = nullptr;
+                if (j > 0) {
+                    const int first = side ? x - 1 : x + 1;
+                    for (int neighbourX : {first, side ? x + 1 : x - 1}) {
+                        const VoPointInt3d neighbour(neighbourX, j - 1, 0);
+                        KoGemGroup* group = board.GetGemAt(neighbour);
+                        if (group == nullptr || tables.Wait(neighbour) != 0.0f) continue;
+                        answer = group->OnDiagonalSpaceBelow(board, this, neighbour, VoPointInt3d(x, j, 0),
+                                                             tables.DiagonalSpeeds(), arrival);
+                        if (answer != nullptr) break;
+                    }
+                }
+                if (answer == nullptr) missed = true;
+                ++j;
+                while (j < rows && groupAt(x, j) != nullptr) ++j;
+                if (j > y || answer != nullptr) break;
+            }
+            if (answer == nullptr) return;
+            if (const Moved* moved = answer->As<Moved>()) {
+                open.ReportMove(moved->InitialPosition, moved->FinalPosition);
+                const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
+                tables.SetWait(moved->InitialPosition, distance * _gemDropDelay);
+                tables.SetWait(moved->FinalPosition, TravelTime(distance, moved->Speed));
+                tables.SetDiagonalSpeed(moved->FinalPosition, arrival);
+                tables.SetDiagonalSpeed(moved->InitialPosition, 0.0f);
+            }
+            side = side ^ missed ^ true;
+            answer->DeltaTime = elapsed;
+            root->AddResultingAction(answer);
+        });
 
         // Fill the orders.
+        open.StartRefill();
         for (const KoBoard::GemOrder& order : board.GetGemOrders()) {
             if (order.second == nullptr) continue;
             KoGemOrderForm& form = *order.second;
@@ -323,11 +566,12 @@ KoMoveResults* KoGameLogic::DropPieces() {
                 const VoPointInt3d position = form.Positions()[j];
                 const VoPointInt3d origin = j < form.Origins().size() ? form.Origins()[j] : NoSquare;
                 board.InsertGemAt(gem, position);
-                const float wait = busy.Get(position);
+                open.ReportRefill(position);
+                const float wait = tables.Wait(position);
                 const float fall =
                     origin != NoSquare ? static_cast<float>(position.Y - origin.Y) / GemDropSpeed : GeneratorFallTime;
-                busy.Set(position, wait + fall);
-                straightSpeeds.Set(position, RefillAcceleration * fall);
+                tables.SetWait(position, wait + fall);
+                tables.SetStraightSpeed(position, RefillAcceleration * fall);
 
                 const KoMoveResultsGemGroupEmitted* emitted =
                     emission != nullptr ? emission->As<KoMoveResultsGemGroupEmitted>() : nullptr;
@@ -354,36 +598,29 @@ KoMoveResults* KoGameLogic::DropPieces() {
                 gem->OnSpawned(nullptr, board, position, root, _randomState);
             }
         }
-        board.DoneWithGemOrders();
+        // Without orders there is nothing to finish, and the board's revision
+        // stays where the open squares were last seen.
+        const bool ordered = !board.GetGemOrders().empty();
+        if (ordered) board.DoneWithGemOrders();
+        open.EndRefill(ordered);
 
         // Squares at rest lose their speeds; the next step is the shortest wait left.
-        step = FLT_MAX;
-        const float* time = busy.Times.data();
-        for (std::size_t x = 0; x < straightSpeeds.Grid.size(); ++x) {
-            std::vector<float>& straight = straightSpeeds.Grid[x];
-            std::vector<float>& diagonal = diagonalSpeeds.Grid[x];
-            for (std::size_t y = 0; y < straight.size(); ++y, ++time) {
-                if (*time <= 0.0f) {
-                    straight[y] = 0.0f;
-                    diagonal[y] = 0.0f;
-                } else if (*time < step) {
-                    step = *time;
-                }
-            }
-        }
+        step = tables.Settle();
         if (step == FLT_MAX) break;
     }
 
     RerollRefillForLegalShot(*root);
     ReplaceDropWithBeforeDropPatterns(*root);
 
-    for (int x = 0; x < size.X; ++x) {
-        for (int y = 0; y < size.Y; ++y) {
-            if (KoGemGroup* group = groupAt(x, y)) {
-                // Clearing an absent tag changes nothing: only pieces carrying it are asked.
-                for (KoGemPiece* piece : group->Pieces()) {
-                    if (piece->HasTag(Tag::JustMade)) piece->ClearTag(Tag::JustMade);
-                }
+    // Every square, columns outer. Clearing an absent tag changes nothing:
+    // only pieces carrying it are asked.
+    const VoPointInt2d finalSize = board.Dimensions();
+    KoGemGroup* const* const finalSquares = board.GemLevel();
+    const int squareCount = finalSize.X * finalSize.Y;
+    for (int square = 0; square < squareCount; ++square) {
+        if (KoGemGroup* group = finalSquares[square]) {
+            for (KoGemPiece* piece : group->Pieces()) {
+                if (piece->HasTag(Tag::JustMade)) piece->ClearTag(Tag::JustMade);
             }
         }
     }
