@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ConfigFileTestSupport.h"
 #include "VoValueTestSupport.h"
@@ -295,6 +297,36 @@ TEST_F(AssetDatabaseTest, EmptiedCachesReloadTheSingletons) {
 
     Table::Unload();
     EXPECT_NE(Table::Instance(), reloaded);
+}
+
+// The front keeps no table past the cache: each way of emptying it, then a
+// table file that names other paths, and the front reads the new table.
+TEST_F(AssetDatabaseTest, FrontFollowsTheTableThroughEveryUnload) {
+    const std::vector<std::pair<const char*, void (*)()>> unloads = {
+        {"all assets", [] { VoAssetDatabase::UnloadAllAssets(); }},
+        {"the table", [] { Table::Unload(); }},
+        {"unchanged assets", [] { VoAssetDatabase::EditorOnly_UnloadAllUnchangedAssets(); }},
+    };
+    std::optional<std::string> error;
+    int generation = 0;
+    for (const auto& [name, unload] : unloads) {
+        SCOPED_TRACE(name);
+        const std::string before = "Config/Game" + std::to_string(generation) + ".voconfig";
+        EXPECT_EQ(VoAssetDatabase::GuidToAssetPath("g-game", false, error).GetPath(),
+                  generation == 0 ? "Config/Game.voconfig" : before);
+        ++generation;
+        const std::string file = "Game" + std::to_string(generation);
+        folders.Packaged("BuildArtifacts/AssetLookupTable.voconfig",
+                         R"({"LookupTable": {"g-game": "Assets/StreamingAssets/Config/)" + file + R"(.voconfig"}})");
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();  // the table keeps its parsed file
+        // Still the cached table until it goes.
+        EXPECT_EQ(VoAssetDatabase::FileNameToGuid(file), std::nullopt);
+        unload();
+        EXPECT_EQ(VoAssetDatabase::FileNameToGuid(file), "g-game");
+        EXPECT_EQ(VoAssetDatabase::GuidToAssetPath("g-game", false, error).GetPath(), "Config/" + file + ".voconfig");
+        EXPECT_FALSE(VoAssetDatabase::IsValidGuid("g-click"));
+        EXPECT_EQ(VoAssetDatabase::GetSingletonClientConfigFile<Table>(false), Table::Instance());
+    }
 }
 
 TEST_F(AssetDatabaseTest, UnloadAllAssetsOfTypeDropsOnlyThatType) {

@@ -267,6 +267,39 @@ TEST_F(ClientConfigTest, AppPackageValuesAreStampedAppBundle) {
     EXPECT_EQ(config->DownloadedPathWithGuid().FileName(), "g-game");
 }
 
+// Records of one file start from the same paths; a path set on one of them
+// is its own, and a later record of the file still gets the file's paths.
+TEST_F(ClientConfigTest, PathSetOnOneRecordIsItsOwn) {
+    auto first = std::make_shared<GameConfig>();
+    auto second = std::make_shared<GameConfig>();
+    const VoEngineFilePath packaged = first->AppBundlePath();
+    EXPECT_EQ(packaged.GetPath(), "Config/Game.voconfig");
+    EXPECT_EQ(second->AppBundlePath(), packaged);
+
+    const VoEngineFilePath moved(VoEngineFolderTypes::StreamingAssets, "Moved", "Game", ".voconfig");
+    const VoEngineFilePath artifacts(VoEngineFolderTypes::StreamingAssets, "Built", "Game", ".voconfig");
+    first->SetAppBundlePath(moved);
+    first->SetBuildArtifactsPath(artifacts);
+    first->SetDownloadedPathWithGuid(VoEngineFilePath());
+    EXPECT_EQ(first->AppBundlePath(), moved);
+    EXPECT_EQ(first->MainPath(), moved);
+    EXPECT_EQ(first->BuildArtifactsPath(), artifacts);
+    EXPECT_FALSE(first->HasGuidFilePath());
+
+    for (const auto& other : {second, std::make_shared<GameConfig>()}) {
+        EXPECT_EQ(other->AppBundlePath(), packaged);
+        EXPECT_TRUE(other->BuildArtifactsPath().IsUnset());
+        EXPECT_TRUE(other->HasGuidFilePath());
+        EXPECT_EQ(other->DownloadedPathWithGuid().FileName(), "g-game");
+    }
+    // The record loads from the path it was given.
+    folders.Packaged("Moved/Game.voconfig", R"({"Level": 5})");
+    first->LoadCombined(VoValidationMode::LogErrors, false);
+    EXPECT_EQ(first->Level->Value(), 5);
+    second->LoadCombined(VoValidationMode::LogErrors, false);
+    EXPECT_EQ(second->Level->Value(), 2);
+}
+
 TEST_F(ClientConfigTest, GuidFileThenTestFileThenVariants) {
     folders.Persistent("Config/g-game.voconfig", R"({"Level": 10})");
     folders.Persistent("Config/Game.voconfig", R"({"Level": 20, "Lives": 20})");

@@ -455,14 +455,13 @@ private:
 
 VoDictionaryBase::VoDictionaryBase(VoValidityChecks checks) : VoValueT(checks) {
     SetContainerKind(VoContainerKind::Record);
-    ReapplyInitialValue();
+    // This class's store of the new table stands for the initial value's.
     SetValueInternal(NewTable(), VoValueSource::Undefined);
     _onlyDeclaredFields = true;
 }
 
 VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator) : VoValueT(std::move(validator)) {
     SetContainerKind(VoContainerKind::Record);
-    ReapplyInitialValue();
     SetValueInternal(NewTable(), VoValueSource::Undefined);
     _onlyDeclaredFields = true;
 }

@@ -32,13 +32,12 @@ bool VoListIsNode(const boost::json::value* childData) { return childData != nul
 
 VoListBase::VoListBase(VoValidityChecks checks) : VoValueT(checks) {
     SetContainerKind(VoContainerKind::List);
-    ReapplyInitialValue();
+    // This class's store of the new items stands for the initial value's.
     SetValueInternal(VoMakeShared<VoListItems>(), VoValueSource::Undefined);
 }
 
 VoListBase::VoListBase(std::shared_ptr<const VoValidator> validator) : VoValueT(std::move(validator)) {
     SetContainerKind(VoContainerKind::List);
-    ReapplyInitialValue();
     SetValueInternal(VoMakeShared<VoListItems>(), VoValueSource::Undefined);
 }
 

@@ -18,7 +18,30 @@ std::vector<std::string>& CircularReferenceChecks() {
     return checks;
 }
 
-std::shared_ptr<VoAssetDatabaseLookupTable> Table() { return VoAssetDatabaseLookupTable::Instance(); }
+// Bumped whenever the cached singletons change (one stored or unloaded, all
+// emptied, a load begun or ended): a thread's kept lookup table is the one
+// the cache holds exactly while the count it was kept at stands.
+std::atomic<uint64_t> singletonGeneration{0};
+
+void SingletonsChanged() noexcept { singletonGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
+// The lookup table, without the lock and the search by type of every asset
+// reference's resolution: each thread keeps the instance it last found. One
+// found while it loads is kept only until its load ends.
+VoAssetDatabaseLookupTable& Table() {
+    struct Kept {
+        uint64_t generation = 0;
+        std::shared_ptr<VoAssetDatabaseLookupTable> table;
+    };
+    thread_local Kept kept;
+    // Read before the search: a change during it makes the next call search again.
+    const uint64_t generation = singletonGeneration.load(std::memory_order_acquire);
+    if (kept.table && kept.generation == generation) return *kept.table;
+    // Held here until the next search on this thread.
+    kept.table = VoAssetDatabaseLookupTable::Instance();
+    kept.generation = generation;
+    return *kept.table;
+}
 
 }  // namespace
 
@@ -36,31 +59,31 @@ std::string VoCachedAsset::TypeName() const {
 
 VoEngineFilePath VoAssetDatabase::GuidToAssetPath(const std::optional<std::string>& guid, bool allowNull,
                                                   std::optional<std::string>& error) {
-    return Table()->GuidToFilePath(guid, allowNull, error);
+    return Table().GuidToFilePath(guid, allowNull, error);
 }
 
 std::shared_ptr<const VoEngineFilePath> VoAssetDatabase::GuidToSharedAssetPath(const std::optional<std::string>& guid,
                                                                                bool allowNull,
                                                                                std::optional<std::string>& error) {
-    return Table()->GuidToSharedFilePath(guid, allowNull, error);
+    return Table().GuidToSharedFilePath(guid, allowNull, error);
 }
 
 std::optional<std::string> VoAssetDatabase::FileNameToGuid(const std::string& fileNameWithoutExtension) {
     if (fileNameWithoutExtension == VoAssetDatabaseLookupTable::SaveFileName) return std::nullopt;
-    return Table()->FileNameToGuid(fileNameWithoutExtension);
+    return Table().FileNameToGuid(fileNameWithoutExtension);
 }
 
-bool VoAssetDatabase::IsValidGuid(const std::optional<std::string>& guid) { return Table()->ContainsGuid(guid); }
+bool VoAssetDatabase::IsValidGuid(const std::optional<std::string>& guid) { return Table().ContainsGuid(guid); }
 
 bool VoAssetDatabase::IsValidConfigFileKey(const std::optional<std::string>& key) {
     std::optional<std::string> error;
-    const std::optional<std::string> guid = Table()->KeyToGuid(key, false, error);
+    const std::optional<std::string> guid = Table().KeyToGuid(key, false, error);
     return !error && IsValidGuid(guid);
 }
 
 std::optional<std::string> VoAssetDatabase::KeyToGuid(const std::optional<std::string>& key,
                                                       std::optional<std::string>& error) {
-    return Table()->KeyToGuid(key, false, error);
+    return Table().KeyToGuid(key, false, error);
 }
 
 // ---------------------------------------------------------------------------
@@ -177,6 +200,7 @@ void VoAssetDatabase::UnloadAllAssets() {
         std::lock_guard<std::recursive_mutex> guard(Lock());
         assets.swap(AssetCache());
         singletons.swap(CoreEngineSingltonConfigs());
+        SingletonsChanged();
     }
     if (Verbose()) VoDebug::LogProd("VoAssetDatabase: Removed and unloaded all assets");
 }
@@ -216,14 +240,21 @@ std::shared_ptr<VoClientConfigFile> VoAssetDatabase::FindLoading(std::type_index
 VoAssetDatabase::LoadingScope::LoadingScope(std::type_index type, std::shared_ptr<VoClientConfigFile> instance)
     : _type(type) {
     loadingSingletons.emplace(type, std::move(instance));
+    SingletonsChanged();
 }
 
-VoAssetDatabase::LoadingScope::~LoadingScope() { loadingSingletons.erase(_type); }
+VoAssetDatabase::LoadingScope::~LoadingScope() {
+    loadingSingletons.erase(_type);
+    // A load that failed stores nothing: what was found during it goes.
+    SingletonsChanged();
+}
 
 std::shared_ptr<VoClientConfigFile> VoAssetDatabase::StoreSingleton(std::type_index type,
                                                                     std::shared_ptr<VoClientConfigFile> instance) {
     std::lock_guard<std::recursive_mutex> guard(Lock());
-    return CoreEngineSingltonConfigs().emplace(type, std::move(instance)).first->second;
+    auto [kept, stored] = CoreEngineSingltonConfigs().emplace(type, std::move(instance));
+    if (stored) SingletonsChanged();
+    return kept->second;
 }
 
 std::shared_ptr<VoClientConfigFile> VoAssetDatabase::GetSingletonClientConfigFile(const VoType* type,
@@ -256,6 +287,7 @@ void VoAssetDatabase::UnloadSingletonClientConfigFile(std::type_index type) {
     if (found == CoreEngineSingltonConfigs().end()) return;
     removed = std::move(found->second);
     CoreEngineSingltonConfigs().erase(found);
+    SingletonsChanged();
 }
 
 // ---------------------------------------------------------------------------
