@@ -11,23 +11,27 @@
 namespace {
 
 // The paths of a file by its name, folders and GUID: the same for every
-// record of the file, made once and copied. Only paths made without an
+// record of the file, made once and shared. Only paths made without an
 // error line are kept (a GUID that is not a plain name logs each time).
-VoClientConfigPaths PathsFor(const std::string& fileNameWithoutExtension, const std::string& relativeFolders) {
+std::shared_ptr<const VoClientConfigPaths> PathsFor(const std::string& fileNameWithoutExtension,
+                                                    const std::string& relativeFolders) {
     std::optional<std::string> guid = VoAssetDatabase::FileNameToGuid(fileNameWithoutExtension);
-    if (guid && !VoIsPlainFileName(*guid))
-        return VoClientConfigPaths::Create(fileNameWithoutExtension, relativeFolders, guid);
+    if (guid && !VoIsPlainFileName(*guid)) {
+        return std::make_shared<VoClientConfigPaths>(
+            VoClientConfigPaths::Create(fileNameWithoutExtension, relativeFolders, guid));
+    }
     using Key = std::tuple<std::string, std::string, std::optional<std::string>>;
     // Bounded by the files the content names; past the bound paths are made each time.
     constexpr std::size_t kKeptFiles = 1024;
     static std::mutex mutex;
-    static auto* kept = new std::map<Key, VoClientConfigPaths, std::less<>>();
+    static auto* kept = new std::map<Key, std::shared_ptr<const VoClientConfigPaths>, std::less<>>();
     Key key(fileNameWithoutExtension, relativeFolders, std::move(guid));
     {
         const std::lock_guard lock(mutex);
         if (auto found = kept->find(key); found != kept->end()) return found->second;
     }
-    VoClientConfigPaths paths = VoClientConfigPaths::Create(std::get<0>(key), std::get<1>(key), std::get<2>(key));
+    auto paths = std::make_shared<VoClientConfigPaths>(
+        VoClientConfigPaths::Create(std::get<0>(key), std::get<1>(key), std::get<2>(key)));
     const std::lock_guard lock(mutex);
     if (kept->size() < kKeptFiles) kept->emplace(std::move(key), paths);
     return paths;
@@ -44,17 +48,24 @@ VoClientConfigFile::VoClientConfigFile(const std::string& fileNameWithoutExtensi
       _paths(PathsFor(fileNameWithoutExtension, relativeFolders)),
       _testFolderName(relativeFolders + VoConfigLayerLoader::TestFolderSuffix) {}
 
+VoClientConfigPaths& VoClientConfigFile::MutablePaths() {
+    // Copied unless this record holds the only reference (only it can hand
+    // out another). Every block is made non-const, so the cast is sound.
+    if (_paths.use_count() != 1) _paths = std::make_shared<VoClientConfigPaths>(*_paths);
+    return const_cast<VoClientConfigPaths&>(*_paths);
+}
+
 VoEngineFilePath VoClientConfigFile::CreateDownloadedFilePath(const std::string& guid) {
     return VoConfigLayerLoader::CreateDownloadedFilePath(guid);
 }
 
 VoEngineFilePath VoClientConfigFile::TestPath() const {
-    return VoEngineFilePath(VoEngineFolderTypes::PersistentDataPath, _testFolderName, _paths.AppBundlePath.FileName(),
+    return VoEngineFilePath(VoEngineFolderTypes::PersistentDataPath, _testFolderName, _paths->AppBundlePath.FileName(),
                             std::string(FileExtension));
 }
 
 void VoClientConfigFile::LoadRaw(bool verbose) {
-    VoClientConfigPaths paths = _paths;
+    VoClientConfigPaths paths = *_paths;
     paths.TestPath = TestPath();
     // The variants follow the table as it is now, not as it was when the
     // paths were built.

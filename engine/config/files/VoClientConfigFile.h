@@ -3,6 +3,7 @@
 // build artifacts, a downloaded file (by GUID, else by name), the local test
 // file and the A/B variant files (VoConfigLayerLoader).
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ public:
     static VoEngineFilePath CreateDownloadedFilePath(const std::string& guid);
 
     bool IsReadonly() const override { return true; }
-    VoEngineFilePath MainPath() const override { return _paths.AppBundlePath; }
+    VoEngineFilePath MainPath() const override { return _paths->AppBundlePath; }
     VoEngineFilePath TestPath() const override;
     void LoadCombined(VoValidationMode validationMode, bool verbose) override;
     // Keep the parsed app-package node for the whole run.
@@ -42,20 +43,27 @@ public:
     // value is its default).
     const VoConfigLayerOrigin* LayerThatSet(const std::string& key) const;
 
-    const VoEngineFilePath& AppBundlePath() const noexcept { return _paths.AppBundlePath; }
-    void SetAppBundlePath(VoEngineFilePath path) { _paths.AppBundlePath = std::move(path); }
-    const VoEngineFilePath& BuildArtifactsPath() const noexcept { return _paths.BuildArtifactsPath; }
-    void SetBuildArtifactsPath(VoEngineFilePath path) { _paths.BuildArtifactsPath = std::move(path); }
-    const VoEngineFilePath& DownloadedPathWithGuid() const noexcept { return _paths.DownloadedPathWithGuid; }
-    void SetDownloadedPathWithGuid(VoEngineFilePath path) { _paths.DownloadedPathWithGuid = std::move(path); }
-    const VoEngineFilePath& DownloadedPathWithFileName() const noexcept { return _paths.DownloadedPathWithFileName; }
-    void SetDownloadedPathWithFileName(VoEngineFilePath path) { _paths.DownloadedPathWithFileName = std::move(path); }
+    const VoEngineFilePath& AppBundlePath() const noexcept { return _paths->AppBundlePath; }
+    void SetAppBundlePath(VoEngineFilePath path) { MutablePaths().AppBundlePath = std::move(path); }
+    const VoEngineFilePath& BuildArtifactsPath() const noexcept { return _paths->BuildArtifactsPath; }
+    void SetBuildArtifactsPath(VoEngineFilePath path) { MutablePaths().BuildArtifactsPath = std::move(path); }
+    const VoEngineFilePath& DownloadedPathWithGuid() const noexcept { return _paths->DownloadedPathWithGuid; }
+    void SetDownloadedPathWithGuid(VoEngineFilePath path) { MutablePaths().DownloadedPathWithGuid = std::move(path); }
+    const VoEngineFilePath& DownloadedPathWithFileName() const noexcept { return _paths->DownloadedPathWithFileName; }
+    void SetDownloadedPathWithFileName(VoEngineFilePath path) {
+        MutablePaths().DownloadedPathWithFileName = std::move(path);
+    }
     const std::string& TestFolderName() const noexcept { return _testFolderName; }
     void SetTestFolderName(std::string name) { _testFolderName = std::move(name); }
-    bool HasGuidFilePath() const noexcept { return _paths.HasGuidFilePath(); }
+    bool HasGuidFilePath() const noexcept { return _paths->HasGuidFilePath(); }
 
 private:
-    VoClientConfigPaths _paths;
+    // This record's own copy of the paths, made by the first setter.
+    VoClientConfigPaths& MutablePaths();
+
+    // Never null. Shared by the records of one file name, folders and GUID
+    // (and with the kept paths of that file) until a setter changes them.
+    std::shared_ptr<const VoClientConfigPaths> _paths;
     std::string _testFolderName;
     std::vector<VoConfigLayerOrigin> _layers;
 };
