@@ -96,7 +96,7 @@ TEST_P(KoResultOrderTest, ListsSortAsTheExchangeOverEveryPair) {
     std::vector<std::vector<float>> lists = cases;
     Stream stream(7);
     for (int round = 0; round < 300; ++round) {
-        // Short lists and long ones, which sort by different means.
+        // Short lists and, now and then, a long one.
         std::vector<float> times(round % 10 == 0 ? 200 + stream.Next(400) : stream.Next(40));
         for (float& time : times) time = TimeFrom(stream);
         lists.push_back(std::move(times));

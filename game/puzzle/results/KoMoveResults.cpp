@@ -1,6 +1,5 @@
 #include "game/puzzle/results/KoMoveResults.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -24,70 +23,35 @@ std::vector<float>& SortTimes() {
     return times;
 }
 
-// The exchange sort as written: for each i, every later j with
-// times[i] > times[j] is swapped with i. For short lists.
-void ExchangeEveryPair(std::vector<KoMoveResults*>& nodes, std::vector<float>& times) {
+// StableSort's exchanges over the nodes' start times.
+void ExchangeSort(std::vector<KoMoveResults*>& nodes, std::vector<float>& times) {
+    // For each i, every later j with times[i] > times[j] is swapped with i.
+    // The least time after each index (NaN left out, as every comparison
+    // with it is false) tells whether a pass swaps at all and where its last
+    // swap is: a pass is skipped when nothing after i is below it and ends
+    // once nothing further is, and only the indices it passed are looked at
+    // again. The swaps are the same, so a nearly sorted list costs a walk
+    // or two instead of every pair.
     const std::size_t count = nodes.size();
+    if (count < 2) return;
+    thread_local std::vector<float> least;
+    least.resize(count + 1);
+    const auto lower = [](float time, float other) { return time < other ? time : other; };
+    least[count] = std::numeric_limits<float>::infinity();
+    for (std::size_t k = count; k-- > 0;) least[k] = lower(times[k], least[k + 1]);
     for (std::size_t i = 0; i + 1 < count; ++i) {
-        for (std::size_t j = i + 1; j < count; ++j) {
+        if (!(times[i] > least[i + 1])) continue;
+        // times[i] is a number above some later time, and least[count] is
+        // infinite: the pass stops before the end.
+        std::size_t j = i + 1;
+        for (;; ++j) {
             if (times[i] > times[j]) {
                 std::swap(nodes[i], nodes[j]);
                 std::swap(times[i], times[j]);
             }
+            if (!(times[i] > least[j + 1])) break;
         }
-    }
-}
-
-// The same exchanges, found without walking every pair. A pass swaps i
-// with each later entry below the time i holds at that moment, in index
-// order, so each swap is at the first index after the last one whose time
-// is below i's: a tree of least times (NaN as infinity, as no comparison
-// with NaN holds) finds it in a few steps, and a pass with nothing below
-// ends at once. The times, the swaps and so the order are the same.
-void ExchangeThroughTree(std::vector<KoMoveResults*>& nodes, std::vector<float>& times) {
-    const std::size_t count = nodes.size();
-    std::size_t leaves = 1;
-    while (leaves < count) leaves *= 2;
-    thread_local std::vector<float> least;
-    constexpr float kNone = std::numeric_limits<float>::infinity();
-    least.assign(2 * leaves, kNone);
-    for (std::size_t k = 0; k < count; ++k) least[leaves + k] = std::isnan(times[k]) ? kNone : times[k];
-    for (std::size_t k = leaves; k-- > 1;) least[k] = std::min(least[2 * k], least[2 * k + 1]);
-    // The first index from `from` on whose time is below `time`; count when none.
-    const auto firstBelow = [&](std::size_t from, float time) {
-        if (from >= count) return count;
-        std::size_t k = leaves + from;
-        for (;;) {
-            if (least[k] < time) {
-                while (k < leaves) k = least[2 * k] < time ? 2 * k : 2 * k + 1;
-                return k - leaves;
-            }
-            // On to the subtree just right of this one.
-            while ((k & 1) != 0) k >>= 1;
-            if (k == 0) return count;
-            ++k;
-        }
-    };
-    for (std::size_t i = 0; i + 1 < count; ++i) {
-        for (std::size_t j = firstBelow(i + 1, times[i]); j < count; j = firstBelow(j + 1, times[i])) {
-            std::swap(nodes[i], nodes[j]);
-            std::swap(times[i], times[j]);
-            // Index j now holds the larger time i had; i's leaf is never read again.
-            std::size_t k = leaves + j;
-            least[k] = times[j];
-            for (k >>= 1; k >= 1; k >>= 1) least[k] = std::min(least[2 * k], least[2 * k + 1]);
-        }
-    }
-}
-
-// StableSort's exchanges over the nodes' start times.
-void ExchangeSort(std::vector<KoMoveResults*>& nodes, std::vector<float>& times) {
-    // Below this the pairs are fewer than the tree's steps.
-    constexpr std::size_t kShort = 8;
-    if (nodes.size() <= kShort) {
-        ExchangeEveryPair(nodes, times);
-    } else {
-        ExchangeThroughTree(nodes, times);
+        for (std::size_t k = j; k > i; --k) least[k] = lower(times[k], least[k + 1]);
     }
 }
 
