@@ -264,17 +264,21 @@ VoPointInt3d KoBoard::FindGemPiece(const KoGemPiece* piece) const {
 
 int KoBoard::CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const {
     int count = 0;
-    if (const Tag* tag = filter.RequiredTag()) {
-        // The filter's own test, without a call per group and piece.
-        for (const Square& square : _pieces) {
-            for (const GemGroupWithZ& entry : square) {
-                if (onlyGemLevel && entry.Z != 0) continue;
-                for (const KoGemPiece* piece : entry.Gem->Pieces()) {
-                    if (piece->HasTag(*tag)) {
-                        ++count;
-                        break;
-                    }
-                }
+    if (const Tag* required = filter.RequiredTag()) {
+        // The filter's own test, without a call per group and piece; the tag
+        // is a local, so its bit is worked out once rather than per piece.
+        const Tag tag = *required;
+        const auto holds = [tag](const KoGemGroup* gem) {
+            for (const KoGemPiece* piece : gem->Pieces()) {
+                if (piece->HasTag(tag)) return true;
+            }
+            return false;
+        };
+        if (onlyGemLevel) {
+            for (const KoGemGroup* gem : _gemLevel) count += gem != nullptr && holds(gem) ? 1 : 0;
+        } else {
+            for (const Square& square : _pieces) {
+                for (const GemGroupWithZ& entry : square) count += holds(entry.Gem) ? 1 : 0;
             }
         }
     } else {

@@ -9,15 +9,17 @@
 // it) owns its own condition objects; filters and square lists inside them
 // are shared and only read.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+
+#include "game/puzzle/results/KoMoveResults.h"
 
 class KoConfigViewTable;
 class KoCopyContext;
 class KoGameEvent;
 class KoGameLogic;
 class KoGemGroup;
-class KoMoveResults;
 
 class KoEventCondition : public std::enable_shared_from_this<KoEventCondition> {
 public:
@@ -37,7 +39,16 @@ public:
     }
     // Lets the condition count the node; whether it is met now.
     virtual bool CheckForMet(KoMoveResults* node, KoGameLogic* logic, KoGameEvent* owner) = 0;
+    // Reads only: an event leaves it uncalled where its answer cannot matter.
     virtual bool WasMet(const KoGameLogic* logic) const = 0;
+    // The node kinds CheckForMet counts, one bit each (KindBit). Shown a
+    // live node of another kind it changes nothing, draws nothing and is met
+    // only when WasMet is, so the event need not show it the node.
+    std::uint32_t CountedKinds() const noexcept { return _countedKinds; }
+    static constexpr std::uint32_t KindBit(KoMoveResults::Kind kind) noexcept {
+        return std::uint32_t{1} << static_cast<unsigned>(kind);
+    }
+    static constexpr std::uint32_t kEveryKind = ~std::uint32_t{0};
     virtual float GetProgress() const = 0;
     virtual float GetRequiredProgress() const = 0;
     // The HUD text for a displayed progress value; a null view table names no gem.
@@ -55,6 +66,9 @@ public:
     virtual bool AsksForLegalMoves() const { return false; }
 
 protected:
+    // A kind that counts only the given node kinds.
+    explicit KoEventCondition(std::uint32_t countedKinds) noexcept : _countedKinds(countedKinds) {}
+
     // After a counting step: attaches a goal-progress result to the node when
     // the condition was not met before the step and its event is the current
     // goal. Returns whether it is met now.
@@ -70,6 +84,10 @@ protected:
     static std::string FloatText(float value);
     // The view table's name for the topmost piece of the gem; empty without one.
     static std::string GemName(const KoGemGroup* gem, bool plural, const KoConfigViewTable* viewTable);
+
+private:
+    static_assert(static_cast<unsigned>(KoMoveResults::Kind::GoalProgress) < 32, "a node kind per bit");
+    std::uint32_t _countedKinds = kEveryKind;
 };
 
 // The comparator test of the counting kinds: count OP target; an unknown

@@ -5,7 +5,8 @@
 
 class KoEventConditionDelay : public KoEventCondition {
 public:
-    explicit KoEventConditionDelay(int requirement) : _requirement(requirement) {}
+    explicit KoEventConditionDelay(int requirement)
+        : KoEventCondition(KindBit(KoMoveResults::Kind::StateEntry)), _requirement(requirement) {}
 
     std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
     bool ReuseAsCopyOf(const KoEventCondition& source) override;

@@ -9,10 +9,11 @@
 class KoEventConditionGetVariable : public KoEventCondition {
 public:
     KoEventConditionGetVariable(std::string variableName, bool value)
-        : _variableName(std::move(variableName)), _value(value) {}
+        : KoEventCondition(0), _variableName(std::move(variableName)), _value(value) {}
 
     std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
     bool ReuseAsCopyOf(const KoEventCondition& source) override;
+    // Counts no node: it is met as WasMet says.
     bool CheckForMet(KoMoveResults*, KoGameLogic* logic, KoGameEvent*) override { return WasMet(logic); }
     bool WasMet(const KoGameLogic* logic) const override;
     float GetProgress() const override { return 0.0f; }

@@ -5,7 +5,7 @@
 
 class KoEventConditionLevelStart : public KoEventCondition {
 public:
-    KoEventConditionLevelStart() = default;
+    KoEventConditionLevelStart() : KoEventCondition(KindBit(KoMoveResults::Kind::StateEntry)) {}
 
     std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
     bool ReuseAsCopyOf(const KoEventCondition& source) override;

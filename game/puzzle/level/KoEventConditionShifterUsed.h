@@ -5,7 +5,7 @@
 
 class KoEventConditionShifterUsed : public KoEventCondition {
 public:
-    KoEventConditionShifterUsed() = default;
+    KoEventConditionShifterUsed() : KoEventCondition(KindBit(KoMoveResults::Kind::GemGroupMoved)) {}
 
     std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
     bool ReuseAsCopyOf(const KoEventCondition& source) override;

@@ -6,7 +6,7 @@
 
 class KoEventConditionSpinButtonEnabled : public KoEventCondition {
 public:
-    KoEventConditionSpinButtonEnabled() = default;
+    KoEventConditionSpinButtonEnabled() : KoEventCondition(KindBit(KoMoveResults::Kind::StateEntry)) {}
 
     std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
     bool ReuseAsCopyOf(const KoEventCondition& source) override;

@@ -12,10 +12,11 @@ public:
     VO_NESTED_ENUM(TrickType, "Quorvalen.Game.Puzzle", Hammer = 0, Shifter = 1);
 
     KoEventConditionTrickCount(TrickType trickType, Comparator comparator, int value)
-        : _trickType(trickType), _comparator(comparator), _value(value) {}
+        : KoEventCondition(0), _trickType(trickType), _comparator(comparator), _value(value) {}
 
     std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
     bool ReuseAsCopyOf(const KoEventCondition& source) override;
+    // Counts no node: it is met as WasMet says.
     bool CheckForMet(KoMoveResults*, KoGameLogic* logic, KoGameEvent*) override { return WasMet(logic); }
     bool WasMet(const KoGameLogic* logic) const override;
     float GetProgress() const override { return 0.0f; }

@@ -11,7 +11,7 @@
 
 class KoEventConditionUnknown : public KoEventCondition {
 public:
-    explicit KoEventConditionUnknown(std::string typeName) : _typeName(std::move(typeName)) {}
+    explicit KoEventConditionUnknown(std::string typeName) : KoEventCondition(0), _typeName(std::move(typeName)) {}
 
     std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const override;
     bool ReuseAsCopyOf(const KoEventCondition& source) override;

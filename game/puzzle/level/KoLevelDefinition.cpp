@@ -283,9 +283,13 @@ void KoLevelDefinition::ProcessMoveResults(KoMoveResults* results, KoGameLogic& 
     {
         const Pass pass(*this);
         for (KoMoveResults* node : nodes) {
-            for (std::size_t i = 0; i < _namedEventTable.size(); ++i)
-                _namedEventTable[i]->ProcessMoveResults(node, logic);
-            ApplyQueuedEventChanges();
+            // An inactive event does nothing with a node; the table is read
+            // afresh at each step, as an event's work may change it.
+            for (std::size_t i = 0; i < _namedEventTable.size(); ++i) {
+                KoGameEvent& event = *_namedEventTable[i];
+                if (event.Active) event.ProcessMoveResults(node, logic);
+            }
+            if (!QueuedEventChanges.empty()) ApplyQueuedEventChanges();
         }
     }
     nodes.clear();

@@ -110,7 +110,10 @@ const Kind* SameKind(const Kind& reused, const KoEventCondition& source) {
 
 KoEventConditionGetGem::KoEventConditionGetGem(std::shared_ptr<const KoGemFilter> filter, int requirement,
                                                Comparator comparator)
-    : _requirement(requirement), _comparator(comparator), _filter(std::move(filter)) {}
+    : KoEventCondition(KindBit(KoMoveResults::Kind::GemPieceDestroyed)),
+      _requirement(requirement),
+      _comparator(comparator),
+      _filter(std::move(filter)) {}
 
 std::shared_ptr<KoEventCondition> KoEventConditionGetGem::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
@@ -224,7 +227,10 @@ const KoGemGroup* KoEventConditionPopulation::GetGemForCondition() const {
 // --- emit count ---------------------------------------------------------------------------
 
 KoEventConditionEmitCount::KoEventConditionEmitCount(std::string mixName, int requirement, Comparator comparator)
-    : _requirement(requirement), _comparator(comparator), _mixName(std::move(mixName)) {}
+    : KoEventCondition(KindBit(KoMoveResults::Kind::GemGroupEmitted)),
+      _requirement(requirement),
+      _comparator(comparator),
+      _mixName(std::move(mixName)) {}
 
 std::shared_ptr<KoEventCondition> KoEventConditionEmitCount::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;
@@ -304,7 +310,8 @@ std::string KoEventConditionDelay::GetGoalText(float partialProgress, bool useSh
 // --- fill board ---------------------------------------------------------------------------
 
 KoEventConditionFillBoardWithGems::KoEventConditionFillBoardWithGems(std::shared_ptr<const KoGemFilter> filter)
-    : _filter(std::move(filter)) {}
+    : KoEventCondition(KindBit(KoMoveResults::Kind::StateEntry) | KindBit(KoMoveResults::Kind::GemPieceCreated)),
+      _filter(std::move(filter)) {}
 
 const KoGemFilter& KoEventConditionFillBoardWithGems::InvincibleFilter() {
     static const KoGemFilter invincible(KoGemFilter::Operator::Require,
@@ -444,7 +451,9 @@ bool KoEventConditionSpinButtonEnabled::CheckForMet(KoMoveResults* node, KoGameL
 // --- UI action ----------------------------------------------------------------------------
 
 KoEventConditionUIAction::KoEventConditionUIAction(UIType buttonType, Squares possibleSquares)
-    : _buttonType(buttonType), _possibleSquares(std::move(possibleSquares)) {}
+    : KoEventCondition(KindBit(KoMoveResults::Kind::UIAction)),
+      _buttonType(buttonType),
+      _possibleSquares(std::move(possibleSquares)) {}
 
 std::shared_ptr<KoEventCondition> KoEventConditionUIAction::MakeCopyForAI(KoCopyContext& originalsAndCopies) const {
     if (auto found = FindCopy(originalsAndCopies)) return found;

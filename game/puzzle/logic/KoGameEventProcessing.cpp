@@ -2,6 +2,8 @@
 // and the processing of each result node.
 #include "game/puzzle/level/KoGameEvent.h"
 
+#include <cstdint>
+
 #include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoEventPayload.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
@@ -16,11 +18,15 @@ bool KoGameEvent::IsCurrentGoal(const KoGameLogic& logic) const {
 void KoGameEvent::ProcessMoveResults(KoMoveResults* node, KoGameLogic& logic) {
     if (!Active) return;
     bool met = true;
-    // No short cut: every condition counts every node it is shown.
+    // A null node goes to every condition, which reports it.
+    const std::uint32_t kind =
+        node != nullptr ? KoEventCondition::KindBit(node->GetKind()) : KoEventCondition::kEveryKind;
+    // No short cut in the counting: every condition that counts the node's
+    // kind is shown it. One that does not is met as WasMet says, and WasMet,
+    // which only reads, is asked only where its answer decides.
     for (const auto& condition : _conditions) {
-        const bool metByNode = condition->CheckForMet(node, &logic, this);
-        const bool metBefore = condition->WasMet(&logic);
-        met = met && (metByNode || metBefore);
+        const bool metByNode = (condition->CountedKinds() & kind) != 0 && condition->CheckForMet(node, &logic, this);
+        met = met && (metByNode || condition->WasMet(&logic));
     }
     if (LimitFiring && FiredThisTurn) return;
     // The goal's progress record is kept only while analytics are on.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/core/base/VoAssert.h"
 #include "game/puzzle/results/KoMoveResultsGemDamaged.h"
@@ -14,6 +16,44 @@
 namespace {
 
 std::atomic<bool> debugChecks{false};
+
+// The thread's start times beside a list being sorted.
+std::vector<float>& SortTimes() {
+    thread_local std::vector<float> times;
+    return times;
+}
+
+// StableSort's exchanges over the nodes' start times.
+void ExchangeSort(std::vector<KoMoveResults*>& nodes, std::vector<float>& times) {
+    // For each i, every later j with times[i] > times[j] is swapped with i.
+    // The least time after each index (NaN left out, as every comparison
+    // with it is false) tells whether a pass swaps at all and where its last
+    // swap is: a pass is skipped when nothing after i is below it and ends
+    // once nothing further is, and only the indices it passed are looked at
+    // again. The swaps are the same, so a nearly sorted list costs a walk
+    // or two instead of every pair.
+    const std::size_t count = nodes.size();
+    if (count < 2) return;
+    thread_local std::vector<float> least;
+    least.resize(count + 1);
+    const auto lower = [](float time, float other) { return time < other ? time : other; };
+    least[count] = std::numeric_limits<float>::infinity();
+    for (std::size_t k = count; k-- > 0;) least[k] = lower(times[k], least[k + 1]);
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        if (!(times[i] > least[i + 1])) continue;
+        // times[i] is a number above some later time, and least[count] is
+        // infinite: the pass stops before the end.
+        std::size_t j = i + 1;
+        for (;; ++j) {
+            if (times[i] > times[j]) {
+                std::swap(nodes[i], nodes[j]);
+                std::swap(times[i], times[j]);
+            }
+            if (!(times[i] > least[j + 1])) break;
+        }
+        for (std::size_t k = j; k > i; --k) least[k] = lower(times[k], least[k + 1]);
+    }
+}
 
 }  // namespace
 
@@ -36,13 +76,20 @@ bool KoMoveResults::Reports(const KoMoveResults* node, const char* what) const {
 }
 
 void KoMoveResults::AddResultingAction(KoMoveResults* child) {
-    if (!VoAssert::AssertIsNotNull(child, "Cannot attach a null move result.")) return;
-    if (!VoAssert::IsFalse(child == this, "A move result cannot be its own child.")) return;
+    // The checks build their messages only on failure: this runs for every node of every tree.
+    if (child == nullptr) {
+        VoAssert::AssertIsNotNull(child, "Cannot attach a null move result.");
+        return;
+    }
+    if (child == this) {
+        VoAssert::IsFalse(true, "A move result cannot be its own child.");
+        return;
+    }
     if (child->_attached) {
         VoAssert::IsTrue(false, "Move result {0} is attached elsewhere.", VoEnumToText(child->_kind));
         return;
     }
-    if (Reports(child, "child") || Reports(this, "parent")) return;
+    if ((child->IsDisposed() && Reports(child, "child")) || (IsDisposed() && Reports(this, "parent"))) return;
     if (DebugChecks()) {
         for (const KoMoveResults* node = Parent; node != nullptr; node = node->Parent) {
             if (!VoAssert::IsFalse(node == child, "Attaching an ancestor makes a cycle.")) return;
@@ -52,11 +99,19 @@ void KoMoveResults::AddResultingAction(KoMoveResults* child) {
     // Comparisons with NaN are false, so a NaN child goes to the end. The
     // timed children stay in order, so one not before the last timed child
     // goes to the end without a scan (a pattern adds thousands at one time).
-    const bool last = _resultingActions.empty() || (!std::isnan(_resultingActions.back()->DeltaTime) &&
-                                                    !(_resultingActions.back()->DeltaTime > child->DeltaTime));
-    auto at = last ? _resultingActions.end() : _resultingActions.begin();
-    while (at != _resultingActions.end() && !((*at)->DeltaTime > child->DeltaTime)) ++at;
-    _resultingActions.insert(at, child);
+    if (_resultingActions.empty()) {
+        // Room for a few at once: most nodes get one to three children.
+        constexpr std::size_t kRoom = 4;
+        _resultingActions.reserve(kRoom);
+        _resultingActions.push_back(child);
+    } else if (!std::isnan(_resultingActions.back()->DeltaTime) &&
+               !(_resultingActions.back()->DeltaTime > child->DeltaTime)) {
+        _resultingActions.push_back(child);
+    } else {
+        auto at = _resultingActions.begin();
+        while (at != _resultingActions.end() && !((*at)->DeltaTime > child->DeltaTime)) ++at;
+        _resultingActions.insert(at, child);
+    }
     child->Parent = this;
     child->_attached = true;
 }
@@ -107,37 +162,39 @@ std::vector<KoMoveResults*> KoMoveResults::GetFlattenedResultTree() {
 }
 
 void KoMoveResults::GetFlattenedResultTree(std::vector<KoMoveResults*>& nodes) {
-    if (DebugChecks()) VerifyTree();
+    const bool debugChecks = DebugChecks();
+    if (debugChecks) VerifyTree();
     nodes.clear();
     // Room for an ordinary turn's tree at once rather than growing to it.
     constexpr std::size_t kRoom = 128;
     if (nodes.capacity() < kRoom) nodes.reserve(kRoom);
+    std::vector<float>& times = SortTimes();
+    times.clear();
     // The list is its own first-in-first-out queue: the nodes are appended
-    // in the order a queue would hand them out.
+    // in the order a queue would hand them out. A child's start is its
+    // parent's plus its own delta, the same sum TotalTime makes from the root
+    // down; with the debug checks on, TotalTime also reports what it walks.
     nodes.push_back(this);
+    times.push_back(TotalTime());
     for (std::size_t next = 0; next < nodes.size(); ++next) {
-        const auto& children = nodes[next]->_resultingActions;
-        nodes.insert(nodes.end(), children.begin(), children.end());
+        const KoMoveResults* parent = nodes[next];
+        for (KoMoveResults* child : parent->_resultingActions) {
+            nodes.push_back(child);
+            const bool summed = !debugChecks && child->Parent == parent;
+            times.push_back(summed ? times[next] + child->DeltaTime : child->TotalTime());
+        }
     }
-    StableSort(nodes);
+    ExchangeSort(nodes, times);
 }
 
 void KoMoveResults::StableSort(std::vector<KoMoveResults*>& nodes) {
     // The tree does not change while sorting, so each node's start is
     // computed once; the exchanges are the same as with times recomputed
     // at every comparison.
-    thread_local std::vector<float> times;
+    std::vector<float>& times = SortTimes();
     times.clear();
     for (const KoMoveResults* node : nodes) times.push_back(node->TotalTime());
-    const std::size_t count = nodes.size();
-    for (std::size_t i = 0; i + 1 < count; ++i) {
-        for (std::size_t j = i + 1; j < count; ++j) {
-            if (times[i] > times[j]) {
-                std::swap(nodes[i], nodes[j]);
-                std::swap(times[i], times[j]);
-            }
-        }
-    }
+    ExchangeSort(nodes, times);
 }
 
 bool KoMoveResults::HasDamagedGemGroup(const KoGemGroup* group) const {
