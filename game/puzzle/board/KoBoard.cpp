@@ -129,7 +129,7 @@ KoBoard* KoBoard::MakeCopyForAI(KoCopyContext& copies) const {
         Square& to = copy->_pieces[at];
         to.reserve(from.size());
         for (const GemGroupWithZ& entry : from) {
-            to.emplace_back(entry.Z, entry.Gem->MakeCopyForAI(copies));
+            to.push_back(GemGroupWithZ::Known(entry.Z, entry.Gem->MakeCopyForAI(copies)));
             if (entry.Z == 0) copy->_gemLevel[at] = to.back().Gem;
         }
     }
@@ -192,7 +192,7 @@ void KoBoard::InsertGemAt(KoGemGroup* group, int x, int y, int z) {
         if (MarksMissingSquare(at->Gem)) ClearTopmostRowCache();
         at->Gem = group;
     } else {
-        square->insert(at, GemGroupWithZ(z, group));
+        square->insert(at, GemGroupWithZ::Known(z, group));
     }
     if (z == 0) _gemLevel[SquareIndex(x, y)] = group;
     ++_revision;

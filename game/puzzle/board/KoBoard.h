@@ -43,6 +43,12 @@ public:
         int Z;
         KoGemGroup* Gem;
         GemGroupWithZ(int z, KoGemGroup* gem);
+        // For a group already known not to be null.
+        static GemGroupWithZ Known(int z, KoGemGroup* gem) noexcept { return GemGroupWithZ(z, gem, KnownTag{}); }
+
+    private:
+        struct KnownTag {};
+        GemGroupWithZ(int z, KoGemGroup* gem, KnownTag) noexcept : Z(z), Gem(gem) {}
     };
 
     // One powerup projectile: a rocket's flight or a deferred explosion.

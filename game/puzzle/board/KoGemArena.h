@@ -26,6 +26,7 @@
 #include <deque>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -38,17 +39,89 @@ class KoGemArena {
 public:
     KO_RECYCLED_NEW
 
-    // Slots come from the thread's recycled blocks: a lookahead copy takes
-    // what the last one gave back.
+    // Slots in chunks of the thread's recycled blocks, each holding many
+    // objects side by side: a lookahead copy takes the chunks the last one
+    // gave back, and objects made one after another lie one after another
+    // (a copy reads its source, and writes itself, in order). Addresses stay
+    // as it grows.
     template <class T>
-    using Slots = std::deque<T, KoRecycledAllocator<T>>;
+    class Slots {
+    public:
+        // About 16 kB a chunk.
+        static constexpr std::size_t kPerChunk = sizeof(T) >= 16384 ? 1 : 16384 / sizeof(T);
+
+        class Iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = T;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const T*;
+            using reference = const T&;
+
+            Iterator() = default;
+            Iterator(const Slots* slots, std::size_t index) noexcept : _slots(slots), _index(index) {}
+            const T& operator*() const noexcept { return *_slots->At(_index); }
+            const T* operator->() const noexcept { return _slots->At(_index); }
+            Iterator& operator++() noexcept {
+                ++_index;
+                return *this;
+            }
+            Iterator operator++(int) noexcept {
+                Iterator before = *this;
+                ++_index;
+                return before;
+            }
+            friend bool operator==(const Iterator& a, const Iterator& b) noexcept { return a._index == b._index; }
+            friend difference_type operator-(const Iterator& a, const Iterator& b) noexcept {
+                return static_cast<difference_type>(a._index) - static_cast<difference_type>(b._index);
+            }
+
+        private:
+            const Slots* _slots = nullptr;
+            std::size_t _index = 0;
+        };
+
+        Slots() = default;
+        Slots(const Slots&) = delete;
+        Slots& operator=(const Slots&) = delete;
+        ~Slots() {
+            for (std::size_t i = 0; i < _size; ++i) std::destroy_at(At(i));
+            for (void* chunk : _chunks) KoBlockRecycler::Give(chunk, kChunkBytes);
+        }
+
+        std::size_t size() const noexcept { return _size; }
+        T& operator[](std::size_t index) noexcept { return *At(index); }
+        Iterator begin() const noexcept { return {this, 0}; }
+        Iterator Position(std::size_t index) const noexcept { return {this, index}; }
+
+        template <class... Args>
+        T& emplace_back(Args&&... args) {
+            if (_size == _chunks.size() * kPerChunk) _chunks.push_back(KoBlockRecycler::Take(kChunkBytes));
+            T* slot = At(_size);
+            std::construct_at(slot, std::forward<Args>(args)...);
+            ++_size;
+            return *slot;
+        }
+
+    private:
+        static_assert(alignof(T) <= alignof(std::max_align_t), "recycled blocks are ordinarily aligned");
+        static constexpr std::size_t kChunkBytes = kPerChunk * sizeof(T);
+
+        T* At(std::size_t index) const noexcept {
+            return std::launder(static_cast<T*>(_chunks[index / kPerChunk]) + index % kPerChunk);
+        }
+
+        std::vector<void*, KoRecycledAllocator<void*>> _chunks;
+        // Objects built, in the first chunks' slots.
+        std::size_t _size = 0;
+    };
     template <class T>
     using FreeSlots = std::vector<T*, KoRecycledAllocator<T*>>;
     // The slots made since the arena was new or taken again.
     template <class T>
     class SlotRange {
     public:
-        using Iterator = typename Slots<T>::const_iterator;
+        using Iterator = typename Slots<T>::Iterator;
         SlotRange(Iterator first, Iterator last) noexcept : _first(first), _last(last) {}
         Iterator begin() const noexcept { return _first; }
         Iterator end() const noexcept { return _last; }
@@ -123,7 +196,7 @@ private:
 
     template <class T>
     static SlotRange<T> Made(const Slots<T>& slots, std::size_t made) noexcept {
-        return {slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(made)};
+        return {slots.begin(), slots.Position(made)};
     }
 
     // Empty again: the boards die now, the pieces and groups are rebuilt as
@@ -137,7 +210,7 @@ private:
     }
 
     // A reclaimed slot, then a slot of an earlier life of the arena, is
-    // rebuilt in place: its address stays in the deque. Each object is
+    // rebuilt in place: its address stays. Each object is
     // marked as this arena's, for the copy contexts.
     template <class T, class... Args>
     T* Make(Slots<T>& slots, FreeSlots<T>& free, std::size_t& made, Args&&... args) {
@@ -174,10 +247,10 @@ private:
         if (slot->_pieces.empty()) slot->_pieces.swap(storage);
     }
 
-    // Deques keep addresses stable as they grow.
     Slots<KoGemPiece> _pieces;
     Slots<KoGemGroup> _groups;
-    Slots<KoBoard> _boards;
+    // A deque keeps addresses stable as it grows.
+    std::deque<KoBoard, KoRecycledAllocator<KoBoard>> _boards;
     FreeSlots<KoGemPiece> _freePieces;
     FreeSlots<KoGemGroup> _freeGroups;
     std::size_t _madePieces = 0;
