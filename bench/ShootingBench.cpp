@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "game/puzzle/board/IKoBoardAnalysisHost.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
@@ -335,7 +336,7 @@ BENCHMARK(BM_GetLegalMovesCachedOverPlain);
 // plain walk goes over, so both see the same number of candidates.
 struct Placement {
     using Pass = void (KoBoard::*)(const std::vector<KoBoard::Prototype>&, std::vector<KoBoard::PositionTuple>&,
-                                   const KoGameLogic&, bool, bool);
+                                   const IKoBoardAnalysisHost&, bool, bool);
     Boards boards{false};
     const std::vector<KoBoard::Prototype> types{Prototype::HBurst, Prototype::VBurst};
     std::vector<KoBoard::PositionTuple> options;

@@ -220,7 +220,7 @@ TEST(ServerSecretsTest, ASecretsFileThatIsNoPlainFileHoldsNoKey) {
         std::filesystem::temp_directory_path() / ("quorv-secrets-pipe-" + std::to_string(::getpid()));
     std::filesystem::remove(pipe);
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    for (const std::string path : {pipe.string(), std::string("/dev/zero"), std::string("/")}) {
+    for (const std::string& path : {pipe.string(), std::string("/dev/zero"), std::string("/")}) {
         LogCapture log;
         ScopedVariable fileVariable(VoServerSecrets::SecretsFileVariable, path);
         ::unsetenv("QUORV_PROMO_CODE_SHARED_KEY_QA");
