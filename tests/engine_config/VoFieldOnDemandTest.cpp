@@ -277,4 +277,42 @@ TEST(VoFieldOnDemandTest, ADuplicateKeyFailsWhileTheFieldsWait) {
     EXPECT_THROW(TwiceRecord(), std::invalid_argument);
 }
 
+// Taken keys of fields built with their record (a validator object among the
+// arguments), behind fields that wait: in the same class, and a base's.
+class TwiceBehindWaitingRecord : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, First);
+    VO_FIELD(VoInt, Same);
+    VoField<VoInt> Again{this, "Same", 2, VoValidator::GetCachedValidator(VoValidityChecks::Default)};
+};
+
+class TakenBaseKeyRecord : public OnDemandBase {
+public:
+    VO_FIELD(VoInt, Waits);
+    VoField<VoInt> Level{this, "BaseLevel", 4, VoValidator::GetCachedValidator(VoValidityChecks::Default)};
+};
+
+TEST(VoFieldOnDemandTest, ADuplicateKeyOfAFieldBuiltWithItsRecordFailsBehindWaitingFields) {
+    // Every instance fails, not only the first of its class.
+    for (int i = 0; i < 3; ++i) {
+        try {
+            TwiceBehindWaitingRecord record;
+            ADD_FAILURE() << "instance " << i << " holds a taken key";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "Cannot add value for existing key Same") << i;
+        }
+        try {
+            TakenBaseKeyRecord record;
+            ADD_FAILURE() << "instance " << i << " holds a taken key";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "Cannot add value for existing key BaseLevel") << i;
+        }
+    }
+    // A record of that shape without a taken key builds the same every time.
+    for (int i = 0; i < 3; ++i) {
+        auto record = Decoded(R"({"Last":1})");
+        EXPECT_EQ(Keys(*record), "Id Eager Part Parts Note Last BaseLevel BaseTitle ") << i;
+    }
+}
+
 }  // namespace

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -262,6 +264,61 @@ TEST_F(CreateConfigFileTest, RefusesNamesThatAreNotPlainFileNames) {
     }
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(platform::Application::GetPersistentDataPath()) /
                                          "escape.voconfig"));
+}
+
+// More value classes than the per-thread table of patch-command answers has
+// slots, every fifth a command: the command factory is asked for each decoded
+// value that is no command, and for no command, however the classes collide.
+template <int N>
+class NumberedValue : public VoInt {};
+
+template <int N>
+class NumberedCommand : public VoInt, public IVoPatchCommand {
+public:
+    void Apply(VoValue&, VoValueSource) override {}
+};
+
+template <int N>
+VoValue* Numbered() {
+    if constexpr (N % 5 == 0) {
+        static NumberedCommand<N> command;
+        return &command;
+    } else {
+        static NumberedValue<N> value;
+        return &value;
+    }
+}
+
+template <int... N>
+std::vector<VoValue*> AllNumbered(std::integer_sequence<int, N...>) {
+    return {Numbered<N>()...};
+}
+
+int gFactoryAsked = 0;
+
+std::shared_ptr<VoValue> CountingFactory(const boost::json::value&, VoValue&) {
+    ++gFactoryAsked;
+    return nullptr;
+}
+
+TEST(VoPatchCommandAnswers, EveryClassIsToldApartAmongMoreClassesThanSlots) {
+    constexpr int kClasses = 1200;
+    const std::vector<VoValue*> values = AllNumbered(std::make_integer_sequence<int, kClasses>());
+    const VoValue::CommandFactory previous = VoValue::GetCommandFactory();
+    VoValue::SetCommandFactory(&CountingFactory);
+    const boost::json::value node = 3;
+    for (int round = 0; round < 3; ++round) {
+        gFactoryAsked = 0;
+        for (VoValue* value : values) value->Decode(node, VoValueSource::AppBundle);
+        EXPECT_EQ(gFactoryAsked, kClasses - kClasses / 5) << "round " << round;
+    }
+    // A command and a plain value asked after the others: only the plain one asks.
+    gFactoryAsked = 0;
+    values[5]->Decode(node, VoValueSource::AppBundle);
+    values[6]->Decode(node, VoValueSource::AppBundle);
+    EXPECT_EQ(gFactoryAsked, 1);
+    VoValue::SetCommandFactory(previous);
+    EXPECT_EQ(values[7]->AsInt(), 3);
 }
 
 }  // namespace

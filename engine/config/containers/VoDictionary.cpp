@@ -311,8 +311,10 @@ void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout,
              &layout);
 }
 
-bool VoDictionaryBase::RegisterPendingField(VoFieldBase& field, VoRecordLayout& layout,
-                                            const VoFieldDescriptor& prototype) {
+// Runs for every waiting field of every record built: its helpers (the class's
+// descriptor, the link) are taken in line.
+[[gnu::flatten]] bool VoDictionaryBase::RegisterPendingField(VoFieldBase& field, VoRecordLayout& layout,
+                                                             const VoFieldDescriptor& prototype) {
     // Building later must change nothing that building now would have: no
     // container or defined record to tell, no child type to check.
     if (!_onlyDeclaredFields || !IsUndefined() || Container() != nullptr || !AcceptsAnyChild() || !StoredTable()) {
@@ -352,10 +354,12 @@ void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position, VoRec
         throw VoValueConversionException(value, ChildTypeName());
     }
     VoDictionaryTable& table = RequireTable("add a field");
-    // Registration keeps position within the class's group; the check is
-    // only needed until an instance of the class has passed it.
+    // The check is only needed until an instance of the class has passed it.
+    // It is kept by the field's place in its class's group (registration has
+    // just linked it last there), not by its table place, which is smaller
+    // while fields before it wait.
     const bool declaredOnly = layout != nullptr && _onlyDeclaredFields;
-    const uint32_t groupPosition = static_cast<uint32_t>(position);
+    const uint32_t groupPosition = layout != nullptr ? _fieldGroupSize - 1 : static_cast<uint32_t>(position);
     if (!declaredOnly || !layout->IsVerified(groupPosition)) {
         // No class index here: it may be this very class's, still being built.
         const bool taken =

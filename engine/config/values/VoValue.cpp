@@ -32,24 +32,35 @@ std::atomic<VoValue::CommandFactory> gCommandFactory{nullptr};
 // Whether the value is a patch command, by its class: a cross cast walks the
 // whole class tree, and every decoded node asks. Each thread keeps the
 // answers for its classes, in a table large enough for every value class
-// the content uses (a smaller one lost most answers to collisions).
+// the content uses. Classes whose slots collide take the next free one
+// (slots are never emptied, so a search ends at the first free slot): two
+// classes in one slot would each cast again whenever the other was asked last.
 bool IsPatchCommand(const VoValue& value) {
     struct Answer {
         const std::type_info* type;
         bool command;
     };
     constexpr unsigned kAnswerBits = 10;
+    constexpr std::size_t kSlots = std::size_t{1} << kAnswerBits;
+    constexpr std::size_t kProbes = 16;
     // Zero-initialised: no guard on each use.
-    thread_local Answer answers[std::size_t{1} << kAnswerBits];
+    thread_local Answer answers[kSlots];
     const std::type_info& type = typeid(value);
     const std::uint64_t address = reinterpret_cast<std::uintptr_t>(&type);
-    const auto slot = static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kAnswerBits));
-    Answer& answer = answers[slot];
-    if (answer.type != &type) {
-        answer.command = dynamic_cast<const IVoPatchCommand*>(&value) != nullptr;
-        answer.type = &type;
+    const auto home = static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kAnswerBits));
+    Answer* answer = &answers[home];
+    for (std::size_t probe = 0; probe < kProbes; ++probe) {
+        Answer& candidate = answers[(home + probe) & (kSlots - 1)];
+        if (candidate.type == &type) return candidate.command;
+        if (candidate.type == nullptr) {
+            answer = &candidate;
+            break;
+        }
     }
-    return answer.command;
+    // A free slot, or the class's first slot when the run is full.
+    answer->command = dynamic_cast<const IVoPatchCommand*>(&value) != nullptr;
+    answer->type = &type;
+    return answer->command;
 }
 
 // The key of values without one. Never destroyed, so that values in static
