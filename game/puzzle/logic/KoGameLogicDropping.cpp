@@ -23,6 +23,7 @@
 #include "game/puzzle/board/KoRecycledAllocator.h"
 #include "game/puzzle/board/KoScratchList.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
+#include "game/puzzle/logic/KoDropSquareReads.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/results/KoBoardResults.h"
 #include "game/puzzle/results/KoMoveResultsApplyPattern.h"
@@ -48,6 +49,8 @@ constexpr float WildBias = 1.0f;
 constexpr int MaximumCycles = 100000;
 
 const VoPointInt3d NoSquare(-1, -1, -1);
+
+thread_local bool readsEverySquare = false;
 
 // A drop's state per square: its wait and the speeds its straight falls and
 // diagonal slides leave there, with the list of the squares where any of
@@ -96,7 +99,10 @@ public:
     DropTables& operator=(const DropTables&) = delete;
 
     // The squares of the table; Z plays no part.
-    bool Has(VoPointInt3d p) const noexcept { return p.X >= 0 && p.Y >= 0 && p.X < Columns && p.Y < Rows; }
+    bool Has(VoPointInt3d p) const noexcept {
+        return static_cast<unsigned>(p.X) < static_cast<unsigned>(Columns) &&
+               static_cast<unsigned>(p.Y) < static_cast<unsigned>(Rows);
+    }
     int Square(int x, int y) const noexcept { return x * Rows + y; }
 
     // An on-board square's wait, unchecked.
@@ -110,8 +116,39 @@ public:
     void SetStraightSpeed(VoPointInt3d p, float value) {
         if (Has(p)) Write(SpeedAt(_straight, p), p, value);
     }
-    void SetDiagonalSpeed(VoPointInt3d p, float value) {
-        if (Has(p)) Write(SpeedAt(_diagonal, p), p, value);
+
+    // A move's bookkeeping: the waits of its two squares (`from` written
+    // first when fromFirst, so the later wins where they are one square),
+    // then the speed its grid keeps at `to` and none at `from`. Off the
+    // board a square changes nothing.
+    void SetMove(VoPointInt3d from, float fromWait, VoPointInt3d to, float toWait, bool fromFirst, bool diagonal,
+                 float toSpeed) {
+        if (readsEverySquare) {
+            if (fromFirst) SetWait(from, fromWait);
+            SetWait(to, toWait);
+            if (!fromFirst) SetWait(from, fromWait);
+            CleanGrid& grid = diagonal ? _diagonal : _straight;
+            if (Has(to)) Write(SpeedAt(grid, to), to, toSpeed);
+            if (Has(from)) Write(SpeedAt(grid, from), from, 0.0f);
+            return;
+        }
+        const bool hasFrom = Has(from);
+        const bool hasTo = Has(to);
+        const int fromSquare = hasFrom ? Square(from.X, from.Y) : 0;
+        const int toSquare = hasTo ? Square(to.X, to.Y) : 0;
+        float* const waits = _waits.data();
+        if (fromFirst && hasFrom) waits[fromSquare] = fromWait;
+        if (hasTo) waits[toSquare] = toWait;
+        if (!fromFirst && hasFrom) waits[fromSquare] = fromWait;
+        CleanGrid& grid = diagonal ? _diagonal : _straight;
+        if (hasTo) {
+            SpeedAt(grid, to) = toSpeed;
+            List(toSquare);
+        }
+        if (hasFrom) {
+            SpeedAt(grid, from) = 0.0f;
+            List(fromSquare);
+        }
     }
 
     const float* Waits() const noexcept { return _waits.data(); }
@@ -158,7 +195,9 @@ private:
     }
     void Write(float& entry, VoPointInt3d p, float value) {
         entry = value;
-        const int square = Square(p.X, p.Y);
+        List(Square(p.X, p.Y));
+    }
+    void List(int square) {
         if (_isListed[static_cast<std::size_t>(square)] != 0) return;
         _isListed[static_cast<std::size_t>(square)] = 1;
         _listed.push_back(square);
@@ -192,11 +231,13 @@ private:
 // for the move the visit reports, from a square that was filled and is now
 // open to one that was open and is now filled, leaves every other square as
 // it was. Any other change has the board read again. A board too wide for
-// the masks is read square by square.
+// the masks is read square by square, as is every board on a thread set to
+// the plain form. Rows with no open square are passed over.
 class OpenSquares {
 public:
     using Masks = KoThreadSpares<std::vector<std::uint64_t>, 16>;
     static constexpr int MaskColumns = 64;
+    static constexpr int MaskRows = 64;
 
     OpenSquares(const KoBoard& board, int columns, int rows) : _board(board), _columns(columns), _rows(rows) {
         Masks::Take(_open);
@@ -244,20 +285,26 @@ public:
     // Calls visit(x, y) for every square that is open when the walk reaches it.
     template <class Visit>
     void Walk(Visit&& visit) {
-        if (_columns > MaskColumns) {
+        if (_columns > MaskColumns || readsEverySquare) {
             WalkSquares(visit);
             return;
         }
         if (!_read || _board.Revision() != _revision) Read();
         int ordered = OrderedSquares();
         for (int y = _rows - 1; y >= 0; --y) {
+            // Rows with no open square are passed over: only a visit changes them.
+            if (_rows <= MaskRows) {
+                const std::uint64_t rowsLeft = _openRows & (~std::uint64_t{0} >> (MaskRows - 1 - y));
+                if (rowsLeft == 0) break;
+                y = MaskRows - 1 - std::countl_zero(rowsLeft);
+            }
             // The row's columns not yet visited.
             std::uint64_t ahead = ~std::uint64_t{0};
             for (;;) {
                 const std::uint64_t open = _open[static_cast<std::size_t>(y)] & ahead;
                 if (open == 0) break;
                 const int x = std::countr_zero(open);
-                ahead = x + 1 < MaskColumns ? ~std::uint64_t{0} << (x + 1) : 0;
+                ahead = ~((std::uint64_t{2} << x) - 1);
                 _moves = 0;
                 visit(x, y);
                 if (_board.Revision() != _revision) Follow(ordered);
@@ -266,7 +313,10 @@ public:
     }
 
 private:
-    bool Inside(VoPointInt3d p) const noexcept { return p.X >= 0 && p.Y >= 0 && p.X < _columns && p.Y < _rows; }
+    bool Inside(VoPointInt3d p) const noexcept {
+        return static_cast<unsigned>(p.X) < static_cast<unsigned>(_columns) &&
+               static_cast<unsigned>(p.Y) < static_cast<unsigned>(_rows);
+    }
     bool WasOpen(VoPointInt3d p) const noexcept { return ((_open[static_cast<std::size_t>(p.Y)] >> p.X) & 1u) != 0; }
     bool IsOpen(VoPointInt3d p) const noexcept {
         return _board.GemLevel()[static_cast<std::ptrdiff_t>(p.X) * _rows + p.Y] == nullptr;
@@ -275,6 +325,11 @@ private:
         const std::uint64_t bit = std::uint64_t{1} << p.X;
         std::uint64_t& row = _open[static_cast<std::size_t>(p.Y)];
         row = open ? row | bit : row & ~bit;
+        if (_rows <= MaskRows) MarkRow(p.Y);
+    }
+    void MarkRow(int y) noexcept {
+        const std::uint64_t bit = std::uint64_t{1} << y;
+        _openRows = _open[static_cast<std::size_t>(y)] != 0 ? _openRows | bit : _openRows & ~bit;
     }
 
     void Read() noexcept {
@@ -286,6 +341,8 @@ private:
                 if (*square == nullptr) _open[static_cast<std::size_t>(y)] |= bit;
             }
         }
+        _openRows = 0;
+        for (int y = 0; _rows <= MaskRows && y < _rows; ++y) MarkRow(y);
         _revision = _board.Revision();
         _read = true;
     }
@@ -330,8 +387,10 @@ private:
     const KoBoard& _board;
     const int _columns;
     const int _rows;
-    // Per row, bit x for an open square in column x.
+    // Per row, bit x for an open square in column x; bit y of the rows for
+    // a row with any, on boards of at most MaskRows rows.
     std::vector<std::uint64_t> _open;
+    std::uint64_t _openRows = 0;
     std::uint64_t _revision = 0;
     bool _read = false;
     VoPointInt3d _from;
@@ -391,6 +450,8 @@ void MoveChildren(KoMoveResults& from, KoMoveResults& to) {
 }
 
 }  // namespace
+
+void KoDropSquareReads::SetEverySquare(bool on) noexcept { readsEverySquare = on; }
 
 KoMoveResults* KoGameLogic::DropPieces() {
     InvalidatePotentialMatchCache();
@@ -454,10 +515,8 @@ KoMoveResults* KoGameLogic::DropPieces() {
             if (const Moved* moved = answer->As<Moved>()) {
                 open.ReportMove(moved->InitialPosition, moved->FinalPosition);
                 const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
-                tables.SetWait(moved->FinalPosition, wait + TravelTime(distance, moved->Speed));
-                tables.SetWait(moved->InitialPosition, wait);
-                tables.SetStraightSpeed(moved->FinalPosition, arrival);
-                tables.SetStraightSpeed(moved->InitialPosition, 0.0f);
+                tables.SetMove(moved->InitialPosition, wait, moved->FinalPosition,
+                               wait + TravelTime(distance, moved->Speed), false, false, arrival);
             }
             answer->DeltaTime = elapsed + wait;
             root->AddResultingAction(answer);
@@ -500,10 +559,8 @@ KoMoveResults* KoGameLogic::DropPieces() {
                         if (const Moved* moved = answer->As<Moved>()) {
                             open.ReportMove(moved->InitialPosition, moved->FinalPosition);
                             const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
-                            tables.SetWait(moved->InitialPosition, 0.0f);
-                            tables.SetWait(moved->FinalPosition, TravelTime(distance, moved->Speed));
-                            tables.SetStraightSpeed(moved->FinalPosition, arrival);
-                            tables.SetStraightSpeed(moved->InitialPosition, 0.0f);
+                            tables.SetMove(moved->InitialPosition, 0.0f, moved->FinalPosition,
+                                           TravelTime(distance, moved->Speed), true, false, arrival);
                         }
                         answer->DeltaTime = elapsed;
                         root->AddResultingAction(answer);
@@ -539,10 +596,8 @@ KoMoveResults* KoGameLogic::DropPieces() {
             if (const Moved* moved = answer->As<Moved>()) {
                 open.ReportMove(moved->InitialPosition, moved->FinalPosition);
                 const float distance = Distance(moved->InitialPosition, moved->FinalPosition);
-                tables.SetWait(moved->InitialPosition, distance * _gemDropDelay);
-                tables.SetWait(moved->FinalPosition, TravelTime(distance, moved->Speed));
-                tables.SetDiagonalSpeed(moved->FinalPosition, arrival);
-                tables.SetDiagonalSpeed(moved->InitialPosition, 0.0f);
+                tables.SetMove(moved->InitialPosition, distance * _gemDropDelay, moved->FinalPosition,
+                               TravelTime(distance, moved->Speed), true, true, arrival);
             }
             side = side ^ missed ^ true;
             answer->DeltaTime = elapsed;
