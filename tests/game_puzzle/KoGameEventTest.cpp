@@ -154,6 +154,39 @@ TEST_F(KoGameEventTest, CurrentGoalReportsEachStepUntilMet) {
     EXPECT_TRUE(ProgressOf(late.get()).empty());
 }
 
+TEST_F(KoGameEventTest, TheCurrentGoalIsTheFirstEventOfTheGoalName) {
+    // As the name lookup finds it: a renamed event may share a name, and
+    // then only the earlier one is the goal; an event outside the table
+    // never is.
+    auto first = MakeEvent("A", {RedGems(1)});
+    auto second = MakeEvent("B", {RedGems(1)});
+    auto third = MakeEvent("C", {RedGems(1)});
+    auto level = PutLevel(logic, {first, second, third});
+    auto outside = MakeEvent("B", {RedGems(1)});
+    const auto lookup = [&](const KoGameEvent& event) {
+        return event.Name == logic.GoalEventName && level->GetNamedEvent(logic.GoalEventName) == &event;
+    };
+    struct Step {
+        const char* Goal;
+        KoGameEvent* Renamed;
+        const char* NewName;
+    };
+    const Step steps[] = {{"B", nullptr, ""},      {"A", nullptr, ""}, {"", nullptr, ""},
+                          {"C", third.get(), "B"}, {"B", nullptr, ""}, {"B", second.get(), "X"},
+                          {"B", first.get(), "B"}, {"X", nullptr, ""}, {"Z", nullptr, ""}};
+    int current = 0;
+    for (const Step& step : steps) {
+        if (step.Renamed != nullptr) step.Renamed->Name = step.NewName;
+        logic.GoalEventName = step.Goal;
+        for (const KoGameEvent* event : {first.get(), second.get(), third.get(), outside.get()}) {
+            EXPECT_EQ(event->IsCurrentGoal(logic), lookup(*event)) << step.Goal << " " << event->Name;
+            current += event->IsCurrentGoal(logic) ? 1 : 0;
+        }
+    }
+    // Six of the steps have a current goal: the agreement is not all misses.
+    EXPECT_EQ(current, 6);
+}
+
 TEST_F(KoGameEventTest, ComparatorsCompareTheCountWithTheRequirement) {
     using C = KoEventConditionGetGem::Comparator;
     struct Row {

@@ -5,15 +5,30 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "KoContentRulesTestSupport.h"
 #include "KoRulesTestSupport.h"
+#include "engine/core/base/VoRandomGenerator.h"
 #include "game/config/KoConfigFilter.h"
+#include "game/config/KoConfigLevel.h"
+#include "game/config/KoGameTypes.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemFilter.h"
+#include "game/puzzle/board/KoGemOrderForm.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/simulator/KoRandomPlay.h"
+#include "tests/game_config/KoGemContentTestSupport.h"
+
+#ifndef QUORV_CONTENT_DIR
+#define QUORV_CONTENT_DIR "content"
+#endif
 
 namespace {
 
@@ -217,6 +232,100 @@ TEST(KoGemFilterTest, SampleGemOfContent) {
     KoGemFilter::SampleGem kept = filter->GetSharedSampleGem();
     filter.reset();
     EXPECT_TRUE(kept->GetPieceAt(1)->HasTag(Tag::Ice));
+}
+
+// The tag count of a board against its definition: every group on a square
+// (at the gem level only, or at every level) and every ordered gem that has
+// a piece with the tag.
+int CountHolding(const KoBoard& board, Tag tag, bool onlyGemLevel) {
+    const auto holds = [tag](const KoGemGroup* group) {
+        for (const KoGemPiece* piece : group->Pieces()) {
+            if (piece->HasTag(tag)) return true;
+        }
+        return false;
+    };
+    int count = 0;
+    for (int x = 0; x < board.Dimensions().X; ++x) {
+        for (int y = 0; y < board.Dimensions().Y; ++y) {
+            for (const auto& entry : board.GetGemsInSquare(x, y)) {
+                if ((!onlyGemLevel || entry.Z == 0) && holds(entry.Gem)) ++count;
+            }
+        }
+    }
+    for (const KoBoard::GemOrder& order : board.GetGemOrders()) {
+        for (const KoGemGroup* gem : order.second->Gems()) count += gem != nullptr && holds(gem) ? 1 : 0;
+    }
+    return count;
+}
+
+class KoGemFilterCountTest : public KoGemContentTest {
+protected:
+    void SetUp() override {
+        KoGemContentTest::SetUp();
+        KoRegisterGameTypes();
+    }
+
+    static std::shared_ptr<KoConfigLevel> ShippedLevel(const std::string& name) {
+        const std::filesystem::path path =
+            std::filesystem::path(QUORV_CONTENT_DIR) / "Config/Puzzles" / (name + ".voconfig");
+        std::ifstream in(path, std::ios::binary);
+        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
+        level->DecodeJson(json, VoValueSource::AppBundle);
+        EXPECT_FALSE(json.empty()) << path;
+        EXPECT_EQ(level->DecodeException(), nullptr) << path;
+        return level;
+    }
+
+    // Every tag value, and values outside the tag set, that some piece of
+    // the board may hold; how many of them the board holds at all.
+    static int CompareEveryTag(const KoBoard& board, const std::string& where) {
+        int held = 0;
+        for (int value = -2; value < static_cast<int>(KoGemPiece::TagSet::Capacity) + 3; ++value) {
+            const Tag tag = static_cast<Tag>(value);
+            const KoGemFilter filter(Op::Require, Operand::Of(tag));
+            for (bool onlyGemLevel : {false, true}) {
+                const int expected = CountHolding(board, tag, onlyGemLevel);
+                EXPECT_EQ(board.CountGemGroups(filter, onlyGemLevel), expected)
+                    << where << " tag " << value << (onlyGemLevel ? " gem level" : " every level");
+                held += expected > 0 && !onlyGemLevel ? 1 : 0;
+            }
+        }
+        return held;
+    }
+};
+
+TEST_F(KoGemFilterCountTest, TagCountsOfSeededGamesAgreeWithEveryPieceTested) {
+    const KoGameLogic::Settings settings;
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        for (int seed : {3, 17}) {
+            VoRandomGenerator random(seed);
+            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            for (int round = 0; round < 4 && !game->IsWon() && !game->IsLost(); ++round) {
+                const std::string where =
+                    std::string(name) + " seed " + std::to_string(seed) + " round " + std::to_string(round);
+                EXPECT_GT(CompareEveryTag(game->Board(), where), 3) << where;
+                CompareEveryTag(game->Reels(), where + " reels");
+                // Tags given and taken on a copy, the game played on untouched.
+                std::unique_ptr<KoGameLogic> copy = game->MakeCopyForAI();
+                KoBoard& board = copy->Board();
+                for (int x = 0; x < board.Dimensions().X; ++x) {
+                    for (int y = 0; y < board.Dimensions().Y; ++y) {
+                        for (const auto& entry : board.GetGemsInSquare(x, y)) {
+                            KoGemPiece* piece = entry.Gem->GetTopmostPiece();
+                            if (piece == nullptr) continue;
+                            if ((x + y + round) % 3 == 0) piece->AddTag(Tag::Tile);
+                            if ((x * y + round) % 4 == 1) piece->ClearTag(Tag::BasicGem);
+                        }
+                    }
+                }
+                CompareEveryTag(board, where + " retagged");
+                if (::testing::Test::HasFailure()) return;
+                KoRandomPlay::PlayToEnd(*game, random, 5);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -92,6 +92,14 @@ TEST_P(KoResultOrderTest, ListsSortAsTheExchangeOverEveryPair) {
         {nan, nan, nan},
         {1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f},
         {0.5f, 0.0f, -0.0f, 0.0f, -0.0f},
+        // In order but for NaN, or out of order only across a NaN.
+        {0.0f, nan, 0.5f, nan, 1.0f, 1.0f},
+        {nan, 0.0f, 1.0f},
+        {1.0f, nan, 0.5f},
+        {nan, 1.0f, nan, 0.0f},
+        {-std::numeric_limits<float>::infinity(), 0.0f, std::numeric_limits<float>::infinity(), nan},
+        {std::numeric_limits<float>::infinity(), nan, std::numeric_limits<float>::infinity(), 2.0f},
+        {-0.0f, 0.0f, -0.0f, 0.0f},
     };
     std::vector<std::vector<float>> lists = cases;
     Stream stream(7);

@@ -274,7 +274,12 @@ int KoBoard::CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const 
             }
             return false;
         };
-        if (onlyGemLevel) {
+        // No piece holds a tag outside the set; within it the test per piece
+        // is one bit, the range test made here once.
+        const bool inSet = static_cast<int>(tag) >= 0 && static_cast<std::size_t>(tag) < KoGemPiece::TagSet::Capacity;
+        if (!inSet) {
+            // Nothing on the squares holds it.
+        } else if (onlyGemLevel) {
             for (const KoGemGroup* gem : _gemLevel) count += gem != nullptr && holds(gem) ? 1 : 0;
         } else {
             for (const Square& square : _pieces) {

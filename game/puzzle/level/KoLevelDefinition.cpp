@@ -248,6 +248,15 @@ KoGameEvent* KoLevelDefinition::GetNamedEvent(const std::string& name) const {
     return FindNamed(_namedEventTable, name);
 }
 
+bool KoLevelDefinition::FindsByName(const KoGameEvent& event) const noexcept {
+    // The lookup's first item of the name: the event itself needs no name test.
+    for (const auto& item : _namedEventTable) {
+        if (item.get() == &event) return true;
+        if (item->Name == event.Name) return false;
+    }
+    return false;
+}
+
 const KoPattern* KoLevelDefinition::GetNamedPattern(const std::string& name) const {
     return FindNamed(*_namedPatternTable, name);
 }

@@ -68,6 +68,8 @@ public:
     // The first item of that name, or null.
     KoGemMix* GetNamedMix(const std::string& name) const;
     KoGameEvent* GetNamedEvent(const std::string& name) const;
+    // Whether GetNamedEvent of the event's name finds this very event.
+    bool FindsByName(const KoGameEvent& event) const noexcept;
     const KoPattern* GetNamedPattern(const std::string& name) const;
     int GetNamedPatternCount() const noexcept { return static_cast<int>(_namedPatternTable->size()); }
     int GetNamedEventCount() const noexcept { return static_cast<int>(_namedEventTable.size()); }

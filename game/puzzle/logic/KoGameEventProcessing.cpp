@@ -12,7 +12,7 @@
 bool KoGameEvent::IsCurrentGoal(const KoGameLogic& logic) const {
     // The lookup finds events by name: another name can never find this one.
     if (Name != logic.GoalEventName) return false;
-    return logic.LevelDefinition().GetNamedEvent(logic.GoalEventName) == this;
+    return logic.LevelDefinition().FindsByName(*this);
 }
 
 void KoGameEvent::ProcessMoveResults(KoMoveResults* node, KoGameLogic& logic) {

@@ -34,6 +34,18 @@ void ExchangeSort(std::vector<KoMoveResults*>& nodes, std::vector<float>& times)
     // or two instead of every pair.
     const std::size_t count = nodes.size();
     if (count < 2) return;
+    // No swap at all unless some time is below an earlier one (NaN again
+    // left out): most trees come out of the walk in order already.
+    {
+        float highest = -std::numeric_limits<float>::infinity();
+        std::size_t k = 0;
+        for (; k < count; ++k) {
+            const float time = times[k];
+            if (time < highest) break;
+            if (time > highest) highest = time;
+        }
+        if (k == count) return;
+    }
     thread_local std::vector<float> least;
     least.resize(count + 1);
     const auto lower = [](float time, float other) { return time < other ? time : other; };
