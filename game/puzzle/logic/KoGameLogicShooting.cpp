@@ -264,7 +264,7 @@ bool MarksMissingSquare(const KoGemGroup& group) {
 // it is asked, as the fill found it then.
 struct KoGameLogic::MatchLabels {
     enum Kind : std::uint8_t { KindNothing, KindColorful, KindTouched, KindOther };
-    enum Flag : std::uint8_t { Counts = 1, Multi = 2, Missing = 4 };
+    enum Flag : std::uint8_t { Counts = 1, Multi = 2 };
 
     struct Component {
         // Members whose group counts toward a match size when labelled.
@@ -298,6 +298,16 @@ struct KoGameLogic::MatchLabels {
         std::vector<Component> Parts;
         std::vector<int> Members;
         std::vector<int> Stack;
+        // Beside's answers per cell and colour, valid while their stamp is
+        // the labels' own.
+        struct Near {
+            std::uint32_t Stamp = 0;
+            std::array<std::int16_t, 4> Parts{};
+            std::uint8_t Count = 0;
+            bool Open = false;
+        };
+        std::vector<Near> Nears;
+        std::uint32_t Stamp = 0;
 
         int Cell(int x, int y) const noexcept { return x * Size.Y + y; }
         bool OnBoard(int x, int y) const noexcept {
@@ -400,6 +410,11 @@ struct KoGameLogic::MatchLabels {
         made.Labelled = 0;
         made.Parts.clear();
         made.Members.clear();
+        if (made.Nears.size() < cells * kLabelColorCount) made.Nears.resize(cells * kLabelColorCount);
+        if (++made.Stamp == 0) {
+            std::fill(made.Nears.begin(), made.Nears.end(), Labels::Near{});
+            made.Stamp = 1;
+        }
         for (std::size_t cell = 0; cell < cells; ++cell) {
             KoGemGroup* group = made.Groups[cell];
             if (group == nullptr) continue;
@@ -426,7 +441,6 @@ struct KoGameLogic::MatchLabels {
                 break;
             }
             if (made.Joins[cell] != 0 && group->OnMatchSize()) made.Flags[cell] |= Counts;
-            if (MarksMissingSquare(*group)) made.Flags[cell] |= Missing;
         }
         std::sort(made.Sorted.begin(), made.Sorted.end());
         for (std::size_t i = 1; i < made.Sorted.size(); ++i) {
@@ -488,6 +502,22 @@ struct KoGameLogic::MatchLabels {
     // The distinct components of the colour beside the cell; false where the
     // fill from the cell would meet a piece judged Other.
     static bool Beside(Labels& made, int cell, int color, std::array<int, 4>& near, int& count) {
+        Labels::Near& known = made.Nears[static_cast<std::size_t>(cell * kLabelColorCount + color)];
+        if (known.Stamp != made.Stamp) {
+            std::array<int, 4> found{};
+            int foundCount = 0;
+            known.Open = Look(made, cell, color, found, foundCount);
+            known.Count = static_cast<std::uint8_t>(foundCount);
+            for (int i = 0; i < foundCount; ++i)
+                known.Parts[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(found[static_cast<std::size_t>(i)]);
+            known.Stamp = made.Stamp;
+        }
+        count = known.Count;
+        for (int i = 0; i < count; ++i) near[static_cast<std::size_t>(i)] = known.Parts[static_cast<std::size_t>(i)];
+        return known.Open;
+    }
+
+    static bool Look(Labels& made, int cell, int color, std::array<int, 4>& near, int& count) {
         if ((made.Labelled & (1u << color)) == 0) Label(made, color);
         const std::vector<std::int16_t>& components = made.Components[static_cast<std::size_t>(color)];
         const int x = cell / made.Size.Y;
@@ -537,7 +567,8 @@ struct KoGameLogic::MatchLabels {
         const int index = Current(logic);
         Labels& made = Of(logic).Made[static_cast<std::size_t>(index)];
         const int cell = made.Cell(square.X, square.Y);
-        if ((made.Flags[static_cast<std::size_t>(cell)] & Missing) != 0) return -1;
+        const KoGemGroup* own = made.Groups[static_cast<std::size_t>(cell)];
+        if (own != nullptr && MarksMissingSquare(*own)) return -1;
         const std::pair<const KoGemGroup*, int> key(swapIn, -1);
         const auto found = std::lower_bound(made.Sorted.begin(), made.Sorted.end(), key);
         if (found != made.Sorted.end() && found->first == swapIn) return -1;
