@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,23 @@
 #ifndef QUORV_CONTENT_DIR
 #define QUORV_CONTENT_DIR "content"
 #endif
+
+// The sizes a scan of every square asks, as the game's scans ask them.
+struct KoPotentialMatchTestAccess {
+    static void StartScan(KoGameLogic& logic) { logic._matchScan = ++logic._matchScans; }
+    static void EndScan(KoGameLogic& logic) { logic._matchScan = 0; }
+    static int Size(KoGameLogic& logic, VoPointInt2d square, KoGemGroup* swapIn) {
+        return logic.PotentialMatchSize(square, swapIn);
+    }
+    // Slots of the current cache holding a size without its area.
+    static int SizesWithoutArea(const KoGameLogic& logic) {
+        int count = 0;
+        for (const auto& slot : logic._potentialMatchSlots) {
+            if (slot.Generation == logic._potentialMatchGeneration && slot.Labels >= 0) ++count;
+        }
+        return count;
+    }
+};
 
 namespace {
 
@@ -207,6 +225,144 @@ protected:
         return compared;
     }
 };
+
+// The reference areas of every square with the group swapped in (null
+// where the square is not asked).
+std::vector<Area> ReferenceAreas(KoGameLogic& game, KoGemGroup* swapIn, bool reel) {
+    KoBoard& board = game.Board();
+    const VoPointInt2d size = board.Dimensions();
+    std::vector<Area> areas(static_cast<std::size_t>(size.X * size.Y));
+    for (int x = 0; x < size.X; ++x) {
+        KoGemGroup* group = reel ? game.Reels().GetGemAt(x, 0, 0) : swapIn;
+        if (group == nullptr) continue;
+        for (int y = 0; y < size.Y; ++y)
+            areas[static_cast<std::size_t>(x * size.Y + y)] = ReferenceFill(board, {x, y}, group, game.MinMatchSize);
+    }
+    return areas;
+}
+
+// One scan's sizes beside the reference, then the same sizes read again in
+// a later scan and outside one, then the areas; the number of sizes the
+// scan kept without their area.
+int CompareScan(KoGameLogic& game, KoGemGroup* wild, bool reel, const std::string& where) {
+    KoBoard& board = game.Board();
+    const VoPointInt2d size = board.Dimensions();
+    const std::vector<Area> expected = ReferenceAreas(game, wild, reel);
+    auto swapInAt = [&](int x) { return reel ? game.Reels().GetGemAt(x, 0, 0) : wild; };
+    game.InvalidatePotentialMatchCache();
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass < 2) KoPotentialMatchTestAccess::StartScan(game);
+        for (int x = 0; x < size.X; ++x) {
+            KoGemGroup* swapIn = swapInAt(x);
+            if (swapIn == nullptr) continue;
+            for (int y = 0; y < size.Y; ++y) {
+                EXPECT_EQ(KoPotentialMatchTestAccess::Size(game, {x, y}, swapIn),
+                          CoreSize(expected[static_cast<std::size_t>(x * size.Y + y)]))
+                    << where << " pass " << pass << " at " << VoPointInt2d(x, y).ToString();
+            }
+        }
+        KoPotentialMatchTestAccess::EndScan(game);
+    }
+    const int withoutArea = KoPotentialMatchTestAccess::SizesWithoutArea(game);
+    for (int x = 0; x < size.X; ++x) {
+        KoGemGroup* swapIn = swapInAt(x);
+        if (swapIn == nullptr) continue;
+        for (int y = 0; y < size.Y; ++y) {
+            const Area& reference = expected[static_cast<std::size_t>(x * size.Y + y)];
+            const Area actual = game.GeneratePotentialMatch({x, y}, swapIn, false);
+            EXPECT_EQ(Describe(actual), Describe(reference)) << where << " area at " << VoPointInt2d(x, y).ToString();
+            for (std::size_t i = 0; i < std::min(actual.size(), reference.size()); ++i)
+                EXPECT_EQ(actual[i].GemGroup, reference[i].GemGroup) << where << " at " << VoPointInt2d(x, y).ToString();
+        }
+    }
+    return withoutArea;
+}
+
+TEST_F(KoPotentialMatchFillTest, ScannedSizesMatchTheReferenceFill) {
+    const KoGameLogic::Settings settings;
+    const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
+    int withoutArea = 0;
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        for (int seed : {5, 23}) {
+            VoRandomGenerator random(seed);
+            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            for (int round = 0; round < 4 && !game->IsWon() && !game->IsLost(); ++round) {
+                const std::string where =
+                    std::string(name) + " seed " + std::to_string(seed) + " round " + std::to_string(round);
+                std::unique_ptr<KoGameLogic> copy = game->MakeCopyForAI();
+                KoGemGroup* wild = copy->Arena().NewGroup();
+                wild->AddPiece(gems.MakeGem(Prototype::Wild, copy->Arena(), false));
+                withoutArea += CompareScan(*copy, wild, true, where);
+                withoutArea += CompareScan(*copy, wild, false, where + " wild");
+                Plant(*copy, random, 12);
+                for (int matchSize : {game->MinMatchSize, 2, 1}) {
+                    copy->MinMatchSize = matchSize;
+                    const std::string planted = where + " planted, matches of " + std::to_string(matchSize);
+                    withoutArea += CompareScan(*copy, wild, true, planted);
+                    withoutArea += CompareScan(*copy, wild, false, planted + " wild");
+                }
+                if (::testing::Test::HasFailure()) return;
+                KoRandomPlay::PlayToEnd(*game, random, 5);
+            }
+        }
+    }
+    EXPECT_GT(withoutArea, 0);
+}
+
+// Sizes kept without their area, read after the board changed under the
+// cache (squares replaced, a piece laid into a group): the same sizes and
+// areas as the areas filled when they were asked.
+TEST_F(KoPotentialMatchFillTest, KeptSizesReadAfterTheBoardChangesAsTheirAreas) {
+    const KoGameLogic::Settings settings;
+    const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
+    int withoutArea = 0;
+    for (const char* name : {"Level1", "Level3", "Level5"}) {
+        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        VoRandomGenerator random(41);
+        auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+        KoBoard& board = game->Board();
+        const VoPointInt2d size = board.Dimensions();
+        KoGemGroup* wild = game->Arena().NewGroup();
+        wild->AddPiece(gems.MakeGem(Prototype::Wild, game->Arena(), false));
+        for (bool reel : {true, false}) {
+            auto swapInAt = [&](int x) { return reel ? game->Reels().GetGemAt(x, 0, 0) : wild; };
+            const std::vector<Area> expected = ReferenceAreas(*game, wild, reel);
+            game->InvalidatePotentialMatchCache();
+            KoPotentialMatchTestAccess::StartScan(*game);
+            for (int x = 0; x < size.X; ++x) {
+                if (KoGemGroup* swapIn = swapInAt(x)) {
+                    for (int y = 0; y < size.Y; ++y) KoPotentialMatchTestAccess::Size(*game, {x, y}, swapIn);
+                }
+            }
+            KoPotentialMatchTestAccess::EndScan(*game);
+            withoutArea += KoPotentialMatchTestAccess::SizesWithoutArea(*game);
+            for (int i = 0; i < 8; ++i) {
+                const VoPointInt3d at(random.Range(0, size.X), random.Range(0, size.Y), 0);
+                KoGemGroup* group = game->Arena().NewGroup();
+                group->AddPiece(gems.MakeGem(i % 2 == 0 ? Prototype::RedNormal : Prototype::Stone, game->Arena(), false));
+                board.InsertGemAt(group, at);
+                const VoPointInt3d chained(random.Range(0, size.X), random.Range(0, size.Y), 0);
+                if (KoGemGroup* target = board.GetGemAt(chained))
+                    target->AddPieceAt(gems.MakeGem(Prototype::Chain, game->Arena(), false), 0);
+            }
+            const std::string where = std::string(name) + (reel ? " reel" : " wild");
+            for (int x = 0; x < size.X; ++x) {
+                KoGemGroup* swapIn = swapInAt(x);
+                if (swapIn == nullptr) continue;
+                for (int y = 0; y < size.Y; ++y) {
+                    const Area& reference = expected[static_cast<std::size_t>(x * size.Y + y)];
+                    const VoPointInt2d square(x, y);
+                    EXPECT_EQ(KoPotentialMatchTestAccess::Size(*game, square, swapIn), CoreSize(reference))
+                        << where << " at " << square.ToString();
+                    EXPECT_EQ(Describe(game->GeneratePotentialMatch(square, swapIn, false)), Describe(reference))
+                        << where << " at " << square.ToString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(withoutArea, 0);
+}
 
 TEST_F(KoPotentialMatchFillTest, EveryFillOfSeededGamesMatchesTheReference) {
     const KoGameLogic::Settings settings;

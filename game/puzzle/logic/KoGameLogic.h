@@ -580,6 +580,14 @@ private:
     struct PotentialMatchSlot {
         std::uint64_t Generation = 0;
         std::vector<MatchPoint> Area;
+        // A size read from colour labels, its area not filled yet: the
+        // labels (-1 for an area slot), the swapped-in group and the colours
+        // its area holds.
+        int Labels = -1;
+        int Size = 0;
+        KoGemGroup* Start = nullptr;
+        std::uint8_t Colors = 0;
+        bool Wild = false;
     };
     std::unordered_map<VoPointInt2d, std::vector<MatchPoint>> _cachedPotentialMatches;
     std::vector<PotentialMatchSlot> _potentialMatchSlots;
@@ -665,6 +673,14 @@ private:
     void MeasureMatchNode(KoMoveResults* node, int& count, std::vector<KoMoveResultsGemPieceDestroyed*>& helping);
     // The wild test gem of HasSufficientMovePossibilities, made once per logic.
     KoGemGroup* _moveProbeGroup = nullptr;
+    // The colour components of the board, read by the sizes asked during a
+    // scan of every square (see KoGameLogicShooting.cpp).
+    struct MatchLabels;
+    friend struct KoPotentialMatchTestAccess;
+    std::unique_ptr<MatchLabels, void (*)(MatchLabels*)> _matchLabels{nullptr, nullptr};
+    // The scan in progress (0 outside one) and the last one started.
+    std::uint64_t _matchScan = 0;
+    std::uint64_t _matchScans = 0;
 
     // ---- piece drop and refill; reels, reel laser and shifter ----------------
 public:

@@ -2,6 +2,8 @@
 // it makes, and the powerup the match earns.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -152,6 +154,16 @@ struct QueuedMarks {
     }
 };
 
+// The squares a fill reads: the board itself here, or the labels kept of it
+// (MatchLabels::View below).
+struct BoardView {
+    const KoBoard& Board;
+    bool OnBoard(VoPointInt2d at) const noexcept { return Board.IsPointOnBoard(at); }
+    VoPointInt2d Dimensions() const noexcept { return Board.Dimensions(); }
+    KoGemGroup* At(int x, int y) const { return Board.GetGemAt(x, y, 0); }
+    Judged Judge(int, int, const KoGemGroup& group, Tag color) const { return JudgeForColor(group, color); }
+};
+
 // The colour fill while it meets colour gems and breakable obstacles only
 // (the rest judged as nothing), in the behaviours' order: a queue walked from
 // its head and a mark per queued square. Nothing is seen past an obstacle
@@ -160,11 +172,12 @@ struct QueuedMarks {
 // the behaviours leave it out when it is queued or matched (the square a
 // square was queued from is not even looked at). False as soon as another
 // kind of piece would be judged; the area is then the behaviours' to fill.
-bool FillOverColorGems(const KoBoard& board, VoPointInt2d square, Tag color, KoMatchArea& area, Places& queue) {
-    if (!board.IsPointOnBoard(square)) return false;
-    KoGemGroup* start = board.GetGemAt(square.X, square.Y, 0);
+template <class View>
+bool FillOverColorGems(const View& board, VoPointInt2d square, Tag color, KoMatchArea& area, Places& queue) {
+    if (!board.OnBoard(square)) return false;
+    KoGemGroup* start = board.At(square.X, square.Y);
     if (start == nullptr) return true;
-    switch (JudgeForColor(*start, color)) {
+    switch (board.Judge(square.X, square.Y, *start, color)) {
         case Judged::Nothing: return true;
         case Judged::Touched: area.push_back({start, false, square}); return true;
         case Judged::Other: return false;
@@ -185,7 +198,7 @@ bool FillOverColorGems(const KoBoard& board, VoPointInt2d square, Tag color, KoM
     for (std::size_t head = 0; head < queue.size(); ++head) {
         const VoPointInt2d place = queue[head];
         const std::uint32_t placeMark = queuedMarks[indexOf(place)];
-        KoGemGroup* group = board.GetGemAt(place.X, place.Y, 0);
+        KoGemGroup* group = board.At(place.X, place.Y);
         groups |= GroupBit(group);
         // Judged when queued: a colour gem that joins or an obstacle.
         if ((placeMark & QueuedMarks::Touched) != 0) {
@@ -198,9 +211,9 @@ bool FillOverColorGems(const KoBoard& board, VoPointInt2d square, Tag color, KoM
             if (i + 1 == back) continue;
             const VoPointInt2d next(place.X + kSteps[i].X, place.Y + kSteps[i].Y);
             // Null off the board too.
-            const KoGemGroup* neighbour = board.GetGemAt(next.X, next.Y, 0);
+            const KoGemGroup* neighbour = board.At(next.X, next.Y);
             if (neighbour == nullptr) continue;
-            const Judged judged = JudgeForColor(*neighbour, color);
+            const Judged judged = board.Judge(next.X, next.Y, *neighbour, color);
             if (judged == Judged::Nothing) continue;
             if (judged == Judged::Other) return false;
             std::uint32_t& queued = queuedMarks[indexOf(next)];
@@ -216,6 +229,471 @@ bool FillOverColorGems(const KoBoard& board, VoPointInt2d square, Tag color, KoM
 }
 
 }  // namespace
+
+// ---- colour labels ----------------------------------------------------------------
+
+namespace {
+
+constexpr Tag kLabelColors[] = {Tag::Blue, Tag::Green, Tag::Orange, Tag::Purple, Tag::Red, Tag::Yellow};
+constexpr int kLabelColorCount = 6;
+
+int LabelColorIndex(Tag color) {
+    for (int i = 0; i < kLabelColorCount; ++i) {
+        if (kLabelColors[i] == color) return i;
+    }
+    return -1;
+}
+
+bool MarksMissingSquare(const KoGemGroup& group) {
+    for (const KoGemPiece* piece : group.Pieces()) {
+        if (piece->HasTag(Tag::MissingSquare)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The board's colour components as a fill judges its squares, made at most
+// once per scan of every square and read by the sizes the scan asks: a
+// square's size with a colour gem swapped in is the gem plus the components
+// of its colour beside it, less the square's own piece. An ask that would
+// meet a piece the behaviours judge, a group on two squares or the gem
+// itself on the board is answered by the fill. A slot holding such a size
+// keeps the labels it was read from: a later read counts the same groups
+// the area would hold, and the area itself is filled from the labels when
+// it is asked, as the fill found it then.
+struct KoGameLogic::MatchLabels {
+    enum Kind : std::uint8_t { KindNothing, KindColorful, KindTouched, KindOther };
+    enum Flag : std::uint8_t { Counts = 1, Multi = 2 };
+
+    struct Component {
+        // Members whose group counts toward a match size when labelled.
+        int Count = 0;
+        // A square judged Other beside a member (-1 for none), and whether
+        // there is another besides it.
+        int Other = -1;
+        bool OtherMany = false;
+        bool Multi = false;
+        // A member joins more than one colour (a wild gem).
+        bool Shared = false;
+        int First = 0;
+        int Length = 0;
+        // A count made again in a later scan, kept for the rest of it.
+        std::uint64_t CountedIn = 0;
+        int Counted = 0;
+    };
+
+    struct Labels {
+        std::uint64_t Scan = 0;
+        const KoBoard* Board = nullptr;
+        std::uint64_t Revision = 0;
+        VoPointInt2d Size{0, 0};
+        std::vector<KoGemGroup*> Groups;
+        std::vector<std::uint8_t> Kinds;
+        std::vector<std::uint8_t> Joins;
+        std::vector<std::uint8_t> Flags;
+        std::vector<std::pair<const KoGemGroup*, int>> Sorted;
+        std::uint8_t Labelled = 0;
+        std::array<std::vector<std::int16_t>, kLabelColorCount> Components;
+        std::vector<Component> Parts;
+        std::vector<int> Members;
+        std::vector<int> Stack;
+        // Beside's answers per cell and colour, valid while their stamp is
+        // the labels' own.
+        struct Near {
+            std::uint32_t Stamp = 0;
+            std::array<std::int16_t, 4> Parts{};
+            std::uint8_t Count = 0;
+            bool Open = false;
+        };
+        std::vector<Near> Nears;
+        std::uint32_t Stamp = 0;
+
+        int Cell(int x, int y) const noexcept { return x * Size.Y + y; }
+        bool OnBoard(int x, int y) const noexcept {
+            return static_cast<unsigned>(x) < static_cast<unsigned>(Size.X) &&
+                   static_cast<unsigned>(y) < static_cast<unsigned>(Size.Y);
+        }
+    };
+
+    // The labels as a board for the fill, the swapped-in group at its square
+    // (judged as joining: only such asks keep labels).
+    struct View {
+        const Labels& Of;
+        VoPointInt2d Start;
+        KoGemGroup* StartGroup;
+        bool OnBoard(VoPointInt2d at) const noexcept { return Of.OnBoard(at.X, at.Y); }
+        VoPointInt2d Dimensions() const noexcept { return Of.Size; }
+        KoGemGroup* At(int x, int y) const {
+            if (!Of.OnBoard(x, y)) return nullptr;
+            if (x == Start.X && y == Start.Y) return StartGroup;
+            return Of.Groups[static_cast<std::size_t>(Of.Cell(x, y))];
+        }
+        Judged Judge(int x, int y, const KoGemGroup&, Tag color) const {
+            if (x == Start.X && y == Start.Y) return Judged::Joins;
+            const std::size_t cell = static_cast<std::size_t>(Of.Cell(x, y));
+            switch (Of.Kinds[cell]) {
+                case KindColorful:
+                    return (Of.Joins[cell] >> LabelColorIndex(color)) & 1u ? Judged::Joins : Judged::Nothing;
+                case KindTouched: return Judged::Touched;
+                case KindOther: return Judged::Other;
+                default: return Judged::Nothing;
+            }
+        }
+    };
+
+    // While every square is asked, nothing on the board changes.
+    struct Scan {
+        explicit Scan(KoGameLogic& logic) : _logic(logic), _previous(logic._matchScan) {
+            logic._matchScan = ++logic._matchScans;
+        }
+        ~Scan() { _logic._matchScan = _previous; }
+        Scan(const Scan&) = delete;
+        Scan& operator=(const Scan&) = delete;
+
+    private:
+        KoGameLogic& _logic;
+        std::uint64_t _previous;
+    };
+
+    std::uint64_t Generation = 0;
+    std::vector<Labels> Made;
+    std::size_t Used = 0;
+
+    static void GiveBack(MatchLabels* labels) {
+        KoThreadSpares<std::unique_ptr<MatchLabels>, 8>::Give(std::unique_ptr<MatchLabels>(labels));
+    }
+
+    static MatchLabels& Of(KoGameLogic& logic) {
+        if (logic._matchLabels == nullptr) {
+            std::unique_ptr<MatchLabels> spare;
+            if (!KoThreadSpares<std::unique_ptr<MatchLabels>, 8>::Take(spare)) spare = std::make_unique<MatchLabels>();
+            spare->Generation = 0;
+            spare->Used = 0;
+            logic._matchLabels = std::unique_ptr<MatchLabels, void (*)(MatchLabels*)>(spare.release(), &GiveBack);
+        }
+        return *logic._matchLabels;
+    }
+
+    // The labels of the board as it is now, made once per scan; their index.
+    static int Current(KoGameLogic& logic) {
+        MatchLabels& store = Of(logic);
+        const KoBoard& board = *logic._board;
+        if (store.Generation != logic._potentialMatchGeneration) {
+            store.Generation = logic._potentialMatchGeneration;
+            store.Used = 0;
+        }
+        if (store.Used > 0) {
+            const Labels& last = store.Made[store.Used - 1];
+            if (last.Scan == logic._matchScan && last.Board == &board && last.Revision == board.Revision() &&
+                last.Size == board.Dimensions())
+                return static_cast<int>(store.Used - 1);
+        }
+        if (store.Used == store.Made.size()) store.Made.emplace_back();
+        Labels& made = store.Made[store.Used];
+        Make(made, logic);
+        return static_cast<int>(store.Used++);
+    }
+
+    static void Make(Labels& made, KoGameLogic& logic) {
+        const KoBoard& board = *logic._board;
+        made.Scan = logic._matchScan;
+        made.Board = &board;
+        made.Revision = board.Revision();
+        made.Size = board.Dimensions();
+        const std::size_t cells = static_cast<std::size_t>(made.Size.X) * static_cast<std::size_t>(made.Size.Y);
+        made.Groups.assign(board.GemLevel(), board.GemLevel() + cells);
+        made.Kinds.assign(cells, KindNothing);
+        made.Joins.assign(cells, 0);
+        made.Flags.assign(cells, 0);
+        made.Sorted.clear();
+        made.Labelled = 0;
+        made.Parts.clear();
+        made.Members.clear();
+        if (made.Nears.size() < cells * kLabelColorCount) made.Nears.resize(cells * kLabelColorCount);
+        if (++made.Stamp == 0) {
+            std::fill(made.Nears.begin(), made.Nears.end(), Labels::Near{});
+            made.Stamp = 1;
+        }
+        for (std::size_t cell = 0; cell < cells; ++cell) {
+            KoGemGroup* group = made.Groups[cell];
+            if (group == nullptr) continue;
+            made.Sorted.emplace_back(group, static_cast<int>(cell));
+            // As JudgeForColor: the first piece that takes part in matches.
+            for (const KoGemPiece* piece : group->Pieces()) {
+                const IKoMatchSpreadBehavior* behavior = piece->MatchSpreadBehavior;
+                if (behavior == nullptr) continue;
+                switch (behavior->Id()) {
+                    case KoBehaviorId::MatchSpreadBehaviorColorful: {
+                        std::uint8_t joins = 0;
+                        const bool wild = piece->HasTag(Tag::Wild);
+                        for (int i = 0; i < kLabelColorCount; ++i) {
+                            if (wild || piece->HasTag(kLabelColors[i])) joins |= static_cast<std::uint8_t>(1u << i);
+                        }
+                        made.Kinds[cell] = KindColorful;
+                        made.Joins[cell] = joins;
+                        break;
+                    }
+                    case KoBehaviorId::MatchSpreadBehaviorObstacle: made.Kinds[cell] = KindTouched; break;
+                    case KoBehaviorId::MatchSpreadBehaviorUnmatchable: break;
+                    default: made.Kinds[cell] = KindOther; break;
+                }
+                break;
+            }
+            if (made.Joins[cell] != 0 && group->OnMatchSize()) made.Flags[cell] |= Counts;
+        }
+        std::sort(made.Sorted.begin(), made.Sorted.end());
+        for (std::size_t i = 1; i < made.Sorted.size(); ++i) {
+            if (made.Sorted[i].first != made.Sorted[i - 1].first) continue;
+            made.Flags[static_cast<std::size_t>(made.Sorted[i].second)] |= Multi;
+            made.Flags[static_cast<std::size_t>(made.Sorted[i - 1].second)] |= Multi;
+        }
+    }
+
+    // The components of one colour: colour gems that join it, linked
+    // through each other only.
+    static void Label(Labels& made, int color) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << color);
+        std::vector<std::int16_t>& components = made.Components[static_cast<std::size_t>(color)];
+        const std::size_t cells = made.Groups.size();
+        components.assign(cells, -1);
+        for (std::size_t seed = 0; seed < cells; ++seed) {
+            if ((made.Joins[seed] & bit) == 0 || components[seed] >= 0) continue;
+            const auto id = static_cast<std::int16_t>(made.Parts.size());
+            Component part;
+            part.First = static_cast<int>(made.Members.size());
+            components[seed] = id;
+            made.Stack.clear();
+            made.Stack.push_back(static_cast<int>(seed));
+            while (!made.Stack.empty()) {
+                const int cell = made.Stack.back();
+                made.Stack.pop_back();
+                made.Members.push_back(cell);
+                const std::uint8_t flags = made.Flags[static_cast<std::size_t>(cell)];
+                if ((flags & Counts) != 0) ++part.Count;
+                if ((flags & Multi) != 0) part.Multi = true;
+                if (std::popcount(made.Joins[static_cast<std::size_t>(cell)]) > 1) part.Shared = true;
+                const int x = cell / made.Size.Y;
+                const int y = cell % made.Size.Y;
+                for (VoPointInt2d step : kSteps) {
+                    if (!made.OnBoard(x + step.X, y + step.Y)) continue;
+                    const int next = made.Cell(x + step.X, y + step.Y);
+                    const auto at = static_cast<std::size_t>(next);
+                    if ((made.Joins[at] & bit) != 0) {
+                        if (components[at] < 0) {
+                            components[at] = id;
+                            made.Stack.push_back(next);
+                        }
+                    } else if (made.Kinds[at] == KindOther) {
+                        if (part.Other < 0) {
+                            part.Other = next;
+                        } else if (part.Other != next) {
+                            part.OtherMany = true;
+                        }
+                    }
+                }
+            }
+            part.Length = static_cast<int>(made.Members.size()) - part.First;
+            made.Parts.push_back(part);
+        }
+        made.Labelled |= bit;
+    }
+
+    // The distinct components of the colour beside the cell; false where the
+    // fill from the cell would meet a piece judged Other.
+    static bool Beside(Labels& made, int cell, int color, std::array<int, 4>& near, int& count) {
+        Labels::Near& known = made.Nears[static_cast<std::size_t>(cell * kLabelColorCount + color)];
+        if (known.Stamp != made.Stamp) {
+            std::array<int, 4> found{};
+            int foundCount = 0;
+            known.Open = Look(made, cell, color, found, foundCount);
+            known.Count = static_cast<std::uint8_t>(foundCount);
+            for (int i = 0; i < foundCount; ++i)
+                known.Parts[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(found[static_cast<std::size_t>(i)]);
+            known.Stamp = made.Stamp;
+        }
+        count = known.Count;
+        for (int i = 0; i < count; ++i) near[static_cast<std::size_t>(i)] = known.Parts[static_cast<std::size_t>(i)];
+        return known.Open;
+    }
+
+    static bool Look(Labels& made, int cell, int color, std::array<int, 4>& near, int& count) {
+        if ((made.Labelled & (1u << color)) == 0) Label(made, color);
+        const std::vector<std::int16_t>& components = made.Components[static_cast<std::size_t>(color)];
+        const int x = cell / made.Size.Y;
+        const int y = cell % made.Size.Y;
+        count = 0;
+        for (VoPointInt2d step : kSteps) {
+            if (!made.OnBoard(x + step.X, y + step.Y)) continue;
+            const auto at = static_cast<std::size_t>(made.Cell(x + step.X, y + step.Y));
+            if (made.Kinds[at] == KindOther) return false;
+            const int id = components[at];
+            if (id < 0 || std::find(near.begin(), near.begin() + count, id) != near.begin() + count) continue;
+            const Component& part = made.Parts[static_cast<std::size_t>(id)];
+            // The cell itself is the swapped-in gem in the fill.
+            if (part.Multi || (part.Other >= 0 && (part.Other != cell || part.OtherMany))) return false;
+            near[static_cast<std::size_t>(count++)] = id;
+        }
+        return true;
+    }
+
+    // The cell's own piece, where it is in one of the components beside it.
+    static bool OwnIsBeside(const Labels& made, int cell, int color, const std::array<int, 4>& near, int count) {
+        const int own = made.Components[static_cast<std::size_t>(color)][static_cast<std::size_t>(cell)];
+        return own >= 0 && std::find(near.begin(), near.begin() + count, own) != near.begin() + count;
+    }
+
+    // The size the fill with the colour would give now; -1 for the fill's to
+    // find. Shared tells of a member that joins another colour too.
+    static int SizeFor(Labels& made, int cell, int color, int startCounts, bool& shared) {
+        std::array<int, 4> near{};
+        int count = 0;
+        if (!Beside(made, cell, color, near, count)) return -1;
+        int size = startCounts;
+        for (int i = 0; i < count; ++i) {
+            const Component& part = made.Parts[static_cast<std::size_t>(near[static_cast<std::size_t>(i)])];
+            size += part.Count;
+            if (part.Shared) shared = true;
+        }
+        if (OwnIsBeside(made, cell, color, near, count) && (made.Flags[static_cast<std::size_t>(cell)] & Counts) != 0)
+            --size;
+        return size;
+    }
+
+    // The square's size with the group swapped in, kept in the slot; -1
+    // (the slot untouched) where the fill must answer.
+    static int Ask(KoGameLogic& logic, VoPointInt2d square, KoGemGroup* swapIn, PotentialMatchSlot& slot) {
+        if (logic._matchScan == 0 || swapIn == nullptr || MarksMissingSquare(*swapIn)) return -1;
+        const int index = Current(logic);
+        Labels& made = Of(logic).Made[static_cast<std::size_t>(index)];
+        const int cell = made.Cell(square.X, square.Y);
+        const KoGemGroup* own = made.Groups[static_cast<std::size_t>(cell)];
+        if (own != nullptr && MarksMissingSquare(*own)) return -1;
+        const std::pair<const KoGemGroup*, int> key(swapIn, -1);
+        const auto found = std::lower_bound(made.Sorted.begin(), made.Sorted.end(), key);
+        if (found != made.Sorted.end() && found->first == swapIn) return -1;
+        const Tag color = swapIn->GetMatchTag();
+        const int startCounts = swapIn->OnMatchSize() ? 1 : 0;
+        std::uint8_t colors = 0;
+        int size = 0;
+        if (color != Tag::Wild) {
+            const int colorIndex = LabelColorIndex(color);
+            if (colorIndex < 0 || JudgeForColor(*swapIn, color) != Judged::Joins) return -1;
+            bool shared = false;
+            size = SizeFor(made, cell, colorIndex, startCounts, shared);
+            if (size < 0) return -1;
+            colors = static_cast<std::uint8_t>(1u << colorIndex);
+        } else {
+            // As FillPotentialMatch tries the colours: the kept colours'
+            // groups apart from the start are told apart by colour, unless
+            // one joins two of them (the fill's to merge then).
+            const ColorsNear near = ColorsBeside(*logic._board, square);
+            bool shared = false;
+            for (int i = 0; i < kLabelColorCount; ++i) {
+                const Tag tryColor = kLabelColors[i];
+                if (logic.MinMatchSize > 1 && !near.Wild && !near.Colors.Has(tryColor)) continue;
+                if (JudgeForColor(*swapIn, tryColor) != Judged::Joins) return -1;
+                bool triedShared = false;
+                const int tried = SizeFor(made, cell, i, startCounts, triedShared);
+                if (tried < 0) return -1;
+                if (tried < logic.MinMatchSize) continue;
+                shared = shared || triedShared;
+                size = colors == 0 ? tried : size + tried - startCounts;
+                colors = static_cast<std::uint8_t>(colors | (1u << i));
+            }
+            if (shared && std::popcount(colors) > 1) return -1;
+        }
+        slot.Labels = index;
+        slot.Size = size;
+        slot.Start = swapIn;
+        slot.Colors = colors;
+        slot.Wild = color == Tag::Wild;
+        return size;
+    }
+
+    // GetMatchSize of the area the slot stands for, with the groups' sizes
+    // as they are now.
+    static int Recount(KoGameLogic& logic, const PotentialMatchSlot& slot, VoPointInt2d square) {
+        if (slot.Colors == 0) return 0;
+        Labels& made = Of(logic).Made[static_cast<std::size_t>(slot.Labels)];
+        const int cell = made.Cell(square.X, square.Y);
+        int size = slot.Start->OnMatchSize() ? 1 : 0;
+        for (int color = 0; color < kLabelColorCount; ++color) {
+            if (((slot.Colors >> color) & 1u) != 0) size += RecountColor(logic, made, cell, color);
+        }
+        return size;
+    }
+
+    static int RecountColor(KoGameLogic& logic, Labels& made, int cell, int color) {
+        std::array<int, 4> near{};
+        int count = 0;
+        Beside(made, cell, color, near, count);
+        int size = 0;
+        for (int i = 0; i < count; ++i) {
+            Component& part = made.Parts[static_cast<std::size_t>(near[static_cast<std::size_t>(i)])];
+            if (logic._matchScan == 0 || part.CountedIn != logic._matchScan) {
+                int counted = 0;
+                for (int m = part.First; m < part.First + part.Length; ++m) {
+                    if (made.Groups[static_cast<std::size_t>(made.Members[static_cast<std::size_t>(m)])]->OnMatchSize())
+                        ++counted;
+                }
+                part.Counted = counted;
+                part.CountedIn = logic._matchScan;
+            }
+            size += part.Counted;
+        }
+        if (OwnIsBeside(made, cell, color, near, count) && made.Groups[static_cast<std::size_t>(cell)]->OnMatchSize())
+            --size;
+        return size;
+    }
+
+    // The slot's area, filled from its labels as the fill would have then.
+    static void Fill(KoGameLogic& logic, PotentialMatchSlot& slot, VoPointInt2d square) {
+        Labels& made = Of(logic).Made[static_cast<std::size_t>(slot.Labels)];
+        const View view{made, square, slot.Start};
+        Places queue = std::move(logic._matchFillPlaces);
+        MatchArea& result = slot.Area;
+        RoomForTheBoard(result, made.Size);
+        result.clear();
+        if (!slot.Wild) {
+            const bool filled =
+                FillOverColorGems(view, square, kLabelColors[std::countr_zero(static_cast<unsigned>(slot.Colors))],
+                                  result, queue);
+            VoAssert::AssertIsTrue(filled, "A labelled area meets colour gems and obstacles only.");
+        } else {
+            MatchArea area = std::move(logic._matchFillWildArea);
+            for (int i = 0; i < kLabelColorCount; ++i) {
+                if (((slot.Colors >> i) & 1u) == 0) continue;
+                area.clear();
+                const bool filled = FillOverColorGems(view, square, kLabelColors[i], area, queue);
+                VoAssert::AssertIsTrue(filled, "A labelled area meets colour gems and obstacles only.");
+                for (const MatchPoint& point : area) {
+                    auto known = std::find_if(result.begin(), result.end(),
+                                              [&](const MatchPoint& p) { return p.GemGroup == point.GemGroup; });
+                    if (known == result.end()) {
+                        result.push_back(point);
+                    } else if (point.CoreMatch) {
+                        known->CoreMatch = true;
+                    }
+                }
+            }
+            logic._matchFillWildArea = std::move(area);
+        }
+        logic._matchFillPlaces = std::move(queue);
+        slot.Labels = -1;
+    }
+
+    // After a fill of the scan, which puts back what it swapped in: the
+    // labels made before it still tell the board.
+    static void Refilled(KoGameLogic& logic, std::uint64_t revisionBefore) {
+        if (logic._matchLabels == nullptr || logic._matchScan == 0) return;
+        MatchLabels& store = *logic._matchLabels;
+        if (store.Used == 0 || store.Generation != logic._potentialMatchGeneration) return;
+        Labels& last = store.Made[store.Used - 1];
+        if (last.Scan == logic._matchScan && last.Board == logic._board && last.Revision == revisionBefore)
+            last.Revision = logic._board->Revision();
+    }
+};
 
 // ---- what a tap means -------------------------------------------------------------
 
@@ -254,6 +732,7 @@ std::vector<VoPointInt2d> KoGameLogic::GetLegalMoves(bool includeBursts) {
 }
 
 void KoGameLogic::GetLegalMoves(bool includeBursts, std::vector<VoPointInt2d>& moves) {
+    const MatchLabels::Scan scan(*this);
     moves.clear();
     const VoPointInt2d size = _board->Dimensions();
     // Room for every square at once rather than growing move by move.
@@ -269,6 +748,7 @@ void KoGameLogic::GetLegalMoves(bool includeBursts, std::vector<VoPointInt2d>& m
 
 bool KoGameLogic::CanSpin() {
     // Every square asked, as GetLegalMoves asks them, without the list.
+    const MatchLabels::Scan scan(*this);
     bool anyShot = false;
     const VoPointInt2d size = _board->Dimensions();
     for (int x = 0; x < size.X; ++x) {
@@ -299,6 +779,7 @@ void KoGameLogic::UpdateHintTarget() {
         return;
     }
     // GetLegalMoves into a list of the thread's, kept for its capacity.
+    const MatchLabels::Scan scan(*this);
     using MoveLists = KoThreadSpares<std::vector<VoPointInt2d>, 8>;
     std::vector<VoPointInt2d> moves;
     MoveLists::Take(moves);
@@ -364,20 +845,39 @@ bool KoGameLogic::HasSufficientMovePossibilities() {
 // ---- the match area -------------------------------------------------------------
 
 int KoGameLogic::PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn) {
-    if (const MatchArea* cached = CachedPotentialMatch(square)) return GetMatchSize(*cached);
     const VoPointInt2d dimensions = _board->Dimensions();
     if (square.X >= 0 && square.Y >= 0 && square.X < dimensions.X && square.Y < dimensions.Y &&
         _potentialMatchSlotsSize == dimensions) {
+        PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * dimensions.Y + square.Y)];
+        if (slot.Generation == _potentialMatchGeneration)
+            return slot.Labels >= 0 ? MatchLabels::Recount(*this, slot, square) : GetMatchSize(slot.Area);
+        const int labelled = MatchLabels::Ask(*this, square, swapIn, slot);
+        if (labelled >= 0) {
+            slot.Generation = _potentialMatchGeneration;
+#ifndef NDEBUG
+            // The fill beside the labels.
+            const std::uint64_t revision = _board->Revision();
+            MatchArea area = std::move(_matchFillArea);
+            FillPotentialMatch(square, swapIn, area);
+            VoAssert::AssertIsTrue(GetMatchSize(area) == labelled, "The labelled size is the fill's.");
+            _matchFillArea = std::move(area);
+            MatchLabels::Refilled(*this, revision);
+#endif
+            return labelled;
+        }
         // The fill goes straight into its slot, whose list stays with the
         // slots (never traded with the scratch lists, which the logics of
         // the thread take by turns). A fill touches the board, never the
         // cache's slots.
-        PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * dimensions.Y + square.Y)];
+        const std::uint64_t revision = _board->Revision();
         RoomForTheBoard(slot.Area, dimensions);
         FillPotentialMatch(square, swapIn, slot.Area);
+        slot.Labels = -1;
         slot.Generation = _potentialMatchGeneration;
+        MatchLabels::Refilled(*this, revision);
         return GetMatchSize(slot.Area);
     }
+    if (const MatchArea* cached = CachedPotentialMatch(square)) return GetMatchSize(*cached);
     MatchArea area = std::move(_matchFillArea);
     FillPotentialMatch(square, swapIn, area);
     const int size = GetMatchSize(CachePotentialMatch(square, area));
@@ -407,6 +907,7 @@ const KoGameLogic::MatchArea& KoGameLogic::CachePotentialMatch(VoPointInt2d squa
                 PotentialMatchSlot& slot =
                     _potentialMatchSlots[static_cast<std::size_t>(x * _potentialMatchSlotsSize.Y + y)];
                 if (slot.Generation == _potentialMatchGeneration) {
+                    if (slot.Labels >= 0) MatchLabels::Fill(*this, slot, VoPointInt2d(x, y));
                     _cachedPotentialMatches.try_emplace(VoPointInt2d(x, y), std::move(slot.Area));
                 }
             }
@@ -419,6 +920,7 @@ const KoGameLogic::MatchArea& KoGameLogic::CachePotentialMatch(VoPointInt2d squa
         for (PotentialMatchSlot& slot : _potentialMatchSlots) {
             slot.Generation = 0;
             slot.Area.clear();
+            slot.Labels = -1;
         }
         _potentialMatchSlotsSize = size;
         // Squares of the new board the map holds come back to their slots.
@@ -427,6 +929,7 @@ const KoGameLogic::MatchArea& KoGameLogic::CachePotentialMatch(VoPointInt2d squa
             if (at.X >= 0 && at.Y >= 0 && at.X < size.X && at.Y < size.Y) {
                 PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(at.X * size.Y + at.Y)];
                 slot.Area = std::move(entry->second);
+                slot.Labels = -1;
                 slot.Generation = _potentialMatchGeneration;
                 entry = _cachedPotentialMatches.erase(entry);
             } else {
@@ -437,12 +940,19 @@ const KoGameLogic::MatchArea& KoGameLogic::CachePotentialMatch(VoPointInt2d squa
     PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * size.Y + square.Y)];
     RoomForTheBoard(slot.Area, size);
     slot.Area = area;
+    slot.Labels = -1;
     slot.Generation = _potentialMatchGeneration;
     return slot.Area;
 }
 
 KoGameLogic::MatchArea KoGameLogic::GeneratePotentialMatch(VoPointInt2d square, KoGemGroup* swapIn, bool bypassCache) {
     if (!bypassCache) {
+        const VoPointInt2d size = _board->Dimensions();
+        if (square.X >= 0 && square.Y >= 0 && square.X < size.X && square.Y < size.Y &&
+            _potentialMatchSlotsSize == size) {
+            PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * size.Y + square.Y)];
+            if (slot.Generation == _potentialMatchGeneration && slot.Labels >= 0) MatchLabels::Fill(*this, slot, square);
+        }
         if (const MatchArea* cached = CachedPotentialMatch(square)) return *cached;
     }
     MatchArea result;
@@ -494,7 +1004,7 @@ void KoGameLogic::FillInternalPotentialMatch(VoPointInt2d square, Tag colorToChe
     area.clear();
     if (colorToCheck == Tag::Colorless) return;
     Places placesToCheck = std::move(_matchFillPlaces);
-    const bool filled = FillOverColorGems(*_board, square, colorToCheck, area, placesToCheck);
+    const bool filled = FillOverColorGems(BoardView{*_board}, square, colorToCheck, area, placesToCheck);
     if (filled) {
         _matchFillPlaces = std::move(placesToCheck);
         return;
