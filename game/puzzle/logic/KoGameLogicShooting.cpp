@@ -411,6 +411,14 @@ struct KoGameLogic::MatchLabels {
         made.Parts.clear();
         made.Members.clear();
         if (made.Nears.size() < cells * kLabelColorCount) made.Nears.resize(cells * kLabelColorCount);
+        // Room for the most any labelling of this board can hold (a cell is in
+        // one component per colour it joins), so that the lists stop growing.
+        if (made.Members.capacity() < cells * kLabelColorCount) {
+            made.Sorted.reserve(cells);
+            made.Stack.reserve(cells);
+            made.Members.reserve(cells * kLabelColorCount);
+            made.Parts.reserve(cells * kLabelColorCount);
+        }
         if (++made.Stamp == 0) {
             std::fill(made.Nears.begin(), made.Nears.end(), Labels::Near{});
             made.Stamp = 1;
