@@ -187,7 +187,9 @@ TEST_P(LongFrameTest, OvershootIsChargedOnce) {
     const LongFrameCase& c = GetParam();
     int runs = 0;
     auto times = RunTimes(
-        [&]() -> VoYieldInstruction* { return ++runs > 40 ? VoYield::Stop().Get() : VoYield::WaitForSeconds(c.wait).Get(); },
+        [&]() -> VoYieldInstruction* {
+            return ++runs > 40 ? VoYield::Stop().Get() : VoYield::WaitForSeconds(c.wait).Get();
+        },
         c.dt, 3);
     EXPECT_EQ(times, c.times);
 }
@@ -195,7 +197,9 @@ TEST_P(LongFrameTest, OvershootIsChargedOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Frames, LongFrameTest,
     ::testing::Values(LongFrameCase{"TwiceTheWait", 0.5f, 1.0f, {0.0, 1.0, 1.0, 2.0, 2.0, 3.0, 3.0}},
-                      LongFrameCase{"FourTimesTheWait", 0.25f, 1.0f,
+                      LongFrameCase{"FourTimesTheWait",
+                                    0.25f,
+                                    1.0f,
                                     {0.0, 1.0, 1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 2.0, 3.0, 3.0, 3.0, 3.0}},
                       LongFrameCase{"AsLongAsTheWait", 0.5f, 0.5f, {0.0, 0.5, 1.0, 1.5}},
                       LongFrameCase{"OneAndAHalfWaits", 0.5f, 0.75f, {0.0, 0.75, 1.5, 1.5, 2.25}}),
