@@ -171,6 +171,40 @@ TEST_F(TimedWaitTest, OvershootCarriesIntoTheNextWait) {
     EXPECT_EQ(times, (std::vector<double>{0.0, 0.75, 1.125, 1.5, 2.25, 2.625, 3.0}));
 }
 
+// A frame longer than the wait: the body runs as often as the frame's time
+// holds waits, and the step ends. The body stops after a bound, so that a
+// step that never ends fails here instead of hanging.
+struct LongFrameCase {
+    const char* name;
+    float wait;
+    float dt;
+    std::vector<double> times;
+};
+
+class LongFrameTest : public TimedWaitTest, public ::testing::WithParamInterface<LongFrameCase> {};
+
+TEST_P(LongFrameTest, OvershootIsChargedOnce) {
+    const LongFrameCase& c = GetParam();
+    int runs = 0;
+    auto times = RunTimes(
+        [&]() -> VoYieldInstruction* {
+            return ++runs > 40 ? VoYield::Stop().Get() : VoYield::WaitForSeconds(c.wait).Get();
+        },
+        c.dt, 3);
+    EXPECT_EQ(times, c.times);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, LongFrameTest,
+    ::testing::Values(LongFrameCase{"TwiceTheWait", 0.5f, 1.0f, {0.0, 1.0, 1.0, 2.0, 2.0, 3.0, 3.0}},
+                      LongFrameCase{"FourTimesTheWait",
+                                    0.25f,
+                                    1.0f,
+                                    {0.0, 1.0, 1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 2.0, 3.0, 3.0, 3.0, 3.0}},
+                      LongFrameCase{"AsLongAsTheWait", 0.5f, 0.5f, {0.0, 0.5, 1.0, 1.5}},
+                      LongFrameCase{"OneAndAHalfWaits", 0.5f, 0.75f, {0.0, 0.75, 1.5, 1.5, 2.25}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct ScaleCase {
     const char* name;
     bool scaled;

@@ -60,7 +60,12 @@ void VoYield::VoWaitForLoop::ResetFields() {
 }
 
 bool VoYield::VoWaitForSeconds::Step(bool immediate) {
-    if (!immediate) Seconds -= TimeStep(IsScaled);
+    if (immediate) {
+        _usedUpOnStart = Seconds <= 0.0f;
+        return !_usedUpOnStart;
+    }
+    if (_usedUpOnStart) return false;
+    Seconds -= TimeStep(IsScaled);
     return Seconds > 0.0f;
 }
 

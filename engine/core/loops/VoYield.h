@@ -129,7 +129,13 @@ public:
         void ResetFields() override {
             Seconds = 0.0f;
             IsScaled = true;
+            _usedUpOnStart = false;
         }
+        // Set when the carried overshoot used the wait up as it was taken on:
+        // the loop's step goes on at once, and charging this frame's time a
+        // second time would grow the overshoot without end once a frame
+        // outlasts the wait.
+        bool _usedUpOnStart = false;
     };
 
     class VoWaitForFrames final : public VoPoolableYieldInstruction<VoWaitForFrames> {
