@@ -48,8 +48,8 @@ public:
                     for (const KoBoard::GemGroupWithZ& entry : board->GetGemsInSquare(x, y)) {
                         text << " " << x << "," << y << "," << entry.Z << "=";
                         for (const KoGemPiece* piece : entry.Gem->Pieces()) {
-                            text << piece->DebugIdentifier << "/" << piece->ExtraHits << "/"
-                                 << piece->TimeUntilAction << "/" << piece->GemMixIndex;
+                            text << piece->DebugIdentifier << "/" << piece->ExtraHits << "/" << piece->TimeUntilAction
+                                 << "/" << piece->GemMixIndex;
                             for (KoGemPiece::Tag tag : piece->GetAllTags().ToVector())
                                 text << "." << static_cast<int>(tag);
                         }

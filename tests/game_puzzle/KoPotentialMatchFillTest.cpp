@@ -272,7 +272,8 @@ int CompareScan(KoGameLogic& game, KoGemGroup* wild, bool reel, const std::strin
             const Area actual = game.GeneratePotentialMatch({x, y}, swapIn, false);
             EXPECT_EQ(Describe(actual), Describe(reference)) << where << " area at " << VoPointInt2d(x, y).ToString();
             for (std::size_t i = 0; i < std::min(actual.size(), reference.size()); ++i)
-                EXPECT_EQ(actual[i].GemGroup, reference[i].GemGroup) << where << " at " << VoPointInt2d(x, y).ToString();
+                EXPECT_EQ(actual[i].GemGroup, reference[i].GemGroup)
+                    << where << " at " << VoPointInt2d(x, y).ToString();
         }
     }
     return withoutArea;
@@ -340,7 +341,8 @@ TEST_F(KoPotentialMatchFillTest, KeptSizesReadAfterTheBoardChangesAsTheirAreas) 
             for (int i = 0; i < 8; ++i) {
                 const VoPointInt3d at(random.Range(0, size.X), random.Range(0, size.Y), 0);
                 KoGemGroup* group = game->Arena().NewGroup();
-                group->AddPiece(gems.MakeGem(i % 2 == 0 ? Prototype::RedNormal : Prototype::Stone, game->Arena(), false));
+                group->AddPiece(
+                    gems.MakeGem(i % 2 == 0 ? Prototype::RedNormal : Prototype::Stone, game->Arena(), false));
                 board.InsertGemAt(group, at);
                 const VoPointInt3d chained(random.Range(0, size.X), random.Range(0, size.Y), 0);
                 if (KoGemGroup* target = board.GetGemAt(chained))

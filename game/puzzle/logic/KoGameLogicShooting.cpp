@@ -517,7 +517,8 @@ struct KoGameLogic::MatchLabels {
             known.Open = Look(made, cell, color, found, foundCount);
             known.Count = static_cast<std::uint8_t>(foundCount);
             for (int i = 0; i < foundCount; ++i)
-                known.Parts[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(found[static_cast<std::size_t>(i)]);
+                known.Parts[static_cast<std::size_t>(i)] =
+                    static_cast<std::int16_t>(found[static_cast<std::size_t>(i)]);
             known.Stamp = made.Stamp;
         }
         count = known.Count;
@@ -664,9 +665,8 @@ struct KoGameLogic::MatchLabels {
         RoomForTheBoard(result, made.Size);
         result.clear();
         if (!slot.Wild) {
-            const bool filled =
-                FillOverColorGems(view, square, kLabelColors[std::countr_zero(static_cast<unsigned>(slot.Colors))],
-                                  result, queue);
+            const bool filled = FillOverColorGems(
+                view, square, kLabelColors[std::countr_zero(static_cast<unsigned>(slot.Colors))], result, queue);
             VoAssert::AssertIsTrue(filled, "A labelled area meets colour gems and obstacles only.");
         } else {
             MatchArea area = std::move(logic._matchFillWildArea);
@@ -959,7 +959,8 @@ KoGameLogic::MatchArea KoGameLogic::GeneratePotentialMatch(VoPointInt2d square, 
         if (square.X >= 0 && square.Y >= 0 && square.X < size.X && square.Y < size.Y &&
             _potentialMatchSlotsSize == size) {
             PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * size.Y + square.Y)];
-            if (slot.Generation == _potentialMatchGeneration && slot.Labels >= 0) MatchLabels::Fill(*this, slot, square);
+            if (slot.Generation == _potentialMatchGeneration && slot.Labels >= 0)
+                MatchLabels::Fill(*this, slot, square);
         }
         if (const MatchArea* cached = CachedPotentialMatch(square)) return *cached;
     }
