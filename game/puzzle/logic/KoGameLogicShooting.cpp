@@ -244,6 +244,20 @@ int LabelColorIndex(Tag color) {
     return -1;
 }
 
+// A wild start's area: each colour's area joins it, a group once, core when
+// any colour's area has it core.
+void JoinColorArea(KoMatchArea& result, const KoMatchArea& area) {
+    for (const KoMatchPoint& point : area) {
+        auto known = std::find_if(result.begin(), result.end(),
+                                  [&](const KoMatchPoint& p) { return p.GemGroup == point.GemGroup; });
+        if (known == result.end()) {
+            result.push_back(point);
+        } else if (point.CoreMatch) {
+            known->CoreMatch = true;
+        }
+    }
+}
+
 bool MarksMissingSquare(const KoGemGroup& group) {
     for (const KoGemPiece* piece : group.Pieces()) {
         if (piece->HasTag(Tag::MissingSquare)) return true;
@@ -675,15 +689,7 @@ struct KoGameLogic::MatchLabels {
                 area.clear();
                 const bool filled = FillOverColorGems(view, square, kLabelColors[i], area, queue);
                 VoAssert::AssertIsTrue(filled, "A labelled area meets colour gems and obstacles only.");
-                for (const MatchPoint& point : area) {
-                    auto known = std::find_if(result.begin(), result.end(),
-                                              [&](const MatchPoint& p) { return p.GemGroup == point.GemGroup; });
-                    if (known == result.end()) {
-                        result.push_back(point);
-                    } else if (point.CoreMatch) {
-                        known->CoreMatch = true;
-                    }
-                }
+                JoinColorArea(result, area);
             }
             logic._matchFillWildArea = std::move(area);
         }
@@ -986,19 +992,11 @@ void KoGameLogic::FillPotentialMatch(VoPointInt2d square, KoGemGroup* swapIn, Ma
     // square at most, which never counts, and is not made.
     const ColorsNear near = ColorsBeside(*_board, square);
     MatchArea area = std::move(_matchFillWildArea);
-    for (Tag tryColor : {Tag::Blue, Tag::Green, Tag::Orange, Tag::Purple, Tag::Red, Tag::Yellow}) {
+    for (Tag tryColor : kLabelColors) {
         if (MinMatchSize > 1 && !near.Wild && !near.Colors.Has(tryColor)) continue;
         FillInternalPotentialMatch(square, tryColor, area);
         if (GetMatchSize(area) < MinMatchSize) continue;
-        for (const MatchPoint& point : area) {
-            auto known = std::find_if(result.begin(), result.end(),
-                                      [&](const MatchPoint& p) { return p.GemGroup == point.GemGroup; });
-            if (known == result.end()) {
-                result.push_back(point);
-            } else if (point.CoreMatch) {
-                known->CoreMatch = true;
-            }
-        }
+        JoinColorArea(result, area);
     }
     _matchFillWildArea = std::move(area);
 }
