@@ -443,12 +443,61 @@ int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const
     const KoGemPiece* originTilePiece = originTile != nullptr ? originTile->GetTopmostPiece() : nullptr;
     const bool originHasTile = originTilePiece != nullptr && originTilePiece->HasTag(Tag::Tile);
 
-    PointList found;
-    GenerateUnfilteredObstacles(goal, logic, false, burstType == Prototype::VBurst, originHasTile, false, false,
-                                *found);
-    PointList targetPoints;
-    SquareList targets(_dimensions, *targetPoints);
-    for (VoPointInt3d target : *found) targets.Add(target);
+    // The squares the obstacle list would hold (no goal-only list, tiles
+    // with a tile at the origin), worked out only for the squares the burst
+    // reaches: a square is listed for what it holds, or is reached below a
+    // dropping item that is not listed itself, down to what holds it up.
+    const bool vertical = burstType == Prototype::VBurst;
+    const int height = _dimensions.Y;
+    constexpr std::uint8_t kKnown = 1;
+    constexpr std::uint8_t kListed = 2;
+    constexpr std::uint8_t kReached = 4;
+    KoScratchList<std::vector<std::uint8_t>> marks;
+    marks->assign(static_cast<std::size_t>(std::max(0, _dimensions.X) * std::max(0, height)), 0);
+    // Per column: the next row its walk looks at, and whether a walk is under way.
+    KoScratchList<std::vector<int>> walks;
+    walks->assign(static_cast<std::size_t>(2 * std::max(0, _dimensions.X)), 0);
+    const auto markOf = [&](int x, int y) -> std::uint8_t& {
+        return (*marks)[static_cast<std::size_t>(x) * static_cast<std::size_t>(height) + static_cast<std::size_t>(y)];
+    };
+    const auto listed = [&](int x, int y) {
+        std::uint8_t& mark = markOf(x, y);
+        if ((mark & kKnown) == 0) {
+            bool flag = false;
+            for (const GemGroupWithZ& entry : *SquareAt(x, y)) {
+                KoGemGroup* group = entry.Gem;
+                const bool notTotemOrTile = !_totemFilter.Matches(group) && !_tileFilter.Matches(group);
+                if (_obstacleFilter.Matches(group) || _containerFilter.Matches(group) ||
+                    (_treasureFilter.Matches(group) && notTotemOrTile)) {
+                    flag = true;
+                    break;
+                }
+                if (notTotemOrTile && IsUnmetGoalTarget(goal, logic, group)) flag = true;
+            }
+            if (!flag && originHasTile && !_tileFilter.Matches(GetGemAt(x, y, kTileLayer))) flag = true;
+            mark |= kKnown;
+            if (flag && IsHammerFree(x, y)) mark |= kListed;
+        }
+        return (mark & kListed) != 0;
+    };
+    // For a square of the board.
+    const auto isTarget = [&](VoPointInt3d q) {
+        if (listed(q.X, q.Y)) return true;
+        int& next = (*walks)[static_cast<std::size_t>(2 * q.X)];
+        int& live = (*walks)[static_cast<std::size_t>(2 * q.X + 1)];
+        for (; next <= q.Y; ++next) {
+            KoGemGroup* group = GetGemAt(q.X, next, 0);
+            if (live != 0 && group != nullptr) {
+                if (_immobileFilter.Matches(group) && !(vertical && !group->IsImmobileAfterBurstHit())) {
+                    live = 0;
+                } else if (group->OnCanHammer()) {
+                    markOf(q.X, next) |= kReached;
+                }
+            }
+            if (_droppingFilter.Matches(group) && !listed(q.X, next)) live = 1;
+        }
+        return (markOf(q.X, q.Y) & kReached) != 0;
+    };
 
     int value = 0;
     if (burstType == Prototype::ABurst) {
@@ -468,7 +517,7 @@ int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const
                 if (!IsPointOnBoard(q)) continue;
                 KoGemGroup* group = GetGemAt(q);
                 if (q != origin) {
-                    if (targets.Contains(q)) {
+                    if (isTarget(q)) {
                         ++value;
                     } else if (group != nullptr && freed && group->OnCanHammer()) {
                         ++value;
@@ -494,7 +543,7 @@ int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const
                         return _tileFilter.Matches(entry.Gem);
                     });
                     // The rocket carries a tile it passed over into squares without one.
-                    if (targets.Contains(q) || (!originHasTile && seenTile && !hasTile)) ++value;
+                    if (isTarget(q) || (!originHasTile && seenTile && !hasTile)) ++value;
                     if (BlockerFilter().Matches(GetGemAt(q))) break;
                     if (hasTile) seenTile = true;
                 }
