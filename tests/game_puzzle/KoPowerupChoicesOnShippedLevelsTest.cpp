@@ -91,6 +91,171 @@ int PlainViability(KoBoard& board, VoPointInt3d origin, Prototype type, const IK
     return value;
 }
 
+bool PieceHolds(const KoGemGroup* group, bool (*test)(const KoGemPiece&)) {
+    if (group == nullptr) return false;
+    return std::any_of(group->Pieces().begin(), group->Pieces().end(),
+                       [test](const KoGemPiece* piece) { return test(*piece); });
+}
+
+// The whole board's obstacle list as it was first written: every square's
+// stack, then what lies under each dropper.
+std::vector<VoPointInt3d> PlainObstacles(KoBoard& board, const KoGameEvent* goal, const IKoBoardAnalysisHost& logic,
+                                         bool goalsOnly, bool vertical, bool tiles, bool tileAdjacent,
+                                         bool skipDropping) {
+    std::vector<VoPointInt3d> result;
+    const auto contains = [&](VoPointInt3d p) { return std::find(result.begin(), result.end(), p) != result.end(); };
+    const auto add = [&](VoPointInt3d p) {
+        if (p.Z == 0 && board.IsPointOnBoard(p) && !contains(p)) result.push_back(p);
+    };
+    const auto hammerFree = [&](int x, int y) {
+        KoGemGroup* group = board.GetGemAt(x, y, 0);
+        return group == nullptr || group->OnCanHammer();
+    };
+    const auto unmet = [&](const KoGemGroup* group) { return logic.CountUnmetGoalConditions(goal, group); };
+    const auto obstacle = [](const KoGemPiece& p) { return p.HasTag(Tag::Obstacle) && !p.HasTag(Tag::Invincible); };
+    const VoPointInt2d size = board.Dimensions();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            bool flag = false;
+            for (const KoBoard::GemGroupWithZ& entry : board.GetGemsInSquare(x, y)) {
+                if (contains(VoPointInt3d(x, y, entry.Z))) continue;
+                KoGemGroup* group = entry.Gem;
+                bool taken = false;
+                if (!goalsOnly) {
+                    auto takes = [&] {
+                        if (skipDropping && Holds(group, Tag::FromBoardDrop)) {
+                            if (unmet(group) > 0) return true;
+                            flag = false;
+                            return false;
+                        }
+                        return true;
+                    };
+                    const bool notTotemOrTile = !Holds(group, Tag::Totem) && !Holds(group, Tag::Tile);
+                    if (PieceHolds(group, obstacle) || Holds(group, Tag::Container)) taken = takes();
+                    if (!taken && Holds(group, Tag::Treasure) && notTotemOrTile) taken = takes();
+                    if (!taken && notTotemOrTile && unmet(group) > 0) flag = true;
+                } else if (Holds(group, Tag::MineCart)) {
+                    taken = true;
+                } else if (!Holds(group, Tag::Tile) && unmet(group) > 0) {
+                    if (!Holds(group, Tag::Totem)) {
+                        flag = true;
+                    } else {
+                        for (int tx = x; tx < x + group->GroupSize.X; ++tx) {
+                            for (int ty = y; ty < y + group->GroupSize.Y; ++ty) {
+                                bool holdsPart = false;
+                                for (const KoBoard::GemGroupWithZ& part : board.GetGemsInSquare(tx, ty)) {
+                                    holdsPart = holdsPart || (!Holds(part.Gem, Tag::Chomper) &&
+                                                              Holds(part.Gem, Tag::DontMoveDown) &&
+                                                              (Holds(part.Gem, Tag::Container) ||
+                                                               Holds(part.Gem, Tag::Obstacle)));
+                                }
+                                if (holdsPart && hammerFree(tx, ty)) add(VoPointInt3d(tx, ty, 0));
+                            }
+                        }
+                    }
+                }
+                if (taken) {
+                    flag = true;
+                    break;
+                }
+            }
+            const auto tiled = [&](int tx, int ty) { return Holds(board.GetGemAt(tx, ty, kTileLayer), Tag::Tile); };
+            if (tiles && !tiled(x, y)) {
+                if (!tileAdjacent) {
+                    flag = true;
+                } else {
+                    for (VoPointInt2d step : {VoPointInt2d(0, 1), VoPointInt2d(0, -1), VoPointInt2d(-1, 0),
+                                              VoPointInt2d(1, 0)}) {
+                        const VoPointInt2d n(x + step.X, y + step.Y);
+                        if (board.IsPointOnBoard(n) && tiled(n.X, n.Y)) {
+                            flag = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (flag && hammerFree(x, y)) add(VoPointInt3d(x, y, 0));
+        }
+    }
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            KoGemGroup* group = board.GetGemAt(x, y, 0);
+            if (contains(VoPointInt3d(x, y, 0)) || !Holds(group, Tag::MatchAtBottom)) continue;
+            if (goalsOnly && unmet(group) == 0) continue;
+            for (int below = y + 1; below < size.Y; ++below) {
+                KoGemGroup* under = board.GetGemAt(x, below, 0);
+                if (under == nullptr) continue;
+                const bool immobile = Holds(under, Tag::DontMoveDown);
+                if (goalsOnly) {
+                    if (under->OnCanHammer()) add(VoPointInt3d(x, below, 0));
+                    if (immobile) break;
+                } else {
+                    if (immobile && !(vertical && !under->IsImmobileAfterBurstHit())) break;
+                    if (under->OnCanHammer()) add(VoPointInt3d(x, below, 0));
+                }
+            }
+        }
+    }
+    return result;
+}
+
+std::vector<VoPointInt3d> PlainRoomFilter(KoBoard& board, const std::vector<VoPointInt3d>& squares) {
+    std::vector<VoPointInt3d> result;
+    for (VoPointInt3d p : squares) {
+        for (VoPointInt3d step : {VoPointInt3d::Down, VoPointInt3d::Left, VoPointInt3d::Right, VoPointInt3d::Up}) {
+            if (board.CountBasicGemsInArea(p + step) == 3) {
+                result.push_back(p);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+// The laser's list: obstacles without refill items, then with them, then
+// basic gems, then any square; each step kept to squares with room for a
+// match where the settings ask for it.
+std::vector<VoPointInt3d> PlainRandomObstacleList(KoBoard& board, const IKoBoardAnalysisHost& logic,
+                                                  const KoGameEvent* goal) {
+    const bool goalsOnly = logic.ReelLaserAlwaysProgressesGoal();
+    const bool lastSpin = logic.MovesLeft() < board.Dimensions().X && logic.SmartLaserOnLastSpin();
+    const bool filter = !goalsOnly && !lastSpin;
+    for (bool skipDropping : {true, false}) {
+        const auto found = PlainObstacles(board, goal, logic, goalsOnly, false, true, true, skipDropping);
+        const auto kept = filter ? PlainRoomFilter(board, found) : found;
+        if (!kept.empty()) return kept;
+        if (!skipDropping && !found.empty()) return found;
+    }
+    const auto gems = board.GenerateUnfilteredBasicGems(false);
+    const auto kept = !lastSpin ? PlainRoomFilter(board, gems) : gems;
+    if (!kept.empty()) return kept;
+    if (!gems.empty()) return gems;
+    return board.GenerateAllSquares();
+}
+
+// The game as the board's analysis reads it, with the laser's settings and
+// the moves left set by the test.
+class LaserHost : public IKoBoardAnalysisHost {
+public:
+    LaserHost(const KoGameLogic& game, bool goalsOnly, bool smartLastSpin, int movesLeft)
+        : _game(game), _goalsOnly(goalsOnly), _smartLastSpin(smartLastSpin), _movesLeft(movesLeft) {}
+    const KoGameEvent* CurrentGoal() const override { return _game.CurrentGoal(); }
+    int CountUnmetGoalConditions(const KoGameEvent* goal, const KoGemGroup* group) const override {
+        return _game.CountUnmetGoalConditions(goal, group);
+    }
+    int MovesLeft() const override { return _movesLeft; }
+    bool ReelLaserAlwaysProgressesGoal() const override { return _goalsOnly; }
+    bool SmartLaserOnLastSpin() const override { return _smartLastSpin; }
+    bool SuperwildsAffectAdjacent() const override { return _game.SuperwildsAffectAdjacent(); }
+    const KoBoard& ReelBoard() const override { return _game.ReelBoard(); }
+
+private:
+    const IKoBoardAnalysisHost& _game;
+    bool _goalsOnly;
+    bool _smartLastSpin;
+    int _movesLeft;
+};
+
 Prototype PlainRocketChoice(KoBoard& board, VoPointInt3d at, const IKoBoardAnalysisHost& logic,
                             VoRandomGenerator& random) {
     const int v = PlainViability(board, at, Prototype::VBurst, logic);
@@ -142,9 +307,39 @@ protected:
             // A dropper that can be hammered is listed itself and starts no walk.
             if (kKinds[kind] == Prototype::Chest && random.Range(0, 2) == 0)
                 piece->CanHammerBehavior = gems.Behaviors()._canHammer;
+            // A basic gem that is also a treasure leaves no room for a match.
+            if (kKinds[kind] == Prototype::RedNormal && random.Range(0, 2) == 0) piece->AddTag(Tag::Treasure);
             group->AddPiece(piece);
             board.InsertGemAt(group, VoPointInt3d(x, y, 0));
         }
+    }
+
+    // Every obstacle list and laser list beside the plain ones; the number
+    // of squares they listed.
+    static int CompareLists(KoGameLogic& game, const std::string& where) {
+        KoBoard& board = game.Board();
+        const KoGameEvent* goal = static_cast<const IKoBoardAnalysisHost&>(game).CurrentGoal();
+        int listed = 0;
+        for (int flags = 0; flags < 32; ++flags) {
+            const bool goalsOnly = (flags & 1) != 0, vertical = (flags & 2) != 0, tiles = (flags & 4) != 0;
+            const bool tileAdjacent = (flags & 8) != 0, skipDropping = (flags & 16) != 0;
+            const auto expected = PlainObstacles(board, goal, game, goalsOnly, vertical, tiles, tileAdjacent, skipDropping);
+            EXPECT_EQ(board.GenerateUnfilteredObstacles(goal, game, goalsOnly, vertical, tiles, tileAdjacent, skipDropping),
+                      expected)
+                << where << " flags " << flags;
+            listed += static_cast<int>(expected.size());
+        }
+        EXPECT_EQ(board.FilterByAvailableSpace(board.GenerateAllSquares()),
+                  PlainRoomFilter(board, board.GenerateAllSquares()))
+            << where;
+        const int width = board.Dimensions().X;
+        for (int settings = 0; settings < 8; ++settings) {
+            const LaserHost host(game, (settings & 1) != 0, (settings & 2) != 0, (settings & 4) != 0 ? width - 1 : width);
+            const auto expected = PlainRandomObstacleList(board, host, goal);
+            EXPECT_EQ(board.GenerateRandomObstacleList(host, goal, false), expected) << where << " settings " << settings;
+            listed += static_cast<int>(expected.size());
+        }
+        return listed;
     }
 
     // Every square's counts (and a few origins just off the board) beside
@@ -200,6 +395,29 @@ TEST_F(KoPowerupChoicesOnShippedLevelsTest, BurstCountsAndRocketChoicesMatchTheP
         }
     }
     EXPECT_GT(nonZero, 0);
+}
+
+TEST_F(KoPowerupChoicesOnShippedLevelsTest, ObstacleAndLaserListsMatchThePlainLists) {
+    const KoGameLogic::Settings settings;
+    int listed = 0;
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        for (int seed : {5, 23}) {
+            VoRandomGenerator random(seed);
+            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            for (int round = 0; round < 3 && !game->IsWon() && !game->IsLost(); ++round) {
+                const std::string where =
+                    std::string(name) + " seed " + std::to_string(seed) + " round " + std::to_string(round);
+                listed += CompareLists(*game, where);
+                std::unique_ptr<KoGameLogic> copy = game->MakeCopyForAI();
+                Plant(*copy, random, 24);
+                listed += CompareLists(*copy, where + " planted");
+                if (::testing::Test::HasFailure()) return;
+                KoRandomPlay::PlayToEnd(*game, random, 6);
+            }
+        }
+    }
+    EXPECT_GT(listed, 0);
 }
 
 }  // namespace

@@ -130,6 +130,93 @@ Tag SuperwildTagOf(Tag color) {
     }
 }
 
+// Whether the basic gems around a square of the board's gem level leave room
+// for a match (three of them joined, as CountBasicGemsInArea counts), worked
+// out once per square while the board stands still: each square is asked by
+// all of its neighbours.
+class AreaRoom {
+public:
+    explicit AreaRoom(KoBoard& board)
+        : _board(board), _width(std::max(0, board.Dimensions().X)), _height(std::max(0, board.Dimensions().Y)) {
+        _known->assign(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), 0);
+    }
+
+    bool At(VoPointInt3d start) {
+        if (start.Z != 0 || !_board.IsPointOnBoard(start)) return _board.CountBasicGemsInArea(start) == 3;
+        std::uint8_t& known = Known(start.X, start.Y);
+        if ((known & kRoomKnown) == 0) known |= kRoomKnown | (CountUpToThree(start.X, start.Y) == 3 ? kRoom : 0);
+        return (known & kRoom) != 0;
+    }
+
+private:
+    static constexpr std::uint8_t kBasicKnown = 1;
+    static constexpr std::uint8_t kBasic = 2;
+    static constexpr std::uint8_t kRoomKnown = 4;
+    static constexpr std::uint8_t kRoom = 8;
+
+    std::uint8_t& Known(int x, int y) {
+        return (*_known)[static_cast<std::size_t>(x) * static_cast<std::size_t>(_height) + static_cast<std::size_t>(y)];
+    }
+
+    // A plain basic gem: a piece that is a basic gem and neither treasure,
+    // obstacle nor container, and no piece that is a container or obstacle.
+    bool IsBasic(int x, int y) {
+        std::uint8_t& known = Known(x, y);
+        if ((known & kBasicKnown) == 0) {
+            bool basic = false;
+            bool banned = false;
+            if (const KoGemGroup* group = _board.GetGemAt(x, y, 0)) {
+                for (const KoGemPiece* piece : group->Pieces()) {
+                    const bool obstacleOrContainer = piece->HasTag(Tag::Obstacle) || piece->HasTag(Tag::Container);
+                    banned = banned || obstacleOrContainer;
+                    basic = basic || (piece->HasTag(Tag::BasicGem) && !piece->HasTag(Tag::Treasure) &&
+                                      !obstacleOrContainer);
+                }
+            }
+            known |= kBasicKnown | (basic && !banned ? kBasic : 0);
+        }
+        return (known & kBasic) != 0;
+    }
+
+    // The joined plain basic gems from the square, counted up to three.
+    int CountUpToThree(int x, int y) {
+        if (!IsBasic(x, y)) return 0;
+        std::array<VoPointInt2d, 3> found{VoPointInt2d(x, y)};
+        std::size_t count = 1;
+        static constexpr VoPointInt2d kSteps[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+        for (std::size_t i = 0; i < count && count < found.size(); ++i) {
+            for (VoPointInt2d step : kSteps) {
+                const VoPointInt2d n(found[i].X + step.X, found[i].Y + step.Y);
+                if (n.X < 0 || n.Y < 0 || n.X >= _width || n.Y >= _height || !IsBasic(n.X, n.Y)) continue;
+                if (std::find(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count), n) !=
+                    found.begin() + static_cast<std::ptrdiff_t>(count))
+                    continue;
+                found[count++] = n;
+                if (count == found.size()) break;
+            }
+        }
+        return static_cast<int>(count);
+    }
+
+    KoBoard& _board;
+    int _width;
+    int _height;
+    KoScratchList<std::vector<std::uint8_t>> _known;
+};
+
+// The squares with room for a match beside them, in their order.
+void FilterByRoom(const std::vector<VoPointInt3d>& squares, std::vector<VoPointInt3d>& into, AreaRoom& room) {
+    into.clear();
+    for (VoPointInt3d p : squares) {
+        for (VoPointInt3d step : {VoPointInt3d::Down, VoPointInt3d::Left, VoPointInt3d::Right, VoPointInt3d::Up}) {
+            if (room.At(p + step)) {
+                into.push_back(p);
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool KoBoard::IsHammerFree(int x, int y) const {
@@ -156,6 +243,15 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
     SquareList result(_dimensions, into);
     const int width = _dimensions.X;
     const int height = _dimensions.Y;
+    // Which squares hold a tile, read once for the square and its neighbours.
+    KoScratchList<std::vector<std::uint8_t>> tiled;
+    if (includeTiles) {
+        tiled->resize(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)));
+        for (int x = 0; x < width; ++x) {
+            for (int y = 0; y < height; ++y)
+                (*tiled)[SquareIndex(x, y)] = _tileFilter.Matches(GetGemAt(x, y, kTileLayer)) ? 1 : 0;
+        }
+    }
 
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y) {
@@ -213,14 +309,14 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                 }
             }
 
-            if (includeTiles && !_tileFilter.Matches(GetGemAt(x, y, kTileLayer))) {
+            if (includeTiles && (*tiled)[SquareIndex(x, y)] == 0) {
                 if (!mustHaveTileAdjacent) {
                     flag = true;
                 } else {
                     static constexpr VoPointInt2d kSteps[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
                     for (VoPointInt2d step : kSteps) {
                         const VoPointInt2d n(x + step.X, y + step.Y);
-                        if (IsPointOnBoard(n) && _tileFilter.Matches(GetGemAt(n.X, n.Y, kTileLayer))) {
+                        if (IsPointOnBoard(n) && (*tiled)[SquareIndex(n.X, n.Y)] != 0) {
                             flag = true;
                             break;
                         }
@@ -361,15 +457,8 @@ std::vector<VoPointInt3d> KoBoard::FilterByAvailableSpace(const std::vector<VoPo
 }
 
 void KoBoard::FilterByAvailableSpace(const std::vector<VoPointInt3d>& squares, std::vector<VoPointInt3d>& into) {
-    into.clear();
-    for (VoPointInt3d p : squares) {
-        for (VoPointInt3d step : {VoPointInt3d::Down, VoPointInt3d::Left, VoPointInt3d::Right, VoPointInt3d::Up}) {
-            if (CountBasicGemsInArea(p + step) == 3) {
-                into.push_back(p);
-                break;
-            }
-        }
-    }
+    AreaRoom room(*this);
+    FilterByRoom(squares, into, room);
 }
 
 std::vector<VoPointInt3d> KoBoard::GenerateRandomObstacleList(const IKoBoardAnalysisHost& logic,
@@ -392,9 +481,10 @@ void KoBoard::GenerateRandomObstacleList(const IKoBoardAnalysisHost& logic, cons
 
     // Each step's squares, then into them or those with room for a match.
     PointList found;
+    AreaRoom room(*this);
     const auto take = [&](bool filter) {
         if (filter) {
-            FilterByAvailableSpace(*found, into);
+            FilterByRoom(*found, into, room);
         } else {
             into = *found;
         }
