@@ -217,6 +217,26 @@ void FilterByRoom(const std::vector<VoPointInt3d>& squares, std::vector<VoPointI
     }
 }
 
+// A filter's test of a group, read straight off the pieces when the filter
+// is a plain tag test, as the filter itself tests them.
+class GroupTest {
+public:
+    explicit GroupTest(const KoGemFilter& filter) : _filter(filter), _tag(filter.RequiredTag()) {}
+
+    bool operator()(const KoGemGroup* group) const {
+        if (_tag == nullptr) return _filter.Matches(group);
+        if (group == nullptr) return false;
+        for (const KoGemPiece* piece : group->Pieces()) {
+            if (piece->HasTag(*_tag)) return true;
+        }
+        return false;
+    }
+
+private:
+    const KoGemFilter& _filter;
+    const Tag* _tag;
+};
+
 }  // namespace
 
 bool KoBoard::IsHammerFree(int x, int y) const {
@@ -241,6 +261,9 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                                           bool mustHaveTileAdjacent, bool skipDroppingObstacles,
                                           std::vector<VoPointInt3d>& into) {
     SquareList result(_dimensions, into);
+    const GroupTest isTotem(_totemFilter), isTile(_tileFilter), isContainer(_containerFilter),
+        isTreasure(_treasureFilter), isFromDrop(_fromDropFilter), isMineCart(_mineCartFilter),
+        isDropping(_droppingFilter), isImmobile(_immobileFilter);
     const int width = _dimensions.X;
     const int height = _dimensions.Y;
     // Which squares hold a tile, read once for the square and its neighbours.
@@ -249,7 +272,7 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
         tiled->resize(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)));
         for (int x = 0; x < width; ++x) {
             for (int y = 0; y < height; ++y)
-                (*tiled)[SquareIndex(x, y)] = _tileFilter.Matches(GetGemAt(x, y, kTileLayer)) ? 1 : 0;
+                (*tiled)[SquareIndex(x, y)] = isTile(GetGemAt(x, y, kTileLayer)) ? 1 : 0;
         }
     }
 
@@ -263,22 +286,22 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                 if (!targetGoalsOnly) {
                     // An item of the refill counts only while a goal still wants it.
                     auto takes = [&] {
-                        if (skipDroppingObstacles && _fromDropFilter.Matches(group)) {
+                        if (skipDroppingObstacles && isFromDrop(group)) {
                             if (IsUnmetGoalTarget(currentGoal, logic, group)) return true;
                             flag = false;
                             return false;
                         }
                         return true;
                     };
-                    const bool notTotemOrTile = !_totemFilter.Matches(group) && !_tileFilter.Matches(group);
-                    if (_obstacleFilter.Matches(group) || _containerFilter.Matches(group)) taken = takes();
-                    if (!taken && _treasureFilter.Matches(group) && notTotemOrTile) taken = takes();
+                    const bool notTotemOrTile = !isTotem(group) && !isTile(group);
+                    if (_obstacleFilter.Matches(group) || isContainer(group)) taken = takes();
+                    if (!taken && isTreasure(group) && notTotemOrTile) taken = takes();
                     if (!taken && notTotemOrTile && IsUnmetGoalTarget(currentGoal, logic, group)) flag = true;
                 } else {
-                    if (_mineCartFilter.Matches(group)) {
+                    if (isMineCart(group)) {
                         taken = true;
-                    } else if (!_tileFilter.Matches(group)) {
-                        const bool totem = _totemFilter.Matches(group);
+                    } else if (!isTile(group)) {
+                        const bool totem = isTotem(group);
                         bool marked = false;
                         ForEachUnmetGoalCondition(currentGoal, logic, group, [&] {
                             if (marked) return;
@@ -294,7 +317,7 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                                         std::any_of(GetGemsInSquare(tx, ty).begin(), GetGemsInSquare(tx, ty).end(),
                                                     [&](const GemGroupWithZ& part) {
                                                         return _notChomperFilter.Matches(part.Gem) &&
-                                                               _immobileFilter.Matches(part.Gem) &&
+                                                               isImmobile(part.Gem) &&
                                                                _containerOrObstacleFilter.Matches(part.Gem);
                                                     });
                                     if (holdsPart && IsHammerFree(tx, ty)) result.Add(VoPointInt3d(tx, ty, 0));
@@ -332,20 +355,20 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
         for (int y = 0; y < height; ++y) {
             const VoPointInt3d p(x, y, 0);
             KoGemGroup* group = GetGemAt(p);
-            if (result.Contains(p) || !_droppingFilter.Matches(group)) continue;
+            if (result.Contains(p) || !isDropping(group)) continue;
             if (targetGoalsOnly) {
                 if (!IsUnmetGoalTarget(currentGoal, logic, group)) continue;
                 for (int below = y + 1; below < height; ++below) {
                     KoGemGroup* under = GetGemAt(x, below, 0);
                     if (under == nullptr) continue;
                     if (under->OnCanHammer()) result.Add(VoPointInt3d(x, below, 0));
-                    if (_immobileFilter.Matches(under)) break;
+                    if (isImmobile(under)) break;
                 }
             } else {
                 for (int below = y + 1; below < height; ++below) {
                     KoGemGroup* under = GetGemAt(x, below, 0);
                     if (under == nullptr) continue;
-                    if (_immobileFilter.Matches(under) && !(forVerticalBurst && !under->IsImmobileAfterBurstHit()))
+                    if (isImmobile(under) && !(forVerticalBurst && !under->IsImmobileAfterBurstHit()))
                         break;
                     if (under->OnCanHammer()) result.Add(VoPointInt3d(x, below, 0));
                 }
