@@ -1,8 +1,9 @@
-// The board's powerup choosers on boards of the shipped levels' seeded
-// games, beside plain versions written from the whole-board obstacle list:
-// the same counts for every square and kind, the same choices and the same
-// draws. The boards get droppers, immobile pieces, obstacles and tiles
-// planted over them so that every rule of the count meets the others.
+// The board's choosers on boards of the shipped levels' seeded games,
+// beside plain versions written as they first were: burst counts for every
+// square and kind, rocket and superwild choices with their draws, obstacle
+// lists for every set of flags and the reel laser's list. The boards get
+// droppers, immobile pieces, obstacles, superwilds and tiles planted over
+// them so that every rule meets the others.
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,40 @@ Prototype PlainRocketChoice(KoBoard& board, VoPointInt3d at, const IKoBoardAnaly
     return random.Range(0, 2) == 0 ? Prototype::VBurst : Prototype::HBurst;
 }
 
+// The superwild's colour as first written: three counts over a board for
+// each colour.
+Prototype PlainSuperwildChoice(const KoBoard& board, const IKoBoardAnalysisHost& logic, VoRandomGenerator& random) {
+    struct Colour {
+        Tag color, superwildTag;
+        Prototype superwild;
+    };
+    static const Colour kColours[] = {{Tag::Red, Tag::SuperwildRed, Prototype::RedSuperwild},
+                                      {Tag::Green, Tag::SuperwildGreen, Prototype::GreenSuperwild},
+                                      {Tag::Blue, Tag::SuperwildBlue, Prototype::BlueSuperwild},
+                                      {Tag::Purple, Tag::SuperwildPurple, Prototype::PurpleSuperwild},
+                                      {Tag::Orange, Tag::SuperwildOrange, Prototype::OrangeSuperwild},
+                                      {Tag::Yellow, Tag::SuperwildYellow, Prototype::YellowSuperwild}};
+    int scores[6];
+    int superwilds[6];
+    bool someWanted = false;
+    for (int i = 0; i < 6; ++i) {
+        const KoGemFilter color(Op::Require, Operand::Of(kColours[i].color));
+        scores[i] = board.CountGemGroups(color, false) - 2 * logic.ReelBoard().CountGemGroups(color, false);
+        superwilds[i] = board.CountGemGroups(KoGemFilter(Op::Require, Operand::Of(kColours[i].superwildTag)), false);
+        someWanted = someWanted || (scores[i] > 0 && superwilds[i] == 0);
+    }
+    for (int i = 0; i < 6; ++i) {
+        if (someWanted && superwilds[i] >= 1) scores[i] = 0;
+    }
+    int best = 0;  // red, then blue, purple, green, orange, yellow
+    for (int i : {0, 2, 3, 1, 4, 5}) {
+        if (scores[i] > scores[best]) best = i;
+    }
+    if (scores[best] != 0) return kColours[best].superwild;
+    const int draw = random.Range(0, 3);
+    return draw == 0 ? Prototype::ABurst : draw == 1 ? Prototype::HBurst : Prototype::VBurst;
+}
+
 class KoPowerupChoicesOnShippedLevelsTest : public KoGemContentTest {
 protected:
     void SetUp() override {
@@ -288,7 +323,8 @@ protected:
     static void Plant(KoGameLogic& game, VoRandomGenerator& random, int count) {
         static constexpr Prototype kKinds[] = {Prototype::Chest,     Prototype::Chalice, Prototype::Steel,
                                                Prototype::Stone,     Prototype::IceMaker, Prototype::CrateEmpty,
-                                               Prototype::RedNormal, Prototype::Boulder};
+                                               Prototype::RedNormal, Prototype::Boulder, Prototype::BlueSuperwild,
+                                               Prototype::YellowSuperwild, Prototype::GreenNormal};
         const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
         KoBoard& board = game.Board();
         const VoPointInt2d size = board.Dimensions();
@@ -370,11 +406,18 @@ protected:
                 EXPECT_EQ(random.value(), plain.value()) << where << " at " << at.X << "," << at.Y;
             }
         }
+        for (int seed = 0; seed < 4; ++seed) {
+            VoRandomGenerator random(seed);
+            VoRandomGenerator plain(seed);
+            EXPECT_EQ(board.ChooseSuperwildForMostPopularColor(game, random), PlainSuperwildChoice(board, game, plain))
+                << where << " seed " << seed;
+            EXPECT_EQ(random.value(), plain.value()) << where << " seed " << seed;
+        }
         return nonZero;
     }
 };
 
-TEST_F(KoPowerupChoicesOnShippedLevelsTest, BurstCountsAndRocketChoicesMatchThePlainCount) {
+TEST_F(KoPowerupChoicesOnShippedLevelsTest, BurstCountsRocketAndSuperwildChoicesMatchThePlainOnes) {
     const KoGameLogic::Settings settings;
     int nonZero = 0;
     for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {

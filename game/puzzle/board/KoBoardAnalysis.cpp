@@ -119,7 +119,7 @@ Prototype SuperwildOf(Tag color) {
     }
 }
 
-Tag SuperwildTagOf(Tag color) {
+constexpr Tag SuperwildTagOf(Tag color) {
     switch (color) {
         case Tag::Blue: return Tag::SuperwildBlue;
         case Tag::Green: return Tag::SuperwildGreen;
@@ -832,18 +832,42 @@ KoBoard::Prototype KoBoard::ChooseSuperwildForMostPopularColor(const IKoBoardAna
         int Score;
         int Superwilds;
     };
-    std::array<Count, std::size(kCountOrder)> counts{};
-    std::size_t counted = 0;
+    constexpr std::size_t kColors = std::size(kCountOrder);
+    // The groups in every square's stack that hold each colour and each
+    // colour's superwild, in one walk of each board: a group holds a tag
+    // when one of its pieces does.
+    static constexpr auto kTags = [] {
+        std::array<Tag, 2 * kColors> tags{};
+        for (std::size_t i = 0; i < kColors; ++i) {
+            tags[i] = kCountOrder[i];
+            tags[kColors + i] = SuperwildTagOf(kCountOrder[i]);
+        }
+        return tags;
+    }();
+    const auto countHolders = [](const KoBoard& board, std::size_t wanted, std::array<int, 2 * kColors>& holders) {
+        for (const Square& square : board._pieces) {
+            for (const GemGroupWithZ& entry : square) {
+                unsigned held = 0;
+                for (const KoGemPiece* piece : entry.Gem->Pieces()) {
+                    const KoGemPiece::TagSet tags = piece->GetAllTags();
+                    for (std::size_t t = 0; t < kTags.size(); ++t) held |= tags.Has(kTags[t]) ? 1u << t : 0u;
+                }
+                for (std::size_t t = 0; t < wanted; ++t) holders[t] += static_cast<int>((held >> t) & 1u);
+            }
+        }
+    };
+    std::array<int, 2 * kColors> onBoard{};
+    std::array<int, 2 * kColors> inReels{};
+    countHolders(*this, kTags.size(), onBoard);
+    countHolders(logic.ReelBoard(), kColors, inReels);
+
+    std::array<Count, kColors> counts{};
     bool someWanted = false;
-    for (Tag color : kCountOrder) {
-        const KoGemFilter requiresColor(Op::Require, Operand::Of(color));
-        const KoGemFilter requiresSuperwild(Op::Require, Operand::Of(SuperwildTagOf(color)));
-        const int onBoard = CountGemGroups(requiresColor, false);
-        const int inReels = logic.ReelBoard().CountGemGroups(requiresColor, false);
-        const int superwilds = CountGemGroups(requiresSuperwild, false);
+    for (std::size_t i = 0; i < kColors; ++i) {
         // Gems waiting in the reels will be shot anyway: they count against the colour.
-        const int score = onBoard - 2 * inReels;
-        counts[counted++] = {color, score, superwilds};
+        const int score = onBoard[i] - 2 * inReels[i];
+        const int superwilds = onBoard[kColors + i];
+        counts[i] = {kCountOrder[i], score, superwilds};
         if (score > 0 && superwilds == 0) someWanted = true;
     }
     if (someWanted) {
