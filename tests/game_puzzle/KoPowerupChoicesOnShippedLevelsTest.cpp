@@ -39,9 +39,7 @@ using Operand = KoGemFilter::Operand;
 
 constexpr int kTileLayer = -6;
 
-bool Holds(const KoGemGroup* group, Tag tag) {
-    return KoGemFilter(Op::Require, Operand::Of(tag)).Matches(group);
-}
+bool Holds(const KoGemGroup* group, Tag tag) { return KoGemFilter(Op::Require, Operand::Of(tag)).Matches(group); }
 
 // The count as plainly as it can be written: the whole board's obstacle
 // list, then the squares the burst passes.
@@ -59,7 +57,8 @@ int PlainViability(KoBoard& board, VoPointInt3d origin, Prototype type, const IK
         for (int a = -1; a <= 1; ++a) {
             const int cx = origin.X + a;
             bool dropAbove = false;
-            for (int i = 0; i <= origin.Y - 2; ++i) dropAbove = dropAbove || Holds(board.GetGemAt(cx, i, 0), Tag::MatchAtBottom);
+            for (int i = 0; i <= origin.Y - 2; ++i)
+                dropAbove = dropAbove || Holds(board.GetGemAt(cx, i, 0), Tag::MatchAtBottom);
             bool freed = false;
             for (int j = -1; j <= 1; ++j) {
                 const VoPointInt3d q(cx, origin.Y + j, 0);
@@ -145,10 +144,9 @@ std::vector<VoPointInt3d> PlainObstacles(KoBoard& board, const KoGameEvent* goal
                             for (int ty = y; ty < y + group->GroupSize.Y; ++ty) {
                                 bool holdsPart = false;
                                 for (const KoBoard::GemGroupWithZ& part : board.GetGemsInSquare(tx, ty)) {
-                                    holdsPart = holdsPart || (!Holds(part.Gem, Tag::Chomper) &&
-                                                              Holds(part.Gem, Tag::DontMoveDown) &&
-                                                              (Holds(part.Gem, Tag::Container) ||
-                                                               Holds(part.Gem, Tag::Obstacle)));
+                                    holdsPart = holdsPart ||
+                                                (!Holds(part.Gem, Tag::Chomper) && Holds(part.Gem, Tag::DontMoveDown) &&
+                                                 (Holds(part.Gem, Tag::Container) || Holds(part.Gem, Tag::Obstacle)));
                                 }
                                 if (holdsPart && hammerFree(tx, ty)) add(VoPointInt3d(tx, ty, 0));
                             }
@@ -165,8 +163,8 @@ std::vector<VoPointInt3d> PlainObstacles(KoBoard& board, const KoGameEvent* goal
                 if (!tileAdjacent) {
                     flag = true;
                 } else {
-                    for (VoPointInt2d step : {VoPointInt2d(0, 1), VoPointInt2d(0, -1), VoPointInt2d(-1, 0),
-                                              VoPointInt2d(1, 0)}) {
+                    for (VoPointInt2d step :
+                         {VoPointInt2d(0, 1), VoPointInt2d(0, -1), VoPointInt2d(-1, 0), VoPointInt2d(1, 0)}) {
                         const VoPointInt2d n(x + step.X, y + step.Y);
                         if (board.IsPointOnBoard(n) && tiled(n.X, n.Y)) {
                             flag = true;
@@ -321,10 +319,10 @@ protected:
     // Droppers, immobile and unhammerable pieces, obstacles and tiles over
     // random squares.
     static void Plant(KoGameLogic& game, VoRandomGenerator& random, int count) {
-        static constexpr Prototype kKinds[] = {Prototype::Chest,     Prototype::Chalice, Prototype::Steel,
-                                               Prototype::Stone,     Prototype::IceMaker, Prototype::CrateEmpty,
-                                               Prototype::RedNormal, Prototype::Boulder, Prototype::BlueSuperwild,
-                                               Prototype::YellowSuperwild, Prototype::GreenNormal};
+        static constexpr Prototype kKinds[] = {
+            Prototype::Chest,         Prototype::Chalice,         Prototype::Steel,      Prototype::Stone,
+            Prototype::IceMaker,      Prototype::CrateEmpty,      Prototype::RedNormal,  Prototype::Boulder,
+            Prototype::BlueSuperwild, Prototype::YellowSuperwild, Prototype::GreenNormal};
         const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
         KoBoard& board = game.Board();
         const VoPointInt2d size = board.Dimensions();
@@ -359,9 +357,11 @@ protected:
         for (int flags = 0; flags < 32; ++flags) {
             const bool goalsOnly = (flags & 1) != 0, vertical = (flags & 2) != 0, tiles = (flags & 4) != 0;
             const bool tileAdjacent = (flags & 8) != 0, skipDropping = (flags & 16) != 0;
-            const auto expected = PlainObstacles(board, goal, game, goalsOnly, vertical, tiles, tileAdjacent, skipDropping);
-            EXPECT_EQ(board.GenerateUnfilteredObstacles(goal, game, goalsOnly, vertical, tiles, tileAdjacent, skipDropping),
-                      expected)
+            const auto expected =
+                PlainObstacles(board, goal, game, goalsOnly, vertical, tiles, tileAdjacent, skipDropping);
+            EXPECT_EQ(
+                board.GenerateUnfilteredObstacles(goal, game, goalsOnly, vertical, tiles, tileAdjacent, skipDropping),
+                expected)
                 << where << " flags " << flags;
             listed += static_cast<int>(expected.size());
         }
@@ -370,9 +370,11 @@ protected:
             << where;
         const int width = board.Dimensions().X;
         for (int settings = 0; settings < 8; ++settings) {
-            const LaserHost host(game, (settings & 1) != 0, (settings & 2) != 0, (settings & 4) != 0 ? width - 1 : width);
+            const LaserHost host(game, (settings & 1) != 0, (settings & 2) != 0,
+                                 (settings & 4) != 0 ? width - 1 : width);
             const auto expected = PlainRandomObstacleList(board, host, goal);
-            EXPECT_EQ(board.GenerateRandomObstacleList(host, goal, false), expected) << where << " settings " << settings;
+            EXPECT_EQ(board.GenerateRandomObstacleList(host, goal, false), expected)
+                << where << " settings " << settings;
             listed += static_cast<int>(expected.size());
         }
         return listed;

@@ -169,8 +169,8 @@ private:
                 for (const KoGemPiece* piece : group->Pieces()) {
                     const bool obstacleOrContainer = piece->HasTag(Tag::Obstacle) || piece->HasTag(Tag::Container);
                     banned = banned || obstacleOrContainer;
-                    basic = basic || (piece->HasTag(Tag::BasicGem) && !piece->HasTag(Tag::Treasure) &&
-                                      !obstacleOrContainer);
+                    basic = basic ||
+                            (piece->HasTag(Tag::BasicGem) && !piece->HasTag(Tag::Treasure) && !obstacleOrContainer);
                 }
             }
             known |= kBasicKnown | (basic && !banned ? kBasic : 0);
@@ -271,8 +271,7 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
     if (includeTiles) {
         tiled->resize(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)));
         for (int x = 0; x < width; ++x) {
-            for (int y = 0; y < height; ++y)
-                (*tiled)[SquareIndex(x, y)] = isTile(GetGemAt(x, y, kTileLayer)) ? 1 : 0;
+            for (int y = 0; y < height; ++y) (*tiled)[SquareIndex(x, y)] = isTile(GetGemAt(x, y, kTileLayer)) ? 1 : 0;
         }
     }
 
@@ -313,13 +312,12 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                             // A buried totem is reached through its immobile parts above it.
                             for (int tx = x; tx < x + group->GroupSize.X; ++tx) {
                                 for (int ty = y; ty < y + group->GroupSize.Y; ++ty) {
-                                    const bool holdsPart =
-                                        std::any_of(GetGemsInSquare(tx, ty).begin(), GetGemsInSquare(tx, ty).end(),
-                                                    [&](const GemGroupWithZ& part) {
-                                                        return _notChomperFilter.Matches(part.Gem) &&
-                                                               isImmobile(part.Gem) &&
-                                                               _containerOrObstacleFilter.Matches(part.Gem);
-                                                    });
+                                    const bool holdsPart = std::any_of(
+                                        GetGemsInSquare(tx, ty).begin(), GetGemsInSquare(tx, ty).end(),
+                                        [&](const GemGroupWithZ& part) {
+                                            return _notChomperFilter.Matches(part.Gem) && isImmobile(part.Gem) &&
+                                                   _containerOrObstacleFilter.Matches(part.Gem);
+                                        });
                                     if (holdsPart && IsHammerFree(tx, ty)) result.Add(VoPointInt3d(tx, ty, 0));
                                 }
                             }
@@ -368,8 +366,7 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                 for (int below = y + 1; below < height; ++below) {
                     KoGemGroup* under = GetGemAt(x, below, 0);
                     if (under == nullptr) continue;
-                    if (isImmobile(under) && !(forVerticalBurst && !under->IsImmobileAfterBurstHit()))
-                        break;
+                    if (isImmobile(under) && !(forVerticalBurst && !under->IsImmobileAfterBurstHit())) break;
                     if (under->OnCanHammer()) result.Add(VoPointInt3d(x, below, 0));
                 }
             }
