@@ -312,8 +312,14 @@ struct KoGameLogic::MatchLabels {
         std::vector<std::uint8_t> Joins;
         std::vector<std::uint8_t> Flags;
         std::vector<std::uint8_t> Tags;
+        // Each cell's neighbours in the order of kSteps (-1 off the board),
+        // for a board of AroundSize.
+        using Steps = std::array<std::int16_t, 4>;
+        std::vector<Steps> Around;
+        VoPointInt2d AroundSize{0, 0};
         // The board's groups by address, each with the first cell it is on.
-        std::vector<std::pair<const KoGemGroup*, int>> Placed;
+        std::vector<const KoGemGroup*> Placed;
+        std::vector<int> PlacedCell;
         int PlacedShift = 0;
         std::uint8_t Labelled = 0;
         // What the asks read of the last group swapped in.
@@ -443,7 +449,7 @@ struct KoGameLogic::MatchLabels {
     static bool IsPlaced(const Labels& made, const KoGemGroup* group) {
         const std::size_t mask = made.Placed.size() - 1;
         for (std::size_t at = PlacedSlot(made, group);; at = (at + 1) & mask) {
-            const KoGemGroup* placed = made.Placed[at].first;
+            const KoGemGroup* placed = made.Placed[at];
             if (placed == group) return true;
             if (placed == nullptr) return false;
         }
@@ -463,6 +469,20 @@ struct KoGameLogic::MatchLabels {
         made.Tags.assign(cells, 0);
         made.Labelled = 0;
         made.Swap = Labels::Swapped{};
+        if (made.AroundSize != made.Size) {
+            made.Around.resize(cells);
+            for (int x = 0; x < made.Size.X; ++x) {
+                for (int y = 0; y < made.Size.Y; ++y) {
+                    Labels::Steps& around = made.Around[static_cast<std::size_t>(made.Cell(x, y))];
+                    for (std::size_t i = 0; i < 4; ++i) {
+                        const int nx = x + kSteps[i].X;
+                        const int ny = y + kSteps[i].Y;
+                        around[i] = made.OnBoard(nx, ny) ? static_cast<std::int16_t>(made.Cell(nx, ny)) : -1;
+                    }
+                }
+            }
+            made.AroundSize = made.Size;
+        }
         made.Parts.clear();
         made.Members.clear();
         if (made.Nears.size() < cells * kLabelColorCount) made.Nears.resize(cells * kLabelColorCount);
@@ -473,10 +493,11 @@ struct KoGameLogic::MatchLabels {
             made.Members.reserve(cells * kLabelColorCount);
             made.Parts.reserve(cells * kLabelColorCount);
         }
-        // An open table at most half full.
+        // An open table at most a quarter full.
         int bits = 4;
-        while ((std::size_t{1} << bits) < 2 * cells) ++bits;
-        made.Placed.assign(std::size_t{1} << bits, {nullptr, 0});
+        while ((std::size_t{1} << bits) < 4 * cells) ++bits;
+        made.Placed.assign(std::size_t{1} << bits, nullptr);
+        if (made.PlacedCell.size() < made.Placed.size()) made.PlacedCell.resize(made.Placed.size());
         made.PlacedShift = 64 - bits;
         const std::size_t placedMask = made.Placed.size() - 1;
         if (++made.Stamp == 0) {
@@ -488,26 +509,28 @@ struct KoGameLogic::MatchLabels {
             if (group == nullptr) continue;
             // A group on two squares marks both.
             for (std::size_t at = PlacedSlot(made, group);; at = (at + 1) & placedMask) {
-                std::pair<const KoGemGroup*, int>& placed = made.Placed[at];
-                if (placed.first == nullptr) {
-                    placed = {group, static_cast<int>(cell)};
+                const KoGemGroup*& placed = made.Placed[at];
+                if (placed == nullptr) {
+                    placed = group;
+                    made.PlacedCell[at] = static_cast<int>(cell);
                     break;
                 }
-                if (placed.first == group) {
+                if (placed == group) {
                     made.Flags[cell] |= Multi;
-                    made.Flags[static_cast<std::size_t>(placed.second)] |= Multi;
+                    made.Flags[static_cast<std::size_t>(made.PlacedCell[at])] |= Multi;
                     break;
                 }
             }
             std::uint8_t tags = 0;
             bool judged = false;
             for (const KoGemPiece* piece : group->Pieces()) {
-                std::uint8_t own = piece->HasTag(Tag::Wild) ? kNearWild : 0;
+                const KoGemPiece::TagSet pieceTags = piece->GetAllTags();
+                std::uint8_t own = pieceTags.Has(Tag::Wild) ? kNearWild : 0;
                 for (int i = 0; i < kLabelColorCount; ++i) {
-                    if (piece->HasTag(kLabelColors[i])) own |= static_cast<std::uint8_t>(1u << i);
+                    if (pieceTags.Has(kLabelColors[i])) own |= static_cast<std::uint8_t>(1u << i);
                 }
                 tags |= own;
-                if (piece->HasTag(Tag::MissingSquare)) made.Flags[cell] |= Missing;
+                if (pieceTags.Has(Tag::MissingSquare)) made.Flags[cell] |= Missing;
                 // As JudgeForColor: the first piece that takes part in matches.
                 const IKoMatchSpreadBehavior* behavior = piece->MatchSpreadBehavior;
                 if (judged || behavior == nullptr) continue;
@@ -533,37 +556,40 @@ struct KoGameLogic::MatchLabels {
     // through each other only.
     static void Label(Labels& made, int color) {
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << color);
-        std::vector<std::int16_t>& components = made.Components[static_cast<std::size_t>(color)];
+        std::vector<std::int16_t>& componentList = made.Components[static_cast<std::size_t>(color)];
         const std::size_t cells = made.Groups.size();
-        components.assign(cells, -1);
+        componentList.assign(cells, -1);
+        // Every cell goes on the stack once at most.
+        if (made.Stack.size() < cells) made.Stack.resize(cells);
+        std::int16_t* const components = componentList.data();
+        int* const stack = made.Stack.data();
+        const std::uint8_t* const joins = made.Joins.data();
+        const std::uint8_t* const kinds = made.Kinds.data();
+        const std::uint8_t* const flagsOf = made.Flags.data();
+        const Labels::Steps* const steps = made.Around.data();
         for (std::size_t seed = 0; seed < cells; ++seed) {
-            if ((made.Joins[seed] & bit) == 0 || components[seed] >= 0) continue;
+            if ((joins[seed] & bit) == 0 || components[seed] >= 0) continue;
             const auto id = static_cast<std::int16_t>(made.Parts.size());
             Component part;
             part.First = static_cast<int>(made.Members.size());
+            std::uint8_t flagsSeen = 0;
             components[seed] = id;
-            made.Stack.clear();
-            made.Stack.push_back(static_cast<int>(seed));
-            while (!made.Stack.empty()) {
-                const int cell = made.Stack.back();
-                made.Stack.pop_back();
+            std::size_t top = 0;
+            stack[top++] = static_cast<int>(seed);
+            while (top > 0) {
+                const int cell = stack[--top];
                 made.Members.push_back(cell);
-                const std::uint8_t flags = made.Flags[static_cast<std::size_t>(cell)];
+                const std::uint8_t flags = flagsOf[cell];
                 if ((flags & Counts) != 0) ++part.Count;
-                if ((flags & Multi) != 0) part.Multi = true;
-                if ((flags & Shared) != 0) part.Shared = true;
-                const int x = cell / made.Size.Y;
-                const int y = cell % made.Size.Y;
-                for (VoPointInt2d step : kSteps) {
-                    if (!made.OnBoard(x + step.X, y + step.Y)) continue;
-                    const int next = made.Cell(x + step.X, y + step.Y);
-                    const auto at = static_cast<std::size_t>(next);
-                    if ((made.Joins[at] & bit) != 0) {
-                        if (components[at] < 0) {
-                            components[at] = id;
-                            made.Stack.push_back(next);
+                flagsSeen |= flags;
+                for (const std::int16_t next : steps[cell]) {
+                    if (next < 0) continue;
+                    if ((joins[next] & bit) != 0) {
+                        if (components[next] < 0) {
+                            components[next] = id;
+                            stack[top++] = next;
                         }
-                    } else if (made.Kinds[at] == KindOther) {
+                    } else if (kinds[next] == KindOther) {
                         if (part.Other < 0) {
                             part.Other = next;
                         } else if (part.Other != next) {
@@ -572,6 +598,8 @@ struct KoGameLogic::MatchLabels {
                     }
                 }
             }
+            part.Multi = (flagsSeen & Multi) != 0;
+            part.Shared = (flagsSeen & Shared) != 0;
             part.Length = static_cast<int>(made.Members.size()) - part.First;
             made.Parts.push_back(part);
         }
@@ -581,7 +609,7 @@ struct KoGameLogic::MatchLabels {
     // The distinct components of the colour beside the cell, and whether
     // the fill from the cell meets no piece judged Other; made once per cell
     // and colour for the labels.
-    static const Labels::Near& Beside(Labels& made, int cell, int color) {
+    [[gnu::always_inline]] static const Labels::Near& Beside(Labels& made, int cell, int color) {
         Labels::Near& known = made.Nears[static_cast<std::size_t>(cell * kLabelColorCount + color)];
         if (known.Stamp != made.Stamp) {
             Look(made, cell, color, known);
@@ -590,17 +618,15 @@ struct KoGameLogic::MatchLabels {
         return known;
     }
 
-    static void Look(Labels& made, int cell, int color, Labels::Near& near) {
+    [[gnu::noinline]] static void Look(Labels& made, int cell, int color, Labels::Near& near) {
         if ((made.Labelled & (1u << color)) == 0) Label(made, color);
         const std::int16_t* components = made.Components[static_cast<std::size_t>(color)].data();
-        const int x = cell / made.Size.Y;
-        const int y = cell % made.Size.Y;
         int count = 0;
         near.Open = false;
         near.Count = 0;
-        for (VoPointInt2d step : kSteps) {
-            if (!made.OnBoard(x + step.X, y + step.Y)) continue;
-            const auto at = static_cast<std::size_t>(made.Cell(x + step.X, y + step.Y));
+        for (const std::int16_t next : made.Around[static_cast<std::size_t>(cell)]) {
+            if (next < 0) continue;
+            const auto at = static_cast<std::size_t>(next);
             if (made.Kinds[at] == KindOther) return;
             const std::int16_t id = components[at];
             if (id < 0) continue;
@@ -646,6 +672,11 @@ struct KoGameLogic::MatchLabels {
         return swap;
     }
 
+    // PotentialMatchSize past a slot that holds the square's answer.
+    [[gnu::noinline]] static int AskOrFill(KoGameLogic& logic, VoPointInt2d square, KoGemGroup* swapIn,
+                                           PotentialMatchSlot& slot);
+    [[gnu::noinline]] static int Unslotted(KoGameLogic& logic, VoPointInt2d square, KoGemGroup* swapIn);
+
     // The square's size with the group swapped in, kept in the slot; -1
     // (the slot untouched) where the fill must answer.
     static int Ask(KoGameLogic& logic, VoPointInt2d square, KoGemGroup* swapIn, PotentialMatchSlot& slot) {
@@ -671,9 +702,8 @@ struct KoGameLogic::MatchLabels {
             // groups apart from the start are told apart by colour, unless
             // one joins two of them (the fill's to merge then).
             std::uint8_t tagsNear = 0;
-            for (VoPointInt2d step : kSteps) {
-                if (made.OnBoard(square.X + step.X, square.Y + step.Y))
-                    tagsNear |= made.Tags[static_cast<std::size_t>(made.Cell(square.X + step.X, square.Y + step.Y))];
+            for (const std::int16_t next : made.Around[static_cast<std::size_t>(cell)]) {
+                if (next >= 0) tagsNear |= made.Tags[static_cast<std::size_t>(next)];
             }
             const bool anyColor = logic.MinMatchSize <= 1 || (tagsNear & kNearWild) != 0;
             bool shared = false;
@@ -705,9 +735,8 @@ struct KoGameLogic::MatchLabels {
         Labels& made = Of(logic).Made[static_cast<std::size_t>(slot.Labels)];
         const int cell = made.Cell(square.X, square.Y);
         int size = slot.Start->OnMatchSize() ? 1 : 0;
-        for (int color = 0; color < kLabelColorCount; ++color) {
-            if (((slot.Colors >> color) & 1u) != 0) size += RecountColor(logic, made, cell, color);
-        }
+        for (unsigned colors = slot.Colors; colors != 0; colors &= colors - 1)
+            size += RecountColor(logic, made, cell, std::countr_zero(colors));
         return size;
     }
 
@@ -926,37 +955,48 @@ int KoGameLogic::PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn) {
         PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * dimensions.Y + square.Y)];
         if (slot.Generation == _potentialMatchGeneration)
             return slot.Labels >= 0 ? MatchLabels::Recount(*this, slot, square) : GetMatchSize(slot.Area);
-        const int labelled = MatchLabels::Ask(*this, square, swapIn, slot);
-        if (labelled >= 0) {
-            slot.Generation = _potentialMatchGeneration;
-#ifndef NDEBUG
-            // The fill beside the labels.
-            const std::uint64_t revision = _board->Revision();
-            MatchArea area = std::move(_matchFillArea);
-            FillPotentialMatch(square, swapIn, area);
-            VoAssert::AssertIsTrue(GetMatchSize(area) == labelled, "The labelled size is the fill's.");
-            _matchFillArea = std::move(area);
-            MatchLabels::Refilled(*this, revision);
-#endif
-            return labelled;
-        }
-        // The fill goes straight into its slot, whose list stays with the
-        // slots (never traded with the scratch lists, which the logics of
-        // the thread take by turns). A fill touches the board, never the
-        // cache's slots.
-        const std::uint64_t revision = _board->Revision();
-        RoomForTheBoard(slot.Area, dimensions);
-        FillPotentialMatch(square, swapIn, slot.Area);
-        slot.Labels = -1;
-        slot.Generation = _potentialMatchGeneration;
-        MatchLabels::Refilled(*this, revision);
-        return GetMatchSize(slot.Area);
+        return MatchLabels::AskOrFill(*this, square, swapIn, slot);
     }
-    if (const MatchArea* cached = CachedPotentialMatch(square)) return GetMatchSize(*cached);
-    MatchArea area = std::move(_matchFillArea);
-    FillPotentialMatch(square, swapIn, area);
-    const int size = GetMatchSize(CachePotentialMatch(square, area));
-    _matchFillArea = std::move(area);
+    return MatchLabels::Unslotted(*this, square, swapIn);
+}
+
+// A square whose slot holds nothing of this cache yet.
+int KoGameLogic::MatchLabels::AskOrFill(KoGameLogic& logic, VoPointInt2d square, KoGemGroup* swapIn,
+                                        PotentialMatchSlot& slot) {
+    const int labelled = Ask(logic, square, swapIn, slot);
+    if (labelled >= 0) {
+        slot.Generation = logic._potentialMatchGeneration;
+#ifndef NDEBUG
+        // The fill beside the labels.
+        const std::uint64_t revision = logic._board->Revision();
+        MatchArea area = std::move(logic._matchFillArea);
+        logic.FillPotentialMatch(square, swapIn, area);
+        VoAssert::AssertIsTrue(logic.GetMatchSize(area) == labelled, "The labelled size is the fill's.");
+        logic._matchFillArea = std::move(area);
+        Refilled(logic, revision);
+#endif
+        return labelled;
+    }
+    // The fill goes straight into its slot, whose list stays with the
+    // slots (never traded with the scratch lists, which the logics of
+    // the thread take by turns). A fill touches the board, never the
+    // cache's slots.
+    const std::uint64_t revision = logic._board->Revision();
+    RoomForTheBoard(slot.Area, logic._board->Dimensions());
+    logic.FillPotentialMatch(square, swapIn, slot.Area);
+    slot.Labels = -1;
+    slot.Generation = logic._potentialMatchGeneration;
+    Refilled(logic, revision);
+    return logic.GetMatchSize(slot.Area);
+}
+
+// A square off the board, or of a board size the slots are not made for.
+int KoGameLogic::MatchLabels::Unslotted(KoGameLogic& logic, VoPointInt2d square, KoGemGroup* swapIn) {
+    if (const MatchArea* cached = logic.CachedPotentialMatch(square)) return logic.GetMatchSize(*cached);
+    MatchArea area = std::move(logic._matchFillArea);
+    logic.FillPotentialMatch(square, swapIn, area);
+    const int size = logic.GetMatchSize(logic.CachePotentialMatch(square, area));
+    logic._matchFillArea = std::move(area);
     return size;
 }
 
