@@ -333,6 +333,10 @@ struct KoGameLogic::MatchLabels {
             std::uint8_t Joins = 0;
         };
         Swapped Swap;
+        // The last start group counted again in a later scan, and its count.
+        const KoGemGroup* CountedStart = nullptr;
+        std::uint64_t CountedStartIn = 0;
+        int CountedStartSize = 0;
         std::array<std::vector<std::int16_t>, kLabelColorCount> Components;
         std::vector<Component> Parts;
         std::vector<int> Members;
@@ -469,6 +473,8 @@ struct KoGameLogic::MatchLabels {
         made.Tags.assign(cells, 0);
         made.Labelled = 0;
         made.Swap = Labels::Swapped{};
+        made.CountedStart = nullptr;
+        made.CountedStartIn = 0;
         if (made.AroundSize != made.Size) {
             made.Around.resize(cells);
             for (int x = 0; x < made.Size.X; ++x) {
@@ -622,6 +628,8 @@ struct KoGameLogic::MatchLabels {
         if ((made.Labelled & (1u << color)) == 0) Label(made, color);
         const std::int16_t* components = made.Components[static_cast<std::size_t>(color)].data();
         int count = 0;
+        int size = 0;
+        bool shared = false;
         near.Open = false;
         near.Count = 0;
         for (const std::int16_t next : made.Around[static_cast<std::size_t>(cell)]) {
@@ -637,21 +645,17 @@ struct KoGameLogic::MatchLabels {
             // The cell itself is the swapped-in gem in the fill.
             if (part.Multi || (part.Other >= 0 && (part.Other != cell || part.OtherMany))) return;
             near.Parts[static_cast<std::size_t>(count++)] = id;
+            size += part.Count;
+            shared = shared || part.Shared;
         }
+        const std::int16_t own = components[static_cast<std::size_t>(cell)];
+        bool ownBeside = false;
+        for (int i = 0; i < count; ++i) ownBeside = ownBeside || near.Parts[static_cast<std::size_t>(i)] == own;
+        if (ownBeside && (made.Flags[static_cast<std::size_t>(cell)] & Counts) != 0) --size;
         near.Count = static_cast<std::uint8_t>(count);
         near.Open = true;
-        const std::int16_t own = components[static_cast<std::size_t>(cell)];
-        near.OwnBeside = false;
-        near.Shared = false;
-        int size = 0;
-        for (int i = 0; i < count; ++i) {
-            const std::int16_t id = near.Parts[static_cast<std::size_t>(i)];
-            const Component& part = made.Parts[static_cast<std::size_t>(id)];
-            size += part.Count;
-            near.Shared = near.Shared || part.Shared;
-            near.OwnBeside = near.OwnBeside || (own >= 0 && id == own);
-        }
-        if (near.OwnBeside && (made.Flags[static_cast<std::size_t>(cell)] & Counts) != 0) --size;
+        near.OwnBeside = ownBeside;
+        near.Shared = shared;
         near.Size = size;
     }
 
@@ -734,7 +738,13 @@ struct KoGameLogic::MatchLabels {
         if (slot.Colors == 0) return 0;
         Labels& made = Of(logic).Made[static_cast<std::size_t>(slot.Labels)];
         const int cell = made.Cell(square.X, square.Y);
-        int size = slot.Start->OnMatchSize() ? 1 : 0;
+        // Nothing changes while a scan asks.
+        if (logic._matchScan == 0 || made.CountedStart != slot.Start || made.CountedStartIn != logic._matchScan) {
+            made.CountedStart = slot.Start;
+            made.CountedStartIn = logic._matchScan;
+            made.CountedStartSize = slot.Start->OnMatchSize() ? 1 : 0;
+        }
+        int size = made.CountedStartSize;
         for (unsigned colors = slot.Colors; colors != 0; colors &= colors - 1)
             size += RecountColor(logic, made, cell, std::countr_zero(colors));
         return size;
