@@ -413,14 +413,16 @@ struct KoGameLogic::MatchLabels {
         KoThreadSpares<std::unique_ptr<MatchLabels>, 8>::Give(std::unique_ptr<MatchLabels>(labels));
     }
 
-    static MatchLabels& Of(KoGameLogic& logic) {
-        if (logic._matchLabels == nullptr) {
-            std::unique_ptr<MatchLabels> spare;
-            if (!KoThreadSpares<std::unique_ptr<MatchLabels>, 8>::Take(spare)) spare = std::make_unique<MatchLabels>();
-            spare->Generation = 0;
-            spare->Used = 0;
-            logic._matchLabels = std::unique_ptr<MatchLabels, void (*)(MatchLabels*)>(spare.release(), &GiveBack);
-        }
+    [[gnu::noinline]] static void TakeSpare(KoGameLogic& logic) {
+        std::unique_ptr<MatchLabels> spare;
+        if (!KoThreadSpares<std::unique_ptr<MatchLabels>, 8>::Take(spare)) spare = std::make_unique<MatchLabels>();
+        spare->Generation = 0;
+        spare->Used = 0;
+        logic._matchLabels = std::unique_ptr<MatchLabels, void (*)(MatchLabels*)>(spare.release(), &GiveBack);
+    }
+
+    [[gnu::always_inline]] static MatchLabels& Of(KoGameLogic& logic) {
+        if (logic._matchLabels == nullptr) TakeSpare(logic);
         return *logic._matchLabels;
     }
 
