@@ -546,8 +546,9 @@ struct KoGameLogic::MatchLabels {
                 switch (behavior->Id()) {
                     case KoBehaviorId::MatchSpreadBehaviorColorful:
                         made.Kinds[cell] = KindColorful;
-                        made.Joins[cell] = (own & kNearWild) != 0 ? static_cast<std::uint8_t>((1u << kLabelColorCount) - 1)
-                                                                  : static_cast<std::uint8_t>(own & ~kNearWild);
+                        made.Joins[cell] = (own & kNearWild) != 0
+                                               ? static_cast<std::uint8_t>((1u << kLabelColorCount) - 1)
+                                               : static_cast<std::uint8_t>(own & ~kNearWild);
                         break;
                     case KoBehaviorId::MatchSpreadBehaviorObstacle: made.Kinds[cell] = KindTouched; break;
                     case KoBehaviorId::MatchSpreadBehaviorUnmatchable: break;
@@ -662,14 +663,14 @@ struct KoGameLogic::MatchLabels {
     }
 
     // What the asks read of the swapped-in group, judged once per labels.
-    static const Labels::Swapped& SwappedIn(Labels& made, const KoGemGroup& group) {
+    static const Labels::Swapped& SwappedIn(Labels& made, KoGemGroup& group) {
         Labels::Swapped& swap = made.Swap;
         if (swap.Group == &group) return swap;
         swap.Group = &group;
         swap.Refused = MarksMissingSquare(group) || IsPlaced(made, &group);
         swap.Color = group.GetMatchTag();
         swap.ColorIndex = LabelColorIndex(swap.Color);
-        swap.StartCounts = const_cast<KoGemGroup&>(group).OnMatchSize() ? 1 : 0;
+        swap.StartCounts = group.OnMatchSize() ? 1 : 0;
         swap.Joins = 0;
         for (int i = 0; i < kLabelColorCount; ++i) {
             if (JudgeForColor(group, kLabelColors[i]) == Judged::Joins)
