@@ -280,6 +280,8 @@ bool MarksMissingSquare(const KoGemGroup& group) {
 // it is asked, as the fill found it then.
 struct KoGameLogic::MatchLabels {
     enum Kind : std::uint8_t { KindNothing, KindColorful, KindTouched, KindOther };
+    // A cell's group counts toward a match size, stands on two squares or
+    // more, joins more than one colour, marks a missing square.
     enum Flag : std::uint8_t { Counts = 1, Multi = 2, Shared = 4, Missing = 8 };
     // A cell's colour tags held by any piece of its group (bits in the
     // order of kLabelColors), and a wild one.
