@@ -366,6 +366,77 @@ TEST_F(KoPotentialMatchFillTest, KeptSizesReadAfterTheBoardChangesAsTheirAreas) 
     EXPECT_GT(withoutArea, 0);
 }
 
+// One scan whose squares are asked with swap-ins taken by turns: the
+// column's reel gem, a wild off the board, a group standing on the board
+// and a missing square; missing squares lie on the board too.
+TEST_F(KoPotentialMatchFillTest, SwapInsTakenByTurnsInOneScanMatchTheReferenceFill) {
+    const KoGameLogic::Settings settings;
+    const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
+    int labelled = 0;
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        for (int seed : {7, 29}) {
+            VoRandomGenerator random(seed);
+            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            for (int round = 0; round < 3 && !game->IsWon() && !game->IsLost(); ++round) {
+                std::unique_ptr<KoGameLogic> copy = game->MakeCopyForAI();
+                KoBoard& board = copy->Board();
+                KoGemArena& arena = copy->Arena();
+                const VoPointInt2d size = board.Dimensions();
+                if (round > 0) Plant(*copy, random, 8);
+                auto single = [&](Prototype kind) {
+                    KoGemGroup* group = arena.NewGroup();
+                    group->AddPiece(gems.MakeGem(kind, arena, false));
+                    return group;
+                };
+                KoGemGroup* wild = single(Prototype::Wild);
+                KoGemGroup* missing = single(Prototype::MissingSquare);
+                for (int i = 0; i < round; ++i)
+                    board.InsertGemAt(single(Prototype::MissingSquare),
+                                      VoPointInt3d(random.Range(0, size.X), random.Range(0, size.Y), 0));
+                KoGemGroup* placed = board.GetGemAt(random.Range(0, size.X), random.Range(0, size.Y), 0);
+                auto swapInAt = [&](int x, int y) -> KoGemGroup* {
+                    switch ((x * size.Y + y) % 4) {
+                        case 0: return copy->Reels().GetGemAt(x, 0, 0);
+                        case 1: return wild;
+                        case 2: return placed;
+                        default: return missing;
+                    }
+                };
+                for (int matchSize : {game->MinMatchSize, 1}) {
+                    copy->MinMatchSize = matchSize;
+                    const std::string where = std::string(name) + " seed " + std::to_string(seed) + " round " +
+                                              std::to_string(round) + ", matches of " + std::to_string(matchSize);
+                    std::vector<int> expected(static_cast<std::size_t>(size.X * size.Y), 0);
+                    for (int x = 0; x < size.X; ++x) {
+                        for (int y = 0; y < size.Y; ++y) {
+                            if (KoGemGroup* swapIn = swapInAt(x, y))
+                                expected[static_cast<std::size_t>(x * size.Y + y)] =
+                                    CoreSize(ReferenceFill(board, {x, y}, swapIn, matchSize));
+                        }
+                    }
+                    copy->InvalidatePotentialMatchCache();
+                    KoPotentialMatchTestAccess::StartScan(*copy);
+                    for (int x = 0; x < size.X; ++x) {
+                        for (int y = 0; y < size.Y; ++y) {
+                            KoGemGroup* swapIn = swapInAt(x, y);
+                            if (swapIn == nullptr) continue;
+                            EXPECT_EQ(KoPotentialMatchTestAccess::Size(*copy, {x, y}, swapIn),
+                                      expected[static_cast<std::size_t>(x * size.Y + y)])
+                                << where << " at " << VoPointInt2d(x, y).ToString();
+                        }
+                    }
+                    KoPotentialMatchTestAccess::EndScan(*copy);
+                    labelled += KoPotentialMatchTestAccess::SizesWithoutArea(*copy);
+                }
+                if (::testing::Test::HasFailure()) return;
+                KoRandomPlay::PlayToEnd(*game, random, 5);
+            }
+        }
+    }
+    EXPECT_GT(labelled, 0);
+}
+
 TEST_F(KoPotentialMatchFillTest, EveryFillOfSeededGamesMatchesTheReference) {
     const KoGameLogic::Settings settings;
     const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();

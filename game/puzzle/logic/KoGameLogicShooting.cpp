@@ -258,6 +258,8 @@ void JoinColorArea(KoMatchArea& result, const KoMatchArea& area) {
     }
 }
 
+constexpr bool MoreThanOneBit(std::uint8_t bits) { return (bits & (bits - 1u)) != 0; }
+
 bool MarksMissingSquare(const KoGemGroup& group) {
     for (const KoGemPiece* piece : group.Pieces()) {
         if (piece->HasTag(Tag::MissingSquare)) return true;
@@ -278,7 +280,12 @@ bool MarksMissingSquare(const KoGemGroup& group) {
 // it is asked, as the fill found it then.
 struct KoGameLogic::MatchLabels {
     enum Kind : std::uint8_t { KindNothing, KindColorful, KindTouched, KindOther };
-    enum Flag : std::uint8_t { Counts = 1, Multi = 2 };
+    // A cell's group counts toward a match size, stands on two squares or
+    // more, joins more than one colour, marks a missing square.
+    enum Flag : std::uint8_t { Counts = 1, Multi = 2, Shared = 4, Missing = 8 };
+    // A cell's colour tags held by any piece of its group (bits in the
+    // order of kLabelColors), and a wild one.
+    static constexpr std::uint8_t kNearWild = 1u << kLabelColorCount;
 
     struct Component {
         // Members whose group counts toward a match size when labelled.
@@ -306,8 +313,32 @@ struct KoGameLogic::MatchLabels {
         std::vector<std::uint8_t> Kinds;
         std::vector<std::uint8_t> Joins;
         std::vector<std::uint8_t> Flags;
-        std::vector<std::pair<const KoGemGroup*, int>> Sorted;
+        std::vector<std::uint8_t> Tags;
+        // Each cell's neighbours in the order of kSteps (-1 off the board),
+        // for a board of AroundSize.
+        using Steps = std::array<std::int16_t, 4>;
+        std::vector<Steps> Around;
+        VoPointInt2d AroundSize{0, 0};
+        // The board's groups by address, each with the first cell it is on.
+        std::vector<const KoGemGroup*> Placed;
+        std::vector<int> PlacedCell;
+        int PlacedShift = 0;
         std::uint8_t Labelled = 0;
+        // What the asks read of the last group swapped in.
+        struct Swapped {
+            const KoGemGroup* Group = nullptr;
+            bool Refused = false;
+            Tag Color = Tag::Colorless;
+            int ColorIndex = -1;
+            int StartCounts = 0;
+            // The colours the group joins as a fill's start judges it.
+            std::uint8_t Joins = 0;
+        };
+        Swapped Swap;
+        // The last start group counted again in a later scan, and its count.
+        const KoGemGroup* CountedStart = nullptr;
+        std::uint64_t CountedStartIn = 0;
+        int CountedStartSize = 0;
         std::array<std::vector<std::int16_t>, kLabelColorCount> Components;
         std::vector<Component> Parts;
         std::vector<int> Members;
@@ -319,6 +350,12 @@ struct KoGameLogic::MatchLabels {
             std::array<std::int16_t, 4> Parts{};
             std::uint8_t Count = 0;
             bool Open = false;
+            // The cell's own piece is in one of the parts.
+            bool OwnBeside = false;
+            // A member of the parts joins another colour too.
+            bool Shared = false;
+            // The parts' counts, less the cell's own piece where it counts.
+            int Size = 0;
         };
         std::vector<Near> Nears;
         std::uint32_t Stamp = 0;
@@ -378,14 +415,16 @@ struct KoGameLogic::MatchLabels {
         KoThreadSpares<std::unique_ptr<MatchLabels>, 8>::Give(std::unique_ptr<MatchLabels>(labels));
     }
 
-    static MatchLabels& Of(KoGameLogic& logic) {
-        if (logic._matchLabels == nullptr) {
-            std::unique_ptr<MatchLabels> spare;
-            if (!KoThreadSpares<std::unique_ptr<MatchLabels>, 8>::Take(spare)) spare = std::make_unique<MatchLabels>();
-            spare->Generation = 0;
-            spare->Used = 0;
-            logic._matchLabels = std::unique_ptr<MatchLabels, void (*)(MatchLabels*)>(spare.release(), &GiveBack);
-        }
+    [[gnu::noinline]] static void TakeSpare(KoGameLogic& logic) {
+        std::unique_ptr<MatchLabels> spare;
+        if (!KoThreadSpares<std::unique_ptr<MatchLabels>, 8>::Take(spare)) spare = std::make_unique<MatchLabels>();
+        spare->Generation = 0;
+        spare->Used = 0;
+        logic._matchLabels = std::unique_ptr<MatchLabels, void (*)(MatchLabels*)>(spare.release(), &GiveBack);
+    }
+
+    [[gnu::always_inline]] static MatchLabels& Of(KoGameLogic& logic) {
+        if (logic._matchLabels == nullptr) TakeSpare(logic);
         return *logic._matchLabels;
     }
 
@@ -409,6 +448,21 @@ struct KoGameLogic::MatchLabels {
         return static_cast<int>(store.Used++);
     }
 
+    static std::size_t PlacedSlot(const Labels& made, const KoGemGroup* group) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(group) * 0x9E3779B97F4A7C15ull) >>
+                                        made.PlacedShift);
+    }
+
+    // Whether the group is on any square of the labelled board.
+    static bool IsPlaced(const Labels& made, const KoGemGroup* group) {
+        const std::size_t mask = made.Placed.size() - 1;
+        for (std::size_t at = PlacedSlot(made, group);; at = (at + 1) & mask) {
+            const KoGemGroup* placed = made.Placed[at];
+            if (placed == group) return true;
+            if (placed == nullptr) return false;
+        }
+    }
+
     static void Make(Labels& made, KoGameLogic& logic) {
         const KoBoard& board = *logic._board;
         made.Scan = logic._matchScan;
@@ -420,19 +474,42 @@ struct KoGameLogic::MatchLabels {
         made.Kinds.assign(cells, KindNothing);
         made.Joins.assign(cells, 0);
         made.Flags.assign(cells, 0);
-        made.Sorted.clear();
+        made.Tags.assign(cells, 0);
         made.Labelled = 0;
+        made.Swap = Labels::Swapped{};
+        made.CountedStart = nullptr;
+        made.CountedStartIn = 0;
+        if (made.AroundSize != made.Size) {
+            made.Around.resize(cells);
+            for (int x = 0; x < made.Size.X; ++x) {
+                for (int y = 0; y < made.Size.Y; ++y) {
+                    Labels::Steps& around = made.Around[static_cast<std::size_t>(made.Cell(x, y))];
+                    for (std::size_t i = 0; i < 4; ++i) {
+                        const int nx = x + kSteps[i].X;
+                        const int ny = y + kSteps[i].Y;
+                        around[i] = made.OnBoard(nx, ny) ? static_cast<std::int16_t>(made.Cell(nx, ny)) : -1;
+                    }
+                }
+            }
+            made.AroundSize = made.Size;
+        }
         made.Parts.clear();
         made.Members.clear();
         if (made.Nears.size() < cells * kLabelColorCount) made.Nears.resize(cells * kLabelColorCount);
         // Room for the most any labelling of this board can hold (a cell is in
         // one component per colour it joins), so that the lists stop growing.
         if (made.Members.capacity() < cells * kLabelColorCount) {
-            made.Sorted.reserve(cells);
             made.Stack.reserve(cells);
             made.Members.reserve(cells * kLabelColorCount);
             made.Parts.reserve(cells * kLabelColorCount);
         }
+        // An open table at most a quarter full.
+        int bits = 4;
+        while ((std::size_t{1} << bits) < 4 * cells) ++bits;
+        made.Placed.assign(std::size_t{1} << bits, nullptr);
+        if (made.PlacedCell.size() < made.Placed.size()) made.PlacedCell.resize(made.Placed.size());
+        made.PlacedShift = 64 - bits;
+        const std::size_t placedMask = made.Placed.size() - 1;
         if (++made.Stamp == 0) {
             std::fill(made.Nears.begin(), made.Nears.end(), Labels::Near{});
             made.Stamp = 1;
@@ -440,35 +517,49 @@ struct KoGameLogic::MatchLabels {
         for (std::size_t cell = 0; cell < cells; ++cell) {
             KoGemGroup* group = made.Groups[cell];
             if (group == nullptr) continue;
-            made.Sorted.emplace_back(group, static_cast<int>(cell));
-            // As JudgeForColor: the first piece that takes part in matches.
+            // A group on two squares marks both.
+            for (std::size_t at = PlacedSlot(made, group);; at = (at + 1) & placedMask) {
+                const KoGemGroup*& placed = made.Placed[at];
+                if (placed == nullptr) {
+                    placed = group;
+                    made.PlacedCell[at] = static_cast<int>(cell);
+                    break;
+                }
+                if (placed == group) {
+                    made.Flags[cell] |= Multi;
+                    made.Flags[static_cast<std::size_t>(made.PlacedCell[at])] |= Multi;
+                    break;
+                }
+            }
+            std::uint8_t tags = 0;
+            bool judged = false;
             for (const KoGemPiece* piece : group->Pieces()) {
+                const KoGemPiece::TagSet pieceTags = piece->GetAllTags();
+                std::uint8_t own = pieceTags.Has(Tag::Wild) ? kNearWild : 0;
+                for (int i = 0; i < kLabelColorCount; ++i) {
+                    if (pieceTags.Has(kLabelColors[i])) own |= static_cast<std::uint8_t>(1u << i);
+                }
+                tags |= own;
+                if (pieceTags.Has(Tag::MissingSquare)) made.Flags[cell] |= Missing;
+                // As JudgeForColor: the first piece that takes part in matches.
                 const IKoMatchSpreadBehavior* behavior = piece->MatchSpreadBehavior;
-                if (behavior == nullptr) continue;
+                if (judged || behavior == nullptr) continue;
+                judged = true;
                 switch (behavior->Id()) {
-                    case KoBehaviorId::MatchSpreadBehaviorColorful: {
-                        std::uint8_t joins = 0;
-                        const bool wild = piece->HasTag(Tag::Wild);
-                        for (int i = 0; i < kLabelColorCount; ++i) {
-                            if (wild || piece->HasTag(kLabelColors[i])) joins |= static_cast<std::uint8_t>(1u << i);
-                        }
+                    case KoBehaviorId::MatchSpreadBehaviorColorful:
                         made.Kinds[cell] = KindColorful;
-                        made.Joins[cell] = joins;
+                        made.Joins[cell] = (own & kNearWild) != 0
+                                               ? static_cast<std::uint8_t>((1u << kLabelColorCount) - 1)
+                                               : static_cast<std::uint8_t>(own & ~kNearWild);
                         break;
-                    }
                     case KoBehaviorId::MatchSpreadBehaviorObstacle: made.Kinds[cell] = KindTouched; break;
                     case KoBehaviorId::MatchSpreadBehaviorUnmatchable: break;
                     default: made.Kinds[cell] = KindOther; break;
                 }
-                break;
             }
+            made.Tags[cell] = tags;
             if (made.Joins[cell] != 0 && group->OnMatchSize()) made.Flags[cell] |= Counts;
-        }
-        std::sort(made.Sorted.begin(), made.Sorted.end());
-        for (std::size_t i = 1; i < made.Sorted.size(); ++i) {
-            if (made.Sorted[i].first != made.Sorted[i - 1].first) continue;
-            made.Flags[static_cast<std::size_t>(made.Sorted[i].second)] |= Multi;
-            made.Flags[static_cast<std::size_t>(made.Sorted[i - 1].second)] |= Multi;
+            if (MoreThanOneBit(made.Joins[cell])) made.Flags[cell] |= Shared;
         }
     }
 
@@ -476,37 +567,40 @@ struct KoGameLogic::MatchLabels {
     // through each other only.
     static void Label(Labels& made, int color) {
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << color);
-        std::vector<std::int16_t>& components = made.Components[static_cast<std::size_t>(color)];
+        std::vector<std::int16_t>& componentList = made.Components[static_cast<std::size_t>(color)];
         const std::size_t cells = made.Groups.size();
-        components.assign(cells, -1);
+        componentList.assign(cells, -1);
+        // Every cell goes on the stack once at most.
+        if (made.Stack.size() < cells) made.Stack.resize(cells);
+        std::int16_t* const components = componentList.data();
+        int* const stack = made.Stack.data();
+        const std::uint8_t* const joins = made.Joins.data();
+        const std::uint8_t* const kinds = made.Kinds.data();
+        const std::uint8_t* const flagsOf = made.Flags.data();
+        const Labels::Steps* const steps = made.Around.data();
         for (std::size_t seed = 0; seed < cells; ++seed) {
-            if ((made.Joins[seed] & bit) == 0 || components[seed] >= 0) continue;
+            if ((joins[seed] & bit) == 0 || components[seed] >= 0) continue;
             const auto id = static_cast<std::int16_t>(made.Parts.size());
             Component part;
             part.First = static_cast<int>(made.Members.size());
+            std::uint8_t flagsSeen = 0;
             components[seed] = id;
-            made.Stack.clear();
-            made.Stack.push_back(static_cast<int>(seed));
-            while (!made.Stack.empty()) {
-                const int cell = made.Stack.back();
-                made.Stack.pop_back();
+            std::size_t top = 0;
+            stack[top++] = static_cast<int>(seed);
+            while (top > 0) {
+                const int cell = stack[--top];
                 made.Members.push_back(cell);
-                const std::uint8_t flags = made.Flags[static_cast<std::size_t>(cell)];
+                const std::uint8_t flags = flagsOf[cell];
                 if ((flags & Counts) != 0) ++part.Count;
-                if ((flags & Multi) != 0) part.Multi = true;
-                if (std::popcount(made.Joins[static_cast<std::size_t>(cell)]) > 1) part.Shared = true;
-                const int x = cell / made.Size.Y;
-                const int y = cell % made.Size.Y;
-                for (VoPointInt2d step : kSteps) {
-                    if (!made.OnBoard(x + step.X, y + step.Y)) continue;
-                    const int next = made.Cell(x + step.X, y + step.Y);
-                    const auto at = static_cast<std::size_t>(next);
-                    if ((made.Joins[at] & bit) != 0) {
-                        if (components[at] < 0) {
-                            components[at] = id;
-                            made.Stack.push_back(next);
+                flagsSeen |= flags;
+                for (const std::int16_t next : steps[cell]) {
+                    if (next < 0) continue;
+                    if ((joins[next] & bit) != 0) {
+                        if (components[next] < 0) {
+                            components[next] = id;
+                            stack[top++] = next;
                         }
-                    } else if (made.Kinds[at] == KindOther) {
+                    } else if (kinds[next] == KindOther) {
                         if (part.Other < 0) {
                             part.Other = next;
                         } else if (part.Other != next) {
@@ -515,122 +609,131 @@ struct KoGameLogic::MatchLabels {
                     }
                 }
             }
+            part.Multi = (flagsSeen & Multi) != 0;
+            part.Shared = (flagsSeen & Shared) != 0;
             part.Length = static_cast<int>(made.Members.size()) - part.First;
             made.Parts.push_back(part);
         }
         made.Labelled |= bit;
     }
 
-    // The distinct components of the colour beside the cell; false where the
-    // fill from the cell would meet a piece judged Other.
-    static bool Beside(Labels& made, int cell, int color, std::array<int, 4>& near, int& count) {
+    // The distinct components of the colour beside the cell, and whether
+    // the fill from the cell meets no piece judged Other; made once per cell
+    // and colour for the labels.
+    [[gnu::always_inline]] static const Labels::Near& Beside(Labels& made, int cell, int color) {
         Labels::Near& known = made.Nears[static_cast<std::size_t>(cell * kLabelColorCount + color)];
         if (known.Stamp != made.Stamp) {
-            std::array<int, 4> found{};
-            int foundCount = 0;
-            known.Open = Look(made, cell, color, found, foundCount);
-            known.Count = static_cast<std::uint8_t>(foundCount);
-            for (int i = 0; i < foundCount; ++i)
-                known.Parts[static_cast<std::size_t>(i)] =
-                    static_cast<std::int16_t>(found[static_cast<std::size_t>(i)]);
+            Look(made, cell, color, known);
             known.Stamp = made.Stamp;
         }
-        count = known.Count;
-        for (int i = 0; i < count; ++i) near[static_cast<std::size_t>(i)] = known.Parts[static_cast<std::size_t>(i)];
-        return known.Open;
+        return known;
     }
 
-    static bool Look(Labels& made, int cell, int color, std::array<int, 4>& near, int& count) {
+    [[gnu::noinline]] static void Look(Labels& made, int cell, int color, Labels::Near& near) {
         if ((made.Labelled & (1u << color)) == 0) Label(made, color);
-        const std::vector<std::int16_t>& components = made.Components[static_cast<std::size_t>(color)];
-        const int x = cell / made.Size.Y;
-        const int y = cell % made.Size.Y;
-        count = 0;
-        for (VoPointInt2d step : kSteps) {
-            if (!made.OnBoard(x + step.X, y + step.Y)) continue;
-            const auto at = static_cast<std::size_t>(made.Cell(x + step.X, y + step.Y));
-            if (made.Kinds[at] == KindOther) return false;
-            const int id = components[at];
-            if (id < 0 || std::find(near.begin(), near.begin() + count, id) != near.begin() + count) continue;
+        const std::int16_t* components = made.Components[static_cast<std::size_t>(color)].data();
+        int count = 0;
+        int size = 0;
+        bool shared = false;
+        near.Open = false;
+        near.Count = 0;
+        for (const std::int16_t next : made.Around[static_cast<std::size_t>(cell)]) {
+            if (next < 0) continue;
+            const auto at = static_cast<std::size_t>(next);
+            if (made.Kinds[at] == KindOther) return;
+            const std::int16_t id = components[at];
+            if (id < 0) continue;
+            bool known = false;
+            for (int i = 0; i < count; ++i) known = known || near.Parts[static_cast<std::size_t>(i)] == id;
+            if (known) continue;
             const Component& part = made.Parts[static_cast<std::size_t>(id)];
             // The cell itself is the swapped-in gem in the fill.
-            if (part.Multi || (part.Other >= 0 && (part.Other != cell || part.OtherMany))) return false;
-            near[static_cast<std::size_t>(count++)] = id;
-        }
-        return true;
-    }
-
-    // The cell's own piece, where it is in one of the components beside it.
-    static bool OwnIsBeside(const Labels& made, int cell, int color, const std::array<int, 4>& near, int count) {
-        const int own = made.Components[static_cast<std::size_t>(color)][static_cast<std::size_t>(cell)];
-        return own >= 0 && std::find(near.begin(), near.begin() + count, own) != near.begin() + count;
-    }
-
-    // The size the fill with the colour would give now; -1 for the fill's to
-    // find. Shared tells of a member that joins another colour too.
-    static int SizeFor(Labels& made, int cell, int color, int startCounts, bool& shared) {
-        std::array<int, 4> near{};
-        int count = 0;
-        if (!Beside(made, cell, color, near, count)) return -1;
-        int size = startCounts;
-        for (int i = 0; i < count; ++i) {
-            const Component& part = made.Parts[static_cast<std::size_t>(near[static_cast<std::size_t>(i)])];
+            if (part.Multi || (part.Other >= 0 && (part.Other != cell || part.OtherMany))) return;
+            near.Parts[static_cast<std::size_t>(count++)] = id;
             size += part.Count;
-            if (part.Shared) shared = true;
+            shared = shared || part.Shared;
         }
-        if (OwnIsBeside(made, cell, color, near, count) && (made.Flags[static_cast<std::size_t>(cell)] & Counts) != 0)
-            --size;
-        return size;
+        const std::int16_t own = components[static_cast<std::size_t>(cell)];
+        bool ownBeside = false;
+        for (int i = 0; i < count; ++i) ownBeside = ownBeside || near.Parts[static_cast<std::size_t>(i)] == own;
+        if (ownBeside && (made.Flags[static_cast<std::size_t>(cell)] & Counts) != 0) --size;
+        near.Count = static_cast<std::uint8_t>(count);
+        near.Open = true;
+        near.OwnBeside = ownBeside;
+        near.Shared = shared;
+        near.Size = size;
     }
+
+    // What the asks read of the swapped-in group, judged once per labels.
+    static const Labels::Swapped& SwappedIn(Labels& made, KoGemGroup& group) {
+        Labels::Swapped& swap = made.Swap;
+        if (swap.Group == &group) return swap;
+        swap.Group = &group;
+        swap.Refused = MarksMissingSquare(group) || IsPlaced(made, &group);
+        swap.Color = group.GetMatchTag();
+        swap.ColorIndex = LabelColorIndex(swap.Color);
+        swap.StartCounts = group.OnMatchSize() ? 1 : 0;
+        swap.Joins = 0;
+        for (int i = 0; i < kLabelColorCount; ++i) {
+            if (JudgeForColor(group, kLabelColors[i]) == Judged::Joins)
+                swap.Joins = static_cast<std::uint8_t>(swap.Joins | (1u << i));
+        }
+        return swap;
+    }
+
+    // PotentialMatchSize past a slot that holds the square's answer.
+    [[gnu::noinline]] static int AskOrFill(KoGameLogic& logic, VoPointInt2d square, KoGemGroup* swapIn,
+                                           PotentialMatchSlot& slot);
+    [[gnu::noinline]] static int Unslotted(KoGameLogic& logic, VoPointInt2d square, KoGemGroup* swapIn);
 
     // The square's size with the group swapped in, kept in the slot; -1
     // (the slot untouched) where the fill must answer.
     static int Ask(KoGameLogic& logic, VoPointInt2d square, KoGemGroup* swapIn, PotentialMatchSlot& slot) {
-        if (logic._matchScan == 0 || swapIn == nullptr || MarksMissingSquare(*swapIn)) return -1;
+        if (logic._matchScan == 0 || swapIn == nullptr) return -1;
         const int index = Current(logic);
         Labels& made = Of(logic).Made[static_cast<std::size_t>(index)];
+        const Labels::Swapped& swap = SwappedIn(made, *swapIn);
+        if (swap.Refused) return -1;
         const int cell = made.Cell(square.X, square.Y);
-        const KoGemGroup* own = made.Groups[static_cast<std::size_t>(cell)];
-        if (own != nullptr && MarksMissingSquare(*own)) return -1;
-        const std::pair<const KoGemGroup*, int> key(swapIn, -1);
-        const auto found = std::lower_bound(made.Sorted.begin(), made.Sorted.end(), key);
-        if (found != made.Sorted.end() && found->first == swapIn) return -1;
-        const Tag color = swapIn->GetMatchTag();
-        const int startCounts = swapIn->OnMatchSize() ? 1 : 0;
+        if ((made.Flags[static_cast<std::size_t>(cell)] & Missing) != 0) return -1;
+        const int startCounts = swap.StartCounts;
         std::uint8_t colors = 0;
         int size = 0;
-        if (color != Tag::Wild) {
-            const int colorIndex = LabelColorIndex(color);
-            if (colorIndex < 0 || JudgeForColor(*swapIn, color) != Judged::Joins) return -1;
-            bool shared = false;
-            size = SizeFor(made, cell, colorIndex, startCounts, shared);
-            if (size < 0) return -1;
+        if (swap.Color != Tag::Wild) {
+            const int colorIndex = swap.ColorIndex;
+            if (colorIndex < 0 || ((swap.Joins >> colorIndex) & 1u) == 0) return -1;
+            const Labels::Near& near = Beside(made, cell, colorIndex);
+            if (!near.Open) return -1;
+            size = startCounts + near.Size;
             colors = static_cast<std::uint8_t>(1u << colorIndex);
         } else {
             // As FillPotentialMatch tries the colours: the kept colours'
             // groups apart from the start are told apart by colour, unless
             // one joins two of them (the fill's to merge then).
-            const ColorsNear near = ColorsBeside(*logic._board, square);
+            std::uint8_t tagsNear = 0;
+            for (const std::int16_t next : made.Around[static_cast<std::size_t>(cell)]) {
+                if (next >= 0) tagsNear |= made.Tags[static_cast<std::size_t>(next)];
+            }
+            const bool anyColor = logic.MinMatchSize <= 1 || (tagsNear & kNearWild) != 0;
             bool shared = false;
             for (int i = 0; i < kLabelColorCount; ++i) {
-                const Tag tryColor = kLabelColors[i];
-                if (logic.MinMatchSize > 1 && !near.Wild && !near.Colors.Has(tryColor)) continue;
-                if (JudgeForColor(*swapIn, tryColor) != Judged::Joins) return -1;
-                bool triedShared = false;
-                const int tried = SizeFor(made, cell, i, startCounts, triedShared);
-                if (tried < 0) return -1;
+                if (!anyColor && ((tagsNear >> i) & 1u) == 0) continue;
+                if (((swap.Joins >> i) & 1u) == 0) return -1;
+                const Labels::Near& near = Beside(made, cell, i);
+                if (!near.Open) return -1;
+                const int tried = startCounts + near.Size;
                 if (tried < logic.MinMatchSize) continue;
-                shared = shared || triedShared;
+                shared = shared || near.Shared;
                 size = colors == 0 ? tried : size + tried - startCounts;
                 colors = static_cast<std::uint8_t>(colors | (1u << i));
             }
-            if (shared && std::popcount(colors) > 1) return -1;
+            if (shared && MoreThanOneBit(colors)) return -1;
         }
         slot.Labels = index;
         slot.Size = size;
         slot.Start = swapIn;
         slot.Colors = colors;
-        slot.Wild = color == Tag::Wild;
+        slot.Wild = swap.Color == Tag::Wild;
         return size;
     }
 
@@ -640,20 +743,23 @@ struct KoGameLogic::MatchLabels {
         if (slot.Colors == 0) return 0;
         Labels& made = Of(logic).Made[static_cast<std::size_t>(slot.Labels)];
         const int cell = made.Cell(square.X, square.Y);
-        int size = slot.Start->OnMatchSize() ? 1 : 0;
-        for (int color = 0; color < kLabelColorCount; ++color) {
-            if (((slot.Colors >> color) & 1u) != 0) size += RecountColor(logic, made, cell, color);
+        // Nothing changes while a scan asks.
+        if (logic._matchScan == 0 || made.CountedStart != slot.Start || made.CountedStartIn != logic._matchScan) {
+            made.CountedStart = slot.Start;
+            made.CountedStartIn = logic._matchScan;
+            made.CountedStartSize = slot.Start->OnMatchSize() ? 1 : 0;
         }
+        int size = made.CountedStartSize;
+        for (unsigned colors = slot.Colors; colors != 0; colors &= colors - 1)
+            size += RecountColor(logic, made, cell, std::countr_zero(colors));
         return size;
     }
 
     static int RecountColor(KoGameLogic& logic, Labels& made, int cell, int color) {
-        std::array<int, 4> near{};
-        int count = 0;
-        Beside(made, cell, color, near, count);
+        const Labels::Near& near = Beside(made, cell, color);
         int size = 0;
-        for (int i = 0; i < count; ++i) {
-            Component& part = made.Parts[static_cast<std::size_t>(near[static_cast<std::size_t>(i)])];
+        for (int i = 0; i < near.Count; ++i) {
+            Component& part = made.Parts[static_cast<std::size_t>(near.Parts[static_cast<std::size_t>(i)])];
             if (logic._matchScan == 0 || part.CountedIn != logic._matchScan) {
                 int counted = 0;
                 for (int m = part.First; m < part.First + part.Length; ++m) {
@@ -665,8 +771,7 @@ struct KoGameLogic::MatchLabels {
             }
             size += part.Counted;
         }
-        if (OwnIsBeside(made, cell, color, near, count) && made.Groups[static_cast<std::size_t>(cell)]->OnMatchSize())
-            --size;
+        if (near.OwnBeside && made.Groups[static_cast<std::size_t>(cell)]->OnMatchSize()) --size;
         return size;
     }
 
@@ -865,37 +970,48 @@ int KoGameLogic::PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn) {
         PotentialMatchSlot& slot = _potentialMatchSlots[static_cast<std::size_t>(square.X * dimensions.Y + square.Y)];
         if (slot.Generation == _potentialMatchGeneration)
             return slot.Labels >= 0 ? MatchLabels::Recount(*this, slot, square) : GetMatchSize(slot.Area);
-        const int labelled = MatchLabels::Ask(*this, square, swapIn, slot);
-        if (labelled >= 0) {
-            slot.Generation = _potentialMatchGeneration;
-#ifndef NDEBUG
-            // The fill beside the labels.
-            const std::uint64_t revision = _board->Revision();
-            MatchArea area = std::move(_matchFillArea);
-            FillPotentialMatch(square, swapIn, area);
-            VoAssert::AssertIsTrue(GetMatchSize(area) == labelled, "The labelled size is the fill's.");
-            _matchFillArea = std::move(area);
-            MatchLabels::Refilled(*this, revision);
-#endif
-            return labelled;
-        }
-        // The fill goes straight into its slot, whose list stays with the
-        // slots (never traded with the scratch lists, which the logics of
-        // the thread take by turns). A fill touches the board, never the
-        // cache's slots.
-        const std::uint64_t revision = _board->Revision();
-        RoomForTheBoard(slot.Area, dimensions);
-        FillPotentialMatch(square, swapIn, slot.Area);
-        slot.Labels = -1;
-        slot.Generation = _potentialMatchGeneration;
-        MatchLabels::Refilled(*this, revision);
-        return GetMatchSize(slot.Area);
+        return MatchLabels::AskOrFill(*this, square, swapIn, slot);
     }
-    if (const MatchArea* cached = CachedPotentialMatch(square)) return GetMatchSize(*cached);
-    MatchArea area = std::move(_matchFillArea);
-    FillPotentialMatch(square, swapIn, area);
-    const int size = GetMatchSize(CachePotentialMatch(square, area));
-    _matchFillArea = std::move(area);
+    return MatchLabels::Unslotted(*this, square, swapIn);
+}
+
+// A square whose slot holds nothing of this cache yet.
+int KoGameLogic::MatchLabels::AskOrFill(KoGameLogic& logic, VoPointInt2d square, KoGemGroup* swapIn,
+                                        PotentialMatchSlot& slot) {
+    const int labelled = Ask(logic, square, swapIn, slot);
+    if (labelled >= 0) {
+        slot.Generation = logic._potentialMatchGeneration;
+#ifndef NDEBUG
+        // The fill beside the labels.
+        const std::uint64_t revision = logic._board->Revision();
+        MatchArea area = std::move(logic._matchFillArea);
+        logic.FillPotentialMatch(square, swapIn, area);
+        VoAssert::AssertIsTrue(logic.GetMatchSize(area) == labelled, "The labelled size is the fill's.");
+        logic._matchFillArea = std::move(area);
+        Refilled(logic, revision);
+#endif
+        return labelled;
+    }
+    // The fill goes straight into its slot, whose list stays with the
+    // slots (never traded with the scratch lists, which the logics of
+    // the thread take by turns). A fill touches the board, never the
+    // cache's slots.
+    const std::uint64_t revision = logic._board->Revision();
+    RoomForTheBoard(slot.Area, logic._board->Dimensions());
+    logic.FillPotentialMatch(square, swapIn, slot.Area);
+    slot.Labels = -1;
+    slot.Generation = logic._potentialMatchGeneration;
+    Refilled(logic, revision);
+    return logic.GetMatchSize(slot.Area);
+}
+
+// A square off the board, or of a board size the slots are not made for.
+int KoGameLogic::MatchLabels::Unslotted(KoGameLogic& logic, VoPointInt2d square, KoGemGroup* swapIn) {
+    if (const MatchArea* cached = logic.CachedPotentialMatch(square)) return logic.GetMatchSize(*cached);
+    MatchArea area = std::move(logic._matchFillArea);
+    logic.FillPotentialMatch(square, swapIn, area);
+    const int size = logic.GetMatchSize(logic.CachePotentialMatch(square, area));
+    logic._matchFillArea = std::move(area);
     return size;
 }
 
