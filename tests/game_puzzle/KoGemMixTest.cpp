@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -14,12 +17,18 @@
 #include "KoContentRulesTestSupport.h"
 #include "KoRulesTestSupport.h"
 #include "game/config/KoConfigGemMix.h"
+#include "game/config/KoConfigLevel.h"
+#include "game/config/KoGameTypes.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoGemGenerator.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupEmitted.h"
+#include "game/puzzle/simulator/KoRandomPlay.h"
+#include "tests/game_config/KoGemContentTestSupport.h"
 
 namespace {
 
@@ -165,6 +174,22 @@ TEST_F(KoGemMixTest, ElementsRefusedAndCopiesShareTemplates) {
     EXPECT_FLOAT_EQ(copy->GetFractionalWeight(1), 0.75f);
     EXPECT_FLOAT_EQ(mix.GetFractionalWeight(1), 0.6f);
     EXPECT_FLOAT_EQ(mix.GetFractionalWeight(2), 0.2f);
+}
+
+TEST_F(KoGemMixTest, DrawsWithABiasOfOneAsTheWeighedWalk) {
+    // Sums that rounding makes depend on the order, zero and tiny weights, a wild element.
+    Mix("Round", {0.1f, 0.0f, 0.2f, 1e-9f, 3.0f, 0.7f, -0.0f, 1e7f, 0.3f}, {5});
+    Mix("Zeros", {0.0f, -0.0f});
+    Mix("Huge", {3e38f, 3e38f, 1.0f});
+    for (const auto& mix : mixes) {
+        for (int seed = 0; seed < 200; ++seed) {
+            VoRandomGenerator random(seed), walk(seed);
+            const float sum = mix->GetEffectiveWeightSum(1.0f);
+            const KoGemGroup* expected = sum > 0.0f ? mix->GetGemForDraw(walk.Range(0.0f, sum), 1.0f) : nullptr;
+            EXPECT_EQ(mix->SampleMix(random, 1.0f), expected) << mix->Name << " seed " << seed;
+            EXPECT_EQ(DrawsBetween(walk, random), 0) << mix->Name << " seed " << seed;
+        }
+    }
 }
 
 TEST(KoGemMixConfigTest, BuiltFromContent) {
@@ -341,6 +366,153 @@ TEST_F(KoGemGeneratorTest, FormRefusesGemsPastItsSquaresAndASecondFill) {
     form.Shuffle(game.random);
     KoGemOrderForm().Shuffle(game.random);
     EXPECT_EQ(DrawsBetween(before, game.random), 0);
+}
+
+
+// Every mix list of the shipped levels, filled by the generator and by the
+// plain walk it stands for: per square each name looked up, the first active
+// mix with weight drawn from, then the shuffle.
+class KoGemGeneratorShippedTest : public KoGemContentTest {
+protected:
+    void SetUp() override {
+        KoGemContentTest::SetUp();
+        KoRegisterGameTypes();
+    }
+
+    static std::shared_ptr<KoConfigLevel> ShippedLevel(const std::string& name) {
+        const std::filesystem::path path =
+            std::filesystem::path(QUORV_CONTENT_DIR) / "Config/Puzzles" / (name + ".voconfig");
+        std::ifstream in(path, std::ios::binary);
+        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
+        level->DecodeJson(json, VoValueSource::AppBundle);
+        EXPECT_FALSE(json.empty()) << path;
+        EXPECT_EQ(level->DecodeException(), nullptr) << path;
+        return level;
+    }
+
+    // The level's mixes as the game has them.
+    class LevelHost : public KoGemGenerator::Host {
+    public:
+        LevelHost(KoLevelDefinition& level, int seed) : level(level), random(seed) {}
+        KoGemMix* GetNamedMix(std::string_view name) override { return level.GetNamedMix(std::string(name)); }
+        VoRandomGenerator& Random() override { return random; }
+        KoGemArena& Arena() override { return arena; }
+        void ProcessMoveResults(KoMoveResults* results) override { processed.push_back(results); }
+
+        KoLevelDefinition& level;
+        VoRandomGenerator random;
+        KoGemArena arena;
+        std::vector<KoMoveResults*> processed;
+    };
+
+    struct Drawn {
+        const KoGemGroup* Template = nullptr;
+        std::string Mix;
+    };
+
+    // missing: how many times a walk reached a name the level lacks.
+    static std::vector<Drawn> PlainFill(KoLevelDefinition& level, const std::vector<std::string>& names, int squares,
+                                        float wildBias, VoRandomGenerator& random, int& missing) {
+        std::vector<Drawn> drawn;
+        bool canShuffle = true;
+        missing = 0;
+        for (int square = 0; square < squares; ++square) {
+            Drawn gem;
+            for (const std::string& name : names) {
+                const KoGemMix* mix = level.GetNamedMix(name);
+                missing += mix == nullptr ? 1 : 0;
+                if (mix == nullptr || !mix->Active) continue;
+                const float sum = mix->GetEffectiveWeightSum(wildBias);
+                if (!(sum > 0.0f)) continue;
+                gem = {mix->GetGemForDraw(random.Range(0.0f, sum), wildBias), mix->Name};
+                if (!mix->CanShuffle) canShuffle = false;
+                break;
+            }
+            drawn.push_back(gem);
+        }
+        for (int i = 0; canShuffle && i + 1 < squares; ++i)
+            std::swap(drawn[static_cast<std::size_t>(i)], drawn[static_cast<std::size_t>(random.Range(i, squares))]);
+        return drawn;
+    }
+
+    // A copy holds the template's pieces' tags, top first.
+    static bool SameGem(const KoGemGroup* gem, const KoGemGroup* model) {
+        if (gem == nullptr || model == nullptr) return gem == model;
+        if (gem == model || gem->GetPieceCount() != model->GetPieceCount()) return false;
+        for (int i = 0; i < gem->GetPieceCount(); ++i) {
+            if (gem->GetPieceAt(i)->GetAllTags() != model->GetPieceAt(i)->GetAllTags()) return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(KoGemGeneratorShippedTest, OrdersOfEveryShippedMixListAreThePlainWalks) {
+    const KoGameLogic::Settings settings;
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        auto game = KoRandomPlay::NewGame(ShippedLevel(name), 5, settings);
+        KoLevelDefinition& level = game->LevelDefinition();
+        ASSERT_GT(level.GetNamedMixCount(), 0) << name;
+        std::vector<std::vector<std::string>> lists;
+        std::vector<std::string> all;
+        for (int i = 0; i < level.GetNamedMixCount(); ++i) {
+            lists.push_back({level.GetMix(i)->Name});
+            all.push_back(level.GetMix(i)->Name);
+        }
+        lists.push_back(all);
+        lists.push_back({"NoSuchMix", all.front(), "NoSuchMix"});
+        if (level.BoardMixes() != nullptr) lists.push_back(*level.BoardMixes());
+        if (level.ReelMixes() != nullptr) lists.push_back(*level.ReelMixes());
+
+        int drawnGems = 0;
+        for (std::size_t list = 0; list < lists.size(); ++list) {
+            const std::vector<std::string>& names = lists[list];
+            for (int seed = 0; seed < 24; ++seed) {
+                const float wildBias = seed % 3 == 0 ? 1.0f : seed % 3 == 1 ? 0.5f : 2.5f;
+                const int squares = seed % 7;
+                // Mixes switched off, as the level's events do.
+                KoGemMix* first = level.GetNamedMix(names.back());
+                const bool wasActive = first != nullptr && first->Active;
+                if (first != nullptr && seed % 4 == 1) first->Active = false;
+
+                LevelHost host(level, seed);
+                KoGemOrderForm form;
+                form.SetPositions(std::vector<VoPointInt3d>(static_cast<std::size_t>(squares), {0, 0, 0}),
+                                  std::vector<VoPointInt3d>(static_cast<std::size_t>(squares), {-1, -1, -1}));
+                content_test::LogCapture log;
+                KoGemGenerator(host).FillGemOrder(form, names, wildBias);
+                VoRandomGenerator plain(seed);
+                int missingReached = 0;
+                const std::vector<Drawn> expected = PlainFill(level, names, squares, wildBias, plain, missingReached);
+
+                const std::string where = std::string(name) + " list " + std::to_string(list) + " seed " +
+                                          std::to_string(seed);
+                ASSERT_EQ(form.Gems().size(), expected.size()) << where;
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    EXPECT_TRUE(SameGem(form.Gems()[i], expected[i].Template)) << where << " square " << i;
+                    const KoMoveResults* emission = form.EmissionResults()[i];
+                    EXPECT_EQ(emission == nullptr ? std::string("null")
+                                                  : emission->As<KoMoveResultsGemGroupEmitted>()->MixName(),
+                              expected[i].Template == nullptr ? std::string("null") : expected[i].Mix)
+                        << where << " square " << i;
+                    drawnGems += expected[i].Template != nullptr ? 1 : 0;
+                }
+                // The same draws: both sources go on alike.
+                EXPECT_EQ(DrawsBetween(plain, host.random), 0) << where;
+                EXPECT_EQ(host.random.Range(0, 1 << 30), plain.Range(0, 1 << 30)) << where;
+                // A missing name is logged each time a square's walk reaches it.
+                int missing = 0;
+                for (const std::string& text : log.Texts()) missing += text.find("NoSuchMix") != std::string::npos;
+                EXPECT_EQ(missing, missingReached) << where;
+
+                for (KoMoveResults* result : form.EmissionResults()) {
+                    if (result != nullptr) result->Dispose();
+                }
+                if (first != nullptr) first->Active = wasActive;
+            }
+        }
+        EXPECT_GT(drawnGems, 100) << name;
+    }
 }
 
 }  // namespace

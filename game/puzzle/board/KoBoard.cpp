@@ -180,7 +180,11 @@ bool MarksMissingSquare(const KoGemGroup* group) {
 }  // namespace
 
 void KoBoard::InsertGemAt(KoGemGroup* group, int x, int y, int z) {
-    if (!VoAssert::AssertIsNotNull(group)) return;
+    // The assertion's arguments are built only for a failure: every drop step inserts.
+    if (group == nullptr) [[unlikely]] {
+        VoAssert::AssertIsNotNull(group);
+        return;
+    }
     if (MarksMissingSquare(group)) ClearTopmostRowCache();
     Square* square = SquareAt(x, y);
     if (square == nullptr) return;
@@ -232,12 +236,6 @@ int KoBoard::GetMinimumZ() const {
         if (!square.empty()) minimum = std::min(minimum, square.front().Z);
     }
     return minimum;
-}
-
-bool KoBoard::IsTappable(VoPointInt2d point) const {
-    const KoGemGroup* group = GetGemAt(point.X, point.Y, 0);
-    const KoGemPiece* top = group != nullptr ? group->GetTopmostPiece() : nullptr;
-    return top != nullptr && top->HasTag(Tag::Tappable);
 }
 
 VoPointInt3d KoBoard::FindGem(const KoGemGroup* group) const {

@@ -25,6 +25,7 @@
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
+#include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
 #include "game/puzzle/board/KoRecycledAllocator.h"
 
@@ -144,7 +145,12 @@ public:
     // 0 for an empty square; the board-wide minimum is never above 0.
     int GetMinimumZ(int x, int y) const;
     int GetMinimumZ() const;
-    bool IsTappable(VoPointInt2d point) const;
+    // The layer-0 group's top piece is tappable; asked for many squares per scan.
+    bool IsTappable(VoPointInt2d point) const {
+        const KoGemGroup* group = GetGemAt(point.X, point.Y, 0);
+        const KoGemPiece* top = group != nullptr ? group->GetTopmostPiece() : nullptr;
+        return top != nullptr && top->HasTag(KoGemPiece::Tag::Tappable);
+    }
     VoPointInt3d FindGem(const KoGemGroup* group) const;
     VoPointInt3d FindGemPiece(const KoGemPiece* piece) const;
     // Board entries (layer 0 only when onlyGemLevel) plus ordered gems not yet placed.

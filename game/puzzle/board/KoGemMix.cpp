@@ -89,7 +89,9 @@ float KoGemMix::GetEffectiveWeightSum(float wildBias) const {
 }
 
 const KoGemGroup* KoGemMix::SampleMix(VoRandomGenerator& random, float wildBias) const {
-    const float sum = GetEffectiveWeightSum(wildBias);
+    // With a bias of 1 every effective weight is the raw one (weights are
+    // never negative), so the raw sum is the same float as the walk's.
+    const float sum = wildBias == 1.0f ? _rawWeightSum : GetEffectiveWeightSum(wildBias);
     if (!(sum > 0.0f)) return nullptr;
     return GetGemForDraw(random.Range(0.0f, sum), wildBias);
 }

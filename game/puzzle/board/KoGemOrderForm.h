@@ -35,7 +35,11 @@ public:
 
     // One more gem for the next square without one; ignored past the last square.
     void AddGem(KoGemGroup* gem, KoMoveResults* emissionResult) {
-        if (!VoAssert::IsTrue(_gems.size() < _positions.size(), "Gem order form holds a gem for every square.")) return;
+        // The assertion's arguments are built only for a failure: every generated gem is added.
+        if (_gems.size() >= _positions.size()) [[unlikely]] {
+            VoAssert::IsTrue(false, "Gem order form holds a gem for every square.");
+            return;
+        }
         _gems.push_back(gem);
         _emissionResults.push_back(emissionResult);
     }

@@ -284,7 +284,13 @@ int KoGameLogic::CountUnmetGoalConditions(const KoGameEvent* goal, const KoGemGr
 }
 
 KoGemMix* KoGameLogic::GeneratorHost::GetNamedMix(std::string_view name) {
-    return _logic->_levelDefinition->GetNamedMix(std::string(name));
+    // The level's lookup (the first mix of the name), without a string made per call.
+    const KoLevelDefinition& level = *_logic->_levelDefinition;
+    for (int i = 0; i < level.GetNamedMixCount(); ++i) {
+        KoGemMix* mix = level.GetMix(i);
+        if (mix->Name == name) return mix;
+    }
+    return nullptr;
 }
 
 void KoGameLogic::GeneratorHost::ProcessMoveResults(KoMoveResults* results) {

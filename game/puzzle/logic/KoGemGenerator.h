@@ -12,6 +12,7 @@
 // mix with a positive weight sum, up to the first that yields; after all
 // squares, gem count - 1 integer draws for the shuffle.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,5 +55,10 @@ public:
                                KoMoveResults*& emissionResult, float wildBias);
 
 private:
+    // GenerateOneGem over the list's mixes looked up already (null for a
+    // name the level lacks, logged when the walk reaches it).
+    KoGemGroup* GenerateFrom(std::span<KoGemMix* const> mixes, const std::vector<std::string>& mixNames,
+                             bool& canShuffle, KoMoveResults*& emissionResult, float wildBias);
+
     Host* _logic;
 };
