@@ -368,7 +368,6 @@ TEST_F(KoGemGeneratorTest, FormRefusesGemsPastItsSquaresAndASecondFill) {
     EXPECT_EQ(DrawsBetween(before, game.random), 0);
 }
 
-
 // Every mix list of the shipped levels, filled by the generator and by the
 // plain walk it stands for: per square each name looked up, the first active
 // mix with weight drawn from, then the shuffle.
@@ -485,8 +484,8 @@ TEST_F(KoGemGeneratorShippedTest, OrdersOfEveryShippedMixListAreThePlainWalks) {
                 int missingReached = 0;
                 const std::vector<Drawn> expected = PlainFill(level, names, squares, wildBias, plain, missingReached);
 
-                const std::string where = std::string(name) + " list " + std::to_string(list) + " seed " +
-                                          std::to_string(seed);
+                const std::string where =
+                    std::string(name) + " list " + std::to_string(list) + " seed " + std::to_string(seed);
                 ASSERT_EQ(form.Gems().size(), expected.size()) << where;
                 for (std::size_t i = 0; i < expected.size(); ++i) {
                     EXPECT_TRUE(SameGem(form.Gems()[i], expected[i].Template)) << where << " square " << i;
