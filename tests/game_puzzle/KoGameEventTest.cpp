@@ -406,6 +406,73 @@ TEST_F(KoGameEventTest, PopulationGoalReportsEveryNodeUntilMet) {
     EXPECT_TRUE(ProgressOf(fourth.get()).empty());
 }
 
+// Every comparator and a requirement on either side of the count, as the
+// second condition of the current goal and of another event: each step
+// reports (old, new) exactly when it was not met before and its event is
+// the goal, and says whether it is met now.
+TEST_F(KoGameEventTest, PopulationStepsReportAsTheirComparatorSays) {
+    using Comparator = KoEventConditionPopulation::Comparator;
+    const auto compare = [](Comparator comparator, int count, int target) {
+        switch (comparator) {
+            case Comparator::Greater: return count > target;
+            case Comparator::Less: return count < target;
+            case Comparator::GreaterEqual: return count >= target;
+            case Comparator::LessEqual: return count <= target;
+            case Comparator::Equal: return count == target;
+        }
+        return false;
+    };
+    for (Comparator comparator : {Comparator::Greater, Comparator::Less, Comparator::GreaterEqual,
+                                  Comparator::LessEqual, Comparator::Equal}) {
+        for (int requirement = 0; requirement < 4; ++requirement) {
+            for (bool isGoal : {true, false}) {
+                SCOPED_TRACE(testing::Message() << VoEnumToText(comparator) << " " << requirement
+                                                << (isGoal ? " goal" : " not the goal"));
+                KoGameLogic played;
+                auto population = std::make_shared<KoEventConditionPopulation>(Requires(Tag::Red), requirement,
+                                                                               comparator);
+                auto event = MakeEvent("Have", {std::make_shared<KoEventConditionDelay>(100), population});
+                PutLevel(played, {MakeEvent("Other", {}), event});
+                played.GoalEventName = isGoal ? "Have" : "Other";
+                int old = 0;
+                for (int reds = 0; reds < 5; ++reds) {
+                    // Counts 0, 1, 2, 3 and back to 2.
+                    const int count = reds < 4 ? reds : 2;
+                    if (reds < 4 && reds > 0) {
+                        played.Board().InsertGemAt(
+                            rules_test::Group(played.Arena(), {rules_test::Piece(played.Arena(), {Tag::Red})}),
+                            reds, 0, 0);
+                    } else if (reds == 4) {
+                        played.Board().RemoveGemAt(1, 0, 0);
+                    }
+                    if (reds == 3) {
+                        // A red group above the gem level counts too.
+                        played.Board().RemoveGemAt(3, 0, 0);
+                        played.Board().InsertGemAt(
+                            rules_test::Group(played.Arena(), {rules_test::Piece(played.Arena(), {Tag::Red})}), 3,
+                            0, 1);
+                    }
+                    Tree node(Entry(Reason::Spin));
+                    EXPECT_EQ(population->CheckForMet(node.get(), &played, event.get()),
+                              compare(comparator, count, requirement))
+                        << "count " << count;
+                    EXPECT_EQ(population->GetProgress(), static_cast<float>(count));
+                    const bool reports = isGoal && !compare(comparator, old, requirement);
+                    ASSERT_EQ(ProgressOf(node.get()).size(), reports ? 1u : 0u) << "count " << count;
+                    if (reports) {
+                        EXPECT_EQ(ProgressOf(node.get())[0],
+                                  std::make_pair(static_cast<float>(old), static_cast<float>(count)));
+                        const auto* report = node->ResultingAction(0)->As<KoMoveResultsGoalProgress>();
+                        EXPECT_EQ(report->EventName, "Have");
+                        EXPECT_EQ(report->ConditionIndex, 1);
+                    }
+                    old = count;
+                }
+            }
+        }
+    }
+}
+
 // Calls its action with the number of nodes it has been shown (from 1);
 // met when the action says so.
 class ActingCondition : public KoEventCondition {

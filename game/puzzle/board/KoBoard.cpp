@@ -275,20 +275,22 @@ int KoBoard::CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const 
         // No piece holds a tag outside the set; within it the test per piece
         // is one bit, the range test made here once.
         const bool inSet = static_cast<int>(tag) >= 0 && static_cast<std::size_t>(tag) < KoGemPiece::TagSet::Capacity;
-        if (!inSet) {
-            // Nothing on the squares holds it.
-        } else if (onlyGemLevel) {
+        if (!inSet) return 0;  // Nothing on the squares or in the orders holds it.
+        if (onlyGemLevel) {
             for (const KoGemGroup* gem : _gemLevel) count += gem != nullptr && holds(gem) ? 1 : 0;
         } else {
             for (const Square& square : _pieces) {
                 for (const GemGroupWithZ& entry : square) count += holds(entry.Gem) ? 1 : 0;
             }
         }
-    } else {
-        for (const Square& square : _pieces) {
-            for (const GemGroupWithZ& entry : square) {
-                if ((!onlyGemLevel || entry.Z == 0) && filter.Matches(entry.Gem)) ++count;
-            }
+        for (const GemOrder& order : _pendingOrders) {
+            for (const KoGemGroup* gem : order.second->Gems()) count += gem != nullptr && holds(gem) ? 1 : 0;
+        }
+        return count;
+    }
+    for (const Square& square : _pieces) {
+        for (const GemGroupWithZ& entry : square) {
+            if ((!onlyGemLevel || entry.Z == 0) && filter.Matches(entry.Gem)) ++count;
         }
     }
     for (const GemOrder& order : _pendingOrders) {

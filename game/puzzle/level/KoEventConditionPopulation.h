@@ -13,7 +13,7 @@
 class KoBoard;
 class KoGemFilter;
 
-class KoEventConditionPopulation : public KoEventCondition {
+class KoEventConditionPopulation final : public KoEventCondition {
 public:
     VO_NESTED_ENUM(Comparator, "Quorvalen.Game.Puzzle", Greater = 0, Less = 1, GreaterEqual = 2, LessEqual = 3,
                    Equal = 4);

@@ -39,11 +39,15 @@ using StateReason = KoMoveResultsStateEntry::Reason;
 
 bool KoEventCondition::ReportProgress(KoMoveResults& node, const KoGameLogic& logic, const KoGameEvent& owner,
                                       float oldProgress, bool wasMet) const {
-    if (!wasMet && owner.IsCurrentGoal(logic)) {
-        node.AddResultingAction(KoMoveResultsGoalProgress::GetFromPool(
-            0.0f, owner.Name, owner.GetIndexOfCondition(this), oldProgress, GetProgress()));
-    }
+    if (!wasMet) AttachGoalProgress(node, logic, owner, oldProgress, GetProgress());
     return WasMet(&logic);
+}
+
+void KoEventCondition::AttachGoalProgress(KoMoveResults& node, const KoGameLogic& logic, const KoGameEvent& owner,
+                                          float oldProgress, float newProgress) const {
+    if (!owner.IsCurrentGoal(logic)) return;
+    node.AddResultingAction(KoMoveResultsGoalProgress::GetFromPool(0.0f, owner.Name, owner.GetIndexOfCondition(this),
+                                                                   oldProgress, newProgress));
 }
 
 std::shared_ptr<KoEventCondition> KoEventCondition::FindCopy(const KoCopyContext& originalsAndCopies) const {
@@ -191,10 +195,13 @@ bool KoEventConditionPopulation::CheckForMet(KoMoveResults* node, KoGameLogic* l
     // Every node counts, whatever its kind; a count made in the same
     // unchanged stretch of the pass is the same count.
     if (!ArgumentsPresent(node, logic) || owner == nullptr) return false;
-    const float old = GetProgress();
-    const bool wasMet = WasMet(logic);
+    // As ReportProgress does it, without asking the virtual readers of this
+    // very object.
+    const int old = _progress;
+    const bool wasMet = KoCompareCount(_comparator, old, _requirement);
     _progress = _filter != nullptr ? Count(*logic) : 0;
-    return ReportProgress(*node, *logic, *owner, old, wasMet);
+    if (!wasMet) AttachGoalProgress(*node, *logic, *owner, static_cast<float>(old), static_cast<float>(_progress));
+    return KoCompareCount(_comparator, _progress, _requirement);
 }
 
 int KoEventConditionPopulation::Count(const KoGameLogic& logic) {
