@@ -422,15 +422,15 @@ TEST_F(KoGameEventTest, PopulationStepsReportAsTheirComparatorSays) {
         }
         return false;
     };
-    for (Comparator comparator : {Comparator::Greater, Comparator::Less, Comparator::GreaterEqual,
-                                  Comparator::LessEqual, Comparator::Equal}) {
+    for (Comparator comparator :
+         {Comparator::Greater, Comparator::Less, Comparator::GreaterEqual, Comparator::LessEqual, Comparator::Equal}) {
         for (int requirement = 0; requirement < 4; ++requirement) {
             for (bool isGoal : {true, false}) {
-                SCOPED_TRACE(testing::Message() << VoEnumToText(comparator) << " " << requirement
-                                                << (isGoal ? " goal" : " not the goal"));
+                SCOPED_TRACE(testing::Message()
+                             << VoEnumToText(comparator) << " " << requirement << (isGoal ? " goal" : " not the goal"));
                 KoGameLogic played;
-                auto population = std::make_shared<KoEventConditionPopulation>(Requires(Tag::Red), requirement,
-                                                                               comparator);
+                auto population =
+                    std::make_shared<KoEventConditionPopulation>(Requires(Tag::Red), requirement, comparator);
                 auto event = MakeEvent("Have", {std::make_shared<KoEventConditionDelay>(100), population});
                 PutLevel(played, {MakeEvent("Other", {}), event});
                 played.GoalEventName = isGoal ? "Have" : "Other";
@@ -440,8 +440,8 @@ TEST_F(KoGameEventTest, PopulationStepsReportAsTheirComparatorSays) {
                     const int count = reds < 4 ? reds : 2;
                     if (reds < 4 && reds > 0) {
                         played.Board().InsertGemAt(
-                            rules_test::Group(played.Arena(), {rules_test::Piece(played.Arena(), {Tag::Red})}),
-                            reds, 0, 0);
+                            rules_test::Group(played.Arena(), {rules_test::Piece(played.Arena(), {Tag::Red})}), reds, 0,
+                            0);
                     } else if (reds == 4) {
                         played.Board().RemoveGemAt(1, 0, 0);
                     }
@@ -449,8 +449,8 @@ TEST_F(KoGameEventTest, PopulationStepsReportAsTheirComparatorSays) {
                         // A red group above the gem level counts too.
                         played.Board().RemoveGemAt(3, 0, 0);
                         played.Board().InsertGemAt(
-                            rules_test::Group(played.Arena(), {rules_test::Piece(played.Arena(), {Tag::Red})}), 3,
-                            0, 1);
+                            rules_test::Group(played.Arena(), {rules_test::Piece(played.Arena(), {Tag::Red})}), 3, 0,
+                            1);
                     }
                     Tree node(Entry(Reason::Spin));
                     EXPECT_EQ(population->CheckForMet(node.get(), &played, event.get()),

@@ -76,8 +76,8 @@ protected:
                         bool wasMet) const;
     // The attaching half of ReportProgress, for a kind that has already
     // worked out whether it was met before the step and what its progress is.
-    void AttachGoalProgress(KoMoveResults& node, const KoGameLogic& logic, const KoGameEvent& owner,
-                            float oldProgress, float newProgress) const;
+    void AttachGoalProgress(KoMoveResults& node, const KoGameLogic& logic, const KoGameEvent& owner, float oldProgress,
+                            float newProgress) const;
     // The copy already made through the map, or null.
     std::shared_ptr<KoEventCondition> FindCopy(const KoCopyContext& originalsAndCopies) const;
     std::shared_ptr<KoEventCondition> RecordCopy(KoCopyContext& originalsAndCopies,
