@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/config/KoConfigLevel.h"
@@ -27,6 +31,7 @@
 #include "game/puzzle/results/KoMoveResultsGoalProgress.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
+#include "tests/game_puzzle/KoLevelEventsTestSupport.h"
 
 namespace {
 
@@ -136,6 +141,101 @@ TEST_F(IdleEventSkip, ShippedLevelsPlayAsWithEveryNodeShownToEveryEvent) {
         // The goals counted: the comparison saw conditions at work.
         EXPECT_GT(goalReports, 0) << name;
     }
+}
+
+// Counts the kinds it is built with, met as a switch outside it says; tells
+// how often it was asked.
+class SwitchCondition : public KoEventCondition {
+public:
+    SwitchCondition(std::uint32_t kinds, const bool* on) : KoEventCondition(kinds), _on(on) {}
+    std::shared_ptr<KoEventCondition> MakeCopyForAI(KoCopyContext&) const override {
+        return std::make_shared<SwitchCondition>(CountedKinds(), _on);
+    }
+    bool CheckForMet(KoMoveResults*, KoGameLogic* logic, KoGameEvent*) override {
+        ++counted;
+        return WasMet(logic);
+    }
+    bool WasMet(const KoGameLogic*) const override {
+        ++asked;
+        return *_on;
+    }
+    float GetProgress() const override { return 0.0f; }
+    float GetRequiredProgress() const override { return 1.0f; }
+    using KoEventCondition::GetGoalText;
+    std::string GetGoalText(float, bool, const KoConfigViewTable*) const override { return {}; }
+
+    int counted = 0;
+    mutable int asked = 0;
+
+private:
+    const bool* _on;
+};
+
+// Turns a switch on, as a payload that sets a variable does.
+class SwitchOn : public KoEventPayload {
+public:
+    explicit SwitchOn(bool* on) : _on(on) {}
+    void Run(KoMoveResults*, const std::string&, KoGameLogic&) const override { *_on = true; }
+
+private:
+    bool* _on;
+};
+
+class IdleEventPass : public events_test::LevelEventsTest {
+protected:
+    void TearDown() override {
+        KoLevelDefinition::SetSkipsIdleEvents(true);
+        events_test::LevelEventsTest::TearDown();
+    }
+
+    // A waiting event that counts nothing and fires while a switch is on,
+    // then a starter that turns the switch on at the state entry when told
+    // to; a tree of a state entry and then three destroyed pieces. The nodes
+    // the waiting event fired for, as indices into the flattened tree, and
+    // how often its condition was asked.
+    static std::pair<std::vector<int>, int> Run(bool skips, bool starts) {
+        KoLevelDefinition::SetSkipsIdleEvents(skips);
+        KoGameLogic logic;
+        bool on = false;
+        auto waiting = std::make_shared<SwitchCondition>(0u, &on);
+        auto fired = std::make_shared<events_test::RecordingPayload>();
+        auto waiter = events_test::MakeEvent("Waiter", {waiting}, {fired});
+        auto starter = events_test::MakeEvent(
+            "Starter", {std::make_shared<SwitchCondition>(KoEventCondition::KindBit(KoMoveResults::Kind::StateEntry),
+                                                          &starts)},
+            {std::make_shared<SwitchOn>(&on)});
+        starter->LimitFiring = true;
+        // The waiter comes first: it is shown the entry before the switch moves.
+        auto level = events_test::PutLevel(logic, {waiter, starter});
+        events_test::Tree tree(events_test::Entry(events_test::Reason::Matching));
+        for (int i = 1; i <= 3; ++i)
+            tree->AddResultingAction(events_test::Destroyed(
+                logic, KoGemPiece::Tag::Red, KoMoveResultsGemPieceDestroyed::Reason::FullyMatched, 0.1f * i));
+        std::vector<KoMoveResults*> flat;
+        tree->GetFlattenedResultTree(flat);
+        level->ProcessMoveResults(tree.get(), logic);
+        std::vector<int> at;
+        for (KoMoveResults* node : fired->nodes)
+            at.push_back(static_cast<int>(std::find(flat.begin(), flat.end(), node) - flat.begin()));
+        KoLevelDefinition::SetSkipsIdleEvents(true);
+        return {at, waiting->asked};
+    }
+};
+
+TEST_F(IdleEventPass, AnIdleEventIsPassedOverOnlyUntilAPayloadRuns) {
+    // The switch turned on at the entry: the waiter, idle with the entry,
+    // fires at every later node, as with every node shown to it.
+    const auto plain = Run(false, true);
+    EXPECT_EQ(plain.first, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Run(true, true).first, plain.first);
+    // The switch stays off: nothing fires either way, and the idle waiter
+    // is asked once instead of at every node.
+    const auto still = Run(false, false);
+    const auto skipping = Run(true, false);
+    EXPECT_TRUE(still.first.empty());
+    EXPECT_TRUE(skipping.first.empty());
+    EXPECT_EQ(still.second, 4);
+    EXPECT_EQ(skipping.second, 1);
 }
 
 }  // namespace
