@@ -17,9 +17,6 @@ namespace {
 
 std::atomic<bool> debugChecks{false};
 
-// Room for children a node's list takes at once: most nodes get one to three.
-constexpr std::size_t kChildRoom = 4;
-
 // The thread's start times beside a list being sorted.
 std::vector<float>& SortTimes() {
     thread_local std::vector<float> times;
@@ -115,8 +112,9 @@ void KoMoveResults::AddResultingAction(KoMoveResults* child) {
     // timed children stay in order, so one not before the last timed child
     // goes to the end without a scan (a pattern adds thousands at one time).
     if (_resultingActions.empty()) {
-        // Room for a few at once (a pooled node may have it already).
-        _resultingActions.reserve(kChildRoom);
+        // Room for a few at once: most nodes get one to three children.
+        constexpr std::size_t kRoom = 4;
+        _resultingActions.reserve(kRoom);
         _resultingActions.push_back(child);
     } else if (!std::isnan(_resultingActions.back()->DeltaTime) &&
                !(_resultingActions.back()->DeltaTime > child->DeltaTime)) {
@@ -246,15 +244,10 @@ void KoMoveResults::DisposeSubtree() {
         child->Parent = nullptr;
         if (!child->IsDisposed()) child->DisposeSubtree();
     }
-    // A list of the size most nodes need stays with the pooled node for its
-    // next tree; a longer one goes back to the thread's recycled blocks, so
-    // the next tree's nodes find blocks of every size there, however their
-    // numbers of children change.
-    if (_resultingActions.capacity() > kChildRoom) {
-        decltype(_resultingActions)().swap(_resultingActions);
-    } else {
-        _resultingActions.clear();
-    }
+    // The list's block goes back to the thread's recycled ones rather than
+    // staying with the pooled node, so the next tree's nodes find blocks of
+    // every size there, however their numbers of children change.
+    decltype(_resultingActions)().swap(_resultingActions);
     Parent = nullptr;
     _attached = false;
     DropReferences();
