@@ -9,6 +9,7 @@
 // The event owns its conditions (they count); the payload list holds no
 // state and is shared with the event's lookahead copies.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,7 +55,12 @@ public:
 
     // The firing rule: every condition counts the node; when all are met the
     // payloads run, the conditions start again and the event is marked fired.
-    void ProcessMoveResults(KoMoveResults* node, KoGameLogic& logic);
+    // Returns the node kinds it must still be shown: every kind, unless it
+    // did nothing with this node and would do nothing with a node of a kind
+    // outside the returned ones (no condition counts it, none is met by
+    // WasMet alone and no goal progress is recorded), for as long as no
+    // condition counts a node and the game changes nowhere else.
+    std::uint32_t ProcessMoveResults(KoMoveResults* node, KoGameLogic& logic);
 
     // The very event the logic's goal name names in its level.
     bool IsCurrentGoal(const KoGameLogic& logic) const;

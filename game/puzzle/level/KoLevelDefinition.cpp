@@ -1,5 +1,7 @@
 #include "game/puzzle/level/KoLevelDefinition.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "engine/core/base/VoAssert.h"
@@ -9,6 +11,7 @@
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoPattern.h"
 #include "game/puzzle/board/KoRecycledAllocator.h"
+#include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/results/KoMoveResults.h"
 
@@ -271,6 +274,24 @@ void KoLevelDefinition::ProcessTurnStart() {
     for (const auto& event : _namedEventTable) event->FiredThisTurn = false;
 }
 
+namespace {
+
+std::atomic<bool> skipsIdleEvents{true};
+
+// An event that did nothing with a node of a kind outside Kinds while the
+// pass stamp was Stamp.
+struct IdleEvent {
+    const KoGameEvent* Event = nullptr;
+    std::uint64_t Stamp = 0;
+    std::uint32_t Kinds = 0;
+};
+
+}  // namespace
+
+void KoLevelDefinition::SetSkipsIdleEvents(bool enabled) noexcept {
+    skipsIdleEvents.store(enabled, std::memory_order_relaxed);
+}
+
 void KoLevelDefinition::ProcessMoveResults(KoMoveResults* results, KoGameLogic& logic) {
     if (results == nullptr) return;
     // Taken out while in use, in case an event's work ever processes again.
@@ -291,14 +312,46 @@ void KoLevelDefinition::ProcessMoveResults(KoMoveResults* results, KoGameLogic& 
     };
     {
         const Pass pass(*this);
+        // Within the pass only payloads and nested passes change the game,
+        // and both move the stamp on: an event that was idle with a node
+        // under the current stamp is idle with any node of a kind it does
+        // not count, so it is not shown one. The first events of the table
+        // are remembered, by identity, for this pass only.
+        std::array<IdleEvent, 16> idle;
+        const std::size_t remembered =
+            skipsIdleEvents.load(std::memory_order_relaxed) ? std::min(_namedEventTable.size(), idle.size()) : 0;
+        for (std::size_t i = 0; i < remembered; ++i) idle[i] = {};
+        // The kinds every active event is idle with under quietStamp (0: none).
+        std::uint32_t quietKinds = 0;
+        std::uint64_t quietStamp = 0;
         for (KoMoveResults* node : nodes) {
+            const std::uint32_t kind = KoEventCondition::KindBit(node->GetKind());
+            if ((quietKinds & kind) != 0 && quietStamp == _passStamp) continue;
+            const std::uint64_t stamp = _passStamp;
+            std::uint32_t quiet = _namedEventTable.size() <= remembered ? KoEventCondition::kEveryKind : 0;
             // An inactive event does nothing with a node; the table is read
             // afresh at each step, as an event's work may change it.
             for (std::size_t i = 0; i < _namedEventTable.size(); ++i) {
                 KoGameEvent& event = *_namedEventTable[i];
-                if (event.Active) event.ProcessMoveResults(node, logic);
+                if (!event.Active) continue;
+                if (i >= remembered) {
+                    event.ProcessMoveResults(node, logic);
+                    continue;
+                }
+                IdleEvent& known = idle[i];
+                if (known.Event != &event || known.Stamp != _passStamp || (known.Kinds & kind) != 0) {
+                    const std::uint32_t kinds = event.ProcessMoveResults(node, logic);
+                    known = {&event, _passStamp, kinds};
+                }
+                quiet &= ~known.Kinds;
             }
-            if (!QueuedEventChanges.empty()) ApplyQueuedEventChanges();
+            // A payload that ran or a switch applied ends what the events were idle with.
+            quietKinds = quiet;
+            quietStamp = _passStamp == stamp ? stamp : 0;
+            if (!QueuedEventChanges.empty()) {
+                ApplyQueuedEventChanges();
+                quietStamp = 0;
+            }
         }
     }
     nodes.clear();

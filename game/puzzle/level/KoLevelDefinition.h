@@ -88,6 +88,10 @@ public:
     // the queued event switches apply after each node. Results the events
     // attach meanwhile are not shown to them.
     void ProcessMoveResults(KoMoveResults* results, KoGameLogic& logic);
+    // Whether ProcessMoveResults passes over events that a node's kind
+    // leaves as they are (on by default; off shows every node to every
+    // active event, for comparing both).
+    static void SetSkipsIdleEvents(bool enabled) noexcept;
 
     // Applied after each processed node; empty outside ProcessMoveResults.
     std::vector<EventStatus> QueuedEventChanges;

@@ -180,6 +180,11 @@ void KoMoveResults::GetFlattenedResultTree(std::vector<KoMoveResults*>& nodes) {
     // Room for an ordinary turn's tree at once rather than growing to it.
     constexpr std::size_t kRoom = 128;
     if (nodes.capacity() < kRoom) nodes.reserve(kRoom);
+    // A lone node needs no times (an emitted gem's tree is one).
+    if (_resultingActions.empty() && !debugChecks) {
+        nodes.push_back(this);
+        return;
+    }
     std::vector<float>& times = SortTimes();
     times.clear();
     // The list is its own first-in-first-out queue: the nodes are appended
