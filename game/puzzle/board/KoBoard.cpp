@@ -102,6 +102,14 @@ KoBoard::KoBoard(int columns, int rows, KoGemArena& arena)
     _offBoardGemGenerator->AddPiece(generatorPiece);
 }
 
+// The constructor's generator, for ReuseAsNew.
+void KoBoard::MakeGenerator() {
+    KoGemPiece* generatorPiece = _arena->NewPiece();
+    generatorPiece->SpaceBelowBehavior = &KoSpaceBelowBehaviorMakeGems::Shared();
+    _offBoardGemGenerator = _arena->NewGroup();
+    _offBoardGemGenerator->AddPiece(generatorPiece);
+}
+
 KoBoard::~KoBoard() {
     for (Square& square : _pieces) square.clear();
     GiveSquares(std::move(_pieces), std::move(_gemLevel), _dimensions.Y);
@@ -118,9 +126,41 @@ KoBoard::~KoBoard() {
     }
 }
 
+void KoBoard::ReuseAsNew(int columns, int rows) {
+    // The destructor's hand-back of the order forms, in its order.
+    for (GemOrder& order : _pendingOrders) {
+        if (order.second != nullptr) _spareOrderForms.push_back(std::move(order.second));
+    }
+    _pendingOrders.clear();
+    for (std::shared_ptr<KoGemOrderForm>& form : _spareOrderForms) {
+        if (form.use_count() != 1) continue;
+        form->Clear();
+        SpareOrderForms::Give(std::move(form));
+    }
+    _spareOrderForms.clear();
+    // The constructor's state; the filters never change.
+    _dimensions = VoPointInt2d(std::max(columns, 0), std::max(rows, 0));
+    _revision = 0;
+    const std::size_t squares = static_cast<std::size_t>(_dimensions.X) * static_cast<std::size_t>(_dimensions.Y);
+    if (_pieces.size() > squares) _pieces.resize(squares);
+    for (Square& square : _pieces) square.clear();
+    _pieces.resize(squares);
+    _gemLevel.assign(squares, nullptr);
+    _pendingBursts.clear();
+    _nextProjectileID = 0;
+    _cachedTopmostRowData.clear();
+    _pointsToConsider.clear();
+    _includedPoints.clear();
+    _contiguousMarks.clear();
+    // Only looked up: an empty one is a new one, whatever its buckets.
+    if (!_viabilityMemo.empty()) _viabilityMemo.clear();
+    _memoizeViability = false;
+    MakeGenerator();
+}
+
 KoBoard* KoBoard::MakeCopyForAI(KoCopyContext& copies) const {
     if (KoBoard* known = copies.Find(this)) return known;
-    KoBoard* copy = copies.Arena().NewBoard(_dimensions.X, _dimensions.Y);
+    KoBoard* copy = copies.Arena().NewBoardForCopy(_dimensions.X, _dimensions.Y);
     // Same squares, same order: each list is filled as it stands, ascending
     // Z, with no search for its layer (the copy's topmost-row cache is empty).
     for (std::size_t at = 0; at < _pieces.size(); ++at) {

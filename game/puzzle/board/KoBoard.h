@@ -253,7 +253,15 @@ public:
     KoGemPiece* MakeSuperwildForMostPopularColor(const IKoBoardAnalysisHost& logic, VoRandomGenerator& random);
 
 private:
+    friend class KoGemArena;
     using Square = std::vector<GemGroupWithZ>;
+
+    // Makes this board what the constructor makes, in place, for a board of
+    // an arena's earlier life (NewBoardForCopy): the filters and the lists'
+    // storage stay, what the destructor gives back goes back.
+    void ReuseAsNew(int columns, int rows);
+    // The off-board generator, made in the arena.
+    void MakeGenerator();
 
     std::size_t SquareIndex(int x, int y) const noexcept {
         return static_cast<std::size_t>(x) * static_cast<std::size_t>(_dimensions.Y) + static_cast<std::size_t>(y);

@@ -87,6 +87,20 @@ public:
         if (2 * _count > _slots.size()) Grow();
     }
 
+    // The mark of an original of the source arena that has no copy in this
+    // context yet, else null (it has one, or it is found through Find).
+    // Enter(mark, copy) is then Add for it, without a second look.
+    template <class T>
+    const KoCopyMark* FreshMark(const T* original) const noexcept {
+        const KoCopyMark* mark = MarkOf(original);
+        return mark != nullptr && mark->_serial != _serial ? mark : nullptr;
+    }
+    void Enter(const KoCopyMark& fresh, void* copy) noexcept {
+        fresh._serial = _serial;
+        fresh._copy = copy;
+        ++_marked;
+    }
+
     int Count() const noexcept { return static_cast<int>(_count + _marked); }
 
 private:

@@ -17,8 +17,9 @@
 //
 // A game gives its arena back when it dies (GiveBack) and the next game made
 // on the thread takes it (Take): its pieces and groups are rebuilt in place,
-// slot by slot in the order they were made, so a lookahead copy builds in
-// the storage (still in the cache) that the last one used.
+// slot by slot in the order they were made, and a lookahead copy's boards
+// are made new in the boards of the last life (NewBoardForCopy), so a copy
+// builds in the storage (still in the cache) that the last one used.
 //
 // One thread at a time, like the game that owns it.
 
@@ -176,7 +177,20 @@ public:
     }
 
     // A board whose generator group is made here too.
-    KoBoard* NewBoard(int columns, int rows) { return &_boards.emplace_back(columns, rows, *this); }
+    KoBoard* NewBoard(int columns, int rows) {
+        DropSpareBoards();
+        ++_liveBoards;
+        return &_boards.emplace_back(columns, rows, *this);
+    }
+    // The same for a lookahead copy: a board of the arena's last life is
+    // made new in place (its filters and lists' storage kept), so that a
+    // copy after another one builds no board.
+    KoBoard* NewBoardForCopy(int columns, int rows) {
+        if (_liveBoards == _boards.size()) return NewBoard(columns, rows);
+        KoBoard& board = _boards[_liveBoards++];
+        board.ReuseAsNew(columns, rows);
+        return &board;
+    }
 
     // Slots made so far, reclaimed ones included.
     int PieceCount() const noexcept { return static_cast<int>(_madePieces); }
@@ -199,10 +213,11 @@ private:
         return {slots.begin(), slots.Position(made)};
     }
 
-    // Empty again: the boards die now, the pieces and groups are rebuilt as
-    // their slots are reused.
+    // Empty again: the pieces, groups and boards are rebuilt as their slots
+    // are reused. The boards of the last life name dead groups: only
+    // NewBoardForCopy makes one of them new; NewBoard drops them first.
     void Restart() {
-        _boards.clear();
+        _liveBoards = 0;
         _freePieces.clear();
         _freeGroups.clear();
         _madePieces = 0;
@@ -230,6 +245,15 @@ private:
         return slot;
     }
 
+    // The boards of the last life that no copy made new die.
+    void DropSpareBoards() {
+        if (_liveBoards == 0) {
+            _boards.clear();
+        } else {
+            while (_boards.size() > _liveBoards) _boards.pop_back();
+        }
+    }
+
     // A piece's template copy is assigned field by field (its storage and
     // counted lists stay); a group keeps its piece list's storage.
     static void Rebuild(KoGemPiece* slot, const KoGemPiece& templateSource) { slot->ReuseAsCopyOf(templateSource); }
@@ -251,6 +275,8 @@ private:
     Slots<KoGemGroup> _groups;
     // A deque keeps addresses stable as it grows.
     std::deque<KoBoard, KoRecycledAllocator<KoBoard>> _boards;
+    // The first boards, made in this life; the rest are spares.
+    std::size_t _liveBoards = 0;
     FreeSlots<KoGemPiece> _freePieces;
     FreeSlots<KoGemGroup> _freeGroups;
     std::size_t _madePieces = 0;

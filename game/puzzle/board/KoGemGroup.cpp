@@ -46,15 +46,33 @@ KoGemGroup* KoGemGroup::MakeFromConfig(const KoConfigGemGroup* config, const KoG
 }
 
 KoGemGroup* KoGemGroup::MakeCopyForAI(KoCopyContext& copies) const {
-    if (KoGemGroup* known = copies.Find(this)) return known;
-    KoGemGroup* copy = copies.Arena().NewGroup();
-    // Entered straight after the lookup (the pieces' copies never look for
-    // their group), so the entry needs no second search.
-    copies.Add(this, copy);
+    KoGemGroup* copy;
+    // Entered before its pieces are copied (their copies never look for
+    // their group).
+    if (const KoCopyMark* fresh = copies.FreshMark(this)) {
+        copy = copies.Arena().NewGroup();
+        copies.Enter(*fresh, copy);
+    } else {
+        if (KoGemGroup* known = copies.Find(this)) return known;
+        copy = copies.Arena().NewGroup();
+        copies.Add(this, copy);
+    }
     copy->PositionInGroup = PositionInGroup;
     copy->GroupSize = GroupSize;
     copy->_pieces.reserve(_pieces.size());
-    for (const KoGemPiece* piece : _pieces) copy->_pieces.push_back(piece->MakeCopyForAI(copies));
+    KoGemArena& arena = copies.Arena();
+    for (const KoGemPiece* piece : _pieces) {
+        // KoGemPiece::MakeCopyForAI, here for the plain piece of the source
+        // arena that nothing copied yet and that links to nothing.
+        const KoCopyMark* fresh = piece->LinkedPiece == nullptr ? copies.FreshMark(piece) : nullptr;
+        if (fresh == nullptr) {
+            copy->_pieces.push_back(piece->MakeCopyForAI(copies));
+            continue;
+        }
+        KoGemPiece* pieceCopy = arena.NewPiece(*piece);
+        copies.Enter(*fresh, pieceCopy);
+        copy->_pieces.push_back(pieceCopy);
+    }
     return copy;
 }
 

@@ -1,0 +1,295 @@
+// A lookahead copy built in the storage an earlier, played copy left (its
+// arena's boards made new in place, its pieces and groups rebuilt in their
+// slots) holds exactly what a copy built in fresh storage holds, field by
+// field, and plays the same: over played games of every shipped level.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/base/VoRandomGenerator.h"
+#include "game/config/KoConfigLevel.h"
+#include "game/config/KoGameTypes.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/level/KoGameEvent.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/simulator/KoRandomPlay.h"
+#include "tests/game_config/KoGemContentTestSupport.h"
+
+#ifndef QUORV_CONTENT_DIR
+#define QUORV_CONTENT_DIR "content"
+#endif
+
+namespace {
+
+using Tag = KoGemPiece::Tag;
+
+// Pieces of one copy by the order a walk of its boards meets them, so that
+// links compare across copies.
+class Ordinals {
+public:
+    int Of(const KoGemPiece* piece) {
+        if (piece == nullptr) return -1;
+        return _seen.emplace(piece, static_cast<int>(_seen.size())).first->second;
+    }
+
+private:
+    std::unordered_map<const KoGemPiece*, int> _seen;
+};
+
+void ExpectSamePiece(const KoGemPiece& a, const KoGemPiece& b, Ordinals& ordinalsA, Ordinals& ordinalsB,
+                     const std::string& where) {
+    SCOPED_TRACE(where + " " + a.DebugIdentifier);
+    EXPECT_EQ(a.DebugIdentifier, b.DebugIdentifier);
+    EXPECT_EQ(a.GemMixIndex, b.GemMixIndex);
+    EXPECT_EQ(a.GemMixDelays, b.GemMixDelays);
+    EXPECT_EQ(a.GemMixNames, b.GemMixNames);
+    EXPECT_EQ(a.ExtraHits, b.ExtraHits);
+    EXPECT_EQ(a.MaxExtraHits, b.MaxExtraHits);
+    EXPECT_EQ(a.Paused, b.Paused);
+    EXPECT_EQ(a.SpreadSpeed, b.SpreadSpeed);
+    EXPECT_EQ(a.IntensificationSpeed, b.IntensificationSpeed);
+    EXPECT_EQ(a.ResidualSpread, b.ResidualSpread);
+    EXPECT_EQ(a.ResidualIntensification, b.ResidualIntensification);
+    EXPECT_EQ(a.TimeUntilAction, b.TimeUntilAction);
+    EXPECT_EQ(a.ResetTime, b.ResetTime);
+    EXPECT_EQ(ordinalsA.Of(a.LinkedPiece), ordinalsB.Of(b.LinkedPiece));
+    EXPECT_EQ(a.PossibleColors, b.PossibleColors);
+    EXPECT_TRUE(a.DamageSources == b.DamageSources);
+    EXPECT_TRUE(a.DamageSourceProjectiles == b.DamageSourceProjectiles);
+    EXPECT_EQ(a.GroupSize, b.GroupSize);
+    EXPECT_TRUE(a.GetAllTags() == b.GetAllTags());
+    const auto slots = [](const KoGemPiece& piece) {
+        return std::vector<const void*>{piece.SpawnedBehavior,
+                                        piece.MatchSpreadBehavior,
+                                        piece.HitByBurstBehavior,
+                                        piece.SuperwildSpreadBehavior,
+                                        piece.DamagedBehavior,
+                                        piece.ChompedBehavior,
+                                        piece.FullyMatchedBehavior,
+                                        piece.SpreadFromMatchBehavior,
+                                        piece.RevealedBehavior,
+                                        piece.SpaceBelowBehavior,
+                                        piece.DiagonalSpaceBelowBehavior,
+                                        piece.AtBottomBehavior,
+                                        piece.MatchSizeBehavior,
+                                        piece.BurstSizeBehavior,
+                                        piece.MatchInSquareBehavior,
+                                        piece.CanCoverBehavior,
+                                        piece.CoveredBehavior,
+                                        piece.CanSpreadBehavior,
+                                        piece.CanHammerBehavior,
+                                        piece.ColoredBehavior,
+                                        piece.CanSpinAwayBehavior,
+                                        piece.CanShootBehavior,
+                                        piece.FindOpenSquareBehavior,
+                                        piece.TurnElapsedBehavior,
+                                        piece.LinkedGemDestroyedBehavior,
+                                        piece.LevelStartBehavior};
+    };
+    EXPECT_EQ(slots(a), slots(b));
+}
+
+void ExpectSameGroup(const KoGemGroup& a, const KoGemGroup& b, Ordinals& ordinalsA, Ordinals& ordinalsB,
+                     const std::string& where) {
+    EXPECT_EQ(a.GroupSize, b.GroupSize) << where;
+    EXPECT_EQ(a.PositionInGroup, b.PositionInGroup) << where;
+    ASSERT_EQ(a.GetPieceCount(), b.GetPieceCount()) << where;
+    for (int i = 0; i < a.GetPieceCount(); ++i) {
+        EXPECT_EQ(ordinalsA.Of(a.GetPieceAt(i)), ordinalsB.Of(b.GetPieceAt(i))) << where;
+        ExpectSamePiece(*a.GetPieceAt(i), *b.GetPieceAt(i), ordinalsA, ordinalsB, where);
+    }
+}
+
+// Every square and layer, the generator, and the board's own state: orders,
+// projectiles, revision, the topmost-row cache and the next projectile id
+// (the last two are read through calls that fill or move them, on both).
+void ExpectSameBoard(KoBoard& a, KoBoard& b, Ordinals& ordinalsA, Ordinals& ordinalsB, const std::string& where) {
+    ASSERT_EQ(a.Dimensions(), b.Dimensions()) << where;
+    EXPECT_EQ(a.Revision(), b.Revision()) << where;
+    EXPECT_EQ(a.GetGemOrders().size(), b.GetGemOrders().size()) << where;
+    for (int x = 0; x < a.Dimensions().X; ++x) {
+        for (int y = 0; y < a.Dimensions().Y; ++y) {
+            const std::string square = where + " at " + std::to_string(x) + "," + std::to_string(y);
+            const auto& squareA = a.GetGemsInSquare(x, y);
+            const auto& squareB = b.GetGemsInSquare(x, y);
+            ASSERT_EQ(squareA.size(), squareB.size()) << square;
+            for (std::size_t i = 0; i < squareA.size(); ++i) {
+                EXPECT_EQ(squareA[i].Z, squareB[i].Z) << square;
+                ExpectSameGroup(*squareA[i].Gem, *squareB[i].Gem, ordinalsA, ordinalsB, square);
+            }
+            EXPECT_EQ(a.GetGemAt(x, y, 0) == nullptr, b.GetGemAt(x, y, 0) == nullptr) << square;
+            EXPECT_EQ(a.IsTopmostRow({x, y, 0}), b.IsTopmostRow({x, y, 0})) << square;
+        }
+    }
+    ASSERT_NE(a.OffBoardGemGenerator(), nullptr) << where;
+    ASSERT_NE(b.OffBoardGemGenerator(), nullptr) << where;
+    ExpectSameGroup(*a.OffBoardGemGenerator(), *b.OffBoardGemGenerator(), ordinalsA, ordinalsB,
+                    where + " generator");
+    EXPECT_EQ(a.GrabPendingBursts().size(), b.GrabPendingBursts().size()) << where;
+    EXPECT_EQ(a.AddBurstDirection(KoBoard::BurstDirection({})), b.AddBurstDirection(KoBoard::BurstDirection({})))
+        << where;
+}
+
+void ExpectSameGame(KoGameLogic& a, KoGameLogic& b, const std::string& where) {
+    Ordinals ordinalsA;
+    Ordinals ordinalsB;
+    ExpectSameBoard(a.Board(), b.Board(), ordinalsA, ordinalsB, where + " board");
+    ExpectSameBoard(a.Reels(), b.Reels(), ordinalsA, ordinalsB, where + " reels");
+    EXPECT_EQ(VoRandomGenerator(a.RandomState()).value(), VoRandomGenerator(b.RandomState()).value()) << where;
+    EXPECT_EQ(a.GoalEventName, b.GoalEventName) << where;
+    EXPECT_EQ(a.NextGoalEventName, b.NextGoalEventName) << where;
+    EXPECT_EQ(a.MovesRemaining(), b.MovesRemaining()) << where;
+    EXPECT_EQ(a.SpinsRemaining(), b.SpinsRemaining()) << where;
+    EXPECT_EQ(a.HasPerformedOneSpin(), b.HasPerformedOneSpin()) << where;
+    EXPECT_EQ(a.AnalyticsDisabled(), b.AnalyticsDisabled()) << where;
+    const KoLevelDefinition& levelA = a.LevelDefinition();
+    const KoLevelDefinition& levelB = b.LevelDefinition();
+    ASSERT_EQ(levelA.GetNamedEventCount(), levelB.GetNamedEventCount()) << where;
+    for (int i = 0; i < levelA.GetNamedEventCount(); ++i) {
+        ASSERT_NE(levelA.GetEvent(i), nullptr);
+        ASSERT_NE(levelB.GetEvent(i), nullptr);
+        EXPECT_EQ(levelA.GetEvent(i)->Name, levelB.GetEvent(i)->Name) << where;
+        EXPECT_EQ(levelA.GetEvent(i)->Active, levelB.GetEvent(i)->Active) << where << " " << levelA.GetEvent(i)->Name;
+    }
+}
+
+std::string Outcome(const KoRandomPlay::Outcome& outcome) {
+    return std::to_string(static_cast<int>(outcome.Ending)) + "/" + std::to_string(outcome.Actions) + "/" +
+           std::to_string(outcome.SpinsLeft) + "/" + std::to_string(outcome.MovesLeft);
+}
+
+class KoLookaheadReuseTest : public KoGemContentTest {
+protected:
+    void SetUp() override {
+        KoGemContentTest::SetUp();
+        KoRegisterGameTypes();
+    }
+
+    static std::shared_ptr<KoConfigLevel> ShippedLevel(const std::string& name) {
+        const std::filesystem::path path =
+            std::filesystem::path(QUORV_CONTENT_DIR) / "Config/Puzzles" / (name + ".voconfig");
+        std::ifstream in(path, std::ios::binary);
+        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
+        level->DecodeJson(json, VoValueSource::AppBundle);
+        EXPECT_FALSE(json.empty()) << path;
+        EXPECT_EQ(level->DecodeException(), nullptr) << path;
+        return level;
+    }
+
+    // A copy whose arena is new: the thread's spare arenas are held while it is made.
+    static std::unique_ptr<KoGameLogic> FreshCopy(const KoGameLogic& game) {
+        std::vector<std::unique_ptr<KoGemArena>> held;
+        for (int i = 0; i < 8; ++i) held.push_back(KoGemArena::Take());
+        std::unique_ptr<KoGameLogic> copy = game.MakeCopyForAI();
+        for (std::unique_ptr<KoGemArena>& arena : held) KoGemArena::GiveBack(std::move(arena));
+        return copy;
+    }
+
+    // A copy made in the storage of one that was played a few actions (its
+    // own lookaheads included) and dropped.
+    static std::unique_ptr<KoGameLogic> ReusedCopy(const KoGameLogic& game, int seed) {
+        const KoBoard* played = nullptr;
+        {
+            std::unique_ptr<KoGameLogic> earlier = game.MakeCopyForAI();
+            VoRandomGenerator random(seed);
+            KoRandomPlay::PlayToEnd(*earlier, random, 5);
+            played = &earlier->Board();
+        }
+        std::unique_ptr<KoGameLogic> copy = game.MakeCopyForAI();
+        EXPECT_EQ(&copy->Board(), played) << "the copy was not built in the played copy's board";
+        return copy;
+    }
+};
+
+TEST_F(KoLookaheadReuseTest, ACopyInReusedStorageIsAFreshCopyAndPlaysTheSame) {
+    const KoGameLogic::Settings settings;
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        VoRandomGenerator random(2024);
+        for (int game = 0; game < 2; ++game) {
+            std::unique_ptr<KoGameLogic> live =
+                KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            for (int checkpoint = 0; checkpoint < 4 && !live->IsWon() && !live->IsLost(); ++checkpoint) {
+                const std::string where = std::string(name) + " game " + std::to_string(game) + " checkpoint " +
+                                          std::to_string(checkpoint);
+                const int seed = KoRandomPlay::DrawNonNegative(random);
+                std::unique_ptr<KoGameLogic> reused = ReusedCopy(*live, seed);
+                std::unique_ptr<KoGameLogic> fresh = FreshCopy(*live);
+                ExpectSameGame(*reused, *fresh, where);
+                if (HasFatalFailure()) return;
+                // The same lookahead on both.
+                VoRandomGenerator randomReused(seed + 1);
+                VoRandomGenerator randomFresh(seed + 1);
+                const std::string outcomeReused = Outcome(KoRandomPlay::PlayToEnd(*reused, randomReused, 6));
+                const std::string outcomeFresh = Outcome(KoRandomPlay::PlayToEnd(*fresh, randomFresh, 6));
+                EXPECT_EQ(outcomeReused, outcomeFresh) << where;
+                ExpectSameGame(*reused, *fresh, where + " after play");
+                if (HasFatalFailure()) return;
+                KoRandomPlay::PlayToEnd(*live, random, 3);
+            }
+        }
+    }
+}
+
+// A board of an earlier life is made new whatever it held and whatever its
+// size: pending orders and projectiles, a topmost-row cache, another size.
+TEST(KoLookaheadBoardReuseTest, ABoardMadeNewInPlaceIsWhatANewBoardIs) {
+    KoGemArena live;
+    KoBoard* source = live.NewBoard(4, 3);
+    auto names = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"Board"});
+    for (int x = 0; x < 4; ++x) {
+        KoGemGroup* group = live.NewGroup();
+        KoGemPiece* piece = live.NewPiece();
+        piece->AddTag(x % 2 == 0 ? Tag::Blue : Tag::Red);
+        piece->DebugIdentifier = "Gem" + std::to_string(x);
+        group->AddPiece(piece);
+        source->InsertGemAt(group, x, 1, 0);
+    }
+    source->SetBoardGemMixNames(names);
+
+    for (VoPointInt2d spareSize : {VoPointInt2d(4, 3), VoPointInt2d(7, 1), VoPointInt2d(2, 2), VoPointInt2d(9, 9)}) {
+        const std::string where = "spare of " + std::to_string(spareSize.X) + "x" + std::to_string(spareSize.Y);
+        std::unique_ptr<KoGemArena> spare = KoGemArena::Take();
+        KoBoard* dirty = spare->NewBoard(spareSize.X, spareSize.Y);
+        KoGemGroup* filler = spare->NewGroup();
+        filler->AddPiece(spare->NewPiece());
+        dirty->InsertGemAt(filler, 0, 0, 0);
+        dirty->InsertGemAt(spare->NewGroup(), 1, 0, -2);
+        dirty->OrderGem({0, 0, 0}, {0, -1, 0}, names);
+        dirty->AddBurstDirection(KoBoard::BurstDirection({{{0, 0, 0}, 0.0f, nullptr}}));
+        dirty->CacheTopmostRowData();
+        KoGemArena::GiveBack(std::move(spare));
+
+        std::unique_ptr<KoGemArena> reusedArena = KoGemArena::Take();
+        KoCopyContext reusedCopies(*reusedArena, &live);
+        KoBoard* reused = source->MakeCopyForAI(reusedCopies);
+        EXPECT_EQ(reused, dirty) << where;
+        KoGemArena freshArena;
+        KoCopyContext freshCopies(freshArena, &live);
+        KoBoard* fresh = source->MakeCopyForAI(freshCopies);
+        Ordinals ordinalsReused;
+        Ordinals ordinalsFresh;
+        ExpectSameBoard(*reused, *fresh, ordinalsReused, ordinalsFresh, where);
+        EXPECT_EQ(reusedArena->PieceCount(), freshArena.PieceCount()) << where;
+        EXPECT_EQ(reusedArena->GroupCount(), freshArena.GroupCount()) << where;
+        // A plain new board of the arena drops the spares and is built anew.
+        KoBoard* plain = reusedArena->NewBoard(2, 2);
+        EXPECT_TRUE(plain->GetGemsInSquare(0, 0).empty()) << where;
+        EXPECT_EQ(plain->Revision(), 0u) << where;
+        KoGemArena::GiveBack(std::move(reusedArena));
+    }
+}
+
+}  // namespace
