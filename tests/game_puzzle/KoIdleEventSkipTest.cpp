@@ -201,8 +201,8 @@ protected:
         auto fired = std::make_shared<events_test::RecordingPayload>();
         auto waiter = events_test::MakeEvent("Waiter", {waiting}, {fired});
         auto starter = events_test::MakeEvent(
-            "Starter", {std::make_shared<SwitchCondition>(KoEventCondition::KindBit(KoMoveResults::Kind::StateEntry),
-                                                          &starts)},
+            "Starter",
+            {std::make_shared<SwitchCondition>(KoEventCondition::KindBit(KoMoveResults::Kind::StateEntry), &starts)},
             {std::make_shared<SwitchOn>(&on)});
         starter->LimitFiring = true;
         // The waiter comes first: it is shown the entry before the switch moves.

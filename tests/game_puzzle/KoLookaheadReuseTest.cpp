@@ -134,8 +134,7 @@ void ExpectSameBoard(KoBoard& a, KoBoard& b, Ordinals& ordinalsA, Ordinals& ordi
     }
     ASSERT_NE(a.OffBoardGemGenerator(), nullptr) << where;
     ASSERT_NE(b.OffBoardGemGenerator(), nullptr) << where;
-    ExpectSameGroup(*a.OffBoardGemGenerator(), *b.OffBoardGemGenerator(), ordinalsA, ordinalsB,
-                    where + " generator");
+    ExpectSameGroup(*a.OffBoardGemGenerator(), *b.OffBoardGemGenerator(), ordinalsA, ordinalsB, where + " generator");
     EXPECT_EQ(a.GrabPendingBursts().size(), b.GrabPendingBursts().size()) << where;
     EXPECT_EQ(a.AddBurstDirection(KoBoard::BurstDirection({})), b.AddBurstDirection(KoBoard::BurstDirection({})))
         << where;
@@ -222,8 +221,8 @@ TEST_F(KoLookaheadReuseTest, ACopyInReusedStorageIsAFreshCopyAndPlaysTheSame) {
             std::unique_ptr<KoGameLogic> live =
                 KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
             for (int checkpoint = 0; checkpoint < 4 && !live->IsWon() && !live->IsLost(); ++checkpoint) {
-                const std::string where = std::string(name) + " game " + std::to_string(game) + " checkpoint " +
-                                          std::to_string(checkpoint);
+                const std::string where =
+                    std::string(name) + " game " + std::to_string(game) + " checkpoint " + std::to_string(checkpoint);
                 const int seed = KoRandomPlay::DrawNonNegative(random);
                 std::unique_ptr<KoGameLogic> reused = ReusedCopy(*live, seed);
                 std::unique_ptr<KoGameLogic> fresh = FreshCopy(*live);
