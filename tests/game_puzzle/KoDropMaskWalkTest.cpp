@@ -20,6 +20,7 @@
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
+#include "tests/game_puzzle/KoShippedLevelTestSupport.h"
 
 namespace {
 
@@ -90,18 +91,6 @@ protected:
         KoGemContentTest::TearDown();
     }
 
-    static std::shared_ptr<KoConfigLevel> ShippedLevel(const std::string& name) {
-        const std::filesystem::path path =
-            std::filesystem::path(QUORV_CONTENT_DIR) / "Config/Puzzles" / (name + ".voconfig");
-        std::ifstream in(path, std::ios::binary);
-        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
-        level->DecodeJson(json, VoValueSource::AppBundle);
-        EXPECT_FALSE(json.empty()) << path;
-        EXPECT_EQ(level->DecodeException(), nullptr) << path;
-        return level;
-    }
-
     static std::string Game(const std::shared_ptr<KoConfigLevel>& level, int seed, bool everySquare) {
         KoDropSquareReads::SetEverySquare(everySquare);
         VoRandomGenerator random(seed);
@@ -117,7 +106,7 @@ protected:
 
 TEST_F(DropMaskWalk, ShippedLevelsPlayAsWithTheBoardReadSquareBySquare) {
     for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
-        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
         int drops = 0;
         for (int seed = 1; seed <= 6; ++seed) {
             const std::string plain = Game(level, seed, true);

@@ -25,6 +25,7 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
+#include "tests/game_puzzle/KoShippedLevelTestSupport.h"
 
 #ifndef QUORV_CONTENT_DIR
 #define QUORV_CONTENT_DIR "content"
@@ -265,18 +266,6 @@ protected:
         KoRegisterGameTypes();
     }
 
-    static std::shared_ptr<KoConfigLevel> ShippedLevel(const std::string& name) {
-        const std::filesystem::path path =
-            std::filesystem::path(QUORV_CONTENT_DIR) / "Config/Puzzles" / (name + ".voconfig");
-        std::ifstream in(path, std::ios::binary);
-        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
-        level->DecodeJson(json, VoValueSource::AppBundle);
-        EXPECT_FALSE(json.empty()) << path;
-        EXPECT_EQ(level->DecodeException(), nullptr) << path;
-        return level;
-    }
-
     // Every tag value, and values outside the tag set, that some piece of
     // the board may hold; how many of them the board holds at all.
     static int CompareEveryTag(const KoBoard& board, const std::string& where) {
@@ -298,7 +287,7 @@ protected:
 TEST_F(KoGemFilterCountTest, TagCountsOfSeededGamesAgreeWithEveryPieceTested) {
     const KoGameLogic::Settings settings;
     for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
-        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
         for (int seed : {3, 17}) {
             VoRandomGenerator random(seed);
             auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);

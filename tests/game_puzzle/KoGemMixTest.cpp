@@ -29,6 +29,7 @@
 #include "game/puzzle/results/KoMoveResultsGemGroupEmitted.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
+#include "tests/game_puzzle/KoShippedLevelTestSupport.h"
 
 namespace {
 
@@ -378,18 +379,6 @@ protected:
         KoRegisterGameTypes();
     }
 
-    static std::shared_ptr<KoConfigLevel> ShippedLevel(const std::string& name) {
-        const std::filesystem::path path =
-            std::filesystem::path(QUORV_CONTENT_DIR) / "Config/Puzzles" / (name + ".voconfig");
-        std::ifstream in(path, std::ios::binary);
-        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
-        level->DecodeJson(json, VoValueSource::AppBundle);
-        EXPECT_FALSE(json.empty()) << path;
-        EXPECT_EQ(level->DecodeException(), nullptr) << path;
-        return level;
-    }
-
     // The level's mixes as the game has them.
     class LevelHost : public KoGemGenerator::Host {
     public:
@@ -449,7 +438,7 @@ protected:
 TEST_F(KoGemGeneratorShippedTest, OrdersOfEveryShippedMixListAreThePlainWalks) {
     const KoGameLogic::Settings settings;
     for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
-        auto game = KoRandomPlay::NewGame(ShippedLevel(name), 5, settings);
+        auto game = KoRandomPlay::NewGame(KoLoadShippedLevel(name), 5, settings);
         KoLevelDefinition& level = game->LevelDefinition();
         ASSERT_GT(level.GetNamedMixCount(), 0) << name;
         std::vector<std::vector<std::string>> lists;

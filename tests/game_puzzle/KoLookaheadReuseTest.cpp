@@ -25,6 +25,7 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
+#include "tests/game_puzzle/KoShippedLevelTestSupport.h"
 
 #ifndef QUORV_CONTENT_DIR
 #define QUORV_CONTENT_DIR "content"
@@ -175,18 +176,6 @@ protected:
         KoRegisterGameTypes();
     }
 
-    static std::shared_ptr<KoConfigLevel> ShippedLevel(const std::string& name) {
-        const std::filesystem::path path =
-            std::filesystem::path(QUORV_CONTENT_DIR) / "Config/Puzzles" / (name + ".voconfig");
-        std::ifstream in(path, std::ios::binary);
-        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
-        level->DecodeJson(json, VoValueSource::AppBundle);
-        EXPECT_FALSE(json.empty()) << path;
-        EXPECT_EQ(level->DecodeException(), nullptr) << path;
-        return level;
-    }
-
     // A copy whose arena is new: the thread's spare arenas are held while it is made.
     static std::unique_ptr<KoGameLogic> FreshCopy(const KoGameLogic& game) {
         std::vector<std::unique_ptr<KoGemArena>> held;
@@ -215,7 +204,7 @@ protected:
 TEST_F(KoLookaheadReuseTest, ACopyInReusedStorageIsAFreshCopyAndPlaysTheSame) {
     const KoGameLogic::Settings settings;
     for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
-        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
         VoRandomGenerator random(2024);
         for (int game = 0; game < 2; ++game) {
             std::unique_ptr<KoGameLogic> live =

@@ -23,6 +23,7 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
+#include "tests/game_puzzle/KoShippedLevelTestSupport.h"
 
 #ifndef QUORV_CONTENT_DIR
 #define QUORV_CONTENT_DIR "content"
@@ -183,18 +184,6 @@ protected:
         KoRegisterGameTypes();
     }
 
-    static std::shared_ptr<KoConfigLevel> ShippedLevel(const std::string& name) {
-        const std::filesystem::path path =
-            std::filesystem::path(QUORV_CONTENT_DIR) / "Config/Puzzles" / (name + ".voconfig");
-        std::ifstream in(path, std::ios::binary);
-        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
-        level->DecodeJson(json, VoValueSource::AppBundle);
-        EXPECT_FALSE(json.empty()) << path;
-        EXPECT_EQ(level->DecodeException(), nullptr) << path;
-        return level;
-    }
-
     // Heap allocations per action of games played after warm-up games,
     // their loads not counted.
     static double AllocationsPerAction(const std::shared_ptr<KoConfigLevel>& level) {
@@ -224,7 +213,7 @@ TEST_F(KoRandomPlayAllocationTest, ASecondScanOfTheSameBoardAllocatesNothing) {
     if (!InstallHooks()) GTEST_SKIP() << "needs the sanitizer allocator (Debug build)";
     const KoGameLogic::Settings settings;
     for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
-        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
         VoRandomGenerator random(31);
         for (int actions : {0, 6}) {
             auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
@@ -259,7 +248,7 @@ TEST_F(KoRandomPlayAllocationTest, ShippedLevelsAllocateLittlePerActionOnceWarm)
         double bound;
     } cases[] = {{"Level1", 1.3}, {"Level2", 0.3}, {"Level3", 0.4}, {"Level4", 0.15}, {"Level5", 0.05}};
     for (const auto& each : cases) {
-        const double perAction = AllocationsPerAction(ShippedLevel(each.level));
+        const double perAction = AllocationsPerAction(KoLoadShippedLevel(each.level));
         EXPECT_LE(perAction, each.bound) << each.level;
         std::printf("%s: %.2f allocations per action\n", each.level, perAction);
     }

@@ -24,6 +24,7 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
+#include "tests/game_puzzle/KoShippedLevelTestSupport.h"
 
 #ifndef QUORV_CONTENT_DIR
 #define QUORV_CONTENT_DIR "content"
@@ -135,18 +136,6 @@ protected:
     void SetUp() override {
         KoGemContentTest::SetUp();
         KoRegisterGameTypes();
-    }
-
-    static std::shared_ptr<KoConfigLevel> ShippedLevel(const std::string& name) {
-        const std::filesystem::path path =
-            std::filesystem::path(QUORV_CONTENT_DIR) / "Config/Puzzles" / (name + ".voconfig");
-        std::ifstream in(path, std::ios::binary);
-        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
-        level->DecodeJson(json, VoValueSource::AppBundle);
-        EXPECT_FALSE(json.empty()) << path;
-        EXPECT_EQ(level->DecodeException(), nullptr) << path;
-        return level;
     }
 
     // Random pieces over random squares of the gem level, a 2 x 2 debris
@@ -284,7 +273,7 @@ TEST_F(KoPotentialMatchFillTest, ScannedSizesMatchTheReferenceFill) {
     const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
     int withoutArea = 0;
     for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
-        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
         for (int seed : {5, 23}) {
             VoRandomGenerator random(seed);
             auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
@@ -319,7 +308,7 @@ TEST_F(KoPotentialMatchFillTest, KeptSizesReadAfterTheBoardChangesAsTheirAreas) 
     const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
     int withoutArea = 0;
     for (const char* name : {"Level1", "Level3", "Level5"}) {
-        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
         VoRandomGenerator random(41);
         auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
         KoBoard& board = game->Board();
@@ -374,7 +363,7 @@ TEST_F(KoPotentialMatchFillTest, SwapInsTakenByTurnsInOneScanMatchTheReferenceFi
     const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
     int labelled = 0;
     for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
-        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
         for (int seed : {7, 29}) {
             VoRandomGenerator random(seed);
             auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
@@ -441,7 +430,7 @@ TEST_F(KoPotentialMatchFillTest, EveryFillOfSeededGamesMatchesTheReference) {
     const KoGameLogic::Settings settings;
     const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
     for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
-        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
+        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
         for (int seed : {3, 17}) {
             VoRandomGenerator random(seed);
             auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);

@@ -25,6 +25,7 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
+#include "tests/game_puzzle/KoShippedLevelTestSupport.h"
 
 #ifndef QUORV_CONTENT_DIR
 #define QUORV_CONTENT_DIR "content"
@@ -304,18 +305,6 @@ protected:
         KoRegisterGameTypes();
     }
 
-    static std::shared_ptr<KoConfigLevel> ShippedLevel(const std::string& name) {
-        const std::filesystem::path path =
-            std::filesystem::path(QUORV_CONTENT_DIR) / "Config/Puzzles" / (name + ".voconfig");
-        std::ifstream in(path, std::ios::binary);
-        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
-        level->DecodeJson(json, VoValueSource::AppBundle);
-        EXPECT_FALSE(json.empty()) << path;
-        EXPECT_EQ(level->DecodeException(), nullptr) << path;
-        return level;
-    }
-
     // Droppers, immobile and unhammerable pieces, obstacles and tiles over
     // random squares.
     static void Plant(KoGameLogic& game, VoRandomGenerator& random, int count) {
@@ -417,52 +406,39 @@ protected:
         }
         return nonZero;
     }
+
+    // Runs compare on seeded games of every shipped level, three rounds each,
+    // and on a planted lookahead copy of each round; sums what it counts.
+    static int OverSeededGames(int (*compare)(KoGameLogic&, const std::string&)) {
+        const KoGameLogic::Settings settings;
+        int counted = 0;
+        for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+            const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
+            for (int seed : {5, 23}) {
+                VoRandomGenerator random(seed);
+                auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+                for (int round = 0; round < 3 && !game->IsWon() && !game->IsLost(); ++round) {
+                    const std::string where =
+                        std::string(name) + " seed " + std::to_string(seed) + " round " + std::to_string(round);
+                    counted += compare(*game, where);
+                    std::unique_ptr<KoGameLogic> copy = game->MakeCopyForAI();
+                    Plant(*copy, random, 24);
+                    counted += compare(*copy, where + " planted");
+                    if (::testing::Test::HasFailure()) return counted;
+                    KoRandomPlay::PlayToEnd(*game, random, 6);
+                }
+            }
+        }
+        return counted;
+    }
 };
 
 TEST_F(KoPowerupChoicesOnShippedLevelsTest, BurstCountsRocketAndSuperwildChoicesMatchThePlainOnes) {
-    const KoGameLogic::Settings settings;
-    int nonZero = 0;
-    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
-        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
-        for (int seed : {5, 23}) {
-            VoRandomGenerator random(seed);
-            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
-            for (int round = 0; round < 3 && !game->IsWon() && !game->IsLost(); ++round) {
-                const std::string where =
-                    std::string(name) + " seed " + std::to_string(seed) + " round " + std::to_string(round);
-                nonZero += CompareCounts(*game, where);
-                std::unique_ptr<KoGameLogic> copy = game->MakeCopyForAI();
-                Plant(*copy, random, 24);
-                nonZero += CompareCounts(*copy, where + " planted");
-                if (::testing::Test::HasFailure()) return;
-                KoRandomPlay::PlayToEnd(*game, random, 6);
-            }
-        }
-    }
-    EXPECT_GT(nonZero, 0);
+    EXPECT_GT(OverSeededGames(&CompareCounts), 0);
 }
 
 TEST_F(KoPowerupChoicesOnShippedLevelsTest, ObstacleAndLaserListsMatchThePlainLists) {
-    const KoGameLogic::Settings settings;
-    int listed = 0;
-    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
-        const std::shared_ptr<KoConfigLevel> level = ShippedLevel(name);
-        for (int seed : {5, 23}) {
-            VoRandomGenerator random(seed);
-            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
-            for (int round = 0; round < 3 && !game->IsWon() && !game->IsLost(); ++round) {
-                const std::string where =
-                    std::string(name) + " seed " + std::to_string(seed) + " round " + std::to_string(round);
-                listed += CompareLists(*game, where);
-                std::unique_ptr<KoGameLogic> copy = game->MakeCopyForAI();
-                Plant(*copy, random, 24);
-                listed += CompareLists(*copy, where + " planted");
-                if (::testing::Test::HasFailure()) return;
-                KoRandomPlay::PlayToEnd(*game, random, 6);
-            }
-        }
-    }
-    EXPECT_GT(listed, 0);
+    EXPECT_GT(OverSeededGames(&CompareLists), 0);
 }
 
 }  // namespace
