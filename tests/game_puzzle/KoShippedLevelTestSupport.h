@@ -13,6 +13,10 @@
 #include "engine/config/values/VoValueEnums.h"
 #include "game/config/KoConfigLevel.h"
 
+#ifndef QUORV_CONTENT_DIR
+#define QUORV_CONTENT_DIR "content"
+#endif
+
 inline std::shared_ptr<KoConfigLevel> KoLoadShippedLevel(const std::string& name) {
     const std::filesystem::path path =
         std::filesystem::path(QUORV_CONTENT_DIR) / "Config/Puzzles" / (name + ".voconfig");
