@@ -373,6 +373,16 @@ void KoGsLoginResponseData::Decode(const VoServerHttpResponse& response) {
 KoConflictDataResponseEntry::KoConflictDataResponseEntry(const std::string& adk)
     : KoGsResponseData(adk, std::string()) {}
 
+std::shared_ptr<KoConflictDataResponseEntry> KoConflictDataResponseEntry::ForAdk(const std::string& adk) {
+    try {
+        return std::make_shared<KoConflictDataResponseEntry>(adk);
+    } catch (const std::invalid_argument& error) {
+        VoDebug::WarnProd(
+            "{0}", "An ADK that cannot name a conflict entry is left out: ADK=" + adk + " (" + error.what() + ")");
+        return nullptr;
+    }
+}
+
 std::shared_ptr<KoPlayerData> KoConflictDataResponseEntry::PlayerData() {
     if (!_decoded) {
         _decoded = true;
@@ -442,7 +452,7 @@ KoGsConflictData::Entry KoGsConflictData::GetAutoResolveConflictEntry() const {
     const std::shared_ptr<KoLumoAdkInfo> info = sdk != nullptr ? sdk->SdkLogin->LumoAdkInfo() : nullptr;
     VoAssert::IsTrue(info != nullptr && info->HasUnresolvedAdks(), "No unresolved ADK for an empty entry");
     if (info == nullptr || !info->HasUnresolvedAdks()) return nullptr;
-    return std::make_shared<KoConflictDataResponseEntry>(info->UnresolvedAdks->front());
+    return KoConflictDataResponseEntry::ForAdk(info->UnresolvedAdks->front());
 }
 
 KoGsConflictResponseData::KoGsConflictResponseData(const std::string& errorText)
@@ -462,7 +472,8 @@ std::shared_ptr<KoGsConflictData> KoGsConflictResponseData::ConflictData() {
     const boost::json::object& byAdk = escapedPlayerDataJsonByADK->AsJsonDictionary();
     for (const auto& member : byAdk) {
         const std::string adk(member.key());
-        auto entry = std::make_shared<KoConflictDataResponseEntry>(adk);
+        auto entry = KoConflictDataResponseEntry::ForAdk(adk);
+        if (entry == nullptr) continue;
         if (member.value().is_object()) entry->Decode(member.value(), VoValueSource::Downloaded);
         if (!entry->IsDataValid()) continue;
         if (!_conflictData) _conflictData = std::make_shared<KoGsConflictData>();

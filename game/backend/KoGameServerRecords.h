@@ -151,6 +151,9 @@ public:
     VO_FIELD(VoString, escapedPlayerDataJson);
 
     explicit KoConflictDataResponseEntry(const std::string& adk);
+    // The entry of an ADK from outside (a reply, the SDK): null, with a
+    // warning, when the ADK cannot name its record (a rooted name).
+    static std::shared_ptr<KoConflictDataResponseEntry> ForAdk(const std::string& adk);
 
     const std::string& Adk() const { return Key(); }
     // Decoded once for the current player's id; null without data or when

@@ -557,7 +557,11 @@ void KoPlayerManager::ResolveAdkConflict(const std::shared_ptr<KoConflictDataRes
     std::shared_ptr<KoConflictDataResponseEntry> entry = conflictEntry;
     if (!entry) {
         const std::optional<std::string> current = login != nullptr ? login->CurrentLumoAdk() : std::nullopt;
-        entry = std::make_shared<KoConflictDataResponseEntry>(current.value_or(std::string()));
+        entry = KoConflictDataResponseEntry::ForAdk(current.value_or(std::string()));
+        if (entry == nullptr) {
+            if (callback) callback(std::make_exception_ptr(std::runtime_error("The current ADK cannot be selected")));
+            return;
+        }
     }
     if (login == nullptr) {
         if (callback) callback(std::make_exception_ptr(std::runtime_error("No social login to select the ADK")));

@@ -1,5 +1,7 @@
 #include "game/dialogs/KoAccountServices.h"
 
+#include <exception>
+#include <stdexcept>
 #include <boost/json.hpp>
 
 #include "engine/core/base/VoDebug.h"
@@ -74,7 +76,12 @@ void KoShippedAccountServices::ResolveAdkConflict(const std::shared_ptr<KoAdkCon
     if (entry != nullptr) {
         const std::shared_ptr<KoGsConflictData> data = KoPlayerManager::Instance().PlayerDataConflicts();
         serverEntry = data != nullptr ? data->Find(entry->Key) : nullptr;
-        if (serverEntry == nullptr) serverEntry = std::make_shared<KoConflictDataResponseEntry>(entry->Key);
+        if (serverEntry == nullptr) serverEntry = KoConflictDataResponseEntry::ForAdk(entry->Key);
+        if (serverEntry == nullptr) {
+            if (completion)
+                completion(std::make_exception_ptr(std::runtime_error("The chosen ADK cannot be selected")));
+            return;
+        }
     }
     KoPlayerManager::Instance().ResolveAdkConflict(serverEntry, std::move(completion));
 }

@@ -156,6 +156,28 @@ TEST_F(KoGameServerRecordsTest, ConflictDataKeepsValidEntriesInKeyOrder) {
     EXPECT_EQ(notObject->ConflictData(), nullptr);
 }
 
+// The ADK names its entry's record: a reply key that cannot (a rooted name)
+// is left out with a warning, and the rest of the reply stands.
+TEST_F(KoGameServerRecordsTest, AConflictKeyThatCannotNameARecordIsLeftOut) {
+    auto reply = std::make_shared<KoGsConflictResponseData>();
+    reply->Decode(Reply(200, R"({"escapedPlayerDataJsonByADK":{
+        "/da b":{"version":1,"lastUpdated":"1","escapedPlayerDataJson":""},
+        "A":{"version":1,"lastUpdated":"1","escapedPlayerDataJson":""}}})"));
+    const auto conflicts = reply->ConflictData();
+    ASSERT_NE(conflicts, nullptr);
+    ASSERT_EQ(conflicts->Count(), 1);
+    EXPECT_EQ(conflicts->Entries()[0].first, "A");
+    EXPECT_TRUE(Logged("An ADK that cannot name a conflict entry is left out: ADK=/da b"));
+    EXPECT_NE(reply->ToString().find("  {ADK=A Data=<Empty>}"), std::string::npos);
+
+    EXPECT_EQ(KoConflictDataResponseEntry::ForAdk("/x"), nullptr);
+    for (const char* adk : {"", "x/y", "adk-1"}) {
+        const auto entry = KoConflictDataResponseEntry::ForAdk(adk);
+        ASSERT_NE(entry, nullptr) << adk;
+        EXPECT_EQ(entry->Adk(), adk);
+    }
+}
+
 TEST_F(KoGameServerRecordsTest, SyncReplyChecksResetIdAndPlayerDataId) {
     struct Case {
         const char* body;
