@@ -14,6 +14,7 @@
 #include "game/config/KoGameTypes.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemArena.h"
+#include "tests/game_puzzle/KoGemPieceTestSupport.h"
 
 namespace {
 
@@ -139,30 +140,9 @@ TEST(KoGemPieceTest, DamageMemoryIsASetAcrossItsSpill) {
     EXPECT_NE(a, b);
 }
 
-// Field by field what a piece holds, for comparing two pieces.
 void ExpectSamePiece(const KoGemPiece& a, const KoGemPiece& b) {
-    EXPECT_EQ(a.DebugIdentifier, b.DebugIdentifier);
-    EXPECT_EQ(a.GemMixIndex, b.GemMixIndex);
-    EXPECT_EQ(a.GemMixDelays, b.GemMixDelays);
-    EXPECT_EQ(a.GemMixNames, b.GemMixNames);
-    EXPECT_EQ(a.ExtraHits, b.ExtraHits);
-    EXPECT_EQ(a.MaxExtraHits, b.MaxExtraHits);
-    EXPECT_EQ(a.Paused, b.Paused);
-    EXPECT_EQ(a.SpreadSpeed, b.SpreadSpeed);
-    EXPECT_EQ(a.IntensificationSpeed, b.IntensificationSpeed);
-    EXPECT_EQ(a.ResidualSpread, b.ResidualSpread);
-    EXPECT_EQ(a.ResidualIntensification, b.ResidualIntensification);
-    EXPECT_EQ(a.TimeUntilAction, b.TimeUntilAction);
-    EXPECT_EQ(a.ResetTime, b.ResetTime);
+    KoExpectSamePieceFields(a, b);
     EXPECT_EQ(a.LinkedPiece, b.LinkedPiece);
-    EXPECT_EQ(a.PossibleColors, b.PossibleColors);
-    EXPECT_EQ(a.DamageSources, b.DamageSources);
-    EXPECT_EQ(a.DamageSourceProjectiles, b.DamageSourceProjectiles);
-    EXPECT_EQ(a.GroupSize, b.GroupSize);
-    EXPECT_EQ(a.CanShootBehavior, b.CanShootBehavior);
-    EXPECT_EQ(a.SpaceBelowBehavior, b.SpaceBelowBehavior);
-    EXPECT_EQ(a.LevelStartBehavior, b.LevelStartBehavior);
-    EXPECT_EQ(a.GetAllTags(), b.GetAllTags());
 }
 
 // A slot of an arena given back and taken again is rebuilt as a new

@@ -25,6 +25,7 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
+#include "tests/game_puzzle/KoGemPieceTestSupport.h"
 #include "tests/game_puzzle/KoShippedLevelTestSupport.h"
 
 #ifndef QUORV_CONTENT_DIR
@@ -51,54 +52,8 @@ private:
 void ExpectSamePiece(const KoGemPiece& a, const KoGemPiece& b, Ordinals& ordinalsA, Ordinals& ordinalsB,
                      const std::string& where) {
     SCOPED_TRACE(where + " " + a.DebugIdentifier);
-    EXPECT_EQ(a.DebugIdentifier, b.DebugIdentifier);
-    EXPECT_EQ(a.GemMixIndex, b.GemMixIndex);
-    EXPECT_EQ(a.GemMixDelays, b.GemMixDelays);
-    EXPECT_EQ(a.GemMixNames, b.GemMixNames);
-    EXPECT_EQ(a.ExtraHits, b.ExtraHits);
-    EXPECT_EQ(a.MaxExtraHits, b.MaxExtraHits);
-    EXPECT_EQ(a.Paused, b.Paused);
-    EXPECT_EQ(a.SpreadSpeed, b.SpreadSpeed);
-    EXPECT_EQ(a.IntensificationSpeed, b.IntensificationSpeed);
-    EXPECT_EQ(a.ResidualSpread, b.ResidualSpread);
-    EXPECT_EQ(a.ResidualIntensification, b.ResidualIntensification);
-    EXPECT_EQ(a.TimeUntilAction, b.TimeUntilAction);
-    EXPECT_EQ(a.ResetTime, b.ResetTime);
+    KoExpectSamePieceFields(a, b);
     EXPECT_EQ(ordinalsA.Of(a.LinkedPiece), ordinalsB.Of(b.LinkedPiece));
-    EXPECT_EQ(a.PossibleColors, b.PossibleColors);
-    EXPECT_TRUE(a.DamageSources == b.DamageSources);
-    EXPECT_TRUE(a.DamageSourceProjectiles == b.DamageSourceProjectiles);
-    EXPECT_EQ(a.GroupSize, b.GroupSize);
-    EXPECT_TRUE(a.GetAllTags() == b.GetAllTags());
-    const auto slots = [](const KoGemPiece& piece) {
-        return std::vector<const void*>{piece.SpawnedBehavior,
-                                        piece.MatchSpreadBehavior,
-                                        piece.HitByBurstBehavior,
-                                        piece.SuperwildSpreadBehavior,
-                                        piece.DamagedBehavior,
-                                        piece.ChompedBehavior,
-                                        piece.FullyMatchedBehavior,
-                                        piece.SpreadFromMatchBehavior,
-                                        piece.RevealedBehavior,
-                                        piece.SpaceBelowBehavior,
-                                        piece.DiagonalSpaceBelowBehavior,
-                                        piece.AtBottomBehavior,
-                                        piece.MatchSizeBehavior,
-                                        piece.BurstSizeBehavior,
-                                        piece.MatchInSquareBehavior,
-                                        piece.CanCoverBehavior,
-                                        piece.CoveredBehavior,
-                                        piece.CanSpreadBehavior,
-                                        piece.CanHammerBehavior,
-                                        piece.ColoredBehavior,
-                                        piece.CanSpinAwayBehavior,
-                                        piece.CanShootBehavior,
-                                        piece.FindOpenSquareBehavior,
-                                        piece.TurnElapsedBehavior,
-                                        piece.LinkedGemDestroyedBehavior,
-                                        piece.LevelStartBehavior};
-    };
-    EXPECT_EQ(slots(a), slots(b));
 }
 
 void ExpectSameGroup(const KoGemGroup& a, const KoGemGroup& b, Ordinals& ordinalsA, Ordinals& ordinalsB,

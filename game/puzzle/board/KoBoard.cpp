@@ -96,13 +96,9 @@ KoBoard::KoBoard(int columns, int rows, KoGemArena& arena)
     TakeSquares(_pieces, _gemLevel, _dimensions.Y);
     _pieces.resize(static_cast<std::size_t>(_dimensions.X) * static_cast<std::size_t>(_dimensions.Y));
     _gemLevel.assign(_pieces.size(), nullptr);
-    KoGemPiece* generatorPiece = arena.NewPiece();
-    generatorPiece->SpaceBelowBehavior = &KoSpaceBelowBehaviorMakeGems::Shared();
-    _offBoardGemGenerator = arena.NewGroup();
-    _offBoardGemGenerator->AddPiece(generatorPiece);
+    MakeGenerator();
 }
 
-// The constructor's generator, for ReuseAsNew.
 void KoBoard::MakeGenerator() {
     KoGemPiece* generatorPiece = _arena->NewPiece();
     generatorPiece->SpaceBelowBehavior = &KoSpaceBelowBehaviorMakeGems::Shared();
@@ -113,31 +109,27 @@ void KoBoard::MakeGenerator() {
 KoBoard::~KoBoard() {
     for (Square& square : _pieces) square.clear();
     GiveSquares(std::move(_pieces), std::move(_gemLevel), _dimensions.Y);
+    GiveOrderFormsBack();
+    if (_pendingOrders.capacity() != 0) SpareOrderLists::Give(std::move(_pendingOrders));
+}
+
+void KoBoard::GiveOrderFormsBack() {
     for (GemOrder& order : _pendingOrders) {
         if (order.second != nullptr) _spareOrderForms.push_back(std::move(order.second));
     }
     _pendingOrders.clear();
-    if (_pendingOrders.capacity() != 0) SpareOrderLists::Give(std::move(_pendingOrders));
     for (std::shared_ptr<KoGemOrderForm>& form : _spareOrderForms) {
         // A form someone else still holds is theirs.
         if (form.use_count() != 1) continue;
         form->Clear();
         SpareOrderForms::Give(std::move(form));
     }
+    _spareOrderForms.clear();
 }
 
 void KoBoard::ReuseAsNew(int columns, int rows) {
-    // The destructor's hand-back of the order forms, in its order.
-    for (GemOrder& order : _pendingOrders) {
-        if (order.second != nullptr) _spareOrderForms.push_back(std::move(order.second));
-    }
-    _pendingOrders.clear();
-    for (std::shared_ptr<KoGemOrderForm>& form : _spareOrderForms) {
-        if (form.use_count() != 1) continue;
-        form->Clear();
-        SpareOrderForms::Give(std::move(form));
-    }
-    _spareOrderForms.clear();
+    // The order forms go back as the destructor gives them; the lists' storage stays.
+    GiveOrderFormsBack();
     // The constructor's state; the filters never change.
     _dimensions = VoPointInt2d(std::max(columns, 0), std::max(rows, 0));
     _revision = 0;

@@ -262,6 +262,9 @@ private:
     void ReuseAsNew(int columns, int rows);
     // The off-board generator, made in the arena.
     void MakeGenerator();
+    // The pending orders' forms and the spare ones go back to the thread,
+    // except a form someone else still holds; both lists end empty.
+    void GiveOrderFormsBack();
 
     std::size_t SquareIndex(int x, int y) const noexcept {
         return static_cast<std::size_t>(x) * static_cast<std::size_t>(_dimensions.Y) + static_cast<std::size_t>(y);

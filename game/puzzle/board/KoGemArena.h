@@ -247,11 +247,7 @@ private:
 
     // The boards of the last life that no copy made new die.
     void DropSpareBoards() {
-        if (_liveBoards == 0) {
-            _boards.clear();
-        } else {
-            while (_boards.size() > _liveBoards) _boards.pop_back();
-        }
+        while (_boards.size() > _liveBoards) _boards.pop_back();
     }
 
     // A piece's template copy is assigned field by field (its storage and

@@ -320,7 +320,6 @@ void KoLevelDefinition::ProcessMoveResults(KoMoveResults* results, KoGameLogic& 
         std::array<IdleEvent, 16> idle;
         const std::size_t remembered =
             skipsIdleEvents.load(std::memory_order_relaxed) ? std::min(_namedEventTable.size(), idle.size()) : 0;
-        for (std::size_t i = 0; i < remembered; ++i) idle[i] = {};
         // The kinds every active event is idle with under quietStamp (0: none).
         std::uint32_t quietKinds = 0;
         std::uint64_t quietStamp = 0;
