@@ -117,6 +117,39 @@ TEST_F(VoJsonTest, NumbersIntegersAndShortestDoubles) {
     EXPECT_TRUE(reportedErrors.empty());
 }
 
+// Each double reads back as the nearest double to its text, so a load and
+// save of a file leaves its numbers as they were.
+TEST_F(VoJsonTest, DoublesReadCorrectlyRounded) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.5555555555555555e+72", 1.5555555555555555e+72},
+        {"3.402201062266438e-261", 3.402201062266438e-261},
+        {"-3.435240069936724e+54", -3.435240069936724e+54},
+        {"-1.6137897969258476e-21", -1.6137897969258476e-21},
+        {"9.747000162140837e+61", 9.747000162140837e+61},
+        {"0.1000000000000000055511151231257827", 0.1},
+        {"12345678901234567890123", 12345678901234567890123.0},
+        {"4.9406564584124654e-324", 4.9406564584124654e-324},
+        {"1e400", std::numeric_limits<double>::infinity()},
+        {"-1e400", -std::numeric_limits<double>::infinity()},
+        {"1e-400", 0.0},
+    };
+    for (const Case& c : cases) {
+        boost::json::value parsed = ParseOrFail(std::string("[") + c.text + "]");
+        ASSERT_TRUE(parsed.is_array() && parsed.as_array().size() == 1) << c.text;
+        const boost::json::value& number = parsed.as_array()[0];
+        ASSERT_TRUE(number.is_double()) << c.text;
+        EXPECT_EQ(number.get_double(), c.value) << c.text;
+        if (std::isfinite(c.value)) {
+            std::string written = VoJson::Write(number);
+            EXPECT_EQ(VoJson::Write(ParseOrFail(written)), written) << c.text;
+        }
+    }
+}
+
 // The tree walks' writer: a member or item whose value wrote nothing is
 // taken back whole (key and comma), and its text is the document writer's.
 TEST_F(VoJsonTest, StreamingWriterTakesBackEmptyMembersAndMatchesDocuments) {

@@ -17,6 +17,8 @@
 
 #include "engine/config/values/VoJsonDom.h"
 
+#include <boost/json/basic_parser_impl.hpp>
+
 namespace {
 
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
@@ -90,6 +92,90 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+// Builds the same value as the library's own parser, except that doubles are
+// read from their text with a correctly rounded conversion: the library's
+// fast one can land an ulp away, so a double would drift at each load and save.
+struct ValueHandler {
+    static constexpr std::size_t max_object_size = boost::json::object::max_size();
+    static constexpr std::size_t max_array_size = boost::json::array::max_size();
+    static constexpr std::size_t max_key_size = boost::json::string::max_size();
+    static constexpr std::size_t max_string_size = boost::json::string::max_size();
+
+    boost::json::value_stack Stack;
+    // Text of a number that reached the handler in parts.
+    std::string NumberText;
+
+    using error_code = boost::json::error_code;
+    using string_view = boost::json::string_view;
+
+    bool on_document_begin(error_code&) { return true; }
+    bool on_document_end(error_code&) { return true; }
+    bool on_object_begin(error_code&) { return true; }
+    bool on_object_end(std::size_t n, error_code&) {
+        Stack.push_object(n);
+        return true;
+    }
+    bool on_array_begin(error_code&) { return true; }
+    bool on_array_end(std::size_t n, error_code&) {
+        Stack.push_array(n);
+        return true;
+    }
+    bool on_key_part(string_view s, std::size_t, error_code&) {
+        Stack.push_chars(s);
+        return true;
+    }
+    bool on_key(string_view s, std::size_t, error_code&) {
+        Stack.push_key(s);
+        return true;
+    }
+    bool on_string_part(string_view s, std::size_t, error_code&) {
+        Stack.push_chars(s);
+        return true;
+    }
+    bool on_string(string_view s, std::size_t, error_code&) {
+        Stack.push_string(s);
+        return true;
+    }
+    bool on_number_part(string_view s, error_code&) {
+        NumberText.append(s.data(), s.size());
+        return true;
+    }
+    bool on_int64(std::int64_t i, string_view, error_code&) {
+        NumberText.clear();
+        Stack.push_int64(i);
+        return true;
+    }
+    bool on_uint64(std::uint64_t u, string_view, error_code&) {
+        NumberText.clear();
+        Stack.push_uint64(u);
+        return true;
+    }
+    bool on_double(double d, string_view s, error_code&) {
+        std::string_view digits(s.data(), s.size());
+        if (!NumberText.empty()) {
+            NumberText.append(s.data(), s.size());
+            digits = NumberText;
+        }
+        double exact = 0;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), exact);
+        // Out of range (1e400, 1e-400) keeps the library's infinity or zero.
+        if (error == std::errc() && end == digits.data() + digits.size()) d = exact;
+        NumberText.clear();
+        Stack.push_double(d);
+        return true;
+    }
+    bool on_bool(bool b, error_code&) {
+        Stack.push_bool(b);
+        return true;
+    }
+    bool on_null(error_code&) {
+        Stack.push_null();
+        return true;
+    }
+    bool on_comment_part(string_view, error_code&) { return true; }
+    bool on_comment(string_view, error_code&) { return true; }
+};
+
 }  // namespace
 
 void VoJson::SetErrorHandler(ErrorHandler handler) {
@@ -105,15 +191,20 @@ VoJsonParseResult VoJson::Parse(std::string_view text) {
     try {
         boost::json::parse_options options;
         options.max_depth = MaxDepth;
-        boost::json::parser parser(boost::json::storage_ptr(), options);
+        boost::json::basic_parser<ValueHandler> parser(options);
+        parser.handler().Stack.reset();
         boost::json::error_code ec;
-        std::size_t consumed = parser.write(text.data(), text.size(), ec);
+        std::size_t consumed = parser.write_some(false, text.data(), text.size(), ec);
+        if (!ec && consumed < text.size()) {
+            ec = boost::json::error::extra_data;
+            parser.fail(ec);
+        }
         if (ec) {
             result.Error = "JSON parse error at " + PositionText(text, consumed) + ": " + ec.message();
             result.ErrorOffset = consumed;
             return result;
         }
-        result.Value = std::make_shared<boost::json::value>(parser.release());
+        result.Value = std::make_shared<boost::json::value>(parser.handler().Stack.release());
     } catch (const std::exception& e) {
         // Only resource failures (out of memory) reach here.
         result.Value.reset();
