@@ -26,6 +26,7 @@
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PackagedContent.h"
 #include "platform/engine/World.h"
+#include "tests/support/ProcessTempFolder.h"
 
 namespace servertest {
 
@@ -41,8 +42,7 @@ protected:
         static bool ready = false;
         if (ready) return;
         ready = true;
-        const auto root = std::filesystem::temp_directory_path() / ("quorv-server-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
+        const auto root = testsupport::ProcessTempFolder("quorv-server-");
         std::filesystem::create_directories(root / "streaming");
         platform::ApplicationSettings settings;
         settings.rootFolder = root.string();

@@ -14,6 +14,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/PackagedContent.h"
 #include "platform/http/HttpClient.h"
+#include "tests/support/ProcessTempFolder.h"
 
 #include <unistd.h>
 
@@ -232,7 +233,7 @@ TEST(HttpTransportTest, ExchangeLetGoAbortsItsTransfer) {
 // A tracker that never answers: the exchange still ends, at the server
 // request time-out, so the report stops searching.
 TEST(HttpTransportTest, ATrackerThatNeverAnswersTimesOutAtTheServerRequestTimeout) {
-    const auto root = std::filesystem::temp_directory_path() / ("quorv-framework-" + std::to_string(::getpid()));
+    const auto root = testsupport::ProcessTempFolder("quorv-framework-");
     std::filesystem::create_directories(root / "streaming");
     platform::ApplicationSettings appSettings;
     appSettings.rootFolder = root.string();

@@ -11,12 +11,11 @@
 #include "engine/server/VoServer.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/World.h"
+#include "tests/support/ProcessTempFolder.h"
 
 inline void EnsureBackendTestWorld() {
     static const bool ready = [] {
-        const auto root = std::filesystem::temp_directory_path() / ("quorv-backend-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
+        const auto root = testsupport::ProcessTempFolder("quorv-backend-");
         platform::ApplicationSettings settings;
         settings.rootFolder = root.string();
         platform::Application::Configure(settings);
