@@ -1,5 +1,7 @@
-// Parse-only throughput of a config-like document of a few megabytes.
+// Parse-only throughput of a config-like document of a few megabytes, beside
+// the JSON library's own parse of the same text.
 
+#include <chrono>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -39,20 +41,39 @@ std::string MakeConfigText(int records) {
     return VoJson::Write(root, VoJson::FileIndent);
 }
 
+// Our parse (correctly rounded doubles) beside the library's own parser on the
+// same text, each timed in the same iteration.
 void BM_ParseConfig(benchmark::State& state) {
     const std::string text = MakeConfigText(static_cast<int>(state.range(0)));
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{};
+    Clock::duration library{};
     for (auto _ : state) {
+        Clock::time_point start = Clock::now();
         VoJsonParseResult result = VoJson::Parse(text);
+        Clock::time_point middle = Clock::now();
+        boost::json::value baseline = boost::json::parse(text);
+        Clock::time_point end = Clock::now();
         if (!result.Ok()) {
             state.SkipWithError(result.Error.c_str());
             break;
         }
         benchmark::DoNotOptimize(result.Value);
+        benchmark::DoNotOptimize(baseline);
+        ours += middle - start;
+        library += end - middle;
+        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
     }
+    const double iterations = static_cast<double>(state.iterations());
+    const double oursMs = std::chrono::duration<double, std::milli>(ours).count() / iterations;
+    const double libraryMs = std::chrono::duration<double, std::milli>(library).count() / iterations;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     state.counters["doc_MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+    state.counters["ours_ms"] = oursMs;
+    state.counters["library_ms"] = libraryMs;
+    state.counters["ratio"] = libraryMs > 0 ? oursMs / libraryMs : 0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_ParseConfig)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseConfig)->Arg(4000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
