@@ -35,9 +35,15 @@ std::string Squares(const Projectile& projectile) {
     std::string text;
     for (const KoGameLogic::BurstPoint& point : projectile.PendingPoints) {
         if (!text.empty()) text += ' ';
-        text += "(" + std::to_string(point.Position.X) + "," + std::to_string(point.Position.Y);
-        if (point.Position.Z != 0) text += "," + std::to_string(point.Position.Z);
-        text += ")";
+        text += '(';
+        text += std::to_string(point.Position.X);
+        text += ',';
+        text += std::to_string(point.Position.Y);
+        if (point.Position.Z != 0) {
+            text += ',';
+            text += std::to_string(point.Position.Z);
+        }
+        text += ')';
     }
     return text;
 }
@@ -331,7 +337,7 @@ TEST_F(BurstBehaviors, SuperwildTimingDependsOnHowManyGemsOfItsColourAreLeft) {
         const auto queued = board->GrabPendingBursts();
         ASSERT_EQ(queued.size(), c.Projectiles);
         for (std::size_t i = 0; i < queued.size(); ++i) {
-            EXPECT_EQ(Squares(queued[i]), "(" + std::to_string(i) + ",3)");
+            EXPECT_EQ(Squares(queued[i]), std::string("(").append(std::to_string(i)).append(",3)"));
             EXPECT_FLOAT_EQ(queued[i].PendingPoints[0].TimeOffset, c.Time);
             EXPECT_TRUE(queued[i].OnlyAffectSquaresWithGems);
             EXPECT_TRUE(queued[i].BlockWithJustOneHit);

@@ -109,8 +109,8 @@ protected:
     // Squares 0..4 of row 0 hold a gem and grass.
     void FillRow() {
         for (int x = 0; x <= 4; ++x) {
-            Put(target, x, 0, 0, {"g" + std::to_string(x)});
-            Put(target, x, 0, -4, {"grass" + std::to_string(x)});
+            Put(target, x, 0, 0, {std::string("g").append(std::to_string(x))});
+            Put(target, x, 0, -4, {std::string("grass").append(std::to_string(x))});
         }
     }
 
@@ -160,7 +160,8 @@ TEST_F(KoPatternTest, ReplaceChangesOnlyTheLayersThePatternDefines) {
 TEST_F(KoPatternTest, OnlySquaresOnBothBoardsChange) {
     auto pattern = std::make_unique<KoPattern>(2, 2);
     for (int x = 0; x < 2; ++x)
-        for (int y = 0; y < 2; ++y) Put(pattern->Gems(), x, y, 0, {"p" + std::to_string(x) + std::to_string(y)});
+        for (int y = 0; y < 2; ++y)
+            Put(pattern->Gems(), x, y, 0, {std::string("p").append(std::to_string(x)).append(std::to_string(y))});
     Apply(*pattern, {6, 7});
     EXPECT_EQ(Square(6, 7), "0:p00");
     EXPECT_EQ(Results(), (std::vector<std::string>{"C p00(0,0,0)#0"}));
