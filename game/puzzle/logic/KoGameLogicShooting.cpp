@@ -856,9 +856,11 @@ KoGemGroup* KoGameLogic::ShootableReel(int column) {
 }
 
 KoGameLogic::MoveType KoGameLogic::ScannedMoveType(VoPointInt2d square, KoGemGroup* reel) {
-    if (IsTappable(square)) return MoveType::TriggerTappable;
+    // IsTappable and the covered group from one read of the square.
+    KoGemGroup* target = _board->GetGemAt(square.X, square.Y, 0);
+    const KoGemPiece* top = target != nullptr ? target->GetTopmostPiece() : nullptr;
+    if (top != nullptr && top->HasTag(Tag::Tappable)) return MoveType::TriggerTappable;
     if (reel == nullptr) return MoveType::Illegal;
-    KoGemGroup* target = _board->GetGemAt(GemSquare(square));
     if (target != nullptr && !target->OnCanCover()) return MoveType::Illegal;
     return PotentialMatchSize(square, reel) >= MinMatchSize ? MoveType::ShootGem : MoveType::Illegal;
 }
