@@ -426,6 +426,105 @@ TEST_F(KoPotentialMatchFillTest, SwapInsTakenByTurnsInOneScanMatchTheReferenceFi
     EXPECT_GT(labelled, 0);
 }
 
+// Every square asked as a tap asks it, in the scans' order: the legal moves
+// (powerups among them) and whether any shot is legal.
+std::vector<VoPointInt2d> PlainScan(KoGameLogic& game, bool& anyShot) {
+    using MoveType = KoGameLogic::MoveType;
+    std::vector<VoPointInt2d> moves;
+    anyShot = false;
+    const VoPointInt2d size = game.Board().Dimensions();
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            const MoveType type = game.GetMoveType({x, y});
+            if (type == MoveType::ShootGem) anyShot = true;
+            if (type == MoveType::ShootGem || type == MoveType::TriggerTappable) moves.emplace_back(x, y);
+        }
+    }
+    return moves;
+}
+
+// The spin check, the legal moves and the hint against every square asked
+// plainly, on two copies of one state, the board changed under the cache
+// before each scan: the areas a scan keeps (some from before the scan) are
+// those of the board as each square was asked, and the draw is the same.
+TEST_F(KoPotentialMatchFillTest, ScansAnswerAsEverySquareAskedPlainly) {
+    const KoGameLogic::Settings settings;
+    int shotsSeen = 0;
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
+        for (int seed : {9, 31}) {
+            VoRandomGenerator random(seed);
+            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            for (int round = 0; round < 3 && !game->IsWon() && !game->IsLost(); ++round) {
+                for (int matchSize : {game->MinMatchSize, 1, 99}) {
+                    const std::string where = std::string(name) + " seed " + std::to_string(seed) + " round " +
+                                              std::to_string(round) + ", matches of " + std::to_string(matchSize);
+                    std::unique_ptr<KoGameLogic> fast = game->MakeCopyForAI();
+                    std::unique_ptr<KoGameLogic> plain = game->MakeCopyForAI();
+                    const VoPointInt2d size = fast->Board().Dimensions();
+                    // The same pieces over both copies.
+                    const int plantSeed = random.Range(0, 1000);
+                    VoRandomGenerator fastPlanting(plantSeed);
+                    VoRandomGenerator plainPlanting(plantSeed);
+                    auto plantBoth = [&] {
+                        Plant(*fast, fastPlanting, 4);
+                        Plant(*plain, plainPlanting, 4);
+                    };
+                    for (KoGameLogic* copy : {fast.get(), plain.get()}) {
+                        copy->MinMatchSize = matchSize;
+                        copy->InvalidatePotentialMatchCache();
+                        for (int x = 0; x < size.X; ++x) {
+                            for (int y = (x + round) % 3; y < size.Y; y += 3) copy->GetMoveType({x, y});
+                        }
+                    }
+                    if (round > 0) plantBoth();
+
+                    bool anyShot = false;
+                    const bool spin = fast->CanSpin();
+                    const bool spinAgain = fast->CanSpin();
+                    PlainScan(*plain, anyShot);
+                    EXPECT_EQ(spin, !anyShot) << where;
+                    EXPECT_EQ(spinAgain, !anyShot) << where;
+                    if (anyShot) ++shotsSeen;
+
+                    plantBoth();
+                    std::vector<VoPointInt2d> moves;
+                    fast->GetLegalMoves(true, moves);
+                    fast->UpdateHintTarget();
+                    const std::vector<VoPointInt2d> expected = PlainScan(*plain, anyShot);
+                    EXPECT_EQ(moves, expected) << where;
+                    if (plain->HintPositionMode == KoEventPayloadOverrideHint::PositionMode::Programmatic) {
+                        const VoPointInt2d hint = expected.empty()
+                                                      ? VoPointInt2d::Min
+                                                      : expected[static_cast<std::size_t>(plain->RandomState().Range(
+                                                            0, static_cast<int>(expected.size())))];
+                        EXPECT_EQ(fast->HintTarget, hint) << where;
+                    }
+                    EXPECT_EQ(fast->RandomState().Range(0, 1 << 20), plain->RandomState().Range(0, 1 << 20)) << where;
+
+                    plantBoth();
+                    for (int x = 0; x < size.X; ++x) {
+                        KoGemGroup* fastReel = fast->Reels().GetGemAt(x, 0, 0);
+                        KoGemGroup* plainReel = plain->Reels().GetGemAt(x, 0, 0);
+                        for (int y = 0; y < size.Y; ++y) {
+                            const VoPointInt2d square(x, y);
+                            EXPECT_EQ(fast->GetMoveType(square), plain->GetMoveType(square))
+                                << where << " at " << square.ToString();
+                            if (fastReel == nullptr) continue;
+                            EXPECT_EQ(Describe(fast->GeneratePotentialMatch(square, fastReel, false)),
+                                      Describe(plain->GeneratePotentialMatch(square, plainReel, false)))
+                                << where << " area at " << square.ToString();
+                        }
+                    }
+                    if (::testing::Test::HasFailure()) return;
+                }
+                KoRandomPlay::PlayToEnd(*game, random, 5);
+            }
+        }
+    }
+    EXPECT_GT(shotsSeen, 0);
+}
+
 TEST_F(KoPotentialMatchFillTest, EveryFillOfSeededGamesMatchesTheReference) {
     const KoGameLogic::Settings settings;
     const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();

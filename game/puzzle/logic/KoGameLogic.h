@@ -657,6 +657,13 @@ private:
                                const std::vector<BurstPoint, KoRecycledAllocator<BurstPoint>>& pendingPoints);
 
     // ---- Shooting and matching ----
+    // A scan of every square reads each column's reel gem once: the gem when
+    // it can be shot, else null.
+    KoGemGroup* ShootableReel(int column);
+    // GetMoveType of a square on the board, the column's ShootableReel given.
+    MoveType ScannedMoveType(VoPointInt2d square, KoGemGroup* reel);
+    // The cache holds the square's size: asking it again fills nothing.
+    bool PotentialMatchKept(VoPointInt2d square) const;
     int PotentialMatchSize(VoPointInt2d square, KoGemGroup* swapIn);
     // The cached area of the square, or null.
     const MatchArea* CachedPotentialMatch(VoPointInt2d square) const;

@@ -850,6 +850,28 @@ std::vector<VoPointInt2d> KoGameLogic::GetLegalMoves(bool includeBursts) {
     return moves;
 }
 
+KoGemGroup* KoGameLogic::ShootableReel(int column) {
+    KoGemGroup* reel = _reels->GetGemAt(column, 0, 0);
+    return reel != nullptr && reel->OnCanShoot() ? reel : nullptr;
+}
+
+KoGameLogic::MoveType KoGameLogic::ScannedMoveType(VoPointInt2d square, KoGemGroup* reel) {
+    // IsTappable and the covered group from one read of the square.
+    KoGemGroup* target = _board->GetGemAt(square.X, square.Y, 0);
+    const KoGemPiece* top = target != nullptr ? target->GetTopmostPiece() : nullptr;
+    if (top != nullptr && top->HasTag(Tag::Tappable)) return MoveType::TriggerTappable;
+    if (reel == nullptr) return MoveType::Illegal;
+    if (target != nullptr && !target->OnCanCover()) return MoveType::Illegal;
+    return PotentialMatchSize(square, reel) >= MinMatchSize ? MoveType::ShootGem : MoveType::Illegal;
+}
+
+bool KoGameLogic::PotentialMatchKept(VoPointInt2d square) const {
+    const VoPointInt2d size = _board->Dimensions();
+    return _potentialMatchSlotsSize == size &&
+           _potentialMatchSlots[static_cast<std::size_t>(square.X * size.Y + square.Y)].Generation ==
+               _potentialMatchGeneration;
+}
+
 void KoGameLogic::GetLegalMoves(bool includeBursts, std::vector<VoPointInt2d>& moves) {
     const MatchLabels::Scan scan(*this);
     moves.clear();
@@ -857,8 +879,9 @@ void KoGameLogic::GetLegalMoves(bool includeBursts, std::vector<VoPointInt2d>& m
     // Room for every square at once rather than growing move by move.
     moves.reserve(static_cast<std::size_t>(std::max(size.X, 0)) * static_cast<std::size_t>(std::max(size.Y, 0)));
     for (int x = 0; x < size.X; ++x) {
+        KoGemGroup* reel = ShootableReel(x);
         for (int y = 0; y < size.Y; ++y) {
-            const MoveType type = GetMoveType(VoPointInt2d(x, y));
+            const MoveType type = ScannedMoveType(VoPointInt2d(x, y), reel);
             if (type == MoveType::ShootGem || (includeBursts && type == MoveType::TriggerTappable))
                 moves.emplace_back(x, y);
         }
@@ -866,13 +889,18 @@ void KoGameLogic::GetLegalMoves(bool includeBursts, std::vector<VoPointInt2d>& m
 }
 
 bool KoGameLogic::CanSpin() {
-    // Every square asked, as GetLegalMoves asks them, without the list.
+    // Every square asked, as GetLegalMoves asks them, without the list. Past
+    // the first shot the answer is known: only the squares whose size the
+    // cache does not hold yet are asked still, for the areas they keep.
     const MatchLabels::Scan scan(*this);
     bool anyShot = false;
     const VoPointInt2d size = _board->Dimensions();
     for (int x = 0; x < size.X; ++x) {
+        KoGemGroup* reel = ShootableReel(x);
         for (int y = 0; y < size.Y; ++y) {
-            if (GetMoveType(VoPointInt2d(x, y)) == MoveType::ShootGem) anyShot = true;
+            const VoPointInt2d square(x, y);
+            if (anyShot && PotentialMatchKept(square)) continue;
+            if (ScannedMoveType(square, reel) == MoveType::ShootGem) anyShot = true;
         }
     }
     return !anyShot;
@@ -888,8 +916,9 @@ void KoGameLogic::UpdateHintTarget() {
         int found = 0;
         const VoPointInt2d size = _board->Dimensions();
         for (int x = 0; x < size.X && found < 2; ++x) {
+            KoGemGroup* reel = ShootableReel(x);
             for (int y = 0; y < size.Y && found < 2; ++y) {
-                const MoveType type = GetMoveType(VoPointInt2d(x, y));
+                const MoveType type = ScannedMoveType(VoPointInt2d(x, y), reel);
                 if (type == MoveType::ShootGem || type == MoveType::TriggerTappable) ++found;
             }
         }
@@ -905,8 +934,9 @@ void KoGameLogic::UpdateHintTarget() {
     moves.clear();
     const VoPointInt2d size = _board->Dimensions();
     for (int x = 0; x < size.X; ++x) {
+        KoGemGroup* reel = ShootableReel(x);
         for (int y = 0; y < size.Y; ++y) {
-            const MoveType type = GetMoveType(VoPointInt2d(x, y));
+            const MoveType type = ScannedMoveType(VoPointInt2d(x, y), reel);
             if (type == MoveType::ShootGem || type == MoveType::TriggerTappable) moves.emplace_back(x, y);
         }
     }
