@@ -198,6 +198,60 @@ TEST_F(KoMoveResultsTest, ReusedNodesComeBackReset) {
     hit->Dispose();
 }
 
+// The attach refusals hold without the debug checks too; reused nodes take
+// new children in time order and the names they are given.
+TEST_F(KoMoveResultsTest, RefusalsAndReuseWithoutTheDebugChecks) {
+    KoMoveResults::SetDebugChecks(false);
+    KoMoveResults* root = Entry(0.0f);
+    KoMoveResults* other = Entry(0.0f);
+    KoMoveResults* child = Entry(0.1f);
+    KoMoveResults* stray = Entry(0.0f);
+    KoMoveResults* pooled = Entry(0.0f);
+    pooled->Dispose();
+    root->AddResultingAction(child);
+    root->AddResultingAction(nullptr);
+    root->AddResultingAction(root);
+    other->AddResultingAction(child);
+    root->AddResultingAction(pooled);
+    pooled->AddResultingAction(stray);
+    EXPECT_EQ(failures.size(), 5u);
+    EXPECT_EQ(root->GetNumberOfResultingActions(), 1);
+    EXPECT_EQ(other->GetNumberOfResultingActions(), 0);
+    EXPECT_EQ(pooled->GetNumberOfResultingActions(), 0);
+    EXPECT_EQ(stray->Parent, nullptr);
+    stray->Dispose();
+    other->Dispose();
+
+    // A node whose list grew past its first room and one whose list did
+    // not, each reused: it comes back childless and orders new children by time.
+    for (int count : {7, 3}) {
+        for (int i = 0; i < count; ++i) root->AddResultingAction(Entry(0.1f * static_cast<float>((i * 5) % 7)));
+        root->Dispose();
+        KoMoveResults* again = Entry(0.0f);
+        ASSERT_EQ(again, root);
+        EXPECT_EQ(again->GetNumberOfResultingActions(), 0);
+        std::vector<KoMoveResults*> added;
+        for (float time : {0.3f, 0.1f, 0.2f, 0.1f, 0.0f}) {
+            added.push_back(Entry(time));
+            again->AddResultingAction(added.back());
+        }
+        std::vector<KoMoveResults*> order;
+        for (int i = 0; i < again->GetNumberOfResultingActions(); ++i) order.push_back(again->ResultingAction(i));
+        EXPECT_EQ(order, (std::vector<KoMoveResults*>{added[4], added[1], added[3], added[2], added[0]}));
+        for (KoMoveResults* node : added) EXPECT_EQ(node->Parent, again);
+        EXPECT_TRUE(again->VerifyTree());
+    }
+    root->Dispose();
+
+    // A reused goal-progress node holds the name it was last given.
+    for (const char* name : {"GoalClear", "GoalClear", "GoalRed", "", "GoalClear"}) {
+        KoMoveResultsGoalProgress* progress = KoMoveResultsGoalProgress::GetFromPool(0.0f, name, 1, 2.0f, 3.0f);
+        EXPECT_EQ(progress->EventName, name);
+        progress->Dispose();
+    }
+    EXPECT_EQ(failures.size(), 5u);
+}
+
 TEST_F(KoMoveResultsTest, DebugDumpOfAFixedTree) {
     KoGemGroup* group = rules_test::Group(arena, {rules_test::Piece(arena, {})});
     KoGemPiece* piece = group->GetTopmostPiece();

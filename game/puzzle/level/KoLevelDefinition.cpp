@@ -280,10 +280,12 @@ std::atomic<bool> skipsIdleEvents{true};
 
 // An event that did nothing with a node of a kind outside Kinds while the
 // pass stamp was Stamp.
+// Left uninitialised in the pass's array, whose remembered entries are
+// cleared when the pass starts.
 struct IdleEvent {
-    const KoGameEvent* Event = nullptr;
-    std::uint64_t Stamp = 0;
-    std::uint32_t Kinds = 0;
+    const KoGameEvent* Event;
+    std::uint64_t Stamp;
+    std::uint32_t Kinds;
 };
 
 }  // namespace
@@ -320,6 +322,7 @@ void KoLevelDefinition::ProcessMoveResults(KoMoveResults* results, KoGameLogic& 
         std::array<IdleEvent, 16> idle;
         const std::size_t remembered =
             skipsIdleEvents.load(std::memory_order_relaxed) ? std::min(_namedEventTable.size(), idle.size()) : 0;
+        for (std::size_t i = 0; i < remembered; ++i) idle[i] = {nullptr, 0, 0};
         // The kinds every active event is idle with under quietStamp (0: none).
         std::uint32_t quietKinds = 0;
         std::uint64_t quietStamp = 0;

@@ -54,16 +54,28 @@ void ExchangeSort(std::vector<KoMoveResults*>& nodes, std::vector<float>& times)
     for (std::size_t i = 0; i + 1 < count; ++i) {
         if (!(times[i] > least[i + 1])) continue;
         // times[i] is a number above some later time, and least[count] is
-        // infinite: the pass stops before the end.
+        // infinite: the pass stops before the end, at its last swap, and
+        // swaps at least once.
         std::size_t j = i + 1;
+        std::size_t firstSwap = count;
         for (;; ++j) {
             if (times[i] > times[j]) {
                 std::swap(nodes[i], nodes[j]);
                 std::swap(times[i], times[j]);
+                if (firstSwap == count) firstSwap = j;
             }
             if (!(times[i] > least[j + 1])) break;
         }
-        for (std::size_t k = j; k > i; --k) least[k] = lower(times[k], least[k + 1]);
+        std::size_t k = j;
+        for (; k >= firstSwap; --k) least[k] = lower(times[k], least[k + 1]);
+        // Below the first swap the times are as they were: once a least
+        // comes out as it was, every one below it is as it was (a least is
+        // never NaN, and only comparisons read it).
+        for (; k > i; --k) {
+            const float low = lower(times[k], least[k + 1]);
+            if (low == least[k]) break;
+            least[k] = low;
+        }
     }
 }
 

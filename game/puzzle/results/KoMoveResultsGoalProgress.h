@@ -19,7 +19,8 @@ public:
     static KoMoveResultsGoalProgress* GetFromPool(float deltaTime, std::string_view eventName, int conditionIndex,
                                                   float oldProgressValue, float newProgressValue) {
         KoMoveResultsGoalProgress* result = Take(deltaTime);
-        result->EventName.assign(eventName);
+        // A pooled node mostly held this very name before.
+        if (result->EventName != eventName) result->EventName.assign(eventName);
         result->ConditionIndex = conditionIndex;
         result->OldProgressValue = oldProgressValue;
         result->NewProgressValue = newProgressValue;
