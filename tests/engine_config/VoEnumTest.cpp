@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <thread>
+#include <vector>
 
 using VS = VoValueSource;
 using MR = VoMergeRule;
@@ -166,6 +168,42 @@ TEST(VoEnumTest, ValuesOfOneKindAndChecksShareTheirValidator) {
     EXPECT_EQ(other.Validator()->MinValue(), 1);
     EXPECT_EQ(other.Validator()->MaxValue(), 2);
     EXPECT_TRUE(flags.IsFlagsEnum());
+}
+
+// Validators are kept per thread by description: a kind or checks asked in
+// turn on one description must not be answered with another's.
+TEST(VoEnumTest, SharedValidatorsStayApartByKindAndChecksInAnyOrderAndOnAnyThread) {
+    struct Ask {
+        const VoEnumDescription* description;
+        VoEnumType kind;
+        VoValidityChecks checks;
+    };
+    const VoEnumDescription& hints = VoEnumDescriptionOf<NumHints>();
+    const VoEnumDescription& pair = VoEnumDescriptionOf<NumPair>();
+    const std::vector<Ask> asks = {{&hints, VoEnumType::Sequential, VoValidityChecks::Default},
+                                   {&hints, VoEnumType::Flags, VoValidityChecks::Default},
+                                   {&hints, VoEnumType::Sequential, VoValidityChecks::Optional},
+                                   {&pair, VoEnumType::Sequential, VoValidityChecks::Default},
+                                   {&hints, VoEnumType::Flags, VoValidityChecks::Optional}};
+    std::vector<const VoEnumValidator*> first;
+    for (const Ask& ask : asks) first.push_back(VoMakeEnumValidator(*ask.description, ask.kind, ask.checks).get());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i]->Type(), asks[i].kind) << "ask " << i;
+        EXPECT_EQ(first[i]->Checks(), asks[i].checks) << "ask " << i;
+        EXPECT_EQ(first[i]->Description(), asks[i].description) << "ask " << i;
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(first[i], first[j]) << "asks " << j << " and " << i;
+    }
+    const auto askAgain = [&] {
+        for (int round = 0; round < 3; ++round) {
+            for (size_t i = 0; i < asks.size(); ++i) {
+                const size_t at = round % 2 == 0 ? i : asks.size() - 1 - i;
+                EXPECT_EQ(VoMakeEnumValidator(*asks[at].description, asks[at].kind, asks[at].checks).get(), first[at])
+                    << "round " << round << ", ask " << at;
+            }
+        }
+    };
+    askAgain();
+    std::thread(askAgain).join();
 }
 
 TEST(VoEnumTest, KindOutsideItsRangeIsRefused) {

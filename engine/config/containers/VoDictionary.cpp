@@ -157,20 +157,28 @@ const std::string& VoFieldDescriptor::LastingKey() const {
     return *kept;
 }
 
+namespace {
+
+// Stores prototype's copy in an empty slot, or answers the one another thread
+// stored first. Out of line: it runs once per class and field.
+[[gnu::noinline]] const VoFieldDescriptor* KeepDescriptor(std::atomic<const VoFieldDescriptor*>& slot,
+                                                          const VoFieldDescriptor& prototype) {
+    // Never freed: one per class and field.
+    const auto* made = new VoFieldDescriptor(prototype);
+    const VoFieldDescriptor* kept = nullptr;
+    if (slot.compare_exchange_strong(kept, made, std::memory_order_acq_rel, std::memory_order_acquire)) return made;
+    delete made;
+    return kept;
+}
+
+}  // namespace
+
 const VoFieldDescriptor* VoRecordLayout::Descriptor(uint32_t groupPosition, const VoFieldDescriptor& prototype,
                                                     bool keyOnly) {
     if (groupPosition >= kKeptDescriptors) return nullptr;
     std::atomic<const VoFieldDescriptor*>& slot = _descriptors[groupPosition];
     const VoFieldDescriptor* kept = slot.load(std::memory_order_acquire);
-    if (kept == nullptr) {
-        // Never freed: one per class and field.
-        const auto* made = new VoFieldDescriptor(prototype);
-        if (slot.compare_exchange_strong(kept, made, std::memory_order_acq_rel, std::memory_order_acquire)) {
-            kept = made;
-        } else {
-            delete made;
-        }
-    }
+    if (kept == nullptr) kept = KeepDescriptor(slot, prototype);
     // Every instance has the same chain; only arguments that differ between
     // instances miss.
     if (keyOnly ? kept->key == prototype.key : kept->SameAs(prototype)) return kept;
@@ -272,7 +280,8 @@ const VoFieldBase* VoDictionaryBase::FindDeclaredField(std::string_view key, siz
     return field;
 }
 
-bool VoDictionaryBase::ChainHoldsKey(const VoFieldBase& field) const {
+// Out of line: registration asks it only until a class's fields are verified.
+[[gnu::noinline]] bool VoDictionaryBase::ChainHoldsKey(const VoFieldBase& field) const {
     const std::string_view key = field.Key();
     for (const VoFieldBase* other = _fields; other != nullptr; other = other->Next()) {
         if (other != &field && key == other->Key()) return true;
@@ -459,14 +468,16 @@ private:
 
 VoDictionaryBase::VoDictionaryBase(VoValidityChecks checks) : VoValueT(checks) {
     SetContainerKind(VoContainerKind::Record);
-    // This class's store of the new table stands for the initial value's.
-    SetValueInternal(NewTable(), VoValueSource::Undefined);
+    // This class's store of the new table stands for the initial value's. The
+    // table is empty and none was held before: no child to check or link, no
+    // field to detach, so the base store is all this class's would do.
+    VoValueT::SetValueInternal(NewTable(), VoValueSource::Undefined);
     _onlyDeclaredFields = true;
 }
 
 VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator) : VoValueT(std::move(validator)) {
     SetContainerKind(VoContainerKind::Record);
-    SetValueInternal(NewTable(), VoValueSource::Undefined);
+    VoValueT::SetValueInternal(NewTable(), VoValueSource::Undefined);
     _onlyDeclaredFields = true;
 }
 

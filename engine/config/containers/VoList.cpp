@@ -32,13 +32,15 @@ bool VoListIsNode(const boost::json::value* childData) { return childData != nul
 
 VoListBase::VoListBase(VoValidityChecks checks) : VoValueT(checks) {
     SetContainerKind(VoContainerKind::List);
-    // This class's store of the new items stands for the initial value's.
-    SetValueInternal(VoMakeShared<VoListItems>(), VoValueSource::Undefined);
+    // This class's store of the new items stands for the initial value's. They
+    // are empty and none were held before: nothing to check or link, so the
+    // base store is all this class's would do.
+    VoValueT::SetValueInternal(VoMakeShared<VoListItems>(), VoValueSource::Undefined);
 }
 
 VoListBase::VoListBase(std::shared_ptr<const VoValidator> validator) : VoValueT(std::move(validator)) {
     SetContainerKind(VoContainerKind::List);
-    SetValueInternal(VoMakeShared<VoListItems>(), VoValueSource::Undefined);
+    VoValueT::SetValueInternal(VoMakeShared<VoListItems>(), VoValueSource::Undefined);
 }
 
 VoListBase::~VoListBase() {

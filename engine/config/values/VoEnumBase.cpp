@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
@@ -54,18 +56,35 @@ std::shared_ptr<const VoEnumValidator> VoMakeEnumValidator(const VoEnumDescripti
     // its own; every other one shares a validator per description, kind and
     // checks (descriptions are static tables, validators are immutable).
     if (!description.FitsInt32()) return std::make_shared<const VoEnumValidator>(description, kind, checks);
+    // Each thread keeps the validators it was handed last, one per slot, so
+    // that building an enum value takes no lock once its validator exists.
+    struct Kept {
+        const VoEnumDescription* description;
+        VoEnumType kind;
+        VoValidityChecks checks;
+        const VoEnumValidator* validator;
+    };
+    constexpr unsigned kKeptBits = 6;
+    // Zero-initialised: no guard on each use.
+    thread_local Kept kept[std::size_t{1} << kKeptBits];
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(&description);
+    Kept& slot = kept[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kKeptBits))];
+    if (slot.validator != nullptr && slot.description == &description && slot.kind == kind && slot.checks == checks) {
+        return std::shared_ptr<const VoEnumValidator>(std::shared_ptr<const VoEnumValidator>(), slot.validator);
+    }
     using Key = std::tuple<const VoEnumDescription*, VoEnumType, VoValidityChecks>;
     static std::mutex mutex;
     // Never freed, so that values in static storage may outlive it; handed out
     // without a control block, so values hold them by a plain pointer.
     static auto* cache = new std::map<Key, const VoEnumValidator*>();
     std::lock_guard lock(mutex);
-    const VoEnumValidator*& slot = (*cache)[Key{&description, kind, checks}];
-    if (slot == nullptr) {
+    const VoEnumValidator*& shared = (*cache)[Key{&description, kind, checks}];
+    if (shared == nullptr) {
         auto built = std::make_unique<const VoEnumValidator>(description, kind, checks);
-        slot = built.release();
+        shared = built.release();
     }
-    return std::shared_ptr<const VoEnumValidator>(std::shared_ptr<const VoEnumValidator>(), slot);
+    slot = {&description, kind, checks, shared};
+    return std::shared_ptr<const VoEnumValidator>(std::shared_ptr<const VoEnumValidator>(), shared);
 }
 
 bool VoIsFlagsValidator(const VoValidator& validator) noexcept {

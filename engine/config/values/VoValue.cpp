@@ -207,9 +207,12 @@ VoValue::VoValue(VoValidityChecks checks)
     VoDecodeTarget::Claim(*this);
 }
 
-VoValue::VoValue(std::shared_ptr<const VoValidator> validator) : VoValue(VoValidityChecks::Default) {
+// The default validator is looked up only for a value given none.
+VoValue::VoValue(std::shared_ptr<const VoValidator> validator)
+    : _key(EmptyKey()),
+      _validator(validator ? validator.get() : VoValidator::GetCachedValidator(VoValidityChecks::Default).get()) {
+    VoDecodeTarget::Claim(*this);
     if (!validator) return;
-    _validator = validator.get();
     // A pointer without a control block is one of the lasting ones.
     if (validator.use_count() > 0) {
         _diagnostics = std::make_unique<Diagnostics>();
@@ -498,7 +501,8 @@ void VoValue::SetCommandFactory(CommandFactory factory) noexcept { gCommandFacto
 VoValue::CommandFactory VoValue::GetCommandFactory() noexcept { return gCommandFactory.load(); }
 
 void VoValue::Decode(const boost::json::value& node, VoValueSource source) {
-    SetDecodeException(std::nullopt);
+    // Most values hold no failure to clear.
+    if (_diagnostics) SetDecodeException(std::nullopt);
     try {
         if (CommandFactory factory = GetCommandFactory(); factory != nullptr && !IsPatchCommand(*this)) {
             if (std::shared_ptr<VoValue> commands = factory(node, *this)) {
