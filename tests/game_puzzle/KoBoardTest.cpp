@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KoRulesTestSupport.h"
+#include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoCopyContext.h"
@@ -315,6 +318,88 @@ TEST_F(KoBoardTest, LookaheadCopyHasTheSameSquaresAndNoPendingState) {
     EXPECT_TRUE(copy->GrabPendingBursts().empty());
     EXPECT_EQ(copy->AddBurstDirection(KoBoard::BurstDirection({})), 0);
     EXPECT_EQ(board.GetGemAt(1, 1, 0), gem);
+}
+
+// A drop step's move in one call leaves the board as its two calls do: the
+// same squares at every layer, the same revision, the same topmost rows.
+TEST_F(KoBoardTest, MovingAGroupIsTakingItAwayAndPuttingItDown) {
+    struct Case {
+        const char* Name;
+        VoPointInt3d From;
+        VoPointInt3d To;
+        bool MovesTheGroupAtFrom;
+    };
+    const Case cases[] = {
+        {"one square down", {1, 2, 0}, {1, 3, 0}, true},
+        {"diagonally into an open square", {1, 2, 0}, {2, 4, 0}, true},
+        {"onto a group of its own square", {1, 2, 0}, {1, 2, 0}, true},
+        {"onto another group", {1, 2, 0}, {3, 3, 0}, true},
+        {"off a layer above", {4, 4, 2}, {4, 5, 2}, true},
+        {"a missing square's mark down", {2, 0, 0}, {2, 1, 0}, true},
+        {"a gem onto a missing square's mark", {1, 2, 0}, {2, 0, 0}, true},
+        {"from an empty layer", {1, 2, 5}, {1, 4, 0}, false},
+        {"from off the board", {-1, 2, 0}, {1, 4, 0}, false},
+        {"to off the board", {1, 2, 0}, {1, 8, 0}, true},
+        {"a group from elsewhere, a layer above taken", {4, 4, 2}, {2, 4, 0}, false},
+        {"a group from elsewhere, a missing square's mark taken", {2, 0, 0}, {1, 3, 0}, false},
+        {"no group", {1, 2, 0}, {1, 4, 0}, false},
+    };
+    const auto plant = [](KoGemArena& into, KoBoard& on) {
+        const auto gem = [&into](Tag tag) { return Group(into, {Piece(into, {tag})}); };
+        for (int x = 0; x < 7; ++x) {
+            for (int y = 0; y < 8; ++y) {
+                if (!(x == 1 && y == 3) && !(x == 2 && y == 4) && !(x == 1 && y == 4))
+                    on.InsertGemAt(gem(Tag::Blue), x, y, 0);
+            }
+        }
+        on.InsertGemAt(gem(Tag::MissingSquare), 2, 0, 0);
+        on.InsertGemAt(gem(Tag::Grass), 4, 4, -4);
+        on.InsertGemAt(gem(Tag::Chain), 4, 4, 2);
+    };
+    const auto squares = [](const KoBoard& on) {
+        std::vector<std::vector<std::pair<int, const KoGemGroup*>>> all;
+        for (int x = 0; x < 7; ++x) {
+            for (int y = 0; y < 8; ++y) {
+                all.emplace_back();
+                for (const auto& entry : on.GetGemsInSquare(x, y)) all.back().emplace_back(entry.Z, entry.Gem);
+            }
+        }
+        return all;
+    };
+    for (const Case& c : cases) {
+        KoGemArena arena2;
+        KoBoard& split = *arena2.NewBoard(7, 8);
+        KoBoard& joined = *arena2.NewBoard(7, 8);
+        plant(arena2, split);
+        // The same groups on both boards.
+        for (int x = 0; x < 7; ++x) {
+            for (int y = 0; y < 8; ++y) {
+                for (const auto& entry : split.GetGemsInSquare(x, y)) joined.InsertGemAt(entry.Gem, x, y, entry.Z);
+            }
+        }
+        // Both topmost-row caches filled: a move of a missing square's mark must empty them.
+        ASSERT_EQ(TopmostRows(split), TopmostRows(joined)) << c.Name;
+        const std::uint64_t splitBefore = split.Revision();
+        const std::uint64_t joinedBefore = joined.Revision();
+        KoGemGroup* moved = c.Name == std::string("no group") ? nullptr
+                            : c.MovesTheGroupAtFrom           ? split.GetGemAt(c.From)
+                                                              : split.GetGemAt(5, 5, 0);
+        // Without a group both report the one failure of the insertion.
+        int failures = 0;
+        VoAssert::SetFailureHook([&failures](const std::string&) { ++failures; });
+        split.RemoveGemAt(c.From);
+        split.InsertGemAt(moved, c.To);
+        const int splitFailures = failures;
+        failures = 0;
+        joined.MoveGemAt(moved, c.From, c.To);
+        VoAssert::SetFailureHook(nullptr);
+        EXPECT_EQ(failures, splitFailures) << c.Name;
+        EXPECT_EQ(squares(joined), squares(split)) << c.Name;
+        EXPECT_EQ(joined.Revision() - joinedBefore, split.Revision() - splitBefore) << c.Name;
+        EXPECT_EQ(TopmostRows(joined), TopmostRows(split)) << c.Name;
+        const KoGemFilter blue(KoGemFilter::Operator::Require, KoGemFilter::Operand::Of(Tag::Blue));
+        EXPECT_EQ(joined.CountGemGroups(blue, false), split.CountGemGroups(blue, false)) << c.Name;
+    }
 }
 
 }  // namespace

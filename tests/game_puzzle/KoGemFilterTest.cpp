@@ -19,6 +19,7 @@
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameTypes.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
@@ -315,6 +316,66 @@ TEST_F(KoGemFilterCountTest, TagCountsOfSeededGamesAgreeWithEveryPieceTested) {
             }
         }
     }
+}
+
+// A count walks the gem level alone while no square holds a group off it:
+// every change of the layers above and below, on a copy and through a
+// resize, keeps it to the definition.
+TEST(KoGemFilterCountLayersTest, CountsFollowTheGroupsOffTheGemLevel) {
+    KoGemArena arena;
+    KoBoard& board = *arena.NewBoard(7, 8);
+    const auto gem = [&arena](Tag tag) { return Group(arena, {Piece(arena, {tag, Tag::BasicGem})}); };
+    const KoGemFilter grass(Op::Require, Operand::Of(Tag::Grass));
+    // Not a plain tag test: the filter's own walk.
+    const KoGemFilter grassOrChain(Op::Or, Operand::Of(Tag::Grass), Operand::Of(Tag::Chain));
+    const auto compare = [&](const KoBoard& on, int grassHeld, const char* step) {
+        int either = 0;
+        int eitherAtGemLevel = 0;
+        for (int x = 0; x < on.Dimensions().X; ++x) {
+            for (int y = 0; y < on.Dimensions().Y; ++y) {
+                for (const auto& entry : on.GetGemsInSquare(x, y)) {
+                    const bool held = grassOrChain.Matches(entry.Gem);
+                    either += held ? 1 : 0;
+                    eitherAtGemLevel += held && entry.Z == 0 ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(on.CountGemGroups(grass, false), grassHeld) << step;
+        EXPECT_EQ(on.CountGemGroups(grass, false), CountHolding(on, Tag::Grass, false)) << step;
+        EXPECT_EQ(on.CountGemGroups(grass, true), CountHolding(on, Tag::Grass, true)) << step;
+        EXPECT_EQ(on.CountGemGroups(grassOrChain, false), either) << step;
+        EXPECT_EQ(on.CountGemGroups(grassOrChain, true), eitherAtGemLevel) << step;
+    };
+    for (int x = 0; x < 7; ++x) {
+        for (int y = 0; y < 8; ++y) board.InsertGemAt(gem(x == 6 && y == 7 ? Tag::Grass : Tag::Blue), x, y, 0);
+    }
+    compare(board, 1, "gem level only");
+    board.InsertGemAt(gem(Tag::Grass), 2, 3, -4);
+    board.InsertGemAt(gem(Tag::Chain), 2, 3, 2);
+    board.InsertGemAt(gem(Tag::Grass), 5, 1, 1);
+    compare(board, 3, "three above and below");
+    {
+        KoGemArena lookahead;
+        KoCopyContext copies(lookahead);
+        compare(*board.MakeCopyForAI(copies), 3, "copy");
+    }
+    board.InsertGemAt(gem(Tag::Grass), 2, 3, 2);
+    compare(board, 4, "chain replaced by grass");
+    board.RemoveGemAt(5, 1, 1);
+    board.RemoveGemAt(5, 1, 1);
+    compare(board, 3, "one removed, twice");
+    board.RemoveGemAt(2, 3, -4);
+    compare(board, 2, "one left above");
+    board.SetDimensions({3, 4});
+    compare(board, 1, "resized: the grass at the corner dropped");
+    board.InsertGemAt(gem(Tag::Grass), 0, 0, -1);
+    board.SetDimensions({7, 8});
+    compare(board, 2, "resized back");
+    board.RemoveGemAt(2, 3, 2);
+    board.RemoveGemAt(0, 0, -1);
+    compare(board, 0, "none left off the gem level");
+    board.InsertGemAt(gem(Tag::Grass), 4, 4, 3);
+    compare(board, 1, "one again");
 }
 
 }  // namespace

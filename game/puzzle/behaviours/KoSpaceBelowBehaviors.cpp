@@ -122,8 +122,7 @@ KoMoveResults* KoSpaceBelowBehaviorDrop::OnSpaceBelow(KoGemGroup& ownerGroup, Ko
 
     Moved* moved = Moved::GetFromPool(0.0f, Moved::Reason::PieceDrop, sourcePosition, targetPosition, &ownerGroup,
                                       (u + finalSpeed) / 2.0f);
-    targetBoard.RemoveGemAt(sourcePosition);
-    targetBoard.InsertGemAt(&ownerGroup, targetPosition);
+    targetBoard.MoveGemAt(&ownerGroup, sourcePosition, targetPosition);
     return moved;
 }
 

@@ -138,6 +138,7 @@ void KoBoard::ReuseAsNew(int columns, int rows) {
     for (Square& square : _pieces) square.clear();
     _pieces.resize(squares);
     _gemLevel.assign(squares, nullptr);
+    _offLevelEntries = 0;
     _pendingBursts.clear();
     _nextProjectileID = 0;
     _cachedTopmostRowData.clear();
@@ -165,6 +166,7 @@ KoBoard* KoBoard::MakeCopyForAI(KoCopyContext& copies) const {
             if (entry.Z == 0) copy->_gemLevel[at] = to.back().Gem;
         }
     }
+    copy->_offLevelEntries = _offLevelEntries;
     ++copy->_revision;
     const KoGemPiece* generatorPiece =
         _offBoardGemGenerator != nullptr ? _offBoardGemGenerator->GetTopmostPiece() : nullptr;
@@ -183,9 +185,13 @@ void KoBoard::SetDimensions(VoPointInt2d dimensions) {
     _pieces = std::move(squares);
     _dimensions = dimensions;
     _gemLevel.assign(_pieces.size(), nullptr);
+    _offLevelEntries = 0;
     for (std::size_t at = 0; at < _pieces.size(); ++at) {
         for (const GemGroupWithZ& entry : _pieces[at]) {
-            if (entry.Z == 0) _gemLevel[at] = entry.Gem;
+            if (entry.Z == 0)
+                _gemLevel[at] = entry.Gem;
+            else
+                ++_offLevelEntries;
         }
     }
     ++_revision;
@@ -229,6 +235,7 @@ void KoBoard::InsertGemAt(KoGemGroup* group, int x, int y, int z) {
         at->Gem = group;
     } else {
         square->insert(at, GemGroupWithZ::Known(z, group));
+        if (z != 0) ++_offLevelEntries;
     }
     if (z == 0) _gemLevel[SquareIndex(x, y)] = group;
     ++_revision;
@@ -242,7 +249,50 @@ void KoBoard::RemoveGemAt(int x, int y, int z) {
     if (at == square->end()) return;
     if (MarksMissingSquare(at->Gem)) ClearTopmostRowCache();
     square->erase(at);
-    if (z == 0) _gemLevel[SquareIndex(x, y)] = nullptr;
+    if (z == 0)
+        _gemLevel[SquareIndex(x, y)] = nullptr;
+    else
+        --_offLevelEntries;
+    ++_revision;
+}
+
+void KoBoard::MoveGemAt(KoGemGroup* group, VoPointInt3d from, VoPointInt3d to) {
+    // The two calls' steps in their order; the moved group is tested for a
+    // missing-square mark once when it is the group taken away.
+    const bool groupMarksMissing = group != nullptr && MarksMissingSquare(group);
+    if (Square* square = SquareAt(from.X, from.Y)) {
+        const int z = from.Z;
+        const auto at =
+            std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z == z; });
+        if (at != square->end()) {
+            if (at->Gem == group ? groupMarksMissing : MarksMissingSquare(at->Gem)) ClearTopmostRowCache();
+            square->erase(at);
+            if (z == 0)
+                _gemLevel[SquareIndex(from.X, from.Y)] = nullptr;
+            else
+                --_offLevelEntries;
+            ++_revision;
+        }
+    }
+    if (group == nullptr) [[unlikely]] {
+        VoAssert::AssertIsNotNull(group);
+        return;
+    }
+    if (groupMarksMissing) ClearTopmostRowCache();
+    Square* square = SquareAt(to.X, to.Y);
+    if (square == nullptr) return;
+    const int z = to.Z;
+    auto at = square->begin();
+    while (at != square->end() && at->Z < z) ++at;
+    if (at != square->end() && at->Z == z) {
+        if (at->Gem == group) return;
+        if (MarksMissingSquare(at->Gem)) ClearTopmostRowCache();
+        at->Gem = group;
+    } else {
+        square->insert(at, GemGroupWithZ::Known(z, group));
+        if (z != 0) ++_offLevelEntries;
+    }
+    if (z == 0) _gemLevel[SquareIndex(to.X, to.Y)] = group;
     ++_revision;
 }
 
@@ -293,6 +343,9 @@ VoPointInt3d KoBoard::FindGemPiece(const KoGemPiece* piece) const {
 }
 
 int KoBoard::CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const {
+    // Without entries off layer 0 the gem level is every group on the
+    // squares, in the same order: one pointer per square to read.
+    const bool gemLevelOnly = onlyGemLevel || _offLevelEntries == 0;
     int count = 0;
     if (const Tag* required = filter.RequiredTag()) {
         // The filter's own test, without a call per group and piece; the tag
@@ -308,7 +361,7 @@ int KoBoard::CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const 
         // is one bit, the range test made here once.
         const bool inSet = static_cast<int>(tag) >= 0 && static_cast<std::size_t>(tag) < KoGemPiece::TagSet::Capacity;
         if (!inSet) return 0;  // Nothing on the squares or in the orders holds it.
-        if (onlyGemLevel) {
+        if (gemLevelOnly) {
             for (const KoGemGroup* gem : _gemLevel) count += gem != nullptr && holds(gem) ? 1 : 0;
         } else {
             for (const Square& square : _pieces) {
@@ -320,9 +373,15 @@ int KoBoard::CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const 
         }
         return count;
     }
-    for (const Square& square : _pieces) {
-        for (const GemGroupWithZ& entry : square) {
-            if ((!onlyGemLevel || entry.Z == 0) && filter.Matches(entry.Gem)) ++count;
+    if (gemLevelOnly) {
+        for (const KoGemGroup* gem : _gemLevel) {
+            if (gem != nullptr && filter.Matches(gem)) ++count;
+        }
+    } else {
+        for (const Square& square : _pieces) {
+            for (const GemGroupWithZ& entry : square) {
+                if (filter.Matches(entry.Gem)) ++count;
+            }
         }
     }
     for (const GemOrder& order : _pendingOrders) {

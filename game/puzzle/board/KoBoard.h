@@ -135,6 +135,9 @@ public:
     void InsertGemAt(KoGemGroup* group, VoPointInt3d point) { InsertGemAt(group, point.X, point.Y, point.Z); }
     void RemoveGemAt(int x, int y, int z);
     void RemoveGemAt(VoPointInt3d point) { RemoveGemAt(point.X, point.Y, point.Z); }
+    // RemoveGemAt(from), then InsertGemAt(group, to), in one call: every
+    // step of a drop moves a group so.
+    void MoveGemAt(KoGemGroup* group, VoPointInt3d from, VoPointInt3d to);
     // The square's own list, ascending Z. Off the board: an empty list.
     const std::vector<GemGroupWithZ>& GetGemsInSquare(int x, int y) const;
     const std::vector<GemGroupWithZ>& GetGemsInSquare(VoPointInt2d point) const {
@@ -288,6 +291,9 @@ private:
     // Each square's layer-0 group (null when none), kept with every change
     // of _pieces: the gem level is what nearly every read asks for.
     std::vector<KoGemGroup*> _gemLevel;
+    // How many entries of _pieces lie off layer 0, kept with every change of
+    // _pieces: without any, the gem level holds every group on the squares.
+    std::size_t _offLevelEntries = 0;
     // The analysis filters, built once per board.
     KoGemFilter _basicGemFilter;
     KoGemFilter _obstacleFilter;

@@ -21,13 +21,6 @@ const std::shared_ptr<const KoGemFilter>& NeverFilter() {
     return filter;
 }
 
-bool HoldsTag(const KoGemGroup& group, Tag tag) {
-    for (const KoGemPiece* piece : group.Pieces()) {
-        if (piece->HasTag(tag)) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool KoGemFilter::Operand::Evaluate(const KoGemPiece* piece) const {
@@ -50,8 +43,7 @@ KoGemFilter::KoGemFilter(Operator op, Operand left, Operand right, VoPointInt2d 
     if (_isTagTest) _testedTag = _left.GetTag();
 }
 
-bool KoGemFilter::Matches(const KoGemPiece* piece) const {
-    if (_isTagTest) return piece != nullptr && piece->HasTag(_testedTag);
+bool KoGemFilter::MatchesOther(const KoGemPiece* piece) const {
     if (_sizeFilter.X != 0 && _sizeFilter.Y != 0 && (piece == nullptr || !(piece->GroupSize == _sizeFilter)))
         return false;
     const bool left = _left.Evaluate(piece);
@@ -64,8 +56,7 @@ bool KoGemFilter::Matches(const KoGemPiece* piece) const {
     return false;
 }
 
-bool KoGemFilter::Matches(const KoGemGroup* group) const {
-    if (_isTagTest) return group != nullptr && HoldsTag(*group, _testedTag);
+bool KoGemFilter::MatchesOther(const KoGemGroup* group) const {
     if (group == nullptr || group->GetPieceCount() == 0) return Matches(static_cast<const KoGemPiece*>(nullptr));
     for (const KoGemPiece* piece : group->Pieces()) {
         if (Matches(piece)) return true;

@@ -17,11 +17,11 @@
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/reflection/VoEnumDescription.h"
 #include "game/puzzle/board/KoGem.h"
+#include "game/puzzle/board/KoGemGroup.h"
 
 class KoConfigFilter;
 class KoConfigFilterNode;
 class KoGemFactory;
-class KoGemGroup;
 
 class KoGemFilter {
 public:
@@ -70,10 +70,23 @@ public:
 
     static constexpr bool IsUnary(Operator op) noexcept { return op == Operator::Not || op == Operator::Require; }
 
-    // A null piece stands for an empty square.
-    bool Matches(const KoGemPiece* piece) const;
+    // A null piece stands for an empty square. A plain tag test is answered
+    // here, without a call: boards and scans ask it of many squares.
+    bool Matches(const KoGemPiece* piece) const {
+        if (_isTagTest) return piece != nullptr && piece->HasTag(_testedTag);
+        return MatchesOther(piece);
+    }
     // A null or empty group is tested as no piece.
-    bool Matches(const KoGemGroup* group) const;
+    bool Matches(const KoGemGroup* group) const {
+        if (_isTagTest) {
+            if (group == nullptr) return false;
+            for (const KoGemPiece* piece : group->Pieces()) {
+                if (piece->HasTag(_testedTag)) return true;
+            }
+            return false;
+        }
+        return MatchesOther(group);
+    }
 
     // What the goal display shows for the filter; null when none.
     const KoGemGroup* GetSampleGem() const noexcept { return _sampleGem.get(); }
@@ -85,6 +98,9 @@ public:
     const Tag* RequiredTag() const noexcept { return _isTagTest ? &_testedTag : nullptr; }
 
 private:
+    // Matches for every filter but a plain tag test.
+    bool MatchesOther(const KoGemPiece* piece) const;
+    bool MatchesOther(const KoGemGroup* group) const;
     static std::shared_ptr<const KoGemFilter> MakeNode(const KoConfigFilterNode& node, SampleGem sampleGem,
                                                        VoPointInt2d sizeFilter, int depth);
 

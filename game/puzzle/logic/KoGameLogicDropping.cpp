@@ -262,7 +262,7 @@ public:
         _refilled = 0;
     }
     void ReportRefill(VoPointInt3d square) noexcept {
-        if (_refilled < RefillsFollowed) _refills[static_cast<std::size_t>(_refilled)] = square;
+        if (_refilled < RefillsFollowed) _refills[static_cast<std::size_t>(_refilled)] = {square.X, square.Y, square.Z};
         ++_refilled;
     }
     void EndRefill(bool ordersFinished) noexcept {
@@ -271,7 +271,8 @@ public:
         bool known =
             _refilled <= RefillsFollowed && step == static_cast<std::uint64_t>(_refilled) + (ordersFinished ? 1u : 0u);
         for (int i = 0; known && i < _refilled; ++i) {
-            const VoPointInt3d square = _refills[static_cast<std::size_t>(i)];
+            const Refill& refill = _refills[static_cast<std::size_t>(i)];
+            const VoPointInt3d square(refill.X, refill.Y, refill.Z);
             // A square filled twice was open once: the second finds its bit clear.
             known = Inside(square) && WasOpen(square) && !IsOpen(square);
             if (known) SetOpen(square, false);
@@ -355,7 +356,7 @@ private:
         return count;
     }
 
-    void Follow(int& ordered) noexcept {
+    [[gnu::always_inline]] void Follow(int& ordered) noexcept {
         const int now = OrderedSquares();
         const int newOrders = now - ordered;
         ordered = now;
@@ -397,7 +398,14 @@ private:
     VoPointInt3d _to;
     int _moves = 0;
     static constexpr int RefillsFollowed = 64;
-    std::array<VoPointInt3d, RefillsFollowed> _refills;
+    // Left unset until reported (a drop makes one of these per call): only
+    // the first _refilled entries are read.
+    struct Refill {
+        int X;
+        int Y;
+        int Z;
+    };
+    std::array<Refill, RefillsFollowed> _refills;
     int _refilled = 0;
     bool _refillFollowed = false;
 };
@@ -489,13 +497,19 @@ KoMoveResults* KoGameLogic::DropPieces() {
                               LevelNameForLog());
             break;
         }
-        if (!VoAssert::IsTrue(board.Dimensions() == size, "The board changed its size during a drop.")) break;
+        // The assertion's arguments are built only for a failure: it is asked every cycle.
+        if (!(board.Dimensions() == size)) [[unlikely]] {
+            VoAssert::IsTrue(false, "The board changed its size during a drop.");
+            break;
+        }
         squares = board.GemLevel();
         tables.RunClock(step);
         elapsed += step;
 
         // Straight falls, bottom row first, so a column falls as one in a cycle.
-        open.Walk([&](int x, int y) {
+        // Kept inline with the walk (it is its one caller): the call per visit
+        // costs more than the visit.
+        open.Walk([&](int x, int y) __attribute__((always_inline)) {
             const float wait = waits[at(x, y)];
             if (wait >= StraightFallThreshold) return;
             const VoPointInt3d target(x, y, 0);
@@ -528,14 +542,24 @@ KoMoveResults* KoGameLogic::DropPieces() {
             // The column's squares and waits, read row by row up from the open square.
             KoGemGroup* const* const columnSquares = squares + at(x, 0);
             const float* const columnWaits = waits + at(x, 0);
+            // The walk asks every group it passes where its open square is;
+            // the answer for the row just above the run is kept for the pull.
             int top = y;
+            int askedRow = -1;
+            int askedSourceRow = -1;
             for (int row = y; row >= 0; --row) {
                 KoGemGroup* group = columnSquares[row];
                 if (group == nullptr) {
                     if (columnWaits[row] != 0.0f) break;
                     top = row;
-                } else if (group->OnFindOpenSquare(board, VoPointInt3d(x, row, 0)) == VoPointInt3d(x, row, 0)) {
-                    break;
+                } else {
+                    const VoPointInt3d square(x, row, 0);
+                    const VoPointInt3d source = group->OnFindOpenSquare(board, square);
+                    if (row == top - 1) {
+                        askedRow = row;
+                        askedSourceRow = source.Y;
+                    }
+                    if (source == square) break;
                 }
             }
             const VoPointInt3d target(x, top, 0);
@@ -548,8 +572,11 @@ KoMoveResults* KoGameLogic::DropPieces() {
                 }
             } else {
                 const VoPointInt3d above(x, top - 1, 0);
+                // Nothing has changed the board since the walk asked.
                 KoGemGroup* group = groupAt(x, top - 1);
-                const int sourceRow = group != nullptr ? group->OnFindOpenSquare(board, above).Y : above.Y;
+                const int sourceRow = group == nullptr      ? above.Y
+                                      : askedRow == top - 1 ? askedSourceRow
+                                                            : group->OnFindOpenSquare(board, above).Y;
                 if (sourceRow >= 0 && tables.Wait(VoPointInt3d(x, sourceRow, 0)) > 0.0f) return;
                 if (board.HasOrderFor(target)) return;
                 if (group != nullptr) {
@@ -630,7 +657,8 @@ KoMoveResults* KoGameLogic::DropPieces() {
 
                 const KoMoveResultsGemGroupEmitted* emitted =
                     emission != nullptr ? emission->As<KoMoveResultsGemGroupEmitted>() : nullptr;
-                VoAssert::IsTrue(emission == nullptr || emitted != nullptr, "A gem order's emission is an emission.");
+                if (emission != nullptr && emitted == nullptr) [[unlikely]]
+                    VoAssert::IsTrue(false, "A gem order's emission is an emission.");
                 const KoGemMix* sourceMix =
                     emitted != nullptr ? _levelDefinition->GetNamedMix(emitted->MixName()) : nullptr;
                 for (int i = 0; i < gem->GetPieceCount(); ++i) {
