@@ -207,12 +207,15 @@ public:
     // Takes the object back. A duplicate is ignored; an object the pool has no
     // room for is deleted.
     void Put(T* object) {
-        if (!VoAssert::IsNotNull(object, "Cannot put a null object into the pool.")) return;
+        if (object == nullptr) [[unlikely]] {
+            RefuseNull();
+            return;
+        }
         if (Contains(object)) return;
         if constexpr (kMarked) {
             // Owned by another pool: taking it too would hand it out twice.
-            if (!VoAssert::IsFalse(static_cast<const VoPoolable*>(object)->IsInPool(),
-                                   "Object is already held by another pool.")) {
+            if (static_cast<const VoPoolable*>(object)->IsInPool()) [[unlikely]] {
+                RefuseForeign();
                 return;
             }
         }
@@ -260,6 +263,14 @@ public:
 
 private:
     static constexpr bool kMarked = std::is_base_of_v<VoPoolable, T>;
+
+    // The refusals of Put, out of its way: it runs for every pooled object.
+    [[gnu::noinline, gnu::cold]] static void RefuseNull() {
+        VoAssert::IsNotNull(static_cast<const T*>(nullptr), "Cannot put a null object into the pool.");
+    }
+    [[gnu::noinline, gnu::cold]] static void RefuseForeign() {
+        VoAssert::IsFalse(true, "Object is already held by another pool.");
+    }
 
     void Unmark(T* object) {
         if constexpr (kMarked) {
