@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,14 @@ struct KoPotentialMatchTestAccess {
         }
         return count;
     }
+    // The spin check with no bound on colour samples.
+    static bool CheckSpinQualities(KoGameLogic& logic, int minimumGoodMoves) {
+        KoGameLogic::SpinQualities rule;
+        rule.MaximumColorSamples = std::numeric_limits<int>::max();
+        rule.MinimumGoodMoves = minimumGoodMoves;
+        return logic.CheckSpinQualities(rule);
+    }
+    static bool Kept(const KoGameLogic& logic, VoPointInt2d square) { return logic.PotentialMatchKept(square); }
 };
 
 namespace {
@@ -523,6 +532,107 @@ TEST_F(KoPotentialMatchFillTest, ScansAnswerAsEverySquareAskedPlainly) {
         }
     }
     EXPECT_GT(shotsSeen, 0);
+}
+
+// The spin check's good moves with its squares asked plainly: the reel
+// columns with a shot, each asked down to its first.
+int PlainGoodMoves(KoGameLogic& game) {
+    int goodMoves = 0;
+    for (int x = 0; x < game.Reels().Dimensions().X; ++x) {
+        for (int y = 0; y < game.Board().Dimensions().Y; ++y) {
+            if (game.GetMoveType({x, y}) == KoGameLogic::MoveType::ShootGem) {
+                ++goodMoves;
+                break;
+            }
+        }
+    }
+    return goodMoves;
+}
+
+// The spin check against its squares asked plainly, on two copies of one
+// state (a wild reel gem, an empty reel column, planted pieces, squares kept
+// from before the check): the same answer for every number of good moves,
+// the same squares kept by the cache with the same areas, the same answers
+// and draw after it.
+TEST_F(KoPotentialMatchFillTest, SpinCheckAnswersAsItsSquaresAskedPlainly) {
+    const KoGameLogic::Settings settings;
+    const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
+    int goodSeen = 0;
+    int labelled = 0;
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
+        for (int seed : {5, 23}) {
+            VoRandomGenerator random(seed);
+            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            for (int round = 0; round < 3 && !game->IsWon() && !game->IsLost(); ++round) {
+                for (int matchSize : {game->MinMatchSize, 1, 99}) {
+                    const std::string where = std::string(name) + " seed " + std::to_string(seed) + " round " +
+                                              std::to_string(round) + ", matches of " + std::to_string(matchSize);
+                    std::unique_ptr<KoGameLogic> fast = game->MakeCopyForAI();
+                    std::unique_ptr<KoGameLogic> plain = game->MakeCopyForAI();
+                    const VoPointInt2d size = fast->Board().Dimensions();
+                    const int columns = fast->Reels().Dimensions().X;
+                    const int plantSeed = random.Range(0, 1000);
+                    for (KoGameLogic* copy : {fast.get(), plain.get()}) {
+                        copy->MinMatchSize = matchSize;
+                        if (round == 1) {
+                            KoGemGroup* wild = copy->Arena().NewGroup();
+                            wild->AddPiece(gems.MakeGem(Prototype::Wild, copy->Arena(), false));
+                            copy->Reels().InsertGemAt(wild, VoPointInt3d(0, 0, 0));
+                        }
+                        if (round == 2 && columns > 1) copy->Reels().RemoveGemAt(1, 0, 0);
+                        if (round > 0) {
+                            VoRandomGenerator planting(plantSeed);
+                            Plant(*copy, planting, 4);
+                        }
+                        copy->InvalidatePotentialMatchCache();
+                        if (round == 2) {
+                            for (int x = 0; x < size.X; ++x) {
+                                for (int y = x % 3; y < size.Y; y += 3) copy->GetMoveType({x, y});
+                            }
+                        }
+                    }
+
+                    const int expected = PlainGoodMoves(*plain);
+                    EXPECT_EQ(KoPotentialMatchTestAccess::CheckSpinQualities(*fast, 1), expected >= 1) << where;
+                    labelled += KoPotentialMatchTestAccess::SizesWithoutArea(*fast);
+                    for (int wanted = 0; wanted <= columns + 1; ++wanted) {
+                        EXPECT_EQ(KoPotentialMatchTestAccess::CheckSpinQualities(*fast, wanted), expected >= wanted)
+                            << where << ", " << wanted << " good moves wanted";
+                    }
+                    if (expected > 0) ++goodSeen;
+
+                    for (int x = 0; x < size.X; ++x) {
+                        for (int y = 0; y < size.Y; ++y) {
+                            EXPECT_EQ(KoPotentialMatchTestAccess::Kept(*fast, {x, y}),
+                                      KoPotentialMatchTestAccess::Kept(*plain, {x, y}))
+                                << where << " kept at " << VoPointInt2d(x, y).ToString();
+                        }
+                    }
+                    for (int x = 0; x < size.X; ++x) {
+                        KoGemGroup* fastReel = fast->Reels().GetGemAt(x, 0, 0);
+                        KoGemGroup* plainReel = plain->Reels().GetGemAt(x, 0, 0);
+                        for (int y = 0; y < size.Y; ++y) {
+                            const VoPointInt2d square(x, y);
+                            if (fastReel == nullptr || !KoPotentialMatchTestAccess::Kept(*plain, square)) continue;
+                            EXPECT_EQ(Describe(fast->GeneratePotentialMatch(square, fastReel, false)),
+                                      Describe(plain->GeneratePotentialMatch(square, plainReel, false)))
+                                << where << " area at " << square.ToString();
+                        }
+                    }
+                    std::vector<VoPointInt2d> moves;
+                    fast->GetLegalMoves(true, moves);
+                    bool anyShot = false;
+                    EXPECT_EQ(moves, PlainScan(*plain, anyShot)) << where;
+                    EXPECT_EQ(fast->RandomState().Range(0, 1 << 20), plain->RandomState().Range(0, 1 << 20)) << where;
+                    if (::testing::Test::HasFailure()) return;
+                }
+                KoRandomPlay::PlayToEnd(*game, random, 5);
+            }
+        }
+    }
+    EXPECT_GT(goodSeen, 0);
+    EXPECT_GT(labelled, 0);
 }
 
 TEST_F(KoPotentialMatchFillTest, EveryFillOfSeededGamesMatchesTheReference) {

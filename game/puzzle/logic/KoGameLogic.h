@@ -683,6 +683,21 @@ private:
     // The colour components of the board, read by the sizes asked during a
     // scan of every square (see KoGameLogicShooting.cpp).
     struct MatchLabels;
+    // While every square is asked, nothing on the board changes: the sizes
+    // asked under it may be read from the board's colour labels.
+    class MatchScan {
+    public:
+        explicit MatchScan(KoGameLogic& logic) noexcept : _logic(logic), _previous(logic._matchScan) {
+            logic._matchScan = ++logic._matchScans;
+        }
+        ~MatchScan() { _logic._matchScan = _previous; }
+        MatchScan(const MatchScan&) = delete;
+        MatchScan& operator=(const MatchScan&) = delete;
+
+    private:
+        KoGameLogic& _logic;
+        std::uint64_t _previous;
+    };
     friend struct KoPotentialMatchTestAccess;
     std::unique_ptr<MatchLabels, void (*)(MatchLabels*)> _matchLabels{nullptr, nullptr};
     // The scan in progress (0 outside one) and the last one started.

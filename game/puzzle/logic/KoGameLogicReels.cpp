@@ -292,10 +292,17 @@ bool KoGameLogic::CheckSpinQualities(const SpinQualities& rule) {
         most = std::max(most, _reels->CountGemGroups(filter, false));
         if (most > rule.MaximumColorSamples) return false;
     }
+    // Each reel column's squares asked down to its first shot, as a scan
+    // asks them. A column off the board or without a gem to shoot has none,
+    // and asks nothing.
+    const MatchScan scan(*this);
     int goodMoves = 0;
-    for (int x = 0; x < _reels->Dimensions().X; ++x) {
+    const int columns = std::min(_reels->Dimensions().X, _board->Dimensions().X);
+    for (int x = 0; x < columns; ++x) {
+        KoGemGroup* reel = ShootableReel(x);
+        if (reel == nullptr) continue;
         for (int y = 0; y < _board->Dimensions().Y; ++y) {
-            if (GetMoveType(VoPointInt2d(x, y)) == MoveType::ShootGem) {
+            if (ScannedMoveType(VoPointInt2d(x, y), reel) == MoveType::ShootGem) {
                 ++goodMoves;
                 break;
             }

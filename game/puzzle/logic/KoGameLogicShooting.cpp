@@ -394,18 +394,7 @@ struct KoGameLogic::MatchLabels {
     };
 
     // While every square is asked, nothing on the board changes.
-    struct Scan {
-        explicit Scan(KoGameLogic& logic) : _logic(logic), _previous(logic._matchScan) {
-            logic._matchScan = ++logic._matchScans;
-        }
-        ~Scan() { _logic._matchScan = _previous; }
-        Scan(const Scan&) = delete;
-        Scan& operator=(const Scan&) = delete;
-
-    private:
-        KoGameLogic& _logic;
-        std::uint64_t _previous;
-    };
+    using Scan = MatchScan;
 
     std::uint64_t Generation = 0;
     std::vector<Labels> Made;
