@@ -457,80 +457,72 @@ std::vector<VoPointInt2d> PlainScan(KoGameLogic& game, bool& anyShot) {
 // before each scan: the areas a scan keeps (some from before the scan) are
 // those of the board as each square was asked, and the draw is the same.
 TEST_F(KoPotentialMatchFillTest, ScansAnswerAsEverySquareAskedPlainly) {
-    const KoGameLogic::Settings settings;
     int shotsSeen = 0;
-    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
-        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
-        for (int seed : {9, 31}) {
-            VoRandomGenerator random(seed);
-            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
-            for (int round = 0; round < 3 && !game->IsWon() && !game->IsLost(); ++round) {
-                for (int matchSize : {game->MinMatchSize, 1, 99}) {
-                    const std::string where = std::string(name) + " seed " + std::to_string(seed) + " round " +
-                                              std::to_string(round) + ", matches of " + std::to_string(matchSize);
-                    std::unique_ptr<KoGameLogic> fast = game->MakeCopyForAI();
-                    std::unique_ptr<KoGameLogic> plain = game->MakeCopyForAI();
-                    const VoPointInt2d size = fast->Board().Dimensions();
-                    // The same pieces over both copies.
-                    const int plantSeed = random.Range(0, 1000);
-                    VoRandomGenerator fastPlanting(plantSeed);
-                    VoRandomGenerator plainPlanting(plantSeed);
-                    auto plantBoth = [&] {
-                        Plant(*fast, fastPlanting, 4);
-                        Plant(*plain, plainPlanting, 4);
-                    };
-                    for (KoGameLogic* copy : {fast.get(), plain.get()}) {
-                        copy->MinMatchSize = matchSize;
-                        copy->InvalidatePotentialMatchCache();
-                        for (int x = 0; x < size.X; ++x) {
-                            for (int y = (x + round) % 3; y < size.Y; y += 3) copy->GetMoveType({x, y});
-                        }
-                    }
-                    if (round > 0) plantBoth();
-
-                    bool anyShot = false;
-                    const bool spin = fast->CanSpin();
-                    const bool spinAgain = fast->CanSpin();
-                    PlainScan(*plain, anyShot);
-                    EXPECT_EQ(spin, !anyShot) << where;
-                    EXPECT_EQ(spinAgain, !anyShot) << where;
-                    if (anyShot) ++shotsSeen;
-
-                    plantBoth();
-                    std::vector<VoPointInt2d> moves;
-                    fast->GetLegalMoves(true, moves);
-                    fast->UpdateHintTarget();
-                    const std::vector<VoPointInt2d> expected = PlainScan(*plain, anyShot);
-                    EXPECT_EQ(moves, expected) << where;
-                    if (plain->HintPositionMode == KoEventPayloadOverrideHint::PositionMode::Programmatic) {
-                        const VoPointInt2d hint = expected.empty()
-                                                      ? VoPointInt2d::Min
-                                                      : expected[static_cast<std::size_t>(plain->RandomState().Range(
-                                                            0, static_cast<int>(expected.size())))];
-                        EXPECT_EQ(fast->HintTarget, hint) << where;
-                    }
-                    EXPECT_EQ(fast->RandomState().Range(0, 1 << 20), plain->RandomState().Range(0, 1 << 20)) << where;
-
-                    plantBoth();
+    KoForSeededRounds(
+        {9, 31}, 3, 5, [&](KoGameLogic& game, VoRandomGenerator& random, int round, const std::string& at) {
+            for (int matchSize : {game.MinMatchSize, 1, 99}) {
+                const std::string where = at + ", matches of " + std::to_string(matchSize);
+                std::unique_ptr<KoGameLogic> fast = game.MakeCopyForAI();
+                std::unique_ptr<KoGameLogic> plain = game.MakeCopyForAI();
+                const VoPointInt2d size = fast->Board().Dimensions();
+                // The same pieces over both copies.
+                const int plantSeed = random.Range(0, 1000);
+                VoRandomGenerator fastPlanting(plantSeed);
+                VoRandomGenerator plainPlanting(plantSeed);
+                auto plantBoth = [&] {
+                    Plant(*fast, fastPlanting, 4);
+                    Plant(*plain, plainPlanting, 4);
+                };
+                for (KoGameLogic* copy : {fast.get(), plain.get()}) {
+                    copy->MinMatchSize = matchSize;
+                    copy->InvalidatePotentialMatchCache();
                     for (int x = 0; x < size.X; ++x) {
-                        KoGemGroup* fastReel = fast->Reels().GetGemAt(x, 0, 0);
-                        KoGemGroup* plainReel = plain->Reels().GetGemAt(x, 0, 0);
-                        for (int y = 0; y < size.Y; ++y) {
-                            const VoPointInt2d square(x, y);
-                            EXPECT_EQ(fast->GetMoveType(square), plain->GetMoveType(square))
-                                << where << " at " << square.ToString();
-                            if (fastReel == nullptr) continue;
-                            EXPECT_EQ(Describe(fast->GeneratePotentialMatch(square, fastReel, false)),
-                                      Describe(plain->GeneratePotentialMatch(square, plainReel, false)))
-                                << where << " area at " << square.ToString();
-                        }
+                        for (int y = (x + round) % 3; y < size.Y; y += 3) copy->GetMoveType({x, y});
                     }
-                    if (::testing::Test::HasFailure()) return;
                 }
-                KoRandomPlay::PlayToEnd(*game, random, 5);
+                if (round > 0) plantBoth();
+
+                bool anyShot = false;
+                const bool spin = fast->CanSpin();
+                const bool spinAgain = fast->CanSpin();
+                PlainScan(*plain, anyShot);
+                EXPECT_EQ(spin, !anyShot) << where;
+                EXPECT_EQ(spinAgain, !anyShot) << where;
+                if (anyShot) ++shotsSeen;
+
+                plantBoth();
+                std::vector<VoPointInt2d> moves;
+                fast->GetLegalMoves(true, moves);
+                fast->UpdateHintTarget();
+                const std::vector<VoPointInt2d> expected = PlainScan(*plain, anyShot);
+                EXPECT_EQ(moves, expected) << where;
+                if (plain->HintPositionMode == KoEventPayloadOverrideHint::PositionMode::Programmatic) {
+                    const VoPointInt2d hint = expected.empty()
+                                                  ? VoPointInt2d::Min
+                                                  : expected[static_cast<std::size_t>(plain->RandomState().Range(
+                                                        0, static_cast<int>(expected.size())))];
+                    EXPECT_EQ(fast->HintTarget, hint) << where;
+                }
+                EXPECT_EQ(fast->RandomState().Range(0, 1 << 20), plain->RandomState().Range(0, 1 << 20)) << where;
+
+                plantBoth();
+                for (int x = 0; x < size.X; ++x) {
+                    KoGemGroup* fastReel = fast->Reels().GetGemAt(x, 0, 0);
+                    KoGemGroup* plainReel = plain->Reels().GetGemAt(x, 0, 0);
+                    for (int y = 0; y < size.Y; ++y) {
+                        const VoPointInt2d square(x, y);
+                        EXPECT_EQ(fast->GetMoveType(square), plain->GetMoveType(square))
+                            << where << " at " << square.ToString();
+                        if (fastReel == nullptr) continue;
+                        EXPECT_EQ(Describe(fast->GeneratePotentialMatch(square, fastReel, false)),
+                                  Describe(plain->GeneratePotentialMatch(square, plainReel, false)))
+                            << where << " area at " << square.ToString();
+                    }
+                }
+                if (::testing::Test::HasFailure()) return false;
             }
-        }
-    }
+            return true;
+        });
     EXPECT_GT(shotsSeen, 0);
 }
 
@@ -555,82 +547,74 @@ int PlainGoodMoves(KoGameLogic& game) {
 // the same squares kept by the cache with the same areas, the same answers
 // and draw after it.
 TEST_F(KoPotentialMatchFillTest, SpinCheckAnswersAsItsSquaresAskedPlainly) {
-    const KoGameLogic::Settings settings;
     const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
     int goodSeen = 0;
     int labelled = 0;
-    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
-        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
-        for (int seed : {5, 23}) {
-            VoRandomGenerator random(seed);
-            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
-            for (int round = 0; round < 3 && !game->IsWon() && !game->IsLost(); ++round) {
-                for (int matchSize : {game->MinMatchSize, 1, 99}) {
-                    const std::string where = std::string(name) + " seed " + std::to_string(seed) + " round " +
-                                              std::to_string(round) + ", matches of " + std::to_string(matchSize);
-                    std::unique_ptr<KoGameLogic> fast = game->MakeCopyForAI();
-                    std::unique_ptr<KoGameLogic> plain = game->MakeCopyForAI();
-                    const VoPointInt2d size = fast->Board().Dimensions();
-                    const int columns = fast->Reels().Dimensions().X;
-                    const int plantSeed = random.Range(0, 1000);
-                    for (KoGameLogic* copy : {fast.get(), plain.get()}) {
-                        copy->MinMatchSize = matchSize;
-                        if (round == 1) {
-                            KoGemGroup* wild = copy->Arena().NewGroup();
-                            wild->AddPiece(gems.MakeGem(Prototype::Wild, copy->Arena(), false));
-                            copy->Reels().InsertGemAt(wild, VoPointInt3d(0, 0, 0));
-                        }
-                        if (round == 2 && columns > 1) copy->Reels().RemoveGemAt(1, 0, 0);
-                        if (round > 0) {
-                            VoRandomGenerator planting(plantSeed);
-                            Plant(*copy, planting, 4);
-                        }
-                        copy->InvalidatePotentialMatchCache();
-                        if (round == 2) {
-                            for (int x = 0; x < size.X; ++x) {
-                                for (int y = x % 3; y < size.Y; y += 3) copy->GetMoveType({x, y});
-                            }
+    KoForSeededRounds(
+        {5, 23}, 3, 5, [&](KoGameLogic& game, VoRandomGenerator& random, int round, const std::string& at) {
+            for (int matchSize : {game.MinMatchSize, 1, 99}) {
+                const std::string where = at + ", matches of " + std::to_string(matchSize);
+                std::unique_ptr<KoGameLogic> fast = game.MakeCopyForAI();
+                std::unique_ptr<KoGameLogic> plain = game.MakeCopyForAI();
+                const VoPointInt2d size = fast->Board().Dimensions();
+                const int columns = fast->Reels().Dimensions().X;
+                const int plantSeed = random.Range(0, 1000);
+                for (KoGameLogic* copy : {fast.get(), plain.get()}) {
+                    copy->MinMatchSize = matchSize;
+                    if (round == 1) {
+                        KoGemGroup* wild = copy->Arena().NewGroup();
+                        wild->AddPiece(gems.MakeGem(Prototype::Wild, copy->Arena(), false));
+                        copy->Reels().InsertGemAt(wild, VoPointInt3d(0, 0, 0));
+                    }
+                    if (round == 2 && columns > 1) copy->Reels().RemoveGemAt(1, 0, 0);
+                    if (round > 0) {
+                        VoRandomGenerator planting(plantSeed);
+                        Plant(*copy, planting, 4);
+                    }
+                    copy->InvalidatePotentialMatchCache();
+                    if (round == 2) {
+                        for (int x = 0; x < size.X; ++x) {
+                            for (int y = x % 3; y < size.Y; y += 3) copy->GetMoveType({x, y});
                         }
                     }
-
-                    const int expected = PlainGoodMoves(*plain);
-                    EXPECT_EQ(KoPotentialMatchTestAccess::CheckSpinQualities(*fast, 1), expected >= 1) << where;
-                    labelled += KoPotentialMatchTestAccess::SizesWithoutArea(*fast);
-                    for (int wanted = 0; wanted <= columns + 1; ++wanted) {
-                        EXPECT_EQ(KoPotentialMatchTestAccess::CheckSpinQualities(*fast, wanted), expected >= wanted)
-                            << where << ", " << wanted << " good moves wanted";
-                    }
-                    if (expected > 0) ++goodSeen;
-
-                    for (int x = 0; x < size.X; ++x) {
-                        for (int y = 0; y < size.Y; ++y) {
-                            EXPECT_EQ(KoPotentialMatchTestAccess::Kept(*fast, {x, y}),
-                                      KoPotentialMatchTestAccess::Kept(*plain, {x, y}))
-                                << where << " kept at " << VoPointInt2d(x, y).ToString();
-                        }
-                    }
-                    for (int x = 0; x < size.X; ++x) {
-                        KoGemGroup* fastReel = fast->Reels().GetGemAt(x, 0, 0);
-                        KoGemGroup* plainReel = plain->Reels().GetGemAt(x, 0, 0);
-                        for (int y = 0; y < size.Y; ++y) {
-                            const VoPointInt2d square(x, y);
-                            if (fastReel == nullptr || !KoPotentialMatchTestAccess::Kept(*plain, square)) continue;
-                            EXPECT_EQ(Describe(fast->GeneratePotentialMatch(square, fastReel, false)),
-                                      Describe(plain->GeneratePotentialMatch(square, plainReel, false)))
-                                << where << " area at " << square.ToString();
-                        }
-                    }
-                    std::vector<VoPointInt2d> moves;
-                    fast->GetLegalMoves(true, moves);
-                    bool anyShot = false;
-                    EXPECT_EQ(moves, PlainScan(*plain, anyShot)) << where;
-                    EXPECT_EQ(fast->RandomState().Range(0, 1 << 20), plain->RandomState().Range(0, 1 << 20)) << where;
-                    if (::testing::Test::HasFailure()) return;
                 }
-                KoRandomPlay::PlayToEnd(*game, random, 5);
+
+                const int expected = PlainGoodMoves(*plain);
+                EXPECT_EQ(KoPotentialMatchTestAccess::CheckSpinQualities(*fast, 1), expected >= 1) << where;
+                labelled += KoPotentialMatchTestAccess::SizesWithoutArea(*fast);
+                for (int wanted = 0; wanted <= columns + 1; ++wanted) {
+                    EXPECT_EQ(KoPotentialMatchTestAccess::CheckSpinQualities(*fast, wanted), expected >= wanted)
+                        << where << ", " << wanted << " good moves wanted";
+                }
+                if (expected > 0) ++goodSeen;
+
+                for (int x = 0; x < size.X; ++x) {
+                    for (int y = 0; y < size.Y; ++y) {
+                        EXPECT_EQ(KoPotentialMatchTestAccess::Kept(*fast, {x, y}),
+                                  KoPotentialMatchTestAccess::Kept(*plain, {x, y}))
+                            << where << " kept at " << VoPointInt2d(x, y).ToString();
+                    }
+                }
+                for (int x = 0; x < size.X; ++x) {
+                    KoGemGroup* fastReel = fast->Reels().GetGemAt(x, 0, 0);
+                    KoGemGroup* plainReel = plain->Reels().GetGemAt(x, 0, 0);
+                    for (int y = 0; y < size.Y; ++y) {
+                        const VoPointInt2d square(x, y);
+                        if (fastReel == nullptr || !KoPotentialMatchTestAccess::Kept(*plain, square)) continue;
+                        EXPECT_EQ(Describe(fast->GeneratePotentialMatch(square, fastReel, false)),
+                                  Describe(plain->GeneratePotentialMatch(square, plainReel, false)))
+                            << where << " area at " << square.ToString();
+                    }
+                }
+                std::vector<VoPointInt2d> moves;
+                fast->GetLegalMoves(true, moves);
+                bool anyShot = false;
+                EXPECT_EQ(moves, PlainScan(*plain, anyShot)) << where;
+                EXPECT_EQ(fast->RandomState().Range(0, 1 << 20), plain->RandomState().Range(0, 1 << 20)) << where;
+                if (::testing::Test::HasFailure()) return false;
             }
-        }
-    }
+            return true;
+        });
     EXPECT_GT(goodSeen, 0);
     EXPECT_GT(labelled, 0);
 }

@@ -410,25 +410,15 @@ protected:
     // Runs compare on seeded games of every shipped level, three rounds each,
     // and on a planted lookahead copy of each round; sums what it counts.
     static int OverSeededGames(int (*compare)(KoGameLogic&, const std::string&)) {
-        const KoGameLogic::Settings settings;
         int counted = 0;
-        for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
-            const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
-            for (int seed : {5, 23}) {
-                VoRandomGenerator random(seed);
-                auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
-                for (int round = 0; round < 3 && !game->IsWon() && !game->IsLost(); ++round) {
-                    const std::string where =
-                        std::string(name) + " seed " + std::to_string(seed) + " round " + std::to_string(round);
-                    counted += compare(*game, where);
-                    std::unique_ptr<KoGameLogic> copy = game->MakeCopyForAI();
-                    Plant(*copy, random, 24);
-                    counted += compare(*copy, where + " planted");
-                    if (::testing::Test::HasFailure()) return counted;
-                    KoRandomPlay::PlayToEnd(*game, random, 6);
-                }
-            }
-        }
+        KoForSeededRounds({5, 23}, 3, 6,
+                          [&](KoGameLogic& game, VoRandomGenerator& random, int, const std::string& where) {
+                              counted += compare(game, where);
+                              std::unique_ptr<KoGameLogic> copy = game.MakeCopyForAI();
+                              Plant(*copy, random, 24);
+                              counted += compare(*copy, where + " planted");
+                              return !::testing::Test::HasFailure();
+                          });
         return counted;
     }
 };
