@@ -217,6 +217,33 @@ bool MarksMissingSquare(const KoGemGroup* group) {
 
 }  // namespace
 
+// One walk finds the layer's entry or the place to insert before.
+inline void KoBoard::PlaceInSquare(Square& square, KoGemGroup* group, int x, int y, int z) {
+    auto at = square.begin();
+    while (at != square.end() && at->Z < z) ++at;
+    if (at != square.end() && at->Z == z) {
+        if (at->Gem == group) return;
+        if (MarksMissingSquare(at->Gem)) ClearTopmostRowCache();
+        at->Gem = group;
+    } else {
+        square.insert(at, GemGroupWithZ::Known(z, group));
+        if (z != 0) ++_offLevelEntries;
+    }
+    if (z == 0) _gemLevel[SquareIndex(x, y)] = group;
+    ++_revision;
+}
+
+inline void KoBoard::EraseFromSquare(Square& square, Square::iterator at, int x, int y, bool marksMissing) {
+    if (marksMissing) ClearTopmostRowCache();
+    const int z = at->Z;
+    square.erase(at);
+    if (z == 0)
+        _gemLevel[SquareIndex(x, y)] = nullptr;
+    else
+        --_offLevelEntries;
+    ++_revision;
+}
+
 void KoBoard::InsertGemAt(KoGemGroup* group, int x, int y, int z) {
     // The assertion's arguments are built only for a failure: every drop step inserts.
     if (group == nullptr) [[unlikely]] {
@@ -224,21 +251,7 @@ void KoBoard::InsertGemAt(KoGemGroup* group, int x, int y, int z) {
         return;
     }
     if (MarksMissingSquare(group)) ClearTopmostRowCache();
-    Square* square = SquareAt(x, y);
-    if (square == nullptr) return;
-    // One walk finds the layer's entry or the place to insert before.
-    auto at = square->begin();
-    while (at != square->end() && at->Z < z) ++at;
-    if (at != square->end() && at->Z == z) {
-        if (at->Gem == group) return;
-        if (MarksMissingSquare(at->Gem)) ClearTopmostRowCache();
-        at->Gem = group;
-    } else {
-        square->insert(at, GemGroupWithZ::Known(z, group));
-        if (z != 0) ++_offLevelEntries;
-    }
-    if (z == 0) _gemLevel[SquareIndex(x, y)] = group;
-    ++_revision;
+    if (Square* square = SquareAt(x, y)) PlaceInSquare(*square, group, x, y, z);
 }
 
 void KoBoard::RemoveGemAt(int x, int y, int z) {
@@ -246,14 +259,7 @@ void KoBoard::RemoveGemAt(int x, int y, int z) {
     if (square == nullptr) return;
     const auto at =
         std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z == z; });
-    if (at == square->end()) return;
-    if (MarksMissingSquare(at->Gem)) ClearTopmostRowCache();
-    square->erase(at);
-    if (z == 0)
-        _gemLevel[SquareIndex(x, y)] = nullptr;
-    else
-        --_offLevelEntries;
-    ++_revision;
+    if (at != square->end()) EraseFromSquare(*square, at, x, y, MarksMissingSquare(at->Gem));
 }
 
 void KoBoard::MoveGemAt(KoGemGroup* group, VoPointInt3d from, VoPointInt3d to) {
@@ -264,36 +270,16 @@ void KoBoard::MoveGemAt(KoGemGroup* group, VoPointInt3d from, VoPointInt3d to) {
         const int z = from.Z;
         const auto at =
             std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z == z; });
-        if (at != square->end()) {
-            if (at->Gem == group ? groupMarksMissing : MarksMissingSquare(at->Gem)) ClearTopmostRowCache();
-            square->erase(at);
-            if (z == 0)
-                _gemLevel[SquareIndex(from.X, from.Y)] = nullptr;
-            else
-                --_offLevelEntries;
-            ++_revision;
-        }
+        if (at != square->end())
+            EraseFromSquare(*square, at, from.X, from.Y,
+                            at->Gem == group ? groupMarksMissing : MarksMissingSquare(at->Gem));
     }
     if (group == nullptr) [[unlikely]] {
         VoAssert::AssertIsNotNull(group);
         return;
     }
     if (groupMarksMissing) ClearTopmostRowCache();
-    Square* square = SquareAt(to.X, to.Y);
-    if (square == nullptr) return;
-    const int z = to.Z;
-    auto at = square->begin();
-    while (at != square->end() && at->Z < z) ++at;
-    if (at != square->end() && at->Z == z) {
-        if (at->Gem == group) return;
-        if (MarksMissingSquare(at->Gem)) ClearTopmostRowCache();
-        at->Gem = group;
-    } else {
-        square->insert(at, GemGroupWithZ::Known(z, group));
-        if (z != 0) ++_offLevelEntries;
-    }
-    if (z == 0) _gemLevel[SquareIndex(to.X, to.Y)] = group;
-    ++_revision;
+    if (Square* square = SquareAt(to.X, to.Y)) PlaceInSquare(*square, group, to.X, to.Y, to.Z);
 }
 
 const std::vector<KoBoard::GemGroupWithZ>& KoBoard::GetGemsInSquare(int x, int y) const {

@@ -278,6 +278,10 @@ private:
     }
     const Square* SquareAt(int x, int y) const noexcept { return const_cast<KoBoard*>(this)->SquareAt(x, y); }
     bool IsMissing(int x, int y) const;
+    // The steps of putting a group on and taking an entry off a square of
+    // the board, kept with the gem level, the count off it and the revision.
+    void PlaceInSquare(Square& square, KoGemGroup* group, int x, int y, int z);
+    void EraseFromSquare(Square& square, Square::iterator at, int x, int y, bool marksMissing);
 
     KoGemArena* _arena;
     VoPointInt2d _dimensions;
