@@ -14,7 +14,7 @@
 #include "game/config/KoGameTypes.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGemArena.h"
-#include "tests/game_puzzle/KoGemPieceTestSupport.h"
+#include "tests/game_puzzle/KoGemCompareTestSupport.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
-#include "tests/game_puzzle/KoGemPieceTestSupport.h"
+#include "tests/game_puzzle/KoGemCompareTestSupport.h"
 #include "tests/game_puzzle/KoShippedLevelTestSupport.h"
 
 #ifndef QUORV_CONTENT_DIR
