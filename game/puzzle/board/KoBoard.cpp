@@ -266,20 +266,42 @@ void KoBoard::MoveGemAt(KoGemGroup* group, VoPointInt3d from, VoPointInt3d to) {
     // The two calls' steps in their order; the moved group is tested for a
     // missing-square mark once when it is the group taken away.
     const bool groupMarksMissing = group != nullptr && MarksMissingSquare(group);
-    if (Square* square = SquareAt(from.X, from.Y)) {
-        const int z = from.Z;
-        const auto at =
-            std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z == z; });
-        if (at != square->end())
-            EraseFromSquare(*square, at, from.X, from.Y,
-                            at->Gem == group ? groupMarksMissing : MarksMissingSquare(at->Gem));
+    // Nearly every drop step: the group alone on its square falls to an empty
+    // square, both at the gem level. The steps below then take it off, leave
+    // the cache and the count off the gem level alone and put it on.
+    if (group != nullptr && !groupMarksMissing && from.Z == 0 && to.Z == 0 && IsPointOnBoard(from) &&
+        IsPointOnBoard(to)) {
+        const std::size_t fromAt = SquareIndex(from.X, from.Y);
+        const std::size_t toAt = SquareIndex(to.X, to.Y);
+        Square& source = _pieces[fromAt];
+        Square& target = _pieces[toAt];
+        if (source.size() == 1 && source.front().Z == 0 && source.front().Gem == group && target.empty()) {
+            source.clear();
+            _gemLevel[fromAt] = nullptr;
+            target.push_back(GemGroupWithZ::Known(0, group));
+            _gemLevel[toAt] = group;
+            _revision += 2;
+            return;
+        }
     }
-    if (group == nullptr) [[unlikely]] {
-        VoAssert::AssertIsNotNull(group);
-        return;
+    // Out of line, so that the step above saves no registers for it.
+    [ this, group, from, to, groupMarksMissing ]() __attribute__((noinline)) {
+        if (Square* square = SquareAt(from.X, from.Y)) {
+            const int z = from.Z;
+            const auto at =
+                std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z == z; });
+            if (at != square->end())
+                EraseFromSquare(*square, at, from.X, from.Y,
+                                at->Gem == group ? groupMarksMissing : MarksMissingSquare(at->Gem));
+        }
+        if (group == nullptr) [[unlikely]] {
+            VoAssert::AssertIsNotNull(group);
+            return;
+        }
+        if (groupMarksMissing) ClearTopmostRowCache();
+        if (Square* square = SquareAt(to.X, to.Y)) PlaceInSquare(*square, group, to.X, to.Y, to.Z);
     }
-    if (groupMarksMissing) ClearTopmostRowCache();
-    if (Square* square = SquareAt(to.X, to.Y)) PlaceInSquare(*square, group, to.X, to.Y, to.Z);
+    ();
 }
 
 const std::vector<KoBoard::GemGroupWithZ>& KoBoard::GetGemsInSquare(int x, int y) const {
