@@ -187,6 +187,54 @@ TEST_F(KoGameEventTest, TheCurrentGoalIsTheFirstEventOfTheGoalName) {
     EXPECT_EQ(current, 6);
 }
 
+// Names the logic's goal, as a test may do from inside a pass.
+class NameGoal : public KoEventPayload {
+public:
+    explicit NameGoal(std::string goal) : _goal(std::move(goal)) {}
+    void Run(KoMoveResults*, const std::string&, KoGameLogic& logic) const override { logic.GoalEventName = _goal; }
+
+private:
+    std::string _goal;
+};
+
+TEST_F(KoGameEventTest, TheCurrentGoalFollowsAPayloadWithinAPassAndTheTableAcrossPasses) {
+    // Goal reports the red gems while it is the goal; Switch, after it in
+    // the table, names another goal at every second red gem. A later pass
+    // renames Goal's event away: a later event of its name is the goal then.
+    auto goal = MakeEvent("Goal", {RedGems(10)});
+    auto switcher = MakeEvent("Switch", {RedGems(2)}, {std::make_shared<NameGoal>("Other")});
+    auto other = MakeEvent("Other", {RedGems(10)});
+    auto level = PutLevel(logic, {goal, switcher, other});
+    logic.GoalEventName = "Goal";
+
+    Tree tree(Entry(Reason::Matching));
+    std::vector<KoMoveResults*> destroyed;
+    for (int i = 0; i < 4; ++i) {
+        destroyed.push_back(Destroyed(logic, Tag::Red, KoMoveResultsGemPieceDestroyed::Reason::FullyMatched, 0.1f * i));
+        tree->AddResultingAction(destroyed.back());
+    }
+    level->ProcessMoveResults(tree.get(), logic);
+    // Goal reports the first two; Other, after Switch, from the second on.
+    const std::vector<std::vector<std::pair<float, float>>> expected = {
+        {{0.0f, 1.0f}}, {{1.0f, 2.0f}, {1.0f, 2.0f}}, {{2.0f, 3.0f}}, {{3.0f, 4.0f}}};
+    for (std::size_t i = 0; i < destroyed.size(); ++i) EXPECT_EQ(ProgressOf(destroyed[i]), expected[i]) << i;
+    EXPECT_EQ(logic.GoalEventName, "Other");
+
+    // Between passes: the name and the table as they are then.
+    switcher->Active = false;
+    logic.GoalEventName = "Goal";
+    Tree again(Destroyed(logic, Tag::Red));
+    level->ProcessMoveResults(again.get(), logic);
+    EXPECT_EQ(ProgressOf(again.get()), (std::vector<std::pair<float, float>>{{4.0f, 5.0f}}));
+    goal->Name = "Renamed";
+    other->Name = "Goal";
+    Tree renamed(Destroyed(logic, Tag::Red));
+    level->ProcessMoveResults(renamed.get(), logic);
+    EXPECT_EQ(ProgressOf(renamed.get()), (std::vector<std::pair<float, float>>{{5.0f, 6.0f}}));
+    EXPECT_FALSE(goal->IsCurrentGoal(logic));
+    EXPECT_TRUE(other->IsCurrentGoal(logic));
+}
+
 TEST_F(KoGameEventTest, ComparatorsCompareTheCountWithTheRequirement) {
     using C = KoEventConditionGetGem::Comparator;
     struct Row {

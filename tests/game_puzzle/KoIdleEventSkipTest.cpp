@@ -227,4 +227,28 @@ TEST_F(IdleEventPass, AnIdleEventIsPassedOverOnlyUntilAPayloadRuns) {
     EXPECT_EQ(skipping.second, 1);
 }
 
+TEST_F(IdleEventPass, WhatAnEventWasIdleWithEndsWithItsPass) {
+    // The waiter is idle through a first pass; the switch is turned on
+    // between passes, where no payload runs: the next pass shows the waiter
+    // its first node again, and it fires there and at every later node.
+    KoGameLogic logic;
+    bool on = false;
+    auto waiting = std::make_shared<SwitchCondition>(0u, &on);
+    auto fired = std::make_shared<events_test::RecordingPayload>();
+    auto level = events_test::PutLevel(logic, {events_test::MakeEvent("Waiter", {waiting}, {fired})});
+    const auto pass = [&] {
+        events_test::Tree tree(events_test::Entry(events_test::Reason::Matching));
+        for (int i = 1; i <= 2; ++i)
+            tree->AddResultingAction(events_test::Destroyed(
+                logic, KoGemPiece::Tag::Red, KoMoveResultsGemPieceDestroyed::Reason::FullyMatched, 0.1f * i));
+        level->ProcessMoveResults(tree.get(), logic);
+    };
+    pass();
+    EXPECT_TRUE(fired->nodes.empty());
+    EXPECT_EQ(waiting->asked, 1);
+    on = true;
+    pass();
+    EXPECT_EQ(fired->nodes.size(), 3u);
+}
+
 }  // namespace

@@ -90,6 +90,9 @@ bool KoGameEvent::ReuseAsCopyOf(const KoGameEvent& source) {
     LimitFiring = source.LimitFiring;
     Name = source.Name;
     FiredThisTurn = source.FiredThisTurn;
+    // A reused level starts its pass stamps again.
+    _goalLogic = nullptr;
+    _goalStamp = 0;
     return true;
 }
 

@@ -62,7 +62,9 @@ public:
     // condition counts a node and the game changes nowhere else.
     std::uint32_t ProcessMoveResults(KoMoveResults* node, KoGameLogic& logic);
 
-    // The very event the logic's goal name names in its level.
+    // The very event the logic's goal name names in its level. Within one
+    // stretch of a results pass (one non-zero pass stamp) neither the goal's
+    // name nor the level's table changes: the answer is worked out once.
     bool IsCurrentGoal(const KoGameLogic& logic) const;
 
     bool Active = true;
@@ -75,4 +77,8 @@ public:
 private:
     Conditions _conditions;
     std::shared_ptr<const Payloads> _payloads;
+    // IsCurrentGoal's last answer and the logic and pass stamp it holds for.
+    mutable const KoGameLogic* _goalLogic = nullptr;
+    mutable std::uint64_t _goalStamp = 0;
+    mutable bool _isGoal = false;
 };

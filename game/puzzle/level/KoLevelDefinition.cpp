@@ -226,8 +226,10 @@ bool KoLevelDefinition::ReuseAsCopyOf(const KoLevelDefinition& source) {
     _namedPatternTable = source._namedPatternTable;
     _levelName = source._levelName;
     QueuedEventChanges.clear();
+    // The stamps start again: what the events were idle with goes.
     _passStamp = 1;
     _passDepth = 0;
+    _idleEvents.fill({});
     return true;
 }
 
@@ -278,16 +280,6 @@ namespace {
 
 std::atomic<bool> skipsIdleEvents{true};
 
-// An event that did nothing with a node of a kind outside Kinds while the
-// pass stamp was Stamp.
-// Left uninitialised in the pass's array, whose remembered entries are
-// cleared when the pass starts.
-struct IdleEvent {
-    const KoGameEvent* Event;
-    std::uint64_t Stamp;
-    std::uint32_t Kinds;
-};
-
 }  // namespace
 
 void KoLevelDefinition::SetSkipsIdleEvents(bool enabled) noexcept {
@@ -318,11 +310,12 @@ void KoLevelDefinition::ProcessMoveResults(KoMoveResults* results, KoGameLogic& 
         // and both move the stamp on: an event that was idle with a node
         // under the current stamp is idle with any node of a kind it does
         // not count, so it is not shown one. The first events of the table
-        // are remembered, by identity, for this pass only.
-        std::array<IdleEvent, 16> idle;
+        // are remembered, by identity, under the stamp they were idle with:
+        // the stamps of this level never come again, so nothing from an
+        // earlier pass is ever taken for this one.
+        std::array<IdleEvent, kIdleEvents>& idle = _idleEvents;
         const std::size_t remembered =
             skipsIdleEvents.load(std::memory_order_relaxed) ? std::min(_namedEventTable.size(), idle.size()) : 0;
-        for (std::size_t i = 0; i < remembered; ++i) idle[i] = {nullptr, 0, 0};
         // The kinds every active event is idle with under quietStamp (0: none).
         std::uint32_t quietKinds = 0;
         std::uint64_t quietStamp = 0;

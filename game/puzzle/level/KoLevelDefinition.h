@@ -11,6 +11,8 @@
 // Lookups are linear: a level holds a handful of each. Names are unique per
 // table; adding an item replaces the item of the same name.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -126,6 +128,15 @@ private:
     std::string _levelName;
     // Reused between calls so processing allocates nothing in steady state.
     std::vector<KoMoveResults*> _flatNodes;
+    // An event that did nothing with a node of a kind outside Kinds while
+    // the pass stamp was Stamp (see ProcessMoveResults).
+    struct IdleEvent {
+        const KoGameEvent* Event = nullptr;
+        std::uint64_t Stamp = 0;
+        std::uint32_t Kinds = 0;
+    };
+    static constexpr std::size_t kIdleEvents = 16;
+    std::array<IdleEvent, kIdleEvents> _idleEvents{};
     std::uint64_t _passStamp = 1;
     int _passDepth = 0;
     std::uint64_t _shape = NewShape();

@@ -10,9 +10,14 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 
 bool KoGameEvent::IsCurrentGoal(const KoGameLogic& logic) const {
+    const KoLevelDefinition& level = logic.LevelDefinition();
+    const std::uint64_t stamp = level.PassStamp();
+    if (stamp != 0 && stamp == _goalStamp && &logic == _goalLogic) return _isGoal;
     // The lookup finds events by name: another name can never find this one.
-    if (Name != logic.GoalEventName) return false;
-    return logic.LevelDefinition().FindsByName(*this);
+    _isGoal = Name == logic.GoalEventName && level.FindsByName(*this);
+    _goalLogic = &logic;
+    _goalStamp = stamp;
+    return _isGoal;
 }
 
 std::uint32_t KoGameEvent::ProcessMoveResults(KoMoveResults* node, KoGameLogic& logic) {
