@@ -1,8 +1,9 @@
 # cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DCONTENT_DIR=<shipped content> -DFILE=<content file>
-#       -P QuorvBrokenShippedFile.cmake
-# Starts the host on a copy of the shipped content with one file cut short:
-# the start-up check names that file and only it, and the game still runs
-# to the map and exits cleanly.
+#       -DDAMAGE=<cut|references> -P QuorvBrokenShippedFile.cmake
+# Starts the host on a copy of the shipped content with one file cut short
+# (or, with DAMAGE "references", every asset it names renamed to none that
+# exists): the start-up check names that file and counts it once, however
+# many problems it has, and the game still runs to the map and exits cleanly.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
 set(broken "${WORK_DIR}/content/${FILE}")
@@ -10,9 +11,17 @@ if(NOT EXISTS "${broken}")
   message(FATAL_ERROR "no shipped file ${FILE}")
 endif()
 file(READ "${broken}" text)
-string(LENGTH "${text}" length)
-math(EXPR half "${length} / 2")
-string(SUBSTRING "${text}" 0 ${half} text)
+if(DAMAGE STREQUAL "references")
+  string(REPLACE "\"e7a4" "\"0000" damaged "${text}")
+  if(damaged STREQUAL text)
+    message(FATAL_ERROR "${FILE} names no shipped asset")
+  endif()
+  set(text "${damaged}")
+else()
+  string(LENGTH "${text}" length)
+  math(EXPR half "${length} / 2")
+  string(SUBSTRING "${text}" 0 ${half} text)
+endif()
 file(WRITE "${broken}" "${text}")
 
 execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --content-dir "${WORK_DIR}/content" --frames 300
