@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -438,11 +439,14 @@ int main(int argc, char** argv) {
     // The languages file and every language's text table, beside the game's files.
     KoContentCheckResult checked = content;
     KoCheckShippedTexts(checked);
+    // A file may have several problems (one per broken reference): it counts once.
+    std::set<std::string> filesWithProblems;
     for (const KoContentProblem& problem : checked.Problems) {
         VoDebug::LogError("Content file {0} is invalid: {1}", problem.File, problem.Message);
+        filesWithProblems.insert(problem.File);
     }
     VoDebug::LogProd("Checked {0} content files: {1} with problems", checked.CheckedFiles.size(),
-                     checked.Problems.size());
+                     filesWithProblems.size());
     // The device language and its text tables, so that texts resolve from
     // the first screen on; a broken table is named here.
     VoLocalizationManager::Instance().EnsureTextIsLoaded();

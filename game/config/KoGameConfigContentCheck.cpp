@@ -16,6 +16,16 @@
 
 namespace {
 
+// The first downloaded or test layer on disk; empty when there is none.
+std::string LaterLayerOnDisk(const VoClientConfigFile& file) {
+    const bool byGuid = file.HasGuidFilePath() && VoFileUtils::FileExists(file.DownloadedPathWithGuid());
+    const VoEngineFilePath downloaded = byGuid ? file.DownloadedPathWithGuid() : file.DownloadedPathWithFileName();
+    for (const VoEngineFilePath& path : {downloaded, file.TestPath()}) {
+        if (!path.IsUnset() && VoFileUtils::FileExists(path)) return path.GetPath();
+    }
+    return std::string();
+}
+
 class Checker {
 public:
     explicit Checker(KoContentCheckResult& result) : _result(result) {}
@@ -25,6 +35,12 @@ public:
         const std::string path = file.MainPath().GetPath();
         if (!_seen.insert(path).second) return;
         _result.CheckedFiles.push_back(path);
+        // A missing layer loads as nothing: a file that is in no layer would
+        // leave its defaults in play without a word.
+        if (!platform::PackagedContent::PackagedFileExists(path) && LaterLayerOnDisk(file).empty()) {
+            Problem(path, "the file is missing");
+            return;
+        }
         if (const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(file)) {
             const VoDecodeError* error = failed->DecodeException();
             Problem(path, failed->KeyPath() + ": " +
@@ -123,16 +139,6 @@ bool PackagedLayerParses(const VoClientConfigFile& file) {
     std::optional<VoDecodeError> failure;
     const std::optional<boost::json::value> node = VoValue::DecodeJson(*body, file.KeyPath(), failure);
     return node && !failure && node->is_object();
-}
-
-// The first downloaded or test layer on disk; empty when there is none.
-std::string LaterLayerOnDisk(const VoClientConfigFile& file) {
-    const bool byGuid = file.HasGuidFilePath() && VoFileUtils::FileExists(file.DownloadedPathWithGuid());
-    const VoEngineFilePath downloaded = byGuid ? file.DownloadedPathWithGuid() : file.DownloadedPathWithFileName();
-    for (const VoEngineFilePath& path : {downloaded, file.TestPath()}) {
-        if (!path.IsUnset() && VoFileUtils::FileExists(path)) return path.GetPath();
-    }
-    return std::string();
 }
 
 }  // namespace

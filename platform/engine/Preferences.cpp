@@ -87,10 +87,16 @@ PreferencesStore::Entries FilePreferencesStore::Load() {
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         // A folder, a pipe or a device in its place: reading a pipe would
         // block and no store can replace a folder, so it goes aside.
-        MoveAside();
+        MoveAside("are not a file");
         return entries;
     }
     std::ifstream in(_path, std::ios::binary);
+    if (!in && std::filesystem::exists(status)) {
+        // There but not readable (no permission): the next store would
+        // replace it with only what this run sets, so it goes aside.
+        MoveAside("could not be read");
+        return entries;
+    }
     std::string line;
     bool skipped = false;
     while (std::getline(in, line)) {
@@ -131,16 +137,16 @@ std::string FilePreferencesStore::NextAsidePath() const {
     return aside;
 }
 
-void FilePreferencesStore::MoveAside() const {
+void FilePreferencesStore::MoveAside(const std::string& problem) const {
     const std::string aside = NextAsidePath();
     std::error_code error;
     std::filesystem::rename(_path, aside, error);
     if (error) {
-        PlatformLog::Log(LogLevel::Error, "Preferences at " + _path +
-                                              " are not a file and could not be moved aside: " + error.message());
+        PlatformLog::Log(LogLevel::Error, "Preferences at " + _path + " " + problem +
+                                              " and could not be moved aside: " + error.message());
         return;
     }
-    PlatformLog::Log(LogLevel::Error, "Preferences at " + _path + " are not a file; they are moved aside to " + aside);
+    PlatformLog::Log(LogLevel::Error, "Preferences at " + _path + " " + problem + "; they are moved aside to " + aside);
 }
 
 void FilePreferencesStore::KeepCopyAside() const {

@@ -37,7 +37,9 @@ private:
 
 // A text file, one entry per line; an unreadable line is skipped, and the
 // file that held it copied beside it (CorruptSuffix) before a store replaces
-// it. Replaced atomically and flushed to storage with its folder (AtomicFile).
+// it. A file that cannot be read at all, or something other than a file in
+// its place, is moved there. Replaced atomically and flushed to storage with
+// its folder (AtomicFile).
 class FilePreferencesStore : public PreferencesStore {
 public:
     static constexpr const char* CorruptSuffix = ".corrupt";
@@ -50,7 +52,8 @@ public:
 private:
     std::string NextAsidePath() const;
     void KeepCopyAside() const;
-    void MoveAside() const;
+    // Moves what is at the path aside whole; problem words why ("are not a file").
+    void MoveAside(const std::string& problem) const;
 
     std::string _path;
 };

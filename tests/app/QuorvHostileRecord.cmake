@@ -165,6 +165,13 @@ elseif(CASE STREQUAL "Unreadable")
   set(unreadable TRUE)
   set(keep_bytes TRUE)
   set(expect_output "save file for player=local could not be read")
+elseif(CASE STREQUAL "PreferencesUnreadable")
+  # Preferences the player may not read: moved aside whole, not replaced by
+  # a store of only what this run sets (a new install id, no last player).
+  set(damaged_file "${WORK_DIR}/data/persistent/Preferences.txt")
+  set(unreadable TRUE)
+  set(keep_bytes TRUE)
+  set(expect_output "Preferences at [^\n]*Preferences.txt could not be read; they are moved aside")
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()

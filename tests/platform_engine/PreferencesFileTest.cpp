@@ -1,8 +1,10 @@
 // The preferences file of the persistent folder when it holds lines this
 // build cannot read: they are dropped from the entries, and the file as it
 // was is kept beside it before the next store replaces it.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -31,6 +33,7 @@ protected:
         fs::remove_all(_folder, ignored);
     }
 
+    const fs::path& Folder() const { return _folder; }
     fs::path File() const { return _folder / "Preferences.txt"; }
     fs::path Aside(const std::string& suffix = "") const { return File().string() + ".corrupt" + suffix; }
 
@@ -99,6 +102,45 @@ TEST_F(PreferencesFileTest, SomethingOtherThanAFileInItsPlaceIsMovedAsideAndStor
         EXPECT_EQ(store.Load(), (platform::PreferencesStore::Entries{{"LastPlayerId", std::string("p1")}}));
         fs::remove(File());
     }
+}
+
+TEST_F(PreferencesFileTest, AFileThatCannotBeReadIsMovedAsideWholeBeforeAStoreReplacesIt) {
+    const std::string saved = "s\tLastPlayerId\tp1\ns\tVoApplication_InstallId\t19c05f8f-c596-4139-8f21-7b73587d9d9b\n";
+    Write(File(), saved);
+    ASSERT_EQ(::chmod(File().c_str(), 0), 0);
+    // Whether the load read nothing; the store after it must succeed.
+    const auto loadThenStore = [this] {
+        platform::FilePreferencesStore store(File().string());
+        const bool nothing = store.Load().empty();
+        store.Store({{"LastPlayerId", std::string("p2")}});
+        return nothing;
+    };
+    bool loadedNothing = false;
+    if (::geteuid() == 0) {
+        // Permissions do not bind the superuser: the load and the store run
+        // in a child with the rights of nobody, who owns the folder.
+        constexpr uid_t kNobody = 65534;
+        ASSERT_EQ(::chown(Folder().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(File().c_str(), kNobody, kNobody), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+            ::_exit(loadThenStore() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the child ended by a signal";
+        ASSERT_NE(WEXITSTATUS(status), 2) << "the child could not drop its rights";
+        loadedNothing = WEXITSTATUS(status) == 0;
+    } else {
+        loadedNothing = loadThenStore();
+    }
+    EXPECT_TRUE(loadedNothing);
+    // The unreadable bytes are aside, untouched; the store wrote a file of its own.
+    ASSERT_EQ(::chmod(Aside().c_str(), 0644), 0);
+    EXPECT_EQ(Read(Aside()), saved);
+    EXPECT_EQ(Read(File()), "s\tLastPlayerId\tp2\n");
 }
 
 }  // namespace
