@@ -299,12 +299,15 @@ bool VoArchiveReader::Extract(const std::string& outputFolder, const VoArchiveRe
                 copied = VoFileUtils::CopyStreamToStream(_input, file->DataSize, *output);
                 output->Close();
                 planned.insert(target);
-                extracted += copied;
             } else {
                 Log("Skipped extracting file (destination exists): " + target.string());
                 DiscardStream sink;
                 copied = VoFileUtils::CopyStreamToStream(_input, file->DataSize, sink);
             }
+            // A skipped file is unpacked all the same: it counts towards the
+            // limit, or repeated entries of a compressed archive would cost
+            // unbounded time.
+            extracted += copied;
             if (copied != file->DataSize) {
                 LogError("Archive ends inside the data of file: " + file->FileName);
                 return false;

@@ -116,6 +116,49 @@ TEST_F(ArchiveHostileTest, ExtractionIsBoundedInTotalAndByItsRatioToTheArchive) 
     }
 }
 
+TEST_F(ArchiveHostileTest, SkippedFilesCountTowardsTheExtractionLimit) {
+    // Without overwriting (as the config promotion extracts), a file that is
+    // there already is unpacked and thrown away: repeated in a gzip archive,
+    // a few KiB would cost any number of GiB of inflating.
+    const std::string zeros(1 << 20, '\0');
+    std::vector<FileEntry> repeated;
+    for (int i = 0; i < 5; ++i) repeated.push_back({"zeros.bin", std::nullopt, zeros});
+    struct Case {
+        const char* name;
+        std::vector<FileEntry> files;
+        bool fileThere;
+    };
+    const Case cases[] = {
+        {"an entry repeated", repeated, false},
+        {"a file already in the output folder",
+         {{"zeros.bin", std::nullopt, std::string(3 << 20, '\0')},
+          {"more.bin", std::nullopt, std::string(2 << 20, '\0')}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Output());
+        if (c.fileThere) WriteBytes(Output() / "zeros.bin", "kept");
+        const std::string packed = Gzip(BuildArchive(c.files).bytes);
+        ASSERT_LT(packed.size(), 64u * 1024);
+        VoTransferLimits limits;
+        limits.MaxExtractedBytes = 4 << 20;
+        VoTransferLimits::Set(limits);
+        const fs::path archive = Root() / "repeated.voa";
+        WriteBytes(archive, packed);
+        VoArchiveReaderOptions options;
+        options.GuidAsFilename = false;
+        options.OverwriteDestination = false;
+        file_test::LogCapture log;
+        std::vector<std::string> extracted;
+        EXPECT_FALSE(VoArchive::Extract(archive.string(), Output().string(), &options, &extracted).has_value());
+        EXPECT_TRUE(log.Saw("Archive would extract more than the limit of 4194304 bytes"));
+        EXPECT_TRUE(extracted.empty());
+        EXPECT_EQ(FilesBelow(Output()),
+                  c.fileThere ? std::vector<std::string>{"zeros.bin"} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(ArchiveHostileTest, AnArchiveOverExistingFilesReplacesThemWhole) {
     WriteBytes(Output() / "a.txt", "old a");
     WriteBytes(Output() / "sub" / "b.txt", "old b");

@@ -282,6 +282,30 @@ TEST_F(VoConfigManagerTest, ArchiveBeatsSingleFileAndUnknownKeysKeepTheirName) {
     EXPECT_TRUE(LogHas(log, "Successfully extracted files from archive (hash=hash-1)"));
 }
 
+TEST_F(VoConfigManagerTest, WhatAnEarlierExtractionLeftIsClearedBeforeTheNext) {
+    // A folder of a nested name that an earlier archive made, or the hidden
+    // temporary of an extraction cut short, in the promotion folder.
+    struct Case {
+        const char* name;
+        std::string leftover;
+    };
+    for (const Case& c : {Case{"folder of the file's name", "g-game.voconfig/x.voconfig"},
+                          Case{"hidden temporary", ".g-game.voconfig.part12-0"}}) {
+        SCOPED_TRACE(c.name);
+        downloadsJson = R"({"Configs": ["pack.voa"]})";
+        archives["pack.voa"] = {{"g-game.voconfig", R"({"From": "archive"})"}};
+        Write(Cache("ConfigStageCdn/pack.voa"), "packed");
+        Write(Cache("ConfigCdnTmp/" + c.leftover), "{}");
+        manager->TryStartFetchConfigs();
+        service->Reply({});
+        ASSERT_TRUE(manager->IsConfigReadyForPromotion());
+        manager->PromotePendingConfig();
+        EXPECT_TRUE(Holds(Local("g-game.voconfig"), "archive"));
+        EXPECT_FALSE(fs::exists(Cache("ConfigCdnTmp/" + c.leftover)));
+        EXPECT_FALSE(manager->IsConfigServiceReadyForPromotion());
+    }
+}
+
 TEST_F(VoConfigManagerTest, StagedFilesStartNoDownloadAndUnlistedOnesAreDeleted) {
     downloadsJson = R"({"Configs": ["Game.voconfig"]})";
     Write(Cache("ConfigStageCdn/Game.voconfig"), "{}");

@@ -59,6 +59,22 @@ std::vector<std::string> FilesIn(const std::string& folder, const char* pattern)
     return files;
 }
 
+// Removes what an earlier extraction left in the folder beside its files:
+// the folders of nested names (only the files at its top are promoted) and
+// the hidden temporaries of an extraction cut short. A folder left there
+// would refuse a later archive's file of its name for good.
+void RemoveExtractionLeftovers(const std::string& folder) {
+    std::error_code error;
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        const fs::file_status status = fs::symlink_status(it->path(), ignored);
+        const bool hidden = it->path().filename().string().starts_with(".");
+        if (fs::is_directory(status) || (hidden && fs::is_regular_file(status))) leftovers.push_back(it->path());
+    }
+    for (const fs::path& leftover : leftovers) fs::remove_all(leftover, error);
+}
+
 std::mutex& NetworkProbeLock() {
     static std::mutex lock;
     return lock;
@@ -400,6 +416,7 @@ bool VoConfigManager::IsConfigReadyForPromotion() const {
 bool VoConfigManager::PrepareDownloadedConfigsForPromotion() {
     const std::string tempFolder = FolderPath(DownloadedConfigTempPromotionFolderName);
     EmptyFolder(tempFolder, "*.voconfig");
+    RemoveExtractionLeftovers(tempFolder);
     const std::vector<std::string> staged = GetDownloadedConfigStagingPathList();
     if (staged.empty()) return true;
     Log("Promoting pending from downloaded configs.  Count = " + std::to_string(staged.size()));
