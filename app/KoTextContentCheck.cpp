@@ -9,7 +9,6 @@
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/files/VoConfigFile.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
-#include "engine/core/files/VoFileUtils.h"
 #include "engine/presentation/VoDisplayTextConfig.h"
 #include "engine/presentation/VoLanguageInfo.h"
 #include "engine/presentation/VoLocalizationLanguagesConfig.h"
@@ -89,14 +88,7 @@ void KoCheckShippedTexts(KoContentCheckResult& result) {
         result.Problems.push_back({file, VoConfigLayerLoader::ErrorExcerpt(error.value_or("it could not be loaded"))});
         return;
     }
-    // A missing layer loads as nothing: with no file at all the default
-    // languages would be in play without a word.
-    bool found = false;
-    for (const VoEngineFilePath& path : {languages->AppBundlePath(), languages->DownloadedPathWithGuid(),
-                                         languages->DownloadedPathWithFileName(), languages->TestPath()}) {
-        found = found || (!path.IsUnset() && VoFileUtils::FileExists(path));
-    }
-    if (!found) {
+    if (!KoConfigFileIsPresent(*languages)) {
         result.Problems.push_back({file, "the file is missing"});
     } else if (std::string problem = DecodeProblem(*languages); !problem.empty()) {
         result.Problems.push_back({file, problem});

@@ -35,9 +35,7 @@ public:
         const std::string path = file.MainPath().GetPath();
         if (!_seen.insert(path).second) return;
         _result.CheckedFiles.push_back(path);
-        // A missing layer loads as nothing: a file that is in no layer would
-        // leave its defaults in play without a word.
-        if (!platform::PackagedContent::PackagedFileExists(path) && LaterLayerOnDisk(file).empty()) {
+        if (!KoConfigFileIsPresent(file)) {
             Problem(path, "the file is missing");
             return;
         }
@@ -142,6 +140,10 @@ bool PackagedLayerParses(const VoClientConfigFile& file) {
 }
 
 }  // namespace
+
+bool KoConfigFileIsPresent(const VoClientConfigFile& file) {
+    return platform::PackagedContent::PackagedFileExists(file.MainPath().GetPath()) || !LaterLayerOnDisk(file).empty();
+}
 
 KoContentCheckResult KoCheckGameContent() {
     KoContentCheckResult result;

@@ -23,5 +23,12 @@ struct KoContentCheckResult {
     std::vector<std::string> CheckedFiles;
 };
 
+class VoClientConfigFile;
+
 // Never throws.
 KoContentCheckResult KoCheckGameContent();
+
+// Whether any layer of the file (packaged, downloaded or test) is there: a
+// missing layer loads as nothing, so a file in none would leave its defaults
+// in play without a word.
+bool KoConfigFileIsPresent(const VoClientConfigFile& file);

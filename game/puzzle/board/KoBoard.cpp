@@ -284,24 +284,24 @@ void KoBoard::MoveGemAt(KoGemGroup* group, VoPointInt3d from, VoPointInt3d to) {
             return;
         }
     }
-    // Out of line, so that the step above saves no registers for it.
-    [ this, group, from, to, groupMarksMissing ]() __attribute__((noinline)) {
-        if (Square* square = SquareAt(from.X, from.Y)) {
-            const int z = from.Z;
-            const auto at =
-                std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z == z; });
-            if (at != square->end())
-                EraseFromSquare(*square, at, from.X, from.Y,
-                                at->Gem == group ? groupMarksMissing : MarksMissingSquare(at->Gem));
-        }
-        if (group == nullptr) [[unlikely]] {
-            VoAssert::AssertIsNotNull(group);
-            return;
-        }
-        if (groupMarksMissing) ClearTopmostRowCache();
-        if (Square* square = SquareAt(to.X, to.Y)) PlaceInSquare(*square, group, to.X, to.Y, to.Z);
+    MoveGemByItsSteps(group, from, to, groupMarksMissing);
+}
+
+void KoBoard::MoveGemByItsSteps(KoGemGroup* group, VoPointInt3d from, VoPointInt3d to, bool groupMarksMissing) {
+    if (Square* square = SquareAt(from.X, from.Y)) {
+        const int z = from.Z;
+        const auto at =
+            std::find_if(square->begin(), square->end(), [z](const GemGroupWithZ& entry) { return entry.Z == z; });
+        if (at != square->end())
+            EraseFromSquare(*square, at, from.X, from.Y,
+                            at->Gem == group ? groupMarksMissing : MarksMissingSquare(at->Gem));
     }
-    ();
+    if (group == nullptr) [[unlikely]] {
+        VoAssert::AssertIsNotNull(group);
+        return;
+    }
+    if (groupMarksMissing) ClearTopmostRowCache();
+    if (Square* square = SquareAt(to.X, to.Y)) PlaceInSquare(*square, group, to.X, to.Y, to.Z);
 }
 
 const std::vector<KoBoard::GemGroupWithZ>& KoBoard::GetGemsInSquare(int x, int y) const {

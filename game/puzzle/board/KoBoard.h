@@ -282,6 +282,10 @@ private:
     // the board, kept with the gem level, the count off it and the revision.
     void PlaceInSquare(Square& square, KoGemGroup* group, int x, int y, int z);
     void EraseFromSquare(Square& square, Square::iterator at, int x, int y, bool marksMissing);
+    // MoveGemAt's steps for any move: taking away, then putting down. Out
+    // of line, so that its common step saves no registers for them.
+    [[gnu::noinline]] void MoveGemByItsSteps(KoGemGroup* group, VoPointInt3d from, VoPointInt3d to,
+                                             bool groupMarksMissing);
 
     KoGemArena* _arena;
     VoPointInt2d _dimensions;

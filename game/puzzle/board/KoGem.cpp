@@ -103,20 +103,14 @@ void KoGemPiece::ReuseAsCopyOf(const KoGemPiece& source) {
     TimeUntilAction = source.TimeUntilAction;
     ResetTime = source.ResetTime;
     LinkedPiece = source.LinkedPiece;
-    // Nearly every piece has no colours to pick from and no damage memory:
-    // an empty list or set is emptied rather than assigned.
+    // Nearly every piece has no colours to pick from: an empty list is
+    // emptied rather than assigned.
     if (source.PossibleColors.empty())
         PossibleColors.clear();
     else
         PossibleColors = source.PossibleColors;
-    if (source.DamageSources.Empty())
-        DamageSources.Clear();
-    else
-        DamageSources.Assign(source.DamageSources);
-    if (source.DamageSourceProjectiles.Empty())
-        DamageSourceProjectiles.Clear();
-    else
-        DamageSourceProjectiles.Assign(source.DamageSourceProjectiles);
+    DamageSources.Assign(source.DamageSources);
+    DamageSourceProjectiles.Assign(source.DamageSourceProjectiles);
     GroupSize = source.GroupSize;
     SpawnedBehavior = source.SpawnedBehavior;
     MatchSpreadBehavior = source.MatchSpreadBehavior;

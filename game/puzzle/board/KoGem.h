@@ -121,7 +121,12 @@ public:
             _spill.clear();
         }
         // Holds exactly source's values; keeps this set's spill capacity.
+        // Most sets are empty: that copies nothing.
         void Assign(const SmallSet& source) {
+            if (source._count == 0) {
+                Clear();
+                return;
+            }
             _inline = source._inline;
             _count = source._count;
             _spill.assign(source._spill.begin(), source._spill.end());
