@@ -453,5 +453,20 @@ TEST_F(RequestsTest, SettingsComeFromTheFileAndTheEnvironmentAndStayOutOfTheLog)
     std::filesystem::remove_all(folder);
 }
 
+// The settings file as the system's own tools and editors leave it.
+TEST_F(RequestsTest, SettingsFileWithAByteOrderMarkIsRead) {
+    auto folder = std::filesystem::temp_directory_path() / "quorv-framework-settings-bom";
+    std::filesystem::create_directories(folder);
+    auto file = folder / "crash-reporter.json";
+    std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF"
+                                          << R"({"DirectJIRA":{"username":"bom-user"}})";
+    auto lookup = [&file](std::string_view name) -> std::optional<std::string> {
+        if (name == CrashReporterSettingsData::FileVariable) return file.string();
+        return std::nullopt;
+    };
+    EXPECT_EQ(CrashReporterSettingsData::Load(lookup).DirectJIRA.username, "bom-user");
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace fwtest
