@@ -104,8 +104,13 @@ CrashReporterSettings::Data CrashReporterSettingsData::Load(const Environment& e
     CrashReporterSettings::Data data;
     std::string path = environment(FileVariable).value_or(std::string());
     if (path.empty()) path = DefaultFilePath(environment);
-    std::error_code exists;
-    if (!path.empty() && std::filesystem::is_regular_file(path, exists)) {
+    std::error_code statusError;
+    const std::filesystem::file_status status =
+        path.empty() ? std::filesystem::file_status() : std::filesystem::status(path, statusError);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        // A folder or a pipe is never opened: a pipe would hold the start.
+        VoDebug::WarnProd("Crash reporter settings not read from {0}: not a plain file", path);
+    } else if (std::filesystem::is_regular_file(status)) {
         // Read as the system's other JSON files are: a leading byte-order mark is dropped.
         std::string text;
         std::string error;

@@ -16,6 +16,7 @@
 #include "platform/http/HttpClient.h"
 #include "tests/support/ProcessTempFolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fwtest {
@@ -465,6 +466,29 @@ TEST_F(RequestsTest, SettingsFileWithAByteOrderMarkIsRead) {
         return std::nullopt;
     };
     EXPECT_EQ(CrashReporterSettingsData::Load(lookup).DirectJIRA.username, "bom-user");
+    std::filesystem::remove_all(folder);
+}
+
+// Something that is there but is no settings file is named in the log, and a
+// pipe in the file's place does not hold the start.
+TEST_F(RequestsTest, SettingsPathThatIsNoPlainFileIsReportedAndNotRead) {
+    auto folder = std::filesystem::temp_directory_path() / "quorv-framework-settings-odd";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "a-folder");
+    ASSERT_EQ(::mkfifo((folder / "a-pipe").c_str(), 0600), 0);
+    for (const char* name : {"a-folder", "a-pipe"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (folder / name).string();
+        auto lookup = [&path](std::string_view variable) -> std::optional<std::string> {
+            if (variable == CrashReporterSettingsData::FileVariable) return path;
+            return std::nullopt;
+        };
+        log->Clear();
+        EXPECT_EQ(CrashReporterSettingsData::Load(lookup).DirectJIRA.urlBase, "");
+        bool named = false;
+        for (const std::string& line : log->Texts()) named = named || line.find(path) != std::string::npos;
+        EXPECT_TRUE(named);
+    }
     std::filesystem::remove_all(folder);
 }
 
