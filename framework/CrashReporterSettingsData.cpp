@@ -2,9 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/core/base/VoDebug.h"
@@ -106,15 +104,19 @@ CrashReporterSettings::Data CrashReporterSettingsData::Load(const Environment& e
     CrashReporterSettings::Data data;
     std::string path = environment(FileVariable).value_or(std::string());
     if (path.empty()) path = DefaultFilePath(environment);
-    std::error_code exists;
-    if (!path.empty() && std::filesystem::is_regular_file(path, exists)) {
-        std::ifstream file(path, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
+    std::error_code statusError;
+    const std::filesystem::file_status status =
+        path.empty() ? std::filesystem::file_status() : std::filesystem::status(path, statusError);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        // A folder or a pipe is never opened: a pipe would hold the start.
+        VoDebug::WarnProd("Crash reporter settings not read from {0}: not a plain file", path);
+    } else if (std::filesystem::is_regular_file(status)) {
+        // Read as the system's other JSON files are: a leading byte-order mark is dropped.
+        std::string text;
         std::string error;
-        if (!file || !ReadJson(text.str(), data, error)) {
+        if (!VoJson::ReadTextFile(path, text, error) || !ReadJson(text, data, error)) {
             // A warning: the crash reporter itself listens for errors. The
-            // reason comes from the parser and quotes no content.
+            // reason comes from the reader or the parser and quotes no content.
             VoDebug::WarnProd("Crash reporter settings not read from {0}: {1}", path,
                               error.empty() ? std::string("unreadable") : error);
             data = CrashReporterSettings::Data();

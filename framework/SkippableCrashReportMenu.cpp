@@ -74,7 +74,10 @@ std::shared_ptr<SkippableCrashReportStatusSearch> SkippableCrashReportStatusSear
 }
 
 void SkippableCrashReportStatusSearch::OnSearchFinished(const JiraSearchResult& result) {
-    if (result.total > 0 && !result.issues.empty()) MatchingIssue = result.issues.front();
+    // A hit that names no issue cannot be shown: it counts as no match.
+    if (result.total > 0 && !result.issues.empty() && !result.issues.front().key.empty()) {
+        MatchingIssue = result.issues.front();
+    }
     IsFinished = true;
     if (onFinished) onFinished();
 }
@@ -228,6 +231,11 @@ void SkippableCrashReportStatusPanel::CreateNewJIRAIssue() {
 }
 
 void SkippableCrashReportStatusPanel::OnCreateSuccess(const JiraCreateIssueResult& result) {
+    // An answer without the new issue's key filed nothing the player can be shown.
+    if (result.key.empty()) {
+        OnCreateError("The tracker's answer names no new issue.", std::string());
+        return;
+    }
     DisplayJIRAIssue(result);
     TryDisplayContinue();
     _createTextTimer.reset();

@@ -27,6 +27,7 @@ public:
                                                                     std::function<void()> onFinished);
 
     VoCoroutine StartRequest() { return requester->StartRequest(); }
+    // A hit without an issue key counts as no match.
     void OnSearchFinished(const JiraSearchResult& result);
     // An error counts as no match.
     void OnSearchError(const std::string& error, const std::string& body);
@@ -63,6 +64,7 @@ public:
     void UpdateCreateText();
     void TryStopSearch();
     void CreateNewJIRAIssue();
+    // An answer without the new key is handled as a failed creation.
     void OnCreateSuccess(const JiraCreateIssueResult& result);
     void OnCreateError(const std::string& error, const std::string& body);
     void DisplayJIRAIssue(const std::string& issueKey);

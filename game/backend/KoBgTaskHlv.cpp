@@ -1,5 +1,6 @@
 #include "game/backend/KoBgTaskHlv.h"
 
+#include <exception>
 #include <stdexcept>
 #include <utility>
 
@@ -135,11 +136,21 @@ KoBgTaskHlvProfile::~KoBgTaskHlvProfile() {
 
 void KoBgTaskHlvProfile::AddListeners() {
     Log("Adding notification listeners");
-    for (const char* name : Notifications) {
-        KoHlvSdk::AddNotificationObserver(
-            Name,
-            NotificationHandler(this, name, [this, name](const std::string& text) { OnNotification(name, text); }),
-            name);
+    try {
+        for (const char* name : Notifications) {
+            KoHlvSdk::AddNotificationObserver(
+                Name,
+                NotificationHandler(this, name, [this, name](const std::string& text) { OnNotification(name, text); }),
+                name);
+        }
+    } catch (...) {
+        // The task is not made: the handlers added so far must not outlive it.
+        try {
+            RemoveListeners();
+        } catch (const std::exception& error) {
+            VoDebug::LogException(&error);
+        }
+        throw;
     }
     _listening = true;
 }
@@ -147,9 +158,18 @@ void KoBgTaskHlvProfile::AddListeners() {
 void KoBgTaskHlvProfile::RemoveListeners() {
     Log("Removing notification listeners");
     _listening = false;
+    // Every handler goes, also when the native side fails for one name (the
+    // centre drops the handler before it tells the native side); the first
+    // failure is passed on after.
+    std::exception_ptr failure;
     for (const char* name : Notifications) {
-        KoHlvSdk::RemoveNotificationObserver(Name, NotificationHandler(this, name, nullptr), name);
+        try {
+            KoHlvSdk::RemoveNotificationObserver(Name, NotificationHandler(this, name, nullptr), name);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
     }
+    if (failure) std::rethrow_exception(failure);
 }
 
 void KoBgTaskHlvProfile::OnNotification(const std::string& name, const std::string& notification) {

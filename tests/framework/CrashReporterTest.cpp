@@ -194,6 +194,49 @@ TEST_F(CrashReporterTest, StatusTextCyclesDotsEveryIntervalWhileSearching) {
     transport->Release();
 }
 
+// A tracker answer that names no issue files nothing: a create answer without
+// a key is a failure, a search hit without a key no match.
+TEST_F(CrashReporterTest, AnswersWithoutAnIssueKeyAreNeitherAFiledIssueNorAMatch) {
+    struct Case {
+        const char* name;
+        CrashReportHttpResponse search;
+        CrashReportHttpResponse create;
+        bool created;
+    };
+    const CrashReportHttpResponse none{200, R"({"total":0,"issues":[]})", {}};
+    const CrashReportHttpResponse filed{201, R"({"id":"1","key":"QRV-1"})", {}};
+    const std::vector<Case> cases = {
+        {"create: empty record", none, {201, "{}", {}}, false},
+        {"create: empty key", none, {201, R"({"id":"1","key":""})", {}}, false},
+        {"create: key not a text", none, {201, R"({"key":7})", {}}, false},
+        {"create: error record with status 200",
+         none,
+         {200, R"({"errorMessages":["summary is required"]})", {}},
+         false},
+        {"search: hit that is no record", {200, R"({"total":1,"issues":[5]})", {}}, filed, true},
+        {"search: hit without key", {200, R"({"total":1,"issues":[{"id":"3"}]})", {}}, filed, true},
+        {"search: hit with empty key", {200, R"({"total":2,"issues":[{"key":""},{"key":"QRV-9"}]})", {}}, filed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rebuild();
+        transport->script = [&c](const CrashReportHttpRequest& request) {
+            return request.url.ends_with("search") ? c.search : c.create;
+        };
+        PlatformLog::Log(LogLevel::Error, std::string("keyless ") + c.name);
+        Frames(4);
+        ASSERT_TRUE(dialog->OnScreen());
+        if (c.created) {
+            EXPECT_TRUE(CrashDialog::Shown(*dialog->view));
+            EXPECT_EQ(dialog->viewText->GetText(), "View QRV-1 in JIRA");
+        } else {
+            EXPECT_FALSE(CrashDialog::Shown(*dialog->view));
+            EXPECT_EQ(dialog->statusText->GetText(), "Failed to create new issue. Details in logs.");
+        }
+        PressContinue();
+    }
+}
+
 // --- the dialog against the loopback tracker and webhook --------------------
 
 using Answer = testsupport::IssueTrackerPeer::Answer;

@@ -16,6 +16,7 @@
 #include "platform/http/HttpClient.h"
 #include "tests/support/ProcessTempFolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fwtest {
@@ -450,6 +451,44 @@ TEST_F(RequestsTest, SettingsComeFromTheFileAndTheEnvironmentAndStayOutOfTheLog)
         EXPECT_EQ(line.find("secret"), std::string::npos) << line;
     }
     EXPECT_FALSE(log->Texts().empty());
+    std::filesystem::remove_all(folder);
+}
+
+// The settings file as the system's own tools and editors leave it.
+TEST_F(RequestsTest, SettingsFileWithAByteOrderMarkIsRead) {
+    auto folder = std::filesystem::temp_directory_path() / "quorv-framework-settings-bom";
+    std::filesystem::create_directories(folder);
+    auto file = folder / "crash-reporter.json";
+    std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF"
+                                          << R"({"DirectJIRA":{"username":"bom-user"}})";
+    auto lookup = [&file](std::string_view name) -> std::optional<std::string> {
+        if (name == CrashReporterSettingsData::FileVariable) return file.string();
+        return std::nullopt;
+    };
+    EXPECT_EQ(CrashReporterSettingsData::Load(lookup).DirectJIRA.username, "bom-user");
+    std::filesystem::remove_all(folder);
+}
+
+// Something that is there but is no settings file is named in the log, and a
+// pipe in the file's place does not hold the start.
+TEST_F(RequestsTest, SettingsPathThatIsNoPlainFileIsReportedAndNotRead) {
+    auto folder = std::filesystem::temp_directory_path() / "quorv-framework-settings-odd";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "a-folder");
+    ASSERT_EQ(::mkfifo((folder / "a-pipe").c_str(), 0600), 0);
+    for (const char* name : {"a-folder", "a-pipe"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (folder / name).string();
+        auto lookup = [&path](std::string_view variable) -> std::optional<std::string> {
+            if (variable == CrashReporterSettingsData::FileVariable) return path;
+            return std::nullopt;
+        };
+        log->Clear();
+        EXPECT_EQ(CrashReporterSettingsData::Load(lookup).DirectJIRA.urlBase, "");
+        bool named = false;
+        for (const std::string& line : log->Texts()) named = named || line.find(path) != std::string::npos;
+        EXPECT_TRUE(named);
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -139,4 +139,30 @@ TEST_F(KoBgTaskHlvTest, AFailedProfileScreenCarriesTheSdkText) {
     EXPECT_EQ(profile->Result()->ErrorMessage(), "network down");
 }
 
+// The task's handlers point at it: whichever native call fails while they
+// are added or removed, none is left behind for a notification to reach
+// after the task is gone.
+TEST_F(KoBgTaskHlvTest, AFailedNativeObserverCallLeavesNoHandlerOfAGoneProfileTask) {
+    using native::javaclass::NotificationCenterEngineWrapper;
+    LogInAtStartUp();
+    // The second name of the task that the native side is told of fails to register.
+    layer.PushReply(NotificationCenterEngineWrapper, "AddObserver", native::NativeValue::Void());
+    layer.FailNext(NotificationCenterEngineWrapper, "AddObserver", "observer table full");
+    EXPECT_THROW(Sdk().PresentProfile(std::nullopt, nullptr), std::exception);
+    for (const char* name : KoBgTaskHlvProfile::Notifications) Notify(name, "late");
+
+    // The first name the task gives up fails to unregister when the screen ends.
+    std::weak_ptr<KoBgTaskHlvProfile> gone;
+    {
+        const auto profile = Sdk().PresentProfile(std::nullopt, nullptr);
+        gone = profile;
+        layer.FailNext(NotificationCenterEngineWrapper, "RemoveObserver", "observer table locked");
+        Notify("HLV_LUMO_PROFILE_SUCCEEDED");
+        ASSERT_NE(profile->Result(), nullptr);
+        StepBackEnd();
+    }
+    ASSERT_TRUE(gone.expired());
+    for (const char* name : KoBgTaskHlvProfile::Notifications) Notify(name, "late");
+}
+
 }  // namespace
