@@ -89,6 +89,30 @@ elseif(CASE STREQUAL "LivesNegative")
   set_member(Lives -5)
   set_member(TimeOfNextLife "\"9999-12-31T23:59:59.9999999Z\"")
   set(expect "no level")
+elseif(CASE STREQUAL "NoLivesNoGold")
+  # No life, none to come and no gold for a refill at the play tap: the map's
+  # lives dialog opens (its refill cannot be paid) and no level starts.
+  set_member(Lives 0)
+  set_member(TimeOfNextLife "\"9999-12-31T23:59:59.9999999Z\"")
+  set_member(Gold "{\"Seed\": 0, \"Bank\": 0, \"Offset\": 0}")
+  set(expect "no level")
+  set(expect_output "push Lives Dialog \\(from Main Map\\)")
+elseif(CASE STREQUAL "EveryLevelCompleted")
+  # Every shipped level won: the play tap opens the coming-soon dialog, with
+  # no way into a level.
+  set_member(PuzzlesCompleted 5)
+  set(expect "map")
+  set(expect_output "push Welcome Dialog \\(from Main Map\\)")
+elseif(CASE STREQUAL "DailyBonusReported")
+  # A bonus the server reported, kept in the record, past the bonus' first
+  # level: the map opens its dialog, day 0's gold is granted once and the
+  # claim is saved, so the next start has none to claim.
+  set_member(PuzzlesCompleted 5)
+  set_member(DailyBonusAvailableFromServer true)
+  set_member(UnclaimedBonusDaysFromServer "[0]")
+  set(expect "map")
+  set(expect_output "push Daily Bonus Dialog \\(from Main Map\\)")
+  set(bonus_gold 50)
 elseif(CASE STREQUAL "ContainersNull")
   # Every container of the record nulled: the game adds to them as it plays.
   string(JSON count LENGTH "${text}")
@@ -261,6 +285,23 @@ endif()
 # The engine stand-in's own lines go to standard error.
 if(expect_output AND NOT "${output}${errors}" MATCHES "${expect_output}")
   message(FATAL_ERROR "${CASE}: the run does not say ${expect_output}:\n${output}")
+endif()
+
+if(DEFINED bonus_gold)
+  string(JSON gold_seed GET "${text}" Gold Seed)
+  string(JSON gold_bank GET "${text}" Gold Bank)
+  string(JSON gold_offset GET "${text}" Gold Offset)
+  math(EXPR gold_after "${gold_seed} + ${gold_bank} + ${gold_offset} + ${bonus_gold}")
+  if(NOT output MATCHES ", ${gold_after} gold,")
+    message(FATAL_ERROR "${CASE}: the bonus did not bring the gold to ${gold_after}:\n${output}")
+  endif()
+  file(READ "${record}" saved)
+  string(REGEX REPLACE "^\xEF\xBB\xBF" "" saved "${saved}")
+  string(JSON available GET "${saved}" DailyBonusAvailableFromServer)
+  string(JSON unclaimed LENGTH "${saved}" UnclaimedBonusDaysFromServer)
+  if(available OR NOT unclaimed EQUAL 0)
+    message(FATAL_ERROR "${CASE}: the claimed bonus is still in the record:\n${saved}")
+  endif()
 endif()
 
 if(DEFINED replace_with)
