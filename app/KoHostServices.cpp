@@ -24,6 +24,7 @@
 #include "game/meta/KoStateMainMap.h"
 #include "game/meta/KoStateSwitchGameScreen.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/states/KoStatePuzzleBase.h"
 #include "game/puzzle/views/KoPuzzleController.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/World.h"
@@ -70,6 +71,8 @@ public:
     }
     KoHubSignal Classify(const std::any& data) override {
         if (KoIsToken(data, KoStateStartPuzzleDialog::ActionButtonPressed)) return KoHubSignal::StartPuzzleAction;
+        // A level left without a life: the map opens the lives dialog first.
+        if (KoPuzzleSentinels::IsOutOfLives(data)) return KoHubSignal::OutOfLives;
         if (KoIsToken(data, KoStateComingSoonDialog::ActionButtonPressed)) return KoHubSignal::ComingSoonAction;
         if (KoIsToken(data, KoStateDailyBonusDialog::ActionButtonPressed)) return KoHubSignal::DailyBonusAction;
         if (KoIsToken(data, KoStateDailyBonusDialog::CancelButtonPressed)) return KoHubSignal::DailyBonusCancel;
