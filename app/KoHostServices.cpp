@@ -11,8 +11,11 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoDialogScenes.h"
 #include "game/dialogs/KoDialogTokens.h"
+#include "game/dialogs/KoLivesDialog.h"
 #include "game/dialogs/KoMapTaskDialogs.h"
+#include "game/dialogs/KoRewardDialogs.h"
 #include "game/dialogs/KoStartPuzzleDialog.h"
+#include "game/dialogs/KoStoryDialogs.h"
 #include "game/meta/KoFlowNeighbours.h"
 #include "game/meta/KoFlowSwitches.h"
 #include "game/meta/KoMapServices.h"
@@ -21,6 +24,7 @@
 #include "game/meta/KoStateMainMap.h"
 #include "game/meta/KoStateSwitchGameScreen.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/states/KoStatePuzzleBase.h"
 #include "game/puzzle/views/KoPuzzleController.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/World.h"
@@ -57,14 +61,24 @@ public:
             case KoHubDialog::StartHardPuzzle:
                 return std::make_shared<KoStateStartPuzzleDialog>(
                     KoDialogSceneOf(&KoDialogScenes::StartHardPuzzleDialog, "StartHardPuzzleDialog"));
+            // A play tap without lives or past the last level, and a bonus the
+            // record holds: without them the tap or the bonus does nothing.
+            case KoHubDialog::Lives: return std::make_shared<KoStateLivesDialog>();
+            case KoHubDialog::ComingSoon: return std::make_shared<KoStateComingSoonDialog>();
+            case KoHubDialog::DailyBonus: return std::make_shared<KoStateDailyBonusDialog>();
             default: return KoMapTaskDialogs::MakeHubDialog(dialog);
         }
     }
     KoHubSignal Classify(const std::any& data) override {
         if (KoIsToken(data, KoStateStartPuzzleDialog::ActionButtonPressed)) return KoHubSignal::StartPuzzleAction;
+        // A level left without a life: the map opens the lives dialog first.
+        if (KoPuzzleSentinels::IsOutOfLives(data)) return KoHubSignal::OutOfLives;
+        if (KoIsToken(data, KoStateComingSoonDialog::ActionButtonPressed)) return KoHubSignal::ComingSoonAction;
+        if (KoIsToken(data, KoStateDailyBonusDialog::ActionButtonPressed)) return KoHubSignal::DailyBonusAction;
+        if (KoIsToken(data, KoStateDailyBonusDialog::CancelButtonPressed)) return KoHubSignal::DailyBonusCancel;
         return KoMapTaskDialogs::Classify(data);
     }
-    std::any OutOfLevelsData() override { return {}; }
+    std::any OutOfLevelsData() override { return KoStateComingSoonDialog::OutOfLevelsObject; }
     std::shared_ptr<VoState> MakeSwitchToSplash() override { return KoMakeSwitchToFreshSplash(); }
     bool AreAdkConflictsWaitingToBeResolved() override {
         KoPlayerManager* manager = VoLockedSingleton<KoPlayerManager>::TryGetInstance();

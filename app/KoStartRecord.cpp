@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "engine/core/base/VoNumberConversions.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
@@ -22,7 +23,9 @@ int KoCompleteLevels(int levels, std::ostream& err) {
         const KoProgressSpot spot = KoProgressSpot::SpotFromLevelNumber(level);
         if (spot.IsCompleted()) continue;
         spot.SetCompleted();
-        player->Stars->SetValue(player->Stars->Value() + KoStateVictoryCelebrationStart::BaseStarAward);
+        // As a victory awards them: a count at the limit stays there.
+        player->Stars->SetValue(VoClampToInt32(static_cast<double>(player->Stars->Value()) +
+                                               KoStateVictoryCelebrationStart::BaseStarAward));
     }
     KoPlayerManager::SaveCurrentPlayer();
     return 0;
