@@ -73,6 +73,8 @@ public:
         if (KoIsToken(data, KoStateStartPuzzleDialog::ActionButtonPressed)) return KoHubSignal::StartPuzzleAction;
         // A level left without a life: the map opens the lives dialog first.
         if (KoPuzzleSentinels::IsOutOfLives(data)) return KoHubSignal::OutOfLives;
+        // A level won with a star: the map may open the to-do list.
+        if (KoIsPuzzleSentinel(data, KoPuzzleSentinels::NewStarObject)) return KoHubSignal::NewStar;
         if (KoIsToken(data, KoStateComingSoonDialog::ActionButtonPressed)) return KoHubSignal::ComingSoonAction;
         if (KoIsToken(data, KoStateDailyBonusDialog::ActionButtonPressed)) return KoHubSignal::DailyBonusAction;
         if (KoIsToken(data, KoStateDailyBonusDialog::CancelButtonPressed)) return KoHubSignal::DailyBonusCancel;

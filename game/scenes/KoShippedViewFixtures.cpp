@@ -26,11 +26,16 @@ bool AnyNames(std::initializer_list<const VoTemplateAsset*> assets, const std::s
     return false;
 }
 
-bool IsRelicEntry(const KoGameConfig& config, const std::string& assetPath) {
+// A cell of the relic book: a relic's, or a friend's on the friends page.
+bool IsBookEntry(const KoGameConfig& config, const std::string& assetPath) {
     std::shared_ptr<KoConfigCollectableRelics> relics = config.CollectableRelics->Value();
-    return relics && AnyNames({relics->UncollectedRelic.get(), relics->CollectedRelic.get(), relics->ClaimRelic.get(),
-                               relics->UnlockedRelic.get(), relics->LockedRelic.get(), relics->NextRelic.get()},
-                              assetPath);
+    if (relics && AnyNames({relics->UncollectedRelic.get(), relics->CollectedRelic.get(), relics->ClaimRelic.get(),
+                            relics->UnlockedRelic.get(), relics->LockedRelic.get(), relics->NextRelic.get()},
+                           assetPath)) {
+        return true;
+    }
+    std::shared_ptr<KoConfigCollectableFriends> friends = config.CollectableFriends->Value();
+    return friends && AnyNames({friends->UncollectedFriend.get(), friends->CollectedFriend.get()}, assetPath);
 }
 
 // A friend's conversation figure, a reaction icon or a loading tip.
@@ -61,7 +66,7 @@ std::shared_ptr<platform::SceneObject> KoShippedViewFixtures::TemplateFor(const 
         if (std::shared_ptr<platform::SceneObject> found = KoEventFixtures::TemplateFor(*events, assetPath))
             return found;
     }
-    if (IsRelicEntry(config, assetPath)) return KoNoticeDialogFixtures::RelicEntryTemplate(name);
+    if (IsBookEntry(config, assetPath)) return KoNoticeDialogFixtures::RelicEntryTemplate(name);
     if (IsFigure(config, assetPath)) return KoEventFixtures::FigureTemplate(name);
     return nullptr;
 }

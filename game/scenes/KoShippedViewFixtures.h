@@ -1,7 +1,7 @@
 #pragma once
 // The templates the shipped records name in the "views" bundle, other than
 // the piece views, as fixtures for the game that ships no views bundle: the
-// timed events' (KoEventFixtures), the relic book's entries, the friends'
+// timed events' (KoEventFixtures), the relic book's entries (relics' and friends'), the friends'
 // conversation figures, the conversation reaction icons and the loading
 // tips. Which one a path gets follows from the record field that names it.
 // Main thread only.

@@ -1,7 +1,8 @@
 # cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -P QuorvShippedAssets.cmake
 # Four levels played from an empty data folder with seed 14 (three of them
 # won): the timed event starts, its bar shows in the start-puzzle dialogs and
-# the roll-ups, and its rewards dialog opens. Every template, picture and clip the shipped content
+# the roll-ups, its rewards dialog opens, and a won star opens the to-do list
+# on the map. Every template, picture and clip the shipped content
 # names for that is there: no run logs a missing one, a failed assertion or
 # a fallback view.
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -11,7 +12,8 @@ execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --autoplay 4 --
 if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error")
   message(FATAL_ERROR "exit ${result}\n${errors}\n${output}")
 endif()
-foreach(opened "push Event Start Dialog" "push Event Rewards Dialog")
+foreach(opened "push Event Start Dialog" "push Event Rewards Dialog" "push Todo Dialog \\(from Main Map\\)"
+               "player presses ActionButton in Todo Dialog")
   if(NOT output MATCHES "${opened}")
     message(FATAL_ERROR "the run never reached '${opened}':\n${output}")
   endif()
