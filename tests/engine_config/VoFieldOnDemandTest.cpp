@@ -13,10 +13,12 @@
 
 #include "engine/config/containers/VoDictionary.h"
 #include "engine/config/containers/VoList.h"
+#include "engine/config/values/VoBool.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoValidator.h"
+#include "engine/core/base/VoExceptions.h"
 
 namespace {
 
@@ -264,6 +266,30 @@ TEST(VoFieldOnDemandTest, EachInstanceBuildsItsFieldsFromItsOwnArguments) {
     EXPECT_EQ(decoded->Later->Value(), 2);
     EXPECT_EQ(decoded->ToJsonString(0, VoValueSource::Any), R"({"Fixed":5,"Varying":8,"Later":2})");
     gBuildDefault = 1;
+}
+
+// A record of a child type checks each field against it: its fields are
+// built with it in every instance, and one of another type fails each time.
+class TypedCounts : public VoDictionary<VoInt> {
+public:
+    VO_FIELD(VoInt, Total, 3);
+    VO_FIELD(VoInt, Spare, 4);
+};
+
+class WrongTypedCounts : public VoDictionary<VoInt> {
+public:
+    VO_FIELD(VoInt, Total, 3);
+    VO_FIELD(VoBool, Flag, true);
+};
+
+TEST(VoFieldOnDemandTest, ATypedRecordBuildsItsFieldsWithIt) {
+    for (int i = 0; i < 3; ++i) {
+        TypedCounts counts;
+        EXPECT_EQ(counts.PendingFieldCount(), 0) << i;
+        EXPECT_EQ(Keys(counts), "Total Spare ") << i;
+        EXPECT_EQ(counts.Spare->Value(), 4) << i;
+        EXPECT_THROW(WrongTypedCounts(), VoValueConversionException) << i;
+    }
 }
 
 class TwiceRecord : public VoDictionary<> {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -124,13 +125,15 @@ VoDictionaryBase::Table NewTable() {
 
 int VoRecordLayout::Find(std::string_view key, const VoFieldBase* fields) const {
     std::call_once(_built, [&] {
+        auto index = std::make_unique<std::unordered_map<std::string_view, int>>();
         int position = 0;
         for (const VoFieldBase* field = fields; field != nullptr; field = field->Next()) {
-            _index.emplace(field->Key(), position++);
+            index->emplace(field->Key(), position++);
         }
+        _index = index.release();
     });
-    auto it = _index.find(key);
-    return it != _index.end() ? it->second : -1;
+    auto it = _index->find(key);
+    return it != _index->end() ? it->second : -1;
 }
 
 const std::string& VoLastingKey(std::string_view key) {
@@ -320,10 +323,52 @@ void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout,
              &layout);
 }
 
-// Runs for every waiting field of every record built: its helpers (the class's
-// descriptor, the link) are taken in line.
-[[gnu::flatten]] bool VoDictionaryBase::RegisterPendingField(VoFieldBase& field, VoRecordLayout& layout,
-                                                             const VoFieldDescriptor& prototype) {
+namespace {
+
+// SameAs, with the arguments compared as two words in line.
+bool BuiltTheSameWay(const VoFieldDescriptor& kept, const VoFieldDescriptor& prototype) noexcept {
+    static_assert(VoFieldDescriptor::kArgumentBytes == 2 * sizeof(std::uint64_t));
+    std::uint64_t keptWords[2];
+    std::uint64_t words[2];
+    std::memcpy(keptWords, kept.arguments, sizeof(keptWords));
+    std::memcpy(words, prototype.arguments, sizeof(words));
+    return kept.key == prototype.key && kept.builder == prototype.builder &&
+           kept.recordOffset == prototype.recordOffset && ((keptWords[0] ^ words[0]) | (keptWords[1] ^ words[1])) == 0;
+}
+
+}  // namespace
+
+// Runs for every waiting field of every record built. Most are a later field
+// of the group being built, as an earlier instance of the class registered
+// it: the class kept its descriptor, checked its key and knows the table's
+// room, so only the link and the count are left to do.
+bool VoDictionaryBase::RegisterPendingField(VoFieldBase& field, VoRecordLayout& layout,
+                                            const VoFieldDescriptor& prototype) {
+    if (_layout == &layout && _fields != nullptr && _onlyDeclaredFields && _acceptsAnyChild && IsUndefined() &&
+        Container() == nullptr) {
+        const uint32_t groupPosition = _fieldGroupSize;
+        const VoFieldDescriptor* kept = layout.Kept(groupPosition);
+        const Table& table = StoredTable();
+        if (kept != nullptr && BuiltTheSameWay(*kept, prototype) && layout.IsVerified(groupPosition) && table &&
+            table->_entries.size() <= layout.TableSize()) {
+            field.SetDescriptor(*kept, true);
+            field._next = _groupTail->_next;
+            _groupTail->_next = &field;
+            _groupTail = &field;
+            _fieldGroupSize = groupPosition + 1;
+            // The record is still being built: no other thread sees it.
+            _pendingFields.store(_pendingFields.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            return true;
+        }
+    }
+    return RegisterFirstPendingField(field, layout, prototype);
+}
+
+// The rest: a group's first field, a class's first instances, arguments that
+// differ. Its helpers (the class's descriptor, the link) are taken in line.
+[[gnu::noinline, gnu::flatten]] bool VoDictionaryBase::RegisterFirstPendingField(VoFieldBase& field,
+                                                                                 VoRecordLayout& layout,
+                                                                                 const VoFieldDescriptor& prototype) {
     // Building later must change nothing that building now would have: no
     // container or defined record to tell, no child type to check.
     if (!_onlyDeclaredFields || !IsUndefined() || Container() != nullptr || !AcceptsAnyChild() || !StoredTable()) {
@@ -466,7 +511,8 @@ private:
 // ---------------------------------------------------------------------------
 // Construction
 
-VoDictionaryBase::VoDictionaryBase(VoValidityChecks checks) : VoValueT(checks) {
+VoDictionaryBase::VoDictionaryBase(VoValidityChecks checks, bool acceptsAnyChild)
+    : VoValueT(checks), _acceptsAnyChild(acceptsAnyChild) {
     SetContainerKind(VoContainerKind::Record);
     // This class's store of the new table stands for the initial value's. The
     // table is empty and none was held before: no child to check or link, no
@@ -475,7 +521,8 @@ VoDictionaryBase::VoDictionaryBase(VoValidityChecks checks) : VoValueT(checks) {
     _onlyDeclaredFields = true;
 }
 
-VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator) : VoValueT(std::move(validator)) {
+VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator, bool acceptsAnyChild)
+    : VoValueT(std::move(validator)), _acceptsAnyChild(acceptsAnyChild) {
     SetContainerKind(VoContainerKind::Record);
     VoValueT::SetValueInternal(NewTable(), VoValueSource::Undefined);
     _onlyDeclaredFields = true;

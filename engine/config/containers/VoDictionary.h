@@ -176,12 +176,13 @@ public:
     const VoFieldBase* DeclaredFields() const noexcept { return _fields; }
 
 protected:
-    explicit VoDictionaryBase(VoValidityChecks checks);
-    explicit VoDictionaryBase(std::shared_ptr<const VoValidator> validator);
+    // acceptsAnyChild: AcceptsChild holds for every value.
+    VoDictionaryBase(VoValidityChecks checks, bool acceptsAnyChild);
+    VoDictionaryBase(std::shared_ptr<const VoValidator> validator, bool acceptsAnyChild);
 
     virtual bool AcceptsChild(const VoValue& value) const = 0;
     // True when AcceptsChild holds for every value: fields may wait to be built.
-    virtual bool AcceptsAnyChild() const { return false; }
+    bool AcceptsAnyChild() const noexcept { return _acceptsAnyChild; }
     virtual std::string ChildTypeName() const = 0;
     // A child for a key met while decoding, keyed key and decoded from node;
     // null for no child.
@@ -221,6 +222,7 @@ private:
 
     void RegisterField(VoFieldBase& field, VoRecordLayout& layout, const VoFieldDescriptor& prototype);
     bool RegisterPendingField(VoFieldBase& field, VoRecordLayout& layout, const VoFieldDescriptor& prototype);
+    bool RegisterFirstPendingField(VoFieldBase& field, VoRecordLayout& layout, const VoFieldDescriptor& prototype);
     // The position in its class's group of the next field linked for layout.
     uint32_t NextGroupPosition(const VoRecordLayout& layout) const noexcept {
         return _fields != nullptr && _layout == &layout ? _fieldGroupSize : 0;
@@ -280,6 +282,7 @@ private:
     bool _ignoreSyncMetadata = false;
     // True while the table holds only what field registration put there.
     bool _onlyDeclaredFields = false;
+    const bool _acceptsAnyChild;
 };
 
 // Visits every value built below root (root not included), depth first,
@@ -300,8 +303,9 @@ class VoDictionary : public VoDictionaryBase {
 public:
     using ChildType = T;
 
-    explicit VoDictionary(VoValidityChecks checks = VoValidityChecks::Default) : VoDictionaryBase(checks) {}
-    explicit VoDictionary(std::shared_ptr<const VoValidator> validator) : VoDictionaryBase(std::move(validator)) {}
+    explicit VoDictionary(VoValidityChecks checks = VoValidityChecks::Default) : VoDictionaryBase(checks, Untyped) {}
+    explicit VoDictionary(std::shared_ptr<const VoValidator> validator)
+        : VoDictionaryBase(std::move(validator), Untyped) {}
 
     // The child under key; throws VoKeyNotFoundException when there is none.
     T& Item(std::string_view key) const { return static_cast<T&>(UntypedItem(key)); }
@@ -407,7 +411,6 @@ protected:
             return typeid(value) == typeid(T) || dynamic_cast<const T*>(&value) != nullptr;
         }
     }
-    bool AcceptsAnyChild() const override { return Untyped; }
     std::string ChildTypeName() const override { return platform::TypeNameOf(typeid(T)); }
     std::shared_ptr<VoValue> CreateChildForNode(const std::string& key, const boost::json::value& node,
                                                 VoValueSource source) override {

@@ -113,9 +113,10 @@ private:
 // class (not per instance) for decoding.
 class VoRecordLayout {
 public:
+    // Constant-initialised and never destroyed: reaching it takes no guard.
     template <class Owner>
-    static VoRecordLayout& Of() {
-        static VoRecordLayout layout;
+    static VoRecordLayout& Of() noexcept {
+        constinit static VoRecordLayout layout;
         return layout;
     }
 
@@ -147,17 +148,24 @@ public:
     // null (arguments that differ between instances, or a position past those
     // kept). keyOnly: any descriptor with the same key will do.
     const VoFieldDescriptor* Descriptor(uint32_t groupPosition, const VoFieldDescriptor& prototype, bool keyOnly);
+    // The descriptor kept for a position of the group, or null when none is.
+    const VoFieldDescriptor* Kept(uint32_t groupPosition) const noexcept {
+        return groupPosition < kKeptDescriptors ? _descriptors[groupPosition].load(std::memory_order_acquire) : nullptr;
+    }
 
 private:
-    VoRecordLayout() = default;
+    constexpr VoRecordLayout() = default;
 
     static constexpr uint32_t kKeptDescriptors = 128;
     std::atomic<const VoFieldDescriptor*> _descriptors[kKeptDescriptors] = {};
     mutable std::once_flag _built;
-    mutable std::unordered_map<std::string_view, int> _index;
+    // Made by the first Find; never freed (one per class).
+    mutable const std::unordered_map<std::string_view, int>* _index = nullptr;
     std::atomic<uint32_t> _tableSize{0};
     std::atomic<uint32_t> _verifiedFields{0};
 };
+
+static_assert(std::is_trivially_destructible_v<VoRecordLayout>, "a class's layout is never destroyed");
 
 // A descriptor that holds only key, one per literal.
 const VoFieldDescriptor& VoKeyDescriptor(const char* key);
