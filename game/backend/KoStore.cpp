@@ -219,6 +219,10 @@ void KoStore::Restore(OnRestoreComplete callback) {
 }
 
 bool KoStore::AddConsumables(const KoPurchase& purchase) {
+    return GrantConsumables(purchase) && SaveGrantedConsumables();
+}
+
+bool KoStore::GrantConsumables(const KoPurchase& purchase) {
     Log("AddConsumables() " + purchase.ToString());
     KoPlayerData* player = KoPlayerManager::Data();
     const std::shared_ptr<KoProduct>& product = purchase.Product;
@@ -253,6 +257,10 @@ bool KoStore::AddConsumables(const KoPurchase& purchase) {
         }
     }
     if (product->IsOneTimePurchase()) player->SetOneTimeIAPPurchased(product->Id());
+    return true;
+}
+
+bool KoStore::SaveGrantedConsumables() {
     // Saved here rather than through KoPlayerManager::SaveCurrentPlayer, which
     // swallows a failure: the caller must know before it finishes the purchase.
     VoPlayerManager& players = VoPlayerManager::Instance();

@@ -557,6 +557,13 @@ TEST_F(KoStoreTest, APurchaseThatCannotBeSavedIsNotFinished) {
     EXPECT_TRUE(CallArgs("finishPurchase").empty());
     EXPECT_TRUE(Logged("the purchase could not be saved"));
     EXPECT_FALSE(fs::exists(SaveFile()) && LoadFromDisk()->GetGold() == 100);
+
+    // The store reports it again once the disk takes writes: granted once.
+    platform::AtomicFile::SetStepObserverForTests(nullptr);
+    Notify("NOTIFICATION_PURCHASE_SUCCEEDED", Prefix + "gold_2");
+    EXPECT_EQ(CallArgs("finishPurchase"), (std::vector<std::string>{Prefix + "gold_2"}));
+    EXPECT_EQ(Player().GetGold(), 100);
+    EXPECT_EQ(LoadFromDisk()->GetGold(), 100);
 }
 
 }  // namespace
