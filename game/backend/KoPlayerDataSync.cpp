@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -124,6 +125,27 @@ struct ReapplyScope {
 };
 
 void OnSyncReply(const std::shared_ptr<VoServerHttpResponse>& response, const VoEngineFilePath& responseCachePath);
+
+// The values of the record that hold a decode failure.
+std::set<const VoValue*> DecodeFailures(KoPlayerData& data) {
+    std::set<const VoValue*> failures;
+    auto known = [&failures](const VoValue& value) { return failures.contains(&value); };
+    for (const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(data); failed != nullptr;
+         failed = VoConfigLayerLoader::FirstDecodeFailure(data, known)) {
+        failures.insert(failed);
+    }
+    return failures;
+}
+
+// The first decode failure of the record not among those it held before,
+// with its message; empty when there is none.
+std::string NewDecodeFailure(KoPlayerData& data, const std::set<const VoValue*>& before) {
+    const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(
+        data, [&before](const VoValue& value) { return before.contains(&value); });
+    if (failed == nullptr) return {};
+    const VoDecodeError* error = failed->DecodeException();
+    return failed->KeyPath() + (error != nullptr ? ": " + error->message : std::string());
+}
 
 // Saves the promoted record; when that fails the cached request must stay,
 // so that it is resent and its answer taken in again.
@@ -515,6 +537,9 @@ bool KoPlayerManager::Promote(KoPlayerData& playerData, VoMergeRule mergeRule, K
         "Player Data Sync: Promote response data and apply changes.  playerDataId={0}; mergeRule={1}\n"
         "data={2}",
         playerDataId.value_or("[null]"), std::string(VoEnumNameOf(mergeRule)), *text);
+    // A failure the record held before (a partly read save) is not the server's.
+    std::set<const VoValue*> failedBefore = DecodeFailures(playerData);
+    failedBefore.erase(&playerData);
     const VoMergeRule ownRule = playerData.MergeRule();
     playerData.SetMergeRule(mergeRule);
     try {
@@ -524,22 +549,21 @@ bool KoPlayerManager::Promote(KoPlayerData& playerData, VoMergeRule mergeRule, K
         throw;
     }
     playerData.SetMergeRule(ownRule);
+    // The server's data must decode whole; what failed is taken before the
+    // validation, whose fixes clear the failures of the values they reset.
+    std::string failure = NewDecodeFailure(playerData, failedBefore);
     playerData.HandleSyncResponse(playerDataId, resetId);
-    // The server's data must decode whole. Required device-only values that
-    // a fresh record leaves unset (the server never holds them) do not refuse it.
+    // Required device-only values that a fresh record leaves unset (the
+    // server never holds them) do not refuse it.
     playerData.Validate(VoValidationMode::Fix, true);
-    const bool valid =
-        playerData.DecodeException() == nullptr && VoConfigLayerLoader::FirstDecodeFailure(playerData) == nullptr;
-    if (valid) {
+    if (failure.empty()) failure = NewDecodeFailure(playerData, failedBefore);
+    if (failure.empty()) {
         // Saved before the request is forgotten: a kill in between resends it.
         if (SaveBeforeForgettingTheRequest()) DeleteCachedRequest(playerData, true);
         return true;
     }
-    const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(playerData);
     SyncLogError(std::string(Prefix) + "The server's player data did not decode; reloading the saved record.  " +
-                 (playerData.DecodeException() != nullptr ? playerData.DecodeException()->message
-                  : failed != nullptr                     ? failed->KeyPath()
-                                                          : std::string()));
+                 VoConfigLayerLoader::ErrorExcerpt(failure));
     DeleteCachedRequest(playerData, true);
     CurrentPlayer().ReloadData();
     return false;

@@ -175,6 +175,39 @@ TEST_F(KoPlayerDataSyncTest, ASuccessReplyWithoutIdsIsInvalidAndChangesNothing) 
 
 // Two devices on one account: the other one spent 100 gold after this one's
 // upload; this one spends 100 as well and learns of the other at its sync.
+// Player data that is no record, or a member of the wrong kind: the reply is
+// refused whole, also with action replace, which clears the record first.
+TEST_F(KoPlayerDataSyncTest, ServerDataThatDoesNotDecodeLeavesTheRecordAsItWas) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    const std::string id = *Player().PrevPlayerDataId->Value();
+    for (const char* action : {"replace", "merge"}) {
+        for (const char* data : {"[1,2]", "\"text\"", "5", R"({"Gold":"lots"})", R"({"EventState":[1]})"}) {
+            SCOPED_TRACE(std::string(action) + " " + data);
+            Player().PuzzlesCompleted->SetValue(10);
+            Player().SetGold(700);
+            KoPlayerManager::SaveCurrentPlayer();
+            log->Clear();
+            Advance(61);
+            server.Script(GameServerPeer::SyncRoute,
+                          JsonReply(200, json::serialize(json::object{{"playerDataId", "pd-junk"},
+                                                                      {"resetId", 1},
+                                                                      {"action", action},
+                                                                      {"escapedPlayerDataJson", data}})));
+            Schedule();
+            ASSERT_TRUE(RunUntil([&] { return Logged("The server's player data did not decode"); }));
+            EXPECT_EQ(Player().GetGold(), 700);
+            EXPECT_EQ(Player().PuzzlesCompleted->Value(), 10);
+            EXPECT_EQ(Player().PrevPlayerDataId->Value(), id) << "the saved bookkeeping stays";
+            VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+            KoPlayerData onDisk(Player().PlayerId());
+            onDisk.LoadCombined(VoValidationMode::Fix, false);
+            EXPECT_EQ(onDisk.GetGold(), 700);
+            EXPECT_EQ(onDisk.PuzzlesCompleted->Value(), 10);
+        }
+    }
+}
+
 TEST_F(KoPlayerDataSyncTest, AnotherDeviceFirstReappliesTheLocalSpendOnItsTotalAtTheNextScreenSwitch) {
     LogInToGameServer();
     ASSERT_TRUE(WaitForSyncs(1));
