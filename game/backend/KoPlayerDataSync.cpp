@@ -1,5 +1,7 @@
 #include "game/backend/KoPlayerDataSync.h"
 
+#include <boost/json.hpp>
+
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -125,6 +127,20 @@ struct ReapplyScope {
 };
 
 void OnSyncReply(const std::shared_ptr<VoServerHttpResponse>& response, const VoEngineFilePath& responseCachePath);
+
+// The server's player data without the record's device-only values: the
+// device never uploads them, so a copy that names them does not set them.
+boost::json::value WithoutDeviceOnlyValues(KoPlayerData& data, boost::json::value node) {
+    const boost::json::object* object = node.if_object();
+    if (object == nullptr) return node;
+    boost::json::object kept;
+    for (const auto& member : *object) {
+        const VoValue* child = data.FindChild(member.key());
+        if (child != nullptr && child->SyncIsDisabledSelf()) continue;
+        kept.emplace(member.key(), member.value());
+    }
+    return kept;
+}
 
 // The values of the record that hold a decode failure.
 std::set<const VoValue*> DecodeFailures(KoPlayerData& data) {
@@ -543,7 +559,12 @@ bool KoPlayerManager::Promote(KoPlayerData& playerData, VoMergeRule mergeRule, K
     const VoMergeRule ownRule = playerData.MergeRule();
     playerData.SetMergeRule(mergeRule);
     try {
-        playerData.DecodeJson(*text, VoValueSource::Downloaded);
+        std::optional<VoDecodeError> parseFailure;
+        if (std::optional<boost::json::value> node = VoValue::DecodeJson(*text, playerData.KeyPath(), parseFailure)) {
+            playerData.Decode(WithoutDeviceOnlyValues(playerData, std::move(*node)), VoValueSource::Downloaded);
+        } else {
+            playerData.SetDecodeException(parseFailure ? parseFailure : VoDecodeError{"unknown", "Unknown failure"});
+        }
     } catch (...) {
         playerData.SetMergeRule(ownRule);
         throw;

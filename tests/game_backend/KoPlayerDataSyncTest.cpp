@@ -127,6 +127,7 @@ TEST_F(KoPlayerDataSyncTest, MergeAndReplaceRepliesTakeTheServersFieldsAndKeepDe
     Player().PuzzlesCompleted->SetValue(10);
     Player().SetLives(2);
     const std::string id = *Player().PrevPlayerDataId->Value();
+    const std::optional<std::string> adk = Player().Adk->Value();
     const json::object full = ServerData();
     struct Case {
         const char* action;
@@ -141,6 +142,12 @@ TEST_F(KoPlayerDataSyncTest, MergeAndReplaceRepliesTakeTheServersFieldsAndKeepDe
         json::object upload = full;
         upload["PuzzlesCompleted"] = c.serverLevels;
         upload["AuthOfferRemainingAutoAppearances"] = 3;
+        // Device-only values the device never uploads: not the server's to set.
+        upload["Lives"] = 1000;
+        upload["UnclaimedBonusDaysFromServer"] = json::array{0, 1, 2, 3, 4, 5, 6};
+        upload["DailyBonusAvailableFromServer"] = true;
+        upload["Adk"] = "adk-9";
+        upload["SyncPlayerDataId"] = "other";
         const std::string data = json::serialize(upload);
         Advance(61);
         server.Script(GameServerPeer::SyncRoute,
@@ -154,6 +161,10 @@ TEST_F(KoPlayerDataSyncTest, MergeAndReplaceRepliesTakeTheServersFieldsAndKeepDe
         ASSERT_TRUE(RunUntil([&] { return !Player().HasStagedSyncResponse(); }));
         EXPECT_EQ(Player().PuzzlesCompleted->Value(), c.expectedLevels);
         EXPECT_EQ(Player().Lives->Value(), 2) << "device-only values are kept";
+        EXPECT_EQ(Player().UnclaimedBonusDaysFromServer->Count(), 0);
+        EXPECT_FALSE(Player().DailyBonusAvailableFromServer->Value());
+        EXPECT_EQ(Player().Adk->Value(), adk);
+        EXPECT_TRUE(Player().SyncPlayerDataId->IsNullOrUndefined());
     }
 }
 
