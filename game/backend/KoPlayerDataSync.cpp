@@ -193,6 +193,15 @@ void KoPlayerDataSync::NotifyFileStep(std::string_view step) {
     if (observer) observer(step);
 }
 
+void KoPlayerDataSync::DecodeServerCopy(KoPlayerData& data, const std::string& json) {
+    std::optional<VoDecodeError> failure;
+    if (std::optional<boost::json::value> node = VoValue::DecodeJson(json, data.KeyPath(), failure)) {
+        data.Decode(WithoutDeviceOnlyValues(data, std::move(*node)), VoValueSource::Downloaded);
+    } else {
+        data.SetDecodeException(failure ? failure : VoDecodeError{"unknown", "Unknown failure"});
+    }
+}
+
 // -- the record's side -------------------------------------------------------------------
 
 bool KoPlayerData::HasSyncedWithServer() const {
@@ -559,12 +568,7 @@ bool KoPlayerManager::Promote(KoPlayerData& playerData, VoMergeRule mergeRule, K
     const VoMergeRule ownRule = playerData.MergeRule();
     playerData.SetMergeRule(mergeRule);
     try {
-        std::optional<VoDecodeError> parseFailure;
-        if (std::optional<boost::json::value> node = VoValue::DecodeJson(*text, playerData.KeyPath(), parseFailure)) {
-            playerData.Decode(WithoutDeviceOnlyValues(playerData, std::move(*node)), VoValueSource::Downloaded);
-        } else {
-            playerData.SetDecodeException(parseFailure ? parseFailure : VoDecodeError{"unknown", "Unknown failure"});
-        }
+        KoPlayerDataSync::DecodeServerCopy(playerData, *text);
     } catch (...) {
         playerData.SetMergeRule(ownRule);
         throw;

@@ -277,7 +277,10 @@ TEST_F(KoPlayerDataSyncTest, AdoptingAnotherKeysCopyRewritesTheMainFile) {
     ASSERT_TRUE(WaitForSyncs(1));
     const int resetId = Player().ResetId->Value();
     auto entry = std::make_shared<KoConflictDataResponseEntry>("adk-2");
-    entry->escapedPlayerDataJson->SetValue(std::string(R"({"PuzzlesCompleted":21})"));
+    // The device-only values of a copy are not the server's: the adopted
+    // record starts them afresh.
+    entry->escapedPlayerDataJson->SetValue(
+        std::string(R"({"PuzzlesCompleted":21,"Lives":1000,"UnclaimedBonusDaysFromServer":[1,2,3]})"));
     Login().SetLumoAdkInfo(std::make_shared<KoLumoAdkInfo>(
         std::string("adk-1"), std::nullopt,
         std::make_shared<std::vector<std::string>>(std::vector<std::string>{"adk-1", "adk-2"})));
@@ -296,6 +299,8 @@ TEST_F(KoPlayerDataSyncTest, AdoptingAnotherKeysCopyRewritesTheMainFile) {
     EXPECT_EQ(onDisk.Adk->Value(), "adk-2");
     EXPECT_EQ(onDisk.ResetId->Value(), resetId);
     EXPECT_FALSE(onDisk.HasSyncedWithServer()) << "its next request is a first one";
+    EXPECT_EQ(onDisk.Lives->Value(), 5);
+    EXPECT_EQ(onDisk.UnclaimedBonusDaysFromServer->Count(), 0);
     EXPECT_EQ(Player().PuzzlesCompleted->Value(), 21);
 }
 
