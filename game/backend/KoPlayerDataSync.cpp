@@ -142,6 +142,22 @@ boost::json::value WithoutDeviceOnlyValues(KoPlayerData& data, boost::json::valu
     return kept;
 }
 
+// A counter total the server's copy puts outside the counter's range (a
+// decode keeps what it read) is clamped as a change of the counter clamps it:
+// no holding below zero.
+void ClampCounters(VoValue& value) {
+    if (auto* counter = dynamic_cast<VoItemCounter*>(&value)) {
+        const int32_t total = counter->Value();
+        if (counter->Clamp(total) != total) counter->SetValue(total);
+        return;
+    }
+    if (value.ContainerKind() == VoContainerKind::None) return;
+    value.AsContainer().IterateChildren([](VoValue* child) {
+        if (child != nullptr) ClampCounters(*child);
+        return true;
+    });
+}
+
 // The values of the record that hold a decode failure.
 std::set<const VoValue*> DecodeFailures(KoPlayerData& data) {
     std::set<const VoValue*> failures;
@@ -583,6 +599,7 @@ bool KoPlayerManager::Promote(KoPlayerData& playerData, VoMergeRule mergeRule, K
     playerData.Validate(VoValidationMode::Fix, true);
     if (failure.empty()) failure = NewDecodeFailure(playerData, failedBefore);
     if (failure.empty()) {
+        ClampCounters(playerData);
         // Saved before the request is forgotten: a kill in between resends it.
         if (SaveBeforeForgettingTheRequest()) DeleteCachedRequest(playerData, true);
         return true;

@@ -184,6 +184,38 @@ TEST_F(KoPlayerDataSyncTest, ASuccessReplyWithoutIdsIsInvalidAndChangesNothing) 
     EXPECT_FALSE(Player().SyncPlayerDataId->IsNullOrUndefined());
 }
 
+// The server's copy decides the gold, but a total below zero is no holding.
+TEST_F(KoPlayerDataSyncTest, AServerTotalBelowZeroIsTakenAsNone) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    json::object upload = ServerData();
+    upload["AuthOfferRemainingAutoAppearances"] = 3;
+    const std::string id = *Player().PrevPlayerDataId->Value();
+    for (const char* action : {"merge", "replace"}) {
+        for (const int bank : {-2147483647 - 1, -5}) {
+            SCOPED_TRACE(std::string(action) + " " + std::to_string(bank));
+            Player().SetGold(700);
+            upload["Gold"] = json::object{{"Seed", 0}, {"Bank", bank}};
+            upload["Stars"] = json::object{{"Seed", 0}, {"Bank", bank}};
+            Advance(61);
+            server.Script(
+                GameServerPeer::SyncRoute,
+                JsonReply(200, json::serialize(json::object{{"playerDataId", id},
+                                                            {"resetId", 1},
+                                                            {"action", action},
+                                                            {"escapedPlayerDataJson", json::serialize(upload)}})));
+            const std::size_t before = Syncs().size();
+            Schedule();
+            ASSERT_TRUE(WaitForSyncs(before + 1));
+            ASSERT_TRUE(RunUntil([&] { return !Player().HasStagedSyncResponse(); }));
+            EXPECT_EQ(Player().GetGold(), 0);
+            EXPECT_EQ(Player().Stars->Value(), 0);
+            Player().AddGold(30, "test", 0, nullptr, nullptr);
+            EXPECT_EQ(Player().GetGold(), 30);
+        }
+    }
+}
+
 // Two devices on one account: the other one spent 100 gold after this one's
 // upload; this one spends 100 as well and learns of the other at its sync.
 // Player data that is no record, or a member of the wrong kind: the reply is
