@@ -239,6 +239,12 @@ bool KoStore::GrantConsumables(const KoPurchase& purchase) {
         if (consumable == nullptr) continue;
         const ConsumableType type = consumable->Type();
         const int quantity = consumable->Quantity();
+        if (quantity < 1) {
+            // A grant of nothing or of a negative amount would take from the player.
+            VoDebug::LogError("KoStore - product {0} grants no positive amount: {1}", product->Id(),
+                              consumable->GetSummaryString());
+            continue;
+        }
         switch (type) {
             case ConsumableType::Gold:
                 player->AddGold(quantity, "gold_purchase", 0, place.levelData.get(), purchaseData.get());
