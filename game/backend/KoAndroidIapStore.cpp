@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "engine/assets/VoNetwork.h"
+#include "engine/core/app/VoPlayerManager.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoStringExtensions.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
@@ -322,8 +323,20 @@ void KoAndroidIapStore::notification_purchase_success(const std::string& argumen
     if (code == Code::Success) {
         // Granted and saved before the store hears that the purchase is done:
         // a purchase the store still holds open is reported again, one it has
-        // finished never is.
-        if (KoStore::AddConsumables(*_purchase)) {
+        // finished never is. Reported again after this run granted its items
+        // to this player and could not save them, it is only saved.
+        const std::string grant =
+            VoPlayerManager::Instance().CurrentPlayerId().value_or(std::string()) + "\n" + argument;
+        bool saved = false;
+        if (_unsavedGrants.count(grant) != 0) {
+            KoStore::Log("Purchase already granted, saving it again: " + argument);
+            saved = KoStore::SaveGrantedConsumables();
+        } else if (KoStore::GrantConsumables(*_purchase)) {
+            saved = KoStore::SaveGrantedConsumables();
+            if (!saved) _unsavedGrants.insert(grant);
+        }
+        if (saved) {
+            _unsavedGrants.erase(grant);
             try {
                 hlvPurchaseAndroid::finishPurchase(argument);
             } catch (const std::exception& error) {

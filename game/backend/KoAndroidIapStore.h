@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "game/backend/KoIapStoreInterface.h"
@@ -82,6 +83,10 @@ private:
     std::shared_ptr<KoProduct> _product;
     std::optional<KoPurchase> _purchase;
     int32_t _discount = 0;
+    // Player id and store id of each purchase whose items this run granted
+    // but could not save: the store reports it again, and it is saved then,
+    // not granted again.
+    std::set<std::string> _unsavedGrants;
     bool _listening = false;
     // The purchase loop runs while this lives.
     std::shared_ptr<int> _life = std::make_shared<int>(0);

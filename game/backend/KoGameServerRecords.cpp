@@ -15,6 +15,7 @@
 #include "game/backend/KoGameServer.h"
 #include "game/backend/KoHlvSdk.h"
 #include "game/backend/KoPlayerData.h"
+#include "game/backend/KoPlayerDataSync.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ std::shared_ptr<KoPlayerData> DecodePlayerData(const VoString& field) {
     VoPlayerManager& players = VoPlayerManager::Instance();
     const std::string playerId = players.CurrentPlayer().PlayerId();
     auto data = std::make_shared<KoPlayerData>(playerId);
-    data->DecodeJson(*json, VoValueSource::Downloaded);
+    KoPlayerDataSync::DecodeServerCopy(*data, *json);
     return data;
 }
 

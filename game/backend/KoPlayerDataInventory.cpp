@@ -410,6 +410,11 @@ void KoPlayerData::ClaimDailyBonus() {
         for (int r = 0; r < dayRewards->Count(); ++r) {
             const KoConsumable* reward = dayRewards->Item(r);
             if (reward == nullptr || !reward->IsKnownType()) continue;
+            if (reward->Quantity() < 0) {
+                // A negative grant would take from the player.
+                VoDebug::LogError("Daily bonus day {0} reward skipped: {1}", day, reward->GetSummaryString());
+                continue;
+            }
             if (reward->Type() == ConsumableType::Gold) {
                 AddGold(reward->Quantity(), "daily_bonus", 0, nullptr, nullptr);
             } else {

@@ -1,9 +1,12 @@
 #include "game/backend/KoPlayerDataSync.h"
 
+#include <boost/json.hpp>
+
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -125,6 +128,57 @@ struct ReapplyScope {
 
 void OnSyncReply(const std::shared_ptr<VoServerHttpResponse>& response, const VoEngineFilePath& responseCachePath);
 
+// The server's player data without the record's device-only values: the
+// device never uploads them, so a copy that names them does not set them.
+boost::json::value WithoutDeviceOnlyValues(KoPlayerData& data, boost::json::value node) {
+    const boost::json::object* object = node.if_object();
+    if (object == nullptr) return node;
+    boost::json::object kept;
+    for (const auto& member : *object) {
+        const VoValue* child = data.FindChild(member.key());
+        if (child != nullptr && child->SyncIsDisabledSelf()) continue;
+        kept.emplace(member.key(), member.value());
+    }
+    return kept;
+}
+
+// A counter total the server's copy puts outside the counter's range (a
+// decode keeps what it read) is clamped as a change of the counter clamps it:
+// no holding below zero.
+void ClampCounters(VoValue& value) {
+    if (auto* counter = dynamic_cast<VoItemCounter*>(&value)) {
+        const int32_t total = counter->Value();
+        if (counter->Clamp(total) != total) counter->SetValue(total);
+        return;
+    }
+    if (value.ContainerKind() == VoContainerKind::None) return;
+    value.AsContainer().IterateChildren([](VoValue* child) {
+        if (child != nullptr) ClampCounters(*child);
+        return true;
+    });
+}
+
+// The values of the record that hold a decode failure.
+std::set<const VoValue*> DecodeFailures(KoPlayerData& data) {
+    std::set<const VoValue*> failures;
+    auto known = [&failures](const VoValue& value) { return failures.contains(&value); };
+    for (const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(data); failed != nullptr;
+         failed = VoConfigLayerLoader::FirstDecodeFailure(data, known)) {
+        failures.insert(failed);
+    }
+    return failures;
+}
+
+// The first decode failure of the record not among those it held before,
+// with its message; empty when there is none.
+std::string NewDecodeFailure(KoPlayerData& data, const std::set<const VoValue*>& before) {
+    const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(
+        data, [&before](const VoValue& value) { return before.contains(&value); });
+    if (failed == nullptr) return {};
+    const VoDecodeError* error = failed->DecodeException();
+    return failed->KeyPath() + (error != nullptr ? ": " + error->message : std::string());
+}
+
 // Saves the promoted record; when that fails the cached request must stay,
 // so that it is resent and its answer taken in again.
 bool SaveBeforeForgettingTheRequest() {
@@ -153,6 +207,15 @@ void KoPlayerDataSync::NotifyFileStep(std::string_view step) {
         observer = Observer();
     }
     if (observer) observer(step);
+}
+
+void KoPlayerDataSync::DecodeServerCopy(KoPlayerData& data, const std::string& json) {
+    std::optional<VoDecodeError> failure;
+    if (std::optional<boost::json::value> node = VoValue::DecodeJson(json, data.KeyPath(), failure)) {
+        data.Decode(WithoutDeviceOnlyValues(data, std::move(*node)), VoValueSource::Downloaded);
+    } else {
+        data.SetDecodeException(failure ? failure : VoDecodeError{"unknown", "Unknown failure"});
+    }
 }
 
 // -- the record's side -------------------------------------------------------------------
@@ -515,31 +578,34 @@ bool KoPlayerManager::Promote(KoPlayerData& playerData, VoMergeRule mergeRule, K
         "Player Data Sync: Promote response data and apply changes.  playerDataId={0}; mergeRule={1}\n"
         "data={2}",
         playerDataId.value_or("[null]"), std::string(VoEnumNameOf(mergeRule)), *text);
+    // A failure the record held before (a partly read save) is not the server's.
+    std::set<const VoValue*> failedBefore = DecodeFailures(playerData);
+    failedBefore.erase(&playerData);
     const VoMergeRule ownRule = playerData.MergeRule();
     playerData.SetMergeRule(mergeRule);
     try {
-        playerData.DecodeJson(*text, VoValueSource::Downloaded);
+        KoPlayerDataSync::DecodeServerCopy(playerData, *text);
     } catch (...) {
         playerData.SetMergeRule(ownRule);
         throw;
     }
     playerData.SetMergeRule(ownRule);
+    // The server's data must decode whole; what failed is taken before the
+    // validation, whose fixes clear the failures of the values they reset.
+    std::string failure = NewDecodeFailure(playerData, failedBefore);
     playerData.HandleSyncResponse(playerDataId, resetId);
-    // The server's data must decode whole. Required device-only values that
-    // a fresh record leaves unset (the server never holds them) do not refuse it.
+    // Required device-only values that a fresh record leaves unset (the
+    // server never holds them) do not refuse it.
     playerData.Validate(VoValidationMode::Fix, true);
-    const bool valid =
-        playerData.DecodeException() == nullptr && VoConfigLayerLoader::FirstDecodeFailure(playerData) == nullptr;
-    if (valid) {
+    if (failure.empty()) failure = NewDecodeFailure(playerData, failedBefore);
+    if (failure.empty()) {
+        ClampCounters(playerData);
         // Saved before the request is forgotten: a kill in between resends it.
         if (SaveBeforeForgettingTheRequest()) DeleteCachedRequest(playerData, true);
         return true;
     }
-    const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(playerData);
     SyncLogError(std::string(Prefix) + "The server's player data did not decode; reloading the saved record.  " +
-                 (playerData.DecodeException() != nullptr ? playerData.DecodeException()->message
-                  : failed != nullptr                     ? failed->KeyPath()
-                                                          : std::string()));
+                 VoConfigLayerLoader::ErrorExcerpt(failure));
     DeleteCachedRequest(playerData, true);
     CurrentPlayer().ReloadData();
     return false;

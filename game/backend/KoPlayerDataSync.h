@@ -12,7 +12,10 @@
 //   KoPlayerManager::Instance().TryPromotePlayerData(false);         // screen switch
 
 #include <functional>
+#include <string>
 #include <string_view>
+
+class KoPlayerData;
 
 class KoPlayerDataSync {
 public:
@@ -24,4 +27,10 @@ public:
     using FileStepObserver = std::function<void(std::string_view step)>;
     static void SetFileStepObserverForTests(FileStepObserver observer);
     static void NotifyFileStep(std::string_view step);
+
+    // Decodes the server's copy of the player data (JSON text) into the
+    // record with the source Downloaded, without the record's device-only
+    // values: the device never uploads them, so a copy that names them does
+    // not set them. A failure is kept in the record, as a decode keeps it.
+    static void DecodeServerCopy(KoPlayerData& data, const std::string& json);
 };

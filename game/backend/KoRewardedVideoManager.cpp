@@ -107,7 +107,9 @@ bool KoRewardedVideoManager::IsAdAvailable(const std::string& placementName) con
 }
 
 void KoRewardedVideoManager::PlayAd(const std::string& placementName) {
-    if (_areAdsInitialized) Sdk().ShowRewardedVideo(placementName);
+    if (!_areAdsInitialized) return;
+    _adRewarded = false;
+    Sdk().ShowRewardedVideo(placementName);
 }
 
 void KoRewardedVideoManager::UpdateConsentStatus(bool didNotConsent) {
@@ -155,6 +157,17 @@ void KoRewardedVideoManager::AdRewarded(const std::string& placementName, const 
                           rewardName, amount);
         return;
     }
+    if (amount < 1) {
+        // A grant of nothing or of a negative amount would take from the player.
+        VoDebug::LogError("Rewarded video reward of no positive amount: placement={0} reward={1} amount={2}",
+                          placementName, rewardName, amount);
+        return;
+    }
+    if (_adRewarded) {
+        VoDebug::LogError("Rewarded video reward reported again for one ad: placement={0} reward={1} amount={2}",
+                          placementName, rewardName, amount);
+        return;
+    }
     const auto type = static_cast<ConsumableType>(member->Value);
     KoPlayerData* player = KoPlayerManager::Data();
     if (player == nullptr) {
@@ -169,6 +182,7 @@ void KoRewardedVideoManager::AdRewarded(const std::string& placementName, const 
         player->AddPowerups(type, amount, RewardLocation, level.levelKey, true, level.levelData.get(),
                             ContinueTokenNumber(level.continuesUsed, level.continueLevels));
     }
+    _adRewarded = true;
     hlvGameReporting::logRewardedVideoSeenWithProviderVideoLocation(std::string(ads::RewardedVideoAds::ProviderName),
                                                                     placementName);
     OnRewardedVideoRewarded(Reward{{type, amount}});

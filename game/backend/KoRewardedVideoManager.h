@@ -91,6 +91,8 @@ private:
     // The player's own master mute, put back when the ad closes.
     bool _mutedForAd = false;
     bool _masterMutedBeforeAd = false;
+    // The ad shown last has been rewarded: a repeated report grants nothing.
+    bool _adRewarded = false;
     KoOwnedEvent<> _closed;
     KoOwnedEvent<const Reward&> _rewarded;
     KoOwnedEvent<> _failed;

@@ -219,6 +219,10 @@ void KoStore::Restore(OnRestoreComplete callback) {
 }
 
 bool KoStore::AddConsumables(const KoPurchase& purchase) {
+    return GrantConsumables(purchase) && SaveGrantedConsumables();
+}
+
+bool KoStore::GrantConsumables(const KoPurchase& purchase) {
     Log("AddConsumables() " + purchase.ToString());
     KoPlayerData* player = KoPlayerManager::Data();
     const std::shared_ptr<KoProduct>& product = purchase.Product;
@@ -235,6 +239,12 @@ bool KoStore::AddConsumables(const KoPurchase& purchase) {
         if (consumable == nullptr) continue;
         const ConsumableType type = consumable->Type();
         const int quantity = consumable->Quantity();
+        if (quantity < 1) {
+            // A grant of nothing or of a negative amount would take from the player.
+            VoDebug::LogError("KoStore - product {0} grants no positive amount: {1}", product->Id(),
+                              consumable->GetSummaryString());
+            continue;
+        }
         switch (type) {
             case ConsumableType::Gold:
                 player->AddGold(quantity, "gold_purchase", 0, place.levelData.get(), purchaseData.get());
@@ -253,6 +263,10 @@ bool KoStore::AddConsumables(const KoPurchase& purchase) {
         }
     }
     if (product->IsOneTimePurchase()) player->SetOneTimeIAPPurchased(product->Id());
+    return true;
+}
+
+bool KoStore::SaveGrantedConsumables() {
     // Saved here rather than through KoPlayerManager::SaveCurrentPlayer, which
     // swallows a failure: the caller must know before it finishes the purchase.
     VoPlayerManager& players = VoPlayerManager::Instance();

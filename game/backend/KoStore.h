@@ -61,6 +61,10 @@ public:
     // nothing could be granted or the save failed (the platform store then
     // leaves the purchase unfinished, so the store reports it again).
     static bool AddConsumables(const KoPurchase& purchase);
+    // The two steps of AddConsumables: the grant (false when nothing could be
+    // granted) and the save of the player (false when it failed).
+    static bool GrantConsumables(const KoPurchase& purchase);
+    static bool SaveGrantedConsumables();
     // Refreshes the HUDs after a purchase that no caller waits for.
     static void ExternalPurchaseComplete();
     // "KoStore - " and the message, with "  Notification=" and the

@@ -127,6 +127,7 @@ TEST_F(KoPlayerDataSyncTest, MergeAndReplaceRepliesTakeTheServersFieldsAndKeepDe
     Player().PuzzlesCompleted->SetValue(10);
     Player().SetLives(2);
     const std::string id = *Player().PrevPlayerDataId->Value();
+    const std::optional<std::string> adk = Player().Adk->Value();
     const json::object full = ServerData();
     struct Case {
         const char* action;
@@ -141,6 +142,12 @@ TEST_F(KoPlayerDataSyncTest, MergeAndReplaceRepliesTakeTheServersFieldsAndKeepDe
         json::object upload = full;
         upload["PuzzlesCompleted"] = c.serverLevels;
         upload["AuthOfferRemainingAutoAppearances"] = 3;
+        // Device-only values the device never uploads: not the server's to set.
+        upload["Lives"] = 1000;
+        upload["UnclaimedBonusDaysFromServer"] = json::array{0, 1, 2, 3, 4, 5, 6};
+        upload["DailyBonusAvailableFromServer"] = true;
+        upload["Adk"] = "adk-9";
+        upload["SyncPlayerDataId"] = "other";
         const std::string data = json::serialize(upload);
         Advance(61);
         server.Script(GameServerPeer::SyncRoute,
@@ -154,6 +161,10 @@ TEST_F(KoPlayerDataSyncTest, MergeAndReplaceRepliesTakeTheServersFieldsAndKeepDe
         ASSERT_TRUE(RunUntil([&] { return !Player().HasStagedSyncResponse(); }));
         EXPECT_EQ(Player().PuzzlesCompleted->Value(), c.expectedLevels);
         EXPECT_EQ(Player().Lives->Value(), 2) << "device-only values are kept";
+        EXPECT_EQ(Player().UnclaimedBonusDaysFromServer->Count(), 0);
+        EXPECT_FALSE(Player().DailyBonusAvailableFromServer->Value());
+        EXPECT_EQ(Player().Adk->Value(), adk);
+        EXPECT_TRUE(Player().SyncPlayerDataId->IsNullOrUndefined());
     }
 }
 
@@ -173,8 +184,73 @@ TEST_F(KoPlayerDataSyncTest, ASuccessReplyWithoutIdsIsInvalidAndChangesNothing) 
     EXPECT_FALSE(Player().SyncPlayerDataId->IsNullOrUndefined());
 }
 
+// The server's copy decides the gold, but a total below zero is no holding.
+TEST_F(KoPlayerDataSyncTest, AServerTotalBelowZeroIsTakenAsNone) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    json::object upload = ServerData();
+    upload["AuthOfferRemainingAutoAppearances"] = 3;
+    const std::string id = *Player().PrevPlayerDataId->Value();
+    for (const char* action : {"merge", "replace"}) {
+        for (const int bank : {-2147483647 - 1, -5}) {
+            SCOPED_TRACE(std::string(action) + " " + std::to_string(bank));
+            Player().SetGold(700);
+            upload["Gold"] = json::object{{"Seed", 0}, {"Bank", bank}};
+            upload["Stars"] = json::object{{"Seed", 0}, {"Bank", bank}};
+            Advance(61);
+            server.Script(
+                GameServerPeer::SyncRoute,
+                JsonReply(200, json::serialize(json::object{{"playerDataId", id},
+                                                            {"resetId", 1},
+                                                            {"action", action},
+                                                            {"escapedPlayerDataJson", json::serialize(upload)}})));
+            const std::size_t before = Syncs().size();
+            Schedule();
+            ASSERT_TRUE(WaitForSyncs(before + 1));
+            ASSERT_TRUE(RunUntil([&] { return !Player().HasStagedSyncResponse(); }));
+            EXPECT_EQ(Player().GetGold(), 0);
+            EXPECT_EQ(Player().Stars->Value(), 0);
+            Player().AddGold(30, "test", 0, nullptr, nullptr);
+            EXPECT_EQ(Player().GetGold(), 30);
+        }
+    }
+}
+
 // Two devices on one account: the other one spent 100 gold after this one's
 // upload; this one spends 100 as well and learns of the other at its sync.
+// Player data that is no record, or a member of the wrong kind: the reply is
+// refused whole, also with action replace, which clears the record first.
+TEST_F(KoPlayerDataSyncTest, ServerDataThatDoesNotDecodeLeavesTheRecordAsItWas) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    const std::string id = *Player().PrevPlayerDataId->Value();
+    for (const char* action : {"replace", "merge"}) {
+        for (const char* data : {"[1,2]", "\"text\"", "5", R"({"Gold":"lots"})", R"({"EventState":[1]})"}) {
+            SCOPED_TRACE(std::string(action) + " " + data);
+            Player().PuzzlesCompleted->SetValue(10);
+            Player().SetGold(700);
+            KoPlayerManager::SaveCurrentPlayer();
+            log->Clear();
+            Advance(61);
+            server.Script(GameServerPeer::SyncRoute,
+                          JsonReply(200, json::serialize(json::object{{"playerDataId", "pd-junk"},
+                                                                      {"resetId", 1},
+                                                                      {"action", action},
+                                                                      {"escapedPlayerDataJson", data}})));
+            Schedule();
+            ASSERT_TRUE(RunUntil([&] { return Logged("The server's player data did not decode"); }));
+            EXPECT_EQ(Player().GetGold(), 700);
+            EXPECT_EQ(Player().PuzzlesCompleted->Value(), 10);
+            EXPECT_EQ(Player().PrevPlayerDataId->Value(), id) << "the saved bookkeeping stays";
+            VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+            KoPlayerData onDisk(Player().PlayerId());
+            onDisk.LoadCombined(VoValidationMode::Fix, false);
+            EXPECT_EQ(onDisk.GetGold(), 700);
+            EXPECT_EQ(onDisk.PuzzlesCompleted->Value(), 10);
+        }
+    }
+}
+
 TEST_F(KoPlayerDataSyncTest, AnotherDeviceFirstReappliesTheLocalSpendOnItsTotalAtTheNextScreenSwitch) {
     LogInToGameServer();
     ASSERT_TRUE(WaitForSyncs(1));
@@ -233,7 +309,10 @@ TEST_F(KoPlayerDataSyncTest, AdoptingAnotherKeysCopyRewritesTheMainFile) {
     ASSERT_TRUE(WaitForSyncs(1));
     const int resetId = Player().ResetId->Value();
     auto entry = std::make_shared<KoConflictDataResponseEntry>("adk-2");
-    entry->escapedPlayerDataJson->SetValue(std::string(R"({"PuzzlesCompleted":21})"));
+    // The device-only values of a copy are not the server's: the adopted
+    // record starts them afresh.
+    entry->escapedPlayerDataJson->SetValue(
+        std::string(R"({"PuzzlesCompleted":21,"Lives":1000,"UnclaimedBonusDaysFromServer":[1,2,3]})"));
     Login().SetLumoAdkInfo(std::make_shared<KoLumoAdkInfo>(
         std::string("adk-1"), std::nullopt,
         std::make_shared<std::vector<std::string>>(std::vector<std::string>{"adk-1", "adk-2"})));
@@ -252,6 +331,8 @@ TEST_F(KoPlayerDataSyncTest, AdoptingAnotherKeysCopyRewritesTheMainFile) {
     EXPECT_EQ(onDisk.Adk->Value(), "adk-2");
     EXPECT_EQ(onDisk.ResetId->Value(), resetId);
     EXPECT_FALSE(onDisk.HasSyncedWithServer()) << "its next request is a first one";
+    EXPECT_EQ(onDisk.Lives->Value(), 5);
+    EXPECT_EQ(onDisk.UnclaimedBonusDaysFromServer->Count(), 0);
     EXPECT_EQ(Player().PuzzlesCompleted->Value(), 21);
 }
 

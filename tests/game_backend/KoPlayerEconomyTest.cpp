@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/config/containers/VoJsonDictionary.h"
+#include "engine/config/files/VoAssetDatabase.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/values/VoJson.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "tests/game_backend/KoPlayerTestSupport.h"
@@ -166,6 +168,21 @@ TEST_F(KoPlayerEconomyTest, DailyBonusGrantsEachReportedDayOnce) {
     EXPECT_EQ(data.GetGold(), 1500);
     EXPECT_EQ(data.GetPowerupTotal(ConsumableType::Hammer), 8);
     EXPECT_EQ(reminders, (std::vector<int>{7, -1}));
+}
+
+// A reward day whose amounts are negative (a broken game config) takes nothing.
+TEST_F(KoPlayerEconomyTest, ANegativeDailyBonusRewardIsSkipped) {
+    folders.Packaged("Config/PelloraConfig.voconfig", R"({"MaxLives": 5, "DailyBonusRewards": [[],
+        [{"_type": "Gold", "_quantity": -500}, {"_type": "Hammer", "_quantity": -2}, {"_type": "Gold", "_quantity": 5}]]})");
+    VoAssetDatabase::UnloadAllAssets();
+    VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+    KoPlayerData& data = Player();
+    const int gold = data.GetGold();
+    const int hammers = data.GetPowerupTotal(ConsumableType::Hammer);
+    data.AddUnclaimedBonusDay(1);
+    data.ClaimDailyBonus();
+    EXPECT_EQ(data.GetGold(), gold + 5);
+    EXPECT_EQ(data.GetPowerupTotal(ConsumableType::Hammer), hammers);
 }
 
 TEST_F(KoPlayerEconomyTest, GoldFromPurchasesAndSpending) {

@@ -284,6 +284,54 @@ TEST_F(KoRewardedVideoTest, TimeStopsAndSoundIsMutedWhileTheAdPlays) {
     EXPECT_TRUE(VoSoundManager::IsMasterMuted());
 }
 
+// An SDK that reports one ad's reward twice, or an amount below one, grants
+// nothing more: one ad, one positive reward.
+TEST_F(KoRewardedVideoTest, OneAdGrantsOnePositiveReward) {
+    KoPlayerData& player = *KoPlayerManager::Data();
+    auto seen = [] {
+        return native::NativeLayer::Instance()
+            .CallsTo(native::javaclass::HlvGameReporting, "logRewardedVideoSeenWithProvider")
+            .size();
+    };
+    const int gold = player.GetGold();
+    Show(Data(Manager::ContinuePlacement, false));
+    sdk().Open();
+    sdk().Reward(Manager::ContinuePlacement, "Gold", 25);
+    sdk().Reward(Manager::ContinuePlacement, "Gold", 25);
+    sdk().Close();
+    Frames(4);
+    EXPECT_TRUE(BackWithToken());
+    EXPECT_EQ(player.GetGold(), gold + 25);
+    EXPECT_EQ(seen(), 1u);
+    // Late, after the state is gone: still the same ad.
+    sdk().Reward(Manager::ContinuePlacement, "Gold", 25);
+    EXPECT_EQ(player.GetGold(), gold + 25);
+
+    const int hammers = player.GetPowerupTotal(ConsumableType::Hammer);
+    const struct {
+        const char* name;
+        int amount;
+    } bad[] = {{"Gold", 0}, {"Gold", -50}, {"Gold", -2147483647 - 1}, {"Hammer", -3}, {"Hammer", 0}};
+    for (const auto& c : bad) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.amount));
+        machine.reset();
+        Show(Data(Manager::ContinuePlacement, false));
+        sdk().Open();
+        sdk().Reward(Manager::ContinuePlacement, c.name, c.amount);
+        sdk().Close();
+        Frames(8);
+        EXPECT_TRUE(BackWithNothing());
+        EXPECT_EQ(player.GetGold(), gold + 25);
+        EXPECT_EQ(player.GetPowerupTotal(ConsumableType::Hammer), hammers);
+        EXPECT_EQ(seen(), 1u);
+    }
+    // The next ad's reward is granted again.
+    machine.reset();
+    Show(Data(Manager::ContinuePlacement, false));
+    sdk().Reward(Manager::ContinuePlacement, "Hammer", 2);
+    EXPECT_EQ(player.GetPowerupTotal(ConsumableType::Hammer), hammers + 2);
+}
+
 TEST_F(KoRewardedVideoTest, FromTheToDoListTheRewardDialogShowsFirst) {
     Show(Data(Manager::ToDoPlacement, true));
     sdk().Open();

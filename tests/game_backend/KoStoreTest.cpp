@@ -499,6 +499,24 @@ TEST_F(KoStoreTest, AnExternalPurchaseIsGrantedAndSavedWithoutACallback) {
     EXPECT_EQ(Player().GetGold(), 100);
 }
 
+// A catalogue amount below one (a broken product file) grants nothing of that
+// item: a purchase never takes from the player.
+TEST_F(KoStoreTest, AProductAmountBelowOneGrantsNothingOfIt) {
+    BillingReady();
+    const int hammers = Player().GetPowerupTotal(ConsumableType::Hammer);
+    Player().SetGold(300);
+    KoConsumable& gold = *Product("gold_1")->_confConsumables->Item(0);
+    for (const int amount : {0, -100, -2147483647 - 1}) {
+        SCOPED_TRACE(amount);
+        gold._quantity->SetValue(amount);
+        Product("gold_1")->_confConsumables->Item(1)->_quantity->SetValue(amount);
+        Notify("NOTIFICATION_PURCHASE_SUCCEEDED", Prefix + "gold_1");
+        EXPECT_EQ(Player().GetGold(), 300);
+        EXPECT_EQ(Player().GetPowerupTotal(ConsumableType::Hammer), hammers);
+        EXPECT_TRUE(Logged("KoStore - product gold_1 grants no positive amount"));
+    }
+}
+
 // Boosts outside the game's boost table are skipped; the product is hidden
 // and refused once bought.
 TEST_F(KoStoreTest, AOneTimeProductIsHiddenAfterPurchase) {
@@ -557,6 +575,13 @@ TEST_F(KoStoreTest, APurchaseThatCannotBeSavedIsNotFinished) {
     EXPECT_TRUE(CallArgs("finishPurchase").empty());
     EXPECT_TRUE(Logged("the purchase could not be saved"));
     EXPECT_FALSE(fs::exists(SaveFile()) && LoadFromDisk()->GetGold() == 100);
+
+    // The store reports it again once the disk takes writes: granted once.
+    platform::AtomicFile::SetStepObserverForTests(nullptr);
+    Notify("NOTIFICATION_PURCHASE_SUCCEEDED", Prefix + "gold_2");
+    EXPECT_EQ(CallArgs("finishPurchase"), (std::vector<std::string>{Prefix + "gold_2"}));
+    EXPECT_EQ(Player().GetGold(), 100);
+    EXPECT_EQ(LoadFromDisk()->GetGold(), 100);
 }
 
 }  // namespace
