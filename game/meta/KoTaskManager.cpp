@@ -144,7 +144,7 @@ void KoTaskManager::RestoreTask(KoTaskBase& task) {
             // costs in this content; with none held (a record from another
             // device) the task's cost is handed back.
             if (!task.PaidStarCost() && player->PendingStars->Value() > 0) {
-                task.SetPaidStarCost(std::min(task.GetStarCost(), player->PendingStars->Value()));
+                task.SetPaidStarCost(std::clamp(task.GetStarCost(), 0, player->PendingStars->Value()));
             }
             RefundStars(task);
             break;

@@ -137,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(ContentChanged, PaidRestoreTest,
                          ::testing::Values(PaidRestoreCase{"CostRoseSincePaying", "a", 1, 5, 11},
                                            PaidRestoreCase{"CostFellSincePaying", "a", 3, 1, 13},
                                            PaidRestoreCase{"FreeNowButPaidBefore", "a", 2, 0, 12},
+                                           PaidRestoreCase{"NegativeCostNow", "a", 1, -5, 11},
                                            PaidRestoreCase{"TaskGoneFromTheMap", "gone", 2, 1, 12},
                                            PaidRestoreCase{"NothingHeldOnThisDeviceRefundsTheCost", "a", 0, 3, 13}),
                          [](const auto& info) { return std::string(info.param.name); });
