@@ -86,7 +86,6 @@ void CheckReferences(Checker& check, KoGameConfig& config) {
     check.Reference(*config.ServerSettings, owner);
     check.References(*config.IapProductsTable, owner);
     check.Reference(*config.ErrorStrings, owner);
-    for (const auto& level : config.LevelTable->Values()) check.Reference(*level, owner);
     check.Reference(*config.DialogScenes, owner);
     if (std::shared_ptr<KoScreens> screens = check.Reference(*config.GameScreens, owner)) {
         for (const std::string& key : screens->Keys()) {
@@ -121,6 +120,10 @@ void CheckReferences(Checker& check, KoGameConfig& config) {
                        config.DefaultRefreshRate.get()}) {
         check.Reference(*rate, owner);
     }
+    // The game loads a level only when it is played, after the files above:
+    // a level that names one of their GUIDs then finds that file cached as
+    // its own kind and fails as a level, and so it does here.
+    for (const auto& level : config.LevelTable->Values()) check.Reference(*level, owner);
 }
 
 // The packaged file's text after its byte-order mark; none when unreadable.

@@ -43,7 +43,13 @@ bool ClockWentBack(const DateTime& last, const DateTime& now) {
 std::shared_ptr<KoConfigGameEvents> KoGameEventUtil::Config() {
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     if (!config || config->GameEvents->IsNullReference()) return nullptr;
-    return config->GameEvents->Value();
+    try {
+        return config->GameEvents->Value();
+    } catch (const std::exception&) {
+        // Another kind of file cached under the events' GUID (the content
+        // check names it): no events, and the states stay as saved.
+        return nullptr;
+    }
 }
 
 bool KoGameEventUtil::EventsEnabled() {

@@ -109,7 +109,14 @@ void KoTaskManager::RestoreTaskProgress() {
     do {
         ForEachTaskOfDay(*_taskList, [this](KoTaskBase& task) { RestoreTask(task); });
     } while (CheckForNewDay());
-    if (KoPlayerData* player = KoPlayerManager::Data()) player->PendingStars->SetValue(0);
+    if (KoPlayerData* player = KoPlayerManager::Data()) {
+        // Stars still pending were paid for a sequence that did not finish
+        // and no restored task handed them back (it is gone from the map, or
+        // costs less now): they go back to the player too.
+        const int left = player->PendingStars->Value();
+        if (left > 0) player->Stars->SetValue(VoClampToInt32(static_cast<double>(player->Stars->Value()) + left));
+        player->PendingStars->SetValue(0);
+    }
     if (!UnlockNewTasks()) ResetActiveTasks();
     SetNextLoadingTip();
 }
@@ -133,6 +140,12 @@ void KoTaskManager::RestoreTask(KoTaskBase& task) {
             break;
         case TaskState::ProcessingSequence:
             task.Activate(true);
+            // The record's pending stars are what was paid, whatever the task
+            // costs in this content; with none held (a record from another
+            // device) the task's cost is handed back.
+            if (!task.PaidStarCost() && player->PendingStars->Value() > 0) {
+                task.SetPaidStarCost(std::clamp(task.GetStarCost(), 0, player->PendingStars->Value()));
+            }
             RefundStars(task);
             break;
         case TaskState::Locked:

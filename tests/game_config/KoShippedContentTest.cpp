@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -69,6 +72,46 @@ TEST_F(KoShippedContentTest, TheMainConfigReachesItsLevelsScreensAndDialogs) {
     EXPECT_NE(KoGameConfig::Dialogs(), nullptr);
     EXPECT_EQ(config->ErrorStringsConfig()->ErrorDialogTitle->EnglishText(), "Error");
     EXPECT_TRUE(config->IsBoostLegal(ConsumableType::StartBomb));
+}
+
+// A content set whose level names the GUID of a file the game reads before
+// any level (screens, dialogs, map screen): the check names the level, and
+// that file still loads as its own kind afterwards.
+TEST_F(KoShippedContentTest, ALevelNamingAnotherFilesGuidLeavesThatFileItsKind) {
+    struct Case {
+        const char* guid;
+        std::function<void()> load;
+    };
+    const Case cases[] = {
+        {"e7a4000000000000000000000000001a", [] { EXPECT_NE(KoGameConfig::Screens(), nullptr); }},
+        {"e7a4000000000000000000000000001d", [] { EXPECT_NE(KoGameConfig::Dialogs(), nullptr); }},
+        {"e7a4000000000000000000000000001b",
+         [] { EXPECT_NE(KoGameConfig::Instance()->MapScreens->Item(0)->Value(), nullptr); }},
+    };
+    const std::filesystem::path shipped = platform::PackagedContent::GetStreamingAssetsRoot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.guid);
+        ConfigFolders folders;
+        std::filesystem::copy(
+            shipped, folders.root / "streaming",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        const std::filesystem::path main = folders.root / "streaming" / "Config" / "PelloraConfig.voconfig";
+        std::ifstream in(main, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::string level3 = "c41e8a2f7b3d4c96a05e1f2b8d7c3a13";
+        ASSERT_NE(text.find(level3), std::string::npos);
+        text.replace(text.find(level3), level3.size(), c.guid);
+        std::ofstream(main, std::ios::binary | std::ios::trunc) << text;
+
+        const KoContentCheckResult result = KoCheckGameContent();
+        EXPECT_FALSE(result.MainConfigUnusable);
+        const bool levelNamed = std::any_of(result.Problems.begin(), result.Problems.end(), [&](const auto& problem) {
+            return problem.Message.find(std::string("LevelTable.") + c.guid) != std::string::npos;
+        });
+        EXPECT_TRUE(levelNamed);
+        EXPECT_NO_THROW(c.load());
+    }
 }
 
 // The content fuzzer starts from the shipped files, each behind its kind

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/config/files/VoAssetDatabase.h"
 #include "game/config/KoConfigGameEvents.h"
+#include "game/config/KoConfigLevel.h"
 #include "tests/game_meta/KoEventTestSupport.h"
 
 namespace {
@@ -196,6 +198,21 @@ TEST_F(KoGameEventUtilTest, DisabledEventsChangeNothingAndAnswerNothing) {
     // Analytics still lists every state, without a type.
     EXPECT_EQ(KoGameEventUtil::GetEventAnalytics(), R"([{"event_id":"fair","progress":"3","status":"InProgress"},)"
                                                     R"({"event_id":"stale","progress":"10","status":"Completed"}])");
+}
+
+// Another kind of file loaded first under the events' GUID (a content set
+// whose level names that GUID): no events for the run, nothing thrown to
+// the map, and the saved states stay for a set that has the events again.
+TEST_F(KoGameEventUtilTest, EventsGuidHoldingAnotherKindOfFileMeansNoEvents) {
+    Events(R"("EventsEnabled": true)", {Event("fair")});
+    SetState("fair", Status::InProgress, 3);
+    VoAssetDatabase::AddAsset("g-events", VoCachedAsset{std::make_shared<KoConfigLevel>(), nullptr});
+    EXPECT_FALSE(KoGameEventUtil::EventsEnabled());
+    KoGameEventUtil::ProcessEventConfigs();
+    EXPECT_EQ(KoGameEventUtil::GetNextEventToStart(), nullptr);
+    EXPECT_EQ(KoGameEventUtil::GetEventById("fair"), nullptr);
+    EXPECT_EQ(StatusOf("fair"), "InProgress");
+    EXPECT_EQ(State("fair")->Progress->Value(), 3);
 }
 
 TEST_F(KoGameEventUtilTest, AnalyticsListGoldenText) {

@@ -107,6 +107,41 @@ TEST_F(KoMetaFixture, RestoringAPlayingTaskRefundsItAndClearsPending) {
     EXPECT_EQ(Player().GetTaskState("a"), "Active");
 }
 
+// A record saved while a task's sequence played, restored on content where
+// that task costs something else or is gone: the player gets back what the
+// record holds as paid (its pending stars), no more and no less.
+struct PaidRestoreCase {
+    const char* name;
+    const char* savedTask;  // saved as ProcessingSequence
+    int pending;            // what the record holds as paid
+    int costNow;            // the task "a" on this map
+    int expectedStars;      // from 10
+};
+
+class PaidRestoreTest : public KoMetaFixture, public ::testing::WithParamInterface<PaidRestoreCase> {};
+
+TEST_P(PaidRestoreTest, HandsBackWhatWasPaid) {
+    const PaidRestoreCase& c = GetParam();
+    Player().UpdateTaskState(c.savedTask, "ProcessingSequence");
+    Player().Stars->SetValue(10);
+    Player().PendingStars->SetValue(c.pending);
+    auto a = Task(Data("a", c.costNow));
+    Day({a});
+    SetUpMap();
+    EXPECT_EQ(Stars(), c.expectedStars);
+    EXPECT_EQ(Pending(), 0);
+    EXPECT_EQ(a->CurrentState(), TaskState::Active);
+}
+
+INSTANTIATE_TEST_SUITE_P(ContentChanged, PaidRestoreTest,
+                         ::testing::Values(PaidRestoreCase{"CostRoseSincePaying", "a", 1, 5, 11},
+                                           PaidRestoreCase{"CostFellSincePaying", "a", 3, 1, 13},
+                                           PaidRestoreCase{"FreeNowButPaidBefore", "a", 2, 0, 12},
+                                           PaidRestoreCase{"NegativeCostNow", "a", 1, -5, 11},
+                                           PaidRestoreCase{"TaskGoneFromTheMap", "gone", 2, 1, 12},
+                                           PaidRestoreCase{"NothingHeldOnThisDeviceRefundsTheCost", "a", 0, 3, 13}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(KoMetaFixture, AnUnknownSavedStateIsLoggedAndRestoredAsLocked) {
     Player().UpdateTaskState("a", "Finished");
     auto pre = Task(Data("pre"));
