@@ -226,7 +226,7 @@ double SimulatorSeconds(const std::shared_ptr<KoConfigLevel>& level, const KoGam
 
 int main(int argc, char** argv) {
     int rounds = 5;
-    int seed = 14;  // with it the five-level run wins the first four levels and plays the fifth
+    int seed = 14;  // with it the five-level run wins four levels and loses the third once
     fs::path binary = QUORV_HOST_BINARY;
     fs::path content = QUORV_CONTENT_DIR;
     for (int i = 1; i + 1 < argc; i += 2) {
