@@ -297,14 +297,23 @@ void KoHlvSdkLogin::FetchAccessToken() {
     RemoveState(LumoState::HasAccessToken);
     _state |= LumoState::FetchingToken;
     std::weak_ptr<KoHlvSdkLogin*> alive = _alive;
-    LumoUsersManager::FetchAccessToken([alive](const Text& token, const Text& error) {
-        if (const std::shared_ptr<KoHlvSdkLogin*> self = alive.lock()) (*self)->OnAccessTokenFetched(token, error);
+    LumoUsersManager::FetchAccessToken([alive, id](const Text& token, const Text& error) {
+        if (const std::shared_ptr<KoHlvSdkLogin*> self = alive.lock()) (*self)->OnAccessTokenFetched(id, token, error);
     });
 }
 
-void KoHlvSdkLogin::OnAccessTokenFetched(const Text& token, const Text& error) {
+void KoHlvSdkLogin::OnAccessTokenFetched(const Text& forLumoId, const Text& token, const Text& error) {
     RemoveState(LumoState::FetchingToken);
     Log("FetchAccessToken() done - State=" + GetStateInfo());
+    // The answer belongs to the user it was asked for: after a sign-in as
+    // another user it is dropped, and that user's own fetch starts next.
+    const Text currentId = _lumoUserData ? _lumoUserData->CurrentLumoId : std::nullopt;
+    if (currentId != forLumoId) {
+        Log("FetchAccessToken() answer for LumoId=" + forLumoId.value_or(std::string()) +
+            " dropped: the current LumoId is " + currentId.value_or(std::string()));
+        _lastTokenFetchTime = DateTime::MinValue();
+        return;
+    }
     if (!NonEmpty(error)) {
         const Text received = NonEmpty(token) ? token : std::nullopt;
         SetLumoAccessToken(received);

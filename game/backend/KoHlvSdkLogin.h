@@ -153,7 +153,7 @@ private:
         int id;
         StatusChangeHandler handler;
     };
-    void OnAccessTokenFetched(const Text& token, const Text& error);
+    void OnAccessTokenFetched(const Text& forLumoId, const Text& token, const Text& error);
 
     std::uint32_t _state = LumoState::LoggingIn;
     std::shared_ptr<KoLumoUserData> _lumoUserData;

@@ -107,6 +107,33 @@ TEST_F(KoHlvSdkLoginTest, AFailedTokenFetchIsRetriedAfterTheInterval) {
     EXPECT_EQ(Login().LumoAccessToken(), "tok-2");
 }
 
+// A token asked for one user and answered after another signed in belongs
+// to the first: it must not become the new user's credential, and the new
+// user's own fetch follows.
+TEST_F(KoHlvSdkLoginTest, ALateTokenForTheUserBeforeASignInIsDropped) {
+    LogInAtStartUp();
+    TokenAnswer("tok-u1-late");
+    Sdk().GetNewLumoToken();
+    Step();
+    EXPECT_TRUE(Login().CheckState(LumoState::FetchingToken));
+
+    Login().Login(KoHlvSdkLogin::LoginType::Ui);
+    SdkUser("u2", true);
+    TokenAnswer("tok-u2");
+    Notify("HLV_LUMO_USER_DID_LOGIN");
+    ASSERT_NE(Login().LumoUserData(), nullptr);
+    EXPECT_EQ(Login().LumoUserData()->CurrentLumoId, "u2");
+    layer.DeliverEngineMessages();  // u1's answer
+    EXPECT_EQ(Login().LumoAccessToken(), std::nullopt);
+    EXPECT_FALSE(Login().HasGameServerCredentials());
+    EXPECT_FALSE(Logged("tok-u1-late"));
+
+    Step();
+    layer.DeliverEngineMessages();
+    EXPECT_EQ(CallCount(CustomLumoSocialStatics, "LumoUsersManagerFetchAccessToken"), 3u);
+    EXPECT_EQ(Login().LumoAccessToken(), "tok-u2");
+}
+
 TEST_F(KoHlvSdkLoginTest, AConflictStopsTheAdkFetchUntilAKeyIsSelected) {
     LogInAtStartUp(R"({"unresolvedKeys":["adk-a","adk-b"]})");
     EXPECT_TRUE(Login().HasAdkConflict());
