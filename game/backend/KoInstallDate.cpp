@@ -10,11 +10,19 @@ DateTime KoInstallDate::SmallestDate() { return DateTime::MinValue().ToUniversal
 
 DateTime KoInstallDate::LargestDate() { return DateTime::MaxValue().ToUniversalTime(); }
 
+// A zone's offset, even the local mean times of year 1, is less than a day.
+bool KoInstallDate::IsSmallestDate(const DateTime& date) {
+    return date.ToUniversalTime().Ticks() < TimeSpan::TicksPerDay;
+}
+
+bool KoInstallDate::IsLargestDate(const DateTime& date) {
+    return date.ToUniversalTime().Ticks() > DateTime::MaxTicks - TimeSpan::TicksPerDay;
+}
+
 DateTime KoInstallDate::CustomMerge(const DateTime& currentValue, DateTime newValue, bool& changed) {
     const DateTime current = currentValue.ToUniversalTime();
     const DateTime incoming = newValue.ToUniversalTime();
-    const DateTime smallest = SmallestDate();
-    if (current == smallest || (incoming != smallest && incoming < current)) {
+    if (IsSmallestDate(current) || (!IsSmallestDate(incoming) && incoming < current)) {
         changed = true;
         return incoming;
     }

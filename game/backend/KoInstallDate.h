@@ -16,6 +16,11 @@ public:
     // The smallest and largest dates as the value stores them (in UTC).
     static DateTime SmallestDate();
     static DateTime LargestDate();
+    // Whether a date is the smallest or the largest as any zone stores it:
+    // both are local times converted to UTC, so a record saved in one zone
+    // and read in another holds them a few hours off this zone's.
+    static bool IsSmallestDate(const DateTime& date);
+    static bool IsLargestDate(const DateTime& date);
 
 protected:
     DateTime CustomMerge(const DateTime& currentValue, DateTime newValue, bool& changed) override;

@@ -248,7 +248,7 @@ void KoPlayerData::SetOneTimeIAPPurchased(const std::string& iapId) {
 
 void KoPlayerData::SetInstallDate() {
     const DateTime current = InstallDate->Value().ToUniversalTime();
-    if (current == KoInstallDate::SmallestDate() || current == KoInstallDate::LargestDate()) {
+    if (KoInstallDate::IsSmallestDate(current) || KoInstallDate::IsLargestDate(current)) {
         InstallDate->SetValue(KoPlayerDataServices::UtcNow());
     }
 }

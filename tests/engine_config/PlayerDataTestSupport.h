@@ -4,6 +4,7 @@
 
 #include "engine/config/containers/VoItemCounter.h"
 #include "engine/config/containers/VoJsonDictionary.h"
+#include "engine/config/containers/VoJsonList.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/files/VoPlayerData.h"
 #include "engine/config/values/VoInt.h"
@@ -28,6 +29,8 @@ public:
     VO_FIELD(VoString, DeviceNote, "none", VoFieldSyncDisabled{});
     VO_FIELD(VoJsonDictionary, Stats);
     VO_FIELD(VoInt, Coins, 0);
+    VO_FIELD(VoJsonDictionary, DeviceStats, VoValidityChecks::Optional, VoFieldSyncDisabled{});
+    VO_FIELD(VoJsonList, DeviceDays, VoValidityChecks::Optional, VoFieldSyncDisabled{});
 };
 
 class StandInMain : public IVoPlayerCreator {

@@ -176,6 +176,9 @@ TEST_F(PlayerDataTest, ReplaceByServerDataTakesItsValuesWhateverTheirMergeRuleAn
     record->Level->SetValue(5);
     record->Coins->SetValue(4);
     record->DeviceNote->SetValue("mine");
+    // Local-only containers keep what they hold, whatever their children's own switches.
+    record->DeviceStats->SetDouble("wins", 3);
+    record->DeviceDays->AddInt(2);
     record->SaveIfDirty();
 
     // A merge would keep the higher local level; a replace takes the server's.
@@ -188,6 +191,9 @@ TEST_F(PlayerDataTest, ReplaceByServerDataTakesItsValuesWhateverTheirMergeRuleAn
     EXPECT_EQ(record->Gold->GetBank(), 3);
     EXPECT_TRUE(record->Level->IsFromSource(VoValueSource::Downloaded));
     EXPECT_EQ(record->DeviceNote->Value(), "mine");
+    EXPECT_EQ(record->DeviceStats->GetInt("wins", 0), 3);
+    ASSERT_EQ(record->DeviceDays->Count(), 1);
+    EXPECT_EQ(record->DeviceDays->GetInt(0), 2);
     EXPECT_EQ(record->MergeRule(), VoMergeRule::Replace);
 }
 

@@ -126,6 +126,10 @@ TEST_F(KoPlayerDataSyncTest, MergeAndReplaceRepliesTakeTheServersFieldsAndKeepDe
     ASSERT_TRUE(WaitForSyncs(1));
     Player().PuzzlesCompleted->SetValue(10);
     Player().SetLives(2);
+    // Device-only containers: what they hold is device-only too.
+    Player().TutorialFlags->SetCompleted("SeenFirstTap");
+    Player().MapMusicCues->SetDouble("meadow", 3);
+    Player().AdventureStates->SetString("vault", "Done");
     const std::string id = *Player().PrevPlayerDataId->Value();
     const std::optional<std::string> adk = Player().Adk->Value();
     const json::object full = ServerData();
@@ -161,6 +165,9 @@ TEST_F(KoPlayerDataSyncTest, MergeAndReplaceRepliesTakeTheServersFieldsAndKeepDe
         ASSERT_TRUE(RunUntil([&] { return !Player().HasStagedSyncResponse(); }));
         EXPECT_EQ(Player().PuzzlesCompleted->Value(), c.expectedLevels);
         EXPECT_EQ(Player().Lives->Value(), 2) << "device-only values are kept";
+        EXPECT_TRUE(Player().TutorialFlags->IsCompleted("SeenFirstTap"));
+        EXPECT_EQ(Player().MapMusicCues->GetInt("meadow", 0), 3);
+        EXPECT_EQ(Player().AdventureStates->GetString("vault", std::nullopt), std::optional<std::string>("Done"));
         EXPECT_EQ(Player().UnclaimedBonusDaysFromServer->Count(), 0);
         EXPECT_FALSE(Player().DailyBonusAvailableFromServer->Value());
         EXPECT_EQ(Player().Adk->Value(), adk);

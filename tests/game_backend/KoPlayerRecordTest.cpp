@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,87 @@ TEST_F(KoPlayerRecordTest, InstallDateKeepsTheEarliestRealDate) {
         date.Decode(boost::json::value(VoDateTime::ToIso8601Utc(c.downloaded)), VoValueSource::Downloaded);
         ASSERT_EQ(date.DecodeException(), nullptr);
         EXPECT_EQ(date.Value(), c.expected);
+    }
+}
+
+// Sets the device zone for a scope and puts the previous one back.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* zone) {
+        const char* previous = std::getenv("TZ");
+        _hadPrevious = previous != nullptr;
+        if (_hadPrevious) _previous = previous;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneScope() {
+        if (_hadPrevious) {
+            setenv("TZ", _previous.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    ZoneScope(const ZoneScope&) = delete;
+    ZoneScope& operator=(const ZoneScope&) = delete;
+
+private:
+    bool _hadPrevious = false;
+    std::string _previous;
+};
+
+// The largest and smallest dates are local times converted to UTC, so each
+// zone stores them a few hours apart: a record saved before its install date
+// was stamped, or holding no date, and read after the device changed zone,
+// still holds them.
+TEST_F(KoPlayerRecordTest, InstallDateExtremesSavedInAnotherZoneStayNoRealDate) {
+    const DateTime a(2023, 3, 1, DateTimeKind::Utc);
+    struct Case {
+        const char* name;
+        const char* savedIn;
+        const char* readIn;
+    };
+    const Case cases[] = {
+        {"saved east, read at UTC", "JST-9", "UTC0"},
+        {"saved east, read west", "JST-9", "PST8"},
+        {"saved west, read east", "PST8", "JST-9"},
+        {"saved at UTC, read east", "UTC0", "JST-9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string largest;
+        std::string smallest;
+        {
+            ZoneScope zone(c.savedIn);
+            largest = VoDateTime::ToIso8601Utc(KoInstallDate::LargestDate());
+            smallest = VoDateTime::ToIso8601Utc(KoInstallDate::SmallestDate());
+        }
+        ZoneScope zone(c.readIn);
+        {
+            // Never stamped: the first set-up after the load stamps it.
+            KoPlayerData data("zone");
+            data.InstallDate->Decode(boost::json::value(largest), VoValueSource::AppBundle);
+            data.SetInstallDate();
+            EXPECT_EQ(data.GetInstallDate(), now);
+        }
+        {
+            // No date: stamped as well, and a real date merged in replaces it.
+            KoPlayerData data("zone");
+            data.InstallDate->Decode(boost::json::value(smallest), VoValueSource::AppBundle);
+            data.SetInstallDate();
+            EXPECT_EQ(data.GetInstallDate(), now);
+            KoInstallDate date;
+            date.Decode(boost::json::value(smallest), VoValueSource::AppBundle);
+            date.Decode(boost::json::value(VoDateTime::ToIso8601Utc(a)), VoValueSource::Downloaded);
+            EXPECT_EQ(date.Value(), a);
+        }
+        {
+            // A downloaded copy without a date leaves a real one.
+            KoInstallDate date;
+            date.SetValue(a);
+            date.Decode(boost::json::value(smallest), VoValueSource::Downloaded);
+            EXPECT_EQ(date.Value(), a);
+        }
     }
 }
 

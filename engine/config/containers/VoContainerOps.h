@@ -38,6 +38,14 @@ public:
     // A null or undefined container takes its default; else every child
     // conforms, through the container's own walk.
     static void ConformValue(IVoValueContainer& container, VoValueSource source);
+    // The mask a container encodes its children with: the local-only values
+    // (SyncExplicitlyDisabled) of a container whose own sync is off are all
+    // of its children, whatever their own switches.
+    static VoValueSource ChildMask(const VoValue& container, VoValueSource sourceMask) {
+        return sourceMask == VoValueSource::SyncExplicitlyDisabled && container.IsFromSource(sourceMask)
+                   ? VoValueSource::Any
+                   : sourceMask;
+    }
     // The children's validation; the container's own follows in the caller.
     static void ValidateChildren(const VoChildren& children, VoValidationMode mode);
     static bool IsValid(const VoValue& self, const VoChildren& children);

@@ -839,9 +839,10 @@ std::optional<boost::json::value> VoDictionaryBase::Encode(VoValueSource sourceM
         boost::json::object object;
         const auto& entries = Children();
         object.reserve(entries.size() + 1);
+        const VoValueSource childMask = VoContainerOps::ChildMask(*this, sourceMask);
         for (const auto& child : entries) {
             if (!child || child->IsUndefined() || ShouldSkipEncode(child->Key())) continue;
-            if (std::optional<boost::json::value> node = child->Encode(sourceMask)) {
+            if (std::optional<boost::json::value> node = child->Encode(childMask)) {
                 object[child->Key()] = std::move(*node);
             }
         }
@@ -867,6 +868,7 @@ bool VoDictionaryBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceM
         const bool anySkipped = _extras && !_extras->skipEncode.empty();
         const bool readAhead = children.size() > VoWritePrefetch::kLongWalk;
         if (!readAhead) VoContainerOps::PrefetchFirst(children);
+        const VoValueSource childMask = VoContainerOps::ChildMask(*this, sourceMask);
         for (const auto& child : children) {
             const size_t index = static_cast<size_t>(&child - children.data());
             if (readAhead) {
@@ -877,7 +879,7 @@ bool VoDictionaryBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceM
             if (!child || child->IsUndefined() || (anySkipped && ShouldSkipEncode(child->Key()))) continue;
             const VoJsonTextWriter::Mark mark = writer.Save();
             writer.Key(child->Key());
-            if (!child->WriteJson(writer, sourceMask)) writer.Restore(mark);
+            if (!child->WriteJson(writer, childMask)) writer.Restore(mark);
         }
         if (const std::vector<std::string>* keys = PendingKeysToWrite(sourceMask)) {
             writer.Key(SyncMetadataKey);

@@ -239,9 +239,10 @@ std::optional<boost::json::value> VoListBase::EncodeArray(VoValueSource sourceMa
     boost::json::array array;
     const VoListItems& items = Items();
     array.reserve(items.size());
+    const VoValueSource itemMask = VoContainerOps::ChildMask(*this, sourceMask);
     for (const auto& item : items) {
         if (!item || item->IsUndefined()) continue;
-        if (std::optional<boost::json::value> node = item->Encode(sourceMask)) array.push_back(std::move(*node));
+        if (std::optional<boost::json::value> node = item->Encode(itemMask)) array.push_back(std::move(*node));
     }
     return boost::json::value(std::move(array));
 }
@@ -252,6 +253,7 @@ bool VoListBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
     const VoListItems& items = Items();
     const bool readAhead = items.size() > VoWritePrefetch::kLongWalk;
     if (!readAhead) VoContainerOps::PrefetchFirst(items);
+    const VoValueSource itemMask = VoContainerOps::ChildMask(*this, sourceMask);
     for (const auto& item : items) {
         const size_t index = static_cast<size_t>(&item - items.data());
         if (readAhead) {
@@ -261,7 +263,7 @@ bool VoListBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
         }
         if (!item || item->IsUndefined()) continue;
         const VoJsonTextWriter::Mark mark = writer.Save();
-        if (!item->WriteJson(writer, sourceMask)) writer.Restore(mark);
+        if (!item->WriteJson(writer, itemMask)) writer.Restore(mark);
     }
     writer.EndArray();
     return true;
