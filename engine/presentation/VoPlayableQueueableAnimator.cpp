@@ -60,9 +60,13 @@ void VoPlayableQueueableAnimator::FakePlay(float seconds) {
         };
     }
     _fakePlayingHandle.reset();
-    _fakePlayingHandle = StartLoop(VoSwitchLoop(_fakePlayingSwitchLoop),
-                                   "Vo Playable queueable animator -> Fake playing", true, VoLoopPhase::Update)
-                             .CreateHandlePtr();
+    VoLoopHandlePtr handle = StartLoop(VoSwitchLoop(_fakePlayingSwitchLoop),
+                                       "Vo Playable queueable animator -> Fake playing", true, VoLoopPhase::Update)
+                                 .CreateHandlePtr();
+    // A fake play of no time (zero-length mode, a speed that is negative or
+    // not a number) ends in its immediate first step, before its handle is
+    // kept: keeping it would count as animating for good and hold the queue.
+    if (handle && handle->Playing()) _fakePlayingHandle = std::move(handle);
 }
 
 VoYieldInstruction* VoPlayableQueueableAnimator::FakePlayingSwitchLoop(int32_t caseNumber) {
