@@ -144,6 +144,19 @@ TEST_F(QueueableAnimatorTest, AZeroNoopInTheQueueIsSkippedAndBothSoundsPlayInOrd
     EXPECT_EQ(Sounds(), (Lines{"start a +0", "start zero +1", "start b +1"}));
 }
 
+TEST_F(QueueableAnimatorTest, ALongRunOfZeroNoopsIsSkippedWithoutDeepCalls) {
+    // Each skipped entry once took a call of its own: this many overflowed the stack.
+    constexpr int Skipped = 100000;
+    animator->QueueAnimation(Get("A"), Sound("a"));
+    animator->QueueAnimation(Get("Zero"), Sound("zero"));
+    for (int i = 1; i < Skipped; ++i) animator->QueueAnimation(Get("Zero"), nullptr);
+    animator->QueueAnimation(Get("B"), Sound("b"));
+    Frames(2);
+    EXPECT_EQ(animator->CurrentAnimation().Name(), "B");
+    EXPECT_EQ(animator->QueuedAnimationCount(), 0);
+    EXPECT_EQ(Sounds(), (Lines{"start a +0", "start zero +1", "start b +1"}));
+}
+
 TEST_F(QueueableAnimatorTest, StopStartsTheNextEntryAndAbortStartsNothing) {
     animator->QueueAnimation(Get("A"), nullptr);
     animator->QueueAnimation(Get("B"), nullptr);
