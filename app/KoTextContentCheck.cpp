@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/config/appconfig/VoAppConfig.h"
@@ -33,7 +34,8 @@ std::string DecodeProblem(VoConfigFile& file) {
     return failed->KeyPath() + ": " + VoConfigLayerLoader::ErrorExcerpt(error != nullptr ? error->message : "");
 }
 
-void CheckTable(const VoLanguageInfo& language, KoContentCheckResult& result) {
+// Checks the table once, however many entries of the languages file name it.
+void CheckTable(const VoLanguageInfo& language, KoContentCheckResult& result, std::set<std::string>& seen) {
     std::shared_ptr<VoDisplayTextConfig> table;
     std::string file = "text table of " + language.Id();
     try {
@@ -43,6 +45,7 @@ void CheckTable(const VoLanguageInfo& language, KoContentCheckResult& result) {
         return;
     }
     file = PackagePath(table->AppBundlePath().GetPath());
+    if (!seen.insert(file).second) return;
     result.CheckedFiles.push_back(file);
     try {
         table->LoadCombined(VoValidationMode::ThrowErrors, false);
@@ -94,7 +97,8 @@ void KoCheckShippedTexts(KoContentCheckResult& result) {
         result.Problems.push_back({file, problem});
         return;
     }
+    std::set<std::string> seen;
     for (int i = 0; i < languages->Languages->Count(); ++i) {
-        if (const VoLanguageInfo* language = languages->LanguageAt(i)) CheckTable(*language, result);
+        if (const VoLanguageInfo* language = languages->LanguageAt(i)) CheckTable(*language, result, seen);
     }
 }
