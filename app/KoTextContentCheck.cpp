@@ -10,6 +10,7 @@
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/files/VoConfigFile.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/presentation/VoDisplayTextConfig.h"
 #include "engine/presentation/VoLanguageInfo.h"
 #include "engine/presentation/VoLocalizationLanguagesConfig.h"
@@ -35,9 +36,17 @@ std::string DecodeProblem(VoConfigFile& file) {
 }
 
 // Checks the table once, however many entries of the languages file name it.
-void CheckTable(const VoLanguageInfo& language, KoContentCheckResult& result, std::set<std::string>& seen) {
+// An id that names no plain file has no table to check: the languages file
+// (languagesFile) is the broken one.
+void CheckTable(const VoLanguageInfo& language, const std::string& languagesFile, KoContentCheckResult& result,
+                std::set<std::string>& seen) {
     std::shared_ptr<VoDisplayTextConfig> table;
     std::string file = "text table of " + language.Id();
+    if (!VoIsPlainFileName(VoDisplayTextConfig::CreateConfigFileName(language.Id()))) {
+        result.Problems.push_back(
+            {languagesFile, "language id '" + language.Id() + "' names no text table (not a plain file name)"});
+        return;
+    }
     try {
         table = VoDisplayTextConfig::InstanceForLanguageId(language.Id());
     } catch (const std::exception& error) {
@@ -99,6 +108,6 @@ void KoCheckShippedTexts(KoContentCheckResult& result) {
     }
     std::set<std::string> seen;
     for (int i = 0; i < languages->Languages->Count(); ++i) {
-        if (const VoLanguageInfo* language = languages->LanguageAt(i)) CheckTable(*language, result, seen);
+        if (const VoLanguageInfo* language = languages->LanguageAt(i)) CheckTable(*language, file, result, seen);
     }
 }

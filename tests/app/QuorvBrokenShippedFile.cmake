@@ -1,9 +1,11 @@
 # cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DCONTENT_DIR=<shipped content> -DFILE=<content file>
-#       -DDAMAGE=<cut|references|missing|cut-listed-twice> -P QuorvBrokenShippedFile.cmake
+#       -DDAMAGE=<cut|references|missing|cut-listed-twice|id-leaves-folder> -P QuorvBrokenShippedFile.cmake
 # Starts the host on a copy of the shipped content with one file cut short
 # (with DAMAGE "references", every asset it names renamed to none that
 # exists; with "missing", the file deleted; with "cut-listed-twice", a text
-# table cut short whose language the languages file names twice): the
+# table cut short whose language the languages file names twice; with
+# "id-leaves-folder", the languages file with a language id that would name
+# a table outside the folder): the
 # start-up check names that file once and counts it once, however many
 # problems it has, and the game still runs to the map and exits cleanly.
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -17,6 +19,13 @@ set(named "")
 if(DAMAGE STREQUAL "missing")
   file(REMOVE "${broken}")
   set(named "the file is missing")
+elseif(DAMAGE STREQUAL "id-leaves-folder")
+  string(REPLACE "\"LanguageId\": \"de-DE\"" "\"LanguageId\": \"../de-DE\"" damaged "${text}")
+  if(damaged STREQUAL text)
+    message(FATAL_ERROR "${FILE} names no language de-DE")
+  endif()
+  set(text "${damaged}")
+  set(named "language id '../de-DE' names no text table")
 elseif(DAMAGE STREQUAL "references")
   string(REPLACE "\"e7a4" "\"0000" damaged "${text}")
   if(damaged STREQUAL text)
