@@ -105,6 +105,11 @@ void KoCheckShippedTexts(KoContentCheckResult& result) {
     } else if (std::string problem = DecodeProblem(*languages); !problem.empty()) {
         result.Problems.push_back({file, problem});
         return;
+    } else {
+        // Its own checks, as the game config's check validates its files: a
+        // list with no language leaves the game without a default one.
+        languages->Validate(VoValidationMode::Silent, true);
+        if (!languages->IsValid()) result.Problems.push_back({file, languages->GetValidationMessage(true)});
     }
     std::set<std::string> seen;
     for (int i = 0; i < languages->Languages->Count(); ++i) {

@@ -1,11 +1,13 @@
 # cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DCONTENT_DIR=<shipped content> -DFILE=<content file>
-#       -DDAMAGE=<cut|references|missing|cut-listed-twice|id-leaves-folder> -P QuorvBrokenShippedFile.cmake
+#       -DDAMAGE=<cut|references|missing|cut-listed-twice|id-leaves-folder|no-languages>
+#       -P QuorvBrokenShippedFile.cmake
 # Starts the host on a copy of the shipped content with one file cut short
 # (with DAMAGE "references", every asset it names renamed to none that
 # exists; with "missing", the file deleted; with "cut-listed-twice", a text
 # table cut short whose language the languages file names twice; with
 # "id-leaves-folder", the languages file with a language id that would name
-# a table outside the folder): the
+# a table outside the folder; with "no-languages", the languages file with
+# an empty list, which its own checks refuse): the
 # start-up check names that file once and counts it once, however many
 # problems it has, and the game still runs to the map and exits cleanly.
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -26,6 +28,9 @@ elseif(DAMAGE STREQUAL "id-leaves-folder")
   endif()
   set(text "${damaged}")
   set(named "language id '../de-DE' names no text table")
+elseif(DAMAGE STREQUAL "no-languages")
+  set(text "{\"Languages\": []}")
+  set(named "Container has an invalid child")
 elseif(DAMAGE STREQUAL "references")
   string(REPLACE "\"e7a4" "\"0000" damaged "${text}")
   if(damaged STREQUAL text)
