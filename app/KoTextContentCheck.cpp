@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/files/VoConfigFile.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
+#include "engine/core/files/VoPlainFileName.h"
 #include "engine/presentation/VoDisplayTextConfig.h"
 #include "engine/presentation/VoLanguageInfo.h"
 #include "engine/presentation/VoLocalizationLanguagesConfig.h"
@@ -33,9 +35,18 @@ std::string DecodeProblem(VoConfigFile& file) {
     return failed->KeyPath() + ": " + VoConfigLayerLoader::ErrorExcerpt(error != nullptr ? error->message : "");
 }
 
-void CheckTable(const VoLanguageInfo& language, KoContentCheckResult& result) {
+// Checks the table once, however many entries of the languages file name it.
+// An id that names no plain file has no table to check: the languages file
+// (languagesFile) is the broken one.
+void CheckTable(const VoLanguageInfo& language, const std::string& languagesFile, KoContentCheckResult& result,
+                std::set<std::string>& seen) {
     std::shared_ptr<VoDisplayTextConfig> table;
     std::string file = "text table of " + language.Id();
+    if (!VoIsPlainFileName(VoDisplayTextConfig::CreateConfigFileName(language.Id()))) {
+        result.Problems.push_back(
+            {languagesFile, "language id '" + language.Id() + "' names no text table (not a plain file name)"});
+        return;
+    }
     try {
         table = VoDisplayTextConfig::InstanceForLanguageId(language.Id());
     } catch (const std::exception& error) {
@@ -43,6 +54,7 @@ void CheckTable(const VoLanguageInfo& language, KoContentCheckResult& result) {
         return;
     }
     file = PackagePath(table->AppBundlePath().GetPath());
+    if (!seen.insert(file).second) return;
     result.CheckedFiles.push_back(file);
     try {
         table->LoadCombined(VoValidationMode::ThrowErrors, false);
@@ -93,8 +105,14 @@ void KoCheckShippedTexts(KoContentCheckResult& result) {
     } else if (std::string problem = DecodeProblem(*languages); !problem.empty()) {
         result.Problems.push_back({file, problem});
         return;
+    } else {
+        // Its own checks, as the game config's check validates its files: a
+        // list with no language leaves the game without a default one.
+        languages->Validate(VoValidationMode::Silent, true);
+        if (!languages->IsValid()) result.Problems.push_back({file, languages->GetValidationMessage(true)});
     }
+    std::set<std::string> seen;
     for (int i = 0; i < languages->Languages->Count(); ++i) {
-        if (const VoLanguageInfo* language = languages->LanguageAt(i)) CheckTable(*language, result);
+        if (const VoLanguageInfo* language = languages->LanguageAt(i)) CheckTable(*language, file, result, seen);
     }
 }

@@ -60,9 +60,13 @@ void VoPlayableQueueableAnimator::FakePlay(float seconds) {
         };
     }
     _fakePlayingHandle.reset();
-    _fakePlayingHandle = StartLoop(VoSwitchLoop(_fakePlayingSwitchLoop),
-                                   "Vo Playable queueable animator -> Fake playing", true, VoLoopPhase::Update)
-                             .CreateHandlePtr();
+    VoLoopHandlePtr handle = StartLoop(VoSwitchLoop(_fakePlayingSwitchLoop),
+                                       "Vo Playable queueable animator -> Fake playing", true, VoLoopPhase::Update)
+                                 .CreateHandlePtr();
+    // A fake play of no time (zero-length mode, a speed that is negative or
+    // not a number) ends in its immediate first step, before its handle is
+    // kept: keeping it would count as animating for good and hold the queue.
+    if (handle && handle->Playing()) _fakePlayingHandle = std::move(handle);
 }
 
 VoYieldInstruction* VoPlayableQueueableAnimator::FakePlayingSwitchLoop(int32_t caseNumber) {
@@ -79,25 +83,33 @@ VoYieldInstruction* VoPlayableQueueableAnimator::FakePlayingSwitchLoop(int32_t c
 }
 
 void VoPlayableQueueableAnimator::StartHead() {
-    VoPlayableAnimation animation = _queuedAnimations.front();
-    _queuedAnimations.pop_front();
-    StartWithoutCancelling(animation);
-    if (_queuedAudioClips.empty()) return;
-    std::shared_ptr<VoAudioClip> sound = _queuedAudioClips.front();
-    _queuedAudioClips.pop_front();
-    if (sound) VoSoundManager::Instance()->PlayClip(sound, 0.0f);
+    // Skipped entries are taken in a loop, not by recursion, so a long run of
+    // them cannot exhaust the stack; their sounds play after the entry that
+    // starts, in queue order, as each is taken.
+    int taken = 0;
+    while (!_queuedAnimations.empty()) {
+        VoPlayableAnimation animation = _queuedAnimations.front();
+        _queuedAnimations.pop_front();
+        ++taken;
+        if (StartWithoutCancelling(animation)) break;
+    }
+    for (; taken > 0 && !_queuedAudioClips.empty(); --taken) {
+        std::shared_ptr<VoAudioClip> sound = _queuedAudioClips.front();
+        _queuedAudioClips.pop_front();
+        if (sound) VoSoundManager::Instance()->PlayClip(sound, 0.0f);
+    }
 }
 
-void VoPlayableQueueableAnimator::StartWithoutCancelling(const VoPlayableAnimation& animation) {
+bool VoPlayableQueueableAnimator::StartWithoutCancelling(const VoPlayableAnimation& animation) {
     _currentAnimationName = animation.Name();
     if (auto noop = std::dynamic_pointer_cast<VoNoopClip>(animation.AnimationPeer);
         noop && noop->GetDuration() <= 0.0) {
         // Skipped; the next entry starts now, with the skipped entry's sound.
-        if (!_queuedAnimations.empty()) StartHead();
-        return;
+        return false;
     }
     VoYieldInstruction* wait = VoPlayableAnimator::StartAnimation(animation, 0.0f, true);
     if (wait != nullptr) wait->Dispose();
+    return true;
 }
 
 void VoPlayableQueueableAnimator::QueueAnimation(const VoPlayableAnimation& animation,

@@ -45,7 +45,8 @@ protected:
 
 private:
     VoYieldInstruction* StartDirect(const VoPlayableAnimation& animation, float startDelay, bool setFirstFrame);
-    void StartWithoutCancelling(const VoPlayableAnimation& animation);
+    // False when the entry is skipped (a no-op of no length).
+    bool StartWithoutCancelling(const VoPlayableAnimation& animation);
     void StartHead();
     void FakePlay(float seconds);
     VoYieldInstruction* FakePlayingSwitchLoop(int32_t caseNumber);

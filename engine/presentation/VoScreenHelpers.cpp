@@ -2,6 +2,7 @@
 // camera, the safe-area panels and the drag threshold.
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/presentation/VoAdjustDragThresholdByDPI.h"
@@ -13,8 +14,16 @@
 
 namespace {
 
-// Half to even, as the engine rounds floats to integers.
-int RoundToInt(float value) { return static_cast<int>(std::nearbyint(value)); }
+// Half to even, as the engine rounds floats to integers; saturated at the
+// ends of the int range (a huge density or screen point), 0 for NaN.
+int RoundToInt(float value) {
+    const float rounded = std::nearbyint(value);
+    if (std::isnan(rounded)) return 0;
+    // 2^31 is the first float above the int range.
+    if (rounded >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (rounded < -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(rounded);
+}
 
 VoUseCameraForUI* FindMarkerUnder(const platform::SceneObject& root) {
     auto marker = root.GetComponentInChildren<VoUseCameraForUI>(true);

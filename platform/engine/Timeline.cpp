@@ -125,6 +125,7 @@ void TimelinePlayer::Build() {
 
 void TimelinePlayer::Teardown() {
     PauseClips(_time, false);
+    ++_teardowns;
     _tracks.clear();
     _root = {};
     _graph.Destroy();
@@ -138,19 +139,25 @@ void TimelinePlayer::PauseClips(double rootTime, bool looped) {
     FrameInfo info;
     info.frameId = static_cast<uint64_t>(Time::GetFrameCount());
     info.timeLooped = looped;
+    const std::uint64_t teardowns = _teardowns;
     for (auto& track : _tracks)
         for (auto& clip : track.clips)
-            if (clip.node.IsValid() && clip.node.GetPlayState() == PlayState::Playing)
+            if (clip.node.IsValid() && clip.node.GetPlayState() == PlayState::Playing) {
                 detail::SetPlayState(clip.node, PlayState::Paused, info);
+                if (_teardowns != teardowns) return;
+            }
 }
 
 void TimelinePlayer::Evaluate() {
     if (!_asset) return;
     Build();
     const double duration = GetDuration();
+    // The walks below stop once a callback has dropped the graph: its tracks are gone.
+    const std::uint64_t teardowns = _teardowns;
     if (_looped) {
         _looped = false;
         PauseClips(_root.GetTime(), true);
+        if (_teardowns != teardowns) return;
         _lastEvaluatedTime = 0.0;
     }
     if (_wrapMode == DirectorWrapMode::None && _state == PlayState::Playing && _time > duration) {
@@ -177,8 +184,10 @@ void TimelinePlayer::Evaluate() {
             if (!clip.node.IsValid()) continue;
             const bool in = inside(*clip.clip);
             if (track.mixer.IsValid()) track.mixer.SetInputWeight(clip.input, in ? 1.0f : 0.0f);
-            if (!in && clip.node.GetPlayState() == PlayState::Playing)
+            if (!in && clip.node.GetPlayState() == PlayState::Playing) {
                 detail::SetPlayState(clip.node, PlayState::Paused, info);
+                if (_teardowns != teardowns) return;
+            }
         }
     }
     for (auto& track : _tracks) {
@@ -186,21 +195,29 @@ void TimelinePlayer::Evaluate() {
         for (auto& clip : track.clips) {
             if (!clip.node.IsValid() || !inside(*clip.clip)) continue;
             clip.node.SetTime(t - clip.clip->start);
-            if (clip.node.GetPlayState() != PlayState::Playing)
+            if (clip.node.GetPlayState() != PlayState::Playing) {
                 detail::SetPlayState(clip.node, PlayState::Playing, info);
+                if (_teardowns != teardowns) return;
+            }
         }
     }
     for (auto& track : _tracks) {
         if (track.track->muted) continue;
         for (auto& clip : track.clips) {
             if (!clip.node.IsValid() || clip.node.GetPlayState() != PlayState::Playing) continue;
-            if (auto behaviour = clip.node.GetBehaviour()) behaviour->PrepareFrame(clip.node, info);
+            if (auto behaviour = clip.node.GetBehaviour()) {
+                behaviour->PrepareFrame(clip.node, info);
+                if (_teardowns != teardowns) return;
+            }
         }
     }
     for (auto& track : _tracks) {
         if (track.track->muted || !track.mixer.IsValid()) continue;
         auto binding = GetGenericBinding(track.track.get());
-        if (auto behaviour = track.mixer.GetBehaviour()) behaviour->ProcessFrame(track.mixer, info, binding.get());
+        if (auto behaviour = track.mixer.GetBehaviour()) {
+            behaviour->ProcessFrame(track.mixer, info, binding.get());
+            if (_teardowns != teardowns) return;
+        }
     }
     _lastEvaluatedTime = t;
 }

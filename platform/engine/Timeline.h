@@ -5,6 +5,7 @@
 // order in which it notifies and evaluates is written in Playables.h.
 // Main thread only.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -160,6 +161,9 @@ private:
     PlayableGraph _graph;
     Playable _root;
     std::vector<TrackNodes> _tracks;
+    // Counts the teardowns: a clip's callback may drop the graph (a new
+    // asset) while the player walks its tracks, which then stops the walk.
+    std::uint64_t _teardowns = 0;
     std::map<const EngineObject*, std::weak_ptr<EngineObject>> _bindings;
 };
 

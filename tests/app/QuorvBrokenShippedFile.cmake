@@ -1,10 +1,15 @@
 # cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DCONTENT_DIR=<shipped content> -DFILE=<content file>
-#       -DDAMAGE=<cut|references|missing> -P QuorvBrokenShippedFile.cmake
+#       -DDAMAGE=<cut|references|missing|cut-listed-twice|id-leaves-folder|no-languages>
+#       -P QuorvBrokenShippedFile.cmake
 # Starts the host on a copy of the shipped content with one file cut short
 # (with DAMAGE "references", every asset it names renamed to none that
-# exists; with "missing", the file deleted): the start-up check names that
-# file and counts it once, however many problems it has, and the game still
-# runs to the map and exits cleanly.
+# exists; with "missing", the file deleted; with "cut-listed-twice", a text
+# table cut short whose language the languages file names twice; with
+# "id-leaves-folder", the languages file with a language id that would name
+# a table outside the folder; with "no-languages", the languages file with
+# an empty list, which its own checks refuse): the
+# start-up check names that file once and counts it once, however many
+# problems it has, and the game still runs to the map and exits cleanly.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
 set(broken "${WORK_DIR}/content/${FILE}")
@@ -16,6 +21,16 @@ set(named "")
 if(DAMAGE STREQUAL "missing")
   file(REMOVE "${broken}")
   set(named "the file is missing")
+elseif(DAMAGE STREQUAL "id-leaves-folder")
+  string(REPLACE "\"LanguageId\": \"de-DE\"" "\"LanguageId\": \"../de-DE\"" damaged "${text}")
+  if(damaged STREQUAL text)
+    message(FATAL_ERROR "${FILE} names no language de-DE")
+  endif()
+  set(text "${damaged}")
+  set(named "language id '../de-DE' names no text table")
+elseif(DAMAGE STREQUAL "no-languages")
+  set(text "{\"Languages\": []}")
+  set(named "Container has an invalid child")
 elseif(DAMAGE STREQUAL "references")
   string(REPLACE "\"e7a4" "\"0000" damaged "${text}")
   if(damaged STREQUAL text)
@@ -23,6 +38,18 @@ elseif(DAMAGE STREQUAL "references")
   endif()
   set(text "${damaged}")
 else()
+  if(DAMAGE STREQUAL "cut-listed-twice")
+    string(REGEX MATCH "DisplayText_(.+)\\.voconfig$" matched "${FILE}")
+    set(id "${CMAKE_MATCH_1}")
+    set(languages "${WORK_DIR}/content/Config/LocalizationConfig.voconfig")
+    file(READ "${languages}" list)
+    string(REGEX MATCH "{[^{}]*\"LanguageId\": \"${id}\"[^{}]*}" entry "${list}")
+    if(entry STREQUAL "")
+      message(FATAL_ERROR "the languages file names no language ${id}")
+    endif()
+    string(REPLACE "${entry}" "${entry}, ${entry}" list "${list}")
+    file(WRITE "${languages}" "${list}")
+  endif()
   string(LENGTH "${text}" length)
   math(EXPR half "${length} / 2")
   string(SUBSTRING "${text}" 0 ${half} text)
@@ -39,6 +66,10 @@ endif()
 string(FIND "${output}" "Content file ${FILE} is invalid: ${named}" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the broken ${FILE} is not reported in:\n${output}")
+endif()
+string(FIND "${output}" "Content file ${FILE} is invalid" last REVERSE)
+if(DAMAGE STREQUAL "cut-listed-twice" AND NOT last EQUAL at)
+  message(FATAL_ERROR "the broken ${FILE} is reported more than once in:\n${output}")
 endif()
 if(NOT output MATCHES "Checked [0-9]+ content files: 1 with problems")
   message(FATAL_ERROR "the check does not count one file with problems in:\n${output}")

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,19 @@ TEST_F(QueueableAnimatorTest, AZeroNoopInTheQueueIsSkippedAndBothSoundsPlayInOrd
     EXPECT_EQ(Sounds(), (Lines{"start a +0", "start zero +1", "start b +1"}));
 }
 
+TEST_F(QueueableAnimatorTest, ALongRunOfZeroNoopsIsSkippedWithoutDeepCalls) {
+    // Each skipped entry once took a call of its own: this many overflowed the stack.
+    constexpr int Skipped = 100000;
+    animator->QueueAnimation(Get("A"), Sound("a"));
+    animator->QueueAnimation(Get("Zero"), Sound("zero"));
+    for (int i = 1; i < Skipped; ++i) animator->QueueAnimation(Get("Zero"), nullptr);
+    animator->QueueAnimation(Get("B"), Sound("b"));
+    Frames(2);
+    EXPECT_EQ(animator->CurrentAnimation().Name(), "B");
+    EXPECT_EQ(animator->QueuedAnimationCount(), 0);
+    EXPECT_EQ(Sounds(), (Lines{"start a +0", "start zero +1", "start b +1"}));
+}
+
 TEST_F(QueueableAnimatorTest, StopStartsTheNextEntryAndAbortStartsNothing) {
     animator->QueueAnimation(Get("A"), nullptr);
     animator->QueueAnimation(Get("B"), nullptr);
@@ -165,3 +179,35 @@ TEST_F(QueueableAnimatorTest, StoppingAFakePlayStartsNothingAndKeepsTheQueue) {
     Frames(6);
     EXPECT_FALSE(animator->CurrentAnimation().IsValid());
 }
+
+// A no-op of positive length whose fake play takes no time: zero-length mode,
+// or a speed that gives a negative or undefined time.
+struct TimelessFakePlay {
+    const char* name;
+    bool zeroLength;
+    double speed;
+};
+
+class TimelessFakePlayTest : public QueueableAnimatorTest, public ::testing::WithParamInterface<TimelessFakePlay> {};
+
+TEST_P(TimelessFakePlayTest, EndsAtOnceAndTheNextQueuedEntryStarts) {
+    platform::AnimationClock::SetZeroLength(GetParam().zeroLength);
+    Get("Wait").SetSpeed(GetParam().speed);
+    VoYieldInstruction* wait = animator->StartAnimation("Wait", 0.0f, false);
+    EXPECT_EQ(wait->Kind(), VoYieldKind::ContinueImmediately);
+    wait->Dispose();
+    EXPECT_FALSE(animator->IsAnimating());
+    animator->QueueAnimation(Get("A"), Sound("a"));
+    EXPECT_EQ(animator->CurrentAnimation().Name(), "A");
+    EXPECT_EQ(Sounds(), (Lines{"start a +0"}));
+    Frames(4);
+    EXPECT_FALSE(animator->IsAnimating());
+    EXPECT_EQ(TakeJournal(), (Lines{"stopped A false", "ended A false"}));
+    platform::AnimationClock::SetZeroLength(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimelessFakePlayTest,
+                         ::testing::Values(TimelessFakePlay{"ZeroLengthMode", true, 1.0},
+                                           TimelessFakePlay{"NegativeSpeed", false, -2.0},
+                                           TimelessFakePlay{"SpeedNotANumber", false, std::nan("")}),
+                         [](const auto& info) { return std::string(info.param.name); });

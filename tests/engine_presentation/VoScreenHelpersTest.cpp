@@ -58,7 +58,9 @@ TEST_P(DragThresholdTest, ThresholdFollowsTheDensityRoundedHalfToEven) {
 
 INSTANTIATE_TEST_SUITE_P(Densities, DragThresholdTest,
                          ::testing::Values(DpiCase{326.0f, 82}, DpiCase{480.0f, 120}, DpiCase{0.0f, 50},
-                                           DpiCase{330.0f, 82}, DpiCase{160.0f, 40}));
+                                           DpiCase{330.0f, 82}, DpiCase{160.0f, 40},
+                                           // Past the int range the threshold saturates.
+                                           DpiCase{1e12f, 2147483647}, DpiCase{3e38f, 2147483647}));
 
 TEST_F(VoScreenHelpersTest, DragThresholdWithoutEventSystemAssertsAndTheFirstStaysInstance) {
     auto bare = platform::SceneObject::Create("Bare", scene.get());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -412,3 +413,112 @@ TEST_F(AnimationTest, EaseInOutCurveIsFlatAtBothEnds) {
     EXPECT_FLOAT_EQ(curve.Evaluate(3.0f), 10.0f);
     EXPECT_LT(curve.Evaluate(0.2f), 1.0f);  // slow start
 }
+
+namespace {
+
+// A probe that gives the player another timeline from inside one of its
+// notifications, as a clip that starts another animation of its animator does.
+struct ReplacingProbe : Probe {
+    ReplacingProbe(std::string name, std::string when, std::function<void()> replace)
+        : Probe(std::move(name)), when(std::move(when)), replace(std::move(replace)) {}
+    std::string when;
+    std::function<void()> replace;
+    void Notified(const char* what) {
+        if (when == what) replace();
+    }
+    void OnBehaviourPlay(Playable p, const FrameInfo& info) override {
+        Probe::OnBehaviourPlay(p, info);
+        Notified("play");
+    }
+    void OnBehaviourPause(Playable p, const FrameInfo& info) override {
+        Probe::OnBehaviourPause(p, info);
+        Notified("pause");
+    }
+    void PrepareFrame(Playable p, const FrameInfo& info) override {
+        Probe::PrepareFrame(p, info);
+        Notified("prepare");
+    }
+    void ProcessFrame(Playable p, const FrameInfo& info, EngineObject* data) override {
+        Probe::ProcessFrame(p, info, data);
+        Notified("process");
+    }
+};
+
+struct ReplacingAsset : PlayableAsset {
+    ReplacingAsset(std::string when, std::function<void()> replace)
+        : PlayableAsset("r"), when(std::move(when)), replace(std::move(replace)) {}
+    std::string when;
+    std::function<void()> replace;
+    Playable CreatePlayable(PlayableGraph& graph, SceneObject*) override {
+        return graph.CreateScriptPlayable(std::make_shared<ReplacingProbe>(GetName(), when, replace));
+    }
+};
+
+struct ReplacingTrack : TrackAsset {
+    ReplacingTrack(std::string when, std::function<void()> replace)
+        : TrackAsset("rt"), when(std::move(when)), replace(std::move(replace)) {}
+    std::string when;
+    std::function<void()> replace;
+    Playable CreateTrackMixer(PlayableGraph& graph, SceneObject*, int inputs) override {
+        return graph.CreateScriptPlayable(std::make_shared<ReplacingProbe>(GetName(), when, replace), inputs);
+    }
+};
+
+struct ReplacedCase {
+    const char* when;
+    double time;  // of the evaluation in which the notification comes
+    std::vector<std::string> log;
+};
+
+class TimelineReplacedFromItsOwnClip : public AnimationTest, public ::testing::WithParamInterface<ReplacedCase> {};
+
+}  // namespace
+
+TEST_P(TimelineReplacedFromItsOwnClip, StopsTheWalkOfTheDroppedGraphAndPlaysTheNewOne) {
+    auto object = SceneObject::Create("Director", scene.get());
+    auto player = object->AddComponent<TimelinePlayer>();
+    player->SetTimeUpdateMode(DirectorUpdateMode::Manual);
+    auto other = std::make_shared<TimelineAsset>("other");
+    auto otherTrack = std::make_shared<ProbeTrack>("ot");
+    otherTrack->CreateClip(std::make_shared<ProbeAsset>("o"), 0.0, 1.0);
+    other->AddTrack(otherTrack);
+    const auto replace = [&player, other] { player->SetPlayableAsset(other); };
+
+    auto timeline = std::make_shared<TimelineAsset>("tl");
+    auto first = std::make_shared<ReplacingTrack>(GetParam().when, replace);
+    first->CreateClip(std::make_shared<ReplacingAsset>(GetParam().when, replace), 0.0, 1.0);
+    first->CreateClip(std::make_shared<ProbeAsset>("b"), 0.0, 2.0);
+    auto second = std::make_shared<ProbeTrack>("t2");
+    second->CreateClip(std::make_shared<ProbeAsset>("c"), 0.0, 2.0);
+    timeline->AddTrack(first);
+    timeline->AddTrack(second);
+    player->SetPlayableAsset(timeline);
+    player->Play();
+    if (GetParam().time > 0.0) {
+        player->Evaluate();
+        TakeLog();
+        player->SetTime(GetParam().time);
+    }
+    player->Evaluate();
+    // The clips of the dropped graph are paused as it goes, then nothing of it runs.
+    EXPECT_EQ(TakeLog(), GetParam().log);
+    EXPECT_EQ(player->GetPlayableAsset(), other);
+    player->Play();
+    player->SetTime(0.25);
+    player->Evaluate();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"o.play", "o.prepare 0.25", "ot.process -"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Notifications, TimelineReplacedFromItsOwnClip,
+                         ::testing::Values(ReplacedCase{"play", 0.0, {"r.play", "r.pause@0.00"}},
+                                           ReplacedCase{"prepare",
+                                                        0.0,
+                                                        {"r.play", "b.play", "c.play", "r.prepare 0.00", "r.pause@0.00",
+                                                         "b.pause@0.00", "c.pause@0.00"}},
+                                           ReplacedCase{"pause", 1.5, {"r.pause@1.50", "b.pause@1.50", "c.pause@1.50"}},
+                                           ReplacedCase{"process",
+                                                        0.0,
+                                                        {"r.play", "b.play", "c.play", "r.prepare 0.00",
+                                                         "b.prepare 0.00", "c.prepare 0.00", "rt.process -",
+                                                         "r.pause@0.00", "b.pause@0.00", "c.pause@0.00"}}),
+                         [](const auto& info) { return std::string(info.param.when); });
