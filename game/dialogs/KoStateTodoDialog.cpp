@@ -179,6 +179,10 @@ VoYieldInstruction* KoStateTodoDialog::DoProcessButtonClick(IVoButton* button) {
     KoPlayerData* player = KoPlayerManager::Data();
 
     if (StartsWith(name, KoTaskItemView::ButtonNamePrefix)) {
+        // A press queued behind one that refilled the list (two in one frame)
+        // is of a row now hidden: its index names another task.
+        const platform::SceneObject* object = button->GetButtonSceneObject();
+        if (object == nullptr || !object->GetActiveInHierarchy()) return VoYield::ContinueImmediately();
         if (_showingTaskTutorial) {
             if (player) player->MapTutorialFlags->SetCompleted("TaskBookTutorial");
             KoAnalytics::Instance()->LogFtueStepComplete();

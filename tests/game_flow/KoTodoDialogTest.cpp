@@ -167,6 +167,23 @@ TEST_F(KoTodoDialogTest, ATaskWithoutASequenceIsCompletedInPlace) {
     EXPECT_TRUE(view->DebugUndoTaskButton()->GetInteractable());
 }
 
+TEST_F(KoTodoDialogTest, TwoTapsOfARowInOneFramePayOnlyItsTask) {
+    auto plain = Task("plain", 1, 0);
+    auto other = Task("other", 1, 0);
+    Day({plain, other});
+    SetUpMap();
+    Player().Stars->SetValue(2);
+    Open();
+    // Both taps are queued before the dialog handles the first, which
+    // completes the task in place and refills the rows.
+    Click("TaskButton0");
+    Click("TaskButton0");
+    Frames(3);
+    EXPECT_EQ(plain->CurrentState(), State::Complete);
+    EXPECT_EQ(other->CurrentState(), State::Active);
+    EXPECT_EQ(Stars(), 1);
+}
+
 TEST_F(KoTodoDialogTest, APageOpensAfterTheDialogIsIn) {
     Day({Task("a", 1, 1)});
     SetUpMap();
