@@ -184,6 +184,22 @@ TEST_F(KoTodoDialogTest, TwoTapsOfARowInOneFramePayOnlyItsTask) {
     EXPECT_EQ(Stars(), 1);
 }
 
+TEST_F(KoTodoDialogTest, TwoTapsOfTheVideoRowInOneFrameOpenOneVideo) {
+    dialogs->adAvailable = true;
+    Day({Task("a", 1, 1)});
+    SetUpMap();
+    Player().LoadedMapIndex->SetValue(1);
+    Open();
+    Click("VideoReward");
+    Click("VideoReward");
+    ASSERT_TRUE(RunUntilActive("Rewarded Video"));
+    dialogs->Last()->result = &KoHeldDialogs::VideoComplete;
+    dialogs->Last()->close = true;
+    ASSERT_TRUE(RunUntilActive(Dialog::StateName));
+    Frames(5);
+    EXPECT_EQ(ActiveName(), Dialog::StateName);
+}
+
 TEST_F(KoTodoDialogTest, APageOpensAfterTheDialogIsIn) {
     Day({Task("a", 1, 1)});
     SetUpMap();
