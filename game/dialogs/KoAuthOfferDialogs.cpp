@@ -97,8 +97,9 @@ void KoStateAuthOfferDialog::SetNextPrompt() {
 VoYieldInstruction* KoStateAuthOfferDialog::DoProcessButtonClick(IVoButton* button) {
     KoAuthOfferDialogView* view = DialogView();
     if (view != nullptr && button != nullptr) {
-        if (button == view->ConnectForGoldButton()) {
-            // One log-in at a time; a failed one makes the button tappable again.
+        // One log-in at a time; a failed one makes the button tappable again.
+        // A tap queued behind the first (two in one frame) finds it disabled.
+        if (button == view->ConnectForGoldButton() && button->GetInteractable()) {
             button->SetInteractable(false);
             VoStateRef life = Ref();
             StartLoop(VoCoroutine([life] { return LoginLoop(life); }), LoginLoopName, false, VoLoopPhase::Update);

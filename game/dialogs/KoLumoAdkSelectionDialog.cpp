@@ -104,6 +104,9 @@ VoYieldInstruction* KoStateLumoAdkSelectionDialog::DoProcessButtonClick(IVoButto
     if (name.rfind(KoLumoAdkSelectionDialogView::AdkButtonPrefix, 0) == 0) {
         const std::string adk = KoLumoAdkSelectionDialogView::GetAdkFromButtonName(name);
         if (!adk.empty()) {
+            // A tap queued before the confirmation of another copy (two in one
+            // frame) must not replace the copy being resolved.
+            if (_resolving) return VoYield::ContinueImmediately();
             _selectedAdkEntry = nullptr;
             for (const auto& [key, entry] : _adkConflictData) {
                 if (key == adk) _selectedAdkEntry = entry;
@@ -121,6 +124,7 @@ VoYieldInstruction* KoStateLumoAdkSelectionDialog::DoResume(const std::string& p
     // choice, so a declined one can never be resolved later.
     std::shared_ptr<KoAdkConflictEntry> selected = std::exchange(_selectedAdkEntry, nullptr);
     if (selected != nullptr && KoIsToken(dataFromPrevState, KoStateConfirmDialog::ActionButtonPressed)) {
+        _resolving = true;
         VoStateRef life = Ref();
         StartLoop(VoCoroutine([life, selected] { return ResolveAdkConflict(life, selected); }), ResolveLoopName, false,
                   VoLoopPhase::Update);
@@ -147,6 +151,7 @@ VoCoroutineSequence KoStateLumoAdkSelectionDialog::ResolveAdkConflict(VoStateRef
     if (Live(life) == nullptr) co_return;
 
     if (task->HasError()) {
+        if (auto* self = Live(life)) self->_resolving = false;
         VoDebug::LogError("Lumo ADK Selection failed - {0}", KoAccountDialogs::FirstErrorText(*task));
         co_yield KoAccountDialogs::PushErrorDialog(&KoErrorStringConfig::ProfileSelectionFailed);
         co_return;

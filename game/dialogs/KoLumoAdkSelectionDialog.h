@@ -110,4 +110,6 @@ private:
 
     KoAdkConflicts _adkConflictData;
     std::shared_ptr<KoAdkConflictEntry> _selectedAdkEntry;
+    // A confirmed copy is being resolved: other choices wait for its failure.
+    bool _resolving = false;
 };

@@ -167,7 +167,9 @@ VoYieldInstruction* KoStateOptionsDialog::DoProcessButtonClick(IVoButton* button
     }
     if (button == view->LoginButton()) {
         // One log-in at a time: a success pops the dialog, the failure's error
-        // dialog enables the buttons again when it pops.
+        // dialog enables the buttons again when it pops. A tap queued behind
+        // the first (two in one frame) finds the button disabled.
+        if (!button->GetInteractable()) return VoYield::ContinueImmediately();
         button->SetInteractable(false);
         StartNamedLoop(&LoginLoop, LoginLoopName);
         return VoYield::ContinueImmediately();

@@ -79,8 +79,10 @@ VoYieldInstruction* KoStatePromoEntryDialog::DoProcessKeys() {
 VoYieldInstruction* KoStatePromoEntryDialog::DoProcessButtonClick(IVoButton* button) {
     KoPromoEntryDialogView* view = DialogView();
     if (view != nullptr && button != nullptr && button == view->ActionButton()) {
-        // A second tap before the wait dialog is up would redeem twice; the
-        // wait dialog's pop enables the buttons again.
+        // A second tap before the wait dialog is up would redeem twice: one
+        // queued behind the first (two in one frame) finds the button
+        // disabled and is dropped. The wait dialog's pop enables it again.
+        if (!button->GetInteractable()) return VoYield::ContinueImmediately();
         view->DisableButtons();
         VoStateRef life = Ref();
         StartLoop(VoCoroutine([life] { return RedemptionLoop(life); }), RedemptionLoopName, false, VoLoopPhase::Update);

@@ -156,7 +156,12 @@ VoYieldInstruction* KoStateDayCompleteDialog::DoProcessKeys() {
 VoYieldInstruction* KoStateDayCompleteDialog::DoProcessButtonClick(IVoButton* button) {
     KoDayCompleteDialogView* view = DialogView();
     if (view != nullptr && button != nullptr) {
-        if (button == view->OpenChestButton()) return OpenChest(*view);
+        if (button == view->OpenChestButton()) {
+            // A press queued behind the first (two in one frame) finds the
+            // button made non-interactable and grants nothing more.
+            if (!button->GetInteractable()) return VoYield::ContinueImmediately();
+            return OpenChest(*view);
+        }
         if (button == view->ActionButton()) return CloseDialog(_sequence);
     }
     return KoTwoButtonDialogState::DoProcessButtonClick(button);

@@ -178,6 +178,13 @@ VoYieldInstruction* KoStateTodoDialog::DoProcessButtonClick(IVoButton* button) {
     const std::string name = NameOf(button);
     KoPlayerData* player = KoPlayerManager::Data();
 
+    // A row press queued behind one that refilled the list (two in one frame)
+    // is of a row now hidden: its index names another task, and a video row
+    // would open a second video.
+    if (StartsWith(name, KoTaskItemView::ButtonNamePrefix) || StartsWith(name, "VideoReward")) {
+        const platform::SceneObject* object = button->GetButtonSceneObject();
+        if (object == nullptr || !object->GetActiveInHierarchy()) return VoYield::ContinueImmediately();
+    }
     if (StartsWith(name, KoTaskItemView::ButtonNamePrefix)) {
         if (_showingTaskTutorial) {
             if (player) player->MapTutorialFlags->SetCompleted("TaskBookTutorial");

@@ -83,6 +83,10 @@ VoYieldInstruction* KoStateVariantSelectionDialog::DoProcessButtonClick(IVoButto
     const auto& toggles = view->VariantButtons();
     for (std::size_t i = 0; i < toggles.size(); ++i) {
         if (toggles[i].get() != button) continue;
+        // Once accepted (or cancelled) the choice is made: a pick queued
+        // behind it in the same frame would present and splice another
+        // variant than the one saved.
+        if (!_allowCancel || _cancelingVariantSelection) return VoYield::ContinueImmediately();
         if (_showingSelectionTutorial && !_selectedFirstVariant) {
             if (IKoInOutAnimator* first = view->Tutorial1Animator()) DisposeWait(first->StartTransitionOut());
             if (IKoInOutAnimator* second = view->Tutorial2Animator()) DisposeWait(second->StartTransitionIn());

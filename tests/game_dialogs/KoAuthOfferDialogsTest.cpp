@@ -84,6 +84,15 @@ TEST_F(KoAuthOfferDialogsTest, ConnectingLogsInAndPopsWithAuthOfferLogin) {
     EXPECT_EQ(Player().GetLevelToShowAuthOffer(), 4);
 }
 
+TEST_F(KoAuthOfferDialogsTest, TwoConnectTapsInOneFrameStartOneLogin) {
+    Open<KoStateAuthOfferDialog>({}, "ConnectForGoldButton");
+    // Both taps are queued before the dialog handles the first.
+    Click("ConnectForGoldButton");
+    Click("ConnectForGoldButton");
+    Frames(3);
+    EXPECT_EQ(services->AccountCalls(), Strings{"Login Ui AuthOffer"});
+}
+
 TEST_F(KoAuthOfferDialogsTest, AFailedLoginIsOnlyLoggedAndMayBeTriedAgain) {
     Open<KoStateAuthOfferDialog>({}, "ConnectForGoldButton");
     Press("ConnectForGoldButton");

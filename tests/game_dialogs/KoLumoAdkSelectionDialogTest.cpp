@@ -87,6 +87,18 @@ INSTANTIATE_TEST_SUITE_P(Table, KoAdkChoiceTest,
                                            ChoiceCase{"OtherCopy", "adk-tablet", "UpdatedPlayerData"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+TEST_F(KoLumoAdkSelectionDialogTest, ATapQueuedBehindAConfirmedChoiceAsksNothingMore) {
+    OpenSelection();
+    // Both taps are queued before the dialog handles the first.
+    Click("AdkButton_adk-tablet");
+    Click("AdkButton_adk-home");
+    ASSERT_TRUE(RunUntilActiveName("Quit Puzzle Dialog"));
+    PressIn("ConfirmDialogView", "ActionButton");
+    ASSERT_TRUE(RunUntilActiveName("Opener"));
+    EXPECT_EQ(services->resolvedAdks, Strings{"adk-tablet"});
+    EXPECT_EQ(OpenerResult(), "UpdatedPlayerData");
+}
+
 TEST_F(KoLumoAdkSelectionDialogTest, ADeclinedChoiceSelectsNothingAndKeepsTheList) {
     OpenSelection();
     const Strings before = Entries();

@@ -143,6 +143,15 @@ TEST_F(KoOptionsDialogTest, ASuccessfulLoginPopsAtOnceWithLogin) {
     EXPECT_EQ(mainSlide->Ins, 0);
 }
 
+TEST_F(KoOptionsDialogTest, TwoLoginTapsInOneFrameStartOneLogin) {
+    OpenOptions();
+    // Both taps are queued before the dialog handles the first.
+    Click("LoginButton");
+    Click("LoginButton");
+    Frames(3);
+    EXPECT_EQ(services->AccountCalls(), (Strings{"Login Ui Options"}));
+}
+
 TEST_F(KoOptionsDialogTest, TheLoginDeepLinkLogsInAfterTheTransitionAndReportsAFailure) {
     OpenOptions(KoStateMainMap::StartLogin());
     ASSERT_TRUE(RunUntil([&] { return services->loginTask != nullptr; }));

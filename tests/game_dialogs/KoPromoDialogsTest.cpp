@@ -166,6 +166,25 @@ TEST_F(KoPromoDialogsTest, ARedeemedCodeGrantsInTheRewardDialogAndClosesTheEntry
     EXPECT_EQ(Player().GetGold(), gold + 500);
 }
 
+TEST_F(KoPromoDialogsTest, TwoTapsInOneFrameRedeemTheCodeOnce) {
+    services->promoResponse = Granting(R"([{"_type": "Gold", "_quantity": 500}])");
+    const int gold = Player().GetGold();
+    OpenEntry();
+    Field().SetText("SPRING24");
+    // Both taps are queued before the dialog handles the first.
+    auto action = platform::World::Find("PromoEntryDialogView")->Find("ActionButton");
+    platform::PointerEventData data;
+    platform::EventSystem::Send(*action, platform::PointerEventKind::Click, data);
+    platform::EventSystem::Send(*action, platform::PointerEventKind::Click, data);
+    ASSERT_TRUE(RunUntilActiveName(KoStatePromoRewardDialog::Name));
+    PressIn("PromoRewardDialogView", "ActionButton");
+    ASSERT_TRUE(RunUntilActiveName("Opener"));
+    Frames(10);
+    EXPECT_EQ(ActiveName(), "Opener");
+    EXPECT_EQ(services->promoCodes, Strings{"SPRING24"});
+    EXPECT_EQ(Player().GetGold(), gold + 500);
+}
+
 TEST_F(KoPromoDialogsTest, ADeepLinkRewardSlidesTheBottomHudAndHidesUnusedSlots) {
     MakeMapHuds();
     const int gold = Player().GetGold();

@@ -374,6 +374,18 @@ TEST_F(KoStoryDialogsTest, DayCompleteOpensTheChestOnceAndRevealsByPrizeCount) {
     EXPECT_NE(std::any_cast<std::shared_ptr<KoTaskSequence>>(&_opener->result), nullptr);
 }
 
+TEST_F(KoStoryDialogsTest, DayCompleteTwoChestPressesInOneFrameGrantOnce) {
+    auto sequence = std::make_shared<KoTaskSequence>();
+    const int gold = Player().GetGold();
+    Open<KoStateDayCompleteDialog>(std::vector<std::any>{std::string("day1"), sequence}, "OpenChestButton");
+    // Both presses are queued before the dialog handles the first.
+    Click("OpenChestButton");
+    Click("OpenChestButton");
+    Frames(3);
+    EXPECT_EQ(Player().GetGold(), gold + 100);
+    EXPECT_EQ(Component<KoFixtureCountingAnimator>("Display1PrizeAnimator")->Ins, 1);
+}
+
 TEST_F(KoStoryDialogsTest, DailyBonusCardsPastOpenTodayAnimatesFutureCovered) {
     // The shipped three days: 50 gold; a hammer; 100 gold and a shifter.
     struct Case {

@@ -167,6 +167,39 @@ TEST_F(KoTodoDialogTest, ATaskWithoutASequenceIsCompletedInPlace) {
     EXPECT_TRUE(view->DebugUndoTaskButton()->GetInteractable());
 }
 
+TEST_F(KoTodoDialogTest, TwoTapsOfARowInOneFramePayOnlyItsTask) {
+    auto plain = Task("plain", 1, 0);
+    auto other = Task("other", 1, 0);
+    Day({plain, other});
+    SetUpMap();
+    Player().Stars->SetValue(2);
+    Open();
+    // Both taps are queued before the dialog handles the first, which
+    // completes the task in place and refills the rows.
+    Click("TaskButton0");
+    Click("TaskButton0");
+    Frames(3);
+    EXPECT_EQ(plain->CurrentState(), State::Complete);
+    EXPECT_EQ(other->CurrentState(), State::Active);
+    EXPECT_EQ(Stars(), 1);
+}
+
+TEST_F(KoTodoDialogTest, TwoTapsOfTheVideoRowInOneFrameOpenOneVideo) {
+    dialogs->adAvailable = true;
+    Day({Task("a", 1, 1)});
+    SetUpMap();
+    Player().LoadedMapIndex->SetValue(1);
+    Open();
+    Click("VideoReward");
+    Click("VideoReward");
+    ASSERT_TRUE(RunUntilActive("Rewarded Video"));
+    dialogs->Last()->result = &KoHeldDialogs::VideoComplete;
+    dialogs->Last()->close = true;
+    ASSERT_TRUE(RunUntilActive(Dialog::StateName));
+    Frames(5);
+    EXPECT_EQ(ActiveName(), Dialog::StateName);
+}
+
 TEST_F(KoTodoDialogTest, APageOpensAfterTheDialogIsIn) {
     Day({Task("a", 1, 1)});
     SetUpMap();

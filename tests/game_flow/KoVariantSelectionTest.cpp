@@ -342,6 +342,19 @@ TEST_F(KoVariantSelectionTest, AcceptingSplicesTheCustomSequenceAfterTheChoice) 
     EXPECT_EQ(result->Index(), -1);
 }
 
+TEST_F(KoVariantSelectionTest, APickQueuedBehindTheAcceptChangesNothing) {
+    auto skin = Skin();
+    skin->_skinVariants[2].CustomSequence = Sequence(3);
+    PlayToTheChoice(skin);
+    // Both presses are queued before the dialog handles the first.
+    Click("ActionButton");
+    Click("VariantButton2");
+    ASSERT_TRUE(RunUntilBack());
+    EXPECT_EQ(Player().GetSkinSelection("house"), "v0");
+    EXPECT_EQ(skin->CurrentAnimation().Name(), "PresentSelection0");
+    EXPECT_EQ(Result(), task->TaskSequence());
+}
+
 TEST_F(KoVariantSelectionTest, AcceptingAVariantWithoutCustomEventsHandsBackTheSameSequence) {
     auto action = Action();
     action->GetSceneObject()->SetActive(true);
