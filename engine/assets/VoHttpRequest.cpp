@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <limits>
 #include <stdexcept>
 
@@ -488,6 +489,8 @@ void VoHttpRequest::SignalCompletion() {
         } catch (const std::exception& error) {
             // Worker threads must not unwind into the client or the timer.
             VoDebug::LogException(&error);
+        } catch (...) {
+            VoDebug::LogException(std::current_exception());
         }
     }
     Release();

@@ -5,6 +5,7 @@
 #include "engine/server/VoServer.h"
 
 #include <algorithm>
+#include <exception>
 
 VoServerRequest::~VoServerRequest() = default;
 
@@ -84,6 +85,8 @@ void VoServerRequest::EndRequest() {
         DoCallback(_wasOptimized);
     } catch (const std::exception& error) {
         VoDebug::LogException(&error, *this);
+    } catch (...) {
+        VoDebug::LogException(std::current_exception(), *this);
     }
     std::vector<std::shared_ptr<VoServerRequest>> duplicates;
     {

@@ -18,10 +18,14 @@ function(run name expected)
   set(run_errors "${errors}" PARENT_SCOPE)
 endfunction()
 
-# The frame at which the first <state> starts (from <from>, when given) in
-# the whole run's output.
-function(start_frame output state from var)
-  if(NOT output MATCHES "quorv: frame ([0-9]+): (start|push) ${state} \\(from ${from}")
+# The frame at which the first <state> starts (from <from>, when given, and
+# followed at once by the start of <then>, when given) in the whole run's output.
+function(start_frame output state from then var)
+  set(pattern "quorv: frame ([0-9]+): (start|push) ${state} \\(from ${from}")
+  if(then)
+    set(pattern "${pattern}[^\n]*\nquorv: frame [0-9]+: start ${then} ")
+  endif()
+  if(NOT output MATCHES "${pattern}")
     message(FATAL_ERROR "the whole run never starts ${state}:\n${output}")
   endif()
   set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
@@ -36,7 +40,7 @@ if(NOT whole MATCHES "quorv: frame ([0-9]+): player taps play for level 1")
 endif()
 set(tap ${CMAKE_MATCH_1})
 
-# seed|state|frames into the state|how the run is stopped[|the state before]
+# seed|state|frames into the state|how the run is stopped[|the state before[|the state after]]
 set(cases
   "2|Spinning|3|level"
   "2|KoStateShootingGem|1|level"
@@ -44,6 +48,7 @@ set(cases
   "2|KoStateVictoryConvertMoves|20|level"
   "2|KoStateVictoryMatch|10|frames"
   "2|KoStateAwardingGold|30|frames"
+  "2|KoStateCombiningBursts|2|frames|Showing potential Move|KoStateFiringSuperwildCombo"
   "1|Continue Dialog|5|level"
   "1|Continue Dialog|15|frames"
   "1|Start Puzzle Dialog|5|level|Continue Dialog"
@@ -59,7 +64,11 @@ foreach(entry ${cases})
   if(fields GREATER 4)
     list(GET parts 4 from)
   endif()
-  start_frame("${whole}" "${state}" "${from}" at)
+  set(then "")
+  if(fields GREATER 5)
+    list(GET parts 5 then)
+  endif()
+  start_frame("${whole}" "${state}" "${from}" "${then}" at)
   math(EXPR stop "${at} + ${into}")
   string(REPLACE " " "_" name "${state}_${how}")
   if(how STREQUAL "level")

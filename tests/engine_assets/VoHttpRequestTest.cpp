@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <stdexcept>
 
 #include "DownloadTestSupport.h"
 #include "engine/server/VoTransferLimits.h"
@@ -423,6 +426,53 @@ TEST_F(VoHttpRequestTest, CompletionRunsOnceWhenEventsRace) {
     EXPECT_GT(cancels, 0);
     RecordProperty("successes", successes);
     RecordProperty("timeouts", timeouts);
+}
+
+// The completion runs on the HTTP worker, the time-out timer or the caller
+// of a cancel: whatever it throws stays there, and the request is released.
+TEST_F(VoHttpRequestTest, ACompletionThatThrowsEndsTheTransferOnEveryThread) {
+    SetTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+    peer.AddFile("/whole", PatternBytes(100));
+    peer.AddFile("/silent", PatternBytes(100));
+    peer.SetFault("/silent", {.delayBeforeHeaders = std::chrono::milliseconds(3000)});
+    struct Ending {
+        const char* name;
+        const char* path;
+        bool cancel;
+        // What the completion saw.
+        VoHttpRequestState state;
+    };
+    const std::vector<Ending> endings = {
+        {"reply", "/whole", false, VoHttpRequestState::Success},
+        {"time-out", "/silent", false, VoHttpRequestState::Timeout},
+        {"cancel", "/silent", true, VoHttpRequestState::Cancelled},
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> throws = {
+        {"standard error", [] { throw std::runtime_error("completion failed"); }},
+        {"other value", [] { throw 7; }},
+    };
+    for (const Ending& ending : endings) {
+        for (const auto& [what, fail] : throws) {
+            SCOPED_TRACE(std::string(ending.name) + ", " + what);
+            auto calls = std::make_shared<std::atomic<int>>(0);
+            auto seenState = std::make_shared<std::atomic<VoHttpRequestState>>(VoHttpRequestState::None);
+            auto request = std::make_shared<VoHttpRequest>();
+            std::weak_ptr<VoHttpRequest> weak = request;
+            request->SetOnDownLoadCompleted([calls, seenState, weak, fail](const std::string&, VoHttpRequestResult,
+                                                                           const std::string&, VoHttpRequest::Error) {
+                ++*calls;
+                if (auto self = weak.lock()) seenState->store(self->State());
+                fail();
+            });
+            request->DownloadFileAsync(peer.Url(ending.path), Path(std::string("throwing-") + ending.name));
+            if (ending.cancel) EXPECT_NO_THROW(request->CancelAsync("Gone"));
+            ASSERT_TRUE(download_test::WaitUntilDone(*request));
+            EXPECT_EQ(seenState->load(), ending.state);
+            EXPECT_EQ(calls->load(), 1);
+            // Released with its completion: nothing of the transfer is held.
+            EXPECT_EQ(request->GetHttpStatusCode(), 0);
+        }
+    }
 }
 
 }  // namespace

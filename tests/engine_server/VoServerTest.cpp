@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ServerRequestTestSupport.h"
@@ -136,26 +138,34 @@ TEST_F(VoServerTest, WaitsEndWhenEveryRequestHasFinished) {
 
 TEST_F(VoServerTest, AFailingCallbackDoesNotStrandItsDuplicates) {
     struct Throwing final : VoServerRequestT<TestResponse> {
-        Throwing() : VoServerRequestT([](std::shared_ptr<TestResponse>, bool) { throw std::runtime_error("boom"); }) {}
+        explicit Throwing(std::function<void()> fail)
+            : VoServerRequestT([fail](std::shared_ptr<TestResponse>, bool) { fail(); }) {}
         void Answer() { SetResponse(std::make_shared<TestResponse>("x")); }
         void Cancel(const std::optional<std::string>&) override {}
         std::string GetSummaryString() const override { return "Throwing"; }
         bool CheckIsDuplicate(const VoServerRequest&) const override { return true; }
         void StartRequestInternal() override {}
     };
-    auto first = std::make_shared<Throwing>();
-    auto second = Make("z");
-    Start(first);
-    auto third = std::make_shared<Throwing>();
-    Start(third);
-    EXPECT_TRUE(third->WasOptimized());
-    first->Answer();
-    Frame();
-    EXPECT_EQ(third->State(), VoServerRequestState::Finished);
-    Start(second);
-    second->Answer("done");
-    Frame();
-    EXPECT_EQ(trace.back(), "z sent done");
+    const std::vector<std::pair<const char*, std::function<void()>>> failures = {
+        {"a standard error", [] { throw std::runtime_error("boom"); }},
+        {"any other thrown value", [] { throw 7; }},
+    };
+    for (const auto& [name, fail] : failures) {
+        SCOPED_TRACE(name);
+        auto first = std::make_shared<Throwing>(fail);
+        auto second = Make("z");
+        Start(first);
+        auto third = std::make_shared<Throwing>(fail);
+        Start(third);
+        EXPECT_TRUE(third->WasOptimized());
+        first->Answer();
+        Frame();
+        EXPECT_EQ(third->State(), VoServerRequestState::Finished);
+        Start(second);
+        second->Answer("done");
+        Frame();
+        EXPECT_EQ(trace.back(), "z sent done");
+    }
 }
 
 }  // namespace

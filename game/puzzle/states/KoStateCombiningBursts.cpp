@@ -130,6 +130,7 @@ VoCoroutineSequence KoStateCombiningBursts::WaitForAnimations(VoStateRef life) {
     ScheduleArrivals(flights, tappedAnimator != nullptr ? tappedAnimator->ComboSlideInterval : 0.0f);
 
     VoYieldRef<> donePulsing = VoYield::ContinueImmediately();
+    ReleaseAtExit heldPulsing{donePulsing};
     const double start = platform::Time::GetTime();
     for (;;) {
         const float elapsed = static_cast<float>(platform::Time::GetTime() - start);
@@ -159,12 +160,9 @@ VoCoroutineSequence KoStateCombiningBursts::WaitForAnimations(VoStateRef life) {
         }
         if (complete) break;
         co_yield VoYield::Continue();
-        if ((self = Live(life)) == nullptr) {
-            Release(donePulsing.Get());
-            co_return;
-        }
+        if ((self = Live(life)) == nullptr) co_return;
     }
-    co_yield std::move(donePulsing);
+    co_yield std::exchange(donePulsing, nullptr);
     if ((self = Live(life)) == nullptr) co_return;
 
     // The merged powerup takes the tapped square.
