@@ -234,6 +234,28 @@ TEST_F(KoShifterTest, TheShifterButtonLeavesWithoutUsingOne) {
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "present UIAction"), 1);
 }
 
+// The shifter button pressed by another finger while a gem is dragged: the
+// gem is back at its slot, resting and loaded, when the waiting state takes over.
+TEST_F(KoShifterTest, TheShifterButtonMidDragPutsTheGemBackAtItsSlot) {
+    WaitForShifter();
+    const int stock = Shifters();
+    KoGemGroupView* view = Reels().GetViewForPosition(3, 0, 0);
+    ASSERT_NE(view, nullptr);
+    PointAt(SlotX(3));
+    Send(3, Kind::Down);
+    PointAt(SlotX(1));
+    Frames(2);
+    ASSERT_NEAR(view->GetSceneObject()->GetLocalPosition().x, SlotX(1), 1e-3f);
+    Click(Hud().ShifterButton());
+    ASSERT_TRUE(RunUntilActive(KoStateWaitingForAction::StateName, 5));
+    Frames(30);
+    EXPECT_EQ(Reels().GetViewForPosition(3, 0, 0), view);
+    EXPECT_NEAR(view->GetSceneObject()->GetPosition().x, SlotX(3), 1e-3f);
+    EXPECT_EQ(Reels().GetSpringControllerAt(3)->CurrentState(), Spring::Loaded);
+    EXPECT_EQ(HighlightsShown(), 0);
+    EXPECT_EQ(Shifters(), stock);
+}
+
 TEST_F(KoShifterTest, EmptyReelsLeaveAProgrammaticShifterOff) {
     // No reel gem at all: nothing to shift.
     WaitForShifter([](KoGameLogic& logic) {

@@ -233,6 +233,47 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KoShotLandingTest, ::testing::Values(Landing::Em
                              return std::string("?");
                          });
 
+// A quit confirmed in flight with the retry to follow: the views outside the
+// board's grid (the flying gem, a covered group's stand-in) go back to their
+// pool; the retry renders the board anew and would not find them.
+TEST_P(KoShotLandingTest, AQuitInFlightHandsTheViewsOutsideTheGridBackForTheRetry) {
+    const Landing landing = GetParam();
+    const VoPointInt2d cell = PrepareShot(landing);
+    ASSERT_NE(cell, VoPointInt2d::Min);
+    auto held = [](KoGemGroupView* view) {
+        return view != nullptr ? platform::Ref<platform::SceneObject>(std::static_pointer_cast<platform::SceneObject>(
+                                     view->GetSceneObject()->shared_from_this()))
+                               : platform::Ref<platform::SceneObject>();
+    };
+    const platform::Ref<platform::SceneObject> flying =
+        held(VoSceneManager::FindSceneView<KoReelView>()->GetViewForPosition({cell.X, 0, 0}));
+    const platform::Ref<platform::SceneObject> covered = held(Board().GetViewForPosition({cell.X, cell.Y, 0}));
+    ASSERT_TRUE(flying.IsSet());
+    Player().SetLives(3);
+    turn->next = std::make_shared<KoStateShootingGem>();
+    turn->nextData = cell;
+    Frames(3);
+    ASSERT_EQ(ActiveName(), KoStateShootingGem::StateName);
+    puzzle->quitAnswer = std::string("confirm");
+    Click(Hud().QuitButton());
+    ASSERT_TRUE(RunUntilActive("KoStateShowingRetryDialog", 900)) << "in " << ActiveName();
+    Frames(10);
+    // Shown, yet no cell of the board or the reels holds it.
+    auto loose = [this](const platform::Ref<platform::SceneObject>& object) {
+        if (object.Get() == nullptr || !object.Get()->GetActiveInHierarchy()) return false;
+        for (KoBoardView* view : {static_cast<KoBoardView*>(&Board()),
+                                  static_cast<KoBoardView*>(VoSceneManager::FindSceneView<KoReelView>().get())})
+            for (int x = 0; x < view->Dimensions().X; ++x)
+                for (int y = 0; y < view->Dimensions().Y; ++y)
+                    if (KoGemGroupView* group = view->GetViewForPosition(x, y, 0);
+                        group != nullptr && group->GetSceneObject() == object.Get())
+                        return false;
+        return true;
+    };
+    EXPECT_FALSE(loose(flying));
+    EXPECT_FALSE(loose(covered));
+}
+
 // The looks a reel square played, in order: each one that ended (" (cut)"
 // when another took over), then the one playing; repeats are one entry.
 class KoSquareLooks {

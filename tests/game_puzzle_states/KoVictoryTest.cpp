@@ -303,6 +303,48 @@ TEST_F(KoVictoryTest, EscapeDismissesOnlyOnceTheRollupIsShown) {
     ASSERT_TRUE(RunUntilEnded());
 }
 
+// The quit button and the back key's slider stay usable in the victory: a
+// confirmed quit there must not trade the win for the retry offer.
+TEST_F(KoVictoryTest, AQuitDuringTheVictoryIsIgnoredAndTheWinIsKept) {
+    enum class When { GoalCompleted, AwardingGold, ReadyToDismiss };
+    for (When when : {When::GoalCompleted, When::AwardingGold, When::ReadyToDismiss}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+        Spin();
+        Player().SetLives(3);
+        const int lives = Player().GetLives();
+        const int stars = Player().Stars->Value();
+        // What the game-over check sees when the last goal is met.
+        Logic().GoalEventName.clear();
+        ASSERT_TRUE(Logic().IsWon());
+        puzzle->quitAnswer = std::string("confirm");
+        ClearTrace();
+        turn->next = std::make_shared<KoStateVictoryCelebrationStart>();
+        ASSERT_TRUE(RunUntilActive("ShowingGoalCompleted"));
+        if (when != When::GoalCompleted) ASSERT_TRUE(RunUntilActive(KoStateAwardingGold::StateName, 1200));
+        if (when == When::ReadyToDismiss) ASSERT_TRUE(RunUntilReadyToDismiss());
+        // The back key opens the slider with the quit button (once the
+        // roll-up is up, it dismisses it instead).
+        if (when != When::ReadyToDismiss) Escape();
+        Click(Hud().QuitButton());
+        for (int i = 0; i < 120 && TraceCount("push dialog quit") == 0; ++i) Frames(1);
+        EXPECT_EQ(TraceCount("push dialog quit"), 0);
+        ASSERT_TRUE(RunUntilReadyToDismiss());
+        Click(Rollup().CloseButton());
+        ASSERT_TRUE(RunUntilEnded());
+        const auto* sw = dynamic_cast<const KoStateSwitchGameScreen*>(machine->TryPeekStateStack());
+        ASSERT_NE(sw, nullptr);
+        EXPECT_TRUE(KoIsPuzzleSentinel(sw->DataFromPrevState(), KoPuzzleSentinels::NewStarObject));
+        EXPECT_EQ(Player().PuzzlesCompleted->Value(), 1);
+        EXPECT_EQ(Player().Stars->Value(), stars + 1);
+        EXPECT_EQ(Player().GetLives(), lives + 1);
+        EXPECT_EQ(Player().LevelPlays->GetDouble("abandons", 0.0), 0.0);
+        EXPECT_FALSE(Player().GetPuzzleAbandoned());
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(KoVictoryTest, RunningEventsAdvanceOneLevelOnDismissalAndOpenTheirRewards) {
     using Status = KoGameEventUtil::KoEventStatus;
     OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));

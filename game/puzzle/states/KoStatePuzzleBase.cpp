@@ -219,7 +219,11 @@ VoYieldRef<> KoStatePuzzleBase::Quit() {
     KoPuzzleHudView& hud = *_puzzleHudView;
     if (IVoButton* settings = hud.SettingsToggleButton()) settings->SetIsOn(false);
     VoYieldRef<> answer;
-    if (!Logic().HasPerformedOneSpin()) {
+    if (Logic().IsWon()) {
+        // A won level plays its victory to the end: leaving now would lose
+        // the award, the completion and the star.
+        answer = VoYield::ContinueImmediately();
+    } else if (!Logic().HasPerformedOneSpin()) {
         // A level that was never spun ends without asking.
         answer = VoStateYield::StartState(std::make_shared<KoStatePuzzleEnd>());
     } else {

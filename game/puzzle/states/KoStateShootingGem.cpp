@@ -9,8 +9,12 @@
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/states/VoStateYield.h"
 #include "engine/presentation/VoSlider.h"
+#include "game/backend/KoPlayerData.h"
+#include "game/backend/KoPlayerManager.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
@@ -65,6 +69,29 @@ VoYieldInstruction* KoStateShootingGem::DoStart(const std::string& previousState
     _puzzleHudView->SetMoveCount(logic.MovesRemaining(), true);
     StartLoop(VoCoroutine([life = Ref()] { return FlyGemToPoint(life); }), FlyLoopName, true);
     return VoYield::ContinueImmediately();
+}
+
+VoYieldInstruction* KoStateShootingGem::DoResume(const std::string& previousStateName,
+                                                 const std::any& dataFromPrevState) {
+    KoPlayerData* player = KoPlayerManager::Data();
+    const KoProgressSpot* spot = Logic().CurrentSpot();
+    const bool testLevel = spot != nullptr && spot->Mode() == KoProgressSpot::GameMode::TestSequence;
+    const bool canPlay = (player != nullptr && (player->AreLivesUnlimited() || player->GetLives() > 0)) || testLevel;
+    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(dataFromPrevState) && canPlay) {
+        for (platform::Ref<KoGemGroupView>* held : {&_flyingView, &_coveredView}) {
+            KoGemGroupView* view = held->Get();
+            held->Reset();
+            if (view == nullptr) continue;
+            if (KoGemGroupAnimator* animator = view->Animator.Get()) {
+                animator->CancelQueuedAnimations();
+                animator->AbortActiveAnimation(true);
+                if (VoSlider* slider = animator->MasterSlider()) slider->StopSliding();
+            }
+            view->ClearPieceViews();
+            if (platform::SceneObject* object = view->GetSceneObject()) KoGemPieceView::ReturnOrDestroy(*object);
+        }
+    }
+    return KoStateMatchProcessingStep::DoResume(previousStateName, dataFromPrevState);
 }
 
 KoStateShootingGem::Landing KoStateShootingGem::ClassifyLanding(KoMoveResults& shot) {
@@ -137,6 +164,8 @@ VoCoroutineSequence KoStateShootingGem::FlyGemToPoint(VoStateRef life) {
     // out of the reels restarts the square's resting look, which would cut
     // the shot look short and lose the boosted one.
     if (flying != nullptr) reels.DetachGemAt(from);
+    // A covering gem joins the grid at once; the others are outside it until they land.
+    if (landing != Landing::Cover) self->_flyingView = Shared(flying);
     if (KoBoardSquareAnimator* square = reels.GetSquareAnimator(from.X, 0, 0)) {
         const bool boosted = self->Logic().HasDoubleLaser();
         Release(square->StartState(boosted ? SquareState::ShotBoosted : SquareState::Shot, 0.0f));
@@ -148,6 +177,7 @@ VoCoroutineSequence KoStateShootingGem::FlyGemToPoint(VoStateRef life) {
         board.InsertGemAt(to, shotGroup, flying);
         if (covered != nullptr) {
             board.AddFakeGemView(covered);
+            self->_coveredView = Shared(covered);
             for (KoMoveResults* node : results->GetFlattenedResultTree()) {
                 const auto* destroyed = node->As<KoMoveResultsGemPieceDestroyed>();
                 if (destroyed == nullptr || destroyed->Initiator != KoMoveResultsGemPieceDestroyed::Reason::Covered)
@@ -166,6 +196,8 @@ VoCoroutineSequence KoStateShootingGem::FlyGemToPoint(VoStateRef life) {
     if ((self = static_cast<KoStateShootingGem*>(life.Get())) == nullptr) co_return;
 
     // Landing.
+    self->_flyingView.Reset();
+    self->_coveredView.Reset();
     if (flying != nullptr) {
         switch (landing) {
             case Landing::Cover:

@@ -14,7 +14,9 @@
 
 #include "engine/core/base/VoPointInt2d.h"
 #include "game/puzzle/states/KoStatePuzzleBase.h"
+#include "platform/engine/Ref.h"
 
+class KoGemGroupView;
 class KoMoveResults;
 
 class KoStateShootingGem final : public KoStateMatchProcessingStep {
@@ -31,6 +33,9 @@ public:
     ~KoStateShootingGem() override;
     std::string GetName() const override { return StateName; }
     VoYieldInstruction* DoStart(const std::string& previousStateName, const std::any& dataFromPrevState) override;
+    // A quit confirmed in flight, with the retry to follow, gives the views
+    // outside the board's grid back to their pool.
+    VoYieldInstruction* DoResume(const std::string& previousStateName, const std::any& dataFromPrevState) override;
 
     // The landing the shot's result tree describes: a destroyed piece of the
     // shot group is a merge, any other destroyed piece a cover (cover wins).
@@ -43,4 +48,8 @@ private:
 
     KoMoveResults* _shootingResults = nullptr;
     VoPointInt2d _targetPoint = VoPointInt2d::Min;
+    // While the gem flies: its view, and the covered group's view among the
+    // board's stand-in views.
+    platform::Ref<KoGemGroupView> _flyingView;
+    platform::Ref<KoGemGroupView> _coveredView;
 };

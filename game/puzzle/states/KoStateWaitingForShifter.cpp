@@ -137,9 +137,24 @@ VoYieldInstruction* KoStateWaitingForShifter::DoProcessButtonClick(IVoButton* bu
     if (button != nullptr && button == _puzzleHudView->ShifterButton()) {
         ReportUIAction(Reason::ShifterTrick, {0, 0});
         HideShifterEffects();
+        PutBackDraggedGem();
         return VoStateYield::StartState(std::make_shared<KoStateWaitingForAction>());
     }
     return KoStatePuzzleBase::DoProcessButtonClick(button);
+}
+
+void KoStateWaitingForShifter::PutBackDraggedGem() {
+    KoGemGroupView* view = _gemViewToShift.Get();
+    if (view == nullptr || _startPosition == VoPointInt2d::Min) return;
+    _posLoopHandle.reset();
+    FadeOutHighlight();
+    view->GetSceneObject()->SetPosition(_puzzleReelView->GetAlignerForPoint(_startPosition));
+    view->SetSortingLayer("Resting Gems");
+    if (KoGemGroupAnimator* animator = view->Animator.Get()) Release(animator->StartState(GroupState::IdleReels, 0.0f));
+    SetSpring(*_puzzleReelView, _startPosition.X, Spring::Loaded);
+    _startPosition = VoPointInt2d::Min;
+    _endPosition = VoPointInt2d::Min;
+    _gemViewToShift.Reset();
 }
 
 VoYieldInstruction* KoStateWaitingForShifter::DoProcessButtonPointerDown(IVoButton* button) {

@@ -62,6 +62,9 @@ private:
     // Fades the current highlight out and forgets it: a faded one goes back
     // to its pool and must not be faded again once it is reused.
     void FadeOutHighlight();
+    // Leaving with a gem still dragged (the shifter button pressed by another
+    // finger): the gem goes back to its slot at once, as it rests there.
+    void PutBackDraggedGem();
 
     VoPointInt2d _startPosition = VoPointInt2d::Min;
     VoPointInt2d _endPosition = VoPointInt2d::Min;
