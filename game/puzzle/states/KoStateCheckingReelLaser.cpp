@@ -11,10 +11,7 @@
 #include "engine/core/states/VoStateYield.h"
 #include "engine/presentation/VoSlider.h"
 #include "engine/presentation/VoSoundManager.h"
-#include "game/backend/KoPlayerData.h"
-#include "game/backend/KoPlayerManager.h"
 #include "game/puzzle/board/KoBoard.h"
-#include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDamaged.h"
@@ -227,11 +224,7 @@ VoYieldInstruction* KoStateCheckingReelLaser::DoStart(const std::string& previou
 
 VoYieldInstruction* KoStateCheckingReelLaser::DoResume(const std::string& previousStateName,
                                                        const std::any& dataFromPrevState) {
-    KoPlayerData* player = KoPlayerManager::Data();
-    const KoProgressSpot* spot = Logic().CurrentSpot();
-    const bool testLevel = spot != nullptr && spot->Mode() == KoProgressSpot::GameMode::TestSequence;
-    const bool canPlay = (player != nullptr && (player->AreLivesUnlimited() || player->GetLives() > 0)) || testLevel;
-    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(dataFromPrevState) && canPlay) {
+    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(dataFromPrevState) && CanPlayAgain()) {
         ReturnRocket(_rocket1, _rocketObject1);
         ReturnRocket(_rocket2, _rocketObject2);
     }

@@ -14,14 +14,11 @@
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/states/VoStateYield.h"
 #include "engine/presentation/VoSlider.h"
-#include "game/backend/KoPlayerData.h"
-#include "game/backend/KoPlayerManager.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
-#include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResults.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
@@ -118,22 +115,12 @@ VoYieldInstruction* KoStateDroppingPieces::DoStart(const std::string& previousSt
 
 VoYieldInstruction* KoStateDroppingPieces::DoResume(const std::string& previousStateName,
                                                     const std::any& dataFromPrevState) {
-    KoPlayerData* player = KoPlayerManager::Data();
-    const KoProgressSpot* spot = Logic().CurrentSpot();
-    const bool testLevel = spot != nullptr && spot->Mode() == KoProgressSpot::GameMode::TestSequence;
-    const bool canPlay = (player != nullptr && (player->AreLivesUnlimited() || player->GetLives() > 0)) || testLevel;
-    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(dataFromPrevState) && canPlay) {
+    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(dataFromPrevState) && CanPlayAgain()) {
         for (KoGemGroupView* view : std::exchange(_detachedViews, {})) {
             // A view back in the grid is the board's: its next render returns it.
             const auto group = _groupOfView.find(view);
             if (group != _groupOfView.end() && _puzzleBoardView->GetViewForGem(group->second) == view) continue;
-            if (KoGemGroupAnimator* animator = view->Animator.Get()) {
-                animator->CancelQueuedAnimations();
-                animator->AbortActiveAnimation(true);
-                if (VoSlider* slider = animator->MasterSlider()) slider->StopSliding();
-            }
-            view->ClearPieceViews();
-            if (platform::SceneObject* object = view->GetSceneObject()) KoGemPieceView::ReturnOrDestroy(*object);
+            ReturnDetachedGemView(*view);
         }
         _groupOfView.clear();
     }

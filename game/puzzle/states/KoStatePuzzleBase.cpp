@@ -9,6 +9,7 @@
 #include "engine/core/scenes/VoSceneManager.h"
 #include "engine/core/states/VoStateYield.h"
 #include "engine/presentation/VoInput.h"
+#include "engine/presentation/VoSlider.h"
 #include "engine/presentation/VoSoundManager.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
@@ -23,6 +24,7 @@
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStatePuzzleEnd.h"
 #include "game/puzzle/views/KoBoardView.h"
+#include "game/puzzle/views/KoGemGroupAnimator.h"
 #include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoGemView.h"
 #include "game/puzzle/views/KoInOutAnimator.h"
@@ -259,15 +261,28 @@ VoYieldInstruction* KoStatePuzzleBase::DoProcessKeys() {
     return SliderTransition(open);
 }
 
+bool KoStatePuzzleBase::CanPlayAgain() const {
+    KoPlayerData* player = KoPlayerManager::Data();
+    const KoProgressSpot* spot = Logic().CurrentSpot();
+    const bool testLevel = spot != nullptr && spot->Mode() == KoProgressSpot::GameMode::TestSequence;
+    return (player != nullptr && (player->AreLivesUnlimited() || player->GetLives() > 0)) || testLevel;
+}
+
+void KoStatePuzzleBase::ReturnDetachedGemView(KoGemGroupView& view) {
+    if (KoGemGroupAnimator* animator = view.Animator.Get()) {
+        animator->CancelQueuedAnimations();
+        animator->AbortActiveAnimation(true);
+        if (VoSlider* slider = animator->MasterSlider()) slider->StopSliding();
+    }
+    view.ClearPieceViews();
+    if (platform::SceneObject* object = view.GetSceneObject()) KoGemPieceView::ReturnOrDestroy(*object);
+}
+
 VoYieldInstruction* KoStatePuzzleBase::DoResume(const std::string& previousStateName, const std::any& data) {
     IKoPuzzleNeighbours& neighbours = KoPuzzleNeighbours::Get();
     if (!neighbours.IsQuitConfirmed(data)) return VoState::DoResume(previousStateName, data);
 
-    KoPlayerData* player = KoPlayerManager::Data();
-    const KoProgressSpot* spot = Logic().CurrentSpot();
-    const bool testLevel = spot != nullptr && spot->Mode() == KoProgressSpot::GameMode::TestSequence;
-    if ((player != nullptr && (player->AreLivesUnlimited() || player->GetLives() > 0)) || testLevel)
-        return StartNeighbourState(KoPuzzleStateId::ShowingRetryDialog);
+    if (CanPlayAgain()) return StartNeighbourState(KoPuzzleStateId::ShowingRetryDialog);
     const std::shared_ptr<KoRewardedVideoManager> videos = KoRewardedVideoManager::Instance();
     if (videos && videos->IsAdAvailable(KoRewardedVideoManager::OutOfLivesPlacement)) {
         _puzzleHudView->DisableButtons();

@@ -27,6 +27,7 @@
 class KoBoard;
 class KoBoardView;
 class KoGameLogic;
+class KoGemGroupView;
 class KoPuzzleController;
 class KoPuzzleHudView;
 class KoReelView;
@@ -87,6 +88,12 @@ protected:
     // main sequence, in it from the game config's unlock level of the tool on.
     bool IsHammerUnlocked() const;
     bool IsShifterUnlocked() const;
+    // Whether the player may play the level again now (a life, unlimited
+    // lives, or a test level): a confirmed quit then leads to the retry offer.
+    bool CanPlayAgain() const;
+    // Gives a gem view taken out of the board's grid back to its pool, its
+    // animations ended.
+    static void ReturnDetachedGemView(KoGemGroupView& view);
 
     std::shared_ptr<KoPuzzleHudView> _puzzleHudView;
     std::shared_ptr<KoReelView> _puzzleReelView;

@@ -9,12 +9,9 @@
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/states/VoStateYield.h"
 #include "engine/presentation/VoSlider.h"
-#include "game/backend/KoPlayerData.h"
-#include "game/backend/KoPlayerManager.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/logic/KoGameLogic.h"
-#include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/results/KoMoveResultsGemGroupMoved.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
@@ -73,22 +70,12 @@ VoYieldInstruction* KoStateShootingGem::DoStart(const std::string& previousState
 
 VoYieldInstruction* KoStateShootingGem::DoResume(const std::string& previousStateName,
                                                  const std::any& dataFromPrevState) {
-    KoPlayerData* player = KoPlayerManager::Data();
-    const KoProgressSpot* spot = Logic().CurrentSpot();
-    const bool testLevel = spot != nullptr && spot->Mode() == KoProgressSpot::GameMode::TestSequence;
-    const bool canPlay = (player != nullptr && (player->AreLivesUnlimited() || player->GetLives() > 0)) || testLevel;
-    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(dataFromPrevState) && canPlay) {
+    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(dataFromPrevState) && CanPlayAgain()) {
         for (platform::Ref<KoGemGroupView>* held : {&_flyingView, &_coveredView}) {
             KoGemGroupView* view = held->Get();
             held->Reset();
             if (view == nullptr) continue;
-            if (KoGemGroupAnimator* animator = view->Animator.Get()) {
-                animator->CancelQueuedAnimations();
-                animator->AbortActiveAnimation(true);
-                if (VoSlider* slider = animator->MasterSlider()) slider->StopSliding();
-            }
-            view->ClearPieceViews();
-            if (platform::SceneObject* object = view->GetSceneObject()) KoGemPieceView::ReturnOrDestroy(*object);
+            ReturnDetachedGemView(*view);
         }
     }
     return KoStateMatchProcessingStep::DoResume(previousStateName, dataFromPrevState);
