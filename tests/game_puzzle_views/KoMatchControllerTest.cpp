@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -959,6 +960,36 @@ TEST_F(KoMatchControllerGoldTest, ATappedPieceWithoutAPowerupTagPaysNothing) {
     EXPECT_TRUE(rollup->MadeAt.empty());
     EXPECT_TRUE(rollup->AmountsAt.empty());
     EXPECT_TRUE(rollup->RollupAnimatorDouble.Started.empty());
+}
+
+// Gold at the int limit: the doubled payout and the count of arrived coins
+// stop at the largest int (the logic's award saturates the same way).
+TEST_F(KoMatchControllerGoldTest, PayoutsAndCountsAtTheIntLimitSaturate) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    AreaBurstGold(kMax);
+    Level(true);
+    KoGemPiece* bomb = Piece({Tag::Tappable, Tag::Burst, Tag::ABurst}, 0, 0, "Bomb");
+    Put(3, 4, {bomb});
+    Render();
+    auto rollup = Rollup();
+    // The base gold is counted already.
+    rollup->Amount = kMax;
+    MoveResultTreeBuilder tree;
+    tree.Destroyed(tree.Root(), 0.0f, {3, 4, 0}, bomb, At(3, 4));
+    frame = 0;
+    auto match = Replay(tree, nullptr, nullptr, rollup);
+    ASSERT_NE(match, nullptr);
+    for (frame = 1; frame <= 100; ++frame) Frames(1, kGoldDt);
+    // Coins go on coming, one every second frame, and the count stays at the limit.
+    EXPECT_EQ(rollup->Expected, 51);
+    ASSERT_FALSE(rollup->AmountsAt.empty());
+    for (const auto& [at, amount] : rollup->AmountsAt) EXPECT_EQ(amount, kMax) << at;
+    puzzle->KillAllMatchControllers();
+
+    // The dialog's own sum of expected gold: the base gold, then a coin.
+    rollup->KoRollupDialog::AddExpectedGold(kMax);
+    rollup->KoRollupDialog::AddExpectedGold(1);
+    EXPECT_EQ(rollup->GetExpectedGoldAmount(), kMax);
 }
 
 // ---- impact pushes ----

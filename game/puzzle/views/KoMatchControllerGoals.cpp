@@ -1,5 +1,6 @@
 // The match controller's goal progress and gold flights.
 
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -31,6 +32,14 @@ using ItemState = KoGoalListItemAnimator::AnimationState;
 using RollupState = KoRollupAnimator::AnimationState;
 
 void Unwaited(VoYieldRef<> wait) { VoYieldInstruction::DisposeChain(wait.Get()); }
+
+// Gold counts stop at the largest int, as the logic's award does.
+int SaturatedSum(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
 
 struct GoalTarget {
     KoEventCondition* condition = nullptr;
@@ -105,7 +114,8 @@ VoCoroutineSequence KoMatchController::FlyGoldFromGem(std::shared_ptr<KoMatchCon
             coins = config->GoldForConvertingSuperwild->Value();
     }
     auto controller = self->_controller.lock();
-    if (controller && controller->Logic != nullptr && controller->Logic->IsHardLevel()) coins *= 2;
+    if (controller && controller->Logic != nullptr && controller->Logic->IsHardLevel())
+        coins = SaturatedSum(coins, coins);
     const platform::Vector3 position =
         group.Get() != nullptr ? group->GetSceneObject()->GetPosition() : platform::Vector3();
 
@@ -139,7 +149,7 @@ VoCoroutineSequence KoMatchController::FlyOneGoldFromGem(std::shared_ptr<KoMatch
     // The dialog may have gone while the coin flew.
     dialog = self->_rollupDialog.Get();
     if (dialog == nullptr) co_return;
-    dialog->SetNewGoldAmount(dialog->GetNewGoldAmount() + 1);
+    dialog->SetNewGoldAmount(SaturatedSum(dialog->GetNewGoldAmount(), 1));
     KoRollupAnimator* animator = dialog->RollupAnimator();
     if (animator == nullptr) co_return;
     const std::string& playing = animator->GetCurrentAnimationName();

@@ -1,6 +1,7 @@
 #include "game/puzzle/views/KoRollupDialog.h"
 
 #include <exception>
+#include <limits>
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
@@ -68,6 +69,13 @@ void KoRollupDialog::ShowGold(int amount) {
     const std::string text = std::to_string(amount);
     if (_newGoldLabel) _newGoldLabel->SetText(text);
     if (_newGoldLabel2) _newGoldLabel2->SetText(text);
+}
+
+void KoRollupDialog::AddExpectedGold(int amount) {
+    const long long sum = static_cast<long long>(_expectedGoldAmount) + amount;
+    _expectedGoldAmount = sum > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+                          : sum < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                                  : static_cast<int>(sum);
 }
 
 void KoRollupDialog::SetNewGoldAmount(int amount) {

@@ -146,8 +146,9 @@ public:
     KoInOutAnimator* MirelCelebrationAnimator() const noexcept { return _mirelCelebrationAnimator.get(); }
     VoInvisibleButton* CloseButton() const noexcept { return _closeButton.get(); }
 
-    // Adds to the gold the dialog expects (base gold at once, coins one by one).
-    virtual void AddExpectedGold(int amount) { _expectedGoldAmount += amount; }
+    // Adds to the gold the dialog expects (base gold at once, coins one by
+    // one); the sum stops at the int limits.
+    virtual void AddExpectedGold(int amount);
     virtual int GetNewGoldAmount() const { return _newGoldAmount; }
     // Writes both gold labels.
     virtual void SetNewGoldAmount(int amount);
