@@ -83,15 +83,31 @@ protected:
     std::vector<std::string> failures;
 };
 
-// A rocket in a grass square's group is destroyed by a match over it, which
-// queues its projectiles outside a firing; the next firing (a tap or the reel
-// laser) took them in and walked the released match tree (a cycle in the
-// result tree and a stack overflow, or a crash).
-TEST_F(KoHostileLevelPlayTest, APowerupDestroyedByAMatchOnAnotherLayerLeavesNothingForTheNextFiring) {
-    const std::string symbols = R"({
-        "A": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "ABurst"}]}}],
-        "G": [{"Z": -4, "GemGroup": {"Pieces": [{"Prototype": "HBurst"}, {"Prototype": "Grass"}]}}]})";
-    PlaySeeds(Level(symbols, R"(["       ", "       ", "       ", "       ", "       ", "G A    "])"), 8);
+// A powerup under another piece of its group is destroyed by a match that
+// reaches the group (a grass square's on another layer, a gem stacked on it),
+// which queues its projectiles outside a firing; the next firing (a tap or
+// the reel laser) took them in and walked the released match tree (a cycle
+// in the result tree and a stack overflow, or a crash).
+TEST_F(KoHostileLevelPlayTest, APowerupDestroyedByAMatchLeavesNothingForTheNextFiring) {
+    struct Case {
+        const char* Name;
+        const char* Symbols;
+        const char* Rows;
+    };
+    const Case cases[] = {
+        {"rocket in grass", R"({
+            "A": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "ABurst"}]}}],
+            "G": [{"Z": -4, "GemGroup": {"Pieces": [{"Prototype": "HBurst"}, {"Prototype": "Grass"}]}}]})",
+         R"(["       ", "       ", "       ", "       ", "       ", "G A    "])"},
+        {"gem on a rocket", R"({
+            "D": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "RedNormal"}, {"Prototype": "HBurst"}]}}],
+            "F": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "HBurst"}, {"Prototype": "VineMaker"}]}}]})",
+         R"(["      F", "       ", "    D  ", "      F", "       ", "       ", "       ", " D   F "])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PlaySeeds(Level(c.Symbols, c.Rows), 8);
+    }
 }
 
 }  // namespace
