@@ -24,11 +24,12 @@ using End = KoRandomPlay::End;
 
 // Green and red gems, a goal random play never reaches, and the pattern
 // "Start" lays at level start.
-std::string Level(const std::string& symbols, const std::string& rows) {
+std::string Level(const std::string& symbols, const std::string& rows, const std::string& reelExtra = "") {
     return R"({"LevelName": "Hostile", "InitialSpins": 2, "InitialMoves": 20,
         "GemMixTable": {
             "Reel": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "GreenNormal"}]}},
-                                     {"GemGroup": {"Pieces": [{"Prototype": "RedNormal"}]}},
+                                     {"GemGroup": {"Pieces": [{"Prototype": "RedNormal"}]}},)" +
+           reelExtra + R"(
                                      {"Weight": 0.01, "GemGroup": {"Pieces": [{"Prototype": "Wild"}]}}]},
             "Board": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "GreenNormal"}]}},
                                       {"GemGroup": {"Pieces": [{"Prototype": "RedNormal"}]}}]}},
@@ -108,6 +109,20 @@ TEST_F(KoHostileLevelPlayTest, APowerupDestroyedByAMatchLeavesNothingForTheNextF
         SCOPED_TRACE(c.Name);
         PlaySeeds(Level(c.Symbols, c.Rows), 8);
     }
+}
+
+// A mine cart from the reel mix unfolds over its squares and disposes the
+// created result its emission was held for; the spin then moved the
+// emission's results (the goal's progress) under the disposed node, which
+// refused them: they leaked.
+TEST_F(KoHostileLevelPlayTest, AMineCartFromTheReelsKeepsItsEmissionsResults) {
+    std::string json =
+        Level(R"({"S": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "Stone"}]}}]})", R"(["S"])",
+              R"({"Weight": 0.5, "GemGroup": {"Pieces": [{"Prototype": "MineCart", "ExtraHits": 3}]}},)");
+    // A goal counted on the board reports its progress on every emission.
+    const std::string getGem = R"("_type": "GetGem")";
+    json.replace(json.find(getGem), getGem.size(), R"("_type": "Population")");
+    PlaySeeds(json, 8);
 }
 
 }  // namespace
