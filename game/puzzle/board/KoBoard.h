@@ -178,6 +178,8 @@ public:
     // Moves the queued projectiles to the end of into.
     void TakePendingBursts(BurstDirections& into);
     BurstDirections GrabPendingBursts();
+    // Forgets the queued projectiles; the list keeps its room.
+    void DropPendingBursts() noexcept { _pendingBursts.clear(); }
 
     // Topmost row.
     bool IsTopmostRow(VoPointInt3d point);

@@ -632,9 +632,10 @@ private:
     // ---- firing and combining powerups ----
 public:
     // Fires the powerups on the squares (layer 0), or with none the
-    // projectiles pending on the board, and everything they set off. The
-    // root (reason FiringBurst) is never null; the board's pending list is
-    // empty afterwards.
+    // projectiles pending on the board, and everything they set off. With
+    // squares, projectiles left pending from before are dropped. The root
+    // (reason FiringBurst) is never null; the board's pending list is empty
+    // afterwards.
     KoMoveResults* FirePowerup(const std::vector<VoPointInt2d>& squares);
     // Merges the tapped powerup with the powerups touching it into one
     // combined powerup at the tapped square; null when nothing touches it.

@@ -119,6 +119,11 @@ KoMoveResults* KoGameLogic::FirePowerup(const std::vector<VoPointInt2d>& squares
     if (squares.empty()) {
         board.TakePendingBursts(live);
     } else {
+        // Projectiles still pending were queued outside a firing (a match
+        // that destroyed a powerup under another piece of its square): their
+        // points hang under a tree the caller has released, so they are
+        // dropped unfired.
+        board.DropPendingBursts();
         live.reserve(squares.size());
         for (VoPointInt2d square : squares)
             live.emplace_back(Projectile({BurstPoint({square.X, square.Y, 0}, 0.0f, root)}));
@@ -455,6 +460,8 @@ KoMoveResults* KoGameLogic::FireConvertedPowerups() {
     destinationList->swap(_combinedSuperwildDestinations);
     _combinedSuperwildDestinations.clear();
     const std::vector<VoPointInt3d>& destinations = *destinationList;
+    // As in a firing of squares: only the projectiles queued here are fired.
+    _board->DropPendingBursts();
     for (std::size_t i = 0; i < destinations.size(); ++i) {
         Projectile projectile({BurstPoint(destinations[i], static_cast<float>(i) * _superwildComboDelay, nullptr)});
         projectile.OnlyAffectSquaresWithBursts = true;

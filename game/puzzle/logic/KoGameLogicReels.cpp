@@ -263,6 +263,7 @@ void KoGameLogic::AttemptToPlaceReelGems(KoMoveResults& destination) {
             continue;
         }
         const VoPointInt3d position = order.Positions()[i];
+        const std::size_t held = _heldReelEmissions.size();
         for (int k = 0; k < gem->GetPieceCount(); ++k) {
             Created* created = Created::GetFromPool(0.0f, Created::Reason::MadeBySpinning, position, gem->GetPieceAt(k),
                                                     gem, k, nullptr);
@@ -281,6 +282,19 @@ void KoGameLogic::AttemptToPlaceReelGems(KoMoveResults& destination) {
         if (emission != nullptr) emission->Dispose();
         reels.InsertGemAt(gem, position);
         gem->OnSpawned(nullptr, reels, position, &destination, _randomState);
+        // A multi-square object (a mine cart) replaces its created result
+        // with one per square and disposes it: the held emission goes to the
+        // origin square's, else to the attempt.
+        if (held < _heldReelEmissions.size() && _heldReelEmissions[held].first->IsDisposed()) {
+            KoMoveResults* origin = &destination;
+            for (int c = 0; c < destination.GetNumberOfResultingActions(); ++c) {
+                const Created* replacement = destination.ResultingAction(c)->As<Created>();
+                if (replacement != nullptr && replacement->OwnerGroup() == gem &&
+                    replacement->InitialPosition == position)
+                    origin = destination.ResultingAction(c);
+            }
+            _heldReelEmissions[held].first = origin;
+        }
     }
     order.Clear();
     KoThreadSpares<KoGemOrderForm, 4>::Give(std::move(order));

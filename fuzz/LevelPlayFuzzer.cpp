@@ -1,0 +1,66 @@
+// A level made from the input, played as one bounded game. The first four
+// bytes seed the game (as `quorv level play --seed` does), the rest is the
+// level's JSON text. Only a level that loads (it decodes and validates, as
+// `quorv level check` takes it) is played, with the shipped settings; the
+// corpus holds the shipped levels and levels that once broke the rules.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/config/values/VoJsonDom.h"
+#include "engine/core/base/VoRandomGenerator.h"
+#include "fuzz/KoContentFuzzInput.h"
+#include "game/config/KoConfigLevel.h"
+#include "game/config/KoGameTypes.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/simulator/KoRandomPlay.h"
+#include "platform/engine/PlatformLog.h"
+
+namespace {
+
+// Enough for a whole game of most levels; few enough that an input stays
+// well under a second with the sanitizers.
+constexpr int kActionCap = 300;
+
+class SilentSink : public platform::LogSink {
+public:
+    void Write(platform::LogLevel, const std::string&, const std::string&, const platform::EngineObject*) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::PlatformLog::SetSink(std::make_shared<SilentSink>());
+    KoRegisterGameTypes();
+    (void)ko_fuzz::ShippedSettings();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4) return 0;
+    std::uint32_t seed = 0;
+    std::memcpy(&seed, data, sizeof seed);
+    const std::string text(reinterpret_cast<const char*>(data) + 4, size - 4);
+    std::optional<VoDecodeError> failure;
+    std::optional<boost::json::value> node = VoValue::DecodeJson(text, "Fuzz", failure);
+    if (!node) return 0;
+    auto level = std::make_shared<KoConfigLevel>("Level1", "Config/Puzzles");
+    level->Decode(*node, VoValueSource::AppBundle);
+    if (level->DecodeException() != nullptr) return 0;
+    level->Validate(VoValidationMode::Silent, true);
+    if (!level->IsValid()) return 0;
+    try {
+        VoRandomGenerator random(static_cast<int>(seed & 0x7FFFFFFFu));
+        std::unique_ptr<KoGameLogic> game =
+            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), ko_fuzz::ShippedSettings());
+        (void)KoRandomPlay::PlayToEnd(*game, random, kActionCap);
+    } catch (const std::exception&) {
+        // A level the rules refuse to load is an answer, not a finding.
+    }
+    return 0;
+}
