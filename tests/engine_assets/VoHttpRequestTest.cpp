@@ -465,7 +465,9 @@ TEST_F(VoHttpRequestTest, ACompletionThatThrowsEndsTheTransferOnEveryThread) {
                 fail();
             });
             request->DownloadFileAsync(peer.Url(ending.path), Path(std::string("throwing-") + ending.name));
-            if (ending.cancel) EXPECT_NO_THROW(request->CancelAsync("Gone"));
+            if (ending.cancel) {
+                EXPECT_NO_THROW(request->CancelAsync("Gone"));
+            }
             ASSERT_TRUE(download_test::WaitUntilDone(*request));
             EXPECT_EQ(seenState->load(), ending.state);
             EXPECT_EQ(calls->load(), 1);

@@ -321,8 +321,12 @@ TEST_F(KoVictoryTest, AQuitDuringTheVictoryIsIgnoredAndTheWinIsKept) {
         ClearTrace();
         turn->next = std::make_shared<KoStateVictoryCelebrationStart>();
         ASSERT_TRUE(RunUntilActive("ShowingGoalCompleted"));
-        if (when != When::GoalCompleted) ASSERT_TRUE(RunUntilActive(KoStateAwardingGold::StateName, 1200));
-        if (when == When::ReadyToDismiss) ASSERT_TRUE(RunUntilReadyToDismiss());
+        if (when != When::GoalCompleted) {
+            ASSERT_TRUE(RunUntilActive(KoStateAwardingGold::StateName, 1200));
+        }
+        if (when == When::ReadyToDismiss) {
+            ASSERT_TRUE(RunUntilReadyToDismiss());
+        }
         // The back key opens the slider with the quit button (once the
         // roll-up is up, it dismisses it instead).
         if (when != When::ReadyToDismiss) Escape();

@@ -4,6 +4,7 @@
 #include "engine/config/values/VoValidator.h"
 
 #include "engine/core/base/VoNumberConversions.h"
+#include "engine/core/base/VoSaturate.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 
 #include <algorithm>
@@ -14,10 +15,7 @@ namespace {
 
 std::atomic<bool> gReapplyLastAppliedOffset{false};
 
-int32_t Saturate(int64_t value) noexcept {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+int32_t Saturate(int64_t value) noexcept { return VoSaturateToInt32(value); }
 
 int32_t ValueOf(const VoInt* child) noexcept { return child != nullptr ? child->Value() : 0; }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoSaturate.h"
 #include "game/config/KoConsumable.h"
 #include "game/config/KoContinueLevel.h"
 #include "game/config/KoGameConfig.h"
@@ -67,10 +68,7 @@ const Filter& RocketFilter() {
     return filter;
 }
 
-int SaturatedInt(long long value) {
-    return static_cast<int>(
-        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
+int SaturatedInt(long long value) { return VoSaturateToInt32(value); }
 
 }  // namespace
 

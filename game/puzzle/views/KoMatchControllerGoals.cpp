@@ -1,10 +1,10 @@
 // The match controller's goal progress and gold flights.
 
-#include <limits>
 #include <string>
 #include <utility>
 
 #include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoSaturate.h"
 #include "engine/core/loops/VoLoopHandle.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/loops/VoYield.h"
@@ -34,12 +34,7 @@ using RollupState = KoRollupAnimator::AnimationState;
 void Unwaited(VoYieldRef<> wait) { VoYieldInstruction::DisposeChain(wait.Get()); }
 
 // Gold counts stop at the largest int, as the logic's award does.
-int SaturatedSum(int a, int b) {
-    const long long sum = static_cast<long long>(a) + b;
-    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
-}
+int SaturatedSum(int a, int b) { return VoSaturateToInt32(int64_t{a} + b); }
 
 struct GoalTarget {
     KoEventCondition* condition = nullptr;

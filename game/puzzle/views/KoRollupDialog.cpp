@@ -1,10 +1,10 @@
 #include "game/puzzle/views/KoRollupDialog.h"
 
 #include <exception>
-#include <limits>
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoSaturate.h"
 #include "engine/core/scenes/VoUIText.h"
 #include "engine/presentation/VoInvisibleButton.h"
 #include "game/puzzle/views/KoGoldCoinAnimator.h"
@@ -72,10 +72,7 @@ void KoRollupDialog::ShowGold(int amount) {
 }
 
 void KoRollupDialog::AddExpectedGold(int amount) {
-    const long long sum = static_cast<long long>(_expectedGoldAmount) + amount;
-    _expectedGoldAmount = sum > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
-                          : sum < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
-                                                                  : static_cast<int>(sum);
+    _expectedGoldAmount = VoSaturateToInt32(int64_t{_expectedGoldAmount} + amount);
 }
 
 void KoRollupDialog::SetNewGoldAmount(int amount) {
