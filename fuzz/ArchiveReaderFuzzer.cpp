@@ -5,7 +5,7 @@
 
 #include "engine/assets/VoArchiveReader.h"
 #include "engine/core/files/VoFileUtils.h"
-#include "platform/engine/PlatformLog.h"
+#include "fuzz/KoFuzzSilentLog.h"
 
 #include <unistd.h>
 
@@ -22,14 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SilentSink : public platform::LogSink {
-public:
-    void Write(platform::LogLevel, const std::string&, const std::string&, const platform::EngineObject*) override {}
-};
-
 const fs::path& Root() {
     static const fs::path root = [] {
-        platform::PlatformLog::SetSink(std::make_shared<SilentSink>());
+        ko_fuzz::SilenceLog();
         return fs::temp_directory_path() / ("quorv-archive-fuzz-" + std::to_string(::getpid()));
     }();
     // Registered once the path is made, so it still exists when the folder goes.

@@ -6,21 +6,11 @@
 #include <string>
 
 #include "fuzz/KoContentFuzzInput.h"
+#include "fuzz/KoFuzzSilentLog.h"
 #include "game/config/KoGameTypes.h"
-#include "platform/engine/PlatformLog.h"
-
-namespace {
-
-// Refused content is logged at length; the lines are not the point.
-class SilentSink : public platform::LogSink {
-public:
-    void Write(platform::LogLevel, const std::string&, const std::string&, const platform::EngineObject*) override {}
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::PlatformLog::SetSink(std::make_shared<SilentSink>());
+    ko_fuzz::SilenceLog();
     KoRegisterGameTypes();
     (void)ko_fuzz::ShippedSettings();
     (void)ko_fuzz::ShippedLevel();

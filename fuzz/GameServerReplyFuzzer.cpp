@@ -17,18 +17,13 @@
 
 #include "engine/core/app/VoPlayerManager.h"
 #include "engine/server/VoServerHttpResponse.h"
+#include "fuzz/KoFuzzSilentLog.h"
 #include "game/backend/KoGameServerRecords.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/config/KoGameTypes.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/PlatformLog.h"
 
 namespace {
-
-class SilentSink : public platform::LogSink {
-public:
-    void Write(platform::LogLevel, const std::string&, const std::string&, const platform::EngineObject*) override {}
-};
 
 class FuzzMain : public IVoPlayerCreator {
 public:
@@ -46,7 +41,7 @@ void ReadReply(KoGsResponseData& reply) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::PlatformLog::SetSink(std::make_shared<SilentSink>());
+    ko_fuzz::SilenceLog();
     platform::ApplicationSettings settings;
     settings.rootFolder =
         (std::filesystem::temp_directory_path() / ("quorv-gs-fuzz-" + std::to_string(::getpid()))).string();

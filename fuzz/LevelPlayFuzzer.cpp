@@ -15,11 +15,11 @@
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "fuzz/KoContentFuzzInput.h"
+#include "fuzz/KoFuzzSilentLog.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameTypes.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/simulator/KoRandomPlay.h"
-#include "platform/engine/PlatformLog.h"
 
 namespace {
 
@@ -27,15 +27,10 @@ namespace {
 // well under a second with the sanitizers.
 constexpr int kActionCap = 300;
 
-class SilentSink : public platform::LogSink {
-public:
-    void Write(platform::LogLevel, const std::string&, const std::string&, const platform::EngineObject*) override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::PlatformLog::SetSink(std::make_shared<SilentSink>());
+    ko_fuzz::SilenceLog();
     KoRegisterGameTypes();
     (void)ko_fuzz::ShippedSettings();
     return 0;

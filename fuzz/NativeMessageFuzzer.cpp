@@ -9,25 +9,20 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/engine/PlatformLog.h"
+#include "fuzz/KoFuzzSilentLog.h"
 #include "platform/sdk/JsonHelper.h"
 #include "platform/sdk/NotificationCenter.h"
 #include "platform/sdk/hlvPurchaseAndroid.h"
 
 namespace {
 
-// Drop-observer lines would flood the run's output.
-class DiscardLog : public platform::LogSink {
-public:
-    void Write(platform::LogLevel, const std::string&, const std::string&, const platform::EngineObject*) override {}
-};
-
 std::size_t delivered = 0;
 void Count(const std::string& arg) { delivered += arg.size(); }
 
 void Observe() {
     static const bool observed = [] {
-        platform::PlatformLog::SetSink(std::make_shared<DiscardLog>());
+        // Drop-observer lines would flood the run's output.
+        ko_fuzz::SilenceLog();
         NotificationCenter& centre = NotificationCenter::Instance();
         for (const char* name : {"X", "arg", hlvPurchaseAndroid::NOTIFICATION_PURCHASE_SUCCEEDED_WITH_RECEIPT}) {
             centre.AddObserver(NotificationHandler(&Count), name);

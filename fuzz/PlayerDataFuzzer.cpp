@@ -21,21 +21,16 @@
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/values/VoJson.h"
 #include "engine/config/values/VoJsonDom.h"
+#include "fuzz/KoFuzzSilentLog.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/config/KoGameTypes.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/PlatformLog.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* kPlayer = "local";
-
-class SilentSink : public platform::LogSink {
-public:
-    void Write(platform::LogLevel, const std::string&, const std::string&, const platform::EngineObject*) override {}
-};
 
 std::optional<std::string> ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -59,7 +54,7 @@ void ReadEverything(KoPlayerData& record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::PlatformLog::SetSink(std::make_shared<SilentSink>());
+    ko_fuzz::SilenceLog();
     platform::ApplicationSettings settings;
     settings.rootFolder = (fs::temp_directory_path() / ("quorv-player-fuzz-" + std::to_string(::getpid()))).string();
     platform::Application::Configure(settings);

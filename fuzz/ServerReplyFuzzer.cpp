@@ -25,18 +25,13 @@
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/server/KelmbridgeServer.h"
 #include "engine/server/KelmbridgeSession.h"
+#include "fuzz/KoFuzzSilentLog.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/PlatformLog.h"
 #include "tests/support/LoopbackPeer.h"
 
 namespace {
 
 using namespace Kelmbridge;
-
-class SilentSink : public platform::LogSink {
-public:
-    void Write(platform::LogLevel, const std::string&, const std::string&, const platform::EngineObject*) override {}
-};
 
 // What the peer answers; set before each call.
 std::mutex gReplyLock;
@@ -93,7 +88,7 @@ void Call(std::uint8_t which, Outcome& outcome) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::PlatformLog::SetSink(std::make_shared<SilentSink>());
+    ko_fuzz::SilenceLog();
     platform::ApplicationSettings settings;
     settings.rootFolder =
         (std::filesystem::temp_directory_path() / ("quorv-reply-fuzz-" + std::to_string(::getpid()))).string();
