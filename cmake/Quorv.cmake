@@ -20,7 +20,9 @@ elseif(QUORV_TSAN)
   add_compile_options(${QUORV_SANITIZER_FLAGS})
   add_link_options(${QUORV_SANITIZER_FLAGS})
 elseif(QUORV_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
-  set(QUORV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # GCC leaves float-to-int overflow out of "undefined"; clang's has it.
+  set(QUORV_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow
+      -fno-omit-frame-pointer)
   add_compile_options(${QUORV_SANITIZER_FLAGS})
   add_link_options(${QUORV_SANITIZER_FLAGS})
 endif()

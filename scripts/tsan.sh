@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the test binaries of the threaded code (the HTTP client, the social
-# SDK's request table, the crash capture, the value blocks, the downloads and
-# network monitor, the rules with the level simulator) with ThreadSanitizer
-# and runs them, then a simulation on worker threads of a level with the
-# board's mechanics.
+# SDK's request table, the crash capture, the value blocks, the downloads,
+# network monitor and server requests, the rules with the level simulator)
+# with ThreadSanitizer and runs them, then a simulation on worker threads of a
+# level with the board's mechanics.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(test_platform_http test_platform_native test_platform_social test_game_backend test_framework test_engine_config test_engine_assets test_game_puzzle quorv)
+targets=(test_platform_http test_platform_native test_platform_social test_game_backend test_framework test_engine_config test_engine_assets test_engine_server test_game_puzzle quorv)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORV_TSAN=ON -DQUORV_SANITIZE=OFF \
   -DQUORV_BUILD_BENCH=OFF >/dev/null
 cmake --build build/tsan --target "${targets[@]}" -j "${QUORV_JOBS:-$(nproc)}"
@@ -20,8 +20,9 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 ./build/tsan/tests/game_backend/test_game_backend --gtest_filter='KoBackgroundTaskTest.*' "$@"
 # Values built on one thread and dropped on another.
 ./build/tsan/tests/engine_config/test_engine_config --gtest_filter='VoValueBlockTest.*:VoUnionSharingTest.*:VoFieldOnDemand*' "$@"
-# Only the threaded parts of the asset layer's tests.
-./build/tsan/tests/engine_assets/test_engine_assets --gtest_filter='VoHttpRequestTest.*:VoNetworkTest.*:VoDownloadTest.*:VoDownloadGroupTest.*:VoDlcPromotionTest.*:ConfigDownloadTest.*' "$@"
+# The asset layer and the server requests: downloads, time-outs and replies on their threads.
+./build/tsan/tests/engine_assets/test_engine_assets "$@"
+./build/tsan/tests/engine_server/test_engine_server "$@"
 # The rules: every test, the simulator's on several workers among them.
 ./build/tsan/tests/game_puzzle/test_game_puzzle "$@"
 tsan_data=$(mktemp -d)
