@@ -305,8 +305,12 @@ std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const st
         return nullptr;
     }
     std::ifstream in(path, std::ios::binary);
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    // Read through the stream, not its buffer: a read error then sets badbit
+    // instead of letting the file buffer's exception out.
+    std::string json;
+    char chunk[16384];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) json.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (!in.is_open() || in.bad()) {
         err << prefix << file << ": the file cannot be read\n";
         return nullptr;
     }

@@ -2,7 +2,7 @@
 # Every shipped level loads, twice with the same seed to the same text; the
 # marks of multi-square objects differ; a broken level file, a misspelt enum
 # name, an unknown condition kind and a missing file fail with a message and
-# a non-zero exit;
+# a non-zero exit, as does a file that cannot be read;
 # a broken content file beside a good level is named while the level loads.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -58,8 +58,10 @@ file(READ "${CONTENT_DIR}/Config/Puzzles/Level3.voconfig" text)
 string(REPLACE "\"InitialMoves\": 45" "\"InitialMoves\": 75" broken "${text}")
 file(WRITE "${WORK_DIR}/Broken.voconfig" "${broken}")
 file(WRITE "${WORK_DIR}/Truncated.voconfig" "{\"LevelName\": \"Half")
+# A file whose every read fails (reading an unmapped address of the process's memory).
+file(CREATE_LINK /proc/self/mem "${WORK_DIR}/Unreadable.voconfig" SYMBOLIC)
 foreach(entry "Broken.voconfig|must be between 20 and 70. Has 75" "Truncated.voconfig|Error parsing json"
-              "Missing.voconfig|no such level file"
+              "Missing.voconfig|no such level file" "Unreadable.voconfig|the file cannot be read"
               "Misspelt.voconfig|EventTable.GoalRelic.Conditions[0]._value.Filter.RootNode.LeftOperand._value: 'Artefact' names no member of"
               "Newer.voconfig|Event ShifterDone has condition 0 of a kind this game does not know: 'ReelEnter'")
   string(REPLACE "|" ";" parts "${entry}")
