@@ -28,6 +28,7 @@
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
+#include "platform/engine/FileBytes.h"
 #include "platform/engine/PlatformLog.h"
 
 namespace {
@@ -304,16 +305,12 @@ std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const st
         err << prefix << file << ": the file is too large or unreadable\n";
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    // Read through the stream, not its buffer: a read error then sets badbit
-    // instead of letting the file buffer's exception out.
-    std::string json;
-    char chunk[16384];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) json.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (!in.is_open() || in.bad()) {
+    const std::optional<std::string> text = platform::ReadFileBytes(path);
+    if (!text) {
         err << prefix << file << ": the file cannot be read\n";
         return nullptr;
     }
+    const std::string& json = *text;
 
     const std::string key = path.stem().string();
     auto level = std::make_shared<KoConfigLevel>(key, "Config/Puzzles");

@@ -67,6 +67,7 @@
 #include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/AnimationClock.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/FileBytes.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PackagedContent.h"
 #include "platform/engine/Random.h"
@@ -168,8 +169,7 @@ std::string DescribeAppConfigProblem(const std::string& startupError) {
     }
     const std::string mainClass = config->MainClass->Value().value_or("");
     if (mainClass.empty()) {
-        std::ifstream in(path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = platform::ReadFileBytes(path).value_or(std::string());
         const bool empty = text.empty() || text == "\xEF\xBB\xBF";  // nothing but a byte-order mark
         return where + (empty ? "the file is empty" : "it sets no MainClass");
     }
@@ -448,8 +448,16 @@ int main(int argc, char** argv) {
     VoDebug::LogProd("Checked {0} content files: {1} with problems", checked.CheckedFiles.size(),
                      filesWithProblems.size());
     // The device language and its text tables, so that texts resolve from
-    // the first screen on; a broken table is named here.
-    VoLocalizationManager::Instance().EnsureTextIsLoaded();
+    // the first screen on; a broken table is named here. A languages file or
+    // table whose read fails has nothing to fall back on: the game stops here.
+    try {
+        VoLocalizationManager::Instance().EnsureTextIsLoaded();
+    } catch (const std::exception& error) {
+        const std::string problem = VoConfigLayerLoader::ErrorExcerpt(error.what());
+        VoDebug::LogError("Start-up failed: the texts could not be loaded; {0}", problem);
+        std::cerr << "quorv: start-up failed: the texts could not be loaded; " << problem << std::endl;
+        return kGameConfigUnusable;
+    }
     // The game's screens and dialogs as scene content of the headless engine.
     KoSceneFixtures::Install();
     // The puzzle screens, and the flow's switch into a level's first state.

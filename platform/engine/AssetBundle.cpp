@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/engine/FileBytes.h"
 #include "platform/engine/PackagedContent.h"
 #include "platform/engine/PlatformLog.h"
 
@@ -94,13 +95,7 @@ private:
     std::size_t _at = 0;
 };
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
+std::optional<std::string> ReadFile(const std::string& path) { return ReadFileBytes(path); }
 
 void LogError(const std::string& text) { PlatformLog::Log(LogLevel::Error, text); }
 

@@ -1,5 +1,7 @@
 #include "platform/engine/PackagedContent.h"
 
+#include "platform/engine/FileBytes.h"
+
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -37,11 +39,7 @@ bool IsRegularFile(const std::filesystem::path& path) {
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     if (!IsRegularFile(path)) return std::nullopt;
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad()) return std::nullopt;
-    return bytes;
+    return ReadFileBytes(path);
 }
 
 std::optional<std::filesystem::path> FindResourceFile(const std::string& resourcePath) {

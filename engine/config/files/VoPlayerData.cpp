@@ -10,6 +10,7 @@
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"
 #include "engine/core/files/VoPlainFileName.h"
+#include "platform/engine/FileBytes.h"
 
 #include <stdexcept>
 
@@ -21,11 +22,7 @@ const std::string& CheckedPlayerId(const std::string& playerId) {
     return playerId;
 }
 
-std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::optional<std::string> ReadBytes(const std::filesystem::path& path) { return platform::ReadFileBytes(path); }
 
 VoEngineFilePath PlayerPath(VoEngineFolderTypes folderType, const std::string& folders, const std::string& playerId) {
     return VoEngineFilePath(folderType, folders, playerId, std::string(VoJsonFile::FileExtension));

@@ -14,6 +14,7 @@
 #include "engine/core/reflection/VoReflectionUtils.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AtomicFile.h"
+#include "platform/engine/FileBytes.h"
 #include "platform/engine/PackagedContent.h"
 
 namespace fs = std::filesystem;
@@ -29,11 +30,7 @@ bool IsRegularFile(const fs::path& path) {
 
 std::optional<std::string> ReadFileBytes(const fs::path& path) {
     if (!IsRegularFile(path)) return std::nullopt;
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad()) return std::nullopt;
-    return bytes;
+    return platform::ReadFileBytes(path);
 }
 
 void AssertWritable(const VoEngineFilePath& path) {

@@ -1,0 +1,28 @@
+# cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DCONTENT_DIR=<shipped content> -P QuorvUnreadableText.cmake
+# A text file whose every read fails (a link to an unmapped address of the
+# process's memory): the languages file or the device language's table stops
+# start-up with exit 3 and a line that names it; another language's table is
+# only reported, and the game runs to the map.
+foreach(entry "LocalizationConfig.voconfig|3" "DisplayText_en-US.voconfig|3" "DisplayText_de-DE.voconfig|0")
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 file)
+  list(GET parts 1 expected)
+  file(REMOVE_RECURSE "${WORK_DIR}")
+  file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
+  file(REMOVE "${WORK_DIR}/content/Config/${file}")
+  file(CREATE_LINK /proc/self/mem "${WORK_DIR}/content/Config/${file}" SYMBOLIC)
+  execute_process(COMMAND "${QUORV}" --content-dir "${WORK_DIR}/content" --data-dir "${WORK_DIR}/data" --frames 400
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+  if(NOT result EQUAL expected)
+    message(FATAL_ERROR "${file}: quorv exited with ${result}, not ${expected}\n${errors}\n${output}")
+  endif()
+  if(expected EQUAL 3 AND NOT errors MATCHES "quorv: start-up failed: the texts could not be loaded; Could not load file at path: Config/${file}")
+    message(FATAL_ERROR "${file}: no line names the unreadable file:\n${errors}")
+  endif()
+  if(expected EQUAL 0 AND NOT output MATCHES "Stopped after 400 frames \\(frame limit\\) in state Main Map")
+    message(FATAL_ERROR "${file}: the run did not reach the map:\n${errors}\n${output}")
+  endif()
+  if(NOT output MATCHES "Content file Config/${file} is invalid")
+    message(FATAL_ERROR "${file}: the start-up check did not name the file:\n${output}")
+  endif()
+endforeach()
