@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -81,6 +83,7 @@ constexpr int kGameConfigUnusable = 3;
 constexpr int kLevelNotFinished = 4;
 constexpr int kScreenCannotBeShown = 5;
 constexpr int kRecordNotSaved = 6;
+constexpr int kOutOfMemory = 7;
 // Ten minutes of the game's clock at 60 frames a second.
 constexpr long long kDefaultLevelFrames = 36000;
 // Room a --start-time must leave before the last date the clock holds.
@@ -90,11 +93,16 @@ constexpr const char* kSocialAppId = "quorv-headless";
 
 // The per-user data root of the XDG base directory rules.
 std::string DefaultDataDir() {
+    // A relative one is no root: it would move the record with the current folder.
     const char* xdgDataHome = std::getenv("XDG_DATA_HOME");
-    if (xdgDataHome != nullptr && *xdgDataHome != '\0') return std::string(xdgDataHome) + "/quorv";
+    if (xdgDataHome != nullptr && *xdgDataHome == '/') return std::string(xdgDataHome) + "/quorv";
     const char* home = std::getenv("HOME");
     if (home != nullptr && *home != '\0') return std::string(home) + "/.local/share/quorv";
-    return (std::filesystem::temp_directory_path() / "quorv").string();
+    // TMPDIR may name a folder that is not there: the system's own then.
+    std::error_code error;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error) temp = "/tmp";
+    return (temp / "quorv").string();
 }
 
 // Creates every type of the generated factory table by type, as data would.
@@ -237,9 +245,7 @@ void StartConfigDownloads(const std::string& contentUrl, const std::string& fall
                      config ? config->GetLongBundleVersion() : std::string("(no application config)"));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunHost(int argc, char** argv) {
     // A write past the file-size limit fails with an error that the save
     // reports (the old file stays), instead of killing the process.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -553,4 +559,32 @@ int main(int argc, char** argv) {
     if (recordUnsaved) return kRecordNotSaved;
     if (screenFailed) return kScreenCannotBeShown;
     return levelNotFinished ? kLevelNotFinished : 0;
+}
+
+// Lines that never reached standard output (a full disk, a closed pipe or
+// descriptor) make the run a failure: what it printed is its result.
+bool StandardOutputFailed() {
+    std::cout.flush();
+    const bool streamFailed = !std::cout;
+    return std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || streamFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int code = 0;
+    try {
+        code = RunHost(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // The frame or step that ran out was cut short: nothing more is run
+        // or saved, so the record on disk stays as it was last saved.
+        std::fputs("quorv: out of memory: the game stopped; the player's record keeps what was saved last\n", stderr);
+        std::fflush(nullptr);
+        std::_Exit(kOutOfMemory);
+    }
+    if (StandardOutputFailed()) {
+        std::cerr << "quorv: standard output could not be written" << std::endl;
+        if (code == 0) code = 1;
+    }
+    return code;
 }

@@ -1,0 +1,84 @@
+# cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DCASE=<case> -P QuorvProcessEnvironment.cmake
+# The host as a process on a machine that is not the developer's.
+#   DefaultDataFolder: no HOME and a TMPDIR that is not there: the default
+#     data folder falls back to the system's temporary folder, and nothing
+#     aborts; a relative XDG_DATA_HOME is no root, HOME's folder is.
+#   OutputFull: standard output on a full device: the run saves its record
+#     as usual and fails with a message, never a success.
+#   OutOfMemory: address space too small to play a level: a clear message
+#     and its own exit code, and the record is a whole document.
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+set(data "${WORK_DIR}/data")
+set(record "${data}/persistent/PlayerData/local.voconfig")
+set(play --data-dir "${data}" --autoplay 1 --fast --seed 2 --start-time 2026-03-01T09:30:00Z)
+
+function(check_no_abort label result errors)
+  if(NOT result MATCHES "^[0-9]+$" OR errors MATCHES "terminate called|runtime error|Sanitizer")
+    message(FATAL_ERROR "${label}: the host aborted (${result}):\n${errors}")
+  endif()
+endfunction()
+
+function(check_record label)
+  if(NOT EXISTS "${record}")
+    message(FATAL_ERROR "${label}: no record saved")
+  endif()
+  file(READ "${record}" text)
+  string(JSON gold ERROR_VARIABLE error GET "${text}" "Gold")
+  if(error)
+    message(FATAL_ERROR "${label}: the record is not a whole document (${error}):\n${text}")
+  endif()
+endfunction()
+
+if(CASE STREQUAL "DefaultDataFolder")
+  set(env ${CMAKE_COMMAND} -E env --unset=HOME --unset=XDG_DATA_HOME "TMPDIR=${WORK_DIR}/no-such-folder")
+  execute_process(COMMAND ${env} "${QUORV}" --help
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+  check_no_abort("--help" "${result}" "${errors}")
+  if(NOT result EQUAL 0 OR NOT output MATCHES "--data-dir TEXT=/tmp/quorv")
+    message(FATAL_ERROR "--help: exit ${result}, no default data folder in the temporary folder:\n${output}")
+  endif()
+  execute_process(COMMAND ${env} "${QUORV}" --data-dir "${data}" --frames 200
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+  check_no_abort("a run" "${result}" "${errors}")
+  if(NOT result EQUAL 0 OR NOT output MATCHES "start Main Map")
+    message(FATAL_ERROR "a run: exit ${result}, or the map never started:\n${errors}\n${output}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "HOME=${WORK_DIR}/home" XDG_DATA_HOME=relative "${QUORV}" --help
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+  if(NOT result EQUAL 0 OR NOT output MATCHES "--data-dir TEXT=${WORK_DIR}/home/.local/share/quorv")
+    message(FATAL_ERROR "a relative XDG_DATA_HOME: exit ${result}, the default is not in HOME:\n${output}")
+  endif()
+elseif(CASE STREQUAL "OutputFull")
+  execute_process(COMMAND "${QUORV}" ${play} OUTPUT_FILE /dev/full
+    RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 300)
+  check_no_abort("a run" "${result}" "${errors}")
+  if(NOT result EQUAL 1 OR NOT errors MATCHES "quorv: standard output could not be written")
+    message(FATAL_ERROR "a run onto a full device: exit ${result}, not a failure that says why:\n${errors}")
+  endif()
+  check_record("a run onto a full device")
+  # The level tools' output is their result.
+  execute_process(COMMAND "${QUORV}" level check "${CONTENT_DIR}/Config/Puzzles/Level1.voconfig" OUTPUT_FILE /dev/full
+    RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 120)
+  check_no_abort("level check" "${result}" "${errors}")
+  if(NOT result EQUAL 1 OR NOT errors MATCHES "quorv: standard output could not be written")
+    message(FATAL_ERROR "level check onto a full device: exit ${result}, not a failure that says why:\n${errors}")
+  endif()
+elseif(CASE STREQUAL "OutOfMemory")
+  # A record from a won level first, then a run that cannot start its level.
+  execute_process(COMMAND "${QUORV}" ${play} RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 300)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the first run failed (${result}):\n${errors}")
+  endif()
+  check_record("the first run")
+  string(REPLACE ";" " " command "\"${QUORV}\" ${play}")
+  execute_process(COMMAND sh -c "ulimit -v 102400 && exec ${command}"
+    RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 300)
+  check_no_abort("a run out of memory" "${result}" "${errors}")
+  if(NOT result EQUAL 7 OR NOT errors MATCHES "quorv: out of memory: the game stopped")
+    message(FATAL_ERROR "a run out of memory: exit ${result}, not the out-of-memory failure:\n${errors}")
+  endif()
+  check_record("a run out of memory")
+else()
+  message(FATAL_ERROR "unknown case ${CASE}")
+endif()
