@@ -19,6 +19,7 @@
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/dialogs/KoDialogState.h"
+#include "game/dialogs/KoStartPuzzleDialog.h"
 #include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoStateMainMap.h"
 #include "game/meta/KoStateSplashScreen.h"
@@ -76,6 +77,9 @@ long long KoAutoPlayer::WaitingFrames() const noexcept {
 void KoAutoPlayer::OnSwitch(const std::string& next) {
     _rested = 0;
     _actedAt = -1;
+    // The map may open the next level's start dialog before the play tap
+    // (an event's start dialog leads to it): that level is played too.
+    if (!InLevel() && next == KoStateStartPuzzleDialog::Name && _options.Levels > 0 && !AllLevelsPlayed()) BeginLevel();
     if (!InLevel()) return;
     if (next == KoStateIntroducingPuzzle::StateName || next == KoStateWaitingForAction::StateName) _puzzleSeen = true;
     if (next == KoStateMainMap::StateName && _puzzleSeen) {
@@ -117,11 +121,7 @@ void KoAutoPlayer::Act(const std::string& state) {
         std::shared_ptr<KoMapBottomHudView> hud = KoMapBottomHudView::Find();
         IKoViewButton* play = hud ? hud->StartPuzzleButton() : nullptr;
         if (play == nullptr || !Send(play->ButtonObject(), Kind::Click)) return;
-        if (!InLevel()) {
-            _levelStartFrame = _frame;
-            _completedAtStart = CompletedPuzzles();
-            _dialogAnswers.clear();
-        }
+        if (!InLevel()) BeginLevel();
         Say("player taps play for level " + std::to_string(LevelIndex()));
         return;
     }
@@ -155,6 +155,12 @@ void KoAutoPlayer::Act(const std::string& state) {
             return;
         }
     }
+}
+
+void KoAutoPlayer::BeginLevel() {
+    _levelStartFrame = _frame;
+    _completedAtStart = CompletedPuzzles();
+    _dialogAnswers.clear();
 }
 
 void KoAutoPlayer::ShowBoard() {

@@ -13,8 +13,9 @@
 //   generator, or presses spin when no move is legal and a spin is.
 // An action that did not take (a button still disabled) is sent again after
 // RetryFrames. Once a level's boards are loaded, a line gives their digest.
-// A level runs from the map's play tap until the map starts
-// again after a puzzle.
+// A level runs from the map's play tap (or from the next level's start
+// dialog, when the map opens it first) until the map starts again after a
+// puzzle.
 //
 //     KoAutoPlayer player(*application->StateMachine(), {.Levels = 1, .Seed = 7}, std::cout);
 //     machine.SetSwitchObserver(... player.OnSwitch(next) ...);
@@ -77,6 +78,8 @@ public:
 private:
     void OnEndOfFrame();
     void Act(const std::string& state);
+    // A level of the run begins: at the play tap, or at a start dialog the map opened first.
+    void BeginLevel();
     bool PlayTurn();
     // A line with a digest of the level's loaded boards, once per level.
     void ShowBoard();
