@@ -214,9 +214,11 @@ bool VoArchiveReader::Extract(const std::string& outputFolder, const VoArchiveRe
         // file may not be named like a folder of another, nor the reverse.
         std::set<std::string> plannedFiles;
         std::set<std::string> plannedFolders;
+        bool anyFile = false;
         for (;;) {
             const std::optional<VoArchiveGraphObject> blobObject = VoArchiveGraph::Read(_input);
             if (!blobObject) break;
+            anyFile = true;
             const auto* blob = std::get_if<VoArchiveBlobHeader>(&*blobObject);
             if (blob == nullptr || blob->Id != VoArchiveBlobHeader::VoArchiveFileId) {
                 LogError("File blob header Id incorrect");
@@ -312,6 +314,12 @@ bool VoArchiveReader::Extract(const std::string& outputFolder, const VoArchiveRe
                 LogError("Archive ends inside the data of file: " + file->FileName);
                 return false;
             }
+        }
+        if (!anyFile) {
+            // The writer writes its headers with the first file: an archive
+            // that ends after them was cut short, and would empty the layer.
+            LogError("Archive ends after its headers: it holds no file");
+            return false;
         }
         staging.Commit(settings, extractedFiles);
         return true;

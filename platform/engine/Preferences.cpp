@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -49,6 +50,15 @@ bool Unescape(std::string_view text, std::string& out) {
         }
     }
     return true;
+}
+
+std::optional<std::string> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return bytes.str();
 }
 
 struct State {
@@ -151,8 +161,19 @@ void FilePreferencesStore::MoveAside(const std::string& problem) const {
 
 void FilePreferencesStore::KeepCopyAside() const {
     // The next store writes only the lines that were read: the file as it
-    // was goes beside it first.
+    // was goes beside it first. Until a store replaces it every start reads
+    // the same bytes again: one copy of them is enough.
     std::error_code error;
+    const std::optional<std::string> bytes = ReadBytes(_path);
+    std::string kept = _path + CorruptSuffix;
+    for (int n = 1; n <= 100 && std::filesystem::exists(std::filesystem::symlink_status(kept, error)); ++n) {
+        if (bytes && std::filesystem::is_regular_file(kept, error) && ReadBytes(kept) == bytes) {
+            PlatformLog::Log(LogLevel::Error,
+                             "Preferences at " + _path + " hold unreadable lines; a copy is at " + kept);
+            return;
+        }
+        kept = _path + CorruptSuffix + "." + std::to_string(n);
+    }
     const std::string aside = NextAsidePath();
     std::filesystem::copy_file(_path, aside, std::filesystem::copy_options::overwrite_existing, error);
     if (error) {

@@ -374,7 +374,18 @@ def cases(args, work):
             h.answer("404 Not Found", b"missing")
     add("many_names", many_names, promoted="layer", bound=75)
     add("truncated_set", serve(other[: len(other) - 7]))
+    # Cut after the headers, before the first file: no set the writer makes,
+    # and promoted it would empty the downloaded layer.
+    add("headers_only_set", serve(other[: headers_length(other)]))
     return good, table
+
+
+def headers_length(archive):
+    """Bytes of the archive's two headers: each is one stream of the object-graph format."""
+    start = b"\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00"
+    first = archive.index(start)
+    second = archive.index(start, first + 1)
+    return archive.index(start, second + 1)
 
 
 def check(condition, message):

@@ -255,6 +255,8 @@ std::vector<BadArchive> BadArchives() {
         {"HugeFile", hugeFile(), "Archive would extract more than the limit of 209715200 bytes"},
         {"BlobSizeMismatch", good + badSize.Bytes() + fileHeader.Bytes() + "x",
          "File blob size does not match its file header: Size.voconfig"},
+        {"HeadersOnly", GraphBytes().Blob("voah", -1).Archive(1).Bytes(),
+         "VoArchiveReader : Archive ends after its headers: it holds no file"},
         {"TruncatedInsideHeader", Cut(two, lastData.size() + 20), "Archive ends inside a header"},
         {"TruncatedInsideData", Cut(two, 3), "Archive ends inside the data of file: Last.voconfig"},
         {"TruncatedGzip", Cut(archive_test::Gzip(two), 6), "Gzip stream ends before its trailer"},

@@ -80,6 +80,28 @@ TEST_F(PreferencesFileTest, AWholeFileIsKeptNowhereAndAnEarlierCopyIsNeverReplac
     EXPECT_EQ(Read(Aside(".1")), "garbage without tabs");
 }
 
+TEST_F(PreferencesFileTest, StartsThatReadTheSameDamagedFileKeepOneCopyOfIt) {
+    // Nothing is stored in between (the install id reads whole), so every
+    // start finds the same bytes; a fresh copy is kept only once they change.
+    const std::string damaged = "s\tVoApplication_InstallId\t19c05f8f-c596-4139-8f21-7b73587d9d9b\ns\tLastPl";
+    Write(File(), damaged);
+    for (int start = 0; start < 3; ++start) {
+        platform::FilePreferencesStore store(File().string());
+        EXPECT_EQ(store.Load().size(), 1u);
+    }
+    EXPECT_EQ(Read(Aside()), damaged);
+    EXPECT_FALSE(fs::exists(Aside(".1")));
+
+    Write(File(), damaged + "ayerId\tp1\ntorn");
+    for (int start = 0; start < 2; ++start) {
+        platform::FilePreferencesStore store(File().string());
+        EXPECT_EQ(store.Load().size(), 2u);
+    }
+    EXPECT_EQ(Read(Aside()), damaged);
+    EXPECT_EQ(Read(Aside(".1")), damaged + "ayerId\tp1\ntorn");
+    EXPECT_FALSE(fs::exists(Aside(".2")));
+}
+
 TEST_F(PreferencesFileTest, SomethingOtherThanAFileInItsPlaceIsMovedAsideAndStoresWorkAgain) {
     // A pipe would block the read for ever; a folder would refuse every store.
     for (const std::string kind : {"pipe", "folder"}) {
