@@ -2,6 +2,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/AtomicFile.h"
+#include "platform/engine/FileBytes.h"
 #include "platform/engine/PlatformLog.h"
 
 #include <charconv>
@@ -50,15 +51,6 @@ bool Unescape(std::string_view text, std::string& out) {
         }
     }
     return true;
-}
-
-std::optional<std::string> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return bytes.str();
 }
 
 struct State {
@@ -164,10 +156,10 @@ void FilePreferencesStore::KeepCopyAside() const {
     // was goes beside it first. Until a store replaces it every start reads
     // the same bytes again: one copy of them is enough.
     std::error_code error;
-    const std::optional<std::string> bytes = ReadBytes(_path);
+    const std::optional<std::string> bytes = ReadFileBytes(_path);
     std::string kept = _path + CorruptSuffix;
     for (int n = 1; n <= 100 && std::filesystem::exists(std::filesystem::symlink_status(kept, error)); ++n) {
-        if (bytes && std::filesystem::is_regular_file(kept, error) && ReadBytes(kept) == bytes) {
+        if (bytes && std::filesystem::is_regular_file(kept, error) && ReadFileBytes(kept) == bytes) {
             PlatformLog::Log(LogLevel::Error,
                              "Preferences at " + _path + " hold unreadable lines; a copy is at " + kept);
             return;
