@@ -37,6 +37,7 @@
 #include "app/KoLevelCheck.h"
 #include "app/KoLevelPlay.h"
 #ifdef QUORV_CHEAT_BUILD
+#include "app/KoMonkeyPlayer.h"
 #include "app/KoStartRecord.h"
 #endif
 #include "app/KoTextContentCheck.h"
@@ -84,6 +85,10 @@ constexpr int kLevelNotFinished = 4;
 constexpr int kScreenCannotBeShown = 5;
 constexpr int kRecordNotSaved = 6;
 constexpr int kOutOfMemory = 7;
+#ifdef QUORV_CHEAT_BUILD
+// The random player saw a fault.
+constexpr int kMonkeyFault = 8;
+#endif
 // Ten minutes of the game's clock at 60 frames a second.
 constexpr long long kDefaultLevelFrames = 36000;
 // Room a --start-time must leave before the last date the clock holds.
@@ -334,6 +339,10 @@ int RunHost(int argc, char** argv) {
     app.add_option("--completed-levels", completedLevels,
                    "At the end of the run, complete the main path's first levels in the record and save it")
         ->check(CLI::NonNegativeNumber);
+    bool monkey = false;
+    app.add_flag("--monkey", monkey, "Press controls at random (seeded by --seed) and check the record each frame");
+    bool monkeyVerbose = false;
+    app.add_flag("--monkey-verbose", monkeyVerbose, "Print each of the random player's inputs");
 #endif
     CLI11_PARSE(app, argc, argv);
 
@@ -491,6 +500,12 @@ int RunHost(int argc, char** argv) {
     // player taps the title and plays the levels asked for.
     KoHostRun run(*application->StateMachine(), autoplay, std::cout);
     const KoAutoPlayer& player = run.Player();
+#ifdef QUORV_CHEAT_BUILD
+    std::unique_ptr<KoMonkeyPlayer> monkeyPlayer;
+    if (monkey)
+        monkeyPlayer = std::make_unique<KoMonkeyPlayer>(
+            *application->StateMachine(), KoMonkeyOptions{.Seed = autoplay.Seed, .Verbose = monkeyVerbose}, std::cout);
+#endif
     std::string stopReason;
     bool levelNotFinished = false;
     bool screenFailed = false;
@@ -552,10 +567,22 @@ int RunHost(int argc, char** argv) {
                   << " (the log says why)" << std::endl;
     }
     if (stopReason.empty()) stopReason = "frame limit";
+#ifdef QUORV_CHEAT_BUILD
+    int monkeyFaults = 0;
+    if (monkeyPlayer) {
+        if (!recordUnsaved) monkeyPlayer->CheckSavedRecord();
+        monkeyPlayer->PrintSummary();
+        monkeyFaults = monkeyPlayer->Faults();
+        monkeyPlayer.reset();
+    }
+#endif
     VoDebug::LogProd("Stopped after {0} frames ({1}) in state {2}", run.Frames(), stopReason, run.ActiveStateName());
     run.PrintSummary(stopReason);
     KoHostServices::TearDown();
     if (recordFailed) return 1;
+#ifdef QUORV_CHEAT_BUILD
+    if (monkeyFaults > 0) return kMonkeyFault;
+#endif
     if (recordUnsaved) return kRecordNotSaved;
     if (screenFailed) return kScreenCannotBeShown;
     return levelNotFinished ? kLevelNotFinished : 0;

@@ -247,8 +247,31 @@ VoCoroutineSequence VoScene::UnloadRoutine(std::shared_ptr<VoScene> self) {
     self->_state = VoSceneState::Unloading;
     self->_rootSceneObjects.clear();
     self->_sceneControllers.clear();
-    if (auto unload = platform::SceneLoading::UnloadSceneAsync(self->_path))
-        co_yield VoYield::WaitForAsyncOperation(std::move(unload));
+    // The loop that runs this may be stopped before it ends (its state popped
+    // by a second close): the engine's unload still completes, and the scene
+    // must then read as unloaded, or no later load could ever take it.
+    std::shared_ptr<platform::AsyncOperation> unload = platform::SceneLoading::UnloadSceneAsync(self->_path);
+    auto routineEnded = std::make_shared<bool>(false);
+    struct EndGuard {
+        std::weak_ptr<VoScene> scene;
+        std::shared_ptr<bool> ended;
+        std::shared_ptr<platform::AsyncOperation> unload;
+        ~EndGuard() {
+            *ended = true;
+            auto locked = scene.lock();
+            if (locked && locked->_state == VoSceneState::Unloading && (!unload || unload->IsDone()))
+                locked->_state = VoSceneState::Unloaded;
+        }
+    } guard{self, routineEnded, unload};
+    if (unload) {
+        std::weak_ptr<VoScene> weak = self;
+        unload->AddCompletedCallback([weak, routineEnded](platform::AsyncOperation&) {
+            auto locked = weak.lock();
+            if (locked && *routineEnded && locked->_state == VoSceneState::Unloading)
+                locked->_state = VoSceneState::Unloaded;
+        });
+        co_yield VoYield::WaitForAsyncOperation(unload);
+    }
     if (self->_unloadUnusedResources)
         co_yield VoYield::WaitForAsyncOperation(platform::SceneLoading::UnloadUnusedAssets());
     self->_state = VoSceneState::Unloaded;

@@ -1,0 +1,276 @@
+#include "app/KoMonkeyPlayer.h"
+
+#include <ostream>
+
+#include "engine/core/app/VoPlayer.h"
+#include "engine/core/app/VoPlayerManager.h"
+#include "engine/core/loops/IVoButton.h"
+#include "engine/core/scenes/VoScene.h"
+#include "engine/core/scenes/VoSceneManager.h"
+#include "engine/core/states/VoStateMachine.h"
+#include "game/backend/KoPlayerData.h"
+#include "game/backend/KoPlayerManager.h"
+#include "game/puzzle/states/KoStateWaitingForAction.h"
+#include "platform/engine/EventSystem.h"
+#include "platform/engine/FrameDriver.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/World.h"
+
+namespace {
+
+using Kind = platform::PointerEventKind;
+
+constexpr const char* CounterNames[] = {
+    "Gold",         "Lives",      "Stars",           "Hammers",      "Shifters",       "StartBursts",
+    "StartRockets", "StartBombs", "StartSuperwilds", "DoubleLasers", "ContinueTokens", "PuzzlesCompleted"};
+
+long long Raw(const VoItemCounter& counter) { return counter.Value(); }
+
+void FillCounters(const KoPlayerData& data, std::array<long long, 12>& counters) {
+    counters = {Raw(*data.Gold),         data.Lives->Value(),       Raw(*data.Stars),
+                Raw(*data.Hammers),      Raw(*data.Shifters),       Raw(*data.StartBursts),
+                Raw(*data.StartRockets), Raw(*data.StartBombs),     Raw(*data.StartSuperwilds),
+                Raw(*data.DoubleLasers), Raw(*data.ContinueTokens), data.PuzzlesCompleted->Value()};
+}
+
+bool TakesInput(const platform::SceneObject& object) {
+    if (!object.GetActiveInHierarchy() || !platform::CanvasGroup::AllowsRaycasts(object)) return false;
+    for (const std::shared_ptr<platform::Component>& component : object.GetComponents()) {
+        if (!component || !component->IsActiveAndEnabled()) continue;
+        if (const auto* button = dynamic_cast<const IVoButton*>(component.get())) {
+            if (!button->GetInteractable()) continue;
+            if (const auto* selectable = dynamic_cast<const platform::Selectable*>(component.get()))
+                if (!selectable->IsInteractable()) continue;
+            return true;
+        }
+        if (const auto* selectable = dynamic_cast<const platform::Selectable*>(component.get()))
+            if (selectable->IsInteractable()) return true;
+    }
+    return false;
+}
+
+bool HandlesNothing(const platform::SceneObject& object) {
+    for (const std::shared_ptr<platform::Component>& component : object.GetComponents())
+        if (dynamic_cast<const platform::IPointerClickHandler*>(component.get()) != nullptr ||
+            dynamic_cast<const platform::IPointerDownHandler*>(component.get()) != nullptr)
+            return false;
+    return true;
+}
+
+template <class Visit>
+void Walk(const std::shared_ptr<platform::SceneObject>& object, Visit& visit) {
+    if (!object || !object->GetActiveSelf()) return;
+    visit(object);
+    for (const std::shared_ptr<platform::SceneObject>& child : object->GetChildren()) Walk(child, visit);
+}
+
+template <class Visit>
+void WalkScenes(Visit visit) {
+    for (platform::Scene* scene : platform::World::GetLoadedScenes())
+        for (const std::shared_ptr<platform::SceneObject>& root : scene->GetRootObjects()) Walk(root, visit);
+    for (const std::shared_ptr<platform::SceneObject>& root : platform::World::GetPersistentScene().GetRootObjects())
+        Walk(root, visit);
+}
+
+}  // namespace
+
+KoMonkeyPlayer::KoMonkeyPlayer(VoStateMachine& machine, KoMonkeyOptions options, std::ostream& out)
+    : _machine(&machine), _options(options), _out(&out), _random(options.Seed) {
+    _hook = platform::FrameDriver::AddHook(platform::FrameHook::EndOfFrame, [this] { OnEndOfFrame(); });
+}
+
+KoMonkeyPlayer::~KoMonkeyPlayer() { platform::FrameDriver::RemoveHook(_hook); }
+
+std::string KoMonkeyPlayer::StateName() const {
+    const VoState* active = _machine->HasActiveState() ? _machine->TryPeekStateStack() : nullptr;
+    return active != nullptr ? active->GetName() : std::string("(none)");
+}
+
+std::vector<KoMonkeyPlayer::Target> KoMonkeyPlayer::PressableTargets() const {
+    std::vector<Target> targets;
+    WalkScenes([&](const std::shared_ptr<platform::SceneObject>& object) {
+        if (TakesInput(*object)) targets.push_back({object, object->GetName()});
+    });
+    return targets;
+}
+
+std::vector<KoMonkeyPlayer::Target> KoMonkeyPlayer::IdleTargets() const {
+    std::vector<Target> targets;
+    WalkScenes([&](const std::shared_ptr<platform::SceneObject>& object) {
+        if (HandlesNothing(*object)) targets.push_back({object, object->GetName()});
+    });
+    return targets;
+}
+
+void KoMonkeyPlayer::Send(const Target& target, int kind, float x, float y, float pressX, float pressY) {
+    std::shared_ptr<platform::SceneObject> object = target.Object.lock();
+    if (!object || object->IsDestroyed()) return;
+    platform::PointerEventData data;
+    data.position = {x, y};
+    data.pressPosition = {pressX, pressY};
+    platform::EventSystem::Queue(*object, static_cast<Kind>(kind), data);
+    static constexpr const char* KindNames[] = {"click", "down", "up", "enter", "exit"};
+    _lastInput = std::string(KindNames[kind]) + " " + target.Name + " in " + StateName();
+    ++_inputs;
+    if (_options.Verbose) *_out << "quorv: frame " << _frame << ": monkey " << _lastInput << std::endl;
+}
+
+void KoMonkeyPlayer::OnEndOfFrame() {
+    ++_frame;
+    const std::string state = StateName();
+    if (state != _lastState) {
+        if (state == KoStateWaitingForAction::StateName && _lastState != state) ++_puzzlesEntered;
+        _lastState = state;
+    }
+    CheckRecord();
+    CheckScenes();
+    Act();
+}
+
+void KoMonkeyPlayer::CheckScenes() {
+    // An unload takes a frame or two; a scene left unloading can never be loaded again.
+    for (const std::shared_ptr<VoScene>& scene : VoSceneManager::CacheAsList()) {
+        if (!scene || scene->State() != VoSceneState::Unloading) {
+            if (scene) _unloadingSince.erase(scene->Path());
+            continue;
+        }
+        auto [at, added] = _unloadingSince.try_emplace(scene->Path(), _frame);
+        if (_frame - at->second == StuckUnloadFrames)
+            Fault("the scene " + scene->Path() + " has been unloading for " + std::to_string(StuckUnloadFrames) +
+                  " frames (last input: " + _lastInput + ")");
+    }
+}
+
+void KoMonkeyPlayer::Act() {
+    const std::vector<Target> targets = PressableTargets();
+    CheckStuck(!targets.empty());
+    // A held control is let go, where it went down or dragged elsewhere.
+    if (_releaseFrame >= 0 && _frame >= _releaseFrame) {
+        _releaseFrame = -1;
+        const bool elsewhere = !targets.empty() && _random.Range(0, 4) == 0;
+        const Target& at =
+            elsewhere ? targets[static_cast<std::size_t>(_random.Range(0, static_cast<int>(targets.size())))] : _held;
+        const float dx = static_cast<float>(_random.Range(-200, 201));
+        const float dy = static_cast<float>(_random.Range(-200, 201));
+        Send(at, static_cast<int>(Kind::Up), _heldX + dx, _heldY + dy, _heldX, _heldY);
+        return;
+    }
+    // About one frame in three acts, so animations and waits also get frames
+    // with no input at all.
+    if (_random.Range(0, 3) != 0) return;
+    const int roll = _random.Range(0, 100);
+    auto pick = [&](const std::vector<Target>& from) -> const Target& {
+        return from[static_cast<std::size_t>(_random.Range(0, static_cast<int>(from.size())))];
+    };
+    const float x = static_cast<float>(_random.Range(0, 1080));
+    const float y = static_cast<float>(_random.Range(0, 1920));
+    if (roll < 4) {
+        platform::Input::PlayKeyScript({{platform::KeyCode::Escape}, {}});
+        _lastInput = "back key in " + StateName();
+        ++_inputs;
+        if (_options.Verbose) *_out << "quorv: frame " << _frame << ": monkey " << _lastInput << std::endl;
+        return;
+    }
+    if (roll < 8) {
+        const std::vector<Target> idle = IdleTargets();
+        if (!idle.empty()) Send(pick(idle), static_cast<int>(Kind::Click), x, y, x, y);
+        return;
+    }
+    if (targets.empty()) return;
+    if (roll < 30 && _releaseFrame < 0) {
+        // Down now, up a few frames later: a press, a long press or a drag.
+        _held = pick(targets);
+        _heldX = x;
+        _heldY = y;
+        _releaseFrame = _frame + _random.Range(1, 40);
+        Send(_held, static_cast<int>(Kind::Down), x, y, x, y);
+        return;
+    }
+    if (roll < 36) {
+        // Two events in one frame.
+        Send(pick(targets), static_cast<int>(Kind::Click), x, y, x, y);
+        Send(pick(targets), static_cast<int>(_random.Range(0, 2) == 0 ? Kind::Click : Kind::Down), x, y, x, y);
+        return;
+    }
+    if (roll < 40) {
+        const Target& target = pick(targets);
+        Send(target, static_cast<int>(Kind::Enter), x, y, x, y);
+        Send(target, static_cast<int>(Kind::Exit), x, y, x, y);
+        return;
+    }
+    Send(pick(targets), static_cast<int>(Kind::Click), x, y, x, y);
+}
+
+void KoMonkeyPlayer::CheckStuck(bool anythingToPress) {
+    if (anythingToPress) {
+        _lastPressableFrame = _frame;
+        _stuckReported = false;
+        return;
+    }
+    if (_stuckReported || _frame - _lastPressableFrame < StuckFrames) return;
+    _stuckReported = true;
+    Fault("nothing to press for " + std::to_string(StuckFrames) + " frames in state " + StateName() +
+          " (last input: " + _lastInput + ")");
+}
+
+bool KoMonkeyPlayer::ReadCounters(Counters& counters) {
+    // Only a record the game loaded: reading it would load one on demand.
+    if (!VoPlayerManager::Instance().IsPlayerValid()) return false;
+    const KoPlayerData* data = KoPlayerManager::Data();
+    if (data == nullptr) return false;
+    FillCounters(*data, counters);
+    return true;
+}
+
+void KoMonkeyPlayer::CheckRecord() {
+    Counters now{};
+    if (!ReadCounters(now)) return;
+    for (int i = 0; i < CounterCount; ++i) {
+        if (now[i] < 0 && (!_haveCounters || _counters[i] >= 0))
+            Fault(std::string(CounterNames[i]) + " is " + std::to_string(now[i]) + " in state " + StateName() +
+                  " (last input: " + _lastInput + ")");
+        if (_haveCounters && now[i] != _counters[i])
+            *_out << "quorv: frame " << _frame << ": monkey sees " << CounterNames[i] << " " << _counters[i] << " -> "
+                  << now[i] << " in " << StateName() << " (last input: " << _lastInput << ")" << std::endl;
+    }
+    if (!_haveCounters) {
+        *_out << "quorv: monkey starts from record";
+        for (int i = 0; i < CounterCount; ++i) *_out << " " << CounterNames[i] << " " << now[i];
+        *_out << std::endl;
+    }
+    _counters = now;
+    _haveCounters = true;
+}
+
+void KoMonkeyPlayer::CheckSavedRecord() {
+    Counters live{};
+    if (!ReadCounters(live)) return;
+    VoPlayer& current = VoPlayerManager::Instance().CurrentPlayer();
+    VoPlayer reread(current.PlayerId(), current.Authenticated(), current.PlayerDataType());
+    const KoPlayerData* onDisk = reread.GetData<KoPlayerData>();
+    if (onDisk == nullptr) {
+        Fault("the saved record cannot be read back");
+        return;
+    }
+    Counters saved{};
+    FillCounters(*onDisk, saved);
+    for (int i = 0; i < CounterCount; ++i)
+        if (saved[i] != live[i])
+            Fault(std::string("the saved record holds ") + CounterNames[i] + " " + std::to_string(saved[i]) +
+                  ", the game " + std::to_string(live[i]));
+}
+
+void KoMonkeyPlayer::PrintSummary() const {
+    *_out << "quorv: monkey sent " << _inputs << " inputs in " << _frame << " frames, entered " << _puzzlesEntered
+          << " puzzle turns, " << _faults << " faults; record";
+    for (int i = 0; i < CounterCount; ++i) *_out << " " << CounterNames[i] << " " << _counters[i];
+    *_out << std::endl;
+}
+
+void KoMonkeyPlayer::Fault(const std::string& what) {
+    ++_faults;
+    *_out << "quorv: frame " << _frame << ": monkey fault: " << what << std::endl;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The testers' random player: at the end of each frame it may press any
+// control that takes input now (a button or board cell of any live scene,
+// dialogs below the top one included), hold one down and let go later, drag
+// from one to another, press the back key, tap an object that handles
+// nothing, or send two events at once. Its draws come from its own seeded
+// generator, so a seed gives the same run.
+//
+// Each frame it checks the player's record: no counter below zero, and each
+// change of gold, lives, stars and power-ups is a line naming the state and
+// the last input, so a run can be read for changes its input does not
+// explain. A game that offers nothing to press for StuckFrames frames is
+// stuck. At the end, the saved record read back must hold the live values.
+//
+//     KoMonkeyPlayer monkey({.Seed = 3}, std::cerr);
+//     ... frames ...
+//     monkey.CheckSavedRecord();  // after the quit's save
+//     return monkey.Faults() == 0 ? 0 : 1;
+
+#include <array>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/VoRandomGenerator.h"
+
+namespace platform {
+class SceneObject;
+}
+class VoStateMachine;
+
+struct KoMonkeyOptions {
+    int Seed = 0;
+    // Print every change of the record's counters.
+    bool Verbose = false;
+};
+
+class KoMonkeyPlayer {
+public:
+    // Frames without anything to press before the game counts as stuck:
+    // longer than any wait or animation of the game's clock.
+    static constexpr int StuckFrames = 3600;
+    static constexpr int StuckUnloadFrames = 600;
+
+    KoMonkeyPlayer(VoStateMachine& machine, KoMonkeyOptions options, std::ostream& out);
+    ~KoMonkeyPlayer();
+    KoMonkeyPlayer(const KoMonkeyPlayer&) = delete;
+    KoMonkeyPlayer& operator=(const KoMonkeyPlayer&) = delete;
+
+    // Reads the record the quit saved and compares it with the live one.
+    void CheckSavedRecord();
+    // A summary line: inputs sent, levels entered, faults.
+    void PrintSummary() const;
+    int Faults() const noexcept { return _faults; }
+
+private:
+    struct Target {
+        std::weak_ptr<platform::SceneObject> Object;
+        std::string Name;
+    };
+    static constexpr int CounterCount = 12;
+    using Counters = std::array<long long, CounterCount>;
+
+    void OnEndOfFrame();
+    void Act();
+    void CheckRecord();
+    void CheckStuck(bool anythingToPress);
+    // No scene stays unloading.
+    void CheckScenes();
+    std::vector<Target> PressableTargets() const;
+    std::vector<Target> IdleTargets() const;
+    void Send(const Target& target, int kind, float x, float y, float pressX, float pressY);
+    void Fault(const std::string& what);
+    std::string StateName() const;
+    static bool ReadCounters(Counters& counters);
+
+    VoStateMachine* _machine;  // the application's, outlives the player
+    KoMonkeyOptions _options;
+    std::ostream* _out;
+    VoRandomGenerator _random;
+    int _hook = 0;
+    long long _frame = 0;
+    // A control held down, let go at _releaseFrame.
+    Target _held;
+    long long _releaseFrame = -1;
+    float _heldX = 0.0f;
+    float _heldY = 0.0f;
+    long long _lastPressableFrame = 0;
+    bool _stuckReported = false;
+    std::string _lastInput = "(none)";
+    bool _haveCounters = false;
+    Counters _counters{};
+    long long _inputs = 0;
+    int _puzzlesEntered = 0;
+    std::string _lastState;
+    // Scenes seen unloading, by path, and since which frame.
+    std::map<std::string, long long> _unloadingSince;
+    int _faults = 0;
+};
