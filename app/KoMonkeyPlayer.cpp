@@ -1,5 +1,6 @@
 #include "app/KoMonkeyPlayer.h"
 
+#include <iterator>
 #include <ostream>
 
 #include "engine/core/app/VoPlayer.h"
@@ -29,7 +30,7 @@ constexpr const char* CounterNames[] = {
 
 long long Raw(const VoItemCounter& counter) { return counter.Value(); }
 
-void FillCounters(const KoPlayerData& data, std::array<long long, 12>& counters) {
+void FillCounters(const KoPlayerData& data, std::array<long long, std::size(CounterNames)>& counters) {
     counters = {Raw(*data.Gold),         data.Lives->Value(),       Raw(*data.Stars),
                 Raw(*data.Hammers),      Raw(*data.Shifters),       Raw(*data.StartBursts),
                 Raw(*data.StartRockets), Raw(*data.StartBombs),     Raw(*data.StartSuperwilds),
@@ -105,15 +106,15 @@ std::vector<KoMonkeyPlayer::Target> KoMonkeyPlayer::IdleTargets() const {
     return targets;
 }
 
-void KoMonkeyPlayer::Send(const Target& target, int kind, float x, float y, float pressX, float pressY) {
+void KoMonkeyPlayer::Send(const Target& target, Kind kind, float x, float y, float pressX, float pressY) {
     std::shared_ptr<platform::SceneObject> object = target.Object.lock();
     if (!object || object->IsDestroyed()) return;
     platform::PointerEventData data;
     data.position = {x, y};
     data.pressPosition = {pressX, pressY};
-    platform::EventSystem::Queue(*object, static_cast<Kind>(kind), data);
+    platform::EventSystem::Queue(*object, kind, data);
     static constexpr const char* KindNames[] = {"click", "down", "up", "enter", "exit"};
-    _lastInput = std::string(KindNames[kind]) + " " + target.Name + " in " + StateName();
+    _lastInput = std::string(KindNames[static_cast<int>(kind)]) + " " + target.Name + " in " + StateName();
     ++_inputs;
     if (_options.Verbose) *_out << "quorv: frame " << _frame << ": monkey " << _lastInput << std::endl;
 }
@@ -122,7 +123,7 @@ void KoMonkeyPlayer::OnEndOfFrame() {
     ++_frame;
     const std::string state = StateName();
     if (state != _lastState) {
-        if (state == KoStateWaitingForAction::StateName && _lastState != state) ++_puzzlesEntered;
+        if (state == KoStateWaitingForAction::StateName) ++_puzzlesEntered;
         _lastState = state;
     }
     CheckRecord();
@@ -155,7 +156,7 @@ void KoMonkeyPlayer::Act() {
             elsewhere ? targets[static_cast<std::size_t>(_random.Range(0, static_cast<int>(targets.size())))] : _held;
         const float dx = static_cast<float>(_random.Range(-200, 201));
         const float dy = static_cast<float>(_random.Range(-200, 201));
-        Send(at, static_cast<int>(Kind::Up), _heldX + dx, _heldY + dy, _heldX, _heldY);
+        Send(at, Kind::Up, _heldX + dx, _heldY + dy, _heldX, _heldY);
         return;
     }
     // About one frame in three acts, so animations and waits also get frames
@@ -176,7 +177,7 @@ void KoMonkeyPlayer::Act() {
     }
     if (roll < 8) {
         const std::vector<Target> idle = IdleTargets();
-        if (!idle.empty()) Send(pick(idle), static_cast<int>(Kind::Click), x, y, x, y);
+        if (!idle.empty()) Send(pick(idle), Kind::Click, x, y, x, y);
         return;
     }
     if (targets.empty()) return;
@@ -186,22 +187,22 @@ void KoMonkeyPlayer::Act() {
         _heldX = x;
         _heldY = y;
         _releaseFrame = _frame + _random.Range(1, 40);
-        Send(_held, static_cast<int>(Kind::Down), x, y, x, y);
+        Send(_held, Kind::Down, x, y, x, y);
         return;
     }
     if (roll < 36) {
         // Two events in one frame.
-        Send(pick(targets), static_cast<int>(Kind::Click), x, y, x, y);
-        Send(pick(targets), static_cast<int>(_random.Range(0, 2) == 0 ? Kind::Click : Kind::Down), x, y, x, y);
+        Send(pick(targets), Kind::Click, x, y, x, y);
+        Send(pick(targets), _random.Range(0, 2) == 0 ? Kind::Click : Kind::Down, x, y, x, y);
         return;
     }
     if (roll < 40) {
         const Target& target = pick(targets);
-        Send(target, static_cast<int>(Kind::Enter), x, y, x, y);
-        Send(target, static_cast<int>(Kind::Exit), x, y, x, y);
+        Send(target, Kind::Enter, x, y, x, y);
+        Send(target, Kind::Exit, x, y, x, y);
         return;
     }
-    Send(pick(targets), static_cast<int>(Kind::Click), x, y, x, y);
+    Send(pick(targets), Kind::Click, x, y, x, y);
 }
 
 void KoMonkeyPlayer::CheckStuck(bool anythingToPress) {

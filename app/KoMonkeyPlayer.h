@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/core/base/VoRandomGenerator.h"
+#include "platform/engine/EventSystem.h"
 
 namespace platform {
 class SceneObject;
@@ -33,7 +34,7 @@ class VoStateMachine;
 
 struct KoMonkeyOptions {
     int Seed = 0;
-    // Print every change of the record's counters.
+    // Print every input sent (changes of the record's counters are always printed).
     bool Verbose = false;
 };
 
@@ -71,7 +72,7 @@ private:
     void CheckScenes();
     std::vector<Target> PressableTargets() const;
     std::vector<Target> IdleTargets() const;
-    void Send(const Target& target, int kind, float x, float y, float pressX, float pressY);
+    void Send(const Target& target, platform::PointerEventKind kind, float x, float y, float pressX, float pressY);
     void Fault(const std::string& what);
     std::string StateName() const;
     static bool ReadCounters(Counters& counters);
