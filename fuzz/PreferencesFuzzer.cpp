@@ -44,6 +44,8 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ko_fuzz::SilenceLog();
+    // Made before the handler is registered, so it still exists when the handler runs.
+    (void)Folder();
     std::atexit([] {
         std::error_code ignored;
         fs::remove_all(Folder(), ignored);
