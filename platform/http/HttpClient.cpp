@@ -31,6 +31,8 @@ struct HttpTransfer::State {
     curl_slist* headerList = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     HttpResponseHead head;
+    // Between a reply's status line and the empty line that ends its head.
+    bool inHead = false;
     bool headersDone = false;
     bool stopRequested = false;
     bool trustRefused = false;
@@ -217,8 +219,9 @@ bool IsSameOriginRedirect(const HttpTransfer::State& state) {
     return !target.empty() && target == OriginOf(state.request.url, std::string());
 }
 
+// libcurl follows the Location of any 3xx reply, "Not Modified" included.
 bool IsRedirectHop(const HttpResponseHead& head) {
-    return head.status >= 300 && head.status < 400 && head.status != 304 && HasHeader(head.headers, "Location");
+    return head.status >= 300 && head.status < 400 && HasHeader(head.headers, "Location");
 }
 
 std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
@@ -226,13 +229,20 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
     const std::size_t length = size * count;
     const std::string_view line(data, length);
     state.lastActivity = Clock::now();
-    if (line.rfind("HTTP/", 0) == 0) {
+    if (!state.inHead) {
         // A new reply: an interim or redirect reply before it is dropped.
-        state.head = HttpResponseHead();
+        // Anything else between heads is a trailer after a body.
+        if (line.rfind("HTTP/", 0) == 0) {
+            state.head = HttpResponseHead();
+            state.inHead = true;
+        }
         return length;
     }
     const std::string trimmed = Trim(line);
-    if (!trimmed.empty()) {
+    // Only an empty line ends the head: one of blanks continues the line before.
+    const bool endOfHead = line == "\r\n" || line == "\n" || line.empty();
+    if (!endOfHead) {
+        if (trimmed.empty()) return length;
         const std::size_t colon = trimmed.find(':');
         if (colon != std::string::npos) {
             std::string name = Trim(std::string_view(trimmed).substr(0, colon));
@@ -248,6 +258,7 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         }
         return length;
     }
+    state.inHead = false;
     long status = 0;
     curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
     state.head.status = static_cast<int>(status);

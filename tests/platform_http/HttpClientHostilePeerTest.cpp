@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/http/HttpClient.h"
 #include "tests/support/ContentPeer.h"
@@ -24,6 +26,7 @@ struct Outcome {
     bool done = false;
     platform::HttpResult result;
     std::int64_t streamed = 0;
+    std::vector<platform::HttpResponseHead> heads;
 };
 
 class HttpClientHostilePeerTest : public ::testing::Test {
@@ -31,6 +34,11 @@ protected:
     platform::HttpResult Run(platform::HttpRequest request, bool stream = false) {
         auto outcome = std::make_shared<Outcome>();
         platform::HttpCallbacks callbacks;
+        callbacks.onHeaders = [outcome](const platform::HttpResponseHead& head) {
+            std::lock_guard<std::mutex> lock(outcome->mutex);
+            outcome->heads.push_back(head);
+            return true;
+        };
         if (stream) {
             callbacks.onData = [outcome](std::string_view chunk) {
                 outcome->streamed += static_cast<std::int64_t>(chunk.size());
@@ -47,6 +55,7 @@ protected:
         std::unique_lock<std::mutex> lock(outcome->mutex);
         EXPECT_TRUE(outcome->changed.wait_for(lock, 20s, [&] { return outcome->done; }));
         streamed = outcome->streamed;
+        heads = outcome->heads;
         return outcome->result;
     }
 
@@ -60,6 +69,7 @@ protected:
     testsupport::LoopbackPeer peer;
     platform::HttpClient client;
     std::int64_t streamed = 0;
+    std::vector<platform::HttpResponseHead> heads;
 };
 
 TEST_F(HttpClientHostilePeerTest, AReplyPastItsBoundEndsWithAClearError) {
@@ -124,6 +134,24 @@ TEST_F(HttpClientHostilePeerTest, BytesThatAreNoHttpReplyAreToldApart) {
     EXPECT_FALSE(status.notHttp);
 }
 
+// A line of blanks inside the head continues the header line before it; only
+// an empty line ends the head.
+TEST_F(HttpClientHostilePeerTest, ALineOfBlanksDoesNotEndTheHead) {
+    content.AddFile("/folded", "x");
+    for (const char* blanks : {" ", "\t", "  \t "}) {
+        SCOPED_TRACE(std::string("blanks \"") + blanks + "\"");
+        content.SetFault("/folded", {.rawReply = "HTTP/1.1 200 OK\r\nX-Note: a\r\n" + std::string(blanks) +
+                                                 "\r\nContent-Length: 5\r\nETag: \"v2\"\r\n\r\nhello"});
+        const platform::HttpResult result = Run(Get(content.Url("/folded")));
+        EXPECT_FALSE(result.IsError()) << result.errorMessage;
+        EXPECT_EQ(result.body, "hello");
+        ASSERT_EQ(heads.size(), 1u);
+        EXPECT_EQ(heads[0].contentLength, 5);
+        EXPECT_EQ(heads[0].headers.size(), 3u);
+        EXPECT_EQ(heads[0].headers.back(), (std::pair<std::string, std::string>("ETag", "\"v2\"")));
+    }
+}
+
 // Session headers and credentials go only to the server asked.
 TEST_F(HttpClientHostilePeerTest, RedirectsStayWithTheServerAsked) {
     testsupport::LoopbackPeer other;
@@ -163,6 +191,46 @@ TEST_F(HttpClientHostilePeerTest, RedirectsStayWithTheServerAsked) {
             EXPECT_EQ(other.RequestCount("/echo"), 0);
         }
     }
+}
+
+// The transport follows a Location of every 3xx reply, "Not Modified" too:
+// such a reply is held to the same server as any redirect.
+TEST_F(HttpClientHostilePeerTest, ANotModifiedReplyWithALocationStaysWithTheServerAsked) {
+    testsupport::LoopbackPeer other;
+    peer.Route("/elsewhere",
+               [location = other.Url("/echo")](const testsupport::PeerRequest&, testsupport::PeerReply& reply) {
+                   reply.status = 304;
+                   reply.headers = {{"Location", location}};
+               });
+    platform::HttpRequest request = Get(peer.Url("/elsewhere"));
+    request.headers = {{"X-Session-Id", "s-1"}};
+    const platform::HttpResult away = Run(std::move(request));
+    EXPECT_EQ(away.errorMessage, "The server redirected to another scheme, host or port: refused");
+    EXPECT_EQ(other.RequestCount("/echo"), 0);
+    EXPECT_TRUE(heads.empty());
+
+    peer.Route("/here", [](const testsupport::PeerRequest&, testsupport::PeerReply& reply) {
+        reply.status = 304;
+        reply.headers = {{"Location", "/echo"}};
+    });
+    const platform::HttpResult here = Run(Get(peer.Url("/here")));
+    EXPECT_FALSE(here.IsError()) << here.errorMessage;
+    EXPECT_EQ(peer.RequestCount("/echo"), 1);
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].status, 200);
+}
+
+// A header line that starts as a status line does is still a header line of
+// the head it is in: the redirect it belongs to is checked like any other.
+TEST_F(HttpClientHostilePeerTest, AHeaderLikeAStatusLineKeepsTheRedirectChecked) {
+    testsupport::LoopbackPeer other;
+    content.AddFile("/posing", "x");
+    content.SetFault("/posing", {.rawReply = "HTTP/1.1 302 Found\r\nLocation: " + other.Url("/echo") +
+                                             "\r\nHTTP/1.1: 200 OK\r\nContent-Length: 0\r\n\r\n"});
+    const platform::HttpResult result = Run(Get(content.Url("/posing")));
+    EXPECT_EQ(result.errorMessage, "The server redirected to another scheme, host or port: refused");
+    EXPECT_EQ(other.RequestCount("/echo"), 0);
+    EXPECT_TRUE(heads.empty());
 }
 
 }  // namespace
