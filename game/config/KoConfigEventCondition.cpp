@@ -5,8 +5,8 @@
 #include "game/config/KoContainingLevel.h"
 
 std::shared_ptr<const VoValidator> KoConfigEventCondition::CountRange() {
-    static const auto range = std::make_shared<const VoValidator>(0.0, std::numeric_limits<double>::max());
-    return range;
+    static const VoValidator* const range = new VoValidator(0.0, std::numeric_limits<double>::max());
+    return VoValidator::Lasting(range);
 }
 
 std::optional<std::string> KoConfigEventConditionEmitCount::DoCustomValidation() const {

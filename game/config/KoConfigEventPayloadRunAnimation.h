@@ -35,7 +35,7 @@ public:
 private:
     // 0 to the largest 32-bit integer; shared, validators are read-only.
     static std::shared_ptr<const VoValidator> IndexRange() {
-        static const auto range = std::make_shared<const VoValidator>(int32_t{0}, std::numeric_limits<int32_t>::max());
-        return range;
+        static const VoValidator* const range = new VoValidator(int32_t{0}, std::numeric_limits<int32_t>::max());
+        return VoValidator::Lasting(range);
     }
 };

@@ -54,7 +54,7 @@ public:
     // Completed-puzzle bounds for joining, both included.
     VO_FIELD(VoReadonlyInt, MinPuzzleLevel, VoValidityChecks::Optional);
     VO_FIELD(VoReadonlyInt, MaxPuzzleLevel, VoValidityChecks::Optional);
-    VO_FIELD(VoReadonlyInt, NumEventLevels, 0, std::make_shared<const VoValidator>(8, 16));
+    VO_FIELD(VoReadonlyInt, NumEventLevels, 0, EventLevelRange());
     VO_FIELD(VoList<KoEventReward>, RewardLevels, VoValidityChecks::Default);
     VO_FIELD(VoTemplateAsset, ProgressBarTemplate, VoValidityChecks::Default);
     VO_FIELD(VoTemplateAsset, ProgressNPCTemplate, VoValidityChecks::Default);
@@ -71,8 +71,14 @@ public:
     KoEventReward* GetRewards(int level) const;
 
 private:
+    // Made once and shared by every instance; validators are read-only.
     static std::shared_ptr<const VoValidator> TimeRange() {
-        return std::make_shared<const VoDateTimeValidator>(EarliestTime(), LatestTime());
+        static const VoValidator* const range = new VoDateTimeValidator(EarliestTime(), LatestTime());
+        return VoValidator::Lasting(range);
+    }
+    static std::shared_ptr<const VoValidator> EventLevelRange() {
+        static const VoValidator* const range = new VoValidator(8, 16);
+        return VoValidator::Lasting(range);
     }
     std::optional<std::string> RewardRules() const;
 };

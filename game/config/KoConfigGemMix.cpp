@@ -3,8 +3,8 @@
 #include <limits>
 
 std::shared_ptr<const VoValidator> KoConfigGemMixElement::WeightRange() {
-    static const auto range = std::make_shared<const VoValidator>(0.0, std::numeric_limits<double>::max());
-    return range;
+    static const VoValidator* const range = new VoValidator(0.0, std::numeric_limits<double>::max());
+    return VoValidator::Lasting(range);
 }
 
 KoConfigGemMix::KoConfigGemMix() : VoDictionary(VoValidityChecks::Default) {

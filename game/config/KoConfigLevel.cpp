@@ -8,13 +8,13 @@
 using Prototype = KoDefinitionTableGems::Prototype;
 
 std::shared_ptr<const VoValidator> KoConfigLevel::SpinRange() {
-    static const auto range = std::make_shared<const VoValidator>(int32_t{2}, int32_t{15});
-    return range;
+    static const VoValidator* const range = new VoValidator(int32_t{2}, int32_t{15});
+    return VoValidator::Lasting(range);
 }
 
 std::shared_ptr<const VoValidator> KoConfigLevel::WinRateRange() {
-    static const auto range = std::make_shared<const VoValidator>(int32_t{0}, int32_t{100});
-    return range;
+    static const VoValidator* const range = new VoValidator(int32_t{0}, int32_t{100});
+    return VoValidator::Lasting(range);
 }
 
 namespace {

@@ -20,12 +20,19 @@ class KoLevelAdjustmentRange : public VoDictionary<> {
 public:
     VO_FIELD(VoReadonlyInt, FirstLevel, 1, VoValidityChecks::Positive);
     VO_FIELD(VoReadonlyInt, LastLevel, 1, VoValidityChecks::Positive);
-    VO_FIELD(VoReadonlyInt, Adjustment, 0, std::make_shared<const VoValidator>(-10, 10));
+    VO_FIELD(VoReadonlyInt, Adjustment, 0, AdjustmentRange());
 
     bool IsLevelInRange(int level) const { return FirstLevel->Value() <= level && level <= LastLevel->Value(); }
 
     // A reversed range.
     std::optional<std::string> DoCustomValidation() const override;
+
+private:
+    // Made once and shared by every instance; validators are read-only.
+    static std::shared_ptr<const VoValidator> AdjustmentRange() {
+        static const VoValidator* const range = new VoValidator(-10, 10);
+        return VoValidator::Lasting(range);
+    }
 };
 
 class KoLevelAdjustmentTable : public VoList<KoLevelAdjustmentRange> {

@@ -53,8 +53,10 @@ public:
     std::optional<std::string> DoCustomValidation() const override;
 
 private:
+    // Made once and shared by every instance; validators are read-only.
     static std::shared_ptr<const VoValidator> TimeRange() {
-        return std::make_shared<const VoDateTimeValidator>(DateTime(2019, 1, 1, DateTimeKind::Utc),
-                                                           DateTime(2119, 1, 1, DateTimeKind::Utc));
+        static const VoValidator* const range =
+            new VoDateTimeValidator(DateTime(2019, 1, 1, DateTimeKind::Utc), DateTime(2119, 1, 1, DateTimeKind::Utc));
+        return VoValidator::Lasting(range);
     }
 };

@@ -71,13 +71,16 @@ public:
     std::string GetSummaryString() const override;
 
 private:
+    // Made once and shared by every instance; validators are read-only.
     static std::shared_ptr<const VoValidator> AnySpan() {
-        return std::make_shared<const VoTimeSpanValidator>(TimeSpan::Zero(), TimeSpan::MaxValue(),
-                                                           VoValidityChecks::Optional);
+        static const VoValidator* const span =
+            new VoTimeSpanValidator(TimeSpan::Zero(), TimeSpan::MaxValue(), VoValidityChecks::Optional);
+        return VoValidator::Lasting(span);
     }
     static std::shared_ptr<const VoValidator> TimeOfDay() {
-        return std::make_shared<const VoTimeSpanValidator>(
+        static const VoValidator* const span = new VoTimeSpanValidator(
             TimeSpan::Zero(), TimeSpan::FromTicks(TimeSpan::TicksPerDay - TimeSpan::TicksPerMillisecond),
             VoValidityChecks::Optional);
+        return VoValidator::Lasting(span);
     }
 };

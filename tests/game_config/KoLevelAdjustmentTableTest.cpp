@@ -113,6 +113,11 @@ TEST_F(KoLevelAdjustmentTableTest, ARangeChecksItsOwnOrderAndAdjustmentBounds) {
     auto fresh = VoValue::CreateInstanceFromType<KoLevelAdjustmentRange>();
     EXPECT_TRUE(fresh->IsLevelInRange(1));
     EXPECT_FALSE(fresh->IsLevelInRange(2));
+    // Every instance checks against the one range its class made, each value
+    // keeping its own status (the cases above ran in turn on it).
+    auto other = VoValue::CreateInstanceFromType<KoLevelAdjustmentRange>();
+    EXPECT_EQ(fresh->Adjustment->Validator(), other->Adjustment->Validator());
+    EXPECT_EQ(fresh->Adjustment->Validator()->MaxValue(), 10);
 }
 
 TEST_F(KoLevelAdjustmentTableTest, ATableFailingARuleIsInvalidWithItsMessage) {

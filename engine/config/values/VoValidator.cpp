@@ -70,6 +70,10 @@ std::shared_ptr<const VoValidator> Unowned(const VoValidator* validator) noexcep
 
 }  // namespace
 
+std::shared_ptr<const VoValidator> VoValidator::Lasting(const VoValidator* validator) noexcept {
+    return Unowned(validator);
+}
+
 std::shared_ptr<const VoValidator> VoValidator::GetCachedValidator(VoValidityChecks checks) {
     // Every combination of the named checks is built once, up front, so the
     // common path takes no lock; values are created on worker threads too.

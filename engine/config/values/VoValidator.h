@@ -26,6 +26,10 @@ public:
 
     // The process-wide validator for a set of checks; built on first request.
     static std::shared_ptr<const VoValidator> GetCachedValidator(VoValidityChecks checks);
+    // A handle without a control block on a validator that is never freed (a
+    // class's own range, made once): the values given it keep a plain
+    // pointer, as they do for the cached ones, instead of a share each.
+    static std::shared_ptr<const VoValidator> Lasting(const VoValidator* validator) noexcept;
 
     VoValidityChecks Checks() const noexcept { return _checks; }
     double MinValue() const noexcept { return _minValue; }

@@ -133,11 +133,11 @@ public:
     bool SyncEnabledInParent() const;
 
     // -- merge ----------------------------------------------------------------
-    VoMergeRule MergeRule() const noexcept { return _mergeRule; }
-    void SetMergeRule(VoMergeRule rule) noexcept { _mergeRule = rule; }
+    VoMergeRule MergeRule() const noexcept { return static_cast<VoMergeRule>(_mergeRule); }
+    void SetMergeRule(VoMergeRule rule) noexcept { _mergeRule = static_cast<uint8_t>(rule); }
     // The rule in force: MergeRule, or DefaultMergeRule when it is Default.
     VoMergeRule EffectiveMergeRule() const {
-        return _mergeRule == VoMergeRule::Default ? DefaultMergeRule() : _mergeRule;
+        return MergeRule() == VoMergeRule::Default ? DefaultMergeRule() : MergeRule();
     }
 
     // -- key and container (set by containers) --------------------------------
@@ -268,8 +268,6 @@ private:
     const std::string* CustomErrorText() const noexcept;
     void SetCustomErrorText(std::optional<std::string> text);
 
-    VoValueSource _source = VoValueSource::Undefined;
-    VoMergeRule _mergeRule = VoMergeRule::Default;
     IVoValueContainer* _container = nullptr;
     // Never null: a lasting key, or one of the value's own (_ownsKey). Most
     // keys are declared field names or list positions, which every instance
@@ -282,9 +280,10 @@ private:
     // Absent for healthy values with a lasting validator.
     std::unique_ptr<Diagnostics> _diagnostics;
     // Last, so that the typed value's first small members fill the padding
-    // behind them. (Moving the source here too would take the number scalars
-    // down to the allocator's fast-bin size, whose deferred coalescing makes
-    // freeing a large tree slower.)
+    // behind them.
+    VoValueSource _source = VoValueSource::Undefined;
+    // A VoMergeRule.
+    uint8_t _mergeRule = static_cast<uint8_t>(VoMergeRule::Default);
     bool _syncEnabledSelf = true;
     bool _disableValidation = false;
     bool _needsValidation = true;
