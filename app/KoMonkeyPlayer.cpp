@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <ostream>
+#include <utility>
 
 #include "engine/core/app/VoPlayer.h"
 #include "engine/core/app/VoPlayerManager.h"
@@ -24,6 +25,7 @@
 #include "game/puzzle/states/KoStateWaitingForAction.h"
 #include "game/puzzle/states/KoStateWaitingForHammer.h"
 #include "game/puzzle/states/KoStateWaitingForShifter.h"
+#include "game/puzzle/views/KoBoardButtonTraits.h"
 #include "game/scenes/KoPuzzleSceneFixtures.h"
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/FrameDriver.h"
@@ -263,6 +265,13 @@ void KoMonkeyPlayer::Act() {
     // A held control is let go, where it went down or dragged elsewhere.
     if (_releaseFrame >= 0 && _frame >= _releaseFrame) {
         _releaseFrame = -1;
+        if (_dragTo) {
+            // A drag that was meant to end on another control passes over it first.
+            const Target to = *std::exchange(_dragTo, std::nullopt);
+            Send(to, Kind::Enter, _heldX, _heldY, _heldX, _heldY);
+            Send(to, Kind::Up, _heldX, _heldY, _heldX, _heldY);
+            return;
+        }
         const std::vector<Target> top = _options.Puzzles ? TopTargets(targets) : targets;
         const bool elsewhere = !top.empty() && _random.Range(0, 4) == 0;
         const Target& at =
@@ -355,6 +364,9 @@ void KoMonkeyPlayer::ActWeighted(const std::vector<Target>& targets) {
     if (StateName() == KoStateWaitingForAction::StateName && _releaseFrame < 0 && _random.Range(0, 100) < 50 &&
         TouchLegalCell(targets))
         return;
+    if (StateName() == KoStateWaitingForShifter::StateName && _releaseFrame < 0 && _random.Range(0, 100) < 50 &&
+        DragReelGem(targets))
+        return;
     const int roll = _random.Range(0, 100);
     const float x = static_cast<float>(_random.Range(0, 1080));
     const float y = static_cast<float>(_random.Range(0, 1920));
@@ -392,6 +404,27 @@ void KoMonkeyPlayer::ActWeighted(const std::vector<Target>& targets) {
         return;
     }
     Send(pick(), Kind::Click, x, y, x, y);
+}
+
+bool KoMonkeyPlayer::DragReelGem(const std::vector<Target>& targets) {
+    // The shifter moves a reel gem by a drag from its slot to another one.
+    std::vector<const Target*> slots;
+    for (const Target& target : targets) {
+        std::shared_ptr<platform::SceneObject> object = target.Object.lock();
+        std::shared_ptr<KoBoardButtonTraits> traits = object ? object->GetComponent<KoBoardButtonTraits>() : nullptr;
+        if (traits && traits->WhichBoard == KoBoardButtonTraits::BoardType::Slots) slots.push_back(&target);
+    }
+    if (slots.size() < 2) return false;
+    auto pickSlot = [&]() -> const Target& {
+        return *slots[static_cast<std::size_t>(_random.Range(0, static_cast<int>(slots.size())))];
+    };
+    _held = pickSlot();
+    _dragTo = pickSlot();
+    _heldX = 540.0f;
+    _heldY = 400.0f;
+    _releaseFrame = _frame + _random.Range(2, 30);
+    Send(_held, Kind::Down, _heldX, _heldY, _heldX, _heldY);
+    return true;
 }
 
 bool KoMonkeyPlayer::TouchLegalCell(const std::vector<Target>& targets) {

@@ -29,6 +29,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ private:
     void PressBackKey();
     // Touches a cell that is a legal move, let go later; false when there is none.
     bool TouchLegalCell(const std::vector<Target>& targets);
+    // Drags a reel gem from its slot to another slot; false without two slots.
+    bool DragReelGem(const std::vector<Target>& targets);
     void CheckRecord();
     void CheckStuck(bool anythingToPress);
     // No scene stays unloading.
@@ -109,6 +112,8 @@ private:
     // A control held down, let go at _releaseFrame.
     Target _held;
     long long _releaseFrame = -1;
+    // Where the held control's drag ends, when it ends on another control.
+    std::optional<Target> _dragTo;
     float _heldX = 0.0f;
     float _heldY = 0.0f;
     long long _lastPressableFrame = 0;
