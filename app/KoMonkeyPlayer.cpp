@@ -198,6 +198,12 @@ void KoMonkeyPlayer::CheckProgress() {
     if (data == nullptr) return;
     const long long completed = data->PuzzlesCompleted->Value();
     const int level = data->GetCurrentLevel();
+    // Another player's record (a log-in or log-out) has progress of its own.
+    const std::string& player = VoPlayerManager::Instance().CurrentPlayer().PlayerId();
+    if (player != _progressPlayer) {
+        _progressPlayer = player;
+        _progressCompleted = -1;
+    }
     if (_progressCompleted >= 0 && (completed < _progressCompleted || level < _progressLevel))
         Fault("the record's progress went back: " + std::to_string(_progressCompleted) + " completed, level " +
               std::to_string(_progressLevel) + " -> " + std::to_string(completed) + " completed, level " +

@@ -14,11 +14,13 @@
 //
 // With Puzzles on, its draws favour the top dialog's controls over those
 // below it, press the back key rarely and, once the start-puzzle dialog is
-// up, press its Play most of the time, so that runs reach the puzzle and
-// play it at random. In a puzzle it also checks that the moves left never go
-// below zero, that a level ends at most once, that the record's progress
-// never goes back and that no state that waits for no input stays active
-// for StuckFrames frames.
+// up, press its Play most of the time, so that runs reach the puzzle; there
+// half its touches in the waiting state take a legal move (or spin), half
+// those in the shifter's wait drag a reel gem, and quitting is rare, so that
+// levels are played to their end. It then also checks that the moves left
+// never go below zero, that a level ends at most once and takes at most one
+// life and one completion, that the record's progress never goes back and
+// that no state that waits for no input stays active for StuckFrames frames.
 //
 //     KoMonkeyPlayer monkey({.Seed = 3}, std::cerr);
 //     ... frames ...
@@ -139,6 +141,7 @@ private:
     bool _livesReported = false;
     int _levelsEnded = 0;
     // The record's progress seen so far: completed levels and current level.
+    std::string _progressPlayer;
     long long _progressCompleted = -1;
     int _progressLevel = -1;
     // Scenes seen unloading, by path, and since which frame.
