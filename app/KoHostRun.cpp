@@ -29,6 +29,7 @@ KoHostRun::KoHostRun(VoStateMachine& machine, KoAutoPlayOptions options, std::os
         *_out << "quorv: frame " << _frames << ": " << ModeName(mode) << " " << next << " (from " << previous << ")"
               << std::endl;
         _player->OnSwitch(next);
+        if (_listener) _listener(next);
     });
 }
 

@@ -8,6 +8,7 @@
 //     run.PrintSummary(quitByGame);
 
 #include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@ public:
     void CountFrame() noexcept { ++_frames; }
     long long Frames() const noexcept { return _frames; }
     const KoAutoPlayer& Player() const noexcept { return *_player; }
+    // Also told of every switch, after the scripted player (empty: none).
+    void SetSwitchListener(std::function<void(const std::string& next)> listener) { _listener = std::move(listener); }
     // The active state's name, "(none)" without one.
     std::string ActiveStateName() const;
     // "quorv: state <name> after <frames> frames (<why>), <won> levels won,
@@ -36,6 +39,7 @@ private:
     VoStateMachine* _machine;  // the application's, outlives the run
     std::ostream* _out;
     std::unique_ptr<KoAutoPlayer> _player;
+    std::function<void(const std::string& next)> _listener;
     long long _frames = 0;
     std::chrono::steady_clock::time_point _started;
 };

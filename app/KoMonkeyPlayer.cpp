@@ -2,16 +2,31 @@
 
 #include <iterator>
 #include <ostream>
+#include <utility>
 
 #include "engine/core/app/VoPlayer.h"
 #include "engine/core/app/VoPlayerManager.h"
+#include "engine/core/base/VoGlobals.h"
 #include "engine/core/loops/IVoButton.h"
 #include "engine/core/scenes/VoScene.h"
 #include "engine/core/scenes/VoSceneManager.h"
 #include "engine/core/states/VoStateMachine.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
+#include "game/dialogs/KoDialogState.h"
+#include "game/dialogs/KoStartPuzzleDialog.h"
+#include "game/meta/KoStateMainMap.h"
+#include "game/meta/KoStateSplashScreen.h"
+#include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/states/KoStateAwardingGold.h"
+#include "game/puzzle/states/KoStateIntroducingPuzzle.h"
+#include "game/puzzle/states/KoStatePuzzleEnd.h"
+#include "game/puzzle/states/KoStateShowingPotentialMove.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
+#include "game/puzzle/states/KoStateWaitingForHammer.h"
+#include "game/puzzle/states/KoStateWaitingForShifter.h"
+#include "game/puzzle/views/KoBoardButtonTraits.h"
+#include "game/scenes/KoPuzzleSceneFixtures.h"
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/Input.h"
@@ -68,6 +83,21 @@ void Walk(const std::shared_ptr<platform::SceneObject>& object, Visit& visit) {
     for (const std::shared_ptr<platform::SceneObject>& child : object->GetChildren()) Walk(child, visit);
 }
 
+// States that wait for the player (a tap, a touch's release, a dialog's
+// answer) and may stay as long as no input comes; every other state moves on
+// by itself within the game's longest animation.
+bool WaitsForInput(const VoState* state) {
+    if (state == nullptr || dynamic_cast<const KoDialogStateBase*>(state) != nullptr) return true;
+    static constexpr const char* Waiting[] = {
+        KoStateMainMap::StateName,          KoStateSplashScreen::StateName,      KoStateWaitingForAction::StateName,
+        KoStateWaitingForHammer::StateName, KoStateWaitingForShifter::StateName, KoStateShowingPotentialMove::StateName,
+        KoStateAwardingGold::StateName};
+    const std::string name = state->GetName();
+    for (const char* waiting : Waiting)
+        if (name == waiting) return true;
+    return false;
+}
+
 template <class Visit>
 void WalkScenes(Visit visit) {
     for (platform::Scene* scene : platform::World::GetLoadedScenes())
@@ -106,6 +136,93 @@ std::vector<KoMonkeyPlayer::Target> KoMonkeyPlayer::IdleTargets() const {
     return targets;
 }
 
+std::vector<KoMonkeyPlayer::Target> KoMonkeyPlayer::TopTargets(const std::vector<Target>& all) const {
+    const VoState* active = _machine->HasActiveState() ? _machine->TryPeekStateStack() : nullptr;
+    const auto* dialog = dynamic_cast<const KoDialogStateBase*>(active);
+    if (dialog == nullptr || !dialog->DialogScene()) return all;
+    std::vector<Target> targets;
+    auto visit = [&](const std::shared_ptr<platform::SceneObject>& object) {
+        if (TakesInput(*object)) targets.push_back({object, object->GetName()});
+    };
+    for (const std::weak_ptr<platform::SceneObject>& weak : dialog->DialogScene()->RootSceneObjects())
+        if (std::shared_ptr<platform::SceneObject> root = weak.lock()) Walk(root, visit);
+    return targets;
+}
+
+void KoMonkeyPlayer::OnSwitch(const std::string& next) {
+    _stateSince = _frame;
+    _stallReported = false;
+    _playPressed = false;
+    if (!_options.Puzzles) return;
+    const KoPlayerData* data = VoPlayerManager::Instance().IsPlayerValid() ? KoPlayerManager::Data() : nullptr;
+    const long long completed = data != nullptr ? data->PuzzlesCompleted->Value() : 0;
+    if (next == KoStateIntroducingPuzzle::StateName || next == KoStateMainMap::StateName) {
+        _inPuzzle = next == KoStateIntroducingPuzzle::StateName;
+        _puzzleEnds = 0;
+        _completedAtPuzzleStart = completed;
+        _livesAtPuzzleStart = data != nullptr ? data->Lives->Value() : 0;
+        return;
+    }
+    if (next != KoStatePuzzleEnd::StateName) return;
+    ++_levelsEnded;
+    if (!_inPuzzle) {
+        Fault("a level ended outside a puzzle (last input: " + _lastInput + ")");
+    } else if (++_puzzleEnds == 2) {
+        Fault("a level ended twice (last input: " + _lastInput + ")");
+    }
+}
+
+void KoMonkeyPlayer::CheckPuzzle(const std::string& state) {
+    const VoState* active = _machine->HasActiveState() ? _machine->TryPeekStateStack() : nullptr;
+    if (active != nullptr && !WaitsForInput(active) && !_stallReported && _frame - _stateSince >= StuckFrames) {
+        _stallReported = true;
+        Fault("the state " + state + " has not moved on for " + std::to_string(StuckFrames) +
+              " frames (last input: " + _lastInput + ")");
+    }
+    VoGlobals& globals = VoGlobals::Instance();
+    if (globals.Contains<KoGameLogic>()) {
+        const std::shared_ptr<KoGameLogic> logic = globals.Get<KoGameLogic>();
+        // Moves are set when the level loads, which names its spot.
+        if (logic->CurrentSpot() != nullptr && logic->MovesRemaining() < 0 && !_movesReported) {
+            _movesReported = true;
+            Fault("the moves left are " + std::to_string(logic->MovesRemaining()) + " in state " + state +
+                  " (last input: " + _lastInput + ")");
+        }
+    }
+    CheckProgress();
+}
+
+void KoMonkeyPlayer::CheckProgress() {
+    if (!VoPlayerManager::Instance().IsPlayerValid()) return;
+    const KoPlayerData* data = KoPlayerManager::Data();
+    if (data == nullptr) return;
+    const long long completed = data->PuzzlesCompleted->Value();
+    const int level = data->GetCurrentLevel();
+    // Another player's record (a log-in or log-out) has progress of its own.
+    const std::string& player = VoPlayerManager::Instance().CurrentPlayer().PlayerId();
+    if (player != _progressPlayer) {
+        _progressPlayer = player;
+        _progressCompleted = -1;
+    }
+    if (_progressCompleted >= 0 && (completed < _progressCompleted || level < _progressLevel))
+        Fault("the record's progress went back: " + std::to_string(_progressCompleted) + " completed, level " +
+              std::to_string(_progressLevel) + " -> " + std::to_string(completed) + " completed, level " +
+              std::to_string(level) + " in state " + StateName() + " (last input: " + _lastInput + ")");
+    if (_inPuzzle && completed > _completedAtPuzzleStart + 1 && !_completedReported) {
+        _completedReported = true;
+        Fault("one puzzle completed " + std::to_string(completed - _completedAtPuzzleStart) +
+              " levels (last input: " + _lastInput + ")");
+    }
+    // A level takes at most one life, however it ends.
+    if (_inPuzzle && data->Lives->Value() < _livesAtPuzzleStart - 1 && !_livesReported) {
+        _livesReported = true;
+        Fault("one puzzle took " + std::to_string(_livesAtPuzzleStart - data->Lives->Value()) + " lives in state " +
+              StateName() + " (last input: " + _lastInput + ")");
+    }
+    _progressCompleted = completed;
+    _progressLevel = level;
+}
+
 void KoMonkeyPlayer::Send(const Target& target, Kind kind, float x, float y, float pressX, float pressY) {
     std::shared_ptr<platform::SceneObject> object = target.Object.lock();
     if (!object || object->IsDestroyed()) return;
@@ -125,9 +242,12 @@ void KoMonkeyPlayer::OnEndOfFrame() {
     if (state != _lastState) {
         if (state == KoStateWaitingForAction::StateName) ++_puzzlesEntered;
         _lastState = state;
+        _stateSince = _frame;
+        _stallReported = false;
     }
     CheckRecord();
     CheckScenes();
+    if (_options.Puzzles) CheckPuzzle(state);
     Act();
 }
 
@@ -151,9 +271,17 @@ void KoMonkeyPlayer::Act() {
     // A held control is let go, where it went down or dragged elsewhere.
     if (_releaseFrame >= 0 && _frame >= _releaseFrame) {
         _releaseFrame = -1;
-        const bool elsewhere = !targets.empty() && _random.Range(0, 4) == 0;
+        if (_dragTo) {
+            // A drag that was meant to end on another control passes over it first.
+            const Target to = *std::exchange(_dragTo, std::nullopt);
+            Send(to, Kind::Enter, _heldX, _heldY, _heldX, _heldY);
+            Send(to, Kind::Up, _heldX, _heldY, _heldX, _heldY);
+            return;
+        }
+        const std::vector<Target> top = _options.Puzzles ? TopTargets(targets) : targets;
+        const bool elsewhere = !top.empty() && _random.Range(0, 4) == 0;
         const Target& at =
-            elsewhere ? targets[static_cast<std::size_t>(_random.Range(0, static_cast<int>(targets.size())))] : _held;
+            elsewhere ? top[static_cast<std::size_t>(_random.Range(0, static_cast<int>(top.size())))] : _held;
         const float dx = static_cast<float>(_random.Range(-200, 201));
         const float dy = static_cast<float>(_random.Range(-200, 201));
         Send(at, Kind::Up, _heldX + dx, _heldY + dy, _heldX, _heldY);
@@ -162,6 +290,10 @@ void KoMonkeyPlayer::Act() {
     // About one frame in three acts, so animations and waits also get frames
     // with no input at all.
     if (_random.Range(0, 3) != 0) return;
+    if (_options.Puzzles) {
+        ActWeighted(targets);
+        return;
+    }
     const int roll = _random.Range(0, 100);
     auto pick = [&](const std::vector<Target>& from) -> const Target& {
         return from[static_cast<std::size_t>(_random.Range(0, static_cast<int>(from.size())))];
@@ -169,10 +301,7 @@ void KoMonkeyPlayer::Act() {
     const float x = static_cast<float>(_random.Range(0, 1080));
     const float y = static_cast<float>(_random.Range(0, 1920));
     if (roll < 4) {
-        platform::Input::PlayKeyScript({{platform::KeyCode::Escape}, {}});
-        _lastInput = "back key in " + StateName();
-        ++_inputs;
-        if (_options.Verbose) *_out << "quorv: frame " << _frame << ": monkey " << _lastInput << std::endl;
+        PressBackKey();
         return;
     }
     if (roll < 8) {
@@ -203,6 +332,132 @@ void KoMonkeyPlayer::Act() {
         return;
     }
     Send(pick(targets), Kind::Click, x, y, x, y);
+}
+
+void KoMonkeyPlayer::PressBackKey() {
+    platform::Input::PlayKeyScript({{platform::KeyCode::Escape}, {}});
+    _lastInput = "back key in " + StateName();
+    ++_inputs;
+    if (_options.Verbose) *_out << "quorv: frame " << _frame << ": monkey " << _lastInput << std::endl;
+}
+
+void KoMonkeyPlayer::ActWeighted(const std::vector<Target>& targets) {
+    const std::vector<Target> top = TopTargets(targets);
+    // Mostly the top dialog's controls: those below it are covered on a phone.
+    auto pick = [&]() -> const Target& {
+        const std::vector<Target>& from = !top.empty() && _random.Range(0, 100) < 85 ? top : targets;
+        const Target& target = from[static_cast<std::size_t>(_random.Range(0, static_cast<int>(from.size())))];
+        // Quitting is left out nearly always: the puzzle is what is played.
+        if (target.Name != KoPuzzleSceneFixtures::QuitButtonName || _random.Range(0, 1000) < 2) return target;
+        std::vector<const Target*> others;
+        for (const Target& other : from)
+            if (other.Name != KoPuzzleSceneFixtures::QuitButtonName) others.push_back(&other);
+        if (others.empty()) return target;
+        return *others[static_cast<std::size_t>(_random.Range(0, static_cast<int>(others.size())))];
+    };
+    if (StateName() == KoStateStartPuzzleDialog::Name) {
+        // Once Play is pressed the dialog plays its boosts and closes by itself.
+        if (_playPressed) return;
+        if (_random.Range(0, 100) < 60) {
+            for (const Target& target : top) {
+                if (target.Name != "ActionButton") continue;
+                Send(target, Kind::Click, 540.0f, 1500.0f, 540.0f, 1500.0f);
+                _playPressed = true;
+                return;
+            }
+        }
+    }
+    if (StateName() == KoStateWaitingForAction::StateName && _releaseFrame < 0 && _random.Range(0, 100) < 50 &&
+        TouchLegalCell(targets))
+        return;
+    if (StateName() == KoStateWaitingForShifter::StateName && _releaseFrame < 0 && _random.Range(0, 100) < 50 &&
+        DragReelGem(targets))
+        return;
+    const int roll = _random.Range(0, 100);
+    const float x = static_cast<float>(_random.Range(0, 1080));
+    const float y = static_cast<float>(_random.Range(0, 1920));
+    if (roll < 1) {
+        PressBackKey();
+        return;
+    }
+    if (roll < 4) {
+        const std::vector<Target> idle = IdleTargets();
+        if (!idle.empty())
+            Send(idle[static_cast<std::size_t>(_random.Range(0, static_cast<int>(idle.size())))], Kind::Click, x, y, x,
+                 y);
+        return;
+    }
+    if (targets.empty()) return;
+    if (roll < 34 && _releaseFrame < 0) {
+        // A press, a long press or a drag: shots are touches let go.
+        _held = pick();
+        _heldX = x;
+        _heldY = y;
+        _releaseFrame = _frame + _random.Range(1, 40);
+        Send(_held, Kind::Down, x, y, x, y);
+        return;
+    }
+    if (roll < 40) {
+        const Target& first = pick();
+        Send(first, Kind::Click, x, y, x, y);
+        Send(pick(), _random.Range(0, 2) == 0 ? Kind::Click : Kind::Down, x, y, x, y);
+        return;
+    }
+    if (roll < 44) {
+        const Target& target = pick();
+        Send(target, Kind::Enter, x, y, x, y);
+        Send(target, Kind::Exit, x, y, x, y);
+        return;
+    }
+    Send(pick(), Kind::Click, x, y, x, y);
+}
+
+bool KoMonkeyPlayer::DragReelGem(const std::vector<Target>& targets) {
+    // The shifter moves a reel gem by a drag from its slot to another one.
+    std::vector<const Target*> slots;
+    for (const Target& target : targets) {
+        std::shared_ptr<platform::SceneObject> object = target.Object.lock();
+        std::shared_ptr<KoBoardButtonTraits> traits = object ? object->GetComponent<KoBoardButtonTraits>() : nullptr;
+        if (traits && traits->WhichBoard == KoBoardButtonTraits::BoardType::Slots) slots.push_back(&target);
+    }
+    if (slots.size() < 2) return false;
+    auto pickSlot = [&]() -> const Target& {
+        return *slots[static_cast<std::size_t>(_random.Range(0, static_cast<int>(slots.size())))];
+    };
+    _held = pickSlot();
+    _dragTo = pickSlot();
+    _heldX = 540.0f;
+    _heldY = 400.0f;
+    _releaseFrame = _frame + _random.Range(2, 30);
+    Send(_held, Kind::Down, _heldX, _heldY, _heldX, _heldY);
+    return true;
+}
+
+bool KoMonkeyPlayer::TouchLegalCell(const std::vector<Target>& targets) {
+    // Most random cells are no move: half the touches in the waiting state
+    // take a cell the rules name legal, or spin when none is, so that levels
+    // are played to their end.
+    VoGlobals& globals = VoGlobals::Instance();
+    if (!globals.Contains<KoGameLogic>()) return false;
+    const std::shared_ptr<KoGameLogic> logic = globals.Get<KoGameLogic>();
+    const std::vector<VoPointInt2d> legal = logic->GetLegalMoves(true);
+    std::string name = KoPuzzleSceneFixtures::SpinButtonName;
+    if (!legal.empty()) {
+        const VoPointInt2d cell = legal[static_cast<std::size_t>(_random.Range(0, static_cast<int>(legal.size())))];
+        name = "Cell " + std::to_string(cell.X) + "," + std::to_string(cell.Y);
+    } else if (!logic->CanSpin()) {
+        return false;
+    }
+    for (const Target& target : targets) {
+        if (target.Name != name) continue;
+        _held = target;
+        _heldX = 540.0f;
+        _heldY = 960.0f;
+        _releaseFrame = _frame + _random.Range(1, 20);
+        Send(_held, Kind::Down, _heldX, _heldY, _heldX, _heldY);
+        return true;
+    }
+    return false;
 }
 
 void KoMonkeyPlayer::CheckStuck(bool anythingToPress) {
@@ -266,7 +521,9 @@ void KoMonkeyPlayer::CheckSavedRecord() {
 
 void KoMonkeyPlayer::PrintSummary() const {
     *_out << "quorv: monkey sent " << _inputs << " inputs in " << _frame << " frames, entered " << _puzzlesEntered
-          << " puzzle turns, " << _faults << " faults; record";
+          << " puzzle turns, ";
+    if (_options.Puzzles) *_out << "ended " << _levelsEnded << " levels, ";
+    *_out << _faults << " faults; record";
     for (int i = 0; i < CounterCount; ++i) *_out << " " << CounterNames[i] << " " << _counters[i];
     *_out << std::endl;
 }

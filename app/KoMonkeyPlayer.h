@@ -12,6 +12,16 @@
 // explain. A game that offers nothing to press for StuckFrames frames is
 // stuck. At the end, the saved record read back must hold the live values.
 //
+// With Puzzles on, its draws favour the top dialog's controls over those
+// below it, press the back key rarely and, once the start-puzzle dialog is
+// up, press its Play most of the time, so that runs reach the puzzle; there
+// half its touches in the waiting state take a legal move (or spin), half
+// those in the shifter's wait drag a reel gem, and quitting is rare, so that
+// levels are played to their end. It then also checks that the moves left
+// never go below zero, that a level ends at most once and takes at most one
+// life and one completion, that the record's progress never goes back and
+// that no state that waits for no input stays active for StuckFrames frames.
+//
 //     KoMonkeyPlayer monkey({.Seed = 3}, std::cerr);
 //     ... frames ...
 //     monkey.CheckSavedRecord();  // after the quit's save
@@ -21,6 +31,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +47,9 @@ struct KoMonkeyOptions {
     int Seed = 0;
     // Print every input sent (changes of the record's counters are always printed).
     bool Verbose = false;
+    // Weight the draws towards the top dialog and the start-puzzle dialog's
+    // Play (off: the draws of a seed are what they always were).
+    bool Puzzles = false;
 };
 
 class KoMonkeyPlayer {
@@ -50,6 +64,8 @@ public:
     KoMonkeyPlayer(const KoMonkeyPlayer&) = delete;
     KoMonkeyPlayer& operator=(const KoMonkeyPlayer&) = delete;
 
+    // The machine switched to this state (the host tells it of every switch).
+    void OnSwitch(const std::string& next);
     // Reads the record the quit saved and compares it with the live one.
     void CheckSavedRecord();
     // A summary line: inputs sent, levels entered, faults.
@@ -66,12 +82,24 @@ private:
 
     void OnEndOfFrame();
     void Act();
+    // Act's draws with Puzzles on.
+    void ActWeighted(const std::vector<Target>& targets);
+    void PressBackKey();
+    // Touches a cell that is a legal move, let go later; false when there is none.
+    bool TouchLegalCell(const std::vector<Target>& targets);
+    // Drags a reel gem from its slot to another slot; false without two slots.
+    bool DragReelGem(const std::vector<Target>& targets);
     void CheckRecord();
     void CheckStuck(bool anythingToPress);
     // No scene stays unloading.
     void CheckScenes();
     std::vector<Target> PressableTargets() const;
     std::vector<Target> IdleTargets() const;
+    // The controls of the top dialog's scene; all of them when no dialog is on top.
+    std::vector<Target> TopTargets(const std::vector<Target>& all) const;
+    // The puzzle's checks, each frame.
+    void CheckPuzzle(const std::string& state);
+    void CheckProgress();
     void Send(const Target& target, platform::PointerEventKind kind, float x, float y, float pressX, float pressY);
     void Fault(const std::string& what);
     std::string StateName() const;
@@ -86,6 +114,8 @@ private:
     // A control held down, let go at _releaseFrame.
     Target _held;
     long long _releaseFrame = -1;
+    // Where the held control's drag ends, when it ends on another control.
+    std::optional<Target> _dragTo;
     float _heldX = 0.0f;
     float _heldY = 0.0f;
     long long _lastPressableFrame = 0;
@@ -96,6 +126,24 @@ private:
     long long _inputs = 0;
     int _puzzlesEntered = 0;
     std::string _lastState;
+    long long _stateSince = 0;
+    bool _stallReported = false;
+    bool _movesReported = false;
+    bool _completedReported = false;
+    // Play was pressed in the start-puzzle dialog on top: it is let close.
+    bool _playPressed = false;
+    // The puzzle visit under way (from its start to the map or the next
+    // start): its ends seen, and the completed levels when it began.
+    bool _inPuzzle = false;
+    int _puzzleEnds = 0;
+    long long _completedAtPuzzleStart = 0;
+    long long _livesAtPuzzleStart = 0;
+    bool _livesReported = false;
+    int _levelsEnded = 0;
+    // The record's progress seen so far: completed levels and current level.
+    std::string _progressPlayer;
+    long long _progressCompleted = -1;
+    int _progressLevel = -1;
     // Scenes seen unloading, by path, and since which frame.
     std::map<std::string, long long> _unloadingSince;
     int _faults = 0;

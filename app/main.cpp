@@ -343,6 +343,9 @@ int RunHost(int argc, char** argv) {
     app.add_flag("--monkey", monkey, "Press controls at random (seeded by --seed) and check the record each frame");
     bool monkeyVerbose = false;
     app.add_flag("--monkey-verbose", monkeyVerbose, "Print each of the random player's inputs");
+    bool monkeyPuzzles = false;
+    app.add_flag("--monkey-puzzles", monkeyPuzzles,
+                 "Let the random player favour the top dialog and the start-puzzle dialog's Play, so it plays puzzles");
 #endif
     CLI11_PARSE(app, argc, argv);
 
@@ -504,7 +507,9 @@ int RunHost(int argc, char** argv) {
     std::unique_ptr<KoMonkeyPlayer> monkeyPlayer;
     if (monkey)
         monkeyPlayer = std::make_unique<KoMonkeyPlayer>(
-            *application->StateMachine(), KoMonkeyOptions{.Seed = autoplay.Seed, .Verbose = monkeyVerbose}, std::cout);
+            *application->StateMachine(),
+            KoMonkeyOptions{.Seed = autoplay.Seed, .Verbose = monkeyVerbose, .Puzzles = monkeyPuzzles}, std::cout);
+    if (monkeyPlayer) run.SetSwitchListener([&monkeyPlayer](const std::string& next) { monkeyPlayer->OnSwitch(next); });
 #endif
     std::string stopReason;
     bool levelNotFinished = false;
@@ -573,6 +578,7 @@ int RunHost(int argc, char** argv) {
         if (!recordUnsaved) monkeyPlayer->CheckSavedRecord();
         monkeyPlayer->PrintSummary();
         monkeyFaults = monkeyPlayer->Faults();
+        run.SetSwitchListener(nullptr);
         monkeyPlayer.reset();
     }
 #endif
