@@ -21,6 +21,18 @@ public:
         : KoTwoButtonDialogState("Test Dialog", std::move(scene)), _trace(std::move(record)), _inFrames(inFrames) {}
 
     std::function<std::shared_ptr<VoState>()> openOnClick;
+    // Frames the custom out transition lasts.
+    int outFrames = 0;
+
+    // Closes with ActionButtonPressed from the dialog's own loop, as a
+    // routine that ends in a close does.
+    void CloseFromLoop() {
+        StartLoop(VoCoroutine([life = Ref()]() -> VoCoroutineSequence {
+                      if (auto* self = static_cast<KoTestDialog*>(life.Get()))
+                          co_yield self->CloseDialog(ActionButtonPressed);
+                  }),
+                  "Close From Loop");
+    }
 
     VoYieldInstruction* DoProcessButtonClick(IVoButton* button) override {
         if (openOnClick && button == DialogView()->ActionButton())
@@ -42,6 +54,7 @@ protected:
         return VoYield::ContinueImmediately();
     }
     VoYieldInstruction* StartCustomInTransitions() override { return VoYield::WaitForFrames(_inFrames); }
+    VoYieldInstruction* StartCustomOutTransitions() override { return VoYield::WaitForFrames(outFrames); }
     VoYieldInstruction* PostTransitionOut() override {
         _trace.push_back("post out");
         return VoYield::ContinueImmediately();
@@ -118,6 +131,39 @@ TEST_F(KoDialogStateTest, CancelButtonsAndEscapeGiveTheCancelTokenOfTheViewType)
         ASSERT_EQ(machine->StateCount(), 1);
         EXPECT_TRUE(KoIsToken(_opener->result, KoTestDialog::CancelButtonPressed));
         EXPECT_FALSE(KoIsToken(_opener->result, KoStateConfirmDialog::CancelButtonPressed));
+    }
+}
+
+// A close begun by the dialog's own loop runs while the machine still steps
+// the dialog's input: a back key or a button pressed during the way out
+// starts no second close, and the state below resumes once, with the result
+// of the first.
+TEST_F(KoDialogStateTest, AClosingDialogTakesNoFurtherKeyOrButton) {
+    for (const char* how : {"Escape", "CancelButton", "InvisibleCancelButton"}) {
+        for (int frame : {1, 3}) {
+            SCOPED_TRACE(std::string(how) + " in frame " + std::to_string(frame));
+            machine.reset();
+            Clean();
+            KoSceneFixtures::Install();
+            auto dialog = OpenInteractive();
+            dialog->outFrames = 6;
+            ClearTrace();
+            dialog->CloseFromLoop();
+            Frames(frame);
+            if (std::string(how) == "Escape") {
+                platform::Input::PlayKeyScript({{27}});
+            } else if (platform::World::Find(how)) {
+                Click(how);
+            }
+            Frames(20);
+            ASSERT_EQ(machine->StateCount(), 1);
+            EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                                    [](const std::string& entry) { return entry.starts_with("Opener resumed"); }),
+                      1);
+            EXPECT_TRUE(KoIsToken(_opener->result, KoTestDialog::ActionButtonPressed));
+            EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+            assertions.clear();
+        }
     }
 }
 
