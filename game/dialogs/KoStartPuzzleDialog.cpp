@@ -381,6 +381,9 @@ VoYieldInstruction* KoStateStartPuzzleDialog::GoPlay() { return CloseDialog(Acti
 VoYieldInstruction* KoStateStartPuzzleDialog::HandleCancelAttempt() { return CloseDialog(CancelButtonPressed); }
 
 void KoStateStartPuzzleDialog::StartPlayButtonPressed() {
+    // Play is taken: the dialog is on its way to the level and takes no
+    // cancel, back key or boost tap while the boosts animate.
+    CloseInput();
     VoStateRef life = Ref();
     StartLoop(VoCoroutine([life] { return PlayButtonPressed(life); }), PlayLoopName, true, VoLoopPhase::Update);
 }

@@ -8,7 +8,8 @@
 //     // DoResume: KoIsToken(data, KoStateStartPuzzleDialog::ActionButtonPressed) -> on to the puzzle
 //
 // Play plays the armed boosts' animations one stage after another and pops
-// with ActionButtonPressed once all have ended; cancel, Escape and the
+// with ActionButtonPressed once all have ended (no cancel, back key or boost
+// tap is taken after Play); cancel, Escape and the
 // invisible cancel area pop with CancelButtonPressed. The armed boosts stay
 // in the player record for the puzzle; opening the dialog again clears them.
 // The retry dialog derives from it. Main thread only.
@@ -80,7 +81,8 @@ protected:
     VoYieldInstruction* StartCustomInTransitions() override;
     VoYieldInstruction* StartCustomOutTransitions() override;
 
-    // Starts the Play routine as the loop "PlayButtonPressed".
+    // Starts the Play routine as the loop "PlayButtonPressed"; from here on
+    // the dialog takes no further input.
     void StartPlayButtonPressed();
 
 private:
