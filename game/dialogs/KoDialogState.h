@@ -129,6 +129,9 @@ private:
         KoDialogState* self = Live(life);
         if (self == nullptr) co_return;
         std::shared_ptr<VoScene> scene = self->DialogScene();
+        // A close cut short leaves the scene unloading for a frame or two:
+        // the load waits for the unload to end.
+        if (scene->State() == VoSceneState::Unloading) co_yield scene->UnloadAsync(false);
         co_yield scene->LoadAssetBundlesSync();
         co_yield scene->LoadSceneAndActivateInOneFrame(false);
     }

@@ -2,6 +2,7 @@
 // Escape, a dialog over a dialog, the scene unloaded before the state below
 // resumes, the save and sync at open and stop, and the refusals.
 
+#include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/scenes/VoSceneManager.h"
 #include "game/dialogs/KoConfirmDialog.h"
 #include "game/dialogs/KoDownloadFailedDialog.h"
@@ -165,6 +166,36 @@ TEST_F(KoDialogStateTest, AClosingDialogTakesNoFurtherKeyOrButton) {
             assertions.clear();
         }
     }
+}
+
+// A dialog opened while its scene still unloads (as a close cut short
+// leaves it for a frame or two) waits for the unload, then opens as usual.
+TEST_F(KoDialogStateTest, ADialogOpenedWhileItsSceneUnloadsWaitsForTheUnload) {
+    KoOpenerState& opener = StartOpener();
+    std::shared_ptr<VoScene> scene = Scene();
+    VoMasterLoopRunner::Runner().StartLoop(VoCoroutine([scene]() -> VoCoroutineSequence {
+                                               co_yield scene->LoadAssetBundlesSync();
+                                               co_yield scene->LoadSceneAndActivateInOneFrame(false);
+                                               co_yield scene->UnloadAsync(true);
+                                           }),
+                                           "Load And Unload");
+    for (int i = 0; i < 30 && scene->State() != VoSceneState::Unloading; ++i) Frames(1);
+    ASSERT_EQ(scene->State(), VoSceneState::Unloading);
+    VoSceneState stateAtOpen = VoSceneState::Active;
+    opener.open = [&] {
+        stateAtOpen = scene->State();
+        return MakeTest(2);
+    };
+    for (int i = 0; i < 60 && !Interactable("ActionButton"); ++i) Frames(1);
+    EXPECT_EQ(stateAtOpen, VoSceneState::Unloading);
+    EXPECT_EQ(machine->StateCount(), 2);
+    EXPECT_TRUE(Interactable("ActionButton"));
+    EXPECT_EQ(scene->State(), VoSceneState::Active);
+    EXPECT_EQ(LogCount("currently being unloaded"), 0);
+    Click("ActionButton");
+    Frames(8);
+    ASSERT_EQ(machine->StateCount(), 1);
+    EXPECT_TRUE(KoIsToken(opener.result, KoTestDialog::ActionButtonPressed));
 }
 
 TEST_F(KoDialogStateTest, ADialogOverADialogHoldsTheLowerButtonsOffUntilItPops) {
