@@ -69,8 +69,9 @@ public:
     bool TriggeredFromTask() const noexcept { return _triggeredFromTask; }
     bool TriggeredFromComingSoon() const noexcept { return _triggeredFromComingSoon; }
     bool StartingLevel() const noexcept { return _startingLevel; }
-    // Why the level shown cannot be played (its config is missing, its file
-    // did not load, or loading it failed); Play then starts nothing.
+    // Why the level shown cannot be played (it has no config, its file is
+    // missing or did not load, or loading it failed); Play then starts
+    // nothing and logs the reason.
     const std::optional<std::string>& LevelProblem() const noexcept { return _levelProblem; }
     // 1-based slot.
     bool ShowingBoostTutorial(int tutIndex) const noexcept;
