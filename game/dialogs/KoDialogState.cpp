@@ -23,6 +23,7 @@ void KoDialogStateBase::SaveAndScheduleSync() {
 }
 
 void KoDialogStateBase::CloseFailedOpening() {
+    CloseInput();
     // From the state's own loops: the child loops of the opening cannot switch states.
     std::shared_ptr<VoScene> scene = _dialogScene;
     StartLoop(VoCoroutine([scene]() -> VoCoroutineSequence {

@@ -16,7 +16,9 @@
 //
 // The player is saved and a sync of changed data is scheduled when the
 // dialog opens and again when it stops. The view's buttons are disabled while
-// a transition runs or another state lies above the dialog. A dialog whose
+// a transition runs or another state lies above the dialog. A dialog closes
+// once: from the moment its close is asked it takes no further key or button,
+// whether the close came from its input or from one of its loops. A dialog whose
 // scene is missing, or whose scene holds no view of type T, is closed at once
 // with no result and a logged error, so the state below never waits on it.
 // Main thread only.
@@ -115,6 +117,7 @@ protected:
     // The way out of CloseDialog without the pop, for a dialog that has more
     // to wait for before it pops itself.
     VoYieldInstruction* WaitForTransitionOut() {
+        this->CloseInput();
         VoStateRef life = Ref();
         return VoYield::WaitForLoop(VoCoroutine([life] { return TransitionOut(life); }), "Transition Out");
     }
@@ -126,6 +129,9 @@ private:
         KoDialogState* self = Live(life);
         if (self == nullptr) co_return;
         std::shared_ptr<VoScene> scene = self->DialogScene();
+        // A close cut short leaves the scene unloading for a frame or two:
+        // the load waits for the unload to end.
+        if (scene->State() == VoSceneState::Unloading) co_yield scene->UnloadAsync(false);
         co_yield scene->LoadAssetBundlesSync();
         co_yield scene->LoadSceneAndActivateInOneFrame(false);
     }

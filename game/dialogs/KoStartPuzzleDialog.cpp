@@ -13,6 +13,7 @@
 #include "game/config/KoConfigGameEvents.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoGameConfigContentCheck.h"
 #include "game/dialogs/KoDialogFactory.h"
 #include "game/meta/KoEventProgressView.h"
 #include "game/meta/KoGameEventUtil.h"
@@ -169,12 +170,19 @@ void KoStateStartPuzzleDialog::ActivateDialogView(KoStartPuzzleDialogView& view)
     _levelConfig = spot.GetConfigLevel();
     VoAssert::IsNotNull(_levelConfig.get(), "Expected object to not be null.", {}, {}, {}, this);
     _levelProblem.reset();
-    if (_levelConfig == nullptr) _levelProblem = "it has no level config";
+    if (_levelConfig == nullptr) {
+        _levelProblem = "it has no level config";
+    } else if (!KoConfigFileIsPresent(*_levelConfig)) {
+        // A file that is not there loads as the defaults of a level: no level to play.
+        _levelProblem = _levelConfig->MainPath().GetPath() + ": the file is missing";
+    }
     // A file that did not load holds the defaults of a level: never a level to play.
-    if (const VoValue* failed = _levelConfig == nullptr ? nullptr
-                                : _levelConfig->DecodeException()
-                                    ? _levelConfig.get()
-                                    : VoConfigLayerLoader::FirstDecodeFailure(*_levelConfig)) {
+    const VoValue* failed = nullptr;
+    if (_levelConfig && !_levelProblem) {
+        failed = _levelConfig->DecodeException() ? _levelConfig.get()
+                                                 : VoConfigLayerLoader::FirstDecodeFailure(*_levelConfig);
+    }
+    if (failed != nullptr) {
         const VoDecodeError* error = failed->DecodeException();
         std::string excerpt = VoConfigLayerLoader::ErrorExcerpt(error != nullptr ? error->message : std::string());
         std::replace(excerpt.begin(), excerpt.end(), '\n', ' ');
@@ -381,6 +389,9 @@ VoYieldInstruction* KoStateStartPuzzleDialog::GoPlay() { return CloseDialog(Acti
 VoYieldInstruction* KoStateStartPuzzleDialog::HandleCancelAttempt() { return CloseDialog(CancelButtonPressed); }
 
 void KoStateStartPuzzleDialog::StartPlayButtonPressed() {
+    // Play is taken: the dialog is on its way to the level and takes no
+    // cancel, back key or boost tap while the boosts animate.
+    CloseInput();
     VoStateRef life = Ref();
     StartLoop(VoCoroutine([life] { return PlayButtonPressed(life); }), PlayLoopName, true, VoLoopPhase::Update);
 }

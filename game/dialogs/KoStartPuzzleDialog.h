@@ -8,7 +8,8 @@
 //     // DoResume: KoIsToken(data, KoStateStartPuzzleDialog::ActionButtonPressed) -> on to the puzzle
 //
 // Play plays the armed boosts' animations one stage after another and pops
-// with ActionButtonPressed once all have ended; cancel, Escape and the
+// with ActionButtonPressed once all have ended (no cancel, back key or boost
+// tap is taken after Play); cancel, Escape and the
 // invisible cancel area pop with CancelButtonPressed. The armed boosts stay
 // in the player record for the puzzle; opening the dialog again clears them.
 // The retry dialog derives from it. Main thread only.
@@ -68,8 +69,9 @@ public:
     bool TriggeredFromTask() const noexcept { return _triggeredFromTask; }
     bool TriggeredFromComingSoon() const noexcept { return _triggeredFromComingSoon; }
     bool StartingLevel() const noexcept { return _startingLevel; }
-    // Why the level shown cannot be played (its config is missing, its file
-    // did not load, or loading it failed); Play then starts nothing.
+    // Why the level shown cannot be played (it has no config, its file is
+    // missing or did not load, or loading it failed); Play then starts
+    // nothing and logs the reason.
     const std::optional<std::string>& LevelProblem() const noexcept { return _levelProblem; }
     // 1-based slot.
     bool ShowingBoostTutorial(int tutIndex) const noexcept;
@@ -80,7 +82,8 @@ protected:
     VoYieldInstruction* StartCustomInTransitions() override;
     VoYieldInstruction* StartCustomOutTransitions() override;
 
-    // Starts the Play routine as the loop "PlayButtonPressed".
+    // Starts the Play routine as the loop "PlayButtonPressed"; from here on
+    // the dialog takes no further input.
     void StartPlayButtonPressed();
 
 private:

@@ -2,6 +2,7 @@
 // Escape, a dialog over a dialog, the scene unloaded before the state below
 // resumes, the save and sync at open and stop, and the refusals.
 
+#include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/scenes/VoSceneManager.h"
 #include "game/dialogs/KoConfirmDialog.h"
 #include "game/dialogs/KoDownloadFailedDialog.h"
@@ -21,6 +22,18 @@ public:
         : KoTwoButtonDialogState("Test Dialog", std::move(scene)), _trace(std::move(record)), _inFrames(inFrames) {}
 
     std::function<std::shared_ptr<VoState>()> openOnClick;
+    // Frames the custom out transition lasts.
+    int outFrames = 0;
+
+    // Closes with ActionButtonPressed from the dialog's own loop, as a
+    // routine that ends in a close does.
+    void CloseFromLoop() {
+        StartLoop(VoCoroutine([life = Ref()]() -> VoCoroutineSequence {
+                      if (auto* self = static_cast<KoTestDialog*>(life.Get()))
+                          co_yield self->CloseDialog(ActionButtonPressed);
+                  }),
+                  "Close From Loop");
+    }
 
     VoYieldInstruction* DoProcessButtonClick(IVoButton* button) override {
         if (openOnClick && button == DialogView()->ActionButton())
@@ -42,6 +55,7 @@ protected:
         return VoYield::ContinueImmediately();
     }
     VoYieldInstruction* StartCustomInTransitions() override { return VoYield::WaitForFrames(_inFrames); }
+    VoYieldInstruction* StartCustomOutTransitions() override { return VoYield::WaitForFrames(outFrames); }
     VoYieldInstruction* PostTransitionOut() override {
         _trace.push_back("post out");
         return VoYield::ContinueImmediately();
@@ -119,6 +133,69 @@ TEST_F(KoDialogStateTest, CancelButtonsAndEscapeGiveTheCancelTokenOfTheViewType)
         EXPECT_TRUE(KoIsToken(_opener->result, KoTestDialog::CancelButtonPressed));
         EXPECT_FALSE(KoIsToken(_opener->result, KoStateConfirmDialog::CancelButtonPressed));
     }
+}
+
+// A close begun by the dialog's own loop runs while the machine still steps
+// the dialog's input: a back key or a button pressed during the way out
+// starts no second close, and the state below resumes once, with the result
+// of the first.
+TEST_F(KoDialogStateTest, AClosingDialogTakesNoFurtherKeyOrButton) {
+    for (const char* how : {"Escape", "CancelButton", "InvisibleCancelButton"}) {
+        for (int frame : {1, 3}) {
+            SCOPED_TRACE(std::string(how) + " in frame " + std::to_string(frame));
+            machine.reset();
+            Clean();
+            KoSceneFixtures::Install();
+            auto dialog = OpenInteractive();
+            dialog->outFrames = 6;
+            ClearTrace();
+            dialog->CloseFromLoop();
+            Frames(frame);
+            if (std::string(how) == "Escape") {
+                platform::Input::PlayKeyScript({{27}});
+            } else if (platform::World::Find(how)) {
+                Click(how);
+            }
+            Frames(20);
+            ASSERT_EQ(machine->StateCount(), 1);
+            EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                                    [](const std::string& entry) { return entry.starts_with("Opener resumed"); }),
+                      1);
+            EXPECT_TRUE(KoIsToken(_opener->result, KoTestDialog::ActionButtonPressed));
+            EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+            assertions.clear();
+        }
+    }
+}
+
+// A dialog opened while its scene still unloads (as a close cut short
+// leaves it for a frame or two) waits for the unload, then opens as usual.
+TEST_F(KoDialogStateTest, ADialogOpenedWhileItsSceneUnloadsWaitsForTheUnload) {
+    KoOpenerState& opener = StartOpener();
+    std::shared_ptr<VoScene> scene = Scene();
+    VoMasterLoopRunner::Runner().StartLoop(VoCoroutine([scene]() -> VoCoroutineSequence {
+                                               co_yield scene->LoadAssetBundlesSync();
+                                               co_yield scene->LoadSceneAndActivateInOneFrame(false);
+                                               co_yield scene->UnloadAsync(true);
+                                           }),
+                                           "Load And Unload");
+    for (int i = 0; i < 30 && scene->State() != VoSceneState::Unloading; ++i) Frames(1);
+    ASSERT_EQ(scene->State(), VoSceneState::Unloading);
+    VoSceneState stateAtOpen = VoSceneState::Active;
+    opener.open = [&] {
+        stateAtOpen = scene->State();
+        return MakeTest(2);
+    };
+    for (int i = 0; i < 60 && !Interactable("ActionButton"); ++i) Frames(1);
+    EXPECT_EQ(stateAtOpen, VoSceneState::Unloading);
+    EXPECT_EQ(machine->StateCount(), 2);
+    EXPECT_TRUE(Interactable("ActionButton"));
+    EXPECT_EQ(scene->State(), VoSceneState::Active);
+    EXPECT_EQ(LogCount("currently being unloaded"), 0);
+    Click("ActionButton");
+    Frames(8);
+    ASSERT_EQ(machine->StateCount(), 1);
+    EXPECT_TRUE(KoIsToken(opener.result, KoTestDialog::ActionButtonPressed));
 }
 
 TEST_F(KoDialogStateTest, ADialogOverADialogHoldsTheLowerButtonsOffUntilItPops) {

@@ -375,6 +375,41 @@ TEST_F(KoStartPuzzleDialogTest, PlayRunsTheArmedBoostsInStagesAndClosesAfterBoth
     EXPECT_TRUE(Player().IsBoostEnabled(CT::StartBomb));
 }
 
+// Play taken, the dialog is on its way to the level: a cancel, the back key
+// or a boost tap while the boosts animate is ignored, and the dialog pops
+// once, with Play, the armed boosts as they were.
+TEST_F(KoStartPuzzleDialogTest, AfterPlayNoCancelBackKeyOrBoostTapIsTaken) {
+    for (const char* how : {"Escape", "CancelButton", "InvisibleCancelButton", "Boost3Button"}) {
+        SCOPED_TRACE(how);
+        machine.reset();
+        Clean();
+        KoSceneFixtures::Install();
+        Force(Config().StartBombUnlockLevel.operator->(), 1);
+        Player().StartBombs->SetValue(2);
+        Open(0);
+        Click("Boost3Button");
+        Frames(2);
+        ASSERT_TRUE(Player().IsBoostEnabled(CT::StartBomb));
+        ClearTrace();
+        Click("ActionButton");
+        Frames(1);
+        if (std::string(how) == "Escape") {
+            platform::Input::PlayKeyScript({{27}});
+        } else {
+            Click(how);
+        }
+        for (int i = 0; i < 120 && machine->StateCount() > 1; ++i) Frames(1);
+        ASSERT_EQ(machine->StateCount(), 1);
+        EXPECT_TRUE(KoIsToken(_opener->result, Dialog::ActionButtonPressed));
+        EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                                [](const std::string& entry) { return entry.starts_with("Opener resumed"); }),
+                  1);
+        EXPECT_TRUE(Player().IsBoostEnabled(CT::StartBomb));
+        EXPECT_TRUE(factory->buyOpened.empty());
+        EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+    }
+}
+
 TEST_F(KoStartPuzzleDialogTest, CancelAndEscapeCloseWithTheCancelToken) {
     for (const char* how : {"CancelButton", "InvisibleCancelButton", "Escape"}) {
         SCOPED_TRACE(how);

@@ -116,6 +116,11 @@ VoCoroutineSequence VoState::ProcessInput(VoStateRef life) {
             if (live == nullptr) co_return;
             VoState& state = *live;
             while (!state._pointerEventButtonQueue.empty()) {
+                if (state._inputClosed) {
+                    state._pointerEventButtonQueue.clear();
+                    state._pointerEventTypeQueue.clear();
+                    break;
+                }
                 std::shared_ptr<IVoButton> button = state._pointerEventButtonQueue.front().lock();
                 const ButtonEventType type = state._pointerEventTypeQueue.front();
                 state._pointerEventButtonQueue.pop_front();
@@ -138,7 +143,7 @@ VoCoroutineSequence VoState::ProcessInput(VoStateRef life) {
             VoState* live = life.Get();
             if (live == nullptr) co_return;
             VoState& state = *live;
-            state.StoreYieldFromInput(state.ProcessKeys());
+            state.StoreYieldFromInput(state._inputClosed ? VoYield::ContinueImmediately().Get() : state.ProcessKeys());
             if (IsOnlyContinueImmediately(state._yieldFromInput)) {
                 state.StoreYieldFromInput(VoYield::ContinueImmediately());
             } else {

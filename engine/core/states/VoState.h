@@ -85,6 +85,10 @@ protected:
     // The name must be known here: the runner and controller are named after it.
     explicit VoState(std::string_view name);
 
+    // From here on the state takes no input: its queued button events are
+    // dropped and its keys are no longer read (a state on its way out).
+    void CloseInput() noexcept { _inputClosed = true; }
+
 private:
     static VoCoroutineSequence ProcessInput(VoStateRef life);
     void Enqueue(const std::shared_ptr<IVoButton>& button, ButtonEventType type);
@@ -102,4 +106,5 @@ private:
     VoLoopRunner _loops;
     VoLoopController _inputController;
     VoYieldInstruction* _yieldFromInput = nullptr;
+    bool _inputClosed = false;
 };
