@@ -21,25 +21,13 @@
 #include "engine/config/files/VoAssetDatabaseLookupTable.h"
 #include "engine/config/values/VoJson.h"
 #include "engine/config/values/VoJsonDom.h"
+#include "fuzz/KoFuzzRoundTrip.h"
 #include "fuzz/KoFuzzSilentLog.h"
 
 namespace {
 
 // Entries looked up per file.
 constexpr int kEntryCap = 64;
-
-template <class File>
-void RoundTrip(File& file) {
-    file.Validate(VoValidationMode::Silent, true);
-    (void)file.GetValidationMessage(true);
-    file.Validate(VoValidationMode::Fix, true);
-    const std::string written = file.ToJsonString(0, VoValueSource::Any);
-    if (written.empty()) return;
-    VoJsonParseResult again = VoJson::Parse(written);
-    if (!again.Ok()) std::abort();
-    auto reread = std::make_shared<File>();
-    reread->Decode(*again.Value, VoValueSource::AppBundle);
-}
 
 void AppConfig(const boost::json::value& node) {
     auto config = std::make_shared<VoAppConfig>();
@@ -50,14 +38,14 @@ void AppConfig(const boost::json::value& node) {
     for (const char* level : {"Error", "Assert", "Warning", "Log", "Exception"})
         (void)VoOrderedSetOps::Find(*config->LogStackTraceConfig, level);
     (void)VoOrderedSetOps::DuplicateKeyMessage(*config->LogStackTraceConfig);
-    RoundTrip(*config);
+    ko_fuzz::RoundTrip(*config);
 }
 
 void ConfigDownloads(const boost::json::value& node) {
     auto downloads = std::make_shared<VoConfigDownloads>();
     downloads->Decode(node, VoValueSource::AppBundle);
     (void)downloads->Entries();
-    RoundTrip(*downloads);
+    ko_fuzz::RoundTrip(*downloads);
 }
 
 void BundleManifest(const boost::json::value& node) {
@@ -78,7 +66,7 @@ void BundleManifest(const boost::json::value& node) {
         (void)manifest->GetBundleWithFileNameInternal(entry->FileNameWithoutExtension());
         (void)manifest->GetBundleWithSceneInternal(entry->ScenePath->Value());
     }
-    RoundTrip(*manifest);
+    ko_fuzz::RoundTrip(*manifest);
 }
 
 void LookupTable(const boost::json::value& node) {
@@ -99,7 +87,7 @@ void LookupTable(const boost::json::value& node) {
         (void)table->KeyToGuid(key, true, error);
     }
     (void)table->FileNameToGuid("AppConfig");
-    RoundTrip(*table);
+    ko_fuzz::RoundTrip(*table);
 }
 
 }  // namespace

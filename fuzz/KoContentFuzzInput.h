@@ -19,6 +19,7 @@
 #include "engine/config/values/VoJson.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/core/base/VoRandomGenerator.h"
+#include "fuzz/KoFuzzRoundTrip.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameConfig.h"
 #include "game/puzzle/logic/KoGameLogic.h"
@@ -27,20 +28,6 @@
 #include "platform/engine/PackagedContent.h"
 
 namespace ko_fuzz {
-
-template <class File>
-void RoundTrip(File& file) {
-    file.Validate(VoValidationMode::Silent, true);
-    (void)file.GetValidationMessage(true);
-    file.Validate(VoValidationMode::Fix, true);
-    const std::string written = file.ToJsonString(0, VoValueSource::Any);
-    if (written.empty()) return;
-    // What the game writes must read back.
-    VoJsonParseResult again = VoJson::Parse(written);
-    if (!again.Ok()) std::abort();
-    auto reread = std::make_shared<File>();
-    reread->Decode(*again.Value, VoValueSource::AppBundle);
-}
 
 // What the fuzz target plays: few enough that a run stays fast, enough to
 // reach the board's mechanics.
