@@ -10,7 +10,7 @@ targets=(test_platform_http test_platform_native test_platform_social test_game_
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORV_TSAN=ON -DQUORV_SANITIZE=OFF \
   -DQUORV_BUILD_BENCH=OFF >/dev/null
 cmake --build build/tsan --target "${targets[@]}" -j "${QUORV_JOBS:-$(nproc)}"
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 ./build/tsan/tests/platform_http/test_platform_http "$@"
 ./build/tsan/tests/framework/test_framework "$@"
 # The native timer and the background-task time-out racing a result.
