@@ -208,6 +208,9 @@ struct LoopbackPeer::Impl {
             for (const auto& [name, value] : reply.headers) response.set_header(name, value);
             response.set_content(reply.body, reply.contentType.c_str());
         };
+        // Under the lock every request takes before routing, so a route added
+        // between requests reaches the next one whole.
+        std::lock_guard<std::mutex> lock(mutex);
         server->Get(pattern, call);
         server->Post(pattern, call);
         server->Put(pattern, call);
