@@ -444,7 +444,7 @@ bool KoMonkeyPlayer::TouchLegalCell(const std::vector<Target>& targets) {
     std::string name = KoPuzzleSceneFixtures::SpinButtonName;
     if (!legal.empty()) {
         const VoPointInt2d cell = legal[static_cast<std::size_t>(_random.Range(0, static_cast<int>(legal.size())))];
-        name = "Cell " + std::to_string(cell.X) + "," + std::to_string(cell.Y);
+        name = KoPuzzleSceneFixtures::CellButtonName(cell.X, cell.Y);
     } else if (!logic->CanSpin()) {
         return false;
     }

@@ -245,7 +245,7 @@ void BuildGrid(KoBoardView& view, SceneObject& root, int columns, int rows, KoBo
             auto aligner = SceneObject::Create("Aligner", *aligners);
             aligner->SetLocalPosition({static_cast<float>(x), top - static_cast<float>(y), 0.0f});
             column._aligner.push_back(aligner);
-            auto cell = SceneObject::Create("Cell " + std::to_string(x) + "," + std::to_string(y), *buttons);
+            auto cell = SceneObject::Create(KoPuzzleSceneFixtures::CellButtonName(x, y), *buttons);
             auto traits = cell->AddComponent<KoBoardButtonTraits>();
             traits->X = x;
             traits->Y = y;
@@ -508,6 +508,10 @@ void AddToPuzzleScreens(const char* rootName, void (*build)(SceneObject&)) {
 }
 
 }  // namespace
+
+std::string KoPuzzleSceneFixtures::CellButtonName(int x, int y) {
+    return "Cell " + std::to_string(x) + "," + std::to_string(y);
+}
 
 void KoPuzzleSceneFixtures::Install() {
     AddToPuzzleScreens("TemplatePools", BuildPools);

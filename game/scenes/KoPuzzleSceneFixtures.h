@@ -36,6 +36,8 @@ public:
     static constexpr const char* SettingsToggleName = "SettingsToggle";
     static constexpr const char* MusicToggleName = "MusicToggle";
     static constexpr const char* SoundToggleName = "SoundToggle";
+    // The board's button of cell (x, y).
+    static std::string CellButtonName(int x, int y);
 
     KoPuzzleSceneFixtures() = delete;
 
