@@ -10,8 +10,10 @@
 #include "engine/core/scenes/VoSceneManager.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoDialogScenes.h"
+#include "game/dialogs/KoAccountServices.h"
 #include "game/dialogs/KoDialogTokens.h"
 #include "game/dialogs/KoLivesDialog.h"
+#include "game/dialogs/KoMapHudDialogs.h"
 #include "game/dialogs/KoMapTaskDialogs.h"
 #include "game/dialogs/KoRewardDialogs.h"
 #include "game/dialogs/KoStartPuzzleDialog.h"
@@ -53,6 +55,42 @@ private:
     }
 };
 
+// The account dialogs' services as the host can give them: the game's own,
+// except the log-in, which is the game flow's (the splash's too). This build
+// has no social sign-in screen: its log-in fails at once, so the options
+// dialog's Login shows its failure instead of waiting for a screen that
+// never answers.
+class KoHostAccountServices final : public IKoAccountServices {
+public:
+    bool IsAuthenticated() override { return KoFlowNeighbours::Get().IsAuthenticated(); }
+    std::shared_ptr<KoBackgroundTask> Login(LoginType type, const std::string& uiTag) override {
+        return KoFlowNeighbours::Get().Login(static_cast<KoLoginType>(static_cast<int>(type)), uiTag);
+    }
+    std::shared_ptr<KoBackgroundTask> Logout() override { return _game.Logout(); }
+    std::shared_ptr<KoBgTaskHlvProfile> PresentProfileUi(const std::string& uiTag) override {
+        return _game.PresentProfileUi(uiTag);
+    }
+    bool AreAdkConflictsWaitingToBeResolved() override { return _game.AreAdkConflictsWaitingToBeResolved(); }
+    KoAdkConflicts PlayerDataConflicts() override { return _game.PlayerDataConflicts(); }
+    void ResolveAdkConflict(const std::shared_ptr<KoAdkConflictEntry>& entry, ResolveCompletion completion) override {
+        _game.ResolveAdkConflict(entry, std::move(completion));
+    }
+    std::optional<std::string> CurrentLumoAdk() override { return _game.CurrentLumoAdk(); }
+    std::optional<std::string> CurrentLumoId() override { return _game.CurrentLumoId(); }
+    void RequestPromoCode(const std::string& code, PromoResponseHandler handler) override {
+        _game.RequestPromoCode(code, std::move(handler));
+    }
+    bool IsNetworkAvailable() override { return _game.IsNetworkAvailable(); }
+    bool IsNetworkAvailableNow() override { return _game.IsNetworkAvailableNow(); }
+    bool IsMobilePlatform() override { return _game.IsMobilePlatform(); }
+    void ShowPrivacy() override { _game.ShowPrivacy(); }
+    void ShowSupport() override { _game.ShowSupport(); }
+    void ShowTerms() override { _game.ShowTerms(); }
+
+private:
+    KoShippedAccountServices _game;
+};
+
 class KoHostMapHub final : public IKoMapHubNeighbours {
 public:
     std::shared_ptr<VoState> MakeDialog(KoHubDialog dialog) override {
@@ -66,8 +104,10 @@ public:
             case KoHubDialog::Lives: return std::make_shared<KoStateLivesDialog>();
             case KoHubDialog::ComingSoon: return std::make_shared<KoStateComingSoonDialog>();
             case KoHubDialog::DailyBonus: return std::make_shared<KoStateDailyBonusDialog>();
-            default: return KoMapTaskDialogs::MakeHubDialog(dialog);
+            default: break;
         }
+        if (std::shared_ptr<VoState> state = KoMapHudDialogs::MakeHubDialog(dialog)) return state;
+        return KoMapTaskDialogs::MakeHubDialog(dialog);
     }
     KoHubSignal Classify(const std::any& data) override {
         if (KoIsToken(data, KoStateStartPuzzleDialog::ActionButtonPressed)) return KoHubSignal::StartPuzzleAction;
@@ -78,6 +118,7 @@ public:
         if (KoIsToken(data, KoStateComingSoonDialog::ActionButtonPressed)) return KoHubSignal::ComingSoonAction;
         if (KoIsToken(data, KoStateDailyBonusDialog::ActionButtonPressed)) return KoHubSignal::DailyBonusAction;
         if (KoIsToken(data, KoStateDailyBonusDialog::CancelButtonPressed)) return KoHubSignal::DailyBonusCancel;
+        if (KoHubSignal signal = KoMapHudDialogs::Classify(data); signal != KoHubSignal::None) return signal;
         return KoMapTaskDialogs::Classify(data);
     }
     std::any OutOfLevelsData() override { return KoStateComingSoonDialog::OutOfLevelsObject; }
@@ -105,6 +146,7 @@ void KoHostServices::Install() {
     KoMapServices::SetCurtain(std::make_shared<KoHostCurtain>());
     KoMetaServices::SetHub(std::make_shared<KoHostMapHub>());
     KoMetaServices::SetDialogs(std::make_shared<KoMapTaskDialogs>());
+    KoAccountServices::Set(std::make_shared<KoHostAccountServices>());
 }
 
 void KoHostServices::TearDown() {

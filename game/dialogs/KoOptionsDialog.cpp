@@ -190,6 +190,14 @@ VoYieldInstruction* KoStateOptionsDialog::DoProcessButtonClick(IVoButton* button
 
 VoYieldInstruction* KoStateOptionsDialog::DoResume(const std::string& previousStateName,
                                                    const std::any& dataFromPrevState) {
+    // A log-out that went through closes the dialog from its loop in the
+    // next loop step, after this frame's keys and taps: none of them may
+    // close it first with another result.
+    const auto* task = std::any_cast<std::shared_ptr<KoBackgroundTask>>(&dataFromPrevState);
+    if (task != nullptr && *task != nullptr && *task == _logoutWait.lock() && !(*task)->HasError()) {
+        CloseInput();
+        return VoState::DoResume(previousStateName, dataFromPrevState);
+    }
     if (KoIsToken(dataFromPrevState, KoStateConfirmDialog::ActionButtonPressed)) {
         if (!KoAccountServices::Get().IsNetworkAvailableNow())
             return KoAccountDialogs::PushErrorDialog(&KoErrorStringConfig::OptionsCannotLogoutOffline);
@@ -232,15 +240,17 @@ VoCoroutineSequence KoStateOptionsDialog::LoginLoop(VoStateRef life) {
 }
 
 VoCoroutineSequence KoStateOptionsDialog::LogoutLoop(VoStateRef life) {
-    if (Live(life) == nullptr) co_return;
+    KoStateOptionsDialog* self = Live(life);
+    if (self == nullptr) co_return;
     auto container = std::make_shared<KoBackgroundTask>();
     container->SetExecutionType(KoBackgroundTask::DependentExecution::Sequential);
     std::shared_ptr<KoBackgroundTask> logout = KoAccountServices::Get().Logout();
-    if (VoAssert::IsNotNull(logout.get(), "Options: the player manager gave no log-out task."))
+    if (VoAssert::IsNotNull(logout.get(), "Options: the player manager gave no log-out task.")) {
         container->AddDependency(logout);
+        self->_logoutWait = container;
+    }
     co_yield VoStateYield::PushState(std::make_shared<KoStateWaitDialog>(container));
-    KoStateOptionsDialog* self = Live(life);
-    if (self == nullptr) co_return;
+    if ((self = Live(life)) == nullptr) co_return;
     if (logout == nullptr || container->HasError()) {
         VoDebug::LogError("Logout failed - {0}",
                           logout != nullptr ? KoAccountDialogs::FirstErrorText(*container) : std::string("[null]"));

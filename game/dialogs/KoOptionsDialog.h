@@ -19,6 +19,7 @@
 #include "game/dialogs/KoAccountDialogTokens.h"
 #include "game/dialogs/KoDialogState.h"
 
+class KoBackgroundTask;
 class KoMainHudView;
 class KoMapBottomHudView;
 
@@ -100,5 +101,8 @@ private:
 
     std::weak_ptr<KoMainHudView> _mainHud;
     std::weak_ptr<KoMapBottomHudView> _bottomHud;
+    // The log-out the wait dialog waits for (the container of the player
+    // manager's task); none when the player manager gave none.
+    std::weak_ptr<KoBackgroundTask> _logoutWait;
     bool _startLogin = false;
 };

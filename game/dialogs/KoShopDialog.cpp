@@ -154,6 +154,20 @@ VoYieldInstruction* KoStateShopDialog::DoProcessButtonClick(IVoButton* button) {
     return VoYield::ContinueImmediately();
 }
 
+VoYieldInstruction* KoStateShopDialog::DoResume(const std::string& previousStateName,
+                                                const std::any& dataFromPrevState) {
+    // The wait dialog hands the purchase task back; its loop reads it in the
+    // next loop step, after this frame's keys and taps.
+    const auto* task = std::any_cast<std::shared_ptr<KoBackgroundTask>>(&dataFromPrevState);
+    const KoPurchase* purchase =
+        _purchasingProduct && task != nullptr && *task ? std::any_cast<KoPurchase>(&(*task)->UserObject) : nullptr;
+    if (purchase != nullptr && purchase->Status == KoPurchase::PurchaseStatus::Success) {
+        CloseInput();
+        return VoState::DoResume(previousStateName, dataFromPrevState);
+    }
+    return KoTwoButtonDialogState::DoResume(previousStateName, dataFromPrevState);
+}
+
 void KoStateShopDialog::BeginPurchase(KoBackgroundTask& task, const std::shared_ptr<KoProduct>& product) {
     std::weak_ptr<KoBackgroundTask> weakTask = task.weak_from_this();
     auto answered = std::make_shared<bool>(false);

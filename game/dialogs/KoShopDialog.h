@@ -45,6 +45,9 @@ public:
     std::string GetName() const override { return Name; }
     VoYieldInstruction* DoStart(const std::string& previousStateName, const std::any& dataFromPrevState) override;
     VoYieldInstruction* DoProcessButtonClick(IVoButton* button) override;
+    // A purchase that succeeded closes the shop from its loop: from the wait
+    // dialog's pop on, no key or button closes it with another result first.
+    VoYieldInstruction* DoResume(const std::string& previousStateName, const std::any& dataFromPrevState) override;
 
     // "KoStateShopDialog - " and the message, to the production log.
     static void Log(const std::string& message);

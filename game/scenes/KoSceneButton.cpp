@@ -11,15 +11,15 @@ std::shared_ptr<IVoButton> AsButton(KoSceneButton& button) {
 }  // namespace
 
 void KoSceneButton::OnPointerClick(const platform::PointerEventData&) {
-    if (VoState* state = _inputManager.Get(); state != nullptr && Interactable) state->OnButtonClick(AsButton(*this));
+    if (VoState* state = _inputManager.Get(); state != nullptr && _interactable) state->OnButtonClick(AsButton(*this));
 }
 
 void KoSceneButton::OnPointerDown(const platform::PointerEventData&) {
-    if (VoState* state = _inputManager.Get(); state != nullptr && Interactable)
+    if (VoState* state = _inputManager.Get(); state != nullptr && _interactable)
         state->OnButtonPointerDown(AsButton(*this));
 }
 
 void KoSceneButton::OnPointerUp(const platform::PointerEventData&) {
-    if (VoState* state = _inputManager.Get(); state != nullptr && Interactable)
+    if (VoState* state = _inputManager.Get(); state != nullptr && _interactable)
         state->OnButtonPointerUp(AsButton(*this));
 }

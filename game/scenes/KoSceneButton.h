@@ -1,8 +1,10 @@
 #pragma once
 // A button of the fixtures: takes the engine's pointer events on its object
 // and queues them, as clicks and pointer downs and ups, to the state that
-// registered it. Events for a state that is gone are dropped. The views of
-// the map take it as their view button.
+// registered it while it is interactable: a view that disables its buttons
+// (a state below a dialog, a transition) gets no events from it. Events for
+// a state that is gone are dropped. The views of the map take it as their
+// view button.
 
 #include "game/meta/KoMapServices.h"
 #include "platform/engine/Component.h"
@@ -19,8 +21,8 @@ public:
     VoStateRef GetInputManager() const override { return _inputManager; }
     platform::SceneObject* GetButtonSceneObject() const override { return GetSceneObject(); }
     platform::SceneObject* ButtonObject() const override { return GetSceneObject(); }
-
-    bool Interactable = true;
+    bool GetInteractable() const override { return _interactable; }
+    void SetInteractable(bool interactable) override { _interactable = interactable; }
 
     void OnPointerClick(const platform::PointerEventData& data) override;
     void OnPointerDown(const platform::PointerEventData& data) override;
@@ -28,4 +30,5 @@ public:
 
 private:
     VoStateRef _inputManager;
+    bool _interactable = true;
 };

@@ -4,9 +4,12 @@
 
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/presentation/VoSoundManager.h"
+#include "game/dialogs/KoMapHudDialogs.h"
 #include "game/dialogs/KoOptionsDialog.h"
 #include "game/dialogs/KoPromoDialogs.h"
+#include "game/dialogs/KoShopDialog.h"
 #include "game/meta/KoStateMainMap.h"
+#include "platform/engine/Input.h"
 #include "tests/game_dialogs/KoAccountDialogsTestSupport.h"
 
 namespace {
@@ -216,6 +219,29 @@ INSTANTIATE_TEST_SUITE_P(
                       LogoutCase{"Confirmed", true, true, true, {"Logout"}, "Logout"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The log-out has happened when the wait dialog pops: a back key in that
+// frame must not close the dialog with Cancel, which would keep the
+// logged-out player on the map. The key goes down every other frame while
+// the wait ends, in one phase or the other (the parameter).
+class KoOptionsLogoutBackKeyTest : public KoOptionsDialogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KoOptionsLogoutBackKeyTest, ABackKeyAsTheLogoutWaitEndsStillReportsTheLogout) {
+    services->authenticated = true;
+    OpenOptions();
+    Press("LogoutButton");
+    ASSERT_TRUE(RunUntilActiveName("Quit Puzzle Dialog"));
+    PressIn("ConfirmDialogView", "ActionButton");
+    ASSERT_TRUE(RunUntil([&] { return services->logoutTask != nullptr; }));
+    std::vector<std::vector<int>> keys(60);
+    for (std::size_t frame = GetParam(); frame < keys.size(); frame += 2) keys[frame] = {platform::KeyCode::Escape};
+    platform::Input::PlayKeyScript(keys);
+    services->logoutTask->SetResult(KoBackgroundTaskResult::Success());
+    ASSERT_TRUE(RunUntilActiveName("Opener"));
+    EXPECT_EQ(OpenerResult(), "Logout");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPhases, KoOptionsLogoutBackKeyTest, ::testing::Values(0, 1));
+
 TEST_F(KoOptionsDialogTest, AFailedLogoutIsLoggedAndShownAndTheDialogStays) {
     services->authenticated = true;
     OpenOptions();
@@ -268,6 +294,28 @@ TEST_F(KoOptionsDialogTest, TheCloseButtonsSendTheHudsBackIn) {
     EXPECT_EQ(OpenerResult(), "CancelButtonPressed");
     EXPECT_EQ(mainSlide->Ins, 1);
     EXPECT_EQ(bottomSlide->Ins, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The hub's binding of its top HUD's dialogs: the buy-gold and options
+// buttons' states, and the options dialog's log-in and log-out as the hub's
+// signals to restart from the splash; the other results need no answer.
+TEST_F(KoOptionsDialogTest, TheHubMakesTheShopAndOptionsAndTellsTheirLoginAndLogout) {
+    EXPECT_EQ(KoMapHudDialogs::MakeHubDialog(KoHubDialog::Shop)->GetName(), KoStateShopDialog::Name);
+    EXPECT_EQ(KoMapHudDialogs::MakeHubDialog(KoHubDialog::Options)->GetName(), KoStateOptionsDialog::Name);
+    EXPECT_EQ(KoMapHudDialogs::MakeHubDialog(KoHubDialog::Lives), nullptr);
+    const std::pair<std::any, KoHubSignal> cases[] = {
+        {KoStateOptionsDialog::Login, KoHubSignal::OptionsLogin},
+        {KoStateOptionsDialog::Logout, KoHubSignal::OptionsLogout},
+        {KoStateOptionsDialog::CancelButtonPressed, KoHubSignal::None},
+        {KoStateOptionsDialog::ActionButtonPressed, KoHubSignal::None},
+        {KoStateShopDialog::PurchaseButtonPressed, KoHubSignal::None},
+        {std::any(), KoHubSignal::None},
+    };
+    for (const auto& [data, signal] : cases) EXPECT_EQ(KoMapHudDialogs::Classify(data), signal) << ResultText(data);
 }
 
 }  // namespace

@@ -139,6 +139,29 @@ TEST_F(KoShopDialogTest, ASuccessfulPurchaseClosesWithPurchaseButtonPressed) {
               1);
 }
 
+// In the frame in which the wait dialog pops, the shop reads its keys before
+// its purchase loop goes on: a back key then must not close the shop with
+// Cancel, as if nothing was bought (the gold is already granted). The key
+// goes down every other frame while the wait ends, in one phase or the
+// other (the parameter), so that one of the two has it down in that frame.
+class KoShopBackKeyTest : public KoShopDialogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KoShopBackKeyTest, ABackKeyAsTheWaitEndsDoesNotHideASuccessfulPurchase) {
+    Player().SetGold(100);
+    OpenShop();
+    BuyPack(0);
+    ASSERT_TRUE(FramesUntil([&] { return ActiveStateName() == KoStateWaitDialog::Name; }));
+    std::vector<std::vector<int>> keys(60);
+    for (std::size_t frame = GetParam(); frame < keys.size(); frame += 2) keys[frame] = {platform::KeyCode::Escape};
+    platform::Input::PlayKeyScript(keys);
+    store->Complete(Status::Success, Code::Success);
+    ASSERT_TRUE(FramesUntil([&] { return machine->StateCount() == 1; }));
+    EXPECT_EQ(ResultText(_opener->result), "PurchaseButtonPressed");
+    EXPECT_EQ(Player().GetGold(), 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPhases, KoShopBackKeyTest, ::testing::Values(0, 1));
+
 TEST_F(KoShopDialogTest, BuyingOfflineShowsTheErrorDialogAndTheShopStaysOpen) {
     store->answer = KoRecordingStore::Answer::AtOnce;
     store->atOnceCode = Code::Offline;

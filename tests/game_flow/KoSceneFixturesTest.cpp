@@ -253,4 +253,40 @@ TEST_F(KoSceneFixturesTest, ScriptedPlayerPressesClicksAndReleasesInTheNamedStat
     EXPECT_LT(trace.size(), 20u);
 }
 
+// A view disables its buttons while its state lies below a dialog: a tap on
+// the fixture button then reaches nothing, and is not kept for the state to
+// handle once the dialog has gone.
+TEST_F(KoSceneFixturesTest, ADisabledButtonQueuesNoTap) {
+    KoSceneFixtures::AddRoot("Splash", "TestButton",
+                             [](platform::SceneObject& root) { root.AddComponent<KoSceneButton>(); });
+    KoSceneFixtures::Install();
+    platform::SceneLoading::LoadScene(KoSceneFixtures::Find("Splash")->Path, platform::LoadSceneMode::Additive);
+    auto object = platform::World::Find("TestButton");
+    ASSERT_TRUE(object);
+    auto state = std::make_shared<KoButtonState>("Map", Recorder());
+    StartMachine(state);
+    platform::FrameDriver::RunFrames(2, 1.0f / 60.0f);
+    IVoButton* button = object->GetComponent<KoSceneButton>().get();
+    auto tap = [&] {
+        platform::PointerEventData data;
+        for (auto kind : {platform::PointerEventKind::Down, platform::PointerEventKind::Click})
+            platform::EventSystem::Send(*object, kind, data);
+        platform::FrameDriver::RunFrames(3, 1.0f / 60.0f);
+    };
+    auto events = [&] {
+        KoTrace seen;
+        for (const auto& entry : trace)
+            if (entry.starts_with("Map ")) seen.push_back(entry.substr(0, entry.find(" at")));
+        return seen;
+    };
+    button->SetInteractable(false);
+    EXPECT_FALSE(button->GetInteractable());
+    tap();
+    EXPECT_EQ(state->QueuedButtonEvents(), 0);
+    EXPECT_TRUE(events().empty());
+    button->SetInteractable(true);
+    tap();
+    EXPECT_EQ(events(), (KoTrace{"Map down", "Map click"}));
+}
+
 }  // namespace
