@@ -147,7 +147,8 @@ void KoAnalytics::CheckHeartbeatAndLogEvent(const std::string& eventName, int32_
     LogEvent(eventName, level, additionalDetails);
 }
 
-int64_t KoAnalytics::SessionSeconds() const { return RoundedSeconds(Now() - _sessionStartTime); }
+// A clock set back since the session started counts as no time played.
+int64_t KoAnalytics::SessionSeconds() const { return std::max<int64_t>(RoundedSeconds(Now() - _sessionStartTime), 0); }
 
 std::shared_ptr<VoJsonDictionary> KoAnalytics::AttachGenericPayloads(uint64_t tags) {
     auto payload = std::make_shared<VoJsonDictionary>();
@@ -242,7 +243,7 @@ void KoAnalytics::OnSessionEnded() {
     if (!VoPlayerManager::Instance().IsPlayerValid()) return;
     try {
         KoPlayerData& data = PlayerData();
-        const int64_t total = int64_t{data.PlayedTime->Value()} + std::max<int64_t>(SessionSeconds(), 0);
+        const int64_t total = int64_t{data.PlayedTime->Value()} + SessionSeconds();
         data.PlayedTime->SetValue(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)));
     } catch (const std::exception& error) {
         VoDebug::LogException(&error);

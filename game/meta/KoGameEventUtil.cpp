@@ -116,7 +116,9 @@ std::vector<KoEventState*> KoGameEventUtil::GetEventsByStatus(KoEventStatus stat
 bool KoGameEventUtil::CanStartEvent(const KoConfigGameEvent& event) {
     const DateTime now = KoPlayerDataServices::UtcNow();
     if (now < event.StartTimeUTC->Value()) return false;
-    if (now + event.MinTimeToJoin->Value() > event.EndTimeUTC->Value()) return false;
+    // The time left against the joining time: now plus a joining time of
+    // years could leave the dates' range.
+    if (event.MinTimeToJoin->Value() > event.EndTimeUTC->Value() - now) return false;
 
     KoPlayerData* player = Player();
     const int completed = player ? player->PuzzlesCompleted->Value() : 0;

@@ -160,6 +160,20 @@ TEST(DateTimeTest, LocalConversionsFollowTheZoneRulesOfThatTime) {
     EXPECT_EQ(DateTime(2021, 11, 7, 5, 30, 0, DateTimeKind::Utc).ToLocalTime(), DateTime(2021, 11, 7, 1, 30, 0));
     EXPECT_EQ(DateTime(2021, 11, 7, 6, 30, 0, DateTimeKind::Utc).ToLocalTime(), DateTime(2021, 11, 7, 1, 30, 0));
     EXPECT_EQ(DateTime(2021, 11, 7, 1, 30, 0, DateTimeKind::Local).ToUniversalTime(), DateTime(2021, 11, 7, 6, 30, 0));
+    // A local time made from an instant goes back to that instant, in the
+    // repeated hour too, and so does text with an offset read back.
+    for (int hour : {5, 6}) {
+        SCOPED_TRACE(hour);
+        const DateTime instant(2021, 11, 7, hour, 30, 0, DateTimeKind::Utc);
+        const DateTime local = instant.ToLocalTime();
+        EXPECT_EQ(local.ToUniversalTime(), instant);
+        const std::string text = local.ToRoundTripString();
+        EXPECT_EQ(text, hour == 5 ? "2021-11-07T01:30:00.0000000-04:00" : "2021-11-07T01:30:00.0000000-05:00");
+        EXPECT_EQ(DateTime::ParseRoundTrip(text).ToUniversalTime(), instant);
+    }
+    // Moved, it is a wall time again.
+    EXPECT_EQ(DateTime(2021, 11, 7, 5, 0, 0, DateTimeKind::Utc).ToLocalTime().AddMinutes(30).ToUniversalTime(),
+              DateTime(2021, 11, 7, 6, 30, 0));
 }
 
 TEST(DateTimeTest, LocalConversionsClampAtTheRangeEnds) {

@@ -413,6 +413,21 @@ TEST_F(KoAnalyticsTest, SessionEndAddsThePlayedSecondsAndReportsThemOnce) {
     EXPECT_FALSE(Events()[0].payload.as_object().contains("level_data"));
 }
 
+TEST_F(KoAnalyticsTest, AClockSetBackDuringTheSessionCountsNoPlayedSeconds) {
+    KoPlayerData& data = *KoPlayerManager::Data();
+    data.PlayedTime->SetValue(100);
+    component->OnSessionStarted();
+    native::NativeClock::SetManual(native::NativeClock::UtcNowTicks() - TimeSpan::TicksPerHour);
+    component->LogSessionHeartbeat();
+    component->OnSessionEnded();
+    EXPECT_EQ(data.PlayedTime->Value(), 100);
+    ASSERT_EQ(Names(), (Keys{"session_heartbeat", "session_end"}));
+    for (const Sent& event : Events()) {
+        SCOPED_TRACE(event.name);
+        EXPECT_EQ(event.payload.at("pstat").at("total_gameplay_seconds"), "100");
+    }
+}
+
 TEST_F(KoAnalyticsTest, ASessionEndWithoutAPlayerSendsNothing) {
     VoPlayerManager::Instance().ResetForTests();
     component->OnSessionStarted();

@@ -121,6 +121,26 @@ TEST_F(KoPlayerDataSyncTest, TheFirstRequestIsAFullReplaceThenThrottledResentUnc
     EXPECT_FALSE(Player().ForceResyncAllData->Value());
 }
 
+TEST_F(KoPlayerDataSyncTest, AClockSetBackAfterASendRestartsTheThrottleFromNow) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    const DateTime sent = Player().TimeOfLastSyncRequest->Value();
+    native::NativeClock::SetManual(native::NativeClock::UtcNowTicks() - TimeSpan::TicksPerHour);
+    const DateTime back(native::NativeClock::UtcNowTicks(), DateTimeKind::Utc);
+    ASSERT_LT(back, sent);
+    Player().PuzzlesCompleted->SetValue(4);
+    Schedule();
+    EXPECT_TRUE(Logged("Invalid last sync time"));
+    EXPECT_TRUE(Logged("Player Data Sync: Not scheduling because of throttling.  Time remaining=00:01:00"));
+    EXPECT_EQ(Player().TimeOfLastSyncRequest->Value(), back);
+    EXPECT_EQ(Syncs().size(), 1u);
+    // One full interval from the earlier time, not an hour and a minute.
+    Advance(61);
+    Schedule();
+    EXPECT_TRUE(WaitForSyncs(2));
+    EXPECT_EQ(ServerData().at("PuzzlesCompleted"), 4);
+}
+
 TEST_F(KoPlayerDataSyncTest, MergeAndReplaceRepliesTakeTheServersFieldsAndKeepDeviceValues) {
     LogInToGameServer();
     ASSERT_TRUE(WaitForSyncs(1));

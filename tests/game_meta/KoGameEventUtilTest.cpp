@@ -54,6 +54,9 @@ TEST_F(KoGameEventUtilTest, CanStartEventBoundaries) {
         {"one second after the end", "", At(8, 0, 0, 1), 0, false},
         {"exactly the joining time left", R"("MinTimeToJoin": "01:00:00")", At(7, 23), 0, true},
         {"59 minutes left of a 1 h joining time", R"("MinTimeToJoin": "01:00:00")", At(7, 23, 1), 0, false},
+        // Joining times whose sum with the clock leaves the dates' range.
+        {"a joining time of millennia", R"("MinTimeToJoin": "3000000.00:00:00")", At(3), 0, false},
+        {"a negative joining time of millennia", R"("MinTimeToJoin": "-3000000.00:00:00")", At(3), 0, true},
         {"completed equals the minimum", R"("MinPuzzleLevel": 5)", At(3), 5, true},
         {"completed below the minimum", R"("MinPuzzleLevel": 5)", At(3), 4, false},
         {"completed equals the maximum", R"("MaxPuzzleLevel": 5)", At(3), 5, true},

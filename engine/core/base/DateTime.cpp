@@ -401,14 +401,17 @@ DateTime DateTime::AddYears(int years) const {
 
 DateTime DateTime::ToUniversalTime() const {
     if (_kind == DateTimeKind::Utc) return *this;
-    int64_t offset = LocalOffsetSeconds(_ticks);
+    const int64_t offset = _offsetSeconds != NoOffset ? _offsetSeconds : LocalOffsetSeconds(_ticks);
     return DateTime(ClampTicks(static_cast<__int128>(_ticks) - offset * TimeSpan::TicksPerSecond), DateTimeKind::Utc);
 }
 
 DateTime DateTime::ToLocalTime() const {
     if (_kind == DateTimeKind::Local) return *this;
-    int64_t offset = SampleZone(TicksToUnixSeconds(_ticks)).offsetSeconds;
-    return DateTime(ClampTicks(static_cast<__int128>(_ticks) + offset * TimeSpan::TicksPerSecond), DateTimeKind::Local);
+    const int64_t offset = SampleZone(TicksToUnixSeconds(_ticks)).offsetSeconds;
+    const __int128 ticks = static_cast<__int128>(_ticks) + offset * TimeSpan::TicksPerSecond;
+    DateTime local(ClampTicks(ticks), DateTimeKind::Local);
+    if (ticks == local._ticks) local._offsetSeconds = static_cast<int32_t>(offset);
+    return local;
 }
 
 std::string DateTime::ToRoundTripString() const {
@@ -431,7 +434,7 @@ std::string DateTime::ToRoundTripString() const {
     if (_kind == DateTimeKind::Utc) {
         out += 'Z';
     } else if (_kind == DateTimeKind::Local) {
-        int64_t offsetMinutes = LocalOffsetSeconds(_ticks) / 60;
+        int64_t offsetMinutes = (_offsetSeconds != NoOffset ? _offsetSeconds : LocalOffsetSeconds(_ticks)) / 60;
         out += offsetMinutes < 0 ? '-' : '+';
         uint64_t magnitude = static_cast<uint64_t>(offsetMinutes < 0 ? -offsetMinutes : offsetMinutes);
         AppendDigits(out, magnitude / 60, 2);

@@ -164,6 +164,12 @@ public:
     static DateTime ParseRoundTrip(std::string_view text);
 
 private:
+    static constexpr int32_t NoOffset = INT32_MIN;
+
     int64_t _ticks = 0;
     DateTimeKind _kind = DateTimeKind::Unspecified;
+    // The zone offset of the instant a local time was made from, so that a
+    // wall time of the hour a clock set back repeats goes back to the same
+    // instant. Any other local time is resolved by the zone's rules.
+    int32_t _offsetSeconds = NoOffset;
 };
