@@ -26,6 +26,7 @@
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "tests/game_config/KoGemContentTestSupport.h"
 #include "tests/game_puzzle/KoGemCompareTestSupport.h"
+#include "tests/game_puzzle/KoLevelEventsTestSupport.h"
 #include "tests/game_puzzle/KoShippedLevelTestSupport.h"
 
 #ifndef QUORV_CONTENT_DIR
@@ -131,8 +132,11 @@ protected:
         KoRegisterGameTypes();
     }
 
-    // A copy whose arena is new: the thread's spare arenas are held while it is made.
+    // A copy that is a new logic with a new arena: the copies the thread
+    // keeps, then its spare arenas, are held while it is made.
     static std::unique_ptr<KoGameLogic> FreshCopy(const KoGameLogic& game) {
+        std::vector<std::unique_ptr<KoGameLogic>> keptCopies;
+        for (int i = 0; i < 8; ++i) keptCopies.push_back(game.MakeCopyForAI());
         std::vector<std::unique_ptr<KoGemArena>> held;
         for (int i = 0; i < 8; ++i) held.push_back(KoGemArena::Take());
         std::unique_ptr<KoGameLogic> copy = game.MakeCopyForAI();
@@ -184,6 +188,112 @@ TEST_F(KoLookaheadReuseTest, ACopyInReusedStorageIsAFreshCopyAndPlaysTheSame) {
             }
         }
     }
+}
+
+// A copy that was changed everywhere a game can be changed (the fields the
+// rules, the level's events and the presentation set) and dropped leaves
+// none of it to the next copy made in its place.
+TEST_F(KoLookaheadReuseTest, ACopyMadeInADroppedCopyKeepsNoneOfItsChanges) {
+    using UIElementState = KoGameLogic::UIElementState;
+    const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel("Level4");
+    std::unique_ptr<KoGameLogic> live = KoRandomPlay::NewGame(level, 77, KoGameLogic::Settings());
+    VoRandomGenerator random(5);
+    KoRandomPlay::PlayToEnd(*live, random, 2);
+
+    const KoGameLogic* dropped = nullptr;
+    {
+        std::unique_ptr<KoGameLogic> earlier = live->MakeCopyForAI();
+        KoRandomPlay::PlayToEnd(*earlier, random, 4);
+        KoGameLogic& e = *earlier;
+        e.MinPowerupSize = 99;
+        e.MinMatchSize = 9;
+        e.InfiniteMoves = e.InfiniteHammers = e.InfiniteShifters = e.DynamicUserReliefOn = true;
+        e.GoldAward = 123;
+        e.PresentGoal = false;
+        e.QueuedPatterns_BeforePieceDrop.push_back({"Pattern", {}, {}, &e.Board(), 1.0f, true, true});
+        e.HintTarget = VoPointInt2d(1, 2);
+        e.HintTime = 1.5f;
+        e.HintPositionMode = KoEventPayloadOverrideHint::PositionMode::Overridden;
+        e.HintTimeMode = KoEventPayloadOverrideHint::TimeMode::Disabled;
+        e.StagesThatNeedPieceDrop.fill(true);
+        e.ReallyPlaying = true;
+        e.TalkBubbles_UIAction.push_back(nullptr);
+        e.TalkBubbles_GoalDismiss_EventNames.push_back("Event");
+        e.DimmerSlides_WaitForAction.push_back(nullptr);
+        e.CustomAnimations_GoalAdvancementDone.push_back(3);
+        e.CustomAnimationTargets_LevelLoad.push_back(true);
+        e.CustomAnimationWaits_UIAction.push_back(true);
+        e.CustomAnimationTrickCount_WaitForAction.push_back(KoGameLogic::TrickType::Hammer);
+        e.CustomAnimationTrickOffset_GoalDismiss.push_back(2);
+        e.SpinAtNextOpportunity = e.DisableBurstCreation = e.DisableReelLaser = true;
+        e.OverriddenLaserTarget = VoPointInt2d(3, 3);
+        e.ShootSpeed = 1.0f;
+        e.OverrideBoardPosition = e.DelayBoosts = e.ApplyBoostsNow = true;
+        e.OverriddenBoardPosition = platform::Vector3{1.0f, 2.0f, 3.0f};
+        e.SpinButtonState = e.HammerButtonState = e.ShifterButtonState = e.QuitButtonState = e.MenuButtonState =
+            UIElementState::Disabled;
+        e.BoardButtonStates.assign(2, std::vector<UIElementState>(2, UIElementState::Enabled));
+        e.SetDoubleLaser();
+        e.UseMove();
+        e.InvalidatePotentialMatchCache();
+        e.GetLegalMoves(true);
+        dropped = earlier.get();
+    }
+    std::unique_ptr<KoGameLogic> reused = live->MakeCopyForAI();
+    ASSERT_EQ(reused.get(), dropped) << "the copy was not made in the dropped copy";
+    std::unique_ptr<KoGameLogic> fresh = FreshCopy(*live);
+    ASSERT_NE(fresh.get(), dropped);
+
+    const KoGameLogic& r = *reused;
+    const KoGameLogic& f = *fresh;
+    EXPECT_EQ(r.MinPowerupSize, f.MinPowerupSize);
+    EXPECT_EQ(r.MinMatchSize, f.MinMatchSize);
+    EXPECT_EQ(r.InfiniteMoves, f.InfiniteMoves);
+    EXPECT_EQ(r.InfiniteHammers, f.InfiniteHammers);
+    EXPECT_EQ(r.InfiniteShifters, f.InfiniteShifters);
+    EXPECT_EQ(r.DynamicUserReliefOn, f.DynamicUserReliefOn);
+    EXPECT_EQ(r.GoldAward, f.GoldAward);
+    EXPECT_EQ(r.PresentGoal, f.PresentGoal);
+    EXPECT_EQ(r.QueuedPatterns_BeforePieceDrop.size(), f.QueuedPatterns_BeforePieceDrop.size());
+    EXPECT_EQ(r.HintTarget, f.HintTarget);
+    EXPECT_EQ(r.HintTime, f.HintTime);
+    EXPECT_EQ(r.HintPositionMode, f.HintPositionMode);
+    EXPECT_EQ(r.HintTimeMode, f.HintTimeMode);
+    EXPECT_EQ(r.StagesThatNeedPieceDrop, f.StagesThatNeedPieceDrop);
+    EXPECT_EQ(r.ReallyPlaying, f.ReallyPlaying);
+    EXPECT_EQ(r.TalkBubbles_UIAction.size(), f.TalkBubbles_UIAction.size());
+    EXPECT_EQ(r.TalkBubbles_GoalDismiss_EventNames, f.TalkBubbles_GoalDismiss_EventNames);
+    EXPECT_EQ(r.DimmerSlides_WaitForAction.size(), f.DimmerSlides_WaitForAction.size());
+    EXPECT_EQ(r.CustomAnimations_GoalAdvancementDone, f.CustomAnimations_GoalAdvancementDone);
+    EXPECT_EQ(r.CustomAnimationTargets_LevelLoad, f.CustomAnimationTargets_LevelLoad);
+    EXPECT_EQ(r.CustomAnimationWaits_UIAction, f.CustomAnimationWaits_UIAction);
+    EXPECT_EQ(r.CustomAnimationTrickCount_WaitForAction, f.CustomAnimationTrickCount_WaitForAction);
+    EXPECT_EQ(r.CustomAnimationTrickOffset_GoalDismiss, f.CustomAnimationTrickOffset_GoalDismiss);
+    EXPECT_EQ(r.SpinAtNextOpportunity, f.SpinAtNextOpportunity);
+    EXPECT_EQ(r.DisableBurstCreation, f.DisableBurstCreation);
+    EXPECT_EQ(r.DisableReelLaser, f.DisableReelLaser);
+    EXPECT_EQ(r.OverriddenLaserTarget, f.OverriddenLaserTarget);
+    EXPECT_EQ(r.ShootSpeed, f.ShootSpeed);
+    EXPECT_EQ(r.OverrideBoardPosition, f.OverrideBoardPosition);
+    EXPECT_EQ(r.OverriddenBoardPosition.x, f.OverriddenBoardPosition.x);
+    EXPECT_EQ(r.DelayBoosts, f.DelayBoosts);
+    EXPECT_EQ(r.ApplyBoostsNow, f.ApplyBoostsNow);
+    EXPECT_EQ(r.SpinButtonState, f.SpinButtonState);
+    EXPECT_EQ(r.MenuButtonState, f.MenuButtonState);
+    EXPECT_EQ(r.BoardButtonStates, f.BoardButtonStates);
+    EXPECT_EQ(r.HasDoubleLaser(), f.HasDoubleLaser());
+    EXPECT_EQ(r.MovesRemaining(), f.MovesRemaining());
+    EXPECT_EQ(r.MatchSizes(), f.MatchSizes());
+    EXPECT_EQ(KoGameLogicTestAccess::PowerupsUsed(r), KoGameLogicTestAccess::PowerupsUsed(f));
+    EXPECT_EQ(KoGameLogicTestAccess::HintUnread(r), KoGameLogicTestAccess::HintUnread(f));
+    ExpectSameGame(*reused, *fresh, "reused");
+    // The same lookahead on both, its legal moves read.
+    EXPECT_EQ(reused->GetLegalMoves(true), fresh->GetLegalMoves(true));
+    VoRandomGenerator randomReused(9);
+    VoRandomGenerator randomFresh(9);
+    EXPECT_EQ(Outcome(KoRandomPlay::PlayToEnd(*reused, randomReused, 6)),
+              Outcome(KoRandomPlay::PlayToEnd(*fresh, randomFresh, 6)));
+    ExpectSameGame(*reused, *fresh, "reused, after play");
 }
 
 // A board of an earlier life is made new whatever it held and whatever its

@@ -176,6 +176,15 @@ public:
         _freeGroups.push_back(group);
     }
 
+    // For an owner that keeps its arena into its next life (a lookahead copy
+    // kept for the next copy): empty again, as GiveBack and Take leave it;
+    // false, with nothing changed, for an arena GiveBack would not keep.
+    bool RestartForReuse() noexcept {
+        if (_pieces.size() > kKeptPieces || _groups.size() > kKeptGroups) return false;
+        Restart();
+        return true;
+    }
+
     // A board whose generator group is made here too.
     KoBoard* NewBoard(int columns, int rows) {
         DropSpareBoards();
@@ -216,7 +225,7 @@ private:
     // Empty again: the pieces, groups and boards are rebuilt as their slots
     // are reused. The boards of the last life name dead groups: only
     // NewBoardForCopy makes one of them new; NewBoard drops them first.
-    void Restart() {
+    void Restart() noexcept {
         _liveBoards = 0;
         _freePieces.clear();
         _freeGroups.clear();

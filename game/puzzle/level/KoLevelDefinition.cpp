@@ -213,6 +213,21 @@ std::shared_ptr<KoLevelDefinition> KoLevelDefinition::MakeCopyForAI(KoCopyContex
     return copy;
 }
 
+void KoLevelDefinition::PrefetchForCopy() const noexcept {
+    __builtin_prefetch(&_shape);
+    for (const auto& event : _namedEventTable) {
+        __builtin_prefetch(event.get());
+        __builtin_prefetch(reinterpret_cast<const char*>(event.get()) + 64);
+    }
+    for (const auto& mix : _namedMixTable) __builtin_prefetch(mix.get());
+}
+
+void KoLevelDefinition::PrefetchConditionsForCopy() const noexcept {
+    for (const auto& event : _namedEventTable) {
+        for (const auto& condition : event->GetConditionEnumerator()) __builtin_prefetch(condition.get());
+    }
+}
+
 bool KoLevelDefinition::ReuseAsCopyOf(const KoLevelDefinition& source) {
     if (_namedMixTable.size() != source._namedMixTable.size() ||
         _namedEventTable.size() != source._namedEventTable.size())

@@ -59,6 +59,12 @@ public:
     // again: its objects take the source's state instead of being built.
     std::shared_ptr<KoLevelDefinition> MakeCopyForAI(KoCopyContext& originalsAndCopies) const;
 
+    // Starts the loads of what a copy of this level reads (the level's own
+    // fields, its mixes and events), so that they arrive while the copy
+    // does other work; the events' conditions follow once the events are in.
+    void PrefetchForCopy() const noexcept;
+    void PrefetchConditionsForCopy() const noexcept;
+
     // Drops the reference. A lookahead copy that nothing else holds is kept
     // on the thread (a few at a time) for the next copy of the same tables.
     static void Release(std::shared_ptr<KoLevelDefinition>& definition) noexcept;

@@ -1,10 +1,12 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "engine/config/containers/VoJsonDictionary.h"
@@ -267,6 +269,175 @@ KoGameLogic::~KoGameLogic() {
     // The slots, for the next copy to build in: the arena stays whole until
     // the next Take, after the members below are gone.
     KoGemArena::GiveBack(std::move(_arena));
+}
+
+// ---- kept lookahead copies ------------------------------------------------------
+
+// A few at a time: a game's copies come and go one after another (a copy's
+// own lookahead copies while it lives), newest last.
+class KoGameLogic::KeptCopies {
+public:
+    static KeptCopies* ThisThread() noexcept {
+        if (!Alive()) return nullptr;
+        thread_local KeptCopies kept;
+        return Alive() ? &kept : nullptr;
+    }
+
+    KoGameLogic* Take() noexcept { return _count > 0 ? _copies[--_count] : nullptr; }
+    bool HasRoom() const noexcept { return _count < _copies.size(); }
+    // Only while there is room.
+    void Keep(KoGameLogic* logic) noexcept { _copies[_count++] = logic; }
+
+    // Destroyed and freed as a logic that is not kept is.
+    static void Free(KoGameLogic* logic) noexcept {
+        logic->~KoGameLogic();
+        KoBlockRecycler::Give(logic, sizeof(KoGameLogic));
+    }
+
+private:
+    KeptCopies() = default;
+    ~KeptCopies() {
+        Alive() = false;
+        while (_count > 0) Free(_copies[--_count]);
+    }
+    static bool& Alive() noexcept {
+        thread_local bool alive = true;
+        return alive;
+    }
+
+    std::array<KoGameLogic*, 4> _copies{};
+    std::size_t _count = 0;
+};
+
+void KoGameLogic::operator delete(KoGameLogic* logic, std::destroying_delete_t) noexcept {
+    if (logic->_keptWhenDropped) {
+        KeptCopies* kept = KeptCopies::ThisThread();
+        if (kept != nullptr && kept->HasRoom() && logic->EmptyForNextCopy()) {
+            kept->Keep(logic);
+            return;
+        }
+    }
+    KeptCopies::Free(logic);
+}
+
+bool KoGameLogic::EmptyForNextCopy() noexcept {
+    // What names the arena's objects goes first; the arena is emptied as
+    // GiveBack and Take would, its boards left for the next copy's boards.
+    _queuedCreatedPowerup = nullptr;
+    _queuedCreatedPowerupLocation = VoPointInt3d(0, 0, 0);
+    _queuedCreatedPowerupContributors.clear();
+    _moveProbeGroup = nullptr;
+    _board = nullptr;
+    _reels = nullptr;
+    KeepPostMoveLists();
+    _heldReelEmissions.clear();
+    _reelOrder.Clear();
+    if (!_arena->RestartForReuse()) return false;
+    // The level state goes as a dying copy's goes, for the next copy of the level.
+    KoLevelDefinition::Release(_levelDefinition);
+
+    // Every other field as the constructor leaves it; the fields a copy
+    // takes from its source are set again by MakeCopyForAI.
+    MinPowerupSize = 7;
+    MinMatchSize = DefaultMinimumMatchSize;
+    InfiniteMoves = InfiniteHammers = InfiniteShifters = false;
+    DynamicUserReliefOn = false;
+    GoldAward = 0;
+    NextGoalEventName.clear();
+    PresentGoal = true;
+    GoalEventName.clear();
+    // As a dying logic's: the level's pattern payloads take them for the game's own queues.
+    GiveScratch(QueuedPatterns_LevelStart);
+    GiveScratch(QueuedPatterns_BeforePieceDrop);
+    GiveScratch(QueuedPatterns_WaitForAction);
+    HintTarget = VoPointInt2d::Min;
+    HintTime = DefaultHintDuration;
+    HintPositionMode = KoEventPayloadOverrideHint::PositionMode::Programmatic;
+    HintTimeMode = KoEventPayloadOverrideHint::TimeMode::Programmatic;
+    StagesThatNeedPieceDrop = {true, false, false, false, false, false, false, false};
+    ReallyPlaying = false;
+    for (auto* bubbles : {&TalkBubbles_UIAction, &TalkBubbles_WaitForAction, &TalkBubbles_GoalDismiss,
+                          &TalkBubbles_GoalAdvancementDone})
+        bubbles->clear();
+    for (auto* names : {&TalkBubbles_UIAction_EventNames, &TalkBubbles_WaitForAction_EventNames,
+                        &TalkBubbles_GoalDismiss_EventNames, &TalkBubbles_GoalAdvancementDone_EventNames})
+        names->clear();
+    for (auto* slides : {&DimmerSlides_UIAction, &DimmerSlides_WaitForAction, &DimmerSlides_GoalDismiss,
+                         &DimmerSlides_GoalAdvancementDone})
+        slides->clear();
+    for (auto* numbers :
+         {&CustomAnimations_LevelLoad, &CustomAnimations_UIAction, &CustomAnimations_WaitForAction,
+          &CustomAnimations_GoalDismiss, &CustomAnimations_GoalAdvancementDone, &CustomAnimationTrickOffset_LevelLoad,
+          &CustomAnimationTrickOffset_UIAction, &CustomAnimationTrickOffset_WaitForAction,
+          &CustomAnimationTrickOffset_GoalDismiss, &CustomAnimationTrickOffset_GoalAdvancementDone})
+        numbers->clear();
+    for (auto* flags :
+         {&CustomAnimationTargets_LevelLoad, &CustomAnimationTargets_UIAction, &CustomAnimationTargets_WaitForAction,
+          &CustomAnimationTargets_GoalDismiss, &CustomAnimationTargets_GoalAdvancementDone,
+          &CustomAnimationWaits_LevelLoad, &CustomAnimationWaits_UIAction, &CustomAnimationWaits_WaitForAction,
+          &CustomAnimationWaits_GoalDismiss, &CustomAnimationWaits_GoalAdvancementDone})
+        flags->clear();
+    for (auto* tricks : {&CustomAnimationTrickCount_LevelLoad, &CustomAnimationTrickCount_UIAction,
+                         &CustomAnimationTrickCount_WaitForAction, &CustomAnimationTrickCount_GoalDismiss,
+                         &CustomAnimationTrickCount_GoalAdvancementDone})
+        tricks->clear();
+    ReelOverridePattern = nullptr;
+    SpinAtNextOpportunity = false;
+    UIChanges_WaitForAction.clear();
+    UIChanges_GoalPresent.clear();
+    OverriddenBurst = nullptr;
+    DisableBurstCreation = false;
+    OverriddenLaserTarget = VoPointInt2d::Min;
+    DisableReelLaser = false;
+    ShootSpeed = DefaultShootSpeed;
+    OverrideBoardPosition = false;
+    OverriddenBoardPosition = platform::Vector3{0.0f, 0.0f, 0.0f};
+    DelayBoosts = ApplyBoostsNow = false;
+    SpinButtonState = HammerButtonState = ShifterButtonState = QuitButtonState = MenuButtonState =
+        UIElementState::Programmatic;
+    BoardButtonStates.clear();
+
+    _dimmerPatterns.clear();
+    _spinRules = kDefaultSpinRules;
+    _smartBurstRulesNoArea = kSmartBurstRulesNoArea;
+    _smartBurstRulesWithArea = kSmartBurstRulesWithArea;
+    _currentSpot = nullptr;
+    _spinsRemaining = 0;
+    _movesRemaining = -1;
+    _hasFiredLaserForThisSpin = true;
+    _doubleLaser = false;
+    _isHardLevel = false;
+    _hasAccumulatedPostMatchActions = true;
+    _hasDonePostMatchActions = true;
+    _hasPerformedOneSpin = false;
+    _spinWarningsThisAttempt = 0;
+    // The potential-match slots are set up anew at their next use, as a
+    // new logic's are; the labels' answers are all stale.
+    _cachedPotentialMatches.clear();
+    _potentialMatchSlotsSize = VoPointInt2d(0, 0);
+    _potentialMatchGeneration = 1;
+    ForgetMatchLabels();
+    _matchScan = 0;
+    _matchScans = 0;
+    _matchFillPlaces.clear();
+    _matchFillObstaclePlaces.clear();
+    _matchFillArea.clear();
+    _matchFillWildArea.clear();
+    _matchGemsArea.clear();
+    _combinedSuperwildDestinations.clear();
+    _disableAnalytics = false;
+    _hintUnread = false;
+    _levelMechanics = nullptr;
+    _spinsMade = 0;
+    _wildsSpun = 0;
+    _numReelClears = 0;
+    _matchSizes.clear();
+    _numMatchesBeforeContinue = 0;
+    _hBurstsUsed = _vBurstsUsed = _aBurstsUsed = _superWildsUsed = _comboBurstsUsed = 0;
+    _hammersUsed = _shiftersUsed = _continuesUsed = 0;
+    _tuningVersion.clear();
+    _targetWinRate = 0;
+    return true;
 }
 
 const KoGameEvent* KoGameLogic::CurrentGoal() const { return _levelDefinition->GetNamedEvent(GoalEventName); }
@@ -658,10 +829,38 @@ std::shared_ptr<VoJsonList> KoGameLogic::GetLevelMechanics() const {
 // ---- lookahead copy -------------------------------------------------------------
 
 std::unique_ptr<KoGameLogic> KoGameLogic::MakeCopyForAI() const {
-    std::unique_ptr<KoGameLogic> copy(new KoGameLogic(NoBoards{}, &_randomState));
+    // What the copy reads of this logic lies apart in lines of their own,
+    // cold when this logic was not played last: their loads start at once,
+    // before the boards' and the level's, which start as soon as the
+    // pointers to them are in.
+    for (const void* field :
+         {static_cast<const void*>(&_randomState), static_cast<const void*>(&_board),
+          static_cast<const void*>(&_levelDefinition), static_cast<const void*>(&QueuedPatterns_LevelStart),
+          static_cast<const void*>(&_currentSpot), static_cast<const void*>(&NextGoalEventName),
+          static_cast<const void*>(&_settings), static_cast<const void*>(&_postMoveActions)}) {
+        __builtin_prefetch(field);
+        __builtin_prefetch(static_cast<const char*>(field) + 64);
+    }
+    __builtin_prefetch(reinterpret_cast<const char*>(&_randomState) + 128);
+    __builtin_prefetch(reinterpret_cast<const char*>(&_randomState) + 192);
+    __builtin_prefetch(_board);
+    __builtin_prefetch(_reels);
+    _levelDefinition->PrefetchForCopy();
+    // A kept copy holds what a new logic without boards holds, and its
+    // arena, settings and lists keep their storage.
+    KeptCopies* kept = KeptCopies::ThisThread();
+    std::unique_ptr<KoGameLogic> copy(kept != nullptr ? kept->Take() : nullptr);
+    if (copy != nullptr) {
+        copy->_randomState = _randomState;
+    } else {
+        copy.reset(new KoGameLogic(NoBoards{}, &_randomState));
+        KoThreadSpares<Settings, 8>::Take(copy->_settings);
+    }
+    copy->_keptWhenDropped = true;
     KoCopyContext copies(*copy->_arena, _arena.get());
     copy->_board = _board->MakeCopyForAI(copies);
     copy->_reels = _reels->MakeCopyForAI(copies);
+    _levelDefinition->PrefetchConditionsForCopy();
     copy->_levelDefinition = _levelDefinition->MakeCopyForAI(copies);
 
     // Queued patterns name a board: in the copy, the copy's own.
@@ -686,7 +885,6 @@ std::unique_ptr<KoGameLogic> KoGameLogic::MakeCopyForAI() const {
     copy->GoldAward = GoldAward;
     copy->NextGoalEventName = NextGoalEventName;
     copy->GoalEventName = GoalEventName;
-    KoThreadSpares<Settings, 8>::Take(copy->_settings);
     copy->_settings = _settings;
 
     // Pending post-move records name the live board's pieces: the copy's

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -71,10 +72,14 @@ class VoJsonList;
 // KoEventPayloadEnableUI::UIEnableAction; declared by that header.
 struct KoUIEnableAction;
 
-class KoGameLogic : public IKoBoardAnalysisHost {
+class KoGameLogic final : public IKoBoardAnalysisHost {
 public:
-    // Lookahead copies come and go many times a turn.
-    KO_RECYCLED_NEW
+    // Lookahead copies come and go many times a turn: their blocks are the
+    // thread's recycled ones, and a dying copy is kept whole, emptied, for
+    // the next copy made on its thread (see MakeCopyForAI).
+    static void* operator new(std::size_t bytes) { return KoBlockRecycler::Take(bytes); }
+    static void operator delete(void* pointer, std::size_t bytes) noexcept { KoBlockRecycler::Give(pointer, bytes); }
+    static void operator delete(KoGameLogic* logic, std::destroying_delete_t) noexcept;
 
     using UIElementState = KoUIElementState;
     VO_NESTED_ENUM(MoveType, "Quorvalen.Game.Puzzle", Illegal = 0, ShootGem = 1, TriggerTappable = 2);
@@ -222,7 +227,8 @@ public:
     bool IsWon() const noexcept { return GoalEventName.empty(); }
     bool IsLost() const noexcept { return _movesRemaining < 1; }
     // A copy for trying moves; it shares config data, records no analytics
-    // and never writes to this logic.
+    // and never writes to this logic. A copy that died on this thread is
+    // set to this logic's state in place, rather than a logic built anew.
     std::unique_ptr<KoGameLogic> MakeCopyForAI() const;
     void InvalidatePotentialMatchCache() {
         _cachedPotentialMatches.clear();
@@ -542,6 +548,14 @@ private:
     // without one it is seeded from the shared generator.
     KoGameLogic(NoBoards, const VoRandomGenerator* continueFrom);
 
+    // Dying lookahead copies of a thread, kept emptied for the next ones.
+    class KeptCopies;
+    // A dying copy made what a new logic without boards is, its storage
+    // (arena, lists, caches, settings) kept; false when it is not to be
+    // kept (its arena is too large to keep).
+    bool EmptyForNextCopy() noexcept;
+    // The match labels' answers all stale, their storage kept.
+    void ForgetMatchLabels() noexcept;
     void ResetForLevel();
     void RecordGoalData(const KoGameEvent& goal);
     bool EarlierAttemptsReachRelief() const;
@@ -606,6 +620,8 @@ private:
     std::vector<std::vector<PostMoveRecord>> _postMoveParameters;
     std::vector<std::vector<KoGemPiece*>> _postMoveSources;
     bool _disableAnalytics = false;
+    // Made by MakeCopyForAI: kept on its thread when it dies.
+    bool _keptWhenDropped = false;
     // A lookahead copy whose hint and potential matches nothing reads: its
     // hint update only makes the draw (see MarkHintUnread).
     bool _hintUnread = false;

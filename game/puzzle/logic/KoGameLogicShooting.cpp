@@ -803,6 +803,13 @@ struct KoGameLogic::MatchLabels {
     }
 };
 
+void KoGameLogic::ForgetMatchLabels() noexcept {
+    // As a spare is taken: no labels made under any generation.
+    if (_matchLabels == nullptr) return;
+    _matchLabels->Generation = 0;
+    _matchLabels->Used = 0;
+}
+
 // ---- what a tap means -------------------------------------------------------------
 
 KoGameLogic::MoveType KoGameLogic::GetMoveType(VoPointInt2d square) {
