@@ -11,6 +11,7 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoDialogScenes.h"
 #include "game/dialogs/KoAccountServices.h"
+#include "game/dialogs/KoConfirmDialog.h"
 #include "game/dialogs/KoDialogTokens.h"
 #include "game/dialogs/KoLivesDialog.h"
 #include "game/dialogs/KoMapHudDialogs.h"
@@ -104,6 +105,8 @@ public:
             case KoHubDialog::Lives: return std::make_shared<KoStateLivesDialog>();
             case KoHubDialog::ComingSoon: return std::make_shared<KoStateComingSoonDialog>();
             case KoHubDialog::DailyBonus: return std::make_shared<KoStateDailyBonusDialog>();
+            // The back key: asks whether to quit the game.
+            case KoHubDialog::Confirm: return std::make_shared<KoStateConfirmDialog>();
             default: break;
         }
         if (std::shared_ptr<VoState> state = KoMapHudDialogs::MakeHubDialog(dialog)) return state;
@@ -118,6 +121,7 @@ public:
         if (KoIsToken(data, KoStateComingSoonDialog::ActionButtonPressed)) return KoHubSignal::ComingSoonAction;
         if (KoIsToken(data, KoStateDailyBonusDialog::ActionButtonPressed)) return KoHubSignal::DailyBonusAction;
         if (KoIsToken(data, KoStateDailyBonusDialog::CancelButtonPressed)) return KoHubSignal::DailyBonusCancel;
+        if (KoIsToken(data, KoStateConfirmDialog::ActionButtonPressed)) return KoHubSignal::ConfirmAction;
         if (KoHubSignal signal = KoMapHudDialogs::Classify(data); signal != KoHubSignal::None) return signal;
         return KoMapTaskDialogs::Classify(data);
     }

@@ -1,5 +1,6 @@
 #include "app/KoMonkeyPlayer.h"
 
+#include <algorithm>
 #include <iterator>
 #include <ostream>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "engine/core/states/VoStateMachine.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
+#include "game/dialogs/KoConfirmDialog.h"
 #include "game/dialogs/KoDialogState.h"
 #include "game/dialogs/KoStartPuzzleDialog.h"
 #include "game/meta/KoStateMainMap.h"
@@ -266,7 +268,8 @@ void KoMonkeyPlayer::CheckScenes() {
 }
 
 void KoMonkeyPlayer::Act() {
-    const std::vector<Target> targets = PressableTargets();
+    std::vector<Target> targets = PressableTargets();
+    LeaveOutQuitGame(targets);
     CheckStuck(!targets.empty());
     // A held control is let go, where it went down or dragged elsewhere.
     if (_releaseFrame >= 0 && _frame >= _releaseFrame) {
@@ -332,6 +335,20 @@ void KoMonkeyPlayer::Act() {
         return;
     }
     Send(pick(targets), Kind::Click, x, y, x, y);
+}
+
+void KoMonkeyPlayer::LeaveOutQuitGame(std::vector<Target>& targets) {
+    const VoState* active = _machine->HasActiveState() ? _machine->TryPeekStateStack() : nullptr;
+    const auto* confirm = dynamic_cast<const KoStateConfirmDialog*>(active);
+    if (confirm == nullptr || !confirm->QuittingGame() || _random.Range(0, 1000) < 2) return;
+    // The back key on the map asks whether to quit: confirming ends the run,
+    // so its confirming button is left out nearly always.
+    const std::vector<Target> top = TopTargets(targets);
+    std::erase_if(targets, [&](const Target& target) {
+        if (target.Name != "ActionButton") return false;
+        const std::shared_ptr<platform::SceneObject> object = target.Object.lock();
+        return std::any_of(top.begin(), top.end(), [&](const Target& t) { return t.Object.lock() == object; });
+    });
 }
 
 void KoMonkeyPlayer::PressBackKey() {

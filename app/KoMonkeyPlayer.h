@@ -4,7 +4,9 @@
 // dialogs below the top one included), hold one down and let go later, drag
 // from one to another, press the back key, tap an object that handles
 // nothing, or send two events at once. Its draws come from its own seeded
-// generator, so a seed gives the same run.
+// generator, so a seed gives the same run. It confirms the quit-game
+// question of the map's back key only on a rare draw: a run the game quits
+// ends as any other run does.
 //
 // Each frame it checks the player's record: no counter below zero, and each
 // change of gold, lives, stars and power-ups is a line naming the state and
@@ -84,6 +86,8 @@ private:
     void Act();
     // Act's draws with Puzzles on.
     void ActWeighted(const std::vector<Target>& targets);
+    // Drops the quit-game confirmation's confirming button, but for a rare draw.
+    void LeaveOutQuitGame(std::vector<Target>& targets);
     void PressBackKey();
     // Touches a cell that is a legal move, let go later; false when there is none.
     bool TouchLegalCell(const std::vector<Target>& targets);

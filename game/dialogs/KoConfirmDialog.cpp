@@ -3,6 +3,7 @@
 #include "engine/presentation/VoSimpleTextKeySuggestion.h"
 #include "engine/presentation/VoTextKeySuggestion.h"
 #include "game/dialogs/KoAccountDialogTokens.h"
+#include "game/meta/KoStateMainMap.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ VoYieldInstruction* KoStateConfirmDialog::DoStart(const std::string& previousSta
         _selectingAdk = true;
     } else if (KoIsToken(dataFromPrevState, KoDialogOpenerTokens::CancelDownloadObject)) {
         _cancelingDownload = true;
-    } else if (KoIsToken(dataFromPrevState, KoDialogOpenerTokens::AndroidBackButtonPressed)) {
+    } else if (KoIsToken(dataFromPrevState, KoDialogOpenerTokens::AndroidBackButtonPressed) ||
+               KoStateMainMap::Is(dataFromPrevState, KoStateMainMap::AndroidBackButtonPressed())) {
         _quittingGame = true;
     } else if (KoIsToken(dataFromPrevState, KoDialogOpenerTokens::PuzzleQuitButtonPressed)) {
         _quittingPuzzle = true;

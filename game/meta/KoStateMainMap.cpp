@@ -851,7 +851,7 @@ VoCoroutineSequence KoStateMainMap::ShowTaskTutorial(VoStateRef life) {
     if (self == nullptr || self->_bottomHud == nullptr) co_return;
     self->_bottomHud->SetShowingTaskTutorial(true);
     VoYieldInstruction::DisposeChain(self->_bottomHud->HideArrowToPlay());
-    if (auto* button = dynamic_cast<IKoButton*>(self->_bottomHud->StartPuzzleButton())) button->SetInteractable(false);
+    if (IKoViewButton* button = self->_bottomHud->StartPuzzleButton()) button->SetInteractable(false);
     if (self->_cameraView && self->_cameraView->CameraController())
         self->_cameraView->CameraController()->SetEnabled(false);
     if (IKoMetaAnalytics* analytics = KoMetaServices::Analytics()) analytics->FtueStepStart("00_task_tutorial", 1, 0);
@@ -862,7 +862,7 @@ VoCoroutineSequence KoStateMainMap::HideTaskTutorial(VoStateRef life) {
     KoStateMainMap* self = Live(life);
     if (self == nullptr || self->_bottomHud == nullptr) co_return;
     self->_bottomHud->SetShowingTaskTutorial(false);
-    if (auto* button = dynamic_cast<IKoButton*>(self->_bottomHud->StartPuzzleButton())) button->SetInteractable(true);
+    if (IKoViewButton* button = self->_bottomHud->StartPuzzleButton()) button->SetInteractable(true);
     if (IKoMetaAnalytics* analytics = KoMetaServices::Analytics()) analytics->FtueStepComplete();
     if (auto* animator = self->_bottomHud->TaskTutorialAnimator()) co_yield animator->StartTransitionOut();
 }

@@ -3,7 +3,9 @@
 # top HUD's buy-gold and options buttons open them; the options dialog's
 # log-in fails at once as the host's log-in does (an error dialog over the
 # options, no log-in left waiting); a purchase ends in the shop's error
-# dialog; and no control of the map takes a tap while a dialog is on top.
+# dialog; the back key on the map asks whether to quit the game and its
+# cancel returns to the map; and no control of the map takes a tap while a
+# dialog is on top.
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${WORK_DIR}/data" --monkey --monkey-verbose --fast --seed 1
                         --frames 8000 --start-time 2026-03-01T09:00:00Z
@@ -12,7 +14,7 @@ if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error" OR output MATC
   string(REGEX MATCHALL "quorv: frame [0-9]+: monkey fault[^\n]*" faults "${output}")
   message(FATAL_ERROR "quorv_cheat exited with ${result}\n${faults}\n${errors}")
 endif()
-if(output MATCHES "No dialog state for map hub dialog (11|13)\\.")
+if(output MATCHES "No dialog state for map hub dialog (10|11|13)\\.")
   message(FATAL_ERROR "the hub has no state for dialog ${CMAKE_MATCH_1}")
 endif()
 foreach(expected
@@ -22,7 +24,9 @@ foreach(expected
     "Login failed - "
     "push Error Dialog \\(from Options Dialog\\)"
     "push KoStateWaitDialog \\(from Shop Dialog\\)"
-    "push Error Dialog \\(from Shop Dialog\\)")
+    "push Error Dialog \\(from Shop Dialog\\)"
+    "monkey back key in Main Map\nquorv: frame [0-9]+: push Quit Puzzle Dialog \\(from Main Map\\)"
+    "pop Main Map \\(from Quit Puzzle Dialog\\)")
   if(NOT output MATCHES "${expected}")
     message(FATAL_ERROR "no line matches '${expected}'")
   endif()

@@ -18,6 +18,7 @@
 #include "game/dialogs/KoWaitDialog.h"
 #include "game/meta/KoFlowNeighbours.h"
 #include "game/meta/KoMapHudViews.h"
+#include "game/meta/KoStateMainMap.h"
 #include "game/scenes/KoDialogFixtures.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneLoading.h"
@@ -121,7 +122,7 @@ TEST_F(KoDialogTest, TransitionPosesFollowTheModeAndABadModeThrows) {
 
 struct KindCase {
     const char* name;
-    const KoSentinel* token;
+    std::any token;
     const char* header;
     const char* quit;
 };
@@ -146,6 +147,7 @@ TEST_P(KoConfirmKindTest, TheTokenChoosesTheTextGroup) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, KoConfirmKindTest,
     ::testing::Values(KindCase{"QuitGame", KoDialogOpenerTokens::AndroidBackButtonPressed, "Quit Game?", "Quit"},
+                      KindCase{"QuitGameFromMap", KoStateMainMap::AndroidBackButtonPressed(), "Quit Game?", "Quit"},
                       KindCase{"QuitPuzzle", KoDialogOpenerTokens::PuzzleQuitButtonPressed, "Quit Puzzle?", "Quit"},
                       KindCase{"Logout", KoStateOptionsDialog::LogoutButtonPressed, "Log Out?", "Yes"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -494,13 +494,17 @@ TEST_F(MainMapTest, TaskBookTutorialWaitsInsteadOfADialog) {
     RunFrames(30, 0.1f);
     EXPECT_TRUE(bottomHud->ShowingTaskTutorial());
     EXPECT_EQ(metaAnalytics->ftue, (std::vector<std::string>{"00_task_tutorial"}));
-
-    // The to-do button hides it and opens the to-do dialog on the tutorial page.
-    Switch pushed = Take(state->DoProcessButtonClick(todoButton.get()));
-    EXPECT_EQ(pushed.name, "Hub.Todo");
-    EXPECT_TRUE(IsSentinel(pushed.data, KoStateMainMap::ShowTaskTutorialObject()));
+    // The play button is the map's view button, and it is off while the tutorial shows.
+    EXPECT_FALSE(playButton->interactable);
     // While it shows, other buttons do nothing of the hub's own.
     EXPECT_EQ(Take(state->DoProcessButtonClick(optionsButton.get())).name, "");
+
+    // The to-do button hides it and opens the to-do dialog on the tutorial page.
+    state->OnButtonClick(todoButton);
+    RunFrames(30, 0.1f);
+    EXPECT_FALSE(bottomHud->ShowingTaskTutorial());
+    ASSERT_NE(machine.ActiveState(), nullptr);
+    EXPECT_EQ(machine.ActiveState()->GetName(), "Hub.Todo");
 }
 
 TEST_F(MainMapTest, MapStartedWithoutADialogShowsTheMapAndOpensPlacements) {
