@@ -26,6 +26,15 @@ protected:
         return Open<KoStateOptionsDialog>(std::move(data), "ActionButton");
     }
     static std::string Root() { return "OptionsDialogView"; }
+    // A signed-in player's log-out, confirmed: the player manager's task runs.
+    void ConfirmLogout() {
+        services->authenticated = true;
+        OpenOptions();
+        Press("LogoutButton");
+        ASSERT_TRUE(RunUntilActiveName("Quit Puzzle Dialog"));
+        PressIn("ConfirmDialogView", "ActionButton");
+        ASSERT_TRUE(RunUntil([&] { return services->logoutTask != nullptr; }));
+    }
 };
 
 TEST_F(KoOptionsDialogTest, AGuestSeesOnlyTheLoginButtonAndNoName) {
@@ -226,12 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
 class KoOptionsLogoutBackKeyTest : public KoOptionsDialogTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(KoOptionsLogoutBackKeyTest, ABackKeyAsTheLogoutWaitEndsStillReportsTheLogout) {
-    services->authenticated = true;
-    OpenOptions();
-    Press("LogoutButton");
-    ASSERT_TRUE(RunUntilActiveName("Quit Puzzle Dialog"));
-    PressIn("ConfirmDialogView", "ActionButton");
-    ASSERT_TRUE(RunUntil([&] { return services->logoutTask != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(ConfirmLogout());
     std::vector<std::vector<int>> keys(60);
     for (std::size_t frame = GetParam(); frame < keys.size(); frame += 2) keys[frame] = {platform::KeyCode::Escape};
     platform::Input::PlayKeyScript(keys);
@@ -243,12 +247,7 @@ TEST_P(KoOptionsLogoutBackKeyTest, ABackKeyAsTheLogoutWaitEndsStillReportsTheLog
 INSTANTIATE_TEST_SUITE_P(BothPhases, KoOptionsLogoutBackKeyTest, ::testing::Values(0, 1));
 
 TEST_F(KoOptionsDialogTest, AFailedLogoutIsLoggedAndShownAndTheDialogStays) {
-    services->authenticated = true;
-    OpenOptions();
-    Press("LogoutButton");
-    ASSERT_TRUE(RunUntilActiveName("Quit Puzzle Dialog"));
-    PressIn("ConfirmDialogView", "ActionButton");
-    ASSERT_TRUE(RunUntil([&] { return services->logoutTask != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(ConfirmLogout());
     services->logoutTask->SetResult(KoBackgroundTaskResult::Failure("server down"));
     ASSERT_TRUE(RunUntilActiveName("Error Dialog"));
     EXPECT_EQ(ErrorShown(), "Log out failed, please try again.");

@@ -356,31 +356,7 @@ bool KoGameLogic::EmptyForNextCopy() noexcept {
     HintTimeMode = KoEventPayloadOverrideHint::TimeMode::Programmatic;
     StagesThatNeedPieceDrop = {true, false, false, false, false, false, false, false};
     ReallyPlaying = false;
-    for (auto* bubbles : {&TalkBubbles_UIAction, &TalkBubbles_WaitForAction, &TalkBubbles_GoalDismiss,
-                          &TalkBubbles_GoalAdvancementDone})
-        bubbles->clear();
-    for (auto* names : {&TalkBubbles_UIAction_EventNames, &TalkBubbles_WaitForAction_EventNames,
-                        &TalkBubbles_GoalDismiss_EventNames, &TalkBubbles_GoalAdvancementDone_EventNames})
-        names->clear();
-    for (auto* slides : {&DimmerSlides_UIAction, &DimmerSlides_WaitForAction, &DimmerSlides_GoalDismiss,
-                         &DimmerSlides_GoalAdvancementDone})
-        slides->clear();
-    for (auto* numbers :
-         {&CustomAnimations_LevelLoad, &CustomAnimations_UIAction, &CustomAnimations_WaitForAction,
-          &CustomAnimations_GoalDismiss, &CustomAnimations_GoalAdvancementDone, &CustomAnimationTrickOffset_LevelLoad,
-          &CustomAnimationTrickOffset_UIAction, &CustomAnimationTrickOffset_WaitForAction,
-          &CustomAnimationTrickOffset_GoalDismiss, &CustomAnimationTrickOffset_GoalAdvancementDone})
-        numbers->clear();
-    for (auto* flags :
-         {&CustomAnimationTargets_LevelLoad, &CustomAnimationTargets_UIAction, &CustomAnimationTargets_WaitForAction,
-          &CustomAnimationTargets_GoalDismiss, &CustomAnimationTargets_GoalAdvancementDone,
-          &CustomAnimationWaits_LevelLoad, &CustomAnimationWaits_UIAction, &CustomAnimationWaits_WaitForAction,
-          &CustomAnimationWaits_GoalDismiss, &CustomAnimationWaits_GoalAdvancementDone})
-        flags->clear();
-    for (auto* tricks : {&CustomAnimationTrickCount_LevelLoad, &CustomAnimationTrickCount_UIAction,
-                         &CustomAnimationTrickCount_WaitForAction, &CustomAnimationTrickCount_GoalDismiss,
-                         &CustomAnimationTrickCount_GoalAdvancementDone})
-        tricks->clear();
+    ClearStageLists();
     ReelOverridePattern = nullptr;
     SpinAtNextOpportunity = false;
     UIChanges_WaitForAction.clear();
@@ -490,31 +466,16 @@ void KoGameLogic::LoadLevel(std::shared_ptr<const KoProgressSpot> spot) {
     LoadLevel(std::move(spot), Settings::FromInstance());
 }
 
-void KoGameLogic::ResetForLevel() {
-    InvalidatePotentialMatchCache();
-    SpinButtonState = HammerButtonState = ShifterButtonState = QuitButtonState = MenuButtonState =
-        UIElementState::Programmatic;
-    const VoPointInt2d size = _board->Dimensions();
-    BoardButtonStates.assign(
-        static_cast<std::size_t>(std::max(0, size.X)),
-        std::vector<UIElementState>(static_cast<std::size_t>(std::max(0, size.Y)), UIElementState::Programmatic));
-    _spinWarningsThisAttempt = 0;
-    ShootSpeed = DefaultShootSpeed;
-    HintTarget = VoPointInt2d::Min;
-    HintTime = DefaultHintDuration;
-    HintPositionMode = KoEventPayloadOverrideHint::PositionMode::Programmatic;
-    HintTimeMode = KoEventPayloadOverrideHint::TimeMode::Programmatic;
-    OverrideBoardPosition = false;
-    OverriddenBoardPosition = platform::Vector3{0.0f, 0.0f, 0.0f};
-    for (auto* slides : {&DimmerSlides_UIAction, &DimmerSlides_WaitForAction, &DimmerSlides_GoalDismiss,
-                         &DimmerSlides_GoalAdvancementDone})
-        slides->clear();
+void KoGameLogic::ClearStageLists() noexcept {
     for (auto* bubbles : {&TalkBubbles_UIAction, &TalkBubbles_WaitForAction, &TalkBubbles_GoalDismiss,
                           &TalkBubbles_GoalAdvancementDone})
         bubbles->clear();
     for (auto* names : {&TalkBubbles_UIAction_EventNames, &TalkBubbles_WaitForAction_EventNames,
                         &TalkBubbles_GoalDismiss_EventNames, &TalkBubbles_GoalAdvancementDone_EventNames})
         names->clear();
+    for (auto* slides : {&DimmerSlides_UIAction, &DimmerSlides_WaitForAction, &DimmerSlides_GoalDismiss,
+                         &DimmerSlides_GoalAdvancementDone})
+        slides->clear();
     for (auto* numbers :
          {&CustomAnimations_LevelLoad, &CustomAnimations_UIAction, &CustomAnimations_WaitForAction,
           &CustomAnimations_GoalDismiss, &CustomAnimations_GoalAdvancementDone, &CustomAnimationTrickOffset_LevelLoad,
@@ -531,6 +492,25 @@ void KoGameLogic::ResetForLevel() {
                          &CustomAnimationTrickCount_WaitForAction, &CustomAnimationTrickCount_GoalDismiss,
                          &CustomAnimationTrickCount_GoalAdvancementDone})
         tricks->clear();
+}
+
+void KoGameLogic::ResetForLevel() {
+    InvalidatePotentialMatchCache();
+    SpinButtonState = HammerButtonState = ShifterButtonState = QuitButtonState = MenuButtonState =
+        UIElementState::Programmatic;
+    const VoPointInt2d size = _board->Dimensions();
+    BoardButtonStates.assign(
+        static_cast<std::size_t>(std::max(0, size.X)),
+        std::vector<UIElementState>(static_cast<std::size_t>(std::max(0, size.Y)), UIElementState::Programmatic));
+    _spinWarningsThisAttempt = 0;
+    ShootSpeed = DefaultShootSpeed;
+    HintTarget = VoPointInt2d::Min;
+    HintTime = DefaultHintDuration;
+    HintPositionMode = KoEventPayloadOverrideHint::PositionMode::Programmatic;
+    HintTimeMode = KoEventPayloadOverrideHint::TimeMode::Programmatic;
+    OverrideBoardPosition = false;
+    OverriddenBoardPosition = platform::Vector3{0.0f, 0.0f, 0.0f};
+    ClearStageLists();
     OverriddenBurst = nullptr;
     DisableBurstCreation = false;
     SpinAtNextOpportunity = false;

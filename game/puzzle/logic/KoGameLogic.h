@@ -556,6 +556,8 @@ private:
     bool EmptyForNextCopy() noexcept;
     // The match labels' answers all stale, their storage kept.
     void ForgetMatchLabels() noexcept;
+    // The stages' talk bubbles, dimmer slides and custom animations, all emptied.
+    void ClearStageLists() noexcept;
     void ResetForLevel();
     void RecordGoalData(const KoGameEvent& goal);
     bool EarlierAttemptsReachRelief() const;
