@@ -61,35 +61,12 @@ private:
 // has no social sign-in screen: its log-in fails at once, so the options
 // dialog's Login shows its failure instead of waiting for a screen that
 // never answers.
-class KoHostAccountServices final : public IKoAccountServices {
+class KoHostAccountServices final : public KoShippedAccountServices {
 public:
     bool IsAuthenticated() override { return KoFlowNeighbours::Get().IsAuthenticated(); }
     std::shared_ptr<KoBackgroundTask> Login(LoginType type, const std::string& uiTag) override {
         return KoFlowNeighbours::Get().Login(static_cast<KoLoginType>(static_cast<int>(type)), uiTag);
     }
-    std::shared_ptr<KoBackgroundTask> Logout() override { return _game.Logout(); }
-    std::shared_ptr<KoBgTaskHlvProfile> PresentProfileUi(const std::string& uiTag) override {
-        return _game.PresentProfileUi(uiTag);
-    }
-    bool AreAdkConflictsWaitingToBeResolved() override { return _game.AreAdkConflictsWaitingToBeResolved(); }
-    KoAdkConflicts PlayerDataConflicts() override { return _game.PlayerDataConflicts(); }
-    void ResolveAdkConflict(const std::shared_ptr<KoAdkConflictEntry>& entry, ResolveCompletion completion) override {
-        _game.ResolveAdkConflict(entry, std::move(completion));
-    }
-    std::optional<std::string> CurrentLumoAdk() override { return _game.CurrentLumoAdk(); }
-    std::optional<std::string> CurrentLumoId() override { return _game.CurrentLumoId(); }
-    void RequestPromoCode(const std::string& code, PromoResponseHandler handler) override {
-        _game.RequestPromoCode(code, std::move(handler));
-    }
-    bool IsNetworkAvailable() override { return _game.IsNetworkAvailable(); }
-    bool IsNetworkAvailableNow() override { return _game.IsNetworkAvailableNow(); }
-    bool IsMobilePlatform() override { return _game.IsMobilePlatform(); }
-    void ShowPrivacy() override { _game.ShowPrivacy(); }
-    void ShowSupport() override { _game.ShowSupport(); }
-    void ShowTerms() override { _game.ShowTerms(); }
-
-private:
-    KoShippedAccountServices _game;
 };
 
 class KoHostMapHub final : public IKoMapHubNeighbours {

@@ -101,7 +101,7 @@ public:
     virtual void ShowTerms() = 0;
 };
 
-class KoShippedAccountServices final : public IKoAccountServices {
+class KoShippedAccountServices : public IKoAccountServices {
 public:
     static constexpr const char* NotAvailable = "Not available in this build";
 

@@ -338,9 +338,8 @@ bool KoGameLogic::EmptyForNextCopy() noexcept {
 
     // Every other field as the constructor leaves it; the fields a copy
     // takes from its source are set again by MakeCopyForAI.
+    ResetLevelOverrides();
     MinPowerupSize = 7;
-    MinMatchSize = DefaultMinimumMatchSize;
-    InfiniteMoves = InfiniteHammers = InfiniteShifters = false;
     DynamicUserReliefOn = false;
     GoldAward = 0;
     NextGoalEventName.clear();
@@ -350,27 +349,10 @@ bool KoGameLogic::EmptyForNextCopy() noexcept {
     GiveScratch(QueuedPatterns_LevelStart);
     GiveScratch(QueuedPatterns_BeforePieceDrop);
     GiveScratch(QueuedPatterns_WaitForAction);
-    HintTarget = VoPointInt2d::Min;
-    HintTime = DefaultHintDuration;
-    HintPositionMode = KoEventPayloadOverrideHint::PositionMode::Programmatic;
-    HintTimeMode = KoEventPayloadOverrideHint::TimeMode::Programmatic;
     StagesThatNeedPieceDrop = {true, false, false, false, false, false, false, false};
     ReallyPlaying = false;
-    ClearStageLists();
-    ReelOverridePattern = nullptr;
-    SpinAtNextOpportunity = false;
     UIChanges_WaitForAction.clear();
     UIChanges_GoalPresent.clear();
-    OverriddenBurst = nullptr;
-    DisableBurstCreation = false;
-    OverriddenLaserTarget = VoPointInt2d::Min;
-    DisableReelLaser = false;
-    ShootSpeed = DefaultShootSpeed;
-    OverrideBoardPosition = false;
-    OverriddenBoardPosition = platform::Vector3{0.0f, 0.0f, 0.0f};
-    DelayBoosts = ApplyBoostsNow = false;
-    SpinButtonState = HammerButtonState = ShifterButtonState = QuitButtonState = MenuButtonState =
-        UIElementState::Programmatic;
     BoardButtonStates.clear();
 
     _dimmerPatterns.clear();
@@ -386,7 +368,6 @@ bool KoGameLogic::EmptyForNextCopy() noexcept {
     _hasAccumulatedPostMatchActions = true;
     _hasDonePostMatchActions = true;
     _hasPerformedOneSpin = false;
-    _spinWarningsThisAttempt = 0;
     // The potential-match slots are set up anew at their next use, as a
     // new logic's are; the labels' answers are all stale.
     _cachedPotentialMatches.clear();
@@ -466,7 +447,25 @@ void KoGameLogic::LoadLevel(std::shared_ptr<const KoProgressSpot> spot) {
     LoadLevel(std::move(spot), Settings::FromInstance());
 }
 
-void KoGameLogic::ClearStageLists() noexcept {
+void KoGameLogic::ResetLevelOverrides() noexcept {
+    SpinButtonState = HammerButtonState = ShifterButtonState = QuitButtonState = MenuButtonState =
+        UIElementState::Programmatic;
+    _spinWarningsThisAttempt = 0;
+    ShootSpeed = DefaultShootSpeed;
+    HintTarget = VoPointInt2d::Min;
+    HintTime = DefaultHintDuration;
+    HintPositionMode = KoEventPayloadOverrideHint::PositionMode::Programmatic;
+    HintTimeMode = KoEventPayloadOverrideHint::TimeMode::Programmatic;
+    OverrideBoardPosition = false;
+    OverriddenBoardPosition = platform::Vector3{0.0f, 0.0f, 0.0f};
+    OverriddenBurst = nullptr;
+    DisableBurstCreation = false;
+    SpinAtNextOpportunity = false;
+    ReelOverridePattern = nullptr;
+    OverriddenLaserTarget = VoPointInt2d::Min;
+    DisableReelLaser = false;
+    MinMatchSize = DefaultMinimumMatchSize;
+    DelayBoosts = ApplyBoostsNow = InfiniteHammers = InfiniteMoves = InfiniteShifters = false;
     for (auto* bubbles : {&TalkBubbles_UIAction, &TalkBubbles_WaitForAction, &TalkBubbles_GoalDismiss,
                           &TalkBubbles_GoalAdvancementDone})
         bubbles->clear();
@@ -496,32 +495,14 @@ void KoGameLogic::ClearStageLists() noexcept {
 
 void KoGameLogic::ResetForLevel() {
     InvalidatePotentialMatchCache();
-    SpinButtonState = HammerButtonState = ShifterButtonState = QuitButtonState = MenuButtonState =
-        UIElementState::Programmatic;
+    ResetLevelOverrides();
     const VoPointInt2d size = _board->Dimensions();
     BoardButtonStates.assign(
         static_cast<std::size_t>(std::max(0, size.X)),
         std::vector<UIElementState>(static_cast<std::size_t>(std::max(0, size.Y)), UIElementState::Programmatic));
-    _spinWarningsThisAttempt = 0;
-    ShootSpeed = DefaultShootSpeed;
-    HintTarget = VoPointInt2d::Min;
-    HintTime = DefaultHintDuration;
-    HintPositionMode = KoEventPayloadOverrideHint::PositionMode::Programmatic;
-    HintTimeMode = KoEventPayloadOverrideHint::TimeMode::Programmatic;
-    OverrideBoardPosition = false;
-    OverriddenBoardPosition = platform::Vector3{0.0f, 0.0f, 0.0f};
-    ClearStageLists();
-    OverriddenBurst = nullptr;
-    DisableBurstCreation = false;
-    SpinAtNextOpportunity = false;
-    ReelOverridePattern = nullptr;
-    OverriddenLaserTarget = VoPointInt2d::Min;
-    DisableReelLaser = false;
-    MinMatchSize = DefaultMinimumMatchSize;
     QueuedPatterns_LevelStart.clear();
     QueuedPatterns_BeforePieceDrop.clear();
     QueuedPatterns_WaitForAction.clear();
-    DelayBoosts = ApplyBoostsNow = InfiniteHammers = InfiniteMoves = InfiniteShifters = false;
 }
 
 void KoGameLogic::LoadLevel(std::shared_ptr<const KoProgressSpot> spot, Settings settings) {

@@ -556,8 +556,11 @@ private:
     bool EmptyForNextCopy() noexcept;
     // The match labels' answers all stale, their storage kept.
     void ForgetMatchLabels() noexcept;
-    // The stages' talk bubbles, dimmer slides and custom animations, all emptied.
-    void ClearStageLists() noexcept;
+    // What a level's events may override (button states, the hint, shot
+    // speed, board position, bursts, laser, boosts, infinite moves and
+    // tools) back to their defaults, and the stages' talk bubbles, dimmer
+    // slides and custom animations emptied: for a new level and a kept copy.
+    void ResetLevelOverrides() noexcept;
     void ResetForLevel();
     void RecordGoalData(const KoGameEvent& goal);
     bool EarlierAttemptsReachRelief() const;
