@@ -15,6 +15,8 @@
 #include "engine/config/containers/VoJsonDictionary.h"
 #include "game/assets/KoDlcManager.h"
 #include "game/backend/KoAnalytics.h"
+#include "game/puzzle/KoPuzzleController.h"
+#include "game/puzzle/logic/KoGameLogic.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
@@ -411,6 +413,28 @@ TEST_F(KoAnalyticsTest, SessionEndAddsThePlayedSecondsAndReportsThemOnce) {
     // The counter already holds the session, and the session start is kept.
     EXPECT_EQ(Events()[0].payload.at("pstat").at("total_gameplay_seconds"), "104");
     EXPECT_FALSE(Events()[0].payload.as_object().contains("level_data"));
+}
+
+TEST_F(KoAnalyticsTest, ASessionEndInAPuzzleCarriesItsLevelDataAndNoneOnceThePuzzleIsGone) {
+    KoGameLogic logic;
+    const std::shared_ptr<platform::SceneObject> object = platform::SceneObject::Create("Puzzle");
+    const std::shared_ptr<KoPuzzleController> controller = object->AddComponent<KoPuzzleController>();
+    controller->Logic = &logic;
+    controller->RegisterInGlobals();
+    component->OnSessionEnded();
+    // The puzzle's end lets go of the logic before the controller leaves the registry.
+    controller->Logic = nullptr;
+    component->OnSessionEnded();
+    controller->RemoveFromGlobals();
+    component->OnSessionEnded();
+
+    ASSERT_EQ(Names(), (Keys{"session_end", "session_end", "session_end"}));
+    const std::vector<Sent> sent = Events();
+    ASSERT_TRUE(sent[0].payload.as_object().contains("level_data"));
+    EXPECT_EQ(sent[0].payload.at("level_data").at("moves_remaining"),
+              boost::json::value(std::to_string(logic.MovesRemaining())));
+    EXPECT_FALSE(sent[1].payload.as_object().contains("level_data"));
+    EXPECT_FALSE(sent[2].payload.as_object().contains("level_data"));
 }
 
 TEST_F(KoAnalyticsTest, AClockSetBackDuringTheSessionCountsNoPlayedSeconds) {
