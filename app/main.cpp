@@ -395,6 +395,9 @@ int RunHost(int argc, char** argv) {
     // The reporting module keeps the analytics events it sends on disk.
     native::NativeLayer::Instance().SetEventRecordFile(platform::Application::GetPersistentDataPath() +
                                                        "/AnalyticsEvents.jsonl");
+    // The host reads none of the stand-in's logs of calls and messages, which
+    // would otherwise grow with every call for as long as the game runs.
+    native::NativeLayer::Instance().SetLogLimit(0);
 
     KoRegisterGameTypes();
     KoRegisterGameFlowTypes();

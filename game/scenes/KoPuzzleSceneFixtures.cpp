@@ -313,11 +313,12 @@ std::map<const SceneObject*, std::vector<std::string>>& PlayedPieceStates() {
     return played;
 }
 
-// A piece view whose hits' states are all posed; each clip notes its state
-// when the hit first samples it. Every engine component costs each frame, so
-// the look has no colour indicators: no shipped level has a piece that
-// shows them.
-void BuildPieceView(SceneObject& root, int hits, bool showCurrentHitOnly) {
+// A piece view whose hits' states are all posed; with notesStates each clip
+// notes its state when the hit first samples it, for the tests to read (the
+// notes are kept until the views are installed again, so the game's own views
+// note nothing). Every engine component costs each frame, so the look has no
+// colour indicators: no shipped level has a piece that shows them.
+void BuildPieceView(SceneObject& root, int hits, bool showCurrentHitOnly, bool notesStates) {
     using PieceState = KoGemPieceAnimator::AnimationState;
     root.SetActive(false);
     auto view = root.AddComponent<KoGemPieceView>();
@@ -342,14 +343,15 @@ void BuildPieceView(SceneObject& root, int hits, bool showCurrentHitOnly) {
             const float seconds = state == PieceState::Covered        ? KoPuzzleSceneFixtures::CoveredClipSeconds
                                   : state == PieceState::CoveringLock ? KoPuzzleSceneFixtures::CoveringLockClipSeconds
                                                                       : KoPuzzleSceneFixtures::PieceClipSeconds;
-            animator->Data(state) = {
-                std::make_shared<platform::AnimationClip>(name, seconds, false,
-                                                          [name](SceneObject& target, float) {
-                                                              auto& played = PlayedPieceStates()[&target];
-                                                              if (played.empty() || played.back() != name)
-                                                                  played.push_back(name);
-                                                          }),
-                {}};
+            platform::AnimationClip::Sampler notes;
+            if (notesStates) {
+                notes = [name](SceneObject& target, float) {
+                    auto& played = PlayedPieceStates()[&target];
+                    if (played.empty() || played.back() != name) played.push_back(name);
+                };
+            }
+            animator->Data(state) = {std::make_shared<platform::AnimationClip>(name, seconds, false, std::move(notes)),
+                                     {}};
         }
         view->Animators.push_back(animator);
         view->GroupedVisuals.push_back(hit->AddComponent<platform::SortingGroup>());
@@ -404,7 +406,7 @@ public:
         }
         if (bundleId != Bundle) return nullptr;
         ObjectTemplate& found = _templates[assetPath];
-        if (!found) found = Pooled(assetPath, [](SceneObject& root) { BuildPieceView(root, 1, false); });
+        if (!found) found = Pooled(assetPath, [](SceneObject& root) { BuildPieceView(root, 1, false, true); });
         if (isWanted != nullptr && !isWanted(*found)) return nullptr;
         return found;
     }
@@ -472,7 +474,7 @@ private:
     ObjectTemplate MakeView(const std::string& assetPath) {
         if (PieceViewPaths().contains(assetPath)) {
             return Pooled(assetPath, [](SceneObject& root) {
-                BuildPieceView(root, KoPuzzleSceneFixtures::ShippedPieceViewHits, true);
+                BuildPieceView(root, KoPuzzleSceneFixtures::ShippedPieceViewHits, true, false);
             });
         }
         std::shared_ptr<KoGameConfig> config = Config();

@@ -82,8 +82,9 @@ public:
     static constexpr float PieceClipSeconds = 0.1f;
     static constexpr float CoveredClipSeconds = 2.0f;
     static constexpr float CoveringLockClipSeconds = 0.05f;
-    // The piece states a hit object of such a view played, in order; a state
-    // played again right after itself is listed once.
+    // The piece states a hit object of InstallPieceViews' views played, in
+    // order; a state played again right after itself is listed once. The
+    // host's views note none: the game runs for hours and reads no notes.
     static std::vector<std::string> PieceStatesPlayed(const platform::SceneObject& hit);
     static void ClearPieceStatesPlayed();
 };

@@ -95,7 +95,12 @@ std::vector<std::string> AudioLog::GetStartedClips() {
     return clips;
 }
 void AudioLog::Clear() noexcept { State().log.clear(); }
-void AudioLog::Append(AudioLogEntry entry) { State().log.push_back(std::move(entry)); }
+void AudioLog::Append(AudioLogEntry entry) {
+    std::vector<AudioLogEntry>& log = State().log;
+    if (log.size() >= Capacity)
+        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() - Capacity + 1));
+    log.push_back(std::move(entry));
+}
 
 // ---- listener ----
 

@@ -5,6 +5,7 @@
 //     for (const AudioLogEntry& e : AudioLog::GetEntries())
 //         if (e.kind == AudioLogEntry::Kind::Start) ... e.clip, e.group, e.delay ...
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,10 @@ struct AudioLogEntry {
 
 class AudioLog {
 public:
+    // Oldest first; the oldest entries go once the log holds Capacity, so a
+    // game left running does not keep every sound it ever played.
     static const std::vector<AudioLogEntry>& GetEntries() noexcept;
+    static constexpr std::size_t Capacity = 4096;
     // Only the starts, or only the stops.
     static std::vector<AudioLogEntry> GetStarts();
     static std::vector<AudioLogEntry> GetStops();

@@ -47,6 +47,14 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+// Appends to one of the logs, dropping the oldest entries past the limit.
+template <typename T>
+void Keep(std::deque<T>& log, T entry, const std::optional<std::size_t>& limit) {
+    if (limit && *limit == 0) return;
+    log.push_back(std::move(entry));
+    if (limit && log.size() > *limit) log.pop_front();
+}
+
 struct QueuedNotification {
     // Empty for a raw text.
     std::string name;
@@ -59,7 +67,7 @@ struct NativeLayer::State {
     std::map<Key, std::deque<NativeReply>> steps;
     std::map<Key, NativeReply> standing;
     std::map<Key, NativeValue> fields;
-    std::vector<NativeCall> calls;
+    std::deque<NativeCall> calls;
     std::uint64_t sequence = 0;
     NativeDeviceFacts facts;
     int alertsShown = 0;
@@ -70,8 +78,9 @@ struct NativeLayer::State {
     std::set<std::string> observed;
     std::deque<QueuedNotification> notifications;
     std::deque<NativeMessage> engineMessages;
-    std::vector<NativeMessage> delivered;
-    std::vector<std::string> dropped;
+    std::deque<NativeMessage> delivered;
+    std::deque<std::string> dropped;
+    std::optional<std::size_t> logLimit;
     std::int64_t nextNotificationId = 1;
     std::size_t openHandles = 0;
     std::optional<std::string> eventRecordFile;
@@ -159,7 +168,7 @@ NativeValue NativeLayer::Invoke(std::string_view className, std::string_view met
             reply = standing->second;
         }
         call.failed = reply && reply->_failure.has_value();
-        _state->calls.push_back(call);
+        Keep(_state->calls, call, _state->logLimit);
     }
 
     if (reply && reply->_failure) throw NativeError(reply->_exceptionClass, *reply->_failure);
@@ -309,7 +318,7 @@ bool NativeLayer::FlushNotifications() {
             QueuedNotification item = std::move(s.notifications.front());
             s.notifications.pop_front();
             if (!item.name.empty() && s.observed.count(item.name) == 0) {
-                s.dropped.push_back(item.name);
+                Keep(s.dropped, std::move(item.name), s.logLimit);
                 continue;
             }
             batch.push_back(NativeMessage{s.handlerObjectName, NotificationHandlerMethod, std::move(item.text)});
@@ -318,7 +327,7 @@ bool NativeLayer::FlushNotifications() {
     for (const NativeMessage& message : batch) {
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            _state->delivered.push_back(message);
+            Keep(_state->delivered, message, _state->logLimit);
         }
         (*sink)(message);
     }
@@ -337,7 +346,7 @@ std::size_t NativeLayer::FlushEngineMessages() {
     for (const NativeMessage& message : batch) {
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            _state->delivered.push_back(message);
+            Keep(_state->delivered, message, _state->logLimit);
         }
         (*sink)(message);
     }
@@ -407,7 +416,7 @@ NativeReply NativeLayer::SocialAnswer(std::vector<std::string> fields) {
 
 std::vector<NativeCall> NativeLayer::Calls() const {
     std::lock_guard<std::mutex> lock(_mutex);
-    return _state->calls;
+    return {_state->calls.begin(), _state->calls.end()};
 }
 
 std::vector<NativeCall> NativeLayer::CallsTo(std::string_view className, std::string_view method) const {
@@ -422,6 +431,16 @@ std::vector<NativeCall> NativeLayer::CallsTo(std::string_view className, std::st
 void NativeLayer::ClearCalls() {
     std::lock_guard<std::mutex> lock(_mutex);
     _state->calls.clear();
+}
+
+void NativeLayer::SetLogLimit(std::optional<std::size_t> limit) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    State& s = *_state;
+    s.logLimit = limit;
+    if (!limit) return;
+    while (s.calls.size() > *limit) s.calls.pop_front();
+    while (s.delivered.size() > *limit) s.delivered.pop_front();
+    while (s.dropped.size() > *limit) s.dropped.pop_front();
 }
 
 NativeDeviceFacts NativeLayer::Facts() const {
@@ -509,12 +528,12 @@ bool NativeLayer::IsObserved(const std::string& name) const {
 
 std::vector<NativeMessage> NativeLayer::Delivered() const {
     std::lock_guard<std::mutex> lock(_mutex);
-    return _state->delivered;
+    return {_state->delivered.begin(), _state->delivered.end()};
 }
 
 std::vector<std::string> NativeLayer::DroppedNotifications() const {
     std::lock_guard<std::mutex> lock(_mutex);
-    return _state->dropped;
+    return {_state->dropped.begin(), _state->dropped.end()};
 }
 
 std::size_t NativeLayer::PendingNotificationCount() const {

@@ -154,6 +154,10 @@ public:
     std::vector<NativeCall> Calls() const;
     std::vector<NativeCall> CallsTo(std::string_view className, std::string_view method) const;
     void ClearCalls();
+    // The call log, Delivered and DroppedNotifications keep only their latest
+    // `limit` entries (0: none); none keeps all, as after Reset. A long-running
+    // process that reads none of them bounds them.
+    void SetLogLimit(std::optional<std::size_t> limit);
 
     NativeDeviceFacts Facts() const;
     void SetFacts(NativeDeviceFacts facts);

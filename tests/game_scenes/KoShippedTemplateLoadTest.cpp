@@ -29,9 +29,11 @@
 #include "game/dialogs/KoTodoDialogItemViews.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
+#include "game/puzzle/views/KoGemAnimator.h"
 #include "game/puzzle/views/KoGemView.h"
 #include "game/scenes/KoPuzzleSceneFixtures.h"
 #include "platform/engine/PackagedContent.h"
+#include "platform/engine/Playables.h"
 #include "platform/engine/SceneObject.h"
 
 namespace {
@@ -65,6 +67,18 @@ TEST_F(KoShippedTemplateLoadTest, EveryTemplateOfTheViewTablesIsAPieceViewOfTheS
         ASSERT_NE(view, nullptr) << what;
         EXPECT_EQ(view->GetNumberOfAnimators(), KoPuzzleSceneFixtures::ShippedPieceViewHits) << what;
         EXPECT_TRUE(view->HideUnusedDamageFrames) << what;
+        // Playing its states keeps nothing behind: a long session plays thousands of them.
+        for (const auto& animator : view->Animators) {
+            ASSERT_NE(animator.Get(), nullptr) << what;
+            platform::SceneObject& hit = *animator.Get()->GetSceneObject();
+            for (int i = 0; i < KoGemPieceAnimator::StateCount; ++i) {
+                const auto clip = std::dynamic_pointer_cast<platform::AnimationClip>(
+                    animator.Get()->Data(static_cast<KoGemPieceAnimator::AnimationState>(i)).Animation);
+                ASSERT_NE(clip, nullptr) << what;
+                clip->SampleAnimation(hit, 0.0f);
+            }
+            EXPECT_TRUE(KoPuzzleSceneFixtures::PieceStatesPlayed(hit).empty()) << what;
+        }
     };
     for (KoConfigViewTable* table : {config->MasterViewTable.get(), config->LightWeightViewTable.get()}) {
         for (int i = 0; i < table->Entries->Count(); ++i) {

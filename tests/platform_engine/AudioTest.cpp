@@ -119,6 +119,23 @@ TEST_F(AudioTest, LogRecordsEveryStartAndStopWithItsSettings) {
     EXPECT_EQ(source->GetTime(), 0.0f);
 }
 
+// A game left running plays sounds for hours: the log keeps the latest.
+TEST_F(AudioTest, LogKeepsOnlyTheLatestEntriesOnceFull) {
+    auto source = Source("Voice", 10.0f);
+    const int plays = static_cast<int>(AudioLog::Capacity / 2) + 3;
+    for (int i = 0; i < plays; ++i) {
+        source->SetClip(std::make_shared<AudioClip>("Clip" + std::to_string(i), 10.0f));
+        source->Play();
+        source->Stop();
+    }
+    const std::vector<AudioLogEntry>& log = AudioLog::GetEntries();
+    ASSERT_EQ(log.size(), AudioLog::Capacity);
+    EXPECT_EQ(log.front().kind, AudioLogEntry::Kind::Start);
+    EXPECT_EQ(log.front().clip, "Clip3");
+    EXPECT_EQ(log.back().kind, AudioLogEntry::Kind::Stop);
+    EXPECT_EQ(log.back().clip, "Clip" + std::to_string(plays - 1));
+}
+
 TEST_F(AudioTest, DisablingOrDestroyingStopsAndNothingPlaysWithoutAClip) {
     auto a = Source("A", 10.0f);
     auto b = Source("B", 10.0f);

@@ -284,6 +284,51 @@ TEST_F(NativeLayerTest, SocialCallsAnswerThroughEngineMessagesToTheirReplyAddres
     EXPECT_FALSE(layer.ReplyToSocialCall(native::NativeCall{}, {"x"}));
 }
 
+// A game left running calls the native side every few seconds: under a limit
+// the logs keep only their latest entries, and the calls still answer.
+TEST_F(NativeLayerTest, UnderALimitTheLogsKeepOnlyTheirLatestEntries) {
+    std::vector<native::NativeMessage> received;
+    layer.SetMessageSink([&](const native::NativeMessage& message) { received.push_back(message); });
+    Call(javaclass::NotificationQueueRunner, "setEngineMessageHandlerObjectName", NativeType::Void,
+         {NativeValue::String("HlvSdk")});
+    Call(javaclass::NotificationCenterEngineWrapper, "AddObserver", NativeType::Void, {NativeValue::String("SEEN")});
+    Call(javaclass::HlvUtils, "hlvUDID", NativeType::String);
+    layer.SetLogLimit(2);
+    const std::vector<native::NativeCall> kept = layer.Calls();
+    ASSERT_EQ(kept.size(), 2u);  // setting the limit let the oldest call go
+    EXPECT_EQ(kept.front().method, "AddObserver");
+
+    native::NativeDeviceFacts facts;
+    facts.deviceId = "device-9";
+    layer.SetFacts(facts);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Call(javaclass::HlvUtils, "hlvUDID", NativeType::String).AsString(), "device-9");
+        layer.PostNotification("SEEN", std::to_string(i));
+        layer.PostNotification("UNSEEN_" + std::to_string(i), "");
+        Call(javaclass::NotificationQueueRunner, "FlushNotificationQueue", NativeType::Boolean);
+    }
+    EXPECT_EQ(received.size(), 5u);
+    const std::vector<native::NativeCall> calls = layer.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].method, "hlvUDID");
+    EXPECT_EQ(calls[1].method, "FlushNotificationQueue");
+    EXPECT_EQ(calls[1].sequence, calls[0].sequence + 1);
+    EXPECT_EQ(layer.CallsTo(javaclass::HlvUtils, "hlvUDID").size(), 1u);
+    const std::vector<native::NativeMessage> delivered = layer.Delivered();
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered.back().text, R"({"name":"SEEN","arg":"4"})");
+    EXPECT_EQ(layer.DroppedNotifications(), (std::vector<std::string>{"UNSEEN_3", "UNSEEN_4"}));
+
+    // 0 keeps none; Reset keeps all again.
+    layer.SetLogLimit(0);
+    EXPECT_TRUE(layer.Calls().empty() && layer.Delivered().empty() && layer.DroppedNotifications().empty());
+    EXPECT_EQ(Call(javaclass::HlvUtils, "hlvUDID", NativeType::String).AsString(), "device-9");
+    EXPECT_TRUE(layer.Calls().empty());
+    layer.Reset();
+    for (int i = 0; i < 3; ++i) Call(javaclass::HlvUtils, "hlvUDID", NativeType::String);
+    EXPECT_EQ(layer.Calls().size(), 3u);
+}
+
 class NativeClockTest : public ::testing::Test {
 protected:
     void SetUp() override { native::NativeClock::SetManual(Start); }
