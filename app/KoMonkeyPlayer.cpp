@@ -373,8 +373,12 @@ void KoMonkeyPlayer::ActWeighted(const std::vector<Target>& targets) {
         return *others[static_cast<std::size_t>(_random.Range(0, static_cast<int>(others.size())))];
     };
     if (StateName() == KoStateStartPuzzleDialog::Name) {
-        // Once Play is pressed the dialog plays its boosts and closes by itself.
-        if (_playPressed) return;
+        // Once Play is pressed the dialog plays its boosts and closes by itself,
+        // unless it refused a level that cannot be played: then it waits for
+        // the player's cancel like any dialog.
+        const VoState* active = _machine->HasActiveState() ? _machine->TryPeekStateStack() : nullptr;
+        const auto* dialog = dynamic_cast<const KoStateStartPuzzleDialog*>(active);
+        if (_playPressed && (dialog == nullptr || !dialog->LevelProblem())) return;
         if (_random.Range(0, 100) < 60) {
             for (const Target& target : top) {
                 if (target.Name != "ActionButton") continue;
