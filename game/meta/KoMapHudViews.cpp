@@ -15,6 +15,7 @@
 #include "game/config/KoConfigCollectableRelics.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameConfig.h"
+#include "game/meta/KoMetaServices.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/RectTransform.h"
@@ -164,6 +165,32 @@ void ShowStarsGoldLives(Hud& hud) {
 // ---- KoMainHudView --------------------------------------------------------------
 
 std::shared_ptr<KoMainHudView> KoMainHudView::Find() { return FindInLoadedScenes<KoMainHudView>(); }
+
+namespace {
+
+class KoMainHudTimerButtons final : public IKoButtonRegistry {
+public:
+    explicit KoMainHudTimerButtons(std::weak_ptr<KoMainHudView> hud) : _hud(std::move(hud)) {}
+    void RegisterButton(const std::shared_ptr<IKoButton>& button) override {
+        if (std::shared_ptr<KoMainHudView> hud = _hud.lock()) hud->RegisterTimerButton(button);
+    }
+    void DeregisterButton(const std::shared_ptr<IKoButton>& button) override {
+        if (std::shared_ptr<KoMainHudView> hud = _hud.lock()) hud->DeregisterTimerButton(button);
+    }
+
+private:
+    std::weak_ptr<KoMainHudView> _hud;
+};
+
+}  // namespace
+
+std::shared_ptr<IKoButtonRegistry> KoMainHudView::TimerButtonRegistry(const std::shared_ptr<KoMainHudView>& hud) {
+    return std::make_shared<KoMainHudTimerButtons>(hud);
+}
+
+void KoMainHudView::RegisterTimerButton(const std::shared_ptr<IKoButton>& button) { RegisterButton(button); }
+
+void KoMainHudView::DeregisterTimerButton(const std::shared_ptr<IKoButton>& button) { DeregisterButton(button.get()); }
 
 void KoMainHudView::DoAwake() {
     AssertReferences({{_buyLivesButton != nullptr, "Buy Lives Button"},

@@ -24,6 +24,8 @@
 class TimeSpan;
 class KoLivesHudUpdater;
 class KoHlvCcsButton;
+class IKoButton;
+class IKoButtonRegistry;
 
 namespace platform {
 class RectTransform;
@@ -54,6 +56,10 @@ protected:
         _registeredButtons.push_back(button.get());
         VoSceneView::RegisterButton(button);
     }
+    void DeregisterButton(IVoButton* button) {
+        std::erase(_registeredButtons, button);
+        VoSceneView::DeregisterButton(button);
+    }
 
 private:
     std::vector<IVoButton*> _registeredButtons;
@@ -70,6 +76,10 @@ struct KoLivesText {
 class KoMainHudView : public KoHudViewBase {
 public:
     static std::shared_ptr<KoMainHudView> Find();
+    // The registry the event timers and placement buttons add their buttons
+    // to: they become this view's buttons, enabled and disabled with the
+    // others. It holds the view weakly.
+    static std::shared_ptr<IKoButtonRegistry> TimerButtonRegistry(const std::shared_ptr<KoMainHudView>& hud);
 
     IKoViewButton* BuyLivesButton() const noexcept { return _buyLivesButton.get(); }
     IKoViewButton* BuyGoldButton() const noexcept { return _buyGoldButton.get(); }
@@ -107,6 +117,10 @@ public:
     void UpdateValues();
     VoYieldInstruction* ShowInteractiveIcons(bool doShow);
     VoYieldInstruction* ChangeNextRelic();
+    // A timer's button joins the view's buttons; deregistered, it leaves them
+    // and loses its controller.
+    void RegisterTimerButton(const std::shared_ptr<IKoButton>& button);
+    void DeregisterTimerButton(const std::shared_ptr<IKoButton>& button);
 
     // Scene references.
     std::shared_ptr<IKoViewButton> _buyLivesButton, _buyGoldButton, _starsButton, _optionsButton;

@@ -13,7 +13,6 @@
 #include "game/meta/KoPlacementButtonTimersUpdater.h"
 #include "game/meta/KoTask.h"
 #include "game/meta/KoTaskSequence.h"
-#include "game/meta/KoViewButtonList.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
 #include "game/scenes/KoSceneButton.h"
 #include "platform/engine/Camera.h"
@@ -34,6 +33,7 @@ public:
     platform::SceneObject* GetButtonSceneObject() const override { return GetSceneObject(); }
     platform::SceneObject* ButtonObject() const override { return GetSceneObject(); }
     bool Interactable() const override { return _interactable; }
+    bool GetInteractable() const override { return _interactable; }
     void SetInteractable(bool interactable) override { _interactable = interactable; }
     void OnPointerClick(const platform::PointerEventData&) override {
         if (VoState* state = _inputManager.Get(); state != nullptr && _interactable)
@@ -113,7 +113,7 @@ void BuildMainHud(platform::Scene& scene, platform::SceneObject& root) {
     hud->_livesUpdater = Part("LivesUpdater", root)->AddComponent<KoLivesHudUpdater>();
     hud->_livesUpdater->_mainHud = hud;
     platform::SceneObject::Create("MainHudLink", &scene)->AddComponent<KoFixtureHudLink>(hud->_livesUpdater);
-    auto timerButtons = std::make_shared<KoViewButtonList>();
+    std::shared_ptr<IKoButtonRegistry> timerButtons = KoMainHudView::TimerButtonRegistry(hud);
     auto placementButtons = Part("PlacementButtonTimers", root);
     auto placementUpdater = placementButtons->AddComponent<KoPlacementButtonTimersUpdater>();
     placementUpdater->LeftDynamicButtonContainer = Part("LeftButtons", *placementButtons);

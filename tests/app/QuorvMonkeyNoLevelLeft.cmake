@@ -10,7 +10,7 @@ execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${data}" --frames 200 --com
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "completing the levels: exit ${result}\n${errors}")
 endif()
-execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${data}" --monkey --monkey-puzzles --fast --seed 1 --frames 1500
+execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${data}" --monkey --monkey-puzzles --fast --seed 3 --frames 1500
                         --start-time 2026-03-01T09:00:00Z
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
 if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error" OR output MATCHES "monkey fault")

@@ -10,8 +10,10 @@
 #include "game/config/KoConfigRelicData.h"
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoGameConfig.h"
+#include "game/meta/KoEventTimers.h"
 #include "game/meta/KoMapCamera.h"
 #include "game/meta/KoMapHudViews.h"
+#include "game/meta/KoPlacementButtonTimersUpdater.h"
 #include "game/meta/KoScreenTransitionCamera.h"
 #include "game/meta/KoScreenTransitionView.h"
 #include "game/meta/KoTask.h"
@@ -287,6 +289,56 @@ TEST_F(KoSceneFixturesTest, ADisabledButtonQueuesNoTap) {
     button->SetInteractable(true);
     tap();
     EXPECT_EQ(events(), (KoTrace{"Map down", "Map click"}));
+}
+
+// The buttons of the event timers and placement buttons join the top HUD's
+// own: the map disabling its HUD under a dialog disables them too, and its
+// controller gets their taps.
+TEST_F(KoSceneFixturesTest, TimerButtonsAreTheTopHudsButtons) {
+    class TimerButton final : public IKoButton {
+    public:
+        void SetInputManager(const VoStateRef& state) override { manager = state; }
+        VoStateRef GetInputManager() const override { return manager; }
+        platform::SceneObject* GetButtonSceneObject() const override { return nullptr; }
+        platform::SceneObject* ButtonObject() const override { return nullptr; }
+        bool Interactable() const override { return interactable; }
+        void SetInteractable(bool value) override { interactable = value; }
+        VoStateRef manager;
+        bool interactable = true;
+    };
+    auto scene = Activate("Map1");
+    ASSERT_NE(scene, nullptr);
+    auto hud = scene->FindSceneView<KoMainHudView>();
+    ASSERT_NE(hud, nullptr);
+    hud->Activate();
+    auto* events = dynamic_cast<KoEventTimersUpdater*>(hud->EventTimersUpdater());
+    auto* placements = dynamic_cast<KoPlacementButtonTimersUpdater*>(hud->PlacementButtonTimersUpdater());
+    ASSERT_TRUE(events != nullptr && events->MainHud);
+    ASSERT_TRUE(placements != nullptr && placements->MainHud);
+    auto eventButton = std::make_shared<TimerButton>();
+    auto placementButton = std::make_shared<TimerButton>();
+    events->MainHud->RegisterButton(eventButton);
+    placements->MainHud->RegisterButton(placementButton);
+
+    hud->DisableButtons();
+    EXPECT_FALSE(eventButton->interactable);
+    EXPECT_FALSE(placementButton->interactable);
+    hud->EnableButtons();
+    EXPECT_TRUE(eventButton->interactable);
+    EXPECT_TRUE(placementButton->interactable);
+    auto state = std::make_shared<KoButtonState>("Map", Recorder());
+    StartMachine(state);
+    hud->SetController(state.get());
+    EXPECT_EQ(eventButton->manager.Get(), state.get());
+    EXPECT_EQ(placementButton->manager.Get(), state.get());
+
+    // A removed timer's button leaves the HUD and its controller.
+    events->MainHud->DeregisterButton(eventButton);
+    EXPECT_EQ(eventButton->manager.Get(), nullptr);
+    hud->DisableButtons();
+    EXPECT_TRUE(eventButton->interactable);
+    EXPECT_FALSE(placementButton->interactable);
+    EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
 }
 
 }  // namespace
