@@ -106,6 +106,20 @@ TimeSpan TimeBetweenSyncRequests() {
     return TimeSpan::FromMinutes(1);
 }
 
+// Whether the record holds the id of the cached request: it is saved with
+// that id right after the request is cached, and keeps it until the reply
+// is promoted.
+bool IsTakenInByRecord(const KoPlayerData& data, const std::string& requestText) {
+    boost::system::error_code error;
+    const boost::json::value node = boost::json::parse(requestText, error);
+    const boost::json::object* request = error ? nullptr : node.if_object();
+    const boost::json::value* id = request != nullptr ? request->if_contains("syncPlayerDataId") : nullptr;
+    // A text that cannot be read is sent as it is: the server answers it.
+    if (id == nullptr || !id->is_string()) return true;
+    const std::optional<std::string> held = TextOf(*data.SyncPlayerDataId);
+    return held && *held == std::string_view(id->as_string());
+}
+
 bool DeleteCachedRequest(KoPlayerData& data, bool verbose) {
     const bool deleted = data.DeleteCachedSyncRequest(verbose);
     if (deleted) KoPlayerDataSync::NotifyFileStep("delete cached request");
@@ -249,20 +263,18 @@ std::shared_ptr<KoGsSyncRequestData> KoPlayerData::CreateCachedSyncRequest(bool 
         SyncLogError(std::string("Could not generate or cache a sync request.  Error=") + error.what());
         throw;
     }
-    const std::optional<std::string> oldId = TextOf(*SyncPlayerDataId);
     try {
         SyncLog(std::string(Prefix) + "Saving local player data");
         SyncPlayerDataId->SetValue(newId);
         Save(MainPath(), VoValueSource::Any, false, true);
         SetDidPersistData(VoValueSource::AppBundle);
     } catch (const std::exception& error) {
+        // The id stays: the record in memory holds the request's folded
+        // counters, so the cached request is still the one to send, and the
+        // next save that goes through stores both. A record read back from
+        // the file instead lacks the id and builds a new request.
         SyncLogError(std::string(Prefix) +
                      "Could not save player data during sync request generation.  Error=" + error.what());
-        if (oldId) {
-            SyncPlayerDataId->SetValue(*oldId);
-        } else {
-            SyncPlayerDataId->SetAsUndefined(VoValueSource::UnsavedChanges);
-        }
         throw;
     }
     return request;
@@ -332,10 +344,6 @@ void KoPlayerManager::TrySchedulePlayerDataSync(bool /*dirtyDataOnly*/, bool ign
     KoPlayerData* data = Data();
     if (data == nullptr) return;
     if (data->HasCachedSyncRequest()) {
-        if (suppressSend) {
-            SyncLog(std::string(Prefix) + "Suppressing send.");
-            return;
-        }
         std::string text;
         try {
             text = ReadText(data->SyncRequestCachePath());
@@ -343,8 +351,21 @@ void KoPlayerManager::TrySchedulePlayerDataSync(bool /*dirtyDataOnly*/, bool ign
             SyncLogError(std::string(Prefix) + "Could not read the cached sync request.  Error=" + error.what());
             return;
         }
-        SendSyncRequest(text, data->SyncResponseStagingPath(), true);
-        return;
+        if (IsTakenInByRecord(*data, text)) {
+            if (suppressSend) {
+                SyncLog(std::string(Prefix) + "Suppressing send.");
+                return;
+            }
+            SendSyncRequest(text, data->SyncResponseStagingPath(), true);
+            return;
+        }
+        // The record was not saved after this request was cached (the process
+        // stopped between the two writes, or the save failed), so the request
+        // was never sent. Its counters are folded and the saved record's are
+        // not: a reply carrying the server's copy would count those offsets a
+        // second time. A new request is built from the record instead.
+        SyncLog(std::string(Prefix) + "Discarding a cached sync request that the saved player data never took in.");
+        DeleteCachedRequest(*data, true);
     }
     if (data->ForceResyncAllData->Value()) SyncLog(std::string(Prefix) + "Forcing a resend of all data.");
     std::shared_ptr<KoGsSyncRequestData> request;

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -432,6 +434,65 @@ TEST_F(KoPlayerDataSyncTest, AFailureAfterEveryFileStepThenARestartLosesNothingA
         EXPECT_EQ(Player().PrevPlayerDataId->Value(), server.GetServerCopy("adk-1")->playerDataId);
         ASSERT_LT(killAt, 39) << "the sync never ran through";
     }
+}
+
+// Gold earned since the last upload sits in the counter's offset, which the
+// request folds into the bank before the record is saved with it. A process
+// stopped between caching the request and saving the record leaves the
+// folded request beside a record whose offset is not folded; the server
+// that takes the upload in and answers with its copy must not see the
+// earning counted twice.
+TEST_F(KoPlayerDataSyncTest, AStopBetweenCachingARequestAndSavingTheRecordCountsEarnedGoldOnce) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    ScreenSwitch();
+    const int expectedGold = Player().GetGold() + 56;
+    Player().AddGold(56, "level_complete", 0, nullptr, nullptr);
+    KoPlayerManager::SaveCurrentPlayer();
+
+    bool stopped = false;
+    platform::AtomicFile::SetStepObserverForTests([&](std::string_view name, const std::filesystem::path& path) {
+        // The first write is the cached request's.
+        if (stopped || name != "rename") return;
+        stopped = true;
+        EXPECT_NE(path.string().find("PlayerDataSync"), std::string::npos) << path;
+        throw Killed{};
+    });
+    Advance(61);
+    try {
+        KoPlayerManager::TrySchedulePlayerDataSync(true, false, true);
+    } catch (const Killed&) {}
+    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(Player().HasCachedSyncRequest());
+    // What the cached request uploads, taken in by the server, which
+    // answers the next sync with that copy.
+    std::ifstream cached(Player().SyncRequestCachePath().GetPath());
+    std::string text((std::istreambuf_iterator<char>(cached)), std::istreambuf_iterator<char>());
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    const std::string upload(json::parse(text).as_object().at("escapedPlayerDataJson").as_string());
+    ASSERT_EQ(CounterTotal(json::parse(upload).as_object(), "Gold"), expectedGold);
+    server.SetServerCopy("adk-1", upload);
+    server.Script(
+        GameServerPeer::SyncRoute,
+        JsonReply(200, json::serialize(json::object{{"playerDataId", server.GetServerCopy("adk-1")->playerDataId},
+                                                    {"resetId", server.ResetId("adk-1")},
+                                                    {"action", "merge"},
+                                                    {"escapedPlayerDataJson", upload}})));
+
+    Restart();
+    EXPECT_EQ(Player().GetGold(), expectedGold);
+    ASSERT_TRUE(WaitForSyncs(2));
+    ASSERT_TRUE(RunUntil([&] { return !Player().HasStagedSyncResponse(); }));
+    EXPECT_EQ(Player().GetGold(), expectedGold) << Player().Gold->GetDebugString();
+    // Later syncs keep it so, on both sides.
+    for (int i = 0; i < 2; ++i) {
+        Advance(61);
+        Schedule();
+        ASSERT_TRUE(WaitForSyncs(3 + i));
+        ScreenSwitch();
+    }
+    EXPECT_EQ(Player().GetGold(), expectedGold) << Player().Gold->GetDebugString();
+    EXPECT_EQ(CounterTotal(ServerData(), "Gold"), expectedGold);
 }
 
 }  // namespace
