@@ -1,0 +1,46 @@
+#include "app/KoBackgrounding.h"
+
+#include <charconv>
+#include <ostream>
+
+#include "app/KoHostClock.h"
+#include "engine/core/app/VoPlayerManager.h"
+#include "game/backend/KoPlayerData.h"
+#include "game/backend/KoPlayerManager.h"
+#include "platform/engine/FrameDriver.h"
+
+std::optional<KoBackgroundTrip> KoBackgroundTrip::Parse(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    auto number = [](std::string_view part, long long& value) {
+        const char* end = part.data() + part.size();
+        const auto [at, error] = std::from_chars(part.data(), end, value);
+        return !part.empty() && error == std::errc() && at == end && value >= 0;
+    };
+    KoBackgroundTrip trip;
+    long long seconds = 0;
+    // Up to ten years away: the clock's room is checked with the start time.
+    if (!number(text.substr(0, colon), trip.AfterFrame) || !number(text.substr(colon + 1), seconds) ||
+        seconds > 10LL * 366 * 24 * 3600)
+        return std::nullopt;
+    trip.Away = std::chrono::seconds(seconds);
+    return trip;
+}
+
+void KoBackgrounding::Background(long long frame, std::chrono::milliseconds away) {
+    *_out << "quorv: frame " << frame << ": background for " << away.count() / 1000 << " s" << std::endl;
+    platform::FrameDriver::SendApplicationFocus(false);
+    platform::FrameDriver::SendApplicationPause(true);
+    // The phone may end a paused game at any time: what was played is on disk.
+    if (VoPlayerManager::Instance().IsPlayerValid()) {
+        const KoPlayerData* record = KoPlayerManager::Data();
+        if (record != nullptr && record->IsFromSource(VoValueSource::UnsavedChanges)) {
+            ++_faults;
+            *_out << "quorv: frame " << frame << ": background fault: the paused game's record has unsaved changes"
+                  << std::endl;
+        }
+    }
+    if (_clock != nullptr) _clock->Skip(away);
+    platform::FrameDriver::SendApplicationPause(false);
+    platform::FrameDriver::SendApplicationFocus(true);
+}
