@@ -21,9 +21,10 @@ std::optional<KoBackgroundTrip> KoBackgroundTrip::Parse(std::string_view text) {
     };
     KoBackgroundTrip trip;
     long long seconds = 0;
-    // Up to ten years away: the clock's room is checked with the start time.
-    if (!number(text.substr(0, colon), trip.AfterFrame) || !number(text.substr(colon + 1), seconds) ||
-        seconds > 10LL * 366 * 24 * 3600)
+    // Frames count from 1: the first trip can come after the first frame.
+    if (!number(text.substr(0, colon), trip.AfterFrame) || trip.AfterFrame < 1 ||
+        !number(text.substr(colon + 1), seconds) ||
+        seconds > std::chrono::duration_cast<std::chrono::seconds>(MostAway).count())
         return std::nullopt;
     trip.Away = std::chrono::seconds(seconds);
     return trip;

@@ -20,8 +20,11 @@ class KoHostClock;
 struct KoBackgroundTrip {
     long long AfterFrame = 0;
     std::chrono::milliseconds Away{0};
+    // The longest time away, of one trip and of all a run's scripted trips together.
+    static constexpr std::chrono::milliseconds MostAway = std::chrono::hours(24 * 366 * 10);
 
-    // "FRAME:SECONDS" (e.g. "600:86400"); none for anything else.
+    // "FRAME:SECONDS" (e.g. "600:86400"; a frame from 1, up to MostAway);
+    // none for anything else.
     static std::optional<KoBackgroundTrip> Parse(std::string_view text);
 };
 

@@ -349,7 +349,8 @@ int RunHost(int argc, char** argv) {
                  "Let the random player favour the top dialog and the start-puzzle dialog's Play, so it plays puzzles");
     std::vector<std::string> backgroundTrips;
     app.add_option("--background", backgroundTrips,
-                   "FRAME:SECONDS: after that frame send the game to the background for that long (repeatable)");
+                   "FRAME:SECONDS: after that frame send the game to the background for that long (repeatable; "
+                   "the clock moves on only with --start-time)");
 #endif
     CLI11_PARSE(app, argc, argv);
 
@@ -390,6 +391,25 @@ int RunHost(int argc, char** argv) {
             return 1;
         }
     }
+
+#ifdef QUORV_CHEAT_BUILD
+    std::vector<KoBackgroundTrip> trips;
+    std::chrono::milliseconds away{0};
+    for (const std::string& text : backgroundTrips) {
+        const std::optional<KoBackgroundTrip> trip = KoBackgroundTrip::Parse(text);
+        if (!trip) {
+            std::cerr << "quorv: --background: '" << text << "' is not FRAME:SECONDS (e.g. 600:86400)" << std::endl;
+            return 1;
+        }
+        trips.push_back(*trip);
+        // All of them within the room the start time leaves the clock.
+        away += trip->Away;
+        if (away > KoBackgroundTrip::MostAway) {
+            std::cerr << "quorv: --background: the trips add up to more than ten years away" << std::endl;
+            return 1;
+        }
+    }
+#endif
 
     platform::ApplicationSettings settings;
     settings.productName = "Quorv";
@@ -517,15 +537,6 @@ int RunHost(int argc, char** argv) {
             std::cout);
     if (monkeyPlayer) run.SetSwitchListener([&monkeyPlayer](const std::string& next) { monkeyPlayer->OnSwitch(next); });
     KoBackgrounding backgrounding(clock.get(), std::cout);
-    std::vector<KoBackgroundTrip> trips;
-    for (const std::string& text : backgroundTrips) {
-        const std::optional<KoBackgroundTrip> trip = KoBackgroundTrip::Parse(text);
-        if (!trip) {
-            std::cerr << "quorv: --background: '" << text << "' is not FRAME:SECONDS (e.g. 600:86400)" << std::endl;
-            return 1;
-        }
-        trips.push_back(*trip);
-    }
     // Between frames, as a phone's home key comes.
     auto goAway = [&] {
         for (const KoBackgroundTrip& trip : trips)

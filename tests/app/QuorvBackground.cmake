@@ -5,9 +5,19 @@
 # each trip ends a session, and the one with a record loaded (the level's)
 # sends one "session_end" with the level's data; the played time counts the
 # frames' time, not the time away; and the life the level took is back after
-# the three hours.
+# the three hours. Trips that are no frame and time, or that add up to more
+# than ten years away, are refused before the game boots.
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(data "${WORK_DIR}/data")
+
+foreach(bad "0:60" "60" "60:" ":60" "x:60" "60:-1" "60:1e3" "60:316224001" "60:200000000 --background 70:200000000")
+  separate_arguments(args UNIX_COMMAND "--background ${bad}")
+  execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${data}" --frames 1 ${args}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+  if(NOT result EQUAL 1 OR NOT errors MATCHES "quorv: --background: " OR output MATCHES "Initializing Application")
+    message(FATAL_ERROR "--background ${bad}: exit ${result}\n${errors}")
+  endif()
+endforeach()
 execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${data}" --autoplay 1 --fast --seed 1
                         --start-time 2026-03-01T09:00:00Z --background 5:60 --background 600:10800
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
