@@ -539,6 +539,8 @@ int RunHost(int argc, char** argv) {
     KoBackgrounding backgrounding(clock.get(), std::cout);
     // Between frames, as a phone's home key comes.
     auto goAway = [&] {
+        // A game that quit in this frame gets no more events.
+        if (platform::FrameDriver::IsQuitRequested()) return;
         for (const KoBackgroundTrip& trip : trips)
             if (trip.AfterFrame == run.Frames()) backgrounding.Background(run.Frames(), trip.Away);
         if (!monkeyPlayer) return;
