@@ -37,3 +37,5 @@ void KoHostClock::OnEndOfFrame() {
     native::NativeClock::Advance(std::chrono::milliseconds(target - _advancedMilliseconds));
     _advancedMilliseconds = target;
 }
+
+void KoHostClock::Skip(std::chrono::milliseconds span) { native::NativeClock::Advance(span); }

@@ -7,6 +7,7 @@
 //     std::optional<DateTime> start = KoHostClock::ParseStart("2026-01-01T00:00:00Z");
 //     KoHostClock clock(*start);  // before the game boots; moves at the end of each frame
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -24,6 +25,8 @@ public:
     explicit KoHostClock(DateTime start);
     // Back to the real clock.
     ~KoHostClock();
+    // Moves the clock on by a span no frame ran in (the game was away).
+    void Skip(std::chrono::milliseconds span);
     KoHostClock(const KoHostClock&) = delete;
     KoHostClock& operator=(const KoHostClock&) = delete;
 

@@ -111,7 +111,7 @@ void WalkScenes(Visit visit) {
 }  // namespace
 
 KoMonkeyPlayer::KoMonkeyPlayer(VoStateMachine& machine, KoMonkeyOptions options, std::ostream& out)
-    : _machine(&machine), _options(options), _out(&out), _random(options.Seed) {
+    : _machine(&machine), _options(options), _out(&out), _random(options.Seed), _tripRandom(options.Seed ^ 0x5eed7a1) {
     _hook = platform::FrameDriver::AddHook(platform::FrameHook::EndOfFrame, [this] { OnEndOfFrame(); });
 }
 
@@ -251,6 +251,19 @@ void KoMonkeyPlayer::OnEndOfFrame() {
     CheckScenes();
     if (_options.Puzzles) CheckPuzzle(state);
     Act();
+    if (_options.Background) DrawTrip();
+}
+
+void KoMonkeyPlayer::DrawTrip() {
+    // A few times in a thousand frames: a glance at another app, a call, the
+    // phone put away overnight or for days.
+    if (_tripRandom.Range(0, 1000) >= 3) return;
+    const int scale = _tripRandom.Range(0, 4);
+    static constexpr long long Seconds[] = {1, 60, 3600, 86400};
+    static constexpr int Most[] = {60, 60, 24, 5};
+    const long long seconds = Seconds[scale] * _tripRandom.Range(1, Most[scale] + 1);
+    _trip = std::chrono::milliseconds(seconds * 1000 + _tripRandom.Range(0, 1000));
+    _lastInput = "background for " + std::to_string(seconds) + " s in " + StateName();
 }
 
 void KoMonkeyPlayer::CheckScenes() {

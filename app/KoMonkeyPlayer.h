@@ -30,11 +30,13 @@
 //     return monkey.Faults() == 0 ? 0 : 1;
 
 #include <array>
+#include <chrono>
 #include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/VoRandomGenerator.h"
@@ -52,6 +54,10 @@ struct KoMonkeyOptions {
     // Weight the draws towards the top dialog and the start-puzzle dialog's
     // Play (off: the draws of a seed are what they always were).
     bool Puzzles = false;
+    // Now and then send the game to the background for seconds to days
+    // (TakeTrip); drawn from a generator of its own, so a seed's other draws
+    // are what they were until the first trip.
+    bool Background = false;
 };
 
 class KoMonkeyPlayer {
@@ -73,6 +79,8 @@ public:
     // A summary line: inputs sent, levels entered, faults.
     void PrintSummary() const;
     int Faults() const noexcept { return _faults; }
+    // The time away of a trip to the background drawn in the last frame, once.
+    std::optional<std::chrono::milliseconds> TakeTrip() { return std::exchange(_trip, std::nullopt); }
 
 private:
     struct Target {
@@ -84,6 +92,7 @@ private:
 
     void OnEndOfFrame();
     void Act();
+    void DrawTrip();
     // Act's draws with Puzzles on.
     void ActWeighted(const std::vector<Target>& targets);
     // Drops the quit-game confirmation's confirming button, but for a rare draw.
@@ -113,6 +122,8 @@ private:
     KoMonkeyOptions _options;
     std::ostream* _out;
     VoRandomGenerator _random;
+    VoRandomGenerator _tripRandom;
+    std::optional<std::chrono::milliseconds> _trip;
     int _hook = 0;
     long long _frame = 0;
     // A control held down, let go at _releaseFrame.

@@ -37,6 +37,7 @@
 #include "app/KoLevelCheck.h"
 #include "app/KoLevelPlay.h"
 #ifdef QUORV_CHEAT_BUILD
+#include "app/KoBackgrounding.h"
 #include "app/KoMonkeyPlayer.h"
 #include "app/KoStartRecord.h"
 #endif
@@ -346,6 +347,10 @@ int RunHost(int argc, char** argv) {
     bool monkeyPuzzles = false;
     app.add_flag("--monkey-puzzles", monkeyPuzzles,
                  "Let the random player favour the top dialog and the start-puzzle dialog's Play, so it plays puzzles");
+    std::vector<std::string> backgroundTrips;
+    app.add_option("--background", backgroundTrips,
+                   "FRAME:SECONDS: after that frame send the game to the background for that long (repeatable; "
+                   "the clock moves on only with --start-time)");
 #endif
     CLI11_PARSE(app, argc, argv);
 
@@ -386,6 +391,25 @@ int RunHost(int argc, char** argv) {
             return 1;
         }
     }
+
+#ifdef QUORV_CHEAT_BUILD
+    std::vector<KoBackgroundTrip> trips;
+    std::chrono::milliseconds away{0};
+    for (const std::string& text : backgroundTrips) {
+        const std::optional<KoBackgroundTrip> trip = KoBackgroundTrip::Parse(text);
+        if (!trip) {
+            std::cerr << "quorv: --background: '" << text << "' is not FRAME:SECONDS (e.g. 600:86400)" << std::endl;
+            return 1;
+        }
+        trips.push_back(*trip);
+        // All of them within the room the start time leaves the clock.
+        away += trip->Away;
+        if (away > KoBackgroundTrip::MostAway) {
+            std::cerr << "quorv: --background: the trips add up to more than ten years away" << std::endl;
+            return 1;
+        }
+    }
+#endif
 
     platform::ApplicationSettings settings;
     settings.productName = "Quorv";
@@ -511,8 +535,21 @@ int RunHost(int argc, char** argv) {
     if (monkey)
         monkeyPlayer = std::make_unique<KoMonkeyPlayer>(
             *application->StateMachine(),
-            KoMonkeyOptions{.Seed = autoplay.Seed, .Verbose = monkeyVerbose, .Puzzles = monkeyPuzzles}, std::cout);
+            KoMonkeyOptions{
+                .Seed = autoplay.Seed, .Verbose = monkeyVerbose, .Puzzles = monkeyPuzzles, .Background = true},
+            std::cout);
     if (monkeyPlayer) run.SetSwitchListener([&monkeyPlayer](const std::string& next) { monkeyPlayer->OnSwitch(next); });
+    KoBackgrounding backgrounding(clock.get(), std::cout);
+    // Between frames, as a phone's home key comes.
+    auto goAway = [&] {
+        // A game that quit in this frame gets no more events.
+        if (platform::FrameDriver::IsQuitRequested()) return;
+        for (const KoBackgroundTrip& trip : trips)
+            if (trip.AfterFrame == run.Frames()) backgrounding.Background(run.Frames(), trip.Away);
+        if (!monkeyPlayer) return;
+        if (const std::optional<std::chrono::milliseconds> away = monkeyPlayer->TakeTrip())
+            backgrounding.Background(run.Frames(), *away);
+    };
 #endif
     std::string stopReason;
     bool levelNotFinished = false;
@@ -520,6 +557,9 @@ int RunHost(int argc, char** argv) {
     while (run.Frames() < frameLimit && !platform::FrameDriver::IsQuitRequested()) {
         platform::FrameDriver::RunFrame(dt);
         run.CountFrame();
+#ifdef QUORV_CHEAT_BUILD
+        goAway();
+#endif
         // A switch that stopped on a broken screen leaves nothing to step.
         if (const std::optional<std::string>& failure = KoStateSwitchGameScreen::LastScreenFailure()) {
             screenFailed = true;
@@ -590,7 +630,7 @@ int RunHost(int argc, char** argv) {
     KoHostServices::TearDown();
     if (recordFailed) return 1;
 #ifdef QUORV_CHEAT_BUILD
-    if (monkeyFaults > 0) return kMonkeyFault;
+    if (monkeyFaults > 0 || backgrounding.Faults() > 0) return kMonkeyFault;
 #endif
     if (recordUnsaved) return kRecordNotSaved;
     if (screenFailed) return kScreenCannotBeShown;
