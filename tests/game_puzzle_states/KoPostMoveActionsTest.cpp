@@ -2,6 +2,7 @@
 // together, where a hopping frog goes and where a spawned one starts, how a
 // chomper rests, and a turn without actions going on to the game-over check.
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "game/puzzle/views/KoReelView.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/UI.h"
 #include "platform/engine/World.h"
 
 namespace {
@@ -118,8 +120,8 @@ TEST_F(KoPostMoveActionsTest, TurnWithoutActionsGoesToTheGameOverCheck) {
 // Shots on the lava level, whose lava spreads over gems and strengthens:
 // once the turn is back in the waiting state, a covered gem's view is gone,
 // the lava rests on its layer and a strengthened piece shows only its new
-// hit, although the step hands over before its covering and strengthening
-// loops have ended.
+// hit and the meter of its hits left, although the step hands over before
+// its covering and strengthening loops have ended.
 class KoPostMoveSpreadTest : public KoPuzzleStatesTest {
 protected:
     void SetUp() override {
@@ -137,8 +139,9 @@ protected:
         for (int x = 0; x < Logic().Reels().Dimensions().X; ++x)
             if (const KoGemGroup* gem = Logic().Reels().GetGemAt(x, 0, 0)) reels.AddGem(gem, {x, 0, 0});
     }
-    // Every lava on the board spreads and strengthens at the turn's end; the
-    // number of lava pieces and of their extra hits.
+    // With boost, every lava on the board is worn down to its last hit and
+    // spreads and strengthens at the turn's end; the number of lava pieces
+    // and of their extra hits.
     std::pair<int, int> Lava(bool boost) {
         std::pair<int, int> counts;
         const KoBoard& board = Logic().Board();
@@ -148,7 +151,11 @@ protected:
                     if (KoGemPiece* top = group->GetTopmostPiece(); top->HasTag(KoGemPiece::Tag::Lava)) {
                         ++counts.first;
                         counts.second += top->ExtraHits;
-                        if (boost) top->SpreadSpeed = top->IntensificationSpeed = 1.0f;
+                        if (!boost) continue;
+                        top->SpreadSpeed = top->IntensificationSpeed = 1.0f;
+                        // Worn down to its last hit, as a match leaves it, so that it can strengthen.
+                        top->ExtraHits = 0;
+                        Board().AddGem(group, {x, y, 0});
                     }
         return counts;
     }
@@ -182,6 +189,11 @@ protected:
                         if (shown != (hit == piece->ExtraHits))
                             found.push_back(at + (shown ? " shows hit " : " hides hit ") + std::to_string(hit));
                     }
+                    const float fill = static_cast<float>(piece->MaxExtraHits - piece->ExtraHits) /
+                                       static_cast<float>(piece->MaxExtraHits + 1);
+                    if (const platform::Image* meter = pieceView->ProgressMeter.Get();
+                        meter != nullptr && std::abs(meter->GetFillAmount() - fill) > 0.001f)
+                        found.push_back(at + " fills its meter to " + std::to_string(meter->GetFillAmount()));
                     const std::string& layer = pieceView->GroupedVisuals.front().Get()->GetSortingLayerName();
                     if (layer != KoGemGroupView::RestingGemsLayer) found.push_back(at + " draws on " + layer);
                 }

@@ -184,6 +184,11 @@ void KoStateRunningPostMoveActions::Strengthen(KoMoveResults* node, bool chainCr
         StartLoop(VoCoroutine([life = Ref()] { return PlayCoveredAndDeactivate(life); }), "Play covered and deactivate",
                   true);
         view->EnableHit(strengthened->FinalExtraHits);
+        // The meter of the hits taken follows the hits left, as a damage moves it.
+        if (const KoGemPiece* piece = strengthened->AffectedPiece())
+            view->UpdateFillMeter(static_cast<float>(piece->MaxExtraHits - strengthened->FinalExtraHits) /
+                                      static_cast<float>(piece->MaxExtraHits + 1),
+                                  node->DeltaTime);
         if (KoGemPieceAnimator* animator = view->GetAnimator(strengthened->FinalExtraHits)) {
             VoYieldRef<> created = animator->StartState(PieceState::Created, node->DeltaTime);
             if (chainCreated)
