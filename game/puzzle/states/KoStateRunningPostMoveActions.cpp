@@ -472,7 +472,6 @@ VoCoroutineSequence KoStateRunningPostMoveActions::CoverAndDestroy(VoStateRef li
     Self* self = Live(life);
     if (self == nullptr || self->_coverGroupView == nullptr) co_return;
     KoGemGroupView* cover = self->_coverGroupView;
-    KoGemGroupView* lava = self->_lavaGroup;
     VoYieldRef<> all = VoYield::ContinueImmediately();
     for (int i = 0; i < cover->GetNumberOfPieces(); ++i)
         if (KoGemPieceView* piece = cover->GetViewForPieceIndex(i))
