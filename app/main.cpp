@@ -40,6 +40,7 @@
 #include "app/KoBackgrounding.h"
 #include "app/KoMonkeyPlayer.h"
 #include "app/KoStartRecord.h"
+#include "app/KoViewCheck.h"
 #endif
 #include "app/KoTextContentCheck.h"
 #include "engine/assets/VoArchiveReader.h"
@@ -87,7 +88,7 @@ constexpr int kScreenCannotBeShown = 5;
 constexpr int kRecordNotSaved = 6;
 constexpr int kOutOfMemory = 7;
 #ifdef QUORV_CHEAT_BUILD
-// The random player saw a fault.
+// The random player saw a fault, or the views differed from the board.
 constexpr int kMonkeyFault = 8;
 #endif
 // Ten minutes of the game's clock at 60 frames a second.
@@ -351,6 +352,10 @@ int RunHost(int argc, char** argv) {
     app.add_option("--background", backgroundTrips,
                    "FRAME:SECONDS: after that frame send the game to the background for that long (repeatable; "
                    "the clock moves on only with --start-time)");
+    bool checkViews = false;
+    app.add_flag("--check-views", checkViews,
+                 "Compare the puzzle's views with the game logic's boards and HUD values whenever the puzzle waits "
+                 "for the player and as a level ends");
 #endif
     CLI11_PARSE(app, argc, argv);
 
@@ -538,7 +543,13 @@ int RunHost(int argc, char** argv) {
             KoMonkeyOptions{
                 .Seed = autoplay.Seed, .Verbose = monkeyVerbose, .Puzzles = monkeyPuzzles, .Background = true},
             std::cout);
-    if (monkeyPlayer) run.SetSwitchListener([&monkeyPlayer](const std::string& next) { monkeyPlayer->OnSwitch(next); });
+    std::unique_ptr<KoViewCheck> viewCheck;
+    if (checkViews) viewCheck = std::make_unique<KoViewCheck>(*application->StateMachine(), std::cout);
+    if (monkeyPlayer || viewCheck)
+        run.SetSwitchListener([&monkeyPlayer, &viewCheck](const std::string& next) {
+            if (monkeyPlayer) monkeyPlayer->OnSwitch(next);
+            if (viewCheck) viewCheck->OnSwitch(next);
+        });
     KoBackgrounding backgrounding(clock.get(), std::cout);
     // Between frames, as a phone's home key comes.
     auto goAway = [&] {
@@ -621,16 +632,22 @@ int RunHost(int argc, char** argv) {
         if (!recordUnsaved) monkeyPlayer->CheckSavedRecord();
         monkeyPlayer->PrintSummary();
         monkeyFaults = monkeyPlayer->Faults();
-        run.SetSwitchListener(nullptr);
         monkeyPlayer.reset();
     }
+    int viewDifferences = 0;
+    if (viewCheck) {
+        viewCheck->PrintSummary();
+        viewDifferences = viewCheck->Differences();
+        viewCheck.reset();
+    }
+    run.SetSwitchListener(nullptr);
 #endif
     VoDebug::LogProd("Stopped after {0} frames ({1}) in state {2}", run.Frames(), stopReason, run.ActiveStateName());
     run.PrintSummary(stopReason);
     KoHostServices::TearDown();
     if (recordFailed) return 1;
 #ifdef QUORV_CHEAT_BUILD
-    if (monkeyFaults > 0 || backgrounding.Faults() > 0) return kMonkeyFault;
+    if (monkeyFaults > 0 || viewDifferences > 0 || backgrounding.Faults() > 0) return kMonkeyFault;
 #endif
     if (recordUnsaved) return kRecordNotSaved;
     if (screenFailed) return kScreenCannotBeShown;

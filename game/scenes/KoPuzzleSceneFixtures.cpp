@@ -20,6 +20,7 @@
 #include "engine/core/scenes/VoSceneManager.h"
 #include "engine/core/scenes/VoUIText.h"
 #include "engine/core/spawning/VoPoolableTemplate.h"
+#include "engine/core/spawning/VoPooledObject.h"
 #include "engine/core/spawning/VoTemplatePoolManager.h"
 #include "engine/presentation/Vo2DColliderButton.h"
 #include "engine/presentation/VoAlphaFader.h"
@@ -324,6 +325,9 @@ void BuildPieceView(SceneObject& root, int hits, bool showCurrentHitOnly, bool n
     auto view = root.AddComponent<KoGemPieceView>();
     for (int hitIndex = 0; hitIndex < hits; ++hitIndex) {
         auto hit = SceneObject::Create("Hit " + std::to_string(hitIndex), root);
+        // Flights slide and fling the hits off the view: a view back from its
+        // pool has them on it again.
+        hit->AddComponent<VoPooledObject>()->SetValuesToCache(false, true, false, false, false, false);
         auto body = hit->AddComponent<platform::Rigidbody2D>();
         body->SetGravityScale(0.0f);
         auto physics = hit->AddComponent<Ko2DPhysicsController>();

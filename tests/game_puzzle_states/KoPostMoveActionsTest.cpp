@@ -2,17 +2,28 @@
 // together, where a hopping frog goes and where a spawned one starts, how a
 // chomper rests, and a turn without actions going on to the game-over check.
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "KoPuzzleStatesTestSupport.h"
+#include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/states/KoStateCheckingGameOver.h"
+#include "game/puzzle/states/KoStateCheckingReelLaser.h"
 #include "game/puzzle/states/KoStateRunningPostMoveActions.h"
+#include "game/puzzle/states/KoStateShootingGem.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
+#include "game/puzzle/views/KoGemGroupView.h"
+#include "game/puzzle/views/KoGemView.h"
+#include "game/puzzle/views/KoReelView.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/World.h"
 
 namespace {
 
@@ -104,6 +115,124 @@ TEST_F(KoPostMoveActionsTest, TurnWithoutActionsGoesToTheGameOverCheck) {
     ClearTrace();
     Frames(1);
     ASSERT_TRUE(RunUntilActive(KoStateWaitingForAction::StateName, 3)) << ActiveName();
+}
+
+// Shots on the lava level, whose lava spreads over gems and strengthens:
+// once the turn is back in the waiting state, a covered gem's view is gone,
+// the lava rests on its layer and a strengthened piece shows only its new
+// hit and the meter of its hits left, although the step hands over before
+// its covering and strengthening loops have ended.
+class KoPostMoveSpreadTest : public KoPuzzleStatesTest {
+protected:
+    void SetUp() override {
+        KoPuzzleStatesTest::SetUp();
+        // The host's piece views: four hits, the current one shown alone.
+        KoPuzzleSceneFixtures::InstallShippedPieceViews();
+        VoRandomGenerator::SeedSharedGenerator(3);
+        OpenLevel(KoProgressSpot::SpotFromLevelNumber(2));
+        puzzle->states[KoPuzzleStateId::CheckingReelLaser] = [] {
+            return std::make_shared<KoStateCheckingReelLaser>();
+        };
+        puzzle->states[KoPuzzleStateId::CheckingGameOver] = [] { return std::make_shared<KoStateCheckingGameOver>(); };
+        Spin();
+        KoReelView& reels = *VoSceneManager::FindSceneView<KoReelView>();
+        for (int x = 0; x < Logic().Reels().Dimensions().X; ++x)
+            if (const KoGemGroup* gem = Logic().Reels().GetGemAt(x, 0, 0)) reels.AddGem(gem, {x, 0, 0});
+    }
+    // With boost, every lava on the board is worn down to its last hit and
+    // spreads and strengthens at the turn's end; the number of lava pieces
+    // and of their extra hits.
+    std::pair<int, int> Lava(bool boost) {
+        std::pair<int, int> counts;
+        const KoBoard& board = Logic().Board();
+        for (int x = 0; x < board.Dimensions().X; ++x)
+            for (int y = 0; y < board.Dimensions().Y; ++y)
+                if (const KoGemGroup* group = board.GetGemAt(x, y, 0))
+                    if (KoGemPiece* top = group->GetTopmostPiece(); top->HasTag(KoGemPiece::Tag::Lava)) {
+                        ++counts.first;
+                        counts.second += top->ExtraHits;
+                        if (!boost) continue;
+                        top->SpreadSpeed = top->IntensificationSpeed = 1.0f;
+                        // Worn down to its last hit, as a match leaves it, so that it can strengthen.
+                        top->ExtraHits = 0;
+                        Board().AddGem(group, {x, y, 0});
+                    }
+        return counts;
+    }
+    // Gem group views with pieces at a scene's root: taken off the board, never given back.
+    static int LooseGroupViews() {
+        int loose = 0;
+        for (platform::Scene* scene : platform::World::GetLoadedScenes())
+            for (const std::shared_ptr<platform::SceneObject>& root : scene->GetRootObjects())
+                if (const auto view = root->GetComponent<KoGemGroupView>();
+                    view && root->GetActiveInHierarchy() && view->GetNumberOfPieces() > 0)
+                    ++loose;
+        return loose;
+    }
+    // What the board's piece views show that their pieces do not have.
+    std::vector<std::string> Differences() {
+        std::vector<std::string> found;
+        const KoBoard& board = Logic().Board();
+        for (int x = 0; x < board.Dimensions().X; ++x)
+            for (int y = 0; y < board.Dimensions().Y; ++y) {
+                const KoGemGroup* group = board.GetGemAt(x, y, 0);
+                KoGemGroupView* view = group != nullptr ? Board().GetViewForGemAt({x, y, 0}, group) : nullptr;
+                if (view == nullptr) continue;
+                for (int i = 0; i < view->GetNumberOfPieces(); ++i) {
+                    const KoGemPiece* piece = view->GetPieceAt(i);
+                    KoGemPieceView* pieceView = view->GetViewForPieceIndex(i);
+                    const std::string at =
+                        piece->DebugIdentifier + " at " + std::to_string(x) + "," + std::to_string(y);
+                    for (int hit = 0; hit < pieceView->GetNumberOfAnimators(); ++hit) {
+                        const bool shown = pieceView->GetAnimator(hit)->GetSceneObject()->GetActiveSelf() &&
+                                           !pieceView->IsHitDisablePending(hit);
+                        if (shown != (hit == piece->ExtraHits))
+                            found.push_back(at + (shown ? " shows hit " : " hides hit ") + std::to_string(hit));
+                    }
+                    const float fill = static_cast<float>(piece->MaxExtraHits - piece->ExtraHits) /
+                                       static_cast<float>(piece->MaxExtraHits + 1);
+                    if (const platform::Image* meter = pieceView->ProgressMeter.Get();
+                        meter != nullptr && std::abs(meter->GetFillAmount() - fill) > 0.001f)
+                        found.push_back(at + " fills its meter to " + std::to_string(meter->GetFillAmount()));
+                    const std::string& layer = pieceView->GroupedVisuals.front().Get()->GetSortingLayerName();
+                    if (layer != KoGemGroupView::RestingGemsLayer) found.push_back(at + " draws on " + layer);
+                }
+            }
+        return found;
+    }
+    bool Shoot() {
+        VoPointInt2d cell = VoPointInt2d::Min;
+        for (const VoPointInt2d& legal : Logic().GetLegalMoves(false))
+            if (Logic().GetMoveType(legal) == KoGameLogic::MoveType::ShootGem) cell = legal;
+        if (cell == VoPointInt2d::Min) return false;
+        machine->TryPeekStateStack()->StartLoop(VoCoroutine([cell]() -> VoCoroutineSequence {
+                                                    co_yield VoStateYield::StartState(
+                                                        std::make_shared<KoStateShootingGem>(), cell);
+                                                }),
+                                                "Shoot", true);
+        Frames(2);
+        return RunUntilActive(KoStateWaitingForAction::StateName, 1500);
+    }
+};
+
+TEST_F(KoPostMoveSpreadTest, SpreadLavaAndStrengthenedPiecesRestAsTheBoardHasThem) {
+    int spread = 0, strengthened = 0;
+    for (int shot = 0; shot < 3 && !Logic().IsWon() && !Logic().IsLost(); ++shot) {
+        const auto [lava, hits] = Lava(true);
+        ASSERT_TRUE(Shoot()) << "shot " << shot << " stopped in " << ActiveName();
+        const auto [lavaAfter, hitsAfter] = Lava(false);
+        spread += lavaAfter > lava ? 1 : 0;
+        strengthened += hitsAfter > hits ? 1 : 0;
+        // A covered gem's view goes back to the pool once its piece view's delay is over.
+        Frames(static_cast<int>(2.5f / kFrame));
+        EXPECT_EQ(LooseGroupViews(), 0) << "shot " << shot;
+        const std::vector<std::string> found = Differences();
+        EXPECT_TRUE(found.empty()) << "shot " << shot << ": " << found.size() << " differences, " << found.front();
+        if (HasFailure()) return;
+    }
+    // The shots did spread and strengthen lava.
+    EXPECT_GT(spread, 0);
+    EXPECT_GT(strengthened, 0);
 }
 
 }  // namespace

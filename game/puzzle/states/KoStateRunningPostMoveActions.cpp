@@ -1,5 +1,6 @@
 #include "game/puzzle/states/KoStateRunningPostMoveActions.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,6 +41,12 @@ constexpr const char* FlyingLayer = "Flying Gems";
 constexpr const char* RestingLayer = "Resting Gems";
 
 Self* Live(const VoStateRef& life) { return static_cast<Self*>(life.Get()); }
+
+template <class T>
+platform::Ref<T> RefTo(T* object) {
+    if (object == nullptr) return {};
+    return platform::Ref<T>(std::dynamic_pointer_cast<T>(object->shared_from_this()));
+}
 
 bool IsPowerup(const KoGemPiece* piece) { return piece != nullptr && piece->HasTag(KoGemPiece::Tag::Tappable); }
 
@@ -173,9 +180,15 @@ void KoStateRunningPostMoveActions::Strengthen(KoMoveResults* node, bool chainCr
         _coveredAnimator = view->GetAnimator(strengthened->InitialExtraHits);
         _coveredIndex = strengthened->InitialExtraHits;
         _coveredPiece = view;
+        if (_shouldHide) _pendingHits.push_back({RefTo(view), _coveredIndex});
         StartLoop(VoCoroutine([life = Ref()] { return PlayCoveredAndDeactivate(life); }), "Play covered and deactivate",
                   true);
         view->EnableHit(strengthened->FinalExtraHits);
+        // The meter of the hits taken follows the hits left, as a damage moves it.
+        if (const KoGemPiece* piece = strengthened->AffectedPiece())
+            view->UpdateFillMeter(static_cast<float>(piece->MaxExtraHits - strengthened->FinalExtraHits) /
+                                      static_cast<float>(piece->MaxExtraHits + 1),
+                                  node->DeltaTime);
         if (KoGemPieceAnimator* animator = view->GetAnimator(strengthened->FinalExtraHits)) {
             VoYieldRef<> created = animator->StartState(PieceState::Created, node->DeltaTime);
             if (chainCreated)
@@ -240,6 +253,7 @@ void KoStateRunningPostMoveActions::LavaPhase(KoMoveResults* phase, VoYieldRef<>
         if (covered != nullptr && lava != nullptr) {
             _coverGroupView = covered;
             _lavaGroup = lava;
+            _pendingCovers.push_back({RefTo(covered), RefTo(lava)});
             StartLoop(VoCoroutine([life = Ref()] { return CoverAndDestroy(life); }), "Cover and Destroy", true);
         }
     }
@@ -446,27 +460,48 @@ VoCoroutineSequence KoStateRunningPostMoveActions::PlayCoveredAndDeactivate(VoSt
     const bool hide = self->_shouldHide;
     const int index = self->_coveredIndex;
     co_yield animator->StartState(PieceState::Covered, 0.0f);
-    if (Live(life) == nullptr) co_return;
-    if (hide && piece != nullptr) piece->DisableHit(index);
+    if ((self = Live(life)) == nullptr) co_return;
+    if (hide && piece != nullptr) {
+        piece->DisableHit(index);
+        std::erase_if(self->_pendingHits,
+                      [&](const PendingHit& pending) { return pending.View.Get() == piece && pending.Hit == index; });
+    }
 }
 
 VoCoroutineSequence KoStateRunningPostMoveActions::CoverAndDestroy(VoStateRef life) {
     Self* self = Live(life);
     if (self == nullptr || self->_coverGroupView == nullptr) co_return;
     KoGemGroupView* cover = self->_coverGroupView;
-    KoGemGroupView* lava = self->_lavaGroup;
     VoYieldRef<> all = VoYield::ContinueImmediately();
     for (int i = 0; i < cover->GetNumberOfPieces(); ++i)
         if (KoGemPieceView* piece = cover->GetViewForPieceIndex(i))
             all = all + piece->StartStateForAllAnimators(PieceState::DestroyedByLava, 0.0f);
     co_yield all;
-    if (Live(life) == nullptr) co_return;
-    if (KoGemPieceView* first = cover->GetViewForPieceIndex(0))
-        first->DelayedDestroy(cover, 0.0f);
-    else if (platform::SceneObject* object = cover->GetSceneObject())
-        KoGemPieceView::ReturnOrDestroy(*object);
-    if (lava != nullptr) lava->SetSortingLayer(RestingLayer);
+    if ((self = Live(life)) == nullptr) co_return;
+    const auto pending = std::find_if(self->_pendingCovers.begin(), self->_pendingCovers.end(),
+                                      [&](const PendingCover& entry) { return entry.Cover.Get() == cover; });
+    if (pending != self->_pendingCovers.end()) {
+        FinishCover(*pending);
+        self->_pendingCovers.erase(pending);
+    }
     co_yield VoYield::Continue();
+}
+
+void KoStateRunningPostMoveActions::FinishCover(const PendingCover& pending) {
+    if (KoGemGroupView* cover = pending.Cover.Get()) {
+        if (KoGemPieceView* first = cover->GetViewForPieceIndex(0))
+            first->DelayedDestroy(cover, 0.0f);
+        else if (platform::SceneObject* object = cover->GetSceneObject())
+            KoGemPieceView::ReturnOrDestroy(*object);
+    }
+    if (KoGemGroupView* lava = pending.Lava.Get()) lava->SetSortingLayer(RestingLayer);
+}
+
+void KoStateRunningPostMoveActions::DoStop(const std::string& nextStateName) {
+    KoStateMatchProcessingStep::DoStop(nextStateName);
+    for (const PendingCover& pending : std::exchange(_pendingCovers, {})) FinishCover(pending);
+    for (const PendingHit& pending : std::exchange(_pendingHits, {}))
+        if (KoGemPieceView* view = pending.View.Get()) view->DisableHit(pending.Hit);
 }
 
 VoCoroutineSequence KoStateRunningPostMoveActions::ChompAndDestroy(VoStateRef life) {

@@ -13,11 +13,13 @@
 #include <any>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/base/VoPointInt3d.h"
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 #include "game/puzzle/states/KoStatePuzzleBase.h"
 #include "game/puzzle/views/KoGemAnimator.h"
+#include "platform/engine/Ref.h"
 
 class KoBoard;
 class KoGemGroup;
@@ -40,6 +42,9 @@ public:
     ~KoStateRunningPostMoveActions() override;
     std::string GetName() const override { return StateName; }
     VoYieldInstruction* DoStart(const std::string& previousStateName, const std::any& dataFromPrevState) override;
+    // The step may hand over before its covering and strengthening loops
+    // end: what they still had to do to the views is done here.
+    void DoStop(const std::string& nextStateName) override;
 
     // The fill of a maker's cooldown meter: time until action over its
     // current delay; 0 without a delay of 1 or more.
@@ -97,4 +102,16 @@ private:
     bool _shouldHide = false;
     int _coveredIndex = 0;
     KoGemPieceView* _coveredPiece = nullptr;
+    // Covers and spent hits whose loops have not ended yet.
+    struct PendingCover {
+        platform::Ref<KoGemGroupView> Cover;
+        platform::Ref<KoGemGroupView> Lava;
+    };
+    struct PendingHit {
+        platform::Ref<KoGemPieceView> View;
+        int Hit = 0;
+    };
+    std::vector<PendingCover> _pendingCovers;
+    std::vector<PendingHit> _pendingHits;
+    static void FinishCover(const PendingCover& pending);
 };
