@@ -65,23 +65,19 @@ std::string Cell(const char* board, int x, int y, int z) {
 
 std::string PieceName(const KoGemPiece* piece) { return piece != nullptr ? piece->DebugIdentifier : "(none)"; }
 
-const KoConfigViewTable* MasterViewTable() {
+// One of the game config's view tables; none while the config is not loaded.
+template <class Table>
+const KoConfigViewTable* ViewTable(Table KoGameConfig::*table) {
     try {
         std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
-        return config ? config->MasterViewTable.get() : nullptr;
+        return config ? ((*config).*table).get() : nullptr;
     } catch (const std::exception&) {
         return nullptr;
     }
 }
 
-const KoConfigViewTable* LightWeightViewTable() {
-    try {
-        std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
-        return config ? config->LightWeightViewTable.get() : nullptr;
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
+const KoConfigViewTable* MasterViewTable() { return ViewTable(&KoGameConfig::MasterViewTable); }
+const KoConfigViewTable* LightWeightViewTable() { return ViewTable(&KoGameConfig::LightWeightViewTable); }
 
 // The draw layer the board gives a group at layer z.
 int ExpectedSortOffset(int z, const KoGemGroup& group) {
