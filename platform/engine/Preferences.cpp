@@ -166,11 +166,16 @@ void FilePreferencesStore::KeepCopyAside() const {
         }
         kept = _path + CorruptSuffix + "." + std::to_string(n);
     }
+    // Written whole from the bytes just read, or not at all: a copy cut
+    // short (a full disk, an interrupted write) would stand beside the file
+    // as if it were the file.
     const std::string aside = NextAsidePath();
-    std::filesystem::copy_file(_path, aside, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) {
+    try {
+        if (!bytes) throw std::runtime_error("the file could not be read again");
+        AtomicFile::Write(aside, *bytes);
+    } catch (const std::exception& failure) {
         PlatformLog::Log(LogLevel::Error, "Preferences at " + _path +
-                                              " hold unreadable lines; no copy could be kept: " + error.message());
+                                              " hold unreadable lines; no copy could be kept: " + failure.what());
         return;
     }
     PlatformLog::Log(LogLevel::Error, "Preferences at " + _path + " hold unreadable lines; a copy is kept at " + aside);

@@ -3,11 +3,13 @@
 // was is kept beside it before the next store replaces it.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -163,6 +165,32 @@ TEST_F(PreferencesFileTest, AFileThatCannotBeReadIsMovedAsideWholeBeforeAStoreRe
     ASSERT_EQ(::chmod(Aside().c_str(), 0644), 0);
     EXPECT_EQ(Read(Aside()), saved);
     EXPECT_EQ(Read(File()), "s\tLastPlayerId\tp2\n");
+}
+
+// A copy that cannot be written whole (here a file-size limit below the
+// file's size) is left out, not kept cut short beside the file.
+TEST_F(PreferencesFileTest, ACopyThatCannotBeWrittenWholeIsNotKept) {
+    const std::string damaged = "s\tLastPlayerId\tp1\nf\tScale\t1.5\n" + std::string(64 * 1024, 'x') + "\n";
+    Write(File(), damaged);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        platform::FilePreferencesStore store(File().string());
+        ::_exit(store.Load().size() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by a signal";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(Aside())) << fs::file_size(Aside()) << " of " << damaged.size() << " bytes kept";
+    EXPECT_EQ(Read(File()), damaged);
+    // Without the limit the next load keeps the whole copy.
+    platform::FilePreferencesStore store(File().string());
+    EXPECT_EQ(store.Load().size(), 1u);
+    EXPECT_EQ(Read(Aside()), damaged);
 }
 
 }  // namespace
