@@ -17,7 +17,6 @@
 #include "game/config/KoConfigViewTable.h"
 #include "game/config/KoGameConfig.h"
 #include "game/puzzle/board/KoBoard.h"
-#include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoGameEvent.h"
@@ -48,8 +47,6 @@
 
 namespace {
 
-using Tag = KoGemPiece::Tag;
-
 // Lines a waiting visit prints at most; the rest are counted.
 constexpr int kLinesPerVisit = 12;
 constexpr float kPositionTolerance = 0.01f;
@@ -78,21 +75,6 @@ const KoConfigViewTable* ViewTable(Table KoGameConfig::*table) {
 
 const KoConfigViewTable* MasterViewTable() { return ViewTable(&KoGameConfig::MasterViewTable); }
 const KoConfigViewTable* LightWeightViewTable() { return ViewTable(&KoGameConfig::LightWeightViewTable); }
-
-// The draw layer the board gives a group at layer z.
-int ExpectedSortOffset(int z, const KoGemGroup& group) {
-    int layer = z + (z > 0 ? 1 : 0);
-    const KoGemPiece* top = group.GetTopmostPiece();
-    if (top != nullptr && top->HasTag(Tag::Maker)) ++layer;
-    return layer * KoBoardView::_layerMultiplier;
-}
-
-// A layer-0 group that hides its square: a missing square or a maker.
-bool HidesSquare(const KoGemGroup* group) {
-    static const KoGemFilter filter(KoGemFilter::Operator::Or, KoGemFilter::Operand::Of(Tag::MissingSquare),
-                                    KoGemFilter::Operand::Of(Tag::Maker));
-    return filter.Matches(group);
-}
 
 // What one piece view shows against its piece.
 // cell: where the piece stands, when its place is fixed (the board's cells).
@@ -219,9 +201,9 @@ void CompareBoard(const char* name, const KoBoard& model, const KoBoardView& vie
                                       std::to_string(at.y) + "), the cell at (" + std::to_string(cell.x) + "," +
                                       std::to_string(cell.y) + ")");
                 }
-                if (groupView->SortOrderOffset() != ExpectedSortOffset(z, *group))
+                if (groupView->SortOrderOffset() != KoBoardView::SortOrderOffsetFor(z, *group))
                     out.push_back(where + ": draws at offset " + std::to_string(groupView->SortOrderOffset()) +
-                                  ", its layer's is " + std::to_string(ExpectedSortOffset(z, *group)));
+                                  ", its layer's is " + std::to_string(KoBoardView::SortOrderOffsetFor(z, *group)));
                 const int pieces = group->GetPieceCount();
                 if (groupView->GetNumberOfPieces() != pieces) {
                     std::string shown;
@@ -260,7 +242,7 @@ void CompareBoard(const char* name, const KoBoard& model, const KoBoardView& vie
             // its gem can be shot or spun away.
             if (reels == nullptr) {
                 const KoGemGroup* ground = model.GetGemAt(x, y, 0);
-                const bool hidden = HidesSquare(ground);
+                const bool hidden = KoBoardView::HidesSquare(ground);
                 const auto& column = view.ColumnBackgrounds(x);
                 const KoBoardSquareAnimator* square =
                     y < static_cast<int>(column.size()) ? column[static_cast<std::size_t>(y)].Get() : nullptr;

@@ -18,7 +18,7 @@ namespace platform {
 namespace {
 
 struct AudioState {
-    std::vector<AudioLogEntry> log;
+    std::deque<AudioLogEntry> log;
     std::vector<AudioSource*> sources;      // registered at wake, removed when freed
     std::vector<AudioListener*> listeners;  // enabled ones, in enable order
     int realVoices = AudioSettings::DefaultRealVoiceCount;
@@ -78,7 +78,7 @@ std::string AudioLogEntry::ToString() const {
     return out.str();
 }
 
-const std::vector<AudioLogEntry>& AudioLog::GetEntries() noexcept { return State().log; }
+const std::deque<AudioLogEntry>& AudioLog::GetEntries() noexcept { return State().log; }
 
 static std::vector<AudioLogEntry> OfKind(AudioLogEntry::Kind kind) {
     std::vector<AudioLogEntry> found;
@@ -96,9 +96,8 @@ std::vector<std::string> AudioLog::GetStartedClips() {
 }
 void AudioLog::Clear() noexcept { State().log.clear(); }
 void AudioLog::Append(AudioLogEntry entry) {
-    std::vector<AudioLogEntry>& log = State().log;
-    if (log.size() >= Capacity)
-        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() - Capacity + 1));
+    std::deque<AudioLogEntry>& log = State().log;
+    if (log.size() >= Capacity) log.pop_front();
     log.push_back(std::move(entry));
 }
 

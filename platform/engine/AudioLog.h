@@ -6,6 +6,7 @@
 //         if (e.kind == AudioLogEntry::Kind::Start) ... e.clip, e.group, e.delay ...
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ class AudioLog {
 public:
     // Oldest first; the oldest entries go once the log holds Capacity, so a
     // game left running does not keep every sound it ever played.
-    static const std::vector<AudioLogEntry>& GetEntries() noexcept;
+    static const std::deque<AudioLogEntry>& GetEntries() noexcept;
     static constexpr std::size_t Capacity = 4096;
     // Only the starts, or only the stops.
     static std::vector<AudioLogEntry> GetStarts();

@@ -128,7 +128,7 @@ TEST_F(AudioTest, LogKeepsOnlyTheLatestEntriesOnceFull) {
         source->Play();
         source->Stop();
     }
-    const std::vector<AudioLogEntry>& log = AudioLog::GetEntries();
+    const auto& log = AudioLog::GetEntries();
     ASSERT_EQ(log.size(), AudioLog::Capacity);
     EXPECT_EQ(log.front().kind, AudioLogEntry::Kind::Start);
     EXPECT_EQ(log.front().clip, "Clip3");

@@ -186,6 +186,8 @@ void KoBoardView::ReturnObject(platform::SceneObject& object) const {
 
 // ---- rendering ----
 
+bool KoBoardView::HidesSquare(const KoGemGroup* gem) { return HiddenSquareFilter().Matches(gem); }
+
 int KoBoardView::SortOrderOffsetFor(int z, const KoGemGroup& gem) {
     int layer = z;
     if (z > 0) ++layer;
@@ -292,7 +294,7 @@ void KoBoardView::RenderBoard(const KoBoard& board, platform::Vector3 centering)
                 view->SetNameForPosition(ContainerName(), VoPointInt3d(x, y, z));
                 view->SetSortOrderOffset(SortOrderOffsetFor(z, *group));
             }
-            const bool hidden = HiddenSquareFilter().Matches(board.GetGemAt(x, y, 0));
+            const bool hidden = HidesSquare(board.GetGemAt(x, y, 0));
             StartSquare(square, hidden ? SquareState::Hidden : SquareState::Visible);
             SetButtonActive(VoPointInt2d(x, y), !hidden);
         }
@@ -304,7 +306,7 @@ void KoBoardView::RenderBoard(const KoBoard& board, platform::Vector3 centering)
 void KoBoardView::ApplySquareVisibility(VoPointInt3d pos, const KoGemGroup& gem, bool wasHidden) {
     if (pos.Z != 0) return;
     KoBoardSquareAnimator* square = GetSquareAnimator(pos);
-    if (HiddenSquareFilter().Matches(&gem)) {
+    if (HidesSquare(&gem)) {
         StartSquare(square, SquareState::Hidden);
         SetButtonActive(pos, false);
     } else if (wasHidden || IsHidden(square)) {

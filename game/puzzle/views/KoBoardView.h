@@ -50,6 +50,10 @@ public:
 
     // Draw-order distance between two draw layers of group views.
     static constexpr int _layerMultiplier = 1400;
+    // The draw layer of a group view at layer z times the layer distance.
+    static int SortOrderOffsetFor(int z, const KoGemGroup& gem);
+    // Whether a group at layer 0 hides its square: a missing square or a maker.
+    static bool HidesSquare(const KoGemGroup* gem);
     // The match replay's box for a bumped gem and the share of its momentum
     // passed on; the bumping step here uses the same values.
     static constexpr float PhysicsMaxGemOffset = 0.25f;
@@ -195,8 +199,6 @@ protected:
     void ReturnObject(platform::SceneObject& object) const;
     // The inspector's pool manager, else the scene's; null without one.
     std::shared_ptr<VoTemplatePoolManager> Pools() const;
-    // The view's draw layer times the layer distance.
-    static int SortOrderOffsetFor(int z, const KoGemGroup& gem);
     // Hides or shows the square (and its button) for a group newly at layer 0;
     // wasHidden: the square was hidden before the layer was cleared for it.
     void ApplySquareVisibility(VoPointInt3d pos, const KoGemGroup& gem, bool wasHidden);

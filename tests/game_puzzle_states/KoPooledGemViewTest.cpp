@@ -15,7 +15,7 @@
 
 namespace {
 
-class KoPooledPieceViewTest : public KoPuzzleStatesTest {
+class KoPooledGemViewTest : public KoPuzzleStatesTest {
 protected:
     void SetUp() override {
         KoPuzzleStatesTest::SetUp();
@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(KoPooledPieceViewTest, AFlownViewComesBackWithItsHitsOnTheView) {
+TEST_F(KoPooledGemViewTest, AFlownViewComesBackWithItsHitsOnTheView) {
     const std::shared_ptr<VoTemplatePoolManager> pools = VoTemplatePoolManager::Find();
     ASSERT_NE(pools, nullptr);
     const std::shared_ptr<platform::SceneObject> shipped =
@@ -39,8 +39,7 @@ TEST_F(KoPooledPieceViewTest, AFlownViewComesBackWithItsHitsOnTheView) {
     KoGemPieceView::ReturnOrDestroy(*object);
     // The pool takes a returned view back over a few frames.
     Frames(10);
-    std::shared_ptr<platform::SceneObject> again;
-    again = pools->GetFromPool(shipped, Board()._fakeGemViewParent.Get());
+    std::shared_ptr<platform::SceneObject> again = pools->GetFromPool(shipped, Board()._fakeGemViewParent.Get());
     ASSERT_EQ(again, object) << "the pool holds one view of the template";
     for (int hit = 0; hit < view->GetNumberOfAnimators(); ++hit) {
         const platform::Vector3 at = view->GetAnimator(hit)->GetSceneObject()->GetLocalPosition();
