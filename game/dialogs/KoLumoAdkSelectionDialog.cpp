@@ -120,6 +120,14 @@ VoYieldInstruction* KoStateLumoAdkSelectionDialog::DoProcessButtonClick(IVoButto
 
 VoYieldInstruction* KoStateLumoAdkSelectionDialog::DoResume(const std::string& previousStateName,
                                                             const std::any& dataFromPrevState) {
+    // A resolution that went through closes the dialog from its loop in the
+    // next loop step, after this frame's keys and taps: none of them may
+    // close it first with another result.
+    const auto* task = std::any_cast<std::shared_ptr<KoBackgroundTask>>(&dataFromPrevState);
+    if (task != nullptr && *task != nullptr && *task == _resolveWait.lock() && !(*task)->HasError()) {
+        CloseInput();
+        return VoState::DoResume(previousStateName, dataFromPrevState);
+    }
     // Only the confirmation's own action resolves; any other return drops the
     // choice, so a declined one can never be resolved later.
     std::shared_ptr<KoAdkConflictEntry> selected = std::exchange(_selectedAdkEntry, nullptr);
@@ -147,6 +155,7 @@ VoCoroutineSequence KoStateLumoAdkSelectionDialog::ResolveAdkConflict(VoStateRef
             resolving->SetResult(std::make_shared<KoBackgroundTaskResult>(failure));
         });
     };
+    if (auto* self = Live(life)) self->_resolveWait = task;
     co_yield VoStateYield::PushState(std::make_shared<KoStateWaitDialog>(task));
     if (Live(life) == nullptr) co_return;
 

@@ -112,4 +112,6 @@ private:
     std::shared_ptr<KoAdkConflictEntry> _selectedAdkEntry;
     // A confirmed copy is being resolved: other choices wait for its failure.
     bool _resolving = false;
+    // The resolution's task while the wait dialog shows it.
+    std::weak_ptr<KoBackgroundTask> _resolveWait;
 };

@@ -53,6 +53,9 @@ public:
     KoAdkConflicts conflicts;
     std::vector<std::string> resolvedAdks;
     std::exception_ptr resolveFailure;
+    // Set: the resolution waits in heldResolve until the test answers it.
+    bool holdResolve = false;
+    ResolveCompletion heldResolve;
     // The codes exactly as the client received them, and the answer it gives.
     std::vector<std::string> promoCodes;
     std::shared_ptr<KoPromoResponse> promoResponse;
@@ -76,6 +79,10 @@ public:
     void ResolveAdkConflict(const std::shared_ptr<KoAdkConflictEntry>& entry, ResolveCompletion completion) override {
         resolvedAdks.push_back(entry ? entry->Key : "null");
         calls.push_back("ResolveAdkConflict " + resolvedAdks.back());
+        if (holdResolve) {
+            heldResolve = std::move(completion);
+            return;
+        }
         completion(resolveFailure);
     }
     std::optional<std::string> CurrentLumoAdk() override { return adkInUse; }

@@ -87,6 +87,27 @@ INSTANTIATE_TEST_SUITE_P(Table, KoAdkChoiceTest,
                                            ChoiceCase{"OtherCopy", "adk-tablet", "UpdatedPlayerData"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The copy is switched when the wait dialog pops: a back key in that frame
+// must not close the dialog with Cancel, which would leave the map on the
+// copy it had. The key goes down every other frame while the wait ends, in
+// one phase or the other (the parameter).
+class KoAdkBackKeyTest : public KoLumoAdkSelectionDialogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KoAdkBackKeyTest, ABackKeyAsTheResolutionWaitEndsStillReportsTheNewCopy) {
+    services->holdResolve = true;
+    OpenSelection();
+    ASSERT_NO_FATAL_FAILURE(Choose("adk-tablet", true));
+    ASSERT_TRUE(RunUntil([&] { return services->heldResolve != nullptr; }));
+    std::vector<std::vector<int>> keys(60);
+    for (std::size_t frame = GetParam(); frame < keys.size(); frame += 2) keys[frame] = {platform::KeyCode::Escape};
+    platform::Input::PlayKeyScript(keys);
+    services->heldResolve(nullptr);
+    ASSERT_TRUE(RunUntilActiveName("Opener"));
+    EXPECT_EQ(OpenerResult(), "UpdatedPlayerData");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPhases, KoAdkBackKeyTest, ::testing::Values(0, 1));
+
 TEST_F(KoLumoAdkSelectionDialogTest, ATapQueuedBehindAConfirmedChoiceAsksNothingMore) {
     OpenSelection();
     // Both taps are queued before the dialog handles the first.
