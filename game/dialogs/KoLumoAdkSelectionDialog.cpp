@@ -166,7 +166,9 @@ VoCoroutineSequence KoStateLumoAdkSelectionDialog::ResolveAdkConflict(VoStateRef
         co_return;
     }
     if (adkInUse.has_value() && entry->Key == *adkInUse) {
-        co_yield VoStateYield::PopState();
+        // Nothing changed, so the map does not reload: the dialog goes its
+        // way out, which unloads its scene and brings the HUDs back.
+        if (auto* self = Live(life)) co_yield self->CloseDialog();
     } else {
         co_yield VoStateYield::PopState(UpdatedPlayerData);
     }

@@ -68,6 +68,7 @@ struct ChoiceCase {
     const char* label;
     std::string adk;
     std::string result;
+    int hudsBack;
 };
 
 class KoAdkChoiceTest : public KoLumoAdkSelectionDialogTest, public ::testing::WithParamInterface<ChoiceCase> {};
@@ -78,13 +79,18 @@ TEST_P(KoAdkChoiceTest, AConfirmedChoiceIsResolvedAndTellsWhetherTheDataChanged)
     ASSERT_TRUE(RunUntilActiveName("Opener"));
     EXPECT_EQ(services->resolvedAdks, Strings{GetParam().adk});
     EXPECT_EQ(OpenerResult(), GetParam().result);
-    // Popped at once: the map reloads the screen, the HUDs are not brought back.
-    EXPECT_EQ(mainSlide->Ins, 0);
+    Frames(5);
+    // A new copy pops at once: the map reloads the screen. The copy in use
+    // changes nothing the map would reload for: the dialog goes its way out,
+    // its scene unloaded and the HUDs back in.
+    EXPECT_EQ(mainSlide->Ins, GetParam().hudsBack);
+    EXPECT_EQ(bottomSlide->Ins, GetParam().hudsBack);
+    if (GetParam().hudsBack == 1) EXPECT_FALSE(platform::World::Find("AdkButton_adk-home"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KoAdkChoiceTest,
-                         ::testing::Values(ChoiceCase{"CopyInUse", "adk-home", "none"},
-                                           ChoiceCase{"OtherCopy", "adk-tablet", "UpdatedPlayerData"}),
+                         ::testing::Values(ChoiceCase{"CopyInUse", "adk-home", "none", 1},
+                                           ChoiceCase{"OtherCopy", "adk-tablet", "UpdatedPlayerData", 0}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // The copy is switched when the wait dialog pops: a back key in that frame
