@@ -3,6 +3,7 @@
 #include "engine/presentation/VoButtonEvents.h"
 #include "engine/presentation/VoSoundManager.h"
 #include "engine/presentation/VoToggle.h"
+#include "platform/engine/Animator.h"
 
 using platform::PointerEventData;
 using platform::PointerEventKind;
@@ -69,7 +70,18 @@ void VoToggle::OnPointerClick(const PointerEventData& data) {
     // The group kept its last toggle on: nothing changed.
     const platform::ToggleGroup* group = GetGroup();
     if (wasOn && group != nullptr && !group->GetAllowSwitchOff()) return;
+    ShowOnState();
     vobutton::Forward(_inputManager, *this, PointerEventKind::Click);
+}
+
+void VoToggle::SetIsOn(bool isOn) {
+    Toggle::SetIsOn(isOn);
+    ShowOnState();
+}
+
+void VoToggle::ShowOnState() {
+    if (GetTransition() != Transition::Animation) return;
+    if (platform::Animator* animator = GetAnimator()) animator->SetBool("IsOn", Toggle::GetIsOn());
 }
 
 void VoToggle::OnPointerDown(const PointerEventData& data) {

@@ -2,7 +2,8 @@
 // A UI toggle that forwards its pointer events to its input manager, with
 // the acceptance rules of VoButton. A click on a toggle that was on, in a
 // group that does not allow switching all off, changed nothing and is not
-// forwarded. Pressed sound on down.
+// forwarded. Pressed sound on down. With the animation transition, the
+// animator's "IsOn" follows the on state.
 
 #include <memory>
 
@@ -16,7 +17,7 @@ public:
     bool GetInteractable() const noexcept override { return Selectable::GetInteractable(); }
     void SetInteractable(bool interactable) noexcept override { Selectable::SetInteractable(interactable); }
     bool GetIsOn() const noexcept override { return Toggle::GetIsOn(); }
-    void SetIsOn(bool isOn) override { Toggle::SetIsOn(isOn); }
+    void SetIsOn(bool isOn) override;
     platform::SceneObject* GetButtonSceneObject() const override { return GetSceneObject(); }
 
     const std::shared_ptr<VoAudioClip>& ButtonPressedAudio() const noexcept { return _buttonPressedAudio; }
@@ -29,6 +30,7 @@ public:
     void OnPointerExit(const platform::PointerEventData& data) override;
 
 private:
+    void ShowOnState();
     VoStateRef _inputManager;
     std::shared_ptr<VoAudioClip> _buttonPressedAudio;
 };

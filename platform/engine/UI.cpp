@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
@@ -109,6 +110,11 @@ Selectable::SelectionState Selectable::GetSelectionState() const noexcept {
     if (_pointerDown && _pointerInside) return SelectionState::Pressed;
     if (_pointerInside) return SelectionState::Highlighted;
     return SelectionState::Normal;
+}
+
+Animator* Selectable::GetAnimator() const {
+    const SceneObject* object = GetSceneObject();
+    return object != nullptr ? object->GetComponent<Animator>().get() : nullptr;
 }
 
 void Selectable::OnPointerDown(const PointerEventData& data) {

@@ -18,6 +18,7 @@
 
 namespace platform {
 
+class Animator;
 class Camera;
 
 // The root of a UI sub-tree. A root canvas in a screen-space mode takes the
@@ -91,12 +92,18 @@ class Selectable : public Component,
                    public IPointerExitHandler {
 public:
     enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
+    // How the control shows its state; Animation drives the animator on its own object.
+    enum class Transition { None, ColorTint, SpriteSwap, Animation };
 
     bool GetInteractable() const noexcept { return _interactable; }
     void SetInteractable(bool interactable) noexcept { _interactable = interactable; }
     // Its own flag, active and enabled, and no canvas group above forbidding interaction.
     bool IsInteractable() const noexcept;
     SelectionState GetSelectionState() const noexcept;
+    Transition GetTransition() const noexcept { return _transition; }
+    void SetTransition(Transition transition) noexcept { _transition = transition; }
+    // The animator on the control's object, or null.
+    Animator* GetAnimator() const;
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnPointerUp(const PointerEventData& data) override;
@@ -105,6 +112,7 @@ public:
 
 private:
     bool _interactable = true;
+    Transition _transition = Transition::ColorTint;
     bool _pointerDown = false;
     bool _pointerInside = false;
 };

@@ -16,6 +16,7 @@
 #include "engine/presentation/VoButton.h"
 #include "engine/presentation/VoInvisibleButton.h"
 #include "engine/presentation/VoToggle.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/UI.h"
 
@@ -207,6 +208,50 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Click Second"},
                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// With the animation transition the animator's "IsOn" follows each click that
+// changes the toggle and each SetIsOn; other transitions leave it alone.
+TEST_F(ButtonsTest, AnimatedTogglesShowTheirOnStateOnTheirAnimator) {
+    auto groupObject = SceneObject::Create("Tabs", *root);
+    auto group = groupObject->AddComponent<platform::ToggleGroup>();
+    auto animated = [&](const char* name, platform::Selectable::Transition transition) {
+        auto toggle = Add<VoToggle>(name, groupObject.get());
+        toggle->SetGroup(group);
+        toggle->SetTransition(transition);
+        auto controller = std::make_shared<platform::AnimatorController>(name);
+        platform::AnimatorState idle;
+        idle.name = "Idle";
+        controller->AddState(idle);
+        controller->AddParameter("IsOn", platform::AnimatorParameterType::Bool);
+        auto animator = toggle->GetSceneObject()->template AddComponent<platform::Animator>();
+        animator->SetController(controller);
+        return std::pair{toggle, animator};
+    };
+    auto [first, firstAnimator] = animated("First", platform::Selectable::Transition::Animation);
+    auto [second, secondAnimator] = animated("Second", platform::Selectable::Transition::Animation);
+    auto [tinted, tintedAnimator] = animated("Tinted", platform::Selectable::Transition::ColorTint);
+    Show();
+
+    Send(first, PointerEventKind::Click);
+    EXPECT_TRUE(firstAnimator->GetBool("IsOn"));
+    Send(first, PointerEventKind::Click);  // on already, in a group that keeps one on
+    EXPECT_TRUE(firstAnimator->GetBool("IsOn"));
+    EXPECT_EQ(Handled(), std::vector<std::string>{"Click First"});
+
+    second->SetIsOn(true);
+    EXPECT_TRUE(secondAnimator->GetBool("IsOn"));
+    second->SetIsOn(false);  // the group keeps one on: the animator shows the resulting state
+    EXPECT_TRUE(second->GetIsOn());
+    EXPECT_TRUE(secondAnimator->GetBool("IsOn"));
+    group->SetAllowSwitchOff(true);
+    second->SetIsOn(false);
+    EXPECT_FALSE(secondAnimator->GetBool("IsOn"));
+
+    Send(tinted, PointerEventKind::Click);
+    EXPECT_TRUE(tinted->GetIsOn());
+    EXPECT_FALSE(tintedAnimator->GetBool("IsOn"));
+    EXPECT_EQ(first->GetAnimator(), firstAnimator.get());
+}
 
 TEST_F(ButtonsTest, InvisibleAndColliderButtonsFollowTheirOwnFlag) {
     auto hit = Add<VoInvisibleButton>("Hit");
