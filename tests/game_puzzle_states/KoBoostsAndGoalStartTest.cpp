@@ -4,6 +4,8 @@
 // presentation, a spin during it, the dismiss-early button, a level that
 // does not present its goal).
 
+#include <numeric>
+
 #include "KoPuzzleStatesTestSupport.h"
 #include "game/config/KoConsumable.h"
 #include "game/dialogs/KoGoalFlashDialog.h"
@@ -53,6 +55,33 @@ TEST_F(KoBoostsAndGoalStartTest, AllFiveBoostsRunInTheirOrderAndTheBoardFollows)
     // The reels start empty: every column is boosted.
     auto reels = VoSceneManager::FindSceneView<KoReelView>();
     for (int x = 0; x < Logic().Reels().Dimensions().X; ++x)
+        EXPECT_EQ(reels->GetSquareAnimator(x, 0, 0)->GetCurrentAnimationName(), "Boosted") << x;
+}
+
+TEST_F(KoBoostsAndGoalStartTest, TheDoubleLaserBoostsTheReelColumnsOneAfterAnother) {
+    Player().EnableBoost(ConsumableType::DoubleLaser, true);
+    OpenLevel(KoProgressSpot::SpotFromLevelNumber(1), KoStateIntroducingBoosts::StateName);
+    auto reels = VoSceneManager::FindSceneView<KoReelView>();
+    const int width = Logic().Reels().Dimensions().X;
+    ASSERT_GT(width, 1);
+    std::vector<int> order;
+    int mostAtOnce = 0;
+    for (int i = 0; i < 900 && ActiveName() != KoStateShowingGoalStart::StateName; ++i) {
+        Frames(1);
+        int boosting = 0;
+        for (int x = 0; x < width; ++x) {
+            if (reels->GetSquareAnimator(x, 0, 0)->GetCurrentAnimationName() != "Boosting") continue;
+            ++boosting;
+            if (std::find(order.begin(), order.end(), x) == order.end()) order.push_back(x);
+        }
+        mostAtOnce = std::max(mostAtOnce, boosting);
+    }
+    ASSERT_EQ(ActiveName(), KoStateShowingGoalStart::StateName);
+    std::vector<int> columns(static_cast<std::size_t>(width));
+    std::iota(columns.begin(), columns.end(), 0);
+    EXPECT_EQ(order, columns);
+    EXPECT_EQ(mostAtOnce, 1);
+    for (int x = 0; x < width; ++x)
         EXPECT_EQ(reels->GetSquareAnimator(x, 0, 0)->GetCurrentAnimationName(), "Boosted") << x;
 }
 

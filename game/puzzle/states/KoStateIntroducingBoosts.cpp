@@ -116,19 +116,14 @@ VoYieldRef<> KoStateIntroducingBoosts::AddCreated(const KoMoveResults& results) 
     return wait;
 }
 
-VoYieldRef<> KoStateIntroducingBoosts::BoostReels() {
-    VoYieldRef<> wait = VoYield::ContinueImmediately();
-    KoGameLogic& logic = *_controller->Logic;
-    const int width = logic.Reels().Dimensions().X;
-    for (int x = 0; x < width; ++x) {
-        KoGemGroup* gem = logic.Reels().GetGemAt(x, 0, 0);
-        if (gem != nullptr && !gem->OnCanShoot()) continue;
-        KoBoardSquareAnimator* square = _reelView->GetSquareAnimator(x, 0, 0);
-        if (square == nullptr) continue;
-        wait = wait + square->StartState(KoBoardSquareAnimator::AnimationState::Boosting, 0.0f);
-        square->QueueState(KoBoardSquareAnimator::AnimationState::Boosted);
-    }
-    return wait;
+VoYieldRef<> KoStateIntroducingBoosts::BoostReel(int column) {
+    KoGemGroup* gem = _controller->Logic->Reels().GetGemAt(column, 0, 0);
+    if (gem != nullptr && !gem->OnCanShoot()) return {};
+    KoBoardSquareAnimator* square = _reelView->GetSquareAnimator(column, 0, 0);
+    if (square == nullptr) return {};
+    VoYieldRef<> boosting = square->StartState(KoBoardSquareAnimator::AnimationState::Boosting, 0.0f);
+    square->QueueState(KoBoardSquareAnimator::AnimationState::Boosted);
+    return boosting;
 }
 
 VoCoroutineSequence KoStateIntroducingBoosts::BoostRoutine(VoStateRef life) {
@@ -165,8 +160,13 @@ VoCoroutineSequence KoStateIntroducingBoosts::BoostRoutine(VoStateRef life) {
     if (IsEnabled(ConsumableType::DoubleLaser)) {
         self->_controller->Logic->SetDoubleLaser();
         if (banners != nullptr) co_yield banners->StartState(Banner::DoubleLaser, 0.0f);
-        if ((self = Live(life)) == nullptr) co_return;
-        co_yield self->BoostReels();
+        // Column after column, each boost waited for before the next.
+        const int width = self->_controller->Logic->Reels().Dimensions().X;
+        for (int x = 0; x < width; ++x) {
+            if ((self = Live(life)) == nullptr) co_return;
+            VoYieldRef<> boosting = self->BoostReel(x);
+            if (boosting.Get() != nullptr) co_yield boosting;
+        }
         if ((self = Live(life)) == nullptr) co_return;
     }
     KoGameLogic& logic = *self->_controller->Logic;

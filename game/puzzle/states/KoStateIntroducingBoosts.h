@@ -38,7 +38,9 @@ private:
     VoYieldRef<> RemoveCovered(const KoMoveResults& results);
     // The made pieces appear; the wait for their MadeByBoost looks.
     VoYieldRef<> AddCreated(const KoMoveResults& results);
-    VoYieldRef<> BoostReels();
+    // The reel column's boost look; none for a column holding a gem that
+    // cannot be shot.
+    VoYieldRef<> BoostReel(int column);
 
     std::shared_ptr<KoPuzzleHudView> _puzzleHudView;
     std::shared_ptr<KoBoardView> _boardView;
