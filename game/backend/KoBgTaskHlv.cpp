@@ -70,16 +70,47 @@ KoBgTaskHlvLogin::KoBgTaskHlvLogin(std::shared_ptr<KoBackgroundTaskResult> resul
     }
 }
 
-KoBgTaskHlvLogin::~KoBgTaskHlvLogin() = default;
+KoBgTaskHlvLogin::~KoBgTaskHlvLogin() {
+    // The handler points at this task: it goes with it.
+    try {
+        StopListeningForCancel();
+    } catch (const std::exception& error) {
+        VoDebug::LogException(&error);
+    }
+}
 
 void KoBgTaskHlvLogin::StartTaskInternal() {
-    if (Result() == nullptr) Tracker().Login(LoginType, UiTag);
+    if (Result() == nullptr) {
+        if (LoginType == KoHlvSdkLogin::LoginType::Ui) ListenForCancel();
+        Tracker().Login(LoginType, UiTag);
+    }
     KoBackgroundTask::StartTaskInternal();
 }
 
 void KoBgTaskHlvLogin::StopTaskInternal() {
     StopListening();
+    StopListeningForCancel();
     KoBackgroundTask::StopTaskInternal();
+}
+
+void KoBgTaskHlvLogin::ListenForCancel() {
+    KoHlvSdk::AddNotificationObserver(
+        Name, NotificationHandler(this, SignInCancelled, [this](const std::string& text) { OnSignInCancelled(text); }),
+        SignInCancelled);
+    _listeningForCancel = true;
+}
+
+void KoBgTaskHlvLogin::StopListeningForCancel() {
+    if (!_listeningForCancel) return;
+    _listeningForCancel = false;
+    KoHlvSdk::RemoveNotificationObserver(Name, NotificationHandler(this, SignInCancelled, nullptr), SignInCancelled);
+}
+
+void KoBgTaskHlvLogin::OnSignInCancelled(const std::string& notification) {
+    Log(SignInCancelled, notification);
+    if (Result() != nullptr) return;
+    SetResult(
+        std::make_shared<KoBgTaskHlvLoginResult>(std::make_exception_ptr(std::runtime_error("Lumo login cancelled"))));
 }
 
 void KoBgTaskHlvLogin::Log(const std::string& message, const std::string& notification) {

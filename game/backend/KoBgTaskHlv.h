@@ -37,6 +37,7 @@ private:
 class KoBgTaskHlvLogin : public KoBackgroundTask, private KoBgTaskHlvStatusListener {
 public:
     static constexpr const char* Name = "KoBgTaskHlvLogin";
+    static constexpr const char* SignInCancelled = "HLV_LUMO_SIGN_IN_CANCELLED";
 
     // With a result the task is complete at once and never logs in; without
     // one it listens from now on, so a login that ends before the start
@@ -51,6 +52,15 @@ public:
     void StopTaskInternal() override;
 
     static void Log(const std::string& message, const std::string& notification = std::string());
+
+private:
+    // A sign-in through the UI ends when the player closes the SDK's screen
+    // without signing in: that raises no change of the social login.
+    void ListenForCancel();
+    void StopListeningForCancel();
+    void OnSignInCancelled(const std::string& notification);
+
+    bool _listeningForCancel = false;
 };
 
 class KoBgTaskHlvLogout : public KoBackgroundTask, private KoBgTaskHlvStatusListener {

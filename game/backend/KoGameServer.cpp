@@ -688,7 +688,18 @@ VoYieldInstruction* KoGameServer::MonitorLoop() {
                 }
                 break;
             }
-            if (!SocialLoginReady()) break;
+            if (!SocialLoginReady()) {
+                // Ready but with an empty token (the SDK's answer counts as
+                // fetched and is not asked again): a new one is asked for, as
+                // for a token the server rejects, or no login would ever come.
+                const KoHlvSdkLogin* login = SocialLogin();
+                if (login != nullptr && login->IsReadyToLogin()) {
+                    LogVerbose("No access token to log in with; asking for a new one");
+                    SetNextState(KoGsState::Login, ShortInterval());
+                    if (KoHlvSdk* sdk = KoHlvSdk::TryGetInstance()) sdk->GetNewLumoToken();
+                }
+                break;
+            }
             if (NetworkAvailable()) {
                 if (_loginRequest == nullptr) {
                     const int serial = ++_loginSerial;

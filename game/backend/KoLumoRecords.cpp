@@ -3,6 +3,8 @@
 #include <functional>
 #include <typeinfo>
 
+#include "engine/core/base/StringListUtils.h"
+
 namespace {
 
 bool NonEmpty(const std::optional<std::string>& text) { return text.has_value() && !text->empty(); }
@@ -34,13 +36,7 @@ std::string KoLumoAdkInfo::ToString() const {
     std::string text;
     if (NonEmpty(CurrentAdk)) text += " Current ADK=" + *CurrentAdk;
     if (NonEmpty(PreviousAdk)) text += " Previous ADK=" + *PreviousAdk;
-    if (HasUnresolvedAdks()) {
-        text += " Unresolved ADKs=";
-        for (std::size_t i = 0; i < UnresolvedAdks->size(); ++i) {
-            if (i > 0) text += ",";
-            text += (*UnresolvedAdks)[i];
-        }
-    }
+    if (HasUnresolvedAdks()) text += " Unresolved ADKs=" + StringListUtils::StringListToString(*UnresolvedAdks, ",");
     return text;
 }
 

@@ -57,18 +57,39 @@ TEST_F(KoBgTaskHlvTest, AUiLoginEndsWithTheNewUser) {
     EXPECT_EQ(Login().LumoUserData()->CurrentLumoId, "u2");
 }
 
-TEST_F(KoBgTaskHlvTest, ACancelledUiLoginWaitsForTheTrackersNextChange) {
+// The sign-in screen closed without a login: the tracker raises no change
+// event, so the UI login ends on the cancel itself, as a failure. Waiting
+// for the next change would keep the caller's button off and then report the
+// old user as a new login.
+TEST_F(KoBgTaskHlvTest, ACancelledUiLoginEndsAsACancelledLogin) {
     LogInAtStartUp();
+    int changes = 0;
+    const int listener = Login().AddLumoLoginStatusChange([&changes](KoHlvSdkLogin&) { ++changes; });
     auto login = std::make_shared<KoBgTaskHlvLogin>();
     login->LoginType = KoHlvSdkLogin::LoginType::Ui;
     KoBackEnd::Instance().StartTask(login);
     Notify("HLV_LUMO_SIGN_IN_CANCELLED");
-    StepBackEnd();
-    EXPECT_FALSE(login->IsComplete()) << "a cancel raises no change event";
-    // The next change (here the server rejecting the token) completes it with the held user.
-    Sdk().GetNewLumoToken();
+    EXPECT_EQ(changes, 0) << "a cancel raises no change event";
+    EXPECT_FALSE(Login().CheckState(LumoState::LoggingIn));
     ASSERT_NE(login->Result(), nullptr);
-    EXPECT_FALSE(login->Result()->IsError());
+    EXPECT_EQ(login->Result()->ToString(), "HLV Login Error : Lumo login cancelled");
+    StepBackEnd();
+    EXPECT_TRUE(login->IsComplete());
+    EXPECT_EQ(KoBackEnd::Instance().TaskCount(), 0u);
+    // A later change leaves the outcome alone.
+    Sdk().GetNewLumoToken();
+    EXPECT_TRUE(login->Result()->IsError());
+    Login().RemoveLumoLoginStatusChange(listener);
+}
+
+// The start-up login is the SDK's own: a cancelled sign-in screen is not its end.
+TEST_F(KoBgTaskHlvTest, ACancelledSignInScreenDoesNotEndTheStartUpLogin) {
+    const std::shared_ptr<KoBgTaskHlvLogin> startUp = Sdk().FrontEndLoginTask();
+    KoBackEnd::Instance().StartTask(startUp);
+    Notify("HLV_LUMO_SIGN_IN_CANCELLED");
+    StepBackEnd();
+    EXPECT_EQ(startUp->Result(), nullptr);
+    EXPECT_FALSE(startUp->IsComplete());
 }
 
 TEST_F(KoBgTaskHlvTest, ALoginErrorEndsTheLoginTaskWithItsMessage) {

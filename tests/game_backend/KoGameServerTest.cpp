@@ -100,6 +100,31 @@ TEST_F(KoGameServerRetryTest, ARejectedTokenAsksForANewOne) {
     ExpectLoggedInAgain("tok-2");
 }
 
+// The SDK answers an empty token: the social login counts it as fetched and
+// is ready, but there is nothing to log in with. A new token is asked for,
+// as for a token the server rejects, and the login follows with it.
+TEST_F(KoGameServerTest, AnEmptyAccessTokenIsAskedForAgainAndTheLoginFollows) {
+    LogInAtStartUp();
+    TokenAnswer("");
+    Sdk().GetNewLumoToken();
+    Step();
+    layer.DeliverEngineMessages();
+    ASSERT_TRUE(Login().IsReadyToLogin());
+    ASSERT_FALSE(Login().HasGameServerCredentials());
+    TokenAnswer("tok-2");
+    // Frames of half a second with the social login's monitor stepped.
+    ASSERT_TRUE(RunUntil(
+        [this] {
+            native::NativeClock::Advance(std::chrono::milliseconds(500));
+            Step();
+            layer.DeliverEngineMessages();
+            return Client().State() == KoGsState::LoggedIn;
+        },
+        200));
+    ASSERT_EQ(LoginCount(), 1u) << "nothing is sent without a token";
+    EXPECT_EQ(json::parse(server.Requests(GameServerPeer::LoginRoute).back().body).at("lumoAccessToken"), "tok-2");
+}
+
 TEST_F(KoGameServerRetryTest, AServerErrorWaitsTheLongInterval) {
     ExpectLongRetry(R"({"error":"Internal_Error"})");
     ExpectLoggedInAgain("tok-1");

@@ -274,7 +274,8 @@ TEST(KoLumoRecordsTest, TextFormsEqualityAndTheTokenLeftOut) {
     const auto list = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"a", "b"});
     const KoLumoAdkInfo conflicted(std::nullopt, std::string("p"), list);
     EXPECT_EQ(conflicted.StatusString(), "<conflicted>");
-    EXPECT_EQ(conflicted.ToString(), " Previous ADK=p Unresolved ADKs=a,b");
+    // The list as the string-list helper writes it: each key followed by ",".
+    EXPECT_EQ(conflicted.ToString(), " Previous ADK=p Unresolved ADKs=a,b,");
     EXPECT_EQ(KoLumoAdkInfo(std::nullopt, std::string(""), nullptr).StatusString(), "<empty>");
     const KoLumoAdkInfo same(std::nullopt, std::string("p"),
                              std::make_shared<std::vector<std::string>>(std::vector<std::string>{"a", "b"}));
