@@ -605,6 +605,10 @@ void KoMatchController::MoveToStandaloneView(MatchProgressData& record, const st
     KoGemPieceView* view = record.PieceView.Get();
     if (board == nullptr || piece == nullptr || view == nullptr) return;
     const VoPointInt3d position = record.DestroyedEvent->FinalPosition;
+    // A piece counting for several goal items moves once per item: from the
+    // second move on it leaves a stand-alone view, not the board's view of
+    // the cell, which may already show the piece below or another group.
+    const bool onBoard = oldGroup != nullptr && board->GetViewForPosition(position) == oldGroup;
     if (oldGroup != nullptr) oldGroup->DetachPieceView(piece);
     _standaloneGroups.push_back(std::make_unique<KoGemGroup>());
     KoGemGroup* group = _standaloneGroups.back().get();
@@ -612,7 +616,14 @@ void KoMatchController::MoveToStandaloneView(MatchProgressData& record, const st
     if (fake == nullptr) return;
     group->AddPiece(piece);
     fake->AttachPieceView(view, piece, 0);
-    if (oldGroup != nullptr && oldGroup->GetNumberOfPieces() == 0) board->RemoveGemAt(position);
+    if (oldGroup != nullptr && oldGroup->GetNumberOfPieces() == 0) {
+        if (onBoard) {
+            board->RemoveGemAt(position);
+        } else if (platform::SceneObject* object = oldGroup->GetSceneObject();
+                   object != nullptr && object->GetParent() == board->_fakeGemViewParent.Get()) {
+            KoGemPieceView::ReturnOrDestroy(*object);
+        }
+    }
     record.GemGroupView = RefOf(fake);
     fake->SetSortingLayer(sortingLayer);
     if (piece->HasTag(Tag::Treasure)) fake->SetSortOrderOffset(_sortingOffsetForTreasure);
@@ -1126,6 +1137,11 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
             Unwaited(view->StartStateForTopmostAnimator(PieceState::FlyingToGoalCleanup, *piece, 0.0f));
             const KoMoveResults* goal = FirstGoalProgressChild(record);
             const bool completed = goal != nullptr && GoalProgress(*goal, false);
+            // The piece counts for every item of its goal, not only the one it flew to.
+            for (int i = 0; goal != nullptr && i < record.DestroyedEvent->GetNumberOfResultingActions(); ++i) {
+                const KoMoveResults* other = record.DestroyedEvent->ResultingAction(i);
+                if (other != goal && other->Is<KoMoveResultsGoalProgress>()) GoalProgress(*other, true);
+            }
             record.ProgressState = completed ? State::SubGoalCompleting : State::FlyingToGoalCleanup;
         }
     }
