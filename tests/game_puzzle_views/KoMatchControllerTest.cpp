@@ -231,6 +231,39 @@ TEST_F(KoMatchControllerTest, ADamagedMultiHitPieceSwapsItsHitFramesAndWaitsForT
     EXPECT_EQ(board->GetViewForPosition(2, 2, 0)->GetViewForPiece(tough), view);
 }
 
+// Two damages of one piece in one tree whose times run against the order the
+// rules dealt them (2 to 1 replayed after 1 to 0): the piece still ends
+// showing its last hit and a meter for no extra hits left.
+TEST_F(KoMatchControllerTest, DamagesReplayedOutOfTheirOrderLeaveTheLastHitShown) {
+    for (const bool hideUnused : {false, true}) {
+        SCOPED_TRACE(hideUnused);
+        KoGemPiece* tough = Piece({Tag::Blue}, 2, 2, "Tough");
+        Put(2, 2, {tough});
+        Render();
+        KoGemPieceView* view = ViewOf(2, 2);
+        if (hideUnused) {
+            // As the set-up shows a piece whose view hides its unused frames.
+            view->HideUnusedDamageFrames = true;
+            view->DisableHit(0);
+            view->DisableHit(1);
+        }
+        Lasts(view, PieceState::Damaged, 0.1f);
+        Lasts(view, PieceState::FullyMatched, 0.1f);
+        tough->ExtraHits = 0;
+        MoveResultTreeBuilder tree;
+        tree.Damaged(tree.Root(), 0.0f, {2, 2, 0}, tough, At(2, 2), 1, 0);
+        tree.Damaged(tree.Root(), 0.1f, {2, 2, 0}, tough, At(2, 2), 2, 1);
+        auto match = Replay(tree);
+        const Trace trace = Run(*match);
+        EXPECT_GT(trace.finished, 0);
+        // Past every delayed hide.
+        Frames(60, kDt);
+        EXPECT_EQ(HitsShown(*view), (std::vector<bool>{true, false, false}));
+        EXPECT_NEAR(view->ProgressMeter->GetFillAmount(), 2.0f / 3.0f, 1e-4f);
+        puzzle->KillAllMatchControllers();
+    }
+}
+
 TEST_F(KoMatchControllerTest, StunsChangesAndRevealsWaitForTheRecordTheyDependOn) {
     KoGemPiece* covered = Piece({Tag::Blue}, 0, 0, "Covered");
     Put(4, 4, {Piece({Tag::Red}), covered});

@@ -646,6 +646,37 @@ void KoMatchController::ReleaseView(MatchProgressData& record) {
     if (KoGemPieceView* view = record.PieceView.Get()) view->DelayedDestroy(record.GemGroupView.Get(), 0.0f);
 }
 
+void KoMatchController::SettleDamagedLook(const MatchProgressData& record) {
+    // Damages of one piece replay in the order of their times, which need not
+    // be the order the rules dealt them. The last of them to end leaves the
+    // look of the fewest hits any of them left, not of its own.
+    const KoMoveResultsGemPieceDamaged* event = record.DamagedEvent;
+    KoGemPieceView* view = record.PieceView.Get();
+    if (event == nullptr || view == nullptr) return;
+    const KoGemPiece* piece = event->DestroyedGemPiece();
+    if (piece == nullptr) return;
+    int fewest = event->FinalExtraHits;
+    for (const MatchProgressData& other : _allMatches) {
+        if (&other == &record) continue;
+        if (other.DestroyedEvent != nullptr && other.DestroyedEvent->DestroyedGemPiece() == piece) return;
+        if (other.DamagedEvent == nullptr || other.DamagedEvent->DestroyedGemPiece() != piece) continue;
+        if (other.ProgressState != State::Done) return;
+        fewest = std::min(fewest, other.DamagedEvent->FinalExtraHits);
+    }
+    if (fewest >= event->FinalExtraHits) return;
+    for (int hit = 0; hit < view->GetNumberOfAnimators(); ++hit) {
+        const bool wanted = !(hit > fewest || (view->HideUnusedDamageFrames && hit < fewest));
+        KoGemPieceAnimator* animator = view->GetAnimator(hit);
+        const bool active = animator != nullptr && animator->GetSceneObject()->GetActiveSelf();
+        if (wanted && (!active || view->IsHitDisablePending(hit)))
+            view->EnableHit(hit);
+        else if (!wanted && active && !view->IsHitDisablePending(hit))
+            view->DelayedDisableHit(hit);
+    }
+    view->UpdateFillMeter(
+        static_cast<float>(piece->MaxExtraHits - fewest) / static_cast<float>(piece->MaxExtraHits + 1), 0.0f);
+}
+
 bool KoMatchController::AwaitedIn(const MatchProgressData& record, bool (*busy)(MatchProgressState)) {
     const int awaited = record.IndexOfAwaitedProgressData;
     if (awaited < 0 || awaited >= static_cast<int>(_allMatches.size())) {
@@ -1001,6 +1032,7 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
                     record.ProgressState = State::DestroyingHitFrame;
                 } else {
                     record.ProgressState = State::Done;
+                    SettleDamagedLook(record);
                 }
             }
         }
@@ -1019,6 +1051,7 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
             } else {
                 view->DelayedDisableHit(record.DamagedEvent->InitialExtraHits);
                 record.ProgressState = State::Done;
+                SettleDamagedLook(record);
             }
         }
     }
