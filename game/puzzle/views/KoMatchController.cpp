@@ -1173,7 +1173,10 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
             // The piece counts for every item of its goal, not only the one it flew to.
             for (int i = 0; goal != nullptr && i < record.DestroyedEvent->GetNumberOfResultingActions(); ++i) {
                 const KoMoveResults* other = record.DestroyedEvent->ResultingAction(i);
-                if (other != goal && other->Is<KoMoveResultsGoalProgress>()) GoalProgress(*other, true);
+                const auto* progress = other->As<KoMoveResultsGoalProgress>();
+                if (other != goal && progress != nullptr &&
+                    progress->EventName == goal->As<KoMoveResultsGoalProgress>()->EventName)
+                    GoalProgress(*other, true);
             }
             record.ProgressState = completed ? State::SubGoalCompleting : State::FlyingToGoalCleanup;
         }
