@@ -231,6 +231,39 @@ TEST_F(KoMatchControllerTest, ADamagedMultiHitPieceSwapsItsHitFramesAndWaitsForT
     EXPECT_EQ(board->GetViewForPosition(2, 2, 0)->GetViewForPiece(tough), view);
 }
 
+// Two damages of one piece in one tree whose times run against the order the
+// rules dealt them (2 to 1 replayed after 1 to 0): the piece still ends
+// showing its last hit and a meter for no extra hits left.
+TEST_F(KoMatchControllerTest, DamagesReplayedOutOfTheirOrderLeaveTheLastHitShown) {
+    for (const bool hideUnused : {false, true}) {
+        SCOPED_TRACE(hideUnused);
+        KoGemPiece* tough = Piece({Tag::Blue}, 2, 2, "Tough");
+        Put(2, 2, {tough});
+        Render();
+        KoGemPieceView* view = ViewOf(2, 2);
+        if (hideUnused) {
+            // As the set-up shows a piece whose view hides its unused frames.
+            view->HideUnusedDamageFrames = true;
+            view->DisableHit(0);
+            view->DisableHit(1);
+        }
+        Lasts(view, PieceState::Damaged, 0.1f);
+        Lasts(view, PieceState::FullyMatched, 0.1f);
+        tough->ExtraHits = 0;
+        MoveResultTreeBuilder tree;
+        tree.Damaged(tree.Root(), 0.0f, {2, 2, 0}, tough, At(2, 2), 1, 0);
+        tree.Damaged(tree.Root(), 0.1f, {2, 2, 0}, tough, At(2, 2), 2, 1);
+        auto match = Replay(tree);
+        const Trace trace = Run(*match);
+        EXPECT_GT(trace.finished, 0);
+        // Past every delayed hide.
+        Frames(60, kDt);
+        EXPECT_EQ(HitsShown(*view), (std::vector<bool>{true, false, false}));
+        EXPECT_NEAR(view->ProgressMeter->GetFillAmount(), 2.0f / 3.0f, 1e-4f);
+        puzzle->KillAllMatchControllers();
+    }
+}
+
 TEST_F(KoMatchControllerTest, StunsChangesAndRevealsWaitForTheRecordTheyDependOn) {
     KoGemPiece* covered = Piece({Tag::Blue}, 0, 0, "Covered");
     Put(4, 4, {Piece({Tag::Red}), covered});
@@ -414,10 +447,14 @@ protected:
         slideSettings->SlideSpeed = 20.0f;
     }
 
-    void Goal(int required) {
-        condition = std::make_shared<KoEventConditionGetGem>(nullptr, required,
-                                                             KoEventConditionGetGem::Comparator::GreaterEqual);
-        auto event = std::make_shared<KoGameEvent>(KoGameEvent::Conditions{condition}, nullptr);
+    // With `count` conditions alike, each shown by its own item.
+    void Goal(int required, int count = 1) {
+        KoGameEvent::Conditions conditions;
+        for (int i = 0; i < count; ++i)
+            conditions.push_back(std::make_shared<KoEventConditionGetGem>(
+                nullptr, required, KoEventConditionGetGem::Comparator::GreaterEqual));
+        condition = std::static_pointer_cast<KoEventConditionGetGem>(conditions.front());
+        auto event = std::make_shared<KoGameEvent>(conditions, nullptr);
         event->Name = "Goal";
         logic->LevelDefinition().AddNamedEvent(event);
         auto groupView = GroupTemplate();
@@ -458,7 +495,7 @@ protected:
         Frames(1, kDt);
         assertions.clear();
     }
-    KoGoalListItem& Item() { return *hud->GoalList()->GetGoalItemAtIndex(0); }
+    KoGoalListItem& Item(int index = 0) { return *hud->GoalList()->GetGoalItemAtIndex(index); }
     std::string ItemAnimation() { return Item().Animator.Get()->GetCurrentAnimationName(); }
     // Gives the piece's flights to the goal and to a powerup clips of 0.1 s.
     void Flies(KoGemPieceView* view) {
@@ -545,6 +582,42 @@ TEST_F(KoMatchControllerGoalTest, APieceThatFeedsAPowerupSlidesThereWithTheBonus
         EXPECT_GT(trace.readyToAdvance, 0);
         EXPECT_LE(trace.readyForGoal, trace.readyToAdvance);
         EXPECT_EQ(Item().GetPartialProgress(), 1.0f);
+        EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+        puzzle->KillAllMatchControllers();
+    }
+}
+
+// A top piece that counts for two goal items leaves a stacked pair: the piece
+// below keeps its view on the board, and both items count the top piece.
+TEST_F(KoMatchControllerGoalTest, ATopPieceCountingForTwoItemsLeavesThePieceBelowItsViewAndCountsTwice) {
+    for (const bool makesBurst : {true, false}) {
+        SCOPED_TRACE(makesBurst);
+        KoGemPiece* top = Piece({Tag::Red}, 0, 0, "Top");
+        KoGemPiece* below = Piece({Tag::Red}, 0, 0, "Below");
+        Put(3, 4, {top, below});
+        Render();
+        Goal(5, 2);
+        Flies(ViewOf(3, 4));
+        KoGemPiece* powerup = Piece({Tag::Tappable, Tag::Burst, Tag::VBurst}, 0, 0, "Rocket");
+        MoveResultTreeBuilder burst;
+        burst.Created(burst.Root(), 0.0f, {2, 2, 0}, powerup, &Group({powerup}), {top});
+        MoveResultTreeBuilder tree;
+        auto* match = tree.Destroyed(tree.Root(), 0.0f, {3, 4, 0}, top, At(3, 4), makesBurst);
+        tree.Goal(match, 0.0f, "Goal", 0);
+        tree.Goal(match, 0.0f, "Goal", 1);
+        auto replay = Replay(tree, makesBurst ? burst.Root() : nullptr, hud);
+        const Trace trace = Run(*replay);
+        EXPECT_GT(trace.finished, 0);
+        Frames(40, kDt);
+        KoGemGroupView* left = board->GetViewForPosition(3, 4, 0);
+        EXPECT_NE(left, nullptr);
+        if (left != nullptr) {
+            EXPECT_EQ(left->GetNumberOfPieces(), 1);
+            EXPECT_NE(left->GetViewForPiece(below), nullptr);
+            EXPECT_EQ(left->GetViewForPiece(top), nullptr);
+        }
+        EXPECT_EQ(Item(0).GetPartialProgress(), 1.0f);
+        EXPECT_EQ(Item(1).GetPartialProgress(), 1.0f);
         EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
         puzzle->KillAllMatchControllers();
     }

@@ -605,6 +605,10 @@ void KoMatchController::MoveToStandaloneView(MatchProgressData& record, const st
     KoGemPieceView* view = record.PieceView.Get();
     if (board == nullptr || piece == nullptr || view == nullptr) return;
     const VoPointInt3d position = record.DestroyedEvent->FinalPosition;
+    // A piece counting for several goal items moves once per item: from the
+    // second move on it leaves a stand-alone view, not the board's view of
+    // the cell, which may already show the piece below or another group.
+    const bool onBoard = oldGroup != nullptr && board->GetViewForPosition(position) == oldGroup;
     if (oldGroup != nullptr) oldGroup->DetachPieceView(piece);
     _standaloneGroups.push_back(std::make_unique<KoGemGroup>());
     KoGemGroup* group = _standaloneGroups.back().get();
@@ -612,7 +616,14 @@ void KoMatchController::MoveToStandaloneView(MatchProgressData& record, const st
     if (fake == nullptr) return;
     group->AddPiece(piece);
     fake->AttachPieceView(view, piece, 0);
-    if (oldGroup != nullptr && oldGroup->GetNumberOfPieces() == 0) board->RemoveGemAt(position);
+    if (oldGroup != nullptr && oldGroup->GetNumberOfPieces() == 0) {
+        if (onBoard) {
+            board->RemoveGemAt(position);
+        } else if (platform::SceneObject* object = oldGroup->GetSceneObject();
+                   object != nullptr && object->GetParent() == board->_fakeGemViewParent.Get()) {
+            KoGemPieceView::ReturnOrDestroy(*object);
+        }
+    }
     record.GemGroupView = RefOf(fake);
     fake->SetSortingLayer(sortingLayer);
     if (piece->HasTag(Tag::Treasure)) fake->SetSortOrderOffset(_sortingOffsetForTreasure);
@@ -633,6 +644,37 @@ void KoMatchController::ReleaseViewlessGroup(const KoMoveResultsGemPieceDestroye
 
 void KoMatchController::ReleaseView(MatchProgressData& record) {
     if (KoGemPieceView* view = record.PieceView.Get()) view->DelayedDestroy(record.GemGroupView.Get(), 0.0f);
+}
+
+void KoMatchController::SettleDamagedLook(const MatchProgressData& record) {
+    // Damages of one piece replay in the order of their times, which need not
+    // be the order the rules dealt them. The last of them to end leaves the
+    // look of the fewest hits any of them left, not of its own.
+    const KoMoveResultsGemPieceDamaged* event = record.DamagedEvent;
+    KoGemPieceView* view = record.PieceView.Get();
+    if (event == nullptr || view == nullptr) return;
+    const KoGemPiece* piece = event->DestroyedGemPiece();
+    if (piece == nullptr) return;
+    int fewest = event->FinalExtraHits;
+    for (const MatchProgressData& other : _allMatches) {
+        if (&other == &record) continue;
+        if (other.DestroyedEvent != nullptr && other.DestroyedEvent->DestroyedGemPiece() == piece) return;
+        if (other.DamagedEvent == nullptr || other.DamagedEvent->DestroyedGemPiece() != piece) continue;
+        if (other.ProgressState != State::Done) return;
+        fewest = std::min(fewest, other.DamagedEvent->FinalExtraHits);
+    }
+    if (fewest >= event->FinalExtraHits) return;
+    for (int hit = 0; hit < view->GetNumberOfAnimators(); ++hit) {
+        const bool wanted = !(hit > fewest || (view->HideUnusedDamageFrames && hit < fewest));
+        KoGemPieceAnimator* animator = view->GetAnimator(hit);
+        const bool active = animator != nullptr && animator->GetSceneObject()->GetActiveSelf();
+        if (wanted && (!active || view->IsHitDisablePending(hit)))
+            view->EnableHit(hit);
+        else if (!wanted && active && !view->IsHitDisablePending(hit))
+            view->DelayedDisableHit(hit);
+    }
+    view->UpdateFillMeter(
+        static_cast<float>(piece->MaxExtraHits - fewest) / static_cast<float>(piece->MaxExtraHits + 1), 0.0f);
 }
 
 bool KoMatchController::AwaitedIn(const MatchProgressData& record, bool (*busy)(MatchProgressState)) {
@@ -990,6 +1032,7 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
                     record.ProgressState = State::DestroyingHitFrame;
                 } else {
                     record.ProgressState = State::Done;
+                    SettleDamagedLook(record);
                 }
             }
         }
@@ -1008,6 +1051,7 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
             } else {
                 view->DelayedDisableHit(record.DamagedEvent->InitialExtraHits);
                 record.ProgressState = State::Done;
+                SettleDamagedLook(record);
             }
         }
     }
@@ -1126,6 +1170,14 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
             Unwaited(view->StartStateForTopmostAnimator(PieceState::FlyingToGoalCleanup, *piece, 0.0f));
             const KoMoveResults* goal = FirstGoalProgressChild(record);
             const bool completed = goal != nullptr && GoalProgress(*goal, false);
+            // The piece counts for every item of its goal, not only the one it flew to.
+            for (int i = 0; goal != nullptr && i < record.DestroyedEvent->GetNumberOfResultingActions(); ++i) {
+                const KoMoveResults* other = record.DestroyedEvent->ResultingAction(i);
+                const auto* progress = other->As<KoMoveResultsGoalProgress>();
+                if (other != goal && progress != nullptr &&
+                    progress->EventName == goal->As<KoMoveResultsGoalProgress>()->EventName)
+                    GoalProgress(*other, true);
+            }
             record.ProgressState = completed ? State::SubGoalCompleting : State::FlyingToGoalCleanup;
         }
     }

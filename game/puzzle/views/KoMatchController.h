@@ -234,6 +234,7 @@ private:
     void MoveToStandaloneView(MatchProgressData& record, const std::string& sortingLayer);
     void ReleaseViewlessGroup(const KoMoveResultsGemPieceDestroyed& destroyed);
     void ReleaseView(MatchProgressData& record);
+    void SettleDamagedLook(const MatchProgressData& record);
     // Goal progress of one goal-progress result; true when its item is complete.
     bool GoalProgress(const KoMoveResults& goalProgress, bool startCompleted);
     void CompleteGoalItem(const KoMoveResults& goalProgress);
