@@ -62,7 +62,7 @@ std::string KoAssetBundleMetaData::ToString() const {
     std::string text;
     const std::string name = BundleName->Value().value_or("");
     if (!name.empty()) text += "Bundle: " + name;
-    if (!Hints->IsUndefined()) text += "Hints: " + std::to_string(static_cast<int>(Hints->Value()));
+    if (!Hints->IsUndefined()) text += "Hints: " + Hints->ToString();
     if (MinBuild->Value() > 0) text += " MinBuild: " + std::to_string(MinBuild->Value());
     if (MaxBuild->Value() > 0) text += " MaxBuild: " + std::to_string(MaxBuild->Value());
     if (Adventure->Value() > 0) text += " MinAdventure: " + std::to_string(Adventure->Value());

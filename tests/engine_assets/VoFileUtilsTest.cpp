@@ -92,6 +92,14 @@ TEST_F(FileUtilsTest, FindFilesWithSeveralPatternsAndFolders) {
     VoFileUtils::GetBareFilenamesFromPathList(&all);
     EXPECT_EQ(all, (std::vector<std::string>{"Game", "notes", "Other"}));
 
+    // A folder's own files come before those of its subfolders.
+    WriteBytes(At("r/z.txt"), "");
+    WriteBytes(At("r/b/d/e.txt"), "");
+    WriteBytes(At("r/b/c.txt"), "");
+    WriteBytes(At("r/a/x.txt"), "");
+    EXPECT_EQ(VoFileUtils::FindFiles(At("r"), true, "*.txt"),
+              (std::vector<std::string>{At("r/z.txt"), At("r/a/x.txt"), At("r/b/c.txt"), At("r/b/d/e.txt")}));
+
     std::vector<std::string> dotted = {"a/.git", "a/b.c", "a/.x/ok"};
     VoFileUtils::StripHiddenFromPathList(&dotted);
     EXPECT_EQ(dotted, (std::vector<std::string>{"a/b.c", "a/.x/ok"}));

@@ -103,6 +103,12 @@ public:
                            [&text](const std::string& line) { return line.ends_with(text); });
     }
     bool SawAny() const { return !_sink->Texts().empty(); }
+    // Lines that end with the text.
+    std::ptrdiff_t Count(const std::string& text) const {
+        const std::vector<std::string> texts = _sink->Texts();
+        return std::count_if(texts.begin(), texts.end(),
+                             [&text](const std::string& line) { return line.ends_with(text); });
+    }
 
 private:
     std::shared_ptr<platform::CapturingLogSink> _sink;

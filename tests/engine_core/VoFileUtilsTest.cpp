@@ -368,6 +368,17 @@ TEST_F(VoFileUtilsTest, MoveFileReplacesTheDestination) {
                         Persistent("Bundles/final.bin").string()));
 }
 
+TEST_F(VoFileUtilsTest, MoveFileOfEnginePathsLogsItsMoveOnce) {
+    const VoEngineFilePath source(Type::TemporaryCachePath, "Downloaded", "a", ".bin");
+    const VoEngineFilePath target(Type::PersistentDataPath, "Bundles", "a", ".bin");
+    WriteBytes(source.GetPath(), "payload");
+    fs::create_directories(fs::path(target.GetPath()).parent_path());
+    const LogCapture log;
+    VoFileUtils::MoveFile(source, target, true);
+    EXPECT_EQ(ReadBytes(target.GetPath()), "payload");
+    EXPECT_EQ(log.Count("Moving file from " + source.GetPath() + " to " + target.GetPath()), 1);
+}
+
 TEST_F(VoFileUtilsTest, MoveFileOfAMissingSourceDoesNothing) {
     WriteBytes(Persistent("final.bin"), "old");
     const LogCapture log;

@@ -52,6 +52,12 @@ TEST(KoAssetBundleMetaDataTest, DownloadCriteria) {
     EXPECT_EQ(Criteria(0, 2, 0).ToString(), " Adventure: 2");
 }
 
+TEST(KoAssetBundleMetaDataTest, TextNamesTheHints) {
+    EXPECT_EQ(Meta(R"({"BundleName": "b", "Hints": 3, "MinBuild": 0, "MaxBuild": 0, "Adventure": 4})")->ToString(),
+              "Bundle: bHints: KeepMounted, PreloadAllAssets MinAdventure: 4");
+    EXPECT_EQ(Meta(R"({"BundleName": "b"})")->ToString(), "Bundle: b MaxBuild: 2147483647");
+}
+
 class KoDlcManagerTest : public BundleFixture {};
 
 TEST_F(KoDlcManagerTest, MissingBundlesForCriteria) {

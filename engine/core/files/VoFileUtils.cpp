@@ -58,13 +58,25 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern) {
     return p == pattern.size();
 }
 
-template <typename Iterator>
-void CollectMatches(Iterator iterator, const std::string& searchPattern, std::vector<std::string>& found) {
-    for (const fs::directory_entry& entry : iterator) {
+// The folder's own matching files, then (with subfolders) each subfolder's
+// in turn, each level in name order. Links to folders are not followed.
+void CollectMatches(const fs::path& folder, bool includeSubfolders, const std::string& searchPattern,
+                    std::vector<std::string>& found) {
+    std::vector<std::string> files;
+    std::vector<fs::path> subfolders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         std::error_code error;
-        if (!entry.is_regular_file(error)) continue;
-        if (MatchesWildcard(entry.path().filename().string(), searchPattern)) found.push_back(entry.path().string());
+        if (entry.is_regular_file(error)) {
+            if (MatchesWildcard(entry.path().filename().string(), searchPattern))
+                files.push_back(entry.path().string());
+        } else if (includeSubfolders && !entry.is_symlink(error) && entry.is_directory(error)) {
+            subfolders.push_back(entry.path());
+        }
     }
+    std::sort(files.begin(), files.end());
+    std::sort(subfolders.begin(), subfolders.end());
+    found.insert(found.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+    for (const fs::path& subfolder : subfolders) CollectMatches(subfolder, true, searchPattern, found);
 }
 
 }  // namespace
@@ -226,12 +238,7 @@ std::vector<std::string> VoFileUtils::FindFiles(const std::string& folderPath, b
 std::vector<std::string>& VoFileUtils::FindFiles(const std::string& folderPath, bool includeSubfolders,
                                                  const std::string& searchPattern, std::vector<std::string>& result) {
     std::vector<std::string> found;
-    if (includeSubfolders) {
-        CollectMatches(fs::recursive_directory_iterator(folderPath), searchPattern, found);
-    } else {
-        CollectMatches(fs::directory_iterator(folderPath), searchPattern, found);
-    }
-    std::sort(found.begin(), found.end());
+    CollectMatches(folderPath, includeSubfolders, searchPattern, found);
     result.insert(result.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     return result;
 }

@@ -66,7 +66,7 @@ void VoFileUtils::EnsureFolderExists(const std::string& folderPath) {
 
 void VoFileUtils::MoveFile(const VoEngineFilePath& sourcePath, const VoEngineFilePath& destPath, bool verbose) {
     if (!FileExists(sourcePath)) return;
-    if (verbose) VoDebug::LogProd("Moving file from {0} to {1}", sourcePath.ToString(), destPath.ToString());
+    // The plain move writes the verbose line.
     MoveFile(GetWritableFilePath(sourcePath), GetWritableFilePath(destPath), verbose);
 }
 
