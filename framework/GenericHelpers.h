@@ -17,6 +17,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/reflection/VoEnumDescription.h"
@@ -156,7 +157,9 @@ public:
     static bool TryStringToEnum(std::string_view stringValue, T& enumValue) {
         enumValue = T{};
         std::optional<std::int64_t> parsed = ParseEnumText(VoEnumDescriptionOf<T>(), stringValue);
-        if (!parsed) return false;
+        // A number the enum's own type cannot hold fails like any other text.
+        using Underlying = std::underlying_type_t<T>;
+        if (!parsed || !std::in_range<Underlying>(*parsed)) return false;
         enumValue = static_cast<T>(*parsed);
         return true;
     }

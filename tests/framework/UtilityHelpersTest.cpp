@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 
 #include "FrameworkTestSupport.h"
@@ -198,6 +199,15 @@ TEST(GenericHelpersTest, DictionariesEnumsAndCallbacks) {
     EXPECT_TRUE(EnumUtils::TryStringToEnum("4", colour));
     EXPECT_EQ(colour, Colour::Blue);
     EXPECT_FALSE(EnumUtils::TryStringToEnum("", colour));
+    // A number the enum's own type cannot hold is no member, not a wrapped one.
+    for (const char* text : {"4294967296", "2147483648", "-2147483649", "99999999999999999999"}) {
+        SCOPED_TRACE(text);
+        colour = Colour::Blue;
+        EXPECT_FALSE(EnumUtils::TryStringToEnum(text, colour));
+        EXPECT_EQ(colour, Colour::Red);
+    }
+    EXPECT_TRUE(EnumUtils::TryStringToEnum("-2147483648", colour));
+    EXPECT_EQ(static_cast<int>(colour), std::numeric_limits<int>::min());
 
     std::function<int(int)> absent;
     std::function<int(int)> twice = [](int x) { return x * 2; };

@@ -340,6 +340,8 @@ TEST_F(KoLevelConfigTest, EmitCountAndUIActionRules) {
         {"EmitCount", R"({"MixName": "Reel"})", reelText},
         {"EmitCount", R"({"MixName": "Spare"})", "Event condition emit count refers to non-existent gem mix: Spare"},
         {"EmitCount", R"({"MixName": null})", "Event condition emit count has undefined mix name."},
+        // Left out, the name reads as its default, the empty text, which names no mix.
+        {"EmitCount", "{}", "Event condition emit count refers to non-existent gem mix: "},
         {"UIAction", "{}", ""},
         {"UIAction", R"({"ActionType": "AnyBoardSquare", "BoardSquares": [{"X": 1, "Y": 2}]})",
          "Board squares should only be defined for specific board square type UI event."},
