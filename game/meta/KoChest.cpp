@@ -224,6 +224,8 @@ void KoChestView::DoAwake() {
             }
             VoAssert::IsNotNull(button.get(), "No Vo3DColliderButton found on Treasure Chest.");
         }
+        // Registered, the button answers to the state that controls the view.
+        if (button) RegisterButton(button);
         _chestButtons.push_back(button);
     }
 }
