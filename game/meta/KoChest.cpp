@@ -1,5 +1,6 @@
 #include "game/meta/KoChest.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/base/VoAssert.h"
@@ -224,6 +225,9 @@ void KoChestView::DoAwake() {
             }
             VoAssert::IsNotNull(button.get(), "No Vo3DColliderButton found on Treasure Chest.");
         }
+        // Registered, the button answers to the state that controls the view.
+        const auto& listed = Buttons();
+        if (button && std::find(listed.begin(), listed.end(), button) == listed.end()) RegisterButton(button);
         _chestButtons.push_back(button);
     }
 }

@@ -3,10 +3,15 @@
 #include "engine/config/appconfig/VoGameScreenAsset.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/loops/VoYield.h"
+#include "engine/core/scenes/VoSceneManager.h"
+#include "game/assets/KoDlcManager.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoScreens.h"
+#include "game/meta/KoScreenTransitionView.h"
+#include "game/meta/KoStateDownloadWall.h"
 #include "game/meta/KoStateMapSetup.h"
 #include "game/meta/KoStateSplashScreen.h"
 #include "game/meta/KoStateSwitchGameScreen.h"
@@ -37,4 +42,26 @@ std::shared_ptr<KoStateSwitchGameScreen> KoMakeSwitchToFreshSplash() {
     if (!VoAssert::IsNotNull(screens.get(), "The game config has no screens.")) return nullptr;
     return std::make_shared<KoStateSwitchGameScreen>(std::make_shared<KoStateSplashScreen>(), screens->Splash.Shared(),
                                                      true);
+}
+
+VoYieldInstruction* KoShippedMapTransitions::AnimateCurtainClosed() {
+    if (!VoSceneManager::HasSceneView<KoScreenTransitionView>()) return VoYield::ContinueImmediately();
+    return VoSceneManager::FindSceneView<KoScreenTransitionView>()->AnimateClosed().Get();
+}
+
+std::shared_ptr<VoAssetBundleInfoList> KoShippedMapTransitions::GetMissingBundles(const KoDownloadCriteria& criteria) {
+    return KoDlcManager::Instance().GetMissingBundlesForDownloadCriteria(criteria);
+}
+
+std::shared_ptr<VoState> KoShippedMapTransitions::MakeSwitchToDownloadWall(const KoDownloadCriteria& criteria) {
+    std::shared_ptr<KoScreens> screens = KoGameConfig::Screens();
+    if (!VoAssert::IsNotNull(screens.get(), "The game config has no screens.")) return nullptr;
+    auto wall = std::make_shared<KoStateDownloadWall>();
+    wall->DownloadCriteria = criteria;
+    return std::make_shared<KoStateSwitchGameScreen>(std::move(wall), screens->DownloadWall.Shared(), true);
+}
+
+std::shared_ptr<VoState> KoShippedMapTransitions::MakeSwitchToMapSetup() {
+    std::shared_ptr<KoScreens> screens = KoGameConfig::Screens();
+    return KoMakeSwitchToMapSetup(screens != nullptr ? screens->LoadingMapToMap.Shared() : nullptr);
 }

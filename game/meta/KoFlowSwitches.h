@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "game/meta/KoMetaServices.h"
+
 class IVoGameScreen;
 class KoStateSwitchGameScreen;
 
@@ -15,3 +17,15 @@ std::shared_ptr<KoStateSwitchGameScreen> KoMakeSwitchToMapSetup(std::shared_ptr<
 
 // A switch into a new splash: the start-up runs again from the beginning.
 std::shared_ptr<KoStateSwitchGameScreen> KoMakeSwitchToFreshSplash();
+
+// The moves to the next map as the game makes them: the loaded screen's
+// curtain, the DLC manager's missing bundles, a switch into the download
+// wall (its screen, no loading screen) and one into the map set-up behind
+// the map-to-map loading screen.
+class KoShippedMapTransitions final : public IKoMapTransitions {
+public:
+    VoYieldInstruction* AnimateCurtainClosed() override;
+    std::shared_ptr<VoAssetBundleInfoList> GetMissingBundles(const KoDownloadCriteria& criteria) override;
+    std::shared_ptr<VoState> MakeSwitchToDownloadWall(const KoDownloadCriteria& criteria) override;
+    std::shared_ptr<VoState> MakeSwitchToMapSetup() override;
+};

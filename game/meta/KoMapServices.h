@@ -45,6 +45,13 @@ public:
     virtual void SetClosedImmediately() = 0;
 };
 
+// The map set-up's view of the game's sound manager.
+class KoShippedMapSoundManager final : public IKoMapSoundManager {
+public:
+    void SetFollowTransform(platform::SceneObject* target) override;
+    void SetMuteAnimEventSFX(bool mute) override;
+};
+
 // Makes the main map hub.
 class IKoMainMapFactory {
 public:
@@ -111,7 +118,8 @@ class KoMapServices {
 public:
     KoMapServices() = delete;
 
-    static IKoMapSoundManager* SoundManager() noexcept { return _soundManager.get(); }
+    // The game's sound manager (KoShippedMapSoundManager) unless another was set.
+    static IKoMapSoundManager* SoundManager();
     static IKoScreenCurtain* Curtain() noexcept { return _curtain.get(); }
     static IKoMainMapFactory* MainMap() noexcept { return _mainMap.get(); }
     static IKoCrossSell* CrossSell() noexcept { return _crossSell.get(); }

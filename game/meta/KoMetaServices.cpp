@@ -1,6 +1,12 @@
 #include "game/meta/KoMetaServices.h"
 
+#include "game/meta/KoFlowSwitches.h"
 #include "game/meta/KoTaskEventObjects.h"
+
+IKoMapTransitions* KoMetaServices::Transitions() {
+    if (!_transitions) _transitions = std::make_shared<KoShippedMapTransitions>();
+    return _transitions.get();
+}
 
 void KoMetaServices::Clear() {
     _sound.reset();

@@ -4,7 +4,8 @@
 // dialog and screen-switch states, the map HUD and camera, and the analytics
 // calls the backend does not send yet. Each is a narrow interface installed
 // by the code that owns the real thing (the map set-up, the hub); while one
-// is missing its calls are logged and skipped.
+// is missing its calls are logged and skipped. The screen switches of the
+// next map are the game's own unless another set is installed.
 //
 //     KoMetaServices::SetSound(mapSound);          // the map's sound manager
 //     KoMetaServices::SetDialogs(dialogFactory);   // the dialog states
@@ -209,7 +210,8 @@ public:
 
     static IKoMapSound* Sound() noexcept { return _sound.get(); }
     static IKoTaskDialogs* Dialogs() noexcept { return _dialogs.get(); }
-    static IKoMapTransitions* Transitions() noexcept { return _transitions.get(); }
+    // The shipped moves to the next map (KoShippedMapTransitions) unless others were set.
+    static IKoMapTransitions* Transitions();
     static IKoChestHud* ChestHud() noexcept { return _chestHud.get(); }
     static IKoMetaAnalytics* Analytics() noexcept { return _analytics.get(); }
     static IKoMapHubNeighbours* Hub() noexcept { return _hub.get(); }

@@ -21,6 +21,7 @@
 #include "game/meta/KoStateDownloadWall.h"
 #include "game/meta/KoStateForcedUpdate.h"
 #include "game/meta/KoStateMapSetup.h"
+#include "game/meta/KoTaskSequence.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/PackagedContent.h"
@@ -189,6 +190,36 @@ TEST_F(KoDownloadWallTest, DownloadsTheMissingGroupAndContinues) {
     EXPECT_EQ(KoDlcManager::Instance().GetMissingBundlesForDownloadCriteria(criteria), nullptr);
     EXPECT_EQ(analytics->events, (std::vector<std::string>{"download_complete success"}));
     EXPECT_EQ(LogCount("Download(s) required: "), 1);
+}
+
+// Moving to the next map with no switches installed: the game's own. With the
+// next map's content present the set-up of the map follows behind the
+// map-to-map loading screen; with a bundle missing the wall downloads it.
+TEST_F(KoDownloadWallTest, TheNextMapIsReachedThroughTheGamesOwnSwitches) {
+    Manifest({"meadow"});
+    fs::create_directories(Persistent("meadow").parent_path());
+    std::ofstream(Persistent("meadow"), std::ios::binary) << BundleBytes("meadow");
+    StartMachine(std::make_shared<KoStateShowNextMap>());
+    ASSERT_TRUE(StepUntil([this] { return Switch() != nullptr; }));
+    EXPECT_NE(dynamic_cast<const KoStateMapSetup*>(Switch()->NextState()), nullptr);
+    EXPECT_EQ(Switch()->LoadingScreen(), Screens()->LoadingMapToMap.Shared().get());
+    EXPECT_EQ(Switch()->NextScreen(), Player().GetCurrentMapScreen());
+
+    machine.reset();
+    fs::remove(Persistent("meadow"));
+    VoAssetBundleManager::Instance().ResetForTests();
+    ServerSettings();
+    StartMachine(std::make_shared<KoStateShowNextMap>());
+    ASSERT_TRUE(StepUntil([this] { return Switch() != nullptr; }));
+    const auto* wall = dynamic_cast<const KoStateDownloadWall*>(Switch()->NextState());
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->DownloadCriteria.Adventure, Player().GetProgressAdventureNumber());
+    EXPECT_EQ(Switch()->LoadingScreen(), nullptr);
+    EXPECT_EQ(Switch()->NextScreen(), Screens()->DownloadWall.Shared().get());
+    EXPECT_EQ(std::any_cast<std::shared_ptr<const KoTaskSequence::MapToMapMarker>>(Switch()->DataFromPrevState()),
+              KoTaskSequence::MapToMapObject());
+    ExpectReturn(KoStateDownloadWall::DownloadMapSuccessObject);
+    EXPECT_EQ(primary.RequestCount(Remote("meadow")), 1);
 }
 
 // The peer hangs up in the middle of the file: the wall stays up while the

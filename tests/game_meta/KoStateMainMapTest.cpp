@@ -483,6 +483,23 @@ TEST_F(MainMapTest, ChestButtonsOpenTheirOwnChest) {
     EXPECT_EQ(trace, (std::vector<std::string>{"ChestB.Open.Play"}));
 }
 
+// A tap on a chest reaches the hub, and the chest buttons are off with the rest of the map's input.
+TEST_F(MainMapTest, ChestButtonsAnswerToTheHub) {
+    auto object = MakeObject("Chest", false);
+    auto chest = object->AddComponent<KoChest>();
+    chest->_chestId = "Chest";
+    auto button = platform::SceneObject::Create("Collider", *object)->AddComponent<VoButton>();
+    object->SetActive(true);
+    auto chestView = MakeHudView<KoChestView>("Chests", [&](KoChestView& v) { v._treasureChests = {chest}; });
+    Start();
+
+    EXPECT_EQ(button->GetInputManager().Get(), state.get());
+    state->DisableMapInput();
+    EXPECT_FALSE(button->GetInteractable());
+    state->EnableMapInput();
+    EXPECT_TRUE(button->GetInteractable());
+}
+
 TEST_F(MainMapTest, TaskBookTutorialWaitsInsteadOfADialog) {
     OneTaskMap(2);
     Player().UpdateAdventureState("meadow", "InProgress");

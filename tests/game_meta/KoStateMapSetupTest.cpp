@@ -1,6 +1,7 @@
 #include "KoMetaTestSupport.h"
 
 #include "engine/core/debug/VoDebugTimer.h"
+#include "engine/presentation/VoSoundManager.h"
 #include "game/meta/KoMapCamera.h"
 #include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoMapServices.h"
@@ -97,6 +98,40 @@ TEST_F(MapSetupTest, FreshAdventureResetsTheIntroAndKeepsTheZoom) {
     ASSERT_NE(SwitchOf(chain), nullptr);
     EXPECT_EQ(std::any_cast<std::string>(mainMap->passed), "fromTitle");
     VoYieldInstruction::DisposeChain(chain);
+    VoDebugTimer::EnableLogLaunchEvent = true;
+}
+
+// Notes whether the game's sound manager mutes animation-event sounds when
+// the clip is set to its beginning or end.
+class MuteProbeClip final : public IKoAnimationClip {
+public:
+    explicit MuteProbeClip(std::vector<bool>& muted) : _muted(muted) {}
+    VoYieldInstruction* Play(float) override { return VoYield::ContinueImmediately(); }
+    void PlayQueued() override {}
+    void SetToBeginning() override { Note(); }
+    void SetToEnd() override { Note(); }
+
+private:
+    void Note() { _muted.push_back(VoSoundManager::Instance()->muteAnimEventSFX); }
+    std::vector<bool>& _muted;
+};
+
+// With no sound manager installed the set-up silences the game's own while
+// it puts the sequences in their look, and lets it go again at its end.
+TEST_F(MapSetupTest, TheGamesSoundManagerIsSilentWhileTheMapIsSet) {
+    KoMapServices::SetSoundManager(nullptr);
+    std::vector<bool> muted;
+    auto task = Task(Data("a"));
+    auto animator = MakeObject("a.anim")->AddComponent<KoTaskAnimator>();
+    animator->_taskComplete = std::make_shared<MuteProbeClip>(muted);
+    task->_taskSequence->_taskEvents = {KoTaskEvent{EventType::Animation, animator}};
+    task->_convergentTaskSequence->_taskEvents = {KoTaskEvent{EventType::Animation, animator}};
+    Day({task});
+    VoDebugTimer::EnableLogLaunchEvent = true;
+    VoYieldInstruction::DisposeChain(Start());
+
+    EXPECT_EQ(muted, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(VoSoundManager::Instance()->muteAnimEventSFX);
     VoDebugTimer::EnableLogLaunchEvent = true;
 }
 
