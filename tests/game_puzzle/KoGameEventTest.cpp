@@ -627,8 +627,13 @@ TEST_F(KoGameEventTest, GoalTexts) {
     EXPECT_EQ(emit.GetGoalText(2.5f, false, nullptr), "Emit 2.5 gems from Reel");
     EXPECT_EQ(emit.GetGoalText(0.0f, false, nullptr), "Emit 5 gems from Reel");
     EXPECT_EQ(emit.GetGoalText(2.5f, true, nullptr), "2");
+    // Whole numbers keep all their digits, however large the goal.
+    KoEventConditionEmitCount many("Reel", 200000, KoEventConditionEmitCount::Comparator::GreaterEqual);
+    EXPECT_EQ(many.GetGoalText(0.0f, false, nullptr), "Emit 200000 gems from Reel");
+    EXPECT_EQ(many.GetGoalText(99999.5f, false, nullptr), "Emit 100000.5 gems from Reel");
     // Without a sample gem or view table the gem name is empty.
     EXPECT_EQ(RedGems(5)->GetGoalText(0.0f, false, nullptr), "Match 5 ");
+    EXPECT_EQ(RedGems(1000000)->GetGoalText(0.0f, false, nullptr), "Match 1000000 ");
     EXPECT_EQ(KoEventConditionGetVariable("Intro", true).GetGoalText(false, nullptr), "Is variable Intro  set?");
     EXPECT_EQ(KoEventConditionGetVariable("Intro", false).GetGoalText(false, nullptr), "Is variable Intro  unset?");
     KoEventConditionTrickCount tricks(KoEventConditionTrickCount::TrickType::Shifter,

@@ -73,6 +73,11 @@ std::string KoEventCondition::IntegerText(float value) {
 }
 
 std::string KoEventCondition::FloatText(float value) {
+    // A whole number keeps all its digits: the shortest form would write
+    // 200000 as "2e+05".
+    const double whole = std::trunc(static_cast<double>(value));
+    if (whole == static_cast<double>(value) && std::fabs(whole) < 9.0e18)
+        return std::to_string(static_cast<long long>(whole));
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);
     return std::string(text, written.ptr);
