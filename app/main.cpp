@@ -60,6 +60,8 @@
 #include "engine/core/base/VoRandomGenerator.h"
 #include "engine/core/states/VoStateMachine.h"
 #include "engine/presentation/VoLocalizationManager.h"
+#include "engine/presentation/VoSoundManager.h"
+#include "engine/server/VoServerEnvConfig.h"
 #include "engine/server/VoServerSettings.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
@@ -447,6 +449,8 @@ int RunHost(int argc, char** argv) {
     VoConfigManager::RecoverInterruptedPromotion();
     VoApplicationConfigBinding::Install();
     InstallConfigSetExtractor();
+    VoSoundManager::ConnectToStartup();
+    VoServerEnvConfig::ConnectToStartup();
     VoNetwork::ConnectToStartup();
     VoAssetBundleHooks::ConnectToStartup();
     VoDownloadService::ConnectToStartup();

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/core/app/VoApplication.h"
 #include "engine/presentation/VoMusicGroup.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AudioListener.h"
@@ -25,6 +26,12 @@ bool IsOn(const char* key) { return platform::Preferences::GetInt(key, 0) == 1; 
 }  // namespace
 
 // ---- waking and starting ----
+
+void VoSoundManager::ConnectToStartup() {
+    VoApplicationHooks hooks = VoApplication::Hooks();
+    hooks.TouchSoundManager = [] { Touch(); };
+    VoApplication::SetHooks(std::move(hooks));
+}
 
 void VoSoundManager::DoAwake() {
     _transform = GetSceneObject();

@@ -98,6 +98,8 @@ public:
     int PoolSize() const noexcept { return static_cast<int>(_audioSources.size()); }
 
     std::string GetSingletonSceneObjectName() const override { return "_SoundManager"; }
+    // The application object creates the manager when it wakes. Once at start-up.
+    static void ConnectToStartup();
 
     // ---- music: one cue of the current group at a time, switched on the beat ----
     using TempoSyncedFunction = std::function<void()>;

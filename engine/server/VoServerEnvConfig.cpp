@@ -20,6 +20,12 @@ std::optional<std::string> VoServerEnvConfig::GetEnv() const {
     return env;
 }
 
+void VoServerEnvConfig::ConnectToStartup() {
+    VoApplicationHooks hooks = VoApplication::Hooks();
+    hooks.ServerEnvironment = [] { return Instance()->GetEnv().value_or(std::string()); };
+    VoApplication::SetHooks(std::move(hooks));
+}
+
 std::shared_ptr<VoServerEnvConfig> VoServerEnvConfig::LoadFromFile(VoValidationMode validationMode, bool verbose) {
     auto config = std::make_shared<VoServerEnvConfig>();
     config->LoadCombined(validationMode, verbose);

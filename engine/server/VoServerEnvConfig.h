@@ -24,6 +24,9 @@ public:
     // or empty Env throws std::runtime_error, so a missing scheme is noticed.
     std::optional<std::string> GetEnv() const;
 
+    // The application's launch statistics name the environment. Once at start-up.
+    static void ConnectToStartup();
+
     // A new instance through the layered load.
     static std::shared_ptr<VoServerEnvConfig> LoadFromFile(VoValidationMode validationMode, bool verbose);
     // A new instance naming env (as a code default), written over the file at

@@ -7,6 +7,7 @@
 
 #include "SoundTestSupport.h"
 #include "engine/config/assets/VoAssetBundleAsset.h"
+#include "engine/core/app/VoApplication.h"
 #include "platform/engine/AudioListener.h"
 #include "platform/engine/Preferences.h"
 
@@ -218,6 +219,21 @@ TEST_F(SoundTest, WakingTakesTheMixerGroupsAndFillsThePool) {
     EXPECT_EQ(platform::AudioListener::GetCount(), 1);
     EXPECT_TRUE(manager->EditorOnly_GetPool().empty());
     EXPECT_TRUE(assertions.empty());
+}
+
+// The application object creates the manager when it wakes, before any sound is played.
+TEST_F(SoundTest, StartUpCreatesTheManager) {
+    const VoApplicationHooks saved = VoApplication::Hooks();
+    VoSoundManager::ConnectToStartup();
+    ASSERT_TRUE(static_cast<bool>(VoApplication::Hooks().TouchSoundManager));
+    ASSERT_EQ(VoSoundManager::LiveInstance(), nullptr);
+    VoApplication::Hooks().TouchSoundManager();
+    auto manager = VoSoundManager::LiveInstance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetSceneObject()->GetName(), "_SoundManager");
+    EXPECT_EQ(manager->PoolSize(), 2);
+    EXPECT_TRUE(assertions.empty());
+    VoApplication::SetHooks(saved);
 }
 
 TEST_F(SoundTest, MissingMixerFailsItsAssertionsAndSoundsStillPlay) {

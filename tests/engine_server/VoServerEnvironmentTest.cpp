@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/server/VoServerEnvConfig.h"
 #include "engine/server/VoServerSecrets.h"
@@ -52,6 +53,17 @@ TEST_F(ServerEnvironmentTest, ConfigNamesTheEnvironment) {
     auto loaded = VoServerEnvConfig::LoadFromFile(VoValidationMode::Silent, false);
     EXPECT_NE(loaded, config);
     EXPECT_EQ(loaded->GetEnv(), "PROD");
+}
+
+// The launch statistics of the application name the environment.
+TEST_F(ServerEnvironmentTest, StartUpNamesTheEnvironmentInTheLaunchStatistics) {
+    WriteEnv(R"({"Env": "QA"})");
+    const VoApplicationHooks saved = VoApplication::Hooks();
+    VoServerEnvConfig::ConnectToStartup();
+    const VoApplicationHooks hooks = VoApplication::Hooks();
+    ASSERT_TRUE(static_cast<bool>(hooks.ServerEnvironment));
+    EXPECT_EQ(hooks.ServerEnvironment(), "QA");
+    VoApplication::SetHooks(saved);
 }
 
 TEST_F(ServerEnvironmentTest, MissingEnvReadsAsStoredOnADeviceAndThrowsInTheEditor) {
