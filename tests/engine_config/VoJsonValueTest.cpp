@@ -133,6 +133,29 @@ public:
     VO_FIELD(VoJsonValue, Data);
 };
 
+// An assignment compares nodes by content, as every other kind compares its
+// native value: an equal node held in another object changes nothing.
+TEST(VoJsonValueTest, AssigningAnEqualNodeChangesNothing) {
+    auto value = Decoded(R"({"a": [1, "x"], "b": true})");
+    const boost::json::value* held = value->Value().get();
+    value->SetValue(std::make_shared<boost::json::value>(Parse(R"({"b": true, "a": [1, "x"]})")));
+    EXPECT_EQ(value->Source(), VS::Downloaded);
+    EXPECT_EQ(value->Value().get(), held);
+
+    value->SetValue(std::make_shared<boost::json::value>(Parse(R"({"a": [1, "y"], "b": true})")));
+    EXPECT_EQ(value->Source(), VS::UnsavedChanges);
+    EXPECT_EQ(value->ToJsonString(0, VS::Any), R"({"a":[1,"y"],"b":true})");
+
+    // No node and a node are never equal; no node over no node is.
+    value->SetValue(nullptr);
+    EXPECT_TRUE(value->IsNull());
+    value->SetDidPersistData(VS::AppBundle);
+    value->SetValue(nullptr);
+    EXPECT_EQ(value->Source(), VS::AppBundle);
+    value->SetValue(std::make_shared<boost::json::value>(nullptr));
+    EXPECT_EQ(value->Source(), VS::UnsavedChanges);
+}
+
 TEST(VoJsonValueTest, WritingTextLeavesTheHeldNodeUncopied) {
     CountingResource resource;
     auto held = std::make_shared<boost::json::value>(

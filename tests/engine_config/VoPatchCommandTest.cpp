@@ -150,6 +150,20 @@ TEST_F(PatchCommandTest, IfBuildNumberWithoutBlockAppliesNothing) {
                  VoArgumentOutOfRangeException);
 }
 
+// An operator name that names no operator is no comparison: the command
+// fails instead of choosing a block, and the value keeps what it held.
+TEST_F(PatchCommandTest, IfBuildNumberWithUnknownOperatorFails) {
+    VoInt value(4);
+    value.SetKey("Value");
+    value.Decode(Parse(Patch(R"({"_type": "IfBuildNumber", "_value": {"BuildNumber": 100, "Operator": "AtLeast",
+                        "IfBlock": {"Commands": [{"_type": "ApplyValue", "_value": {"Content": 1}}]},
+                        "ElseBlock": {"Commands": [{"_type": "ApplyValue", "_value": {"Content": 2}}]}}})")),
+                 VoValueSource::Downloaded);
+    EXPECT_EQ(value.Value(), 4);
+    ASSERT_NE(value.DecodeException(), nullptr);
+    EXPECT_EQ(Error(value).rfind("Error processing command on object=Value; Error=", 0), 0u) << Error(value);
+}
+
 TEST_F(PatchCommandTest, IfBuildNumberBuiltInCode) {
     VoCommandSet ifBlock;
     ifBlock.AddCommand(std::make_shared<VoApplyValueCommand>(std::string("11")));

@@ -182,7 +182,9 @@ public:
 class VoIfBuildNumberCommand : public VoCommand {
 public:
     VO_FIELD(VoReadonlyInt, BuildNumber);
-    VO_FIELD(VoStringBackedEnum<VoCommandOperators>, Operator, VoEnumType::Sequential);
+    // Checks alone, no kind: a name that is no operator decodes to a number
+    // that no operator has, which Compare refuses.
+    VO_FIELD(VoStringBackedEnum<VoCommandOperators>, Operator, VoValidityChecks::Default);
     VO_FIELD(VoCommandSet, IfBlock, VoValidityChecks::Optional);
     VO_FIELD(VoCommandSet, ElseBlock, VoValidityChecks::Optional);
 

@@ -81,6 +81,12 @@ VoJsonValue::VoJsonValue(VoValidityChecks checks) : VoValueT(NodeValidatorFor(ch
 VoJsonValue::VoJsonValue(std::shared_ptr<const VoValidator> validator)
     : VoValueT(NodeValidatorFor(std::move(validator))) {}
 
+bool VoValueTraits<std::shared_ptr<boost::json::value>>::Equal(const std::shared_ptr<boost::json::value>& current,
+                                                               const std::shared_ptr<boost::json::value>& next) {
+    if (!current || !next) return !current && !next;
+    return current == next || *current == *next;
+}
+
 VoJsonType VoJsonValue::JsonType() const {
     const Node& node = Value();
     if (!node) return VoJsonType::Unknown;

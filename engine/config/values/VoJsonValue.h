@@ -1,7 +1,7 @@
 #pragma once
 // A value holding any JSON node unchanged: the content of patch commands and
-// data embedded in server replies. The node is shared (compared by identity)
-// and only forward-declared here; code that reads it includes
+// data embedded in server replies. The node is shared, not copied, and only
+// forward-declared here; code that reads it includes
 // engine/config/values/VoJsonDom.h.
 
 #include "engine/config/values/VoValueT.h"
@@ -24,10 +24,9 @@ template <>
 struct VoValueTraits<std::shared_ptr<boost::json::value>> {
     static constexpr bool IsReference = true;
     static std::shared_ptr<boost::json::value> Zero() noexcept { return nullptr; }
+    // Nodes compare by content: an equal node assigned again is no change.
     static bool Equal(const std::shared_ptr<boost::json::value>& current,
-                      const std::shared_ptr<boost::json::value>& next) noexcept {
-        return current == next;
-    }
+                      const std::shared_ptr<boost::json::value>& next);
     static bool IsNullValue(const std::shared_ptr<boost::json::value>& value) noexcept { return !value; }
     // Compact JSON text; "[null]" without a node.
     static std::string Text(const std::shared_ptr<boost::json::value>& value, bool convertEmptyString);
