@@ -63,7 +63,8 @@ VoYieldInstruction* VoAlphaFader::Fade(float startAlpha, float endAlpha, float d
             auto self = VoLockLive(weak);
             return self ? self->Step() : VoYield::Stop().Get();
         };
-        _updateLoopHandle = StartLoop(std::move(body), "UpdateLoop", false, VoLoopPhase::Update).CreateHandlePtr();
+        _updateLoopHandle =
+            StartLoop(std::move(body), "Vo Alpha Fader -> UpdateLoop", false, VoLoopPhase::Update).CreateHandlePtr();
     }
     const float wait = platform::AnimationClock::GameSeconds(duration);
     return wait > 0.0f ? VoYield::WaitForSeconds(wait).Get() : VoYield::ContinueImmediately().Get();

@@ -117,6 +117,11 @@ TEST_F(VoAlphaFaderTest, ASecondFadeRestartsFromItsOwnCall) {
     Frames(3, Dt);
     EXPECT_FLOAT_EQ(ColorOf(*fader).a, 0.75f);
     fader->Fade(1.0f, 0.0f, 1.0f, false)->Dispose();
+    std::vector<std::string> fadeLoops;
+    for (VoLoopNode* loop = VoMasterLoopRunner::Instance().RootController(VoLoopPhase::Update)->Loops().First();
+         loop != nullptr; loop = loop->ListNext())
+        if (loop->Name().find("Fader") != std::string::npos) fadeLoops.push_back(loop->Name());
+    EXPECT_EQ(fadeLoops, std::vector<std::string>{"VoAlphaFader->Vo Alpha Fader -> UpdateLoop"});
     Frames(1, Dt);
     EXPECT_FLOAT_EQ(ColorOf(*fader).a, 1.0f);
     Frames(4, Dt);
