@@ -17,6 +17,7 @@
 #include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoGemView.h"
 #include "game/puzzle/views/KoReelView.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/SceneObject.h"
 
 namespace {
@@ -198,6 +199,12 @@ TEST_P(KoShotLandingTest, LandingShowsTheModelWithThePieceViewsInOrder) {
     std::vector<const KoGemPiece*> expectedModel = shotModel;
     if (landing == Landing::Merge) expectedModel.insert(expectedModel.end(), cellModel.begin(), cellModel.end());
     EXPECT_EQ(model, expectedModel);
+    // Whatever the landing, the pieces left in the cell rest among the board's gems.
+    for (KoGemPieceView* piece : pieces)
+        for (const platform::Ref<platform::SortingGroup>& visual : piece->GroupedVisuals)
+            if (const platform::SortingGroup* group = visual.Get()) {
+                EXPECT_EQ(group->GetSortingLayerName(), "Resting Gems");
+            }
     switch (landing) {
         case Landing::Empty:
         case Landing::Cover:

@@ -208,6 +208,7 @@ VoCoroutineSequence KoStateShootingGem::FlyGemToPoint(VoStateRef life) {
                         const KoGemPiece* piece = flying->GetPieceAt(i);
                         if (view == nullptr) continue;
                         flying->DetachPieceView(piece);
+                        view->SetSortingLayer("Resting Gems");
                         target->AttachPieceView(view, model->GetPieceAt(i), 0);
                     }
                 }
@@ -215,7 +216,10 @@ VoCoroutineSequence KoStateShootingGem::FlyGemToPoint(VoStateRef life) {
                 flying = nullptr;
                 break;
             }
-            case Landing::Empty: board.InsertGemAt(to, shotGroup, flying); break;
+            case Landing::Empty:
+                flying->SetSortingLayer("Resting Gems");
+                board.InsertGemAt(to, shotGroup, flying);
+                break;
         }
         if (flying != nullptr)
             if (KoGemGroupAnimator* animator = flying->Animator.Get())
