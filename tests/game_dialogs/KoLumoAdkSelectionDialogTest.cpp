@@ -85,7 +85,9 @@ TEST_P(KoAdkChoiceTest, AConfirmedChoiceIsResolvedAndTellsWhetherTheDataChanged)
     // its scene unloaded and the HUDs back in.
     EXPECT_EQ(mainSlide->Ins, GetParam().hudsBack);
     EXPECT_EQ(bottomSlide->Ins, GetParam().hudsBack);
-    if (GetParam().hudsBack == 1) EXPECT_FALSE(platform::World::Find("AdkButton_adk-home"));
+    if (GetParam().hudsBack == 1) {
+        EXPECT_FALSE(platform::World::Find("AdkButton_adk-home"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KoAdkChoiceTest,
