@@ -160,6 +160,7 @@ VoCoroutineSequence KoStateIntroducingBoosts::BoostRoutine(VoStateRef life) {
     if (IsEnabled(ConsumableType::DoubleLaser)) {
         self->_controller->Logic->SetDoubleLaser();
         if (banners != nullptr) co_yield banners->StartState(Banner::DoubleLaser, 0.0f);
+        if ((self = Live(life)) == nullptr) co_return;
         // Column after column, each boost waited for before the next.
         const int width = self->_controller->Logic->Reels().Dimensions().X;
         for (int x = 0; x < width; ++x) {
