@@ -496,7 +496,18 @@ void KoBoard::CacheTopmostRowData() {
     const int width = _dimensions.X;
     const int height = _dimensions.Y;
     if (width == 0 || height == 0) return;
-    _cachedTopmostRowData.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const std::size_t squares = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    _cachedTopmostRowData.assign(squares, 0);
+    // Each square's missing mark read once from the gem level, columns outer.
+    std::vector<unsigned char, KoRecycledAllocator<unsigned char>> missing(squares, 0);
+    for (std::size_t at = 0; at < squares; ++at) {
+        const KoGemGroup* group = _gemLevel[at];
+        missing[at] = group != nullptr && MarksMissingSquare(group) ? 1 : 0;
+    }
+    const auto isMissing = [&missing, height](int x, int y) {
+        return missing[static_cast<std::size_t>(x) * static_cast<std::size_t>(height) + static_cast<std::size_t>(y)] !=
+               0;
+    };
     const auto set = [this, height](int x, int y, bool value) {
         _cachedTopmostRowData[static_cast<std::size_t>(x) * static_cast<std::size_t>(height) +
                               static_cast<std::size_t>(y)] = value ? 2 : 1;
@@ -507,7 +518,7 @@ void KoBoard::CacheTopmostRowData() {
     bool found = false;
     for (int y = 0; y < height && !found; ++y) {
         for (int x = 0; x < width; ++x) {
-            if (!IsMissing(x, y)) {
+            if (!isMissing(x, y)) {
                 top = y;
                 found = true;
                 break;
@@ -520,7 +531,7 @@ void KoBoard::CacheTopmostRowData() {
     found = false;
     for (int y = height - 1; y >= 0 && !found; --y) {
         for (int x = 0; x < width; ++x) {
-            if (!IsMissing(x, y)) {
+            if (!isMissing(x, y)) {
                 bottom = y;
                 found = true;
                 break;
@@ -537,7 +548,7 @@ void KoBoard::CacheTopmostRowData() {
     std::vector<int, KoRecycledAllocator<int>> firstRow(static_cast<std::size_t>(width), -1);
     for (int x = 0; x < width; ++x) {
         for (int y = top; y < bottom; ++y) {
-            if (!IsMissing(x, y)) {
+            if (!isMissing(x, y)) {
                 firstRow[static_cast<std::size_t>(x)] = y;
                 break;
             }
@@ -549,7 +560,7 @@ void KoBoard::CacheTopmostRowData() {
             const int left = x > 0 ? firstRow[static_cast<std::size_t>(x - 1)] : -1;
             const int right = x + 1 < width ? firstRow[static_cast<std::size_t>(x + 1)] : -1;
             bool value = false;
-            if (IsMissing(x, y))
+            if (isMissing(x, y))
                 value = false;
             else if (y == first)
                 value = true;
