@@ -215,6 +215,19 @@ bool MarksMissingSquare(const KoGemGroup* group) {
     return false;
 }
 
+// The topmost rows worked out last on this thread and the missing marks they
+// come from: they depend on nothing else, so a board of the same size and
+// marks (a lookahead copy's above all) takes them as they are.
+struct TopmostRowsMemo {
+    int Width = 0;
+    int Height = 0;
+    std::vector<unsigned char> Missing;
+    std::vector<unsigned char> Rows;
+    // The marks of the board asked now.
+    std::vector<unsigned char> Scratch;
+};
+thread_local TopmostRowsMemo topmostRowsMemo;
+
 }  // namespace
 
 // One walk finds the layer's entry or the place to insert before.
@@ -497,13 +510,19 @@ void KoBoard::CacheTopmostRowData() {
     const int height = _dimensions.Y;
     if (width == 0 || height == 0) return;
     const std::size_t squares = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    _cachedTopmostRowData.assign(squares, 0);
     // Each square's missing mark read once from the gem level, columns outer.
-    std::vector<unsigned char, KoRecycledAllocator<unsigned char>> missing(squares, 0);
+    TopmostRowsMemo& memo = topmostRowsMemo;
+    std::vector<unsigned char>& missing = memo.Scratch;
+    missing.resize(squares);
     for (std::size_t at = 0; at < squares; ++at) {
         const KoGemGroup* group = _gemLevel[at];
         missing[at] = group != nullptr && MarksMissingSquare(group) ? 1 : 0;
     }
+    if (memo.Width == width && memo.Height == height && memo.Missing == missing) {
+        _cachedTopmostRowData.assign(memo.Rows.begin(), memo.Rows.end());
+        return;
+    }
+    _cachedTopmostRowData.assign(squares, 0);
     const auto isMissing = [&missing, height](int x, int y) {
         return missing[static_cast<std::size_t>(x) * static_cast<std::size_t>(height) + static_cast<std::size_t>(y)] !=
                0;
@@ -571,4 +590,8 @@ void KoBoard::CacheTopmostRowData() {
             set(x, y, value);
         }
     }
+    memo.Width = width;
+    memo.Height = height;
+    memo.Missing.swap(missing);
+    memo.Rows.assign(_cachedTopmostRowData.begin(), _cachedTopmostRowData.end());
 }
