@@ -166,6 +166,30 @@ TEST_F(KoBoardTest, TopmostRowSkipsMissingRowsAtTheTop) {
     EXPECT_EQ(TopmostRows(board)[1], "TTTTTTT");
 }
 
+TEST_F(KoBoardTest, BoardsOfOneSizeKeepTheirOwnTopmostRows) {
+    // Worked out in turn on one thread: each board by its own missing squares.
+    Fill(board);
+    board.InsertGemAt(Gem(Tag::MissingSquare), 2, 0, 0);
+    board.InsertGemAt(Gem(Tag::MissingSquare), 2, 1, 0);
+    KoBoard& plain = *arena.NewBoard(7, 8);
+    Fill(plain);
+    KoBoard& narrow = *arena.NewBoard(8, 7);
+    Fill(narrow);
+    const std::vector<std::string> stepped = {"TT.TTTT", ".T.T...", ".TTT...", ".......",
+                                              ".......", ".......", ".......", "......."};
+    EXPECT_EQ(TopmostRows(board), stepped);
+    EXPECT_EQ(TopmostRows(plain)[0], "TTTTTTT");
+    EXPECT_EQ(TopmostRows(plain)[1], ".......");
+    EXPECT_EQ(TopmostRows(narrow)[0], "TTTTTTTT");
+    board.ClearTopmostRowCache();
+    EXPECT_EQ(TopmostRows(board), stepped);
+    plain.InsertGemAt(Gem(Tag::MissingSquare), 2, 0, 0);
+    plain.InsertGemAt(Gem(Tag::MissingSquare), 2, 1, 0);
+    EXPECT_EQ(TopmostRows(plain), stepped);
+    plain.RemoveGemAt(2, 1, 0);
+    EXPECT_EQ(TopmostRows(plain)[1], ".TTT...");
+}
+
 TEST_F(KoBoardTest, OnlyMissingSquaresInvalidateTheTopmostRowCache) {
     Fill(board);
     EXPECT_TRUE(board.IsTopmostRow({2, 0, 0}));

@@ -215,6 +215,19 @@ bool MarksMissingSquare(const KoGemGroup* group) {
     return false;
 }
 
+// The topmost rows worked out last on this thread and the missing marks they
+// come from: they depend on nothing else, so a board of the same size and
+// marks (a lookahead copy's above all) takes them as they are.
+struct TopmostRowsMemo {
+    int Width = 0;
+    int Height = 0;
+    std::vector<unsigned char> Missing;
+    std::vector<unsigned char> Rows;
+    // The marks of the board asked now.
+    std::vector<unsigned char> Scratch;
+};
+thread_local TopmostRowsMemo topmostRowsMemo;
+
 }  // namespace
 
 // One walk finds the layer's entry or the place to insert before.
@@ -496,7 +509,24 @@ void KoBoard::CacheTopmostRowData() {
     const int width = _dimensions.X;
     const int height = _dimensions.Y;
     if (width == 0 || height == 0) return;
-    _cachedTopmostRowData.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const std::size_t squares = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // Each square's missing mark read once from the gem level, columns outer.
+    TopmostRowsMemo& memo = topmostRowsMemo;
+    std::vector<unsigned char>& missing = memo.Scratch;
+    missing.resize(squares);
+    for (std::size_t at = 0; at < squares; ++at) {
+        const KoGemGroup* group = _gemLevel[at];
+        missing[at] = group != nullptr && MarksMissingSquare(group) ? 1 : 0;
+    }
+    if (memo.Width == width && memo.Height == height && memo.Missing == missing) {
+        _cachedTopmostRowData.assign(memo.Rows.begin(), memo.Rows.end());
+        return;
+    }
+    _cachedTopmostRowData.assign(squares, 0);
+    const auto isMissing = [&missing, height](int x, int y) {
+        return missing[static_cast<std::size_t>(x) * static_cast<std::size_t>(height) + static_cast<std::size_t>(y)] !=
+               0;
+    };
     const auto set = [this, height](int x, int y, bool value) {
         _cachedTopmostRowData[static_cast<std::size_t>(x) * static_cast<std::size_t>(height) +
                               static_cast<std::size_t>(y)] = value ? 2 : 1;
@@ -507,7 +537,7 @@ void KoBoard::CacheTopmostRowData() {
     bool found = false;
     for (int y = 0; y < height && !found; ++y) {
         for (int x = 0; x < width; ++x) {
-            if (!IsMissing(x, y)) {
+            if (!isMissing(x, y)) {
                 top = y;
                 found = true;
                 break;
@@ -520,7 +550,7 @@ void KoBoard::CacheTopmostRowData() {
     found = false;
     for (int y = height - 1; y >= 0 && !found; --y) {
         for (int x = 0; x < width; ++x) {
-            if (!IsMissing(x, y)) {
+            if (!isMissing(x, y)) {
                 bottom = y;
                 found = true;
                 break;
@@ -537,7 +567,7 @@ void KoBoard::CacheTopmostRowData() {
     std::vector<int, KoRecycledAllocator<int>> firstRow(static_cast<std::size_t>(width), -1);
     for (int x = 0; x < width; ++x) {
         for (int y = top; y < bottom; ++y) {
-            if (!IsMissing(x, y)) {
+            if (!isMissing(x, y)) {
                 firstRow[static_cast<std::size_t>(x)] = y;
                 break;
             }
@@ -549,7 +579,7 @@ void KoBoard::CacheTopmostRowData() {
             const int left = x > 0 ? firstRow[static_cast<std::size_t>(x - 1)] : -1;
             const int right = x + 1 < width ? firstRow[static_cast<std::size_t>(x + 1)] : -1;
             bool value = false;
-            if (IsMissing(x, y))
+            if (isMissing(x, y))
                 value = false;
             else if (y == first)
                 value = true;
@@ -560,4 +590,8 @@ void KoBoard::CacheTopmostRowData() {
             set(x, y, value);
         }
     }
+    memo.Width = width;
+    memo.Height = height;
+    memo.Missing.swap(missing);
+    memo.Rows.assign(_cachedTopmostRowData.begin(), _cachedTopmostRowData.end());
 }
