@@ -21,6 +21,8 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResults.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStatePuzzleEnd.h"
 #include "game/puzzle/views/KoBoardView.h"
@@ -121,6 +123,47 @@ VoYieldRef<> KoDeactivateReadyForCombo(const KoBoardView& boardView, const KoBoa
         }
     }
     return result;
+}
+
+VoYieldRef<> KoRemoveCoveredViews(KoBoardView& boardView, const KoMoveResults& results) {
+    VoYieldRef<> wait = VoYield::ContinueImmediately();
+    for (int i = 0; i < results.GetNumberOfResultingActions(); ++i) {
+        const auto* destroyed = results.ResultingAction(i)->As<KoMoveResultsGemPieceDestroyed>();
+        if (destroyed == nullptr) continue;
+        if (boardView.GetViewForGem(destroyed->DestroyedGemGroup()) == nullptr) continue;
+        KoGemGroupView* groupView = boardView.DetachGemAt(destroyed->FinalPosition);
+        if (groupView == nullptr) continue;
+        for (int p = 0; p < groupView->GetNumberOfPieces(); ++p) {
+            KoGemPieceView* pieceView = groupView->GetViewForPieceIndex(p);
+            if (pieceView == nullptr) continue;
+            wait = wait + pieceView->StartStateForAllAnimators(PieceState::Covered, 0.0f);
+            // The first piece takes its group view back to the pool with it.
+            pieceView->DelayedDestroy(p == 0 ? groupView : nullptr, pieceView->GetStateDuration(PieceState::Covered));
+        }
+    }
+    return wait;
+}
+
+VoYieldRef<> KoAddBoostMadeViews(KoBoardView& boardView, const KoMoveResults& results) {
+    VoYieldRef<> wait = VoYield::ContinueImmediately();
+    for (int i = 0; i < results.GetNumberOfResultingActions(); ++i) {
+        const auto* created = results.ResultingAction(i)->As<KoMoveResultsGemPieceCreated>();
+        if (created == nullptr) continue;
+        const KoGemGroup* owner = created->OwnerGroup();
+        // Several made pieces of one group add it once.
+        if (owner == nullptr || boardView.HasGemAt(created->InitialPosition, owner)) continue;
+        boardView.AddGem(owner, created->InitialPosition);
+        KoGemGroupView* groupView = boardView.GetViewForPosition(created->InitialPosition);
+        if (groupView == nullptr) continue;
+        for (int p = 0; p < groupView->GetNumberOfPieces(); ++p) {
+            KoGemPieceView* pieceView = groupView->GetViewForPieceIndex(p);
+            if (pieceView == nullptr) continue;
+            wait = wait + pieceView->StartStateForAllAnimators(PieceState::MadeByBoost, 0.0f);
+            pieceView->QueueStateForAllAnimators(PieceState::MadeByBoostCleanup);
+            pieceView->QueueStateForAllAnimators(PieceState::IdleBoard);
+        }
+    }
+    return wait;
 }
 
 KoStatePuzzleBase::KoStatePuzzleBase(std::string_view name) : VoState(name) {}
