@@ -45,6 +45,17 @@ const KoSentinel newStarObject{"NewStarObject"};
 
 using PieceState = KoGemPieceView::AnimationState;
 using KoPuzzleStateHelpers::Release;
+using KoPuzzleStateHelpers::SetInteractable;
+using UIState = KoGameLogic::UIElementState;
+
+void ApplyButtonState(IVoButton* button, UIState state, bool programmaticAllowed) {
+    switch (state) {
+        case UIState::Enabled: SetInteractable(button, true); break;
+        case UIState::Programmatic: SetInteractable(button, programmaticAllowed); break;
+        case UIState::Disabled: SetInteractable(button, false); break;
+        default: break;
+    }
+}
 
 bool IsTappableGroup(const KoGemGroup* group) {
     if (group == nullptr || group->GetPieceCount() == 0) return false;
@@ -229,6 +240,15 @@ bool KoStatePuzzleBase::IsHammerUnlocked() const {
 bool KoStatePuzzleBase::IsShifterUnlocked() const {
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     return IsUnlockedFrom(config ? config->ShifterUnlockLevel->Value() : 0);
+}
+
+void KoStatePuzzleBase::ApplyToolWaitButtonStates(bool shifterUsable) {
+    KoGameLogic& logic = Logic();
+    KoPuzzleHudView& hud = *_puzzleHudView;
+    ApplyButtonState(hud.HammerButton(), logic.HammerButtonState, IsHammerUnlocked());
+    ApplyButtonState(hud.ShifterButton(), logic.ShifterButtonState, IsShifterUnlocked() && shifterUsable);
+    ApplyButtonState(hud.QuitButton(), logic.QuitButtonState, true);
+    ApplyButtonState(hud.SettingsToggleButton(), logic.MenuButtonState, true);
 }
 
 VoYieldRef<> KoStatePuzzleBase::SliderTransition(bool in) const {

@@ -97,6 +97,11 @@ protected:
     // main sequence, in it from the game config's unlock level of the tool on.
     bool IsHammerUnlocked() const;
     bool IsShifterUnlocked() const;
+    // The HUD's hammer, shifter, quit and menu buttons in a tool's wait, as
+    // the logic's states say: Enabled switches a button on, Disabled off,
+    // Programmatic on only for a tool that is unlocked (the shifter also
+    // usable); any other value leaves it as it is.
+    void ApplyToolWaitButtonStates(bool shifterUsable);
     // Whether the player may play the level again now (a life, unlimited
     // lives, or a test level): a confirmed quit then leads to the retry offer.
     bool CanPlayAgain() const;

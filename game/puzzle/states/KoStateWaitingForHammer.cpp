@@ -28,17 +28,6 @@ using namespace KoPuzzleStateHelpers;
 using UIState = KoGameLogic::UIElementState;
 using Reason = KoMoveResultsUIAction::Reason;
 
-// Enabled and Programmatic (when allowed) switch the button on, Disabled
-// off; any other value leaves it as it is.
-void ApplyState(IVoButton* button, UIState state, bool programmaticAllowed) {
-    switch (state) {
-        case UIState::Enabled: SetInteractable(button, true); break;
-        case UIState::Programmatic: SetInteractable(button, programmaticAllowed); break;
-        case UIState::Disabled: SetInteractable(button, false); break;
-        default: break;
-    }
-}
-
 }  // namespace
 
 KoStateWaitingForHammer::KoStateWaitingForHammer() : KoStatePuzzleBase(StateName) {}
@@ -61,14 +50,7 @@ VoYieldInstruction* KoStateWaitingForHammer::DoStart(const std::string& previous
 
 void KoStateWaitingForHammer::SetButtons() {
     KoGameLogic& logic = Logic();
-    KoPuzzleHudView& hud = *_puzzleHudView;
-
-    ApplyState(hud.HammerButton(), logic.HammerButtonState, IsHammerUnlocked());
-    const bool shifterAllowed = logic.ShifterButtonState == UIState::Programmatic && IsShifterUnlocked() &&
-                                KoStateWaitingForShifter::CountRealReelGems(logic.Reels()) > 0;
-    ApplyState(hud.ShifterButton(), logic.ShifterButtonState, shifterAllowed);
-    ApplyState(hud.QuitButton(), logic.QuitButtonState, true);
-    ApplyState(hud.SettingsToggleButton(), logic.MenuButtonState, true);
+    ApplyToolWaitButtonStates(KoStateWaitingForShifter::CountRealReelGems(logic.Reels()) > 0);
 
     const VoPointInt2d size = logic.Board().Dimensions();
     for (int x = 0; x < size.X; ++x) {

@@ -35,19 +35,9 @@
 namespace {
 
 using namespace KoPuzzleStateHelpers;
-using UIState = KoGameLogic::UIElementState;
 using Reason = KoMoveResultsUIAction::Reason;
 using GroupState = KoGemGroupAnimator::AnimationState;
 using Spring = KoReelSpringController::SpringState;
-
-void ApplyState(IVoButton* button, UIState state, bool programmaticAllowed) {
-    switch (state) {
-        case UIState::Enabled: SetInteractable(button, true); break;
-        case UIState::Programmatic: SetInteractable(button, programmaticAllowed); break;
-        case UIState::Disabled: SetInteractable(button, false); break;
-        default: break;
-    }
-}
 
 // Not(Require(empty) Or Require(tag MissingReel)): a slot holding a real gem.
 const KoGemFilter& RealReelGem() {
@@ -101,16 +91,7 @@ VoYieldInstruction* KoStateWaitingForShifter::DoStart(const std::string& previou
     return VoYield::ContinueImmediately();
 }
 
-void KoStateWaitingForShifter::SetButtons() {
-    KoGameLogic& logic = Logic();
-    KoPuzzleHudView& hud = *_puzzleHudView;
-
-    ApplyState(hud.HammerButton(), logic.HammerButtonState, IsHammerUnlocked());
-    ApplyState(hud.ShifterButton(), logic.ShifterButtonState,
-               IsShifterUnlocked() && CountRealReelGems(logic.Reels()) > 0);
-    ApplyState(hud.QuitButton(), logic.QuitButtonState, true);
-    ApplyState(hud.SettingsToggleButton(), logic.MenuButtonState, true);
-}
+void KoStateWaitingForShifter::SetButtons() { ApplyToolWaitButtonStates(CountRealReelGems(Logic().Reels()) > 0); }
 
 void KoStateWaitingForShifter::HideShifterEffects() {
     if (KoInOutAnimator* effects = _puzzleHudView->ShifterEffectsAnimator()) Release(effects->StartTransitionOut());
