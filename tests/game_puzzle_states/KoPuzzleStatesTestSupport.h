@@ -20,6 +20,8 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoScreens.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResults.h"
@@ -209,6 +211,17 @@ protected:
     KoPuzzleHudView& Hud() { return *VoSceneManager::FindSceneView<KoPuzzleHudView>(); }
     KoBoardView& Board() { return *VoSceneManager::FindSceneView<KoBoardView>(); }
     KoPlayerData& Player() { return *KoPlayerManager::Data(); }
+
+    // Every group at layer 0 of the model is shown by the board at its square.
+    void ExpectBoardShowsModel(const std::string& where = {}) {
+        const KoBoard& board = Logic().Board();
+        for (int x = 0; x < board.Dimensions().X; ++x)
+            for (int y = 0; y < board.Dimensions().Y; ++y)
+                if (const KoGemGroup* group = board.GetGemAt(x, y, 0)) {
+                    EXPECT_NE(Board().GetViewForGemAt(VoPointInt3d(x, y, 0), group), nullptr)
+                        << where << (where.empty() ? "" : ": ") << "no view for the group at " << x << "," << y;
+                }
+    }
 
     // The level's first spin, as the spinning state makes it.
     void Spin() {

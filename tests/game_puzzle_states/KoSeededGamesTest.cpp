@@ -185,15 +185,6 @@ protected:
         }
         return -1;
     }
-    void ExpectBoardShowsModel(const std::string& where) {
-        const KoBoard& board = Logic().Board();
-        for (int x = 0; x < board.Dimensions().X; ++x)
-            for (int y = 0; y < board.Dimensions().Y; ++y)
-                if (const KoGemGroup* group = board.GetGemAt(x, y, 0)) {
-                    EXPECT_NE(Board().GetViewForGemAt(VoPointInt3d(x, y, 0), group), nullptr)
-                        << where << ": no view at " << x << "," << y;
-                }
-    }
 
     KoClosingTurnStandIn::Turn closing;
     std::mt19937 chooser;

@@ -52,17 +52,6 @@ protected:
                       << " frames; stuck in " << ActiveName();
         return passed;
     }
-    // Every group at layer 0 of the model is shown by the board at its square.
-    void ExpectBoardShowsModel() {
-        const KoBoard& board = Logic().Board();
-        for (int x = 0; x < board.Dimensions().X; ++x)
-            for (int y = 0; y < board.Dimensions().Y; ++y) {
-                const KoGemGroup* group = board.GetGemAt(x, y, 0);
-                if (group == nullptr) continue;
-                EXPECT_NE(Board().GetViewForGemAt(VoPointInt3d(x, y, 0), group), nullptr)
-                    << "no view for the group at " << x << "," << y;
-            }
-    }
     VoPointInt2d FirstLegalMove() {
         for (const VoPointInt2d& cell : Logic().GetLegalMoves(false))
             if (Logic().GetMoveType(cell) == KoGameLogic::MoveType::ShootGem) return cell;

@@ -82,16 +82,6 @@ protected:
                       << " frames: " << joined;
         return passed;
     }
-    void ExpectBoardShowsModel() {
-        const KoBoard& board = Logic().Board();
-        for (int x = 0; x < board.Dimensions().X; ++x)
-            for (int y = 0; y < board.Dimensions().Y; ++y) {
-                const KoGemGroup* group = board.GetGemAt(x, y, 0);
-                if (group == nullptr) continue;
-                EXPECT_NE(Board().GetViewForGemAt(VoPointInt3d(x, y, 0), group), nullptr)
-                    << "no view for the group at " << x << "," << y;
-            }
-    }
 };
 
 TEST_P(KoShotToWaitingTest, ShotsComeBackToWaitingForTheNextAction) {
