@@ -26,15 +26,6 @@ protected:
         OpenLevel(KoProgressSpot::SpotFromLevelNumber(level));
         SpinAndShow();
     }
-    // The spin's gems get their reel views, as the spinning state shows them.
-    void SpinAndShow() {
-        Spin();
-        KoReelView& reels = *VoSceneManager::FindSceneView<KoReelView>();
-        const KoBoard& model = Logic().Reels();
-        for (int x = 0; x < model.Dimensions().X; ++x)
-            if (const KoGemGroup* gem = model.GetGemAt(x, 0, 0))
-                if (reels.GetViewForGemAt(VoPointInt3d(x, 0, 0), gem) == nullptr) reels.AddGem(gem, {x, 0, 0});
-    }
     // Shoots into the cell and steps frames until the turn state is back;
     // the states passed, in order, without repeats.
     std::vector<std::string> Shoot(VoPointInt2d cell) {
@@ -51,11 +42,6 @@ protected:
         ADD_FAILURE() << "the shot into " << cell.ToString() << " did not come to rest in " << kFrameBound
                       << " frames; stuck in " << ActiveName();
         return passed;
-    }
-    VoPointInt2d FirstLegalMove() {
-        for (const VoPointInt2d& cell : Logic().GetLegalMoves(false))
-            if (Logic().GetMoveType(cell) == KoGameLogic::MoveType::ShootGem) return cell;
-        return VoPointInt2d::Min;
     }
 };
 

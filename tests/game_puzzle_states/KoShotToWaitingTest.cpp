@@ -42,19 +42,6 @@ protected:
         puzzle->states[KoPuzzleStateId::CheckingGameOver] = [] { return std::make_shared<KoStateCheckingGameOver>(); };
         SpinAndShow();
     }
-    void SpinAndShow() {
-        Spin();
-        KoReelView& reels = *VoSceneManager::FindSceneView<KoReelView>();
-        const KoBoard& model = Logic().Reels();
-        for (int x = 0; x < model.Dimensions().X; ++x)
-            if (const KoGemGroup* gem = model.GetGemAt(x, 0, 0))
-                if (reels.GetViewForGemAt(VoPointInt3d(x, 0, 0), gem) == nullptr) reels.AddGem(gem, {x, 0, 0});
-    }
-    VoPointInt2d FirstLegalMove() {
-        for (const VoPointInt2d& cell : Logic().GetLegalMoves(false))
-            if (Logic().GetMoveType(cell) == KoGameLogic::MoveType::ShootGem) return cell;
-        return VoPointInt2d::Min;
-    }
     // Shoots from the active state; the states seen until the waiting state is
     // back, or until the game-over check has ended the level.
     std::vector<std::string> Shoot(VoPointInt2d cell) {
