@@ -217,7 +217,7 @@ namespace {
 // The side lines of the wide rockets: first the square beside the powerup
 // (no rocket crosses it), then a rocket each way from there.
 void AddSideLine(std::vector<Rocket>& rockets, const KoBoard& board, VoPointInt3d position, VoPointInt3d offset,
-                 Step back, Step forth, ProjectileType backType, ProjectileType forthType, KoMoveResults* destroyed) {
+                 Heading back, Heading forth, KoMoveResults* destroyed) {
     const VoPointInt3d beside(position.X + offset.X, position.Y + offset.Y, position.Z);
     const bool exists = board.IsPointOnBoard(beside);
     Projectile::BurstPoints single;
@@ -226,8 +226,22 @@ void AddSideLine(std::vector<Rocket>& rockets, const KoBoard& board, VoPointInt3
         return exists ? Line(board, beside.X, beside.Y, step, 1, destroyed) : Projectile::BurstPoints{};
     };
     rockets.push_back({ProjectileType::Other, std::move(single), offset, false});
-    rockets.push_back({backType, line(back), offset});
-    rockets.push_back({forthType, line(forth), offset});
+    rockets.push_back({back.Type, line(back.Direction), offset});
+    rockets.push_back({forth.Type, line(forth.Direction), offset});
+}
+
+// Three rows or columns of rockets: the powerup's own each way, then the
+// side line on the given side and on the other.
+KoMoveResults* FireWide(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board, VoRandomGenerator& random,
+                        Heading back, Heading forth, VoPointInt3d side) {
+    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
+    Rockets list;
+    std::vector<Rocket>& rockets = *list;
+    AddCentreRockets(rockets, board, position, {back, forth}, destroyed);
+    for (const VoPointInt3d offset : {side, VoPointInt3d(-side.X, -side.Y, 0)})
+        AddSideLine(rockets, board, position, offset, back, forth, destroyed);
+    FireRockets(rockets, board, destroyed);
+    return destroyed;
 }
 
 }  // namespace
@@ -235,29 +249,13 @@ void AddSideLine(std::vector<Rocket>& rockets, const KoBoard& board, VoPointInt3
 KoMoveResults* KoDamagedBehaviorWideHorizontalBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position,
                                                                KoBoard& board, KoGemPiece&,
                                                                VoRandomGenerator& random) const {
-    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
-    Rockets list;
-    std::vector<Rocket>& rockets = *list;
-    AddCentreRockets(rockets, board, position, {kHeadLeft, kHeadRight}, destroyed);
-    for (const VoPointInt3d offset : {VoPointInt3d(0, 1, 0), VoPointInt3d(0, -1, 0)})
-        AddSideLine(rockets, board, position, offset, kLeft, kRight, ProjectileType::RocketLeft,
-                    ProjectileType::RocketRight, destroyed);
-    FireRockets(rockets, board, destroyed);
-    return destroyed;
+    return FireWide(ownerGroup, position, board, random, kHeadLeft, kHeadRight, VoPointInt3d(0, 1, 0));
 }
 
 KoMoveResults* KoDamagedBehaviorWideVerticalBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position,
                                                              KoBoard& board, KoGemPiece&,
                                                              VoRandomGenerator& random) const {
-    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
-    Rockets list;
-    std::vector<Rocket>& rockets = *list;
-    AddCentreRockets(rockets, board, position, {kHeadUp, kHeadDown}, destroyed);
-    for (const VoPointInt3d offset : {VoPointInt3d(1, 0, 0), VoPointInt3d(-1, 0, 0)})
-        AddSideLine(rockets, board, position, offset, kUp, kDown, ProjectileType::RocketUp, ProjectileType::RocketDown,
-                    destroyed);
-    FireRockets(rockets, board, destroyed);
-    return destroyed;
+    return FireWide(ownerGroup, position, board, random, kHeadUp, kHeadDown, VoPointInt3d(1, 0, 0));
 }
 
 Tag KoDamagedBehaviorSuperwild::ColorOf(const KoGemPiece& piece) noexcept {
