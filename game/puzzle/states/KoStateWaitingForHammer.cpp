@@ -8,9 +8,6 @@
 #include "engine/core/states/VoStateYield.h"
 #include "engine/presentation/VoAlphaFader.h"
 #include "engine/presentation/VoSoundManager.h"
-#include "game/backend/KoPlayerData.h"
-#include "game/backend/KoPlayerManager.h"
-#include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStateUsingHammer.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
@@ -114,12 +111,6 @@ VoCoroutineSequence KoStateWaitingForHammer::ShowXOnCantHammer(VoStateRef life) 
 }
 
 VoYieldInstruction* KoStateWaitingForHammer::DoResume(const std::string& previousStateName, const std::any& data) {
-    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(data)) {
-        KoPlayerData* player = KoPlayerManager::Data();
-        const KoProgressSpot* spot = Logic().CurrentSpot();
-        const bool testLevel = spot != nullptr && spot->Mode() == KoProgressSpot::GameMode::TestSequence;
-        if ((player != nullptr && (player->AreLivesUnlimited() || player->GetLives() > 0)) || testLevel)
-            HideHammerEffects();
-    }
+    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(data) && CanPlayAgain()) HideHammerEffects();
     return KoStatePuzzleBase::DoResume(previousStateName, data);
 }

@@ -10,13 +10,10 @@
 #include "engine/presentation/VoAlphaFader.h"
 #include "engine/presentation/VoSlider.h"
 #include "engine/presentation/VoSoundManager.h"
-#include "game/backend/KoPlayerData.h"
-#include "game/backend/KoPlayerManager.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
-#include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStateUsingShifter.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
@@ -257,12 +254,6 @@ VoCoroutineSequence KoStateWaitingForShifter::ReturnToStartPosition(VoStateRef l
 }
 
 VoYieldInstruction* KoStateWaitingForShifter::DoResume(const std::string& previousStateName, const std::any& data) {
-    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(data)) {
-        KoPlayerData* player = KoPlayerManager::Data();
-        const KoProgressSpot* spot = Logic().CurrentSpot();
-        const bool testLevel = spot != nullptr && spot->Mode() == KoProgressSpot::GameMode::TestSequence;
-        if ((player != nullptr && (player->AreLivesUnlimited() || player->GetLives() > 0)) || testLevel)
-            HideShifterEffects();
-    }
+    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(data) && CanPlayAgain()) HideShifterEffects();
     return KoStatePuzzleBase::DoResume(previousStateName, data);
 }
