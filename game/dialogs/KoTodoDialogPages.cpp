@@ -4,6 +4,8 @@
 // picture or text is missing is shown without it, and the miss is logged.
 
 #include <exception>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "engine/assets/VoNetwork.h"
@@ -62,6 +64,29 @@ std::shared_ptr<platform::SceneObject> MakeCell(VoTemplateAsset& cellTemplate, p
         VoDebug::LogError("The journal cannot make its {0}: {1}", std::string(what), error.what());
         return nullptr;
     }
+}
+
+// The cell of a collected relic or friend, filled in: marked new until it
+// has been viewed in the book, the unread icons shown while it is. Null
+// when no cell could be made.
+std::shared_ptr<KoRelicBookCollectableView> MakeCollectedCell(
+    VoTemplateAsset& cellTemplate, platform::SceneObject* container, const char* what, const std::string& id,
+    bool viewed, std::initializer_list<platform::Image*> unreadIcons, const VoDisplayString& name,
+    VoAssetBundleAsset<platform::Texture2D>& image, const char* imageWhat, const std::string& owner) {
+    std::shared_ptr<platform::SceneObject> object = MakeCell(cellTemplate, container, what);
+    std::shared_ptr<KoRelicBookCollectableView> cell =
+        object ? object->GetComponent<KoRelicBookCollectableView>() : nullptr;
+    if (cell == nullptr) return nullptr;
+    cell->CollectableId = id;
+    if (viewed) {
+        Show(cell->NewBlueDot(), false);
+        Show(cell->NewBackgroundImage(), false);
+    } else {
+        for (platform::Image* icon : unreadIcons) Show(icon, true);
+    }
+    if (cell->DisplayText()) cell->DisplayText()->SetText(TextOf(name, "name", owner));
+    if (cell->MainImage()) cell->MainImage()->SetTexture(TextureOf(image, imageWhat, owner));
+    return cell;
 }
 
 }  // namespace
@@ -186,22 +211,11 @@ void KoTodoDialogView::PopulateRelicsPanel() {
         if (relic == nullptr) continue;
         const std::string id = relic->RelicId->Value().value_or(std::string());
         if (!player->IsRelicCollected(id)) continue;
-        std::shared_ptr<platform::SceneObject> object =
-            MakeCell(*_relics->CollectedRelic, RelicContainer(), "relic cell");
         std::shared_ptr<KoRelicBookCollectableView> cell =
-            object ? object->GetComponent<KoRelicBookCollectableView>() : nullptr;
+            MakeCollectedCell(*_relics->CollectedRelic, RelicContainer(), "relic cell", id,
+                              player->HasRelicBeenViewedInRB(id), {RelicBookTabUnreadIcon(), RelicsTabUnreadIcon()},
+                              *relic->DisplayName, *relic->RelicImage, "picture", "relic " + id);
         if (cell == nullptr) continue;
-        cell->CollectableId = id;
-        if (player->HasRelicBeenViewedInRB(id)) {
-            Show(cell->NewBlueDot(), false);
-            Show(cell->NewBackgroundImage(), false);
-        } else {
-            Show(RelicBookTabUnreadIcon(), true);
-            Show(RelicsTabUnreadIcon(), true);
-        }
-        const std::string owner = "relic " + id;
-        if (cell->DisplayText()) cell->DisplayText()->SetText(TextOf(*relic->DisplayName, "name", owner));
-        if (cell->MainImage()) cell->MainImage()->SetTexture(TextureOf(*relic->RelicImage, "picture", owner));
         if (cell->OpenInfoButton()) RegisterButton(cell->OpenInfoButton());
         ++shown;
     }
@@ -222,22 +236,11 @@ void KoTodoDialogView::PopulateFriendsPanel() {
         if (friendData == nullptr) continue;
         const std::string id = friendData->FriendId->Value().value_or(std::string());
         if (!friendData->UnlockedAtStart->Value() && !player->IsFriendCollected(id)) continue;
-        std::shared_ptr<platform::SceneObject> object =
-            MakeCell(*_friends->CollectedFriend, FriendsContainer(), "friend cell");
         std::shared_ptr<KoRelicBookCollectableView> cell =
-            object ? object->GetComponent<KoRelicBookCollectableView>() : nullptr;
+            MakeCollectedCell(*_friends->CollectedFriend, FriendsContainer(), "friend cell", id,
+                              player->HasFriendBeenViewedInRB(id), {RelicBookTabUnreadIcon(), FriendsTabUnreadIcon()},
+                              *friendData->DisplayName, *friendData->FriendImage, "portrait", "friend " + id);
         if (cell == nullptr) continue;
-        cell->CollectableId = id;
-        if (player->HasFriendBeenViewedInRB(id)) {
-            Show(cell->NewBlueDot(), false);
-            Show(cell->NewBackgroundImage(), false);
-        } else {
-            Show(RelicBookTabUnreadIcon(), true);
-            Show(FriendsTabUnreadIcon(), true);
-        }
-        const std::string owner = "friend " + id;
-        if (cell->DisplayText()) cell->DisplayText()->SetText(TextOf(*friendData->DisplayName, "name", owner));
-        if (cell->MainImage()) cell->MainImage()->SetTexture(TextureOf(*friendData->FriendImage, "portrait", owner));
         if (cell->OpenInfoButton()) RegisterButton(cell->OpenInfoButton());
         ++shown;
     }

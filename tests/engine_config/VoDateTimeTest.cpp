@@ -2,6 +2,7 @@
 
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoValidator.h"
+#include "tests/support/ZoneScope.h"
 
 #include <gtest/gtest.h>
 
@@ -13,32 +14,6 @@
 namespace {
 
 using VS = VoValueSource;
-
-// Sets the device zone for one test and puts the previous one back.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        const char* previous = std::getenv("TZ");
-        _hadPrevious = previous != nullptr;
-        if (_hadPrevious) _previous = previous;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (_hadPrevious) {
-            setenv("TZ", _previous.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    ZoneScope(const ZoneScope&) = delete;
-    ZoneScope& operator=(const ZoneScope&) = delete;
-
-private:
-    bool _hadPrevious = false;
-    std::string _previous;
-};
 
 // Two hours east of UTC all year, so local and UTC always differ.
 constexpr const char* kEast = "EET-2";

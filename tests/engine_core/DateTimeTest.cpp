@@ -8,34 +8,12 @@
 
 #include "engine/core/base/DateTime.h"
 #include "engine/core/base/VoArgumentOutOfRangeException.h"
+#include "tests/support/ZoneScope.h"
 
 namespace {
 
 // New York's rules as a POSIX zone string, so the tests need no zone database.
 constexpr const char* NewYork = "EST5EDT,M3.2.0,M11.1.0";
-
-// Sets the device zone for one test and puts the previous one back.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        const char* previous = std::getenv("TZ");
-        _hadPrevious = previous != nullptr;
-        if (_hadPrevious) _previous = previous;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (_hadPrevious)
-            setenv("TZ", _previous.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool _hadPrevious = false;
-    std::string _previous;
-};
 
 }  // namespace
 

@@ -33,6 +33,7 @@
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/World.h"
+#include "tests/support/ZoneScope.h"
 
 namespace {
 
@@ -57,29 +58,6 @@ public:
         return text != nullptr ? *text : std::string();
     }
     int saves = 0;
-};
-
-// Sets the device zone (a POSIX zone string) and puts the previous one back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* previous = std::getenv("TZ")) _previous = previous;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (_previous) {
-            setenv("TZ", _previous->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> _previous;
 };
 
 int& PlayerSaves() {
@@ -276,7 +254,7 @@ TEST_F(VoApplicationStartupTest, StartsInOrderAndRunsTheFirstStateOnTheNextUpdat
     // An old stamp left from an earlier run must be replaced at load by the
     // local date and time: nine hours ahead of UTC in this zone.
     VoApplication::SetLaunchTime(DateTime(2001, 1, 1, DateTimeKind::Utc));
-    ScopedTimeZone zone("XST-9");
+    ZoneScope zone("XST-9");
     const DateTime beforeLoad = DateTime::UtcNow();
     VoApplication::OnRuntimeMethodLoad();
     const DateTime afterLoad = DateTime::UtcNow();

@@ -10,6 +10,7 @@
 #include "engine/core/base/VoArgumentOutOfRangeException.h"
 #include "engine/core/base/VoDateTimeExtensions.h"
 #include "engine/core/base/VoTimeSpanExtensions.h"
+#include "tests/support/ZoneScope.h"
 
 TEST(VoDateTimeExtensionsTest, EpochMillisecondsRoundHalvesToEven) {
     DateTime epoch(1970, 1, 1, 0, 0, 0, DateTimeKind::Utc);
@@ -25,18 +26,13 @@ TEST(VoDateTimeExtensionsTest, EpochMillisecondsRoundHalvesToEven) {
 }
 
 TEST(VoDateTimeExtensionsTest, EpochMillisecondsTakeOtherKindsAsLocal) {
-    const char* previous = std::getenv("TZ");
-    std::string saved = previous != nullptr ? previous : "";
-    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
-    tzset();
-    int64_t local = VoDateTimeExtensions::ToEpochTimeMilliseconds(DateTime(2021, 7, 1, 8, 0, 0, DateTimeKind::Local));
-    int64_t unspecified = VoDateTimeExtensions::ToEpochTimeMilliseconds(DateTime(2021, 7, 1, 8, 0, 0));
-    int64_t utc = VoDateTimeExtensions::ToEpochTimeMilliseconds(DateTime(2021, 7, 1, 12, 0, 0, DateTimeKind::Utc));
-    if (previous != nullptr)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
+    int64_t local = 0, unspecified = 0, utc = 0;
+    {
+        ZoneScope zone("EST5EDT,M3.2.0,M11.1.0");
+        local = VoDateTimeExtensions::ToEpochTimeMilliseconds(DateTime(2021, 7, 1, 8, 0, 0, DateTimeKind::Local));
+        unspecified = VoDateTimeExtensions::ToEpochTimeMilliseconds(DateTime(2021, 7, 1, 8, 0, 0));
+        utc = VoDateTimeExtensions::ToEpochTimeMilliseconds(DateTime(2021, 7, 1, 12, 0, 0, DateTimeKind::Utc));
+    }
     int64_t expected = 1625140800000;  // 2021-07-01 12:00:00 UTC
     EXPECT_EQ(utc, expected);
     EXPECT_EQ(local, expected);

@@ -14,6 +14,7 @@
 #include "engine/config/values/VoJsonDom.h"
 #include "tests/game_backend/KoPlayerTestSupport.h"
 #include "tests/game_config/KoGameTestSupport.h"
+#include "tests/support/ZoneScope.h"
 
 namespace {
 
@@ -200,32 +201,6 @@ TEST_F(KoPlayerRecordTest, InstallDateKeepsTheEarliestRealDate) {
         EXPECT_EQ(date.Value(), c.expected);
     }
 }
-
-// Sets the device zone for a scope and puts the previous one back.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        const char* previous = std::getenv("TZ");
-        _hadPrevious = previous != nullptr;
-        if (_hadPrevious) _previous = previous;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (_hadPrevious) {
-            setenv("TZ", _previous.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    ZoneScope(const ZoneScope&) = delete;
-    ZoneScope& operator=(const ZoneScope&) = delete;
-
-private:
-    bool _hadPrevious = false;
-    std::string _previous;
-};
 
 // The largest and smallest dates are local times converted to UTC, so each
 // zone stores them a few hours apart: a record saved before its install date

@@ -79,7 +79,6 @@ protected:
     }
     bool Done() { return RunUntilActive(KoPuzzleStateIdName(KoPuzzleStateId::CheckingGameOver), 300); }
     IVoButton* Cell(int x, int y) { return Board()._cellButtons[static_cast<std::size_t>(x)][y].Get(); }
-    KoReelView& Reels() { return *VoSceneManager::FindSceneView<KoReelView>(); }
 };
 
 TEST_F(KoApplyingPatternsTest, AnEmptyQueueGoesOnAtOnceByTheGoalChange) {

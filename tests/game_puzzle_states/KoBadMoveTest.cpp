@@ -42,16 +42,6 @@ struct RulesSnapshot {
 
 class KoBadMoveTest : public KoPuzzleStatesTest {
 protected:
-    KoReelView& Reels() { return *VoSceneManager::FindSceneView<KoReelView>(); }
-
-    // The spin's gems get their reel views, as the spinning state shows them.
-    void SpinAndShow() {
-        Spin();
-        const KoBoard& model = Logic().Reels();
-        for (int x = 0; x < model.Dimensions().X; ++x)
-            if (const KoGemGroup* gem = model.GetGemAt(x, 0, 0))
-                if (Reels().GetViewForGemAt(VoPointInt3d(x, 0, 0), gem) == nullptr) Reels().AddGem(gem, {x, 0, 0});
-    }
     RulesSnapshot Snapshot() {
         RulesSnapshot snapshot;
         snapshot.moves = Logic().MovesRemaining();

@@ -138,15 +138,6 @@ protected:
         for (const std::string& name : passed) joined += name + " | ";
         return joined;
     }
-    void ExpectBoardShowsModel() {
-        const KoBoard& board = Logic().Board();
-        for (int x = 0; x < board.Dimensions().X; ++x)
-            for (int y = 0; y < board.Dimensions().Y; ++y)
-                if (const KoGemGroup* group = board.GetGemAt(x, y, 0)) {
-                    EXPECT_NE(Board().GetViewForGemAt(VoPointInt3d(x, y, 0), group), nullptr)
-                        << "no view for the group at " << x << "," << y;
-                }
-    }
 };
 
 TEST_F(KoCombosTest, ALonePowerupIsFiredByTheMatchStepWithItsSquare) {

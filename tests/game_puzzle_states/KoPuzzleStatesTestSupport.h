@@ -20,6 +20,8 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoScreens.h"
+#include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResults.h"
@@ -208,7 +210,33 @@ protected:
     KoGameLogic& Logic() { return *Controller().Logic; }
     KoPuzzleHudView& Hud() { return *VoSceneManager::FindSceneView<KoPuzzleHudView>(); }
     KoBoardView& Board() { return *VoSceneManager::FindSceneView<KoBoardView>(); }
+    KoReelView& Reels() { return *VoSceneManager::FindSceneView<KoReelView>(); }
     KoPlayerData& Player() { return *KoPlayerManager::Data(); }
+
+    // The spin's gems get their reel views, as the spinning state shows them.
+    void SpinAndShow() {
+        Spin();
+        const KoBoard& model = Logic().Reels();
+        for (int x = 0; x < model.Dimensions().X; ++x)
+            if (const KoGemGroup* gem = model.GetGemAt(x, 0, 0))
+                if (Reels().GetViewForGemAt(VoPointInt3d(x, 0, 0), gem) == nullptr) Reels().AddGem(gem, {x, 0, 0});
+    }
+    // The first legal move that shoots a gem; Min when there is none.
+    VoPointInt2d FirstLegalMove() {
+        for (const VoPointInt2d& cell : Logic().GetLegalMoves(false))
+            if (Logic().GetMoveType(cell) == KoGameLogic::MoveType::ShootGem) return cell;
+        return VoPointInt2d::Min;
+    }
+    // Every group at layer 0 of the model is shown by the board at its square.
+    void ExpectBoardShowsModel(const std::string& where = {}) {
+        const KoBoard& board = Logic().Board();
+        for (int x = 0; x < board.Dimensions().X; ++x)
+            for (int y = 0; y < board.Dimensions().Y; ++y)
+                if (const KoGemGroup* group = board.GetGemAt(x, y, 0)) {
+                    EXPECT_NE(Board().GetViewForGemAt(VoPointInt3d(x, y, 0), group), nullptr)
+                        << where << (where.empty() ? "" : ": ") << "no view for the group at " << x << "," << y;
+                }
+    }
 
     // The level's first spin, as the spinning state makes it.
     void Spin() {

@@ -149,15 +149,6 @@ protected:
                         ++loose;
         return loose;
     }
-    KoReelView& Reels() { return *VoSceneManager::FindSceneView<KoReelView>(); }
-    // The spin's gems get their reel views, as the spinning state shows them.
-    void SpinAndShow() {
-        Spin();
-        const KoBoard& model = Logic().Reels();
-        for (int x = 0; x < model.Dimensions().X; ++x)
-            if (const KoGemGroup* gem = model.GetGemAt(x, 0, 0))
-                if (Reels().GetViewForGemAt(VoPointInt3d(x, 0, 0), gem) == nullptr) Reels().AddGem(gem, {x, 0, 0});
-    }
     VoPointInt2d NextShot() {
         const std::vector<VoPointInt2d> legal = Logic().GetLegalMoves(false);
         std::vector<VoPointInt2d> shots;
@@ -184,15 +175,6 @@ protected:
                 return frame;
         }
         return -1;
-    }
-    void ExpectBoardShowsModel(const std::string& where) {
-        const KoBoard& board = Logic().Board();
-        for (int x = 0; x < board.Dimensions().X; ++x)
-            for (int y = 0; y < board.Dimensions().Y; ++y)
-                if (const KoGemGroup* group = board.GetGemAt(x, y, 0)) {
-                    EXPECT_NE(Board().GetViewForGemAt(VoPointInt3d(x, y, 0), group), nullptr)
-                        << where << ": no view at " << x << "," << y;
-                }
     }
 
     KoClosingTurnStandIn::Turn closing;

@@ -60,7 +60,6 @@ protected:
         camera.reset();
         KoPuzzleStatesTest::TearDown();
     }
-    KoReelView& Reels() { return *VoSceneManager::FindSceneView<KoReelView>(); }
     KoStateWaitingForShifter* Waiting() {
         return dynamic_cast<KoStateWaitingForShifter*>(machine->TryPeekStateStack());
     }

@@ -26,15 +26,6 @@ protected:
         OpenLevel(KoProgressSpot::SpotFromLevelNumber(level));
         SpinAndShow();
     }
-    // The spin's gems get their reel views, as the spinning state shows them.
-    void SpinAndShow() {
-        Spin();
-        KoReelView& reels = *VoSceneManager::FindSceneView<KoReelView>();
-        const KoBoard& model = Logic().Reels();
-        for (int x = 0; x < model.Dimensions().X; ++x)
-            if (const KoGemGroup* gem = model.GetGemAt(x, 0, 0))
-                if (reels.GetViewForGemAt(VoPointInt3d(x, 0, 0), gem) == nullptr) reels.AddGem(gem, {x, 0, 0});
-    }
     // Shoots into the cell and steps frames until the turn state is back;
     // the states passed, in order, without repeats.
     std::vector<std::string> Shoot(VoPointInt2d cell) {
@@ -51,22 +42,6 @@ protected:
         ADD_FAILURE() << "the shot into " << cell.ToString() << " did not come to rest in " << kFrameBound
                       << " frames; stuck in " << ActiveName();
         return passed;
-    }
-    // Every group at layer 0 of the model is shown by the board at its square.
-    void ExpectBoardShowsModel() {
-        const KoBoard& board = Logic().Board();
-        for (int x = 0; x < board.Dimensions().X; ++x)
-            for (int y = 0; y < board.Dimensions().Y; ++y) {
-                const KoGemGroup* group = board.GetGemAt(x, y, 0);
-                if (group == nullptr) continue;
-                EXPECT_NE(Board().GetViewForGemAt(VoPointInt3d(x, y, 0), group), nullptr)
-                    << "no view for the group at " << x << "," << y;
-            }
-    }
-    VoPointInt2d FirstLegalMove() {
-        for (const VoPointInt2d& cell : Logic().GetLegalMoves(false))
-            if (Logic().GetMoveType(cell) == KoGameLogic::MoveType::ShootGem) return cell;
-        return VoPointInt2d::Min;
     }
 };
 

@@ -42,19 +42,6 @@ protected:
         puzzle->states[KoPuzzleStateId::CheckingGameOver] = [] { return std::make_shared<KoStateCheckingGameOver>(); };
         SpinAndShow();
     }
-    void SpinAndShow() {
-        Spin();
-        KoReelView& reels = *VoSceneManager::FindSceneView<KoReelView>();
-        const KoBoard& model = Logic().Reels();
-        for (int x = 0; x < model.Dimensions().X; ++x)
-            if (const KoGemGroup* gem = model.GetGemAt(x, 0, 0))
-                if (reels.GetViewForGemAt(VoPointInt3d(x, 0, 0), gem) == nullptr) reels.AddGem(gem, {x, 0, 0});
-    }
-    VoPointInt2d FirstLegalMove() {
-        for (const VoPointInt2d& cell : Logic().GetLegalMoves(false))
-            if (Logic().GetMoveType(cell) == KoGameLogic::MoveType::ShootGem) return cell;
-        return VoPointInt2d::Min;
-    }
     // Shoots from the active state; the states seen until the waiting state is
     // back, or until the game-over check has ended the level.
     std::vector<std::string> Shoot(VoPointInt2d cell) {
@@ -81,16 +68,6 @@ protected:
         ADD_FAILURE() << "the shot into " << cell.ToString() << " did not come back to waiting in " << kFrameBound
                       << " frames: " << joined;
         return passed;
-    }
-    void ExpectBoardShowsModel() {
-        const KoBoard& board = Logic().Board();
-        for (int x = 0; x < board.Dimensions().X; ++x)
-            for (int y = 0; y < board.Dimensions().Y; ++y) {
-                const KoGemGroup* group = board.GetGemAt(x, y, 0);
-                if (group == nullptr) continue;
-                EXPECT_NE(Board().GetViewForGemAt(VoPointInt3d(x, y, 0), group), nullptr)
-                    << "no view for the group at " << x << "," << y;
-            }
     }
 };
 

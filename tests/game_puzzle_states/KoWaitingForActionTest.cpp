@@ -53,6 +53,14 @@ protected:
         ADD_FAILURE() << "the level offers no two legal columns";
         return {};
     }
+    // The first square, column by column, whose touch fires a tappable powerup; Min when none.
+    VoPointInt2d FirstTappable() {
+        const VoPointInt2d size = Logic().Board().Dimensions();
+        for (int x = 0; x < size.X; ++x)
+            for (int y = 0; y < size.Y; ++y)
+                if (Logic().GetMoveType({x, y}) == KoGameLogic::MoveType::TriggerTappable) return {x, y};
+        return VoPointInt2d::Min;
+    }
     std::string HintSquare() {
         const VoPointInt2d target = Logic().HintTarget;
         KoBoardSquareAnimator* square = Board().GetSquareAnimator(target.X, target.Y, 0);
@@ -249,11 +257,7 @@ TEST_F(KoWaitingForActionTest, ReleasingOnATappablePowerupFiresItWithoutAPreview
     // The start burst leaves a tappable powerup on the board.
     Player().EnableBoost(ConsumableType::StartBurst, true);
     Wait(1);
-    VoPointInt2d tappable = VoPointInt2d::Min;
-    const VoPointInt2d size = Logic().Board().Dimensions();
-    for (int x = 0; x < size.X && tappable == VoPointInt2d::Min; ++x)
-        for (int y = 0; y < size.Y && tappable == VoPointInt2d::Min; ++y)
-            if (Logic().GetMoveType({x, y}) == KoGameLogic::MoveType::TriggerTappable) tappable = {x, y};
+    const VoPointInt2d tappable = FirstTappable();
     ASSERT_NE(tappable, VoPointInt2d::Min);
     Send(tappable, Kind::Down);
     Frames(20);
@@ -269,11 +273,7 @@ TEST_F(KoWaitingForActionTest, ReleasingOnATappablePowerupFiresItWithoutAPreview
 TEST_F(KoWaitingForActionTest, SlidingOffATappablePowerupCancelsTheTouch) {
     Player().EnableBoost(ConsumableType::StartBurst, true);
     Wait(1);
-    VoPointInt2d tappable = VoPointInt2d::Min;
-    const VoPointInt2d size = Logic().Board().Dimensions();
-    for (int x = 0; x < size.X && tappable == VoPointInt2d::Min; ++x)
-        for (int y = 0; y < size.Y && tappable == VoPointInt2d::Min; ++y)
-            if (Logic().GetMoveType({x, y}) == KoGameLogic::MoveType::TriggerTappable) tappable = {x, y};
+    const VoPointInt2d tappable = FirstTappable();
     ASSERT_NE(tappable, VoPointInt2d::Min);
     const VoPointInt2d neighbour{tappable.X == 0 ? 1 : tappable.X - 1, tappable.Y};
     Send(tappable, Kind::Down);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,32 @@ void FireRockets(std::vector<Rocket>& rockets, KoBoard& board, KoMoveResults* de
     announced->BurstOriginOffsets = std::move(offsets);
 }
 
+// A rocket out of the powerup's own square, each heading in turn.
+struct Heading {
+    ProjectileType Type;
+    Step Direction;
+};
+constexpr Heading kHeadUp{ProjectileType::RocketUp, kUp};
+constexpr Heading kHeadDown{ProjectileType::RocketDown, kDown};
+constexpr Heading kHeadLeft{ProjectileType::RocketLeft, kLeft};
+constexpr Heading kHeadRight{ProjectileType::RocketRight, kRight};
+
+void AddCentreRockets(std::vector<Rocket>& rockets, const KoBoard& board, VoPointInt3d position,
+                      std::initializer_list<Heading> headings, KoMoveResults* destroyed) {
+    for (const Heading& heading : headings)
+        rockets.push_back(
+            {heading.Type, Line(board, position.X, position.Y, heading.Direction, 1, destroyed), {0, 0, 0}});
+}
+
+KoMoveResults* FireFromCentre(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board, VoRandomGenerator& random,
+                              std::initializer_list<Heading> headings) {
+    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
+    Rockets list;
+    AddCentreRockets(*list, board, position, headings, destroyed);
+    FireRockets(*list, board, destroyed);
+    return destroyed;
+}
+
 KoMoveResults* FireArea(int radius, float delay, KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                         VoRandomGenerator& random) {
     KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
@@ -143,40 +170,17 @@ KoMoveResults* KoDamagedBehaviorWideAreaBurst::OnDamaged(KoGemGroup& ownerGroup,
 
 KoMoveResults* KoDamagedBehaviorHBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                                   KoGemPiece&, VoRandomGenerator& random) const {
-    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
-    const int x = position.X, y = position.Y;
-    Rockets list;
-    std::vector<Rocket>& rockets = *list;
-    rockets.push_back({ProjectileType::RocketLeft, Line(board, x, y, kLeft, 1, destroyed), {0, 0, 0}});
-    rockets.push_back({ProjectileType::RocketRight, Line(board, x, y, kRight, 1, destroyed), {0, 0, 0}});
-    FireRockets(rockets, board, destroyed);
-    return destroyed;
+    return FireFromCentre(ownerGroup, position, board, random, {kHeadLeft, kHeadRight});
 }
 
 KoMoveResults* KoDamagedBehaviorVBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                                   KoGemPiece&, VoRandomGenerator& random) const {
-    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
-    const int x = position.X, y = position.Y;
-    Rockets list;
-    std::vector<Rocket>& rockets = *list;
-    rockets.push_back({ProjectileType::RocketUp, Line(board, x, y, kUp, 1, destroyed), {0, 0, 0}});
-    rockets.push_back({ProjectileType::RocketDown, Line(board, x, y, kDown, 1, destroyed), {0, 0, 0}});
-    FireRockets(rockets, board, destroyed);
-    return destroyed;
+    return FireFromCentre(ownerGroup, position, board, random, {kHeadUp, kHeadDown});
 }
 
 KoMoveResults* KoDamagedBehaviorPlusBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
                                                      KoGemPiece&, VoRandomGenerator& random) const {
-    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
-    const int x = position.X, y = position.Y;
-    Rockets list;
-    std::vector<Rocket>& rockets = *list;
-    rockets.push_back({ProjectileType::RocketUp, Line(board, x, y, kUp, 1, destroyed), {0, 0, 0}});
-    rockets.push_back({ProjectileType::RocketDown, Line(board, x, y, kDown, 1, destroyed), {0, 0, 0}});
-    rockets.push_back({ProjectileType::RocketLeft, Line(board, x, y, kLeft, 1, destroyed), {0, 0, 0}});
-    rockets.push_back({ProjectileType::RocketRight, Line(board, x, y, kRight, 1, destroyed), {0, 0, 0}});
-    FireRockets(rockets, board, destroyed);
-    return destroyed;
+    return FireFromCentre(ownerGroup, position, board, random, {kHeadUp, kHeadDown, kHeadLeft, kHeadRight});
 }
 
 KoMoveResults* KoDamagedBehaviorWidePlusBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board,
@@ -194,14 +198,12 @@ KoMoveResults* KoDamagedBehaviorWidePlusBurst::OnDamaged(KoGemGroup& ownerGroup,
     const bool above = board.IsPointOnBoard(VoPointInt2d(x, y - 1));
     Rockets list;
     std::vector<Rocket>& rockets = *list;
-    rockets.push_back({ProjectileType::RocketUp, Line(board, x, y, kUp, 1, destroyed), {0, 0, 0}});
-    rockets.push_back({ProjectileType::RocketDown, Line(board, x, y, kDown, 1, destroyed), {0, 0, 0}});
+    AddCentreRockets(rockets, board, position, {kHeadUp, kHeadDown}, destroyed);
     rockets.push_back({ProjectileType::RocketUp, side(right, x + 1, y, kUp, 2), {1, 0, 0}});
     rockets.push_back({ProjectileType::RocketDown, side(right, x + 1, y, kDown, 2), {1, 0, 0}});
     rockets.push_back({ProjectileType::RocketUp, side(left, x - 1, y, kUp, 2), {-1, 0, 0}});
     rockets.push_back({ProjectileType::RocketDown, side(left, x - 1, y, kDown, 2), {-1, 0, 0}});
-    rockets.push_back({ProjectileType::RocketLeft, Line(board, x, y, kLeft, 1, destroyed), {0, 0, 0}});
-    rockets.push_back({ProjectileType::RocketRight, Line(board, x, y, kRight, 1, destroyed), {0, 0, 0}});
+    AddCentreRockets(rockets, board, position, {kHeadLeft, kHeadRight}, destroyed);
     rockets.push_back({ProjectileType::RocketLeft, side(below, x, y + 1, kLeft, 1), {0, 1, 0}});
     rockets.push_back({ProjectileType::RocketRight, side(below, x, y + 1, kRight, 1), {0, 1, 0}});
     rockets.push_back({ProjectileType::RocketLeft, side(above, x, y - 1, kLeft, 1), {0, -1, 0}});
@@ -215,7 +217,7 @@ namespace {
 // The side lines of the wide rockets: first the square beside the powerup
 // (no rocket crosses it), then a rocket each way from there.
 void AddSideLine(std::vector<Rocket>& rockets, const KoBoard& board, VoPointInt3d position, VoPointInt3d offset,
-                 Step back, Step forth, ProjectileType backType, ProjectileType forthType, KoMoveResults* destroyed) {
+                 Heading back, Heading forth, KoMoveResults* destroyed) {
     const VoPointInt3d beside(position.X + offset.X, position.Y + offset.Y, position.Z);
     const bool exists = board.IsPointOnBoard(beside);
     Projectile::BurstPoints single;
@@ -224,8 +226,22 @@ void AddSideLine(std::vector<Rocket>& rockets, const KoBoard& board, VoPointInt3
         return exists ? Line(board, beside.X, beside.Y, step, 1, destroyed) : Projectile::BurstPoints{};
     };
     rockets.push_back({ProjectileType::Other, std::move(single), offset, false});
-    rockets.push_back({backType, line(back), offset});
-    rockets.push_back({forthType, line(forth), offset});
+    rockets.push_back({back.Type, line(back.Direction), offset});
+    rockets.push_back({forth.Type, line(forth.Direction), offset});
+}
+
+// Three rows or columns of rockets: the powerup's own each way, then the
+// side line on the given side and on the other.
+KoMoveResults* FireWide(KoGemGroup& ownerGroup, VoPointInt3d position, KoBoard& board, VoRandomGenerator& random,
+                        Heading back, Heading forth, VoPointInt3d side) {
+    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
+    Rockets list;
+    std::vector<Rocket>& rockets = *list;
+    AddCentreRockets(rockets, board, position, {back, forth}, destroyed);
+    for (const VoPointInt3d offset : {side, VoPointInt3d(-side.X, -side.Y, 0)})
+        AddSideLine(rockets, board, position, offset, back, forth, destroyed);
+    FireRockets(rockets, board, destroyed);
+    return destroyed;
 }
 
 }  // namespace
@@ -233,33 +249,13 @@ void AddSideLine(std::vector<Rocket>& rockets, const KoBoard& board, VoPointInt3
 KoMoveResults* KoDamagedBehaviorWideHorizontalBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position,
                                                                KoBoard& board, KoGemPiece&,
                                                                VoRandomGenerator& random) const {
-    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
-    const int x = position.X, y = position.Y;
-    Rockets list;
-    std::vector<Rocket>& rockets = *list;
-    rockets.push_back({ProjectileType::RocketLeft, Line(board, x, y, kLeft, 1, destroyed), {0, 0, 0}});
-    rockets.push_back({ProjectileType::RocketRight, Line(board, x, y, kRight, 1, destroyed), {0, 0, 0}});
-    for (const VoPointInt3d offset : {VoPointInt3d(0, 1, 0), VoPointInt3d(0, -1, 0)})
-        AddSideLine(rockets, board, position, offset, kLeft, kRight, ProjectileType::RocketLeft,
-                    ProjectileType::RocketRight, destroyed);
-    FireRockets(rockets, board, destroyed);
-    return destroyed;
+    return FireWide(ownerGroup, position, board, random, kHeadLeft, kHeadRight, VoPointInt3d(0, 1, 0));
 }
 
 KoMoveResults* KoDamagedBehaviorWideVerticalBurst::OnDamaged(KoGemGroup& ownerGroup, VoPointInt3d position,
                                                              KoBoard& board, KoGemPiece&,
                                                              VoRandomGenerator& random) const {
-    KoMoveResults* destroyed = DestroyPowerup(ownerGroup, position, board, random);
-    const int x = position.X, y = position.Y;
-    Rockets list;
-    std::vector<Rocket>& rockets = *list;
-    rockets.push_back({ProjectileType::RocketUp, Line(board, x, y, kUp, 1, destroyed), {0, 0, 0}});
-    rockets.push_back({ProjectileType::RocketDown, Line(board, x, y, kDown, 1, destroyed), {0, 0, 0}});
-    for (const VoPointInt3d offset : {VoPointInt3d(1, 0, 0), VoPointInt3d(-1, 0, 0)})
-        AddSideLine(rockets, board, position, offset, kUp, kDown, ProjectileType::RocketUp, ProjectileType::RocketDown,
-                    destroyed);
-    FireRockets(rockets, board, destroyed);
-    return destroyed;
+    return FireWide(ownerGroup, position, board, random, kHeadUp, kHeadDown, VoPointInt3d(1, 0, 0));
 }
 
 Tag KoDamagedBehaviorSuperwild::ColorOf(const KoGemPiece& piece) noexcept {

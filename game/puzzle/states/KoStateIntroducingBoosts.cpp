@@ -14,8 +14,6 @@
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/results/KoMoveResults.h"
-#include "game/puzzle/results/KoMoveResultsGemCreated.h"
-#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStatePuzzleBase.h"
 #include "game/puzzle/states/KoStateShowingGoalStart.h"
@@ -23,7 +21,6 @@
 #include "game/puzzle/views/KoBoardSquareAnimator.h"
 #include "game/puzzle/views/KoBoardView.h"
 #include "game/puzzle/views/KoBoostAnimator.h"
-#include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoGemView.h"
 #include "game/puzzle/views/KoPuzzleController.h"
 #include "game/puzzle/views/KoPuzzleHudView.h"
@@ -33,7 +30,6 @@ namespace {
 
 using namespace KoPuzzleStateHelpers;
 using Banner = KoBoostAnimator::AnimationState;
-using PieceState = KoGemPieceView::AnimationState;
 
 struct StartBoost {
     ConsumableType Type;
@@ -75,47 +71,6 @@ VoYieldInstruction* KoStateIntroducingBoosts::DoStart(const std::string&, const 
     return VoYield::ContinueImmediately();
 }
 
-VoYieldRef<> KoStateIntroducingBoosts::RemoveCovered(const KoMoveResults& results) {
-    VoYieldRef<> wait = VoYield::ContinueImmediately();
-    for (int i = 0; i < results.GetNumberOfResultingActions(); ++i) {
-        const auto* destroyed = results.ResultingAction(i)->As<KoMoveResultsGemPieceDestroyed>();
-        if (destroyed == nullptr) continue;
-        if (_boardView->GetViewForGem(destroyed->DestroyedGemGroup()) == nullptr) continue;
-        KoGemGroupView* groupView = _boardView->DetachGemAt(destroyed->FinalPosition);
-        if (groupView == nullptr) continue;
-        for (int p = 0; p < groupView->GetNumberOfPieces(); ++p) {
-            KoGemPieceView* pieceView = groupView->GetViewForPieceIndex(p);
-            if (pieceView == nullptr) continue;
-            wait = wait + pieceView->StartStateForAllAnimators(PieceState::Covered, 0.0f);
-            // The first piece takes its group view back to the pool with it.
-            pieceView->DelayedDestroy(p == 0 ? groupView : nullptr, pieceView->GetStateDuration(PieceState::Covered));
-        }
-    }
-    return wait;
-}
-
-VoYieldRef<> KoStateIntroducingBoosts::AddCreated(const KoMoveResults& results) {
-    VoYieldRef<> wait = VoYield::ContinueImmediately();
-    for (int i = 0; i < results.GetNumberOfResultingActions(); ++i) {
-        const auto* created = results.ResultingAction(i)->As<KoMoveResultsGemPieceCreated>();
-        if (created == nullptr) continue;
-        const KoGemGroup* owner = created->OwnerGroup();
-        // Several made pieces of one group add it once.
-        if (owner == nullptr || _boardView->HasGemAt(created->InitialPosition, owner)) continue;
-        _boardView->AddGem(owner, created->InitialPosition);
-        KoGemGroupView* groupView = _boardView->GetViewForPosition(created->InitialPosition);
-        if (groupView == nullptr) continue;
-        for (int p = 0; p < groupView->GetNumberOfPieces(); ++p) {
-            KoGemPieceView* pieceView = groupView->GetViewForPieceIndex(p);
-            if (pieceView == nullptr) continue;
-            wait = wait + pieceView->StartStateForAllAnimators(PieceState::MadeByBoost, 0.0f);
-            pieceView->QueueStateForAllAnimators(PieceState::MadeByBoostCleanup);
-            pieceView->QueueStateForAllAnimators(PieceState::IdleBoard);
-        }
-    }
-    return wait;
-}
-
 VoYieldRef<> KoStateIntroducingBoosts::BoostReel(int column) {
     KoGemGroup* gem = _controller->Logic->Reels().GetGemAt(column, 0, 0);
     if (gem != nullptr && !gem->OnCanShoot()) return {};
@@ -142,13 +97,13 @@ VoCoroutineSequence KoStateIntroducingBoosts::BoostRoutine(VoStateRef life) {
             co_return;
         }
         if (results != nullptr) {
-            VoYieldRef<> covered = self->RemoveCovered(*results);
+            VoYieldRef<> covered = KoRemoveCoveredViews(*self->_boardView, *results);
             co_yield covered;
             if ((self = Live(life)) == nullptr) {
                 results->Dispose();
                 co_return;
             }
-            VoYieldRef<> made = self->AddCreated(*results);
+            VoYieldRef<> made = KoAddBoostMadeViews(*self->_boardView, *results);
             results->Dispose();
             co_yield made;
             if ((self = Live(life)) == nullptr) co_return;

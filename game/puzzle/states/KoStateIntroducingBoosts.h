@@ -34,10 +34,6 @@ private:
     static VoCoroutineSequence BoostRoutine(VoStateRef life);
     static KoStateIntroducingBoosts* Live(const VoStateRef& life);
 
-    // The covered pieces leave; the wait for their Covered looks.
-    VoYieldRef<> RemoveCovered(const KoMoveResults& results);
-    // The made pieces appear; the wait for their MadeByBoost looks.
-    VoYieldRef<> AddCreated(const KoMoveResults& results);
     // The reel column's boost look; none for a column holding a gem that
     // cannot be shot.
     VoYieldRef<> BoostReel(int column);

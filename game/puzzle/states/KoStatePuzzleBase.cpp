@@ -21,6 +21,8 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/results/KoMoveResults.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
+#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStatePuzzleEnd.h"
 #include "game/puzzle/views/KoBoardView.h"
@@ -43,6 +45,17 @@ const KoSentinel newStarObject{"NewStarObject"};
 
 using PieceState = KoGemPieceView::AnimationState;
 using KoPuzzleStateHelpers::Release;
+using KoPuzzleStateHelpers::SetInteractable;
+using UIState = KoGameLogic::UIElementState;
+
+void ApplyButtonState(IVoButton* button, UIState state, bool programmaticAllowed) {
+    switch (state) {
+        case UIState::Enabled: SetInteractable(button, true); break;
+        case UIState::Programmatic: SetInteractable(button, programmaticAllowed); break;
+        case UIState::Disabled: SetInteractable(button, false); break;
+        default: break;
+    }
+}
 
 bool IsTappableGroup(const KoGemGroup* group) {
     if (group == nullptr || group->GetPieceCount() == 0) return false;
@@ -123,6 +136,47 @@ VoYieldRef<> KoDeactivateReadyForCombo(const KoBoardView& boardView, const KoBoa
     return result;
 }
 
+VoYieldRef<> KoRemoveCoveredViews(KoBoardView& boardView, const KoMoveResults& results) {
+    VoYieldRef<> wait = VoYield::ContinueImmediately();
+    for (int i = 0; i < results.GetNumberOfResultingActions(); ++i) {
+        const auto* destroyed = results.ResultingAction(i)->As<KoMoveResultsGemPieceDestroyed>();
+        if (destroyed == nullptr) continue;
+        if (boardView.GetViewForGem(destroyed->DestroyedGemGroup()) == nullptr) continue;
+        KoGemGroupView* groupView = boardView.DetachGemAt(destroyed->FinalPosition);
+        if (groupView == nullptr) continue;
+        for (int p = 0; p < groupView->GetNumberOfPieces(); ++p) {
+            KoGemPieceView* pieceView = groupView->GetViewForPieceIndex(p);
+            if (pieceView == nullptr) continue;
+            wait = wait + pieceView->StartStateForAllAnimators(PieceState::Covered, 0.0f);
+            // The first piece takes its group view back to the pool with it.
+            pieceView->DelayedDestroy(p == 0 ? groupView : nullptr, pieceView->GetStateDuration(PieceState::Covered));
+        }
+    }
+    return wait;
+}
+
+VoYieldRef<> KoAddBoostMadeViews(KoBoardView& boardView, const KoMoveResults& results) {
+    VoYieldRef<> wait = VoYield::ContinueImmediately();
+    for (int i = 0; i < results.GetNumberOfResultingActions(); ++i) {
+        const auto* created = results.ResultingAction(i)->As<KoMoveResultsGemPieceCreated>();
+        if (created == nullptr) continue;
+        const KoGemGroup* owner = created->OwnerGroup();
+        // Several made pieces of one group add it once.
+        if (owner == nullptr || boardView.HasGemAt(created->InitialPosition, owner)) continue;
+        boardView.AddGem(owner, created->InitialPosition);
+        KoGemGroupView* groupView = boardView.GetViewForPosition(created->InitialPosition);
+        if (groupView == nullptr) continue;
+        for (int p = 0; p < groupView->GetNumberOfPieces(); ++p) {
+            KoGemPieceView* pieceView = groupView->GetViewForPieceIndex(p);
+            if (pieceView == nullptr) continue;
+            wait = wait + pieceView->StartStateForAllAnimators(PieceState::MadeByBoost, 0.0f);
+            pieceView->QueueStateForAllAnimators(PieceState::MadeByBoostCleanup);
+            pieceView->QueueStateForAllAnimators(PieceState::IdleBoard);
+        }
+    }
+    return wait;
+}
+
 KoStatePuzzleBase::KoStatePuzzleBase(std::string_view name) : VoState(name) {}
 
 KoGameLogic& KoStatePuzzleBase::Logic() const {
@@ -186,6 +240,15 @@ bool KoStatePuzzleBase::IsHammerUnlocked() const {
 bool KoStatePuzzleBase::IsShifterUnlocked() const {
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     return IsUnlockedFrom(config ? config->ShifterUnlockLevel->Value() : 0);
+}
+
+void KoStatePuzzleBase::ApplyToolWaitButtonStates(bool shifterUsable) {
+    KoGameLogic& logic = Logic();
+    KoPuzzleHudView& hud = *_puzzleHudView;
+    ApplyButtonState(hud.HammerButton(), logic.HammerButtonState, IsHammerUnlocked());
+    ApplyButtonState(hud.ShifterButton(), logic.ShifterButtonState, IsShifterUnlocked() && shifterUsable);
+    ApplyButtonState(hud.QuitButton(), logic.QuitButtonState, true);
+    ApplyButtonState(hud.SettingsToggleButton(), logic.MenuButtonState, true);
 }
 
 VoYieldRef<> KoStatePuzzleBase::SliderTransition(bool in) const {

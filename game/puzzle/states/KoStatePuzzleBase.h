@@ -60,6 +60,15 @@ VoYieldRef<> KoActivateReadyForCombo(const KoBoardView& boardView, const KoBoard
 // last tappable neighbour (one with a group view); the waits chained.
 VoYieldRef<> KoDeactivateReadyForCombo(const KoBoardView& boardView, const KoBoard& board);
 
+// The pieces a boost's results cover leave: each destroyed group shown on
+// the board is detached from its square, plays Covered and goes back to the
+// pool; the waits chained.
+VoYieldRef<> KoRemoveCoveredViews(KoBoardView& boardView, const KoMoveResults& results);
+// The pieces a boost's results make appear: each created group gets its
+// view once, whose pieces play MadeByBoost, then its cleanup and idle; the
+// waits chained.
+VoYieldRef<> KoAddBoostMadeViews(KoBoardView& boardView, const KoMoveResults& results);
+
 class KoStatePuzzleBase : public VoState {
 public:
     VoYieldInstruction* DoStart(const std::string& previousStateName, const std::any& dataFromPrevState) override;
@@ -88,6 +97,11 @@ protected:
     // main sequence, in it from the game config's unlock level of the tool on.
     bool IsHammerUnlocked() const;
     bool IsShifterUnlocked() const;
+    // The HUD's hammer, shifter, quit and menu buttons in a tool's wait, as
+    // the logic's states say: Enabled switches a button on, Disabled off,
+    // Programmatic on only for a tool that is unlocked (the shifter also
+    // usable); any other value leaves it as it is.
+    void ApplyToolWaitButtonStates(bool shifterUsable);
     // Whether the player may play the level again now (a life, unlimited
     // lives, or a test level): a confirmed quit then leads to the retry offer.
     bool CanPlayAgain() const;

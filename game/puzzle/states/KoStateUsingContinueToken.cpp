@@ -3,22 +3,16 @@
 #include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/states/VoStateYield.h"
-#include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/results/KoMoveResults.h"
-#include "game/puzzle/results/KoMoveResultsGemCreated.h"
-#include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
 #include "game/puzzle/views/KoBoardView.h"
-#include "game/puzzle/views/KoGemGroupView.h"
-#include "game/puzzle/views/KoGemView.h"
 #include "game/puzzle/views/KoPuzzleController.h"
 #include "game/puzzle/views/KoPuzzleHudView.h"
 
 namespace {
 
 using KoPuzzleStateHelpers::Release;
-using PieceState = KoGemPieceView::AnimationState;
 
 }  // namespace
 
@@ -40,49 +34,6 @@ VoYieldRef<> KoStateUsingContinueToken::ActivateReadyForCombo() const {
     return KoActivateReadyForCombo(*_puzzleBoardView, Logic().Board(), KoReadyForComboMode::Every);
 }
 
-VoYieldRef<> KoStateUsingContinueToken::RemoveCovered(const KoMoveResults& results) const {
-    VoYieldRef<> wait = VoYield::ContinueImmediately();
-    KoBoardView& board = *_puzzleBoardView;
-    for (int i = 0; i < results.GetNumberOfResultingActions(); ++i) {
-        const auto* destroyed = results.ResultingAction(i)->As<KoMoveResultsGemPieceDestroyed>();
-        if (destroyed == nullptr) continue;
-        KoGemGroupView* groupView = board.GetViewForGem(destroyed->DestroyedGemGroup());
-        if (groupView == nullptr) continue;
-        board.DetachGemAt(destroyed->FinalPosition);
-        for (int p = 0; p < groupView->GetNumberOfPieces(); ++p) {
-            KoGemPieceView* pieceView = groupView->GetViewForPieceIndex(p);
-            if (pieceView == nullptr) continue;
-            wait = wait + pieceView->StartStateForAllAnimators(PieceState::Covered, 0.0f);
-            // The first piece takes its group view back to the pool with it.
-            pieceView->DelayedDestroy(p == 0 ? groupView : nullptr, pieceView->GetStateDuration(PieceState::Covered));
-        }
-    }
-    return wait;
-}
-
-VoYieldRef<> KoStateUsingContinueToken::AddPlaced(const KoMoveResults& results) const {
-    VoYieldRef<> wait = VoYield::ContinueImmediately();
-    KoBoardView& board = *_puzzleBoardView;
-    for (int i = 0; i < results.GetNumberOfResultingActions(); ++i) {
-        const auto* created = results.ResultingAction(i)->As<KoMoveResultsGemPieceCreated>();
-        if (created == nullptr) continue;
-        const KoGemGroup* owner = created->OwnerGroup();
-        // Several made pieces of one group add it once.
-        if (owner == nullptr || board.HasGemAt(created->InitialPosition, owner)) continue;
-        board.AddGem(owner, created->InitialPosition);
-        KoGemGroupView* groupView = board.GetViewForPosition(created->InitialPosition);
-        if (groupView == nullptr) continue;
-        for (int p = 0; p < groupView->GetNumberOfPieces(); ++p) {
-            KoGemPieceView* pieceView = groupView->GetViewForPieceIndex(p);
-            if (pieceView == nullptr) continue;
-            wait = wait + pieceView->StartStateForAllAnimators(PieceState::MadeByBoost, 0.0f);
-            pieceView->QueueStateForAllAnimators(PieceState::MadeByBoostCleanup);
-            pieceView->QueueStateForAllAnimators(PieceState::IdleBoard);
-        }
-    }
-    return wait;
-}
-
 VoCoroutineSequence KoStateUsingContinueToken::RunSpinGainedAnimation(VoStateRef life) {
     KoStateUsingContinueToken* self = Live(life);
     if (self == nullptr) co_return;
@@ -95,13 +46,13 @@ VoCoroutineSequence KoStateUsingContinueToken::RunSpinGainedAnimation(VoStateRef
     hud.QueueMoveCountIdle();
 
     if (results != nullptr) {
-        VoYieldRef<> covered = self->RemoveCovered(*results);
+        VoYieldRef<> covered = KoRemoveCoveredViews(*self->_puzzleBoardView, *results);
         co_yield covered;
         if ((self = Live(life)) == nullptr) {
             results->Dispose();
             co_return;
         }
-        VoYieldRef<> placed = self->AddPlaced(*results);
+        VoYieldRef<> placed = KoAddBoostMadeViews(*self->_puzzleBoardView, *results);
         results->Dispose();
         co_yield placed;
         if ((self = Live(life)) == nullptr) co_return;

@@ -30,9 +30,4 @@ protected:
 private:
     static VoCoroutineSequence RunSpinGainedAnimation(VoStateRef life);
     static KoStateUsingContinueToken* Live(const VoStateRef& life);
-
-    // The covered pieces leave; the wait for their Covered looks.
-    VoYieldRef<> RemoveCovered(const KoMoveResults& results) const;
-    // The placed bursts appear; the wait for their MadeByBoost looks.
-    VoYieldRef<> AddPlaced(const KoMoveResults& results) const;
 };

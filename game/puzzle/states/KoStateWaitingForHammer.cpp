@@ -8,9 +8,6 @@
 #include "engine/core/states/VoStateYield.h"
 #include "engine/presentation/VoAlphaFader.h"
 #include "engine/presentation/VoSoundManager.h"
-#include "game/backend/KoPlayerData.h"
-#include "game/backend/KoPlayerManager.h"
-#include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStateUsingHammer.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
@@ -27,17 +24,6 @@ namespace {
 using namespace KoPuzzleStateHelpers;
 using UIState = KoGameLogic::UIElementState;
 using Reason = KoMoveResultsUIAction::Reason;
-
-// Enabled and Programmatic (when allowed) switch the button on, Disabled
-// off; any other value leaves it as it is.
-void ApplyState(IVoButton* button, UIState state, bool programmaticAllowed) {
-    switch (state) {
-        case UIState::Enabled: SetInteractable(button, true); break;
-        case UIState::Programmatic: SetInteractable(button, programmaticAllowed); break;
-        case UIState::Disabled: SetInteractable(button, false); break;
-        default: break;
-    }
-}
 
 }  // namespace
 
@@ -61,14 +47,7 @@ VoYieldInstruction* KoStateWaitingForHammer::DoStart(const std::string& previous
 
 void KoStateWaitingForHammer::SetButtons() {
     KoGameLogic& logic = Logic();
-    KoPuzzleHudView& hud = *_puzzleHudView;
-
-    ApplyState(hud.HammerButton(), logic.HammerButtonState, IsHammerUnlocked());
-    const bool shifterAllowed = logic.ShifterButtonState == UIState::Programmatic && IsShifterUnlocked() &&
-                                KoStateWaitingForShifter::CountRealReelGems(logic.Reels()) > 0;
-    ApplyState(hud.ShifterButton(), logic.ShifterButtonState, shifterAllowed);
-    ApplyState(hud.QuitButton(), logic.QuitButtonState, true);
-    ApplyState(hud.SettingsToggleButton(), logic.MenuButtonState, true);
+    ApplyToolWaitButtonStates(KoStateWaitingForShifter::CountRealReelGems(logic.Reels()) > 0);
 
     const VoPointInt2d size = logic.Board().Dimensions();
     for (int x = 0; x < size.X; ++x) {
@@ -132,12 +111,6 @@ VoCoroutineSequence KoStateWaitingForHammer::ShowXOnCantHammer(VoStateRef life) 
 }
 
 VoYieldInstruction* KoStateWaitingForHammer::DoResume(const std::string& previousStateName, const std::any& data) {
-    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(data)) {
-        KoPlayerData* player = KoPlayerManager::Data();
-        const KoProgressSpot* spot = Logic().CurrentSpot();
-        const bool testLevel = spot != nullptr && spot->Mode() == KoProgressSpot::GameMode::TestSequence;
-        if ((player != nullptr && (player->AreLivesUnlimited() || player->GetLives() > 0)) || testLevel)
-            HideHammerEffects();
-    }
+    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(data) && CanPlayAgain()) HideHammerEffects();
     return KoStatePuzzleBase::DoResume(previousStateName, data);
 }

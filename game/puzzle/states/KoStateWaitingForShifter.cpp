@@ -10,13 +10,10 @@
 #include "engine/presentation/VoAlphaFader.h"
 #include "engine/presentation/VoSlider.h"
 #include "engine/presentation/VoSoundManager.h"
-#include "game/backend/KoPlayerData.h"
-#include "game/backend/KoPlayerManager.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
-#include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStateUsingShifter.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
@@ -35,19 +32,9 @@
 namespace {
 
 using namespace KoPuzzleStateHelpers;
-using UIState = KoGameLogic::UIElementState;
 using Reason = KoMoveResultsUIAction::Reason;
 using GroupState = KoGemGroupAnimator::AnimationState;
 using Spring = KoReelSpringController::SpringState;
-
-void ApplyState(IVoButton* button, UIState state, bool programmaticAllowed) {
-    switch (state) {
-        case UIState::Enabled: SetInteractable(button, true); break;
-        case UIState::Programmatic: SetInteractable(button, programmaticAllowed); break;
-        case UIState::Disabled: SetInteractable(button, false); break;
-        default: break;
-    }
-}
 
 // Not(Require(empty) Or Require(tag MissingReel)): a slot holding a real gem.
 const KoGemFilter& RealReelGem() {
@@ -101,16 +88,7 @@ VoYieldInstruction* KoStateWaitingForShifter::DoStart(const std::string& previou
     return VoYield::ContinueImmediately();
 }
 
-void KoStateWaitingForShifter::SetButtons() {
-    KoGameLogic& logic = Logic();
-    KoPuzzleHudView& hud = *_puzzleHudView;
-
-    ApplyState(hud.HammerButton(), logic.HammerButtonState, IsHammerUnlocked());
-    ApplyState(hud.ShifterButton(), logic.ShifterButtonState,
-               IsShifterUnlocked() && CountRealReelGems(logic.Reels()) > 0);
-    ApplyState(hud.QuitButton(), logic.QuitButtonState, true);
-    ApplyState(hud.SettingsToggleButton(), logic.MenuButtonState, true);
-}
+void KoStateWaitingForShifter::SetButtons() { ApplyToolWaitButtonStates(CountRealReelGems(Logic().Reels()) > 0); }
 
 void KoStateWaitingForShifter::HideShifterEffects() {
     if (KoInOutAnimator* effects = _puzzleHudView->ShifterEffectsAnimator()) Release(effects->StartTransitionOut());
@@ -276,12 +254,6 @@ VoCoroutineSequence KoStateWaitingForShifter::ReturnToStartPosition(VoStateRef l
 }
 
 VoYieldInstruction* KoStateWaitingForShifter::DoResume(const std::string& previousStateName, const std::any& data) {
-    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(data)) {
-        KoPlayerData* player = KoPlayerManager::Data();
-        const KoProgressSpot* spot = Logic().CurrentSpot();
-        const bool testLevel = spot != nullptr && spot->Mode() == KoProgressSpot::GameMode::TestSequence;
-        if ((player != nullptr && (player->AreLivesUnlimited() || player->GetLives() > 0)) || testLevel)
-            HideShifterEffects();
-    }
+    if (KoPuzzleNeighbours::Get().IsQuitConfirmed(data) && CanPlayAgain()) HideShifterEffects();
     return KoStatePuzzleBase::DoResume(previousStateName, data);
 }
