@@ -1,9 +1,9 @@
 #pragma once
 // The game's neighbours that the host binds before the first frame: the
 // main map hub made after the map set-up, the screen curtain the set-up
-// closes, the hub's dialogs and services, the task sequences' dialogs, and
-// the account dialogs' services (their log-in is the game flow's).
-// Dialogs not built yet are not made (the hub logs and goes on).
+// closes, the hub's neighbours (the game's, with no app link and the frame
+// driver's quit), the task sequences' dialogs, and the account dialogs'
+// services (their log-in is the game flow's).
 // TearDown ends the game from whatever state it stopped in, after the quit.
 
 class KoHostServices {

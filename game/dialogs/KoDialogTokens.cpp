@@ -1,5 +1,6 @@
 #include "game/dialogs/KoDialogTokens.h"
 #include "game/dialogs/KoAccountDialogTokens.h"
+#include "game/meta/KoStateDownloadWall.h"
 
 namespace {
 const KoSentinel androidBackButtonPressed{"AndroidBackButtonPressed"};
@@ -7,8 +8,6 @@ const KoSentinel comingSoonObject{"ComingSoonObject"};
 const KoSentinel customTransitionsObject{"CustomTransitionsObject"};
 const KoSentinel puzzleQuitButtonPressed{"PuzzleQuitButtonPressed"};
 const KoSentinel cancelDownloadObject{"CancelDownloadObject"};
-const KoSentinel downloadMapFailedObject{"DownloadMapFailedObject"};
-const KoSentinel downloadPuzzleFailedObject{"DownloadPuzzleFailedObject"};
 const KoSentinel appSplashObject{"AppSplashObject"};
 const KoSentinel lockedJournalTabPressed{"LockedJournalTabPressed"};
 const KoSentinel resetButtonPressed{"ResetButtonPressed"};
@@ -21,8 +20,10 @@ const KoSentinel* const KoDialogOpenerTokens::ComingSoonObject = &comingSoonObje
 const KoSentinel* const KoDialogOpenerTokens::CustomTransitionsObject = &customTransitionsObject;
 const KoSentinel* const KoDialogOpenerTokens::PuzzleQuitButtonPressed = &puzzleQuitButtonPressed;
 const KoSentinel* const KoDialogOpenerTokens::CancelDownloadObject = &cancelDownloadObject;
-const KoSentinel* const KoDialogOpenerTokens::DownloadMapFailedObject = &downloadMapFailedObject;
-const KoSentinel* const KoDialogOpenerTokens::DownloadPuzzleFailedObject = &downloadPuzzleFailedObject;
+// The download wall's own: the map hub hands them on as the wall gave them.
+const KoSentinel* const KoDialogOpenerTokens::DownloadMapFailedObject = KoStateDownloadWall::DownloadMapFailedObject;
+const KoSentinel* const KoDialogOpenerTokens::DownloadPuzzleFailedObject =
+    KoStateDownloadWall::DownloadPuzzleFailedObject;
 const KoSentinel* const KoDialogOpenerTokens::AppSplashObject = &appSplashObject;
 const KoSentinel* const KoDialogOpenerTokens::LockedJournalTabPressed = &lockedJournalTabPressed;
 

@@ -8,6 +8,7 @@
 #include "game/dialogs/KoDialogSceneViews.h"
 #include "game/dialogs/KoShopDialog.h"
 #include "game/meta/KoMapHudViews.h"
+#include "game/meta/KoStateMainMap.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ std::string KoStateLivesDialog::NextLifeTimerText(const TimeSpan& untilNextLife)
 
 VoYieldInstruction* KoStateLivesDialog::DoStart(const std::string& previousStateName,
                                                 const std::any& dataFromPrevState) {
-    _skipHudDismiss = KoIsToken(dataFromPrevState, KoDialogOpenerTokens::CustomTransitionsObject);
+    _skipHudDismiss = KoIsToken(dataFromPrevState, KoDialogOpenerTokens::CustomTransitionsObject) ||
+                      KoStateMainMap::Is(dataFromPrevState, KoStateMainMap::CustomTransitionsObject());
     return KoTwoButtonDialogState::DoStart(previousStateName, dataFromPrevState);
 }
 

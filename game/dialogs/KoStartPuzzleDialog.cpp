@@ -18,6 +18,7 @@
 #include "game/meta/KoEventProgressView.h"
 #include "game/meta/KoGameEventUtil.h"
 #include "game/meta/KoMapHudViews.h"
+#include "game/meta/KoStateMainMap.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
@@ -125,9 +126,11 @@ bool KoStateStartPuzzleDialog::ReadyForBoostTutorial(int tutIndex) const {
 VoYieldInstruction* KoStateStartPuzzleDialog::DoStart(const std::string& previousStateName,
                                                       const std::any& dataFromPrevState) {
     if (KoPlayerData* player = KoPlayerManager::Data()) player->ClearTappedBoosts();
-    if (KoIsToken(dataFromPrevState, KoDialogOpenerTokens::ComingSoonObject)) {
+    if (KoIsToken(dataFromPrevState, KoDialogOpenerTokens::ComingSoonObject) ||
+        KoStateMainMap::Is(dataFromPrevState, KoStateMainMap::ComingSoonObject())) {
         _triggeredFromComingSoon = true;
-    } else if (KoIsToken(dataFromPrevState, KoDialogOpenerTokens::CustomTransitionsObject)) {
+    } else if (KoIsToken(dataFromPrevState, KoDialogOpenerTokens::CustomTransitionsObject) ||
+               KoStateMainMap::Is(dataFromPrevState, KoStateMainMap::CustomTransitionsObject())) {
         _triggeredFromTask = true;
     }
     for (int slot = 1; slot <= kSlots; ++slot)

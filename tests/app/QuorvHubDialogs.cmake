@@ -14,7 +14,8 @@ if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error" OR output MATC
   string(REGEX MATCHALL "quorv: frame [0-9]+: monkey fault[^\n]*" faults "${output}")
   message(FATAL_ERROR "quorv_cheat exited with ${result}\n${faults}\n${errors}")
 endif()
-if(output MATCHES "No dialog state for map hub dialog (10|11|13)\\.")
+# The host makes every dialog the hub opens.
+if(output MATCHES "No dialog state for map hub dialog ([0-9]+)\\.")
   message(FATAL_ERROR "the hub has no state for dialog ${CMAKE_MATCH_1}")
 endif()
 foreach(expected
