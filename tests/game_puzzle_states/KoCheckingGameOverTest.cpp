@@ -9,8 +9,14 @@
 #include "KoPuzzleStatesTestSupport.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/config/KoConfigHilightSlide.h"
+#include "game/puzzle/level/KoEventCondition.h"
+#include "game/puzzle/level/KoGameEvent.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/states/KoStateCheckingGameOver.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
+#include "game/puzzle/views/KoGoalList.h"
+#include "game/puzzle/views/KoGoalListItem.h"
+#include "platform/engine/UI.h"
 
 namespace {
 
@@ -119,6 +125,47 @@ TEST_F(KoCheckingGameOverTest, PatternWithoutGoalChangeHandsOnFalse) {
     ASSERT_NE(changed, nullptr);
     EXPECT_FALSE(*changed);
 }
+
+struct ShownGoal {
+    const char* name;
+    const char* goal;
+    // What the item shows before the check: its required count, or the
+    // condition's own count stepped this many times.
+    bool shownComplete;
+    int steps;
+};
+
+class KoGoalCountAtRestTest : public KoCheckingGameOverTest, public ::testing::WithParamInterface<ShownGoal> {};
+
+// A goal that fired and stays the goal (no next goal queued) counts again
+// from its reset, and a board count's item is stepped by every piece that
+// flies to it: back at rest the items show the rules' own counts.
+TEST_P(KoGoalCountAtRestTest, ItemsShowTheRulesCountsWhenTheTurnRests) {
+    const ShownGoal& row = GetParam();
+    Logic().GoalEventName = Logic().NextGoalEventName = row.goal;
+    KoGameEvent* goal = Logic().LevelDefinition().GetNamedEvent(row.goal);
+    ASSERT_NE(goal, nullptr);
+    ASSERT_NE(Hud().GoalList(), nullptr);
+    Hud().GoalList()->SetGoal(goal);
+    KoGoalListItem* item = Hud().GoalList()->GetGoalItemAtIndex(0);
+    const KoEventCondition* condition = goal->GetCondition(0);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(condition, nullptr);
+    if (row.shownComplete) item->UpdateGoal(condition, condition->GetRequiredProgress());
+    for (int step = 0; step < row.steps; ++step) item->IncrementGoal(condition);
+    ASSERT_NE(item->GetPartialProgress(), condition->GetProgress());
+    RunCheck(KoStateWaitingForAction::StateName);
+    EXPECT_FLOAT_EQ(item->GetPartialProgress(), condition->GetProgress());
+    ASSERT_NE(item->_goalStatusText.Get(), nullptr);
+    EXPECT_EQ(item->_goalStatusText->GetText(),
+              condition->GetGoalText(condition->GetProgress(), !item->IsVerbose(),
+                                     KoGameConfig::Instance()->LightWeightViewTable.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, KoGoalCountAtRestTest,
+                         ::testing::Values(ShownGoal{"FiredGoalThatStays", "GoalBlue", true, 0},
+                                           ShownGoal{"SteppedBoardCount", "GoalClear", false, 3}),
+                         [](const ::testing::TestParamInfo<ShownGoal>& info) { return std::string(info.param.name); });
 
 // A plain turn goes back to waiting at once; a won one counts the completion
 // and pauses before the celebration; a lost one pauses before the offer.

@@ -21,6 +21,7 @@
 #include "game/puzzle/states/KoStateCheckingGameOver.h"
 #include "game/puzzle/states/KoStateDrop.h"
 #include "game/puzzle/views/KoBoardView.h"
+#include "game/puzzle/views/KoDamageLook.h"
 #include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoGemSkinSelector.h"
 #include "game/puzzle/views/KoGemView.h"
@@ -186,8 +187,7 @@ void KoStateRunningPostMoveActions::Strengthen(KoMoveResults* node, bool chainCr
         view->EnableHit(strengthened->FinalExtraHits);
         // The meter of the hits taken follows the hits left, as a damage moves it.
         if (const KoGemPiece* piece = strengthened->AffectedPiece())
-            view->UpdateFillMeter(static_cast<float>(piece->MaxExtraHits - strengthened->FinalExtraHits) /
-                                      static_cast<float>(piece->MaxExtraHits + 1),
+            view->UpdateFillMeter(KoDamageLook::FillRatio(piece->MaxExtraHits, strengthened->FinalExtraHits),
                                   node->DeltaTime);
         if (KoGemPieceAnimator* animator = view->GetAnimator(strengthened->FinalExtraHits)) {
             VoYieldRef<> created = animator->StartState(PieceState::Created, node->DeltaTime);
@@ -200,16 +200,22 @@ void KoStateRunningPostMoveActions::Strengthen(KoMoveResults* node, bool chainCr
     AnimateSource(OnlySource(strengthened->ContributingPieces), node->DeltaTime, chain);
 }
 
+Created* KoStateRunningPostMoveActions::StrengthenedOrCreated(KoMoveResults* node, bool chainCreated,
+                                                              VoYieldRef<>& chain) {
+    if (node->As<Strengthened>() != nullptr) {
+        Strengthen(node, chainCreated, chain);
+        return nullptr;
+    }
+    auto* created = node->As<Created>();
+    if (created != nullptr) AnimateSource(OnlySource(created->ContributingPieces), node->DeltaTime, chain);
+    return created;
+}
+
 void KoStateRunningPostMoveActions::IcePhase(KoMoveResults* phase, VoYieldRef<>& chain) {
     KoBoardView& board = *_puzzleBoardView;
     for (KoMoveResults* node : Flattened(phase)) {
-        if (node->As<Strengthened>() != nullptr) {
-            Strengthen(node, true, chain);
-            continue;
-        }
-        auto* created = node->As<Created>();
+        Created* created = StrengthenedOrCreated(node, true, chain);
         if (created == nullptr) continue;
-        AnimateSource(OnlySource(created->ContributingPieces), node->DeltaTime, chain);
         KoGemPieceView* view = nullptr;
         if (KoGemGroupView* existing = board.GetViewForPosition(created->InitialPosition)) {
             existing->RenderGem(*created->OwnerGroup());
@@ -231,13 +237,8 @@ void KoStateRunningPostMoveActions::IcePhase(KoMoveResults* phase, VoYieldRef<>&
 void KoStateRunningPostMoveActions::LavaPhase(KoMoveResults* phase, VoYieldRef<>& chain) {
     KoBoardView& board = *_puzzleBoardView;
     for (KoMoveResults* node : Flattened(phase)) {
-        if (node->As<Strengthened>() != nullptr) {
-            Strengthen(node, false, chain);
-            continue;
-        }
-        auto* created = node->As<Created>();
+        Created* created = StrengthenedOrCreated(node, false, chain);
         if (created == nullptr) continue;
-        AnimateSource(OnlySource(created->ContributingPieces), node->DeltaTime, chain);
         KoGemGroupView* covered = board.GetViewForPosition(created->InitialPosition);
         if (covered != nullptr) board.DetachGemAt(created->InitialPosition);
         board.AddGem(created->OwnerGroup(), created->InitialPosition);
@@ -261,13 +262,8 @@ void KoStateRunningPostMoveActions::LavaPhase(KoMoveResults* phase, VoYieldRef<>
 
 void KoStateRunningPostMoveActions::VinesPhase(KoMoveResults* phase, VoYieldRef<>& chain) {
     for (KoMoveResults* node : Flattened(phase)) {
-        if (node->As<Strengthened>() != nullptr) {
-            Strengthen(node, false, chain);
-            continue;
-        }
-        auto* created = node->As<Created>();
+        Created* created = StrengthenedOrCreated(node, false, chain);
         if (created == nullptr) continue;
-        AnimateSource(OnlySource(created->ContributingPieces), node->DeltaTime, chain);
         KoGemGroupView* group = _puzzleBoardView->GetViewForPosition(created->InitialPosition);
         if (group == nullptr) continue;
         group->RenderGem(*created->OwnerGroup());

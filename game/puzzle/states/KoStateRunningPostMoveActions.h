@@ -27,6 +27,7 @@ class KoGemGroupView;
 class KoGemPiece;
 class KoGemPieceView;
 class KoMoveResults;
+class KoMoveResultsGemPieceCreated;
 
 class KoStateRunningPostMoveActions final : public KoStateMatchProcessingStep {
 public:
@@ -76,6 +77,9 @@ private:
     // The source rule: the one contributing piece acts once however far it spreads.
     void AnimateSource(KoGemPiece* source, float delay, VoYieldRef<>& chain);
     void Strengthen(KoMoveResults* node, bool chainCreated, VoYieldRef<>& chain);
+    // A strengthened piece is shown at once and gives null; a created one is
+    // returned with its source already acting.
+    KoMoveResultsGemPieceCreated* StrengthenedOrCreated(KoMoveResults* node, bool chainCreated, VoYieldRef<>& chain);
     void IcePhase(KoMoveResults* phase, VoYieldRef<>& chain);
     void LavaPhase(KoMoveResults* phase, VoYieldRef<>& chain);
     void VinesPhase(KoMoveResults* phase, VoYieldRef<>& chain);

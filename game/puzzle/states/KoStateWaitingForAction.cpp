@@ -1,5 +1,6 @@
 #include "game/puzzle/states/KoStateWaitingForAction.h"
 
+#include <cstddef>
 #include <memory>
 
 #include "engine/core/loops/VoCoroutine.h"
@@ -14,13 +15,18 @@
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoEventPayloadOverrideHint.h"
+#include "game/puzzle/level/KoGameEvent.h"
+#include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStateIntroducingBoosts.h"
 #include "game/puzzle/states/KoStateShowingPotentialMove.h"
 #include "game/puzzle/views/KoBoardButtonTraits.h"
 #include "game/puzzle/views/KoBoardSquareAnimator.h"
 #include "game/puzzle/views/KoBoardView.h"
+#include "game/puzzle/views/KoGoalList.h"
+#include "game/puzzle/views/KoGoalListItem.h"
 #include "game/puzzle/views/KoPuzzleController.h"
 #include "game/puzzle/views/KoPuzzleHudView.h"
 #include "game/puzzle/views/KoReelView.h"
@@ -29,6 +35,42 @@
 namespace {
 
 using namespace KoPuzzleStateHelpers;
+
+constexpr const char* kGoalCountsLoopName = "Show goal counts";
+
+// At rest the goal's items show the rules' counts. A goal that fired and
+// stays the goal (its payloads hand on to no next one) counts again from
+// its reset, and a board count is stepped by every piece that flies to it,
+// whether or not the count changed.
+void ShowGoalCounts(const KoGameLogic& logic, KoPuzzleHudView& hud) {
+    if (logic.GoalEventName.empty() || logic.NextGoalEventName != logic.GoalEventName) return;
+    KoGoalList* goals = hud.GoalList();
+    const KoGameEvent* goal = logic.LevelDefinition().GetNamedEvent(logic.GoalEventName);
+    if (goals == nullptr || goal == nullptr) return;
+    const auto& conditions = goal->GetConditionEnumerator();
+    if (goals->GetNumberOfGoalItems() != static_cast<int>(conditions.size())) return;
+    for (int i = 0; i < goals->GetNumberOfGoalItems(); ++i) {
+        KoGoalListItem* item = goals->GetGoalItemAtIndex(i);
+        const KoEventCondition* condition = conditions[static_cast<std::size_t>(i)].get();
+        if (item != nullptr && condition != nullptr && item->GetPartialProgress() != condition->GetProgress())
+            item->UpdateGoal(condition);
+    }
+}
+
+// A piece still on its way to an item steps it when it lands: the counts
+// are shown once none is.
+VoCoroutineSequence ShowGoalCountsAtRest(VoStateRef life) {
+    for (;;) {
+        auto* self = static_cast<KoStateWaitingForAction*>(life.Get());
+        KoPuzzleController* controller = self != nullptr ? self->Controller() : nullptr;
+        if (controller == nullptr || controller->Logic == nullptr || self->Hud() == nullptr) co_return;
+        if (controller->AreMatchControllersReadyForGoalPresent()) {
+            ShowGoalCounts(*controller->Logic, *self->Hud());
+            co_return;
+        }
+        co_yield VoYield::Continue();
+    }
+}
 using UIState = KoGameLogic::UIElementState;
 using SquareState = KoBoardSquareAnimator::AnimationState;
 using Tag = KoGemPiece::Tag;
@@ -120,6 +162,7 @@ VoYieldInstruction* KoStateWaitingForAction::DoStart(const std::string& previous
         controller.StartHintTimer(logic.HintTime);
 
     StartLoop(VoCoroutine([life = Ref()] { return CheckForHint(life); }), HintLoopName, true);
+    StartLoop(VoCoroutine([life = Ref()] { return ShowGoalCountsAtRest(life); }), kGoalCountsLoopName, true);
     return VoYield::ContinueImmediately();
 }
 

@@ -12,6 +12,7 @@
 #include "game/config/KoConfigViewTable.h"
 #include "game/config/KoGameConfig.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/views/KoDamageLook.h"
 #include "game/puzzle/views/KoGemGroupAnimator.h"
 #include "game/puzzle/views/KoGemSkinSelector.h"
 #include "game/puzzle/views/KoGemSquishController.h"
@@ -104,17 +105,16 @@ KoGemPieceView* KoGemGroupView::MakePieceView(const KoGemPiece& piece, VoPointIn
 void KoGemGroupView::SetUpPieceView(KoGemPieceView& view, const KoGemPiece& piece) {
     view.SetSortingLayer(RestingGemsLayer);
     for (int hit = 0; hit < view.GetNumberOfAnimators(); ++hit) {
-        if (hit > piece.ExtraHits || (view.HideUnusedDamageFrames && hit < piece.ExtraHits)) {
-            view.DisableHit(hit);
-        } else {
+        if (KoDamageLook::ShowsHit(view, hit, piece.ExtraHits)) {
             view.EnableHit(hit);
+        } else {
+            view.DisableHit(hit);
         }
     }
     // The meters jump to their values: the fill loops take a fill time of 0 in their first step.
     const float fillTime = view.ProgressMeterFillTime;
     view.ProgressMeterFillTime = 0.0f;
-    view.UpdateFillMeter(
-        static_cast<float>(piece.MaxExtraHits - piece.ExtraHits) / static_cast<float>(piece.MaxExtraHits + 1), 0.0f);
+    view.UpdateFillMeter(KoDamageLook::FillRatio(piece.MaxExtraHits, piece.ExtraHits), 0.0f);
     if (piece.GemMixDelays && !piece.GemMixDelays->empty()) {
         const std::vector<int>& delays = *piece.GemMixDelays;
         const int index = piece.GemMixIndex;

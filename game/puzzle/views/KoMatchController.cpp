@@ -26,6 +26,7 @@
 #include "game/puzzle/results/KoMoveResultsStateEntry.h"
 #include "game/puzzle/views/KoBoardSquareAnimator.h"
 #include "game/puzzle/views/KoBoardView.h"
+#include "game/puzzle/views/KoDamageLook.h"
 #include "game/puzzle/views/KoGemGroupAnimator.h"
 #include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoGemSkinSelector.h"
@@ -69,6 +70,18 @@ bool IsReplayed(const KoMoveResults& result) {
         case KoMoveResults::Kind::GemPieceCreated:
         case KoMoveResults::Kind::GemPieceStunned: return true;
         default: return false;
+    }
+}
+
+// A record whose piece has flown: once every animator of its view has ended,
+// the cleanup starts and the record moves on; without a view it is done.
+void CleanUpWhenFinished(KoMatchController::MatchProgressData& record, PieceState cleanup, State next) {
+    KoGemPieceView* view = record.PieceView.Get();
+    if (view == nullptr) {
+        record.ProgressState = State::Done;
+    } else if (view->AreAllAnimatorsFinished()) {
+        Unwaited(view->StartStateForAllAnimators(cleanup, 0.0f));
+        record.ProgressState = next;
     }
 }
 
@@ -459,9 +472,7 @@ void KoMatchController::ImmediateDamage(MatchProgressData& record, float t) {
     view->EnableHit(hit);
     if (KoGemPieceAnimator* animator = view->GetAnimator(hit)) Unwaited(animator->StartState(PieceState::Damaged, t));
     const KoGemPiece* piece = event->DestroyedGemPiece();
-    const float fill =
-        static_cast<float>(piece->MaxExtraHits - event->FinalExtraHits) / static_cast<float>(piece->MaxExtraHits + 1);
-    view->UpdateFillMeter(fill, t);
+    view->UpdateFillMeter(KoDamageLook::FillRatio(piece->MaxExtraHits, event->FinalExtraHits), t);
     if (event->InitialTags && event->FinalTags) view->UpdateColors(*event->InitialTags, *event->FinalTags, t);
 }
 
@@ -665,7 +676,7 @@ void KoMatchController::SettleDamagedLook(const MatchProgressData& record) {
     }
     if (fewest >= event->FinalExtraHits) return;
     for (int hit = 0; hit < view->GetNumberOfAnimators(); ++hit) {
-        const bool wanted = !(hit > fewest || (view->HideUnusedDamageFrames && hit < fewest));
+        const bool wanted = KoDamageLook::ShowsHit(*view, hit, fewest);
         KoGemPieceAnimator* animator = view->GetAnimator(hit);
         const bool active = animator != nullptr && animator->GetSceneObject()->GetActiveSelf();
         if (wanted && (!active || view->IsHitDisablePending(hit)))
@@ -673,8 +684,7 @@ void KoMatchController::SettleDamagedLook(const MatchProgressData& record) {
         else if (!wanted && active && !view->IsHitDisablePending(hit))
             view->DelayedDisableHit(hit);
     }
-    view->UpdateFillMeter(
-        static_cast<float>(piece->MaxExtraHits - fewest) / static_cast<float>(piece->MaxExtraHits + 1), 0.0f);
+    view->UpdateFillMeter(KoDamageLook::FillRatio(piece->MaxExtraHits, fewest), 0.0f);
 }
 
 bool KoMatchController::AwaitedIn(const MatchProgressData& record, bool (*busy)(MatchProgressState)) {
@@ -905,9 +915,7 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
                 if (view != nullptr) {
                     const KoGemPiece* damaged = record.DamagedEvent->DestroyedGemPiece();
                     view->UpdateFillMeter(
-                        static_cast<float>(damaged->MaxExtraHits - record.DamagedEvent->FinalExtraHits) /
-                            static_cast<float>(damaged->MaxExtraHits + 1),
-                        0.0f);
+                        KoDamageLook::FillRatio(damaged->MaxExtraHits, record.DamagedEvent->FinalExtraHits), 0.0f);
                     if (record.DamagedEvent->InitialTags && record.DamagedEvent->FinalTags)
                         view->UpdateColors(*record.DamagedEvent->InitialTags, *record.DamagedEvent->FinalTags, 0.0f);
                 }
@@ -1127,13 +1135,7 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
     }
     if (record.ProgressState == State::FlyingToBurst) {
         flags.Hold(true, true, false);
-        KoGemPieceView* view = record.PieceView.Get();
-        if (view == nullptr) {
-            record.ProgressState = State::Done;
-        } else if (view->AreAllAnimatorsFinished()) {
-            Unwaited(view->StartStateForAllAnimators(PieceState::FlyingToBurstCleanup, 0.0f));
-            record.ProgressState = State::FlyingToBurstCleanup;
-        }
+        CleanUpWhenFinished(record, PieceState::FlyingToBurstCleanup, State::FlyingToBurstCleanup);
     }
     if (record.ProgressState == State::FlyingToBurstCleanup) {
         KoGemPieceView* view = record.PieceView.Get();
@@ -1183,13 +1185,7 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
     }
     if (record.ProgressState == State::NonGoalAnimating) {
         flags.Hold(true, false, false);
-        KoGemPieceView* view = record.PieceView.Get();
-        if (view == nullptr) {
-            record.ProgressState = State::Done;
-        } else if (view->AreAllAnimatorsFinished()) {
-            Unwaited(view->StartStateForAllAnimators(PieceState::FlyingToNonGoalCleanup, 0.0f));
-            record.ProgressState = State::NonGoalCleanup;
-        }
+        CleanUpWhenFinished(record, PieceState::FlyingToNonGoalCleanup, State::NonGoalCleanup);
     }
     if (record.ProgressState == State::SubGoalCompleting) {
         if (const KoMoveResults* goal = FirstGoalProgressChild(record)) CompleteGoalItem(*goal);
