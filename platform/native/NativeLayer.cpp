@@ -226,6 +226,11 @@ bool AppendEvent(const std::string& file, const std::string& method, const Nativ
         }
         done += static_cast<std::size_t>(n);
     }
+    // A full disk stops the line part-way: cut it off, so the file keeps
+    // whole lines only.
+    if (!written) {
+        while (::ftruncate(fd, status.st_size) != 0 && errno == EINTR) {}
+    }
     return ::close(fd) == 0 && written;
 }
 

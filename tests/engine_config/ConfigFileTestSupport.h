@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "engine/config/files/VoAssetDatabase.h"
@@ -24,6 +26,7 @@ public:
         root = std::filesystem::temp_directory_path() / ("quorv-f1-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "streaming");
+        LiveRoots().Add(root);
         platform::ApplicationSettings settings;
         settings.rootFolder = root.string();
         settings.isEditor = isEditor;
@@ -40,6 +43,7 @@ public:
         platform::PackagedContent::ResetRoots();
         std::error_code error;
         std::filesystem::remove_all(root, error);
+        LiveRoots().Remove(root);
     }
     ConfigFolders(const ConfigFolders&) = delete;
     ConfigFolders& operator=(const ConfigFolders&) = delete;
@@ -60,6 +64,37 @@ public:
     std::filesystem::path root;
 
 private:
+    // The roots this process made and has not removed yet. A test that ends
+    // its process with std::exit (the body of a death test run in a fresh
+    // copy of the binary) never runs the destructor: its root goes when the
+    // process exits. A forked child leaves its parent's roots alone.
+    class Roots {
+    public:
+        ~Roots() {
+            std::lock_guard<std::mutex> lock(_mutex);
+            for (const auto& [path, owner] : _roots) {
+                std::error_code ignored;
+                if (owner == ::getpid()) std::filesystem::remove_all(path, ignored);
+            }
+        }
+        void Add(const std::filesystem::path& path) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _roots[path] = ::getpid();
+        }
+        void Remove(const std::filesystem::path& path) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _roots.erase(path);
+        }
+
+    private:
+        std::mutex _mutex;
+        std::map<std::filesystem::path, pid_t> _roots;
+    };
+    static Roots& LiveRoots() {
+        static Roots roots;
+        return roots;
+    }
+
     static void Write(const std::filesystem::path& path, const std::string& text) {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream out(path, std::ios::binary);

@@ -6,12 +6,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -220,6 +224,20 @@ TEST_F(NativeLayerTest, TheEventRecordNeverBlocksAndEachEventStaysOneLine) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], R"({"method":"logMainMenuShown","ar)");
     EXPECT_EQ(lines[1], R"({"method":"logCustomEvent","args":["e",0,1,"","","","{}"]})");
+
+    // A disk that fills in the middle of a line: the call answers false and
+    // the file keeps only whole lines. The file-size limit stands in for the
+    // full disk (the write stops part-way, then fails), in a child so the
+    // limit binds nothing else.
+    const std::uintmax_t size = std::filesystem::file_size(file);
+    const auto logOnAFullDisk = [&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(size + 10), static_cast<rlim_t>(size + 10)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = log();
+        return !written && std::filesystem::file_size(file) == size ? 0 : 1;
+    };
+    EXPECT_EXIT(std::exit(logOnAFullDisk()), ::testing::ExitedWithCode(0), "");
     layer.SetEventRecordFile(std::nullopt);
     std::filesystem::remove_all(folder);
 }
