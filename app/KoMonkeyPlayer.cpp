@@ -28,6 +28,7 @@
 #include "game/puzzle/states/KoStateWaitingForHammer.h"
 #include "game/puzzle/states/KoStateWaitingForShifter.h"
 #include "game/puzzle/views/KoBoardButtonTraits.h"
+#include "game/scenes/KoMapFixtures.h"
 #include "game/scenes/KoPuzzleSceneFixtures.h"
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/FrameDriver.h"
@@ -111,7 +112,12 @@ void WalkScenes(Visit visit) {
 }  // namespace
 
 KoMonkeyPlayer::KoMonkeyPlayer(VoStateMachine& machine, KoMonkeyOptions options, std::ostream& out)
-    : _machine(&machine), _options(options), _out(&out), _random(options.Seed), _tripRandom(options.Seed ^ 0x5eed7a1) {
+    : _machine(&machine),
+      _options(options),
+      _out(&out),
+      _random(options.Seed),
+      _tripRandom(options.Seed ^ 0x5eed7a1),
+      _fingerRandom(options.Seed ^ 0xf1a9e5) {
     _hook = platform::FrameDriver::AddHook(platform::FrameHook::EndOfFrame, [this] { OnEndOfFrame(); });
 }
 
@@ -280,10 +286,36 @@ void KoMonkeyPlayer::CheckScenes() {
     }
 }
 
+void KoMonkeyPlayer::Hold(const Target& target, float x, float y) {
+    _held = target;
+    _heldX = x;
+    _heldY = y;
+    if (target.Name != KoMapFixtures::CameraScrollButtonName) {
+        Send(_held, Kind::Down, x, y, x, y);
+        return;
+    }
+    _fingerOnMap = true;
+    _fingerX = x;
+    _fingerY = y;
+    _driftX = static_cast<float>(_fingerRandom.Range(-40, 41));
+    _driftY = static_cast<float>(_fingerRandom.Range(-40, 41));
+    platform::Input::PlayPointerScript({{.touches = {{0, {x, y}}}}});
+    _lastInput = "finger on the map in " + StateName();
+    ++_inputs;
+    if (_options.Verbose) *_out << "quorv: frame " << _frame << ": monkey " << _lastInput << std::endl;
+}
+
+void KoMonkeyPlayer::MoveFinger() {
+    _fingerX = std::clamp(_fingerX + _driftX, 0.0f, 1079.0f);
+    _fingerY = std::clamp(_fingerY + _driftY, 0.0f, 1919.0f);
+    platform::Input::PlayPointerScript({{.touches = {{0, {_fingerX, _fingerY}}}}});
+}
+
 void KoMonkeyPlayer::Act() {
     std::vector<Target> targets = PressableTargets();
     LeaveOutQuitGame(targets);
     CheckStuck(!targets.empty());
+    if (_fingerOnMap && _frame < _releaseFrame) MoveFinger();
     // A held control is let go, where it went down or dragged elsewhere.
     if (_releaseFrame >= 0 && _frame >= _releaseFrame) {
         _releaseFrame = -1;
@@ -300,6 +332,8 @@ void KoMonkeyPlayer::Act() {
             elsewhere ? top[static_cast<std::size_t>(_random.Range(0, static_cast<int>(top.size())))] : _held;
         const float dx = static_cast<float>(_random.Range(-200, 201));
         const float dy = static_cast<float>(_random.Range(-200, 201));
+        // A finger on the map lifts: the next frame has no touch.
+        if (std::exchange(_fingerOnMap, false)) return;
         Send(at, Kind::Up, _heldX + dx, _heldY + dy, _heldX, _heldY);
         return;
     }
@@ -328,11 +362,9 @@ void KoMonkeyPlayer::Act() {
     if (targets.empty()) return;
     if (roll < 30 && _releaseFrame < 0) {
         // Down now, up a few frames later: a press, a long press or a drag.
-        _held = pick(targets);
-        _heldX = x;
-        _heldY = y;
+        const Target& held = pick(targets);
         _releaseFrame = _frame + _random.Range(1, 40);
-        Send(_held, Kind::Down, x, y, x, y);
+        Hold(held, x, y);
         return;
     }
     if (roll < 36) {
@@ -424,11 +456,9 @@ void KoMonkeyPlayer::ActWeighted(const std::vector<Target>& targets) {
     if (targets.empty()) return;
     if (roll < 34 && _releaseFrame < 0) {
         // A press, a long press or a drag: shots are touches let go.
-        _held = pick();
-        _heldX = x;
-        _heldY = y;
+        const Target& held = pick();
         _releaseFrame = _frame + _random.Range(1, 40);
-        Send(_held, Kind::Down, x, y, x, y);
+        Hold(held, x, y);
         return;
     }
     if (roll < 40) {

@@ -14,6 +14,11 @@
 // explain. A game that offers nothing to press for StuckFrames frames is
 // stuck. At the end, the saved record read back must hold the live values.
 //
+// A hold of the map's scroll button is a finger on the map instead: the
+// engine's touch, which presses the button through the camera, drifts a few
+// pixels each frame and lifts when the hold ends, so the map is dragged and
+// slides. Its drift comes from a generator of its own.
+//
 // With Puzzles on, its draws favour the top dialog's controls over those
 // below it, press the back key rarely and, once the start-puzzle dialog is
 // up, press its Play most of the time, so that runs reach the puzzle; there
@@ -98,6 +103,11 @@ private:
     // Drops the quit-game confirmation's confirming button, but for a rare draw.
     void LeaveOutQuitGame(std::vector<Target>& targets);
     void PressBackKey();
+    // Holds the target down at (x, y) until _releaseFrame: a finger on the
+    // map for its scroll button, else a pointer down sent to it.
+    void Hold(const Target& target, float x, float y);
+    // Moves a finger on the map on by its drift, for the next frame.
+    void MoveFinger();
     // Touches a cell that is a legal move, let go later; false when there is none.
     bool TouchLegalCell(const std::vector<Target>& targets);
     // Drags a reel gem from its slot to another slot; false without two slots.
@@ -123,6 +133,7 @@ private:
     std::ostream* _out;
     VoRandomGenerator _random;
     VoRandomGenerator _tripRandom;
+    VoRandomGenerator _fingerRandom;
     std::optional<std::chrono::milliseconds> _trip;
     int _hook = 0;
     long long _frame = 0;
@@ -133,6 +144,12 @@ private:
     std::optional<Target> _dragTo;
     float _heldX = 0.0f;
     float _heldY = 0.0f;
+    // The held control is the map's scroll button: a finger is on the map.
+    bool _fingerOnMap = false;
+    float _fingerX = 0.0f;
+    float _fingerY = 0.0f;
+    float _driftX = 0.0f;
+    float _driftY = 0.0f;
     long long _lastPressableFrame = 0;
     bool _stuckReported = false;
     std::string _lastInput = "(none)";

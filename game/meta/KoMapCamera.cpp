@@ -41,6 +41,12 @@ Vector3 ToParentSpace(const platform::SceneObject& object, Vector3 world) {
 
 KoMapCameraController::~KoMapCameraController() = default;
 
+IKoCameraInput* KoMapCameraController::Input() const { return _input ? _input.get() : KoMapServices::CameraInput(); }
+
+IKoCameraRaycaster* KoMapCameraController::Raycaster() const {
+    return _raycaster ? _raycaster.get() : KoMapServices::CameraRaycaster();
+}
+
 void KoMapCameraController::Reset() {
     platform::SceneObject* object = GetSceneObject();
     _camera = object ? object->GetComponent<platform::Camera>() : nullptr;
@@ -95,20 +101,21 @@ bool KoMapCameraController::SlideEnds() {
 
 void KoMapCameraController::Update() {
     platform::SceneObject* object = GetSceneObject();
-    if (!_input || !_camera || object == nullptr) return;
-    if (_input->TouchCount() >= 2) {
+    IKoCameraInput* input = Input();
+    if (input == nullptr || !_camera || object == nullptr) return;
+    if (input->TouchCount() >= 2) {
         PinchZoom(false);
         return;
     }
     if (_isZooming) LerpZoom(platform::Time::GetDeltaTime());
-    if (_input->EditorWithMouse()) PinchZoom(true);
+    if (input->EditorWithMouse()) PinchZoom(true);
 
     float k = _camera->GetOrthographicSize() / _defaultOrthographcSize;
     if (platform::Approximately(_camera->GetOrthographicSize(), _defaultOrthographcSize)) k = 1.0f;
 
     bool friction = false;
-    if (_input->PrimaryPointerHeld()) {
-        const Vector3 pointer = _input->PointerPosition();
+    if (input->PrimaryPointerHeld()) {
+        const Vector3 pointer = input->PointerPosition();
         if (!_isDragging) {
             _mouseOrigin = pointer;
             _isDragging = true;
@@ -141,21 +148,22 @@ void KoMapCameraController::Update() {
 }
 
 void KoMapCameraController::PinchZoom(bool allowMouse) {
-    if (!_input || !_camera) return;
+    IKoCameraInput* input = Input();
+    if (input == nullptr || !_camera) return;
     float a = 0.0f;
-    if (_input->TouchCount() == 2 && _camera->GetOrthographic()) {
+    if (input->TouchCount() == 2 && _camera->GetOrthographic()) {
         if (!_isZooming) {
             _isZooming = true;
             _elapsedZoomTime = 0.0f;
         }
-        const KoTouch first = _input->GetTouch(0).value_or(KoTouch{});
-        const KoTouch second = _input->GetTouch(1).value_or(KoTouch{});
+        const KoTouch first = input->GetTouch(0).value_or(KoTouch{});
+        const KoTouch second = input->GetTouch(1).value_or(KoTouch{});
         const platform::Vector2 firstBefore = first.position - first.deltaPosition;
         const platform::Vector2 secondBefore = second.position - second.deltaPosition;
         a = platform::Vector2::Distance(firstBefore, secondBefore) -
             platform::Vector2::Distance(first.position, second.position);
     } else if (allowMouse) {
-        a = _input->MouseScrollWheel();
+        a = input->MouseScrollWheel();
     }
     // A perspective camera is never zoomed.
     if (platform::Approximately(a, 0.0f) || !_camera->GetOrthographic()) return;
@@ -174,7 +182,7 @@ void KoMapCameraController::LerpZoom(float deltaTime) {
         _camera->SetOrthographicSize(size + (low - size) * t);
     } else if (size > high) {
         _camera->SetOrthographicSize(size + (high - size) * t);
-    } else if (!_input || _input->TouchCount() == 0) {
+    } else if (IKoCameraInput* input = Input(); input == nullptr || input->TouchCount() == 0) {
         _isZooming = false;
     }
 }
@@ -189,11 +197,12 @@ void KoMapCameraController::AdjustForCameraBounds() {
 
 std::optional<Vector3> KoMapCameraController::CastEdge(Vector3 direction) {
     platform::SceneObject* object = GetSceneObject();
-    if (object == nullptr || !_raycaster) return std::nullopt;
+    IKoCameraRaycaster* raycaster = Raycaster();
+    if (object == nullptr || raycaster == nullptr) return std::nullopt;
     const Vector3 unit = direction.Normalized();
     // Cast back from outside, so the hit is where the line enters the limit volume.
     const Vector3 origin = object->GetPosition() + unit * 200.0f;
-    return _raycaster->Raycast(origin, -unit, 400.0f, CameraLimitLayer);
+    return raycaster->Raycast(origin, -unit, 400.0f, CameraLimitLayer);
 }
 
 Vector3 KoMapCameraController::GetEdgePoint(Vector3 direction) { return CastEdge(direction).value_or(Vector3::Zero()); }

@@ -4,8 +4,8 @@
 // with the map's scroll button and virtual cameras, and the component that
 // sizes a camera by the screen's aspect ratio.
 //
-//     controller->SetInput(touches);          // what the frame reads
-//     controller->SetRaycaster(physics);      // limit colliders, layer "CameraLimit"
+//     controller->SetInput(touches);          // what the frame reads (the engine's input unless set)
+//     controller->SetRaycaster(physics);      // limit colliders, layer "CameraLimit" (the engine's physics unless set)
 //     cameraView->SyncCameraControllerPosition();
 
 #include <memory>
@@ -60,6 +60,9 @@ protected:
 private:
     // The edge hit in one direction; none when the ray hit nothing.
     std::optional<platform::Vector3> CastEdge(platform::Vector3 direction);
+    // The set ones, else the map's (KoMapServices).
+    IKoCameraInput* Input() const;
+    IKoCameraRaycaster* Raycaster() const;
     bool SlideEnds();
 
     const float _panSpeed = 14.0f;

@@ -3,8 +3,10 @@
 // elsewhere: the sound manager, the screen curtain, the main map hub, the
 // in/out animators, the HUD's buttons and timers, the publisher's cross-sell
 // button, and the camera's touch input and physics raycasts. Each is a narrow
-// interface; the screen-wide ones are installed here by their owners, the
-// per-view ones are set on the view like any scene reference.
+// interface; the screen-wide ones are installed here by their owners (the
+// sound manager and the camera's input and raycasts are the game's and the
+// engine's own unless others are set), the per-view ones are set on the view
+// like any scene reference.
 //
 //     KoMapServices::SetCurtain(curtain);
 //     if (IKoScreenCurtain* curtain = KoMapServices::Curtain()) curtain->SetClosedImmediately();
@@ -114,6 +116,25 @@ public:
                                                      float maxDistance, const std::string& layerName) = 0;
 };
 
+// The camera's pointer and touches from the engine's input: the first touch,
+// else mouse button 0, is the primary pointer. Headless there is no editor.
+class KoEngineCameraInput final : public IKoCameraInput {
+public:
+    int TouchCount() const override;
+    std::optional<KoTouch> GetTouch(int index) const override;
+    bool PrimaryPointerHeld() const override;
+    platform::Vector3 PointerPosition() const override;
+    float MouseScrollWheel() const override;
+    bool EditorWithMouse() const override { return false; }
+};
+
+// Raycasts through the engine's physics; a layer no layer is named after hits nothing.
+class KoPhysicsCameraRaycaster final : public IKoCameraRaycaster {
+public:
+    std::optional<platform::Vector3> Raycast(platform::Vector3 origin, platform::Vector3 direction, float maxDistance,
+                                             const std::string& layerName) override;
+};
+
 class KoMapServices {
 public:
     KoMapServices() = delete;
@@ -123,17 +144,24 @@ public:
     static IKoScreenCurtain* Curtain() noexcept { return _curtain.get(); }
     static IKoMainMapFactory* MainMap() noexcept { return _mainMap.get(); }
     static IKoCrossSell* CrossSell() noexcept { return _crossSell.get(); }
+    // The engine's input (KoEngineCameraInput) and physics (KoPhysicsCameraRaycaster) unless others were set.
+    static IKoCameraInput* CameraInput();
+    static IKoCameraRaycaster* CameraRaycaster();
 
     static void SetSoundManager(std::shared_ptr<IKoMapSoundManager> s) { _soundManager = std::move(s); }
     static void SetCurtain(std::shared_ptr<IKoScreenCurtain> c) { _curtain = std::move(c); }
     static void SetMainMap(std::shared_ptr<IKoMainMapFactory> m) { _mainMap = std::move(m); }
     static void SetCrossSell(std::shared_ptr<IKoCrossSell> c) { _crossSell = std::move(c); }
+    static void SetCameraInput(std::shared_ptr<IKoCameraInput> i) { _cameraInput = std::move(i); }
+    static void SetCameraRaycaster(std::shared_ptr<IKoCameraRaycaster> r) { _cameraRaycaster = std::move(r); }
     // Drops every neighbour.
     static void Clear() {
         _soundManager.reset();
         _curtain.reset();
         _mainMap.reset();
         _crossSell.reset();
+        _cameraInput.reset();
+        _cameraRaycaster.reset();
     }
 
 private:
@@ -141,4 +169,6 @@ private:
     static inline std::shared_ptr<IKoScreenCurtain> _curtain;
     static inline std::shared_ptr<IKoMainMapFactory> _mainMap;
     static inline std::shared_ptr<IKoCrossSell> _crossSell;
+    static inline std::shared_ptr<IKoCameraInput> _cameraInput;
+    static inline std::shared_ptr<IKoCameraRaycaster> _cameraRaycaster;
 };

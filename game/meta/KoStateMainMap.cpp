@@ -570,6 +570,9 @@ void KoStateMainMap::EnableMapInput() {
         _bottomHud->EnableButtons();
     }
     if (_cameraView) {
+        // The camera view wakes with the transition in as the HUDs do: its
+        // scroll button answers to this state from here on.
+        _cameraView->SetController(this);
         _cameraView->EnableButtons();
         if (auto* controller = _cameraView->CameraController()) controller->SetEnabled(true);
     }

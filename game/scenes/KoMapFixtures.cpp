@@ -17,6 +17,7 @@
 #include "game/scenes/KoSceneButton.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/EventSystem.h"
+#include "platform/engine/Physics.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -165,22 +166,49 @@ void BuildBottomHud(platform::SceneObject& root) {
     Animator("BottomTransition", root);
 }
 
+// Where the map camera starts, above the ground and behind the map's middle,
+// and its tilt down, whose sine is the controller's depth factor.
+const platform::Vector3 CameraStart{0.0f, 10.0f, -16.0f};
+constexpr float CameraTiltDegrees = 31.6905f;
+
 void BuildCamera(platform::Scene& scene) {
+    if (platform::LayerMask::NameToLayer(KoMapCameraController::CameraLimitLayer) < 0)
+        platform::LayerMask::SetLayerName(KoMapFixtures::CameraLimitLayerIndex,
+                                          KoMapCameraController::CameraLimitLayer);
+    // The volume the camera moves in: x in [-12, 12], z in [-24, 8]. It is
+    // tall, so the rays along the tilted camera's up meet its z faces.
+    auto limits = platform::SceneObject::Create(KoMapFixtures::CameraLimitsRootName, &scene);
+    limits->SetPosition({0.0f, 10.0f, -8.0f});
+    auto limitVolume = limits->AddComponent<platform::BoxCollider>();
+    limitVolume->Size = {24.0f, 200.0f, 32.0f};
+    limitVolume->Layer = KoMapFixtures::CameraLimitLayerIndex;
+
     auto cameraObject = platform::SceneObject::Create(KoMapFixtures::CameraRootName, &scene);
     cameraObject->SetActive(false);
+    cameraObject->SetPosition(CameraStart);
+    cameraObject->SetEulerAngles({CameraTiltDegrees, 0.0f, 0.0f});
     auto camera = cameraObject->AddComponent<platform::Camera>();
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(6.0f);
+    // The pointer presses the ground through the camera, never the limit volume.
+    cameraObject->AddComponent<platform::PhysicsRaycaster>()->EventMask =
+        ~platform::LayerMask::GetMask({KoMapCameraController::CameraLimitLayer});
     auto controller = cameraObject->AddComponent<KoMapCameraController>();
     controller->_camera = camera;
+    controller->ColliderLimits = {limitVolume};
     cameraObject->SetActive(true);
 
     auto viewRoot = platform::SceneObject::Create(KoMapFixtures::CameraViewRootName, &scene);
     viewRoot->SetActive(false);
     auto view = viewRoot->AddComponent<KoMapCameraView>();
     view->_cameraController = controller;
-    view->_cameraScrollButton = Button("CameraScrollButton", *viewRoot);
+    view->_cameraScrollButton = Button(KoMapFixtures::CameraScrollButtonName, *viewRoot);
+    // The ground under the whole map, its top at y 0.
+    auto ground = view->_cameraScrollButton->ButtonObject()->AddComponent<platform::BoxCollider>();
+    ground->Center = {0.0f, -0.5f, 0.0f};
+    ground->Size = {400.0f, 1.0f, 400.0f};
     view->_taskViewCamera = Part("TaskViewCamera", *viewRoot);
+    view->_taskViewCamera->SetPosition(CameraStart);
 }
 
 std::shared_ptr<KoTask> MakeTask(const std::string& id, int starCost,

@@ -1,7 +1,9 @@
 #pragma once
 // The map screens' scene content: the top and bottom HUDs, the map camera
 // with its view, and the task controller with the adventure's days. Each
-// view's root starts inactive and wakes when its state shows it.
+// view's root starts inactive and wakes when its state shows it. The camera
+// looks down on the map's ground, which is its scroll button's collider,
+// from inside a limit volume on the physics layer "CameraLimit".
 //
 //     KoMapFixtures::Build(scene, replaced);   // from the map screen's fixture
 //
@@ -22,6 +24,10 @@ public:
     static constexpr const char* CameraRootName = "MapCamera";
     static constexpr const char* CameraViewRootName = "MapCameraView";
     static constexpr const char* TasksRootName = "Tasks";
+    static constexpr const char* CameraScrollButtonName = "CameraScrollButton";
+    // The root of the camera's limit volume, and the physics layer it is on.
+    static constexpr const char* CameraLimitsRootName = "CameraLimits";
+    static constexpr int CameraLimitLayerIndex = 9;
     static constexpr const char* StartPuzzleButtonName = "StartPuzzleButton";
     static constexpr const char* TodoButtonName = "TodoButton";
     // The adventure of the first map.

@@ -1,7 +1,7 @@
 #pragma once
-// Pointer events of the headless engine's UI. Nothing hit-tests screen
-// positions: the host, the scripted player or a test names the object an
-// event reaches, and the event goes to the handlers of that object, or of its
+// Pointer events of the headless engine's UI. Screen points hit only 3-D
+// colliders (PhysicsRaycaster in Physics.h); else the host, the scripted player
+// or a test names the object an event reaches, and it goes to the handlers of that object, or of its
 // nearest ancestor that has one, as the engine's dispatch bubbles up. A canvas
 // group above the object that does not block raycasts lets the event through
 // to nothing (CanvasGroup in UI.h).

@@ -180,6 +180,7 @@ void FrameDriver::RunFrame(float dt) {
     Time::SetCurrentPhase(FramePhase::Update);
     detail::SampleInput();
     detail::DeliverPointerEvents();
+    detail::DeliverPointerPresses();
     RunStarts();
     BroadcastFrame(Callback(World::FrameCallback::Update), "Update", true, [](Component& c) { c.Update(); });
     RunHooks(FrameHook::Update);

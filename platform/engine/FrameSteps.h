@@ -4,12 +4,13 @@
 
 namespace platform::detail {
 
-void SampleInput();           // Input: the key state of this frame
-void DeliverPointerEvents();  // EventSystem: the queued pointer events
-void StepCoroutines();        // Scheduler
-void StepTimers();            // Scheduler
-void Render();                // particle systems, cameras' post-render callbacks
-void StepAnimators();         // Animator: graphs, timeline players, state machines (order in Playables.h)
+void SampleInput();            // Input: the key and pointer state of this frame
+void DeliverPointerEvents();   // EventSystem: the queued pointer events
+void DeliverPointerPresses();  // Physics: the pointer's presses of colliders
+void StepCoroutines();         // Scheduler
+void StepTimers();             // Scheduler
+void Render();                 // particle systems, cameras' post-render callbacks
+void StepAnimators();          // Animator: graphs, timeline players, state machines (order in Playables.h)
 
 // Back to nothing pending, for World::Reset.
 void ResetScheduler() noexcept;
@@ -17,7 +18,7 @@ void ResetInput() noexcept;
 void ResetPointerEvents() noexcept;
 void ResetDrawLog() noexcept;
 void ResetPhysics() noexcept;         // Physics2D
-void ResetPhysicsQueries() noexcept;  // Physics: the user layer names
+void ResetPhysicsQueries() noexcept;  // Physics: the user layer names, a press
 void ResetAudio() noexcept;           // log, settings; the audio hook is added again
 void ResetAnimation() noexcept;       // graphs, timeline players and animators known to the step
 

@@ -16,6 +16,7 @@ struct InputState {
     std::deque<std::vector<int>> script;
     bool scriptRunning = false;
     PointerFrame pointer;
+    bool buttonHeldBefore = false;  // the primary mouse button, the frame before
     std::deque<PointerFrame> pointerScript;
     Vector3 mousePosition;
 };
@@ -28,6 +29,36 @@ InputState& State() {
 bool Contains(const std::vector<int>& keys, int keyCode) noexcept {
     return std::find(keys.begin(), keys.end(), keyCode) != keys.end();
 }
+
+// Fills in a sampled frame: the count and the touches agree, and each listed
+// touch has its delta and phase from the same finger in the frame before.
+void CompleteTouches(PointerFrame& frame, const std::vector<Touch>& before) {
+    if (frame.touches.empty()) {
+        for (int i = 0; i < frame.touchCount; ++i) {
+            Touch touch;
+            touch.fingerId = i;
+            touch.phase = i < frame.touchesBegan ? TouchPhase::Began : TouchPhase::Stationary;
+            frame.touches.push_back(touch);
+        }
+        return;
+    }
+    frame.touchCount = static_cast<int>(frame.touches.size());
+    frame.touchesBegan = 0;
+    for (Touch& touch : frame.touches) {
+        const auto last =
+            std::find_if(before.begin(), before.end(), [&](const Touch& t) { return t.fingerId == touch.fingerId; });
+        if (last == before.end()) {
+            touch.deltaPosition = Vector2{};
+            touch.phase = TouchPhase::Began;
+            ++frame.touchesBegan;
+        } else {
+            touch.deltaPosition = touch.position - last->position;
+            touch.phase = touch.deltaPosition == Vector2{} ? TouchPhase::Stationary : TouchPhase::Moved;
+        }
+    }
+}
+
+bool PrimaryHeld(const PointerFrame& frame) noexcept { return frame.primaryButtonHeld || frame.primaryButtonDown; }
 
 }  // namespace
 
@@ -54,7 +85,21 @@ void Input::SetKeyHeld(int keyCode, bool held) {
 
 int Input::GetTouchCount() noexcept { return State().pointer.touchCount; }
 int Input::GetTouchesBeganCount() noexcept { return State().pointer.touchesBegan; }
-bool Input::GetMouseButtonDown(int button) noexcept { return button == 0 && State().pointer.primaryButtonDown; }
+std::optional<Touch> Input::GetTouch(int index) noexcept {
+    const std::vector<Touch>& touches = State().pointer.touches;
+    if (index < 0 || index >= static_cast<int>(touches.size())) return std::nullopt;
+    return touches[static_cast<std::size_t>(index)];
+}
+bool Input::GetMouseButton(int button) noexcept { return button == 0 && PrimaryHeld(State().pointer); }
+bool Input::GetMouseButtonDown(int button) noexcept {
+    const InputState& state = State();
+    return button == 0 && (state.pointer.primaryButtonDown || (PrimaryHeld(state.pointer) && !state.buttonHeldBefore));
+}
+bool Input::GetMouseButtonUp(int button) noexcept {
+    const InputState& state = State();
+    return button == 0 && !PrimaryHeld(state.pointer) && state.buttonHeldBefore;
+}
+float Input::GetMouseScrollWheel() noexcept { return State().pointer.scrollWheel; }
 
 void Input::PlayPointerScript(std::vector<PointerFrame> frames) {
     State().pointerScript.assign(frames.begin(), frames.end());
@@ -67,11 +112,15 @@ namespace detail {
 
 void SampleInput() {
     InputState& state = State();
-    state.pointer = PointerFrame{};
+    state.buttonHeldBefore = PrimaryHeld(state.pointer);
+    PointerFrame next;
     if (!state.pointerScript.empty()) {
-        state.pointer = state.pointerScript.front();
+        next = std::move(state.pointerScript.front());
         state.pointerScript.pop_front();
     }
+    CompleteTouches(next, state.pointer.touches);
+    if (next.mousePosition) state.mousePosition = *next.mousePosition;
+    state.pointer = std::move(next);
     // Swap keeps both buffers' storage: a steady frame allocates nothing.
     std::swap(state.previous, state.held);
     state.held.clear();
@@ -95,6 +144,7 @@ void ResetInput() noexcept {
     state.script.clear();
     state.scriptRunning = false;
     state.pointer = PointerFrame{};
+    state.buttonHeldBefore = false;
     state.pointerScript.clear();
     state.mousePosition = Vector3{};
 }

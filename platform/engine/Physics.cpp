@@ -4,10 +4,15 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Camera.h"
+#include "platform/engine/EventSystem.h"
 #include "platform/engine/FrameSteps.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
 
 namespace platform {
@@ -59,6 +64,59 @@ bool RayBox(Vector3 origin, Vector3 direction, Vector3 low, Vector3 high, float 
     }
     distance = enter;
     return true;
+}
+
+// The primary pointer's press, from the frame it went down to the one it is let go.
+struct PressState {
+    bool held = false;
+    bool byTouch = false;
+    Vector2 position;  // where it was last held
+    Vector2 pressPosition;
+    std::weak_ptr<SceneObject> pressed;
+};
+
+PressState& Press() {
+    static PressState press;
+    return press;
+}
+
+// Whether the primary pointer is held in this frame, and where it is.
+bool PrimaryPointer(Vector2& position, bool& byTouch) {
+    if (const std::optional<Touch> touch = Input::GetTouch(0)) {
+        position = touch->position;
+        byTouch = true;
+        return true;
+    }
+    const Vector3 mouse = Input::GetMousePosition();
+    position = Vector2{mouse.x, mouse.y};
+    byTouch = false;
+    return Input::GetMouseButton(0);
+}
+
+// The object of the nearest collider under the screen point.
+std::shared_ptr<SceneObject> ObjectUnder(Vector2 screen) {
+    const std::vector<Camera*> cameras = Camera::GetAllCameras();
+    for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
+        SceneObject* object = (*it)->GetSceneObject();
+        if (object == nullptr || !(*it)->IsActiveAndEnabled()) continue;
+        const std::shared_ptr<PhysicsRaycaster> raycaster = object->GetComponent<PhysicsRaycaster>();
+        if (!raycaster || !raycaster->IsActiveAndEnabled()) continue;
+        RaycastHit hit;
+        const Vector3 origin = (*it)->ScreenToWorldPoint(Vector3{screen.x, screen.y, 0.0f});
+        if (!Physics::Raycast(origin, object->GetForward(), hit, std::numeric_limits<float>::infinity(),
+                              raycaster->EventMask))
+            continue;
+        if (SceneObject* target = hit.collider->GetSceneObject())
+            return std::static_pointer_cast<SceneObject>(target->shared_from_this());
+    }
+    return nullptr;
+}
+
+PointerEventData EventData(Vector2 position, Vector2 pressPosition) {
+    PointerEventData data;
+    data.position = position;
+    data.pressPosition = pressPosition;
+    return data;
 }
 
 }  // namespace
@@ -124,7 +182,37 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
 
 namespace detail {
 
-void ResetPhysicsQueries() noexcept { LayerNames() = BuiltInLayers(); }
+void DeliverPointerPresses() {
+    PressState& press = Press();
+    Vector2 position;
+    bool byTouch = false;
+    const bool held = PrimaryPointer(position, byTouch);
+    if (held && !press.held) {
+        press.byTouch = byTouch;
+        press.pressPosition = position;
+        press.pressed.reset();
+        if (std::shared_ptr<SceneObject> target = ObjectUnder(position)) {
+            press.pressed = target;
+            EventSystem::Send(*target, PointerEventKind::Down, EventData(position, position));
+        }
+    } else if (!held && press.held) {
+        // A lifted finger is where it was last; the mouse is where it is.
+        const Vector2 at = press.byTouch ? press.position : position;
+        if (std::shared_ptr<SceneObject> target = press.pressed.lock()) {
+            EventSystem::Send(*target, PointerEventKind::Up, EventData(at, press.pressPosition));
+            if (!EventSystem::IsDrag(press.pressPosition, at) && ObjectUnder(at) == target)
+                EventSystem::Send(*target, PointerEventKind::Click, EventData(at, press.pressPosition));
+        }
+        press.pressed.reset();
+    }
+    press.held = held;
+    if (held) press.position = position;
+}
+
+void ResetPhysicsQueries() noexcept {
+    LayerNames() = BuiltInLayers();
+    Press() = PressState{};
+}
 
 }  // namespace detail
 

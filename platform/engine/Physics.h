@@ -9,7 +9,9 @@
 //     RaycastHit hit;
 //     if (Physics::Raycast(origin, down, hit, 50.0f, LayerMask::GetMask({"Walkable"}))) hit.collider->Tag;
 //
-// Main thread only; World::Reset forgets the user layer names.
+// A PhysicsRaycaster on a camera's object lets the pointer press colliders.
+//
+// Main thread only; World::Reset forgets the user layer names and a press.
 
 #include <initializer_list>
 #include <string>
@@ -60,6 +62,18 @@ public:
     // direction hits nothing.
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                         int layerMask = LayerMask::AllLayers);
+};
+
+// Lets the pointer press colliders through the camera on its object. When
+// the primary pointer (the first touch, else mouse button 0) goes down, a ray
+// from the camera through the pointer sends pointer down to the object of
+// the nearest collider on a layer of the mask (the event then bubbles as
+// EventSystem::Send does); letting go sends up to that object, and a click
+// when it is let go over the same object without dragging. Cameras of
+// greater depth are asked first; the first hit wins.
+class PhysicsRaycaster : public Component {
+public:
+    int EventMask = LayerMask::AllLayers;
 };
 
 }  // namespace platform

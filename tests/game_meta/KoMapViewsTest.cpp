@@ -7,7 +7,9 @@
 #include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoMapServices.h"
 #include "game/meta/KoStateMapSetup.h"
+#include "game/scenes/KoMapFixtures.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Screen.h"
 
 namespace {
@@ -271,6 +273,99 @@ TEST_F(MapCameraTest, WithoutAnyHitTheColliderModeKeepsTheCameraInPlace) {
     Frame(platform::Vector3(400, 200, 0));
     EXPECT_EQ(cameraObject->GetLocalPosition(), platform::Vector3::Zero());
     EXPECT_EQ(controller->GetEdgePoint({1, 0, 0}), platform::Vector3::Zero());
+}
+
+// ---- the map screen's camera on the engine's input and physics --------------------
+
+class MapFixtureCameraTest : public looptest::EngineLoopTest {
+protected:
+    void SetUp() override {
+        looptest::EngineLoopTest::SetUp();
+        platform::Screen::SetSize(1000, 500);
+        KoMapFixtures::Build(*scene, [](const std::string& name) {
+            return name != KoMapFixtures::CameraRootName && name != KoMapFixtures::CameraViewRootName;
+        });
+        view = KoMapCameraView::Find();
+        ASSERT_NE(view, nullptr);
+        controller = view->CameraController();
+        object = controller->GetSceneObject();
+        start = object->GetPosition();
+    }
+    void TearDown() override {
+        KoMapServices::Clear();
+        platform::Screen::Reset();
+        looptest::EngineLoopTest::TearDown();
+    }
+    static platform::PointerFrame Finger(float x, float y) { return {.touches = {{0, {x, y}}}}; }
+    // Plays the frames, then as many without a touch.
+    static void Play(std::vector<platform::PointerFrame> frames, int after = 0) {
+        const int count = static_cast<int>(frames.size());
+        platform::Input::PlayPointerScript(std::move(frames));
+        RunFrames(count + after, 0.1f);
+    }
+    platform::Vector3 Moved() const { return object->GetPosition() - start; }
+
+    std::shared_ptr<KoMapCameraView> view;
+    KoMapCameraController* controller = nullptr;
+    platform::SceneObject* object = nullptr;
+    platform::Vector3 start;
+};
+
+TEST_F(MapFixtureCameraTest, AFingerDragsTheMapAndLetsItSlideToAStop) {
+    // 20 px left and 10 px down: the camera goes right and forward, so the map follows the finger.
+    Play({Finger(500, 250), Finger(480, 240)});
+    const platform::Vector3 velocity{0.02f * 14.0f * 2.0f, 0.0f, 0.02f * 14.0f / KoMapCameraController::DepthFactor};
+    EXPECT_TRUE(controller->IsDragging());
+    EXPECT_NEAR(Moved().x, velocity.x, 1e-4f);
+    EXPECT_NEAR(Moved().z, velocity.z, 1e-4f);
+    EXPECT_EQ(Moved().y, 0.0f);
+
+    Play({}, 1);  // lifted: the slide moves as far again, then loses 11 %
+    EXPECT_TRUE(controller->IsSliding());
+    EXPECT_NEAR(Moved().x, 2.0f * velocity.x, 1e-4f);
+    EXPECT_NEAR(controller->Velocity().x, 0.89f * velocity.x, 1e-5f);
+    Play({}, 40);
+    EXPECT_FALSE(controller->IsSliding());
+    EXPECT_EQ(controller->Velocity(), platform::Vector3::Zero());
+    const platform::Vector3 rest = Moved();
+    Play({}, 5);
+    EXPECT_EQ(Moved(), rest);
+
+    // The mouse drags as a finger does.
+    Play({{.primaryButtonHeld = true, .mousePosition = platform::Vector3{500, 250, 0}},
+          {.primaryButtonHeld = true, .mousePosition = platform::Vector3{520, 250, 0}}});
+    EXPECT_NEAR(Moved().x - rest.x, -velocity.x, 1e-4f);
+}
+
+TEST_F(MapFixtureCameraTest, TheLimitVolumeStopsTheCameraAtItsFaces) {
+    // Far right and far back: the camera stops on the volume's x 12 and z -24.
+    Play({Finger(500, 250), Finger(0, 450)}, 30);
+    EXPECT_NEAR(object->GetPosition().x, 12.0f, 1e-4f);
+    EXPECT_NEAR(object->GetPosition().z, -24.0f, 1e-4f);
+    // Pushed on outward, it stays; back inward, it moves.
+    Play({Finger(100, 250), Finger(0, 250)}, 1);
+    EXPECT_NEAR(object->GetPosition().x, 12.0f, 1e-4f);
+    Play({Finger(100, 250), Finger(200, 250)});
+    EXPECT_NEAR(object->GetPosition().x, 12.0f - 0.1f * 14.0f * 2.0f, 1e-4f);
+}
+
+TEST_F(MapFixtureCameraTest, TwoFingersPinchTheZoomAndItSpringsBack) {
+    platform::Camera* camera = controller->GetCamera();
+    ASSERT_FLOAT_EQ(camera->GetOrthographicSize(), 6.0f);
+    // Closing by 800 px: +6.4, clamped at 12; the camera does not pan meanwhile.
+    Play({{.touches = {{0, {0, 100}}, {1, {1100, 100}}}}, {.touches = {{0, {400, 100}}, {1, {700, 100}}}}});
+    EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 12.0f);
+    EXPECT_EQ(Moved(), platform::Vector3::Zero());
+    platform::Input::PlayPointerScript({});
+    RunFrames(2, 0.25f);
+    EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 10.0f);
+    RunFrames(1, 0.1f);
+    EXPECT_FALSE(controller->IsZooming());
+
+    // Three fingers do nothing.
+    Play({{.touches = {{0, {0, 0}}, {1, {500, 0}}, {2, {900, 0}}}},
+          {.touches = {{0, {100, 0}}, {1, {500, 0}}, {2, {800, 0}}}}});
+    EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 10.0f);
 }
 
 // ---- fit camera -----------------------------------------------------------------

@@ -15,8 +15,10 @@
 #include "game/meta/KoStateMainMap.h"
 #include "game/meta/KoStateSwitchGameScreen.h"
 #include "game/meta/KoTaskEventObjects.h"
+#include "game/scenes/KoMapFixtures.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Screen.h"
 
 namespace {
 
@@ -863,6 +865,59 @@ TEST_F(MainMapTest, HudButtonsOpenTheirDialogsAndStopScrolling) {
     EXPECT_TRUE(controller->GetEnabled());
     Take(state->DoProcessButtonPointerDown(optionsButton.get()));
     EXPECT_FALSE(controller->GetEnabled());
+}
+
+// The map screen's own camera view in place of the test's: a finger on the
+// map reaches its scroll button through the camera's raycast.
+class MainMapDragTest : public MainMapTest {
+public:
+    void SetUp() override {
+        MainMapTest::SetUp();
+        platform::Screen::SetSize(1000, 500);
+        platform::DestroyImmediate(cameraView->GetSceneObject());
+        KoMapFixtures::Build(*scene, [](const std::string& name) {
+            return name != KoMapFixtures::CameraRootName && name != KoMapFixtures::CameraViewRootName;
+        });
+    }
+    void TearDown() override {
+        platform::Screen::Reset();
+        MainMapTest::TearDown();
+    }
+    static platform::PointerFrame Finger(float x) { return {.touches = {{0, {x, 250.0f}}}}; }
+    // A finger put on the map, held still, moved 100 px left and lifted.
+    static void Drag() {
+        platform::Input::PlayPointerScript({Finger(500), Finger(500), Finger(500), Finger(400)});
+        RunFrames(5, 0.1f);
+    }
+};
+
+TEST_F(MainMapDragTest, AFingerOnTheMapPressesTheScrollButtonAndDragsTheCamera) {
+    VoStateMachine machine("M", state);
+    RunFrames(20, 0.1f);
+    auto view = KoMapCameraView::Find();
+    ASSERT_NE(view, nullptr);
+    KoMapCameraController* controller = view->CameraController();
+    ASSERT_TRUE(controller->GetEnabled());
+    platform::SceneObject* camera = controller->GetSceneObject();
+
+    // A HUD button's press stops scrolling: the finger that follows still
+    // presses the scroll button, which lets the camera move again.
+    state->OnButtonPointerDown(optionsButton);
+    RunFrames(1, 0.1f);
+    ASSERT_FALSE(controller->GetEnabled());
+    const float x = camera->GetPosition().x;
+    Drag();
+    EXPECT_TRUE(controller->GetEnabled());
+    EXPECT_GT(camera->GetPosition().x, x + 0.1f * 14.0f * 2.0f - 1e-4f);
+
+    // Under a dialog the map's buttons take nothing: the finger does not move it.
+    state->OnButtonClick(optionsButton);
+    RunFrames(2, 0.1f);
+    ASSERT_EQ(machine.ActiveState()->GetName(), "Hub.Options");
+    RunFrames(60, 0.1f);
+    const platform::Vector3 under = camera->GetPosition();
+    Drag();
+    EXPECT_EQ(camera->GetPosition(), under);
 }
 
 TEST_F(MainMapTest, BackKeyAsksToQuit) {

@@ -1,4 +1,4 @@
-// Pointer dispatch, canvas groups, toggles and groups, images, drag threshold, keys.
+// Pointer dispatch, canvas groups, toggles and groups, images, drag threshold, keys, touches and the mouse.
 
 #include "EngineTestSupport.h"
 
@@ -183,6 +183,55 @@ TEST_F(UIInputTest, KeyScriptGivesDownHeldAndUpInTheirFrames) {
     Input::PlayKeyScript({{KeyCode::Escape}, {KeyCode::Escape}, {}, {KeyCode::Escape}});
     FrameDriver::RunFrames(6, 0.02f);
     EXPECT_EQ(keys->seen, (std::vector<std::string>{"DH", "H", "U", "DH", "U", ""}));
+}
+
+TEST_F(UIInputTest, PointerScriptGivesTouchesWithDeltasAndTheMouseButtonsEdges) {
+    struct Pointer : Component {
+        std::vector<std::string> seen;
+        void Update() override {
+            std::string frame =
+                std::to_string(Input::GetTouchCount()) + "/" + std::to_string(Input::GetTouchesBeganCount());
+            for (int i = 0; i < Input::GetTouchCount(); ++i) {
+                const Touch touch = Input::GetTouch(i).value();
+                static constexpr const char* Phases[] = {"began", "moved", "still"};
+                frame += " #" + std::to_string(touch.fingerId) + "@" + std::to_string(int(touch.position.x)) + "d" +
+                         std::to_string(int(touch.deltaPosition.x)) + Phases[static_cast<int>(touch.phase)];
+            }
+            frame += std::string(" ") + (Input::GetMouseButtonDown(0) ? "D" : "") +
+                     (Input::GetMouseButton(0) ? "H" : "") + (Input::GetMouseButtonUp(0) ? "U" : "") + " x" +
+                     std::to_string(int(Input::GetMousePosition().x)) + " w" +
+                     std::to_string(Input::GetMouseScrollWheel());
+            EXPECT_FALSE(Input::GetTouch(Input::GetTouchCount()).has_value());
+            EXPECT_FALSE(Input::GetTouch(-1).has_value());
+            EXPECT_FALSE(Input::GetMouseButton(1));
+            seen.push_back(frame);
+        }
+    };
+    auto pointer = root->AddComponent<Pointer>();
+    Input::SetMousePosition({7, 0, 0});
+    PointerFrame twoFingers{.touches = {{0, {100, 0}}, {1, {300, 0}}}};
+    PointerFrame fingerLifted{.touches = {{1, {260, 0}}}};
+    PointerFrame wheel{.scrollWheel = 1.5f};
+    Input::PlayPointerScript({
+        {.touches = {{0, {100, 0}}}},
+        twoFingers,
+        fingerLifted,
+        {.primaryButtonHeld = true, .mousePosition = Vector3{40, 0, 0}},
+        {.primaryButtonHeld = true},
+        wheel,
+        {2, 1, true},  // a count only, and a button that went down
+    });
+    FrameDriver::RunFrames(8, 0.02f);
+    EXPECT_EQ(pointer->seen, (std::vector<std::string>{
+                                 "1/1 #0@100d0began  x7 w0.000000",
+                                 "2/1 #0@100d0still #1@300d0began  x7 w0.000000",
+                                 "1/0 #1@260d-40moved  x7 w0.000000",
+                                 "0/0 DH x40 w0.000000",
+                                 "0/0 H x40 w0.000000",
+                                 "0/0 U x40 w1.500000",
+                                 "2/1 #0@0d0began #1@0d0still DH x40 w0.000000",
+                                 "0/0 U x40 w0.000000",
+                             }));
 }
 
 }  // namespace
