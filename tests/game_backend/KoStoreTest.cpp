@@ -235,6 +235,11 @@ TEST_F(KoStoreTest, StorePricesAreReadInTheInvariantCulture) {
         SCOPED_TRACE(text);
         EXPECT_EQ(KoProduct::ParseStorePrice(text), expected);
     }
+    // A store's text of any length is read without running out of stack.
+    const std::size_t huge = std::size_t{1} << 20;
+    EXPECT_EQ(KoProduct::ParseStorePrice(std::string(huge, '1')), std::nullopt);
+    EXPECT_EQ(KoProduct::ParseStorePrice(std::string(huge, '1') + ".5"), std::nullopt);
+    EXPECT_EQ(KoProduct::ParseStorePrice(std::string(huge, ',') + std::string(huge, ' ') + "4.99 EUR"), 4.99);
 }
 
 TEST_F(KoStoreTest, UpdateDescribesAProductAndBadTextLeavesItAPlaceholder) {
