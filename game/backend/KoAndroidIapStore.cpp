@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "engine/assets/VoNetwork.h"
-#include "engine/core/app/VoPlayerManager.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoStringExtensions.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
@@ -257,10 +256,25 @@ void KoAndroidIapStore::Purchase(std::shared_ptr<KoProduct> product, int32_t dis
         refuse("The purchase could not begin");
         return;
     }
+    // A product whose last purchase was granted but perhaps not finished is
+    // finished first: the store then sells it anew, and that purchase is granted.
+    const std::string storeId = ProductIdPrefix() + product->Id();
+    KoPlayerData* player = KoPlayerManager::Data();
+    if (player != nullptr && player->IsIAPGrantUnfinished(product->Id())) {
+        try {
+            hlvPurchaseAndroid::finishPurchase(storeId);
+        } catch (const std::exception& error) {
+            VoDebug::LogError("KoStore - finishPurchase failed: {0}", error.what());
+            refuse(error.what());
+            return;
+        }
+        player->SetIAPGrantUnfinished(product->Id(), false);
+        (void)KoStore::SaveGrantedConsumables();
+    }
     KoStore::Log("Purchase() - hlvPurchaseAndroid.beginPurchase - " + ProductText(product));
     bool begun = false;
     try {
-        begun = hlvPurchaseAndroid::beginPurchase(ProductIdPrefix() + product->Id());
+        begun = hlvPurchaseAndroid::beginPurchase(storeId);
     } catch (const std::exception& error) {
         VoDebug::LogError("KoStore - beginPurchase failed: {0}", error.what());
         refuse(error.what());
@@ -291,6 +305,13 @@ VoYieldInstruction* KoAndroidIapStore::PurchaseLoop() {
     return VoYield::Stop();
 }
 
+bool KoAndroidIapStore::SucceededAlready() const {
+    // Paid and granted: a later failure or cancellation is not the outcome.
+    if (!IsPurchaseInProgress() || !_purchase || _purchase->StatusCode != Code::Success) return false;
+    KoStore::Log("The purchase in progress has succeeded already: " + _purchase->ToString());
+    return true;
+}
+
 void KoAndroidIapStore::ClearPurchase() {
     _onPurchaseComplete = nullptr;
     _product.reset();
@@ -308,6 +329,17 @@ void KoAndroidIapStore::notification_purchase_success(const std::string& argumen
         VoDebug::LogProd("External purchase made with unrecognized product id : {0}", argument);
         return;
     }
+    // One purchase begun is one purchase paid: its success reported again
+    // while the outcome waits for the loop grants nothing more. (Reported
+    // again after its save failed, it is still marked and is saved below.)
+    if (inProgress && known && _purchase && _purchase->StatusCode == Code::Success &&
+        _purchase->Product == Products[index]) {
+        const KoPlayerData* player = KoPlayerManager::Data();
+        if (player == nullptr || !player->IsIAPGrantUnfinished(Products[index]->Id())) {
+            KoStore::Log("Purchase already granted: " + argument);
+            return;
+        }
+    }
     // A success naming another catalogue product than the one in progress is
     // a purchase of the product it names: that is what the store charged for.
     if (known) _product = Products[index];
@@ -321,24 +353,26 @@ void KoAndroidIapStore::notification_purchase_success(const std::string& argumen
     _purchase = KoPurchase(_product, _discount, KoPurchase::StatusFor(code), code, "");
 
     if (code == Code::Success) {
-        // Granted and saved before the store hears that the purchase is done:
-        // a purchase the store still holds open is reported again, one it has
-        // finished never is. Reported again after this run granted its items
-        // to this player and could not save them, it is only saved.
-        const std::string grant =
-            VoPlayerManager::Instance().CurrentPlayerId().value_or(std::string()) + "\n" + argument;
+        // Granted, marked unfinished and saved in one save before the store
+        // hears that the purchase is done: a purchase the store still holds
+        // open is reported again (after a failed save, or a kill before the
+        // store was told), and a marked one is then only saved and finished.
+        KoPlayerData* player = KoPlayerManager::Data();
+        const std::string productId = _product->Id();
         bool saved = false;
-        if (_unsavedGrants.count(grant) != 0) {
-            KoStore::Log("Purchase already granted, saving it again: " + argument);
+        if (player != nullptr && player->IsIAPGrantUnfinished(productId)) {
+            KoStore::Log("Purchase already granted, finishing it: " + argument);
             saved = KoStore::SaveGrantedConsumables();
         } else if (KoStore::GrantConsumables(*_purchase)) {
+            player->SetIAPGrantUnfinished(productId, true);
             saved = KoStore::SaveGrantedConsumables();
-            if (!saved) _unsavedGrants.insert(grant);
         }
         if (saved) {
-            _unsavedGrants.erase(grant);
             try {
                 hlvPurchaseAndroid::finishPurchase(argument);
+                player->SetIAPGrantUnfinished(productId, false);
+                if (!KoStore::SaveGrantedConsumables())
+                    VoDebug::LogError("KoStore - {0} is finished but still marked unfinished on disk", argument);
             } catch (const std::exception& error) {
                 VoDebug::LogError("KoStore - finishPurchase failed: {0}", error.what());
             }
@@ -358,6 +392,7 @@ void KoAndroidIapStore::notification_purchase_success(const std::string& argumen
 
 void KoAndroidIapStore::notification_purchase_fail(const std::string& argument) {
     KoStore::Log("NOTIFICATION_PURCHASE_FAILED", argument);
+    if (SucceededAlready()) return;
     _purchase = KoPurchase(_product, _discount, Status::Fail, Code::Unknown, argument);
     if (IsPurchaseInProgress()) return;
     VoDebug::LogProd("External purchase failed : {0}", _purchase->ToString());
@@ -367,6 +402,7 @@ void KoAndroidIapStore::notification_purchase_fail(const std::string& argument) 
 
 void KoAndroidIapStore::android_notification_purchase_cancelled(const std::string& argument) {
     KoStore::Log("hlvPurchaseAndroid.NOTIFICATION_PURCHASE_CANCELLED", argument);
+    if (SucceededAlready()) return;
     _purchase = KoPurchase(_product, _discount, Status::Cancelled, Code::Cancelled, argument);
 }
 

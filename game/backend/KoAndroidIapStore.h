@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "game/backend/KoIapStoreInterface.h"
@@ -77,16 +76,14 @@ private:
     void RemoveListeners();
     void DescribeProduct(const std::string& storeId);
     void ClearPurchase();
+    // The purchase in progress has a successful outcome waiting (logged).
+    bool SucceededAlready() const;
 
     bool _purchaseStateUpdateRequested = false;
     KoOnPurchaseComplete _onPurchaseComplete;
     std::shared_ptr<KoProduct> _product;
     std::optional<KoPurchase> _purchase;
     int32_t _discount = 0;
-    // Player id and store id of each purchase whose items this run granted
-    // but could not save: the store reports it again, and it is saved then,
-    // not granted again.
-    std::set<std::string> _unsavedGrants;
     bool _listening = false;
     // The purchase loop runs while this lives.
     std::shared_ptr<int> _life = std::make_shared<int>(0);

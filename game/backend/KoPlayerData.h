@@ -148,6 +148,11 @@ public:
     // Whole seconds, added at the end of each session.
     VO_FIELD(VoItemCounter, PlayedTime, 0, VoValidityChecks::Positive);
     VO_FIELD(VoDictionary<KoEventState>, EventState, VoValidityChecks::Default);
+    // Products whose purchase was granted and saved while the store may not
+    // yet have been told it is finished: the store reports such a purchase
+    // again, and it is then finished, not granted again. This device's store
+    // only: never synchronised.
+    VO_FIELD(VoDictionary<VoBool>, UnfinishedIAPGrants, VoValidityChecks::Optional, VoFieldSyncDisabled{});
 
     // -- the record ------------------------------------------------------------
     // The record of a player profile.
@@ -340,6 +345,8 @@ public:
     // -- one-time purchases, install date ----------------------------------------------------
     bool IsOneTimeIAPPurchased(const std::string& iapId) const { return PurchasedOneTimeIAPs->IsCompleted(iapId); }
     void SetOneTimeIAPPurchased(const std::string& iapId);
+    bool IsIAPGrantUnfinished(const std::string& iapId) const;
+    void SetIAPGrantUnfinished(const std::string& iapId, bool unfinished);
     // Stamps the current time on a record that has no install date yet.
     void SetInstallDate();
     DateTime GetInstallDate() const { return InstallDate->Value(); }

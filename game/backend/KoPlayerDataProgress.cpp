@@ -246,6 +246,20 @@ void KoPlayerData::SetOneTimeIAPPurchased(const std::string& iapId) {
     PurchasedOneTimeIAPs->SetCompleted(iapId);
 }
 
+bool KoPlayerData::IsIAPGrantUnfinished(const std::string& iapId) const {
+    const VoBool* value = UnfinishedIAPGrants->GetDefinedValue(iapId);
+    return value != nullptr && value->Value();
+}
+
+void KoPlayerData::SetIAPGrantUnfinished(const std::string& iapId, bool unfinished) {
+    if (unfinished == IsIAPGrantUnfinished(iapId)) return;
+    if (unfinished) {
+        UnfinishedIAPGrants->SetItem(iapId, std::make_shared<VoBool>(true, VoValidityChecks::Default));
+    } else {
+        UnfinishedIAPGrants->Remove(iapId);
+    }
+}
+
 void KoPlayerData::SetInstallDate() {
     const DateTime current = InstallDate->Value().ToUniversalTime();
     if (KoInstallDate::IsSmallestDate(current) || KoInstallDate::IsLargestDate(current)) {

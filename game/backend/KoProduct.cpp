@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <regex>
 
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoNumberConversions.h"
@@ -59,16 +58,35 @@ std::string KoProduct::PriceText() const {
 std::string KoProduct::Currency() const { return _iapCurrency.value_or("USD"); }
 
 std::optional<double> KoProduct::ParseStorePrice(const std::string& priceText) {
-    // Grouped digits, the decimal point and its digits; the point is what
-    // tells a price from other numbers in the text ("1,99" is read as no
-    // price rather than as 199).
-    static const std::regex number(R"(\d[\d,]*\.\d*|\.\d+)");
-    std::smatch match;
-    if (!std::regex_search(priceText, match, number)) return std::nullopt;
+    // The first run of grouped digits followed by the decimal point and its
+    // digits, or a point followed by digits; the point is what tells a price
+    // from other numbers in the text ("1,99" is read as no price rather than
+    // as 199). Scanned once: a pattern matcher recurses per character, and a
+    // store's text of any length must not take the stack.
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const std::size_t size = priceText.size();
     std::string digits;
-    for (const char c : match.str()) {
-        if (c != ',') digits += c;
+    for (std::size_t i = 0; i < size && digits.empty();) {
+        if (digit(priceText[i])) {
+            std::size_t end = i;
+            while (end < size && (digit(priceText[end]) || priceText[end] == ',')) ++end;
+            if (end < size && priceText[end] == '.') {
+                for (std::size_t k = i; k < end; ++k) {
+                    if (priceText[k] != ',') digits += priceText[k];
+                }
+                digits += '.';
+                for (++end; end < size && digit(priceText[end]); ++end) digits += priceText[end];
+            }
+            // No start inside the run can be followed by a point either.
+            i = end;
+        } else if (priceText[i] == '.' && i + 1 < size && digit(priceText[i + 1])) {
+            digits += '.';
+            for (++i; i < size && digit(priceText[i]); ++i) digits += priceText[i];
+        } else {
+            ++i;
+        }
     }
+    if (digits.empty()) return std::nullopt;
     double price = 0.0;
     const char* end = digits.data() + digits.size();
     const std::from_chars_result parsed = std::from_chars(digits.data(), end, price);

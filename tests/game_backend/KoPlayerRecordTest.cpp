@@ -68,13 +68,14 @@ TEST_F(KoPlayerRecordTest, AFreshRecordWritesItsDefaultsInDeclarationOrder) {
                                  R"(,"_sync":{"InstallDate":true,"BuildNumberLocal":true}})";
     EXPECT_EQ(Encoded(data, VoValueSource::Any), Compact(expected));
 
-    // The first key of each field is its declared name, in order, for all 72.
+    // The first key of each field is its declared name, in order, for all 73.
     const std::vector<std::string> keys = data.Keys();
-    ASSERT_EQ(keys.size(), 72u);
+    ASSERT_EQ(keys.size(), 73u);
     EXPECT_EQ(keys.front(), "Hammers");
     EXPECT_EQ(keys[15], "MapMusicCues");
     EXPECT_EQ(keys[59], "InstallDate");
-    EXPECT_EQ(keys.back(), "EventState");
+    EXPECT_EQ(keys[71], "EventState");
+    EXPECT_EQ(keys.back(), "UnfinishedIAPGrants");
 }
 
 TEST_F(KoPlayerRecordTest, UploadEncodingHasNoDeviceOnlyKeyAndStampsBothBuilds) {

@@ -235,6 +235,11 @@ TEST_F(KoStoreTest, StorePricesAreReadInTheInvariantCulture) {
         SCOPED_TRACE(text);
         EXPECT_EQ(KoProduct::ParseStorePrice(text), expected);
     }
+    // A store's text of any length is read without running out of stack.
+    const std::size_t huge = std::size_t{1} << 20;
+    EXPECT_EQ(KoProduct::ParseStorePrice(std::string(huge, '1')), std::nullopt);
+    EXPECT_EQ(KoProduct::ParseStorePrice(std::string(huge, '1') + ".5"), std::nullopt);
+    EXPECT_EQ(KoProduct::ParseStorePrice(std::string(huge, ',') + std::string(huge, ' ') + "4.99 EUR"), 4.99);
 }
 
 TEST_F(KoStoreTest, UpdateDescribesAProductAndBadTextLeavesItAPlaceholder) {
@@ -454,6 +459,51 @@ TEST_F(KoStoreTest, FailureAndCancellationReachTheCallerOnTheNextStep) {
     EXPECT_TRUE(CallArgs("finishPurchase").empty());
 }
 
+// One purchase begun is one purchase paid: its success reported twice before
+// the caller hears grants it once.
+TEST_F(KoStoreTest, ASuccessReportedTwiceDuringAPurchaseGrantsOnce) {
+    BillingReady();
+    layer.SetReply(native::javaclass::HlvPurchase, "beginPurchase", NativeValue::Bool(true));
+    Buy("gold_1");
+    Notify("NOTIFICATION_PURCHASE_SUCCEEDED", Prefix + "gold_1");
+    Notify("NOTIFICATION_PURCHASE_SUCCEEDED", Prefix + "gold_1");
+    Frame();
+    EXPECT_EQ(Player().GetGold(), 500);
+    EXPECT_EQ(LoadFromDisk()->GetGold(), 500);
+    EXPECT_EQ(Events("currency_action"), 1);
+    EXPECT_EQ(Player().GetIapPurchaseCount(), 1);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].Status, Status::Success);
+    EXPECT_TRUE(Logged("Purchase already granted: " + Prefix + "gold_1"));
+}
+
+// A failure or cancellation that comes after the success of the purchase in
+// progress, before the caller hears, does not turn a paid and granted
+// purchase into a failure; a success after a failure is the outcome.
+TEST_F(KoStoreTest, TheSuccessOfAPurchaseIsItsOutcomeWhateverComesAfter) {
+    BillingReady();
+    layer.SetReply(native::javaclass::HlvPurchase, "beginPurchase", NativeValue::Bool(true));
+    const std::vector<std::string> orders[] = {
+        {"NOTIFICATION_PURCHASE_SUCCEEDED", "NOTIFICATION_PURCHASE_FAILED"},
+        {"NOTIFICATION_PURCHASE_SUCCEEDED", "NOTIFICATION_PURCHASE_CANCELLED"},
+        {"NOTIFICATION_PURCHASE_FAILED", "NOTIFICATION_PURCHASE_SUCCEEDED"},
+    };
+    int gold = 0;
+    for (const std::vector<std::string>& order : orders) {
+        SCOPED_TRACE(order[0] + " then " + order[1]);
+        outcomes.clear();
+        Buy("gold_2");
+        for (const std::string& name : order)
+            Notify(name, name == "NOTIFICATION_PURCHASE_SUCCEEDED" ? Prefix + "gold_2" : "late");
+        Frame();
+        gold += 100;
+        EXPECT_EQ(Player().GetGold(), gold);
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].Status, Status::Success);
+        EXPECT_EQ(outcomes[0].StatusCode, Code::Success);
+    }
+}
+
 TEST_F(KoStoreTest, ASuccessForAnUnknownIdDuringAPurchaseFailsAndGrantsNothing) {
     BillingReady();
     layer.SetReply(native::javaclass::HlvPurchase, "beginPurchase", NativeValue::Bool(true));
@@ -563,6 +613,76 @@ TEST_F(KoStoreTest, AKillBetweenGrantAndFinishLeavesTheItemsSaved) {
     const std::shared_ptr<KoPlayerData> saved = LoadFromDisk();
     EXPECT_EQ(saved->GetGold(), 500);
     EXPECT_EQ(saved->GetPowerupTotal(ConsumableType::Hammer), Player().GetPowerupTotal(ConsumableType::Hammer) + 2);
+}
+
+// A child process buys and is killed at one step of the purchase (the nth
+// time the save reaches a step of the atomic file); a fresh start on its
+// data, whose store reports again what it was not told is finished, holds the
+// items exactly once, and a new purchase of the same product is granted.
+TEST_F(KoStoreTest, AKillAtAnyStepOfAPurchaseGrantsItOnceAfterTheRestart) {
+    const std::string gold1 = Prefix + "gold_1";
+    struct Case {
+        const char* step;
+        int nth;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"answer", 1, false}, {"sync file", 1, false}, {"rename", 1, false},
+        {"finish", 1, false}, {"sync file", 2, true},  {"rename", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.nth));
+        Player().SetGold(0);
+        KoPlayerManager::SaveCurrentPlayer();
+        const int hammers = Player().GetPowerupTotal(ConsumableType::Hammer);
+        BillingReady();
+        layer.SetReply(native::javaclass::HlvPurchase, "beginPurchase", NativeValue::Bool(true));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const std::string at = c.step;
+            auto die = [](const native::NativeCall&, native::NativeLayer&) -> NativeValue {
+                ::kill(::getpid(), SIGKILL);
+                return NativeValue::Void();
+            };
+            if (at == "finish")
+                layer.SetReply(native::javaclass::HlvPurchase, "finishPurchase", native::NativeReply::With(die));
+            auto seen = std::make_shared<int>(0);
+            platform::AtomicFile::SetStepObserverForTests([at, seen, nth = c.nth](std::string_view s, const fs::path&) {
+                if (s == at && ++*seen == nth) ::kill(::getpid(), SIGKILL);
+            });
+            Buy("gold_1");
+            if (at == "answer") ::kill(::getpid(), SIGKILL);
+            Notify("NOTIFICATION_PURCHASE_SUCCEEDED", gold1);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+        // The fresh start: the record from disk, a new store, billing up.
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+        VoPlayerManager::Instance().ResetForTests();
+        Store().ReplaceIapStoreForTests(std::make_unique<KoAndroidIapStore>());
+        layer.ClearScript();
+        Describe({});
+        layer.ClearCalls();
+        BillingReady();
+        Notify("NOTIFICATION_PURCHASE_PRODUCTINFORMATION");
+        EXPECT_EQ(CallArgs("restorePurchase").at(0), gold1);
+        if (!c.finished) Notify("NOTIFICATION_PURCHASE_SUCCEEDED", gold1);
+        EXPECT_EQ(Player().GetGold(), 500);
+        EXPECT_EQ(Player().GetPowerupTotal(ConsumableType::Hammer), hammers + 2);
+        EXPECT_EQ(LoadFromDisk()->GetGold(), 500);
+        EXPECT_EQ(CallArgs("finishPurchase").size(), c.finished ? 0u : 1u);
+
+        layer.SetReply(native::javaclass::HlvPurchase, "beginPurchase", NativeValue::Bool(true));
+        Buy("gold_1");
+        Notify("NOTIFICATION_PURCHASE_SUCCEEDED", gold1);
+        Frame();
+        EXPECT_EQ(Player().GetGold(), 1000);
+        EXPECT_EQ(LoadFromDisk()->GetGold(), 1000);
+        EXPECT_FALSE(LoadFromDisk()->IsIAPGrantUnfinished("gold_1"));
+    }
 }
 
 // A save that fails leaves the purchase unfinished, so the store reports it again.
