@@ -9,7 +9,12 @@
 #include "game/meta/KoFlowSwitches.h"
 #include "game/meta/KoTaskEventObjects.h"
 
-void KoShippedMapSound::SelectMapMusicCue(int cue) { VoSoundManager::Instance()->SetCurrentMusic(cue); }
+void KoShippedMapSound::SelectMapMusicCue(int cue) {
+    // A map without music has no cue to select.
+    const std::shared_ptr<VoSoundManager> sound = VoSoundManager::Instance();
+    const VoMusicGroup* group = sound->MusicGroup();
+    if (group != nullptr && !group->MusicUnits.empty()) sound->SetCurrentMusic(cue);
+}
 
 std::optional<std::string> KoShippedMapSound::CurrentMusicGroupSaveKey() const {
     const VoMusicGroup* group = VoSoundManager::Instance()->MusicGroup();

@@ -54,8 +54,8 @@ public:
 };
 
 // The map's music and sounds through the game's sound manager: the cues of
-// its current music group, and a plain clip played as a sound asset of that
-// one clip.
+// its current music group (none to select without one), and a plain clip
+// played as a sound asset of that one clip.
 class KoShippedMapSound final : public IKoMapSound {
 public:
     void SelectMapMusicCue(int cue) override;

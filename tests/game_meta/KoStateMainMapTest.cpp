@@ -1054,6 +1054,10 @@ TEST_F(MainMapTest, TheGamesSoundManagerPlaysTheMapsMusicCuesAndClips) {
     KoMetaServices::SetSound(nullptr);
     IKoMapSound* sound = KoMetaServices::Sound();
     ASSERT_NE(sound, nullptr);
+    // A map without music has no cue to select.
+    sound->SelectMapMusicCue(1);
+    EXPECT_FALSE(LogContains("Music cue refused"));
+
     auto group = MakeObject("MapMusic")->AddComponent<VoMusicGroup>();
     group->noAutoStart = true;
     group->_saveKey = "Meadow";
