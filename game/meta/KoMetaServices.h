@@ -53,6 +53,22 @@ public:
     virtual void ImmediatelyStopMusic() {}
 };
 
+// The map's music and sounds through the game's sound manager: the cues of
+// its current music group (none to select without one), and a plain clip
+// played as a sound asset of that one clip.
+class KoShippedMapSound final : public IKoMapSound {
+public:
+    void SelectMapMusicCue(int cue) override;
+    std::optional<std::string> CurrentMusicGroupSaveKey() const override;
+    void PlayClip(const std::shared_ptr<platform::AudioClip>& clip) override;
+    bool IsMusicBeatLoopRunning() const override;
+    void PlayMusic(int cue) override;
+    // 0 without a music group or an intro clip.
+    float StartIntroMusic() override;
+    void ResumeDynamicMusic() override;
+    void ImmediatelyStopMusic() override;
+};
+
 // The dialog states that task-sequence events push over the map hub.
 enum class KoTaskDialogKind : int32_t {
     Conversation,
@@ -208,7 +224,8 @@ class KoMetaServices {
 public:
     KoMetaServices() = delete;
 
-    static IKoMapSound* Sound() noexcept { return _sound.get(); }
+    // The game's sound manager (KoShippedMapSound) unless another was set.
+    static IKoMapSound* Sound();
     static IKoTaskDialogs* Dialogs() noexcept { return _dialogs.get(); }
     // The shipped moves to the next map (KoShippedMapTransitions) unless others were set.
     static IKoMapTransitions* Transitions();

@@ -27,6 +27,7 @@
 #include "engine/presentation/VoAudioClip.h"
 #include "engine/presentation/VoButton.h"
 #include "engine/presentation/VoInvisibleButton.h"
+#include "engine/presentation/VoMusicGroup.h"
 #include "engine/presentation/VoOneShotTracks.h"
 #include "engine/presentation/VoPlayableAnimator.h"
 #include "engine/presentation/VoSlider.h"
@@ -64,6 +65,7 @@
 #include "game/puzzle/views/KoInOutAnimator.h"
 #include "game/puzzle/views/KoPuzzleController.h"
 #include "game/puzzle/views/KoPuzzleHudView.h"
+#include "game/puzzle/views/KoPuzzleMusicProcess.h"
 #include "game/puzzle/views/KoReelSpringController.h"
 #include "game/puzzle/views/KoReelView.h"
 #include "game/puzzle/views/KoRocketAnimator.h"
@@ -387,8 +389,26 @@ private:
     std::map<std::string, std::shared_ptr<platform::Texture2D>> _pictures;
 };
 
+// The "music" bundle's clips: one silent clip a path, of one length.
+class KoMusicClips {
+public:
+    static constexpr const char* Bundle = "music";
+    static constexpr float ClipSeconds = 90.0f;
+
+    std::shared_ptr<platform::EngineObject> Load(const std::string& assetPath) {
+        std::shared_ptr<platform::AudioClip>& found = _clips[assetPath];
+        if (!found)
+            found =
+                std::make_shared<platform::AudioClip>(std::filesystem::path(assetPath).stem().string(), ClipSeconds);
+        return found;
+    }
+
+private:
+    std::map<std::string, std::shared_ptr<platform::AudioClip>> _clips;
+};
+
 // The "views" bundle: every template asked for is a piece view, one per
-// path; and the "ui" bundle's pictures.
+// path; and the "ui" bundle's pictures and the "music" bundle's clips.
 class KoPieceViewBundles final : public IVoAssetBundleLoader {
 public:
     bool HasBundleWithScene(const std::string&) override { return false; }
@@ -400,13 +420,17 @@ public:
             throw std::runtime_error("Asset Bundle does not exist: name=" + bundleId.value_or("null"));
     }
     bool CanBundleBeLoaded(const std::string& bundleId, bool) override {
-        return bundleId == Bundle || bundleId == KoUiPictures::Bundle;
+        return bundleId == Bundle || bundleId == KoUiPictures::Bundle || bundleId == KoMusicClips::Bundle;
     }
     std::shared_ptr<platform::EngineObject> LoadAsset(const std::string& bundleId, const std::string& assetPath,
                                                       TypeTest isWanted, const std::type_info&) override {
         if (bundleId == KoUiPictures::Bundle) {
             std::shared_ptr<platform::EngineObject> picture = _pictures.Load(assetPath);
             return isWanted == nullptr || isWanted(*picture) ? picture : nullptr;
+        }
+        if (bundleId == KoMusicClips::Bundle) {
+            std::shared_ptr<platform::EngineObject> clip = _music.Load(assetPath);
+            return isWanted == nullptr || isWanted(*clip) ? clip : nullptr;
         }
         if (bundleId != Bundle) return nullptr;
         ObjectTemplate& found = _templates[assetPath];
@@ -419,13 +443,15 @@ private:
     static constexpr const char* Bundle = "views";
     std::map<std::string, ObjectTemplate> _templates;
     KoUiPictures _pictures;
+    KoMusicClips _music;
 };
 
 // The shipped game's bundles are the bundle manager's. While the manager
 // knows no "views" bundle, the templates that the game config's view tables
 // name in it are piece views built here and those of the other records the
 // shipped view fixtures; its other assets stay missing, as they were. While
-// it knows no "ui" bundle, that bundle's pictures are made here.
+// it knows no "ui" bundle, that bundle's pictures are made here, and so
+// are the "music" bundle's clips while it knows none.
 class KoShippedPieceViewBundles final : public IVoAssetBundleLoader {
 public:
     bool HasBundleWithScene(const std::string& scenePath) override { return _manager->HasBundleWithScene(scenePath); }
@@ -437,10 +463,11 @@ public:
         return _manager->LoadSceneBundleAsync(scenePath);
     }
     void LoadFromCache(const std::optional<std::string>& bundleId, bool includeDependencies) override {
-        if (!ServesViews(bundleId) && !ServesPictures(bundleId)) _manager->LoadFromCache(bundleId, includeDependencies);
+        if (!ServesViews(bundleId) && !ServesPictures(bundleId) && !ServesMusic(bundleId))
+            _manager->LoadFromCache(bundleId, includeDependencies);
     }
     bool CanBundleBeLoaded(const std::string& bundleId, bool checkDependencies) override {
-        return ServesViews(bundleId) || ServesPictures(bundleId) ||
+        return ServesViews(bundleId) || ServesPictures(bundleId) || ServesMusic(bundleId) ||
                _manager->CanBundleBeLoaded(bundleId, checkDependencies);
     }
     std::shared_ptr<platform::EngineObject> LoadAsset(const std::string& bundleId, const std::string& assetPath,
@@ -448,6 +475,10 @@ public:
         if (ServesPictures(bundleId)) {
             std::shared_ptr<platform::EngineObject> picture = _pictures.Load(assetPath);
             return isWanted == nullptr || isWanted(*picture) ? picture : nullptr;
+        }
+        if (ServesMusic(bundleId)) {
+            std::shared_ptr<platform::EngineObject> clip = _music.Load(assetPath);
+            return isWanted == nullptr || isWanted(*clip) ? clip : nullptr;
         }
         if (!ServesViews(bundleId)) return _manager->LoadAsset(bundleId, assetPath, isWanted, type);
         ObjectTemplate& found = _templates[assetPath];
@@ -465,6 +496,10 @@ private:
     }
     bool ServesPictures(const std::optional<std::string>& bundleId) {
         return bundleId && *bundleId == KoUiPictures::Bundle &&
+               !VoAssetBundleManager::Instance().GetBundleWithTag(bundleId);
+    }
+    bool ServesMusic(const std::optional<std::string>& bundleId) {
+        return bundleId && *bundleId == KoMusicClips::Bundle &&
                !VoAssetBundleManager::Instance().GetBundleWithTag(bundleId);
     }
     static std::shared_ptr<KoGameConfig> Config() {
@@ -506,6 +541,7 @@ private:
     std::optional<std::set<std::string>> _paths;
     std::map<std::string, ObjectTemplate> _templates;
     KoUiPictures _pictures;
+    KoMusicClips _music;
 };
 
 void AddToPuzzleScreens(const char* rootName, void (*build)(SceneObject&)) {
@@ -526,6 +562,7 @@ void KoPuzzleSceneFixtures::Install() {
     AddToPuzzleScreens("PuzzleReels", BuildReels);
     AddToPuzzleScreens("PuzzleBackground", BuildBackground);
     AddToPuzzleScreens("GoalFlashDialog", BuildGoalFlash);
+    AddToPuzzleScreens(KoStateIntroducingPuzzle::PuzzleMusicObjectName, BuildMusic);
     KoRollupFixtures::Install();
     KoPuzzleNeighbours::Set(std::make_shared<KoShippedPuzzleNeighbours>());
     // The flow's switch into a puzzle starts the puzzle entry.
@@ -678,6 +715,8 @@ void KoPuzzleSceneFixtures::BuildReels(SceneObject& root) {
 }
 
 void KoPuzzleSceneFixtures::BuildBackground(SceneObject& root) { root.AddComponent<KoPuzzleBackgroundView>(); }
+
+void KoPuzzleSceneFixtures::BuildMusic(SceneObject& root) { root.AddComponent<KoPuzzleMusicProcess>(); }
 
 void KoPuzzleSceneFixtures::BuildGoalFlash(SceneObject& root) {
     root.SetActive(false);

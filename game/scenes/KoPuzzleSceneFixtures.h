@@ -54,6 +54,8 @@ public:
     static void BuildBoard(platform::SceneObject& root);
     static void BuildReels(platform::SceneObject& root);
     static void BuildBackground(platform::SceneObject& root);
+    // The puzzle music, on the object the puzzle's start looks it up by.
+    static void BuildMusic(platform::SceneObject& root);
     // The goal flash dialog; its main clip lasts GoalFlashSeconds.
     static void BuildGoalFlash(platform::SceneObject& root);
     static constexpr float GoalFlashSeconds = 1.0f;
@@ -65,7 +67,8 @@ public:
     // name in the "views" bundle is a pooled piece view with one hit, every
     // state posed for PieceClipSeconds, Covered for CoveredClipSeconds and
     // CoveringLock for CoveringLockClipSeconds. The "ui" bundle's pictures
-    // (relic and friend icons) come with them, one small texture a path.
+    // (relic and friend icons) come with them, one small texture a path, and
+    // the "music" bundle's clips (the puzzle music), one silent clip a path.
     // Installs its own asset bundle loader; UninstallPieceViews puts back the
     // one that knows no bundle.
     static void InstallPieceViews();
@@ -74,8 +77,9 @@ public:
     // bundle it knows; while it knows no "views" bundle, the view tables'
     // templates are piece views posed as above with ShippedPieceViewHits
     // hits, only the current one shown, and the other records' templates are
-    // KoShippedViewFixtures'; while it knows no "ui" bundle, its pictures are
-    // made as above. Call after the bundle manager is connected.
+    // KoShippedViewFixtures'; while it knows no "ui" or "music" bundle, its
+    // pictures and clips are made as above. Call after the bundle manager is
+    // connected.
     static void InstallShippedPieceViews();
     // One hit for each extra hit a shipped piece can have, and its last layer.
     static constexpr int ShippedPieceViewHits = 4;

@@ -74,6 +74,11 @@ function(autoplay name seed)
   if(won EQUAL 1 AND NOT events MATCHES "\"level_1_complete\"")
     message(FATAL_ERROR "${name}: a won level has no level_1_complete placement:\n${events}")
   endif()
+  # The puzzle music takes the gold award's requests on its next beat: a won
+  # level's record holds them no more.
+  if(won EQUAL 1 AND NOT saved MATCHES "\"PlayEndingStinger\":false")
+    message(FATAL_ERROR "${name}: the puzzle music did not take the won level's stinger request:\n${saved}")
+  endif()
   set(${name}_output "${output}" PARENT_SCOPE)
   set(${name}_lines "${lines}" PARENT_SCOPE)
   set(${name}_record "${record}" PARENT_SCOPE)

@@ -7,6 +7,8 @@
 #include "engine/config/values/VoJson.h"
 #include "engine/core/states/VoStateMachine.h"
 #include "engine/presentation/VoButton.h"
+#include "engine/presentation/VoMusicGroup.h"
+#include "engine/presentation/VoSoundManager.h"
 #include "game/meta/KoChest.h"
 #include "game/meta/KoMapAmbience.h"
 #include "game/meta/KoMapCamera.h"
@@ -1045,6 +1047,50 @@ TEST_F(MainMapTest, MapMusicStartsFromTheSavedCueUnlessAlreadyPlaying) {
     sound->beatLoopRunning = true;
     state->UpdateMapMusic();
     EXPECT_EQ(sound->music, (std::vector<std::string>{"Play(3)"}));
+}
+
+// Without a sound of its own the map's music, cues and clips are the game's sound manager's.
+TEST_F(MainMapTest, TheGamesSoundManagerPlaysTheMapsMusicCuesAndClips) {
+    KoMetaServices::SetSound(nullptr);
+    IKoMapSound* sound = KoMetaServices::Sound();
+    ASSERT_NE(sound, nullptr);
+    // A map without music has no cue to select.
+    sound->SelectMapMusicCue(1);
+    EXPECT_FALSE(LogContains("Music cue refused"));
+
+    auto group = MakeObject("MapMusic")->AddComponent<VoMusicGroup>();
+    group->noAutoStart = true;
+    group->_saveKey = "Meadow";
+    for (int cue = 0; cue < 4; ++cue)
+        group->MusicUnits.emplace_back(std::make_shared<platform::AudioClip>("cue" + std::to_string(cue), 8.0f));
+    const std::shared_ptr<VoSoundManager> manager = VoSoundManager::Instance();
+    manager->InitializeMusic(group.get());
+    Player().MapMusicCues->SetInt("Meadow", 2);
+
+    EXPECT_EQ(state->GetMusicCue(), 2);
+    state->UpdateMapMusic();
+    EXPECT_TRUE(manager->MusicUpdateLoopIsActive());
+    EXPECT_EQ(manager->WhichClip(), 2);
+    ASSERT_TRUE(manager->StreamedMusicSource()->GetClip());
+    EXPECT_EQ(manager->StreamedMusicSource()->GetClip()->GetName(), "cue2");
+    EXPECT_TRUE(manager->StreamedMusicSource()->IsPlaying());
+
+    // A task's cue waits for the next beat.
+    sound->SelectMapMusicCue(3);
+    EXPECT_EQ(manager->TempClip(), 3);
+    EXPECT_EQ(sound->CurrentMusicGroupSaveKey(), std::optional<std::string>("Meadow"));
+
+    // A task's plain clip plays as a sound of its own.
+    auto clip = std::make_shared<platform::AudioClip>("Task complete", 1.0f);
+    sound->PlayClip(clip);
+    ASSERT_EQ(manager->ActiveClips().size(), 1u);
+    ASSERT_EQ(manager->ActiveClips()[0].Sources.size(), 1u);
+    EXPECT_EQ(manager->ActiveClips()[0].Sources[0]->GetClip(), clip);
+    EXPECT_TRUE(manager->ActiveClips()[0].Sources[0]->IsPlaying());
+
+    sound->ImmediatelyStopMusic();
+    EXPECT_FALSE(manager->MusicUpdateLoopIsActive());
+    EXPECT_FALSE(manager->StreamedMusicSource()->IsPlaying());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "KoPuzzleStatesTestSupport.h"
 #include "engine/core/spawning/VoTemplatePool.h"
 #include "engine/core/spawning/VoTemplatePoolManager.h"
+#include "engine/presentation/VoMusicGroup.h"
+#include "engine/presentation/VoSoundManager.h"
 #include "game/config/KoConfigViewTable.h"
 #include "game/puzzle/views/KoGemGroupView.h"
 
@@ -59,6 +61,34 @@ TEST_F(KoPuzzleEntryTest, OpeningALevelSetsUpTheControllerLogicPoolsAndBoard) {
     const KoTrace handOver = {"new KoStateCheckingReelLaser", "start Turn"};
     EXPECT_EQ(TraceFrom("new KoStateCheckingReelLaser"), handOver);
     EXPECT_EQ(puzzle->phases.front(), KoPuzzlePhase::LevelLoad);
+}
+
+// The shipped puzzle screen's music object plays the game config's theme
+// from the host's bundles, and its beats take the turn states' requests.
+TEST_F(KoPuzzleEntryTest, TheShippedPuzzleScreenPlaysThePuzzleMusicAndTakesItsRequests) {
+    KoPuzzleSceneFixtures::InstallShippedPieceViews();
+    OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+
+    const std::shared_ptr<VoSoundManager> sound = VoSoundManager::Instance();
+    VoMusicGroup* group = sound->MusicGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetSceneObject()->GetName(), KoStateIntroducingPuzzle::PuzzleMusicObjectName);
+    ASSERT_EQ(group->MusicUnits.size(), 4u);
+    EXPECT_EQ(group->MusicUnits[0].audioClip->GetName(), "Meadow");
+    EXPECT_EQ(group->MusicUnits[3].audioClip->GetName(), "MeadowOutOfSpins");
+    EXPECT_FLOAT_EQ(group->MusicUnits[0].Tempo(), 112.0f);
+    EXPECT_EQ(Player().PuzzleMusicLastPlayed->Value(), 0);
+    EXPECT_TRUE(sound->MusicUpdateLoopIsActive());
+    ASSERT_NE(sound->StreamedMusicSource(), nullptr);
+    EXPECT_TRUE(sound->StreamedMusicSource()->IsPlaying());
+    EXPECT_EQ(sound->StreamedMusicSource()->GetClip(), group->MusicUnits[0].audioClip);
+
+    // The continue offer's request: the out-of-spins cue from the beat after the one that took it.
+    Player().PlayOutOfSpinsMusic->SetValue(true);
+    Frames(80);
+    EXPECT_FALSE(Player().PlayOutOfSpinsMusic->Value());
+    EXPECT_EQ(sound->WhichClip(), 3);
+    EXPECT_EQ(sound->StreamedMusicSource()->GetClip(), group->MusicUnits[3].audioClip);
 }
 
 struct KoEntryRow {

@@ -32,6 +32,7 @@
 #include "game/puzzle/views/KoGemAnimator.h"
 #include "game/puzzle/views/KoGemView.h"
 #include "game/scenes/KoPuzzleSceneFixtures.h"
+#include "platform/engine/AudioClip.h"
 #include "platform/engine/PackagedContent.h"
 #include "platform/engine/Playables.h"
 #include "platform/engine/SceneObject.h"
@@ -161,9 +162,14 @@ TEST_F(KoShippedTemplateLoadTest, AssetsNoShippedRecordNamesStayMissing) {
     EXPECT_EQ(VoAssetBundleLoader::Get().LoadAsset("views", "Assets/Views/Nowhere/Nothing.template", nullptr,
                                                    typeid(platform::SceneObject)),
               nullptr);
-    // Bundles the manager does not know stay unknown, but for the pictures of "ui".
-    EXPECT_FALSE(VoAssetBundleLoader::Get().CanBundleBeLoaded("music", true));
+    // Bundles the manager does not know stay unknown, but for the pictures of "ui" and the clips of "music".
+    EXPECT_FALSE(VoAssetBundleLoader::Get().CanBundleBeLoaded("nowhere", true));
     EXPECT_TRUE(VoAssetBundleLoader::Get().CanBundleBeLoaded("ui", true));
+    EXPECT_TRUE(VoAssetBundleLoader::Get().CanBundleBeLoaded("music", true));
+    const std::shared_ptr<platform::EngineObject> clip =
+        VoAssetBundleLoader::Get().LoadAsset("music", "Assets/Audio/Meadow.ogg", nullptr, typeid(platform::AudioClip));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetName(), "Meadow");
 }
 
 }  // namespace
