@@ -65,6 +65,7 @@ void KoHostServices::Install() {
     KoMapServices::SetCurtain(std::make_shared<KoHostCurtain>());
     KoMetaServices::SetHub(std::make_shared<KoHostMapHub>());
     KoMetaServices::SetDialogs(std::make_shared<KoMapTaskDialogs>());
+    // The account dialogs use the game's own services.
     KoAccountServices::Set(nullptr);
 }
 
