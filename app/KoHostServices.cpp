@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/base/VoDebug.h"
 #include "engine/core/scenes/VoSceneManager.h"
+#include "game/backend/KoHlvSdk.h"
 #include "game/dialogs/KoAccountServices.h"
 #include "game/dialogs/KoMapHubDialogs.h"
 #include "game/dialogs/KoMapTaskDialogs.h"
@@ -15,8 +17,13 @@
 #include "game/meta/KoStateMainMap.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/views/KoPuzzleController.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/World.h"
+#include "platform/native/NativeLayer.h"
+#include "platform/sdk/EngineMessageHandler.h"
+#include "platform/social/LumoSocial.h"
 
 namespace {
 
@@ -42,19 +49,6 @@ private:
     }
 };
 
-// The account dialogs' services as the host can give them: the game's own,
-// except the log-in, which is the game flow's (the splash's too). This build
-// has no social sign-in screen: its log-in fails at once, so the options
-// dialog's Login shows its failure instead of waiting for a screen that
-// never answers.
-class KoHostAccountServices final : public KoShippedAccountServices {
-public:
-    bool IsAuthenticated() override { return KoFlowNeighbours::Get().IsAuthenticated(); }
-    std::shared_ptr<KoBackgroundTask> Login(LoginType type, const std::string& uiTag) override {
-        return KoFlowNeighbours::Get().Login(static_cast<KoLoginType>(static_cast<int>(type)), uiTag);
-    }
-};
-
 // The game's hub neighbours, with the headless platform's app link and quit.
 class KoHostMapHub final : public KoShippedMapHub {
 public:
@@ -71,7 +65,25 @@ void KoHostServices::Install() {
     KoMapServices::SetCurtain(std::make_shared<KoHostCurtain>());
     KoMetaServices::SetHub(std::make_shared<KoHostMapHub>());
     KoMetaServices::SetDialogs(std::make_shared<KoMapTaskDialogs>());
-    KoAccountServices::Set(std::make_shared<KoHostAccountServices>());
+    // The account dialogs use the game's own services.
+    KoAccountServices::Set(nullptr);
+}
+
+std::string KoHostServices::StartSocialSdk() {
+    // The phone's SDK logs its guest in by itself as the app starts.
+    std::string problem;
+    const std::string guest = native::NativeLayer::Instance().StartSocialGuest(
+        platform::Application::GetPersistentDataPath() + "/" + SocialGuestFileName, problem);
+    if (!problem.empty()) VoDebug::LogError("The social SDK's guest: {0}", problem);
+    // What the first scene's SDK initializer does on a phone (this platform
+    // is none, so the initializer itself only activates the social login):
+    // native messages reach the game, and the social SDK's replies too.
+    const std::shared_ptr<platform::SceneObject> object =
+        platform::SceneObject::Create(SdkInitializerObjectName, &platform::World::GetPersistentScene());
+    object->AddComponent<EngineMessageHandler>();
+    LumoSocial::Initialize(nullptr);
+    object->AddComponent<KoHlvSdkInitializer>();
+    return guest;
 }
 
 void KoHostServices::TearDown() {

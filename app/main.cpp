@@ -74,6 +74,7 @@
 #include "game/scenes/KoSceneFixtures.h"
 #include "platform/engine/AnimationClock.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/DeviceInfo.h"
 #include "platform/engine/FileBytes.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PackagedContent.h"
@@ -99,6 +100,10 @@ constexpr long long kDefaultLevelFrames = 36000;
 constexpr long long kStartTimeHeadroomDays = 100 * 365;
 // The social SDK's application id of this build.
 constexpr const char* kSocialAppId = "quorv-headless";
+// The reminders' icon in the app package's resources (a resource id as the
+// package's build numbers them).
+constexpr const char* kNotificationIconName = "ic_notification";
+constexpr int kNotificationIconResourceId = 0x7f080001;
 
 // The per-user data root of the XDG base directory rules.
 std::string DefaultDataDir() {
@@ -435,6 +440,10 @@ int RunHost(int argc, char** argv) {
     // The social SDK's settings that a phone build ships in its native layer.
     if (!native::NativeLayer::Instance().SocialSetting(LumoSettings::General::ApplicationIDKey))
         native::NativeLayer::Instance().SetSocialSetting(LumoSettings::General::ApplicationIDKey, kSocialAppId);
+    // The reminders' icon, among the resources the app package ships.
+    native::NativeLayer::Instance().SetStaticField(platform::DeviceInfo::Get().applicationIdentifier + ".R$drawable",
+                                                   kNotificationIconName,
+                                                   native::NativeValue::Int(kNotificationIconResourceId));
     if (checkValueFactory) return CheckValueFactory();
     // Needs only the content folder: the game config's settings and the
     // level file; no application is started.
@@ -524,6 +533,7 @@ int RunHost(int argc, char** argv) {
     // The design tools run on the booted game (player, texts, config) instead of its frames.
     if (designTools->parsed()) return KoRunDesignTools(designOptions, std::cout, std::cerr);
 #endif
+    KoHostServices::StartSocialSdk();
 
     if (!contentUrl.empty()) StartConfigDownloads(contentUrl, contentFallbackUrl);
 

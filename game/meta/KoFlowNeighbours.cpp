@@ -12,6 +12,7 @@
 #include "game/assets/KoDlcManager.h"
 #include "game/backend/KoBackEnd.h"
 #include "game/backend/KoBackgroundTask.h"
+#include "game/backend/KoBgTasks.h"
 #include "game/backend/KoGameServer.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
@@ -97,13 +98,15 @@ void KoShippedFlowNeighbours::StartBackEnd() { KoBackEnd::Start(); }
 
 void KoShippedFlowNeighbours::TouchGameServer() { KoGameServer::Touch(); }
 
-std::shared_ptr<KoBackgroundTask> KoShippedFlowNeighbours::Login(KoLoginType, const std::string&) {
-    auto task = std::make_shared<KoBackgroundTask>();
-    task->SummaryString = "Offline login";
-    task->OnStart = [](KoBackgroundTask& started) {
-        started.SetResult(KoBackgroundTaskResult::Failure(OfflineLoginError));
-    };
-    return task;
+std::shared_ptr<KoBackgroundTask> KoShippedFlowNeighbours::Login(KoLoginType type, const std::string& uiTag) {
+    return KoPlayerManager::Instance().Login(static_cast<KoHlvSdkLogin::LoginType>(static_cast<int>(type)), uiTag,
+                                             nullptr);
+}
+
+bool KoShippedFlowNeighbours::IsAuthenticated() { return KoPlayerManager::IsAuthenticated(); }
+
+bool KoShippedFlowNeighbours::IsContentDownloadTask(const KoBackgroundTask& task) {
+    return dynamic_cast<const KoBgTaskDownloadBundles*>(&task) != nullptr;
 }
 
 int KoShippedFlowNeighbours::MinBuildNumber() { return platform::Preferences::GetInt(MinBuildNumberKey, 0); }

@@ -8,8 +8,7 @@
 // the UI event system rebuild have no implementation yet and do nothing
 // there; the states that follow the splash (puzzle entry) and the dialogs
 // the splash pushes are made through the factories below, which their own
-// code fills in. The player manager's log-in is not built either: the
-// shipped log-in is offline (it fails at once, which the splash ignores).
+// code fills in. The log-ins are the player manager's.
 //
 //     KoFlowNeighbours::Set(std::make_shared<MyNeighbours>());   // tests
 //     KoFlowNeighbours::Get().SaveCurrentPlayer();
@@ -138,8 +137,6 @@ class KoShippedFlowNeighbours final : public IKoFlowNeighbours {
 public:
     static constexpr const char* MinBuildNumberKey = "MinBuildNumber";
 
-    static constexpr const char* OfflineLoginError = "Login is not available";
-
     void StartBackEnd() override;
     void TouchGameServer() override;
     int MinBuildNumber() override;
@@ -148,10 +145,10 @@ public:
     void TrySchedulePlayerDataSync(bool dirtyDataOnly, bool ignoreThrottle, bool suppressSend) override;
     bool TryPromotePlayerData(bool skipUnsafePromotion) override;
     int ProgressAdventureNumber() override;
-    // A task that fails with OfflineLoginError when it starts.
+    // The player manager's log-in task.
     std::shared_ptr<KoBackgroundTask> Login(KoLoginType type, const std::string& uiTag) override;
-    bool IsAuthenticated() override { return false; }
-    bool IsContentDownloadTask(const KoBackgroundTask&) override { return false; }
+    bool IsAuthenticated() override;
+    bool IsContentDownloadTask(const KoBackgroundTask& task) override;
     bool IsConfigReadyForPromotion() override;
     void PromotePendingConfig() override;
     bool HasMissingBundles(const KoDownloadCriteria& criteria) override;

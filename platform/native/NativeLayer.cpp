@@ -1,5 +1,7 @@
 #include "platform/native/NativeLayer.h"
 
+#include "platform/native/NativeSocialGuest.h"
+
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -84,6 +86,7 @@ struct NativeLayer::State {
     std::int64_t nextNotificationId = 1;
     std::size_t openHandles = 0;
     std::optional<std::string> eventRecordFile;
+    std::optional<NativeSocialGuest> socialGuest;
 };
 
 std::optional<NativeReplyAddress> NativeCall::ReplyAddress() const {
@@ -242,6 +245,7 @@ void NativeLayer::SetEventRecordFile(std::optional<std::string> path) {
 }
 
 NativeValue NativeLayer::Builtin(const NativeCall& call) {
+    if (std::optional<NativeValue> answer = SocialGuestAnswer(call)) return *answer;
     const std::string& c = call.className;
     const std::string& m = call.method;
     const NativeArgs& a = call.args;
@@ -477,6 +481,56 @@ std::optional<std::string> NativeLayer::SocialSetting(const std::string& key) co
     std::lock_guard<std::mutex> lock(_mutex);
     auto found = _state->socialSettings.find(key);
     return found == _state->socialSettings.end() ? std::nullopt : found->second;
+}
+
+std::string NativeLayer::StartSocialGuest(const std::string& stateFile, std::string& problem) {
+    NativeSocialGuest guest = NativeSocialGuest::LoadOrCreate(stateFile, problem);
+    const std::string id = guest.guestId;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _state->socialGuest = std::move(guest);
+    }
+    PostNotification("HLV_LUMO_USER_DID_LOGIN", "");
+    return id;
+}
+
+std::optional<NativeValue> NativeLayer::SocialGuestAnswer(const NativeCall& call) {
+    std::optional<NativeSocialGuest> guest;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        guest = _state->socialGuest;
+    }
+    if (!guest) return std::nullopt;
+    const std::string& m = call.method;
+    if (call.className == javaclass::HlvLumo) {
+        if (m == "currentLumoId") return NativeValue::String(guest->guestId);
+        if (m == "isCurrentAuthenticated" || m == "isCurrentPersonalized") return NativeValue::Bool(false);
+        if (m == "isCurrentGuest" || m == "isLastGuest") return NativeValue::Bool(true);
+        if (m == "lastLumoId") return NativeValue::String(std::nullopt);
+        if (m == "fetchCurrentAppDataKey") {
+            PostNotification("LUMO_ADK_DELEGATE_FETCH_CURRENT_SUCCEEDED",
+                             "{\"currentAppDataKey\":" + JsonString(guest->appDataKey) + "}");
+            return NativeValue::Void();
+        }
+        if (m == "presentSignIn" || m == "presentSignInWithOrigin") {
+            PostNotification("HLV_LUMO_SIGN_IN_CANCELLED", "");
+            return NativeValue::Void();
+        }
+        if (m == "presentProfile" || m == "presentProfileWithOrigin") {
+            PostNotification("HLV_LUMO_PROFILE_CANCELLED", "");
+            return NativeValue::Void();
+        }
+        if (m == "logoutCurrentUser") {
+            PostNotification("HLV_LUMO_USER_DID_LOGOUT", "");
+            PostNotification("HLV_LUMO_USER_DID_LOGIN", "");
+            return NativeValue::Void();
+        }
+    }
+    if (call.className == javaclass::CustomLumoSocialStatics && m == "LumoUsersManagerFetchAccessToken") {
+        ReplyToSocialCall(call, {guest->accessToken, ""});
+        return NativeValue::Void();
+    }
+    return std::nullopt;
 }
 
 void NativeLayer::SetMessageSink(NativeMessageSink sink) {

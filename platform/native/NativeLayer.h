@@ -29,7 +29,8 @@
 // internet checks (an alert is counted when one is asked for while
 // offline); the publisher settings answer the hlvSettings reads (the caller's
 // default when a key is not set); the social settings answer
-// LumoSettingsGetSetting and take LumoSettingsSetSetting; the notification
+// LumoSettingsGetSetting and take LumoSettingsSetSetting; once
+// StartSocialGuest ran, the social SDK answers for its guest (below); the notification
 // runner and wrapper keep the handler object's name and the observed names;
 // scheduleNotification answers the id it replaces (or a new one).
 //
@@ -171,6 +172,19 @@ public:
     void SetSocialSetting(const std::string& key, std::optional<std::string> value);
     std::optional<std::string> SocialSetting(const std::string& key) const;
 
+    // The social SDK as a phone's SDK starts without a signed-in account: it
+    // logs in by itself the guest kept in `stateFile` (NativeSocialGuest.h;
+    // made there the first time) and posts HLV_LUMO_USER_DID_LOGIN. From then
+    // on the social module answers for that guest: currentLumoId, not
+    // authenticated, a guest, no previous user; fetchCurrentAppDataKey posts
+    // LUMO_ADK_DELEGATE_FETCH_CURRENT_SUCCEEDED with its key and
+    // LumoUsersManagerFetchAccessToken replies with its token; having no UI,
+    // presentSignIn posts HLV_LUMO_SIGN_IN_CANCELLED and presentProfile
+    // HLV_LUMO_PROFILE_CANCELLED; logoutCurrentUser posts
+    // HLV_LUMO_USER_DID_LOGOUT, and the same guest is logged in again.
+    // Answers the guest id; `problem` says what was wrong with the file.
+    std::string StartSocialGuest(const std::string& stateFile, std::string& problem);
+
     // Messages.
     void SetMessageSink(NativeMessageSink sink);
     void PostNotification(const std::string& name, const std::string& arg);
@@ -201,6 +215,8 @@ public:
 
 private:
     NativeValue Builtin(const NativeCall& call);
+    // The started social guest's answer to the call, when it has one.
+    std::optional<NativeValue> SocialGuestAnswer(const NativeCall& call);
     bool FlushNotifications();
     std::size_t FlushEngineMessages();
 

@@ -6,6 +6,7 @@
 # level gives a star. With the wall clock started at one fixed time, the
 # same seed gives the same lines and a byte-identical record; another seed
 # another board and another record.
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(level_frames 8000)
 set(start_time 2026-03-01T09:30:00Z)
@@ -48,7 +49,7 @@ function(autoplay name seed)
       message(FATAL_ERROR "${name}: no \"${expected}\" line in:\n${output}")
     endif()
   endforeach()
-  set(record "${data}/persistent/PlayerData/local.voconfig")
+  quorv_player_record(record "${data}" "${output}")
   if(NOT EXISTS "${record}")
     message(FATAL_ERROR "${name}: no saved record")
   endif()

@@ -2,11 +2,12 @@
 # A level lost by the scripted player (seed 1) while the phone sends the game
 # to the background twice: for a minute on the splash, and for three hours in
 # the middle of the level. The level goes on to its end after each return;
-# each trip ends a session, and the one with a record loaded (the level's)
-# sends one "session_end" with the level's data; the played time counts the
+# each trip ends a session and sends a "session_end" (the guest's record is
+# loaded from the start), the level's with the level's data; the played time counts the
 # frames' time, not the time away; and the life the level took is back after
 # the three hours. Trips that are no frame and time, or that add up to more
 # than ten years away, are refused before the game boots.
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(data "${WORK_DIR}/data")
 
@@ -38,10 +39,14 @@ endif()
 
 file(STRINGS "${data}/persistent/AnalyticsEvents.jsonl" ends REGEX "\"session_end\"")
 list(LENGTH ends count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "${count} session_end events, one trip with a record:\n${ends}")
+if(NOT count EQUAL 2)
+  message(FATAL_ERROR "${count} session_end events, not one a trip:\n${ends}")
 endif()
-list(GET ends 0 in_level)
+list(GET ends 0 on_splash)
+if(on_splash MATCHES "level_data")
+  message(FATAL_ERROR "the session end on the splash has level data: ${on_splash}")
+endif()
+list(GET ends 1 in_level)
 if(NOT in_level MATCHES "level_data")
   message(FATAL_ERROR "the session end in the level has no level data: ${in_level}")
 endif()
@@ -51,11 +56,12 @@ if(NOT in_level MATCHES "total_gameplay_seconds[^0-9]+([0-9]+)" OR CMAKE_MATCH_1
   message(FATAL_ERROR "the session end in the level counts ${CMAKE_MATCH_1} s played: ${in_level}")
 endif()
 
-file(READ "${data}/persistent/PlayerData/local.voconfig" record)
+quorv_player_record(record_file "${data}" "${output}")
+file(READ "${record_file}" record)
 if(NOT record MATCHES "\"PlayedTime\":{[^}]*\"Offset\":([0-9]+)" OR CMAKE_MATCH_1 GREATER 60)
   message(FATAL_ERROR "the record counts ${CMAKE_MATCH_1} s played:\n${record}")
 endif()
 if(NOT record MATCHES "\"Lives\":5,")
   message(FATAL_ERROR "the life the level took is not back after three hours away:\n${record}")
 endif()
-message(STATUS "two trips to the background, one session end, the life back")
+message(STATUS "two trips to the background, a session end each, the life back")

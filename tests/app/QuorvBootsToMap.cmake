@@ -4,8 +4,8 @@
 # sets up the map and stays on the map; one line per state switch, then the
 # summary; the player's record is saved. A second run starts from that record
 # and takes the same path.
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
-set(record "${WORK_DIR}/data/persistent/PlayerData/local.voconfig")
 set(expected_states
   "start Main (from null)"
   "start Switch Screens (from Main)"
@@ -39,6 +39,7 @@ function(run_to_map run)
   if(NOT output MATCHES "quorv: state Main Map after 1200 frames \\(frame limit\\), 0 levels won, 0 moves, [0-9]+ gold, 0 stars, [0-9]+\\.[0-9][0-9] s wall time\n")
     message(FATAL_ERROR "${run}: no summary in Main Map in:\n${output}")
   endif()
+  quorv_player_record(record "${WORK_DIR}/data" "${output}")
   if(NOT EXISTS "${record}")
     message(FATAL_ERROR "${run}: no saved record at ${record}")
   endif()

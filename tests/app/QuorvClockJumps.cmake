@@ -5,9 +5,9 @@
 # at the first date there is, then the clock near the end again. Each run
 # ends clean; lives stay between none and the maximum, none refills while
 # the clock is behind the timer, and all are back once it has passed.
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(data "${WORK_DIR}/data")
-set(record "${data}/persistent/PlayerData/local.voconfig")
 
 # Runs the host from START with the further arguments; leaves the record's
 # lives and time of the next life in `lives` and `next_life`.
@@ -17,6 +17,7 @@ function(clock_run what start)
   if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error" OR output MATCHES "Exception")
     message(FATAL_ERROR "${what} (from ${start}): exit ${result}\n${errors}\n${output}")
   endif()
+  quorv_player_record(record "${data}" "${output}")
   file(READ "${record}" text)
   string(JSON count GET "${text}" Lives)
   string(JSON next GET "${text}" TimeOfNextLife)

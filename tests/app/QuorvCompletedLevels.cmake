@@ -2,9 +2,9 @@
 # The testers' --completed-levels on records at the edges: stars already at
 # the 32-bit limit stay there as the levels are completed (as a victory
 # awards them), and a count past the main path completes nothing and says so.
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(data "${WORK_DIR}/data")
-set(record "${data}/persistent/PlayerData/local.voconfig")
 set(start --start-time 2026-03-01T09:30:00Z --frames 60 --data-dir "${data}")
 
 # The record's text after the byte-order mark the writer puts first.
@@ -22,6 +22,8 @@ execute_process(COMMAND "${QUORV_CHEAT}" ${start}
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the first run failed (${result}):\n${errors}")
 endif()
+# The record of the social SDK's guest, whose record every later start loads.
+quorv_player_record(record "${data}" "${output}")
 read_record(fresh)
 
 # One record: stars before, --completed-levels, then the exit code, the

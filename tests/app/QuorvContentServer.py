@@ -203,8 +203,20 @@ def promoted_layer(data):
     return layer
 
 
+def player_id(data):
+    """The player of every start on the data folder: the social SDK's guest."""
+    try:
+        with open(os.path.join(data, "persistent", "SocialSdkGuest.txt"), encoding="utf-8") as stream:
+            for line in stream:
+                if line.startswith("guestId="):
+                    return line[len("guestId="):].strip()
+    except OSError:
+        pass
+    return "local"
+
+
 def record(data):
-    path = os.path.join(data, "persistent", "PlayerData", "local.voconfig")
+    path = os.path.join(data, "persistent", "PlayerData", player_id(data) + ".voconfig")
     if not os.path.isfile(path):
         return None
     with open(path, "rb") as stream:

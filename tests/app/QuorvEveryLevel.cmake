@@ -5,9 +5,9 @@
 # n once, won or lost, and is back on the map within the frame bound. The
 # outcome does not matter, so no draw of the game decides whether the run
 # reaches the level.
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(data "${WORK_DIR}/data")
-set(record "${data}/persistent/PlayerData/local.voconfig")
 set(level_frames 12000)
 math(EXPR before "${LEVEL} - 1")
 
@@ -18,6 +18,7 @@ function(check_clean what result expected errors)
 endfunction()
 
 function(completed_puzzles var)
+  quorv_player_record(record "${data}")
   file(READ "${record}" text)
   string(REGEX REPLACE "^\xEF\xBB\xBF" "" text "${text}")
   string(JSON puzzles ERROR_VARIABLE error GET "${text}" PuzzlesCompleted)

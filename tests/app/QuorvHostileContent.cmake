@@ -3,6 +3,7 @@
 # Starts the host on a copy of the shipped content damaged as CASE says: the
 # run ends with the exit code and the message the case expects, never with a
 # sanitizer report, and never runs on without end.
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
 set(config "${WORK_DIR}/content/Config")
@@ -94,7 +95,8 @@ if(unexpected_output AND output MATCHES "${unexpected_output}")
   message(FATAL_ERROR "${CASE}: the run says ${CMAKE_MATCH_0}:\n${output}")
 endif()
 if(expected_record)
-  file(READ "${WORK_DIR}/data/persistent/PlayerData/local.voconfig" record)
+  quorv_player_record(record_file "${WORK_DIR}/data" "${output}")
+  file(READ "${record_file}" record)
   if(NOT record MATCHES "${expected_record}")
     message(FATAL_ERROR "${CASE}: the saved record does not hold ${expected_record}:\n${record}")
   endif()

@@ -4,10 +4,10 @@
 # or a killed run leaves them: a pipe nobody writes or reads, a link to an
 # endless device, a line cut short. The game reaches the map and ends
 # cleanly within its time-out, and the record is as it was saved.
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(COPY "${SAMPLE_DIR}/" DESTINATION "${WORK_DIR}/data")
 set(persistent "${WORK_DIR}/data/persistent")
-set(record "${persistent}/PlayerData/local.voconfig")
 
 if(CASE STREQUAL "PromotionJournalIsAPipe")
   # The journal of an interrupted config promotion, read before anything else.
@@ -49,6 +49,7 @@ endif()
 if(DEFINED expect_output AND NOT "${output}${errors}" MATCHES "${expect_output}")
   message(FATAL_ERROR "${CASE}: the run does not say ${expect_output}:\n${output}")
 endif()
+quorv_player_record(record "${WORK_DIR}/data" "${output}")
 if(NOT EXISTS "${record}")
   message(FATAL_ERROR "${CASE}: the record is gone")
 endif()

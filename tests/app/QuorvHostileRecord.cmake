@@ -5,7 +5,16 @@
 # the data folder) as CASE says and plays one level on it: the run must play
 # the level and end cleanly, with no sanitizer report, and where asked the
 # damaged bytes must still be on disk (in place or set aside beside it).
+# A CASE ending in "_OldBuild" plants the damaged record as the old build
+# left it, "local.voconfig" alone in a fresh folder: the first start moves
+# it to the social SDK's new guest, and it meets the same case there.
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 set(args --autoplay 1 --fast --seed 2)
+set(old_build FALSE)
+if(CASE MATCHES "^(.*)_OldBuild$")
+  set(CASE "${CMAKE_MATCH_1}")
+  set(old_build TRUE)
+endif()
 if(CASE STREQUAL "sample")
   file(REMOVE_RECURSE "${SAMPLE_DIR}")
   execute_process(COMMAND "${QUORV}" ${args} --level-frames 6000 --data-dir "${SAMPLE_DIR}"
@@ -19,7 +28,13 @@ endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(COPY "${SAMPLE_DIR}/" DESTINATION "${WORK_DIR}/data")
 set(folder "${WORK_DIR}/data/persistent/PlayerData")
-set(record "${folder}/local.voconfig")
+# The record of the social SDK's guest, the player of every start on the folder.
+quorv_player_record(record "${WORK_DIR}/data")
+get_filename_component(player "${record}" NAME_WE)
+if(old_build)
+  # The guest is made at the run's start: any guest id.
+  set(player "[0-9a-f-]+")
+endif()
 file(READ "${record}" text)
 # The writer puts a byte-order mark first; the JSON edits work on what follows.
 file(READ "${record}" head LIMIT 3 HEX)
@@ -138,7 +153,7 @@ elseif(CASE STREQUAL "ContainersNull")
   foreach(key ${containers})
     set_member(${key} null)
   endforeach()
-  set(expect_output "holds null for local.EventState; its default is used")
+  set(expect_output "holds null for ${player}.EventState; its default is used")
 elseif(CASE STREQUAL "DownloadedGameConfigBroken")
   # A downloaded layer of the game config cut short: named, and the game
   # plays on the packaged values.
@@ -156,26 +171,27 @@ elseif(CASE STREQUAL "DownloadedGameConfigWithoutMapScreens")
   set(keep_bytes TRUE)
 elseif(CASE STREQUAL "LastPlayerOutsideTheFolder")
   # Preferences naming a last player whose record would lie outside the
-  # record folder: the guest plays.
+  # record folder: the social SDK's guest plays, and nothing is written there.
   set(damaged_file "${WORK_DIR}/data/persistent/Preferences.txt")
   set(damaged_text "s\tLastPlayerId\t../../outside\ni\tLastPlayerAuth\t1\n")
-  set(expect_output "cannot name a record; loading the guest")
+  set(expect_output "VoPlayerManager : Loading player : ${player}\n")
+  set(never_written "${WORK_DIR}/data/outside.voconfig")
 elseif(CASE STREQUAL "LastPlayerIdTooLong")
   # A last player whose record's name would pass the file system's limit:
-  # no save of it could ever be written, so the guest plays.
+  # no save of it could ever be written; the social SDK's guest plays.
   string(REPEAT "a" 5000 id)
   set(damaged_file "${WORK_DIR}/data/persistent/Preferences.txt")
   set(damaged_text "s\tLastPlayerId\t${id}\ni\tLastPlayerAuth\t1\n")
-  set(expect_output "cannot name a record; loading the guest")
+  set(expect_output "VoPlayerManager : Loading player : ${player}\n")
 elseif(CASE STREQUAL "RecordIsAFolder")
   # A folder where the record should be: set aside whole, and the level
   # played is saved in a record of its own.
   set(replace_with "directory")
-  set(expect_output "save file for player=local is not a file; it is kept aside")
+  set(expect_output "save file for player=${player} is not a file; it is kept aside")
 elseif(CASE STREQUAL "RecordIsAPipe")
   # A pipe would block the read for ever.
   set(replace_with "pipe")
-  set(expect_output "save file for player=local is not a file; it is kept aside")
+  set(expect_output "save file for player=${player} is not a file; it is kept aside")
 elseif(CASE STREQUAL "PreferencesAreAPipe")
   set(replace_with "pipe")
   set(damaged_file "${WORK_DIR}/data/persistent/Preferences.txt")
@@ -194,12 +210,12 @@ elseif(CASE STREQUAL "FolderReadOnly")
   set(read_only TRUE)
   set(keep_bytes TRUE)
   set(expect_result 6)
-  set(expect_output "the player's record could not be saved in [^\n]*local.voconfig")
+  set(expect_output "the player's record could not be saved in [^\n]*${player}.voconfig")
 elseif(CASE STREQUAL "Unreadable")
   # A record the player may not read: it is set aside, the game starts anew.
   set(unreadable TRUE)
   set(keep_bytes TRUE)
-  set(expect_output "save file for player=local could not be read")
+  set(expect_output "save file for player=${player} could not be read")
 elseif(CASE STREQUAL "PreferencesUnreadable")
   # Preferences the player may not read: moved aside whole, not replaced by
   # a store of only what this run sets (a new install id, no last player).
@@ -231,6 +247,11 @@ elseif(DEFINED damaged_text)
 else()
   file(WRITE "${record}" "${bom}${text}")
   file(SHA256 "${damaged_file}" damaged)
+endif()
+
+if(old_build)
+  file(REMOVE "${WORK_DIR}/data/persistent/SocialSdkGuest.txt" "${WORK_DIR}/data/persistent/Preferences.txt")
+  file(RENAME "${record}" "${folder}/local.voconfig")
 endif()
 
 set(run "${QUORV}")
@@ -269,6 +290,16 @@ execute_process(COMMAND ${run} ${args} --data-dir "${WORK_DIR}/data"
 if(errors MATCHES "runtime error|Sanitizer|terminate called")
   message(FATAL_ERROR "${CASE}: the run reported a fault:\n${errors}")
 endif()
+if(old_build)
+  # Moved to the new guest's record, which the checks below look at.
+  if(NOT output MATCHES "Promoting user data from local to ")
+    message(FATAL_ERROR "${CASE}: the old build's record was not moved to the guest:\n${output}")
+  endif()
+  quorv_player_record(record "${WORK_DIR}/data" "${output}")
+  if(damaged_file STREQUAL "${folder}/local.voconfig" OR damaged_file MATCHES "/PlayerData/[^/]*\\.voconfig$")
+    set(damaged_file "${record}")
+  endif()
+endif()
 if(expect STREQUAL "map")
   if(NOT (result EQUAL 0 OR result EQUAL 4) OR NOT output MATCHES "start Main Map")
     message(FATAL_ERROR "${CASE}: the map was not reached (${result}):\n${errors}\n${output}")
@@ -300,6 +331,10 @@ endif()
 # The engine stand-in's own lines go to standard error.
 if(expect_output AND NOT "${output}${errors}" MATCHES "${expect_output}")
   message(FATAL_ERROR "${CASE}: the run does not say ${expect_output}:\n${output}")
+endif()
+
+if(DEFINED never_written AND EXISTS "${never_written}")
+  message(FATAL_ERROR "${CASE}: a record was written outside the record folder: ${never_written}")
 endif()
 
 if(lives_dialog_first)

@@ -1,8 +1,9 @@
 # cmake -DQUORV_CHEAT=<quorv_cheat> -DWORK_DIR=<scratch> -P QuorvHubDialogs.cmake
 # The map hub's shop and options dialogs in the host, pressed at random: the
 # top HUD's buy-gold and options buttons open them; the options dialog's
-# log-in fails at once as the host's log-in does (an error dialog over the
-# options, no log-in left waiting); a purchase ends in the shop's error
+# log-in fails at once, the social SDK having no sign-in screen to show (it
+# answers the sign-in as cancelled): an error dialog over the options, no
+# log-in left waiting; a purchase ends in the shop's error
 # dialog; the back key on the map asks whether to quit the game and its
 # cancel returns to the map; and no control of the map takes a tap while a
 # dialog is on top.
@@ -22,7 +23,7 @@ foreach(expected
     "push Shop Dialog \\(from Main Map\\)"
     "push Options Dialog \\(from Main Map\\)"
     "monkey click LoginButton in Options Dialog"
-    "Login failed - "
+    "Login failed - HLV Login Error : Lumo login cancelled"
     "push Error Dialog \\(from Options Dialog\\)"
     "push KoStateWaitDialog \\(from Shop Dialog\\)"
     "push Error Dialog \\(from Shop Dialog\\)"

@@ -3,7 +3,9 @@
 # SIGKILL when the time-out ends it), each time restarting from the record
 # the killed run left. Once written, the record is always there, always a
 # whole JSON document the game loads without complaint, and never holds
-# fewer completed puzzles than before; no damaged copy is ever set aside.
+# fewer completed puzzles than before; no damaged copy of it, or of the
+# social SDK's guest it belongs to, is ever set aside.
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 if(NOT DEFINED SECONDS)
   set(SECONDS 6)
@@ -11,11 +13,11 @@ endif()
 math(EXPR longest_ms "${SECONDS} * 1000")
 set(data "${WORK_DIR}/data")
 set(folder "${data}/persistent/PlayerData")
-set(record "${folder}/local.voconfig")
 set(written FALSE)
 set(completed 0)
 
 function(check_record label)
+  quorv_player_record(record "${data}")
   if(NOT EXISTS "${record}")
     if(written)
       message(FATAL_ERROR "${label}: the saved record is gone")
@@ -37,7 +39,7 @@ function(check_record label)
   if(puzzles LESS completed)
     message(FATAL_ERROR "${label}: the record went back from ${completed} to ${puzzles} completed puzzles")
   endif()
-  file(GLOB corrupt "${folder}/*.corrupt*")
+  file(GLOB corrupt "${folder}/*.corrupt*" "${data}/persistent/*.corrupt*")
   if(corrupt)
     message(FATAL_ERROR "${label}: a damaged record was set aside: ${corrupt}")
   endif()

@@ -7,10 +7,10 @@
 #     as usual and fails with a message, never a success.
 #   OutOfMemory: address space too small to play a level: a clear message
 #     and its own exit code, and the record is a whole document.
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 set(data "${WORK_DIR}/data")
-set(record "${data}/persistent/PlayerData/local.voconfig")
 set(play --data-dir "${data}" --autoplay 1 --fast --seed 2 --start-time 2026-03-01T09:30:00Z)
 
 function(check_no_abort label result errors)
@@ -20,6 +20,7 @@ function(check_no_abort label result errors)
 endfunction()
 
 function(check_record label)
+  quorv_player_record(record "${data}")
   if(NOT EXISTS "${record}")
     message(FATAL_ERROR "${label}: no record saved")
   endif()

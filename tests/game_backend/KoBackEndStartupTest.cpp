@@ -28,17 +28,26 @@
 #include "game/backend/KoBackEnd.h"
 #include "game/backend/KoGameServer.h"
 #include "game/backend/KoHlvSdk.h"
+#include "game/backend/KoNotificationManager.h"
+#include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/backend/KoServerSettingsManager.h"
 #include "game/backend/KoStore.h"
 #include "game/config/KoGameTypes.h"
 #include "game/meta/KoFlowNeighbours.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/FrameDriver.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/Preferences.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/World.h"
 #include "platform/native/NativeClock.h"
 #include "platform/native/NativeLayer.h"
+#include "platform/native/NativeSocialGuest.h"
+#include "platform/sdk/EngineMessageHandler.h"
 #include "platform/sdk/NativeMessageDelivery.h"
 #include "platform/sdk/NotificationCenter.h"
+#include "platform/social/LumoSocial.h"
 #include "tests/game_backend/FreshProcessTestSupport.h"
 #include "tests/game_backend/KoGameServerTestSupport.h"
 
@@ -164,54 +173,69 @@ TEST_F(KoBackEndStartupTest, TheMainClassStartsEveryServiceOnceInOrder) {
     });
 }
 
-TEST_F(KoBackEndStartupTest, OfflineTheLoginFailsAtOnceToAGuestAndNothingIsSynced) {
+// The host's start: no server settings, the native stand-in's social SDK
+// logging its guest in by itself, the first scene's SDK initializer as a
+// phone has it, and the splash's log-in through the shipped neighbours.
+TEST_F(KoBackEndStartupTest, TheStartUpLoginSwitchesToTheSdksGuestAndSetsItUp) {
     InFreshProcess([this] {
-        Boot("LOCAL");
-        testsupport::GameServerPeer server{"/api/"};
-        testsupport::ClosedPort backend;
+        Boot(std::nullopt);
+        folders->Packaged("BuildArtifacts/AssetLookupTable.voconfig", R"({"LookupTable": {
+                "g-main": "Assets/StreamingAssets/Config/PelloraConfig.voconfig",
+                "g-server": "Assets/StreamingAssets/Config/ServerSettingsConfig.voconfig",
+                "g-auth": "Assets/StreamingAssets/Config/AuthOffer.voconfig",
+                "g-notes": "Assets/StreamingAssets/Config/LocalNotifications.voconfig"},
+            "ConfigSingletons": {}, "KeyedAssets": {"PelloraConfig": "g-main"}})");
+        std::string config = KoGsTestGameConfig;
+        config.insert(1, R"("LocalNotifications": "g-notes", )");
+        folders->Packaged("Config/PelloraConfig.voconfig", config);
+        folders->Packaged("Config/LocalNotifications.voconfig", R"({"WelcomeOnboardingCampaignD1": {"Id": 1,
+            "Title": "T", "Content": "C", "Scope": 1, "IconName": "ic_note", "TriggerTime": "1.00:00:00"}})");
+        layer.SetStaticField("com.quorvalen.quorv.R$drawable", "ic_note", native::NativeValue::Int(5));
         KoShippedFlowNeighbours neighbours;
         neighbours.StartBackEnd();
-        // The game server of this environment is the loopback peer.
-        VoServerSettingsManager::ClearForTests();
-        VoServerSettingsManager::AddSetting(
-            VoServerEnv::LOCAL, std::make_shared<KoServerSettingsManager::KoServerSettings>(
-                                    "quorv", backend.Url("/"), true, backend.Url("/assets/"), backend.Url("/fallback/"),
-                                    server.BaseUrl(), backend.Url("/promo/"), std::nullopt));
         KoGameServer::Touch();
-        log->Clear();
+        const std::string guestFile = platform::Application::GetPersistentDataPath() + "/SocialSdkGuest.txt";
+        std::string problem;
+        const std::string guest = layer.StartSocialGuest(guestFile, problem);
+        EXPECT_EQ(problem, "");
+        auto object = platform::SceneObject::Create("KoHlvSdkInitializer", platform::World::GetActiveScene());
+        object->AddComponent<EngineMessageHandler>();
+        LumoSocial::Initialize(nullptr);
+        object->AddComponent<KoHlvSdkInitializer>();
 
         const std::shared_ptr<KoBackgroundTask> login = neighbours.Login(KoLoginType::Start, "Splash");
         KoBackEnd::Instance().StartTask(login);
-        EXPECT_TRUE(login->IsComplete());
-        EXPECT_TRUE(login->HasError());
-        for (int frame = 0; frame < 20; ++frame) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            platform::FrameDriver::RunFrame(0.5f);
-        }
-        EXPECT_FALSE(KoBackEnd::Instance().VerifyTaskIsActive(*login));
+        for (int frame = 0; frame < 40 && !login->IsComplete(); ++frame) platform::FrameDriver::RunFrame(0.1f);
+        ASSERT_TRUE(login->IsComplete());
+        EXPECT_FALSE(login->HasError());
+        // The download of the player's content came after the social log-in.
+        ASSERT_NE(login->Dependencies(), nullptr);
+        ASSERT_EQ(login->Dependencies()->size(), 2u);
+        EXPECT_TRUE(neighbours.IsContentDownloadTask(*login->Dependencies()->back()));
+        EXPECT_FALSE(neighbours.IsContentDownloadTask(*login->Dependencies()->front()));
 
-        // The guest plays; asking for a sync sends nothing.
-        ASSERT_NE(KoPlayerManager::Data(), nullptr);
-        EXPECT_EQ(KoPlayerManager::CurrentPlayer().PlayerId(), VoPlayer::DefaultPlayerId);
-        EXPECT_FALSE(KoPlayerManager::IsAuthenticated());
-        neighbours.TrySchedulePlayerDataSync(false, true, false);
-        platform::FrameDriver::RunFrame(0.5f);
-        EXPECT_TRUE(server.Requests(testsupport::GameServerPeer::LoginRoute).empty());
-        EXPECT_TRUE(server.Requests(testsupport::GameServerPeer::SyncRoute).empty());
-        // Task 1: no service started a task of its own at start-up.
-        std::vector<std::string> lines = Lines();
-        std::erase_if(lines, [](const std::string& line) { return line.starts_with("Skipping additive load;"); });
-        EXPECT_EQ(lines, (std::vector<std::string>{
-                             "KoBackEnd - Starting background task : [1] Offline login - State: NotStarted Time: "
-                             "00:00:00",
-                             "KoBackEnd - Task FINISHED : [1] Offline login - State: Complete Time: 00:00:00  Result : "
-                             "Error : Login is not available",
-                             "VoPlayerManager : ***** On demand player load.   PlayerId = local (guest)",
-                             "VoPlayerManager : Loading player : local",
-                             "Player Data Sync: Not scheduling because current player is not logged into the game "
-                             "server. state = LoggingIn",
-                         }));
+        // The guest is the player, set up as a new one.
+        EXPECT_EQ(KoPlayerManager::CurrentPlayer().PlayerId(), guest);
+        EXPECT_FALSE(KoPlayerManager::CurrentPlayer().Authenticated());
+        EXPECT_FALSE(neighbours.IsAuthenticated());
+        EXPECT_EQ(VoPlayerManager::GetLastPlayerId(), guest);
+        KoPlayerData* data = KoPlayerManager::Data();
+        ASSERT_NE(data, nullptr);
+        // Installed now, no longer the unset date at the end of time.
+        EXPECT_LT(data->GetInstallDate(), DateTime(2100, 1, 1, 0, 0, 0, DateTimeKind::Utc));
+        EXPECT_EQ(data->LevelNumberToShowAuthOffer->Value(), 8);
+        EXPECT_NE(KoNotificationManager::TryGetInstance(), nullptr);
+        EXPECT_EQ(layer.CallsTo(native::javaclass::HlvLocalNotificationManager, "scheduleNotification").size(), 1u);
+
+        // The token and the ADK follow: the game server may log in.
+        for (int frame = 0; frame < 40 && !KoHlvSdk::Instance().SdkLogin->IsReadyToLogin(); ++frame)
+            platform::FrameDriver::RunFrame(0.1f);
+        EXPECT_TRUE(KoHlvSdk::Instance().SdkLogin->IsReadyToLogin());
+        EXPECT_TRUE(KoHlvSdk::Instance().SdkLogin->CurrentLumoAdk().has_value());
+        // The next start is the same guest.
+        EXPECT_EQ(native::NativeSocialGuest::LoadOrCreate(guestFile, problem).guestId, guest);
         KoGameServer::Instance().DisableForTests();
+        EXPECT_TRUE(assertions.empty()) << assertions.front();
     });
 }
 

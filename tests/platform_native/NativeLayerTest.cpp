@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/native/NativeBridge.h"
 #include "platform/native/NativeClock.h"
 #include "platform/native/NativeLayer.h"
+#include "platform/native/NativeSocialGuest.h"
 
 namespace {
 
@@ -383,6 +385,130 @@ TEST_F(NativeClockTest, ManualTimeMovesOnlyWhenAdvancedAndTimersFireOnAWorker) {
     repeating.Stop();
     native::NativeClock::Advance(std::chrono::milliseconds(500));
     EXPECT_EQ(repeats, 3);
+}
+
+// The social SDK's own guest: logged in by itself at its start, answered for
+// by the social module, and the same guest at the next start on the folder.
+TEST_F(NativeLayerTest, TheSocialSdkLogsItsKeptGuestInByItself) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("native-guest-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const std::string file = (folder / "persistent" / "SocialSdkGuest.txt").string();
+    std::vector<std::string> notified;
+    auto listen = [&] {
+        layer.SetMessageSink([&](const native::NativeMessage& message) { notified.push_back(message.text); });
+        Call(javaclass::NotificationQueueRunner, "setEngineMessageHandlerObjectName", NativeType::Void,
+             {NativeValue::String("Sdk")});
+        for (const char* name : {"HLV_LUMO_USER_DID_LOGIN", "HLV_LUMO_USER_DID_LOGOUT", "HLV_LUMO_SIGN_IN_CANCELLED",
+                                 "HLV_LUMO_PROFILE_CANCELLED", "LUMO_ADK_DELEGATE_FETCH_CURRENT_SUCCEEDED"})
+            Call(javaclass::NotificationCenterEngineWrapper, "AddObserver", NativeType::Void,
+                 {NativeValue::String(name)});
+    };
+    auto flush = [&] {
+        notified.clear();
+        Call(javaclass::NotificationQueueRunner, "FlushNotificationQueue", NativeType::Boolean);
+        return notified;
+    };
+    // Not started: no user, and nothing is posted.
+    listen();
+    EXPECT_EQ(Call(javaclass::HlvLumo, "currentLumoId", NativeType::String).AsString(), std::nullopt);
+    Call(javaclass::HlvLumo, "presentSignIn", NativeType::Void);
+    EXPECT_TRUE(flush().empty());
+
+    std::string problem;
+    const std::string guest = layer.StartSocialGuest(file, problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_TRUE(native::NativeSocialGuest::IsGuid(guest)) << guest;
+    EXPECT_EQ(flush(), std::vector<std::string>{R"({"name":"HLV_LUMO_USER_DID_LOGIN","arg":""})"});
+    EXPECT_EQ(Call(javaclass::HlvLumo, "currentLumoId", NativeType::String).AsString(), guest);
+    EXPECT_FALSE(Call(javaclass::HlvLumo, "isCurrentAuthenticated", NativeType::Boolean).AsBool());
+    EXPECT_TRUE(Call(javaclass::HlvLumo, "isCurrentGuest", NativeType::Boolean).AsBool());
+    EXPECT_TRUE(Call(javaclass::HlvLumo, "isLastGuest", NativeType::Boolean).AsBool());
+    EXPECT_EQ(Call(javaclass::HlvLumo, "lastLumoId", NativeType::String).AsString(), std::nullopt);
+
+    // The screens it cannot show are closed at once; a logout brings the guest back.
+    Call(javaclass::HlvLumo, "presentSignIn", NativeType::Void);
+    Call(javaclass::HlvLumo, "presentProfileWithOrigin", NativeType::Void, {NativeValue::String("Options")});
+    Call(javaclass::HlvLumo, "logoutCurrentUser", NativeType::Void);
+    EXPECT_EQ(flush(), (std::vector<std::string>{R"({"name":"HLV_LUMO_SIGN_IN_CANCELLED","arg":""})",
+                                                 R"({"name":"HLV_LUMO_PROFILE_CANCELLED","arg":""})",
+                                                 R"({"name":"HLV_LUMO_USER_DID_LOGOUT","arg":""})",
+                                                 R"({"name":"HLV_LUMO_USER_DID_LOGIN","arg":""})"}));
+    Call(javaclass::HlvLumo, "fetchCurrentAppDataKey", NativeType::Void);
+    const std::vector<std::string> adk = flush();
+    ASSERT_EQ(adk.size(), 1u);
+    EXPECT_TRUE(
+        adk[0].starts_with(R"({"name":"LUMO_ADK_DELEGATE_FETCH_CURRENT_SUCCEEDED","arg":"{\"currentAppDataKey\":\")"))
+        << adk[0];
+
+    // The token comes as the social SDK's reply to the call's address.
+    std::vector<native::NativeMessage> replies;
+    layer.SetMessageSink([&](const native::NativeMessage& message) { replies.push_back(message); });
+    Call(javaclass::CustomLumoSocialStatics, "LumoUsersManagerFetchAccessToken", NativeType::Void,
+         {NativeValue::String("LumoSocialManager"), NativeValue::String("ParseLumoAccessTokenCallback"),
+          NativeValue::String("7")});
+    EXPECT_EQ(layer.DeliverEngineMessages(), 1u);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].method, "ParseLumoAccessTokenCallback");
+    EXPECT_TRUE(replies[0].text.starts_with("7|guest-") && replies[0].text.ends_with("|")) << replies[0].text;
+
+    // A script still comes first.
+    layer.SetReply(javaclass::HlvLumo, "currentLumoId", NativeValue::String("u1"));
+    EXPECT_EQ(Call(javaclass::HlvLumo, "currentLumoId", NativeType::String).AsString(), "u1");
+
+    // The next start on the folder is the same guest.
+    layer.Reset();
+    EXPECT_EQ(layer.StartSocialGuest(file, problem), guest);
+    EXPECT_EQ(problem, "");
+    std::filesystem::remove_all(folder);
+}
+
+// What a hostile folder or a wiped storage leaves in the guest's file: never
+// a crash or a block, never an id that names a file elsewhere. The file is
+// kept aside, and a new guest is made and kept in its place.
+TEST_F(NativeLayerTest, AGuestFileThatHoldsNoGuestIsKeptAsideForANewGuest) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("native-guest-bad-" + std::to_string(::getpid()));
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    } cases[] = {
+        {"garbage", [](const std::filesystem::path& p) { std::ofstream(p) << "not a guest"; }},
+        {"id leaving the folder",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p) << "guestId=../../outside\nappDataKey=5a43aa2a-0431-44ff-9daa-00520495d678\n";
+         }},
+        {"upper-case id",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p) << "guestId=BDA4EE67-9F48-4157-BA96-80D2A27CEBD1\n"
+                                 "appDataKey=5a43aa2a-0431-44ff-9daa-00520495d678\n";
+         }},
+        {"no key",
+         [](const std::filesystem::path& p) { std::ofstream(p) << "guestId=bda4ee67-9f48-4157-ba96-80d2a27cebd1\n"; }},
+        {"huge", [](const std::filesystem::path& p) { std::ofstream(p) << std::string(1 << 20, 'g'); }},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p / "inside"); }},
+        {"pipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"link to an endless device",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+    };
+    for (const auto& hostile : cases) {
+        SCOPED_TRACE(hostile.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / "SocialSdkGuest.txt";
+        hostile.make(file);
+        std::string problem;
+        const native::NativeSocialGuest guest = native::NativeSocialGuest::LoadOrCreate(file.string(), problem);
+        EXPECT_NE(problem, "");
+        EXPECT_TRUE(native::NativeSocialGuest::IsGuid(guest.guestId)) << guest.guestId;
+        EXPECT_TRUE(native::NativeSocialGuest::IsGuid(guest.appDataKey)) << guest.appDataKey;
+        std::error_code error;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(folder / "SocialSdkGuest.txt.corrupt")));
+        EXPECT_TRUE(std::filesystem::is_regular_file(file, error));
+        EXPECT_EQ(native::NativeSocialGuest::LoadOrCreate(file.string(), problem).guestId, guest.guestId);
+        EXPECT_EQ(problem, "");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+#include "platform/native/NativeSocialGuest.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace native {
+
+namespace {
+
+constexpr const char* GuestIdKey = "guestId=";
+constexpr const char* AppDataKeyKey = "appDataKey=";
+// A kept guest is two short lines: anything much larger is not one.
+constexpr std::uintmax_t MaxFileSize = 4096;
+
+// False when the file holds no kept guest; `problem` is set
+// for a file that is there but is not a kept guest.
+bool Read(const std::string& file, NativeSocialGuest& guest, std::string& problem) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
+    if (error || status.type() == std::filesystem::file_type::not_found) return false;
+    if (status.type() != std::filesystem::file_type::regular) {
+        problem = "the social SDK's guest file is not a plain file: " + file;
+        return false;
+    }
+    if (std::filesystem::file_size(file, error) > MaxFileSize || error) {
+        problem = "the social SDK's guest file is too large or unreadable: " + file;
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    std::string id;
+    std::string key;
+    while (in && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with(GuestIdKey)) id = line.substr(std::string_view(GuestIdKey).size());
+        if (line.starts_with(AppDataKeyKey)) key = line.substr(std::string_view(AppDataKeyKey).size());
+    }
+    if (in.bad() || !NativeSocialGuest::IsGuid(id) || !NativeSocialGuest::IsGuid(key)) {
+        problem = "the social SDK's guest file holds no guest: " + file;
+        return false;
+    }
+    guest.guestId = id;
+    guest.appDataKey = key;
+    return true;
+}
+
+// Written whole or not at all: a temporary file in the same folder, flushed,
+// then renamed over the old one.
+bool Write(const std::string& file, const NativeSocialGuest& guest) {
+    std::error_code error;
+    const std::filesystem::path path(file);
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+    const std::string temporary = file + ".tmp";
+    const std::string text = std::string(GuestIdKey) + guest.guestId + "\n" + AppDataKeyKey + guest.appDataKey + "\n";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return false;
+    bool written = true;
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            written = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    written = ::fsync(fd) == 0 && written;
+    written = ::close(fd) == 0 && written;
+    if (written) std::filesystem::rename(temporary, file, error);
+    if (!written || error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool NativeSocialGuest::IsGuid(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+std::string NativeSocialGuest::NewGuid() {
+    std::random_device device;
+    std::array<std::uint8_t, 16> bytes{};
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(device() & 0xff);
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);
+    static const char* hex = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+        text += hex[bytes[i] >> 4];
+        text += hex[bytes[i] & 15];
+    }
+    return text;
+}
+
+NativeSocialGuest NativeSocialGuest::LoadOrCreate(const std::string& file, std::string& problem) {
+    problem.clear();
+    NativeSocialGuest guest;
+    guest.accessToken = "guest-" + NewGuid();
+    if (Read(file, guest, problem)) return guest;
+    if (!problem.empty()) {
+        // Kept for a look, never overwritten by the new guest.
+        std::error_code error;
+        std::filesystem::rename(file, file + ".corrupt", error);
+        if (error) {
+            problem += " (it could not be kept aside: the new guest is not kept)";
+            guest.guestId = NewGuid();
+            guest.appDataKey = NewGuid();
+            return guest;
+        }
+        problem += " (kept aside as .corrupt; a new guest is made)";
+    }
+    guest.guestId = NewGuid();
+    guest.appDataKey = NewGuid();
+    if (!Write(file, guest)) {
+        if (!problem.empty()) problem += "; ";
+        problem += "the social SDK's guest could not be kept in " + file;
+    }
+    return guest;
+}
+
+}  // namespace native

@@ -1,0 +1,28 @@
+# include(QuorvRecord.cmake)
+# quorv_player_record(<var> <data folder> [<host output>])
+# The current player's record in a data folder the host ran on: the player
+# the host's log names last ("VoPlayerManager : Loading player : <id>"), or,
+# without a log that names one, the guest the social SDK stand-in keeps in
+# the folder (the player of every start on it). Before any run, the old
+# build's guest record "local".
+function(quorv_player_record var data)
+  set(id "")
+  if(ARGC GREATER 2)
+    string(REGEX MATCHALL "VoPlayerManager : Loading player : [^\n]*" loads "${ARGV2}")
+    if(loads)
+      list(GET loads -1 last)
+      string(REGEX REPLACE "^VoPlayerManager : Loading player : " "" id "${last}")
+    endif()
+  endif()
+  set(guest_file "${data}/persistent/SocialSdkGuest.txt")
+  if(id STREQUAL "" AND EXISTS "${guest_file}")
+    file(STRINGS "${guest_file}" guest REGEX "^guestId=")
+    if(guest)
+      string(REGEX REPLACE "^guestId=" "" id "${guest}")
+    endif()
+  endif()
+  if(id STREQUAL "")
+    set(id "local")
+  endif()
+  set(${var} "${data}/persistent/PlayerData/${id}.voconfig" PARENT_SCOPE)
+endfunction()
