@@ -192,15 +192,20 @@ double CountedAllocationsPerAction(const std::shared_ptr<KoConfigLevel>& level, 
     return countedActions > 0 ? static_cast<double>(allocations) / static_cast<double>(countedActions) : 0.0;
 }
 
-// Whole games until a second has passed (at least 20), then the load alone
-// as many times, in the same run.
+// Games a thread plays before its allocations are counted, at the least:
+// its pools and kept lists reach their high-water marks over the first
+// hundred or so.
+constexpr int kWarmGames = 200;
+
+// Whole games until a second has passed (at least kWarmGames), then the load
+// alone as many times, in the same run.
 OneThread PlayOnOneThread(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
     OneThread figures;
     VoRandomGenerator random(12345);
     long long actions = 0;
     int games = 0;
     const Clock::time_point start = Clock::now();
-    while (games < 20 || SecondsSince(start) < 1.0) {
+    while (games < kWarmGames || SecondsSince(start) < 1.0) {
         std::unique_ptr<KoGameLogic> game =
             KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
         actions += KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap).Actions;
@@ -761,8 +766,8 @@ void PrintCalls(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::
 }
 
 // Allocations per action of every shipped level once this thread is warm
-// (a second of games, at least 20, before the counted ones), beside the same
-// games on a new thread.
+// (a second of games, at least kWarmGames, before the counted ones), beside
+// the same games on a new thread.
 void PrintAllocations(const std::filesystem::path& content, const KoGameLogic::Settings& settings) {
     std::printf("== allocations per action in steady state (goal 0), beside the same games on a new thread\n");
     for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
@@ -771,7 +776,7 @@ void PrintAllocations(const std::filesystem::path& content, const KoGameLogic::S
         VoRandomGenerator random(12345);
         int games = 0;
         const Clock::time_point start = Clock::now();
-        while (games < 20 || SecondsSince(start) < 1.0) {
+        while (games < kWarmGames || SecondsSince(start) < 1.0) {
             std::unique_ptr<KoGameLogic> game =
                 KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
             KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap);

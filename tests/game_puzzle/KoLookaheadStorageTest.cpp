@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/base/VoRandomGenerator.h"
@@ -33,6 +34,9 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(cons
                                                          void (*freeHook)(const volatile void*)) __attribute__((weak));
 
 namespace {
+
+// Games of Level1 that warm a thread before its games are counted.
+constexpr int kWarmGames = 100;
 
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
@@ -252,6 +256,36 @@ TEST_F(KoRandomPlayAllocationTest, ShippedLevelsAllocateLittlePerActionOnceWarm)
         EXPECT_LE(perAction, each.bound) << each.level;
         std::printf("%s: %.2f allocations per action\n", each.level, perAction);
     }
+}
+
+// Once a thread has played a hundred games, its pooled and kept
+// lists hold room for what any later game asks of them: the next games
+// allocate nothing at all. A thread of its own, so that no earlier test's
+// games warm it.
+TEST_F(KoRandomPlayAllocationTest, Level1AllocatesNothingOnceAThreadIsWarm) {
+    if (!InstallHooks()) GTEST_SKIP() << "needs the sanitizer allocator (Debug build)";
+    const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel("Level1");
+    long allocations = -1;
+    long long actions = 0;
+    std::thread player([&] {
+        const KoGameLogic::Settings settings;
+        VoRandomGenerator random(12345);
+        for (int i = 0; i < kWarmGames; ++i) {
+            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap);
+        }
+        g_allocations = 0;
+        for (int i = 0; i < 10; ++i) {
+            auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            g_counting = true;
+            actions += KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap).Actions;
+            g_counting = false;
+        }
+        allocations = g_allocations.load();
+    });
+    player.join();
+    EXPECT_GT(actions, 0);
+    EXPECT_EQ(allocations, 0) << "in " << actions << " actions";
 }
 
 }  // namespace

@@ -46,11 +46,14 @@ constexpr Step kRight{1, 0};
 // The squares from `from` along the step, starting `first` steps away, while
 // on the board; each timed by its distance from `from`.
 Projectile::BurstPoints Line(const KoBoard& board, int x, int y, Step step, int first, KoMoveResults* parent) {
-    // The list goes to the projectile: sized once, it is one allocation.
+    // The list goes to the projectile: sized once, it is one allocation,
+    // and sized for the board's longest line, so that every line of a board
+    // takes blocks of one size from the thread's recycled ones.
     int last = first;
     while (board.IsPointOnBoard(VoPointInt2d(x + last * step.dx, y + last * step.dy))) ++last;
+    const VoPointInt2d size = board.Dimensions();
     Projectile::BurstPoints points;
-    points.reserve(static_cast<std::size_t>(last - first));
+    points.reserve(static_cast<std::size_t>(std::max({last - first, size.X, size.Y})));
     for (int k = first;; ++k) {
         const VoPointInt3d square(x + k * step.dx, y + k * step.dy, 0);
         if (!board.IsPointOnBoard(square)) break;
@@ -81,6 +84,14 @@ void FireRockets(std::vector<Rocket>& rockets, KoBoard& board, KoMoveResults* de
     std::vector<ProjectileType> directions = Destroyed::SpareList<ProjectileType>();
     std::vector<int> ids = Destroyed::SpareList<int>();
     std::vector<VoPointInt3d> offsets = Destroyed::SpareList<VoPointInt3d>();
+    // Room for the most rockets a burst fires (the wide plus's twelve): a
+    // spare list grows once, not at every burst that fires more than the
+    // list it came from.
+    constexpr std::size_t kMostRockets = 12;
+    const std::size_t room = std::max(rockets.size(), kMostRockets);
+    directions.reserve(room);
+    ids.reserve(room);
+    offsets.reserve(room);
     for (Rocket& rocket : rockets) {
         Projectile projectile(std::move(rocket.Points));
         projectile.Direction = rocket.Direction;

@@ -7,6 +7,7 @@
 // powerup set off by a hit fires from within that hit's subtree.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -124,7 +125,9 @@ KoMoveResults* KoGameLogic::FirePowerup(const std::vector<VoPointInt2d>& squares
         // points hang under a tree the caller has released, so they are
         // dropped unfired.
         board.DropPendingBursts();
-        live.reserve(squares.size());
+        // A power of two, as the list grows: the thread's recycled blocks
+        // then come in few sizes.
+        live.reserve(std::bit_ceil(squares.size()));
         for (VoPointInt2d square : squares)
             live.emplace_back(Projectile({BurstPoint({square.X, square.Y, 0}, 0.0f, root)}));
     }

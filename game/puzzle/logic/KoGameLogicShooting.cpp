@@ -1068,14 +1068,17 @@ const KoGameLogic::MatchArea& KoGameLogic::CachePotentialMatch(VoPointInt2d squa
                 }
             }
         }
-        // Every slot empty, keeping its capacity; a fresh logic (a lookahead
-        // copy) starts from slots a dropped one left on this thread.
+        // Every slot empty, keeping its capacity, and with room for a whole
+        // board's match, so that no later fill of a rarely filled square
+        // grows it; a fresh logic (a lookahead copy) starts from slots a
+        // dropped one left on this thread.
         if (_potentialMatchSlots.empty())
             KoThreadSpares<std::vector<PotentialMatchSlot>, 8>::Take(_potentialMatchSlots);
         _potentialMatchSlots.resize(static_cast<std::size_t>(size.X) * static_cast<std::size_t>(size.Y));
         for (PotentialMatchSlot& slot : _potentialMatchSlots) {
             slot.Generation = 0;
             slot.Area.clear();
+            RoomForTheBoard(slot.Area, size);
             slot.Labels = -1;
         }
         _potentialMatchSlotsSize = size;

@@ -171,10 +171,11 @@ protected:
     KoMoveResultsKind() noexcept : KoMoveResults(K) {}
 
     // A pooled result's list of pieces set to the given ones: it grows to
-    // room for a few at once, so the pool's objects soon stop growing.
+    // room for a whole 8 by 8 board's match at once, so each of the pool's
+    // objects grows once, not at each larger match that reaches it.
     template <class Piece>
     static void AssignContributors(std::vector<Piece*>& into, const std::vector<Piece*>& pieces) {
-        constexpr std::size_t kRoom = 16;
+        constexpr std::size_t kRoom = 64;
         if (into.capacity() < pieces.size()) into.reserve(pieces.size() > kRoom ? pieces.size() : kRoom);
         into.assign(pieces.begin(), pieces.end());
     }
