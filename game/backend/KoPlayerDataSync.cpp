@@ -3,9 +3,7 @@
 #include <boost/json.hpp>
 
 #include <cstdint>
-#include <cstdio>
 #include <mutex>
-#include <random>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -14,6 +12,7 @@
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/core/app/VoPlayerManager.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoRandomGuid.h"
 #include "engine/core/files/VoFileUtils.h"
 #include "engine/server/VoServerHttpResponse.h"
 #include "game/backend/KoBackEndTime.h"
@@ -50,21 +49,6 @@ std::string ErrorText(const std::exception_ptr& error) {
         return e.what();
     } catch (...) {}
     return "unknown error";
-}
-
-// A random (version 4) GUID as 32 lower-case hex digits in groups 8-4-4-4-12.
-std::string NewGuidText() {
-    std::random_device device;
-    std::mt19937_64 generator((static_cast<std::uint64_t>(device()) << 32) ^ device());
-    std::uint64_t high = generator();
-    std::uint64_t low = generator();
-    high = (high & ~0xF000ULL) | 0x4000ULL;
-    low = (low & ~(0xC0ULL << 56)) | (0x80ULL << 56);
-    char text[37];
-    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(high >> 32),
-                  static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
-                  static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
-    return text;
 }
 
 std::optional<std::string> TextOf(const VoString& value) {
@@ -248,7 +232,7 @@ std::shared_ptr<KoGsSyncRequestData> KoPlayerData::CreateCachedSyncRequest(bool 
     std::string newId;
     std::shared_ptr<KoGsSyncRequestData> request;
     try {
-        newId = NewGuidText();
+        newId = VoRandomGuid::NewText();
         const VoValueSource mask = changesOnly ? VoValueSource::RequiresUpload : VoValueSource::ForceUploadAll;
         const std::string playerDataJson = ToJsonString(0, mask);
         request = std::make_shared<KoGsSyncRequestData>(
@@ -293,7 +277,7 @@ void KoPlayerData::HandleSyncResponse(const std::optional<std::string>& prevPlay
 void KoPlayerData::ResolveAdkConflict(const std::string& selectedAdk, const KoPlayerData& originalPlayer) {
     Adk->SetValue(selectedAdk);
     ResetId->SetValue(originalPlayer.ResetId->Value());
-    SyncPlayerDataId->SetValue(NewGuidText());
+    SyncPlayerDataId->SetValue(VoRandomGuid::NewText());
     PrevPlayerDataId->SetAsUndefined(VoValueSource::UnsavedChanges);
 }
 

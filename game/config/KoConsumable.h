@@ -19,6 +19,9 @@ VO_ENUM(ConsumableType, "Quorvalen.Game.Config", Gold = 0, Hammer = 1, Shifter =
         StartRockets = 5, StartBomb = 6, DoubleLaser = 7, ContinueToken = 8, Lives = 9, LivesRefill = 10,
         InfiniteLivesMinutes = 11);
 
+// StartBurst, StartSuperwild, StartRockets, StartBomb and DoubleLaser.
+bool KoIsStartBoostType(ConsumableType type) noexcept;
+
 class KoConsumable : public VoDictionary<> {
 public:
     // No kind and no default: an absent type reads as Gold (0), while a name

@@ -10,17 +10,6 @@ namespace {
 
 constexpr std::string_view kLevelPrefix = "Level";
 
-bool IsStartBoost(ConsumableType type) {
-    switch (type) {
-        case ConsumableType::StartBomb:
-        case ConsumableType::DoubleLaser:
-        case ConsumableType::StartBurst:
-        case ConsumableType::StartRockets:
-        case ConsumableType::StartSuperwild: return true;
-        default: return false;
-    }
-}
-
 // The number of a main-sequence key: the whole text after "Level" must be
 // one 32-bit decimal integer, an optional '-' and digits, with no blanks and
 // no '+'. Anything looser would accept keys that "Level" + N never spells.
@@ -88,7 +77,7 @@ std::optional<std::string> KoGameConfig::DoCustomValidation() const {
     for (int i = 0; i < Boosts->Count(); ++i) {
         const VoStringBackedEnum<ConsumableType>* entry = Boosts->Item(i);
         if (entry == nullptr || entry->IsNullOrUndefined()) return "Boosts " + std::to_string(i) + " must be defined.";
-        if (!IsStartBoost(entry->Value())) return "Boosts " + std::to_string(i) + " must be a boost.";
+        if (!KoIsStartBoostType(entry->Value())) return "Boosts " + std::to_string(i) + " must be a boost.";
     }
     if (LevelTable->IsNull()) return "Undefined level table.";
     if (LevelRemappingTable->IsNull()) return "Undefined level remapping table.";

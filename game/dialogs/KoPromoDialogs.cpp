@@ -13,12 +13,6 @@
 
 namespace {
 
-bool IsStartBoost(ConsumableType type) {
-    const int value = static_cast<int>(type);
-    return value >= static_cast<int>(ConsumableType::StartBurst) &&
-           value <= static_cast<int>(ConsumableType::DoubleLaser);
-}
-
 std::shared_ptr<KoPromoResponse> ResponseOf(const KoBackgroundTask& task) {
     const auto* response = std::any_cast<std::shared_ptr<KoPromoResponse>>(&task.UserObject);
     return response != nullptr ? *response : nullptr;
@@ -103,7 +97,7 @@ bool KoStatePromoEntryDialog::AreRewardsLegal(const VoList<KoConsumable>& reward
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     for (int i = 0; i < rewards.Count(); ++i) {
         const KoConsumable* reward = rewards.Item(i);
-        if (reward == nullptr || !IsStartBoost(reward->Type())) continue;
+        if (reward == nullptr || !KoIsStartBoostType(reward->Type())) continue;
         if (config == nullptr || !config->IsBoostLegal(reward->Type())) return false;
     }
     return true;

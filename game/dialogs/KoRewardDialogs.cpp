@@ -20,14 +20,8 @@ std::shared_ptr<T> LiveView(const std::weak_ptr<T>& view) {
     return locked && !locked->IsDestroyed() ? locked : nullptr;
 }
 
-bool IsStartBoost(ConsumableType type) {
-    const int value = static_cast<int>(type);
-    return value >= static_cast<int>(ConsumableType::StartBurst) &&
-           value <= static_cast<int>(ConsumableType::DoubleLaser);
-}
-
 bool IsLegal(ConsumableType type) {
-    if (!IsStartBoost(type)) return true;
+    if (!KoIsStartBoostType(type)) return true;
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     return config && config->IsBoostLegal(type);
 }

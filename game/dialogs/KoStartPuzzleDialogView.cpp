@@ -52,17 +52,6 @@ std::optional<int> KoBoostUnlockLevel(ConsumableType type) {
     }
 }
 
-bool KoIsStartBoostType(ConsumableType type) noexcept {
-    switch (type) {
-        case ConsumableType::StartBurst:
-        case ConsumableType::StartSuperwild:
-        case ConsumableType::StartRockets:
-        case ConsumableType::StartBomb:
-        case ConsumableType::DoubleLaser: return true;
-        default: return false;
-    }
-}
-
 VoDisplayTextInfoList KoLevelNumberTextChoices::GetDisplayTextInfo() {
     VoDisplayTextInfoList infos;
     for (auto [text, key] : {std::pair{&StandardLevel, "Standard"}, std::pair{&HardLevel, "Hard"}})

@@ -165,5 +165,3 @@ std::shared_ptr<KoGameConfig> KoGameConfigIfLoaded();
 std::optional<ConsumableType> KoConfiguredBoost(int slotIndex);
 // The unlock level of a start boost; none for any other type.
 std::optional<int> KoBoostUnlockLevel(ConsumableType type);
-// StartBurst, StartSuperwild, StartRockets, StartBomb and DoubleLaser.
-bool KoIsStartBoostType(ConsumableType type) noexcept;

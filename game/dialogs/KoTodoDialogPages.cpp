@@ -36,6 +36,18 @@ auto Load(Asset& asset) -> decltype(asset.Value()) {
     }
 }
 
+enum class Order { FirstToLast, LastToFirst };
+
+// Each entry of a list of file references that loads, in the order given.
+template <class List, class Visit>
+void ForEachLoaded(List& list, Order order, Visit visit) {
+    const int count = list.Count();
+    for (int k = 0; k < count; ++k) {
+        auto* reference = list.Item(order == Order::FirstToLast ? k : count - 1 - k);
+        if (auto loaded = reference ? Load(*reference) : nullptr) visit(*loaded);
+    }
+}
+
 // The localised text; empty, with a logged miss, when there is none.
 std::string TextOf(const VoDisplayString& text, const char* what, const std::string& owner) {
     std::string localized = text.LocalizedText().value_or(std::string());
@@ -109,23 +121,19 @@ void KoTodoDialogView::PopulatePostsPanel() {
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     KoPlayerData* player = KoPlayerManager::Data();
     if (config == nullptr || player == nullptr || NewsfeedThreadContainer() == nullptr) return;
-    auto& threads = *config->NewsfeedThreads;
-    for (int i = threads.Count() - 1; i >= 0; --i) {
-        auto* reference = threads.Item(i);
-        std::shared_ptr<KoConfigNewsfeedPost> thread = reference ? Load(*reference) : nullptr;
-        if (thread == nullptr) continue;
-        const std::string id = thread->NewsfeedThreadId->Value().value_or(std::string());
-        if (!player->IsNewsfeedItemUnlocked(id)) continue;
+    ForEachLoaded(*config->NewsfeedThreads, Order::LastToFirst, [this, player](KoConfigNewsfeedPost& thread) {
+        const std::string id = thread.NewsfeedThreadId->Value().value_or(std::string());
+        if (!player->IsNewsfeedItemUnlocked(id)) return;
         const bool read = player->IsNewsfeedItemRead(id);
 
         std::shared_ptr<platform::SceneObject> post =
             Make(_parts.NewsfeedRootPostTemplate, NewsfeedThreadContainer(), "post");
         std::shared_ptr<KoNewsfeedItemView> item = post ? post->GetComponent<KoNewsfeedItemView>() : nullptr;
         if (item) {
-            UpdatePostFields(*item, *thread);
+            UpdatePostFields(*item, thread);
             if (read) Show(item->UnreadIndicator(), false);
         }
-        auto& replies = *thread->RepliesList;
+        auto& replies = *thread.RepliesList;
         for (int r = 0; r < replies.Count(); ++r) {
             KoConfigNewsfeedReply* reply = replies.Item(r);
             if (reply == nullptr) continue;
@@ -141,7 +149,7 @@ void KoTodoDialogView::PopulatePostsPanel() {
             Show(RelicBookTabUnreadIcon(), true);
             Show(PostsTabUnreadIcon(), true);
         }
-    }
+    });
 }
 
 void KoTodoDialogView::SetAuthor(KoNewsfeedItemView& item, const std::string& authorId) {
@@ -187,14 +195,10 @@ void KoTodoDialogView::MarkNewsfeedPostsAsRead() {
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     KoPlayerData* player = KoPlayerManager::Data();
     if (config == nullptr || player == nullptr) return;
-    auto& threads = *config->NewsfeedThreads;
-    for (int i = threads.Count() - 1; i >= 0; --i) {
-        auto* reference = threads.Item(i);
-        std::shared_ptr<KoConfigNewsfeedPost> thread = reference ? Load(*reference) : nullptr;
-        if (thread == nullptr) continue;
-        const std::string id = thread->NewsfeedThreadId->Value().value_or(std::string());
+    ForEachLoaded(*config->NewsfeedThreads, Order::LastToFirst, [player](KoConfigNewsfeedPost& thread) {
+        const std::string id = thread.NewsfeedThreadId->Value().value_or(std::string());
         if (player->IsNewsfeedItemUnlocked(id)) player->AddToUnlockedNewsfeedThreads(id, true);
-    }
+    });
 }
 
 // -- relics and friends ---------------------------------------------------------------------------
@@ -205,20 +209,17 @@ void KoTodoDialogView::PopulateRelicsPanel() {
     auto& relics = *_relics->CollectableRelics;
     if (relics.Count() == 0) return;
     int shown = 0;
-    for (int i = 0; i < relics.Count(); ++i) {
-        auto* reference = relics.Item(i);
-        std::shared_ptr<KoConfigRelicData> relic = reference ? Load(*reference) : nullptr;
-        if (relic == nullptr) continue;
-        const std::string id = relic->RelicId->Value().value_or(std::string());
-        if (!player->IsRelicCollected(id)) continue;
+    ForEachLoaded(relics, Order::FirstToLast, [this, player, &shown](KoConfigRelicData& relic) {
+        const std::string id = relic.RelicId->Value().value_or(std::string());
+        if (!player->IsRelicCollected(id)) return;
         std::shared_ptr<KoRelicBookCollectableView> cell =
             MakeCollectedCell(*_relics->CollectedRelic, RelicContainer(), "relic cell", id,
                               player->HasRelicBeenViewedInRB(id), {RelicBookTabUnreadIcon(), RelicsTabUnreadIcon()},
-                              *relic->DisplayName, *relic->RelicImage, "picture", "relic " + id);
-        if (cell == nullptr) continue;
+                              *relic.DisplayName, *relic.RelicImage, "picture", "relic " + id);
+        if (cell == nullptr) return;
         if (cell->OpenInfoButton()) RegisterButton(cell->OpenInfoButton());
         ++shown;
-    }
+    });
     for (int missing = relics.Count() - shown; missing > 0; --missing) {
         MakeCell(*_relics->UncollectedRelic, RelicContainer(), "relic placeholder");
     }
@@ -230,20 +231,17 @@ void KoTodoDialogView::PopulateFriendsPanel() {
     auto& friends = *_friends->CollectableFriends;
     if (friends.Count() == 0) return;
     int shown = 0;
-    for (int i = 0; i < friends.Count(); ++i) {
-        auto* reference = friends.Item(i);
-        std::shared_ptr<KoConfigFriendData> friendData = reference ? Load(*reference) : nullptr;
-        if (friendData == nullptr) continue;
-        const std::string id = friendData->FriendId->Value().value_or(std::string());
-        if (!friendData->UnlockedAtStart->Value() && !player->IsFriendCollected(id)) continue;
+    ForEachLoaded(friends, Order::FirstToLast, [this, player, &shown](KoConfigFriendData& friendData) {
+        const std::string id = friendData.FriendId->Value().value_or(std::string());
+        if (!friendData.UnlockedAtStart->Value() && !player->IsFriendCollected(id)) return;
         std::shared_ptr<KoRelicBookCollectableView> cell =
             MakeCollectedCell(*_friends->CollectedFriend, FriendsContainer(), "friend cell", id,
                               player->HasFriendBeenViewedInRB(id), {RelicBookTabUnreadIcon(), FriendsTabUnreadIcon()},
-                              *friendData->DisplayName, *friendData->FriendImage, "portrait", "friend " + id);
-        if (cell == nullptr) continue;
+                              *friendData.DisplayName, *friendData.FriendImage, "portrait", "friend " + id);
+        if (cell == nullptr) return;
         if (cell->OpenInfoButton()) RegisterButton(cell->OpenInfoButton());
         ++shown;
-    }
+    });
     for (int missing = friends.Count() - shown; missing > 0; --missing) {
         MakeCell(*_friends->UncollectedFriend, FriendsContainer(), "friend placeholder");
     }
@@ -252,28 +250,20 @@ void KoTodoDialogView::PopulateFriendsPanel() {
 void KoTodoDialogView::MarkNewRelicsAsViewed() {
     KoPlayerData* player = KoPlayerManager::Data();
     if (_relics == nullptr || player == nullptr) return;
-    auto& relics = *_relics->CollectableRelics;
-    for (int i = relics.Count() - 1; i >= 0; --i) {
-        auto* reference = relics.Item(i);
-        std::shared_ptr<KoConfigRelicData> relic = reference ? Load(*reference) : nullptr;
-        if (relic == nullptr) continue;
-        const std::string id = relic->RelicId->Value().value_or(std::string());
+    ForEachLoaded(*_relics->CollectableRelics, Order::LastToFirst, [player](KoConfigRelicData& relic) {
+        const std::string id = relic.RelicId->Value().value_or(std::string());
         if (player->IsRelicCollected(id)) player->AddRelicToCollected(id, true);
-    }
+    });
 }
 
 void KoTodoDialogView::MarkNewFriendsAsViewed() {
     KoPlayerData* player = KoPlayerManager::Data();
     if (_friends == nullptr || player == nullptr) return;
-    auto& friends = *_friends->CollectableFriends;
-    for (int i = friends.Count() - 1; i >= 0; --i) {
-        auto* reference = friends.Item(i);
-        std::shared_ptr<KoConfigFriendData> friendData = reference ? Load(*reference) : nullptr;
-        if (friendData == nullptr) continue;
-        const std::string id = friendData->FriendId->Value().value_or(std::string());
-        if (player->IsFriendCollected(id) || friendData->UnlockedAtStart->Value())
+    ForEachLoaded(*_friends->CollectableFriends, Order::LastToFirst, [player](KoConfigFriendData& friendData) {
+        const std::string id = friendData.FriendId->Value().value_or(std::string());
+        if (player->IsFriendCollected(id) || friendData.UnlockedAtStart->Value())
             player->AddFriendToCollected(id, true);
-    }
+    });
 }
 
 // -- news -----------------------------------------------------------------------------------------

@@ -108,59 +108,55 @@ std::string KoLivesText::ForUnlimited(const TimeSpan& untilEnd) {
                                           untilEnd.Seconds());
 }
 
-namespace {
+// ---- KoTopHudViewBase -----------------------------------------------------------
 
-// Shared by both top HUDs.
-template <class Hud>
-void ShowLives(Hud& hud, int numLives) {
-    SetActive(hud._infinityIcon, false);
-    if (hud._livesCount) {
-        if (platform::SceneObject* object = hud._livesCount->GetSceneObject()) object->SetActive(true);
-        hud._livesCount->SetText(std::to_string(numLives));
+void KoTopHudViewBase::SetLives(int numLives) {
+    SetActive(_infinityIcon, false);
+    if (_livesCount) {
+        if (platform::SceneObject* object = _livesCount->GetSceneObject()) object->SetActive(true);
+        _livesCount->SetText(std::to_string(numLives));
     }
     KoPlayerData* player = KoPlayerManager::Data();
     const TimeSpan untilNext = player ? player->GetTimeUntilNextLife() : TimeSpan();
-    SetText(hud._livesStatus, KoLivesText::ForLives(numLives, MaxLives(), untilNext));
+    SetText(_livesStatus, KoLivesText::ForLives(numLives, MaxLives(), untilNext));
 }
 
-template <class Hud>
-void ShowUnlimitedLives(Hud& hud) {
-    if (hud._livesCount) {
-        if (platform::SceneObject* object = hud._livesCount->GetSceneObject()) object->SetActive(false);
+void KoTopHudViewBase::SetUnlimitedLives() {
+    if (_livesCount) {
+        if (platform::SceneObject* object = _livesCount->GetSceneObject()) object->SetActive(false);
     }
-    SetActive(hud._infinityIcon, true);
+    SetActive(_infinityIcon, true);
     KoPlayerData* player = KoPlayerManager::Data();
-    SetText(hud._livesStatus, KoLivesText::ForUnlimited(player ? player->GetTimeUntilUnlimitedLivesEnd() : TimeSpan()));
+    SetText(_livesStatus, KoLivesText::ForUnlimited(player ? player->GetTimeUntilUnlimitedLivesEnd() : TimeSpan()));
 }
 
-template <class Hud>
-int RefreshLives(Hud& hud) {
+int KoTopHudViewBase::UpdateLives() {
     KoPlayerData* player = KoPlayerManager::Data();
     if (player == nullptr) return 0;
     if (player->AreLivesUnlimited()) {
-        hud.SetUnlimitedLives();
+        SetUnlimitedLives();
         return -1;
     }
     const int lives = player->GetLives();
-    hud.SetLives(lives);
+    SetLives(lives);
     return lives;
 }
 
-template <class Hud>
-void ShowGold(Hud& hud, int newValue) {
-    SetText(hud._goldAmount, VoLocalizationManager::Instance().FormatInt(newValue));
+void KoTopHudViewBase::SetGold(int newValue) {
+    SetText(_goldAmount, VoLocalizationManager::Instance().FormatInt(newValue));
 }
 
-template <class Hud>
-void ShowStarsGoldLives(Hud& hud) {
+void KoTopHudViewBase::UpdateGold() {
+    if (KoPlayerData* player = KoPlayerManager::Data()) SetGold(player->GetGold());
+}
+
+void KoTopHudViewBase::ShowStarsGoldLives() {
     KoPlayerData* player = KoPlayerManager::Data();
     if (player == nullptr) return;
-    SetText(hud._starAmount, std::to_string(player->Stars->Value()));
-    hud.SetGold(player->GetGold());
-    hud.UpdateLives();
+    SetText(_starAmount, std::to_string(player->Stars->Value()));
+    SetGold(player->GetGold());
+    UpdateLives();
 }
-
-}  // namespace
 
 // ---- KoMainHudView --------------------------------------------------------------
 
@@ -221,18 +217,8 @@ void KoMainHudView::DoAwake() {
     if (_livesUpdater) _livesUpdater->BeginLivesTimer();
 }
 
-void KoMainHudView::SetGold(int newValue) { ShowGold(*this, newValue); }
-
-void KoMainHudView::UpdateGold() {
-    if (KoPlayerData* player = KoPlayerManager::Data()) SetGold(player->GetGold());
-}
-
-void KoMainHudView::SetLives(int numLives) { ShowLives(*this, numLives); }
-void KoMainHudView::SetUnlimitedLives() { ShowUnlimitedLives(*this); }
-int KoMainHudView::UpdateLives() { return RefreshLives(*this); }
-
 void KoMainHudView::UpdateValues() {
-    ShowStarsGoldLives(*this);
+    ShowStarsGoldLives();
     UpdateNextRelic();
 }
 
@@ -330,16 +316,7 @@ void KoMainHudView_Puzzle::DoAwake() {
     if (_livesUpdater) _livesUpdater->BeginLivesTimer();
 }
 
-void KoMainHudView_Puzzle::SetGold(int newValue) { ShowGold(*this, newValue); }
-
-void KoMainHudView_Puzzle::UpdateGold() {
-    if (KoPlayerData* player = KoPlayerManager::Data()) SetGold(player->GetGold());
-}
-
-void KoMainHudView_Puzzle::SetLives(int numLives) { ShowLives(*this, numLives); }
-void KoMainHudView_Puzzle::SetUnlimitedLives() { ShowUnlimitedLives(*this); }
-int KoMainHudView_Puzzle::UpdateLives() { return RefreshLives(*this); }
-void KoMainHudView_Puzzle::UpdateValues() { ShowStarsGoldLives(*this); }
+void KoMainHudView_Puzzle::UpdateValues() { ShowStarsGoldLives(); }
 
 void KoMainHudView_Puzzle::HideInteractiveIcons() {
     SetActive(_plusIcon1, false);

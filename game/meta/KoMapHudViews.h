@@ -73,19 +73,13 @@ struct KoLivesText {
     static std::string ForUnlimited(const TimeSpan& untilEnd);
 };
 
-class KoMainHudView : public KoHudViewBase {
+// What both top HUDs show and take: lives, gold and stars, and the buttons
+// that buy them.
+class KoTopHudViewBase : public KoHudViewBase {
 public:
-    static std::shared_ptr<KoMainHudView> Find();
-    // The registry the event timers and placement buttons add their buttons
-    // to: they become this view's buttons, enabled and disabled with the
-    // others. It holds the view weakly.
-    static std::shared_ptr<IKoButtonRegistry> TimerButtonRegistry(const std::shared_ptr<KoMainHudView>& hud);
-
     IKoViewButton* BuyLivesButton() const noexcept { return _buyLivesButton.get(); }
     IKoViewButton* BuyGoldButton() const noexcept { return _buyGoldButton.get(); }
     IKoViewButton* StarsButton() const noexcept { return _starsButton.get(); }
-    IKoViewButton* OptionsButton() const noexcept { return _optionsButton.get(); }
-    IKoViewButton* RelicCollectionButton() const noexcept { return _relicCollectionButton.get(); }
     platform::SceneObject* PlusIcon1() const noexcept { return _plusIcon1.get(); }
     platform::SceneObject* PlusIcon2() const noexcept { return _plusIcon2.get(); }
     platform::SceneObject* InfinityIcon() const noexcept { return _infinityIcon.get(); }
@@ -94,6 +88,35 @@ public:
     VoUIText* GoldAmount() const noexcept { return _goldAmount.get(); }
     VoUIText* StarAmount() const noexcept { return _starAmount.get(); }
     KoLivesHudUpdater* LivesUpdater() const noexcept { return _livesUpdater.get(); }
+
+    void SetGold(int newValue);
+    void UpdateGold();
+    void SetLives(int numLives);
+    void SetUnlimitedLives();
+    // -1 while lives are unlimited.
+    int UpdateLives();
+
+    // Scene references.
+    std::shared_ptr<IKoViewButton> _buyLivesButton, _buyGoldButton, _starsButton;
+    std::shared_ptr<platform::SceneObject> _plusIcon1, _plusIcon2, _infinityIcon;
+    std::shared_ptr<VoUIText> _livesCount, _livesStatus, _goldAmount, _starAmount;
+    std::shared_ptr<KoLivesHudUpdater> _livesUpdater;
+
+protected:
+    // The player's stars, gold and lives.
+    void ShowStarsGoldLives();
+};
+
+class KoMainHudView : public KoTopHudViewBase {
+public:
+    static std::shared_ptr<KoMainHudView> Find();
+    // The registry the event timers and placement buttons add their buttons
+    // to: they become this view's buttons, enabled and disabled with the
+    // others. It holds the view weakly.
+    static std::shared_ptr<IKoButtonRegistry> TimerButtonRegistry(const std::shared_ptr<KoMainHudView>& hud);
+
+    IKoViewButton* OptionsButton() const noexcept { return _optionsButton.get(); }
+    IKoViewButton* RelicCollectionButton() const noexcept { return _relicCollectionButton.get(); }
     platform::Component* PlacementButtonTimersUpdater() const noexcept { return _placementButtonTimersUpdater.get(); }
     IKoEventTimers* EventTimersUpdater() const noexcept { return _eventTimersUpdater.get(); }
     KoHlvCcsButton* CcsButton() const noexcept { return _ccsButton.get(); }
@@ -103,12 +126,6 @@ public:
     IKoInOutAnimator* ChangeNextRelicAnimator() const noexcept { return _changeNextRelicAnimator.get(); }
     IKoInOutAnimator* FinalRelicAnimator() const noexcept { return _finalRelicAnimator.get(); }
 
-    void SetGold(int newValue);
-    void UpdateGold();
-    void SetLives(int numLives);
-    void SetUnlimitedLives();
-    // -1 while lives are unlimited.
-    int UpdateLives();
     void UpdateNextRelic();
     // Sets the id to the last collected relic before the first uncollected
     // one (left as it is when the first is uncollected); true when that
@@ -123,10 +140,7 @@ public:
     void DeregisterTimerButton(const std::shared_ptr<IKoButton>& button);
 
     // Scene references.
-    std::shared_ptr<IKoViewButton> _buyLivesButton, _buyGoldButton, _starsButton, _optionsButton;
-    std::shared_ptr<platform::SceneObject> _plusIcon1, _plusIcon2, _infinityIcon;
-    std::shared_ptr<VoUIText> _livesCount, _livesStatus, _goldAmount, _starAmount;
-    std::shared_ptr<KoLivesHudUpdater> _livesUpdater;
+    std::shared_ptr<IKoViewButton> _optionsButton;
     std::shared_ptr<platform::Component> _placementButtonTimersUpdater;
     std::shared_ptr<IKoEventTimers> _eventTimersUpdater;
     std::shared_ptr<KoHlvCcsButton> _ccsButton;
@@ -144,32 +158,10 @@ private:
     bool _wantsToShowRelicCollection = true;
 };
 
-class KoMainHudView_Puzzle : public KoHudViewBase {
+class KoMainHudView_Puzzle : public KoTopHudViewBase {
 public:
-    IKoViewButton* BuyLivesButton() const noexcept { return _buyLivesButton.get(); }
-    IKoViewButton* BuyGoldButton() const noexcept { return _buyGoldButton.get(); }
-    IKoViewButton* StarsButton() const noexcept { return _starsButton.get(); }
-    platform::SceneObject* PlusIcon1() const noexcept { return _plusIcon1.get(); }
-    platform::SceneObject* PlusIcon2() const noexcept { return _plusIcon2.get(); }
-    platform::SceneObject* InfinityIcon() const noexcept { return _infinityIcon.get(); }
-    VoUIText* LivesCount() const noexcept { return _livesCount.get(); }
-    VoUIText* LivesStatus() const noexcept { return _livesStatus.get(); }
-    VoUIText* GoldAmount() const noexcept { return _goldAmount.get(); }
-    VoUIText* StarAmount() const noexcept { return _starAmount.get(); }
-    KoLivesHudUpdater* LivesUpdater() const noexcept { return _livesUpdater.get(); }
-
-    void SetGold(int newValue);
-    void UpdateGold();
-    void SetLives(int numLives);
-    void SetUnlimitedLives();
-    int UpdateLives();
     void UpdateValues();
     void HideInteractiveIcons();
-
-    std::shared_ptr<IKoViewButton> _buyLivesButton, _buyGoldButton, _starsButton;
-    std::shared_ptr<platform::SceneObject> _plusIcon1, _plusIcon2, _infinityIcon;
-    std::shared_ptr<VoUIText> _livesCount, _livesStatus, _goldAmount, _starAmount;
-    std::shared_ptr<KoLivesHudUpdater> _livesUpdater;
 
 protected:
     void DoAwake() override;

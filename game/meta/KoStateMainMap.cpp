@@ -79,17 +79,6 @@ int BuildNumber() {
     return hub ? hub->AppBuildNumber() : 0;
 }
 
-bool IsStartBoost(ConsumableType type) {
-    switch (type) {
-        case ConsumableType::StartBurst:
-        case ConsumableType::StartSuperwild:
-        case ConsumableType::StartRockets:
-        case ConsumableType::StartBomb:
-        case ConsumableType::DoubleLaser: return true;
-        default: return false;
-    }
-}
-
 bool IsLinkCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
            c == '/';
@@ -753,7 +742,7 @@ std::vector<std::shared_ptr<VoState>> KoStateMainMap::PromoDialogs(const std::st
         if (promo->GetItemKey() != key) continue;
         for (int r = 0; r < promo->Rewards().Count(); ++r) {
             const KoConsumable* reward = promo->Rewards().Item(r);
-            if (reward && IsStartBoost(reward->Type()) && !config->IsBoostLegal(reward->Type())) {
+            if (reward && KoIsStartBoostType(reward->Type()) && !config->IsBoostLegal(reward->Type())) {
                 VoDebug::WarnProd("Deep link refused: promo {0} grants a boost the game does not allow.", key);
                 return {};
             }

@@ -131,6 +131,17 @@ std::shared_ptr<T> On(const std::string& name, platform::SceneObject& parent) {
     return platform::SceneObject::Create(name, parent)->AddComponent<T>();
 }
 
+// A dialog with one text field, whose changes the scene binds to the view.
+template <class View>
+void BuildEntryDialog(const std::string& entry, platform::Scene& scene, const char* fieldName) {
+    auto root = Root(entry, scene);
+    auto field = On<platform::InputField>(fieldName, *root);
+    auto view = root->AddComponent<View>(TwoButtons(*root), field);
+    field->AddValueChangedListener([weak = std::weak_ptr<View>(view)](const std::string&) {
+        if (auto live = weak.lock(); live && !live->IsDestroyed()) live->InputChanged();
+    });
+}
+
 std::shared_ptr<platform::Sprite> NamedSprite(const std::string& name) {
     auto sprite = std::make_shared<platform::Sprite>();
     sprite->SetName(name);
@@ -251,12 +262,7 @@ bool BuildAccountDialog(const std::string& entry, platform::Scene& scene) {
         });
         root->AddComponent<KoLumoAdkSelectionDialogView>(TwoButtons(*root), panel, profileTemplate);
     } else if (entry == "PromoEntryDialog") {
-        auto root = Root(entry, scene);
-        auto field = On<platform::InputField>("PromoInputField", *root);
-        auto view = root->AddComponent<KoPromoEntryDialogView>(TwoButtons(*root), field);
-        field->AddValueChangedListener([weak = std::weak_ptr<KoPromoEntryDialogView>(view)](const std::string&) {
-            if (auto live = weak.lock(); live && !live->IsDestroyed()) live->InputChanged();
-        });
+        BuildEntryDialog<KoPromoEntryDialogView>(entry, scene, "PromoInputField");
     } else if (entry == "PromoRewardDialog") {
         auto root = Root(entry, scene);
         KoPromoRewardDialogView::PrizeSlots slots;
@@ -473,13 +479,7 @@ void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
     } else if (entry == "ConversationDialog") {
         BuildConversation(entry, scene);
     } else if (entry == "NameEntryDialog") {
-        auto root = Root(entry, scene);
-        auto field = On<platform::InputField>("NameInputField", *root);
-        auto view = root->AddComponent<KoNameEntryDialogView>(TwoButtons(*root), field);
-        // The scene binds the field's changes to the view.
-        field->AddValueChangedListener([weak = std::weak_ptr<KoNameEntryDialogView>(view)](const std::string&) {
-            if (auto live = weak.lock(); live && !live->IsDestroyed()) live->InputChanged();
-        });
+        BuildEntryDialog<KoNameEntryDialogView>(entry, scene, "NameInputField");
     } else if (entry == "MuseumIntroDialog") {
         BuildMuseumIntro(entry, scene);
     } else if (entry == "ComingSoonDialog") {

@@ -214,17 +214,6 @@ protected:
     int EventCount(const std::string& name) const {
         return static_cast<int>(std::count(analytics->events.begin(), analytics->events.end(), name));
     }
-    static bool Active(const std::string& name) {
-        auto object = platform::World::Find(name);
-        return object && object->GetActiveInHierarchy();
-    }
-    static std::string Text(const std::string& name) {
-        auto object = platform::World::Find(name);
-        if (!object) return "?";
-        if (auto text = object->GetComponent<VoUIText>()) return text->GetText();
-        if (auto text = object->GetComponent<platform::Text>()) return text->GetText();
-        return "?";
-    }
     // The text of a label below a dialog's root; "?" when there is none.
     static std::string TextIn(const std::string& root, const std::string& path) {
         auto object = platform::World::Find(root);

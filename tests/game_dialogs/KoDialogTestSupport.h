@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/scenes/VoUIText.h"
 #include "engine/core/states/VoStateYield.h"
 #include "game/dialogs/IKoPlayableAnimator.h"
 #include "game/dialogs/KoDialogTokens.h"
 #include "platform/engine/EventSystem.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/World.h"
 #include "tests/game_flow/KoGameFlowTestSupport.h"
 
 // The result as a text: a token's name, "none" or "?".
@@ -119,6 +122,19 @@ protected:
         for (const auto& component : object->GetComponents())
             if (auto* button = dynamic_cast<IVoButton*>(component.get())) return button->GetInteractable();
         return false;
+    }
+    // Whether the named object is active in the scene.
+    static bool Active(const std::string& name) {
+        auto object = platform::World::Find(name);
+        return object && object->GetActiveInHierarchy();
+    }
+    // The named object's text; "?" when it has none.
+    static std::string Text(const std::string& name) {
+        auto object = platform::World::Find(name);
+        if (!object) return "?";
+        if (auto text = object->GetComponent<VoUIText>()) return text->GetText();
+        if (auto text = object->GetComponent<platform::Text>()) return text->GetText();
+        return "?";
     }
     static constexpr float Dt = 1.0f / 60.0f;
     KoOpenerState* _opener = nullptr;

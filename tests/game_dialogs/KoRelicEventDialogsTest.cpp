@@ -139,10 +139,6 @@ protected:
         auto object = platform::World::Find(name);
         return object ? object->GetComponent<T>().get() : nullptr;
     }
-    static bool Active(const std::string& name) {
-        auto object = platform::World::Find(name);
-        return object && object->GetActiveInHierarchy();
-    }
     static std::string UiText(const std::string& name) {
         auto* text = Find<VoUIText>(name);
         return text ? text->GetText() : "?";

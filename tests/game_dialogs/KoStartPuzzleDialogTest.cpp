@@ -108,17 +108,6 @@ protected:
         view = VoSceneManager::FindSceneView<KoStartPuzzleDialogView>().get();
         return dialog;
     }
-    static bool Active(const std::string& name) {
-        auto object = platform::World::Find(name);
-        return object && object->GetActiveInHierarchy();
-    }
-    static std::string Text(const std::string& name) {
-        auto object = platform::World::Find(name);
-        if (!object) return "?";
-        if (auto text = object->GetComponent<platform::Text>()) return text->GetText();
-        if (auto text = object->GetComponent<VoUIText>()) return text->GetText();
-        return "?";
-    }
     template <class T>
     static T* Component(const std::string& name) {
         auto object = platform::World::Find(name);

@@ -108,17 +108,6 @@ protected:
         }
         return nullptr;
     }
-    static bool Active(const std::string& name) {
-        auto object = platform::World::Find(name);
-        return object && object->GetActiveInHierarchy();
-    }
-    static std::string Text(const std::string& name) {
-        auto object = platform::World::Find(name);
-        if (!object) return "?";
-        if (auto text = object->GetComponent<platform::Text>()) return text->GetText();
-        if (auto text = object->GetComponent<VoUIText>()) return text->GetText();
-        return "?";
-    }
     int Logged(const std::string& event, int step) const {
         int count = 0;
         const std::string needle = "\"dialog_step\":\"" + std::to_string(step) + "\"";

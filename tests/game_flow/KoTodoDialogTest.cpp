@@ -40,6 +40,20 @@ protected:
         for (const auto& start : all) starts.emplace_back(start.state, start.time - all.front().time);
         return starts;
     }
+    // A journal with one offer post, opened on the second adventure and
+    // turned to its news page: the post's item, null when none is shown.
+    std::shared_ptr<KoNewsItemView> OpenNewsOffer(KoJournalContent::Offer offer) {
+        KoJournalContent::News({KoJournalContent::Post(KoJournalContent::PostType::Offer, offer)});
+        Day({Task("a", 1, 1)});
+        SetUpMap();
+        Player().LoadedMapIndex->SetValue(1);
+        Open();
+        Click("NewsTab");
+        Frames(1);
+        EXPECT_EQ(view->CurrentTab(), KoTodoDialogView::NewsTab);
+        auto item = platform::World::Find("NewsOfferItem");
+        return item ? item->GetComponent<KoNewsItemView>() : nullptr;
+    }
     std::shared_ptr<KoTaskSequence> Result() const {
         const auto* sequence = std::any_cast<std::shared_ptr<KoTaskSequence>>(&_opener->result);
         return sequence ? *sequence : nullptr;
@@ -307,19 +321,10 @@ TEST_F(KoTodoDialogTest, ATaskAlreadyAnimatedIsNotCheckedOffAgain) {
 }
 
 TEST_F(KoTodoDialogTest, ABoostOfferOpensTheBuyDialogAndABoostBoughtClosesTheJournal) {
-    KoJournalContent::News(
-        {KoJournalContent::Post(KoJournalContent::PostType::Offer, KoJournalContent::Offer::BuyPowerupHammer)});
-    Day({Task("a", 1, 1)});
-    SetUpMap();
-    Player().LoadedMapIndex->SetValue(1);
-    Open();
-    Click("NewsTab");
-    Frames(1);
-    EXPECT_EQ(view->CurrentTab(), KoTodoDialogView::NewsTab);
-    auto item = platform::World::Find("NewsOfferItem");
+    auto item = OpenNewsOffer(KoJournalContent::Offer::BuyPowerupHammer);
     ASSERT_TRUE(item);
-    EXPECT_EQ(item->GetComponent<KoNewsItemView>()->ButtonOfferType, KoNewsOfferType::BuyPowerupHammer);
-    item->GetComponent<KoNewsItemView>()->ButtonOfferType = KoNewsOfferType::BuyPowerupDoubleLaser;
+    EXPECT_EQ(item->ButtonOfferType, KoNewsOfferType::BuyPowerupHammer);
+    item->ButtonOfferType = KoNewsOfferType::BuyPowerupDoubleLaser;
     EXPECT_TRUE(ActiveObject("NewsOfferButton"));
     Click("NewsOfferButton");
     ASSERT_TRUE(RunUntilActive("Buy Powerup"));
@@ -334,18 +339,9 @@ TEST_F(KoTodoDialogTest, ABoostOfferOpensTheBuyDialogAndABoostBoughtClosesTheJou
 }
 
 TEST_F(KoTodoDialogTest, TheSignInOfferClosesTheJournalWithItsMarker) {
-    KoJournalContent::News(
-        {KoJournalContent::Post(KoJournalContent::PostType::Offer, KoJournalContent::Offer::BuyPowerupShifter)});
-    Day({Task("a", 1, 1)});
-    SetUpMap();
-    Player().LoadedMapIndex->SetValue(1);
-    Open();
-    Click("NewsTab");
-    Frames(1);
-    EXPECT_EQ(view->CurrentTab(), KoTodoDialogView::NewsTab);
-    auto item = platform::World::Find("NewsOfferItem");
+    auto item = OpenNewsOffer(KoJournalContent::Offer::BuyPowerupShifter);
     ASSERT_TRUE(item);
-    item->GetComponent<KoNewsItemView>()->ButtonOfferType = KoNewsOfferType::AuthOffer;
+    item->ButtonOfferType = KoNewsOfferType::AuthOffer;
     Click("NewsOfferButton");
     ASSERT_TRUE(RunUntilBack());
     EXPECT_EQ(KoMapTaskDialogs::Classify(_opener->result), KoHubSignal::TodoNewsAuthOffer);

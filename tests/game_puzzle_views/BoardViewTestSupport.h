@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "GemViewsTestSupport.h"
+#include "engine/config/files/VoAssetDatabase.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/presentation/Vo2DColliderButton.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGemArena.h"
@@ -20,6 +22,7 @@
 #include "game/puzzle/views/KoBoardView.h"
 #include "game/puzzle/views/KoListBasedAnimator.h"
 #include "game/puzzle/views/KoRocketAnimator.h"
+#include "platform/engine/PackagedContent.h"
 
 class BoardViewTest : public GemViewsTest {
 protected:
@@ -193,4 +196,22 @@ protected:
     KoGemArena arena;
     std::vector<std::unique_ptr<KoBoard>> boards;
     std::shared_ptr<VoTemplatePoolManager> pools;
+};
+
+// The same on the shipped content, with the views bundle's two board templates.
+class ShippedContentBoardViewTest : public BoardViewTest {
+protected:
+    void SetUp() override {
+        BoardViewTest::SetUp();
+        platform::PackagedContent::ResetRoots();
+        VoAssetDatabase::UnloadAllAssets();
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+        bundles->templates["Assets/Views/Board/Gem.template"] = PieceTemplate({.name = "BoardGem"});
+        bundles->templates["Assets/Views/Board/Fallback.template"] = PieceTemplate({.name = "BoardFallback"});
+        bundles->shippedBoardStandIn = "Assets/Views/Board/Gem.template";
+    }
+    void TearDown() override {
+        VoAssetDatabase::UnloadAllAssets();
+        BoardViewTest::TearDown();
+    }
 };

@@ -12,33 +12,14 @@
 #include <vector>
 
 #include "BoardViewTestSupport.h"
-#include "engine/config/files/VoAssetDatabase.h"
-#include "engine/config/files/VoConfigLayerLoader.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
-#include "platform/engine/PackagedContent.h"
 
 namespace {
 
 using Tag = KoGemPiece::Tag;
 
-class KoBoardViewShippedLevelTest : public BoardViewTest, public ::testing::WithParamInterface<int> {
-protected:
-    void SetUp() override {
-        BoardViewTest::SetUp();
-        // The shipped content, with the views bundle's two board templates.
-        platform::PackagedContent::ResetRoots();
-        VoAssetDatabase::UnloadAllAssets();
-        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
-        bundles->templates["Assets/Views/Board/Gem.template"] = PieceTemplate({.name = "BoardGem"});
-        bundles->templates["Assets/Views/Board/Fallback.template"] = PieceTemplate({.name = "BoardFallback"});
-        bundles->shippedBoardStandIn = "Assets/Views/Board/Gem.template";
-    }
-    void TearDown() override {
-        VoAssetDatabase::UnloadAllAssets();
-        BoardViewTest::TearDown();
-    }
-};
+class KoBoardViewShippedLevelTest : public ShippedContentBoardViewTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(KoBoardViewShippedLevelTest, TheOpeningBoardRendersEverySquarePieceAndMaker) {
     KoGameLogic game;

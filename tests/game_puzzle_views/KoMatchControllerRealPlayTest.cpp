@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "BoardViewTestSupport.h"
-#include "engine/config/files/VoAssetDatabase.h"
-#include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
@@ -21,7 +19,6 @@
 #include "game/puzzle/simulator/KoRandomPlay.h"
 #include "game/puzzle/views/KoMatchController.h"
 #include "game/puzzle/views/KoPuzzleController.h"
-#include "platform/engine/PackagedContent.h"
 
 namespace {
 
@@ -32,22 +29,7 @@ constexpr int kActions = 2;
 constexpr float kDt = 0.1f;
 constexpr int kFrameBound = 400;
 
-class KoMatchControllerRealPlayTest : public BoardViewTest, public ::testing::WithParamInterface<int> {
-protected:
-    void SetUp() override {
-        BoardViewTest::SetUp();
-        platform::PackagedContent::ResetRoots();
-        VoAssetDatabase::UnloadAllAssets();
-        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
-        bundles->templates["Assets/Views/Board/Gem.template"] = PieceTemplate({.name = "BoardGem"});
-        bundles->templates["Assets/Views/Board/Fallback.template"] = PieceTemplate({.name = "BoardFallback"});
-        bundles->shippedBoardStandIn = "Assets/Views/Board/Gem.template";
-    }
-    void TearDown() override {
-        VoAssetDatabase::UnloadAllAssets();
-        BoardViewTest::TearDown();
-    }
-};
+class KoMatchControllerRealPlayTest : public ShippedContentBoardViewTest, public ::testing::WithParamInterface<int> {};
 
 // Whether the view shows the square as the board has it: each group with a
 // view of each of its pieces, and no view of anything else.

@@ -11,8 +11,6 @@
 #include <boost/json.hpp>
 #include "BoardViewTestSupport.h"
 
-#include "engine/config/files/VoAssetDatabase.h"
-#include "engine/config/files/VoConfigLayerLoader.h"
 #include "game/backend/KoAnalytics.h"
 #include "game/config/KoConfigHilightSlide.h"
 #include "game/config/KoConfigTalkBubble.h"
@@ -25,7 +23,6 @@
 #include "game/puzzle/views/KoPuzzleHudViewPlayerData.h"
 #include "game/puzzle/views/KoReelView.h"
 #include "game/puzzle/views/KoTutorialBubbleManager.h"
-#include "platform/engine/PackagedContent.h"
 
 namespace {
 
@@ -339,22 +336,8 @@ TEST_F(KoPuzzleControllerTest, AnEntryOutsideTheListIsReportedAndTheQueueGoesOn)
     EXPECT_EQ(puzzle->QueuedCustomAnimationCount(), 0u);
 }
 
-class KoPuzzleControllerLevelTest : public BoardViewTest {
+class KoPuzzleControllerLevelTest : public ShippedContentBoardViewTest {
 protected:
-    void SetUp() override {
-        BoardViewTest::SetUp();
-        platform::PackagedContent::ResetRoots();
-        VoAssetDatabase::UnloadAllAssets();
-        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
-        bundles->templates["Assets/Views/Board/Gem.template"] = PieceTemplate({.name = "BoardGem"});
-        bundles->templates["Assets/Views/Board/Fallback.template"] = PieceTemplate({.name = "BoardFallback"});
-        bundles->shippedBoardStandIn = "Assets/Views/Board/Gem.template";
-    }
-    void TearDown() override {
-        VoAssetDatabase::UnloadAllAssets();
-        BoardViewTest::TearDown();
-    }
-
     static std::shared_ptr<SceneObject> ChildObject(SceneObject& parent, const std::string& name) {
         auto object = SceneObject::Create(name);
         object->SetParent(&parent, false);

@@ -2,11 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -14,6 +12,7 @@
 #include "engine/core/app/VoPlayerManager.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoRandomGuid.h"
 #include "engine/core/base/VoStringExtensions.h"
 #include "engine/core/files/VoFileUtils.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
@@ -48,21 +47,6 @@ std::string JoinDataPath(const char* last) {
 VoApplicationConfigView ReadAppConfig() {
     VoApplicationHooks hooks = VoApplication::Hooks();
     return hooks.ReadAppConfig ? hooks.ReadAppConfig() : VoApplicationConfigView{};
-}
-
-// A random (version 4) GUID in its standard text form, lower case.
-std::string NewGuidText() {
-    std::random_device device;
-    std::mt19937_64 generator((static_cast<std::uint64_t>(device()) << 32) ^ device());
-    std::uint64_t high = generator();
-    std::uint64_t low = generator();
-    high = (high & ~0xF000ULL) | 0x4000ULL;
-    low = (low & ~(0xC0ULL << 56)) | (0x80ULL << 56);
-    char text[37];
-    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(high >> 32),
-                  static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
-                  static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
-    return text;
 }
 
 // The standard text form: hexadecimal digits in groups 8-4-4-4-12.
@@ -305,7 +289,7 @@ void VoApplication::TryGenerateInstallId() {
     }
     std::string id = ReadInstallIdFallback();
     const bool kept = !id.empty();
-    if (!kept) id = NewGuidText();
+    if (!kept) id = VoRandomGuid::NewText();
     platform::Preferences::SetString(InstallIdKey, id);
     if (platform::Preferences::Save() || kept) return;
     try {

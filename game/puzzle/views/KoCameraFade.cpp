@@ -25,21 +25,25 @@ platform::Color WithAlpha(platform::Color color, float alpha) {
 
 }  // namespace
 
-// The two ramps. Each resumption locks the component again: one destroyed
-// meanwhile ends the ramp.
+// The two ramps: "FadeOut" from clear to the fade colour, which it keeps;
+// "FadeIn" from the fade colour, after a hold, to clear, where the quad stops
+// drawing. Starting one stops the other. Each resumption locks the component
+// again: one destroyed meanwhile ends the ramp.
 struct KoCameraFadeRamps {
-    static VoCoroutineSequence FadeOut(std::weak_ptr<KoCameraFade> weak) {
+    static VoCoroutineSequence Ramp(std::weak_ptr<KoCameraFade> weak, bool fadingIn) {
         auto self = VoLockLive(weak);
         if (!self) {
             co_yield VoYield::Stop();
             co_return;
         }
-        if (self->_fadeIn) self->_fadeIn->Stop();
+        if (VoLoopHandlePtr& other = fadingIn ? self->_fadeOut : self->_fadeIn) other->Stop();
         float elapsed = 0.0f;
-        const platform::Color working = WithAlpha(self->fadeColor, 0.0f);
+        const platform::Color working = fadingIn ? self->fadeColor : WithAlpha(self->fadeColor, 0.0f);
         self->SetColor(working);
         self->isFading = true;
         self.reset();
+        if (fadingIn)
+            co_yield VoYield::WaitForSeconds(platform::AnimationClock::GameSeconds(KoCameraFade::FadeInHoldSeconds));
         for (;;) {
             auto fade = VoLockLive(weak);
             if (!fade) {
@@ -55,49 +59,17 @@ struct KoCameraFadeRamps {
                 co_return;
             }
             if (!ramping) {
-                fade->SetColor(fade->fadeColor);
+                if (fadingIn) {
+                    fade->isFading = false;
+                } else {
+                    fade->SetColor(fade->fadeColor);
+                }
                 co_yield VoYield::Stop();
                 co_return;
             }
             elapsed += platform::AnimationClock::GetDeltaTime();
-            fade->SetColor(WithAlpha(working, std::clamp(elapsed / fade->fadeTime, 0.0f, 1.0f)));
-        }
-    }
-
-    static VoCoroutineSequence FadeIn(std::weak_ptr<KoCameraFade> weak) {
-        auto self = VoLockLive(weak);
-        if (!self) {
-            co_yield VoYield::Stop();
-            co_return;
-        }
-        if (self->_fadeOut) self->_fadeOut->Stop();
-        float elapsed = 0.0f;
-        const platform::Color working = self->fadeColor;
-        self->SetColor(working);
-        self->isFading = true;
-        self.reset();
-        co_yield VoYield::WaitForSeconds(platform::AnimationClock::GameSeconds(KoCameraFade::FadeInHoldSeconds));
-        for (;;) {
-            auto fade = VoLockLive(weak);
-            if (!fade) {
-                co_yield VoYield::Stop();
-                co_return;
-            }
-            const bool ramping = elapsed < fade->fadeTime;
-            fade.reset();
-            co_yield VoYield::Continue();
-            fade = VoLockLive(weak);
-            if (!fade) {
-                co_yield VoYield::Stop();
-                co_return;
-            }
-            if (!ramping) {
-                fade->isFading = false;
-                co_yield VoYield::Stop();
-                co_return;
-            }
-            elapsed += platform::AnimationClock::GetDeltaTime();
-            fade->SetColor(WithAlpha(working, 1.0f - std::clamp(elapsed / fade->fadeTime, 0.0f, 1.0f)));
+            const float progress = std::clamp(elapsed / fade->fadeTime, 0.0f, 1.0f);
+            fade->SetColor(WithAlpha(working, fadingIn ? 1.0f - progress : progress));
         }
     }
 };
@@ -125,13 +97,13 @@ void KoCameraFade::SetScreenToBlack() {
 }
 
 void KoCameraFade::FadeToBlack() {
-    VoCoroutine body = [weak = WeakSelf<KoCameraFade>()] { return KoCameraFadeRamps::FadeOut(weak); };
+    VoCoroutine body = [weak = WeakSelf<KoCameraFade>()] { return KoCameraFadeRamps::Ramp(weak, false); };
     _fadeOut = StartLoop(std::move(body), "FadeOut", false, VoLoopPhase::EndOfFrame).CreateHandlePtr();
 }
 
 void KoCameraFade::FadeFromBlack() {
     SetScreenToBlack();
-    VoCoroutine body = [weak = WeakSelf<KoCameraFade>()] { return KoCameraFadeRamps::FadeIn(weak); };
+    VoCoroutine body = [weak = WeakSelf<KoCameraFade>()] { return KoCameraFadeRamps::Ramp(weak, true); };
     _fadeIn = StartLoop(std::move(body), "FadeIn", false, VoLoopPhase::EndOfFrame).CreateHandlePtr();
 }
 

@@ -73,13 +73,18 @@ bool IsReplayed(const KoMoveResults& result) {
     }
 }
 
-// A record whose piece has flown: once every animator of its view has ended,
-// the cleanup starts and the record moves on; without a view it is done.
-void CleanUpWhenFinished(KoMatchController::MatchProgressData& record, PieceState cleanup, State next) {
+// The record's view once every animator of it has ended; null while one
+// runs. A record without a view is done.
+KoGemPieceView* FinishedView(KoMatchController::MatchProgressData& record) {
     KoGemPieceView* view = record.PieceView.Get();
-    if (view == nullptr) {
-        record.ProgressState = State::Done;
-    } else if (view->AreAllAnimatorsFinished()) {
+    if (view == nullptr) record.ProgressState = State::Done;
+    return view != nullptr && view->AreAllAnimatorsFinished() ? view : nullptr;
+}
+
+// A record whose piece has flown: once its view has finished, the cleanup
+// starts and the record moves on.
+void CleanUpWhenFinished(KoMatchController::MatchProgressData& record, PieceState cleanup, State next) {
+    if (KoGemPieceView* view = FinishedView(record)) {
         Unwaited(view->StartStateForAllAnimators(cleanup, 0.0f));
         record.ProgressState = next;
     }
@@ -1110,10 +1115,7 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
     }
     if (record.ProgressState == State::ArcingToBurst) {
         flags.Hold(true, true, false);
-        KoGemPieceView* view = record.PieceView.Get();
-        if (view == nullptr) {
-            record.ProgressState = State::Done;
-        } else if (view->AreAllAnimatorsFinished()) {
+        if (KoGemPieceView* view = FinishedView(record)) {
             const auto* created = KoMoveResultsGemPieceCreated::BurstCreationOf(BurstCreationResults);
             if (created != nullptr && board != nullptr) {
                 const int contributing = static_cast<int>(created->ContributingPieces.size());
@@ -1152,10 +1154,7 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
     }
     if (record.ProgressState == State::ArcingToGoal) {
         flags.Hold(true, false, true);
-        KoGemPieceView* view = record.PieceView.Get();
-        if (view == nullptr) {
-            record.ProgressState = State::Done;
-        } else if (view->AreAllAnimatorsFinished()) {
+        if (KoGemPieceView* view = FinishedView(record)) {
             if (const KoMoveResults* goal = FirstGoalProgressChild(record)) {
                 view->SlideAllAnimators(GoalItemPosition(*goal), KoGemPieceView::SlideSettings::Goal, 1.0f);
                 Unwaited(view->StartStateForTopmostAnimator(PieceState::FlyingToGoal, *piece, 0.0f));
@@ -1165,10 +1164,7 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
     }
     if (record.ProgressState == State::FlyingToGoal) {
         flags.Hold(true, false, true);
-        KoGemPieceView* view = record.PieceView.Get();
-        if (view == nullptr) {
-            record.ProgressState = State::Done;
-        } else if (view->AreAllAnimatorsFinished()) {
+        if (KoGemPieceView* view = FinishedView(record)) {
             Unwaited(view->StartStateForTopmostAnimator(PieceState::FlyingToGoalCleanup, *piece, 0.0f));
             const KoMoveResults* goal = FirstGoalProgressChild(record);
             const bool completed = goal != nullptr && GoalProgress(*goal, false);
