@@ -339,7 +339,7 @@ void KoMonkeyPlayer::Act() {
     }
     // About one frame in three acts, so animations and waits also get frames
     // with no input at all.
-    if (_random.Range(0, 3) != 0) return;
+    if (!NewSixtieth() || _random.Range(0, 3) != 0) return;
     if (_options.Puzzles) {
         ActWeighted(targets);
         return;
@@ -380,6 +380,12 @@ void KoMonkeyPlayer::Act() {
         return;
     }
     Send(pick(targets), Kind::Click, x, y, x, y);
+}
+
+bool KoMonkeyPlayer::NewSixtieth() const {
+    const long long fps = _options.FramesPerSecond;
+    if (fps <= 60) return true;
+    return _frame * 60 / fps != (_frame - 1) * 60 / fps;
 }
 
 void KoMonkeyPlayer::LeaveOutQuitGame(std::vector<Target>& targets) {

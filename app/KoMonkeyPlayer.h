@@ -63,6 +63,11 @@ struct KoMonkeyOptions {
     // (TakeTrip); drawn from a generator of its own, so a seed's other draws
     // are what they were until the first trip.
     bool Background = false;
+    // The host's frame rate. Above 60 the player draws whether to act on the
+    // frames that begin a new sixtieth of a second only, so it presses as
+    // often per second as at 60: no faster than the game's own waits for an
+    // input's result (a slider's transition) let a turn go on.
+    int FramesPerSecond = 60;
 };
 
 class KoMonkeyPlayer {
@@ -97,6 +102,8 @@ private:
 
     void OnEndOfFrame();
     void Act();
+    // Whether this frame begins a new sixtieth of a second (every frame at 60 or less).
+    bool NewSixtieth() const;
     void DrawTrip();
     // Act's draws with Puzzles on.
     void ActWeighted(const std::vector<Target>& targets);
