@@ -238,6 +238,8 @@ void KoMonkeyPlayer::Send(const Target& target, Kind kind, float x, float y, flo
     data.position = {x, y};
     data.pressPosition = {pressX, pressY};
     platform::EventSystem::Queue(*object, kind, data);
+    if (kind == Kind::Click && target.Name == KoPuzzleSceneFixtures::SettingsToggleName)
+        _settingsToggleFrame = _frame + std::max(_options.FramesPerSecond, 2) / 2;
     static constexpr const char* KindNames[] = {"click", "down", "up", "enter", "exit"};
     _lastInput = std::string(KindNames[static_cast<int>(kind)]) + " " + target.Name + " in " + StateName();
     ++_inputs;
@@ -314,6 +316,7 @@ void KoMonkeyPlayer::MoveFinger() {
 void KoMonkeyPlayer::Act() {
     std::vector<Target> targets = PressableTargets();
     LeaveOutQuitGame(targets);
+    LeaveOutSettingsToggle(targets);
     CheckStuck(!targets.empty());
     if (_fingerOnMap && _frame < _releaseFrame) MoveFinger();
     // A held control is let go, where it went down or dragged elsewhere.
@@ -400,6 +403,12 @@ void KoMonkeyPlayer::LeaveOutQuitGame(std::vector<Target>& targets) {
         const std::shared_ptr<platform::SceneObject> object = target.Object.lock();
         return std::any_of(top.begin(), top.end(), [&](const Target& t) { return t.Object.lock() == object; });
     });
+}
+
+void KoMonkeyPlayer::LeaveOutSettingsToggle(std::vector<Target>& targets) const {
+    if (_frame >= _settingsToggleFrame) return;
+    std::erase_if(targets,
+                  [](const Target& target) { return target.Name == KoPuzzleSceneFixtures::SettingsToggleName; });
 }
 
 void KoMonkeyPlayer::PressBackKey() {

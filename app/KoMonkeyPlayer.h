@@ -109,6 +109,10 @@ private:
     void ActWeighted(const std::vector<Target>& targets);
     // Drops the quit-game confirmation's confirming button, but for a rare draw.
     void LeaveOutQuitGame(std::vector<Target>& targets);
+    // Drops the puzzle's settings toggle for half a second after a click of
+    // it: the turn waits for the slider's transition of each click, so
+    // clicks faster than it moves would hold the turn for good.
+    void LeaveOutSettingsToggle(std::vector<Target>& targets) const;
     void PressBackKey();
     // Holds the target down at (x, y) until _releaseFrame: a finger on the
     // map for its scroll button, else a pointer down sent to it.
@@ -158,6 +162,8 @@ private:
     float _driftX = 0.0f;
     float _driftY = 0.0f;
     long long _lastPressableFrame = 0;
+    // The settings toggle is pressed again from this frame on.
+    long long _settingsToggleFrame = 0;
     bool _stuckReported = false;
     std::string _lastInput = "(none)";
     bool _haveCounters = false;
