@@ -238,6 +238,8 @@ void KoMonkeyPlayer::Send(const Target& target, Kind kind, float x, float y, flo
     data.position = {x, y};
     data.pressPosition = {pressX, pressY};
     platform::EventSystem::Queue(*object, kind, data);
+    if (kind == Kind::Click && target.Name == KoPuzzleSceneFixtures::SettingsToggleName)
+        _settingsToggleFrame = _frame + std::max(_options.FramesPerSecond, 2) / 2;
     static constexpr const char* KindNames[] = {"click", "down", "up", "enter", "exit"};
     _lastInput = std::string(KindNames[static_cast<int>(kind)]) + " " + target.Name + " in " + StateName();
     ++_inputs;
@@ -314,6 +316,7 @@ void KoMonkeyPlayer::MoveFinger() {
 void KoMonkeyPlayer::Act() {
     std::vector<Target> targets = PressableTargets();
     LeaveOutQuitGame(targets);
+    LeaveOutSettingsToggle(targets);
     CheckStuck(!targets.empty());
     if (_fingerOnMap && _frame < _releaseFrame) MoveFinger();
     // A held control is let go, where it went down or dragged elsewhere.
@@ -339,7 +342,7 @@ void KoMonkeyPlayer::Act() {
     }
     // About one frame in three acts, so animations and waits also get frames
     // with no input at all.
-    if (_random.Range(0, 3) != 0) return;
+    if (!NewSixtieth() || _random.Range(0, 3) != 0) return;
     if (_options.Puzzles) {
         ActWeighted(targets);
         return;
@@ -382,6 +385,12 @@ void KoMonkeyPlayer::Act() {
     Send(pick(targets), Kind::Click, x, y, x, y);
 }
 
+bool KoMonkeyPlayer::NewSixtieth() const {
+    const long long fps = _options.FramesPerSecond;
+    if (fps <= 60) return true;
+    return _frame * 60 / fps != (_frame - 1) * 60 / fps;
+}
+
 void KoMonkeyPlayer::LeaveOutQuitGame(std::vector<Target>& targets) {
     const VoState* active = _machine->HasActiveState() ? _machine->TryPeekStateStack() : nullptr;
     const auto* confirm = dynamic_cast<const KoStateConfirmDialog*>(active);
@@ -394,6 +403,12 @@ void KoMonkeyPlayer::LeaveOutQuitGame(std::vector<Target>& targets) {
         const std::shared_ptr<platform::SceneObject> object = target.Object.lock();
         return std::any_of(top.begin(), top.end(), [&](const Target& t) { return t.Object.lock() == object; });
     });
+}
+
+void KoMonkeyPlayer::LeaveOutSettingsToggle(std::vector<Target>& targets) const {
+    if (_frame >= _settingsToggleFrame) return;
+    std::erase_if(targets,
+                  [](const Target& target) { return target.Name == KoPuzzleSceneFixtures::SettingsToggleName; });
 }
 
 void KoMonkeyPlayer::PressBackKey() {

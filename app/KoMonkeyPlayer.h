@@ -63,6 +63,11 @@ struct KoMonkeyOptions {
     // (TakeTrip); drawn from a generator of its own, so a seed's other draws
     // are what they were until the first trip.
     bool Background = false;
+    // The host's frame rate. Above 60 the player draws whether to act on the
+    // frames that begin a new sixtieth of a second only, so it presses as
+    // often per second as at 60: no faster than the game's own waits for an
+    // input's result (a slider's transition) let a turn go on.
+    int FramesPerSecond = 60;
 };
 
 class KoMonkeyPlayer {
@@ -97,11 +102,17 @@ private:
 
     void OnEndOfFrame();
     void Act();
+    // Whether this frame begins a new sixtieth of a second (every frame at 60 or less).
+    bool NewSixtieth() const;
     void DrawTrip();
     // Act's draws with Puzzles on.
     void ActWeighted(const std::vector<Target>& targets);
     // Drops the quit-game confirmation's confirming button, but for a rare draw.
     void LeaveOutQuitGame(std::vector<Target>& targets);
+    // Drops the puzzle's settings toggle for half a second after a click of
+    // it: the turn waits for the slider's transition of each click, so
+    // clicks faster than it moves would hold the turn for good.
+    void LeaveOutSettingsToggle(std::vector<Target>& targets) const;
     void PressBackKey();
     // Holds the target down at (x, y) until _releaseFrame: a finger on the
     // map for its scroll button, else a pointer down sent to it.
@@ -151,6 +162,8 @@ private:
     float _driftX = 0.0f;
     float _driftY = 0.0f;
     long long _lastPressableFrame = 0;
+    // The settings toggle is pressed again from this frame on.
+    long long _settingsToggleFrame = 0;
     bool _stuckReported = false;
     std::string _lastInput = "(none)";
     bool _haveCounters = false;

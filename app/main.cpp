@@ -552,11 +552,13 @@ int RunHost(int argc, char** argv) {
 #ifdef QUORV_CHEAT_BUILD
     std::unique_ptr<KoMonkeyPlayer> monkeyPlayer;
     if (monkey)
-        monkeyPlayer = std::make_unique<KoMonkeyPlayer>(
-            *application->StateMachine(),
-            KoMonkeyOptions{
-                .Seed = autoplay.Seed, .Verbose = monkeyVerbose, .Puzzles = monkeyPuzzles, .Background = true},
-            std::cout);
+        monkeyPlayer = std::make_unique<KoMonkeyPlayer>(*application->StateMachine(),
+                                                        KoMonkeyOptions{.Seed = autoplay.Seed,
+                                                                        .Verbose = monkeyVerbose,
+                                                                        .Puzzles = monkeyPuzzles,
+                                                                        .Background = true,
+                                                                        .FramesPerSecond = fps},
+                                                        std::cout);
     std::unique_ptr<KoViewCheck> viewCheck;
     if (checkViews) viewCheck = std::make_unique<KoViewCheck>(*application->StateMachine(), std::cout);
     if (monkeyPlayer || viewCheck)

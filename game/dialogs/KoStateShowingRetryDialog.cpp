@@ -1,6 +1,7 @@
 #include "game/dialogs/KoStateShowingRetryDialog.h"
 
 #include "engine/core/base/VoGlobals.h"
+#include "engine/core/scenes/VoSceneManager.h"
 #include "game/backend/KoAnalytics.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
@@ -8,7 +9,9 @@
 #include "game/puzzle/states/KoStateIntroducingPuzzle.h"
 #include "game/puzzle/states/KoStatePuzzleBase.h"
 #include "game/puzzle/states/KoStatePuzzleEnd.h"
+#include "game/puzzle/views/KoBoardView.h"
 #include "game/puzzle/views/KoPuzzleController.h"
+#include "game/puzzle/views/KoReelView.h"
 
 namespace {
 
@@ -40,6 +43,12 @@ VoYieldInstruction* KoStateShowingRetryDialog::DoProcessButtonClick(IVoButton* b
             if (KoPlayerData* player = KoPlayerManager::Data()) player->PlayReturnToLevelMusic->SetValue(true);
             if (std::shared_ptr<KoPuzzleController> controller = PuzzleController())
                 controller->KillAllMatchControllers();
+            // The stopped replays leave the pieces they flew (to a burst, to
+            // the goal) where they were: the new attempt starts without them.
+            if (VoSceneManager::HasSceneView<KoBoardView>())
+                VoSceneManager::FindSceneView<KoBoardView>()->ClearFakeViews();
+            if (VoSceneManager::HasSceneView<KoReelView>())
+                VoSceneManager::FindSceneView<KoReelView>()->ClearFakeViews();
             StartPlayButtonPressed();
             return VoYield::ContinueImmediately();
         }

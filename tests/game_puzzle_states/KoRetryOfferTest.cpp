@@ -68,6 +68,20 @@ TEST_F(KoRetryOfferTest, PlayRestartsTheLevelInTheSameScreenAndKeepsItsMode) {
     }
 }
 
+TEST_F(KoRetryOfferTest, PlayClearsTheViewsTheStoppedReplaysLeftInFlight) {
+    // A quit confirmed in the middle of a match stops its replay with the
+    // pieces it flew to a burst or the goal still on their way.
+    OpenRetry();
+    const KoGemGroup* gem = Logic().Board().GetGemAt(0, 0, 0);
+    ASSERT_NE(gem, nullptr);
+    ASSERT_NE(Board().CreateFakeGemView(gem, {0, 0, 0}), nullptr);
+    platform::SceneObject& inFlight = *Board()._fakeGemViewParent.Get();
+    ASSERT_EQ(inFlight.GetChildCount(), 1);
+    Click(RetryView().ActionButton());
+    ASSERT_TRUE(RunUntilActive("Turn", 600));
+    EXPECT_EQ(inFlight.GetChildCount(), 0);
+}
+
 TEST_F(KoRetryOfferTest, GivingUpCountsAnAbandonAndEndsThePuzzleAbandoned) {
     enum class Way { CancelButton, InvisibleCancel, Escape };
     for (Way way : {Way::CancelButton, Way::InvisibleCancel, Way::Escape}) {
