@@ -9,6 +9,7 @@
 #include "game/backend/KoHlvSdk.h"
 #include "game/dialogs/KoAccountServices.h"
 #include "game/dialogs/KoMapHubDialogs.h"
+#include "game/dialogs/KoMapRelicEventDialogs.h"
 #include "game/dialogs/KoMapTaskDialogs.h"
 #include "game/meta/KoFlowNeighbours.h"
 #include "game/meta/KoMapServices.h"
@@ -65,6 +66,9 @@ void KoHostServices::Install() {
     KoMapServices::SetCurtain(std::make_shared<KoHostCurtain>());
     KoMetaServices::SetHub(std::make_shared<KoHostMapHub>());
     KoMetaServices::SetDialogs(std::make_shared<KoMapTaskDialogs>());
+    // The journal's notices (not enough stars, a collectable's info); no
+    // rewarded video: this platform has no ad service.
+    KoTodoDialogNeighbours::Set(std::make_shared<KoTodoNoticeNeighbours>());
     // The account dialogs use the game's own services.
     KoAccountServices::Set(nullptr);
 }
