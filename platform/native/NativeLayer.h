@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "platform/native/NativeCatalogue.h"
+#include "platform/native/NativeStore.h"
 #include "platform/native/NativeValue.h"
 
 namespace native {
@@ -166,6 +167,10 @@ public:
     // {"method":..., "args":[...]}; none keeps no file.
     void SetEventRecordFile(std::optional<std::string> path);
     int AlertsShown() const;
+    // The phone's billing service from now on (NativeStore.h): it sells what
+    // the catalogue describes and keeps its open purchases in `stateFile`,
+    // read here; `problem` says what was wrong with that file.
+    void StartStore(const std::string& stateFile, NativeStoreCatalogue catalogue, std::string& problem);
 
     void SetPublisherSetting(const std::string& key, NativeValue value);
     void SetSocialSetting(const std::string& key, std::optional<std::string> value);
