@@ -21,6 +21,9 @@
 // result type. A scripted value of another type than the method's result
 // fails the call with ClassCastException.
 //
+// Once StartStore ran, the billing class answers as the phone's store does
+// (NativeStore.h).
+//
 // Its own behaviour: the reporting module's log calls are appended to the
 // event record file when one is set (a boolean result answers whether it was
 // written); device facts answer hlvUDID, availableDiskSpace and
