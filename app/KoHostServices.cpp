@@ -20,6 +20,7 @@
 #include "game/puzzle/views/KoPuzzleController.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/World.h"
 #include "platform/native/NativeLayer.h"
@@ -82,12 +83,20 @@ std::string KoHostServices::StartSocialSdk() {
     // What the first scene's SDK initializer does on a phone (this platform
     // is none, so the initializer itself only activates the social login):
     // native messages reach the game, and the social SDK's replies too.
+    EnsureNativeMessageHandler();
     const std::shared_ptr<platform::SceneObject> object =
         platform::SceneObject::Create(SdkInitializerObjectName, &platform::World::GetPersistentScene());
-    object->AddComponent<EngineMessageHandler>();
     LumoSocial::Initialize(nullptr);
     object->AddComponent<KoHlvSdkInitializer>();
     return guest;
+}
+
+void KoHostServices::EnsureNativeMessageHandler() {
+    for (const std::shared_ptr<platform::SceneObject>& object : platform::World::GetPersistentScene().GetRootObjects())
+        if (object && object->GetComponent<EngineMessageHandler>()) return;
+    const std::shared_ptr<platform::SceneObject> object =
+        platform::SceneObject::Create(NativeMessagesObjectName, &platform::World::GetPersistentScene());
+    object->AddComponent<EngineMessageHandler>();
 }
 
 void KoHostServices::TearDown() {

@@ -34,6 +34,7 @@
 #include "app/KoHostClock.h"
 #include "app/KoHostRun.h"
 #include "app/KoHostServices.h"
+#include "app/KoHostStore.h"
 #include "app/KoLevelCheck.h"
 #include "app/KoLevelPlay.h"
 #ifdef QUORV_CHEAT_BUILD
@@ -463,6 +464,8 @@ int RunHost(int argc, char** argv) {
     VoNetwork::ConnectToStartup();
     VoAssetBundleHooks::ConnectToStartup();
     VoDownloadService::ConnectToStartup();
+    // The phone's store answers from the game's first call to it.
+    KoHostStore::Start();
     std::string startupError;
     try {
         VoApplication::OnRuntimeMethodLoad();

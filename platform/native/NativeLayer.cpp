@@ -75,6 +75,7 @@ struct NativeLayer::State {
     int alertsShown = 0;
     std::map<std::string, NativeValue> publisherSettings;
     std::map<std::string, std::optional<std::string>> socialSettings;
+    std::shared_ptr<NativeStore> store;
     std::shared_ptr<const NativeMessageSink> sink;
     std::string handlerObjectName;
     std::set<std::string> observed;
@@ -262,6 +263,12 @@ NativeValue NativeLayer::Builtin(const NativeCall& call) {
         return NativeValue::DefaultOf(call.resultType);
     }
     if (c == javaclass::HlvPurchase && m == "getAppstoreName") return NativeValue::String(s.facts.appstoreName);
+    if (c == javaclass::HlvPurchase && s.store) {
+        // The store posts what it reports: outside the lock.
+        const std::shared_ptr<NativeStore> store = s.store;
+        lock.unlock();
+        return store->Answer(call, *this);
+    }
     if (c == javaclass::HlvManager) {
         if (m == "isInitialized") return NativeValue::Bool(s.facts.sdkInitialized);
         if (m == "checkForInternetConnection") return NativeValue::Bool(s.facts.internetReachable);
@@ -460,6 +467,13 @@ NativeDeviceFacts NativeLayer::Facts() const {
 void NativeLayer::SetFacts(NativeDeviceFacts facts) {
     std::lock_guard<std::mutex> lock(_mutex);
     _state->facts = std::move(facts);
+}
+
+void NativeLayer::StartStore(const std::string& stateFile, NativeStoreCatalogue catalogue, std::string& problem) {
+    auto store = std::make_shared<NativeStore>(stateFile, std::move(catalogue));
+    store->Load(problem);
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->store = std::move(store);
 }
 
 int NativeLayer::AlertsShown() const {

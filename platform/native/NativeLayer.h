@@ -21,6 +21,9 @@
 // result type. A scripted value of another type than the method's result
 // fails the call with ClassCastException.
 //
+// Once StartStore ran, the billing class answers as the phone's store does
+// (NativeStore.h).
+//
 // Its own behaviour: the reporting module's log calls are appended to the
 // event record file when one is set (a boolean result answers whether it was
 // written); device facts answer hlvUDID, availableDiskSpace and
@@ -55,6 +58,7 @@
 #include <vector>
 
 #include "platform/native/NativeCatalogue.h"
+#include "platform/native/NativeStore.h"
 #include "platform/native/NativeValue.h"
 
 namespace native {
@@ -167,6 +171,10 @@ public:
     // {"method":..., "args":[...]}; none keeps no file.
     void SetEventRecordFile(std::optional<std::string> path);
     int AlertsShown() const;
+    // The phone's billing service from now on (NativeStore.h): it sells what
+    // the catalogue describes and keeps its open purchases in `stateFile`,
+    // read here; `problem` says what was wrong with that file.
+    void StartStore(const std::string& stateFile, NativeStoreCatalogue catalogue, std::string& problem);
 
     void SetPublisherSetting(const std::string& key, NativeValue value);
     void SetSocialSetting(const std::string& key, std::optional<std::string> value);

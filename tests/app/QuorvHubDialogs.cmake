@@ -3,10 +3,10 @@
 # top HUD's buy-gold and options buttons open them; the options dialog's
 # log-in fails at once, the social SDK having no sign-in screen to show (it
 # answers the sign-in as cancelled): an error dialog over the options, no
-# log-in left waiting; a purchase ends in the shop's error
-# dialog; the back key on the map asks whether to quit the game and its
-# cancel returns to the map; and no control of the map takes a tap while a
-# dialog is on top.
+# log-in left waiting; a purchase succeeds on the native stand-in's billing;
+# the back key on the map asks whether to quit the game and its cancel
+# returns to the map; and no control of the map takes a tap while a dialog is
+# on top.
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${WORK_DIR}/data" --monkey --monkey-verbose --fast --seed 1
                         --frames 8000 --start-time 2026-03-01T09:00:00Z
@@ -26,7 +26,7 @@ foreach(expected
     "Login failed - HLV Login Error : Lumo login cancelled"
     "push Error Dialog \\(from Options Dialog\\)"
     "push KoStateWaitDialog \\(from Shop Dialog\\)"
-    "push Error Dialog \\(from Shop Dialog\\)"
+    "KoStateShopDialog - Purchase complete: KoPurchase: Status: Success"
     "monkey back key in Main Map\nquorv: frame [0-9]+: push Quit Puzzle Dialog \\(from Main Map\\)"
     "pop Main Map \\(from Quit Puzzle Dialog\\)")
   if(NOT output MATCHES "${expected}")

@@ -13,6 +13,8 @@
 #include <boost/json.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,6 +35,9 @@
 #include "game/config/KoGameTypes.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/FrameDriver.h"
+#include "platform/native/NativeBridge.h"
+#include "platform/native/NativeStore.h"
+#include "platform/sdk/NotificationCenter.h"
 #include "tests/engine_config/ConfigFileTestSupport.h"
 #include "tests/game_backend/KoHlvSdkTestSupport.h"
 #include "tests/game_backend/KoPlayerTestSupport.h"
@@ -702,6 +707,139 @@ TEST_F(KoStoreTest, APurchaseThatCannotBeSavedIsNotFinished) {
     EXPECT_EQ(CallArgs("finishPurchase"), (std::vector<std::string>{Prefix + "gold_2"}));
     EXPECT_EQ(Player().GetGold(), 100);
     EXPECT_EQ(LoadFromDisk()->GetGold(), 100);
+}
+
+// -- the stand-in's billing -------------------------------------------------------------------
+
+// The store on the native stand-in's own billing, as the host runs it: each
+// Deliver is one flush of the native messages, as a frame of the message
+// handler brings them.
+class KoStoreStandInTest : public KoStoreTest {
+protected:
+    void SetUp() override {
+        KoStoreTest::SetUp();
+        storeFile = (fs::path(platform::Application::GetPersistentDataPath()) / "NativeStore.txt").string();
+        fs::remove(storeFile);
+        StartRun();
+    }
+    void TearDown() override {
+        fs::remove(storeFile);
+        KoStoreTest::TearDown();
+    }
+
+    // A start of the app: the stand-in's store on its file, the game's store
+    // on it, billing up, the products described and the open purchases restored.
+    void StartRun() {
+        layer.ClearScript();
+        std::string problem;
+        layer.StartStore(
+            storeFile,
+            [](const std::string& id) -> std::optional<native::NativeStoreProduct> {
+                const std::map<std::string, native::NativeStoreProduct> sold = {
+                    {Prefix + "gold_1", {"Chest", "500 Gold, 2 Hammer", "$19.99", "USD"}},
+                    {Prefix + "gold_2", {"Pouch", "100 Gold", "$0.99", "USD"}},
+                    {Prefix + "starter", {"Starter", "3 StartBurst", "$4.99", "USD"}}};
+                const auto found = sold.find(id);
+                if (found == sold.end()) return std::nullopt;
+                return found->second;
+            },
+            problem);
+        ASSERT_EQ(problem, "");
+        layer.SetMessageSink([](const native::NativeMessage& message) {
+            NotificationCenter::Instance().HandleNativeMessage(message.text);
+        });
+        native::NativeClass(native::javaclass::NotificationQueueRunner)
+            .CallStatic("setEngineMessageHandlerObjectName", native::NativeType::Void, {NativeValue::String("Sdk")});
+        Store().ReplaceIapStoreForTests(std::make_unique<KoAndroidIapStore>());
+        for (int i = 0; i < 3; ++i) Deliver();
+    }
+    static void Deliver() {
+        native::NativeClass(native::javaclass::NotificationQueueRunner)
+            .CallStatic("FlushNotificationQueue", native::NativeType::Boolean);
+    }
+    std::string StoreFileText() const {
+        std::ifstream in(storeFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::string storeFile;
+};
+
+TEST_F(KoStoreStandInTest, APurchaseIsGrantedOnceAndFinished) {
+    EXPECT_TRUE(Store().IsReady());
+    EXPECT_FALSE(Product("gold_1")->IsPlaceholder());
+    EXPECT_EQ(Product("gold_1")->PriceText(), "$19.99");
+    EXPECT_DOUBLE_EQ(Product("gold_2")->Price(), 0.99);
+    EXPECT_EQ(Product("gold_2")->Description(), "100 Gold");
+
+    Buy("gold_1");
+    EXPECT_EQ(StoreFileText(), Prefix + "gold_1\n");
+    Deliver();
+    Frame();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].Status, Status::Success);
+    EXPECT_EQ(Player().GetGold(), 500);
+    EXPECT_EQ(StoreFileText(), "");
+    // The product information and restore after it bring nothing more.
+    for (int i = 0; i < 3; ++i) Deliver();
+    EXPECT_EQ(Player().GetGold(), 500);
+    EXPECT_EQ(LoadFromDisk()->GetGold(), 500);
+    EXPECT_FALSE(Logged("External purchase made : KoPurchase: Status: Success (Success) of gold_1 - "));
+}
+
+// The shop sold again before the answer to the last purchase's product
+// request came: the restore of that answer runs while the new purchase's
+// success is still to come, and the new purchase is granted once.
+TEST_F(KoStoreStandInTest, APurchaseBegunBeforeTheLastOnesProductInformationIsGrantedOnce) {
+    Buy("gold_2");
+    Deliver();
+    Frame();
+    Buy("gold_2");
+    for (int i = 0; i < 4; ++i) {
+        Deliver();
+        Frame();
+    }
+    EXPECT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(Player().GetGold(), 200);
+    EXPECT_EQ(LoadFromDisk()->GetGold(), 200);
+    EXPECT_EQ(StoreFileText(), "");
+}
+
+// A child process buys and is killed before the success reached the game, or
+// after the game granted and saved it but before the store heard it is done;
+// the next start grants it once.
+TEST_F(KoStoreStandInTest, APurchaseKilledBeforeItIsFinishedIsGrantedOnceAtTheNextStart) {
+    for (const bool granted : {false, true}) {
+        SCOPED_TRACE(granted ? "killed at finish" : "killed before the success");
+        Player().SetGold(0);
+        KoPlayerManager::SaveCurrentPlayer();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            layer.SetReply(
+                native::javaclass::HlvPurchase, "finishPurchase",
+                native::NativeReply::With([](const native::NativeCall&, native::NativeLayer&) -> NativeValue {
+                    ::kill(::getpid(), SIGKILL);
+                    return NativeValue::Void();
+                }));
+            Buy("gold_1");
+            if (granted) Deliver();
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_EQ(LoadFromDisk()->GetGold(), granted ? 500 : 0);
+        EXPECT_EQ(StoreFileText(), Prefix + "gold_1\n");
+
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+        VoPlayerManager::Instance().ResetForTests();
+        StartRun();
+        for (int i = 0; i < 3; ++i) Deliver();
+        EXPECT_EQ(Player().GetGold(), 500);
+        EXPECT_EQ(LoadFromDisk()->GetGold(), 500);
+        EXPECT_FALSE(LoadFromDisk()->IsIAPGrantUnfinished("gold_1"));
+        EXPECT_EQ(StoreFileText(), "");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,200 @@
+#include "platform/native/NativeStore.h"
+
+#include <boost/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/native/NativeLayer.h"
+
+namespace native {
+
+namespace {
+
+// Open purchases are a few short lines: anything much larger is not the store's file.
+constexpr std::uintmax_t MaxFileSize = 64 * 1024;
+constexpr std::size_t MaxStoreIdLength = 255;
+
+std::optional<std::string> TextArg(const NativeCall& call) {
+    if (call.args.empty() || call.args[0].Type() != NativeType::String) return std::nullopt;
+    return call.args[0].AsString();
+}
+
+// The texts of a JSON array of texts; none for anything else.
+std::optional<std::vector<std::string>> IdList(const std::optional<std::string>& json) {
+    if (!json) return std::nullopt;
+    boost::json::parse_options options;
+    options.max_depth = 4;
+    boost::system::error_code error;
+    const boost::json::value value = boost::json::parse(*json, error, {}, options);
+    if (error || !value.is_array()) return std::nullopt;
+    std::vector<std::string> ids;
+    for (const boost::json::value& entry : value.get_array()) {
+        if (!entry.is_string()) return std::nullopt;
+        ids.emplace_back(entry.get_string());
+    }
+    return ids;
+}
+
+}  // namespace
+
+NativeStore::NativeStore(std::string file, NativeStoreCatalogue catalogue)
+    : _file(std::move(file)), _catalogue(std::move(catalogue)) {}
+
+bool NativeStore::IsStoreId(const std::string& text) {
+    if (text.empty() || text.size() > MaxStoreIdLength) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+void NativeStore::Load(std::string& problem) {
+    problem.clear();
+    std::lock_guard<std::mutex> lock(_mutex);
+    _open.clear();
+    _reported.clear();
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(_file, error);
+    if (error || status.type() == std::filesystem::file_type::not_found) return;
+    if (status.type() != std::filesystem::file_type::regular) {
+        problem = "the store's file is not a plain file: " + _file;
+        return;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(_file, error);
+    std::ifstream in;
+    if (!error && size <= MaxFileSize) in.open(_file, std::ios::binary);
+    std::string line;
+    bool clean = in.is_open();
+    while (in && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        if (!IsStoreId(line)) {
+            clean = false;
+            continue;
+        }
+        if (std::find(_open.begin(), _open.end(), line) == _open.end()) _open.push_back(line);
+    }
+    if (clean && !in.bad()) return;
+    // Kept for a look, never written over; the store ids it held stay open.
+    problem = "the store's file is too large, unreadable or holds more than store ids: " + _file + " (kept as " +
+              _file + ".corrupt)";
+    in.close();
+    std::filesystem::rename(_file, _file + ".corrupt", error);
+    if (error || !Save()) problem += "; the open purchases could not be written anew";
+}
+
+// Written whole or not at all: a temporary file in the same folder, flushed,
+// then renamed over the old one.
+bool NativeStore::Save() const {
+    std::string text;
+    for (const std::string& id : _open) text += id + "\n";
+    std::error_code error;
+    const std::filesystem::path path(_file);
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+    const std::string temporary = _file + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return false;
+    bool written = true;
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            written = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    written = ::fsync(fd) == 0 && written;
+    written = ::close(fd) == 0 && written;
+    if (written) std::filesystem::rename(temporary, _file, error);
+    if (!written || error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> NativeStore::OpenPurchases() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _open;
+}
+
+NativeValue NativeStore::Answer(const NativeCall& call, NativeLayer& layer) {
+    const std::string& m = call.method;
+    const std::optional<std::string> arg = TextArg(call);
+    auto sells = [this](const std::string& id) { return _catalogue && _catalogue(id).has_value(); };
+
+    if (m == "startUsingService") {
+        layer.PostNotification("NOTIFICATION_BILLING_INITIALIZE_SUCCEEDED", "");
+        return NativeValue::Bool(true);
+    }
+    if (m == "acquireProductInformationForProducts") {
+        const std::optional<std::vector<std::string>> ids = IdList(arg);
+        if (!ids) return NativeValue::Bool(false);
+        boost::json::array successes;
+        boost::json::array failures;
+        for (const std::string& id : *ids) (sells(id) ? successes : failures).emplace_back(id);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _reported.clear();
+        }
+        layer.PostNotification("NOTIFICATION_PURCHASE_PRODUCTINFORMATION",
+                               boost::json::serialize(boost::json::object{
+                                   {"HLV_ACQUIRE_PRODUCT_INFO_SUCCESSES_KEY", std::move(successes)},
+                                   {"HLV_ACQUIRE_PRODUCT_INFO_FAILURES_KEY", std::move(failures)}}));
+        return NativeValue::Bool(true);
+    }
+    if (m == "productInformation" && arg) {
+        const std::optional<NativeStoreProduct> product = _catalogue ? _catalogue(*arg) : std::nullopt;
+        if (!product) return NativeValue::NullString();
+        return NativeValue::String(boost::json::serialize(boost::json::object{{"productId", *arg},
+                                                                              {"title", product->title},
+                                                                              {"description", product->description},
+                                                                              {"price", product->price},
+                                                                              {"currency", product->currency}}));
+    }
+    if (m == "beginPurchase") {
+        if (!arg || !IsStoreId(*arg) || !sells(*arg)) return NativeValue::Bool(false);
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (std::find(_open.begin(), _open.end(), *arg) != _open.end()) {
+            layer.PostNotification("NOTIFICATION_PURCHASE_FAILED", "The item is already owned: " + *arg);
+            return NativeValue::Bool(true);
+        }
+        // Kept before it is reported: a purchase the game has not finished
+        // is reported again at its next start. A file that cannot be written
+        // keeps it for this run only.
+        _open.push_back(*arg);
+        (void)Save();
+        _reported.insert(*arg);
+        layer.PostNotification("NOTIFICATION_PURCHASE_SUCCEEDED", *arg);
+        return NativeValue::Bool(true);
+    }
+    if (m == "finishPurchase" && arg) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        const auto found = std::find(_open.begin(), _open.end(), *arg);
+        if (found != _open.end()) {
+            _open.erase(found);
+            _reported.erase(*arg);
+            (void)Save();
+        }
+        return NativeValue::Void();
+    }
+    if (m == "restorePurchase") {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (const std::string& id : _open) {
+            if ((arg && id != *arg) || _reported.count(id) > 0) continue;
+            _reported.insert(id);
+            layer.PostNotification("NOTIFICATION_PURCHASE_SUCCEEDED", id);
+        }
+        return NativeValue::Void();
+    }
+    return NativeValue::DefaultOf(call.resultType);
+}
+
+}  // namespace native
