@@ -4,7 +4,8 @@
 # log-in fails at once, the social SDK having no sign-in screen to show (it
 # answers the sign-in as cancelled): an error dialog over the options, no
 # log-in left waiting; a purchase succeeds on the native stand-in's billing;
-# the back key on the map asks whether to quit the game and its cancel
+# a task the player cannot pay for opens the journal's notice; the back key
+# on the map asks whether to quit the game and its cancel
 # returns to the map; and no control of the map takes a tap while a dialog is
 # on top.
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -15,7 +16,10 @@ if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error" OR output MATC
   string(REGEX MATCHALL "quorv: frame [0-9]+: monkey fault[^\n]*" faults "${output}")
   message(FATAL_ERROR "quorv_cheat exited with ${result}\n${faults}\n${errors}")
 endif()
-# The host makes every dialog the hub opens.
+# The host makes every dialog the hub and the journal open.
+if(output MATCHES "The journal has no [^\n]*")
+  message(FATAL_ERROR "${CMAKE_MATCH_0}")
+endif()
 if(output MATCHES "No dialog state for map hub dialog ([0-9]+)\\.")
   message(FATAL_ERROR "the hub has no state for dialog ${CMAKE_MATCH_1}")
 endif()
@@ -26,6 +30,7 @@ foreach(expected
     "Login failed - HLV Login Error : Lumo login cancelled"
     "push Error Dialog \\(from Options Dialog\\)"
     "push KoStateWaitDialog \\(from Shop Dialog\\)"
+    "push Not Enough Stars Dialog \\(from Todo Dialog\\)"
     "KoStateShopDialog - Purchase complete: KoPurchase: Status: Success"
     "monkey back key in Main Map\nquorv: frame [0-9]+: push Quit Puzzle Dialog \\(from Main Map\\)"
     "pop Main Map \\(from Quit Puzzle Dialog\\)")
