@@ -1,5 +1,7 @@
 #include "platform/native/NativeSocialGuest.h"
 
+#include "platform/native/NativeFiles.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -7,10 +9,6 @@
 #include <random>
 #include <sstream>
 #include <system_error>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace native {
 
@@ -53,34 +51,9 @@ bool Read(const std::string& file, NativeSocialGuest& guest, std::string& proble
     return true;
 }
 
-// Written whole or not at all: a temporary file in the same folder, flushed,
-// then renamed over the old one.
 bool Write(const std::string& file, const NativeSocialGuest& guest) {
-    std::error_code error;
-    const std::filesystem::path path(file);
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-    const std::string temporary = file + ".tmp";
-    const std::string text = std::string(GuestIdKey) + guest.guestId + "\n" + AppDataKeyKey + guest.appDataKey + "\n";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return false;
-    bool written = true;
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            written = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    written = ::fsync(fd) == 0 && written;
-    written = ::close(fd) == 0 && written;
-    if (written) std::filesystem::rename(temporary, file, error);
-    if (!written || error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return WriteFileWhole(file,
+                          std::string(GuestIdKey) + guest.guestId + "\n" + AppDataKeyKey + guest.appDataKey + "\n");
 }
 
 }  // namespace

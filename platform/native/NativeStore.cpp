@@ -9,10 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "platform/native/NativeFiles.h"
 #include "platform/native/NativeLayer.h"
 
 namespace native {
@@ -89,35 +86,10 @@ void NativeStore::Load(std::string& problem) {
     if (error || !Save()) problem += "; the open purchases could not be written anew";
 }
 
-// Written whole or not at all: a temporary file in the same folder, flushed,
-// then renamed over the old one.
 bool NativeStore::Save() const {
     std::string text;
     for (const std::string& id : _open) text += id + "\n";
-    std::error_code error;
-    const std::filesystem::path path(_file);
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-    const std::string temporary = _file + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return false;
-    bool written = true;
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            written = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    written = ::fsync(fd) == 0 && written;
-    written = ::close(fd) == 0 && written;
-    if (written) std::filesystem::rename(temporary, _file, error);
-    if (!written || error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return WriteFileWhole(_file, text);
 }
 
 std::vector<std::string> NativeStore::OpenPurchases() const {

@@ -64,7 +64,7 @@ public:
     static bool IsStoreId(const std::string& text);
 
 private:
-    // Under _mutex.
+    // Under _mutex. The open purchases, written whole or not at all.
     bool Save() const;
 
     mutable std::mutex _mutex;

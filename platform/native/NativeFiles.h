@@ -1,0 +1,13 @@
+#pragma once
+// The stand-in's own small files, kept in the data folder.
+
+#include <string>
+
+namespace native {
+
+// Written whole or not at all: a temporary file in the same folder (made
+// with its parents), flushed, then renamed over the old one. False, with
+// the temporary file gone, when any step fails.
+bool WriteFileWhole(const std::string& file, const std::string& text);
+
+}  // namespace native
