@@ -9,6 +9,16 @@
 
 namespace native {
 
+bool WriteAll(int fd, std::string_view text) {
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool WriteFileWhole(const std::string& file, const std::string& text) {
     std::error_code error;
     const std::filesystem::path path(file);
@@ -16,16 +26,7 @@ bool WriteFileWhole(const std::string& file, const std::string& text) {
     const std::string temporary = file + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return false;
-    bool written = true;
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            written = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    bool written = WriteAll(fd, text);
     written = ::fsync(fd) == 0 && written;
     written = ::close(fd) == 0 && written;
     if (written) std::filesystem::rename(temporary, file, error);

@@ -1,5 +1,6 @@
 #include "platform/native/NativeLayer.h"
 
+#include "platform/native/NativeFiles.h"
 #include "platform/native/NativeSocialGuest.h"
 
 #include <algorithm>
@@ -220,16 +221,7 @@ bool AppendEvent(const std::string& file, const std::string& method, const Nativ
     // A run killed mid-line left its last line unended: this one starts anew.
     char last = '\n';
     if (status.st_size > 0 && ::pread(fd, &last, 1, status.st_size - 1) == 1 && last != '\n') line.insert(0, 1, '\n');
-    bool written = true;
-    for (std::size_t done = 0; done < line.size();) {
-        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            written = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    const bool written = WriteAll(fd, line);
     // A full disk stops the line part-way: cut it off, so the file keeps
     // whole lines only.
     if (!written) {
