@@ -12,7 +12,14 @@ bool WriteAll(int fd, std::string_view text);
 
 // Written whole or not at all: a temporary file in the same folder (made
 // with its parents), flushed, then renamed over the old one. False, with
-// the temporary file gone, when any step fails.
+// the temporary file gone, when any step fails. Each write has a temporary
+// of its own, so writers of one file in two processes never mix their bytes.
 bool WriteFileWhole(const std::string& file, const std::string& text);
+
+enum class CreateResult { Created, Exists, Failed };
+
+// As WriteFileWhole, but only where no file is yet: of two processes that
+// create one file at once, exactly one makes it and the other sees it there.
+CreateResult CreateFileWhole(const std::string& file, const std::string& text);
 
 }  // namespace native

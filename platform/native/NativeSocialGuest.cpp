@@ -18,6 +18,8 @@ constexpr const char* GuestIdKey = "guestId=";
 constexpr const char* AppDataKeyKey = "appDataKey=";
 // A kept guest is two short lines: anything much larger is not one.
 constexpr std::uintmax_t MaxFileSize = 4096;
+constexpr const char* CorruptSuffix = ".corrupt";
+constexpr int MaxAsideCopies = 100;
 
 // False when the file holds no kept guest; `problem` is set
 // for a file that is there but is not a kept guest.
@@ -51,9 +53,20 @@ bool Read(const std::string& file, NativeSocialGuest& guest, std::string& proble
     return true;
 }
 
-bool Write(const std::string& file, const NativeSocialGuest& guest) {
-    return WriteFileWhole(file,
-                          std::string(GuestIdKey) + guest.guestId + "\n" + AppDataKeyKey + guest.appDataKey + "\n");
+std::string Text(const NativeSocialGuest& guest) {
+    return std::string(GuestIdKey) + guest.guestId + "\n" + AppDataKeyKey + guest.appDataKey + "\n";
+}
+
+// The first of "<file>.corrupt", "<file>.corrupt.1", ... that is free: an
+// earlier file kept aside may be the only trace of an earlier guest.
+std::string FreeAsideName(const std::string& file) {
+    std::string aside = file + CorruptSuffix;
+    std::error_code error;
+    for (int n = 1; n <= MaxAsideCopies && std::filesystem::exists(std::filesystem::symlink_status(aside, error));
+         ++n) {
+        aside = file + CorruptSuffix + "." + std::to_string(n);
+    }
+    return aside;
 }
 
 }  // namespace
@@ -91,22 +104,32 @@ NativeSocialGuest NativeSocialGuest::LoadOrCreate(const std::string& file, std::
     if (Read(file, guest, problem)) return guest;
     if (!problem.empty()) {
         // Kept for a look, never overwritten by the new guest.
+        const std::string aside = FreeAsideName(file);
         std::error_code error;
-        std::filesystem::rename(file, file + ".corrupt", error);
+        std::filesystem::rename(file, aside, error);
         if (error) {
             problem += " (it could not be kept aside: the new guest is not kept)";
             guest.guestId = NewGuid();
             guest.appDataKey = NewGuid();
             return guest;
         }
-        problem += " (kept aside as .corrupt; a new guest is made)";
+        problem += " (kept aside as " + aside.substr(file.size()) + "; a new guest is made)";
     }
     guest.guestId = NewGuid();
     guest.appDataKey = NewGuid();
-    if (!Write(file, guest)) {
-        if (!problem.empty()) problem += "; ";
-        problem += "the social SDK's guest could not be kept in " + file;
+    switch (CreateFileWhole(file, Text(guest))) {
+        case CreateResult::Created: return guest;
+        case CreateResult::Exists: {
+            // Another start of the app made its guest first: that one is the device's.
+            NativeSocialGuest kept = guest;
+            std::string later;
+            if (Read(file, kept, later)) return kept;
+            break;
+        }
+        case CreateResult::Failed: break;
     }
+    if (!problem.empty()) problem += "; ";
+    problem += "the social SDK's guest could not be kept in " + file;
     return guest;
 }
 

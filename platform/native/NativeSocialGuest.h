@@ -8,8 +8,10 @@
 //   appDataKey=<key>
 //
 // Both are lower-case GUID texts. A file that cannot be read as that is kept
-// aside (".corrupt") and a new guest is made in its place, as an SDK whose
-// storage was wiped would.
+// aside (".corrupt", or ".corrupt.1" and on when that is taken) and a new
+// guest is made in its place, as an SDK whose storage was wiped would. Of
+// two starts at once on a folder without a guest, both log in the guest the
+// first one kept.
 //
 //   std::string problem;
 //   native::NativeSocialGuest guest = native::NativeSocialGuest::LoadOrCreate(path, problem);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -64,20 +65,27 @@ void NativeStore::Load(std::string& problem) {
         return;
     }
     const std::uintmax_t size = std::filesystem::file_size(_file, error);
-    std::ifstream in;
-    if (!error && size <= MaxFileSize) in.open(_file, std::ios::binary);
+    std::ifstream in(_file, std::ios::binary);
+    // Of a file too large, the ids in its first part stay open all the same:
+    // they may be purchases the player paid for.
+    std::string text(static_cast<std::size_t>(std::min<std::uintmax_t>(error ? 0 : size, MaxFileSize)), '\0');
+    if (in.is_open()) in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(in.is_open() ? static_cast<std::size_t>(in.gcount()) : 0);
+    bool clean = in.is_open() && !error && size <= MaxFileSize && !in.bad();
+    if (!clean && !text.empty() && text.back() != '\n') text.erase(text.find_last_of('\n') + 1);
+    std::set<std::string> seen;
+    std::istringstream lines(text);
     std::string line;
-    bool clean = in.is_open();
-    while (in && std::getline(in, line)) {
+    while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         if (!IsStoreId(line)) {
             clean = false;
             continue;
         }
-        if (std::find(_open.begin(), _open.end(), line) == _open.end()) _open.push_back(line);
+        if (seen.insert(line).second) _open.push_back(line);
     }
-    if (clean && !in.bad()) return;
+    if (clean) return;
     // Kept for a look, never written over; the store ids it held stay open.
     problem = "the store's file is too large, unreadable or holds more than store ids: " + _file + " (kept as " +
               _file + ".corrupt)";

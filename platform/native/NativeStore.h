@@ -51,7 +51,8 @@ public:
 
     // Reads the open purchases kept in the file. `problem` is empty, or says
     // what was wrong with it: a file that holds anything but store ids is
-    // kept aside (".corrupt") and its store ids stay open.
+    // kept aside (".corrupt") and its store ids stay open (of a file too
+    // large, those of its first 64 kB).
     void Load(std::string& problem);
 
     // The answer to a call of the billing class; what the store reports is

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -507,6 +508,75 @@ TEST_F(NativeLayerTest, AGuestFileThatHoldsNoGuestIsKeptAsideForANewGuest) {
         EXPECT_TRUE(std::filesystem::is_regular_file(file, error));
         EXPECT_EQ(native::NativeSocialGuest::LoadOrCreate(file.string(), problem).guestId, guest.guestId);
         EXPECT_EQ(problem, "");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A kept-aside file may be the only trace of an earlier guest, and whatever
+// stands at the first aside name, the new guest is kept all the same.
+TEST_F(NativeLayerTest, AGuestFileKeptAsideReplacesNoneKeptBefore) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("native-guest-aside-" + std::to_string(::getpid()));
+    const std::filesystem::path file = folder / "SocialSdkGuest.txt";
+    const std::string earlier = "guestId=bda4ee67-9f48-4157-ba96-80d2a27cebd1\n";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"an earlier file", [&] { std::ofstream(file.string() + ".corrupt") << earlier; }},
+        {"a folder", [&] { std::filesystem::create_directories(file.string() + ".corrupt/inside"); }},
+    };
+    for (const auto& taken : cases) {
+        SCOPED_TRACE(taken.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        taken.make();
+        std::ofstream(file) << "not a guest";
+        std::string problem;
+        const native::NativeSocialGuest guest = native::NativeSocialGuest::LoadOrCreate(file.string(), problem);
+        EXPECT_NE(problem.find("kept aside as .corrupt.1"), std::string::npos) << problem;
+        std::ifstream aside(file.string() + ".corrupt.1");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), "not a guest");
+        if (std::filesystem::is_regular_file(file.string() + ".corrupt")) {
+            std::ifstream first(file.string() + ".corrupt");
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), earlier);
+        }
+        EXPECT_EQ(native::NativeSocialGuest::LoadOrCreate(file.string(), problem).guestId, guest.guestId);
+        EXPECT_EQ(problem, "");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Two starts of the app at once on a folder without a guest log in one and
+// the same guest, the one kept in the file, and leave no temporary behind.
+TEST_F(NativeLayerTest, StartsAtOnceOnAFreshFolderShareOneGuest) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("native-guest-race-" + std::to_string(::getpid()));
+    constexpr int Starts = 6;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const std::string file = (folder / "SocialSdkGuest.txt").string();
+        std::vector<std::string> ids(Starts);
+        std::vector<std::string> problems(Starts);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> starts;
+        for (int i = 0; i < Starts; ++i) {
+            starts.emplace_back([&, i] {
+                ++ready;
+                while (ready.load() < Starts) std::this_thread::yield();
+                ids[i] = native::NativeSocialGuest::LoadOrCreate(file, problems[i]).guestId;
+            });
+        }
+        for (std::thread& start : starts) start.join();
+        std::string problem;
+        const std::string kept = native::NativeSocialGuest::LoadOrCreate(file, problem).guestId;
+        for (int i = 0; i < Starts; ++i) {
+            EXPECT_EQ(ids[i], kept);
+            EXPECT_EQ(problems[i], "");
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
     }
     std::filesystem::remove_all(folder);
 }

@@ -221,6 +221,9 @@ TEST_F(NativeStoreTest, AFileThatIsNotTheStoresIsKeptAsideAndItsIdsStayOpen) {
          "not an id\n" + Chest + "\n" + std::string("\0\x01", 2) + "\n",
          {{"NOTIFICATION_PURCHASE_SUCCEEDED", Chest}}},
         {"too large", std::string(100 * 1024, 'x'), {}},
+        {"too large after open purchases",
+         Chest + "\n" + Gold + "\n" + std::string(100 * 1024, '\n') + Chest + "\n" + Gold.substr(0, 20),
+         {{"NOTIFICATION_PURCHASE_SUCCEEDED", Chest}, {"NOTIFICATION_PURCHASE_SUCCEEDED", Gold}}},
         {"empty", "", {}},
     };
     for (const Case& c : cases) {
