@@ -20,6 +20,7 @@ namespace {
 
 // Line format: kind ('s' or 'i'), tab, escaped key, tab, escaped value.
 std::string Escape(const std::string& text) {
+    if (text.find_first_of("\\\t\n\r") == std::string::npos) return text;
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -190,9 +191,17 @@ void FilePreferencesStore::Store(const Entries& entries) {
             text << "i\t" << Escape(key) << '\t' << std::get<int32_t>(entry) << '\n';
         }
     }
+    const std::string bytes = text.str();
+    // A file that already holds these bytes stays as it is: a save of
+    // unchanged entries would replace it with itself and flush it twice.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(_path, error);
+    if (!error && std::filesystem::is_regular_file(status) &&
+        std::filesystem::file_size(_path, error) == bytes.size() && !error && ReadFileBytes(_path) == bytes)
+        return;
     const std::filesystem::path target(_path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path());
-    AtomicFile::Write(target, text.str());
+    AtomicFile::Write(target, bytes);
 }
 
 void Preferences::SetStore(std::shared_ptr<PreferencesStore> store) {

@@ -39,7 +39,8 @@ private:
 // file that held it copied beside it (CorruptSuffix) before a store replaces
 // it. A file that cannot be read at all, or something other than a file in
 // its place, is moved there. Replaced atomically and flushed to storage with
-// its folder (AtomicFile).
+// its folder (AtomicFile); a store of the bytes the file already holds
+// leaves it untouched.
 class FilePreferencesStore : public PreferencesStore {
 public:
     static constexpr const char* CorruptSuffix = ".corrupt";

@@ -1,7 +1,10 @@
 #include "platform/sdk/VoLocalNotificationSaveData.h"
 
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "engine/config/values/VoDateTime.h"
@@ -37,7 +40,22 @@ std::string TimeText(const DateTime& time, bool unset) {
 }  // namespace
 
 DateTime VoLocalNotificationSaveData::Unset() {
-    return VoLocalNotificationClock::ToUtc(DateTime::SpecifyKind(DateTime::MinValue(), DateTimeKind::Local));
+    const DateTime earliest = DateTime::SpecifyKind(DateTime::MinValue(), DateTimeKind::Local);
+    if (VoLocalNotificationClock::FixedZone()) return VoLocalNotificationClock::ToUtc(earliest);
+    // Under the device's zone the conversion takes a dozen zone look-ups,
+    // and every IsScheduled asks for it: kept until TZ names another zone.
+    struct Kept {
+        std::optional<std::string> zone;
+        DateTime value;
+        bool set = false;
+    };
+    thread_local Kept kept;
+    const char* tz = std::getenv("TZ");
+    const std::optional<std::string> zone = tz != nullptr ? std::optional<std::string>(tz) : std::nullopt;
+    if (!kept.set || kept.zone != zone) {
+        kept = {zone, VoLocalNotificationClock::ToUtc(earliest), true};
+    }
+    return kept.value;
 }
 
 VoLocalNotificationSaveData::VoLocalNotificationSaveData(std::shared_ptr<const VoLocalNotification> notification,

@@ -12,9 +12,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Preferences.h"
 
 namespace {
@@ -191,6 +194,50 @@ TEST_F(PreferencesFileTest, ACopyThatCannotBeWrittenWholeIsNotKept) {
     platform::FilePreferencesStore store(File().string());
     EXPECT_EQ(store.Load().size(), 1u);
     EXPECT_EQ(Read(Aside()), damaged);
+}
+
+// Saves of unchanged entries (each start sets the same last player and
+// reminders) leave the file as it is; any other bytes on disk are replaced.
+TEST_F(PreferencesFileTest, AStoreOfTheBytesTheFileHoldsLeavesItUntouched) {
+    using Entries = platform::PreferencesStore::Entries;
+    const Entries p1{{"LastPlayerId", std::string("p1")}, {"LastPlayerAuth", 0}};
+    const Entries p2{{"LastPlayerId", std::string("p2")}, {"LastPlayerAuth", 0}};
+    const std::string p1Bytes = "i\tLastPlayerAuth\t0\ns\tLastPlayerId\tp1\n";
+    int replaced = 0;
+    platform::AtomicFile::SetStepObserverForTests([&replaced](std::string_view step, const fs::path&) {
+        if (step == "rename") ++replaced;
+    });
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        const Entries& entries;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {"no file yet", [] {}, p1, true},
+        {"the same entries", [] {}, p1, false},
+        {"other bytes of the same length", [] {}, p2, true},
+        {"the file edited since", [&] { Write(File(), p1Bytes); }, p2, true},
+        {"the file removed since", [&] { fs::remove(File()); }, p2, true},
+        {"a link to the same bytes",
+         [&] {
+             Write(Folder() / "elsewhere", "i\tLastPlayerAuth\t0\ns\tLastPlayerId\tp2\n");
+             fs::remove(File());
+             fs::create_symlink(Folder() / "elsewhere", File());
+         },
+         p2, true},
+    };
+    platform::FilePreferencesStore store(File().string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        const int before = replaced;
+        store.Store(c.entries);
+        EXPECT_EQ(replaced - before, c.replaces ? 1 : 0);
+        EXPECT_FALSE(fs::is_symlink(File()));
+        EXPECT_EQ(store.Load(), c.entries);
+    }
+    platform::AtomicFile::SetStepObserverForTests(nullptr);
 }
 
 }  // namespace

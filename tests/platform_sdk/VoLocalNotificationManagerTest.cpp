@@ -24,6 +24,7 @@
 #include "platform/sdk/VoLocalNotificationManager.h"
 #include "platform/sdk/VoSdkTypes.h"
 #include "tests/platform_sdk/SdkTestFixture.h"
+#include "tests/support/ZoneScope.h"
 
 namespace {
 
@@ -326,6 +327,23 @@ TEST_F(LocalNotificationTest, StoredStateReadsBackOrStartsFresh) {
         EXPECT_FALSE(Record(*file->A).HasBeenShown());
     }
     EXPECT_TRUE(LogContains("unreadable saved state of id=1"));
+}
+
+// "No time" is the earliest local time in UTC, so it moves with the device's zone.
+TEST_F(LocalNotificationTest, NoTimeFollowsTheDeviceZone) {
+    VoLocalNotificationClock::SetFixedZone(std::nullopt);
+    struct Case {
+        const char* zone;
+        std::int64_t hours;
+    };
+    for (const Case& c : {Case{"EST5", 5}, Case{"JST-9", 0}, Case{"EST5", 5}}) {
+        SCOPED_TRACE(c.zone);
+        ZoneScope zone(c.zone);
+        EXPECT_EQ(VoLocalNotificationSaveData::Unset().Ticks(), c.hours * TimeSpan::TicksPerHour);
+        Start(Note(1, R"("TriggerTime": "01:00:00")"));
+        EXPECT_FALSE(Record(*file->A).IsScheduled());
+        EXPECT_FALSE(Record(*file->A).HasBeenShown());
+    }
 }
 
 TEST_F(LocalNotificationTest, CancelCallsNativeAndClearsTheRecord) {
