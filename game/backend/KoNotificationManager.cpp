@@ -14,6 +14,7 @@
 #include "game/meta/KoGameEventUtil.h"
 #include "platform/sdk/VoLocalNotificationClock.h"
 #include "platform/sdk/VoLocalNotificationManager.h"
+#include "platform/sdk/VoLocalNotificationSaveData.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void KoNotificationManager::InstallHooks() {
 void KoNotificationManager::InitializeInstance() {
     Subscribe();
     _notifications = ConfiguredNotifications();
+    const VoLocalNotificationSaveData::SaveBatch batch;
     VoLocalNotificationManager::Instance().Initialize(_notifications);
     CancelReminders();
     ScheduleCampaigns();
@@ -120,6 +122,7 @@ void KoNotificationManager::Cancel(const VoLocalNotification& notification) {
 
 void KoNotificationManager::ScheduleCampaigns() {
     if (!_notifications) return;
+    const VoLocalNotificationSaveData::SaveBatch batch;
     const KoLocalNotifications& n = *_notifications;
     for (const VoLocalNotification* campaign :
          {n.WelcomeOnboardingCampaignD1.get(), n.WelcomeOnboardingCampaignD3.get(), n.WelcomeOnboardingCampaignD7.get(),
@@ -131,6 +134,7 @@ void KoNotificationManager::ScheduleCampaigns() {
 
 void KoNotificationManager::CancelReminders() {
     if (!_notifications) return;
+    const VoLocalNotificationSaveData::SaveBatch batch;
     const KoLocalNotifications& n = *_notifications;
     for (const VoLocalNotification* reminder :
          {n.LivesRefilled.get(), n.Continue.get(), n.StarsToExplore.get(), n.DailyLoginBonusD2Reminder.get(),
@@ -145,6 +149,7 @@ void KoNotificationManager::ScheduleReminders() {
     const KoLocalNotifications& n = *_notifications;
     KoPlayerData* player = KoPlayerManager::Data();
     if (player == nullptr) return;
+    const VoLocalNotificationSaveData::SaveBatch batch;
 
     // Each one scheduled is pending for the spacing of the ones after it.
     if (!player->HasFullLives()) Schedule(*n.LivesRefilled, player->GetDateTimeUntilLivesFullUtc());

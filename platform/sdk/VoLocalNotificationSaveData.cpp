@@ -37,7 +37,21 @@ std::string TimeText(const DateTime& time, bool unset) {
     return unset ? std::string("Unset") : VoDateTimeExtensions::ToStringWithKind(time);
 }
 
+struct OpenBatches {
+    int depth = 0;
+    bool pending = false;
+};
+thread_local OpenBatches batches;
+
 }  // namespace
+
+VoLocalNotificationSaveData::SaveBatch::SaveBatch() noexcept { ++batches.depth; }
+
+VoLocalNotificationSaveData::SaveBatch::~SaveBatch() {
+    if (--batches.depth > 0 || !batches.pending) return;
+    batches.pending = false;
+    platform::Preferences::Save();
+}
 
 DateTime VoLocalNotificationSaveData::Unset() {
     const DateTime earliest = DateTime::SpecifyKind(DateTime::MinValue(), DateTimeKind::Local);
@@ -111,6 +125,10 @@ void VoLocalNotificationSaveData::SaveToPreferences(const PlayerId& playerId) co
                                      VoDateTime::ToIso8601Utc(_triggerTimeUtc));
     platform::Preferences::SetString(GetPreferenceKey(PrevTriggerTimeField, id, playerId),
                                      VoDateTime::ToIso8601Utc(_prevTriggerTimeUtc));
+    if (batches.depth > 0) {
+        batches.pending = true;
+        return;
+    }
     platform::Preferences::Save();
 }
 

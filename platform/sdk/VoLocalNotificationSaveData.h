@@ -17,6 +17,17 @@
 
 class VoLocalNotificationSaveData {
 public:
+    // While one is open on this thread, records are written to the
+    // preferences at once but reach storage in one save, when the last
+    // batch closes: a pass over many records flushes the file once.
+    class SaveBatch {
+    public:
+        SaveBatch() noexcept;
+        ~SaveBatch();
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+    };
+
     using PlayerId = std::optional<std::string>;
 
     static constexpr const char* KeyPrefix = "fln_";

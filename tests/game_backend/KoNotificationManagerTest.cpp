@@ -173,6 +173,35 @@ TEST_F(KoNotificationManagerTest, CreationWithdrawsRemindersAndLaysOutTheCampaig
     EXPECT_TRUE(ScheduledIds().empty());
 }
 
+// Each pass over the notifications flushes the preferences once, not once a notification.
+TEST_F(KoNotificationManagerTest, EachPassOverTheNotificationsSavesThePreferencesOnce) {
+    class CountingStore final : public platform::MemoryPreferencesStore {
+    public:
+        void Store(const Entries& entries) override {
+            ++stores;
+            MemoryPreferencesStore::Store(entries);
+        }
+        int stores = 0;
+    };
+    const auto store = std::make_shared<CountingStore>();
+    platform::Preferences::SetStore(store);
+    Data().Lives->SetValue(3);
+    Data().Stars->SetValue(4);
+    KoNotificationManager& manager = Created();
+    EXPECT_EQ(store->stores, 1) << "withdrawing 8 reminders and laying out 7 campaign days";
+    manager.ScheduleReminders();
+    EXPECT_EQ(store->stores, 2);
+    manager.CancelReminders();
+    EXPECT_EQ(store->stores, 3);
+
+    // All of it was stored: the next start finds the campaign pending and the reminders withdrawn.
+    platform::Preferences::SetStore(store);
+    layer.ClearCalls();
+    Created();
+    EXPECT_TRUE(ScheduledIds().empty());
+    EXPECT_EQ(platform::Preferences::GetString("fln_TriggerTime_p1_8"), "0001-01-01T00:00:00.0000000Z");
+}
+
 TEST_F(KoNotificationManagerTest, SessionEndLaysOutPlayRemindersFromThePlayer) {
     struct Case {
         const char* name;

@@ -359,6 +359,49 @@ TEST_F(LocalNotificationTest, CancelCallsNativeAndClearsTheRecord) {
     EXPECT_TRUE(LogContains("Local Notifications: Cancel: Id=1; Title=Lives"));
 }
 
+// Every change reaches storage: at once, or once when the outermost batch closes.
+TEST_F(LocalNotificationTest, ABatchOfChangesReachesStorageOnceWhenItCloses) {
+    class CountingStore final : public platform::MemoryPreferencesStore {
+    public:
+        void Store(const Entries& entries) override {
+            ++stores;
+            MemoryPreferencesStore::Store(entries);
+        }
+        int stores = 0;
+    };
+    const auto store = std::make_shared<CountingStore>();
+    platform::Preferences::SetStore(store);
+    Start(Note(1, R"("TriggerTime": "01:00:00")"), Note(2, R"("TriggerTime": "02:00:00")"),
+          Note(3, R"("TriggerTime": "03:00:00")"));
+    store->stores = 0;
+    manager.CancelNotification(*file->A);
+    manager.CancelNotification(*file->B);
+    EXPECT_EQ(store->stores, 2) << "outside a batch each change is saved";
+
+    store->stores = 0;
+    {
+        const VoLocalNotificationSaveData::SaveBatch outer;
+        {
+            const VoLocalNotificationSaveData::SaveBatch inner;
+            manager.TryScheduleNotification(*file->A);
+            manager.TryScheduleNotification(*file->B);
+        }
+        manager.TryScheduleNotification(*file->C);
+        EXPECT_EQ(store->stores, 0) << "held while a batch is open";
+        EXPECT_TRUE(platform::Preferences::HasKey("fln_TriggerTime_3")) << "written to the preferences at once";
+    }
+    EXPECT_EQ(store->stores, 1);
+    { const VoLocalNotificationSaveData::SaveBatch empty; }
+    EXPECT_EQ(store->stores, 1) << "a batch with no change saves nothing";
+
+    // What the one save stored reads back in a new run.
+    platform::Preferences::SetStore(store);
+    Start(Note(1, R"("TriggerTime": "01:00:00")"), Note(2, R"("TriggerTime": "02:00:00")"),
+          Note(3, R"("TriggerTime": "03:00:00")"));
+    EXPECT_TRUE(Record(*file->A).IsScheduled());
+    EXPECT_TRUE(Record(*file->C).IsScheduled());
+}
+
 TEST_F(LocalNotificationTest, FailuresAreReportedAndChangeNothing) {
     EXPECT_THROW(manager.TryScheduleNotification(VoLocalNotification()), std::logic_error) << "not initialised";
 
