@@ -333,6 +333,36 @@ TEST_F(KoPlayerDataSyncTest, AccountWasResetWipesTheLocalFilesAndTakesTheServers
     EXPECT_FALSE(Player().HasStagedSyncResponse());
 }
 
+// The reset rebuilds the record from the server's copy after the local files
+// are gone: a copy that does not decode must not cost the player the record.
+TEST_F(KoPlayerDataSyncTest, AccountWasResetWithACopyThatDoesNotDecodeKeepsTheLocalRecord) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    for (const char* data : {R"({"PuzzlesCompleted":"two")", R"({"Gold":{"Bank":[7]}})", "[1,2]"}) {
+        SCOPED_TRACE(data);
+        Player().PuzzlesCompleted->SetValue(30);
+        Player().SetGold(700);
+        KoPlayerManager::SaveCurrentPlayer();
+        log->Clear();
+        server.ResetAccount("adk-1");
+        server.SetServerCopy("adk-1", data);
+        Advance(61);
+        Schedule();
+        ASSERT_TRUE(RunUntil([&] { return Player().HasStagedSyncResponse(); }));
+        ScreenSwitch();
+        EXPECT_TRUE(Logged("Player Data Sync: The server's player data did not decode"));
+        EXPECT_EQ(Player().PuzzlesCompleted->Value(), 30);
+        EXPECT_EQ(Player().GetGold(), 700);
+        EXPECT_FALSE(Player().HasStagedSyncResponse());
+        EXPECT_TRUE(Player().HasCachedSyncRequest()) << "resent, and answered again";
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+        KoPlayerData onDisk(Player().PlayerId());
+        onDisk.LoadCombined(VoValidationMode::Fix, false);
+        EXPECT_EQ(onDisk.PuzzlesCompleted->Value(), 30);
+        EXPECT_EQ(onDisk.GetGold(), 700);
+    }
+}
+
 TEST_F(KoPlayerDataSyncTest, AdoptingAnotherKeysCopyRewritesTheMainFile) {
     LogInToGameServer();
     ASSERT_TRUE(WaitForSyncs(1));
