@@ -665,6 +665,18 @@ void KoPlayerManager::ResolveAdkConflict(const std::shared_ptr<KoConflictDataRes
         if (callback) callback(std::make_exception_ptr(std::runtime_error("No social login to select the ADK")));
         return;
     }
+    // An adopted copy takes the place of the main file: one that does not
+    // decode whole would leave the player a record of defaults.
+    if (const std::shared_ptr<KoPlayerData> copy = conflictEntry ? conflictEntry->PlayerData() : nullptr) {
+        if (const std::string failure = NewDecodeFailure(*copy, {}); !failure.empty()) {
+            SyncLogError(std::string(Prefix) + "The server's player data for ADK=" + entry->Adk() +
+                         " did not decode; the local record is kept.  " + VoConfigLayerLoader::ErrorExcerpt(failure));
+            if (callback) {
+                callback(std::make_exception_ptr(std::runtime_error("The server's player data does not decode")));
+            }
+            return;
+        }
+    }
     login->SelectAdk(*entry, [conflictEntry, entry, callback = std::move(callback)](std::exception_ptr error) {
         const std::string key = entry->Adk();
         if (error) {

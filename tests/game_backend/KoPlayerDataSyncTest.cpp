@@ -395,6 +395,34 @@ TEST_F(KoPlayerDataSyncTest, AdoptingAnotherKeysCopyRewritesTheMainFile) {
     EXPECT_EQ(Player().PuzzlesCompleted->Value(), 21);
 }
 
+// A copy that does not decode would take the place of the main file as a
+// record of defaults: the resolution refuses it and the record stays.
+TEST_F(KoPlayerDataSyncTest, AnotherKeysCopyThatDoesNotDecodeIsRefusedAndTheRecordStays) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    Player().PuzzlesCompleted->SetValue(30);
+    KoPlayerManager::SaveCurrentPlayer();
+    Login().SetLumoAdkInfo(std::make_shared<KoLumoAdkInfo>(
+        std::string("adk-1"), std::nullopt,
+        std::make_shared<std::vector<std::string>>(std::vector<std::string>{"adk-1", "adk-2"})));
+    for (const char* data : {R"({"PuzzlesCompleted":21,"Gold":{"Seed":"x")", R"({"PuzzlesCompleted":"many"})"}) {
+        SCOPED_TRACE(data);
+        auto entry = std::make_shared<KoConflictDataResponseEntry>("adk-2");
+        entry->escapedPlayerDataJson->SetValue(std::string(data));
+        std::optional<std::exception_ptr> outcome;
+        KoPlayerManager::Instance().ResolveAdkConflict(entry, [&](std::exception_ptr error) { outcome = error; });
+        Notify("LUMO_ADK_DELEGATE_ADK_SELECT_SUCCEEDED", R"({"currentAppDataKey":"adk-2"})");
+        layer.DeliverEngineMessages();
+        ASSERT_TRUE(RunUntil([&] { return outcome.has_value(); }, 20));
+        EXPECT_NE(*outcome, nullptr);
+        EXPECT_EQ(Player().PuzzlesCompleted->Value(), 30);
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+        KoPlayerData onDisk(Player().PlayerId());
+        onDisk.LoadCombined(VoValidationMode::Fix, false);
+        EXPECT_EQ(onDisk.PuzzlesCompleted->Value(), 30);
+    }
+}
+
 // A failure after the n-th file step of a sync (each atomic write in place,
 // each delete), for n = 1, 2, ... until a sync runs through: after a
 // restart from disk no change is lost and the device ends on the server's copy.
