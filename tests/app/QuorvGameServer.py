@@ -20,7 +20,8 @@ Player data travels as JSON text in "escapedPlayerDataJson"; replies escape
 backslashes and double quotes in it. A fault (--fault sync:garbage:2) answers
 that route's next COUNT requests (all, without a count) its own way instead:
 slow, stall, cut, cut_mid_body, 500, 503, 400, garbage, not_json, wrong_types,
-huge, invalid_session, invalid_token, internal_error. `serve` prints the base
+huge, invalid_session, invalid_token, internal_error, and for the log-in
+bonus_streak_huge (a daily bonus of a day past every reward). `serve` prints the base
 address, logs each request and writes the accounts to --state after each
 change; it runs until interrupted.
 
@@ -311,10 +312,15 @@ class Handler(socketserver.BaseRequestHandler):
             server.arrived.notify_all()
             if server.verbose:
                 print("quorv game server: %s %s" % (route, kind or ""), flush=True)
-            if kind is None or kind == "slow":
+            if kind in (None, "slow", "bonus_streak_huge"):
                 status, text = server.answer(route, headers, body)
+            if kind == "bonus_streak_huge" and route == LOGIN and status == 200:
+                # A bonus day far past the rewards the game config lists.
+                reply = json.loads(text)
+                reply.update({"dailyBonusAvailable": True, "dailyBonusStreak": 2147483647})
+                status, text, kind = 200, json.dumps(reply), "bonus_streak_huge"
         try:
-            if kind is None:
+            if kind in (None, "bonus_streak_huge"):
                 self.answer(status, text)
             elif kind == "slow":
                 if not server.stopping.wait(3):
@@ -735,6 +741,7 @@ def cases():
                      "huge", "invalid_session", "invalid_token", "internal_error"):
             table["%s_%s" % (route, kind)] = hostile(["%s:%s:3" % (route, kind)], ROUTES[route])
     table["sync_400"] = hostile(["sync:400:2"], SYNC)
+    table["login_bonus_streak_huge"] = hostile(["login:bonus_streak_huge"], LOGIN)
     return table
 
 
