@@ -50,6 +50,8 @@ SYNC = "playerData/sync/v1"
 ROUTES = {"minimum_build": MINIMUM_BUILD, "login": LOGIN, "conflicts": CONFLICTS, "sync": SYNC}
 
 ANOTHER_DEVICE = "Another_Device_Updated_First"
+# The event the shipped content runs.
+EVENT_ID = "4d1f0c2a8b7e4e599a613c2b7f0d5e10"
 ACCOUNT_RESET = "Account_Was_Reset"
 
 # The test's copy of the content: requests time out after 2 s, and syncs are
@@ -719,11 +721,26 @@ def case_killed_mid_sync(host, server, work):
     expect(progress(load_record(data)) == kept, "the record went from %s to %s" % (kept, progress(load_record(data))))
 
 
+def case_event_progress_at_limit(host, server, work):
+    """Another device's copy holds an event's progress at the counter's limit;
+    the next level's win shows it moving on."""
+    data = os.path.join(work, "data")
+    host.run(data, None, ["--autoplay", "1", "--fast"])
+    server.set_copy(guest(data)[1], json.dumps({"EventState": {EVENT_ID: {
+        "Status": 0, "Progress": {"Seed": 2147483647, "Bank": 2147483647}}}}))
+    host.run(data, server, ["--frames", "900"])
+    held = load_record(data)["EventState"][EVENT_ID]["Progress"]
+    expect(total(held) >= 2147483647, "the copy's event progress was not taken in: %s" % held)
+    plays = host.run(data, server, ["--autoplay", "1", "--fast"])
+    expect(plays.has("(Level2)"), "the run did not play level 2")
+
+
 def cases():
     table = {
         "plays_and_syncs": case_plays_and_syncs,
         "second_device": case_second_device,
         "killed_mid_sync": case_killed_mid_sync,
+        "event_progress_at_limit": case_event_progress_at_limit,
         "another_device": hostile([], SYNC, another_device, took_other_device),
         "another_device_garbage_copy": hostile([], SYNC, garbage_copy('{"PuzzlesCompleted":9,"Gold":{"Seed":"x"'),
                                                refused_copy, heals=False),
