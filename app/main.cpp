@@ -66,6 +66,7 @@
 #include "engine/server/VoServerSettings.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
+#include "game/backend/KoServerSettingsManager.h"
 #include "game/config/KoGameConfigContentCheck.h"
 #include "game/config/KoGameTypes.h"
 #include "game/dialogs/KoFlowDialogs.h"
@@ -289,6 +290,9 @@ int RunHost(int argc, char** argv) {
     std::string contentFallbackUrl;
     app.add_option("--content-url", contentUrl, "Content server address the config set is downloaded from");
     app.add_option("--content-fallback-url", contentFallbackUrl, "Fallback content server address");
+    std::string gameServerUrl;
+    app.add_option("--game-server", gameServerUrl,
+                   "Game server address the player logs in to and syncs the record with (http or https)");
     KoAutoPlayOptions autoplay;
     app.add_option("--autoplay", autoplay.Levels, "Play this many levels from the map, then stop (0: stay on the map)")
         ->check(CLI::NonNegativeNumber);
@@ -394,6 +398,10 @@ int RunHost(int argc, char** argv) {
         }
         clock = std::make_unique<KoHostClock>(*start);
     }
+    if (!gameServerUrl.empty() && !gameServerUrl.starts_with("http://") && !gameServerUrl.starts_with("https://")) {
+        std::cerr << "quorv: --game-server: '" << gameServerUrl << "' is not an http or https address" << std::endl;
+        return 1;
+    }
     // A data folder must be a folder (made when missing): saving into a
     // file or nothing would fail at every save.
     {
@@ -466,6 +474,8 @@ int RunHost(int argc, char** argv) {
     VoDownloadService::ConnectToStartup();
     // The phone's store answers from the game's first call to it.
     KoHostStore::Start();
+    // The game-server client takes its address when the back end makes it.
+    if (!gameServerUrl.empty()) KoServerSettingsManager::SetGameServerAddress(gameServerUrl);
     std::string startupError;
     try {
         VoApplication::OnRuntimeMethodLoad();

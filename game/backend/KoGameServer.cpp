@@ -200,7 +200,11 @@ void KoGameServer::Construct() {
     if (settings) {
         if (settings->GameServer) _gameServerUri = settings->GameServer->ServerUrl.value_or(std::string());
         _kelmbridgeSettings = settings->Kelmbridge;
-    } else {
+    }
+    if (const std::optional<std::string> given = KoServerSettingsManager::GivenGameServerAddress()) {
+        _gameServerUri = *given;
+        LogVerbose("Game server: " + _gameServerUri);
+    } else if (!settings) {
         VoDebug::LogError("{0}", AddLogPrefix("No server settings for the current environment"));
     }
 }

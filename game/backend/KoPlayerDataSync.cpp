@@ -177,6 +177,24 @@ std::string NewDecodeFailure(KoPlayerData& data, const std::set<const VoValue*>&
     return failed->KeyPath() + (error != nullptr ? ": " + error->message : std::string());
 }
 
+// What keeps the server's copy in a reply from decoding whole into a new
+// record of the current player; empty when it does, or when there is none.
+std::string ServerCopyFailure(const KoGsSyncResponseData& reply) {
+    const std::optional<std::string> escaped = TextOf(*reply.escapedPlayerDataJson);
+    if (!escaped || escaped->empty()) return {};
+    const std::optional<std::string> text = reply.GetUnescapedPlayerData();
+    if (!text) return "the player data cannot be unescaped";
+    KoPlayerData scratch(VoPlayerManager::Instance().CurrentPlayer().PlayerId());
+    scratch.SetMergeRule(VoMergeRule::Replace);
+    KoPlayerDataSync::DecodeServerCopy(scratch, *text);
+    std::string failure = NewDecodeFailure(scratch, {});
+    if (failure.empty()) {
+        scratch.Validate(VoValidationMode::Fix, true);
+        failure = NewDecodeFailure(scratch, {});
+    }
+    return failure;
+}
+
 // Saves the promoted record; when that fails the cached request must stay,
 // so that it is resent and its answer taken in again.
 bool SaveBeforeForgettingTheRequest() {
@@ -530,6 +548,15 @@ bool KoPlayerManager::PromotePlayerDataInternal(KoPlayerData& playerData, bool s
             result = Promote(playerData, SyncActionToMergeRule(*reply, VoMergeRule::MergeChildren), *reply);
         } else if (accountReset) {
             SyncLog(std::string(Prefix) + "Response was error condition: " + errorText);
+            // The local files go before the copy is read: a copy that cannot
+            // become the record leaves them, and the request is sent again.
+            if (const std::string failure = ServerCopyFailure(*reply); !failure.empty()) {
+                SyncLogError(std::string(Prefix) +
+                             "The server's player data did not decode; the local record is kept.  " +
+                             VoConfigLayerLoader::ErrorExcerpt(failure));
+                DeleteStagedResponse(playerData, true);
+                return false;
+            }
             CurrentPlayer().ResetPlayerLocally();
             KoPlayerDataSync::NotifyFileStep("delete local files");
             KoPlayerData* fresh = Data();
@@ -637,6 +664,18 @@ void KoPlayerManager::ResolveAdkConflict(const std::shared_ptr<KoConflictDataRes
     if (login == nullptr) {
         if (callback) callback(std::make_exception_ptr(std::runtime_error("No social login to select the ADK")));
         return;
+    }
+    // An adopted copy takes the place of the main file: one that does not
+    // decode whole would leave the player a record of defaults.
+    if (const std::shared_ptr<KoPlayerData> copy = conflictEntry ? conflictEntry->PlayerData() : nullptr) {
+        if (const std::string failure = NewDecodeFailure(*copy, {}); !failure.empty()) {
+            SyncLogError(std::string(Prefix) + "The server's player data for ADK=" + entry->Adk() +
+                         " did not decode; the local record is kept.  " + VoConfigLayerLoader::ErrorExcerpt(failure));
+            if (callback) {
+                callback(std::make_exception_ptr(std::runtime_error("The server's player data does not decode")));
+            }
+            return;
+        }
     }
     login->SelectAdk(*entry, [conflictEntry, entry, callback = std::move(callback)](std::exception_ptr error) {
         const std::string key = entry->Adk();

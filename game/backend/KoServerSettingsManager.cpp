@@ -75,6 +75,11 @@ KoServerSettingsManager::LumoAppIdSource& Source() {
     return source;
 }
 
+std::optional<std::string>& GivenGameServer() {
+    static std::optional<std::string> address;
+    return address;
+}
+
 std::string Text(const std::shared_ptr<VoServerSettings>& settings) {
     return settings ? settings->ToString() : "[null]";
 }
@@ -144,6 +149,16 @@ std::shared_ptr<KoServerSettingsManager::KoServerSettings> KoServerSettingsManag
     const int index = static_cast<int>(env) - static_cast<int>(VoServerEnv::LOCAL);
     if (index < 0 || index >= 6) return nullptr;
     return AllRecords().byEnv[static_cast<std::size_t>(index)];
+}
+
+void KoServerSettingsManager::SetGameServerAddress(std::optional<std::string> url) {
+    std::lock_guard<std::mutex> lock(SourceMutex());
+    GivenGameServer() = url ? CheckedAddress(*url) : std::nullopt;
+}
+
+std::optional<std::string> KoServerSettingsManager::GivenGameServerAddress() {
+    std::lock_guard<std::mutex> lock(SourceMutex());
+    return GivenGameServer();
 }
 
 void KoServerSettingsManager::Intialize() {

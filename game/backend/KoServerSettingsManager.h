@@ -67,6 +67,13 @@ public:
     // None for NONE.
     static std::shared_ptr<KoServerSettings> ForEnv(VoServerEnv env);
 
+    // A game-server address given from outside (the host's command line) in
+    // place of the current environment's; none gives the environment's back.
+    // Set before the game-server client is made: it reads the address once.
+    static void SetGameServerAddress(std::optional<std::string> url);
+    // The given address, else none.
+    static std::optional<std::string> GivenGameServerAddress();
+
     // Where the social app id comes from; the publisher SDK glue installs its
     // settings' id here. Without a source the id is none.
     static void SetLumoAppIdSource(LumoAppIdSource source);

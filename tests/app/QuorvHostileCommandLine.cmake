@@ -8,7 +8,9 @@ set(cases
   "--seconds|-1|--seconds"
   "--fps|0|--fps"
   "--level-frames|0|--level-frames"
-  "--start-time|9999-12-31T23:59:59Z|--start-time: '9999-12-31T23:59:59Z' is too late")
+  "--start-time|9999-12-31T23:59:59Z|--start-time: '9999-12-31T23:59:59Z' is too late"
+  "--game-server|ftp://127.0.0.1/|--game-server: 'ftp://127.0.0.1/' is not an http or https address"
+  "--game-server|127.0.0.1:8080|--game-server: '127.0.0.1:8080' is not an http or https address")
 foreach(entry ${cases})
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 option)

@@ -316,4 +316,31 @@ TEST_F(KoGameServerTest, LosingTheSocialLoginLogsOut) {
     EXPECT_EQ(why, "Player is not logged in");
 }
 
+// The host's command line gives the address: it takes the place of the
+// environment's, and serves where the build names no environment.
+TEST_F(KoGameServerTest, AGivenAddressTakesThePlaceOfTheEnvironments) {
+    testsupport::GameServerPeer given{"/given/"};
+    struct Forget {
+        ~Forget() { KoServerSettingsManager::SetGameServerAddress(std::nullopt); }
+    } forget;
+    KoServerSettingsManager::SetGameServerAddress(given.BaseUrl());
+    Client().ResetForTests();
+    EXPECT_EQ(Client().GameServerUri(), given.BaseUrl());
+    LogInToGameServer();
+    EXPECT_EQ(given.Requests(GameServerPeer::LoginRoute).size(), 1u);
+    EXPECT_EQ(LoginCount(), 0u);
+
+    VoServerEnvConfig::Instance()->Env->SetAsUndefined(VoValueSource::CodeDefault);
+    log->Clear();
+    Client().ResetForTests();
+    EXPECT_EQ(Client().GameServerUri(), given.BaseUrl());
+    EXPECT_FALSE(Logged("No server settings for the current environment"));
+
+    KoServerSettingsManager::SetGameServerAddress(std::nullopt);
+    log->Clear();
+    Client().ResetForTests();
+    EXPECT_EQ(Client().GameServerUri(), "");
+    EXPECT_TRUE(Logged("No server settings for the current environment"));
+}
+
 }  // namespace

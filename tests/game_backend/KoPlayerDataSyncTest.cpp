@@ -333,6 +333,36 @@ TEST_F(KoPlayerDataSyncTest, AccountWasResetWipesTheLocalFilesAndTakesTheServers
     EXPECT_FALSE(Player().HasStagedSyncResponse());
 }
 
+// The reset rebuilds the record from the server's copy after the local files
+// are gone: a copy that does not decode must not cost the player the record.
+TEST_F(KoPlayerDataSyncTest, AccountWasResetWithACopyThatDoesNotDecodeKeepsTheLocalRecord) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    for (const char* data : {R"({"PuzzlesCompleted":"two")", R"({"Gold":{"Bank":[7]}})", "[1,2]"}) {
+        SCOPED_TRACE(data);
+        Player().PuzzlesCompleted->SetValue(30);
+        Player().SetGold(700);
+        KoPlayerManager::SaveCurrentPlayer();
+        log->Clear();
+        server.ResetAccount("adk-1");
+        server.SetServerCopy("adk-1", data);
+        Advance(61);
+        Schedule();
+        ASSERT_TRUE(RunUntil([&] { return Player().HasStagedSyncResponse(); }));
+        ScreenSwitch();
+        EXPECT_TRUE(Logged("Player Data Sync: The server's player data did not decode"));
+        EXPECT_EQ(Player().PuzzlesCompleted->Value(), 30);
+        EXPECT_EQ(Player().GetGold(), 700);
+        EXPECT_FALSE(Player().HasStagedSyncResponse());
+        EXPECT_TRUE(Player().HasCachedSyncRequest()) << "resent, and answered again";
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+        KoPlayerData onDisk(Player().PlayerId());
+        onDisk.LoadCombined(VoValidationMode::Fix, false);
+        EXPECT_EQ(onDisk.PuzzlesCompleted->Value(), 30);
+        EXPECT_EQ(onDisk.GetGold(), 700);
+    }
+}
+
 TEST_F(KoPlayerDataSyncTest, AdoptingAnotherKeysCopyRewritesTheMainFile) {
     LogInToGameServer();
     ASSERT_TRUE(WaitForSyncs(1));
@@ -363,6 +393,34 @@ TEST_F(KoPlayerDataSyncTest, AdoptingAnotherKeysCopyRewritesTheMainFile) {
     EXPECT_EQ(onDisk.Lives->Value(), 5);
     EXPECT_EQ(onDisk.UnclaimedBonusDaysFromServer->Count(), 0);
     EXPECT_EQ(Player().PuzzlesCompleted->Value(), 21);
+}
+
+// A copy that does not decode would take the place of the main file as a
+// record of defaults: the resolution refuses it and the record stays.
+TEST_F(KoPlayerDataSyncTest, AnotherKeysCopyThatDoesNotDecodeIsRefusedAndTheRecordStays) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    Player().PuzzlesCompleted->SetValue(30);
+    KoPlayerManager::SaveCurrentPlayer();
+    Login().SetLumoAdkInfo(std::make_shared<KoLumoAdkInfo>(
+        std::string("adk-1"), std::nullopt,
+        std::make_shared<std::vector<std::string>>(std::vector<std::string>{"adk-1", "adk-2"})));
+    for (const char* data : {R"({"PuzzlesCompleted":21,"Gold":{"Seed":"x")", R"({"PuzzlesCompleted":"many"})"}) {
+        SCOPED_TRACE(data);
+        auto entry = std::make_shared<KoConflictDataResponseEntry>("adk-2");
+        entry->escapedPlayerDataJson->SetValue(std::string(data));
+        std::optional<std::exception_ptr> outcome;
+        KoPlayerManager::Instance().ResolveAdkConflict(entry, [&](std::exception_ptr error) { outcome = error; });
+        Notify("LUMO_ADK_DELEGATE_ADK_SELECT_SUCCEEDED", R"({"currentAppDataKey":"adk-2"})");
+        layer.DeliverEngineMessages();
+        ASSERT_TRUE(RunUntil([&] { return outcome.has_value(); }, 20));
+        EXPECT_NE(*outcome, nullptr);
+        EXPECT_EQ(Player().PuzzlesCompleted->Value(), 30);
+        VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+        KoPlayerData onDisk(Player().PlayerId());
+        onDisk.LoadCombined(VoValidationMode::Fix, false);
+        EXPECT_EQ(onDisk.PuzzlesCompleted->Value(), 30);
+    }
 }
 
 // A failure after the n-th file step of a sync (each atomic write in place,

@@ -1,6 +1,7 @@
 #include "game/puzzle/states/KoStateAwardingGold.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -153,8 +154,10 @@ void KoStateAwardingGold::ShowEventProgress() {
     _eventProgressView->Activate();
     for (const auto& [state, config] : RunningEvents()) {
         const int progress = state->Progress->Value();
-        _eventProgressView->SetEventData(*config, progress, progress + 1,
-                                         KoEventProgressAnimator::BackgroundType::RollUp, Ref());
+        // A counter at its limit stays there, as the counter saturates.
+        const int next = progress < std::numeric_limits<int>::max() ? progress + 1 : progress;
+        _eventProgressView->SetEventData(*config, progress, next, KoEventProgressAnimator::BackgroundType::RollUp,
+                                         Ref());
     }
 }
 
