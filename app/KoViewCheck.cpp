@@ -177,7 +177,7 @@ void CompareBoard(const char* name, const KoBoard& model, const KoBoardView& vie
             for (const auto& [z, group] : groups) {
                 const std::string where = Cell(name, x, y, z);
                 const auto entry =
-                    std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.Z == z; });
+                    std::find_if(entries.begin(), entries.end(), [z = z](const auto& e) { return e.Z == z; });
                 if (entry == entries.end()) {
                     // A group without pieces shows nothing, with or without a view.
                     if (group->GetPieceCount() > 0)

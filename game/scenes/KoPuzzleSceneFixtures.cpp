@@ -69,6 +69,7 @@
 #include "game/puzzle/views/KoReelSpringController.h"
 #include "game/puzzle/views/KoReelView.h"
 #include "game/puzzle/views/KoRocketAnimator.h"
+#include "game/puzzle/views/KoTutorialBubble.h"
 #include "game/puzzle/views/KoTutorialBubbleManager.h"
 #include "game/scenes/KoRollupFixtures.h"
 #include "game/scenes/KoSceneFixtures.h"
@@ -76,6 +77,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Playables.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Rigidbody2D.h"
 #include "platform/engine/SceneObject.h"
@@ -563,6 +565,7 @@ void KoPuzzleSceneFixtures::Install() {
     AddToPuzzleScreens("PuzzleBackground", BuildBackground);
     AddToPuzzleScreens("GoalFlashDialog", BuildGoalFlash);
     AddToPuzzleScreens(KoStateIntroducingPuzzle::PuzzleMusicObjectName, BuildMusic);
+    AddToPuzzleScreens("TutorialBubbles", BuildTutorialBubbles);
     KoRollupFixtures::Install();
     KoPuzzleNeighbours::Set(std::make_shared<KoShippedPuzzleNeighbours>());
     // The flow's switch into a puzzle starts the puzzle entry.
@@ -717,6 +720,29 @@ void KoPuzzleSceneFixtures::BuildReels(SceneObject& root) {
 void KoPuzzleSceneFixtures::BuildBackground(SceneObject& root) { root.AddComponent<KoPuzzleBackgroundView>(); }
 
 void KoPuzzleSceneFixtures::BuildMusic(SceneObject& root) { root.AddComponent<KoPuzzleMusicProcess>(); }
+
+void KoPuzzleSceneFixtures::BuildTutorialBubbles(SceneObject& root) {
+    root.SetActive(false);
+    auto screen = root.AddComponent<platform::RectTransform>();
+    screen->SetSizeDelta({TutorialScreenWidth, TutorialScreenHeight});
+    auto bubble = [&](const std::string& name) {
+        auto object = SceneObject::Create(name, root);
+        auto rect = object->AddComponent<platform::RectTransform>();
+        rect->SetSizeDelta({TutorialScreenWidth * 0.75f, 1.5f});
+        auto view = object->AddComponent<KoTutorialBubble>();
+        view->BubbleRect = rect;
+        view->ScreenRect = screen;
+        view->MainText = Child<VoUIText>(*object, "Text");
+        view->ContinueButton = Child<VoInvisibleButton>(*object, TutorialContinueName);
+        PoseEveryState(*view, name);
+        return view;
+    };
+    auto manager = root.AddComponent<KoTutorialBubbleManager>();
+    manager->_firstBubble = bubble("FirstBubble");
+    manager->_secondBubble = bubble("SecondBubble");
+    root.SetActive(true);
+    manager->InstantHideBubbles();
+}
 
 void KoPuzzleSceneFixtures::BuildGoalFlash(SceneObject& root) {
     root.SetActive(false);

@@ -56,6 +56,12 @@ public:
     static void BuildBackground(platform::SceneObject& root);
     // The puzzle music, on the object the puzzle's start looks it up by.
     static void BuildMusic(platform::SceneObject& root);
+    // The two talk bubbles of scripted level events, taking turns inside a
+    // screen rect around the board; each has a text and a continue button.
+    static void BuildTutorialBubbles(platform::SceneObject& root);
+    static constexpr float TutorialScreenWidth = 9.0f;
+    static constexpr float TutorialScreenHeight = 16.0f;
+    static constexpr const char* TutorialContinueName = "ContinueButton";
     // The goal flash dialog; its main clip lasts GoalFlashSeconds.
     static void BuildGoalFlash(platform::SceneObject& root);
     static constexpr float GoalFlashSeconds = 1.0f;

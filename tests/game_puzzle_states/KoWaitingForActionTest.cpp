@@ -13,6 +13,8 @@
 #include "game/puzzle/states/KoStateWaitingForAction.h"
 #include "game/puzzle/views/KoBoardSquareAnimator.h"
 #include "game/puzzle/views/KoReelSpringController.h"
+#include "game/puzzle/views/KoTutorialBubble.h"
+#include "game/puzzle/views/KoTutorialBubbleManager.h"
 #include "platform/engine/Time.h"
 
 namespace {
@@ -284,6 +286,32 @@ TEST_F(KoWaitingForActionTest, SlidingOffATappablePowerupCancelsTheTouch) {
     Send(neighbour, Kind::Up);
     Frames(1);
     EXPECT_EQ(ActiveName(), KoStateWaitingForAction::StateName);
+}
+
+// The shipped puzzle screen holds the talk bubbles of scripted level events:
+// level 1's opening bubble is shown with its continue button as the player
+// first waits, and a press on it is taken as the waiting state's own button.
+TEST_F(KoWaitingForActionTest, TheShippedScreenShowsTheFirstLevelsTalkBubbleWithItsContinueButton) {
+    KoPuzzleNeighbours::Set(std::make_shared<KoShippedPuzzleNeighbours>());
+    OpenLevel(KoProgressSpot::SpotFromLevelNumber(1), KoStateWaitingForAction::StateName);
+    ASSERT_TRUE(VoSceneManager::HasSceneView<KoTutorialBubbleManager>());
+    const std::shared_ptr<KoTutorialBubbleManager> bubbles = VoSceneManager::FindSceneView<KoTutorialBubbleManager>();
+    Frames(30);
+
+    KoTutorialBubble* shown = bubbles->CurrentBubble();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(bubbles->BubbleCount(), 1);
+    EXPECT_TRUE(shown->GetSceneObject()->GetActiveInHierarchy());
+    EXPECT_EQ(shown->MainText.Get()->GetText(), "Line up three gems of one colour.");
+    ASSERT_NE(shown->ContinueButton.Get(), nullptr);
+    EXPECT_TRUE(shown->ContinueButton.Get()->GetSceneObject()->GetActiveInHierarchy());
+    IVoButton* next = KoPuzzleNeighbours::Get().TutorialContinueButton();
+    EXPECT_EQ(next, static_cast<IVoButton*>(shown->ContinueButton.Get()));
+
+    Click(next);
+    Frames(2);
+    EXPECT_EQ(ActiveName(), KoStateWaitingForAction::StateName);
+    EXPECT_EQ(KoPuzzleNeighbours::Get().TutorialContinueButton(), next);
 }
 
 }  // namespace
