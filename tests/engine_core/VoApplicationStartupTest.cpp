@@ -33,6 +33,7 @@
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/World.h"
+#include "tests/support/CountingPreferencesStore.h"
 #include "tests/support/ZoneScope.h"
 
 namespace {
@@ -42,23 +43,6 @@ std::vector<std::string>& Trace() {
     static std::vector<std::string> trace;
     return trace;
 }
-
-// Preferences kept in memory; counts the writes to storage.
-class CountingPreferencesStore final : public platform::MemoryPreferencesStore {
-public:
-    void Store(const Entries& entries) override {
-        ++saves;
-        MemoryPreferencesStore::Store(entries);
-    }
-    std::string Saved(const std::string& key) {
-        Entries entries = Load();
-        auto found = entries.find(key);
-        if (found == entries.end()) return {};
-        const std::string* text = std::get_if<std::string>(&found->second);
-        return text != nullptr ? *text : std::string();
-    }
-    int saves = 0;
-};
 
 int& PlayerSaves() {
     static int saves = 0;

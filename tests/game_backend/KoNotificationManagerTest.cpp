@@ -25,6 +25,7 @@
 #include "platform/sdk/VoLocalNotificationManager.h"
 #include "tests/game_backend/BackendTestWorld.h"
 #include "tests/game_backend/KoPlayerTestSupport.h"
+#include "tests/support/CountingPreferencesStore.h"
 
 namespace {
 
@@ -175,24 +176,16 @@ TEST_F(KoNotificationManagerTest, CreationWithdrawsRemindersAndLaysOutTheCampaig
 
 // Each pass over the notifications flushes the preferences once, not once a notification.
 TEST_F(KoNotificationManagerTest, EachPassOverTheNotificationsSavesThePreferencesOnce) {
-    class CountingStore final : public platform::MemoryPreferencesStore {
-    public:
-        void Store(const Entries& entries) override {
-            ++stores;
-            MemoryPreferencesStore::Store(entries);
-        }
-        int stores = 0;
-    };
-    const auto store = std::make_shared<CountingStore>();
+    const auto store = std::make_shared<CountingPreferencesStore>();
     platform::Preferences::SetStore(store);
     Data().Lives->SetValue(3);
     Data().Stars->SetValue(4);
     KoNotificationManager& manager = Created();
-    EXPECT_EQ(store->stores, 1) << "withdrawing 8 reminders and laying out 7 campaign days";
+    EXPECT_EQ(store->saves, 1) << "withdrawing 8 reminders and laying out 7 campaign days";
     manager.ScheduleReminders();
-    EXPECT_EQ(store->stores, 2);
+    EXPECT_EQ(store->saves, 2);
     manager.CancelReminders();
-    EXPECT_EQ(store->stores, 3);
+    EXPECT_EQ(store->saves, 3);
 
     // All of it was stored: the next start finds the campaign pending and the reminders withdrawn.
     platform::Preferences::SetStore(store);

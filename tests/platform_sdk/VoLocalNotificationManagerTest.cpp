@@ -24,6 +24,7 @@
 #include "platform/sdk/VoLocalNotificationManager.h"
 #include "platform/sdk/VoSdkTypes.h"
 #include "tests/platform_sdk/SdkTestFixture.h"
+#include "tests/support/CountingPreferencesStore.h"
 #include "tests/support/ZoneScope.h"
 
 namespace {
@@ -361,24 +362,16 @@ TEST_F(LocalNotificationTest, CancelCallsNativeAndClearsTheRecord) {
 
 // Every change reaches storage: at once, or once when the outermost batch closes.
 TEST_F(LocalNotificationTest, ABatchOfChangesReachesStorageOnceWhenItCloses) {
-    class CountingStore final : public platform::MemoryPreferencesStore {
-    public:
-        void Store(const Entries& entries) override {
-            ++stores;
-            MemoryPreferencesStore::Store(entries);
-        }
-        int stores = 0;
-    };
-    const auto store = std::make_shared<CountingStore>();
+    const auto store = std::make_shared<CountingPreferencesStore>();
     platform::Preferences::SetStore(store);
     Start(Note(1, R"("TriggerTime": "01:00:00")"), Note(2, R"("TriggerTime": "02:00:00")"),
           Note(3, R"("TriggerTime": "03:00:00")"));
-    store->stores = 0;
+    store->saves = 0;
     manager.CancelNotification(*file->A);
     manager.CancelNotification(*file->B);
-    EXPECT_EQ(store->stores, 2) << "outside a batch each change is saved";
+    EXPECT_EQ(store->saves, 2) << "outside a batch each change is saved";
 
-    store->stores = 0;
+    store->saves = 0;
     {
         const VoLocalNotificationSaveData::SaveBatch outer;
         {
@@ -387,12 +380,12 @@ TEST_F(LocalNotificationTest, ABatchOfChangesReachesStorageOnceWhenItCloses) {
             manager.TryScheduleNotification(*file->B);
         }
         manager.TryScheduleNotification(*file->C);
-        EXPECT_EQ(store->stores, 0) << "held while a batch is open";
+        EXPECT_EQ(store->saves, 0) << "held while a batch is open";
         EXPECT_TRUE(platform::Preferences::HasKey("fln_TriggerTime_3")) << "written to the preferences at once";
     }
-    EXPECT_EQ(store->stores, 1);
+    EXPECT_EQ(store->saves, 1);
     { const VoLocalNotificationSaveData::SaveBatch empty; }
-    EXPECT_EQ(store->stores, 1) << "a batch with no change saves nothing";
+    EXPECT_EQ(store->saves, 1) << "a batch with no change saves nothing";
 
     // What the one save stored reads back in a new run.
     platform::Preferences::SetStore(store);
