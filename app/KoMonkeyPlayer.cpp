@@ -148,9 +148,13 @@ std::vector<KoMonkeyPlayer::Target> KoMonkeyPlayer::TopTargets(const std::vector
     const VoState* active = _machine->HasActiveState() ? _machine->TryPeekStateStack() : nullptr;
     const auto* dialog = dynamic_cast<const KoDialogStateBase*>(active);
     if (dialog == nullptr || !dialog->DialogScene()) return all;
+    // Only what is in all: a control left out there (the quit-game
+    // confirmation, the settings toggle) stays out on the dialog too.
     std::vector<Target> targets;
     auto visit = [&](const std::shared_ptr<platform::SceneObject>& object) {
-        if (TakesInput(*object)) targets.push_back({object, object->GetName()});
+        if (!TakesInput(*object)) return;
+        if (std::any_of(all.begin(), all.end(), [&](const Target& t) { return t.Object.lock() == object; }))
+            targets.push_back({object, object->GetName()});
     };
     for (const std::weak_ptr<platform::SceneObject>& weak : dialog->DialogScene()->RootSceneObjects())
         if (std::shared_ptr<platform::SceneObject> root = weak.lock()) Walk(root, visit);

@@ -129,7 +129,8 @@ private:
     void CheckScenes();
     std::vector<Target> PressableTargets() const;
     std::vector<Target> IdleTargets() const;
-    // The controls of the top dialog's scene; all of them when no dialog is on top.
+    // The controls of all that are in the top dialog's scene; all of them when no
+    // dialog is on top.
     std::vector<Target> TopTargets(const std::vector<Target>& all) const;
     // The puzzle's checks, each frame.
     void CheckPuzzle(const std::string& state);
