@@ -76,4 +76,15 @@ CreateResult CreateFileWhole(const std::string& file, const std::string& text) {
     return error == EEXIST ? CreateResult::Exists : CreateResult::Failed;
 }
 
+std::string FreeAsideName(const std::string& file) {
+    constexpr int MaxAsideCopies = 100;
+    std::string aside = file + ".corrupt";
+    std::error_code error;
+    for (int n = 1; n <= MaxAsideCopies && std::filesystem::exists(std::filesystem::symlink_status(aside, error));
+         ++n) {
+        aside = file + ".corrupt." + std::to_string(n);
+    }
+    return aside;
+}
+
 }  // namespace native

@@ -22,4 +22,9 @@ enum class CreateResult { Created, Exists, Failed };
 // create one file at once, exactly one makes it and the other sees it there.
 CreateResult CreateFileWhole(const std::string& file, const std::string& text);
 
+// Where a damaged file goes aside: the first free one of "<file>.corrupt",
+// "<file>.corrupt.1", ... (up to .100), so a file kept aside earlier, which
+// may be the only trace of what it held, is never written over.
+std::string FreeAsideName(const std::string& file);
+
 }  // namespace native

@@ -18,8 +18,6 @@ constexpr const char* GuestIdKey = "guestId=";
 constexpr const char* AppDataKeyKey = "appDataKey=";
 // A kept guest is two short lines: anything much larger is not one.
 constexpr std::uintmax_t MaxFileSize = 4096;
-constexpr const char* CorruptSuffix = ".corrupt";
-constexpr int MaxAsideCopies = 100;
 
 // False when the file holds no kept guest; `problem` is set
 // for a file that is there but is not a kept guest.
@@ -55,18 +53,6 @@ bool Read(const std::string& file, NativeSocialGuest& guest, std::string& proble
 
 std::string Text(const NativeSocialGuest& guest) {
     return std::string(GuestIdKey) + guest.guestId + "\n" + AppDataKeyKey + guest.appDataKey + "\n";
-}
-
-// The first of "<file>.corrupt", "<file>.corrupt.1", ... that is free: an
-// earlier file kept aside may be the only trace of an earlier guest.
-std::string FreeAsideName(const std::string& file) {
-    std::string aside = file + CorruptSuffix;
-    std::error_code error;
-    for (int n = 1; n <= MaxAsideCopies && std::filesystem::exists(std::filesystem::symlink_status(aside, error));
-         ++n) {
-        aside = file + CorruptSuffix + "." + std::to_string(n);
-    }
-    return aside;
 }
 
 }  // namespace

@@ -87,10 +87,11 @@ void NativeStore::Load(std::string& problem) {
     }
     if (clean) return;
     // Kept for a look, never written over; the store ids it held stay open.
-    problem = "the store's file is too large, unreadable or holds more than store ids: " + _file + " (kept as " +
-              _file + ".corrupt)";
+    const std::string aside = FreeAsideName(_file);
+    problem =
+        "the store's file is too large, unreadable or holds more than store ids: " + _file + " (kept as " + aside + ")";
     in.close();
-    std::filesystem::rename(_file, _file + ".corrupt", error);
+    std::filesystem::rename(_file, aside, error);
     if (error || !Save()) problem += "; the open purchases could not be written anew";
 }
 

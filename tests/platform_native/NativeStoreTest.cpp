@@ -242,6 +242,20 @@ TEST_F(NativeStoreTest, AFileThatIsNotTheStoresIsKeptAsideAndItsIdsStayOpen) {
         Call("restorePurchase", NativeType::Void);
         EXPECT_EQ(Deliver(), c.reported);
     }
+    // A file kept aside before stays as it was: the next goes beside it.
+    NewRun();
+    { std::ofstream(file + ".corrupt", std::ios::binary) << "kept before"; }
+    { std::ofstream(file, std::ios::binary) << "not an id\n" << Chest << "\n"; }
+    EXPECT_NE(Start().find(file + ".corrupt.1"), std::string::npos);
+    {
+        std::ifstream first(file + ".corrupt", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "kept before");
+        std::ifstream second(file + ".corrupt.1", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "not an id\n" + Chest + "\n");
+    }
+    fs::remove(file + ".corrupt");
+    fs::remove(file + ".corrupt.1");
+
     // A folder in the file's place: the store still sells, for this run.
     NewRun();
     fs::remove(file);
