@@ -22,6 +22,7 @@
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/states/KoStateAwardingGold.h"
 #include "game/puzzle/states/KoStatePuzzleEnd.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
@@ -152,7 +153,7 @@ void ComparePiece(const std::string& where, int index, const KoGemPiece& piece, 
 }
 
 void CompareBoard(const char* name, const KoBoard& model, const KoBoardView& view, const KoReelView* reels,
-                  bool settled, std::vector<std::string>& out) {
+                  bool settled, const std::set<const KoGemGroup*>& arriving, std::vector<std::string>& out) {
     const VoPointInt2d size = model.Dimensions();
     if (view.Dimensions() != size) {
         out.push_back(std::string(name) + ": the view has " + view.Dimensions().ToString() + " cells, the board " +
@@ -179,8 +180,9 @@ void CompareBoard(const char* name, const KoBoard& model, const KoBoardView& vie
                 const auto entry =
                     std::find_if(entries.begin(), entries.end(), [z = z](const auto& e) { return e.Z == z; });
                 if (entry == entries.end()) {
-                    // A group without pieces shows nothing, with or without a view.
-                    if (group->GetPieceCount() > 0)
+                    // A group without pieces shows nothing, with or without a view;
+                    // one a replay has still to create is on its way.
+                    if (group->GetPieceCount() > 0 && !arriving.contains(group))
                         out.push_back(where + ": no view of " + PieceName(group->GetTopmostPiece()));
                     continue;
                 }
@@ -326,10 +328,11 @@ KoViewCheck::KoViewCheck(VoStateMachine& machine, std::ostream& out) : _machine(
 KoViewCheck::~KoViewCheck() { platform::FrameDriver::RemoveHook(_hook); }
 
 std::vector<std::string> KoViewCheck::Compare(const KoGameLogic& logic, const KoBoardView& board,
-                                              const KoReelView* reels, const KoPuzzleHudView* hud, bool settled) {
+                                              const KoReelView* reels, const KoPuzzleHudView* hud, bool settled,
+                                              const std::set<const KoGemGroup*>& arriving) {
     std::vector<std::string> out;
-    CompareBoard("board", logic.Board(), board, nullptr, settled, out);
-    if (reels != nullptr) CompareBoard("reels", logic.Reels(), *reels, reels, settled, out);
+    CompareBoard("board", logic.Board(), board, nullptr, settled, arriving, out);
+    if (reels != nullptr) CompareBoard("reels", logic.Reels(), *reels, reels, settled, arriving, out);
     if (hud != nullptr) CompareHud(logic, *hud, settled, out);
     return out;
 }
@@ -343,7 +346,16 @@ std::vector<std::string> KoViewCheck::CompareNow(bool settled) {
     const std::shared_ptr<KoReelView> reels = FindView<KoReelView>();
     const std::shared_ptr<KoPuzzleHudView> hud = FindView<KoPuzzleHudView>();
     ++_checks;
-    std::vector<std::string> out = Compare(*puzzle->Logic, *board, reels.get(), hud.get(), settled);
+    // The turn moves on while a replay's created pieces wait for their time
+    // (a tile spreading square by square): those groups have no view yet.
+    std::set<const KoGemGroup*> arriving;
+    for (const auto& match : puzzle->MatchControllers()) {
+        if (!match || !match->IsRunning()) continue;
+        for (const auto& record : match->AllMatches())
+            if (record.CreatedEvent != nullptr && record.ProgressState != KoMatchController::MatchProgressState::Done)
+                arriving.insert(record.CreatedEvent->OwnerGroup());
+    }
+    std::vector<std::string> out = Compare(*puzzle->Logic, *board, reels.get(), hud.get(), settled, arriving);
     CheckLooseViews(&out);
     return out;
 }

@@ -21,6 +21,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@
 class KoBoard;
 class KoBoardView;
 class KoGameLogic;
+class KoGemGroup;
 class KoPuzzleHudView;
 class KoReelView;
 class VoStateMachine;
@@ -57,9 +59,11 @@ public:
     void PrintSummary() const;
 
     // The differences between the views and the logic now; settled: the
-    // looks that animate have had their time.
+    // looks that animate have had their time; arriving: groups that a live
+    // replay has still to put on the board.
     static std::vector<std::string> Compare(const KoGameLogic& logic, const KoBoardView& board, const KoReelView* reels,
-                                            const KoPuzzleHudView* hud, bool settled);
+                                            const KoPuzzleHudView* hud, bool settled,
+                                            const std::set<const KoGemGroup*>& arriving = {});
 
 private:
     void OnEndOfFrame();
