@@ -13,6 +13,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/http/IntervalTimer.h"
+
 namespace platform {
 
 using Clock = std::chrono::steady_clock;
@@ -381,6 +383,9 @@ HttpClient& HttpClient::Instance() {
 
 HttpClient::HttpClient() : _impl(std::make_shared<Impl>()) {
     GlobalInit();
+    // Transfer callbacks start timers up to the worker's end: the timer
+    // thread must outlive this client, the process's one included.
+    IntervalTimer::StartThread();
     _impl->multi = curl_multi_init();
     if (_impl->multi == nullptr) throw std::runtime_error("Cannot create the HTTP client");
     Impl* impl = _impl.get();

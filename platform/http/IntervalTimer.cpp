@@ -144,6 +144,8 @@ void IntervalTimer::Stop() {
     ++_shared->generation;
 }
 
+void IntervalTimer::StartThread() { TimerThread::Instance(); }
+
 bool IntervalTimer::Enabled() const {
     std::lock_guard<std::mutex> lock(_shared->mutex);
     return _shared->enabled;

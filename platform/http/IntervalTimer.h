@@ -27,6 +27,11 @@ public:
     void Stop();
     bool Enabled() const;
 
+    // Starts the shared worker thread now if it is not running yet. Whatever
+    // is created after it is torn down before it at the process's end: an
+    // object whose own threads start timers calls this first.
+    static void StartThread();
+
     struct Shared;
 
 private:

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "platform/http/HttpClient.h"
+#include "platform/http/IntervalTimer.h"
+#include "tests/support/ContentPeer.h"
 #include "tests/support/LoopbackPeer.h"
 
 namespace {
@@ -381,6 +384,38 @@ TEST(HttpClientShutdownTest, DestroyingTheClientCancelsWhatRuns) {
     std::lock_guard<std::mutex> lock(recorder.mutex);
     EXPECT_EQ(recorder.completions, 1);
     EXPECT_EQ(recorder.result.error, HttpErrorKind::Cancelled);
+}
+
+// The process's client keeps delivering a reply while the process exits: a
+// transfer callback that starts a timer then must still find the timer
+// thread. An exit handler registered between the client and the first timer
+// holds the exit there while the rest of the body arrives.
+[[noreturn]] void ExitWhileAReplyStartsTimers() {
+    // Left to the process's end, as the game's own peers are.
+    auto* peer = new testsupport::ContentPeer();
+    peer->AddPatternFile("/a.bin", 200);
+    peer->SetFault("/a.bin", {.pauseAfter = 20, .pauseFor = 200ms});
+    platform::HttpClient& client = platform::HttpClient::Instance();
+    std::atexit([] { std::this_thread::sleep_for(600ms); });
+    auto* timer = new platform::IntervalTimer(1h);
+    timer->Start();
+    auto* firstData = new std::atomic<bool>(false);
+    platform::HttpCallbacks callbacks;
+    callbacks.onData = [timer, firstData](std::string_view) {
+        timer->Start();
+        firstData->store(true);
+        return true;
+    };
+    platform::HttpRequest request;
+    request.url = peer->Url("/a.bin");
+    client.Start(std::move(request), std::move(callbacks));
+    while (!firstData->load()) std::this_thread::sleep_for(1ms);
+    std::exit(0);
+}
+
+TEST(HttpClientShutdownTest, ATimerStartedByATransferAtExitFindsTheTimerThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ExitWhileAReplyStartsTimers(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
