@@ -170,6 +170,7 @@ void KoStateStartPuzzleDialog::ActivateDialogView(KoStartPuzzleDialogView& view)
     }
 
     const KoProgressSpot spot = KoProgressSpot::CurrentMainSequenceSpot();
+    _levelNumber = ShownLevelNumber(spot);
     _levelConfig = spot.GetConfigLevel();
     VoAssert::IsNotNull(_levelConfig.get(), "Expected object to not be null.", {}, {}, {}, this);
     _levelProblem.reset();
@@ -201,7 +202,7 @@ void KoStateStartPuzzleDialog::ActivateDialogView(KoStartPuzzleDialogView& view)
             }
             hardLevel = logic->IsHardLevel();
         } catch (const std::exception& error) {
-            VoDebug::LogError("{0} cannot show level {1}: {2}", GetName(), spot.LevelNumber(), error.what(), this);
+            VoDebug::LogError("{0} cannot show level {1}: {2}", GetName(), _levelNumber, error.what(), this);
             _levelProblem = error.what();
         }
     }
@@ -212,19 +213,24 @@ void KoStateStartPuzzleDialog::ActivateDialogView(KoStartPuzzleDialogView& view)
     };
     if (hardLevel) {
         if (VoUIText* label = view.HardLevelNumberText())
-            label->SetText(
-                VoStringExtensions::FormatSafe(format(&KoLevelNumberTextChoices::HardLevel), spot.LevelNumber()));
+            label->SetText(VoStringExtensions::FormatSafe(format(&KoLevelNumberTextChoices::HardLevel), _levelNumber));
         if (platform::SceneObject* coins = view.DoubleCoinsIcon()) coins->SetActive(true);
         if (IKoInOutAnimator* hardMode = view.HardModeAnimator()) Drop(hardMode->StartTransitionIn());
     } else if (VoUIText* label = view.LevelNumberText()) {
-        label->SetText(
-            VoStringExtensions::FormatSafe(format(&KoLevelNumberTextChoices::StandardLevel), spot.LevelNumber()));
+        label->SetText(VoStringExtensions::FormatSafe(format(&KoLevelNumberTextChoices::StandardLevel), _levelNumber));
     }
 
     // No boost is armed when the dialog opens.
     if (KoPlayerData* player = KoPlayerManager::Data()) player->ClearActiveBoosts();
     RefreshBoostCounts(view);
     if (IKoGoalList* goalList = view.GoalList()) goalList->StartAnimatorState(IKoGoalList::AnimatorState::Idle, 0.0f);
+}
+
+int KoStateStartPuzzleDialog::ShownLevelNumber(const KoProgressSpot& spot) {
+    if (spot.Mode() == KoProgressSpot::GameMode::MainSequence) return spot.LevelNumber();
+    // Past the last level there is no spot: the level meant is still the player's next.
+    const KoPlayerData* player = KoPlayerManager::Data();
+    return player != nullptr ? player->GetCurrentLevel() : spot.LevelNumber();
 }
 
 VoYieldInstruction* KoStateStartPuzzleDialog::StartCustomInTransitions() {
@@ -327,8 +333,7 @@ VoYieldInstruction* KoStateStartPuzzleDialog::DoProcessButtonClick(IVoButton* bu
     if (button == view->ActionButton()) {
         // Reported, and the dialog carries on: its cancel still leads back.
         if (_levelProblem) {
-            VoDebug::LogError("{0}: level {1} cannot be played; {2}", GetName(),
-                              KoProgressSpot::CurrentMainSequenceSpot().LevelNumber(), *_levelProblem, this);
+            VoDebug::LogError("{0}: level {1} cannot be played; {2}", GetName(), _levelNumber, *_levelProblem, this);
             return VoYield::ContinueImmediately();
         }
         _startingLevel = true;

@@ -27,6 +27,7 @@ class KoConfigLevel;
 class KoEventProgressView;
 class KoMainHudView;
 class KoMapBottomHudView;
+class KoProgressSpot;
 
 class KoStateStartPuzzleDialog : public KoTwoButtonDialogState<KoStartPuzzleDialogView> {
 public:
@@ -73,6 +74,8 @@ public:
     // missing or did not load, or loading it failed); Play then starts
     // nothing and logs the reason.
     const std::optional<std::string>& LevelProblem() const noexcept { return _levelProblem; }
+    // The level the dialog shows and names in its log lines.
+    int LevelNumber() const noexcept { return _levelNumber; }
     // 1-based slot.
     bool ShowingBoostTutorial(int tutIndex) const noexcept;
 
@@ -100,6 +103,8 @@ private:
     // The recommendation of the level's override, else of its goals.
     ConsumableType RecommendedBoost(KoStartPuzzleDialogView& view) const;
     std::shared_ptr<KoEventProgressView> EventProgressView() const;
+    // The spot's level, or the player's next one when no level is left.
+    static int ShownLevelNumber(const KoProgressSpot& spot);
 
     bool _triggeredFromTask = false;
     bool _triggeredFromComingSoon = false;
@@ -115,4 +120,5 @@ private:
     // The level shown, for its boost override.
     std::shared_ptr<KoConfigLevel> _levelConfig;
     std::optional<std::string> _levelProblem;
+    int _levelNumber = 0;
 };

@@ -16,7 +16,7 @@ execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${data}" --monkey --monkey-
 if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error" OR output MATCHES "monkey fault")
   message(FATAL_ERROR "the random player: exit ${result}\n${errors}")
 endif()
-if(NOT output MATCHES "Quorv \\[([0-9]+)\\] - Start Puzzle Dialog: level [0-9]+ cannot be played")
+if(NOT output MATCHES "Quorv \\[([0-9]+)\\] - Start Puzzle Dialog: level 6 cannot be played")
   message(FATAL_ERROR "no start dialog refused Play")
 endif()
 set(refused ${CMAKE_MATCH_1})

@@ -399,6 +399,24 @@ TEST_F(KoStartPuzzleDialogTest, AfterPlayNoCancelBackKeyOrBoostTapIsTaken) {
     }
 }
 
+// Every shipped level won: the dialog shows and names the player's next level,
+// refuses Play and still closes with its cancel.
+TEST_F(KoStartPuzzleDialogTest, PastTheLastLevelItNamesTheNextLevelAndRefusesPlay) {
+    auto dialog = Open(5);
+    EXPECT_EQ(dialog->LevelNumber(), 6);
+    EXPECT_EQ(Text("LevelNumberText"), "Level 6");
+    ASSERT_TRUE(dialog->LevelProblem());
+    Click("ActionButton");
+    Frames(8);
+    EXPECT_EQ(LogCount("Start Puzzle Dialog: level 6 cannot be played; it has no level config"), 1);
+    EXPECT_EQ(LogCount("level 0"), 0);
+    ASSERT_EQ(machine->StateCount(), 2);
+    Click("CancelButton");
+    Frames(8);
+    ASSERT_EQ(machine->StateCount(), 1);
+    EXPECT_TRUE(KoIsToken(_opener->result, Dialog::CancelButtonPressed));
+}
+
 TEST_F(KoStartPuzzleDialogTest, CancelAndEscapeCloseWithTheCancelToken) {
     for (const char* how : {"CancelButton", "InvisibleCancelButton", "Escape"}) {
         SCOPED_TRACE(how);
