@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UBSan into
 # build/fuzz and runs each one for SECONDS (default 20) from its seed corpus
-# in fuzz/corpus/<target>/, all targets at once. Inputs that found new paths
-# go to build/fuzz/corpus/<target>/, never into the repository. A crash, a
-# sanitizer report, a leak or a stuck input fails the run; its reproducer is
-# left in build/fuzz/crashes/<target>/ and its path printed.
+# in fuzz/corpus/<target>/ (with fuzz/dict/<target>.dict where there is one),
+# all targets at once. Inputs that found new paths go to
+# build/fuzz/corpus/<target>/, never into the repository. A crash, a sanitizer
+# report, a leak or a stuck input fails the run; its reproducer is left in
+# build/fuzz/crashes/<target>/ and its path printed.
 #
 #   ./scripts/fuzz.sh                          # every target, 20 s each
 #   ./scripts/fuzz.sh 600 fuzz_content_decode  # one target for ten minutes
@@ -47,9 +48,12 @@ for target in "${targets[@]}"; do
   work="build/fuzz/corpus/$target"
   crashes="build/fuzz/crashes/$target"
   mkdir -p "$work" "$crashes" "$seeds"
+  # The JSON targets take the keys and names of their files as a dictionary.
+  dict_option=()
+  [ -f "fuzz/dict/$target.dict" ] && dict_option=(-dict="fuzz/dict/$target.dict")
   # A fresh log; earlier reproducers stay until they are fixed and removed.
   ./build/fuzz/fuzz/"$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="$crashes/" "${seed_option[@]}" "$work" "$seeds" \
+    -print_final_stats=1 -artifact_prefix="$crashes/" "${seed_option[@]}" "${dict_option[@]}" "$work" "$seeds" \
     >"build/fuzz/$target.log" 2>&1 &
   pids+=($!)
 done
