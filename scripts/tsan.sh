@@ -3,7 +3,8 @@
 # SDK's request table, the crash capture, the value blocks, the downloads,
 # network monitor and server requests, the rules with the level simulator)
 # with ThreadSanitizer and runs them, then a simulation on worker threads of a
-# level with the board's mechanics.
+# level with the board's mechanics and the whole host against a loopback game
+# server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 targets=(test_platform_http test_platform_native test_platform_social test_game_backend test_framework test_engine_config test_engine_assets test_engine_server test_game_puzzle quorv)
@@ -29,3 +30,10 @@ tsan_data=$(mktemp -d)
 trap 'rm -rf "$tsan_data"' EXIT
 ./build/tsan/app/quorv --data-dir "$tsan_data" --content-dir content \
   level simulate tests/app/levels/EveryMechanic.voconfig --runs 12 --threads 4 --seed 1 --max-actions 120
+# The whole host against a loopback game server: the log-in, the play and the
+# syncs of the record on the HTTP client's threads, then a restart that sends
+# what is left.
+if command -v python3 >/dev/null; then
+  python3 tests/app/QuorvGameServer.py test --quorv build/tsan/app/quorv --content-dir content \
+    --work-dir "$tsan_data/game_server" --case plays_and_syncs
+fi
