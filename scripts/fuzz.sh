@@ -48,7 +48,7 @@ for target in "${targets[@]}"; do
   work="build/fuzz/corpus/$target"
   crashes="build/fuzz/crashes/$target"
   mkdir -p "$work" "$crashes" "$seeds"
-  # The JSON targets take the keys and names of their files as a dictionary.
+  # A target may take the keys and names of the files it reads as a dictionary.
   dict_option=()
   [ -f "fuzz/dict/$target.dict" ] && dict_option=(-dict="fuzz/dict/$target.dict")
   # A fresh log; earlier reproducers stay until they are fixed and removed.
