@@ -4,10 +4,10 @@
 # network monitor and server requests, the rules with the level simulator)
 # with ThreadSanitizer and runs them, then a simulation on worker threads of a
 # level with the board's mechanics and the whole host against a loopback game
-# server.
+# server and a loopback content server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(test_platform_http test_platform_native test_platform_social test_game_backend test_framework test_engine_config test_engine_assets test_engine_server test_game_puzzle quorv)
+targets=(test_platform_http test_platform_native test_platform_social test_game_backend test_framework test_engine_config test_engine_assets test_engine_server test_game_puzzle quorv quorv_make_config_archive)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORV_TSAN=ON -DQUORV_SANITIZE=OFF \
   -DQUORV_BUILD_BENCH=OFF >/dev/null
 cmake --build build/tsan --target "${targets[@]}" -j "${QUORV_JOBS:-$(nproc)}"
@@ -36,4 +36,9 @@ trap 'rm -rf "$tsan_data"' EXIT
 if command -v python3 >/dev/null; then
   python3 tests/app/QuorvGameServer.py test --quorv build/tsan/app/quorv --content-dir content \
     --work-dir "$tsan_data/game_server" --case plays_and_syncs
+  # A changed config set downloaded, checked and promoted on the download
+  # service's threads while the game starts.
+  python3 tests/app/QuorvContentServer.py --quorv build/tsan/app/quorv \
+    --make-archive build/tsan/tests/app/quorv_make_config_archive --content-dir content \
+    --work-dir "$tsan_data/content_server" --case changed_set
 fi
