@@ -1,9 +1,11 @@
 # cmake -DQUORV_CHEAT=<quorv_cheat> -DWORK_DIR=<scratch> -DCONTENT_DIR=<content> -DLEVEL=<level file>
-#       -DARGS=<run arguments, ;-separated> -P QuorvMechanicLevels.cmake
+#       -DARGS=<run arguments, ;-separated> [-DWON=ON] -P QuorvMechanicLevels.cmake
 # The whole game on a copy of the shipped content whose first level is LEVEL,
 # so that a fresh record plays it: the run ends clean (no sanitizer report,
 # no fault of the random player), enters the level's turns and finds the
-# views the same as the game logic's boards at every rest.
+# views the same as the game logic's boards at every rest. With WON the
+# scripted player wins the level: its victory, the gold roll-up and the
+# way back to the map, with the star and the gold in the record.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
 configure_file("${LEVEL}" "${WORK_DIR}/content/Config/Puzzles/Level1.voconfig" COPYONLY)
@@ -24,5 +26,16 @@ if(ARGS MATCHES "--monkey" AND NOT output MATCHES "entered [1-9][0-9]* puzzle tu
 endif()
 if(ARGS MATCHES "--autoplay" AND NOT output MATCHES "\\(1 levels played\\)")
   message(FATAL_ERROR "the level was not played to its end")
+endif()
+if(WON)
+  if(NOT output MATCHES "\\(1 levels played\\), 1 levels won, [0-9]+ moves, ([0-9]+) gold, 1 stars")
+    message(FATAL_ERROR "the level was not won:\n${faults}")
+  endif()
+  if(NOT CMAKE_MATCH_1 GREATER 1000)
+    message(FATAL_ERROR "the victory brought no gold: ${CMAKE_MATCH_1} after 1000")
+  endif()
+  if(NOT output MATCHES "player closes the roll-up[^\n]*\n.*start Main Map \\(from Map Setup\\)")
+    message(FATAL_ERROR "no roll-up closed before the map")
+  endif()
 endif()
 message(STATUS "${checks} comparisons, no difference")
