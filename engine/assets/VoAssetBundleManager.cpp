@@ -101,7 +101,7 @@ std::unique_ptr<VoAssetBundleInfoList> VoAssetBundleManager::Walk(std::unique_pt
     for (const std::string& id : entry->BundleDependencies()) {
         auto& bundles = Bundles();
         if (!bundles.ContainsKey(id)) throw VoKeyNotFoundException(id);
-        auto dependency = std::dynamic_pointer_cast<VoAssetBundleInfo>(bundles.FindChild(id)->shared_from_this());
+        auto dependency = std::dynamic_pointer_cast<VoAssetBundleInfo>(bundles.FindSharedChild(id));
         if (!dependency || (list && list->Contains(dependency.get()))) continue;
         list = Walk(std::move(list), dependency, checked);
     }

@@ -20,9 +20,7 @@ std::shared_ptr<VoAssetBundlesClientConfig> VoAssetBundlesClientConfig::LoadFrom
 std::shared_ptr<VoAssetBundleInfo> VoAssetBundlesClientConfig::GetBundleWithTagInternal(
     const std::optional<std::string>& id) const {
     if (!id) return nullptr;
-    VoValue* child = AllBundles->FindChild(*id);
-    if (child == nullptr) return nullptr;
-    return std::dynamic_pointer_cast<VoAssetBundleInfo>(child->shared_from_this());
+    return std::dynamic_pointer_cast<VoAssetBundleInfo>(AllBundles->FindSharedChild(*id));
 }
 
 bool VoAssetBundlesClientConfig::HasBundleWithTag(const std::optional<std::string>& tag) const {

@@ -57,13 +57,13 @@ std::vector<VoDisplayTextConfig::Match> VoDisplayTextConfig::FindMatchingText(
         languageCode ? VoCulture::Get(*languageCode) : VoCulture::Invariant();
     const std::string search = caseSensitive ? *searchText : culture->ToLower(*searchText);
     for (const std::string& key : Text->Keys()) {
-        auto* entry = static_cast<VoDisplayTextString*>(Text->FindChild(key));
+        auto entry = std::static_pointer_cast<VoDisplayTextString>(Text->FindSharedChild(key));
         if (entry == nullptr || !entry->Value()) continue;
         const std::string& text = *entry->Value();
         const bool found = caseSensitive ? text.find(search) != std::string::npos
                                          : culture->ToLower(text).find(search) != std::string::npos;
         if (found) {
-            matches.emplace_back(key, std::static_pointer_cast<VoDisplayTextString>(entry->shared_from_this()));
+            matches.emplace_back(key, std::move(entry));
         }
     }
     return matches;

@@ -17,7 +17,9 @@
 
 class VoCulture;
 
-class VoLanguageInfo : public VoDictionary<> {
+// Handed out by the localisation manager as the current language, so it
+// keeps a link to its own holder.
+class VoLanguageInfo : public VoDictionary<>, public std::enable_shared_from_this<VoLanguageInfo> {
 public:
     // The key is spelled so in the config files.
     VO_FIELD(VoReadOnlyString, LangaugeCode, "en", VoValidityChecks::NotEmpty);

@@ -121,9 +121,8 @@ std::shared_ptr<VoAssetBundleInfoList> KoDlcManager::GetMissingBundlesForDownloa
     std::unique_ptr<VoAssetBundleInfoList> list;
     auto& bundles = manager.Bundles();
     for (const std::string& key : bundles.Keys()) {
-        auto* child = dynamic_cast<VoAssetBundleInfo*>(bundles.FindChild(key));
-        if (child == nullptr) continue;
-        auto entry = std::static_pointer_cast<VoAssetBundleInfo>(child->shared_from_this());
+        auto entry = std::dynamic_pointer_cast<VoAssetBundleInfo>(bundles.FindSharedChild(key));
+        if (entry == nullptr) continue;
         const std::shared_ptr<KoAssetBundleMetaData> meta = GetAssetBundleMetaData(entry);
         if (meta == nullptr) continue;
         if (meta->DoesMeetCriteria(criteria) || entry->IncludedInApp->Value()) {

@@ -158,8 +158,8 @@ TEST_F(LookupTest, FindsByKeyIdAndScene) {
         EXPECT_EQ(has, c.foundKey != nullptr) << label;
         EXPECT_EQ(internal, asserted) << label;
         if (c.foundKey) {
-            EXPECT_EQ(internal, std::dynamic_pointer_cast<VoAssetBundleInfo>(
-                                    config.AllBundles->FindChild(c.foundKey)->shared_from_this()))
+            EXPECT_EQ(internal,
+                      std::dynamic_pointer_cast<VoAssetBundleInfo>(config.AllBundles->FindSharedChild(c.foundKey)))
                 << label;
         } else {
             EXPECT_EQ(internal, nullptr) << label;

@@ -6,6 +6,8 @@
 #include "engine/config/values/VoDouble.h"
 #include "engine/config/values/VoJsonValue.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -41,6 +43,21 @@ TEST(VoRecordFieldsTest, CollectedMostDerivedFirstEachInDeclarationOrder) {
               R"({"Difficulty":2.5,"Claimed":false,"Bonus":{"Amount":1,"ItemId":null},"Level":5,"Name":null,)"
               R"("Color":1,"Tags":[],"Reward":{"Amount":1,"ItemId":null}})");
     EXPECT_EQ(level->Level->Source(), VS::AppBundle);
+}
+
+TEST(VoRecordFieldsTest, SharedLookupSharesTheTablesOwnership) {
+    auto level = std::make_shared<TestHardLevel>();
+    for (const char* key : {"Reward", "Level", "Bonus"}) {
+        SCOPED_TRACE(key);
+        const std::shared_ptr<VoValue> found = level->FindSharedChild(key);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found.get(), level->FindChild(key));
+        const VoChildren& children = level->Children();
+        const auto held = std::find(children.begin(), children.end(), found);
+        ASSERT_NE(held, children.end());
+        EXPECT_FALSE(found.owner_before(*held) || held->owner_before(found));
+    }
+    EXPECT_EQ(level->FindSharedChild("hidden"), nullptr);
 }
 
 TEST(VoRecordFieldsTest, DecodeFillsFieldsOfEveryInstanceOfAClass) {

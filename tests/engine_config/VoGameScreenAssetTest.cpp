@@ -11,6 +11,11 @@
 #include "ConfigFileTestSupport.h"
 #include "engine/config/appconfig/VoGameScreenAsset.h"
 #include "engine/config/appconfig/VoGameScreenConfig.h"
+#include "engine/config/containers/VoConfigUtils.h"
+#include "engine/config/containers/VoDictionary.h"
+#include "engine/config/containers/VoList.h"
+#include "engine/config/values/VoField.h"
+#include "engine/config/values/VoValueFactory.h"
 #include "engine/core/scenes/VoGameScreen.h"
 #include "engine/core/scenes/VoGameScreenSteps.h"
 #include "engine/core/scenes/VoSceneManager.h"
@@ -255,6 +260,52 @@ TEST_F(GameScreenTest, BrokenReferencesReportAndOfferNoScenes) {
         ASSERT_FALSE(assertions.empty());
         EXPECT_NE(assertions[0].find(c.assertion), std::string::npos) << assertions[0];
     }
+}
+
+// ---- the screen as a shared screen ------------------------------------------------
+
+class ScreenRecord : public VoDictionary<> {
+public:
+    VO_FIELD(VoGameScreenAsset, Screen, VoValidityChecks::Default);
+};
+
+// A switch takes the screen as a shared screen: every way a reference is made
+// leaves it a link to the pointer that holds it.
+TEST_F(GameScreenTest, EveryWayOfMakingAReferenceLetsItShareItself) {
+    const auto expectSharesItself = [](const std::shared_ptr<VoValue>& holder, const char* way) {
+        SCOPED_TRACE(way);
+        auto* screen = dynamic_cast<VoGameScreenAsset*>(holder.get());
+        ASSERT_NE(screen, nullptr);
+        const std::shared_ptr<VoGameScreenAsset> self = screen->weak_from_this().lock();
+        ASSERT_NE(self, nullptr);
+        EXPECT_EQ(self.get(), screen);
+        EXPECT_EQ(screen->shared_from_this(), self);
+        EXPECT_FALSE(self.owner_before(holder) || holder.owner_before(self));
+    };
+
+    expectSharesItself(std::make_shared<VoGameScreenAsset>(VoValidityChecks::Default), "make_shared");
+    expectSharesItself(VoValue::CreateInstanceFromType<VoGameScreenAsset>(), "the factory's table");
+    const std::optional<VoValueConstructor> constructor =
+        VoValueFactory::GetConstructorForReflection(*VoTypeOf<VoGameScreenAsset>(), false);
+    ASSERT_TRUE(constructor);
+    expectSharesItself(constructor->Invoke().As<VoGameScreenAsset>(), "the registered constructor");
+
+    auto list = VoConfigUtils::CreateInstance<VoList<VoGameScreenAsset>>();
+    list->Decode(boost::json::parse(R"(["g-screen", null])"), VoValueSource::AppBundle);
+    ASSERT_EQ(list->Count(), 2);
+    expectSharesItself(list->Items()[0], "a decoded item");
+    list->InsertDefaultValue(2, VoValueSource::CodeDefault);
+    expectSharesItself(list->Items()[2], "a default item");
+
+    // A field the file names is built in its record's block; one it does not
+    // name is built when first reached.
+    auto named = VoConfigUtils::CreateInstance<ScreenRecord>();
+    named->Decode(boost::json::parse(R"({"Screen": "g-screen"})"), VoValueSource::AppBundle);
+    expectSharesItself(named->Screen.Shared(), "a decoded field");
+    auto waiting = VoConfigUtils::CreateInstance<ScreenRecord>();
+    waiting->Decode(boost::json::parse("{}"), VoValueSource::AppBundle);
+    expectSharesItself(waiting->Screen.Shared(), "a field built when reached");
+    expectSharesItself(waiting->FindSharedChild("Screen"), "the record's child");
 }
 
 // ---- showing a screen ------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "PresentationTestSupport.h"
 #include "engine/config/text/VoDisplayText.h"
+#include "engine/config/values/VoValueFactory.h"
 #include "engine/core/base/VoStringExtensions.h"
 #include "engine/presentation/VoCulture.h"
 #include "engine/presentation/VoLocalizationManager.h"
@@ -149,6 +150,41 @@ TEST(LanguageTest, InfoRecordDefaultsEqualityAndTexts) {
     EXPECT_FALSE(languages->ContainsLanguageId(""));
     EXPECT_EQ(languages->LanguageAt(2), nullptr);
     EXPECT_EQ(languages->LanguageAt(-1), nullptr);
+}
+
+// The manager hands an entry out as its current language: every way an
+// entry is made leaves it a link to the pointer that holds it.
+TEST(LanguageTest, EveryWayOfMakingAnInfoLetsItShareItself) {
+    PresentationFolders folders;
+    const auto expectSharesItself = [](const std::shared_ptr<VoValue>& holder, const char* way) {
+        SCOPED_TRACE(way);
+        auto* info = dynamic_cast<VoLanguageInfo*>(holder.get());
+        ASSERT_NE(info, nullptr);
+        const std::shared_ptr<VoLanguageInfo> self = info->weak_from_this().lock();
+        ASSERT_NE(self, nullptr);
+        EXPECT_EQ(self.get(), info);
+        EXPECT_EQ(info->shared_from_this(), self);
+        EXPECT_FALSE(self.owner_before(holder) || holder.owner_before(self));
+    };
+
+    expectSharesItself(std::make_shared<VoLanguageInfo>(), "make_shared");
+    expectSharesItself(VoValue::CreateInstanceFromType<VoLanguageInfo>(), "the factory's table");
+    const std::optional<VoValueConstructor> constructor =
+        VoValueFactory::GetConstructorForReflection(*VoTypeOf<VoLanguageInfo>(), false);
+    ASSERT_TRUE(constructor);
+    expectSharesItself(constructor->Invoke().As<VoValue>(), "the registered constructor");
+
+    VoLocalizationLanguagesConfig codeDefault;
+    expectSharesItself(codeDefault.Languages->Items()[0], "the code default");
+    auto languages = Languages(kEnglishGerman);
+    ASSERT_EQ(languages->Languages->Count(), 2);
+    expectSharesItself(languages->Languages->Items()[1], "a decoded entry");
+    languages->Languages->InsertDefaultValue(2, VoValueSource::CodeDefault);
+    expectSharesItself(languages->Languages->Items()[2], "a default entry");
+
+    // What the manager hands out is the entry the config holds.
+    VoLocalizationManager manager(languages);
+    EXPECT_EQ(manager.DefaultLanguageInfo(), languages->Languages->Items()[0]);
 }
 
 TEST(LanguageTest, CheatLanguageIndexIsStoredValidatedButNotApplied) {

@@ -13,7 +13,11 @@
 #include "engine/config/appconfig/VoGameScreenConfig.h"
 #include "engine/core/scenes/IVoGameScreen.h"
 
-class VoGameScreenAsset : public VoClientConfigFileAsset<VoGameScreenConfig>, public IVoGameScreen {
+// Screen switches take it as a shared screen, so it keeps a link to its own
+// holder.
+class VoGameScreenAsset : public VoClientConfigFileAsset<VoGameScreenConfig>,
+                          public IVoGameScreen,
+                          public std::enable_shared_from_this<VoGameScreenAsset> {
 public:
     explicit VoGameScreenAsset(VoValidityChecks checks);
 

@@ -661,6 +661,11 @@ VoValue* VoDictionaryBase::FindChild(std::string_view key) const noexcept {
     return position >= 0 ? StoredTable()->_entries[position].get() : nullptr;
 }
 
+std::shared_ptr<VoValue> VoDictionaryBase::FindSharedChild(std::string_view key) const noexcept {
+    const int position = IndexOf(key);
+    return position >= 0 ? StoredTable()->_entries[position] : nullptr;
+}
+
 void VoDictionaryBase::InsertAt(size_t position, const std::string& key, bool lastingKey,
                                 std::shared_ptr<VoValue> value) {
     VoDictionaryTable& table = RequireTable("add a child");

@@ -153,6 +153,8 @@ public:
     const VoChildren& Children() const;
     // The child under key, or null; asserts nothing.
     VoValue* FindChild(std::string_view key) const noexcept;
+    // The same child sharing the table's ownership of it, or null.
+    std::shared_ptr<VoValue> FindSharedChild(std::string_view key) const noexcept;
     bool ContainsValue(std::string_view key) const { return ContainsKey(key); }
     bool ContainsDefinedValue(std::string_view key) const;
 

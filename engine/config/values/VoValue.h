@@ -3,7 +3,9 @@
 // whether it syncs, how layers merge into it, its validator, its key path and
 // the JSON entry points. Values are identity objects held by shared_ptr; a
 // container owns its children and each child keeps a plain back-pointer that
-// the container sets and clears.
+// the container sets and clears. A value keeps no link to its own holder: the
+// few classes that hand out a shared pointer to themselves derive from
+// std::enable_shared_from_this of their own.
 //
 // JSON nodes are Boost.JSON values; only forward declarations appear here so
 // that this header stays light. Code that builds or reads nodes includes
@@ -47,7 +49,7 @@ struct VoDecodeError {
 // scalars without a cast). Other is any other container (unions).
 enum class VoContainerKind : uint8_t { None, Record, List, Other };
 
-class VoValue : public std::enable_shared_from_this<VoValue> {
+class VoValue {
 public:
     // Every value holding a code default, a layer's value or a run-time change.
     static constexpr VoValueSource EncodeRuntimeState = static_cast<VoValueSource>(380);
