@@ -258,9 +258,15 @@ void KoAndroidIapStore::Purchase(std::shared_ptr<KoProduct> product, int32_t dis
     }
     // A product whose last purchase was granted but perhaps not finished is
     // finished first: the store then sells it anew, and that purchase is granted.
+    // Only with that grant saved: the store forgets what it finishes.
     const std::string storeId = ProductIdPrefix() + product->Id();
     KoPlayerData* player = KoPlayerManager::Data();
     if (player != nullptr && player->IsIAPGrantUnfinished(product->Id())) {
+        if (!KoStore::SaveGrantedConsumables()) {
+            VoDebug::LogError("KoStore - {0} is not sold again until its last purchase is saved", storeId);
+            refuse("The last purchase of the product is not saved yet");
+            return;
+        }
         try {
             hlvPurchaseAndroid::finishPurchase(storeId);
         } catch (const std::exception& error) {

@@ -358,6 +358,19 @@ void KoPlayerManager::TrySchedulePlayerDataSync(bool /*dirtyDataOnly*/, bool ign
                 SyncLog(std::string(Prefix) + "Suppressing send.");
                 return;
             }
+            // Only a request the saved record holds goes out: a next start
+            // reads the record back from disk, drops a request it does not
+            // hold and builds another, which would meet the server's copy of
+            // this one and count its earnings again.
+            try {
+                data->SaveIfDirty();
+            } catch (const std::exception& error) {
+                SyncLogError(std::string(Prefix) +
+                             "Not resending the cached sync request: the player data that holds it could not be "
+                             "saved.  Error=" +
+                             error.what());
+                return;
+            }
             SendSyncRequest(text, data->SyncResponseStagingPath(), true);
             return;
         }

@@ -207,8 +207,8 @@ void SyncAndClose(int fd, const fs::path& temporary) {
         ::close(fd);
         ThrowErrno("Could not write file", temporary, error);
     }
-    Notify("sync file", temporary);
     if (::close(fd) != 0) ThrowErrno("Could not write file", temporary, errno);
+    Notify("sync file", temporary);
 }
 
 // Runs fill on the temporary, then renames it over target and flushes the

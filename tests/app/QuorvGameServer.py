@@ -61,6 +61,8 @@ REQUEST_TIMEOUT = "00:00:02"
 SYNC_INTERVAL = "00:00:01"
 START_TIME = "2026-03-01T09:30:00Z"
 RUN_BOUND_SECONDS = 60
+# The exit code of a case that cannot run here (ctest's SKIP_RETURN_CODE).
+SKIP_CODE = 77
 
 
 class Failure(Exception):
@@ -510,16 +512,16 @@ class Host:
         with open(os.path.join(self.work, "run%d.log" % self.runs), "w", encoding="utf-8") as stream:
             stream.write(run.output + run.errors)
 
-    def check(self, run, bound):
+    def check(self, run, bound, codes=(0,)):
         for fault in ("runtime error", "Sanitizer", "terminate called"):
             if fault in run.errors:
                 raise Failure("the run reported a fault:\n" + run.errors[-6000:])
-        if run.code != 0:
+        if run.code not in codes:
             raise Failure("the host exited with %d\n%s\n%s" % (run.code, run.errors[-3000:], run.output[-3000:]))
         if run.seconds > bound:
             raise Failure("the run took %.1f s, past its bound of %d s" % (run.seconds, bound))
 
-    def run(self, data, server, extra, bound=RUN_BOUND_SECONDS):
+    def run(self, data, server, extra, bound=RUN_BOUND_SECONDS, codes=(0,)):
         started = time.monotonic()
         try:
             done = subprocess.run(self.command(data, server, extra), capture_output=True, timeout=bound + 30)
@@ -528,7 +530,7 @@ class Host:
         run = Run(done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace"), done.returncode,
                   time.monotonic() - started)
         self.log(run)
-        self.check(run, bound)
+        self.check(run, bound, codes)
         return run
 
     def start(self, data, server, extra):
@@ -735,8 +737,50 @@ def case_event_progress_at_limit(host, server, work):
     expect(plays.has("(Level2)"), "the run did not play level 2")
 
 
+class Skipped(Exception):
+    pass
+
+
+# The host's exit code for a run whose last save of the record failed.
+RECORD_NOT_SAVED = 6
+
+
+def case_sync_on_full_disk(host, server, work):
+    """The data folder on a small file system that fills: the sync request is
+    cached but the record that takes it in cannot be saved. Once there is room
+    again the earnings since the last sync reach both sides once. Needs the
+    right to mount a file system (skipped without)."""
+    disk = os.path.join(work, "disk")
+    os.makedirs(disk)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=12m", "tmpfs", disk], capture_output=True)
+    if mounted.returncode != 0:
+        raise Skipped("cannot mount a file system here: " + mounted.stderr.decode("utf-8", "replace").strip())
+    try:
+        data = os.path.join(disk, "data")
+        host.run(data, None, ["--autoplay", "1", "--fast"])
+        kept = progress(load_record(data))
+        expect(kept["levels"] == 1, "the offline run did not win its level")
+        # Room for one page more: the cached request's.
+        used = int(subprocess.run(["df", "-k", "--output=used", disk], capture_output=True, text=True,
+                                  check=True).stdout.split()[-1])
+        subprocess.run(["mount", "-o", "remount,size=%dk" % (used + 4), disk], check=True)
+        full = host.run(data, server, ["--frames", "1500"], codes=(0, RECORD_NOT_SAVED))
+        expect(full.has("Player Data Sync: Created new sync request and cached to path=") and
+               full.has("Player Data Sync: Could not save player data during sync request generation."),
+               "the full disk did not stop the record's save after the request's:\n" + full.output[-4000:])
+        expect(progress(load_record(data)) == kept, "the record went from %s to %s" % (kept, progress(load_record(data))))
+        subprocess.run(["mount", "-o", "remount,size=12m", disk], check=True)
+        host.run(data, server, ["--frames", "900"])
+        host.run(data, server, ["--frames", "600"])
+        synced_copy(server, data)
+        expect(progress(load_record(data)) == kept, "the record went from %s to %s" % (kept, progress(load_record(data))))
+    finally:
+        subprocess.run(["umount", disk], capture_output=True)
+
+
 def cases():
     table = {
+        "sync_on_full_disk": case_sync_on_full_disk,
         "plays_and_syncs": case_plays_and_syncs,
         "second_device": case_second_device,
         "killed_mid_sync": case_killed_mid_sync,
@@ -778,6 +822,9 @@ def test_main(args):
     except Failure as failure:
         print("quorv game server %s: FAILED: %s (logs in %s)" % (args.case, failure, work), file=sys.stderr)
         return 1
+    except Skipped as skipped:
+        print("quorv game server %s: skipped: %s" % (args.case, skipped))
+        return SKIP_CODE
     finally:
         stop_server(server)
     print("quorv game server %s: passed in %d runs" % (args.case, host.runs))

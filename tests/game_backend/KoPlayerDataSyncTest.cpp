@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "game/backend/KoGameServerRecords.h"
@@ -551,6 +552,49 @@ TEST_F(KoPlayerDataSyncTest, AStopBetweenCachingARequestAndSavingTheRecordCounts
     }
     EXPECT_EQ(Player().GetGold(), expectedGold) << Player().Gold->GetDebugString();
     EXPECT_EQ(CounterTotal(ServerData(), "Gold"), expectedGold);
+}
+
+// A full disk: the request is cached, but the record that takes it in cannot
+// be saved. Sent all the same and taken in by the server, the request would
+// be dropped at the next start, whose record read back from disk never held
+// it; its replacement meets the server's copy of the first and counts the
+// earning again. The request waits for the record to be saved.
+TEST_F(KoPlayerDataSyncTest, ARequestWhoseRecordCannotBeSavedWaitsAndTheEarningIsCountedOnce) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    ScreenSwitch();
+    const int expectedGold = Player().GetGold() + 56;
+    Player().AddGold(56, "level_complete", 0, nullptr, nullptr);
+    KoPlayerManager::SaveCurrentPlayer();
+
+    const std::filesystem::path record = Player().MainPath().GetPath();
+    platform::AtomicFile::SetStepObserverForTests([&](std::string_view name, const std::filesystem::path& path) {
+        if (name == "sync file" && path.parent_path() == record.parent_path() &&
+            path.filename().string().find(record.filename().string()) != std::string::npos)
+            throw std::filesystem::filesystem_error("Could not write file", path,
+                                                    std::make_error_code(std::errc::no_space_on_device));
+    });
+    for (int i = 0; i < 3; ++i) {
+        Advance(61);
+        Schedule();
+        RunUntil([&] { return false; }, 30);
+        ScreenSwitch();
+    }
+    EXPECT_TRUE(Player().HasCachedSyncRequest());
+    EXPECT_EQ(Syncs().size(), 1u) << "a request went out that the saved record does not hold";
+
+    // Room again, at the next start.
+    Restart();
+    EXPECT_EQ(Player().GetGold(), expectedGold);
+    for (int i = 0; i < 3; ++i) {
+        Advance(61);
+        Schedule();
+        RunUntil([&] { return !Player().HasCachedSyncRequest() && !Player().HasStagedSyncResponse(); }, 100);
+        ScreenSwitch();
+    }
+    EXPECT_EQ(Player().GetGold(), expectedGold) << Player().Gold->GetDebugString();
+    EXPECT_EQ(CounterTotal(ServerData(), "Gold"), expectedGold);
+    EXPECT_EQ(Player().PrevPlayerDataId->Value(), server.GetServerCopy("adk-1")->playerDataId);
 }
 
 }  // namespace

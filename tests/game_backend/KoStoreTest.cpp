@@ -842,4 +842,37 @@ TEST_F(KoStoreStandInTest, APurchaseKilledBeforeItIsFinishedIsGrantedOnceAtTheNe
     }
 }
 
+// On a full disk a purchase is granted but not saved, so it stays open at the
+// store. Bought again, the open one must not be finished before its grant is
+// on disk: the store would forget a purchase the next start cannot grant.
+TEST_F(KoStoreStandInTest, AProductBoughtAgainWhileItsLastGrantIsUnsavedIsRefused) {
+    KoPlayerManager::SaveCurrentPlayer();
+    platform::AtomicFile::SetStepObserverForTests([](std::string_view step, const fs::path&) {
+        if (step == "sync file") throw std::runtime_error("disk full");
+    });
+    Buy("gold_2");
+    Deliver();
+    Frame();
+    Buy("gold_2");
+    for (int i = 0; i < 3; ++i) {
+        Deliver();
+        Frame();
+    }
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].Status, Status::Success);
+    EXPECT_EQ(outcomes[1].Status, Status::Fail) << "sold again while the last one's grant is not saved";
+    EXPECT_EQ(StoreFileText(), Prefix + "gold_2\n");
+    EXPECT_EQ(LoadFromDisk()->GetGold(), 0);
+
+    // The next start, with room again, grants each purchase the store holds.
+    platform::AtomicFile::SetStepObserverForTests(nullptr);
+    VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+    VoPlayerManager::Instance().ResetForTests();
+    StartRun();
+    for (int i = 0; i < 3; ++i) Deliver();
+    EXPECT_EQ(Player().GetGold(), 100);
+    EXPECT_EQ(LoadFromDisk()->GetGold(), 100);
+    EXPECT_EQ(StoreFileText(), "");
+}
+
 }  // namespace

@@ -15,7 +15,9 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -120,6 +122,24 @@ TEST(AtomicFileTest, FlushesTheFileThenRenamesThenFlushesTheFolder) {
         ExpectFlushedInOrder(recorder.steps, preferences);
     }
     EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"Preferences.txt", "save.voconfig", "source"}));
+}
+
+// A failure once the temporary is flushed (the step a test makes throw for a
+// full disk) leaves the target as it was, no temporary and no descriptor.
+TEST(AtomicFileTest, AFailureAfterTheFlushLeavesNoTemporaryAndNoOpenFile) {
+    TempFolder folder;
+    const fs::path target = folder.Path() / "save.voconfig";
+    platform::AtomicFile::Write(target, "old");
+    auto openFiles = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()); };
+    const auto before = openFiles();
+    platform::AtomicFile::SetStepObserverForTests([](std::string_view step, const fs::path&) {
+        if (step == "sync file") throw std::runtime_error("disk full");
+    });
+    for (int i = 0; i < 3; ++i) EXPECT_THROW(platform::AtomicFile::Write(target, "new"), std::runtime_error);
+    platform::AtomicFile::SetStepObserverForTests(nullptr);
+    EXPECT_EQ(openFiles(), before);
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"save.voconfig"});
 }
 
 TEST(AtomicFileTest, LeftoversOfKilledWritersNeverFailASaveAndAreRemoved) {
