@@ -2,6 +2,12 @@
 # one GoogleTest binary per subsystem folder.
 
 set(QUORV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# GCC 12's optimizer sees impossible overlaps in the standard library's own
+# string concatenation once it is inlined; the warning names no fault of ours.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND QUORV_WARNINGS -Wno-restrict)
+endif()
 
 if(QUORV_BUILD_FUZZ)
   # The fuzz tree: every library carries libFuzzer's coverage hooks beside

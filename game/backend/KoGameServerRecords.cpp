@@ -98,10 +98,11 @@ std::string MemberOrNumber(E value) {
 std::optional<std::string> KoUnescapeText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    std::optional<std::uint32_t> highSurrogate;
+    // A high surrogate waiting for its pair; 0 for none (no surrogate is 0).
+    std::uint32_t highSurrogate = 0;
     auto flushSurrogate = [&] {
-        if (highSurrogate) AppendUtf8(out, 0xFFFD);
-        highSurrogate.reset();
+        if (highSurrogate != 0) AppendUtf8(out, 0xFFFD);
+        highSurrogate = 0;
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -162,9 +163,9 @@ std::optional<std::string> KoUnescapeText(const std::string& text) {
             flushSurrogate();
             highSurrogate = unit;
         } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            if (highSurrogate) {
-                AppendUtf8(out, 0x10000 + ((*highSurrogate - 0xD800) << 10) + (unit - 0xDC00));
-                highSurrogate.reset();
+            if (highSurrogate != 0) {
+                AppendUtf8(out, 0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00));
+                highSurrogate = 0;
             } else {
                 AppendUtf8(out, 0xFFFD);
             }
