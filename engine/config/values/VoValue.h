@@ -227,6 +227,8 @@ protected:
     explicit VoValue(std::shared_ptr<const VoValidator> validator);
 
     void AddSource(VoValueSource source);
+    // The source of a store, then SetNeedsValidation: one walk up the chain.
+    void StoreSource(VoValueSource source);
     void SetIsValidated() noexcept { _needsValidation = false; }
     void SetContainerKind(VoContainerKind kind) noexcept { _containerKind = kind; }
 
