@@ -529,7 +529,9 @@ void VoValue::Decode(const boost::json::value& node, VoValueSource source) {
     // Most values hold no failure to clear.
     if (_diagnostics) SetDecodeException(std::nullopt);
     try {
-        if (CommandFactory factory = GetCommandFactory(); factory != nullptr && !IsPatchCommand(*this)) {
+        // A command set is an object.
+        if (CommandFactory factory = node.is_object() ? GetCommandFactory() : nullptr;
+            factory != nullptr && !IsPatchCommand(*this)) {
             if (std::shared_ptr<VoValue> commands = factory(node, *this)) {
                 ProcessCommand(commands.get(), source);
                 return;

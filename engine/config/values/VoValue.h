@@ -53,8 +53,8 @@ public:
     static constexpr VoValueSource EncodeRuntimeState = static_cast<VoValueSource>(380);
     static constexpr const char* UndefinedString = "undefined";
 
-    // Given a node and the value it is decoded into, returns the command set
-    // the node stands for, or null when it is an ordinary node.
+    // Given an object node and the value it is decoded into, returns the
+    // command set the node stands for, or null when it is an ordinary node.
     using CommandFactory = std::shared_ptr<VoValue> (*)(const boost::json::value& node, VoValue& target);
 
     virtual ~VoValue();
