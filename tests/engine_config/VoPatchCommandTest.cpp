@@ -70,6 +70,32 @@ TEST_F(PatchCommandTest, SecondOfThreeFailingKeepsFirstAndSkipsThird) {
               "Error processing command on object=Items; Error=Unsupported Command=VoRemoveByKey for object=Items");
 }
 
+// The class key is found wherever the object holds it and whatever its size;
+// a key of its length that is not it leaves an ordinary node.
+TEST_F(PatchCommandTest, FindsTheClassKeyAnywhereInTheObject) {
+    const std::string apply = R"("Commands": [{"_type": "ApplyValue", "_value": {"Content": {"Level": 2}}}])";
+    std::string many;
+    for (int i = 0; i < 20; ++i) many += "\"Extra" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    struct Case {
+        std::string text;
+        int level;
+    } cases[] = {
+        {R"({"_classId": "CommandSet", )" + apply + "}", 2},
+        {"{" + apply + R"(, "_classId": "CommandSet"})", 2},
+        {"{" + many + apply + R"(, "_classId": "CommandSet"})", 2},
+        {"{" + many + R"("_classId": "CommandSet", )" + apply + "}", 2},
+        {R"({"Level": 3, "_classID": "CommandSet"})", 3},
+        {R"({"Level": 3, "_classIdX": "CommandSet"})", 3},
+        {"{" + many + R"("Level": 3, "_classid": "CommandSet"})", 3},
+    };
+    for (const Case& c : cases) {
+        PatchRecord record;
+        record.SetKey("Config");
+        record.Decode(Parse(c.text), VoValueSource::Downloaded);
+        EXPECT_EQ(record.Level->Value(), c.level) << c.text;
+    }
+}
+
 TEST_F(PatchCommandTest, RecognisesOnlyCommandSets) {
     PatchRecord record;
     record.SetKey("Config");
@@ -320,7 +346,8 @@ TEST(VoPatchCommandAnswers, EveryClassIsToldApartAmongMoreClassesThanSlots) {
     const std::vector<VoValue*> values = AllNumbered(std::make_integer_sequence<int, kClasses>());
     const VoValue::CommandFactory previous = VoValue::GetCommandFactory();
     VoValue::SetCommandFactory(&CountingFactory);
-    const boost::json::value node = 3;
+    // Only an object can stand for commands.
+    const boost::json::value node = boost::json::object{{"Amount", 3}};
     for (int round = 0; round < 3; ++round) {
         gFactoryAsked = 0;
         for (VoValue* value : values) value->Decode(node, VoValueSource::AppBundle);
@@ -330,6 +357,9 @@ TEST(VoPatchCommandAnswers, EveryClassIsToldApartAmongMoreClassesThanSlots) {
     gFactoryAsked = 0;
     values[5]->Decode(node, VoValueSource::AppBundle);
     values[6]->Decode(node, VoValueSource::AppBundle);
+    EXPECT_EQ(gFactoryAsked, 1);
+    // A node that is no object is decoded without asking.
+    values[7]->Decode(boost::json::value(3), VoValueSource::AppBundle);
     EXPECT_EQ(gFactoryAsked, 1);
     VoValue::SetCommandFactory(previous);
     EXPECT_EQ(values[7]->AsInt(), 3);

@@ -82,8 +82,46 @@ INSTANTIATE_TEST_SUITE_P(
                                  item->SetSource(VS::Downloaded);
                                  item->SetContainer(nullptr);
                              }},
+                      Change{"LeafDecodedWithoutNotice",
+                             [](TestSaveRecord& s) { s.Profile->Amount->Decode(ParseJson("9"), VS::Downloaded); }},
+                      Change{"ListItemDecodedWithoutNotice",
+                             [](TestSaveRecord& s) { s.Scores->Items()[2]->Decode(ParseJson("4"), VS::Downloaded); }},
                       Change{"OtherSource", [](TestSaveRecord&) {}, VS::LocalTest},
                       Change{"NothingChanged", [](TestSaveRecord&) {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A store marks its value and every container above it for validation,
+// whether or not its source changed, and nothing beside them.
+TEST(VoStoreMarksTest, StoreMarksEveryContainerAboveForValidation) {
+    struct Case {
+        const char* name;
+        std::function<VoValue&(TestSaveRecord&)> leaf;
+        std::function<VoValue&(TestSaveRecord&)> sibling;
+        VoValueSource source;
+    } cases[] = {
+        {"RecordLeafSameSource", [](TestSaveRecord& s) -> VoValue& { return *s.Profile->Amount; },
+         [](TestSaveRecord& s) -> VoValue& { return *s.Profile->ItemId; }, VS::AppBundle},
+        {"RecordLeafNewSource", [](TestSaveRecord& s) -> VoValue& { return *s.Profile->Amount; },
+         [](TestSaveRecord& s) -> VoValue& { return *s.Profile->ItemId; }, VS::Downloaded},
+        {"ListItemNewSource", [](TestSaveRecord& s) -> VoValue& { return *s.Scores->Items()[1]; },
+         [](TestSaveRecord& s) -> VoValue& { return *s.Scores->Items()[0]; }, VS::LocalTest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto save = SavedTree();
+        save->Validate(VoValidationMode::Silent, true);
+        VoValue& leaf = c.leaf(*save);
+        ASSERT_FALSE(leaf.NeedsValidation());
+        ASSERT_FALSE(save->NeedsValidation());
+        leaf.Decode(ParseJson("7"), c.source);
+        EXPECT_EQ(leaf.Source(), c.source);
+        for (VoValue* value = &leaf; value != nullptr;
+             value = value->Container() != nullptr ? &value->Container()->AsValue() : nullptr) {
+            EXPECT_TRUE(value->NeedsValidation()) << value->KeyPath();
+        }
+        EXPECT_FALSE(c.sibling(*save).NeedsValidation());
+        EXPECT_FALSE(save->Level->NeedsValidation());
+    }
+}
 
 }  // namespace

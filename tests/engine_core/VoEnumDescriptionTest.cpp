@@ -252,6 +252,28 @@ TEST(VoEnumDescriptionTest, NameAndValueLookups) {
     EXPECT_EQ(VoEnumParse<EnumFps>("Fps45"), std::nullopt);
 }
 
+// Small enums search their names, large ones hash them: either way each
+// name finds its own member, and a near miss finds none.
+TEST(VoEnumDescriptionTest, EveryNameFindsItsOwnMember) {
+    const VoEnumDescription* descriptions[] = {&VoEnumDescriptionOf<EnumBig>(), &VoEnumDescriptionOf<EnumSequential>(),
+                                               &VoEnumDescriptionOf<EnumFps>(), &VoEnumDescriptionOf<EnumRun>(),
+                                               &VoEnumDescriptionOf<EnumHints>()};
+    for (const VoEnumDescription* d : descriptions) {
+        SCOPED_TRACE(d->QualifiedName());
+        for (const VoEnumMember& member : d->Members()) {
+            EXPECT_EQ(d->FindByName(member.Name), &member);
+            const std::string name(member.Name);
+            for (const std::string& miss : {name + "x", name.substr(0, name.size() - 1), "x" + name.substr(1)}) {
+                const VoEnumMember* found = d->FindByName(miss);
+                if (found != nullptr) EXPECT_EQ(found->Name, miss);
+            }
+        }
+        EXPECT_EQ(d->FindByName(""), nullptr);
+    }
+    EXPECT_EQ(VoEnumDescriptionOf<EnumBig>().FindByName("M130"), nullptr);
+    EXPECT_EQ(VoEnumDescriptionOf<EnumBig>().FindByName("m001"), nullptr);
+}
+
 TEST(VoEnumDescriptionTest, ValuesAsMessageText) {
     struct Case {
         const VoEnumDescription* description;

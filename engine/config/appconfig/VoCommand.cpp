@@ -12,6 +12,8 @@
 #include "platform/engine/EngineObject.h"
 
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -83,10 +85,25 @@ bool IsInsideCommand(const VoValue& target) {
     return false;
 }
 
+// The class key of a small object is found by a scan that compares lengths
+// first (the library's lookup calls out for each key); a large one is hashed.
+const boost::json::value* FindClassId(const boost::json::object& object) {
+    constexpr std::string_view key = VoDynamicClass::ClassIdKey;
+    constexpr std::size_t kScanned = 16;
+    if (object.size() > kScanned) return object.if_contains(key);
+    for (const boost::json::key_value_pair& member : object) {
+        const boost::json::string_view name = member.key();
+        if (name.size() == key.size() && std::char_traits<char>::compare(name.data(), key.data(), key.size()) == 0) {
+            return &member.value();
+        }
+    }
+    return nullptr;
+}
+
 bool IsCommandSetNode(const boost::json::value& node) {
     const boost::json::object* object = node.if_object();
     if (object == nullptr) return false;
-    const boost::json::value* classId = object->if_contains(VoDynamicClass::ClassIdKey);
+    const boost::json::value* classId = FindClassId(*object);
     return classId != nullptr && classId->is_string() && classId->get_string() == VoCommandSet::ClassIdCommandSet;
 }
 

@@ -389,6 +389,31 @@ void VoValue::SetNeedsValidation() {
     }
 }
 
+void VoValue::StoreSource(VoValueSource source) {
+    // A union passes its source on to its type id and its member: the one
+    // override of SetSource, reached for the kind Other only.
+    if (_containerKind == VoContainerKind::Other) {
+        SetSource(source);
+        SetNeedsValidation();
+        return;
+    }
+    const VoValueSource marked = WithUploadMark(*this, source);
+    // As SetSourceBits then SetNeedsValidation: the persisted marks are cleared
+    // up to the first container without one, the need for validation all the way.
+    bool forget = marked != _source;
+    _source = marked;
+    _needsValidation = true;
+    for (IVoValueContainer* c = _container; c != nullptr;) {
+        VoValue& value = c->AsValue();
+        value._needsValidation = true;
+        if (forget) {
+            forget = value._branchPersisted;
+            value._branchPersisted = false;
+        }
+        c = value._container;
+    }
+}
+
 VoValidityChecks VoValue::Checks() const { return _validator->Checks(); }
 
 bool VoValue::DisableValidation() const { return _disableValidation || !VoApplication::IsEditor(); }
@@ -504,7 +529,9 @@ void VoValue::Decode(const boost::json::value& node, VoValueSource source) {
     // Most values hold no failure to clear.
     if (_diagnostics) SetDecodeException(std::nullopt);
     try {
-        if (CommandFactory factory = GetCommandFactory(); factory != nullptr && !IsPatchCommand(*this)) {
+        // A command set is an object.
+        if (CommandFactory factory = node.is_object() ? GetCommandFactory() : nullptr;
+            factory != nullptr && !IsPatchCommand(*this)) {
             if (std::shared_ptr<VoValue> commands = factory(node, *this)) {
                 ProcessCommand(commands.get(), source);
                 return;

@@ -55,8 +55,8 @@ public:
     static constexpr VoValueSource EncodeRuntimeState = static_cast<VoValueSource>(380);
     static constexpr const char* UndefinedString = "undefined";
 
-    // Given a node and the value it is decoded into, returns the command set
-    // the node stands for, or null when it is an ordinary node.
+    // Given an object node and the value it is decoded into, returns the
+    // command set the node stands for, or null when it is an ordinary node.
     using CommandFactory = std::shared_ptr<VoValue> (*)(const boost::json::value& node, VoValue& target);
 
     virtual ~VoValue();
@@ -229,6 +229,8 @@ protected:
     explicit VoValue(std::shared_ptr<const VoValidator> validator);
 
     void AddSource(VoValueSource source);
+    // The source of a store, then SetNeedsValidation: one walk up the chain.
+    void StoreSource(VoValueSource source);
     void SetIsValidated() noexcept { _needsValidation = false; }
     void SetContainerKind(VoContainerKind kind) noexcept { _containerKind = kind; }
 

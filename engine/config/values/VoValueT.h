@@ -97,8 +97,7 @@ public:
     // The one store beneath every writer: no comparison, no container notice.
     virtual void SetValueInternal(T value, VoValueSource source) {
         _value = std::move(value);
-        SetSource(source);
-        SetNeedsValidation();
+        StoreSource(source);
     }
 
     std::string ToLogString(VoValueSource sourceMask, bool ignoreUndefined) final {

@@ -6,6 +6,24 @@
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "platform/engine/EngineObject.h"
 
+namespace {
+// An enum of more members than this finds a name by its hash; a smaller one
+// searches its names ordered by length, then by text, so that a lookup
+// compares the text of names of its own length only.
+constexpr std::size_t kSearchedMembers = 16;
+constexpr std::uint32_t kNoMember = UINT32_MAX;
+
+bool NameBefore(std::string_view a, std::string_view b) noexcept {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+std::uint32_t NameHash(std::string_view name) noexcept {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+}  // namespace
+
 VoEnumDescription::VoEnumDescription(std::string_view ns, std::string_view spelledName, std::type_index typeId,
                                      VoEnumUnderlyingType underlying, bool isFlags,
                                      std::span<const VoEnumMember> members)
@@ -14,11 +32,29 @@ VoEnumDescription::VoEnumDescription(std::string_view ns, std::string_view spell
     _name = vo_detail::ShortTypeName(spelled);
     _qualifiedName = _namespace.empty() ? spelled : _namespace + "." + spelled;
 
-    _byName.resize(_members.size());
-    std::iota(_byName.begin(), _byName.end(), 0u);
-    std::stable_sort(_byName.begin(), _byName.end(),
-                     [this](std::uint32_t a, std::uint32_t b) { return _members[a].Name < _members[b].Name; });
-    _byValue = _byName;
+    if (_members.size() <= kSearchedMembers) {
+        _byName.resize(_members.size());
+        std::iota(_byName.begin(), _byName.end(), 0u);
+        std::stable_sort(_byName.begin(), _byName.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return NameBefore(_members[a].Name, _members[b].Name);
+        });
+    } else {
+        // Open addressing, at most half full; a name's first declared member keeps it.
+        std::size_t slots = 1;
+        while (slots < 2 * _members.size()) slots <<= 1;
+        _byName.assign(slots, kNoMember);
+        for (std::uint32_t index = 0; index < _members.size(); ++index) {
+            const std::string_view name = _members[index].Name;
+            for (std::size_t at = NameHash(name) & (slots - 1);; at = (at + 1) & (slots - 1)) {
+                if (_byName[at] == kNoMember) {
+                    _byName[at] = index;
+                    break;
+                }
+                if (_members[_byName[at]].Name == name) break;
+            }
+        }
+    }
+    _byValue.resize(_members.size());
     std::iota(_byValue.begin(), _byValue.end(), 0u);
     std::stable_sort(_byValue.begin(), _byValue.end(),
                      [this](std::uint32_t a, std::uint32_t b) { return _members[a].Value < _members[b].Value; });
@@ -52,8 +88,16 @@ bool VoEnumDescription::FitsInt32() const noexcept {
 }
 
 const VoEnumMember* VoEnumDescription::FindByName(std::string_view name) const noexcept {
+    if (_members.size() > kSearchedMembers) {
+        const std::size_t mask = _byName.size() - 1;
+        for (std::size_t at = NameHash(name) & mask;; at = (at + 1) & mask) {
+            const std::uint32_t index = _byName[at];
+            if (index == kNoMember) return nullptr;
+            if (_members[index].Name == name) return &_members[index];
+        }
+    }
     auto it = std::lower_bound(_byName.begin(), _byName.end(), name, [this](std::uint32_t index, std::string_view key) {
-        return _members[index].Name < key;
+        return NameBefore(_members[index].Name, key);
     });
     if (it == _byName.end() || _members[*it].Name != name) return nullptr;
     return &_members[*it];
