@@ -265,7 +265,9 @@ TEST(VoEnumDescriptionTest, EveryNameFindsItsOwnMember) {
             const std::string name(member.Name);
             for (const std::string& miss : {name + "x", name.substr(0, name.size() - 1), "x" + name.substr(1)}) {
                 const VoEnumMember* found = d->FindByName(miss);
-                if (found != nullptr) EXPECT_EQ(found->Name, miss);
+                if (found != nullptr) {
+                    EXPECT_EQ(found->Name, miss);
+                }
             }
         }
         EXPECT_EQ(d->FindByName(""), nullptr);
