@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -163,7 +164,11 @@ public:
 
     template <class T>
     static bool IsA(const EngineObject& object) {
-        return dynamic_cast<const T*>(&object) != nullptr;
+        if constexpr (std::is_base_of_v<T, EngineObject>) {
+            return true;
+        } else {
+            return dynamic_cast<const T*>(&object) != nullptr;
+        }
     }
 
 private:

@@ -257,17 +257,21 @@ TEST_F(SequenceTest, ValidationNamesTheFirstFault) {
     day->_dayCompletePrizesId.clear();
     day->SetName("dayDialog");
     auto unnamed = Placement("");
-    std::vector<Case> cases = {
-        {{EventType::Animation, nullptr}, "Task animator is null."},
-        {{EventType::Conversation, Placement("x")}, "Conversation is null."},
-        {{EventType::ShowDialog, nullptr}, "Show dialog is null."},
-        {{EventType::ShowDialog, day}, "Empty 'Day Complete Prizes Id' field on dayDialog"},
-        {{EventType::VariantSelection, nullptr}, "Variant selection is null."},
-        {{EventType::TreasureChest, nullptr}, "Treasure chest is null."},
-        {{EventType::LogPlacement, nullptr}, "Log placement is null."},
-        {{EventType::LogPlacement, unnamed}, "Empty 'Placement Name' field on placement"},
-        {{EventType::GoToNextMap, nullptr}, ""},
+    // Added one by one: a braced table of these makes GCC's optimizer warn of
+    // an uninitialised shared pointer in Release.
+    std::vector<Case> cases;
+    auto add = [&cases](EventType type, std::shared_ptr<platform::EngineObject> object, std::string error) {
+        cases.push_back({{type, std::move(object)}, std::move(error)});
     };
+    add(EventType::Animation, nullptr, "Task animator is null.");
+    add(EventType::Conversation, Placement("x"), "Conversation is null.");
+    add(EventType::ShowDialog, nullptr, "Show dialog is null.");
+    add(EventType::ShowDialog, day, "Empty 'Day Complete Prizes Id' field on dayDialog");
+    add(EventType::VariantSelection, nullptr, "Variant selection is null.");
+    add(EventType::TreasureChest, nullptr, "Treasure chest is null.");
+    add(EventType::LogPlacement, nullptr, "Log placement is null.");
+    add(EventType::LogPlacement, unnamed, "Empty 'Placement Name' field on placement");
+    add(EventType::GoToNextMap, nullptr, "");
     for (const Case& c : cases) {
         std::string error = "stale";
         EXPECT_EQ(Sequence({c.event})->Validate(error), c.error.empty()) << c.error;
