@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/KoHostClock.h"
+#include "engine/core/app/VoApplication.h"
 #include "engine/core/app/VoPlayerManager.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerDataServices.h"
@@ -34,13 +35,14 @@ std::optional<KoBackgroundTrip> KoBackgroundTrip::Parse(std::string_view text) {
 
 namespace {
 
-// The error lines logged while it lives.
+// The error lines the main thread logs while it lives (the saves run there;
+// other threads' lines, which may come at any time, are not heard).
 class SavedErrors {
 public:
     explicit SavedErrors(std::vector<std::string>& errors) {
         _subscription = platform::PlatformLog::Subscribe(
             [&errors](const std::string& text, const std::string&, platform::LogLevel level) {
-                if (level == platform::LogLevel::Error) errors.push_back(text);
+                if (level == platform::LogLevel::Error && VoApplication::IsMainThread()) errors.push_back(text);
             });
     }
     ~SavedErrors() { platform::PlatformLog::Unsubscribe(_subscription); }
