@@ -3,7 +3,9 @@
 // does: focus lost, then pause; the wall clock moves on by the time away
 // while no frame runs; then pause ended, then focus back. Called between
 // frames, never from inside one. The paused game must have saved its
-// record; a trip that finds it unsaved is a fault (Faults).
+// record; a trip that finds it unsaved is a fault (Faults), unless the save
+// ran and the data folder refused it (an error naming the record's file was
+// logged meanwhile): that trip only says so.
 //
 //     KoBackgrounding away(clock.get(), std::cout);
 //     away.Background(std::chrono::hours(26));
@@ -36,7 +38,7 @@ public:
 
     // Frame: the host's frame count, for the log line.
     void Background(long long frame, std::chrono::milliseconds away);
-    // Trips whose paused game had not saved its record.
+    // Trips whose paused game had not saved its record, nor logged why.
     int Faults() const noexcept { return _faults; }
 
 private:

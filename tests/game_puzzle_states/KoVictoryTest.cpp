@@ -3,6 +3,8 @@
 // the save), the size classes of the base gold, the move conversion's
 // pacing, the Escape rules, the unlock dialog and the placement names.
 
+#include <limits>
+
 #include "KoVictoryTestSupport.h"
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/app/VoPlayer.h"
@@ -15,7 +17,13 @@
 #include "game/puzzle/views/KoGoldCoinAnimator.h"
 #include "platform/engine/AudioLog.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/UI.h"
+
+// Sets what a level file would: the moves at the start of the conversion.
+struct KoGameLogicTestAccess {
+    static void SetMovesRemaining(KoGameLogic& logic, int moves) { logic._movesRemaining = moves; }
+};
 
 namespace {
 
@@ -263,6 +271,46 @@ TEST_F(KoVictoryTest, TheRemainingMovesFlyInAtTheirPace) {
     const float pace = KoStateVictoryConvertMoves::TimePerMove(moves);
     for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_NEAR(starts[i] - starts[i - 1], pace, kFrame + 1e-4);
     EXPECT_EQ(Hud().DisplayedMoveCount(), 0);
+}
+
+// Far more moves left than the board has gems to convert (a level file's
+// count at its limit): the rest count down within the conversion's two
+// seconds, and the win goes on.
+TEST_F(KoVictoryTest, MillionsOfMovesLeftCountDownInTheConversionsTime) {
+    OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+    KoGameLogicTestAccess::SetMovesRemaining(Logic(), std::numeric_limits<int>::max());
+    turn->next = std::make_shared<KoStateVictoryCelebrationStart>();
+    ASSERT_TRUE(RunUntilActive(KoStateVictoryConvertMoves::StateName, 600));
+    const auto* convert = dynamic_cast<const KoStateVictoryConvertMoves*>(machine->TryPeekStateStack());
+    ASSERT_NE(convert, nullptr);
+    std::size_t flights = 0;
+    int frames = 0;
+    for (; frames < 600 && machine->TryPeekStateStack() == convert; ++frames) {
+        flights = convert->FlightStarts().size();
+        Frames(1);
+    }
+    EXPECT_LT(frames, 600);
+    EXPECT_GE(flights, 1u);
+    EXPECT_LE(static_cast<int>(flights), KoGameLogic::BoardColumns * KoGameLogic::BoardRows);
+    EXPECT_EQ(Hud().DisplayedMoveCount(), 0);
+    EXPECT_TRUE(RunUntilReadyToDismiss());
+}
+
+TEST(KoVictoryPacingTest, MovesWithoutAPieceCountDownAsManyAsAFrameHolds) {
+    platform::Time::SetDeltaTime(1.0f / 60.0f);
+    struct Row {
+        int moves;
+        float timePerMove;
+        int counted;
+    };
+    for (const Row& row : {Row{1, 0.25f, 1}, Row{9, 2.0f / 9.0f, 1}, Row{120, 2.0f / 120.0f, 1}, Row{1200, 0.001f, 16},
+                           Row{3, 0.001f, 3}, Row{5, 0.0f, 1}})
+        EXPECT_EQ(KoStateVictoryConvertMoves::MovesInOneStep(row.moves, row.timePerMove), row.counted) << row.moves;
+    const int most = std::numeric_limits<int>::max();
+    const int counted = KoStateVictoryConvertMoves::MovesInOneStep(most, KoStateVictoryConvertMoves::TimePerMove(most));
+    EXPECT_GT(counted, most / 200);
+    EXPECT_LE(counted, most / 100);
+    platform::Time::Reset();
 }
 
 // -- dismissal ------------------------------------------------------------------------------

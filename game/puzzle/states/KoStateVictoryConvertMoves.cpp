@@ -1,5 +1,7 @@
 #include "game/puzzle/states/KoStateVictoryConvertMoves.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -42,6 +44,12 @@ float KoStateVictoryConvertMoves::TimePerMove(int moves) {
     return MaxTimePerMove;
 }
 
+int KoStateVictoryConvertMoves::MovesInOneStep(int moves, float timePerMove) {
+    const float frame = platform::Time::GetDeltaTime();
+    if (moves <= 1 || !(timePerMove > 0.0f) || !(frame > timePerMove)) return 1;
+    return static_cast<int>(std::min<double>(moves, std::floor(static_cast<double>(frame) / timePerMove)));
+}
+
 VoYieldInstruction* KoStateVictoryConvertMoves::DoStart(const std::string& previousStateName,
                                                         const std::any& dataFromPrevState) {
     Release(KoStateVictoryStep::DoStart(previousStateName, dataFromPrevState));
@@ -79,14 +87,20 @@ VoCoroutineSequence KoStateVictoryConvertMoves::WaitForAnimations(VoStateRef lif
     while (self->_movesBeforeConversion > 0) {
         KoPuzzleHudView& hud = *self->_puzzleHudView;
         KoBoardView& board = *self->_puzzleBoardView;
-        hud.SetMoveCount(--self->_movesBeforeConversion, false);
+        KoMoveResults* results = self->_convertingResults;
+        const bool converts = results != nullptr && nextChild < results->GetNumberOfResultingActions();
+        // Moves with nothing left to convert only count down. Those that fall
+        // in one frame count down together: the counter shows the last of them
+        // anyway, and a level with millions of moves would never end its win.
+        const int counted = converts ? 1 : MovesInOneStep(self->_movesBeforeConversion, timePerMove);
+        self->_movesBeforeConversion -= counted;
+        hud.SetMoveCount(self->_movesBeforeConversion, false);
         if (KoFakeSpinButtonAnimator* fake = hud.FakeSpinButtonAnimator())
             collected =
                 collected + fake->StartState(KoFakeSpinButtonAnimator::AnimationState::ConvertSpinToBurst, 0.0f);
         if (KoMoveCountAnimator* counter = hud.MoveCountAnimator())
             collected = collected + counter->StartState(KoMoveCountAnimator::AnimationState::ConvertEndGame, 0.0f);
-        KoMoveResults* results = self->_convertingResults;
-        if (results != nullptr && nextChild < results->GetNumberOfResultingActions()) {
+        if (converts) {
             const auto* created = results->ResultingAction(nextChild++)->As<KoMoveResultsGemPieceCreated>();
             if (VoAssert::IsNotNull(created, "A converted move without a created piece", {}, {}, {}, self)) {
                 const VoPointInt3d at = created->InitialPosition;
@@ -103,7 +117,7 @@ VoCoroutineSequence KoStateVictoryConvertMoves::WaitForAnimations(VoStateRef lif
                 ++converted;
             }
         }
-        co_yield VoYield::WaitForSeconds(timePerMove);
+        co_yield VoYield::WaitForSeconds(timePerMove * static_cast<float>(counted));
         if ((self = static_cast<KoStateVictoryConvertMoves*>(life.Get())) == nullptr) co_return;
     }
     co_yield std::exchange(collected, nullptr);

@@ -34,6 +34,9 @@ public:
 
     // The seconds between the starts of two moves' conversions.
     static float TimePerMove(int moves);
+    // Moves without a piece to convert counted down in one step of the wait:
+    // as many as this frame's time holds at the time per move, at least one.
+    static int MovesInOneStep(int moves, float timePerMove);
     // Game times at which the flights started, for tests and logs.
     const std::vector<double>& FlightStarts() const noexcept { return _flightStarts; }
 
