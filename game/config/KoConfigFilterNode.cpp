@@ -2,6 +2,7 @@
 
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
+#include "game/config/KoRegisteredTypeList.h"
 
 #include <stdexcept>
 #include <utility>
@@ -45,6 +46,10 @@ std::vector<const VoType*> KoConfigFilterNode::OperandTypes() {
 const std::vector<std::string>& KoConfigFilterNode::OperandTypeIds() {
     static const std::vector<std::string> ids = {TagTypeId, NodeTypeId};
     return ids;
+}
+
+const VoUnionTypes& KoConfigFilterNode::OperandTable() {
+    return KoRegisteredUnionTypes<VoValue, &KoConfigFilterNode::OperandTypes, &KoConfigFilterNode::OperandTypeIds>();
 }
 
 int KoConfigFilterNode::NestingDepthOf(const boost::json::value& node) {

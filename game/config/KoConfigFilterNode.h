@@ -28,8 +28,8 @@ public:
 
     VO_FIELD(VoStringBackedEnum<KoGemFilter::Operator>, Operator, KoGemFilter::Operator::Require,
              VoEnumType::Sequential);
-    VO_FIELD(VoUnion<>, LeftOperand, OperandTypes(), OperandTypeIds(), VoValidityChecks::Optional);
-    VO_FIELD(VoUnion<>, RightOperand, OperandTypes(), OperandTypeIds(), VoValidityChecks::Optional);
+    VO_FIELD(VoUnion<>, LeftOperand, OperandTable(), VoValidityChecks::Optional);
+    VO_FIELD(VoUnion<>, RightOperand, OperandTable(), VoValidityChecks::Optional);
 
     KoConfigFilterNode() : VoDictionary(VoValidityChecks::Default) {}
 
@@ -55,4 +55,5 @@ public:
 private:
     static std::vector<const VoType*> OperandTypes();
     static const std::vector<std::string>& OperandTypeIds();
+    static const VoUnionTypes& OperandTable();
 };
