@@ -5,6 +5,7 @@
 #include "game/config/KoRegisteredTypeList.h"
 
 #include <stdexcept>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,8 @@ int NodesAbove(const VoValue& node) {
     const IVoValueContainer* container = node.Container();
     while (container != nullptr && count <= KoConfigFilterNode::MaxNestingDepth) {
         const VoValue& value = container->AsValue();
-        if (dynamic_cast<const KoConfigFilterNode*>(&value) != nullptr) ++count;
+        // The class is final: its type names it exactly, without a cast.
+        if (value.ContainerKind() == VoContainerKind::Record && typeid(value) == typeid(KoConfigFilterNode)) ++count;
         container = value.Container();
     }
     return count;

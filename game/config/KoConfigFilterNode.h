@@ -17,7 +17,7 @@
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
 
-class KoConfigFilterNode : public VoDictionary<> {
+class KoConfigFilterNode final : public VoDictionary<> {
 public:
     // Filters come with downloaded levels: nesting beyond this is refused
     // when decoded, so no walk over a filter can run out of stack.
