@@ -24,5 +24,6 @@ const std::vector<std::string>& KoConfigEventConditionUnion::ConditionTypeIds() 
 }
 
 KoConfigEventConditionUnion::KoConfigEventConditionUnion()
-    : VoUnion(KoRegisteredTypeList<&KoConfigEventConditionUnion::ConditionTypes>(), ConditionTypeIds(),
+    : VoUnion(KoRegisteredUnionTypes<KoConfigEventCondition, &KoConfigEventConditionUnion::ConditionTypes,
+                                     &KoConfigEventConditionUnion::ConditionTypeIds>(),
               VoValidityChecks::Default) {}

@@ -85,7 +85,8 @@ const std::vector<std::string>& KoConfigEventPayloadUnion::PayloadTypeIds() {
 }
 
 KoConfigEventPayloadUnion::KoConfigEventPayloadUnion()
-    : VoUnion(KoRegisteredTypeList<&KoConfigEventPayloadUnion::PayloadTypes>(), PayloadTypeIds(),
+    : VoUnion(KoRegisteredUnionTypes<KoConfigEventPayload, &KoConfigEventPayloadUnion::PayloadTypes,
+                                     &KoConfigEventPayloadUnion::PayloadTypeIds>(),
               VoValidityChecks::NotEmpty) {
     SetDefaultMember();
 }

@@ -2,8 +2,10 @@
 
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
+#include "game/config/KoRegisteredTypeList.h"
 
 #include <stdexcept>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -30,7 +32,8 @@ int NodesAbove(const VoValue& node) {
     const IVoValueContainer* container = node.Container();
     while (container != nullptr && count <= KoConfigFilterNode::MaxNestingDepth) {
         const VoValue& value = container->AsValue();
-        if (dynamic_cast<const KoConfigFilterNode*>(&value) != nullptr) ++count;
+        // The class is final: its type names it exactly, without a cast.
+        if (value.ContainerKind() == VoContainerKind::Record && typeid(value) == typeid(KoConfigFilterNode)) ++count;
         container = value.Container();
     }
     return count;
@@ -45,6 +48,10 @@ std::vector<const VoType*> KoConfigFilterNode::OperandTypes() {
 const std::vector<std::string>& KoConfigFilterNode::OperandTypeIds() {
     static const std::vector<std::string> ids = {TagTypeId, NodeTypeId};
     return ids;
+}
+
+const VoUnionTypes& KoConfigFilterNode::OperandTable() {
+    return KoRegisteredUnionTypes<VoValue, &KoConfigFilterNode::OperandTypes, &KoConfigFilterNode::OperandTypeIds>();
 }
 
 int KoConfigFilterNode::NestingDepthOf(const boost::json::value& node) {

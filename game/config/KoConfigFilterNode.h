@@ -17,7 +17,7 @@
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemFilter.h"
 
-class KoConfigFilterNode : public VoDictionary<> {
+class KoConfigFilterNode final : public VoDictionary<> {
 public:
     // Filters come with downloaded levels: nesting beyond this is refused
     // when decoded, so no walk over a filter can run out of stack.
@@ -28,8 +28,8 @@ public:
 
     VO_FIELD(VoStringBackedEnum<KoGemFilter::Operator>, Operator, KoGemFilter::Operator::Require,
              VoEnumType::Sequential);
-    VO_FIELD(VoUnion<>, LeftOperand, OperandTypes(), OperandTypeIds(), VoValidityChecks::Optional);
-    VO_FIELD(VoUnion<>, RightOperand, OperandTypes(), OperandTypeIds(), VoValidityChecks::Optional);
+    VO_FIELD(VoUnion<>, LeftOperand, OperandTable(), VoValidityChecks::Optional);
+    VO_FIELD(VoUnion<>, RightOperand, OperandTable(), VoValidityChecks::Optional);
 
     KoConfigFilterNode() : VoDictionary(VoValidityChecks::Default) {}
 
@@ -55,4 +55,5 @@ public:
 private:
     static std::vector<const VoType*> OperandTypes();
     static const std::vector<std::string>& OperandTypeIds();
+    static const VoUnionTypes& OperandTable();
 };

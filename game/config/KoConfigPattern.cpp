@@ -1,6 +1,7 @@
 #include "game/config/KoConfigPattern.h"
 
 #include "engine/core/reflection/VoTypeRegistry.h"
+#include "game/config/KoRegisteredTypeList.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -177,6 +178,10 @@ std::vector<const VoType*> KoConfigPattern::FilterTypes() { return {VoTypeOf<KoC
 const std::vector<std::string>& KoConfigPattern::FilterTypeIds() {
     static const std::vector<std::string> ids = {"Filter"};
     return ids;
+}
+
+const VoUnionTypes& KoConfigPattern::FilterTable() {
+    return KoRegisteredUnionTypes<KoConfigFilter, &KoConfigPattern::FilterTypes, &KoConfigPattern::FilterTypeIds>();
 }
 
 std::u16string KoConfigPattern::RowUnits(int y) const {

@@ -39,7 +39,7 @@ public:
              VoEnumType::Sequential);
     VO_FIELD(VoEditableDictionary<VoList<KoConfigSquareWithZ>>, SymbolDefinitions, VoValidityChecks::NotEmpty);
     VO_FIELD(VoList<KoMonospaceString>, PatternData, VoValidityChecks::NotEmpty);
-    VO_FIELD(VoUnion<KoConfigFilter>, Filter, FilterTypes(), FilterTypeIds(), VoValidityChecks::Optional);
+    VO_FIELD(VoUnion<KoConfigFilter>, Filter, FilterTable(), VoValidityChecks::Optional);
 
     KoConfigPattern() : VoDictionary(VoValidityChecks::Default) {}
 
@@ -56,4 +56,5 @@ public:
 private:
     static std::vector<const VoType*> FilterTypes();
     static const std::vector<std::string>& FilterTypeIds();
+    static const VoUnionTypes& FilterTable();
 };

@@ -21,6 +21,24 @@ TEST(VoStringTest, NullIsNotEmpty) {
     EXPECT_EQ(VoString::ToNative(nullptr), std::nullopt);
 }
 
+// A null default, a text default given later and a null one again: each is
+// the default a reset applies.
+TEST(VoStringTest, ADefaultChangedBetweenNullAndATextIsTheOneAResetApplies) {
+    VoString value(VoString::Text(), VoValidityChecks::Default);
+    EXPECT_TRUE(value.HasDefault());
+    value.Decode(boost::json::value("decoded"), VS::Downloaded);
+    value.SetToDefault(VS::LocalTest);
+    EXPECT_EQ(value.Value(), std::nullopt);
+    EXPECT_EQ(value.Source(), VS::LocalTest);
+
+    for (const VoString::Text& next : {VoString::Text("later"), VoString::Text(), VoString::Text("")}) {
+        value.SetDefault(next, false);
+        value.Decode(boost::json::value("decoded"), VS::Downloaded);
+        value.SetToDefault(VS::AppBundle);
+        EXPECT_EQ(value.Value(), next);
+    }
+}
+
 TEST(VoStringTest, NullEncodesAsJsonNullAndDecodesAsUndefined) {
     VoString value(VoString::Text(), VoValidityChecks::Default);
     EXPECT_EQ(value.ToJsonString(0, VS::Any), "null");

@@ -474,6 +474,39 @@ TEST(VoUnionSharingTest, BrokenListsAssertForEachInstance) {
                                               HasSubstr("possible type at index=0 is missing")));
 }
 
+// A union over a table kept by its class is the union its lists would build:
+// the same table, type id, member, saved text and validation.
+TEST(VoUnionSharingTest, AUnionOverAKeptTableIsTheUnionItsListsBuild) {
+    static const std::vector<std::string> ids = OperandIds();
+    const VoUnionTypes& kept = VoUnion<>::TypesFor(OperandTypes(), ids);
+    for (const char* json : {kGoldTag, R"({"_type":"Filter Node","_value":{"Tags":["a"]}})",
+                             R"({"_type":"Nowhere","_value":"x"})", R"({"_value":"x"})"}) {
+        SCOPED_TRACE(json);
+        VoUnion<> byLists(OperandTypes(), ids, VoValidityChecks::Optional);
+        VoUnion<> byTable(kept, VoValidityChecks::Optional);
+        EXPECT_EQ(&byTable.PossibleTypes(), &byLists.PossibleTypes());
+        EXPECT_EQ(&byTable.ValueTypeId().GetSet(), &byLists.ValueTypeId().GetSet());
+        EXPECT_EQ(byTable.Source(), byLists.Source());
+        EXPECT_EQ(byTable.ValueTypeId().Source(), byLists.ValueTypeId().Source());
+        byLists.Decode(ParseJson(json), VS::AppBundle);
+        byTable.Decode(ParseJson(json), VS::AppBundle);
+        EXPECT_EQ(byTable.GetValueType(), byLists.GetValueType());
+        EXPECT_EQ(byTable.ToJsonString(0, VS::AppBundle), byLists.ToJsonString(0, VS::AppBundle));
+        EXPECT_EQ(byTable.Source(), byLists.Source());
+        byLists.Validate(VoValidationMode::Silent, true);
+        byTable.Validate(VoValidationMode::Silent, true);
+        EXPECT_EQ(byTable.IsValid(), byLists.IsValid());
+        EXPECT_EQ(byTable.GetValidationMessage(true), byLists.GetValidationMessage(true));
+    }
+    // A broken kept table asserts for every union built over it.
+    AssertMessages asserts;
+    static const std::vector<std::string> ghostIds = {"Ghost", "Tag"};
+    const VoUnionTypes& broken = VoUnion<>::TypesFor({nullptr, VoTypeOf<TestTag>()}, ghostIds);
+    for (int i = 0; i < 2; ++i) VoUnion<> missingType(broken, VoValidityChecks::Default);
+    EXPECT_THAT(asserts.messages, ElementsAre(HasSubstr("possible type at index=0 is missing"),
+                                              HasSubstr("possible type at index=0 is missing")));
+}
+
 // Worker threads make unions of a kind no thread has made before, at once:
 // all of them find one table (the threaded tests run this under TSan).
 TEST(VoUnionSharingTest, ThreadsBuildingOneNewKindShareOneTable) {

@@ -103,20 +103,25 @@ VoUnionBase::VoUnionBase(std::vector<const VoType*> possibleTypes, const std::ve
                          VoValidityChecks checks, const VoType* memberBase, MemberCheck isMember)
     : VoValueT(checks), _isMember(isMember) {
     SetContainerKind(VoContainerKind::Other);
-    Initialize(possibleTypes, possibleTypeIds, memberBase);
+    Initialize(VoUnionTypes::Intern(possibleTypes, possibleTypeIds, memberBase));
 }
 
 VoUnionBase::VoUnionBase(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeIds,
                          std::shared_ptr<const VoValidator> validator, const VoType* memberBase, MemberCheck isMember)
     : VoValueT(std::move(validator)), _isMember(isMember) {
     SetContainerKind(VoContainerKind::Other);
-    Initialize(possibleTypes, possibleTypeIds, memberBase);
+    Initialize(VoUnionTypes::Intern(possibleTypes, possibleTypeIds, memberBase));
 }
 
-void VoUnionBase::Initialize(const std::vector<const VoType*>& possibleTypes,
-                             const std::vector<std::string>* possibleTypeKeys, const VoType* memberBase) {
-    _types = &VoUnionTypes::Intern(possibleTypes, possibleTypeKeys, memberBase);
-    if (!_types->Sound()) AssertTypes(_types->Types(), _types->Ids(), memberBase);
+VoUnionBase::VoUnionBase(const VoUnionTypes& types, VoValidityChecks checks, MemberCheck isMember)
+    : VoValueT(checks), _isMember(isMember) {
+    SetContainerKind(VoContainerKind::Other);
+    Initialize(types);
+}
+
+void VoUnionBase::Initialize(const VoUnionTypes& types) {
+    _types = &types;
+    if (!_types->Sound()) AssertTypes(_types->Types(), _types->Ids(), _types->MemberBase());
 
     _valueTypeId = VoMakeShared<VoStringSet>(VoStringSet::Text(), &_types->Ids(), Checks());
     _valueTypeId->SetContainer(this);
@@ -198,9 +203,10 @@ std::optional<std::string> VoUnionBase::IdForType(const VoType* type) const {
 
 void VoUnionBase::CreateUnionValue(VoValueSource source, bool allowNoType) {
     const VoType* type = GetValueType();
-    if (!allowNoType) {
-        VoAssert::IsTrue(type != nullptr, "Attempt to create VoUnion value of undefined type={0}; type id={1}",
-                         TypeText(type), IdText(*_valueTypeId));
+    // The messages' texts are made only for a failure.
+    if (!allowNoType && type == nullptr) {
+        VoAssert::IsTrue(false, "Attempt to create VoUnion value of undefined type={0}; type id={1}", TypeText(type),
+                         IdText(*_valueTypeId));
     }
     if (type == nullptr) {
         SetValueInternal(nullptr, source);
@@ -208,8 +214,10 @@ void VoUnionBase::CreateUnionValue(VoValueSource source, bool allowNoType) {
     }
     Member instance = VoValueFactory::CreateInstanceFromType(*type);
     if (instance && !_isMember(*instance)) instance.reset();
-    VoAssert::IsTrue(instance != nullptr, "Could not create VoUnion value of type={0}; type id={1}", TypeText(type),
-                     IdText(*_valueTypeId));
+    if (instance == nullptr) {
+        VoAssert::IsTrue(false, "Could not create VoUnion value of type={0}; type id={1}", TypeText(type),
+                         IdText(*_valueTypeId));
+    }
     SetValueInternal(std::move(instance), source);
 }
 

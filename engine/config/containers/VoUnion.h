@@ -35,6 +35,8 @@ public:
 
     const std::vector<const VoType*>& Types() const noexcept { return _types; }
     const std::vector<std::string>& Ids() const noexcept { return _ids; }
+    // The registry entry the types were checked against, or null.
+    const VoType* MemberBase() const noexcept { return _memberBase; }
     // False when the lists break a rule the constructor asserts: those
     // assertions then run for every instance, as they would without sharing.
     bool Sound() const noexcept { return _sound; }
@@ -123,10 +125,11 @@ protected:
                 VoValidityChecks checks, const VoType* memberBase, MemberCheck isMember);
     VoUnionBase(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeIds,
                 std::shared_ptr<const VoValidator> validator, const VoType* memberBase, MemberCheck isMember);
+    // Over a table the caller kept (interned for the member base).
+    VoUnionBase(const VoUnionTypes& types, VoValidityChecks checks, MemberCheck isMember);
 
 private:
-    void Initialize(const std::vector<const VoType*>& possibleTypes, const std::vector<std::string>* possibleTypeKeys,
-                    const VoType* memberBase);
+    void Initialize(const VoUnionTypes& types);
     void Unlink(VoValue* member) noexcept;
 
     const VoUnionTypes* _types = nullptr;
@@ -152,6 +155,15 @@ public:
         : VoUnionBase(std::move(possibleTypes), nullptr, checks, VoTypeOf<T>(), &IsMember) {}
     // The single possible type T.
     VoUnion() : VoUnion(std::vector<const VoType*>{VoTypeOf<T>()}) {}
+    // Over a table from TypesFor, kept by the caller: what the constructors
+    // above look up for each instance.
+    VoUnion(const VoUnionTypes& types, VoValidityChecks checks) : VoUnionBase(types, checks, &IsMember) {}
+
+    // The lasting table of these lists for unions of T (see the constructors).
+    static const VoUnionTypes& TypesFor(const std::vector<const VoType*>& possibleTypes,
+                                        const std::vector<std::string>& possibleTypeIds) {
+        return VoUnionTypes::Intern(possibleTypes, &possibleTypeIds, VoTypeOf<T>());
+    }
 
     // The member as T, or null.
     T* UnionValue() const {

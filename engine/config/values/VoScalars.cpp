@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -105,6 +107,11 @@ void VoScalarValue<T, Self>::DecodeInternal(const boost::json::value& node, VoVa
     T decoded{};
     if constexpr (IsText) {
         const boost::json::string& text = VoValue::CastJsonNode<boost::json::string>(node);
+        // What the merge would hand back unchanged, stored without it.
+        if (this->IsNullOrUndefined() || this->IsReadonly()) {
+            this->SetValueInternal(T(std::in_place, text.data(), text.size()), source);
+            return;
+        }
         decoded = std::string(text.data(), text.size());
     } else if constexpr (std::is_same_v<T, bool>) {
         decoded = VoValue::CastJsonNode<bool>(node);

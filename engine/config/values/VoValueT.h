@@ -15,6 +15,7 @@
 #include "engine/core/base/VoAssert.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -24,6 +25,10 @@ template <class U>
 inline constexpr bool IsSharedPointer = false;
 template <class U>
 inline constexpr bool IsSharedPointer<std::shared_ptr<U>> = true;
+template <class U>
+inline constexpr bool IsOptional = false;
+template <class U>
+inline constexpr bool IsOptional<std::optional<U>> = true;
 }  // namespace vo_value_detail
 
 template <class T>
@@ -62,7 +67,7 @@ public:
         if constexpr (kBoxedDefault) {
             if (_defaultValue) {
                 *_defaultValue = defaultValue;
-            } else {
+            } else if (!IsEmptyDefault(defaultValue)) {
                 _defaultValue = std::make_unique<T>(defaultValue);
             }
         } else {
@@ -134,7 +139,7 @@ protected:
     T GetDefault(T alternate) const {
         if (!_hasDefault) return alternate;
         if constexpr (kBoxedDefault) {
-            return *_defaultValue;
+            return _defaultValue ? *_defaultValue : T();
         } else {
             return _defaultValue;
         }
@@ -155,6 +160,17 @@ private:
     // the member.
     static constexpr bool kBoxedDefault = sizeof(T) > 16 || vo_value_detail::IsSharedPointer<T>;
     using DefaultSlot = std::conditional_t<kBoxedDefault, std::unique_ptr<T>, T>;
+    // An empty default (no text, no table) is kept as no box at all: a
+    // value-initialised T is the same.
+    static bool IsEmptyDefault(const T& value) noexcept {
+        if constexpr (vo_value_detail::IsSharedPointer<T>) {
+            return value == nullptr;
+        } else if constexpr (vo_value_detail::IsOptional<T>) {
+            return !value.has_value();
+        } else {
+            return false;
+        }
+    }
     static DefaultSlot NoDefault() {
         if constexpr (kBoxedDefault) {
             return nullptr;
