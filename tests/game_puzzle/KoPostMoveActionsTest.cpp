@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game/puzzle/results/KoMoveResultsGemActivating.h"
@@ -18,6 +20,23 @@ using namespace post_move_test;
 using Access = KoGameLogicTestAccess;
 
 class PostMoveActions : public PostMoveBoard {};
+
+// Notes where it is called, and may act on the board as it is.
+class NotingBehavior final : public IKoTurnElapsedBehavior {
+public:
+    explicit NotingBehavior(std::vector<VoPointInt3d>& calls, std::function<void(VoPointInt3d)> act = nullptr)
+        : IKoTurnElapsedBehavior(KoBehaviorId::TurnElapsedBehaviorHopUp), _calls(calls), _act(std::move(act)) {}
+    KoMoveResults* OnTurnElapsed(KoGemGroup&, VoPointInt3d position, KoBoard&, KoGemPiece&,
+                                 KoGameLogic*) const override {
+        _calls.push_back(position);
+        if (_act) _act(position);
+        return nullptr;
+    }
+
+private:
+    std::vector<VoPointInt3d>& _calls;
+    std::function<void(VoPointInt3d)> _act;
+};
 
 TEST_F(PostMoveActions, WithNothingScheduledTheFirstCallEndsThePass) {
     FillWithGems();
@@ -128,6 +147,24 @@ TEST_F(PostMoveActions, RecordsAreCollectedColumnByColumnAndByAscendingLayer) {
     std::vector<VoPointInt3d> order;
     for (const auto* result : preparing) order.push_back(result->InitialPosition);
     EXPECT_EQ(order, (std::vector<VoPointInt3d>{{1, 2, -2}, {1, 6, -3}, {1, 6, -2}, {3, 1, -2}}));
+}
+
+TEST_F(PostMoveActions, TheTurnEndWalkSeesGroupsABehaviourPutsOffTheGemLevel) {
+    // Every group on the gem level at first: the one at (2, 3) puts a group
+    // above itself and one below the next square as it acts.
+    FillWithGems();
+    std::vector<VoPointInt3d> calls;
+    const NotingBehavior noting(calls);
+    const NotingBehavior placing(calls, [&](VoPointInt3d at) {
+        Put({at.X, at.Y, 1}, Prototype::BlueNormal)->TurnElapsedBehavior = &noting;
+        Put({at.X, at.Y + 1, -1}, Prototype::BlueNormal)->TurnElapsedBehavior = &noting;
+    });
+    Top({1, 6, 0})->TurnElapsedBehavior = &noting;
+    Top({2, 3, 0})->TurnElapsedBehavior = &placing;
+    Top({2, 5, 0})->TurnElapsedBehavior = &noting;
+    Top({4, 0, 0})->TurnElapsedBehavior = &noting;
+    Move();
+    EXPECT_EQ(calls, (std::vector<VoPointInt3d>{{1, 6, 0}, {2, 3, 0}, {2, 3, 1}, {2, 4, -1}, {2, 5, 0}, {4, 0, 0}}));
 }
 
 TEST_F(PostMoveActions, JustMadeIsClearedAtTheGemLayerOnlyAfterAStageRan) {

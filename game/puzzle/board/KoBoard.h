@@ -130,6 +130,9 @@ public:
     // Every square's layer-0 group (null when none), columns outer, for a
     // walk over many squares; it moves only with a change of the size.
     KoGemGroup* const* GemLevel() const noexcept { return _gemLevel.data(); }
+    // Whether any group lies off layer 0: without one, the gem level holds
+    // every group on the squares.
+    bool HasGroupsOffGemLevel() const noexcept { return _offLevelEntries != 0; }
     // Replaces another group at the layer; the same group again changes nothing.
     void InsertGemAt(KoGemGroup* group, int x, int y, int z);
     void InsertGemAt(KoGemGroup* group, VoPointInt3d point) { InsertGemAt(group, point.X, point.Y, point.Z); }

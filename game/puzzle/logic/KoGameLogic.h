@@ -761,7 +761,8 @@ private:
     // refill may give back to the arena.
     static bool IsPlainRefill(const KoGemGroup& group);
     void ReplaceDropWithBeforeDropPatterns(KoMoveResults& root);
-    // Plays a lookahead copy to the end of the turn.
+    // Plays a lookahead copy to the end of the turn, up to the goal it moves
+    // to (IsWon), without the game-over check's pass.
     void SettleCopyAfterMove();
 
     // Emissions of the reel attempt being tested, beside the created result

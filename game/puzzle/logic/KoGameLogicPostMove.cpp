@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/puzzle/board/IKoBehaviors.h"
+#include "game/puzzle/board/KoBehaviorId.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGem.h"
@@ -44,15 +46,39 @@ KoMoveResults* KoGameLogic::CheckPostMoveActions(bool& needsPieceDrop) {
     const VoPointInt2d size = board.Dimensions();
 
     if (!_hasAccumulatedPostMatchActions) {
+        // KoGemGroup::OnTurnElapsed, here so the behaviour of a plain gem,
+        // which does nothing, is not called; true when one was called.
+        const auto turnElapsed = [&](KoGemGroup& group, int x, int y, int z) {
+            for (KoGemPiece* piece : group.Pieces()) {
+                const IKoTurnElapsedBehavior* behavior = piece->TurnElapsedBehavior;
+                if (behavior == nullptr) continue;
+                if (behavior->Id() == KoBehaviorId::TurnElapsedBehaviorDoNothing) return false;
+                if (KoMoveResults* result = behavior->OnTurnElapsed(group, VoPointInt3d(x, y, z), board, *piece, this))
+                    root->AddResultingAction(result);
+                return true;
+            }
+            return false;
+        };
+        // While no group lies off layer 0, a square holds its layer-0 group
+        // alone, if any (columns outer); only a behaviour that acts changes
+        // that.
+        bool gemLevelOnly = !board.HasGroupsOffGemLevel();
         for (int x = 0; x < size.X; ++x) {
             for (int y = 0; y < size.Y; ++y) {
+                std::size_t k = 0;
+                if (gemLevelOnly) {
+                    KoGemGroup* group = board.GemLevel()[static_cast<std::ptrdiff_t>(x) * size.Y + y];
+                    if (group == nullptr || !turnElapsed(*group, x, y, 0)) continue;
+                    gemLevelOnly = !board.HasGroupsOffGemLevel();
+                    if (gemLevelOnly) continue;
+                    k = 1;
+                }
                 // By index: the square's list is the board's own, and a piece
                 // acting at once may change it.
                 const std::vector<KoBoard::GemGroupWithZ>& square = board.GetGemsInSquare(x, y);
-                for (std::size_t k = 0; k < square.size(); ++k) {
+                for (; k < square.size(); ++k) {
                     const KoBoard::GemGroupWithZ entry = square[k];
-                    if (KoMoveResults* result = entry.Gem->OnTurnElapsed(VoPointInt3d(x, y, entry.Z), board, this))
-                        root->AddResultingAction(result);
+                    if (turnElapsed(*entry.Gem, x, y, entry.Z)) gemLevelOnly = !board.HasGroupsOffGemLevel();
                 }
             }
         }

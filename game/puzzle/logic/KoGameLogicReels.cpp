@@ -511,7 +511,10 @@ void KoGameLogic::SettleCopyAfterMove() {
         }
         settle();
     }
-    CheckGameOver()->Dispose();
+    // Of the copy only whether it is won is read next: the goal the game-over
+    // check moves to, without that check's pass over its results (its
+    // payloads could only queue what this copy never plays).
+    if (NextGoalEventName != GoalEventName) GoalEventName = NextGoalEventName;
 }
 
 KoMoveResults* KoGameLogic::FireReelLaserAt(VoPointInt3d target) {
