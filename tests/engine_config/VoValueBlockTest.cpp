@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "engine/config/containers/VoConfigUtils.h"
@@ -138,6 +139,51 @@ TEST(VoValueBlockTest, TheLastHolderFreesTheBlockOnAnyThread) {
     std::shared_ptr<VoString> title = record->Title.Shared();
     record.reset();
     std::thread([held = std::move(title)]() mutable { held.reset(); }).join();
+}
+
+// A list of parts decoded as a file's content is, each part a record in a
+// block of its own cut from the thread's slab: more than a slab's worth, so
+// that the parts' blocks span several slabs.
+std::shared_ptr<BlockRecord> DecodedWithParts(int parts) {
+    std::string text = R"({"Id":7,"Title":"many","Parts":[)";
+    for (int i = 0; i < parts; ++i) {
+        text += (i == 0 ? "" : ",") + std::string(R"({"Count":)") + std::to_string(i) + R"(,"Name":"part )" +
+                std::to_string(i) + R"( with a name longer than a short text"})";
+    }
+    text += "]}";
+    auto record = VoConfigUtils::CreateInstance<BlockRecord>();
+    const VoDecodeSlabScope slabs;
+    record->Decode(boost::json::parse(text), VoValueSource::AppBundle);
+    return record;
+}
+
+TEST(VoValueBlockTest, DecodedValuesKeptPastTheirTreeStayWholeOnAnyThread) {
+    constexpr int kParts = 200;
+    std::shared_ptr<BlockRecord> record = DecodedWithParts(kParts);
+    ASSERT_EQ(record->Parts->Count(), kParts);
+    // Parts from the first, a middle and the last slab outlive the tree.
+    std::shared_ptr<VoValue> first = record->Parts->Items().at(0);
+    std::shared_ptr<VoValue> middle = record->Parts->Items().at(kParts / 2);
+    std::shared_ptr<VoValue> last = record->Parts->Items().at(kParts - 1);
+    record.reset();
+    auto* firstPart = static_cast<BlockPart*>(first.get());
+    EXPECT_EQ(firstPart->Count->Value(), 0);
+    firstPart->Name->SetValue("renamed");
+    EXPECT_EQ(firstPart->Name->Value(), "renamed");
+    EXPECT_EQ(static_cast<BlockPart*>(middle.get())->Count->Value(), kParts / 2);
+    std::thread([held = std::move(middle)]() mutable { held.reset(); }).join();
+    EXPECT_EQ(static_cast<BlockPart*>(last.get())->Name->Value(),
+              "part " + std::to_string(kParts - 1) + " with a name longer than a short text");
+    first.reset();
+    last.reset();
+
+    // Decoded on a thread that ends before the values go.
+    std::shared_ptr<BlockRecord> fromThread;
+    std::thread([&] { fromThread = DecodedWithParts(kParts); }).join();
+    EXPECT_EQ(fromThread->Parts->Count(), kParts);
+    EXPECT_EQ(fromThread->ToJsonString(0, VoValueSource::AppBundle),
+              DecodedWithParts(kParts)->ToJsonString(0, VoValueSource::AppBundle));
+    fromThread.reset();
 }
 
 TEST(VoValueBlockTest, MadeOutsideABlockValuesUseTheHeap) {

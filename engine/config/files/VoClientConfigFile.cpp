@@ -1,6 +1,7 @@
 #include "engine/config/files/VoClientConfigFile.h"
 
 #include "engine/config/files/VoAssetDatabase.h"
+#include "engine/config/values/VoValueBlock.h"
 #include "engine/core/files/VoPlainFileName.h"
 
 #include <map>
@@ -83,6 +84,11 @@ const VoConfigLayerOrigin* VoClientConfigFile::LayerThatSet(const std::string& k
         if (layer->Sets(key)) return &*layer;
     }
     return nullptr;
+}
+
+void VoClientConfigFile::DecodeInternal(const boost::json::value& node, VoValueSource source) {
+    const VoDecodeSlabScope slabs;
+    VoConfigFile::DecodeInternal(node, source);
 }
 
 void VoClientConfigFile::LoadCombined(VoValidationMode validationMode, bool verbose) {

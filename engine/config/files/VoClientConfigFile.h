@@ -32,6 +32,9 @@ public:
     VoEngineFilePath MainPath() const override { return _paths->AppBundlePath; }
     VoEngineFilePath TestPath() const override;
     void LoadCombined(VoValidationMode validationMode, bool verbose) override;
+    // A file's content lives as long as the file: the blocks its decode builds
+    // are cut from slabs (VoDecodeSlabScope), not made one heap call each.
+    void DecodeInternal(const boost::json::value& node, VoValueSource source) override;
     // Keep the parsed app-package node for the whole run.
     virtual bool CacheJsonNode() const { return false; }
 

@@ -2,8 +2,89 @@
 
 #include <cstdlib>
 
+namespace {
+
+// Slabs of this size take the blocks of up to kLargestCut bytes made while a
+// decode runs; a larger block is a heap call of its own.
+constexpr std::size_t kSlabBytes = 16384;
+constexpr std::size_t kLargestCut = 2048;
+constexpr std::size_t kStep = 16;
+
+// The head of a slab: one hold for each block cut from it that is not yet
+// freed, and one for the thread while it cuts from it.
+struct alignas(kStep) Slab {
+    std::atomic<uint32_t> holds{1};
+};
+static_assert(sizeof(Slab) == kStep);
+
+void ReleaseSlab(Slab* slab) noexcept {
+    if (slab->holds.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    VO_VALUE_BLOCK_UNPOISON(slab + 1, kSlabBytes - sizeof(Slab));
+    slab->~Slab();
+    ::operator delete(static_cast<void*>(slab));
+}
+
+// The slab this thread cuts from and how much of it is taken.
+class ThreadSlab {
+public:
+    // Room for bytes (a multiple of kStep) in this thread's slab, with a new
+    // slab when the current one is full; null once the thread is ending.
+    static unsigned char* Cut(std::size_t bytes, Slab*& slab) {
+        ThreadSlab* current = ThisThread();
+        if (current == nullptr) return nullptr;
+        if (current->_slab == nullptr || current->_used + bytes > kSlabBytes) {
+            auto* fresh = new (::operator new(kSlabBytes)) Slab();
+            VO_VALUE_BLOCK_POISON(fresh + 1, kSlabBytes - sizeof(Slab));
+            if (current->_slab != nullptr) ReleaseSlab(current->_slab);
+            current->_slab = fresh;
+            current->_used = sizeof(Slab);
+        }
+        slab = current->_slab;
+        slab->holds.fetch_add(1, std::memory_order_relaxed);
+        unsigned char* room = reinterpret_cast<unsigned char*>(slab) + current->_used;
+        current->_used += bytes;
+        return room;
+    }
+
+    ThreadSlab(const ThreadSlab&) = delete;
+    ThreadSlab& operator=(const ThreadSlab&) = delete;
+
+private:
+    ThreadSlab() noexcept = default;
+    ~ThreadSlab() {
+        Alive() = false;
+        if (_slab != nullptr) ReleaseSlab(_slab);
+    }
+
+    static ThreadSlab* ThisThread() noexcept {
+        if (!Alive()) return nullptr;
+        thread_local ThreadSlab slab;
+        return Alive() ? &slab : nullptr;
+    }
+    static bool& Alive() noexcept {
+        thread_local bool alive = true;
+        return alive;
+    }
+
+    Slab* _slab = nullptr;
+    std::size_t _used = 0;
+};
+
+}  // namespace
+
 VoValueBlock* VoValueBlock::Create(std::size_t capacity) {
-    if (capacity > UINT32_MAX - sizeof(VoValueBlock)) capacity = UINT32_MAX - sizeof(VoValueBlock);
+    if (capacity <= kLargestCut && VoDecodeSlabScope::Active()) {
+        const std::size_t bytes = (sizeof(VoValueBlock) + capacity + kStep - 1) & ~(kStep - 1);
+        Slab* slab = nullptr;
+        if (unsigned char* room = ThreadSlab::Cut(bytes, slab)) {
+            VO_VALUE_BLOCK_UNPOISON(room, sizeof(VoValueBlock));
+            const auto steps = static_cast<uint32_t>((room - reinterpret_cast<unsigned char*>(slab)) / kStep);
+            auto* block = new (room) VoValueBlock(kCut | (steps << 16) | static_cast<uint32_t>(capacity));
+            VO_VALUE_BLOCK_POISON(block->Bytes(), bytes - sizeof(VoValueBlock));
+            return block;
+        }
+    }
+    if (capacity > kLargestCapacity) capacity = kLargestCapacity;
     void* memory = ::operator new(sizeof(VoValueBlock) + capacity);
     auto* block = new (memory) VoValueBlock(static_cast<uint32_t>(capacity));
     VO_VALUE_BLOCK_POISON(block->Bytes(), capacity);
@@ -11,6 +92,16 @@ VoValueBlock* VoValueBlock::Create(std::size_t capacity) {
 }
 
 void VoValueBlock::Free() noexcept {
+    if ((_capacity & kCut) != 0) {
+        const std::size_t bytes = (sizeof(VoValueBlock) + Capacity() + kStep - 1) & ~(kStep - 1);
+        auto* slab = reinterpret_cast<Slab*>(reinterpret_cast<unsigned char*>(this) -
+                                             static_cast<std::size_t>((_capacity & ~kCut) >> 16) * kStep);
+        this->~VoValueBlock();
+        // Fenced off like freed heap memory until the whole slab goes.
+        VO_VALUE_BLOCK_POISON(this, bytes);
+        ReleaseSlab(slab);
+        return;
+    }
     // The heap's own checks take over the whole block again.
     VO_VALUE_BLOCK_UNPOISON(Bytes(), _capacity);
     this->~VoValueBlock();

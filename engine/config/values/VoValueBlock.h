@@ -9,6 +9,12 @@
 // the building thread (VoValueBlockScope); what does not fit goes to the heap
 // as before. Each record class learns from its earlier instances how much
 // room to ask for.
+//
+// Blocks made while a file's content is decoded (VoDecodeSlabScope) are cut
+// from a larger slab the thread keeps filling, one file after another,
+// instead of one heap call each; a slab goes back to the heap once every
+// block cut from it is freed and the thread has moved on to another. Such
+// content lives as long as its file, so little room is held for nothing.
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -45,7 +51,7 @@ public:
         const std::size_t start = (_used + alignment - 1) & ~(alignment - 1);
         // Where the object would have gone had the block been big enough.
         _wanted = static_cast<uint32_t>(((_wanted + alignment - 1) & ~(alignment - 1)) + bytes);
-        if (start + bytes > _capacity) return nullptr;
+        if (start + bytes > Capacity()) return nullptr;
         _used = static_cast<uint32_t>(start + bytes);
         VO_VALUE_BLOCK_UNPOISON(Bytes() + start, bytes);
         return Bytes() + start;
@@ -55,7 +61,7 @@ public:
     void Forget(void* pointer, std::size_t bytes) noexcept { VO_VALUE_BLOCK_POISON(pointer, bytes); }
     bool Holds(const void* pointer) const noexcept {
         const auto* byte = static_cast<const unsigned char*>(pointer);
-        return byte >= Bytes() && byte < Bytes() + _capacity;
+        return byte >= Bytes() && byte < Bytes() + Capacity();
     }
     void Retain() noexcept { _holders.fetch_add(1, std::memory_order_relaxed); }
     void Release() noexcept {
@@ -70,9 +76,18 @@ public:
 
     std::size_t Wanted() const noexcept { return _wanted; }
 
+    // The largest capacity a block may have.
+    static constexpr std::size_t kLargestCapacity = 0x7FFFFFFFu - 16u;
+
 private:
     explicit VoValueBlock(uint32_t capacity) noexcept : _capacity(capacity) {}
     ~VoValueBlock() = default;
+
+    // A block cut from a slab keeps its place in the slab beside its
+    // capacity: kCut, the offset in 16-byte steps above bit 16, the capacity
+    // (below 64 kB) in the low bits.
+    static constexpr uint32_t kCut = 0x80000000u;
+    std::size_t Capacity() const noexcept { return (_capacity & kCut) != 0 ? (_capacity & 0xFFFFu) : _capacity; }
 
     unsigned char* Bytes() noexcept { return reinterpret_cast<unsigned char*>(this + 1); }
     const unsigned char* Bytes() const noexcept { return reinterpret_cast<const unsigned char*>(this + 1); }
@@ -88,6 +103,24 @@ private:
     uint32_t _wanted = 0;
 };
 static_assert(sizeof(VoValueBlock) % alignof(std::max_align_t) == 0, "a block's bytes start aligned");
+
+// Marks the decode of a file's content running on this thread: the blocks
+// made meanwhile are cut from the thread's slab (see VoValueBlock).
+class VoDecodeSlabScope {
+public:
+    VoDecodeSlabScope() noexcept { ++Depth(); }
+    ~VoDecodeSlabScope() { --Depth(); }
+    VoDecodeSlabScope(const VoDecodeSlabScope&) = delete;
+    VoDecodeSlabScope& operator=(const VoDecodeSlabScope&) = delete;
+
+    static bool Active() noexcept { return Depth() != 0; }
+
+private:
+    static uint32_t& Depth() noexcept {
+        thread_local uint32_t depth = 0;
+        return depth;
+    }
+};
 
 // The block filled on this thread while a record is being built, and how
 // many holders of it were made meanwhile: counted here, without an atomic
