@@ -297,13 +297,6 @@ VoPointInt3d KoGemGroup::OnFindOpenSquare(KoBoard& board, VoPointInt3d position)
         });
 }
 
-KoMoveResults* KoGemGroup::OnTurnElapsed(VoPointInt3d position, KoBoard& board, KoGameLogic* logic) {
-    return Dispatch<&KoGemPiece::TurnElapsedBehavior>(
-        static_cast<KoMoveResults*>(nullptr), [&](const IKoTurnElapsedBehavior& behavior, KoGemPiece& piece) {
-            return behavior.OnTurnElapsed(*this, position, board, piece, logic);
-        });
-}
-
 void KoGemGroup::OnSpawned(KoGemPiece* spawnedPiece, KoBoard& board, VoPointInt3d position, KoMoveResults* parentResult,
                            VoRandomGenerator& random) {
     if (spawnedPiece != nullptr) {

@@ -119,7 +119,17 @@ public:
     bool OnCanShoot();
     bool OnCanSpinAway();
     VoPointInt3d OnFindOpenSquare(KoBoard& board, VoPointInt3d position);
-    KoMoveResults* OnTurnElapsed(VoPointInt3d position, KoBoard& board, KoGameLogic* logic);
+    // The plain gems' behaviour, which does nothing, is not called; acted,
+    // when given, tells whether a behaviour was.
+    KoMoveResults* OnTurnElapsed(VoPointInt3d position, KoBoard& board, KoGameLogic* logic, bool* acted = nullptr) {
+        return Dispatch<&KoGemPiece::TurnElapsedBehavior>(
+            static_cast<KoMoveResults*>(nullptr),
+            [&](const IKoTurnElapsedBehavior& behavior, KoGemPiece& piece) -> KoMoveResults* {
+                if (behavior.Id() == KoBehaviorId::TurnElapsedBehaviorDoNothing) return nullptr;
+                if (acted != nullptr) *acted = true;
+                return behavior.OnTurnElapsed(*this, position, board, piece, logic);
+            });
+    }
 
     // With a piece, only its spawned slot is asked; without, every piece of
     // a snapshot of the stack, top down, so behaviours may change the stack.

@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/puzzle/board/IKoBehaviors.h"
-#include "game/puzzle/board/KoBehaviorId.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoGem.h"
@@ -46,18 +44,12 @@ KoMoveResults* KoGameLogic::CheckPostMoveActions(bool& needsPieceDrop) {
     const VoPointInt2d size = board.Dimensions();
 
     if (!_hasAccumulatedPostMatchActions) {
-        // KoGemGroup::OnTurnElapsed, here so the behaviour of a plain gem,
-        // which does nothing, is not called; true when one was called.
+        // True when a behaviour was called (the plain gems' is not).
         const auto turnElapsed = [&](KoGemGroup& group, int x, int y, int z) {
-            for (KoGemPiece* piece : group.Pieces()) {
-                const IKoTurnElapsedBehavior* behavior = piece->TurnElapsedBehavior;
-                if (behavior == nullptr) continue;
-                if (behavior->Id() == KoBehaviorId::TurnElapsedBehaviorDoNothing) return false;
-                if (KoMoveResults* result = behavior->OnTurnElapsed(group, VoPointInt3d(x, y, z), board, *piece, this))
-                    root->AddResultingAction(result);
-                return true;
-            }
-            return false;
+            bool acted = false;
+            if (KoMoveResults* result = group.OnTurnElapsed(VoPointInt3d(x, y, z), board, this, &acted))
+                root->AddResultingAction(result);
+            return acted;
         };
         // While no group lies off layer 0, a square holds its layer-0 group
         // alone, if any (columns outer); only a behaviour that acts changes
