@@ -1,7 +1,9 @@
 // The rules under random legal play, on two shipped levels: whole games per
 // second on one thread beside the baseline of only loading a game (the
 // fixed cost of every run) in the same run; the level simulator on 1, 2, 4,
-// 8 and 16 workers with its speed-up over one worker; allocations per action
+// 8, 14 and 16 workers with its speed-up over one worker, each beside as many
+// single-worker processes (the one-worker row over alternated rounds of a
+// second or more a side, its median); allocations per action
 // in steady state, of these two and of every shipped level; the memory of a 2,000-action game beside the
 // start-of-game footprint; a lookahead copy beside building the boards it
 // copies; the game's legal-move scan beside a scan over
@@ -32,6 +34,7 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -278,22 +281,89 @@ double IndependentProcessesRate(const std::shared_ptr<KoConfigLevel>& level, con
     return allRan && seconds > 0.0 ? static_cast<double>(processes) * runsEach / seconds : 0.0;
 }
 
+// The one-worker row sets two single-worker simulations of the same games
+// against each other, so it reads the machine's spread unless each side runs
+// long and the sides take turns: each side plays enough games for a second
+// or more, over several rounds in which the side that goes first alternates;
+// each column is the median of the rounds, with the range of the ratio.
+constexpr int kSingleWorkerRounds = 7;
+constexpr double kSingleWorkerSeconds = 1.5;
+
+struct SingleWorkerRow {
+    int Runs = 0;
+    double Rate = 0.0;
+    double Processes = 0.0;
+    double Ratio = 0.0;
+    double LeastRatio = 0.0;
+    double MostRatio = 0.0;
+    // The median time of a side, in seconds.
+    double Seconds = 0.0;
+};
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+SingleWorkerRow MeasureSingleWorker(const std::shared_ptr<KoConfigLevel>& level,
+                                    const KoGameLogic::Settings& settings) {
+    SingleWorkerRow row;
+    // A first short simulation sizes the rounds (and warms the code).
+    const double estimate = SimulatorRate(level, settings, 1, 256);
+    row.Runs = std::max(128, static_cast<int>(std::ceil(estimate * kSingleWorkerSeconds)));
+    std::vector<double> rates;
+    std::vector<double> processes;
+    std::vector<double> ratios;
+    std::vector<double> seconds;
+    for (int round = 0; round < kSingleWorkerRounds; ++round) {
+        double rate = 0.0;
+        double process = 0.0;
+        if (round % 2 == 0) {
+            rate = SimulatorRate(level, settings, 1, row.Runs);
+            process = IndependentProcessesRate(level, settings, 1, row.Runs);
+        } else {
+            process = IndependentProcessesRate(level, settings, 1, row.Runs);
+            rate = SimulatorRate(level, settings, 1, row.Runs);
+        }
+        rates.push_back(rate);
+        processes.push_back(process);
+        ratios.push_back(process > 0.0 ? rate / process : 0.0);
+        if (rate > 0.0) seconds.push_back(row.Runs / rate);
+        if (process > 0.0) seconds.push_back(row.Runs / process);
+    }
+    row.Rate = Median(rates);
+    row.Processes = Median(processes);
+    row.Ratio = Median(ratios);
+    row.LeastRatio = *std::min_element(ratios.begin(), ratios.end());
+    row.MostRatio = *std::max_element(ratios.begin(), ratios.end());
+    row.Seconds = Median(seconds);
+    return row;
+}
+
 void PrintScaling(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     std::printf("  %-8s %8s %12s %10s %16s %12s\n", "workers", "runs", "games/s", "speed-up", "N processes/s",
                 "vs processes");
-    double single = 0.0;
-    for (int workers : {1, 2, 4, 8, 14, 16}) {
+    const SingleWorkerRow one = MeasureSingleWorker(level, settings);
+    const double single = one.Rate;
+    std::printf("  %-8d %8d %12.1f %9.2fx %16.1f %11.2fx  (median of %d rounds of %.1f s a side, %.2fx to %.2fx)\n", 1,
+                one.Runs, one.Rate, 1.0, one.Processes, one.Ratio, kSingleWorkerRounds, one.Seconds, one.LeastRatio,
+                one.MostRatio);
+    for (int workers : {2, 4, 8, 14, 16}) {
         const int runsEach = std::max(32, 128 / workers);
         const int runs = runsEach * workers;
         const double rate = SimulatorRate(level, settings, workers, runs);
-        if (workers == 1) single = rate;
         const double speedUp = single > 0.0 ? rate / single : 0.0;
         const double processes = IndependentProcessesRate(level, settings, workers, runsEach);
         std::printf("  %-8d %8d %12.1f %9.2fx %16.1f %11.2fx\n", workers, runs, rate, speedUp, processes,
                     processes > 0.0 ? rate / processes : 0.0);
     }
-    std::printf("  (%u processors; baseline: as many single-worker processes at once, same runs; goal 0.9x)\n", cores);
+    std::printf(
+        "  (%u processors; baseline: as many single-worker processes at once, same runs; goal 0.9x; 1 worker: "
+        "runs per side and round)\n",
+        cores);
 }
 
 // One game that neither wins nor loses (moves never run out, the first goal
