@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,7 @@ namespace {
 
 // Level files are small; anything far larger is not one.
 constexpr std::uintmax_t kMaxLevelFileBytes = 16u * 1024u * 1024u;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // One glyph per prototype, by the identifier the gem table gives its pieces.
 const std::map<std::string, char>& Glyphs() {
@@ -296,8 +298,13 @@ std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const st
     const std::string prefix = "quorv: " + command + ": ";
     const std::filesystem::path path(file);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) {
         err << prefix << file << ": no such level file\n";
+        return nullptr;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        err << prefix << file << ": not a level file (a folder, pipe or device)\n";
         return nullptr;
     }
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
@@ -305,11 +312,14 @@ std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const st
         err << prefix << file << ": the file is too large or unreadable\n";
         return nullptr;
     }
-    const std::optional<std::string> text = platform::ReadFileBytes(path);
+    std::optional<std::string> text = platform::ReadFileBytes(path);
     if (!text) {
         err << prefix << file << ": the file cannot be read\n";
         return nullptr;
     }
+    // The game reads a level after its byte-order mark, which its own writer
+    // puts in front of every file.
+    if (text->starts_with(kUtf8Bom)) text->erase(0, kUtf8Bom.size());
     const std::string& json = *text;
 
     const std::string key = path.stem().string();

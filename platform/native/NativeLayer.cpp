@@ -88,6 +88,7 @@ struct NativeLayer::State {
     std::int64_t nextNotificationId = 1;
     std::size_t openHandles = 0;
     std::optional<std::string> eventRecordFile;
+    std::uintmax_t eventRecordLimit = NativeLayer::DefaultEventRecordBytes;
     std::optional<NativeSocialGuest> socialGuest;
 };
 
@@ -190,9 +191,22 @@ NativeValue NativeLayer::Invoke(std::string_view className, std::string_view met
 
 namespace {
 
+// A regular file opened for appending (made when missing), never blocking:
+// a pipe without a reader in the file's place would hold the game for ever,
+// so only a plain file is taken; -1 otherwise.
+int OpenEventFile(const std::string& file, struct stat& status) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // One reporting call as a JSON line: its method and its arguments; false
 // when the file cannot be written.
-bool AppendEvent(const std::string& file, const std::string& method, const NativeArgs& a) {
+bool AppendEvent(const std::string& file, std::uintmax_t limitBytes, const std::string& method, const NativeArgs& a) {
     std::string line = "{\"method\":" + JsonString(method) + ",\"args\":[";
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (i > 0) line += ',';
@@ -209,14 +223,18 @@ bool AppendEvent(const std::string& file, const std::string& method, const Nativ
         }
     }
     line += "]}\n";
-    // Never blocks: a pipe without a reader in the file's place would hold
-    // the game for ever, so only a plain file is written.
-    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    int fd = OpenEventFile(file, status);
+    if (fd < 0) return false;
+    // Nothing sends the queue on: a file this line would take past the limit
+    // moves aside to "<file>.1" (replacing the one moved before) and a new
+    // one starts, so the two keep the latest events in a bounded space. When
+    // the move fails the line goes on the old file.
+    const auto size = static_cast<std::uintmax_t>(status.st_size);
+    if (size > 0 && size + line.size() > limitBytes && ::rename(file.c_str(), (file + ".1").c_str()) == 0) {
         ::close(fd);
-        return false;
+        fd = OpenEventFile(file, status);
+        if (fd < 0) return false;
     }
     // A run killed mid-line left its last line unended: this one starts anew.
     char last = '\n';
@@ -232,9 +250,10 @@ bool AppendEvent(const std::string& file, const std::string& method, const Nativ
 
 }  // namespace
 
-void NativeLayer::SetEventRecordFile(std::optional<std::string> path) {
+void NativeLayer::SetEventRecordFile(std::optional<std::string> path, std::uintmax_t limitBytes) {
     std::lock_guard<std::mutex> lock(_mutex);
     _state->eventRecordFile = std::move(path);
+    _state->eventRecordLimit = limitBytes;
 }
 
 NativeValue NativeLayer::Builtin(const NativeCall& call) {
@@ -250,7 +269,7 @@ NativeValue NativeLayer::Builtin(const NativeCall& call) {
         return NativeValue::Long(s.facts.availableDiskSpace);
     }
     if (c == javaclass::HlvGameReporting && m.starts_with("log") && s.eventRecordFile) {
-        const bool written = AppendEvent(*s.eventRecordFile, m, a);
+        const bool written = AppendEvent(*s.eventRecordFile, s.eventRecordLimit, m, a);
         if (call.resultType == NativeType::Boolean) return NativeValue::Bool(written);
         return NativeValue::DefaultOf(call.resultType);
     }

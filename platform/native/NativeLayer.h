@@ -168,8 +168,11 @@ public:
     void SetFacts(NativeDeviceFacts facts);
     // The reporting module's event queue on disk: each of its "log..." calls
     // (events, placements) is appended to this file as one JSON line,
-    // {"method":..., "args":[...]}; none keeps no file.
-    void SetEventRecordFile(std::optional<std::string> path);
+    // {"method":..., "args":[...]}; none keeps no file. A file that a line
+    // would take past `limitBytes` is moved to the path + ".1" first, so the
+    // two hold the latest events in at most about twice the limit.
+    static constexpr std::uintmax_t DefaultEventRecordBytes = 4u * 1024u * 1024u;
+    void SetEventRecordFile(std::optional<std::string> path, std::uintmax_t limitBytes = DefaultEventRecordBytes);
     int AlertsShown() const;
     // The phone's billing service from now on (NativeStore.h): it sells what
     // the catalogue describes and keeps its open purchases in `stateFile`,

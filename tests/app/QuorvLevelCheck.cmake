@@ -1,8 +1,9 @@
 # cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DCONTENT_DIR=<content> -P QuorvLevelCheck.cmake
-# Every shipped level loads, twice with the same seed to the same text; the
-# marks of multi-square objects differ; a broken level file, a misspelt enum
-# name, an unknown condition kind and a missing file fail with a message and
-# a non-zero exit, as does a file that cannot be read;
+# Every shipped level loads, twice with the same seed to the same text, and
+# with a byte-order mark as without; the marks of multi-square objects
+# differ; a broken level file, a misspelt enum name, an unknown condition
+# kind and a missing file fail with a message and a non-zero exit, as do a
+# file that cannot be read and a folder, pipe or device in a file's place;
 # a broken content file beside a good level is named while the level loads.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -35,6 +36,17 @@ foreach(n 1 2 3 4 5)
   endif()
 endforeach()
 
+# A level saved with a byte-order mark, as the game's own writer saves files,
+# loads as the game loads it: to the same text as the file without one.
+check_level("${CONTENT_DIR}/Config/Puzzles/Level1.voconfig" 11 plain result errors)
+file(READ "${CONTENT_DIR}/Config/Puzzles/Level1.voconfig" text)
+string(ASCII 239 187 191 bom)
+file(WRITE "${WORK_DIR}/bom/Level1.voconfig" "${bom}${text}")
+check_level("${WORK_DIR}/bom/Level1.voconfig" 11 marked result errors)
+if(NOT result EQUAL 0 OR NOT marked STREQUAL plain)
+  message(FATAL_ERROR "Level1 with a byte-order mark (${result}):\n${marked}\n${errors}")
+endif()
+
 # Debris and totem squares show different marks.
 check_level("${CONTENT_DIR}/Config/Puzzles/Level4.voconfig" 11 relics result errors)
 foreach(expected "d=DebrisTopLeft" "d=DebrisRemainder" "Z=TotemTopLeft")
@@ -58,10 +70,16 @@ file(READ "${CONTENT_DIR}/Config/Puzzles/Level3.voconfig" text)
 string(REPLACE "\"InitialMoves\": 45" "\"InitialMoves\": 75" broken "${text}")
 file(WRITE "${WORK_DIR}/Broken.voconfig" "${broken}")
 file(WRITE "${WORK_DIR}/Truncated.voconfig" "{\"LevelName\": \"Half")
+# Paths that are there but hold no file: a folder, a pipe (never opened, so
+# nothing waits for a writer) and a device.
+file(MAKE_DIRECTORY "${WORK_DIR}/Folder.voconfig")
+execute_process(COMMAND mkfifo "${WORK_DIR}/Pipe.voconfig")
+file(CREATE_LINK /dev/zero "${WORK_DIR}/Device.voconfig" SYMBOLIC)
 # A file whose every read fails (reading an unmapped address of the process's memory).
 file(CREATE_LINK /proc/self/mem "${WORK_DIR}/Unreadable.voconfig" SYMBOLIC)
 foreach(entry "Broken.voconfig|must be between 20 and 70. Has 75" "Truncated.voconfig|Error parsing json"
               "Missing.voconfig|no such level file" "Unreadable.voconfig|the file cannot be read"
+              "Folder.voconfig|not a level file" "Pipe.voconfig|not a level file" "Device.voconfig|not a level file"
               "Misspelt.voconfig|EventTable.GoalRelic.Conditions[0]._value.Filter.RootNode.LeftOperand._value: 'Artefact' names no member of"
               "Newer.voconfig|Event ShifterDone has condition 0 of a kind this game does not know: 'ReelEnter'")
   string(REPLACE "|" ";" parts "${entry}")

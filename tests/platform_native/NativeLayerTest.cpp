@@ -245,6 +245,57 @@ TEST_F(NativeLayerTest, TheEventRecordNeverBlocksAndEachEventStaysOneLine) {
     std::filesystem::remove_all(folder);
 }
 
+// Nothing sends the recorded events on: a long-running game keeps the latest
+// of them in a bounded space, the file and the one moved aside before it.
+TEST_F(NativeLayerTest, TheEventRecordMovesAsideAtItsLimitAndKeepsTheLatestEvents) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("native-events-limit-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "events.jsonl";
+    const std::filesystem::path aside = folder / "events.jsonl.1";
+    auto log = [&](int n) {
+        Call(javaclass::HlvGameReporting, "logCustomPlacement", NativeType::Void,
+             {NativeValue::String("placement_" + std::to_string(1000 + n))});
+    };
+    auto lines = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::vector<std::string> read;
+        for (std::string line; std::getline(in, line);) read.push_back(line);
+        return read;
+    };
+    const std::string first = R"({"method":"logCustomPlacement","args":["placement_1000"]})";
+    const std::uintmax_t lineBytes = first.size() + 1;
+    // Room for three lines: the fourth moves the three aside.
+    layer.SetEventRecordFile(file.string(), 3 * lineBytes);
+    for (int n = 0; n < 3; ++n) log(n);
+    EXPECT_EQ(lines(file).size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(aside));
+    log(3);
+    EXPECT_EQ(lines(aside),
+              (std::vector<std::string>{first, R"({"method":"logCustomPlacement","args":["placement_1001"]})",
+                                        R"({"method":"logCustomPlacement","args":["placement_1002"]})"}));
+    EXPECT_EQ(lines(file), (std::vector<std::string>{R"({"method":"logCustomPlacement","args":["placement_1003"]})"}));
+
+    // However long it runs, the two files stay within twice the limit and
+    // the newest event is the file's last line.
+    for (int n = 4; n < 200; ++n) log(n);
+    EXPECT_LE(std::filesystem::file_size(file), 3 * lineBytes);
+    EXPECT_LE(std::filesystem::file_size(aside), 3 * lineBytes);
+    EXPECT_EQ(lines(file).back(), R"({"method":"logCustomPlacement","args":["placement_1199"]})");
+    EXPECT_EQ(lines(aside).back(), R"({"method":"logCustomPlacement","args":["placement_1197"]})");
+
+    // A folder in the way of the move: the event still goes on the file.
+    std::filesystem::remove(aside);
+    std::filesystem::create_directories(aside / "held");
+    const std::uintmax_t before = std::filesystem::file_size(file);
+    for (int n = 200; n < 210; ++n) log(n);
+    EXPECT_GT(std::filesystem::file_size(file), before);
+    EXPECT_EQ(lines(file).back(), R"({"method":"logCustomPlacement","args":["placement_1209"]})");
+    layer.SetEventRecordFile(std::nullopt);
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(NativeLayerTest, NotificationsReachTheHandlerObjectOnFlushWhenTheirNameIsObserved) {
     std::vector<native::NativeMessage> received;
     layer.PostNotification("HLV_LUMO_USER_DID_LOGIN", "say \"hi\"");
