@@ -211,6 +211,37 @@ TEST_F(ClientAssetTest, EmptyReferenceValidatesAndLoadsNothing) {
     EXPECT_NE(assertions.front().find("Cannot load null asset reference."), std::string::npos);
 }
 
+// Unset references that must be set report one error text; what one of them
+// goes on to record stays its own.
+TEST_F(ClientAssetTest, UnsetRequiredReferencesKeepTheirErrorsApart) {
+    const char* const unset = "Invalid asset GUID: [null]";
+    auto loaded = Make<ShopRef>("", VoValidityChecks::NotEmpty);
+    auto other = Make<ShopRef>("", VoValidityChecks::NotEmpty);
+    auto built = std::make_shared<ShopRef>(VoValidityChecks::NotEmpty);
+    for (const auto& reference : {loaded, other, built}) {
+        EXPECT_EQ(reference->DoCustomValidation(), unset);
+        EXPECT_EQ(reference->LoadError(), std::nullopt);
+    }
+
+    EXPECT_EQ(loaded->Value(), nullptr);
+    EXPECT_EQ(loaded->LoadError(), unset);
+    EXPECT_EQ(other->LoadError(), std::nullopt);
+    EXPECT_EQ(built->LoadError(), std::nullopt);
+
+    loaded->SetGuid("g-shop");
+    EXPECT_EQ(loaded->DoCustomValidation(), std::nullopt);
+    EXPECT_EQ(loaded->LoadError(), std::nullopt);
+    loaded->SetGuid(std::nullopt);
+    EXPECT_EQ(loaded->DoCustomValidation(), unset);
+    EXPECT_EQ(loaded->LoadError(), std::nullopt);
+
+    // Forgetting the errors of one leaves the others'.
+    other->RemoveFromCache();
+    EXPECT_EQ(other->DoCustomValidation(), std::nullopt);
+    EXPECT_EQ(built->DoCustomValidation(), unset);
+    EXPECT_EQ(loaded->DoCustomValidation(), unset);
+}
+
 TEST_F(ClientAssetTest, SettingAGuidClearsTheOldErrorsAndResolvesAtOnce) {
     auto reference = Make<ShopRef>("g-missing");
     EXPECT_EQ(reference->ValueNotNull(), nullptr);

@@ -32,8 +32,21 @@ public:
     explicit TestFixedTag(const char* text) : VoString(text) {}
 };
 
+// Member bases left out of the registry: unions over them check their
+// members by class alone, and share one table for the same lists.
+class TestTagBase : public VoString {
+public:
+    TestTagBase() : VoString(VoValidityChecks::Default) {}
+};
+class TestOtherTagBase : public VoString {
+public:
+    TestOtherTagBase() : VoString(VoValidityChecks::Default) {}
+};
+class TestDerivedTag : public TestTagBase {};
+
 }  // namespace
 
+VO_REGISTER_TYPE(TestDerivedTag, VoValue, "Quorv.Tests.Unions");
 VO_REGISTER_TYPE(TestTag, VoValue, "Quorv.Tests.Unions");
 VO_REGISTER_TYPE(TestFilterNode, VoValue, "Quorv.Tests.Unions");
 VO_REGISTER_TYPE(TestFixedTag, VoValue, "Quorv.Tests.Unions");
@@ -464,6 +477,28 @@ TEST(VoUnionSharingTest, InstancesOfOneKindShareTheirTypeTable) {
     EXPECT_THAT(first.ValueTypeId().GetValidationMessage(false),
                 HasSubstr("Value does not exist in the string set: Nowhere"));
     EXPECT_THAT(second.ValueTypeId().GetSet(), ElementsAre("Tag", "Filter Node", "Fixed"));
+}
+
+// A member that passed one union's check answers for later members of its
+// class in that kind only: another kind over the same table checks its own.
+TEST(VoUnionSharingTest, AMemberPassesOnlyTheCheckItPassed) {
+    AssertMessages asserts;
+    const std::vector<const VoType*> types = {VoTypeOf<TestDerivedTag>()};
+    const std::vector<std::string> ids = {"Tag"};
+    VoUnion<TestTagBase> taking(types, ids);
+    VoUnion<TestOtherTagBase> refusing(types, ids);
+    ASSERT_EQ(&taking.PossibleTypes(), &refusing.PossibleTypes());
+    for (int round = 0; round < 2; ++round) {
+        taking.Decode(ParseJson(kGoldTag), VS::AppBundle);
+        ASSERT_NE(taking.UnionValue(), nullptr);
+        EXPECT_EQ(taking.UnionValue()->Value(), "gold");
+        EXPECT_NE(dynamic_cast<TestDerivedTag*>(taking.UnionValue()), nullptr);
+        refusing.Decode(ParseJson(kGoldTag), VS::AppBundle);
+        EXPECT_EQ(refusing.UnionValue(), nullptr);
+    }
+    EXPECT_THAT(asserts.messages,
+                ElementsAre(HasSubstr("Could not create VoUnion value of type=Quorv.Tests.Unions.TestDerivedTag"),
+                            HasSubstr("Could not create VoUnion value of type=Quorv.Tests.Unions.TestDerivedTag")));
 }
 
 // A broken list asserts for every instance, not only the one that built it.

@@ -105,9 +105,15 @@ public:
     // old GUID go, the new one is resolved at once.
     void SetValueInternal(Text value, VoValueSource source) override {
         _errors.reset();
-        std::optional<std::string> pathError;
-        _assetPath = Resolve(value, AllowsEmpty(), pathError);
-        SetPathError(std::move(pathError));
+        if (!value || value->empty()) {
+            // As Resolve has it; the error is the one every such reference shares.
+            _assetPath = nullptr;
+            if (!AllowsEmpty()) _errors.reset(UnsetGuidErrors());
+        } else {
+            std::optional<std::string> pathError;
+            _assetPath = VoAssetDatabase::GuidToSharedAssetPath(value, AllowsEmpty(), pathError);
+            SetPathError(std::move(pathError));
+        }
         VoReadOnlyString::SetValueInternal(std::move(value), source);
     }
 
@@ -207,25 +213,42 @@ private:
 
     // Null for the unset path.
     std::shared_ptr<const VoEngineFilePath> _assetPath;
-    // What failed, in a block of its own: most references hold no error.
+    // What failed, in a block of its own: most references hold no error. An
+    // unset GUID that must be set points at one lasting block instead, which
+    // is never written: a reference copies it before it changes an error.
     struct Errors {
         std::optional<std::string> path;
         std::optional<std::string> load;
+    };
+    static Errors* UnsetGuidErrors() {
+        static Errors* const unset = new Errors{std::string("Invalid asset GUID: [null]"), std::nullopt};
+        return unset;
+    }
+    struct ErrorsDeleter {
+        void operator()(Errors* errors) const noexcept {
+            if (errors != UnsetGuidErrors()) delete errors;
+        }
     };
     static const std::optional<std::string>& NoError() noexcept {
         static const std::optional<std::string> none;
         return none;
     }
+    Errors& WritableErrors() {
+        if (!_errors) {
+            _errors.reset(new Errors());
+        } else if (_errors.get() == UnsetGuidErrors()) {
+            _errors.reset(new Errors(*UnsetGuidErrors()));
+        }
+        return *_errors;
+    }
     void SetPathError(std::optional<std::string> error) {
         if (!error && !_errors) return;
-        if (!_errors) _errors = std::make_unique<Errors>();
-        _errors->path = std::move(error);
+        WritableErrors().path = std::move(error);
     }
     void SetLoadError(std::optional<std::string> error) {
         if (!error && !_errors) return;
-        if (!_errors) _errors = std::make_unique<Errors>();
-        _errors->load = std::move(error);
+        WritableErrors().load = std::move(error);
     }
 
-    std::unique_ptr<Errors> _errors;
+    std::unique_ptr<Errors, ErrorsDeleter> _errors;
 };

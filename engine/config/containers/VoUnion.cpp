@@ -45,13 +45,35 @@ std::mutex gUnionTypesBuilding;
 
 VoUnionTypes::VoUnionTypes(const std::vector<const VoType*>& possibleTypes,
                            const std::vector<std::string>* possibleTypeIds, const VoType* memberBase)
-    : _types(possibleTypes), _memberBase(memberBase), _namedByTypes(possibleTypeIds == nullptr) {
+    : _types(possibleTypes),
+      _memberBase(memberBase),
+      _namedByTypes(possibleTypeIds == nullptr),
+      _passed(std::make_unique<std::atomic<const PassedCheck*>[]>(possibleTypes.size())) {
     if (possibleTypeIds != nullptr) {
         _ids = *possibleTypeIds;
     } else {
         _ids.reserve(_types.size());
         for (const VoType* type : _types) _ids.push_back(type != nullptr ? type->Name() : "");
     }
+}
+
+VoUnionTypes::~VoUnionTypes() {
+    for (size_t i = 0; i < _types.size(); ++i) delete _passed[i].load(std::memory_order_relaxed);
+}
+
+bool VoUnionTypes::PassesMemberCheck(size_t index, const VoValue& value, MemberCheck check) const {
+    const std::type_info& type = typeid(value);
+    std::atomic<const PassedCheck*>& slot = _passed[index];
+    if (const PassedCheck* passed = slot.load(std::memory_order_acquire)) {
+        if (passed->check == check && *passed->type == type) return true;
+        return check(value);
+    }
+    if (!check(value)) return false;
+    // The first class to pass is kept; a thread that loses the race keeps none.
+    auto kept = std::make_unique<const PassedCheck>(PassedCheck{&type, check});
+    const PassedCheck* none = nullptr;
+    if (slot.compare_exchange_strong(none, kept.get(), std::memory_order_acq_rel)) kept.release();
+    return true;
 }
 
 bool VoUnionTypes::Matches(const std::vector<const VoType*>& possibleTypes,
@@ -185,12 +207,6 @@ int VoUnionBase::GetValueTypeIndex() const {
     return -1;
 }
 
-const VoType* VoUnionBase::GetValueType() const {
-    const int index = GetValueTypeIndex();
-    const std::vector<const VoType*>& types = _types->Types();
-    return index >= 0 && static_cast<size_t>(index) < types.size() ? types[static_cast<size_t>(index)] : nullptr;
-}
-
 std::optional<std::string> VoUnionBase::IdForType(const VoType* type) const {
     if (type == nullptr) return std::nullopt;
     const std::vector<const VoType*>& types = _types->Types();
@@ -202,7 +218,8 @@ std::optional<std::string> VoUnionBase::IdForType(const VoType* type) const {
 }
 
 void VoUnionBase::CreateUnionValue(VoValueSource source, bool allowNoType) {
-    const VoType* type = GetValueType();
+    const int index = GetValueTypeIndex();
+    const VoType* type = TypeAt(index);
     // The messages' texts are made only for a failure.
     if (!allowNoType && type == nullptr) {
         VoAssert::IsTrue(false, "Attempt to create VoUnion value of undefined type={0}; type id={1}", TypeText(type),
@@ -213,7 +230,9 @@ void VoUnionBase::CreateUnionValue(VoValueSource source, bool allowNoType) {
         return;
     }
     Member instance = VoValueFactory::CreateInstanceFromType(*type);
-    if (instance && !_isMember(*instance)) instance.reset();
+    if (instance && !_types->PassesMemberCheck(static_cast<size_t>(index), *instance, _isMember)) {
+        instance.reset();
+    }
     if (instance == nullptr) {
         VoAssert::IsTrue(false, "Could not create VoUnion value of type={0}; type id={1}", TypeText(type),
                          IdText(*_valueTypeId));

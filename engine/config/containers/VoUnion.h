@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 // The possible types of one kind of union and their ids: what every instance
@@ -27,6 +28,7 @@ class VoUnionTypes {
 public:
     VoUnionTypes(const VoUnionTypes&) = delete;
     VoUnionTypes& operator=(const VoUnionTypes&) = delete;
+    ~VoUnionTypes();
 
     // The lasting table for these lists (possibleTypeIds null: each type's
     // class name without its namespace).
@@ -41,6 +43,13 @@ public:
     // assertions then run for every instance, as they would without sharing.
     bool Sound() const noexcept { return _sound; }
 
+    // Tells whether a created value is a member type of the union.
+    using MemberCheck = bool (*)(const VoValue& value);
+    // True when a value of the class of value passed check as a member of
+    // the type at index (whether a cast succeeds depends on the class
+    // alone); the first such value answers for the later ones.
+    bool PassesMemberCheck(size_t index, const VoValue& value, MemberCheck check) const;
+
 private:
     VoUnionTypes(const std::vector<const VoType*>& possibleTypes, const std::vector<std::string>* possibleTypeIds,
                  const VoType* memberBase);
@@ -53,6 +62,12 @@ private:
     bool _namedByTypes;
     bool _sound = true;
     const VoUnionTypes* _next = nullptr;
+    // A class whose value passed a check, per possible type: set once.
+    struct PassedCheck {
+        const std::type_info* type;
+        MemberCheck check;
+    };
+    std::unique_ptr<std::atomic<const PassedCheck*>[]> _passed;
 };
 
 class VoUnionBase : public VoValueT<std::shared_ptr<VoValue>>, public IVoValueContainer, public IVoUnion {
@@ -86,7 +101,7 @@ public:
     // The member, or null.
     VoValue* UntypedUnionValue() const override { return Value().get(); }
     // The possible type the type id names, or null.
-    const VoType* GetValueType() const override;
+    const VoType* GetValueType() const final { return TypeAt(GetValueTypeIndex()); }
     // A fresh member of the type the id names (the old one is dropped); no
     // member when the id names none. Without allowNoType that is asserted.
     void CreateUnionValue(VoValueSource source, bool allowNoType) override;
@@ -115,8 +130,7 @@ public:
     std::optional<std::string> IdForType(const VoType* type) const;
 
 protected:
-    // Tells whether a created value is a member type of the union.
-    using MemberCheck = bool (*)(const VoValue& value);
+    using MemberCheck = VoUnionTypes::MemberCheck;
 
     // memberBase is the registry entry of the member base type (null when it
     // is not registered: assignability is then checked at creation only).
@@ -130,6 +144,11 @@ protected:
 
 private:
     void Initialize(const VoUnionTypes& types);
+    // The possible type at index, or null.
+    const VoType* TypeAt(int index) const noexcept {
+        const std::vector<const VoType*>& types = _types->Types();
+        return index >= 0 && static_cast<size_t>(index) < types.size() ? types[static_cast<size_t>(index)] : nullptr;
+    }
     void Unlink(VoValue* member) noexcept;
 
     const VoUnionTypes* _types = nullptr;

@@ -87,10 +87,7 @@ std::shared_ptr<const VoEnumValidator> VoMakeEnumValidator(const VoEnumDescripti
     return std::shared_ptr<const VoEnumValidator>(std::shared_ptr<const VoEnumValidator>(), shared);
 }
 
-bool VoIsFlagsValidator(const VoValidator& validator) noexcept {
-    const auto* enumValidator = dynamic_cast<const VoEnumValidator*>(&validator);
-    return enumValidator != nullptr && enumValidator->Type() == VoEnumType::Flags;
-}
+bool VoIsFlagsValidator(const VoValidator& validator) noexcept { return validator.IsFlagsEnumValidator(); }
 
 int32_t VoEnumObjectToInt(const VoEnumObject& object) {
     if (object.Type == nullptr) throw VoNullReferenceException();

@@ -91,7 +91,7 @@ public:
     VoEnumObject ValueAsEnum() const final { return VoEnumObject::Of(this->Value()); }
     void SetValueAsEnum(const VoEnumObject& value) final { SetValueAsInt(VoEnumObjectToInt(value)); }
     const VoEnumDescription& UnderlyingEnumType() const final { return VoEnumDescriptionOf<T>(); }
-    bool IsFlagsEnum() const final { return VoIsFlagsValidator(*this->Validator()); }
+    bool IsFlagsEnum() const final { return this->Validator()->IsFlagsEnumValidator(); }
 
     // Returns the value so that a record can build and set the rule in one
     // expression.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -74,26 +75,50 @@ std::shared_ptr<const VoValidator> VoValidator::Lasting(const VoValidator* valid
     return Unowned(validator);
 }
 
-std::shared_ptr<const VoValidator> VoValidator::GetCachedValidator(VoValidityChecks checks) {
-    // Every combination of the named checks is built once, up front, so the
-    // common path takes no lock; values are created on worker threads too.
-    constexpr uint32_t kCombinations = 128;
-    static const auto* common = [] {
-        auto* table = new std::array<const VoValidator*, kCombinations>();
-        for (uint32_t bits = 0; bits < kCombinations; ++bits) {
+namespace {
+
+// Every combination of the named checks, built once, up front, so the common
+// path takes no lock; values are created on worker threads too.
+constexpr uint32_t kCommonCombinations = 128;
+using CommonValidators = std::array<const VoValidator*, kCommonCombinations>;
+
+// Published once the table is whole; read without a guard.
+std::atomic<const CommonValidators*> gCommonValidators{nullptr};
+
+// Out of line, as the uncommon checks below: the common path then saves no
+// registers for them.
+[[gnu::noinline]] const CommonValidators& BuildCommonValidators() {
+    static const CommonValidators* const built = [] {
+        auto* table = new CommonValidators();
+        for (uint32_t bits = 0; bits < kCommonCombinations; ++bits) {
             (*table)[bits] = new VoValidator(static_cast<VoValidityChecks>(bits));
         }
+        gCommonValidators.store(table, std::memory_order_release);
         return table;
     }();
-    const auto bits = static_cast<uint32_t>(checks);
-    if (bits < kCombinations) return Unowned((*common)[bits]);
+    return *built;
+}
 
+[[gnu::noinline]] const VoValidator* UncommonValidator(VoValidityChecks checks) {
     static std::mutex mutex;
     static auto* cache = new std::map<VoValidityChecks, const VoValidator*>();
     std::lock_guard lock(mutex);
     const VoValidator*& slot = (*cache)[checks];
     if (slot == nullptr) slot = new VoValidator(checks);
-    return Unowned(slot);
+    return slot;
+}
+
+}  // namespace
+
+const VoValidator* VoValidator::CachedValidator(VoValidityChecks checks) {
+    const auto bits = static_cast<uint32_t>(checks);
+    if (bits >= kCommonCombinations) return UncommonValidator(checks);
+    const CommonValidators* common = gCommonValidators.load(std::memory_order_acquire);
+    return (common != nullptr ? *common : BuildCommonValidators())[bits];
+}
+
+std::shared_ptr<const VoValidator> VoValidator::GetCachedValidator(VoValidityChecks checks) {
+    return Unowned(CachedValidator(checks));
 }
 
 bool VoValidator::IsRanged() const noexcept {
@@ -235,6 +260,7 @@ VoEnumValidator::VoEnumValidator(const VoEnumDescription* description, VoEnumTyp
       _maxIntValue(std::numeric_limits<int32_t>::min()),
       _minIntValue(std::numeric_limits<int32_t>::max()),
       _type(type) {
+    _flagsEnum = type == VoEnumType::Flags;
     if (VoAssert::IsTrue(description != nullptr, "Type must be an enum")) {
         VoAssert::IsTrue(description->FitsInt32(), "Enum must be an integral type of int or smaller.");
     }

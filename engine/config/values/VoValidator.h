@@ -26,6 +26,8 @@ public:
 
     // The process-wide validator for a set of checks; built on first request.
     static std::shared_ptr<const VoValidator> GetCachedValidator(VoValidityChecks checks);
+    // The same validator by a plain pointer (it is never freed).
+    static const VoValidator* CachedValidator(VoValidityChecks checks);
     // A handle without a control block on a validator that is never freed (a
     // class's own range, made once): the values given it keep a plain
     // pointer, as they do for the cached ones, instead of a share each.
@@ -37,6 +39,8 @@ public:
     virtual bool IsRanged() const noexcept;
     bool AllowUndefined() const noexcept { return HasAny(_checks, VoValidityChecks::Optional); }
     bool AllowEmpty() const noexcept { return !HasAny(_checks, VoValidityChecks::NotEmpty); }
+    // An enum validator of the kind Flags (told without a cast).
+    bool IsFlagsEnumValidator() const noexcept { return _flagsEnum; }
 
     virtual VoValidStatus DoCustomValidation(VoValue& value) const;
     // The value's current status; stores no status (only the custom text).
@@ -54,11 +58,15 @@ protected:
     void SetMaxValue(double value) noexcept { _maxValue = value; }
 
 private:
+    friend class VoEnumValidator;
+
     VoValidStatus CheckRange(double number) const;
     VoValidStatus CheckLength(const VoValue& value) const;
     VoValidStatus CheckContainer(VoValue& value, bool includeChildren) const;
 
     VoValidityChecks _checks;
+    // Set by VoEnumValidator alone.
+    bool _flagsEnum = false;
     double _minValue;
     double _maxValue;
 };

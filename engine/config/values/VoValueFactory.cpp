@@ -53,13 +53,19 @@ VoInstance VoValueConstructor::Invoke() const {
 }
 
 void VoValueFactory::Add(std::type_index type, Creator creator) {
-    if (!_cache.emplace(type, std::move(creator)).second) {
+    auto [added, isNew] = _cache.emplace(type, std::move(creator));
+    if (!isNew) {
         throw std::invalid_argument(std::string("An item with the same key has already been added. Key: ") +
                                     type.name());
     }
+    _byName.emplace(type.name(), &added->second);
 }
 
 std::shared_ptr<VoValue> VoValueFactory::Get(std::type_index type) const {
+    if (auto named = _byName.find(type.name()); named != _byName.end()) {
+        const Creator& creator = *named->second;
+        return creator ? creator() : nullptr;
+    }
     auto it = _cache.find(type);
     if (it == _cache.end() || !it->second) return nullptr;
     return it->second();

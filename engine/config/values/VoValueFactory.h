@@ -91,4 +91,8 @@ private:
     static std::shared_ptr<VoValue> Create(std::type_index id, const VoType* type, std::string_view typeName);
 
     std::unordered_map<std::type_index, Creator> _cache;
+    // The same creators by the address of their type's name, compared as a
+    // pointer instead of hashing the text; a name kept at another address
+    // (a type seen through another module) is found in _cache.
+    std::unordered_map<const char*, const Creator*> _byName;
 };
