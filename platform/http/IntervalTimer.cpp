@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace platform {
 
@@ -29,13 +30,28 @@ public:
         return instance;
     }
 
+    // Called under the timer's own lock, so that its latest schedule is the
+    // one kept: the entry it replaces is dropped, or a timer restarted faster
+    // than its interval would leave one entry per start until each fell due.
     void Schedule(Clock::time_point due, const std::shared_ptr<IntervalTimer::Shared>& timer,
                   std::uint64_t generation) {
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            _entries.emplace(due, Entry{timer, generation});
+            const IntervalTimer::Shared* key = timer.get();
+            auto scheduled = _scheduled.find(key);
+            if (scheduled != _scheduled.end()) {
+                _entries.erase(scheduled->second);
+                scheduled->second = _entries.emplace(due, Entry{timer, key, generation});
+            } else {
+                _scheduled.emplace(key, _entries.emplace(due, Entry{timer, key, generation}));
+            }
         }
         _wake.notify_one();
+    }
+
+    std::size_t ScheduledCount() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _entries.size();
     }
 
     ~TimerThread() {
@@ -50,8 +66,10 @@ public:
 private:
     struct Entry {
         std::weak_ptr<IntervalTimer::Shared> timer;
+        const IntervalTimer::Shared* key;
         std::uint64_t generation;
     };
+    using Entries = std::multimap<Clock::time_point, Entry>;
 
     TimerThread() : _thread([this] { Run(); }) {}
 
@@ -63,11 +81,14 @@ private:
                 continue;
             }
             auto first = _entries.begin();
-            if (Clock::now() < first->first) {
-                _wake.wait_until(lock, first->first);
+            // A copy: a restart may drop the entry while this waits.
+            const Clock::time_point due = first->first;
+            if (Clock::now() < due) {
+                _wake.wait_until(lock, due);
                 continue;
             }
             Entry entry = std::move(first->second);
+            _scheduled.erase(entry.key);
             _entries.erase(first);
             lock.unlock();
             Fire(entry);
@@ -90,7 +111,9 @@ private:
 
     std::mutex _mutex;
     std::condition_variable _wake;
-    std::multimap<Clock::time_point, Entry> _entries;
+    Entries _entries;
+    // Each timer's one entry in _entries.
+    std::unordered_map<const IntervalTimer::Shared*, Entries::iterator> _scheduled;
     bool _stopping = false;
     std::thread _thread;
 };
@@ -127,15 +150,11 @@ void IntervalTimer::SetElapsed(Elapsed elapsed) {
 }
 
 void IntervalTimer::Start() {
-    Clock::time_point due;
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard<std::mutex> lock(_shared->mutex);
-        _shared->enabled = true;
-        generation = ++_shared->generation;
-        due = Clock::now() + std::max(_shared->interval, std::chrono::milliseconds(1));
-    }
-    TimerThread::Instance().Schedule(due, _shared, generation);
+    TimerThread& thread = TimerThread::Instance();
+    std::lock_guard<std::mutex> lock(_shared->mutex);
+    _shared->enabled = true;
+    const std::uint64_t generation = ++_shared->generation;
+    thread.Schedule(Clock::now() + std::max(_shared->interval, std::chrono::milliseconds(1)), _shared, generation);
 }
 
 void IntervalTimer::Stop() {
@@ -145,6 +164,8 @@ void IntervalTimer::Stop() {
 }
 
 void IntervalTimer::StartThread() { TimerThread::Instance(); }
+
+std::size_t IntervalTimer::ScheduledCount() { return TimerThread::Instance().ScheduledCount(); }
 
 bool IntervalTimer::Enabled() const {
     std::lock_guard<std::mutex> lock(_shared->mutex);

@@ -5,6 +5,7 @@
 // must check under its own lock whether it still matters.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -31,6 +32,8 @@ public:
     // is created after it is torn down before it at the process's end: an
     // object whose own threads start timers calls this first.
     static void StartThread();
+    // Events the worker thread holds scheduled: at most one per timer.
+    static std::size_t ScheduledCount();
 
     struct Shared;
 
