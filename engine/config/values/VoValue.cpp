@@ -202,15 +202,14 @@ const boost::json::value* VoDecodeTarget::MemberFor(const VoValue& value, const 
     return object != nullptr ? object->if_contains(key) : nullptr;
 }
 
-VoValue::VoValue(VoValidityChecks checks)
-    : _key(EmptyKey()), _validator(VoValidator::GetCachedValidator(checks).get()) {
+VoValue::VoValue(VoValidityChecks checks) : _key(EmptyKey()), _validator(VoValidator::CachedValidator(checks)) {
     VoDecodeTarget::Claim(*this);
 }
 
 // The default validator is looked up only for a value given none.
 VoValue::VoValue(std::shared_ptr<const VoValidator> validator)
     : _key(EmptyKey()),
-      _validator(validator ? validator.get() : VoValidator::GetCachedValidator(VoValidityChecks::Default).get()) {
+      _validator(validator ? validator.get() : VoValidator::CachedValidator(VoValidityChecks::Default)) {
     VoDecodeTarget::Claim(*this);
     if (!validator) return;
     // A pointer without a control block is one of the lasting ones.
@@ -320,8 +319,13 @@ void VoValue::SetKey(std::string key) {
 }
 
 void VoValue::SetLastingKey(const std::string& key) noexcept {
-    if (_ownsKey) delete _key;
+    if (_ownsKey) DropOwnKey();
     _key = &key;
+}
+
+void VoValue::DropOwnKey() noexcept {
+    delete _key;
+    _key = EmptyKey();
     _ownsKey = false;
 }
 
