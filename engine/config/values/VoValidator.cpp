@@ -75,29 +75,25 @@ std::shared_ptr<const VoValidator> VoValidator::Lasting(const VoValidator* valid
 }
 
 std::shared_ptr<const VoValidator> VoValidator::GetCachedValidator(VoValidityChecks checks) {
-    return Unowned(CachedValidator(checks));
-}
-
-// Every combination of the named checks is built once, up front, so the
-// common path takes no lock; values are created on worker threads too.
-const VoValidator* const* VoValidator::CommonValidators() {
+    // Every combination of the named checks is built once, up front, so the
+    // common path takes no lock; values are created on worker threads too.
+    constexpr uint32_t kCombinations = 128;
     static const auto* common = [] {
-        auto* table = new std::array<const VoValidator*, kCommonCombinations>();
-        for (uint32_t bits = 0; bits < kCommonCombinations; ++bits) {
+        auto* table = new std::array<const VoValidator*, kCombinations>();
+        for (uint32_t bits = 0; bits < kCombinations; ++bits) {
             (*table)[bits] = new VoValidator(static_cast<VoValidityChecks>(bits));
         }
         return table;
     }();
-    return common->data();
-}
+    const auto bits = static_cast<uint32_t>(checks);
+    if (bits < kCombinations) return Unowned((*common)[bits]);
 
-const VoValidator* VoValidator::UncommonValidator(VoValidityChecks checks) {
     static std::mutex mutex;
     static auto* cache = new std::map<VoValidityChecks, const VoValidator*>();
     std::lock_guard lock(mutex);
     const VoValidator*& slot = (*cache)[checks];
     if (slot == nullptr) slot = new VoValidator(checks);
-    return slot;
+    return Unowned(slot);
 }
 
 bool VoValidator::IsRanged() const noexcept {

@@ -26,16 +26,6 @@ public:
 
     // The process-wide validator for a set of checks; built on first request.
     static std::shared_ptr<const VoValidator> GetCachedValidator(VoValidityChecks checks);
-    // The same validator as the plain pointer a value keeps: the named
-    // checks' combinations are found in line, without a handle to make and drop.
-    static const VoValidator* CachedValidator(VoValidityChecks checks) {
-        const auto bits = static_cast<uint32_t>(checks);
-        if (bits < kCommonCombinations) {
-            static const VoValidator* const* const common = CommonValidators();
-            return common[bits];
-        }
-        return UncommonValidator(checks);
-    }
     // A handle without a control block on a validator that is never freed (a
     // class's own range, made once): the values given it keep a plain
     // pointer, as they do for the cached ones, instead of a share each.
@@ -64,11 +54,6 @@ protected:
     void SetMaxValue(double value) noexcept { _maxValue = value; }
 
 private:
-    // Every combination of the named checks, built once, up front.
-    static constexpr uint32_t kCommonCombinations = 128;
-    static const VoValidator* const* CommonValidators();
-    static const VoValidator* UncommonValidator(VoValidityChecks checks);
-
     VoValidStatus CheckRange(double number) const;
     VoValidStatus CheckLength(const VoValue& value) const;
     VoValidStatus CheckContainer(VoValue& value, bool includeChildren) const;

@@ -202,14 +202,15 @@ const boost::json::value* VoDecodeTarget::MemberFor(const VoValue& value, const 
     return object != nullptr ? object->if_contains(key) : nullptr;
 }
 
-VoValue::VoValue(VoValidityChecks checks) : _key(EmptyKey()), _validator(VoValidator::CachedValidator(checks)) {
+VoValue::VoValue(VoValidityChecks checks)
+    : _key(EmptyKey()), _validator(VoValidator::GetCachedValidator(checks).get()) {
     VoDecodeTarget::Claim(*this);
 }
 
 // The default validator is looked up only for a value given none.
 VoValue::VoValue(std::shared_ptr<const VoValidator> validator)
     : _key(EmptyKey()),
-      _validator(validator ? validator.get() : VoValidator::CachedValidator(VoValidityChecks::Default)) {
+      _validator(validator ? validator.get() : VoValidator::GetCachedValidator(VoValidityChecks::Default).get()) {
     VoDecodeTarget::Claim(*this);
     if (!validator) return;
     // A pointer without a control block is one of the lasting ones.
@@ -319,13 +320,8 @@ void VoValue::SetKey(std::string key) {
 }
 
 void VoValue::SetLastingKey(const std::string& key) noexcept {
-    if (_ownsKey) DropOwnKey();
+    if (_ownsKey) delete _key;
     _key = &key;
-}
-
-void VoValue::DropOwnKey() noexcept {
-    delete _key;
-    _key = EmptyKey();
     _ownsKey = false;
 }
 

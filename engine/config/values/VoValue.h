@@ -249,8 +249,6 @@ private:
     // Marks the container and each one above it as holding a decode failure,
     // up to the first that is marked already (everything above it is).
     static void MarkFailureBelow(IVoValueContainer* container) noexcept;
-    // Frees the key of the value's own (_ownsKey), leaving none.
-    void DropOwnKey() noexcept;
     void SetSourceBits(VoValueSource source) noexcept {
         if (source == _source) return;
         _source = source;
