@@ -341,4 +341,39 @@ TEST(VoFieldOnDemandTest, ADuplicateKeyOfAFieldBuiltWithItsRecordFailsBehindWait
     }
 }
 
+class PrefixKeysRecord : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, Level);
+    VO_FIELD(VoInt, LevelCount);
+    VO_FIELD(VoInt, Lev);
+};
+
+TEST(VoFieldOnDemandTest, MemberKeysThatShareAPrefixWithDeclaredKeysFindTheirOwnField) {
+    // Members in field order, out of it, and keys a declared key starts with
+    // or that start with one: each reaches its own field or a child of its own.
+    struct Case {
+        const char* document;
+        const char* keys;
+        int level;
+        int levelCount;
+        int lev;
+    };
+    const Case cases[] = {
+        {R"({"Level":1,"LevelCount":2,"Lev":3})", "Level LevelCount Lev ", 1, 2, 3},
+        {R"({"Lev":3,"LevelCount":2,"Level":1})", "Level LevelCount Lev ", 1, 2, 3},
+        {R"({"Leve":5,"LevelCounts":6,"LevelCoun":7,"Level":1})", "Level LevelCount Lev Leve LevelCounts LevelCoun ", 1,
+         0, 0},
+        {R"({"Level":1,"LevelCountX":6,"L":7,"Lev":3})", "Level LevelCount Lev LevelCountX L ", 1, 0, 3},
+    };
+    for (const Case& c : cases) {
+        auto record = std::make_shared<PrefixKeysRecord>();
+        record->Decode(boost::json::parse(c.document), VoValueSource::AppBundle);
+        ASSERT_EQ(record->DecodeException(), nullptr) << c.document;
+        EXPECT_EQ(record->Level->Value(), c.level) << c.document;
+        EXPECT_EQ(record->LevelCount->Value(), c.levelCount) << c.document;
+        EXPECT_EQ(record->Lev->Value(), c.lev) << c.document;
+        EXPECT_EQ(Keys(*record), c.keys) << c.document;
+    }
+}
+
 }  // namespace

@@ -33,6 +33,19 @@ public:
     // Moves the links from the children held to those about to be held;
     // either may be null (no storage), and the same storage is left linked.
     static void Relink(IVoValueContainer& container, const VoChildren* held, const VoChildren* next);
+    // SetLastingKey (key) then SetContainer (container, whose value is self),
+    // taken in line for a child that holds no key of its own, no container and
+    // no failure (a value just built).
+    static void Adopt(VoValue& child, const std::string& key, IVoValueContainer& container, VoValue& self) noexcept {
+        if (child._ownsKey || child._container != nullptr || child._failureBelow) {
+            child.SetLastingKey(key);
+            child.SetContainer(&container);
+            return;
+        }
+        child._key = &key;
+        child._container = &container;
+        if (self._branchPersisted) VoValue::ForgetPersistedBranch(&container);
+    }
 
     // -- VoValue operations -----------------------------------------------------
     // A null or undefined container takes its default; else every child

@@ -25,6 +25,43 @@ namespace {
 // Below this many entries a scan beats building and keeping a hash index.
 constexpr size_t kLinearLookupLimit = 12;
 
+std::uint64_t LoadWord(const char* bytes) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+std::uint32_t LoadHalfWord(const char* bytes) noexcept {
+    std::uint32_t word;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+// Whether two keys spell the same text, compared in line a word at a time
+// (the last word overlapping the one before): keys are short, and decoding
+// compares each member's key with the field it is expected to be.
+inline bool SameKey(std::string_view a, std::string_view b) noexcept {
+    const size_t size = a.size();
+    if (size != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (size >= sizeof(std::uint64_t)) {
+        for (size_t at = 0; at + sizeof(std::uint64_t) < size; at += sizeof(std::uint64_t)) {
+            if (LoadWord(x + at) != LoadWord(y + at)) return false;
+        }
+        const size_t last = size - sizeof(std::uint64_t);
+        return LoadWord(x + last) == LoadWord(y + last);
+    }
+    if (size >= sizeof(std::uint32_t)) {
+        const size_t last = size - sizeof(std::uint32_t);
+        return LoadHalfWord(x) == LoadHalfWord(y) && LoadHalfWord(x + last) == LoadHalfWord(y + last);
+    }
+    for (size_t at = 0; at < size; ++at) {
+        if (x[at] != y[at]) return false;
+    }
+    return true;
+}
+
 // Records made outside a value block (the rules' goal data, made again for
 // every lookahead copy) make and drop one table each: the thread keeps the
 // blocks of dropped tables for the next ones instead of asking the heap.
@@ -128,7 +165,7 @@ int VoRecordLayout::Find(std::string_view key, const VoFieldBase* fields) const 
         auto index = std::make_unique<std::unordered_map<std::string_view, int>>();
         int position = 0;
         for (const VoFieldBase* field = fields; field != nullptr; field = field->Next()) {
-            index->emplace(field->Key(), position++);
+            index->emplace(field->KeyView(), position++);
         }
         _index = index.release();
     });
@@ -197,6 +234,7 @@ const VoFieldDescriptor& VoKeyDescriptor(const char* key) {
     if (!descriptor) {
         descriptor = std::make_unique<VoFieldDescriptor>();
         descriptor->key = key;
+        descriptor->keyLength = std::strlen(key);
     }
     return *descriptor;
 }
@@ -269,7 +307,7 @@ const VoFieldBase* VoDictionaryBase::FindDeclaredField(std::string_view key, siz
     for (int i = 0; i < index && field != nullptr; ++i, field = field->Next()) {
         if (field->IsBuilt()) ++built;
     }
-    if (field == nullptr || std::string_view(field->Key()) != key) return nullptr;
+    if (field == nullptr || !SameKey(field->KeyView(), key)) return nullptr;
     declared = true;
     // A built field is in its place unless the table was changed behind it.
     if (field->IsBuilt()) {
@@ -285,9 +323,9 @@ const VoFieldBase* VoDictionaryBase::FindDeclaredField(std::string_view key, siz
 
 // Out of line: registration asks it only until a class's fields are verified.
 [[gnu::noinline]] bool VoDictionaryBase::ChainHoldsKey(const VoFieldBase& field) const {
-    const std::string_view key = field.Key();
+    const std::string_view key = field.KeyView();
     for (const VoFieldBase* other = _fields; other != nullptr; other = other->Next()) {
-        if (other != &field && key == other->Key()) return true;
+        if (other != &field && key == other->KeyView()) return true;
     }
     return false;
 }
@@ -516,15 +554,16 @@ VoDictionaryBase::VoDictionaryBase(VoValidityChecks checks, bool acceptsAnyChild
     SetContainerKind(VoContainerKind::Record);
     // This class's store of the new table stands for the initial value's. The
     // table is empty and none was held before: no child to check or link, no
-    // field to detach, so the base store is all this class's would do.
-    VoValueT::SetValueInternal(NewTable(), VoValueSource::Undefined);
+    // field to detach, and the record is undefined as built, so the table is
+    // all there is to store.
+    StoreInitialValue(NewTable());
     _onlyDeclaredFields = true;
 }
 
 VoDictionaryBase::VoDictionaryBase(std::shared_ptr<const VoValidator> validator, bool acceptsAnyChild)
     : VoValueT(std::move(validator)), _acceptsAnyChild(acceptsAnyChild) {
     SetContainerKind(VoContainerKind::Record);
-    VoValueT::SetValueInternal(NewTable(), VoValueSource::Undefined);
+    StoreInitialValue(NewTable());
     _onlyDeclaredFields = true;
 }
 
@@ -599,12 +638,17 @@ const VoChildren& VoDictionaryBase::Children() const {
 
 int VoDictionaryBase::Count() const { return static_cast<int>(Children().size()); }
 
-VoDictionaryTable& VoDictionaryBase::RequireTable(const char* operation) {
+namespace {
+[[noreturn, gnu::cold, gnu::noinline]] void ThrowNoTable(const VoValue& record, const char* operation) {
+    throw std::logic_error(std::string("Cannot ") + operation + " on record=" + record.KeyPath() +
+                           ": it holds no table since it was set undefined");
+}
+}  // namespace
+
+// In line: every child stored asks it.
+inline VoDictionaryTable& VoDictionaryBase::RequireTable(const char* operation) {
     const Table& table = StoredTable();
-    if (!table) {
-        throw std::logic_error(std::string("Cannot ") + operation + " on record=" + KeyPath() +
-                               ": it holds no table since it was set undefined");
-    }
+    if (!table) ThrowNoTable(*this, operation);
     return *table;
 }
 
@@ -616,7 +660,7 @@ int VoDictionaryBase::IndexOf(std::string_view key, bool buildPending) const {
     if (_layout != nullptr) {
         const int position = _layout->Find(key, _fields);
         if (position >= 0 && static_cast<size_t>(position) < entries.size() && entries[position] &&
-            entries[position]->Key() == key) {
+            SameKey(entries[position]->Key(), key)) {
             return position;
         }
     }
@@ -651,7 +695,7 @@ int VoDictionaryBase::ScanFor(std::string_view key) const {
     if (!table) return -1;
     const auto& entries = table->_entries;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i] && entries[i]->Key() == key) return static_cast<int>(i);
+        if (entries[i] && SameKey(entries[i]->Key(), key)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -675,11 +719,11 @@ void VoDictionaryBase::InsertAt(size_t position, const std::string& key, bool la
         }
     }
     if (lastingKey) {
-        value->SetLastingKey(key);
+        VoContainerOps::Adopt(*value, key, *this, *this);
     } else {
         value->SetKey(key);
+        value->SetContainer(this);
     }
-    value->SetContainer(this);
     if (position >= table._entries.size()) {
         table._entries.push_back(std::move(value));
     } else {
@@ -936,20 +980,12 @@ private:
     FieldCursor* _outer;
 };
 
-// Whether a declared key (a literal) spells key, without measuring it first.
-bool KeyIs(const char* declared, std::string_view key) noexcept {
-    for (size_t i = 0; i < key.size(); ++i) {
-        if (declared[i] != key[i] || declared[i] == '\0') return false;
-    }
-    return declared[key.size()] == '\0';
-}
-
 // The field after the cursor's when it is declared under key, with its table
 // place (the number of fields built before it); null otherwise, and when the
 // table no longer stands as the cursor left it.
 const VoFieldBase* NextDeclaredField(const FieldCursor& cursor, std::string_view key, size_t& place) {
     const VoFieldBase* next = cursor.field != nullptr ? cursor.field->Next() : cursor.record->DeclaredFields();
-    if (next == nullptr || !KeyIs(next->Key(), key)) return nullptr;
+    if (next == nullptr || !SameKey(next->KeyView(), key)) return nullptr;
     const VoDictionaryBase::Table& table = cursor.record->StoredTable();
     if (!table) return nullptr;
     const VoChildren& entries = table->Entries();
@@ -1030,7 +1066,7 @@ void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::valu
     const Table& table = StoredTable();
     if (table && hint < table->_entries.size()) {
         VoValue* candidate = table->_entries[hint].get();
-        if (candidate != nullptr && candidate->Key() == key) child = candidate;
+        if (candidate != nullptr && SameKey(candidate->Key(), key)) child = candidate;
     }
     if (child != nullptr) {
         ++hint;

@@ -33,14 +33,14 @@ bool VoListIsNode(const boost::json::value* childData) { return childData != nul
 VoListBase::VoListBase(VoValidityChecks checks) : VoValueT(checks) {
     SetContainerKind(VoContainerKind::List);
     // This class's store of the new items stands for the initial value's. They
-    // are empty and none were held before: nothing to check or link, so the
-    // base store is all this class's would do.
-    VoValueT::SetValueInternal(VoMakeShared<VoListItems>(), VoValueSource::Undefined);
+    // are empty and none were held before: nothing to check or link, and the
+    // list is undefined as built, so the items are all there is to store.
+    StoreInitialValue(VoMakeShared<VoListItems>());
 }
 
 VoListBase::VoListBase(std::shared_ptr<const VoValidator> validator) : VoValueT(std::move(validator)) {
     SetContainerKind(VoContainerKind::List);
-    VoValueT::SetValueInternal(VoMakeShared<VoListItems>(), VoValueSource::Undefined);
+    StoreInitialValue(VoMakeShared<VoListItems>());
 }
 
 VoListBase::~VoListBase() {

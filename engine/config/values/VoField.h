@@ -84,7 +84,7 @@ struct VoFieldDescriptor {
 
     VoFieldDescriptor() = default;
     VoFieldDescriptor(const VoFieldDescriptor& other) noexcept
-        : key(other.key), builder(other.builder), recordOffset(other.recordOffset) {
+        : key(other.key), keyLength(other.keyLength), builder(other.builder), recordOffset(other.recordOffset) {
         std::memcpy(arguments, other.arguments, kArgumentBytes);
     }
     VoFieldDescriptor& operator=(const VoFieldDescriptor&) = delete;
@@ -98,6 +98,8 @@ struct VoFieldDescriptor {
     const std::string& LastingKey() const;
 
     const char* key = nullptr;
+    // The key's length: decoding compares keys by it first.
+    std::size_t keyLength = 0;
     // Null for a field built with its record.
     Builder builder = nullptr;
     // The field's address less its record's, for a field built on demand.
@@ -176,6 +178,10 @@ public:
     VoFieldBase& operator=(const VoFieldBase&) = delete;
 
     const char* Key() const noexcept { return Descriptor().key; }
+    std::string_view KeyView() const noexcept {
+        const VoFieldDescriptor& descriptor = Descriptor();
+        return {descriptor.key, descriptor.keyLength};
+    }
     // Both build a field that is built on demand and not yet built.
     VoValue* UntypedValue() const {
         EnsureBuilt();
@@ -326,6 +332,7 @@ public:
             using Kept = vo_field_detail::KeptArguments<Args...>;
             VoFieldDescriptor prototype;
             prototype.key = key;
+            prototype.keyLength = N - 1;
             prototype.builder = &BuildFromKept<Kept>;
             prototype.recordOffset = reinterpret_cast<const char*>(static_cast<const VoFieldBase*>(this)) -
                                      reinterpret_cast<const char*>(static_cast<const VoDictionaryBase*>(owner));
@@ -338,6 +345,7 @@ public:
             _value = vo_field_detail::MakeValue<Created>(std::forward<Args>(args)...);
             VoFieldDescriptor prototype;
             prototype.key = key;
+            prototype.keyLength = N - 1;
             VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype);
         }
     }

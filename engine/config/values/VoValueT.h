@@ -119,18 +119,17 @@ public:
     }
 
 protected:
+    // A value built without a default is undefined as it stands: the zero
+    // value, the source Undefined, marked for validation and in no container,
+    // which is all SetAsUndefined would leave.
     explicit VoValueT(VoValidityChecks checks = VoValidityChecks::Default)
-        : VoValue(checks), _defaultValue(NoDefault()), _value(Traits::Zero()) {
-        SetAsUndefined(VoValueSource::Undefined);
-    }
+        : VoValue(checks), _defaultValue(NoDefault()), _value(Traits::Zero()) {}
     VoValueT(T defaultValue, VoValidityChecks checks)
         : VoValue(checks), _defaultValue(NoDefault()), _value(Traits::Zero()) {
         SetDefault(std::move(defaultValue), true);
     }
     explicit VoValueT(std::shared_ptr<const VoValidator> validator)
-        : VoValue(std::move(validator)), _defaultValue(NoDefault()), _value(Traits::Zero()) {
-        SetAsUndefined(VoValueSource::Undefined);
-    }
+        : VoValue(std::move(validator)), _defaultValue(NoDefault()), _value(Traits::Zero()) {}
     VoValueT(T defaultValue, std::shared_ptr<const VoValidator> validator)
         : VoValue(std::move(validator)), _defaultValue(NoDefault()), _value(Traits::Zero()) {
         SetDefault(std::move(defaultValue), true);
@@ -153,6 +152,10 @@ protected:
 
     // Runs the final class's store over the initial value (see the header note).
     void ReapplyInitialValue() { SetValueInternal(_value, Source()); }
+    // The native value of a container just built without a default, in place
+    // of the zero value: it stays undefined and marked for validation, and no
+    // container holds it yet, so there is no source to store.
+    void StoreInitialValue(T value) noexcept { _value = std::move(value); }
 
 private:
     // Wide native values (texts) and container tables keep a code default in
