@@ -426,6 +426,13 @@ struct PromotionKill {
     bool promoted;
 };
 
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const PromotionKill& kill, std::ostream* out) { *out << kill.name; }
+
+TEST(VoConfigManagerKillCaseTest, PrintsByItsName) {
+    EXPECT_EQ(::testing::PrintToString(PromotionKill{"AllSetAside", "file set aside", 3, true}), "AllSetAside");
+}
+
 class VoConfigManagerKillTest : public VoConfigManagerTest, public ::testing::WithParamInterface<PromotionKill> {
 protected:
     // The live layer: each file name and its text.

@@ -38,6 +38,8 @@ struct WalkCase {
     const char* innermost;
     bool failed;
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
 
 class DecodeFailureWalkTest : public ::testing::TestWithParam<WalkCase> {
 protected:

@@ -268,6 +268,8 @@ struct MergeCase {
     std::optional<int32_t> codeDefault;
     std::vector<MergeStep> steps;
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const MergeCase& c, std::ostream* out) { *out << c.name; }
 
 class VoEnumMergeTest : public ::testing::TestWithParam<MergeCase> {};
 

@@ -278,6 +278,8 @@ struct CommandCase {
     int indexB;
     const char* expected;
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 
 class VoListCommandTest : public ::testing::TestWithParam<CommandCase> {};
 

@@ -47,6 +47,10 @@ struct WayAndCase {
     Way way;
     MemberCase item;
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const WayAndCase& c, std::ostream* out) {
+    *out << (c.way == Way::Save ? "Save_" : "DownloadedLayer_") << c.item.name;
+}
 
 std::string Test(const std::string& segment) { return R"({"SegmentId": ")" + segment + R"(", "Variants": []})"; }
 

@@ -137,6 +137,8 @@ struct EncodeCase {
     VoValueSource mask;
     const char* expected;
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const EncodeCase& c, std::ostream* out) { *out << c.name; }
 
 class VoOrderedSetEncodeTest : public ::testing::TestWithParam<EncodeCase> {};
 

@@ -47,6 +47,8 @@ struct Change {
     std::function<void(TestSaveRecord&)> apply;
     VoValueSource source = VS::AppBundle;
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const Change& c, std::ostream* out) { *out << c.name; }
 
 class VoPersistMarkTest : public ::testing::TestWithParam<Change> {};
 

@@ -268,6 +268,13 @@ TEST_P(KoDownloadWallFaultTest, AFailedDownloadReturnsWithItsFailureAfterASecond
     EXPECT_EQ(analytics->events, (std::vector<std::string>{"download_complete failure"}));
 }
 
+// A fault prints its fields, not its bytes (padding and the strings' pointers).
+TEST(KoDownloadWallFaultCaseTest, PrintsItsFields) {
+    EXPECT_EQ(::testing::PrintToString(testsupport::ContentFault{}), "ContentFault{}");
+    EXPECT_EQ(::testing::PrintToString(testsupport::ContentFault{.status = 500, .closeAfter = 10}),
+              "ContentFault{status 500, closeAfter 10}");
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, KoDownloadWallFaultTest,
                          ::testing::Values(testsupport::ContentFault{.status = 500},
                                            testsupport::ContentFault{.closeAfter = 10}));

@@ -23,6 +23,8 @@ struct LivesCase {
     double seconds;
     const char* expected;
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const LivesCase& c, std::ostream* out) { *out << c.name; }
 
 class LivesTextTest : public ::testing::TestWithParam<LivesCase> {};
 
@@ -64,6 +66,8 @@ struct IntroCase {
     const char* adventureState;
     bool done;
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const IntroCase& c, std::ostream* out) { *out << c.name; }
 
 class IntroDoneTest : public ::testing::TestWithParam<IntroCase> {};
 
@@ -192,6 +196,8 @@ struct LimitCase {
     float push;  // velocity asked for on x
     float expected;
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
 class PlainLimitTest : public MapCameraTest, public ::testing::WithParamInterface<LimitCase> {};
 

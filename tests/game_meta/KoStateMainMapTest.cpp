@@ -249,6 +249,8 @@ struct StartCase {
     std::string expected;  // the pushed state; "" for none
     std::function<bool(const std::any&)> checkData = [](const std::any&) { return true; };
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.label; }
 
 class MainMapStartTest : public MainMapTest, public ::testing::WithParamInterface<StartCase> {};
 

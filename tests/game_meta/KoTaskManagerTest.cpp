@@ -11,6 +11,8 @@ struct StarCostCase {
     bool overridden;  // the overrides file maps the task to 2
     int expected;
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const StarCostCase& c, std::ostream* out) { *out << c.name; }
 
 class StarCostTest : public KoMetaFixture, public ::testing::WithParamInterface<StarCostCase> {};
 
@@ -117,6 +119,8 @@ struct PaidRestoreCase {
     int costNow;            // the task "a" on this map
     int expectedStars;      // from 10
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const PaidRestoreCase& c, std::ostream* out) { *out << c.name; }
 
 class PaidRestoreTest : public KoMetaFixture, public ::testing::WithParamInterface<PaidRestoreCase> {};
 

@@ -66,6 +66,13 @@ struct MobilityCase {
     bool Immobile;
 };
 
+// By name: printed as bytes, a case would show its padding and the vector's pointers.
+void PrintTo(const MobilityCase& c, std::ostream* out) { *out << c.Name; }
+
+TEST(KoGemGroupMobilityCaseTest, PrintsByItsName) {
+    EXPECT_EQ(::testing::PrintToString(MobilityCase{"SplashImmune", {}, true}), "SplashImmune");
+}
+
 const rules_test::Damaged kRemoveHit(KoBehaviorId::DamagedBehaviorRemoveHit);
 const rules_test::Damaged kFullyMatch(KoBehaviorId::DamagedBehaviorFullyMatch);
 const rules_test::Damaged kInfiniteHits(KoBehaviorId::DamagedBehaviorInfiniteHits);

@@ -29,6 +29,8 @@ struct TagCase {
     std::vector<Tag> Cleared;
     TagSet Expected;
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const TagCase& c, std::ostream* out) { *out << c.Name; }
 
 class KoGemPieceTagTest : public ::testing::TestWithParam<TagCase> {};
 
@@ -214,6 +216,8 @@ struct ConfigCase {
     const char* Json;
     int TimeUntilAction;
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const ConfigCase& c, std::ostream* out) { *out << c.Name; }
 
 class KoGemPieceConfigTest : public ::testing::TestWithParam<ConfigCase> {
 protected:

@@ -219,6 +219,8 @@ struct EnumCase {
     Golden Members;
     void (*Check)(const EnumCase&);
 };
+// By label: printed as bytes, a case would show its padding.
+void PrintTo(const EnumCase& c, std::ostream* out) { *out << c.Label; }
 
 std::shared_ptr<boost::json::value> ParseJson(const std::string& text) {
     VoJsonParseResult parsed = VoJson::Parse(text);

@@ -121,6 +121,8 @@ struct DrawCase {
     bool strengthenTarget;
     int expectedDraws;
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const DrawCase& c, std::ostream* out) { *out << c.name; }
 
 class SpreadingDraws : public Spreading, public ::testing::WithParamInterface<DrawCase> {};
 
@@ -374,6 +376,8 @@ struct CanSpreadCase {
     bool spreaderJustMade;
     bool expected;
 };
+// By name: printed as bytes, a case would show its padding.
+void PrintTo(const CanSpreadCase& c, std::ostream* out) { *out << c.name; }
 
 class CanSpread : public Spreading, public ::testing::WithParamInterface<CanSpreadCase> {};
 

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
 
@@ -67,6 +68,39 @@ bool SendAll(int socket, const char* data, std::size_t size) {
 }
 
 }  // namespace
+
+void PrintTo(const ContentFault& fault, std::ostream* out) {
+    const char* separator = "";
+    auto field = [&](const char* name, const auto& value) {
+        *out << separator << name << " " << value;
+        separator = ", ";
+    };
+    auto optional = [&](const char* name, const auto& value) {
+        if (value) field(name, *value);
+    };
+    *out << "ContentFault{";
+    optional("status", fault.status);
+    optional("statusForRanges", fault.statusForRanges);
+    if (fault.ignoreRange) field("ignoreRange", "yes");
+    if (fault.delayBeforeHeaders.count() != 0) field("delayBeforeHeaders ms", fault.delayBeforeHeaders.count());
+    optional("stallAfter", fault.stallAfter);
+    if (fault.pauseAfter) {
+        field("pauseAfter", *fault.pauseAfter);
+        field("pauseFor ms", fault.pauseFor.count());
+    }
+    optional("closeAfter", fault.closeAfter);
+    if (fault.noLength) field("noLength", "yes");
+    optional("rangeStartsAt", fault.rangeStartsAt);
+    optional("announcedLength", fault.announcedLength);
+    optional("secondLength", fault.secondLength);
+    if (fault.rawReply) field("rawReply bytes", fault.rawReply->size());
+    for (const std::string& header : fault.extraHeaders) field("header", header);
+    if (fault.trickleBytes) {
+        field("trickleBytes", *fault.trickleBytes);
+        field("trickleEvery ms", fault.trickleEvery.count());
+    }
+    *out << "}";
+}
 
 struct ContentPeer::Impl {
     int listenSocket = -1;

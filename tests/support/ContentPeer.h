@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,10 @@ struct ContentFault {
     std::optional<std::int64_t> trickleBytes = std::nullopt;
     std::chrono::milliseconds trickleEvery{100};
 };
+
+// The fields that differ from a fault-free reply, for a test's parameter
+// (printed as bytes it would show padding and the strings' pointers).
+void PrintTo(const ContentFault& fault, std::ostream* out);
 
 struct ContentRequest {
     std::string method;
