@@ -1,9 +1,11 @@
 #include "engine/config/containers/VoContainerOps.h"
 
+#include "engine/config/containers/VoUnion.h"
 #include "engine/config/values/VoValueType.h"
 #include "engine/core/base/VoAssert.h"
 #include "platform/engine/EngineObject.h"
 
+#include <cstddef>
 #include <typeinfo>
 
 namespace {
@@ -13,6 +15,15 @@ namespace {
 IVoValueContainer* AsContainerOrNull(VoValue* value) {
     return value->ContainerKind() == VoContainerKind::None ? nullptr : &value->AsContainer();
 }
+
+// The room for the lines of a container's message with children. Each
+// invalid value is listed under every invalid container above it, and its
+// own line repeats its subtree's, so the full text doubles with each level
+// of nesting; past this room the walk stops and says so.
+constexpr std::size_t kChildMessageRoom = 64 * 1024;
+thread_local std::size_t tChildMessageRoom = 0;
+thread_local bool tChildMessagesCut = false;
+thread_local int tChildMessageDepth = 0;
 
 }  // namespace
 
@@ -43,6 +54,19 @@ void VoContainerOps::Relink(IVoValueContainer& container, const VoChildren* held
     }
 }
 
+void VoContainerOps::ConformVisited(VoValue& value, VoValueSource source) {
+    if (value.IsValid()) return;
+    const VoContainerKind kind = value.ContainerKind();
+    if (kind == VoContainerKind::None || value.IsNullOrUndefined()) {
+        value.ConformValueInternal(source);
+        return;
+    }
+    // A union's type id lies outside the walk; its member is visited next.
+    if (kind == VoContainerKind::Other) {
+        if (auto* unionValue = dynamic_cast<VoUnionBase*>(&value)) unionValue->ValueTypeId().ConformValue(source);
+    }
+}
+
 void VoContainerOps::ConformValue(IVoValueContainer& container, VoValueSource source) {
     VoValue& self = container.AsValue();
     if (self.IsNullOrUndefined()) {
@@ -50,7 +74,7 @@ void VoContainerOps::ConformValue(IVoValueContainer& container, VoValueSource so
         return;
     }
     container.IterateValues([source](VoValue* value) {
-        if (value != nullptr) value->ConformValue(source);
+        if (value != nullptr) ConformVisited(*value, source);
         return true;
     });
 }
@@ -72,13 +96,37 @@ bool VoContainerOps::IsValid(const VoValue& self, const VoChildren& children) {
 
 std::string VoContainerOps::AppendChildValidationMessages(const IVoValueContainer& container, std::string selfMessage) {
     std::string message = std::move(selfMessage);
+    // The messages of nested containers share the outermost one's room.
+    const bool outermost = tChildMessageDepth == 0;
+    if (outermost) {
+        tChildMessageRoom = kChildMessageRoom;
+        tChildMessagesCut = false;
+    }
+    ++tChildMessageDepth;
+    struct Leave {
+        ~Leave() { --tChildMessageDepth; }
+    } leave;
     // The walk is not const, but collecting messages changes nothing.
-    const_cast<IVoValueContainer&>(container).IterateValues([&message](VoValue* value) {
-        if (value != nullptr && !value->IsValid()) {
-            message += "\nchild is invalid: key=" + value->KeyPath() + "; reason=" + value->GetValidationMessage(true);
+    const_cast<IVoValueContainer&>(container).IterateValues([&](VoValue* value) {
+        if (value == nullptr || value->IsValid()) return true;
+        const std::size_t room = tChildMessageRoom;
+        if (room != 0) {
+            std::string line =
+                "\nchild is invalid: key=" + value->KeyPath() + "; reason=" + value->GetValidationMessage(true);
+            if (line.size() <= room) {
+                tChildMessageRoom = room - line.size();
+                message += line;
+                return true;
+            }
+            // As many whole lines as there is room for.
+            const std::size_t end = line.rfind('\n', room);
+            if (end != std::string::npos) message.append(line, 0, end);
+            tChildMessageRoom = 0;
         }
-        return true;
+        tChildMessagesCut = true;
+        return false;
     });
+    if (outermost && tChildMessagesCut) message += "\n(further invalid values left out)";
     return message;
 }
 

@@ -48,9 +48,17 @@ public:
     }
 
     // -- VoValue operations -----------------------------------------------------
-    // A null or undefined container takes its default; else every child
-    // conforms, through the container's own walk.
+    // A null or undefined container takes its default; else every value of
+    // its subtree conforms, in the order of the container's walk.
     static void ConformValue(IVoValueContainer& container, VoValueSource source);
+    // ConformValue of a value the walk visits, less the part the walk itself
+    // goes on to do: a record or list that is neither null nor undefined would
+    // conform the very subtree the walk enters next, and a union its member.
+    // A conform leaves the stored statuses as they were, so a value made valid
+    // still reads invalid until it is validated again; doing that part here
+    // as well would conform each value once more for every container above
+    // it, which costs time exponential in the depth and changes nothing.
+    static void ConformVisited(VoValue& value, VoValueSource source);
     // The mask a container encodes its children with: the local-only values
     // (SyncExplicitlyDisabled) of a container whose own sync is off are all
     // of its children, whatever their own switches.
