@@ -650,6 +650,15 @@ OTHER_DEVICE_COPY = json.dumps({"PuzzlesCompleted": 3, "Gold": {"Seed": 1000, "B
                                 "Stars": {"Seed": 0, "Bank": 4}}, separators=(",", ":"))
 
 
+def deep_copy():
+    # The other device's copy with a branch nested 30 deep that holds an
+    # invalid value at its foot: every container above it is invalid.
+    branch = '{"Amount":-1,"Limit":1e999}'
+    for _ in range(30):
+        branch = '{"Amount":-1,"Limit":1e999,"Rewards":[%s]}' % branch
+    return OTHER_DEVICE_COPY[:-1] + ',"Ledger":%s}' % branch
+
+
 def another_device(host, server, data):
     server.set_copy(guest(data)[1], OTHER_DEVICE_COPY)
 
@@ -786,6 +795,7 @@ def cases():
         "killed_mid_sync": case_killed_mid_sync,
         "event_progress_at_limit": case_event_progress_at_limit,
         "another_device": hostile([], SYNC, another_device, took_other_device),
+        "another_device_deep_copy": hostile([], SYNC, garbage_copy(deep_copy()), took_other_device),
         "another_device_garbage_copy": hostile([], SYNC, garbage_copy('{"PuzzlesCompleted":9,"Gold":{"Seed":"x"'),
                                                refused_copy, heals=False),
         "another_device_wrong_types_copy": hostile(
