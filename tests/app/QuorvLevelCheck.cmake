@@ -2,8 +2,9 @@
 # Every shipped level loads, twice with the same seed to the same text, and
 # with a byte-order mark as without; the marks of multi-square objects
 # differ; a broken level file, a misspelt enum name, an unknown condition
-# kind and a missing file fail with a message and a non-zero exit, as do a
-# file that cannot be read and a folder, pipe or device in a file's place;
+# kind, a deeply nested invalid branch and a missing file fail with a
+# message and a non-zero exit, as do a file that cannot be read and a
+# folder, pipe or device in a file's place;
 # a broken content file beside a good level is named while the level loads.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -77,7 +78,15 @@ execute_process(COMMAND mkfifo "${WORK_DIR}/Pipe.voconfig")
 file(CREATE_LINK /dev/zero "${WORK_DIR}/Device.voconfig" SYMBOLIC)
 # A file whose every read fails (reading an unmapped address of the process's memory).
 file(CREATE_LINK /proc/self/mem "${WORK_DIR}/Unreadable.voconfig" SYMBOLIC)
+# A branch nested 30 deep with an invalid value at its foot: every container
+# above it is invalid, and the report is cut to a bound, not doubled per level.
+string(REPEAT "{\"Amount\": -1, \"Limit\": 1e999, \"Rewards\": [" 30 opened)
+string(REPEAT "]}" 30 closed)
+file(READ "${CONTENT_DIR}/Config/Puzzles/Level1.voconfig" text)
+string(REGEX REPLACE "^{" "{\"Ledger\": ${opened}{\"Limit\": 1e999}${closed}, " deep "${text}")
+file(WRITE "${WORK_DIR}/Deep.voconfig" "${deep}")
 foreach(entry "Broken.voconfig|must be between 20 and 70. Has 75" "Truncated.voconfig|Error parsing json"
+              "Deep.voconfig|key=Deep.Ledger.Limit; reason=Infinity > "
               "Missing.voconfig|no such level file" "Unreadable.voconfig|the file cannot be read"
               "Folder.voconfig|not a level file" "Pipe.voconfig|not a level file" "Device.voconfig|not a level file"
               "Misspelt.voconfig|EventTable.GoalRelic.Conditions[0]._value.Filter.RootNode.LeftOperand._value: 'Artefact' names no member of"
