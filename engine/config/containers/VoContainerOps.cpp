@@ -61,9 +61,12 @@ void VoContainerOps::ConformVisited(VoValue& value, VoValueSource source) {
         value.ConformValueInternal(source);
         return;
     }
+    if (kind != VoContainerKind::Other) return;
     // A union's type id lies outside the walk; its member is visited next.
-    if (kind == VoContainerKind::Other) {
-        if (auto* unionValue = dynamic_cast<VoUnionBase*>(&value)) unionValue->ValueTypeId().ConformValue(source);
+    if (auto* unionValue = dynamic_cast<VoUnionBase*>(&value)) {
+        unionValue->ValueTypeId().ConformValue(source);
+    } else {
+        value.ConformValueInternal(source);
     }
 }
 
