@@ -267,6 +267,25 @@ TEST(VoUnionUnknownTypeTest, TypeThatCannotBeCreatedIsADecodeError) {
 // ---------------------------------------------------------------------------
 // Construction
 
+// A new union's type id is held by it and stands as it does: undefined, or
+// the null code default when the union may stay undefined; its reset is to null.
+TEST(VoUnionConstructionTest, TypeIdStartsAsItsUnion) {
+    for (const VoValidityChecks checks : {VoValidityChecks::Default, VoValidityChecks::Optional}) {
+        auto operand = Operand(checks);
+        VoStringSet& id = operand->ValueTypeId();
+        EXPECT_EQ(id.Source(), checks == VoValidityChecks::Optional ? VS::CodeDefault : VS::Undefined);
+        EXPECT_EQ(id.Source(), operand->Source());
+        EXPECT_EQ(id.Value(), std::nullopt);
+        EXPECT_TRUE(id.HasDefault());
+        EXPECT_TRUE(id.NeedsValidation());
+        EXPECT_EQ(id.Container(), AsContainer(*operand));
+        id.SetValue("Tag");
+        id.SetToDefault(VS::LocalTest);
+        EXPECT_EQ(id.Value(), std::nullopt);
+        EXPECT_EQ(id.Source(), VS::LocalTest);
+    }
+}
+
 TEST(VoUnionConstructionTest, OptionalUnionStartsDefinedWithoutAMember) {
     auto optional = Operand(VoValidityChecks::Optional);
     EXPECT_FALSE(optional->IsUndefined());

@@ -33,6 +33,11 @@ VO_DESCRIBE_ENUM(EnumHolder::Phase, "Quorv.Tests.Game", Begin, End);
 enum class EnumByNameOnly : std::int32_t { Only };
 VO_DESCRIBE_ENUM(EnumByNameOnly, "Quorv.Tests", Only);
 
+// Names of one length and the same first and last bytes, apart only in
+// their middles.
+enum class EnumAlike : std::int32_t { PrefixAB_One_SuffixCD, PrefixAB_Two_SuffixCD, PrefixAB_Six_SuffixCD };
+VO_DESCRIBE_ENUM(EnumAlike, "Quorv.Tests", PrefixAB_One_SuffixCD, PrefixAB_Two_SuffixCD, PrefixAB_Six_SuffixCD);
+
 // More members than any enum of the game.
 enum class EnumBig : std::int32_t {
     M000,
@@ -252,12 +257,12 @@ TEST(VoEnumDescriptionTest, NameAndValueLookups) {
     EXPECT_EQ(VoEnumParse<EnumFps>("Fps45"), std::nullopt);
 }
 
-// Small enums search their names, large ones hash them: either way each
-// name finds its own member, and a near miss finds none.
+// Each name finds its own member, and a near miss finds none, in enums
+// large and small and among names that hash alike.
 TEST(VoEnumDescriptionTest, EveryNameFindsItsOwnMember) {
-    const VoEnumDescription* descriptions[] = {&VoEnumDescriptionOf<EnumBig>(), &VoEnumDescriptionOf<EnumSequential>(),
-                                               &VoEnumDescriptionOf<EnumFps>(), &VoEnumDescriptionOf<EnumRun>(),
-                                               &VoEnumDescriptionOf<EnumHints>()};
+    const VoEnumDescription* descriptions[] = {
+        &VoEnumDescriptionOf<EnumBig>(), &VoEnumDescriptionOf<EnumSequential>(), &VoEnumDescriptionOf<EnumFps>(),
+        &VoEnumDescriptionOf<EnumRun>(), &VoEnumDescriptionOf<EnumHints>(),      &VoEnumDescriptionOf<EnumAlike>()};
     for (const VoEnumDescription* d : descriptions) {
         SCOPED_TRACE(d->QualifiedName());
         for (const VoEnumMember& member : d->Members()) {
@@ -274,6 +279,8 @@ TEST(VoEnumDescriptionTest, EveryNameFindsItsOwnMember) {
     }
     EXPECT_EQ(VoEnumDescriptionOf<EnumBig>().FindByName("M130"), nullptr);
     EXPECT_EQ(VoEnumDescriptionOf<EnumBig>().FindByName("m001"), nullptr);
+    EXPECT_EQ(VoEnumDescriptionOf<EnumAlike>().FindByName("PrefixAB_Ten_SuffixCD"), nullptr);
+    EXPECT_EQ(VoEnumDescriptionOf<EnumAlike>().ValueOf("PrefixAB_Six_SuffixCD"), 2);
 }
 
 TEST(VoEnumDescriptionTest, ValuesAsMessageText) {

@@ -145,9 +145,9 @@ void VoUnionBase::Initialize(const VoUnionTypes& types) {
     _types = &types;
     if (!_types->Sound()) AssertTypes(_types->Types(), _types->Ids(), _types->MemberBase());
 
+    // Undefined as the union is, without a member: nothing to store.
     _valueTypeId = VoMakeShared<VoStringSet>(VoStringSet::Text(), &_types->Ids(), Checks());
     _valueTypeId->SetContainer(this);
-    SetValueInternal(nullptr, VoValueSource::Undefined);
     if (Validator()->AllowUndefined()) SetSource(VoValueSource::CodeDefault);
 }
 
@@ -261,13 +261,29 @@ void VoUnionBase::DecodeInternal(const boost::json::value& node, VoValueSource s
         return;
     }
     const boost::json::object& object = CastJsonNode<boost::json::object>(node);
+    const boost::json::value* id = nullptr;
+    const boost::json::value* content = nullptr;
+    for (const auto& entry : object) {
+        const std::string_view key = entry.key();
+        if (key == TypeJsonKey) {
+            id = &entry.value();
+        } else if (key == ValueJsonKey) {
+            content = &entry.value();
+        }
+    }
     // The type id keeps its own decode errors; a missing id stays as it was.
-    if (const boost::json::value* id = object.if_contains(TypeJsonKey)) _valueTypeId->Decode(*id, source);
+    if (id != nullptr) _valueTypeId->Decode(*id, source);
     CreateUnionValue(source, true);
     Member member = Value();
-    if (member) {
-        const boost::json::value* content = object.if_contains(ValueJsonKey);
-        if (content != nullptr && !content->is_null()) member->Decode(*content, source);
+    if (member && content != nullptr && !content->is_null()) member->Decode(*content, source);
+    // Storing the member once more changes a source only when its decode
+    // left one of the three otherwise (a union member passes it on further).
+    if (member != nullptr && member.get() == Value().get() && !HasAny(source, VoValueSource::UnsavedChanges) &&
+        Source() == source && _valueTypeId->Source() == source && member->Source() == source &&
+        member->ContainerKind() != VoContainerKind::Other &&
+        member->Container() == static_cast<IVoValueContainer*>(this)) {
+        SetNeedsValidation();
+        return;
     }
     SetValueInternal(std::move(member), source);
 }

@@ -62,7 +62,9 @@ VoStringSet::VoStringSet(Text defaultValue, std::vector<std::string> possibleVal
 }
 
 VoStringSet::VoStringSet(Text defaultValue, const std::vector<std::string>* lastingValues, VoValidityChecks checks)
-    : VoString(std::move(defaultValue), VoStringSetValidator::Get(checks)) {
+    : VoString(VoStringSetValidator::Get(checks)) {
+    const bool apply = defaultValue.has_value();
+    SetDefault(std::move(defaultValue), apply);
     static const std::vector<std::string> none;
     _possibleValues = lastingValues != nullptr ? lastingValues : &none;
     VoAssert::IsTrue(!_possibleValues->empty(), "A string set needs at least one allowed string");

@@ -29,7 +29,9 @@ public:
     VoStringSet(Text defaultValue, std::vector<std::string> possibleValues,
                 VoValidityChecks checks = VoValidityChecks::Default);
     // The same over a list that outlives the value (a table shared by every
-    // instance of a kind), read in place instead of copied.
+    // instance of a kind), read in place instead of copied. A null default is
+    // kept but not applied: the text stays undefined, as a union's type id
+    // starts.
     VoStringSet(Text defaultValue, const std::vector<std::string>* lastingValues, VoValidityChecks checks);
 
     // Throws std::out_of_range for an index outside the list.

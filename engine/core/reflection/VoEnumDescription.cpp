@@ -1,26 +1,59 @@
 #include "engine/core/reflection/VoEnumDescription.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "platform/engine/EngineObject.h"
 
 namespace {
-// An enum of more members than this finds a name by its hash; a smaller one
-// searches its names ordered by length, then by text, so that a lookup
-// compares the text of names of its own length only.
-constexpr std::size_t kSearchedMembers = 16;
+// A name is found by a hash of its length and its first and last bytes, in an
+// open-addressed table at most half full whose slots hold a member index and
+// the hash (a slot's hash is compared before the name's text).
 constexpr std::uint32_t kNoMember = UINT32_MAX;
 
-bool NameBefore(std::string_view a, std::string_view b) noexcept {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
+std::uint64_t LoadWord(const char* bytes) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+std::uint32_t LoadHalfWord(const char* bytes) noexcept {
+    std::uint32_t word;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
 }
 
 std::uint32_t NameHash(std::string_view name) noexcept {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
+    const char* bytes = name.data();
+    const std::size_t size = name.size();
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    if (size >= 8) {
+        head = LoadWord(bytes);
+        tail = LoadWord(bytes + size - 8);
+    } else if (size >= 4) {
+        head = LoadHalfWord(bytes);
+        tail = LoadHalfWord(bytes + size - 4);
+    } else if (size > 0) {
+        head = static_cast<unsigned char>(bytes[0]) |
+               static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[size / 2])) << 8 |
+               static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[size - 1])) << 16;
+    }
+    const std::uint64_t hash = head * 0x9E3779B97F4A7C15ull ^ (tail + size) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::uint32_t>(hash >> 32) ^ static_cast<std::uint32_t>(hash);
+}
+
+// Names up to 16 bytes compare as two words, longer ones through memcmp.
+bool SameName(std::string_view a, std::string_view b) noexcept {
+    const std::size_t size = a.size();
+    if (size != b.size()) return false;
+    if (size >= 8 && size <= 16) {
+        return LoadWord(a.data()) == LoadWord(b.data()) &&
+               LoadWord(a.data() + size - 8) == LoadWord(b.data() + size - 8);
+    }
+    return size == 0 || std::memcmp(a.data(), b.data(), size) == 0;
 }
 }  // namespace
 
@@ -32,25 +65,22 @@ VoEnumDescription::VoEnumDescription(std::string_view ns, std::string_view spell
     _name = vo_detail::ShortTypeName(spelled);
     _qualifiedName = _namespace.empty() ? spelled : _namespace + "." + spelled;
 
-    if (_members.size() <= kSearchedMembers) {
-        _byName.resize(_members.size());
-        std::iota(_byName.begin(), _byName.end(), 0u);
-        std::stable_sort(_byName.begin(), _byName.end(), [this](std::uint32_t a, std::uint32_t b) {
-            return NameBefore(_members[a].Name, _members[b].Name);
-        });
-    } else {
-        // Open addressing, at most half full; a name's first declared member keeps it.
-        std::size_t slots = 1;
+    // Two words a slot: the member index, then its name's hash. A name's
+    // first declared member keeps it.
+    if (!_members.empty()) {
+        std::size_t slots = 2;
         while (slots < 2 * _members.size()) slots <<= 1;
-        _byName.assign(slots, kNoMember);
+        _byName.assign(2 * slots, kNoMember);
         for (std::uint32_t index = 0; index < _members.size(); ++index) {
             const std::string_view name = _members[index].Name;
-            for (std::size_t at = NameHash(name) & (slots - 1);; at = (at + 1) & (slots - 1)) {
-                if (_byName[at] == kNoMember) {
-                    _byName[at] = index;
+            const std::uint32_t hash = NameHash(name);
+            for (std::size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
+                if (_byName[2 * at] == kNoMember) {
+                    _byName[2 * at] = index;
+                    _byName[2 * at + 1] = hash;
                     break;
                 }
-                if (_members[_byName[at]].Name == name) break;
+                if (_members[_byName[2 * at]].Name == name) break;
             }
         }
     }
@@ -88,19 +118,14 @@ bool VoEnumDescription::FitsInt32() const noexcept {
 }
 
 const VoEnumMember* VoEnumDescription::FindByName(std::string_view name) const noexcept {
-    if (_members.size() > kSearchedMembers) {
-        const std::size_t mask = _byName.size() - 1;
-        for (std::size_t at = NameHash(name) & mask;; at = (at + 1) & mask) {
-            const std::uint32_t index = _byName[at];
-            if (index == kNoMember) return nullptr;
-            if (_members[index].Name == name) return &_members[index];
-        }
+    if (_byName.empty()) return nullptr;
+    const std::uint32_t hash = NameHash(name);
+    const std::size_t mask = _byName.size() / 2 - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint32_t index = _byName[2 * at];
+        if (index == kNoMember) return nullptr;
+        if (_byName[2 * at + 1] == hash && SameName(_members[index].Name, name)) return &_members[index];
     }
-    auto it = std::lower_bound(_byName.begin(), _byName.end(), name, [this](std::uint32_t index, std::string_view key) {
-        return NameBefore(_members[index].Name, key);
-    });
-    if (it == _byName.end() || _members[*it].Name != name) return nullptr;
-    return &_members[*it];
 }
 
 const VoEnumMember* VoEnumDescription::FindByValue(std::int64_t value) const noexcept {
