@@ -733,6 +733,39 @@ TEST(VoRecordCommandTest, RemoveByKeyAndRemoveAll) {
     }
 }
 
+TEST(VoRecordCommandTest, RemoveAllOfALongRecordTakesEveryChildAtOnce) {
+    // Each removal closed the table up behind it: a patch emptying a record
+    // of this many keys took minutes under the sanitizers.
+    constexpr int kKeys = 15000;
+    std::string json = R"({"Level":3)";
+    for (int i = 0; i < kKeys; ++i) json += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
+    auto save = std::make_shared<TestSaveRecord>();
+    save->Decode(ParseJson(json + "}"), VS::AppBundle);
+    save->SetDidPersistData(VS::AppBundle);
+    ASSERT_EQ(save->Count(), kKeys + 5);
+    const std::shared_ptr<VoValue> first = save->FindSharedChild("k0");
+    const std::shared_ptr<VoValue> last = save->FindSharedChild("k" + std::to_string(kKeys - 1));
+
+    TestContainerCommand removeAll(VoContainerCommandType::RemoveAll);
+    const auto start = std::chrono::steady_clock::now();
+    save->ProcessCommand(&removeAll, VS::Downloaded);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(save->Count(), 0);
+    EXPECT_FALSE(save->ContainsKey("k7"));
+    EXPECT_EQ(first->Container(), nullptr);
+    EXPECT_EQ(last->Container(), nullptr);
+    EXPECT_EQ(save->Level->Container(), nullptr) << "the declared fields leave the table too";
+    EXPECT_TRUE(HasAny(save->Source(), VS::UnsavedChanges));
+    EXPECT_TRUE(save->PendingUploadKeys().empty()) << "a removal names no child to upload";
+    EXPECT_EQ(CompactJson(*save), "{}");
+
+    // A reset collects the fields again, and the table takes new children.
+    save->SetToDefault(VS::CodeDefault);
+    save->Set("again", std::make_shared<VoInt>(1), VS::UnsavedChanges, true);
+    EXPECT_THAT(save->Keys(), ElementsAre("Level", "Name", "Gems", "Profile", "Scores", "again"));
+}
+
 TEST(VoRecordValidationTest, InvalidChildrenAreReportedWithTheirPaths) {
     EditorScope editor(true);
     auto level = std::make_shared<TestLevel>();

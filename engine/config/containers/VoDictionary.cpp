@@ -825,7 +825,22 @@ void VoDictionaryBase::Set(const std::string& key, std::shared_ptr<VoValue> valu
 void VoDictionaryBase::Remove(const std::string& key) { Set(key, nullptr, VoValueSource::UnsavedChanges, true); }
 
 void VoDictionaryBase::RemoveAll() {
-    for (const std::string& key : Keys()) Remove(key);
+    // Remove of each key in table order: the first child of each key is the
+    // one at the front of what is left, so each Remove takes the front child.
+    // The children are taken in that order and the table emptied once,
+    // instead of closing up the table behind each of them.
+    BuildPendingFields();
+    const Table& table = StoredTable();
+    if (!table || table->_entries.empty()) return;
+    _onlyDeclaredFields = false;
+    VoChildren& entries = table->_entries;
+    for (auto& entry : entries) {
+        const std::shared_ptr<VoValue> old = std::move(entry);
+        Unlink(old.get());
+        OnChildSourceChanged(nullptr, VoValueSource::UnsavedChanges, true);
+    }
+    entries.clear();
+    table->DropIndex();
 }
 
 void VoDictionaryBase::InsertDefaultValue(const std::string& key, VoValueSource source) {
