@@ -157,15 +157,7 @@ void ClampCounters(VoValue& value) {
 }
 
 // The values of the record that hold a decode failure.
-std::set<const VoValue*> DecodeFailures(KoPlayerData& data) {
-    std::set<const VoValue*> failures;
-    auto known = [&failures](const VoValue& value) { return failures.contains(&value); };
-    for (const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(data); failed != nullptr;
-         failed = VoConfigLayerLoader::FirstDecodeFailure(data, known)) {
-        failures.insert(failed);
-    }
-    return failures;
-}
+std::set<const VoValue*> DecodeFailures(KoPlayerData& data) { return VoConfigLayerLoader::AllDecodeFailures(data); }
 
 // The first decode failure of the record not among those it held before,
 // with its message; empty when there is none.

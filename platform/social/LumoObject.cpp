@@ -7,17 +7,39 @@
 
 const float LumoObject::ERROR_FLOAT = -std::numeric_limits<float>::infinity();
 
+const std::size_t* LumoStringDict::IndexOf(const std::string& key) const {
+    const auto found = _index.find(key);
+    return found != _index.end() ? &found->second : nullptr;
+}
+
 void LumoStringDict::Set(const std::string& key, Text value) {
-    for (Entry& entry : _entries) {
-        if (entry.first == key) {
-            entry.second = std::move(value);
+    if (!_index.empty()) {
+        if (const std::size_t* at = IndexOf(key)) {
+            _entries[*at].second = std::move(value);
             return;
+        }
+    } else {
+        for (Entry& entry : _entries) {
+            if (entry.first == key) {
+                entry.second = std::move(value);
+                return;
+            }
         }
     }
     _entries.emplace_back(key, std::move(value));
+    if (!_index.empty()) {
+        _index.emplace(key, _entries.size() - 1);
+    } else if (_entries.size() > kIndexFrom) {
+        _index.reserve(_entries.size() * 2);
+        for (std::size_t i = 0; i < _entries.size(); ++i) _index.emplace(_entries[i].first, i);
+    }
 }
 
 const LumoStringDict::Text* LumoStringDict::Find(const std::string& key) const {
+    if (!_index.empty()) {
+        const std::size_t* at = IndexOf(key);
+        return at != nullptr ? &_entries[*at].second : nullptr;
+    }
     for (const Entry& entry : _entries) {
         if (entry.first == key) return &entry.second;
     }

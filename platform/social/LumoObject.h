@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,10 +40,18 @@ public:
     const Text* Find(const std::string& key) const;
     const std::vector<Entry>& Entries() const noexcept { return _entries; }
     std::size_t Size() const noexcept { return _entries.size(); }
-    bool operator==(const LumoStringDict&) const = default;
+    bool operator==(const LumoStringDict& other) const { return _entries == other._entries; }
 
 private:
+    // Up to this many entries a key is searched in place; past it, through
+    // the index (a dictionary read from a long text).
+    static constexpr std::size_t kIndexFrom = 16;
+
+    const std::size_t* IndexOf(const std::string& key) const;
+
     std::vector<Entry> _entries;
+    // The place of each key; filled once the entries outgrow kIndexFrom.
+    std::unordered_map<std::string, std::size_t> _index;
 };
 
 class LumoObject {

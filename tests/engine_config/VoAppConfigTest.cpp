@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ConfigFileTestSupport.h"
 #include "VoValueTestSupport.h"
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/appconfig/VoApplicationConfigBinding.h"
+#include "engine/config/appconfig/VoConfigDownloads.h"
 #include "engine/config/files/VoAssetDatabaseLookupTable.h"
 #include "engine/config/manager/VoConfigManager.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
@@ -141,6 +144,27 @@ TEST(AppConfigTest, StackTraceEntriesAreKeyedByLevel) {
     ASSERT_EQ(patched->LogStackTraceConfig->Count(), 2);
     EXPECT_EQ(patched->LogStackTraceConfig->Item("Warning").StackTraceLogType->Value(), VoStackTraceLevel::Full);
     EXPECT_EQ(patched->LogStackTraceConfig->Item("Log").StackTraceLogType->Value(), VoStackTraceLevel::None);
+}
+
+// The files to fetch, each once, in list order. A list this long was
+// checked against every entry kept so far: tens of seconds under the sanitizers.
+TEST(AppConfigTest, ALongDownloadListGivesEachFileOnceInOrder) {
+    ConfigFolders folders;
+    constexpr int kFiles = 40000;
+    std::string json = R"({"Configs": [)";
+    for (int i = 0; i < kFiles; ++i) json += "\"f" + std::to_string(i) + ".voa\",";
+    json += R"("f7.voa", "", "f0.voa", "last.voa"]})";
+    auto downloads = std::make_shared<VoConfigDownloads>("Long", "Config");
+    downloads->DecodeJson(json, VoValueSource::AppBundle);
+    ASSERT_EQ(downloads->DecodeException(), nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::string> entries = downloads->Entries();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(5));
+    ASSERT_EQ(entries.size(), static_cast<size_t>(kFiles + 1));
+    EXPECT_EQ(entries[0], "f0.voa");
+    EXPECT_EQ(entries[kFiles - 1], "f" + std::to_string(kFiles - 1) + ".voa");
+    EXPECT_EQ(entries.back(), "last.voa");
 }
 
 // The application config's references, each resolved through the lookup

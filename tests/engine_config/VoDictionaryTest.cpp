@@ -7,6 +7,7 @@
 #include "engine/config/values/VoJsonValue.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -222,6 +223,48 @@ TEST(VoRecordSyncTest, PendingKeysReadFromAFileMarkEveryContainerForUpload) {
     EXPECT_EQ(CompactJson(*save->Profile), R"({"Amount":5,"ItemId":"gem","_sync":{"Amount":true,"Gone":true}})");
     EXPECT_EQ(CompactJson(*save, VS::RequiresUpload), R"({"Profile":{"Amount":5}})");
     EXPECT_TRUE(save->Profile->PendingUploadKeys().empty());
+}
+
+TEST(VoRecordSyncTest, ALongPendingTableKeepsItsOrderAndLoadsAtOnce) {
+    // A save of this many pending keys was searched key by key as it was read
+    // and again for each child of the upload: a minute under the sanitizers.
+    constexpr int kKeys = 30000;
+    std::string json = R"({"Level":2,)";
+    std::string pending = R"("_sync":{)";
+    for (int i = 0; i < kKeys; ++i) {
+        const std::string key = "c" + std::to_string(i);
+        json += "\"" + key + "\":" + std::to_string(i) + ",";
+        pending += "\"" + key + "\":true,";
+    }
+    json += pending + R"("Level":true}})";
+    auto save = std::make_shared<TestSaveRecord>();
+    const auto start = std::chrono::steady_clock::now();
+    save->Decode(ParseJson(json), VS::AppBundle);
+    ASSERT_EQ(save->DecodeException(), nullptr);
+    std::vector<std::string> keys = save->PendingUploadKeys();
+    ASSERT_EQ(keys.size(), static_cast<size_t>(kKeys + 1));
+    EXPECT_EQ(keys.front(), "c0");
+    EXPECT_EQ(keys[kKeys - 1], "c" + std::to_string(kKeys - 1));
+    EXPECT_EQ(keys.back(), "Level");
+
+    // A key noted again keeps its place; a new one goes last.
+    save->Level->SetValue(3);
+    save->Set("fresh", std::make_shared<VoInt>(1), VS::UnsavedChanges, true);
+    keys = save->PendingUploadKeys();
+    ASSERT_EQ(keys.size(), static_cast<size_t>(kKeys + 2));
+    EXPECT_EQ(keys[kKeys], "Level");
+    EXPECT_EQ(keys.back(), "fresh");
+    EXPECT_TRUE(save->ChildRequiresUpload(save->FindChild("c17")));
+    EXPECT_FALSE(save->ChildRequiresUpload(save->Scores.get()));
+
+    const boost::json::value upload = ParseJson(CompactJson(*save, VS::RequiresUpload));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(upload.as_object().size(), static_cast<size_t>(kKeys + 2));
+    EXPECT_TRUE(save->PendingUploadKeys().empty());
+    EXPECT_FALSE(save->ChildRequiresUpload(save->FindChild("c17"))) << "the upload empties the table";
+    save->Set("later", std::make_shared<VoInt>(1), VS::UnsavedChanges, true);
+    EXPECT_THAT(save->PendingUploadKeys(), ElementsAre("later"));
 }
 
 TEST(VoRecordSyncTest, OutsideSyncTheMetadataKeyIsAnOrdinaryChild) {
@@ -688,6 +731,39 @@ TEST(VoRecordCommandTest, RemoveByKeyAndRemoveAll) {
     } catch (const std::invalid_argument& e) {
         EXPECT_THAT(e.what(), HasSubstr("Unsupported Command=TestContainerCommand for object="));
     }
+}
+
+TEST(VoRecordCommandTest, RemoveAllOfALongRecordTakesEveryChildAtOnce) {
+    // Each removal closed the table up behind it: a patch emptying a record
+    // of this many keys took minutes under the sanitizers.
+    constexpr int kKeys = 15000;
+    std::string json = R"({"Level":3)";
+    for (int i = 0; i < kKeys; ++i) json += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
+    auto save = std::make_shared<TestSaveRecord>();
+    save->Decode(ParseJson(json + "}"), VS::AppBundle);
+    save->SetDidPersistData(VS::AppBundle);
+    ASSERT_EQ(save->Count(), kKeys + 5);
+    const std::shared_ptr<VoValue> first = save->FindSharedChild("k0");
+    const std::shared_ptr<VoValue> last = save->FindSharedChild("k" + std::to_string(kKeys - 1));
+
+    TestContainerCommand removeAll(VoContainerCommandType::RemoveAll);
+    const auto start = std::chrono::steady_clock::now();
+    save->ProcessCommand(&removeAll, VS::Downloaded);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(save->Count(), 0);
+    EXPECT_FALSE(save->ContainsKey("k7"));
+    EXPECT_EQ(first->Container(), nullptr);
+    EXPECT_EQ(last->Container(), nullptr);
+    EXPECT_EQ(save->Level->Container(), nullptr) << "the declared fields leave the table too";
+    EXPECT_TRUE(HasAny(save->Source(), VS::UnsavedChanges));
+    EXPECT_TRUE(save->PendingUploadKeys().empty()) << "a removal names no child to upload";
+    EXPECT_EQ(CompactJson(*save), "{}");
+
+    // A reset collects the fields again, and the table takes new children.
+    save->SetToDefault(VS::CodeDefault);
+    save->Set("again", std::make_shared<VoInt>(1), VS::UnsavedChanges, true);
+    EXPECT_THAT(save->Keys(), ElementsAre("Level", "Name", "Gems", "Profile", "Scores", "again"));
 }
 
 TEST(VoRecordValidationTest, InvalidChildrenAreReportedWithTheirPaths) {

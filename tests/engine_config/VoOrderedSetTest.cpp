@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 namespace {
 
 using VS = VoValueSource;
@@ -126,6 +129,84 @@ TEST(VoOrderedSetDecodeTest, KeyedLayerOnASetMadeUndefinedFailsWithoutHarm) {
     EXPECT_EQ(set->Count(), 0);
     EXPECT_FALSE(set->ContainsKey("c"));
     EXPECT_EQ(CompactJson(*set, VS::LocalTest), "");
+}
+
+using PlacementSet = VoOrderedSet<TestPlacementId>;
+
+// A set large enough that a keyed layer looks its keys up through an index.
+std::shared_ptr<VariantSet> ManyVariants(int count) {
+    std::string json = "[";
+    for (int i = 0; i < count; ++i) json += std::string(i > 0 ? "," : "") + R"({"Id":"k)" + std::to_string(i) + R"("})";
+    return Variants((json + "]").c_str());
+}
+
+TEST(VoOrderedSetDecodeTest, KeyedLayerOnALargeSetFollowsTheFirstItemOfEachKey) {
+    auto set = ManyVariants(40);
+    set->InsertDefaultValue(set->Count(), VS::AppBundle, nullptr);
+    set->Item(40)->Id->SetValue("k5");
+    set->Item(40)->Weight->SetValue(99);
+
+    // The first item of a duplicate key takes the member.
+    set->Decode(ParseJson(R"({"k5":{"Weight":7}})"), VS::Downloaded);
+    EXPECT_EQ(set->Item(5)->Weight->Value(), 7);
+    EXPECT_EQ(set->Item(40)->Weight->Value(), 99);
+
+    // A member that gives its item another key: the later member of that key
+    // finds the earlier item now, and the old key finds nothing.
+    set->Decode(ParseJson(R"({"k3":{"Id":"k5"},"k5":{"Weight":8}})"), VS::Downloaded);
+    EXPECT_EQ(set->Item(3)->Weight->Value(), 8);
+    EXPECT_EQ(set->Item(5)->Weight->Value(), 7);
+    set->Decode(ParseJson(R"({"k3":{"Id":"k3","Weight":2}})"), VS::Downloaded);
+    ASSERT_EQ(set->Count(), 42) << "no item holds the old key: a new one is appended";
+    EXPECT_EQ(set->Item(41)->GetItemKey(), "k3");
+    EXPECT_EQ(set->Item(41)->Weight->Value(), 2);
+    EXPECT_EQ(set->Item(3)->Weight->Value(), 8);
+
+    // A removal moves the items after it; the next members still find theirs.
+    set->Decode(ParseJson(R"({"k0":null,"k1":{"Weight":4},"k39":{"Weight":6},"k5":null,"k5b":null})"), VS::Downloaded);
+    ASSERT_EQ(set->DecodeException(), nullptr);
+    EXPECT_EQ(set->Count(), 40);
+    EXPECT_FALSE(set->ContainsKey("k0"));
+    EXPECT_EQ(set->Item(0)->GetItemKey(), "k1");
+    EXPECT_EQ(set->Item(0)->Weight->Value(), 4);
+    EXPECT_EQ(set->Item("k39").Weight->Value(), 6);
+    EXPECT_EQ(set->Item("k5").Weight->Value(), 7) << "the second item of the key is the first now";
+
+    // An item appended under a key other than its member's is found by its own key.
+    auto ids = std::make_shared<PlacementSet>();
+    std::string json = "[";
+    for (int i = 0; i < 20; ++i) json += std::string(i > 0 ? "," : "") + "\"p" + std::to_string(i) + "\"";
+    ids->Decode(ParseJson(json + "]"), VS::AppBundle);
+    ids->Decode(ParseJson(R"({"new":"other","p2":"p2b","other":null,"p2b":null,"p3":"p3"})"), VS::Downloaded);
+    ASSERT_EQ(ids->DecodeException(), nullptr);
+    EXPECT_EQ(ids->Count(), 19);
+    EXPECT_FALSE(ids->ContainsKey("other"));
+    EXPECT_FALSE(ids->ContainsKey("p2"));
+    EXPECT_FALSE(ids->ContainsKey("p2b"));
+    EXPECT_EQ(ids->Item(2)->GetItemKey(), "p3");
+}
+
+TEST(VoOrderedSetDecodeTest, AKeyedLayerOfManyMembersLoadsAtOnce) {
+    // A downloaded layer of this size searched the set once per member: a
+    // minute under the sanitizers, milliseconds through the index.
+    constexpr int kMembers = 10000;
+    std::string adding = "{";
+    std::string changing = "{";
+    for (int i = 0; i < kMembers; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        adding += (i > 0 ? "," : "") + ("\"" + key + "\":{\"Id\":\"" + key + "\"}");
+        changing += (i > 0 ? "," : "") + ("\"" + key + "\":{\"Weight\":" + std::to_string(i) + "}");
+    }
+    auto set = std::make_shared<VariantSet>();
+    const auto start = std::chrono::steady_clock::now();
+    set->Decode(ParseJson(adding + "}"), VS::Downloaded);
+    set->Decode(ParseJson(changing + "}"), VS::LocalTest);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(5));
+    ASSERT_EQ(set->DecodeException(), nullptr);
+    ASSERT_EQ(set->Count(), kMembers);
+    EXPECT_EQ(set->Item(kMembers - 1)->GetItemKey(), "k" + std::to_string(kMembers - 1));
+    EXPECT_EQ(set->Item(kMembers - 1)->Weight->Value(), kMembers - 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +117,44 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenTestLayerCase{"AValueOfTheWrongKind", R"({"Coins": "many", "Gold": {"Bank": 7}})",
                                           "test file for player=p1 did not decode whole"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A save of typed counts, for saves that fail in many places.
+class CountsRecord : public VoPlayerData {
+public:
+    explicit CountsRecord(const std::string& playerId)
+        : VoPlayerData(playerId, VoValidityChecks::Optional, PlayerDataFolderName) {}
+
+    VO_FIELD(VoDictionary<VoInt>, Counts, VoValidityChecks::Optional);
+};
+
+TEST_F(PlayerDataTest, ATestFileOverASaveBrokenInManyPlacesReportsOnlyItsOwnFailure) {
+    // The save's failures were gathered one walk of the record each: minutes
+    // under the sanitizers for a save this broken.
+    constexpr int kFailures = 10000;
+    std::string save = R"({"Counts": {)";
+    for (int i = 0; i < kFailures; ++i) save += (i > 0 ? ",\"c" : "\"c") + std::to_string(i) + "\": \"many\"";
+    std::filesystem::create_directories(PlayerFolders::SaveFile("p1").parent_path());
+    std::ofstream(PlayerFolders::SaveFile("p1")) << save + "}}";
+    const auto testFile =
+        std::filesystem::path(platform::Application::GetTemporaryCachePath()) / "PlayerDataTest" / "p1.voconfig";
+    std::filesystem::create_directories(testFile.parent_path());
+    std::ofstream(testFile) << R"({"Counts": {"c1": 5, "t": "bad"}})";
+
+    LogCapture log;
+    CountsRecord record("p1");
+    const auto start = std::chrono::steady_clock::now();
+    record.LoadCombined(VoValidationMode::Silent, false);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_EQ(record.Counts->Item("c1").Value(), 5);
+    EXPECT_EQ(record.Counts->Count(), kFailures + 1);
+    std::vector<std::string> warned;
+    for (const std::string& line : log.sink->Texts()) {
+        if (line.find("test file for player=p1 did not decode whole") != std::string::npos) warned.push_back(line);
+    }
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_NE(warned[0].find("Counts.t: "), std::string::npos) << warned[0];
+}
 
 TEST_F(PlayerDataTest, UnreadableSaveIsKeptAside) {
     const auto path = PlayerFolders::SaveFile("p1");

@@ -281,6 +281,32 @@ TEST_F(KoPlayerDataSyncTest, ServerDataThatDoesNotDecodeLeavesTheRecordAsItWas) 
     }
 }
 
+TEST_F(KoPlayerDataSyncTest, ARecordHoldingManyDecodeFailuresTakesTheServersDataAtOnce) {
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    // A partly read save whose every tap count failed to decode: the failures
+    // were looked up one walk of the record each, minutes under the sanitizers.
+    constexpr int kFailures = 10000;
+    std::string taps = "{";
+    for (int i = 0; i < kFailures; ++i) taps += (i > 0 ? ",\"b" : "\"b") + std::to_string(i) + "\":\"many\"";
+    Player().PlacementButtonTaps->Decode(json::parse(taps + "}"), VoValueSource::AppBundle);
+    ASSERT_NE(VoConfigLayerLoader::FirstDecodeFailure(Player()), nullptr);
+    log->Clear();
+
+    KoGsSyncResponseData reply;
+    reply.playerDataId->SetValue(std::string("pd-2"));
+    reply.resetId->SetValue(1);
+    reply.escapedPlayerDataJson->SetValue(testsupport::EscapePlayerData(R"({"PuzzlesCompleted":12})"));
+    const auto start = std::chrono::steady_clock::now();
+    const bool changed = KoPlayerManager::Promote(Player(), VoMergeRule::MergeChildren, reply);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_TRUE(changed) << "the failures the record held before are not the server's";
+    EXPECT_EQ(Player().PuzzlesCompleted->Value(), 12);
+    EXPECT_FALSE(Logged("did not decode"));
+    EXPECT_EQ(Player().PrevPlayerDataId->Value(), std::optional<std::string>("pd-2"));
+}
+
 TEST_F(KoPlayerDataSyncTest, AnotherDeviceFirstReappliesTheLocalSpendOnItsTotalAtTheNextScreenSwitch) {
     LogInToGameServer();
     ASSERT_TRUE(WaitForSyncs(1));

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -234,6 +237,40 @@ TEST(LumoObjectTest, DictionariesPairItemsInOrderDroppingAnOddLastItemAndAbsentK
 
     EXPECT_EQ(LumoObject::DeserializeDict(std::nullopt).Size(), 0u);
     EXPECT_EQ(LumoObject::SerializeDict(LumoStringDict()), "");
+}
+
+TEST(LumoObjectTest, ALongDictionaryKeepsFirstPlacesAndReadsAtOnce) {
+    // A reply of this many keys was searched key by key as it was read: tens
+    // of seconds under the sanitizers.
+    constexpr int kKeys = 40000;
+    std::string text;
+    for (int i = 0; i < kKeys; ++i) text += "k" + std::to_string(i) + "<DictLumoString>v<DictLumoString>";
+    // Later values of keys met before, past the first few and past the end.
+    text += "k3<DictLumoString>three<DictLumoString>k39999<DictLumoString>NULL<DictLumoString>last<DictLumoString>z";
+    const auto start = std::chrono::steady_clock::now();
+    const LumoStringDict dict = LumoObject::DeserializeDict(text);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(5));
+    ASSERT_EQ(dict.Size(), static_cast<std::size_t>(kKeys + 1));
+    EXPECT_EQ(dict.Entries()[3], (LumoStringDict::Entry{"k3", std::string("three")}));
+    EXPECT_EQ(dict.Entries()[kKeys - 1], (LumoStringDict::Entry{"k39999", std::nullopt}));
+    EXPECT_EQ(dict.Entries().back(), (LumoStringDict::Entry{"last", std::string("z")}));
+    ASSERT_NE(dict.Find("k20000"), nullptr);
+    EXPECT_EQ(*dict.Find("k20000"), std::optional<std::string>("v"));
+    EXPECT_EQ(dict.Find("k40000"), nullptr);
+
+    // Dictionaries of the same entries are equal however they were filled.
+    LumoStringDict same;
+    for (const LumoStringDict::Entry& entry : dict.Entries()) same.Set(entry.first, entry.second);
+    EXPECT_EQ(same, dict);
+    LumoStringDict few;
+    few.Set("k0", std::string("v"));
+    LumoStringDict grown = few;
+    for (int i = 1; i < 40; ++i) grown.Set("k" + std::to_string(i), std::string("v"));
+    LumoStringDict direct;
+    for (int i = 0; i < 40; ++i) direct.Set("k" + std::to_string(i), std::string("v"));
+    EXPECT_EQ(grown, direct);
+    EXPECT_FALSE(few == grown);
 }
 
 TEST(LumoObjectTest, FlagsAndNumbers) {

@@ -1,6 +1,7 @@
 #include "engine/config/appconfig/VoConfigDownloads.h"
 
-#include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "engine/core/reflection/VoTypeRegistry.h"
 
@@ -11,11 +12,11 @@ VoConfigDownloads::VoConfigDownloads(const std::string& fileNameWithoutExtension
 
 std::vector<std::string> VoConfigDownloads::Entries() const {
     std::vector<std::string> entries;
+    std::unordered_set<std::string> seen;
     for (int i = 0; i < Configs->Count(); ++i) {
         const VoConfigDownloadUrl* item = Configs->Item(i);
         if (item == nullptr || !item->Value() || item->Value()->empty()) continue;
-        if (std::find(entries.begin(), entries.end(), *item->Value()) == entries.end())
-            entries.push_back(*item->Value());
+        if (seen.insert(*item->Value()).second) entries.push_back(*item->Value());
     }
     return entries;
 }

@@ -4,7 +4,10 @@
 #include "engine/config/values/VoJsonDom.h"
 
 #include <exception>
+#include <functional>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 std::optional<std::string> VoOrderedSetOps::KeyOf(const VoValue& item) {
@@ -72,6 +75,100 @@ void VoOrderedSetOps::EncodeInto(VoListBase& set, VoValueSource sourceMask, std:
     result = Encode(set, sourceMask);
 }
 
+namespace {
+
+// The first item of each key, for the members of one keyed form: a look per
+// member instead of a walk of the set. Built when first asked, it follows the
+// items the decode appends and is dropped by anything that may move items or
+// change a key (a removal, an item decoded into a new key, a failure).
+class FirstItemIndex {
+public:
+    // Small sets are searched as they are.
+    static constexpr size_t kIndexFrom = 16;
+
+    VoOrderedSetOps::Found Find(const VoListBase& set, std::string_view key) {
+        const VoListItems& items = set.Items();
+        if (items.size() < kIndexFrom) return VoOrderedSetOps::Find(set, key);
+        if (!_built) Build(items);
+        const auto found = _first.find(key);
+        if (found == _first.end()) return {};
+        return {found->second, items[static_cast<size_t>(found->second)].get()};
+    }
+    // The item at the end was appended by the decode.
+    void Appended(const VoListBase& set, size_t countBefore) {
+        if (!_built) return;
+        const VoListItems& items = set.Items();
+        if (items.size() != countBefore + 1) {
+            Drop();
+            return;
+        }
+        if (VoValue* item = items.back().get()) {
+            if (std::optional<std::string> key = VoOrderedSetOps::KeyOf(*item)) {
+                _first.try_emplace(std::move(*key), static_cast<int>(items.size() - 1));
+            }
+        }
+    }
+    void Drop() noexcept {
+        _built = false;
+        _first.clear();
+    }
+
+private:
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>()(key); }
+    };
+
+    void Build(const VoListItems& items) {
+        _first.reserve(items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i] == nullptr) continue;
+            if (std::optional<std::string> key = VoOrderedSetOps::KeyOf(*items[i])) {
+                _first.try_emplace(std::move(*key), static_cast<int>(i));
+            }
+        }
+        _built = true;
+    }
+
+    std::unordered_map<std::string, int, KeyHash, std::equal_to<>> _first;
+    bool _built = false;
+};
+
+void DecodeKeyedMember(VoListBase& set, std::string_view key, const boost::json::value& memberNode,
+                       VoValueSource source, bool itemsAreConfigFilePointers, FirstItemIndex* index) {
+    const VoOrderedSetOps::Found found = index != nullptr ? index->Find(set, key) : VoOrderedSetOps::Find(set, key);
+    if (memberNode.is_null()) {
+        if (found.Index >= 0) {
+            if (index != nullptr) index->Drop();
+            set.RemoveAtInternal(found.Index, source);
+        }
+        return;
+    }
+    const boost::json::value* itemNode = &memberNode;
+    boost::json::value guidNode;
+    // A config file is one JSON object: a string member is the plain
+    // reference form and writes nothing.
+    if (itemsAreConfigFilePointers && itemNode->is_object()) {
+        VoCreateConfigFileCommand(std::string(key), *itemNode).CreateFile();
+        guidNode = boost::json::string(key);
+        itemNode = &guidNode;
+    }
+    if (found.Value != nullptr) {
+        found.Value->Decode(*itemNode, source);
+        // The node may have given the item another key.
+        if (index != nullptr) {
+            const std::optional<std::string> now = VoOrderedSetOps::KeyOf(*found.Value);
+            if (!now || *now != key) index->Drop();
+        }
+    } else {
+        const size_t countBefore = set.Items().size();
+        set.InsertDefaultValue(set.Count(), source, itemNode);
+        if (index != nullptr) index->Appended(set, countBefore);
+    }
+}
+
+}  // namespace
+
 void VoOrderedSetOps::Decode(VoListBase& set, const boost::json::value& node, VoValueSource source,
                              bool itemsAreConfigFilePointers) {
     const boost::json::object* object = node.if_object();
@@ -88,11 +185,13 @@ void VoOrderedSetOps::Decode(VoListBase& set, const boost::json::value& node, Vo
     // on key order. As for a save, the good members apply and the first
     // failure is the set's decode error, which the loader reports.
     std::exception_ptr firstFailure;
+    FirstItemIndex index;
     for (const auto& member : *object) {
         const std::string_view key(member.key().data(), member.key().size());
         try {
-            DecodeMember(set, key, member.value(), source, itemsAreConfigFilePointers);
+            DecodeKeyedMember(set, key, member.value(), source, itemsAreConfigFilePointers, &index);
         } catch (...) {
+            index.Drop();
             if (!firstFailure) firstFailure = std::current_exception();
         }
     }
@@ -101,25 +200,7 @@ void VoOrderedSetOps::Decode(VoListBase& set, const boost::json::value& node, Vo
 
 void VoOrderedSetOps::DecodeMember(VoListBase& set, std::string_view key, const boost::json::value& memberNode,
                                    VoValueSource source, bool itemsAreConfigFilePointers) {
-    const Found found = Find(set, key);
-    if (memberNode.is_null()) {
-        if (found.Index >= 0) set.RemoveAtInternal(found.Index, source);
-        return;
-    }
-    const boost::json::value* itemNode = &memberNode;
-    boost::json::value guidNode;
-    // A config file is one JSON object: a string member is the plain
-    // reference form and writes nothing.
-    if (itemsAreConfigFilePointers && itemNode->is_object()) {
-        VoCreateConfigFileCommand(std::string(key), *itemNode).CreateFile();
-        guidNode = boost::json::string(key);
-        itemNode = &guidNode;
-    }
-    if (found.Value != nullptr) {
-        found.Value->Decode(*itemNode, source);
-    } else {
-        set.InsertDefaultValue(set.Count(), source, itemNode);
-    }
+    DecodeKeyedMember(set, key, memberNode, source, itemsAreConfigFilePointers, nullptr);
 }
 
 std::optional<std::string> VoOrderedSetOps::DuplicateKeyMessage(const VoListBase& set) {

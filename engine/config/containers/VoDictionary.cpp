@@ -825,7 +825,22 @@ void VoDictionaryBase::Set(const std::string& key, std::shared_ptr<VoValue> valu
 void VoDictionaryBase::Remove(const std::string& key) { Set(key, nullptr, VoValueSource::UnsavedChanges, true); }
 
 void VoDictionaryBase::RemoveAll() {
-    for (const std::string& key : Keys()) Remove(key);
+    // Remove of each key in table order: the first child of each key is the
+    // one at the front of what is left, so each Remove takes the front child.
+    // The children are taken in that order and the table emptied once,
+    // instead of closing up the table behind each of them.
+    BuildPendingFields();
+    const Table& table = StoredTable();
+    if (!table || table->_entries.empty()) return;
+    _onlyDeclaredFields = false;
+    VoChildren& entries = table->_entries;
+    for (auto& entry : entries) {
+        const std::shared_ptr<VoValue> old = std::move(entry);
+        Unlink(old.get());
+        OnChildSourceChanged(nullptr, VoValueSource::UnsavedChanges, true);
+    }
+    entries.clear();
+    table->DropIndex();
 }
 
 void VoDictionaryBase::InsertDefaultValue(const std::string& key, VoValueSource source) {
@@ -853,9 +868,21 @@ void VoDictionaryBase::ClearSkipEncode() {
 // ---------------------------------------------------------------------------
 // Source bookkeeping
 
+namespace {
+// Up to this many pending keys a key is searched in the table itself.
+constexpr size_t kPendingIndexFrom = 16;
+}  // namespace
+
 void VoDictionaryBase::NotePendingUpload(const std::string& key) {
-    auto& keys = MutableExtras().childRequiresUpload;
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    Extras& extras = MutableExtras();
+    auto& keys = extras.childRequiresUpload;
+    if (!extras.pendingIndex.empty()) {
+        if (extras.pendingIndex.insert(key).second) keys.push_back(key);
+        return;
+    }
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) return;
+    keys.push_back(key);
+    if (keys.size() > kPendingIndexFrom) extras.pendingIndex.insert(keys.begin(), keys.end());
 }
 
 std::vector<std::string> VoDictionaryBase::PendingUploadKeys() const {
@@ -875,6 +902,7 @@ void VoDictionaryBase::OnChildSourceChanged(VoValue* child, VoValueSource source
 
 bool VoDictionaryBase::ChildRequiresUpload(const VoValue* child) const {
     if (child == nullptr || !_extras || _extras->childRequiresUpload.empty() || !SyncEnabled()) return false;
+    if (!_extras->pendingIndex.empty()) return _extras->pendingIndex.contains(child->Key());
     const auto& keys = _extras->childRequiresUpload;
     return std::find(keys.begin(), keys.end(), child->Key()) != keys.end();
 }
@@ -949,6 +977,7 @@ const std::vector<std::string>* VoDictionaryBase::PendingKeysToWrite(VoValueSour
     if (!_extras || _extras->childRequiresUpload.empty() || !SyncEnabled()) return nullptr;
     if (EncodingForUpload(sourceMask) || _ignoreSyncMetadata) {
         _extras->childRequiresUpload.clear();
+        _extras->pendingIndex.clear();
         return nullptr;
     }
     return &_extras->childRequiresUpload;

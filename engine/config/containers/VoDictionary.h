@@ -42,6 +42,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The children of a record in table order. Large tables of run-time keys get
@@ -266,7 +267,10 @@ private:
         // that a write through one brings the table back instead of going
         // unnoticed.
         VoChildren detachedFields;
+        // In the order noted; a long table (a save's "_sync" of many keys)
+        // is also looked up through pendingIndex, which holds its keys.
         std::vector<std::string> childRequiresUpload;
+        std::unordered_set<std::string, VoDictionaryTable::KeyHash, std::equal_to<>> pendingIndex;
         std::vector<std::string> skipEncode;
     };
     Extras& MutableExtras();

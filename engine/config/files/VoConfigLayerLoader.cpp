@@ -295,10 +295,27 @@ const VoValue* FirstFailureIn(VoValue& value, const std::function<bool(const VoV
     return found;
 }
 
+// The same walk, every failure collected; a failed container's children are
+// entered as well, as a walk that skips it does.
+void CollectFailuresIn(VoValue& value, std::set<const VoValue*>& failures) {
+    if (value.DecodeException() != nullptr) failures.insert(&value);
+    if (!value.MayHoldDecodeFailure() || value.ContainerKind() == VoContainerKind::None) return;
+    value.AsContainer().IterateChildren([&failures](VoValue* child) {
+        if (child != nullptr && child->MayHoldDecodeFailure()) CollectFailuresIn(*child, failures);
+        return true;
+    });
+}
+
 }  // namespace
 
 const VoValue* VoConfigLayerLoader::FirstDecodeFailure(VoValue& root, const std::function<bool(const VoValue&)>& skip) {
     return FirstFailureIn(root, skip);
+}
+
+std::set<const VoValue*> VoConfigLayerLoader::AllDecodeFailures(VoValue& root) {
+    std::set<const VoValue*> failures;
+    CollectFailuresIn(root, failures);
+    return failures;
 }
 
 std::string VoConfigLayerLoader::ErrorExcerpt(const std::string& message) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ public:
     // child's failure stays on the child, so this finds what the root's
     // DecodeException alone does not. Each value is visited once.
     static const VoValue* FirstDecodeFailure(VoValue& root, const std::function<bool(const VoValue&)>& skip = nullptr);
+    // Every value of the tree whose decode failed, the root included, in one
+    // walk: what FirstDecodeFailure finds one at a time when told to skip
+    // each value found before.
+    static std::set<const VoValue*> AllDecodeFailures(VoValue& root);
     // Error texts may quote a whole file: log lines keep the start of them.
     static std::string ErrorExcerpt(const std::string& message);
 

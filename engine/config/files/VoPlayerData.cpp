@@ -115,13 +115,7 @@ void VoPlayerData::LoadTestLayer(bool verbose) {
     }
     // What the save left broken is reported already: only the test file's own
     // failures are news.
-    std::set<const VoValue*> failedBefore;
-    if (const VoValue* failed = VoConfigLayerLoader::FirstDecodeFailure(*this)) {
-        auto more = [&failedBefore](const VoValue& value) { return failedBefore.contains(&value); };
-        for (; failed != nullptr; failed = VoConfigLayerLoader::FirstDecodeFailure(*this, more)) {
-            failedBefore.insert(failed);
-        }
-    }
+    const std::set<const VoValue*> failedBefore = VoConfigLayerLoader::AllDecodeFailures(*this);
     // The save's own failure must still show afterwards, unless the test file replaces it.
     const std::optional<VoDecodeError> saveError =
         DecodeException() != nullptr ? std::optional<VoDecodeError>(*DecodeException()) : std::nullopt;
