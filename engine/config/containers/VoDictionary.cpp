@@ -7,6 +7,7 @@
 #include "engine/config/values/VoValueBlock.h"
 #include "engine/config/values/VoValueType.h"
 #include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoWordLoads.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -25,17 +26,8 @@ namespace {
 // Below this many entries a scan beats building and keeping a hash index.
 constexpr size_t kLinearLookupLimit = 12;
 
-std::uint64_t LoadWord(const char* bytes) noexcept {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof(word));
-    return word;
-}
-
-std::uint32_t LoadHalfWord(const char* bytes) noexcept {
-    std::uint32_t word;
-    std::memcpy(&word, bytes, sizeof(word));
-    return word;
-}
+using VoWordLoads::LoadHalfWord;
+using VoWordLoads::LoadWord;
 
 // Whether two keys spell the same text, compared in line a word at a time
 // (the last word overlapping the one before): keys are short, and decoding

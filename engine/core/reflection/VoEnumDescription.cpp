@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "engine/core/base/VoWordLoads.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "platform/engine/EngineObject.h"
 
@@ -13,17 +14,8 @@ namespace {
 // the hash (a slot's hash is compared before the name's text).
 constexpr std::uint32_t kNoMember = UINT32_MAX;
 
-std::uint64_t LoadWord(const char* bytes) noexcept {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof(word));
-    return word;
-}
-
-std::uint32_t LoadHalfWord(const char* bytes) noexcept {
-    std::uint32_t word;
-    std::memcpy(&word, bytes, sizeof(word));
-    return word;
-}
+using VoWordLoads::LoadHalfWord;
+using VoWordLoads::LoadWord;
 
 std::uint32_t NameHash(std::string_view name) noexcept {
     const char* bytes = name.data();
