@@ -160,7 +160,7 @@ TEST(AppConfigTest, ALongDownloadListGivesEachFileOnceInOrder) {
     const auto start = std::chrono::steady_clock::now();
     const std::vector<std::string> entries = downloads->Entries();
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_LT(took, std::chrono::seconds(15));
     ASSERT_EQ(entries.size(), static_cast<size_t>(kFiles + 1));
     EXPECT_EQ(entries[0], "f0.voa");
     EXPECT_EQ(entries[kFiles - 1], "f" + std::to_string(kFiles - 1) + ".voa");

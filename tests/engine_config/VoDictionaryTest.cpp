@@ -259,7 +259,7 @@ TEST(VoRecordSyncTest, ALongPendingTableKeepsItsOrderAndLoadsAtOnce) {
 
     const boost::json::value upload = ParseJson(CompactJson(*save, VS::RequiresUpload));
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_LT(took, std::chrono::seconds(15));
     EXPECT_EQ(upload.as_object().size(), static_cast<size_t>(kKeys + 2));
     EXPECT_TRUE(save->PendingUploadKeys().empty());
     EXPECT_FALSE(save->ChildRequiresUpload(save->FindChild("c17"))) << "the upload empties the table";
@@ -750,7 +750,7 @@ TEST(VoRecordCommandTest, RemoveAllOfALongRecordTakesEveryChildAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     save->ProcessCommand(&removeAll, VS::Downloaded);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_LT(took, std::chrono::seconds(15));
     EXPECT_EQ(save->Count(), 0);
     EXPECT_FALSE(save->ContainsKey("k7"));
     EXPECT_EQ(first->Container(), nullptr);

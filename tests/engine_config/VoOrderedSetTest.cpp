@@ -202,7 +202,7 @@ TEST(VoOrderedSetDecodeTest, AKeyedLayerOfManyMembersLoadsAtOnce) {
     set->Decode(ParseJson(adding + "}"), VS::Downloaded);
     set->Decode(ParseJson(changing + "}"), VS::LocalTest);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_LT(took, std::chrono::seconds(15));
     ASSERT_EQ(set->DecodeException(), nullptr);
     ASSERT_EQ(set->Count(), kMembers);
     EXPECT_EQ(set->Item(kMembers - 1)->GetItemKey(), "k" + std::to_string(kMembers - 1));

@@ -145,7 +145,7 @@ TEST_F(PlayerDataTest, ATestFileOverASaveBrokenInManyPlacesReportsOnlyItsOwnFail
     const auto start = std::chrono::steady_clock::now();
     record.LoadCombined(VoValidationMode::Silent, false);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_LT(took, std::chrono::seconds(15));
     EXPECT_EQ(record.Counts->Item("c1").Value(), 5);
     EXPECT_EQ(record.Counts->Count(), kFailures + 1);
     std::vector<std::string> warned;

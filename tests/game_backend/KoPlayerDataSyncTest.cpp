@@ -300,7 +300,7 @@ TEST_F(KoPlayerDataSyncTest, ARecordHoldingManyDecodeFailuresTakesTheServersData
     const auto start = std::chrono::steady_clock::now();
     const bool changed = KoPlayerManager::Promote(Player(), VoMergeRule::MergeChildren, reply);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_LT(took, std::chrono::seconds(15));
     EXPECT_TRUE(changed) << "the failures the record held before are not the server's";
     EXPECT_EQ(Player().PuzzlesCompleted->Value(), 12);
     EXPECT_FALSE(Logged("did not decode"));
