@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -69,14 +71,14 @@ TEST(VoFieldOnDemandTest, DecodeBuildsOnlyTheFieldsTheDocumentNames) {
     auto record = Decoded();
     ASSERT_EQ(record->DecodeException(), nullptr);
     // Id, Part (Name built, Count waits), Parts (one item: Count), Extra, and
-    // the fields built with the record: Eager and the text default BaseTitle.
-    EXPECT_EQ(record->PendingFieldCount(), 3);
-    EXPECT_EQ(BuiltValues(*record), 9);
-    EXPECT_EQ(record->StoredTable()->Entries().size(), 6u);
+    // the field built with the record: Eager (the text default BaseTitle waits).
+    EXPECT_EQ(record->PendingFieldCount(), 4);
+    EXPECT_EQ(BuiltValues(*record), 8);
+    EXPECT_EQ(record->StoredTable()->Entries().size(), 5u);
 
     // Reading builds one field, in its declared place, and nothing else.
     EXPECT_EQ(record->Last->Value(), 9);
-    EXPECT_EQ(record->PendingFieldCount(), 2);
+    EXPECT_EQ(record->PendingFieldCount(), 3);
     EXPECT_EQ(record->StoredTable()->Entries()[4]->Key(), "Last");
     EXPECT_EQ(record->BaseTitle->Value(), "base");
     EXPECT_EQ(record->StoredTable()->Entries()[5]->Key(), "BaseTitle");
@@ -266,6 +268,70 @@ TEST(VoFieldOnDemandTest, EachInstanceBuildsItsFieldsFromItsOwnArguments) {
     EXPECT_EQ(decoded->Later->Value(), 2);
     EXPECT_EQ(decoded->ToJsonString(0, VoValueSource::Any), R"({"Fixed":5,"Varying":8,"Later":2})");
     gBuildDefault = 1;
+}
+
+// A text argument waits as the process-wide copy of what it held when its
+// record was built: an array changed or reused afterwards (the same address
+// with other text) builds each record's own text.
+class TitledRecord : public VoDictionary<> {
+public:
+    explicit TitledRecord(const char (&title)[24]) : Title{this, "Title", title, VoValidityChecks::Optional} {}
+
+    VoField<VoString> Title;
+    VO_FIELD(VoString, Motto, "kept");
+};
+
+// Whether each of count records built from one reused array reads its own text.
+bool TitlesReadBack(int count) {
+    std::vector<std::shared_ptr<TitledRecord>> records;
+    char title[24] = {};
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(title, sizeof(title), "title %d", i);
+        records.push_back(std::make_shared<TitledRecord>(title));
+    }
+    std::snprintf(title, sizeof(title), "changed");
+    bool same = true;
+    for (int i = 0; i < count; ++i) {
+        same = same && records[i]->Title->Value() == "title " + std::to_string(i) &&
+               records[i]->Motto->Value() == "kept" && Keys(*records[i]) == "Title Motto ";
+    }
+    return same;
+}
+
+TEST(VoFieldOnDemandTest, ATextArgumentBuildsTheTextItHeldWhenItsRecordWasBuilt) {
+    EXPECT_TRUE(TitlesReadBack(40));
+    // The class kept the first instance's text: another array holding the
+    // same text waits as well (one that differs is built with its record).
+    char title[24] = "title 0";
+    TitledRecord waiting(title);
+    EXPECT_EQ(waiting.PendingFieldCount(), 2);
+    EXPECT_EQ(waiting.Title->Value(), "title 0");
+    std::snprintf(title, sizeof(title), "own");
+    // A literal default saves and decodes as one built with the record.
+    auto decoded = std::make_shared<TitledRecord>(title);
+    decoded->Decode(boost::json::parse(R"({"Motto":"file"})"), VoValueSource::AppBundle);
+    EXPECT_EQ(decoded->ToJsonString(0, VoValueSource::Any), R"({"Title":"own","Motto":"file"})");
+}
+
+class LateTitled : public VoDictionary<> {
+public:
+    VO_FIELD(VoString, Late, "a text first met past the bound");
+    VO_FIELD(VoInt, Count, 2);
+};
+
+// Past the bound on the process-wide copies a text field is built with its
+// record (in a child process: the copies are never freed).
+TEST(VoFieldOnDemandTest, TextsPastTheBoundOfCopiesAreBuiltWithTheirRecords) {
+    EXPECT_EXIT(
+        {
+            const bool same = TitlesReadBack(5000);
+            LateTitled late;
+            std::exit(same && late.PendingFieldCount() == 1 &&
+                              late.Late->Value() == "a text first met past the bound" && Keys(late) == "Late Count "
+                          ? 0
+                          : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A record of a child type checks each field against it: its fields are

@@ -57,8 +57,8 @@ TEST(KoShippedLevelValuesTest, Level1DecodesToAPinnedNumberOfValues) {
 
     const ValueCount built = CountBuiltValues(*level);
     EXPECT_EQ(built.fromFile, 187) << "the values Level1.voconfig sets";
-    // 10 of these are defaults built for content the file does not hold.
-    EXPECT_EQ(built.values, 197) << "the values the decode built";
+    // 9 of these are defaults built for content the file does not hold.
+    EXPECT_EQ(built.values, 196) << "the values the decode built";
 
     // Reached whole, the tree holds what it held when every field was built
     // with its record: 202 defaults beside the file's values.

@@ -179,6 +179,42 @@ const std::string& VoLastingKey(std::string_view key) {
     return *it;
 }
 
+const char* VoLastingText(const char* text, std::size_t capacity) {
+    const std::size_t length = strnlen(text, capacity);
+    // Each thread remembers the copies it found by the text's address (a
+    // literal's, the same for every instance), checked against the copy.
+    struct Kept {
+        const char* text;
+        const std::string* copy;
+    };
+    constexpr unsigned kKeptBits = 8;
+    // Zero-initialised: no guard on each use.
+    thread_local Kept kept[std::size_t{1} << kKeptBits];
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(text);
+    Kept& slot = kept[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kKeptBits))];
+    if (slot.text == text && slot.copy->size() == length && std::memcmp(slot.copy->data(), text, length) == 0) {
+        return slot.copy->c_str();
+    }
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view value) const noexcept { return std::hash<std::string_view>()(value); }
+    };
+    // Never freed; nodes keep their texts in place as the set grows. Bounded,
+    // since a text need not be a literal.
+    constexpr std::size_t kKeptTexts = 4096;
+    static std::mutex mutex;
+    static auto* texts = new std::unordered_set<std::string, Hash, std::equal_to<>>();
+    const std::string_view wanted(text, length);
+    std::lock_guard lock(mutex);
+    auto it = texts->find(wanted);
+    if (it == texts->end()) {
+        if (texts->size() >= kKeptTexts) return nullptr;
+        it = texts->emplace(wanted).first;
+    }
+    slot = {text, &*it};
+    return it->c_str();
+}
+
 const std::string& VoFieldDescriptor::LastingKey() const {
     const std::string* kept = _lastingKey.load(std::memory_order_acquire);
     if (kept == nullptr) {

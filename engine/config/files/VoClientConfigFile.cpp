@@ -4,12 +4,29 @@
 #include "engine/config/values/VoValueBlock.h"
 #include "engine/core/files/VoPlainFileName.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <tuple>
 
 namespace {
+
+using PathsKey = std::tuple<std::string, std::string, std::optional<std::string>>;
+
+// The shared paths each thread found last for a file, by a hash of its name.
+struct RecentPaths {
+    PathsKey key;
+    std::shared_ptr<const VoClientConfigPaths> paths;
+};
+
+constexpr unsigned kRecentBits = 7;
+
+RecentPaths& RecentSlot(std::string_view fileName) {
+    thread_local RecentPaths recent[std::size_t{1} << kRecentBits];
+    return recent[std::hash<std::string_view>()(fileName) & ((std::size_t{1} << kRecentBits) - 1)];
+}
 
 // The paths of a file by its name, folders and GUID: the same for every
 // record of the file, made once and shared. Only paths made without an
@@ -17,24 +34,36 @@ namespace {
 std::shared_ptr<const VoClientConfigPaths> PathsFor(const std::string& fileNameWithoutExtension,
                                                     const std::string& relativeFolders) {
     std::optional<std::string> guid = VoAssetDatabase::FileNameToGuid(fileNameWithoutExtension);
+    // The GUID is looked up each time (the lookup table may change); the same
+    // name, folders and GUID share the paths kept below, without the lock.
+    RecentPaths& recent = RecentSlot(fileNameWithoutExtension);
+    if (recent.paths && std::get<0>(recent.key) == fileNameWithoutExtension &&
+        std::get<1>(recent.key) == relativeFolders && std::get<2>(recent.key) == guid) {
+        return recent.paths;
+    }
     if (guid && !VoIsPlainFileName(*guid)) {
         return std::make_shared<VoClientConfigPaths>(
             VoClientConfigPaths::Create(fileNameWithoutExtension, relativeFolders, guid));
     }
-    using Key = std::tuple<std::string, std::string, std::optional<std::string>>;
     // Bounded by the files the content names; past the bound paths are made each time.
     constexpr std::size_t kKeptFiles = 1024;
     static std::mutex mutex;
-    static auto* kept = new std::map<Key, std::shared_ptr<const VoClientConfigPaths>, std::less<>>();
-    Key key(fileNameWithoutExtension, relativeFolders, std::move(guid));
+    static auto* kept = new std::map<PathsKey, std::shared_ptr<const VoClientConfigPaths>, std::less<>>();
+    PathsKey key(fileNameWithoutExtension, relativeFolders, std::move(guid));
+    std::shared_ptr<const VoClientConfigPaths> paths;
     {
         const std::lock_guard lock(mutex);
-        if (auto found = kept->find(key); found != kept->end()) return found->second;
+        if (auto found = kept->find(key); found != kept->end()) paths = found->second;
     }
-    auto paths = std::make_shared<VoClientConfigPaths>(
-        VoClientConfigPaths::Create(std::get<0>(key), std::get<1>(key), std::get<2>(key)));
-    const std::lock_guard lock(mutex);
-    if (kept->size() < kKeptFiles) kept->emplace(std::move(key), paths);
+    if (!paths) {
+        auto made = std::make_shared<VoClientConfigPaths>(
+            VoClientConfigPaths::Create(std::get<0>(key), std::get<1>(key), std::get<2>(key)));
+        const std::lock_guard lock(mutex);
+        if (kept->size() >= kKeptFiles) return made;
+        // Another thread may have kept the same file's first.
+        paths = kept->emplace(key, std::move(made)).first->second;
+    }
+    recent = {std::move(key), paths};
     return paths;
 }
 

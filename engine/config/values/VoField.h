@@ -37,7 +37,7 @@
 // Field initialisers must not read the record: the fields after them do not
 // exist yet.
 //
-// A field whose arguments are plain data (numbers, enums, flags; no texts)
+// A field whose arguments are plain data (numbers, enums, flags, texts)
 // is built on demand: its arguments are kept once per record class (in the
 // class's descriptor of the field, which each instance's field points at),
 // and its value is made and put in its place in the table the first time anything
@@ -72,6 +72,12 @@ struct VoFieldSyncDisabled {};
 // The one process-wide copy of a declared key's text. Never freed: the
 // values of every instance point at it instead of holding a copy.
 const std::string& VoLastingKey(std::string_view key);
+
+// The process-wide copy of the text in a field argument of capacity bytes
+// (up to its first NUL), which a field waiting to be built keeps in place of
+// the argument. Null once the copies reach their bound: the field is then
+// built with its record.
+const char* VoLastingText(const char* text, std::size_t capacity);
 
 // What one declared field of a record class is: its key, how to build its
 // value on demand and from what. Kept once per class and field position, so
@@ -280,13 +286,14 @@ std::shared_ptr<Created> MakeValue(Args&&... args) {
 }
 
 // Arguments a field may keep to build its value later: copies of them build
-// the same value. Pointers and texts (string literals included) are not
-// kept: what they point at may be gone by then.
+// the same value. A text given as a character array (a string literal) is
+// kept as its process-wide copy (VoLastingText), the same in every instance;
+// other pointers are not kept: what they point at may be gone by then.
 template <class A>
 inline constexpr bool IsKeptArgument = [] {
     using Bare = std::remove_cvref_t<A>;
     if constexpr (std::is_array_v<Bare>) {
-        return std::is_same_v<std::remove_extent_t<Bare>, const char> && std::is_reference_v<A>;
+        return std::is_same_v<std::remove_extent_t<std::remove_reference_t<A>>, const char> && std::is_reference_v<A>;
     } else {
         return (std::is_arithmetic_v<Bare> || std::is_enum_v<Bare> ||
                 std::is_class_v<Bare>)&&std::is_trivially_copyable_v<Bare> &&
@@ -296,6 +303,19 @@ inline constexpr bool IsKeptArgument = [] {
 
 template <class... Args>
 using KeptArguments = std::tuple<std::decay_t<Args>...>;
+
+// What a field keeps of one argument: a text's lasting copy (lasting turns
+// false when there is none), anything else as it is.
+template <class A>
+std::decay_t<A> KeptForm(const std::remove_reference_t<A>& argument, bool& lasting) {
+    if constexpr (std::is_array_v<std::remove_cvref_t<A>>) {
+        const char* text = VoLastingText(argument, std::extent_v<std::remove_cvref_t<A>>);
+        lasting = lasting && text != nullptr;
+        return text;
+    } else {
+        return argument;
+    }
+}
 
 inline constexpr std::size_t kKeptArgumentBytes = VoFieldDescriptor::kArgumentBytes;
 
@@ -336,8 +356,15 @@ public:
             prototype.builder = &BuildFromKept<Kept>;
             prototype.recordOffset = reinterpret_cast<const char*>(static_cast<const VoFieldBase*>(this)) -
                                      reinterpret_cast<const char*>(static_cast<const VoDictionaryBase*>(owner));
-            ::new (static_cast<void*>(prototype.arguments)) Kept(std::forward<Args>(args)...);
-            if (!VoRegisterPendingField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype)) {
+            bool lasting = true;
+            // Braced: the arguments are taken in order.
+            ::new (static_cast<void*>(prototype.arguments)) Kept{vo_field_detail::KeptForm<Args>(args, lasting)...};
+            if (!lasting) {
+                prototype.builder = nullptr;
+                std::memset(prototype.arguments, 0, sizeof(prototype.arguments));
+                _value = vo_field_detail::MakeValue<Created>(std::forward<Args>(args)...);
+                VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype);
+            } else if (!VoRegisterPendingField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype)) {
                 _value = BuildFromKept<Kept>(prototype.arguments);
                 VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype);
             }
