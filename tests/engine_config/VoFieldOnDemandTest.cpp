@@ -322,6 +322,8 @@ public:
 // Past the bound on the process-wide copies a text field is built with its
 // record (in a child process: the copies are never freed).
 TEST(VoFieldOnDemandTest, TextsPastTheBoundOfCopiesAreBuiltWithTheirRecords) {
+    // Other tests of this binary start threads: the child runs this test alone.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             const bool same = TitlesReadBack(5000);
