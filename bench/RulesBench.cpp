@@ -201,16 +201,18 @@ double CountedAllocationsPerAction(const std::shared_ptr<KoConfigLevel>& level, 
 constexpr int kWarmGames = 200;
 
 // Whole games until a second has passed (at least kWarmGames), then the load
-// alone as many times, in the same run.
+// alone as many times, in the same run. The games load as a simulator's
+// worker loads them, each taking the level state the first one built.
 OneThread PlayOnOneThread(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
     OneThread figures;
     VoRandomGenerator random(12345);
     long long actions = 0;
     int games = 0;
+    KoGameLogic::LoadMemo memo;
     const Clock::time_point start = Clock::now();
     while (games < kWarmGames || SecondsSince(start) < 1.0) {
         std::unique_ptr<KoGameLogic> game =
-            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings, memo);
         actions += KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap).Actions;
         ++games;
     }
@@ -220,7 +222,7 @@ OneThread PlayOnOneThread(const std::shared_ptr<KoConfigLevel>& level, const KoG
     const Clock::time_point loadStart = Clock::now();
     for (int i = 0; i < games; ++i) {
         std::unique_ptr<KoGameLogic> game =
-            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(loads), settings);
+            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(loads), settings, memo);
         benchmark::DoNotOptimize(game.get());
     }
     const double loadSeconds = SecondsSince(loadStart);
