@@ -180,14 +180,15 @@ struct OneThread {
 };
 
 // Allocations per action of ten games of one seed on this thread, their
-// loads not counted.
-double CountedAllocationsPerAction(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
+// loads (with the thread's memo) not counted.
+double CountedAllocationsPerAction(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings,
+                                   KoGameLogic::LoadMemo& memo) {
     VoRandomGenerator counted(777);
     long long countedActions = 0;
     std::size_t allocations = 0;
     for (int i = 0; i < 10; ++i) {
         std::unique_ptr<KoGameLogic> game =
-            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(counted), settings);
+            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(counted), settings, memo);
         const std::size_t before = tAllocations;
         countedActions += KoRandomPlay::PlayToEnd(*game, counted, KoRandomPlay::DefaultActionCap).Actions;
         allocations += tAllocations - before;
@@ -197,20 +198,23 @@ double CountedAllocationsPerAction(const std::shared_ptr<KoConfigLevel>& level, 
 
 // Games a thread plays before its allocations are counted, at the least:
 // its pools and kept lists reach their high-water marks over the first
-// hundred or so.
-constexpr int kWarmGames = 200;
+// hundreds (games whose loads take a memo keep the dead copies' level states
+// across games, each grown on its own: Level2's reach theirs after 200 to 400).
+constexpr int kWarmGames = 400;
 
 // Whole games until a second has passed (at least kWarmGames), then the load
-// alone as many times, in the same run.
+// alone as many times, in the same run. The games load as a simulator's
+// worker loads them, each taking the level state the first one built.
 OneThread PlayOnOneThread(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
     OneThread figures;
     VoRandomGenerator random(12345);
     long long actions = 0;
     int games = 0;
+    KoGameLogic::LoadMemo memo;
     const Clock::time_point start = Clock::now();
     while (games < kWarmGames || SecondsSince(start) < 1.0) {
         std::unique_ptr<KoGameLogic> game =
-            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings, memo);
         actions += KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap).Actions;
         ++games;
     }
@@ -220,7 +224,7 @@ OneThread PlayOnOneThread(const std::shared_ptr<KoConfigLevel>& level, const KoG
     const Clock::time_point loadStart = Clock::now();
     for (int i = 0; i < games; ++i) {
         std::unique_ptr<KoGameLogic> game =
-            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(loads), settings);
+            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(loads), settings, memo);
         benchmark::DoNotOptimize(game.get());
     }
     const double loadSeconds = SecondsSince(loadStart);
@@ -229,8 +233,11 @@ OneThread PlayOnOneThread(const std::shared_ptr<KoConfigLevel>& level, const KoG
     // recycled blocks and kept lists. The baseline plays the same games on a
     // new thread, whose pools and kept lists still grow: the difference is
     // the growth that settles.
-    figures.AllocationsPerAction = CountedAllocationsPerAction(level, settings);
-    std::thread cold([&] { figures.ColdAllocationsPerAction = CountedAllocationsPerAction(level, settings); });
+    figures.AllocationsPerAction = CountedAllocationsPerAction(level, settings, memo);
+    std::thread cold([&] {
+        KoGameLogic::LoadMemo coldMemo;
+        figures.ColdAllocationsPerAction = CountedAllocationsPerAction(level, settings, coldMemo);
+    });
     cold.join();
 
     figures.GamesPerSecond = games / playSeconds;
@@ -845,16 +852,20 @@ void PrintAllocations(const std::filesystem::path& content, const KoGameLogic::S
             ReadLevel(content / "Config/Puzzles" / (std::string(name) + ".voconfig"));
         VoRandomGenerator random(12345);
         int games = 0;
+        KoGameLogic::LoadMemo memo;
         const Clock::time_point start = Clock::now();
         while (games < kWarmGames || SecondsSince(start) < 1.0) {
             std::unique_ptr<KoGameLogic> game =
-                KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+                KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings, memo);
             KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap);
             ++games;
         }
-        const double steady = CountedAllocationsPerAction(level, settings);
+        const double steady = CountedAllocationsPerAction(level, settings, memo);
         double cold = 0.0;
-        std::thread fresh([&] { cold = CountedAllocationsPerAction(level, settings); });
+        std::thread fresh([&] {
+            KoGameLogic::LoadMemo coldMemo;
+            cold = CountedAllocationsPerAction(level, settings, coldMemo);
+        });
         fresh.join();
         std::printf("  %s: %.2f against %.2f\n", name, steady, cold);
     }

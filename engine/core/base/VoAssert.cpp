@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoDiagnosticCounts.h"
 #include "engine/core/base/VoStringExtensions.h"
 
 namespace {
@@ -19,6 +20,8 @@ FailureHook& Hook() {
     static FailureHook hook;
     return hook;
 }
+
+thread_local std::uint64_t t_failures = 0;
 
 std::string_view TextOf(const VoArg& arg, std::string& storage) {
     if (arg.GetKind() == VoArg::Kind::Text) return arg.GetText();
@@ -67,6 +70,8 @@ bool VoAssert::EndsWith(const VoArg& value, const VoArg& suffix, VoArg message, 
     return passed;
 }
 
+std::uint64_t VoDiagnosticCounts::AssertFailuresOnThisThread() noexcept { return t_failures; }
+
 bool VoAssert::Approximately(float a, float b) noexcept {
     constexpr float kSmallest = std::numeric_limits<float>::denorm_min() * 8.0f;
     return std::fabs(b - a) < std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)), kSmallest);
@@ -74,6 +79,7 @@ bool VoAssert::Approximately(float a, float b) noexcept {
 
 void VoAssert::AssertFailed(const VoArg& format, const VoArg& a0, const VoArg& a1, const VoArg& a2,
                             const VoArg& context) {
+    ++t_failures;
     std::string f = VoDebug::ParamToString(format);
     std::string message;
     if (f.find("{0}") != std::string::npos) {

@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "engine/core/base/VoComponentExtensions.h"
+#include "engine/core/base/VoDiagnosticCounts.h"
 #include "engine/core/base/VoSceneObjectExtensions.h"
 #include "engine/core/base/VoStringExtensions.h"
 #include "platform/engine/Application.h"
@@ -51,7 +52,10 @@ const char* LevelWord(VoDebug::IncludePrefixType type) {
     }
 }
 
+thread_local std::uint64_t t_linesWritten = 0;
+
 void Write(platform::LogLevel level, const std::string& line, const VoArg& context) {
+    ++t_linesWritten;
     platform::PlatformLog::Log(level, line, context.GetEngineObject());
 }
 
@@ -66,6 +70,8 @@ platform::LogLevel Level(platform::LogLevel unlessDebugLog) {
 }
 
 }  // namespace
+
+std::uint64_t VoDiagnosticCounts::LinesWrittenOnThisThread() noexcept { return t_linesWritten; }
 
 void VoDebug::LogProd(VoArg format, VoArg a0, VoArg a1, VoArg a2, VoArg context) {
     LogUnchecked(format, a0, a1, a2, context);

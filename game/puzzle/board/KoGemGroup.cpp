@@ -10,15 +10,43 @@
 std::atomic<int> KoGemGroup::_idFactory{0};
 
 // A thread alone numbers its groups 0, 1, 2, ... as one counter would.
-int KoGemGroup::NextDebugId() noexcept {
-    constexpr int kBlock = 1024;
-    thread_local int next = 0;
-    thread_local int end = 0;
-    if (next == end) {
-        next = _idFactory.fetch_add(kBlock, std::memory_order_relaxed);
-        end = next + kBlock;
+struct KoGemGroup::DebugIds {
+    static constexpr int kBlock = 1024;
+    int Next = 0;
+    int End = 0;
+    long long Taken = 0;
+
+    static DebugIds& ThisThread() noexcept {
+        thread_local DebugIds ids;
+        return ids;
     }
-    return next++;
+};
+
+int KoGemGroup::NextDebugId() noexcept {
+    DebugIds& ids = DebugIds::ThisThread();
+    if (ids.Next == ids.End) {
+        ids.Next = _idFactory.fetch_add(DebugIds::kBlock, std::memory_order_relaxed);
+        ids.End = ids.Next + DebugIds::kBlock;
+    }
+    ++ids.Taken;
+    return ids.Next++;
+}
+
+long long KoGemGroup::DebugIdsTaken() noexcept { return DebugIds::ThisThread().Taken; }
+
+void KoGemGroup::SkipDebugIds(long long count) noexcept {
+    DebugIds& ids = DebugIds::ThisThread();
+    while (count > 0) {
+        // Blocks are taken where count calls would take them.
+        if (ids.Next == ids.End) {
+            ids.Next = _idFactory.fetch_add(DebugIds::kBlock, std::memory_order_relaxed);
+            ids.End = ids.Next + DebugIds::kBlock;
+        }
+        const int step = static_cast<int>(std::min<long long>(count, ids.End - ids.Next));
+        ids.Next += step;
+        ids.Taken += step;
+        count -= step;
+    }
 }
 
 KoGemGroup::KoGemGroup() : DebugID(NextDebugId()) {}

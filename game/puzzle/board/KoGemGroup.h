@@ -151,6 +151,12 @@ public:
         return neutral;
     }
 
+    // The ids this thread has given out so far.
+    static long long DebugIdsTaken() noexcept;
+    // Gives out count ids to no group: what follows is numbered as after
+    // count groups made here.
+    static void SkipDebugIds(long long count) noexcept;
+
 private:
     friend class KoGemArena;
 
@@ -158,6 +164,7 @@ private:
     // copy games), so ids stay unique; each thread takes them in blocks.
     static std::atomic<int> _idFactory;
     static int NextDebugId() noexcept;
+    struct DebugIds;
 
     PieceList _pieces;
     KoCopyMark _mark;

@@ -13,6 +13,7 @@
 #include "engine/config/containers/VoJsonList.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
+#include "engine/core/base/VoDiagnosticCounts.h"
 #include "engine/core/base/VoStringExtensions.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
@@ -505,7 +506,68 @@ void KoGameLogic::ResetForLevel() {
     QueuedPatterns_WaitForAction.clear();
 }
 
+KoGameLogic::LoadMemo::LoadMemo() = default;
+
+KoGameLogic::LoadMemo::~LoadMemo() = default;
+
 void KoGameLogic::LoadLevel(std::shared_ptr<const KoProgressSpot> spot, Settings settings) {
+    LoadLevelWith(std::move(spot), std::move(settings), nullptr);
+}
+
+void KoGameLogic::LoadLevel(std::shared_ptr<const KoProgressSpot> spot, Settings settings, LoadMemo& memo) {
+    LoadLevelWith(std::move(spot), std::move(settings), &memo);
+}
+
+void KoGameLogic::TakeLevelDefinition(const std::shared_ptr<KoConfigLevel>& config, LoadMemo* memo) {
+    const bool adjacent = _settings.SuperwildsAffectAdjacent;
+    if (memo != nullptr && memo->_level != nullptr && memo->_config == config &&
+        memo->_superwildsAffectAdjacent == adjacent) {
+        // The kept state was never played: its copy is the state a build
+        // gives, and the groups the build would have made are numbered.
+        KoCopyContext copies(*_arena);
+        _levelDefinition = memo->_level->MakeCopyForAI(copies);
+        KoGemGroup::SkipDebugIds(memo->_groupIds);
+        return;
+    }
+    const long long ids = KoGemGroup::DebugIdsTaken();
+    const std::uint64_t lines = VoDiagnosticCounts::LinesWrittenOnThisThread();
+    const std::uint64_t failures = VoDiagnosticCounts::AssertFailuresOnThisThread();
+    std::shared_ptr<KoLevelDefinition> built =
+        KoLevelDefinition::MakeFromConfig(*config, KoDefinitionTableGems::Factory(adjacent));
+    const bool quiet = lines == VoDiagnosticCounts::LinesWrittenOnThisThread() &&
+                       failures == VoDiagnosticCounts::AssertFailuresOnThisThread();
+    if (memo == nullptr || !quiet) {
+        _levelDefinition = std::move(built);
+        return;
+    }
+    // The memo keeps the build; this game, like every later one, plays a copy.
+    memo->_config = config;
+    memo->_superwildsAffectAdjacent = adjacent;
+    memo->_groupIds = KoGemGroup::DebugIdsTaken() - ids;
+    memo->_level = std::move(built);
+    memo->_mechanics.clear();
+    memo->_hasMechanics = false;
+    KoCopyContext copies(*_arena);
+    _levelDefinition = memo->_level->MakeCopyForAI(copies);
+}
+
+std::shared_ptr<VoJsonList> KoGameLogic::TakeLevelMechanics(LoadMemo* memo) const {
+    const bool kept = memo != nullptr && memo->_level != nullptr && memo->_config == _currentSpot->GetConfigLevel() &&
+                      memo->_superwildsAffectAdjacent == _settings.SuperwildsAffectAdjacent;
+    if (!kept) return MechanicsList(LevelMechanicsNames());
+    if (!memo->_hasMechanics) {
+        memo->_mechanics = LevelMechanicsNames();
+        memo->_hasMechanics = true;
+    } else {
+#ifndef NDEBUG
+        // The kept names are what the copied level's pieces give.
+        VoAssert::AssertIsTrue(memo->_mechanics == LevelMechanicsNames(), "The kept mechanics are the level's.");
+#endif
+    }
+    return MechanicsList(memo->_mechanics);
+}
+
+void KoGameLogic::LoadLevelWith(std::shared_ptr<const KoProgressSpot> spot, Settings settings, LoadMemo* memo) {
     VoAssert::AssertIsNotNull(spot.get(), "A level is loaded from a spot.");
     if (spot != nullptr) {
         VoAssert::AssertIsTrue(spot->Mode() != KoProgressSpot::GameMode::NoSpot, "A level is loaded from a spot.");
@@ -521,8 +583,7 @@ void KoGameLogic::LoadLevel(std::shared_ptr<const KoProgressSpot> spot, Settings
     _tuningVersion = config->TuningVersion->Value().value_or(std::string());
     _targetWinRate = config->TargetWinRate->Value();
 
-    _levelDefinition =
-        KoLevelDefinition::MakeFromConfig(*config, KoDefinitionTableGems::Factory(_settings.SuperwildsAffectAdjacent));
+    TakeLevelDefinition(config, memo);
     _board->SetBoardGemMixNames(_levelDefinition->BoardMixes());
 
     _hasAccumulatedPostMatchActions = _hasDonePostMatchActions = true;
@@ -559,7 +620,7 @@ void KoGameLogic::LoadLevel(std::shared_ptr<const KoProgressSpot> spot, Settings
             static_cast<long long>(_movesRemaining) + _settings.MoveAdjustmentForLevel(_currentSpot->LevelNumber());
         _movesRemaining = static_cast<int>(std::clamp<long long>(adjusted, 1, std::numeric_limits<int>::max()));
     }
-    _levelMechanics = GetLevelMechanics();
+    _levelMechanics = TakeLevelMechanics(memo);
 }
 
 bool KoGameLogic::EarlierAttemptsReachRelief() const {
@@ -729,7 +790,7 @@ int KoGameLogic::GetBaseGold() const {
 
 bool KoGameLogic::IsHardLevel() const { return _settings.UseHardLevelSettings && _isHardLevel; }
 
-std::shared_ptr<VoJsonList> KoGameLogic::GetLevelMechanics() const {
+std::vector<std::string> KoGameLogic::LevelMechanicsNames() const {
     // The samples stand for what makers produce; they are made and dropped here.
     KoGemArena samples;
     const KoDefinitionTableGems& gems = KoDefinitionTableGems::Instance();
@@ -782,10 +843,17 @@ std::shared_ptr<VoJsonList> KoGameLogic::GetLevelMechanics() const {
     }
 
     std::stable_sort(identifiers.begin(), identifiers.end(), CultureLess);
+    for (std::string& identifier : identifiers) identifier = Lower(identifier);
+    return identifiers;
+}
+
+std::shared_ptr<VoJsonList> KoGameLogic::MechanicsList(const std::vector<std::string>& names) {
     auto list = std::make_shared<VoJsonList>();
-    for (const std::string& identifier : identifiers) list->AddString(Lower(identifier));
+    for (const std::string& name : names) list->AddString(name);
     return list;
 }
+
+std::shared_ptr<VoJsonList> KoGameLogic::GetLevelMechanics() const { return MechanicsList(LevelMechanicsNames()); }
 
 // ---- lookahead copy -------------------------------------------------------------
 

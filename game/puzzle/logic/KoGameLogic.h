@@ -52,6 +52,7 @@
 class KoBoard;
 class KoConfigGemPiece;
 class KoConfigHilightSlide;
+class KoConfigLevel;
 class KoConfigPattern;
 class KoConfigTalkBubble;
 class KoCopyContext;
@@ -208,6 +209,39 @@ public:
     void LoadLevel(const KoProgressSpot& spot);
     // LoadLevel with these settings instead of the game config's.
     void LoadLevel(std::shared_ptr<const KoProgressSpot> spot, Settings settings);
+
+    // What a load builds from the level's content alone, kept by a caller
+    // that loads one level over and over on one thread and never changes its
+    // content meanwhile (the simulator's worker): the level state as built,
+    // never played, and the mechanics list. A load of the same level with
+    // the same gems takes a copy of the state (the group numbers its build
+    // took are skipped, so what follows is numbered as before) and the
+    // list's names. Content whose build logs or asserts is built anew each
+    // time, as its lines are.
+    class LoadMemo {
+    public:
+        LoadMemo();
+        ~LoadMemo();
+        LoadMemo(const LoadMemo&) = delete;
+        LoadMemo& operator=(const LoadMemo&) = delete;
+
+        // True once a load kept what it built.
+        bool Holds() const noexcept { return _level != nullptr; }
+
+    private:
+        friend class KoGameLogic;
+
+        std::shared_ptr<const KoConfigLevel> _config;
+        bool _superwildsAffectAdjacent = false;
+        std::shared_ptr<KoLevelDefinition> _level;
+        long long _groupIds = 0;
+        // Lower-case, in list order; empty until the first load's end.
+        std::vector<std::string> _mechanics;
+        bool _hasMechanics = false;
+    };
+    // LoadLevel, taking from memo what a load of the same level kept there,
+    // and keeping there what this one builds when it holds nothing for it.
+    void LoadLevel(std::shared_ptr<const KoProgressSpot> spot, Settings settings, LoadMemo& memo);
 
     // Every play-field square at layer 0 from the level's board mixes.
     void FillBoardWithInitialPieces();
@@ -672,6 +706,16 @@ public:
     KoMoveResults* FireConvertedPowerups();
 
 private:
+    // ---- Loading ----
+    void LoadLevelWith(std::shared_ptr<const KoProgressSpot> spot, Settings settings, LoadMemo* memo);
+    // The level state, from the memo when it holds this level's, else built.
+    void TakeLevelDefinition(const std::shared_ptr<KoConfigLevel>& config, LoadMemo* memo);
+    // The mechanics list, its names from the memo when it holds this level's.
+    std::shared_ptr<VoJsonList> TakeLevelMechanics(LoadMemo* memo) const;
+    // GetLevelMechanics' names, in list order.
+    std::vector<std::string> LevelMechanicsNames() const;
+    static std::shared_ptr<VoJsonList> MechanicsList(const std::vector<std::string>& names);
+
     // An area burst's square is still reachable from the blast origin
     // through squares that let the burst through or have yet to be hit.
     static bool FindPathHelper(VoPointInt3d currentPoint, VoPointInt3d blastOrigin,

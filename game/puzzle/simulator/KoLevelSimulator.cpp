@@ -107,6 +107,9 @@ void KoLevelSimulator::Wait() {
 void KoLevelSimulator::SimulateUntilNoGamesRemain(int worker) {
     tCurrentWorkerName = &_workerNames[static_cast<std::size_t>(worker)];
     NameThisThread(worker);
+    // The template does not change while the simulation runs: each game of
+    // this worker but the first takes the level state the first one built.
+    KoGameLogic::LoadMemo memo;
     while (true) {
         int seed = 0;
         {
@@ -120,16 +123,16 @@ void KoLevelSimulator::SimulateUntilNoGamesRemain(int worker) {
             seed = KoRandomPlay::DrawNonNegative(_masterRandomState);
         }
         VoRandomGenerator random(seed);
-        SimulateOneWholeGame(random, worker);
+        SimulateOneWholeGame(random, worker, memo);
     }
     tCurrentWorkerName = nullptr;
 }
 
-void KoLevelSimulator::SimulateOneWholeGame(VoRandomGenerator& random, int worker) {
+void KoLevelSimulator::SimulateOneWholeGame(VoRandomGenerator& random, int worker, KoGameLogic::LoadMemo& memo) {
     KoRandomPlay::Outcome outcome;
     const int seed = KoRandomPlay::DrawNonNegative(random);
     try {
-        std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(_levelTemplate, seed, _settings);
+        std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(_levelTemplate, seed, _settings, memo);
         outcome = KoRandomPlay::PlayToEnd(*game, random, _actionCap);
     } catch (const std::exception& error) {
         // The run still takes its slot, so the simulation ends.

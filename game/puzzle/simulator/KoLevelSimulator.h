@@ -104,7 +104,7 @@ public:
 
 private:
     void SimulateUntilNoGamesRemain(int worker);
-    void SimulateOneWholeGame(VoRandomGenerator& random, int worker);
+    void SimulateOneWholeGame(VoRandomGenerator& random, int worker, KoGameLogic::LoadMemo& memo);
     void Record(const KoRandomPlay::Outcome& outcome, int seed, int worker);
 
     const std::shared_ptr<KoConfigLevel> _levelTemplate;

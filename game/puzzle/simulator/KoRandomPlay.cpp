@@ -115,13 +115,29 @@ private:
 
 int KoRandomPlay::DrawNonNegative(VoRandomGenerator& random) { return random.Range(0, INT_MAX); }
 
-std::unique_ptr<KoGameLogic> KoRandomPlay::NewGame(const std::shared_ptr<KoConfigLevel>& level, int seed,
-                                                   const KoGameLogic::Settings& settings) {
+namespace {
+
+std::unique_ptr<KoGameLogic> Seeded(const std::shared_ptr<KoConfigLevel>& level, int seed) {
     if (level == nullptr) throw std::invalid_argument("random play: no level config");
     const KoGameLogic source;
     std::unique_ptr<KoGameLogic> game = source.MakeCopyForAI();
     game->SetSeed(seed);
+    return game;
+}
+
+}  // namespace
+
+std::unique_ptr<KoGameLogic> KoRandomPlay::NewGame(const std::shared_ptr<KoConfigLevel>& level, int seed,
+                                                   const KoGameLogic::Settings& settings) {
+    std::unique_ptr<KoGameLogic> game = Seeded(level, seed);
     game->LoadLevel(std::make_shared<const KoProgressSpot>(KoProgressSpot::SpotFromConfigLevel(level)), settings);
+    return game;
+}
+
+std::unique_ptr<KoGameLogic> KoRandomPlay::NewGame(const std::shared_ptr<KoConfigLevel>& level, int seed,
+                                                   const KoGameLogic::Settings& settings, KoGameLogic::LoadMemo& memo) {
+    std::unique_ptr<KoGameLogic> game = Seeded(level, seed);
+    game->LoadLevel(std::make_shared<const KoProgressSpot>(KoProgressSpot::SpotFromConfigLevel(level)), settings, memo);
     return game;
 }
 

@@ -73,6 +73,10 @@ public:
     // really played. Throws std::invalid_argument for a null level.
     static std::unique_ptr<KoGameLogic> NewGame(const std::shared_ptr<KoConfigLevel>& level, int seed,
                                                 const KoGameLogic::Settings& settings);
+    // NewGame, loading with the memo (KoGameLogic::LoadMemo): a thread that
+    // plays one unchanged level again and again keeps one for it.
+    static std::unique_ptr<KoGameLogic> NewGame(const std::shared_ptr<KoConfigLevel>& level, int seed,
+                                                const KoGameLogic::Settings& settings, KoGameLogic::LoadMemo& memo);
 
     // Plays the loaded game until it is won or lost, or actionCap actions
     // were taken, or no action is left, or it stalled.
