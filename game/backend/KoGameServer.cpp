@@ -507,7 +507,10 @@ bool KoGameServer::ThrottleMinBuildNumberRequest() {
         VoDebug::WarnProd("{0}", std::string("Invalid last min build number request time"));
         _timeOfLastMinBuildNumberRequest = now;
     }
-    return (_timeOfLastMinBuildNumberRequest + MinBuildInterval()) - now > TimeSpan();
+    // The first request is never held back. Measured from the last one, an
+    // interval as long as a span goes never lands past the last date.
+    if (_timeOfLastMinBuildNumberRequest == DateTime::MinValue()) return false;
+    return MinBuildInterval() > now - _timeOfLastMinBuildNumberRequest;
 }
 
 void KoGameServer::StopLoginRequest(const std::optional<std::string>& reason) {

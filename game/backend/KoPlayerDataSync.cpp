@@ -403,8 +403,12 @@ bool KoPlayerManager::ThrottleSyncRequest() {
         last = now;
     }
     if (last == DateTime::MinValue()) return false;
-    const TimeSpan remaining = (last + TimeBetweenSyncRequests()) - now;
-    if (remaining <= TimeSpan()) return false;
+    // Measured from the last send, so that an interval as long as a span
+    // goes never lands past the last date.
+    const TimeSpan interval = TimeBetweenSyncRequests();
+    const TimeSpan elapsed = now - last;
+    if (elapsed >= interval) return false;
+    const TimeSpan remaining = interval - elapsed;
     SyncLog(std::string(Prefix) + "Not scheduling because of throttling.  Time remaining=" + remaining.ToString());
     return true;
 }

@@ -1,5 +1,8 @@
 #include "game/dialogs/KoAuthOfferDialogs.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "game/backend/KoAnalytics.h"
 #include "game/backend/KoBackEnd.h"
 #include "game/backend/KoBackgroundTask.h"
@@ -91,7 +94,10 @@ void KoStateAuthOfferDialog::SetNextPrompt() {
     KoPlayerData* player = KoPlayerManager::Data();
     if (player == nullptr) return;
     const int spacing = authOfferConfig != nullptr ? authOfferConfig->LevelsBetweenAuthOffers->Value() : 0;
-    player->SetLevelToShowAuthOffer(KoProgressSpot::CurrentMainSequenceSpot().LevelNumber() + spacing);
+    // Content may space the offers as wide as an int goes: the sum saturates.
+    const long long next = static_cast<long long>(KoProgressSpot::CurrentMainSequenceSpot().LevelNumber()) + spacing;
+    player->SetLevelToShowAuthOffer(static_cast<int>(
+        std::clamp<long long>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
 }
 
 VoYieldInstruction* KoStateAuthOfferDialog::DoProcessButtonClick(IVoButton* button) {

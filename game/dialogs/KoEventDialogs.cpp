@@ -147,6 +147,11 @@ void KoStateEventRewardsDialog::GrantAndShow(KoEventRewardsDialogView& view) {
         const KoConsumable* reward = rewards.Item(i);
         // A misspelt type in the file is no item at all.
         if (reward == nullptr || !reward->IsKnownType()) continue;
+        if (reward->Quantity() < 0) {
+            // A negative grant would take from the player.
+            VoDebug::LogError("Event reward skipped: {0}", reward->GetSummaryString());
+            continue;
+        }
         const ConsumableType type = reward->Type();
         if (type == ConsumableType::Gold) {
             player->AddGold(reward->Quantity(), GrantLocation, 0, nullptr, nullptr);

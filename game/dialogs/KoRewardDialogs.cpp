@@ -66,7 +66,13 @@ std::optional<std::vector<KoPrize>> KoStateDayCompleteDialog::GetDayCompleteRewa
         const VoList<KoConsumable>& list = *set->Prizes;
         for (int k = 0; k < list.Count(); ++k) {
             const KoConsumable* prize = list.Item(k);
-            if (prize != nullptr && prize->IsKnownType()) prizes.push_back({prize->Type(), prize->Quantity()});
+            if (prize == nullptr || !prize->IsKnownType()) continue;
+            if (prize->Quantity() < 0) {
+                // A negative grant would take from the player.
+                VoDebug::LogError("Day complete reward {0} prize skipped: {1}", rewardId, prize->GetSummaryString());
+                continue;
+            }
+            prizes.push_back({prize->Type(), prize->Quantity()});
         }
         return prizes;
     }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/server/VoServerHttpResponse.h"
+#include "game/backend/KoServerSettingsConfig.h"
+#include "game/config/KoGameConfig.h"
 #include "tests/game_backend/KoGameServerTestSupport.h"
 
 namespace {
@@ -280,6 +282,23 @@ TEST_F(KoGameServerTest, ANewSessionOnALaterDateLogsInAgain) {
     Client().OnSessionStarted();
     EXPECT_EQ(Client().State(), KoGsState::Login);
     ASSERT_TRUE(RunUntil([this] { return Client().State() == KoGsState::LoggedIn && LoginCount() == 2; }));
+}
+
+TEST_F(KoGameServerTest, AMinimumBuildIntervalAsLongAsASpanGoesHoldsTheNextRequestBack) {
+    // The settings are shared by the tests: the interval is put back.
+    struct Interval {
+        std::shared_ptr<KoServerSettingsConfig> settings = KoGameConfig::Instance()->ServerSettings->Value();
+        TimeSpan before = settings->TimeBetweenGetMinBuildNumberRequests->Value();
+        ~Interval() { settings->TimeBetweenGetMinBuildNumberRequests->SetValue(before); }
+    } interval;
+    interval.settings->TimeBetweenGetMinBuildNumberRequests->SetValue(TimeSpan::MaxValue());
+    server.SetMinimumBuild(12);
+    Client().OnSessionStarted();
+    ASSERT_TRUE(RunUntil([] { return KoGameServer::MinBuildNumber() == 12; }));
+    RunSeconds(2);
+    Client().OnSessionStarted();
+    RunSeconds(2);
+    EXPECT_EQ(server.Requests(GameServerPeer::MinimumBuildRoute).size(), 1u);
 }
 
 TEST_F(KoGameServerTest, TheMinimumBuildIsThrottledStoredAndALetterReplyLogged) {

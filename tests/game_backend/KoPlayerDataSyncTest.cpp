@@ -18,6 +18,8 @@
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "game/backend/KoGameServerRecords.h"
 #include "game/backend/KoPlayerDataSync.h"
+#include "game/backend/KoServerSettingsConfig.h"
+#include "game/config/KoGameConfig.h"
 #include "platform/engine/AtomicFile.h"
 #include "tests/game_backend/KoGameServerTestSupport.h"
 
@@ -122,6 +124,23 @@ TEST_F(KoPlayerDataSyncTest, TheFirstRequestIsAFullReplaceThenThrottledResentUnc
     EXPECT_TRUE(Logged("Player Data Sync: Forcing a resend of all data."));
     EXPECT_NE(Body(Syncs()[4]).at("syncPlayerDataId"), Body(Syncs()[3]).at("syncPlayerDataId"));
     EXPECT_FALSE(Player().ForceResyncAllData->Value());
+}
+
+TEST_F(KoPlayerDataSyncTest, AnIntervalAsLongAsASpanGoesHoldsEveryLaterRequestBack) {
+    // The settings are shared by the tests: the interval is put back.
+    struct Interval {
+        std::shared_ptr<KoServerSettingsConfig> settings = KoGameConfig::Instance()->ServerSettings->Value();
+        TimeSpan before = settings->TimeBetweenSyncRequests->Value();
+        ~Interval() { settings->TimeBetweenSyncRequests->SetValue(before); }
+    } interval;
+    interval.settings->TimeBetweenSyncRequests->SetValue(TimeSpan::MaxValue());
+    LogInToGameServer();
+    ASSERT_TRUE(WaitForSyncs(1));
+    Advance(20);
+    Player().PuzzlesCompleted->SetValue(4);
+    Schedule();
+    EXPECT_TRUE(Logged("Player Data Sync: Not scheduling because of throttling."));
+    EXPECT_EQ(Syncs().size(), 1u);
 }
 
 TEST_F(KoPlayerDataSyncTest, AClockSetBackAfterASendRestartsTheThrottleFromNow) {

@@ -1,6 +1,10 @@
 // The sign-in offer and reward dialogs over recording account services and
 // the shipped sign-in offer config (200 gold, "auth_reward", 5 levels apart).
 
+#include <limits>
+
+#include "game/config/KoConfigAuthOffer.h"
+#include "game/config/KoGameConfig.h"
 #include "game/dialogs/KoAuthOfferDialogs.h"
 #include "game/scenes/KoFixtureInOutAnimator.h"
 #include "platform/engine/Input.h"
@@ -68,6 +72,20 @@ TEST_F(KoAuthOfferDialogsTest, BeyondTheMainPathTheNextOfferCountsFromLevelZero)
     PressIn("AuthenticationOfferDialogView", "CancelButton");
     ASSERT_TRUE(RunUntilActiveName("Opener"));
     EXPECT_EQ(Player().GetLevelToShowAuthOffer(), 5);
+}
+
+TEST_F(KoAuthOfferDialogsTest, TheWidestSpacingPutsTheNextOfferAtTheLastLevelNumber) {
+    // The shipped config is shared by the tests: its spacing is put back.
+    struct Spacing {
+        std::shared_ptr<KoConfigAuthOffer> offer = KoGameConfig::Instance()->AuthOfferSettings->Value();
+        int shipped = offer->LevelsBetweenAuthOffers->Value();
+        ~Spacing() { offer->LevelsBetweenAuthOffers->SetValue(shipped); }
+    } spacing;
+    spacing.offer->LevelsBetweenAuthOffers->SetValue(std::numeric_limits<int>::max());
+    Open<KoStateAuthOfferDialog>({}, "ConnectForGoldButton");
+    PressIn("AuthenticationOfferDialogView", "CancelButton");
+    ASSERT_TRUE(RunUntilActiveName("Opener"));
+    EXPECT_EQ(Player().GetLevelToShowAuthOffer(), std::numeric_limits<int>::max());
 }
 
 TEST_F(KoAuthOfferDialogsTest, ConnectingLogsInAndPopsWithAuthOfferLogin) {

@@ -524,6 +524,28 @@ TEST_F(KoEventDialogsTest, EventRewardsGrantOnceSkipIllegalBoostsAndShowAtMostTh
     EXPECT_EQ(*result, static_cast<IVoButton*>(action));
 }
 
+TEST_F(KoEventDialogsTest, EventRewardsOfANegativeAmountAreSkippedAndNotShown) {
+    KoConfigGameEvent::KoEventReward reward;
+    const std::pair<ConsumableType, int> items[] = {
+        {ConsumableType::Gold, -50}, {ConsumableType::Hammer, -2}, {ConsumableType::Shifter, 3}};
+    for (const auto& [type, quantity] : items) {
+        auto item = std::make_shared<KoConsumable>();
+        item->_type->SetValue(type);
+        item->_quantity->SetValue(quantity);
+        reward.Rewards->AddChild(item, VoValueSource::UnsavedChanges);
+    }
+    KoPlayerData& player = Player();
+    const int gold = player.GetGold();
+    const int hammers = player.Hammers->Value();
+    const int shifters = player.Shifters->Value();
+    Open<KoStateEventRewardsDialog>(std::vector<std::any>{&reward, static_cast<VoTemplateAsset*>(nullptr)},
+                                    "ActionButton");
+    EXPECT_EQ(player.GetGold(), gold);
+    EXPECT_EQ(player.Hammers->Value(), hammers);
+    EXPECT_EQ(player.Shifters->Value(), shifters + 3);
+    EXPECT_EQ(Find<KoFixtureConsumablePrizeView>("PrizeView1")->Image, ConsumableType::Shifter);
+}
+
 // -- notices --------------------------------------------------------------------------------
 
 TEST_F(KoRelicEventDialogsTest, VideoRewardShowsGoldOnlyAndClosesWithNoDataButOnCancel) {

@@ -8,6 +8,8 @@
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoAdventureData.h"
+#include "game/config/KoConfigDayCompleteReward.h"
+#include "game/config/KoGameConfig.h"
 #include "game/config/KoLoadingTipData.h"
 #include "game/dialogs/KoConversationDialog.h"
 #include "game/dialogs/KoLoadingTipController.h"
@@ -361,6 +363,24 @@ TEST_F(KoStoryDialogsTest, DayCompleteOpensTheChestOnceAndRevealsByPrizeCount) {
     Click("ActionButton");
     for (int i = 0; i < 30 && !_opener->result.has_value(); ++i) Frames(1);
     EXPECT_NE(std::any_cast<std::shared_ptr<KoTaskSequence>>(&_opener->result), nullptr);
+}
+
+TEST_F(KoStoryDialogsTest, DayCompletePrizesOfANegativeAmountAreSkipped) {
+    // The shipped day 1 gives 100 gold; the set is shared by the tests and put back.
+    struct Prize {
+        KoConsumable* gold = KoGameConfig::Instance()->DayCompleteRewards->Item(0)->Value()->Prizes->Item(0);
+        int shipped = gold->Quantity();
+        ~Prize() { gold->_quantity->SetValue(shipped); }
+    } prize;
+    ASSERT_EQ(prize.gold->Type(), ConsumableType::Gold);
+    prize.gold->_quantity->SetValue(-100);
+    auto sequence = std::make_shared<KoTaskSequence>();
+    const int gold = Player().GetGold();
+    Open<KoStateDayCompleteDialog>(std::vector<std::any>{std::string("day1"), sequence}, "OpenChestButton");
+    Click("OpenChestButton");
+    Frames(3);
+    EXPECT_EQ(Player().GetGold(), gold);
+    EXPECT_TRUE(Player().GetRewardStatus("day1"));
 }
 
 TEST_F(KoStoryDialogsTest, DayCompleteTwoChestPressesInOneFrameGrantOnce) {

@@ -2,6 +2,7 @@
 // small hand-made boards of a loaded level.
 
 #include <climits>
+#include <limits>
 #include <set>
 
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
@@ -270,6 +271,24 @@ TEST_F(ToolsTest, ContinueWithoutBurstsOrLevelsOnlyAddsMoves) {
         EXPECT_EQ(root->GetNumberOfResultingActions(), 0);
         EXPECT_EQ(logic->MovesRemaining(), moves + 5);
         EXPECT_EQ(CountTop(logic->Board(), Tag::Tappable), 0);
+    }
+}
+
+TEST_F(ToolsTest, ContinueLeavesAMoveWhateverTheTurnsItGrants) {
+    const struct {
+        int turns;
+        int expected;
+    } cases[] = {{0, 1}, {-3, 1}, {1, 1}, {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turns);
+        KoGameLogic::Settings settings;
+        settings.TurnsForContinuing = c.turns;
+        auto logic = Load(Level(), settings);
+        Access::Moves(*logic) = 0;
+        ASSERT_TRUE(logic->IsLost());
+        Tree root(logic->AddContinueMoves());
+        EXPECT_EQ(logic->MovesRemaining(), c.expected);
+        EXPECT_FALSE(logic->IsLost());
     }
 }
 

@@ -408,7 +408,9 @@ KoMoveResults* KoGameLogic::AddContinueMoves() {
             }
         }
     }
-    _movesRemaining = SaturatedInt(static_cast<long long>(_movesRemaining) + _settings.TurnsForContinuing);
+    // A continue leaves a move to play, whatever the config grants: with none
+    // the turn would wait for a move that the rules no longer allow.
+    _movesRemaining = std::max(1, SaturatedInt(static_cast<long long>(_movesRemaining) + _settings.TurnsForContinuing));
     if (_continuesUsed < std::numeric_limits<int>::max()) ++_continuesUsed;
     if (_numMatchesBeforeContinue == 0)
         _numMatchesBeforeContinue = SaturatedInt(static_cast<long long>(_matchSizes.size()));
