@@ -10,7 +10,6 @@
 #include "VoValueTestSupport.h"
 #include "engine/config/files/VoAssetDatabase.h"
 #include "engine/config/files/VoAssetDatabaseLookupTable.h"
-#include "engine/config/files/VoGuidPathTable.h"
 #include "engine/config/values/VoInt.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/core/reflection/VoTypeRegistry.h"
@@ -209,29 +208,6 @@ TEST_F(LookupTableTest, EveryGuidOfALargeTableResolvesAndNoOtherDoes) {
     table->AddDynamicallyCreatedFile(longDynamic, "Made", ".voconfig");
     EXPECT_EQ(table->GuidToFilePath(longDynamic, false, error).FileName(), "Made");
     EXPECT_TRUE(table->IsDynamicallyCreatedFile(longDynamic));
-}
-
-TEST(GuidPathTableTest, KeepsTheFirstPathAndForgetsAllOnClear) {
-    VoGuidPathTable paths;
-    EXPECT_EQ(paths.Find("a"), nullptr);  // empty: no slots yet
-    const auto first = std::make_shared<const VoEngineFilePath>();
-    const std::string longKey(100, 'k');
-    EXPECT_EQ(paths.Emplace("a", first), first);
-    EXPECT_EQ(paths.Emplace("a", std::make_shared<const VoEngineFilePath>()), first);
-    paths.Emplace(longKey, first);
-    paths.Emplace("", first);
-    EXPECT_EQ(paths.Size(), 3u);
-    ASSERT_NE(paths.Find(longKey), nullptr);
-    EXPECT_EQ(paths.Find(longKey.substr(1)), nullptr);
-    EXPECT_NE(paths.Find(""), nullptr);
-    paths.Clear();
-    EXPECT_EQ(paths.Size(), 0u);
-    EXPECT_EQ(paths.Find("a"), nullptr);
-    EXPECT_EQ(paths.Find(longKey), nullptr);
-    paths.Reserve(100);
-    EXPECT_EQ(paths.Find("a"), nullptr);  // slots, none used
-    paths.Emplace("b", first);
-    EXPECT_EQ(*paths.Find("b"), first);
 }
 
 // --------------------------------------------------------------------------

@@ -22,9 +22,9 @@ void VoAssetDatabaseLookupTable::DecodeInternal(const boost::json::value& node, 
 
 void VoAssetDatabaseLookupTable::RebuildIndexes() {
     _runtimeConfigFileNameToGuidTable.clear();
-    _runtimeLookupTable.Clear();
+    _runtimeLookupTable.clear();
     const VoChildren& entries = LookupTable->Children();
-    _runtimeLookupTable.Reserve(entries.size());
+    _runtimeLookupTable.reserve(entries.size());
     _runtimeConfigFileNameToGuidTable.reserve(entries.size());
     // Every entry is parsed here, straight from the table's children: one
     // pass, no lookups by key.
@@ -39,7 +39,7 @@ void VoAssetDatabaseLookupTable::RebuildIndexes() {
             // The first GUID of a name wins.
             _runtimeConfigFileNameToGuidTable.emplace(path.FileName().value_or(""), entry->Key());
         }
-        _runtimeLookupTable.Emplace(entry->Key(), std::make_shared<const VoEngineFilePath>(std::move(path)));
+        _runtimeLookupTable.emplace(entry->Key(), std::make_shared<const VoEngineFilePath>(std::move(path)));
     }
 }
 
@@ -56,12 +56,14 @@ std::shared_ptr<const VoEngineFilePath> VoAssetDatabaseLookupTable::GuidToShared
         if (!allowNull) error = "Invalid asset GUID: [null]";
         return nullptr;
     }
-    if (const VoGuidPathTable::Path* found = _runtimeLookupTable.Find(*guid)) return *found;
+    if (auto found = _runtimeLookupTable.find(*guid); found != _runtimeLookupTable.end()) return found->second;
     if (VoValue* entry = LookupTable->FindChild(*guid)) {
         const std::optional<std::string> lookupPath = entry->IsNullOrUndefined() ? std::nullopt : entry->AsString();
         VoEngineFilePath path = CreateFilePath(lookupPath, guid, false, error);
         if (error) return nullptr;
-        return _runtimeLookupTable.Emplace(*guid, std::make_shared<const VoEngineFilePath>(std::move(path)));
+        auto shared = std::make_shared<const VoEngineFilePath>(std::move(path));
+        _runtimeLookupTable.emplace(*guid, shared);
+        return shared;
     }
     error = "Asset doesn't exist in Quorvalen asset database for GUID: " + Quoted(*guid);
     return nullptr;
@@ -110,8 +112,8 @@ void VoAssetDatabaseLookupTable::AddDynamicallyCreatedFile(const std::string& gu
 }
 
 void VoAssetDatabaseLookupTable::AddDynamicallyCreatedFile(const std::string& guid, const VoEngineFilePath& path) {
-    if (_runtimeLookupTable.Contains(guid)) return;
-    _runtimeLookupTable.Emplace(guid, std::make_shared<const VoEngineFilePath>(path));
+    if (_runtimeLookupTable.contains(guid)) return;
+    _runtimeLookupTable.emplace(guid, std::make_shared<const VoEngineFilePath>(path));
     _runtimeDynamicallyCreatedFiles.insert(guid);
 }
 

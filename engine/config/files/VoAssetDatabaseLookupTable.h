@@ -10,7 +10,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/config/files/VoGuidPathTable.h"
 #include "engine/config/files/VoSingletonClientConfigFile.h"
 #include "engine/config/values/VoField.h"
 #include "engine/config/values/VoString.h"
@@ -59,7 +58,7 @@ public:
 private:
     void RebuildIndexes();
 
-    VoGuidPathTable _runtimeLookupTable;
+    std::unordered_map<std::string, std::shared_ptr<const VoEngineFilePath>> _runtimeLookupTable;
     std::unordered_set<std::string> _runtimeDynamicallyCreatedFiles;
     std::unordered_map<std::string, std::string> _runtimeConfigFileNameToGuidTable;
 };
