@@ -168,6 +168,48 @@ TEST_F(LookupTableTest, DynamicallyCreatedFiles) {
     EXPECT_FALSE(table->ContainsGuid(std::nullopt));
 }
 
+TEST_F(LookupTableTest, EveryGuidOfALargeTableResolvesAndNoOtherDoes) {
+    // Enough GUIDs to grow the index several times and make its probes collide;
+    // keys of every length around the ones kept in place, and keys that differ
+    // only in their last character.
+    std::vector<std::string> guids;
+    for (int i = 0; i < 600; ++i) {
+        std::string guid = std::to_string(i * 7919) + "-";
+        guid.resize(static_cast<std::size_t>(1 + i % 48), static_cast<char>('a' + i % 26));
+        guids.push_back(std::to_string(i) + guid);
+    }
+    guids.push_back(std::string(35, 'x') + "1");
+    guids.push_back(std::string(35, 'x') + "2");
+    guids.push_back(std::string(37, 'y') + "1");
+    guids.push_back(std::string(37, 'y') + "2");
+    std::string json = R"({"LookupTable": {)";
+    for (std::size_t i = 0; i < guids.size(); ++i) {
+        json += (i ? ", \"" : "\"") + guids[i] + "\": \"Assets/StreamingAssets/N/F" + std::to_string(i) + ".voconfig\"";
+    }
+    json += "}}";
+    table->DecodeJson(json, VoValueSource::Downloaded);
+    for (std::size_t i = 0; i < guids.size(); ++i) {
+        const std::shared_ptr<const VoEngineFilePath> path = table->GuidToSharedFilePath(guids[i], false, error);
+        ASSERT_NE(path, nullptr) << guids[i];
+        EXPECT_EQ(path->FileName(), "F" + std::to_string(i)) << guids[i];
+        EXPECT_EQ(table->GuidToSharedFilePath(guids[i], false, error), path);  // shared, not made again
+    }
+    for (const std::string& miss : {std::string(35, 'x') + "3", std::string(37, 'y'), std::string(38, 'y'),
+                                    guids[5].substr(0, guids[5].size() - 1), guids[100] + "z"}) {
+        EXPECT_EQ(table->GuidToSharedFilePath(miss, false, error), nullptr) << miss;
+        EXPECT_EQ(error, "Asset doesn't exist in Quorvalen asset database for GUID: \"" + miss + "\"");
+    }
+    // The file's earlier GUIDs are still there after the merge; a dynamic file
+    // joins without replacing a resolved one.
+    EXPECT_EQ(table->GuidToFilePath("g-click", false, error).GetPath(), "Assets/Audio/Click.wav");
+    table->AddDynamicallyCreatedFile(guids[7], "Other", ".voconfig");
+    EXPECT_EQ(table->GuidToFilePath(guids[7], false, error).FileName(), "F7");
+    const std::string longDynamic(80, 'd');
+    table->AddDynamicallyCreatedFile(longDynamic, "Made", ".voconfig");
+    EXPECT_EQ(table->GuidToFilePath(longDynamic, false, error).FileName(), "Made");
+    EXPECT_TRUE(table->IsDynamicallyCreatedFile(longDynamic));
+}
+
 // --------------------------------------------------------------------------
 // The database over the table in the app package
 
