@@ -4,6 +4,8 @@
 // change, the event rewards' grants and the notices' buttons.
 
 #include <filesystem>
+#include <initializer_list>
+#include <utility>
 
 #include "engine/config/assets/VoBundleAssets.h"
 #include "engine/config/files/VoAssetDatabase.h"
@@ -473,19 +475,23 @@ TEST_F(KoEventDialogsTest, EventStartPutsANotStartedEventInProgressHoweverItClos
               KoHubSignal::EventStartAction);
 }
 
-TEST_F(KoEventDialogsTest, EventRewardsGrantOnceSkipIllegalBoostsAndShowAtMostThree) {
-    KoConfigGameEvent::KoEventReward reward;
-    const std::pair<ConsumableType, int> items[] = {{ConsumableType::Gold, 50},
-                                                    {ConsumableType::DoubleLaser, 1},  // not a boost of this game
-                                                    {ConsumableType::Hammer, 2},
-                                                    {ConsumableType::StartBomb, 1},
-                                                    {ConsumableType::Shifter, 3}};
+// Appends one consumable of each type and quantity to the reward's list.
+void AddRewards(KoConfigGameEvent::KoEventReward& reward, std::initializer_list<std::pair<ConsumableType, int>> items) {
     for (const auto& [type, quantity] : items) {
         auto item = std::make_shared<KoConsumable>();
         item->_type->SetValue(type);
         item->_quantity->SetValue(quantity);
         reward.Rewards->AddChild(item, VoValueSource::UnsavedChanges);
     }
+}
+
+TEST_F(KoEventDialogsTest, EventRewardsGrantOnceSkipIllegalBoostsAndShowAtMostThree) {
+    KoConfigGameEvent::KoEventReward reward;
+    AddRewards(reward, {{ConsumableType::Gold, 50},
+                        {ConsumableType::DoubleLaser, 1},  // not a boost of this game
+                        {ConsumableType::Hammer, 2},
+                        {ConsumableType::StartBomb, 1},
+                        {ConsumableType::Shifter, 3}});
     KoPlayerData& player = Player();
     const int gold = player.GetGold();
     const int hammers = player.Hammers->Value();
@@ -526,14 +532,7 @@ TEST_F(KoEventDialogsTest, EventRewardsGrantOnceSkipIllegalBoostsAndShowAtMostTh
 
 TEST_F(KoEventDialogsTest, EventRewardsOfANegativeAmountAreSkippedAndNotShown) {
     KoConfigGameEvent::KoEventReward reward;
-    const std::pair<ConsumableType, int> items[] = {
-        {ConsumableType::Gold, -50}, {ConsumableType::Hammer, -2}, {ConsumableType::Shifter, 3}};
-    for (const auto& [type, quantity] : items) {
-        auto item = std::make_shared<KoConsumable>();
-        item->_type->SetValue(type);
-        item->_quantity->SetValue(quantity);
-        reward.Rewards->AddChild(item, VoValueSource::UnsavedChanges);
-    }
+    AddRewards(reward, {{ConsumableType::Gold, -50}, {ConsumableType::Hammer, -2}, {ConsumableType::Shifter, 3}});
     KoPlayerData& player = Player();
     const int gold = player.GetGold();
     const int hammers = player.Hammers->Value();
