@@ -1,13 +1,15 @@
 # cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DCONTENT_DIR=<shipped content> -DCASE=<damage>
 #       -P QuorvHostileContent.cmake
-# Starts the host on a copy of the shipped content damaged as CASE says: the
-# run ends with the exit code and the message the case expects, never with a
-# sanitizer report, and never runs on without end.
+# Starts the host on a copy of the shipped content damaged as CASE says, or
+# holding a setting at an edge its checks accept: the run ends with the exit
+# code and the message the case expects, never with a sanitizer report, and
+# never runs on without end.
 include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
 set(config "${WORK_DIR}/content/Config")
 set(level_frames 6000)
+set(seed 2)
 set(expected_error "")
 set(expected_output "")
 set(unexpected_output "")
@@ -18,6 +20,19 @@ function(cut_short path)
   string(LENGTH "${text}" length)
   math(EXPR half "${length} / 2")
   string(SUBSTRING "${text}" 0 ${half} text)
+  file(WRITE "${path}" "${text}")
+endfunction()
+# Sets the main game config's member KEY to the JSON text VALUE.
+function(set_game_config key value)
+  # Past the byte-order mark, which the JSON reader of CMake does not take.
+  set(path "${config}/PelloraConfig.voconfig")
+  file(READ "${path}" mark LIMIT 3 HEX)
+  set(offset 0)
+  if(mark STREQUAL "efbbbf")
+    set(offset 3)
+  endif()
+  file(READ "${path}" text OFFSET ${offset})
+  string(JSON text SET "${text}" "${key}" "${value}")
   file(WRITE "${path}" "${text}")
 endfunction()
 if(CASE STREQUAL "GameConfigEmpty")
@@ -72,12 +87,20 @@ elseif(CASE STREQUAL "LoadingScreenTruncated")
   set(level_frames 12000)
   set(expected_result 0)
   set(expected_output "the loading screen cannot be shown and is left out; Config/Screens/LoadingMapToPuzzle")
+elseif(CASE STREQUAL "ContinueGrantsNoTurns")
+  # A continue that grants no moves still leaves one to play (seed 3: lost,
+  # a continue bought, lost again): the level goes on to its next loss and
+  # offer, and the player can decline it.
+  set_game_config(TurnsForContinuing 0)
+  set(seed 3)
+  set(expected_result 0)
+  set(expected_output "start Using Continue Token.*player shoots.*start Continue Dialog.*\\(1 levels played\\)")
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()
 
 execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --content-dir "${WORK_DIR}/content"
-                        --autoplay 1 --fast --seed 2 --level-frames ${level_frames}
+                        --autoplay 1 --fast --seed ${seed} --level-frames ${level_frames}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 200)
 if(errors MATCHES "runtime error|Sanitizer|terminate called")
   message(FATAL_ERROR "${CASE}: the run reported a fault:\n${errors}")

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "engine/server/VoServerHttpResponse.h"
-#include "game/backend/KoServerSettingsConfig.h"
-#include "game/config/KoGameConfig.h"
 #include "tests/game_backend/KoGameServerTestSupport.h"
 
 namespace {
@@ -285,13 +283,8 @@ TEST_F(KoGameServerTest, ANewSessionOnALaterDateLogsInAgain) {
 }
 
 TEST_F(KoGameServerTest, AMinimumBuildIntervalAsLongAsASpanGoesHoldsTheNextRequestBack) {
-    // The settings are shared by the tests: the interval is put back.
-    struct Interval {
-        std::shared_ptr<KoServerSettingsConfig> settings = KoGameConfig::Instance()->ServerSettings->Value();
-        TimeSpan before = settings->TimeBetweenGetMinBuildNumberRequests->Value();
-        ~Interval() { settings->TimeBetweenGetMinBuildNumberRequests->SetValue(before); }
-    } interval;
-    interval.settings->TimeBetweenGetMinBuildNumberRequests->SetValue(TimeSpan::MaxValue());
+    const KoScopedServerInterval interval(&KoServerSettingsConfig::TimeBetweenGetMinBuildNumberRequests,
+                                          TimeSpan::MaxValue());
     server.SetMinimumBuild(12);
     Client().OnSessionStarted();
     ASSERT_TRUE(RunUntil([] { return KoGameServer::MinBuildNumber() == 12; }));

@@ -21,7 +21,9 @@
 #include "game/backend/KoGameServer.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
+#include "game/backend/KoServerSettingsConfig.h"
 #include "game/backend/KoServerSettingsManager.h"
+#include "game/config/KoGameConfig.h"
 #include "game/config/KoGameTypes.h"
 #include "platform/engine/FrameDriver.h"
 #include "tests/engine_config/ConfigFileTestSupport.h"
@@ -44,6 +46,26 @@ inline constexpr const char* KoGsTestServerSettings = R"({"GameServerTimeBetween
 
 inline constexpr const char* KoGsTestAuthOffer = R"({"LevelNumberOfFirstAuthOffer": 8, "LevelsBetweenAuthOffers": 4,
     "MaxAutomaticAppearances": 3, "GoldReward": 50, "RewardId": "auth_offer"})";
+
+// Sets one of the game config's server intervals for the length of a test:
+// the settings are shared by the tests, so the value before is put back.
+class KoScopedServerInterval {
+public:
+    KoScopedServerInterval(VoField<VoTimeSpan> KoServerSettingsConfig::*field, TimeSpan value)
+        : _settings(KoGameConfig::Instance()->ServerSettings->Value()),
+          _field(&((*_settings).*field)),
+          _before((*_field)->Value()) {
+        (*_field)->SetValue(value);
+    }
+    ~KoScopedServerInterval() { (*_field)->SetValue(_before); }
+    KoScopedServerInterval(const KoScopedServerInterval&) = delete;
+    KoScopedServerInterval& operator=(const KoScopedServerInterval&) = delete;
+
+private:
+    std::shared_ptr<KoServerSettingsConfig> _settings;
+    VoField<VoTimeSpan>* _field;
+    TimeSpan _before;
+};
 
 class KoGameServerTest : public KoHlvSdkTest {
 protected:

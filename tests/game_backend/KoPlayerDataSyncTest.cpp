@@ -18,8 +18,6 @@
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "game/backend/KoGameServerRecords.h"
 #include "game/backend/KoPlayerDataSync.h"
-#include "game/backend/KoServerSettingsConfig.h"
-#include "game/config/KoGameConfig.h"
 #include "platform/engine/AtomicFile.h"
 #include "tests/game_backend/KoGameServerTestSupport.h"
 
@@ -127,13 +125,7 @@ TEST_F(KoPlayerDataSyncTest, TheFirstRequestIsAFullReplaceThenThrottledResentUnc
 }
 
 TEST_F(KoPlayerDataSyncTest, AnIntervalAsLongAsASpanGoesHoldsEveryLaterRequestBack) {
-    // The settings are shared by the tests: the interval is put back.
-    struct Interval {
-        std::shared_ptr<KoServerSettingsConfig> settings = KoGameConfig::Instance()->ServerSettings->Value();
-        TimeSpan before = settings->TimeBetweenSyncRequests->Value();
-        ~Interval() { settings->TimeBetweenSyncRequests->SetValue(before); }
-    } interval;
-    interval.settings->TimeBetweenSyncRequests->SetValue(TimeSpan::MaxValue());
+    const KoScopedServerInterval interval(&KoServerSettingsConfig::TimeBetweenSyncRequests, TimeSpan::MaxValue());
     LogInToGameServer();
     ASSERT_TRUE(WaitForSyncs(1));
     Advance(20);
