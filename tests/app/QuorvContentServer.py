@@ -464,6 +464,51 @@ def run_case(args, name):
         stop_server(server)
 
 
+def run_two_starts(args):
+    """Two starts of the game on one data folder at once, as a second launch
+    or a crash reporter's restart makes them: each promotes the staged set at
+    its start. Every run boots on the set, and the promoted layer stays whole."""
+    work = args.work_dir
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    args.content = prepare_content(args.content_dir, work)
+    data = os.path.join(work, "data")
+    server = start_server()
+    server.reply = serve(app_config_set(args.make_archive, work, "0.2.0"))
+    port = server.server_address[1]
+    try:
+        run_host(args, port, data)
+        first = run_host(args, port, data)
+        check(first.promoted_version() is not None and first.promoted_version().startswith("0.2.0"),
+              "the set was not promoted:\n" + first.output[-4000:])
+        layer = promoted_layer(data)
+        command = [args.quorv, "--data-dir", data, "--content-dir", args.content, "--frames", "60",
+                   "--content-url", "http://127.0.0.1:%d" % port]
+        for turn in range(4):
+            starts = [subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT) for _ in range(2)]
+            for start in starts:
+                try:
+                    output = start.communicate(timeout=RUN_BOUND_SECONDS + 30)[0].decode("utf-8", "replace")
+                except subprocess.TimeoutExpired:
+                    for other in starts:
+                        other.kill()
+                    raise Failure("round %d: a start ran past %d s" % (turn, RUN_BOUND_SECONDS + 30))
+                run = Run(output, "", start.returncode, 0)
+                for fault in ("runtime error", "Sanitizer", "terminate called"):
+                    check(fault not in output, "round %d: a start reported a fault:\n%s" % (turn, output[-6000:]))
+                check(start.returncode == 0, "round %d: a start exited with %d:\n%s" %
+                      (turn, start.returncode, output[-3000:]))
+                version = run.promoted_version()
+                check(version is not None and version.startswith("0.2.0"),
+                      "round %d: a start did not boot on the set (%s):\n%s" % (turn, version, output[-6000:]))
+            check(promoted_layer(data) == layer, "round %d: the promoted layer is now %s" %
+                  (turn, sorted(promoted_layer(data))))
+        check(record(data) is not None, "the player's record is gone")
+        print("two_starts: held; %d requests" % len(server.requests))
+    finally:
+        stop_server(server)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--quorv", required=True)
@@ -473,7 +518,10 @@ def main():
     parser.add_argument("--case", required=True)
     args = parser.parse_args()
     try:
-        run_case(args, args.case)
+        if args.case == "two_starts":
+            run_two_starts(args)
+        else:
+            run_case(args, args.case)
     except Failure as failure:
         print("%s: %s" % (args.case, failure), file=sys.stderr)
         return 1

@@ -7,10 +7,15 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +144,18 @@ protected:
     }
     static bool Holds(const fs::path& path, const std::string& text) {
         return fs::exists(path) && ConfigFolders::Read(path).find(text) != std::string::npos;
+    }
+    // The live layer: each file name and its text.
+    static std::map<std::string, std::string> LiveLayer() {
+        std::map<std::string, std::string> files;
+        if (!fs::is_directory(Local(""))) return files;
+        for (const auto& entry : fs::directory_iterator(Local(""))) {
+            std::string text = ConfigFolders::Read(entry.path());
+            // Staged files are written with a byte-order mark.
+            if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+            files[entry.path().filename().string()] = text;
+        }
+        return files;
     }
 
     // Finishes the active download: every listed file arrives in "Downloaded".
@@ -433,21 +450,7 @@ TEST(VoConfigManagerKillCaseTest, PrintsByItsName) {
     EXPECT_EQ(::testing::PrintToString(PromotionKill{"AllSetAside", "file set aside", 3, true}), "AllSetAside");
 }
 
-class VoConfigManagerKillTest : public VoConfigManagerTest, public ::testing::WithParamInterface<PromotionKill> {
-protected:
-    // The live layer: each file name and its text.
-    static std::map<std::string, std::string> LiveLayer() {
-        std::map<std::string, std::string> files;
-        if (!fs::is_directory(Local(""))) return files;
-        for (const auto& entry : fs::directory_iterator(Local(""))) {
-            std::string text = ConfigFolders::Read(entry.path());
-            // Staged files are written with a byte-order mark.
-            if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-            files[entry.path().filename().string()] = text;
-        }
-        return files;
-    }
-};
+class VoConfigManagerKillTest : public VoConfigManagerTest, public ::testing::WithParamInterface<PromotionKill> {};
 
 TEST_P(VoConfigManagerKillTest, NextStartBootsOnOneWholeSet) {
     const PromotionKill kill = GetParam();
@@ -514,6 +517,117 @@ INSTANTIATE_TEST_SUITE_P(Steps, VoConfigManagerKillTest,
                          [](const ::testing::TestParamInfo<PromotionKill>& info) {
                              return std::string(info.param.name);
                          });
+
+// Two starts of the game on one folder, the other halfway through its swap
+// (the live layer moved aside, the next one not yet in): this one's
+// recovery must not take the other's journal for a crash's, nor may its
+// own promotion move files meanwhile. Each waits for the other's turn, and
+// the set stays whole.
+TEST_F(VoConfigManagerTest, TwoProcessesOnOneFolderTakeTurnsAtThePromotion) {
+    const std::map<std::string, std::string> promoted = {{"g-game.voconfig", "new game"},
+                                                         {"g-levels-a.voconfig", "new levels"}};
+    Write(Local("g-game.voconfig"), "previous game");
+    Write(Local("g-old.voconfig"), "old");
+    downloadsJson = R"({"Configs": ["pack.voa"]})";
+    archives["pack.voa"] = {{"g-game.voconfig", "new game"}, {"g-levels-a.voconfig", "new levels"}};
+    Write(Cache("ConfigStageCdn/pack.voa"), "packed");
+    manager->TryStartFetchConfigs();
+    service->Reply({});
+    ASSERT_TRUE(manager->IsConfigReadyForPromotion());
+    const fs::path otherDone = fs::path(platform::Application::GetPersistentDataPath()) / "other-done";
+
+    int reached[2];
+    int go[2];
+    ASSERT_EQ(::pipe(reached), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(reached[0]);
+        ::close(go[1]);
+        VoConfigManager::SetPromotionStepHookForTests([&](std::string_view step) {
+            if (step == "moves done") Write(otherDone, "");
+            if (step != "between the moves") return;
+            const char byte = 1;
+            (void)!::write(reached[1], &byte, 1);
+            // Until the other process is done, or a while when it waits for this one.
+            pollfd wait{go[0], POLLIN, 0};
+            (void)::poll(&wait, 1, 500);
+        });
+        manager->PromotePendingConfig();
+        ::_exit(fs::exists(otherDone) ? 0 : 3);
+    }
+    ::close(reached[1]);
+    ::close(go[0]);
+    char byte = 0;
+    const bool stopped = ::read(reached[0], &byte, 1) == 1;
+    ::close(reached[0]);
+    bool otherWasDone = false;
+    if (stopped) {
+        VoConfigManagerHooks hooks;
+        hooks.ReloadABTests = [] {};
+        VoConfigManager second(hooks);
+        VoConfigManager::SetPromotionStepHookForTests([&](std::string_view step) {
+            if (step == "next layer built") otherWasDone = fs::exists(otherDone);
+        });
+        manager->PromotePendingConfig();
+        VoConfigManager::SetPromotionStepHookForTests(nullptr);
+    }
+    // The other process may be gone already: no signal for its closed pipe.
+    void (*previous)(int) = ::signal(SIGPIPE, SIG_IGN);
+    (void)!::write(go[1], &byte, 1);
+    ::signal(SIGPIPE, previous);
+    ::close(go[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_FALSE(LogHas(log, "VoConfigManager : Completing a promotion that was interrupted"));
+    EXPECT_TRUE(otherWasDone) << "this promotion ran while the other's swap was half done";
+    EXPECT_EQ(LiveLayer(), promoted);
+    EXPECT_FALSE(fs::exists(fs::path(platform::Application::GetPersistentDataPath()) /
+                            VoConfigManager::PromotionJournalFileName));
+    EXPECT_FALSE(fs::exists(Local("../ConfigNext")));
+    EXPECT_FALSE(fs::exists(Local("../ConfigPrevious")));
+}
+
+// A start that promotes the set in force again (each start promotes the
+// staged archive) leaves its files where they are: a reader in another
+// process never finds the layer moved aside.
+TEST_F(VoConfigManagerTest, PromotingTheLayerInForceAgainMovesNoFile) {
+    downloadsJson = R"({"Configs": ["pack.voa"]})";
+    archives["pack.voa"] = {{"g-game.voconfig", "new game"}};
+    Write(Cache("ConfigStageCdn/pack.voa"), "packed");
+    manager->TryStartFetchConfigs();
+    service->Reply({});
+    manager->PromotePendingConfig();
+    ASSERT_EQ(LiveLayer(), (std::map<std::string, std::string>{{"g-game.voconfig", "new game"}}));
+    struct stat before {};
+    ASSERT_EQ(::stat(Local("g-game.voconfig").c_str(), &before), 0);
+
+    std::vector<std::string> steps;
+    VoConfigManager::SetPromotionStepHookForTests([&](std::string_view step) { steps.emplace_back(step); });
+    manager->TryStartFetchConfigs();
+    service->Reply({});
+    ASSERT_TRUE(manager->IsConfigReadyForPromotion());
+    manager->PromotePendingConfig();
+    VoConfigManager::SetPromotionStepHookForTests(nullptr);
+    EXPECT_EQ(steps, std::vector<std::string>{"next layer built"});
+    struct stat after {};
+    ASSERT_EQ(::stat(Local("g-game.voconfig").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_FALSE(manager->IsConfigReadyForPromotion());
+    EXPECT_FALSE(fs::exists(Local("../ConfigNext")));
+    EXPECT_TRUE(LogHas(log, "nothing is moved"));
+
+    // A set that differs in one file is swapped in whole.
+    archives["pack.voa"] = {{"g-game.voconfig", "newer game"}};
+    manager->TryStartFetchConfigs();
+    service->Reply({});
+    manager->PromotePendingConfig();
+    EXPECT_EQ(LiveLayer(), (std::map<std::string, std::string>{{"g-game.voconfig", "newer game"}}));
+}
 
 TEST_F(VoConfigManagerTest, RecoveryRemovesLeftoversAndLeavesAnUnknownJournalAlone) {
     const fs::path persistent = platform::Application::GetPersistentDataPath();

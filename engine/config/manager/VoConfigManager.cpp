@@ -1,11 +1,15 @@
 #include "engine/config/manager/VoConfigManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/appconfig/VoConfigDownloads.h"
@@ -23,6 +27,8 @@
 #include "engine/core/files/VoFileUtils.h"
 #include "engine/core/files/VoPlainFileName.h"
 #include "platform/engine/AtomicFile.h"
+#include "platform/engine/FileBytes.h"
+#include "platform/engine/FileLock.h"
 
 namespace fs = std::filesystem;
 
@@ -459,8 +465,32 @@ bool VoConfigManager::PrepareDownloadedConfigsForPromotion() {
     return true;
 }
 
+namespace {
+
+// A promotion or recovery is a few file moves: a holder that keeps the lock
+// longer than this is stopped or stuck, and the work waits for a later turn.
+constexpr auto kPromotionLockWait = std::chrono::seconds(5);
+
+// Held for the scope of one promotion or recovery. A folder where no lock
+// file can be made works unlocked, as a single process always may.
+platform::FileLock TakePromotionLock() {
+    const fs::path persistent = VoApplication::persistentDataPath();
+    return platform::FileLock::Acquire(persistent / VoConfigManager::PromotionLockFileName, kPromotionLockWait);
+}
+
+}  // namespace
+
 void VoConfigManager::PromotePendingConfig() {
     if (!IsConfigReadyForPromotion()) return;
+    // Another process on the same folder would move the same files (the
+    // stages, the next and previous layers) under this one's feet.
+    std::error_code error;
+    fs::create_directories(VoApplication::persistentDataPath(), error);
+    const platform::FileLock lock = TakePromotionLock();
+    if (lock.IsBusy()) {
+        LogError("Another process kept the promotion lock; the downloaded configs wait for the next check");
+        return;
+    }
     _isDownloadedConfigsReadyForPromotion = false;
     if (!PrepareDownloadedConfigsForPromotion()) return;
     // On failure the previous downloaded layer stays, and the config-service
@@ -545,6 +575,19 @@ void MoveInto(const std::vector<std::string>& files, const std::string& folder) 
     MoveInto(files, folder, moved, {});
 }
 
+// Whether both folders hold the same config files, byte for byte.
+bool SameLayer(const std::string& first, const std::string& second) {
+    const std::vector<std::string> ours = FilesIn(first, "*.voconfig");
+    const std::vector<std::string> theirs = FilesIn(second, "*.voconfig");
+    if (ours.size() != theirs.size()) return false;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        if (fs::path(ours[i]).filename() != fs::path(theirs[i]).filename()) return false;
+        const std::optional<std::string> a = platform::ReadFileBytes(ours[i]);
+        if (!a || a != platform::ReadFileBytes(theirs[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void VoConfigManager::SetPromotionStepHookForTests(std::function<void(std::string_view step)> hook) {
@@ -553,10 +596,20 @@ void VoConfigManager::SetPromotionStepHookForTests(std::function<void(std::strin
 }
 
 bool VoConfigManager::RecoverInterruptedPromotion() {
+    std::error_code error;
+    if (!fs::exists(JournalPath(), error) && !fs::exists(PersistentFolder(PromotionNextFolderName), error) &&
+        !fs::exists(PersistentFolder(PromotionPreviousFolderName), error)) {
+        return false;
+    }
+    // A journal or a next layer of a process that is promoting now is no leftover.
+    const platform::FileLock lock = TakePromotionLock();
+    if (lock.IsBusy()) {
+        LogError("Another process kept the promotion lock; an interrupted promotion is left for the next start");
+        return false;
+    }
     const std::string localFolder = PersistentFolder(VoClientConfigFile::ClientConfigFolderName);
     const std::string nextFolder = PersistentFolder(PromotionNextFolderName);
     const std::string previousFolder = PersistentFolder(PromotionPreviousFolderName);
-    std::error_code error;
     if (!fs::exists(JournalPath(), error)) {
         // Without a journal the live layer is whole; these are what a crash
         // while building the next layer, or while cleaning up, left behind.
@@ -647,6 +700,18 @@ bool VoConfigManager::SwapInPromotedFiles(bool& cleanedLocalFolder) {
         return false;
     }
     PromotionStep("next layer built");
+
+    // The layer in force already is the next one (another start promoted
+    // the same stages): moving it out and back would only take it away
+    // from whoever reads it meanwhile.
+    if (SameLayer(nextFolder, localFolder)) {
+        Log("The downloaded configs in force are the ones promoted; nothing is moved");
+        cleanedLocalFolder = false;
+        fs::remove_all(nextFolder, error);
+        fs::remove_all(previousFolder, error);
+        for (const std::string& source : sources) VoFileUtils::DeleteFileIfExists(source, false);
+        return true;
+    }
 
     // 2. The swap: the live files step aside, the next ones move in. The
     //    journal on storage before each stage says how far it got, so a

@@ -48,6 +48,9 @@ public:
     static constexpr const char* PromotionPreviousFolderName = "ConfigPrevious";
     // In persistent data while the swap runs: how far it got.
     static constexpr const char* PromotionJournalFileName = "ConfigPromotion.journal";
+    // In persistent data: held while a process promotes or recovers, so that
+    // two starts of the game on one data folder take turns with the layer.
+    static constexpr const char* PromotionLockFileName = "ConfigPromotion.lock";
 
     // Created on first use under a lock.
     static VoConfigManager& Instance();
