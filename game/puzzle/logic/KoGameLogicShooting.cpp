@@ -790,7 +790,8 @@ struct KoGameLogic::MatchLabels {
             if (logic._matchScan == 0 || part.CountedIn != logic._matchScan) {
                 int counted = 0;
                 for (int m = part.First; m < part.First + part.Length; ++m) {
-                    if (CountsTowardSize(*made.Groups[static_cast<std::size_t>(made.Members[static_cast<std::size_t>(m)])]))
+                    if (CountsTowardSize(
+                            *made.Groups[static_cast<std::size_t>(made.Members[static_cast<std::size_t>(m)])]))
                         ++counted;
                 }
                 part.Counted = counted;
