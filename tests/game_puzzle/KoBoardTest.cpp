@@ -455,8 +455,10 @@ void ExpectMarksFollowTheLists(const KoBoard& on, const std::string& step) {
             anyOff = anyOff || off;
             const std::size_t at =
                 static_cast<std::size_t>(x) * static_cast<std::size_t>(size.Y) + static_cast<std::size_t>(y);
-            if (!wide) EXPECT_EQ(on.MayHoldGroupsOffGemLevel(at), off) << step << " at " << x << "," << y;
-            if (off) EXPECT_TRUE(on.MayHoldGroupsOffGemLevel(at)) << step << " at " << x << "," << y;
+            // A board past the marks may answer yes for any square, never no for a marked one.
+            const bool answer = on.MayHoldGroupsOffGemLevel(at);
+            EXPECT_EQ(answer, wide ? answer || off : off) << step << " at " << x << "," << y;
+            EXPECT_TRUE(answer || !off) << step << " at " << x << "," << y;
         }
     }
     EXPECT_EQ(on.HasGroupsOffGemLevel(), anyOff) << step;
