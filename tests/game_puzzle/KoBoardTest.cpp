@@ -430,3 +430,91 @@ TEST_F(KoBoardTest, MovingAGroupIsTakingItAwayAndPuttingItDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether each square's list holds an entry off layer 0, and the count of
+// the filter over every list and the orders, as the board answers them.
+void ExpectMarksFollowTheLists(const KoBoard& on, const std::string& step) {
+    const VoPointInt2d size = on.Dimensions();
+    const bool wide = size.X * size.Y > 256;
+    const KoGemFilter red(KoGemFilter::Operator::Require, KoGemFilter::Operand::Of(Tag::Red));
+    const KoGemFilter redOrGrass(KoGemFilter::Operator::Or, KoGemFilter::Operand::Of(Tag::Red),
+                                 KoGemFilter::Operand::Of(Tag::Grass));
+    int reds = 0;
+    int redsOrGrass = 0;
+    bool anyOff = false;
+    for (int x = 0; x < size.X; ++x) {
+        for (int y = 0; y < size.Y; ++y) {
+            bool off = false;
+            for (const auto& entry : on.GetGemsInSquare(x, y)) {
+                off = off || entry.Z != 0;
+                reds += red.Matches(entry.Gem) ? 1 : 0;
+                redsOrGrass += redOrGrass.Matches(entry.Gem) ? 1 : 0;
+            }
+            anyOff = anyOff || off;
+            const std::size_t at =
+                static_cast<std::size_t>(x) * static_cast<std::size_t>(size.Y) + static_cast<std::size_t>(y);
+            // A board past the marks may answer yes for any square, never no for a marked one.
+            const bool answer = on.MayHoldGroupsOffGemLevel(at);
+            EXPECT_EQ(answer, wide ? answer || off : off) << step << " at " << x << "," << y;
+            EXPECT_TRUE(answer || !off) << step << " at " << x << "," << y;
+        }
+    }
+    EXPECT_EQ(on.HasGroupsOffGemLevel(), anyOff) << step;
+    EXPECT_EQ(on.CountGemGroups(red, false), reds) << step;
+    EXPECT_EQ(on.CountGemGroups(redOrGrass, false), redsOrGrass) << step;
+}
+
+}  // namespace
+
+TEST_F(KoBoardTest, TheSquaresOffTheGemLevelAreKnownThroughEveryChange) {
+    // A board within the marks, and one past them whose squares are all read.
+    for (const VoPointInt2d size : {VoPointInt2d(7, 8), VoPointInt2d(17, 16)}) {
+        KoGemArena own;
+        KoBoard& on = *own.NewBoard(size.X, size.Y);
+        const std::string name = std::to_string(size.X) + "x" + std::to_string(size.Y);
+        const auto gem = [&own](Tag tag) { return Group(own, {Piece(own, {tag})}); };
+        for (int x = 0; x < size.X; ++x) {
+            for (int y = 0; y < size.Y; ++y) on.InsertGemAt(gem((x + y) % 3 == 0 ? Tag::Red : Tag::Blue), x, y, 0);
+        }
+        ExpectMarksFollowTheLists(on, name + " gem level only");
+        KoGemGroup* totem = gem(Tag::Red);
+        on.InsertGemAt(totem, 1, 2, -5);
+        on.InsertGemAt(gem(Tag::Grass), 1, 2, -4);
+        on.InsertGemAt(gem(Tag::Chain), 6, 7, 2);
+        on.InsertGemAt(gem(Tag::Red), 0, 0, 1);
+        ExpectMarksFollowTheLists(on, name + " four off the gem level");
+        // The same layer again replaces; a square keeps its mark while one is left.
+        on.InsertGemAt(gem(Tag::Blue), 0, 0, 1);
+        on.RemoveGemAt(1, 2, -4);
+        ExpectMarksFollowTheLists(on, name + " replaced and one of two taken");
+        on.MoveGemAt(totem, {1, 2, -5}, {3, 3, -5});
+        on.MoveGemAt(on.GetGemAt(3, 4, 0), {3, 4, 0}, {3, 4, -2});
+        ExpectMarksFollowTheLists(on, name + " moved off and down");
+        on.RemoveGemAt(6, 7, 2);
+        ExpectMarksFollowTheLists(on, name + " one taken");
+        // A lookahead copy, and a copy made new in a board of an arena's last life.
+        KoGemArena lookahead;
+        {
+            KoCopyContext copies(lookahead);
+            ExpectMarksFollowTheLists(*on.MakeCopyForAI(copies), name + " copy");
+        }
+        KoGemArena other;
+        KoBoard& plain = *other.NewBoard(size.X, size.Y);
+        plain.InsertGemAt(Group(other, {Piece(other, {Tag::Red})}), 2, 2, 0);
+        ASSERT_TRUE(lookahead.RestartForReuse());
+        {
+            KoCopyContext copies(lookahead);
+            ExpectMarksFollowTheLists(*plain.MakeCopyForAI(copies), name + " copy made new in place");
+        }
+        on.SetDimensions({5, 6});
+        ExpectMarksFollowTheLists(on, name + " made smaller");
+        on.SetDimensions(size);
+        ExpectMarksFollowTheLists(on, name + " made larger");
+        on.RemoveGemAt(0, 0, 1);
+        on.RemoveGemAt(3, 3, -5);
+        on.RemoveGemAt(3, 4, -2);
+        ExpectMarksFollowTheLists(on, name + " all taken");
+    }
+}

@@ -1,6 +1,7 @@
 #include "game/puzzle/board/KoBoard.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoRandomGenerator.h"
@@ -139,6 +140,7 @@ void KoBoard::ReuseAsNew(int columns, int rows) {
     _pieces.resize(squares);
     _gemLevel.assign(squares, nullptr);
     _offLevelEntries = 0;
+    _offLevelSquares.fill(0);
     _pendingBursts.clear();
     _nextProjectileID = 0;
     _cachedTopmostRowData.clear();
@@ -167,6 +169,7 @@ KoBoard* KoBoard::MakeCopyForAI(KoCopyContext& copies) const {
         }
     }
     copy->_offLevelEntries = _offLevelEntries;
+    copy->_offLevelSquares = _offLevelSquares;
     ++copy->_revision;
     const KoGemPiece* generatorPiece =
         _offBoardGemGenerator != nullptr ? _offBoardGemGenerator->GetTopmostPiece() : nullptr;
@@ -194,8 +197,32 @@ void KoBoard::SetDimensions(VoPointInt2d dimensions) {
                 ++_offLevelEntries;
         }
     }
+    MarkEveryOffLevelSquare();
     ++_revision;
     ClearTopmostRowCache();
+}
+
+void KoBoard::UnmarkOffLevelSquare(std::size_t at) noexcept {
+    if (at >= kMarkedSquares) return;
+    for (const GemGroupWithZ& entry : _pieces[at]) {
+        if (entry.Z != 0) return;
+    }
+    _offLevelSquares[at / 64] &= ~(std::uint64_t{1} << (at % 64));
+}
+
+void KoBoard::CheckOffLevelMark(std::size_t at, bool marked) const {
+    bool off = false;
+    for (const GemGroupWithZ& entry : _pieces[at]) off = off || entry.Z != 0;
+    VoAssert::AssertIsTrue(off == marked, "A square's mark off the gem level is what its list holds.");
+}
+
+void KoBoard::MarkEveryOffLevelSquare() noexcept {
+    _offLevelSquares.fill(0);
+    for (std::size_t at = 0; at < _pieces.size() && at < kMarkedSquares; ++at) {
+        for (const GemGroupWithZ& entry : _pieces[at]) {
+            if (entry.Z != 0) MarkOffLevelSquare(at);
+        }
+    }
 }
 
 void KoBoard::SetBoardGemMixNames(MixNames mixNames) {
@@ -240,7 +267,10 @@ inline void KoBoard::PlaceInSquare(Square& square, KoGemGroup* group, int x, int
         at->Gem = group;
     } else {
         square.insert(at, GemGroupWithZ::Known(z, group));
-        if (z != 0) ++_offLevelEntries;
+        if (z != 0) {
+            ++_offLevelEntries;
+            MarkOffLevelSquare(SquareIndex(x, y));
+        }
     }
     if (z == 0) _gemLevel[SquareIndex(x, y)] = group;
     ++_revision;
@@ -250,10 +280,12 @@ inline void KoBoard::EraseFromSquare(Square& square, Square::iterator at, int x,
     if (marksMissing) ClearTopmostRowCache();
     const int z = at->Z;
     square.erase(at);
-    if (z == 0)
+    if (z == 0) {
         _gemLevel[SquareIndex(x, y)] = nullptr;
-    else
+    } else {
         --_offLevelEntries;
+        UnmarkOffLevelSquare(SquareIndex(x, y));
+    }
     ++_revision;
 }
 
@@ -363,10 +395,22 @@ VoPointInt3d KoBoard::FindGemPiece(const KoGemPiece* piece) const {
     return {-1, -1, -1};
 }
 
-int KoBoard::CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const {
+[[gnu::always_inline]] inline int KoBoard::CountOverMarkedSquares(const KoGemFilter& filter, bool onlyGemLevel) const {
     // Without entries off layer 0 the gem level is every group on the
-    // squares, in the same order: one pointer per square to read.
+    // squares: one pointer per square to read. With a few, the gem level and
+    // the marked squares' entries off it are every group, in another order.
     const bool gemLevelOnly = onlyGemLevel || _offLevelEntries == 0;
+    const bool marked = !gemLevelOnly && _pieces.size() <= kMarkedSquares;
+    const auto eachMarked = [this](auto&& visit) {
+        for (std::size_t word = 0; word < _offLevelSquares.size(); ++word) {
+            for (std::uint64_t bits = _offLevelSquares[word]; bits != 0; bits &= bits - 1) {
+                const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                for (const GemGroupWithZ& entry : _pieces[at]) {
+                    if (entry.Z != 0) visit(entry.Gem);
+                }
+            }
+        }
+    };
     int count = 0;
     if (const Tag* required = filter.RequiredTag()) {
         // The filter's own test, without a call per group and piece; the tag
@@ -382,8 +426,9 @@ int KoBoard::CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const 
         // is one bit, the range test made here once.
         const bool inSet = static_cast<int>(tag) >= 0 && static_cast<std::size_t>(tag) < KoGemPiece::TagSet::Capacity;
         if (!inSet) return 0;  // Nothing on the squares or in the orders holds it.
-        if (gemLevelOnly) {
+        if (gemLevelOnly || marked) {
             for (const KoGemGroup* gem : _gemLevel) count += gem != nullptr && holds(gem) ? 1 : 0;
+            if (marked) eachMarked([&](const KoGemGroup* gem) { count += holds(gem) ? 1 : 0; });
         } else {
             for (const Square& square : _pieces) {
                 for (const GemGroupWithZ& entry : square) count += holds(entry.Gem) ? 1 : 0;
@@ -394,10 +439,11 @@ int KoBoard::CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const 
         }
         return count;
     }
-    if (gemLevelOnly) {
+    if (gemLevelOnly || marked) {
         for (const KoGemGroup* gem : _gemLevel) {
             if (gem != nullptr && filter.Matches(gem)) ++count;
         }
+        if (marked) eachMarked([&](const KoGemGroup* gem) { count += filter.Matches(gem) ? 1 : 0; });
     } else {
         for (const Square& square : _pieces) {
             for (const GemGroupWithZ& entry : square) {
@@ -409,6 +455,30 @@ int KoBoard::CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const 
         for (const KoGemGroup* gem : order.second->Gems()) {
             if (gem != nullptr && filter.Matches(gem)) ++count;
         }
+    }
+    return count;
+}
+
+int KoBoard::CountGemGroups(const KoGemFilter& filter, bool onlyGemLevel) const {
+    const int count = CountOverMarkedSquares(filter, onlyGemLevel);
+#ifndef NDEBUG
+    VoAssert::AssertIsTrue(count == CountOverLists(filter, onlyGemLevel),
+                           "The count over the marked squares is the lists' count.");
+#endif
+    return count;
+}
+
+int KoBoard::CountOverLists(const KoGemFilter& filter, bool onlyGemLevel) const {
+    int count = 0;
+    if (onlyGemLevel) {
+        for (const KoGemGroup* gem : _gemLevel) count += gem != nullptr && filter.Matches(gem) ? 1 : 0;
+    } else {
+        for (const Square& square : _pieces) {
+            for (const GemGroupWithZ& entry : square) count += filter.Matches(entry.Gem) ? 1 : 0;
+        }
+    }
+    for (const GemOrder& order : _pendingOrders) {
+        for (const KoGemGroup* gem : order.second->Gems()) count += gem != nullptr && filter.Matches(gem) ? 1 : 0;
     }
     return count;
 }

@@ -9,6 +9,7 @@
 // belong to the attempt's KoGemArena. Off-board reads give null or
 // (-1, -1, -1); off-board writes are ignored. One thread at a time.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -133,6 +134,18 @@ public:
     // Whether any group lies off layer 0: without one, the gem level holds
     // every group on the squares.
     bool HasGroupsOffGemLevel() const noexcept { return _offLevelEntries != 0; }
+    // Whether the square (an index of GemLevel()) may hold a group off layer
+    // 0: without one, its layer-0 group, if any, is its only entry. Exact up
+    // to kMarkedSquares squares; a larger board answers for all its squares.
+    bool MayHoldGroupsOffGemLevel(std::size_t at) const noexcept {
+        if (_offLevelEntries == 0) return false;
+        if (_pieces.size() > kMarkedSquares) return true;
+        const bool marked = ((_offLevelSquares[at / 64] >> (at % 64)) & 1u) != 0;
+#ifndef NDEBUG
+        CheckOffLevelMark(at, marked);
+#endif
+        return marked;
+    }
     // Replaces another group at the layer; the same group again changes nothing.
     void InsertGemAt(KoGemGroup* group, int x, int y, int z);
     void InsertGemAt(KoGemGroup* group, VoPointInt3d point) { InsertGemAt(group, point.X, point.Y, point.Z); }
@@ -307,6 +320,22 @@ private:
     // How many entries of _pieces lie off layer 0, kept with every change of
     // _pieces: without any, the gem level holds every group on the squares.
     std::size_t _offLevelEntries = 0;
+    // A bit per square holding an entry off layer 0, kept with every change
+    // of _pieces while the board has no more than kMarkedSquares squares.
+    static constexpr std::size_t kMarkedSquares = 256;
+    std::array<std::uint64_t, kMarkedSquares / 64> _offLevelSquares{};
+    void MarkOffLevelSquare(std::size_t at) noexcept {
+        if (at < kMarkedSquares) _offLevelSquares[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+    // After an entry off layer 0 left the square.
+    void UnmarkOffLevelSquare(std::size_t at) noexcept;
+    void MarkEveryOffLevelSquare() noexcept;
+    // With debug checks: the mark is what the square's list holds.
+    void CheckOffLevelMark(std::size_t at, bool marked) const;
+    // CountGemGroups' two ways: the gem level with the marked squares'
+    // entries off it, and every list as it stands (for the debug check).
+    int CountOverMarkedSquares(const KoGemFilter& filter, bool onlyGemLevel) const;
+    int CountOverLists(const KoGemFilter& filter, bool onlyGemLevel) const;
     // The analysis filters, built once per board.
     KoGemFilter _basicGemFilter;
     KoGemFilter _obstacleFilter;

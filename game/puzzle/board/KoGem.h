@@ -77,6 +77,14 @@ public:
             return true;
         }
         int Count() const noexcept { return static_cast<int>(_bits.count()); }
+        // The six colours and Wild (tags 6 to 12) held, one bit each: bit
+        // ColorBit(tag) for each of them.
+        unsigned ColorBits() const noexcept {
+            return static_cast<unsigned>(((_bits >> kFirstColorBit) & std::bitset<Capacity>(0x7f)).to_ulong());
+        }
+        static constexpr unsigned ColorBit(Tag tag) noexcept {
+            return 1u << (static_cast<unsigned>(tag) - kFirstColorBit);
+        }
         bool Empty() const noexcept { return _bits.none(); }
         // In ascending tag value.
         std::vector<Tag> ToVector() const;
@@ -84,6 +92,7 @@ public:
         friend bool operator==(const TagSet&, const TagSet&) = default;
 
     private:
+        static constexpr unsigned kFirstColorBit = 6;
         static constexpr bool Fits(Tag tag) noexcept {
             return static_cast<int>(tag) >= 0 && static_cast<std::size_t>(tag) < Capacity;
         }

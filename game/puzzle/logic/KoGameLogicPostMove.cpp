@@ -51,18 +51,19 @@ KoMoveResults* KoGameLogic::CheckPostMoveActions(bool& needsPieceDrop) {
                 root->AddResultingAction(result);
             return acted;
         };
-        // While no group lies off layer 0, a square holds its layer-0 group
-        // alone, if any (columns outer); only a behaviour that acts changes
-        // that.
-        bool gemLevelOnly = !board.HasGroupsOffGemLevel();
+        // A square with no group off layer 0 holds its layer-0 group alone,
+        // if any (columns outer); only a behaviour that acts changes that.
+        bool anyOffGemLevel = board.HasGroupsOffGemLevel();
         for (int x = 0; x < size.X; ++x) {
             for (int y = 0; y < size.Y; ++y) {
+                const std::size_t at =
+                    static_cast<std::size_t>(x) * static_cast<std::size_t>(size.Y) + static_cast<std::size_t>(y);
                 std::size_t k = 0;
-                if (gemLevelOnly) {
-                    KoGemGroup* group = board.GemLevel()[static_cast<std::ptrdiff_t>(x) * size.Y + y];
+                if (!anyOffGemLevel || !board.MayHoldGroupsOffGemLevel(at)) {
+                    KoGemGroup* group = board.GemLevel()[at];
                     if (group == nullptr || !turnElapsed(*group, x, y, 0)) continue;
-                    gemLevelOnly = !board.HasGroupsOffGemLevel();
-                    if (gemLevelOnly) continue;
+                    anyOffGemLevel = board.HasGroupsOffGemLevel();
+                    if (!anyOffGemLevel || !board.MayHoldGroupsOffGemLevel(at)) continue;
                     k = 1;
                 }
                 // By index: the square's list is the board's own, and a piece
@@ -70,7 +71,7 @@ KoMoveResults* KoGameLogic::CheckPostMoveActions(bool& needsPieceDrop) {
                 const std::vector<KoBoard::GemGroupWithZ>& square = board.GetGemsInSquare(x, y);
                 for (; k < square.size(); ++k) {
                     const KoBoard::GemGroupWithZ entry = square[k];
-                    if (turnElapsed(*entry.Gem, x, y, entry.Z)) gemLevelOnly = !board.HasGroupsOffGemLevel();
+                    if (turnElapsed(*entry.Gem, x, y, entry.Z)) anyOffGemLevel = board.HasGroupsOffGemLevel();
                 }
             }
         }

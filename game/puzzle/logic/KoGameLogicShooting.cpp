@@ -260,6 +260,39 @@ void JoinColorArea(KoMatchArea& result, const KoMatchArea& area) {
 
 constexpr bool MoreThanOneBit(std::uint8_t bits) { return (bits & (bits - 1u)) != 0; }
 
+// KoGemGroup::OnMatchSize without the calls where the deciding piece's
+// behaviour is one of the two constant ones: the first piece from the top
+// with the slot filled answers, as Dispatch has it.
+bool CountsTowardSize(KoGemGroup& group) {
+    for (KoGemPiece* piece : group.Pieces()) {
+        const IKoMatchSizeBehavior* behavior = piece->MatchSizeBehavior;
+        if (behavior == nullptr) continue;
+        switch (behavior->Id()) {
+            case KoBehaviorId::MatchSizeBehaviorCount: return true;
+            case KoBehaviorId::MatchSizeBehaviorDontCount: return false;
+            default: return behavior->OnMatchSize(group, *piece);
+        }
+    }
+    return false;
+}
+
+// A piece's colour tags (TagSet::ColorBits) as the labels hold them: bits in
+// the order of kLabelColors, and one above them for Wild.
+constexpr std::array<std::uint8_t, 128> kOwnColorBits = [] {
+    std::array<std::uint8_t, 128> table{};
+    for (unsigned held = 0; held < 128; ++held) {
+        std::uint8_t own = 0;
+        for (int i = 0; i < kLabelColorCount; ++i) {
+            const unsigned bit = KoGemPiece::TagSet::ColorBit(kLabelColors[i]);
+            if ((held & bit) != 0) own = static_cast<std::uint8_t>(own | (1u << i));
+        }
+        if ((held & KoGemPiece::TagSet::ColorBit(Tag::Wild)) != 0)
+            own = static_cast<std::uint8_t>(own | (1u << kLabelColorCount));
+        table[held] = own;
+    }
+    return table;
+}();
+
 bool MarksMissingSquare(const KoGemGroup& group) {
     for (const KoGemPiece* piece : group.Pieces()) {
         if (piece->HasTag(Tag::MissingSquare)) return true;
@@ -520,35 +553,40 @@ struct KoGameLogic::MatchLabels {
                     break;
                 }
             }
+            // Worked out in locals and stored once: a store of a byte may
+            // alias anything, so the lists would be read again after each.
             std::uint8_t tags = 0;
+            std::uint8_t kind = KindNothing;
+            std::uint8_t joins = 0;
+            std::uint8_t flags = 0;
             bool judged = false;
             for (const KoGemPiece* piece : group->Pieces()) {
                 const KoGemPiece::TagSet pieceTags = piece->GetAllTags();
-                std::uint8_t own = pieceTags.Has(Tag::Wild) ? kNearWild : 0;
-                for (int i = 0; i < kLabelColorCount; ++i) {
-                    if (pieceTags.Has(kLabelColors[i])) own |= static_cast<std::uint8_t>(1u << i);
-                }
+                const std::uint8_t own = kOwnColorBits[pieceTags.ColorBits()];
                 tags |= own;
-                if (pieceTags.Has(Tag::MissingSquare)) made.Flags[cell] |= Missing;
+                if (pieceTags.Has(Tag::MissingSquare)) flags |= Missing;
                 // As JudgeForColor: the first piece that takes part in matches.
                 const IKoMatchSpreadBehavior* behavior = piece->MatchSpreadBehavior;
                 if (judged || behavior == nullptr) continue;
                 judged = true;
                 switch (behavior->Id()) {
                     case KoBehaviorId::MatchSpreadBehaviorColorful:
-                        made.Kinds[cell] = KindColorful;
-                        made.Joins[cell] = (own & kNearWild) != 0
-                                               ? static_cast<std::uint8_t>((1u << kLabelColorCount) - 1)
-                                               : static_cast<std::uint8_t>(own & ~kNearWild);
+                        kind = KindColorful;
+                        joins = (own & kNearWild) != 0 ? static_cast<std::uint8_t>((1u << kLabelColorCount) - 1)
+                                                       : static_cast<std::uint8_t>(own & ~kNearWild);
                         break;
-                    case KoBehaviorId::MatchSpreadBehaviorObstacle: made.Kinds[cell] = KindTouched; break;
+                    case KoBehaviorId::MatchSpreadBehaviorObstacle: kind = KindTouched; break;
                     case KoBehaviorId::MatchSpreadBehaviorUnmatchable: break;
-                    default: made.Kinds[cell] = KindOther; break;
+                    default: kind = KindOther; break;
                 }
             }
+            if (joins != 0 && CountsTowardSize(*group)) flags |= Counts;
+            if (MoreThanOneBit(joins)) flags |= Shared;
             made.Tags[cell] = tags;
-            if (made.Joins[cell] != 0 && group->OnMatchSize()) made.Flags[cell] |= Counts;
-            if (MoreThanOneBit(made.Joins[cell])) made.Flags[cell] |= Shared;
+            made.Kinds[cell] = kind;
+            made.Joins[cell] = joins;
+            // Multi may be set already, by the hash above.
+            made.Flags[cell] |= flags;
         }
     }
 
@@ -736,7 +774,7 @@ struct KoGameLogic::MatchLabels {
         if (logic._matchScan == 0 || made.CountedStart != slot.Start || made.CountedStartIn != logic._matchScan) {
             made.CountedStart = slot.Start;
             made.CountedStartIn = logic._matchScan;
-            made.CountedStartSize = slot.Start->OnMatchSize() ? 1 : 0;
+            made.CountedStartSize = CountsTowardSize(*slot.Start) ? 1 : 0;
         }
         int size = made.CountedStartSize;
         for (unsigned colors = slot.Colors; colors != 0; colors &= colors - 1)
@@ -752,7 +790,8 @@ struct KoGameLogic::MatchLabels {
             if (logic._matchScan == 0 || part.CountedIn != logic._matchScan) {
                 int counted = 0;
                 for (int m = part.First; m < part.First + part.Length; ++m) {
-                    if (made.Groups[static_cast<std::size_t>(made.Members[static_cast<std::size_t>(m)])]->OnMatchSize())
+                    if (CountsTowardSize(
+                            *made.Groups[static_cast<std::size_t>(made.Members[static_cast<std::size_t>(m)])]))
                         ++counted;
                 }
                 part.Counted = counted;
@@ -760,7 +799,7 @@ struct KoGameLogic::MatchLabels {
             }
             size += part.Counted;
         }
-        if (near.OwnBeside && made.Groups[static_cast<std::size_t>(cell)]->OnMatchSize()) --size;
+        if (near.OwnBeside && CountsTowardSize(*made.Groups[static_cast<std::size_t>(cell)])) --size;
         return size;
     }
 
@@ -1184,7 +1223,7 @@ void KoGameLogic::FillInternalPotentialMatch(VoPointInt2d square, Tag colorToChe
 int KoGameLogic::GetMatchSize(const MatchArea& area) const {
     int size = 0;
     for (const MatchPoint& point : area) {
-        if (point.CoreMatch && point.GemGroup != nullptr && point.GemGroup->OnMatchSize()) ++size;
+        if (point.CoreMatch && point.GemGroup != nullptr && CountsTowardSize(*point.GemGroup)) ++size;
     }
     return size;
 }
