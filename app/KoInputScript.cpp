@@ -155,6 +155,36 @@ void KoInputScript::BetweenFrames(long long frame) {
     }
 }
 
+platform::SceneObject* KoInputScript::FindTarget(const std::string& name) const {
+    const bool slot = name.starts_with("slot:");
+    if (name.starts_with("cell:") || slot) {
+        std::istringstream place(name.substr(5));
+        int x = 0;
+        int y = 0;
+        char comma = 0;
+        std::optional<VoPointInt2d> picked;
+        if (place >> x >> comma >> y && comma == ',' && place.eof())
+            picked = VoPointInt2d(x, y);
+        else if (!slot)
+            picked = PickCell(name.substr(5));
+        if (!picked) return nullptr;
+        std::shared_ptr<KoBoardView> board;
+        if (slot && VoSceneManager::HasSceneView<KoReelView>())
+            board = VoSceneManager::FindSceneView<KoReelView>();
+        else if (!slot && VoSceneManager::HasSceneView<KoBoardView>())
+            board = VoSceneManager::FindSceneView<KoBoardView>();
+        return CellButton(board.get(), picked->X, picked->Y);
+    }
+    // The top dialog's own control first: a dialog below it has controls of the same names.
+    const VoState* active = _machine->HasActiveState() ? _machine->TryPeekStateStack() : nullptr;
+    if (const auto* dialog = dynamic_cast<const KoDialogStateBase*>(active); dialog != nullptr && dialog->DialogScene())
+        for (const std::weak_ptr<platform::SceneObject>& weak : dialog->DialogScene()->RootSceneObjects())
+            if (std::shared_ptr<platform::SceneObject> root = weak.lock())
+                if (platform::SceneObject* found = FindActiveBelow(*root, name)) return found;
+    std::shared_ptr<platform::SceneObject> found = platform::World::Find(name);
+    return found && found->GetActiveInHierarchy() ? found.get() : nullptr;
+}
+
 bool KoInputScript::Run(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> words;
@@ -202,47 +232,14 @@ bool KoInputScript::Run(const std::string& line) {
         if (command != kindName) continue;
         float x = 0.0f;
         float y = 0.0f;
-        const bool quiet = words.size() == 3 && words[2] == "quiet";
-        if ((words.size() != 2 && words.size() != 4 && !quiet) ||
+        if ((words.size() != 2 && words.size() != 4) ||
             (words.size() == 4 && (!ParseFloat(words[2], x) || !ParseFloat(words[3], y)))) {
             Fault("not understood: " + line);
             return true;
         }
-        platform::SceneObject* target = nullptr;
         const std::string& name = words[1];
-        int cx = 0;
-        int cy = 0;
-        char comma = 0;
-        std::istringstream cell(name.substr(name.find(':') + 1));
-        const bool slot = name.starts_with("slot:");
-        if (name.starts_with("cell:") || slot) {
-            std::optional<VoPointInt2d> picked;
-            if (cell >> cx >> comma >> cy && comma == ',')
-                picked = VoPointInt2d(cx, cy);
-            else if (!slot)
-                picked = PickCell(name.substr(5));
-            if (picked) {
-                std::shared_ptr<KoBoardView> board;
-                if (slot && VoSceneManager::HasSceneView<KoReelView>())
-                    board = VoSceneManager::FindSceneView<KoReelView>();
-                else if (!slot && VoSceneManager::HasSceneView<KoBoardView>())
-                    board = VoSceneManager::FindSceneView<KoBoardView>();
-                target = CellButton(board.get(), picked->X, picked->Y);
-            }
-        } else {
-            const VoState* active = _machine->HasActiveState() ? _machine->TryPeekStateStack() : nullptr;
-            const auto* dialog = dynamic_cast<const KoDialogStateBase*>(active);
-            if (dialog != nullptr && dialog->DialogScene())
-                for (const std::weak_ptr<platform::SceneObject>& weak : dialog->DialogScene()->RootSceneObjects())
-                    if (std::shared_ptr<platform::SceneObject> root = weak.lock(); root && target == nullptr)
-                        target = FindActiveBelow(*root, name);
-            if (target == nullptr)
-                if (std::shared_ptr<platform::SceneObject> found = platform::World::Find(name);
-                    found && found->GetActiveInHierarchy())
-                    target = found.get();
-        }
+        platform::SceneObject* target = FindTarget(name);
         if (target == nullptr) {
-            if (quiet) return false;
             Fault("no " + name + " to " + command + " in state " + StateName());
             return true;
         }
@@ -255,7 +252,10 @@ bool KoInputScript::Run(const std::string& line) {
     if (command == "answer" && words.size() == 1) {
         // The top dialog's first answer button, as the scripted player tries them.
         for (const char* button : {"ActionButton", "TapAnywhereButton", "CloseButton", "CancelButton"})
-            if (Run(std::string("click ") + button + " quiet")) return true;
+            if (platform::SceneObject* target = FindTarget(button)) {
+                platform::EventSystem::Queue(*target, Kind::Click, {});
+                return true;
+            }
         Fault("no answer button in state " + StateName());
         return true;
     }

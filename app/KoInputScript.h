@@ -36,6 +36,9 @@
 
 class KoBackgrounding;
 class VoStateMachine;
+namespace platform {
+class SceneObject;
+}
 
 class KoInputScript {
 public:
@@ -57,6 +60,8 @@ private:
     // False when the command waits (the rest of the script goes on in a later frame).
     bool Run(const std::string& line);
     void Fault(const std::string& what);
+    // The control a target names (see above), or none.
+    platform::SceneObject* FindTarget(const std::string& name) const;
     std::string StateName() const;
     bool StateReached() const;
 
