@@ -39,6 +39,7 @@
 #include "app/KoLevelPlay.h"
 #ifdef QUORV_CHEAT_BUILD
 #include "app/KoBackgrounding.h"
+#include "app/KoInputScript.h"
 #include "app/KoMonkeyPlayer.h"
 #include "app/KoStartRecord.h"
 #include "app/KoViewCheck.h"
@@ -364,6 +365,10 @@ int RunHost(int argc, char** argv) {
     app.add_option("--background", backgroundTrips,
                    "FRAME:SECONDS: after that frame send the game to the background for that long (repeatable; "
                    "the clock moves on only with --start-time)");
+    std::string inputScript;
+    app.add_option("--input-script", inputScript,
+                   "Play the scripted inputs of this file (commands in app/KoInputScript.h); the run stops at its "
+                   "end");
     bool checkViews = false;
     app.add_flag("--check-views", checkViews,
                  "Compare the puzzle's views with the game logic's boards and HUD values whenever the puzzle waits "
@@ -580,12 +585,23 @@ int RunHost(int argc, char** argv) {
             if (viewCheck) viewCheck->OnSwitch(next);
         });
     KoBackgrounding backgrounding(clock.get(), std::cout);
+    std::unique_ptr<KoInputScript> script;
+    if (!inputScript.empty()) {
+        std::vector<std::string> lines;
+        if (!KoInputScript::ReadLines(inputScript, lines)) {
+            std::cerr << "quorv: --input-script: '" << inputScript << "' cannot be read" << std::endl;
+            return 1;
+        }
+        script =
+            std::make_unique<KoInputScript>(*application->StateMachine(), std::move(lines), backgrounding, std::cout);
+    }
     // Between frames, as a phone's home key comes.
     auto goAway = [&] {
         // A game that quit in this frame gets no more events.
         if (platform::FrameDriver::IsQuitRequested()) return;
         for (const KoBackgroundTrip& trip : trips)
             if (trip.AfterFrame == run.Frames()) backgrounding.Background(run.Frames(), trip.Away);
+        if (script) script->BetweenFrames(run.Frames());
         if (!monkeyPlayer) return;
         if (const std::optional<std::chrono::milliseconds> away = monkeyPlayer->TakeTrip())
             backgrounding.Background(run.Frames(), *away);
@@ -599,6 +615,10 @@ int RunHost(int argc, char** argv) {
         run.CountFrame();
 #ifdef QUORV_CHEAT_BUILD
         goAway();
+        if (script && script->Finished()) {
+            stopReason = "the script ended";
+            break;
+        }
 #endif
         // A switch that stopped on a broken screen leaves nothing to step.
         if (const std::optional<std::string>& failure = KoStateSwitchGameScreen::LastScreenFailure()) {
@@ -676,7 +696,8 @@ int RunHost(int argc, char** argv) {
     KoHostServices::TearDown();
     if (recordFailed) return 1;
 #ifdef QUORV_CHEAT_BUILD
-    if (monkeyFaults > 0 || viewDifferences > 0 || backgrounding.Faults() > 0) return kMonkeyFault;
+    const int scriptFaults = script ? script->Faults() : 0;
+    if (monkeyFaults > 0 || viewDifferences > 0 || backgrounding.Faults() > 0 || scriptFaults > 0) return kMonkeyFault;
 #endif
     if (recordUnsaved) return kRecordNotSaved;
     if (screenFailed) return kScreenCannotBeShown;

@@ -242,6 +242,29 @@ TEST_F(StateMachineTest, QueuedInputIsHandledBeforeTheStatesLoops) {
     EXPECT_EQ(Frame(), (Trace{"A.Click5", "A.Click6", "A.Loop"}));
 }
 
+TEST_F(StateMachineTest, AHandlerSeesTheEventsQueuedBehindItsOwnOnly) {
+    auto a = Make("A");
+    auto first = std::make_shared<FakeButton>();
+    auto second = std::make_shared<FakeButton>();
+    a->RegisterButton(first.get());
+    a->RegisterButton(second.get());
+    machine = std::make_unique<VoStateMachine>("M", a);
+    Frame();
+    std::vector<bool> seen;
+    VoState* state = a.get();
+    a->onClick = [&](int) {
+        seen = {state->HasQueuedButtonEvent(first.get(), VoState::ButtonEventType::Click),
+                state->HasQueuedButtonEvent(second.get(), VoState::ButtonEventType::Click),
+                state->HasQueuedButtonEvent(second.get(), VoState::ButtonEventType::Up)};
+        return VoYield::Continue().Get();
+    };
+    first->Click();
+    second->Click();
+    Frame();
+    // The handled click has left the queue; the one behind it waits there.
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));
+}
+
 TEST_F(StateMachineTest, ClickWaitingOneSecondDelaysLoopsAndTheNextEvent) {
     auto a = Make("A");
     auto button = std::make_shared<FakeButton>();

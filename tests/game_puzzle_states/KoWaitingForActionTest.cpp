@@ -222,6 +222,23 @@ TEST_F(KoWaitingForActionTest, AQuickTapShootsWithoutThePreview) {
     EXPECT_NE(std::find(trace.begin(), trace.end(), "new KoStateShootingGem"), trace.end());
 }
 
+// The press and the release reach the waiting state in the same frame: the
+// release is not lost with it, the preview shoots.
+TEST_F(KoWaitingForActionTest, APressAndReleaseInOneFrameShootsOnce) {
+    Wait(1);
+    const VoPointInt2d cell = TwoLegalCells().first;
+    platform::SceneObject& object = *Cell(cell)->GetButtonSceneObject();
+    platform::EventSystem::Send(object, Kind::Down, {});
+    platform::EventSystem::Send(object, Kind::Up, {});
+    Frames(3);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "new KoStateShootingGem"), 1);
+    auto* shot = dynamic_cast<KoRecordingState*>(machine->TryPeekStateStack());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->GetName(), "KoStateShootingGem");
+    ASSERT_NE(std::any_cast<VoPointInt2d>(&shot->data), nullptr);
+    EXPECT_EQ(std::any_cast<VoPointInt2d>(shot->data), cell);
+}
+
 TEST_F(KoWaitingForActionTest, SlidingOffTheBoardAndReleasingGoesBackToWaitingWithoutAnAction) {
     Wait(1);
     const VoPointInt2d cell = TwoLegalCells().first;

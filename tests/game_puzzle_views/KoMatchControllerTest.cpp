@@ -566,21 +566,30 @@ TEST_F(KoMatchControllerGoalTest, APieceThatFeedsAPowerupSlidesThereWithTheBonus
         auto* match = tree.Destroyed(tree.Root(), 0.0f, {3, 4, 0}, Top(3, 4), At(3, 4), true);
         tree.Goal(match, 0.0f, "Goal", 0);
         auto replay = Replay(tree, burst.Root(), hud);
-        // The slide speed of the piece on its way to the powerup.
+        // The slide speed of the piece on its way to the powerup, and the
+        // frame at which its goal item counted it.
         float speed = 0.0f;
+        int frame = 0;
+        int counted = -1;
         const Trace trace = Run(*replay, 400, [&] {
             const auto& record = replay->AllMatches()[0];
             if (speed == 0.0f && record.ProgressState == State::FlyingToBurst)
                 speed = record.PieceView->Animators[0]->MasterSlider()->SlideSpeed;
+            if (counted < 0 && Item().GetPartialProgress() == 1.0f) counted = frame;
+            ++frame;
         });
         EXPECT_FLOAT_EQ(speed, 20.0f * c.bonus);
         ASSERT_EQ(trace.states.size(), 1u);
         EXPECT_EQ(trace.states[0],
                   (States{State::Matching, State::ArcingToBurst, State::FlyingToBurst, State::FlyingToBurstCleanup,
                           State::FlyingToGoal, State::FlyingToGoalCleanup, State::Done}));
-        // Flying to the powerup holds the turn but not the goal presentation.
+        // Flying to the powerup holds the turn; the goal presentation waits
+        // until the piece has gone on to its goal item and counted there, so
+        // that a goal shown at rest or the next goal is not counted again.
         EXPECT_GT(trace.readyToAdvance, 0);
-        EXPECT_LE(trace.readyForGoal, trace.readyToAdvance);
+        EXPECT_GT(trace.readyForGoal, trace.readyToAdvance);
+        EXPECT_GE(counted, 0);
+        EXPECT_GE(trace.readyForGoal, counted);
         EXPECT_EQ(Item().GetPartialProgress(), 1.0f);
         EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
         puzzle->KillAllMatchControllers();

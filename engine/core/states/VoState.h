@@ -71,6 +71,8 @@ public:
     void OnButtonPointerEnter(const std::shared_ptr<IVoButton>& button);
     void OnButtonPointerExit(const std::shared_ptr<IVoButton>& button);
     int QueuedButtonEvents() const noexcept { return static_cast<int>(_pointerEventButtonQueue.size()); }
+    // An event of this type from the button waits in the queue (behind the one being handled).
+    bool HasQueuedButtonEvent(const IVoButton* button, ButtonEventType type) const noexcept;
 
     // The instruction the last input handler left (a fresh continue-immediately
     // one when none), handed over to the caller.

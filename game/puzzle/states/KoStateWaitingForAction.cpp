@@ -207,8 +207,14 @@ VoYieldInstruction* KoStateWaitingForAction::DoProcessButtonPointerDown(IVoButto
         if (HasMissingSquare(logic.Board().GetGemAt(cell->X, cell->Y, 0))) return VoYield::ContinueImmediately();
         LogValidInteraction();
         ClearHint();
-        return VoStateYield::StartState(std::make_shared<KoStateShowingPotentialMove>(),
-                                        VoPointInt2d(cell->X, cell->Y));
+        auto preview = std::make_shared<KoStateShowingPotentialMove>();
+        // A tap pressed and let go within one frame: its release waits here behind the press and
+        // would be dropped with this state, so the preview is given it.
+        if (HasQueuedButtonEvent(button, ButtonEventType::Up))
+            if (auto* component = dynamic_cast<platform::Component*>(button))
+                if (auto shared = std::dynamic_pointer_cast<IVoButton>(component->shared_from_this()))
+                    preview->OnButtonPointerUp(shared);
+        return VoStateYield::StartState(std::move(preview), VoPointInt2d(cell->X, cell->Y));
     }
     return VoYield::ContinueImmediately();
 }

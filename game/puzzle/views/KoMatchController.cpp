@@ -1097,7 +1097,8 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
                     break;
                 }
                 arcToBurst();
-                flags.Hold(true, false, false);
+                // Bound for the goal panel after the powerup: the goal may not move on before it lands.
+                flags.Hold(true, false, true);
             }
             if (record.ProgressState == State::Matching) {
                 MoveToStandaloneView(record, ParticlesLayer);
@@ -1113,8 +1114,12 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
             }
         }
     }
+    // A piece that also counts for a goal holds goal progress back on its way to the powerup.
+    const bool boundForGoal = In(record.ProgressState, static_cast<int>(State::ArcingToBurst),
+                                 static_cast<int>(State::FlyingToBurstCleanup)) &&
+                              FirstGoalProgressChild(record) != nullptr;
     if (record.ProgressState == State::ArcingToBurst) {
-        flags.Hold(true, true, false);
+        flags.Hold(true, true, boundForGoal);
         if (KoGemPieceView* view = FinishedView(record)) {
             const auto* created = KoMoveResultsGemPieceCreated::BurstCreationOf(BurstCreationResults);
             if (created != nullptr && board != nullptr) {
@@ -1136,13 +1141,13 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
         }
     }
     if (record.ProgressState == State::FlyingToBurst) {
-        flags.Hold(true, true, false);
+        flags.Hold(true, true, boundForGoal);
         CleanUpWhenFinished(record, PieceState::FlyingToBurstCleanup, State::FlyingToBurstCleanup);
     }
     if (record.ProgressState == State::FlyingToBurstCleanup) {
         KoGemPieceView* view = record.PieceView.Get();
         if (view != nullptr && !view->AreAllAnimatorsFinished()) {
-            flags.Hold(true, true, false);
+            flags.Hold(true, true, boundForGoal);
         } else if (const KoMoveResults* goal = view != nullptr ? FirstGoalProgressChild(record) : nullptr) {
             view->SlideAllAnimators(GoalItemPosition(*goal), KoGemPieceView::SlideSettings::Goal, 1.0f);
             Unwaited(view->StartStateForAllAnimators(PieceState::FlyingToGoal, 0.0f));

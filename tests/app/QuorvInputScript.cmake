@@ -1,0 +1,62 @@
+# cmake -DQUORV_CHEAT=<quorv_cheat> -DWORK_DIR=<scratch> -DSCRIPTS=<folder of scripts> -P QuorvInputScript.cmake
+# The testers' scripted hands (--input-script) on level 1 of a fresh record
+# and on level 5 of a record with four levels completed: hostile touches and
+# pointer events, presses and releases in one frame, a thousand taps in one
+# frame, taps through a cascade and through the boosters' use. Each run ends
+# at its script's end, clean (no script fault, no sanitizer report, the
+# views the same as the rules at every rest); the moves, hammers and
+# shifters the script prints at each step are the ones the rules allow.
+file(REMOVE_RECURSE "${WORK_DIR}")
+
+function(script_run what data script var)
+  execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${WORK_DIR}/${data}" --input-script "${SCRIPTS}/${script}"
+                          --check-views --seed 3 --start-time 2026-03-01T09:10:00Z ${ARGN}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+  string(REGEX MATCHALL "quorv: frame [0-9]+: (script fault|view differs)[^\n]*" faults "${output}")
+  if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error" OR faults)
+    message(FATAL_ERROR "${what}: exit ${result}\n${faults}\n${errors}")
+  endif()
+  if(NOT output MATCHES "script ends in state " OR NOT output MATCHES "view check: [1-9][0-9]* checks")
+    message(FATAL_ERROR "${what}: the script did not end, or nothing was compared:\n${output}")
+  endif()
+  string(REGEX MATCHALL "script sees state [^\n]*" seen "${output}")
+  set(${var} "${seen}" PARENT_SCOPE)
+endfunction()
+
+# The counts of each printed line, joined: "moves/hammers/shifters" per line.
+function(counts lines var)
+  set(out)
+  foreach(line ${lines})
+    string(REGEX MATCH "moves ([0-9]+)" _ "${line}")
+    set(moves "${CMAKE_MATCH_1}")
+    string(REGEX MATCH "hammers ([0-9]+), shifters ([0-9]+)" _ "${line}")
+    list(APPEND out "${moves}/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
+  endforeach()
+  string(REPLACE ";" " " out "${out}")
+  set(${var} "${out}" PARENT_SCOPE)
+endfunction()
+
+# Level 1: after the first spin 32 moves; the touches change nothing, the shot
+# pressed at no number spends one, sliding off spends none, two fingers at
+# once end on a refused cell, a thousand presses in a frame shoot once, and so
+# does a shot with taps all through its cascade.
+script_run("level 1" hands Hands.txt seen)
+counts("${seen}" got)
+if(NOT got STREQUAL "32/3/3 32/3/3 31/3/3 31/3/3 31/3/3 30/3/3 29/3/3")
+  message(FATAL_ERROR "level 1: moves/hammers/shifters ${got}\n${seen}")
+endif()
+
+# Level 5: the hammer put back, refused three times, then used once with taps
+# all through; the shifter let go where it started, dragged off, then used.
+execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${WORK_DIR}/boosters" --completed-levels 4 --frames 5
+                        --start-time 2026-03-01T09:00:00Z
+  RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 120)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "completing four levels: exit ${result}\n${errors}")
+endif()
+script_run("level 5" boosters Boosters.txt seen)
+counts("${seen}" got)
+if(NOT got STREQUAL "34/3/3 34/3/3 34/3/3 34/2/3 34/2/3 34/2/3 34/2/3 34/2/2")
+  message(FATAL_ERROR "level 5: moves/hammers/shifters ${got}\n${seen}")
+endif()
+message(STATUS "level 1 and level 5 as the rules say")
