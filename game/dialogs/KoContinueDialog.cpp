@@ -28,13 +28,6 @@ VoDisplayTextInfoList KoGoalsNeededTextChoices::GetDisplayTextInfo() {
     return infos;
 }
 
-VoDisplayTextInfoList KoExtraTurnLabelTextChoices::GetDisplayTextInfo() {
-    VoDisplayTextInfoList infos;
-    for (auto [text, key] : {std::pair{&Singular, "Singular"}, std::pair{&Plural, "Plural"}})
-        if (auto info = CreateDisplayTextInfo(*text, ItemKey(key))) infos.push_back(std::move(info));
-    return infos;
-}
-
 const std::shared_ptr<VoAudioClip>& KoContinueDialog::ContinueAudio() const {
     VoAssert::IsNotNull(_parts.ContinueAudio.get(), "Expected object to not be null.", {}, {}, {}, this);
     return _parts.ContinueAudio;

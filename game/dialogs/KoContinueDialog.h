@@ -14,6 +14,7 @@
 #include "game/dialogs/KoStartPuzzleDialogView.h"
 #include "game/dialogs/KoTwoButtonDialogView.h"
 #include "game/meta/IKoInOutAnimator.h"
+#include "game/meta/KoEventTimers.h"
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 
 class KoContinueLevel;
@@ -24,18 +25,6 @@ public:
     VoDisplayText Many;
     VoDisplayText Some;
     VoDisplayText Few;
-
-    VoDisplayTextInfoList GetDisplayTextInfo() override;
-
-protected:
-    void DoValidate() override {}
-};
-
-// The extra-turns wording; argument 0 is the number of turns.
-class KoExtraTurnLabelTextChoices : public VoTextChoices {
-public:
-    VoDisplayText Singular;
-    VoDisplayText Plural;
 
     VoDisplayTextInfoList GetDisplayTextInfo() override;
 

@@ -187,7 +187,7 @@ void KoStateShowingContinueDialog::ActivateDialogView(KoContinueDialog& view) {
     const std::shared_ptr<KoGameConfig> config = Config();
     const int turns = config ? config->TurnsForContinuing->Value() : 0;
     if (KoExtraTurnLabelTextChoices* choices = view.ExtraTurnTextChoices())
-        SetText(view.ExtraTurnsLabel(), LocalizedText(turns == 1 ? choices->Singular : choices->Plural));
+        SetText(view.ExtraTurnsLabel(), choices->LabelFor(turns));
     SetText(view.NumberOfExtraTurnsLabel(), "+" + std::to_string(turns));
 
     if (platform::SceneObject* video = view.WatchVideoContainer())

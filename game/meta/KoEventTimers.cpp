@@ -10,6 +10,7 @@
 #include "engine/core/base/VoStringExtensions.h"
 #include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/loops/VoYield.h"
+#include "engine/presentation/VoTextKeySuggestion.h"
 #include "game/backend/KoPlayerDataServices.h"
 #include "game/config/KoConfigGameEvents.h"
 #include "game/meta/KoGameEventUtil.h"
@@ -50,8 +51,14 @@ std::string KoExtraTurnLabelTextChoices::LabelFor(int turnsForContinuing) const 
     return Localized(turnsForContinuing == 1 ? SingularFormat : PluralFormat);
 }
 
-std::vector<KoDisplayTextInfo> KoExtraTurnLabelTextChoices::GetDisplayTextInfo() const {
-    return {{"Singular", &SingularFormat}, {"Plural", &PluralFormat}};
+VoDisplayTextInfoList KoExtraTurnLabelTextChoices::GetDisplayTextInfo() {
+    VoDisplayTextInfoList infos;
+    for (auto [text, key] : {std::pair{&SingularFormat, "Singular"}, std::pair{&PluralFormat, "Plural"}}) {
+        auto suggestion = std::make_shared<VoTextKeySuggestion>();
+        suggestion->SetItemKey(key);
+        if (auto info = CreateDisplayTextInfo(*text, std::move(suggestion))) infos.push_back(std::move(info));
+    }
+    return infos;
 }
 
 // -- KoEventTimersUpdater -------------------------------------------------------------------

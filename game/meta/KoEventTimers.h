@@ -18,6 +18,7 @@
 #include "engine/core/loops/IVoButton.h"
 #include "engine/core/loops/VoLoopHandle.h"
 #include "engine/core/scenes/VoComponent.h"
+#include "engine/presentation/VoTextChoices.h"
 #include "game/meta/KoMapServices.h"
 #include "game/meta/KoMetaServices.h"
 
@@ -51,20 +52,19 @@ protected:
     void DoStart() override {}
 };
 
-// The singular or plural label of the extra turns a continue gives.
-class KoExtraTurnLabelTextChoices : public VoComponent {
+// The singular or plural label of the extra turns a continue gives (the
+// continue dialog's extra-turns label).
+class KoExtraTurnLabelTextChoices : public VoTextChoices {
 public:
     VoDisplayText SingularFormat;
     VoDisplayText PluralFormat;
 
     // Singular for exactly one turn, plural for any other count.
     std::string LabelFor(int turnsForContinuing) const;
-    std::vector<KoDisplayTextInfo> GetDisplayTextInfo() const;
+    VoDisplayTextInfoList GetDisplayTextInfo() override;
 
 protected:
     void DoValidate() override {}
-    void DoAwake() override {}
-    void DoStart() override {}
 };
 
 // The timer widget: a time-left label, the place of the event's character

@@ -54,8 +54,8 @@ bool KoContinueDialogFixtures::Build(const std::string& entry, platform::Scene& 
     parts.ExtraTurnsLabel = Label(*root, "ExtraTurns");
     parts.ExtraTurnTextChoices =
         SceneObject::Create("ExtraTurnTextChoices", *root)->AddComponent<KoExtraTurnLabelTextChoices>();
-    parts.ExtraTurnTextChoices->Singular.SetEnglishText(SingularTurnText);
-    parts.ExtraTurnTextChoices->Plural.SetEnglishText(PluralTurnText);
+    parts.ExtraTurnTextChoices->SingularFormat.SetEnglishText(SingularTurnText);
+    parts.ExtraTurnTextChoices->PluralFormat.SetEnglishText(PluralTurnText);
     parts.UpSellNodeContainer1 = SceneObject::Create("UpSellNode1", *root);
     parts.UpSellNodeContainer2 = SceneObject::Create("UpSellNode2", *root);
     parts.UpsellIconDestination2 = SceneObject::Create("IconDestination2", *parts.UpSellNodeContainer2);

@@ -70,7 +70,8 @@ TEST_F(KoEventViewsTest, ExtraTurnLabelIsSingularForOneTurnOnly) {
     EXPECT_EQ(labels->LabelFor(1), "extra turn");
     EXPECT_EQ(labels->LabelFor(0), "extra turns");
     EXPECT_EQ(labels->LabelFor(2), "extra turns");
-    EXPECT_EQ(labels->GetDisplayTextInfo()[1].ItemKey, "Plural");
+    // Outside the translation tooling no text is reported.
+    EXPECT_TRUE(labels->GetDisplayTextInfo().empty());
 }
 
 TEST_F(KoEventViewsTest, HudTimersFollowTheRunningEvents) {
