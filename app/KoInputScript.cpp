@@ -66,12 +66,7 @@ std::shared_ptr<KoGameLogic> Logic() {
 
 bool IsHole(KoGameLogic& logic, int x, int y) {
     const KoGemGroup* group = logic.Board().GetGemAt(x, y, 0);
-    if (group == nullptr) return false;
-    for (int i = 0; i < group->GetPieceCount(); ++i)
-        if (const KoGemPiece* piece = group->GetPieceAt(i);
-            piece != nullptr && piece->HasTag(KoGemPiece::Tag::MissingSquare))
-            return true;
-    return false;
+    return group != nullptr && group->HasPieceWithTag(KoGemPiece::Tag::MissingSquare);
 }
 
 // The cell a cell:WHAT target names, or none.

@@ -235,12 +235,7 @@ void KoBoard::SetBoardGemMixNames(MixNames mixNames) {
 namespace {
 
 // What MissingSquareFilter() tells of a group, without the filter walk.
-bool MarksMissingSquare(const KoGemGroup* group) {
-    for (const KoGemPiece* piece : group->Pieces()) {
-        if (piece->HasTag(Tag::MissingSquare)) return true;
-    }
-    return false;
-}
+bool MarksMissingSquare(const KoGemGroup* group) { return group->HasPieceWithTag(Tag::MissingSquare); }
 
 // The topmost rows worked out last on this thread and the missing marks they
 // come from: they depend on nothing else, so a board of the same size and

@@ -72,6 +72,13 @@ public:
     int GetPieceCount() const noexcept { return static_cast<int>(_pieces.size()); }
     KoGemPiece* GetTopmostPiece() const { return _pieces.empty() ? nullptr : _pieces.front(); }
     const PieceList& Pieces() const noexcept { return _pieces; }
+    // Whether a piece of the stack holds the tag.
+    bool HasPieceWithTag(Tag tag) const noexcept {
+        for (const KoGemPiece* piece : _pieces) {
+            if (piece->HasTag(tag)) return true;
+        }
+        return false;
+    }
 
     // The colour the group matches as: the first colour (or Wild) from the
     // top; Colorless when none.

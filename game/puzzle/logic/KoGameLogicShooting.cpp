@@ -293,12 +293,7 @@ constexpr std::array<std::uint8_t, 128> kOwnColorBits = [] {
     return table;
 }();
 
-bool MarksMissingSquare(const KoGemGroup& group) {
-    for (const KoGemPiece* piece : group.Pieces()) {
-        if (piece->HasTag(Tag::MissingSquare)) return true;
-    }
-    return false;
-}
+bool MarksMissingSquare(const KoGemGroup& group) { return group.HasPieceWithTag(Tag::MissingSquare); }
 
 }  // namespace
 

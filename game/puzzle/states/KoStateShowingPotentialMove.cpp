@@ -38,12 +38,7 @@ const KoBoardButtonTraits* PlayFieldCell(IVoButton* button) {
 }
 
 bool HasMissingSquare(const KoGemGroup* group) {
-    if (group == nullptr) return false;
-    for (int i = 0; i < group->GetPieceCount(); ++i)
-        if (const KoGemPiece* piece = group->GetPieceAt(i);
-            piece != nullptr && piece->HasTag(KoGemPiece::Tag::MissingSquare))
-            return true;
-    return false;
+    return group != nullptr && group->HasPieceWithTag(KoGemPiece::Tag::MissingSquare);
 }
 
 // Every piece of the group's board view, with its piece.

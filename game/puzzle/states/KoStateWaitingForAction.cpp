@@ -97,11 +97,7 @@ const KoGemFilter& RealReelGem() {
 }
 
 bool HasMissingSquare(const KoGemGroup* group) {
-    if (group == nullptr) return false;
-    for (int i = 0; i < group->GetPieceCount(); ++i)
-        if (const KoGemPiece* piece = group->GetPieceAt(i); piece != nullptr && piece->HasTag(Tag::MissingSquare))
-            return true;
-    return false;
+    return group != nullptr && group->HasPieceWithTag(Tag::MissingSquare);
 }
 
 // The play field cell of a button, or none.
