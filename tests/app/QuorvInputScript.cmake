@@ -36,15 +36,20 @@ function(counts lines var)
   set(${var} "${out}" PARENT_SCOPE)
 endfunction()
 
+# A script's run whose printed counts must be the expected ones.
+function(expect_counts what data script expected)
+  script_run("${what}" ${data} ${script} seen)
+  counts("${seen}" got)
+  if(NOT got STREQUAL "${expected}")
+    message(FATAL_ERROR "${what}: moves/hammers/shifters ${got}\n${seen}")
+  endif()
+endfunction()
+
 # Level 1: after the first spin 32 moves; the touches change nothing, the shot
 # pressed at no number spends one, sliding off spends none, two fingers at
 # once end on a refused cell, a thousand presses in a frame shoot once, and so
 # does a shot with taps all through its cascade.
-script_run("level 1" hands Hands.txt seen)
-counts("${seen}" got)
-if(NOT got STREQUAL "32/3/3 32/3/3 31/3/3 31/3/3 31/3/3 30/3/3 29/3/3")
-  message(FATAL_ERROR "level 1: moves/hammers/shifters ${got}\n${seen}")
-endif()
+expect_counts("level 1" hands Hands.txt "32/3/3 32/3/3 31/3/3 31/3/3 31/3/3 30/3/3 29/3/3")
 
 # Level 5: the hammer put back, refused three times, then used once with taps
 # all through; the shifter let go where it started, dragged off, then used.
@@ -54,9 +59,5 @@ execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${WORK_DIR}/boosters" --com
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "completing four levels: exit ${result}\n${errors}")
 endif()
-script_run("level 5" boosters Boosters.txt seen)
-counts("${seen}" got)
-if(NOT got STREQUAL "34/3/3 34/3/3 34/3/3 34/2/3 34/2/3 34/2/3 34/2/3 34/2/2")
-  message(FATAL_ERROR "level 5: moves/hammers/shifters ${got}\n${seen}")
-endif()
+expect_counts("level 5" boosters Boosters.txt "34/3/3 34/3/3 34/3/3 34/2/3 34/2/3 34/2/3 34/2/3 34/2/2")
 message(STATUS "level 1 and level 5 as the rules say")
