@@ -42,16 +42,9 @@ namespace {
 
 using Kind = platform::PointerEventKind;
 
-// The buttons a dialog is answered with, in the order they are tried.
-constexpr const char* DialogButtons[] = {"ActionButton", "TapAnywhereButton", "CloseButton", "CancelButton"};
-
 // The board view's button over a cell, or none.
 platform::SceneObject* CellObject(const VoPointInt2d& cell) {
-    std::shared_ptr<KoBoardView> board = VoSceneManager::FindSceneView<KoBoardView>();
-    if (!board || cell.X < 0 || cell.X >= static_cast<int>(board->_cellButtons.size())) return nullptr;
-    const KoBoardView::ButtonRow& column = board->_cellButtons[static_cast<std::size_t>(cell.X)];
-    if (cell.Y < 0 || cell.Y >= column.Length() || !column[cell.Y]) return nullptr;
-    return column[cell.Y]->GetSceneObject();
+    return KoAutoPlayer::CellButton(VoSceneManager::FindSceneView<KoBoardView>().get(), cell);
 }
 
 }  // namespace
@@ -216,6 +209,13 @@ platform::SceneObject* FindActiveBelow(platform::SceneObject& object, const std:
 }
 
 }  // namespace
+
+platform::SceneObject* KoAutoPlayer::CellButton(const KoBoardView* view, VoPointInt2d cell) {
+    if (view == nullptr || cell.X < 0 || cell.X >= static_cast<int>(view->_cellButtons.size())) return nullptr;
+    const KoBoardView::ButtonRow& column = view->_cellButtons[static_cast<std::size_t>(cell.X)];
+    if (cell.Y < 0 || cell.Y >= column.Length() || !column[cell.Y]) return nullptr;
+    return column[cell.Y]->GetSceneObject();
+}
 
 platform::SceneObject* KoAutoPlayer::FindActiveIn(const VoScene& scene, const std::string& name) {
     for (const std::weak_ptr<platform::SceneObject>& weak : scene.RootSceneObjects())

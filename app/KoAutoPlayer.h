@@ -28,6 +28,7 @@
 #include "engine/core/base/VoPointInt2d.h"
 #include "engine/core/base/VoRandomGenerator.h"
 
+class KoBoardView;
 class VoScene;
 class VoStateMachine;
 namespace platform {
@@ -75,6 +76,14 @@ public:
     int Moves() const noexcept { return _moves; }
     int Spins() const noexcept { return _spins; }
 
+    // Shared with the testers' other players.
+    // An active object of that name in the scene, searched depth first; null when none.
+    static platform::SceneObject* FindActiveIn(const VoScene& scene, const std::string& name);
+    // The view's button over a cell (a board's or the reels'), or none.
+    static platform::SceneObject* CellButton(const KoBoardView* view, VoPointInt2d cell);
+    // The buttons a dialog is answered with, in the order they are tried.
+    static constexpr const char* DialogButtons[] = {"ActionButton", "TapAnywhereButton", "CloseButton", "CancelButton"};
+
 private:
     void OnEndOfFrame();
     void Act(const std::string& state);
@@ -86,8 +95,6 @@ private:
     // Queues the event on the live object of that name; false when none is live.
     bool Send(const std::string& objectName, platform::PointerEventKind kind);
     bool Send(platform::SceneObject* object, platform::PointerEventKind kind);
-    // An active object of that name in the scene, searched depth first; null when none.
-    static platform::SceneObject* FindActiveIn(const VoScene& scene, const std::string& name);
     void Say(const std::string& what) const;
 
     VoStateMachine* _machine;  // the application's, outlives the player

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "app/KoAutoPlayer.h"
 #include "app/KoBackgrounding.h"
 #include "engine/core/app/VoPlayerManager.h"
 #include "engine/core/base/VoGlobals.h"
@@ -51,14 +52,6 @@ bool ParseCount(const std::string& text, long long& value) {
     return !text.empty() && end != nullptr && *end == '\0' && value >= 0;
 }
 
-platform::SceneObject* FindActiveBelow(platform::SceneObject& object, const std::string& name) {
-    if (!object.GetActiveSelf()) return nullptr;
-    if (object.GetName() == name) return &object;
-    for (const std::shared_ptr<platform::SceneObject>& child : object.GetChildren())
-        if (platform::SceneObject* found = child ? FindActiveBelow(*child, name) : nullptr) return found;
-    return nullptr;
-}
-
 std::shared_ptr<KoGameLogic> Logic() {
     VoGlobals& globals = VoGlobals::Instance();
     return globals.Contains<KoGameLogic>() ? globals.Get<KoGameLogic>() : nullptr;
@@ -91,13 +84,6 @@ std::optional<VoPointInt2d> PickCell(const std::string& what) {
         }
     }
     return std::nullopt;
-}
-
-platform::SceneObject* CellButton(const KoBoardView* board, int x, int y) {
-    if (board == nullptr || x < 0 || x >= static_cast<int>(board->_cellButtons.size())) return nullptr;
-    const KoBoardView::ButtonRow& column = board->_cellButtons[static_cast<std::size_t>(x)];
-    if (y < 0 || y >= column.Length() || !column[y]) return nullptr;
-    return column[y]->GetSceneObject();
 }
 
 }  // namespace
@@ -168,14 +154,12 @@ platform::SceneObject* KoInputScript::FindTarget(const std::string& name) const 
             board = VoSceneManager::FindSceneView<KoReelView>();
         else if (!slot && VoSceneManager::HasSceneView<KoBoardView>())
             board = VoSceneManager::FindSceneView<KoBoardView>();
-        return CellButton(board.get(), picked->X, picked->Y);
+        return KoAutoPlayer::CellButton(board.get(), *picked);
     }
     // The top dialog's own control first: a dialog below it has controls of the same names.
     const VoState* active = _machine->HasActiveState() ? _machine->TryPeekStateStack() : nullptr;
     if (const auto* dialog = dynamic_cast<const KoDialogStateBase*>(active); dialog != nullptr && dialog->DialogScene())
-        for (const std::weak_ptr<platform::SceneObject>& weak : dialog->DialogScene()->RootSceneObjects())
-            if (std::shared_ptr<platform::SceneObject> root = weak.lock())
-                if (platform::SceneObject* found = FindActiveBelow(*root, name)) return found;
+        if (platform::SceneObject* found = KoAutoPlayer::FindActiveIn(*dialog->DialogScene(), name)) return found;
     std::shared_ptr<platform::SceneObject> found = platform::World::Find(name);
     return found && found->GetActiveInHierarchy() ? found.get() : nullptr;
 }
@@ -246,7 +230,7 @@ bool KoInputScript::Run(const std::string& line) {
     }
     if (command == "answer" && words.size() == 1) {
         // The top dialog's first answer button, as the scripted player tries them.
-        for (const char* button : {"ActionButton", "TapAnywhereButton", "CloseButton", "CancelButton"})
+        for (const char* button : KoAutoPlayer::DialogButtons)
             if (platform::SceneObject* target = FindTarget(button)) {
                 platform::EventSystem::Queue(*target, Kind::Click, {});
                 return true;
