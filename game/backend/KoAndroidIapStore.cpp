@@ -274,8 +274,16 @@ void KoAndroidIapStore::Purchase(std::shared_ptr<KoProduct> product, int32_t dis
             refuse(error.what());
             return;
         }
+        // Sold again only once the record on disk no longer marks the last
+        // purchase unfinished: the next start would take the new purchase,
+        // open at the store, for that one and grant nothing.
         player->SetIAPGrantUnfinished(product->Id(), false);
-        (void)KoStore::SaveGrantedConsumables();
+        if (!KoStore::SaveGrantedConsumables()) {
+            player->SetIAPGrantUnfinished(product->Id(), true);
+            VoDebug::LogError("KoStore - {0} is not sold again until the end of its last purchase is saved", storeId);
+            refuse("The end of the last purchase of the product is not saved yet");
+            return;
+        }
     }
     KoStore::Log("Purchase() - hlvPurchaseAndroid.beginPurchase - " + ProductText(product));
     bool begun = false;
@@ -377,8 +385,12 @@ void KoAndroidIapStore::notification_purchase_success(const std::string& argumen
             try {
                 hlvPurchaseAndroid::finishPurchase(argument);
                 player->SetIAPGrantUnfinished(productId, false);
-                if (!KoStore::SaveGrantedConsumables())
+                if (!KoStore::SaveGrantedConsumables()) {
+                    // Marked as the disk has it, so that the product is sold
+                    // again only once that mark's end is saved (Purchase).
+                    player->SetIAPGrantUnfinished(productId, true);
                     VoDebug::LogError("KoStore - {0} is finished but still marked unfinished on disk", argument);
+                }
             } catch (const std::exception& error) {
                 VoDebug::LogError("KoStore - finishPurchase failed: {0}", error.what());
             }

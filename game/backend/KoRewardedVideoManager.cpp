@@ -137,14 +137,21 @@ void KoRewardedVideoManager::AdOpened() {
 }
 
 void KoRewardedVideoManager::AdClosed() {
+    EndOpenedAd();
+    OnRewardedVideoClosed();
+}
+
+void KoRewardedVideoManager::EndOpenedAd() {
     platform::Time::SetTimeScale(1.0f);
     if (_mutedForAd) VoSoundManager::Instance()->MuteMaster(_masterMutedBeforeAd);
     _mutedForAd = false;
-    OnRewardedVideoClosed();
 }
 
 void KoRewardedVideoManager::AdShowFailed(const std::string& error) {
     VoDebug::WarnProd("Rewarded video failed to show: {0}", error);
+    // An ad cut off after it opened is not closed: without game time the
+    // waiting state would never see the failure.
+    if (_mutedForAd) EndOpenedAd();
     OnRewardedVideoFailed();
 }
 

@@ -83,6 +83,8 @@ protected:
 private:
     void AdOpened();
     void AdClosed();
+    // Game time and the player's sound back after an opened ad.
+    void EndOpenedAd();
     void AdRewarded(const std::string& placementName, const std::string& rewardName, int amount);
     void AdShowFailed(const std::string& error);
 

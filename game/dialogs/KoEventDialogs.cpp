@@ -122,6 +122,9 @@ VoYieldInstruction* KoStateEventRewardsDialog::DoStart(const std::string& previo
         if (const auto* reward = std::any_cast<KoConfigGameEvent::KoEventReward*>(&(*items)[0])) _eventReward = *reward;
         if (const auto* npc = std::any_cast<VoTemplateAsset*>(&(*items)[1])) _npcTemplate = *npc;
     }
+    // Before the base start's save, which already holds the event progress
+    // that opened this dialog: a stop while the view loads keeps both.
+    Grant();
     return KoTwoButtonDialogState::DoStart(previousStateName, dataFromPrevState);
 }
 
@@ -132,11 +135,12 @@ void KoStateEventRewardsDialog::ActivateDialogView(KoEventRewardsDialogFrame& vi
     content->Activate();
     // Not one of the view's buttons: its clicks come straight to this state.
     if (content->OpenButton) content->OpenButton->SetInputManager(Ref());
-    GrantAndShow(*content);
+    for (const auto& [type, quantity] : _granted) content->AddPrize(type, quantity);
     PlaceTemplates(*content);
 }
 
-void KoStateEventRewardsDialog::GrantAndShow(KoEventRewardsDialogView& view) {
+void KoStateEventRewardsDialog::Grant() {
+    _granted.clear();
     const bool hasRewards = _eventReward != nullptr && !_eventReward->Rewards->IsUndefined();
     VoAssert::IsTrue(hasRewards, "Expected object to not be null.", {}, {}, {}, this);
     KoPlayerData* player = KoPlayerManager::Data();
@@ -159,7 +163,7 @@ void KoStateEventRewardsDialog::GrantAndShow(KoEventRewardsDialogView& view) {
             if (IsBoost(type) && !(config && config->IsBoostLegal(type))) continue;
             player->AddPowerups(type, reward->Quantity(), GrantLocation, std::string(), false, nullptr, 0);
         }
-        view.AddPrize(type, reward->Quantity());
+        _granted.emplace_back(type, reward->Quantity());
     }
 }
 

@@ -17,6 +17,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/backend/KoPlayerData.h"
 #include "game/config/KoConfigGameEvents.h"
@@ -119,12 +121,14 @@ protected:
     void ActivateDialogView(KoEventRewardsDialogFrame& view) override;
 
 private:
-    void GrantAndShow(KoEventRewardsDialogView& view);
+    // Grants the reward's items; those granted are shown when the view is up.
+    void Grant();
     void PlaceTemplates(KoEventRewardsDialogView& view);
     VoYieldInstruction* OpenReward(KoEventRewardsDialogView& view);
 
     KoConfigGameEvent::KoEventReward* _eventReward = nullptr;
     VoTemplateAsset* _npcTemplate = nullptr;
+    std::vector<std::pair<ConsumableType, int>> _granted;
     std::weak_ptr<KoMainHudView> _mainHud;
     std::weak_ptr<KoMainHudView_Puzzle> _mainHudPuzzle;
 };

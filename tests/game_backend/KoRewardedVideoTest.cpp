@@ -361,6 +361,34 @@ TEST_F(KoRewardedVideoTest, AFailedAdShowsTheErrorDialogAndReturnsNothing) {
     EXPECT_TRUE(BackWithNothing());
 }
 
+// An ad cut off after it opened reports a failure and no close: game time
+// and the sound come back all the same, and the failure is shown.
+TEST_F(KoRewardedVideoTest, AnAdThatFailsAfterItOpenedGivesBackTimeAndSound) {
+    for (const bool mutedBefore : {false, true}) {
+        SCOPED_TRACE(mutedBefore ? "muted before the ad" : "sound on before the ad");
+        machine.reset();
+        errorDialog.reset();
+        VoSoundManager::Instance()->MuteMaster(mutedBefore);
+        Show(Data(Manager::OutOfLivesPlacement, false));
+        sdk().Open();
+        EXPECT_EQ(platform::Time::GetTimeScale(), 0.0f);
+        sdk().FailShow("playback interrupted");
+        EXPECT_EQ(platform::Time::GetTimeScale(), 1.0f);
+        EXPECT_EQ(VoSoundManager::IsMasterMuted(), mutedBefore);
+        Frames(4);
+        ASSERT_NE(errorDialog, nullptr);
+        EXPECT_EQ(machine->ActiveState(), errorDialog.get());
+        errorDialog->close = true;
+        Frames(4);
+        EXPECT_TRUE(BackWithNothing());
+    }
+    // A failure before any ad opened changes neither.
+    VoSoundManager::Instance()->MuteMaster(false);
+    sdk().FailShow("no fill");
+    EXPECT_EQ(platform::Time::GetTimeScale(), 1.0f);
+    EXPECT_FALSE(VoSoundManager::IsMasterMuted());
+}
+
 TEST_F(KoRewardedVideoTest, ClosedWithoutARewardOrBadDataReturnsNothing) {
     Show(Data(Manager::ContinuePlacement, true));
     sdk().Open();

@@ -875,4 +875,88 @@ TEST_F(KoStoreStandInTest, AProductBoughtAgainWhileItsLastGrantIsUnsavedIsRefuse
     EXPECT_EQ(StoreFileText(), "");
 }
 
+// The disk fills between a purchase's saved grant and the save that says it
+// is finished: the record on disk still marks it unfinished. A purchase of
+// the same product must not then be left open at the store, where the next
+// start would take it for the finished one and grant nothing: every purchase
+// the store took is granted once after the restart.
+TEST_F(KoStoreStandInTest, APurchaseWhoseFinishIsUnsavedIsNotTakenForTheNextOne) {
+    KoPlayerManager::SaveCurrentPlayer();
+    auto syncs = std::make_shared<int>(0);
+    platform::AtomicFile::SetStepObserverForTests([syncs](std::string_view step, const fs::path&) {
+        if (step == "sync file" && ++*syncs > 1) throw std::runtime_error("disk full");
+    });
+    Buy("gold_2");
+    Deliver();
+    Frame();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].Status, Status::Success);
+    EXPECT_EQ(StoreFileText(), "");
+    EXPECT_TRUE(LoadFromDisk()->IsIAPGrantUnfinished("gold_2"));
+
+    Buy("gold_2");
+    for (int i = 0; i < 3; ++i) {
+        Deliver();
+        Frame();
+    }
+    ASSERT_EQ(outcomes.size(), 2u);
+    int paid = 0;
+    for (const KoPurchase& outcome : outcomes) paid += outcome.Status == Status::Success;
+
+    platform::AtomicFile::SetStepObserverForTests(nullptr);
+    VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+    VoPlayerManager::Instance().ResetForTests();
+    StartRun();
+    for (int i = 0; i < 3; ++i) Deliver();
+    EXPECT_EQ(Player().GetGold(), 100 * paid);
+    EXPECT_EQ(LoadFromDisk()->GetGold(), 100 * paid);
+    EXPECT_EQ(StoreFileText(), "");
+
+    // With room again, the product sells and is granted once.
+    Buy("gold_2");
+    Deliver();
+    Frame();
+    EXPECT_EQ(outcomes.back().Status, Status::Success);
+    EXPECT_EQ(LoadFromDisk()->GetGold(), 100 * (paid + 1));
+    EXPECT_FALSE(LoadFromDisk()->IsIAPGrantUnfinished("gold_2"));
+    EXPECT_EQ(StoreFileText(), "");
+}
+
+// A start on a record whose last purchase of a product is finished at the
+// store but still marked unfinished, on a full disk: the mark's end cannot be
+// saved, so the product is not sold.
+TEST_F(KoStoreStandInTest, AProductMarkedUnfinishedOnDiskIsNotSoldWhileTheMarkCannotEnd) {
+    Player().SetGold(100);
+    Player().SetIAPGrantUnfinished("gold_2", true);
+    KoPlayerManager::SaveCurrentPlayer();
+    VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+    VoPlayerManager::Instance().ResetForTests();
+    StartRun();
+    platform::AtomicFile::SetStepObserverForTests([](std::string_view step, const fs::path&) {
+        if (step == "sync file") throw std::runtime_error("disk full");
+    });
+    Buy("gold_2");
+    for (int i = 0; i < 3; ++i) {
+        Deliver();
+        Frame();
+    }
+    ASSERT_EQ(outcomes.size(), 1u);
+    const int paid = outcomes[0].Status == Status::Success ? 1 : 0;
+
+    // Every purchase the store took is granted once after the restart.
+    platform::AtomicFile::SetStepObserverForTests(nullptr);
+    VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+    VoPlayerManager::Instance().ResetForTests();
+    StartRun();
+    for (int i = 0; i < 3; ++i) Deliver();
+    EXPECT_EQ(LoadFromDisk()->GetGold(), 100 + 100 * paid);
+    EXPECT_EQ(StoreFileText(), "");
+    Buy("gold_2");
+    Deliver();
+    Frame();
+    EXPECT_EQ(outcomes.back().Status, Status::Success);
+    EXPECT_EQ(LoadFromDisk()->GetGold(), 200 + 100 * paid);
+    EXPECT_FALSE(LoadFromDisk()->IsIAPGrantUnfinished("gold_2"));
+}
+
 }  // namespace

@@ -530,6 +530,31 @@ TEST_F(KoEventDialogsTest, EventRewardsGrantOnceSkipIllegalBoostsAndShowAtMostTh
     EXPECT_EQ(*result, static_cast<IVoButton*>(action));
 }
 
+// The dialog's start saves the player, with the event's progress that opened
+// it: the rewards are in that save, so a stop before the view is up loses
+// none of them.
+TEST_F(KoEventDialogsTest, EventRewardsAreInTheSaveTheDialogStartsWith) {
+    KoConfigGameEvent::KoEventReward reward;
+    AddRewards(reward, {{ConsumableType::Gold, 50}, {ConsumableType::Hammer, 2}});
+    KoPlayerData& player = Player();
+    const int gold = player.GetGold();
+    const int hammers = player.Hammers->Value();
+    std::vector<std::pair<int, int>> saved;
+    KoFlowNeighbours::Set(std::make_shared<KoRecordingNeighbours>([&saved](const std::string& entry) {
+        if (entry != "SaveCurrentPlayer") return;
+        if (const KoPlayerData* data = KoPlayerManager::Data())
+            saved.emplace_back(data->GetGold(), data->Hammers->Value());
+    }));
+    Open<KoStateEventRewardsDialog>(std::vector<std::any>{&reward, static_cast<VoTemplateAsset*>(nullptr)},
+                                    "ActionButton");
+    KoFlowNeighbours::Set(neighbours);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.front(), std::make_pair(gold + 50, hammers + 2));
+    EXPECT_EQ(Find<KoFixtureConsumablePrizeView>("PrizeView1")->Image, ConsumableType::Gold);
+    EXPECT_EQ(Find<KoFixtureConsumablePrizeView>("PrizeView2")->Image, ConsumableType::Hammer);
+    EXPECT_EQ(player.GetGold(), gold + 50);
+}
+
 TEST_F(KoEventDialogsTest, EventRewardsOfANegativeAmountAreSkippedAndNotShown) {
     KoConfigGameEvent::KoEventReward reward;
     AddRewards(reward, {{ConsumableType::Gold, -50}, {ConsumableType::Hammer, -2}, {ConsumableType::Shifter, 3}});
