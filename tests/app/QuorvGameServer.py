@@ -732,6 +732,27 @@ def case_killed_mid_sync(host, server, work):
     expect(progress(load_record(data)) == kept, "the record went from %s to %s" % (kept, progress(load_record(data))))
 
 
+def case_other_device_after_restart(host, server, work):
+    """The device's request goes unanswered and the game quits; another device
+    syncs first; at the restart the resent request is refused: what this
+    device earned comes on top of the other device's totals all the same."""
+    data = os.path.join(work, "data")
+    host.run(data, None, ["--autoplay", "1", "--fast"])
+    kept = progress(load_record(data))
+    server.faults = [Fault.parse("sync:500")]
+    failed = host.run(data, server, ["--frames", "600"])
+    expect(failed.has("Player Data Sync: Sending sync request."), "the run sent no sync")
+    server.faults = []
+    another_device(host, server, data)
+    run = host.run(data, server, ["--frames", "900"])
+    expect(run.has("Player Data Sync: Resending previous sync request.") and
+           run.has("Player Data Sync: Response was error condition: " + ANOTHER_DEVICE),
+           "the restart did not resend its request and meet the other device's copy")
+    took_other_device(server, data, kept, progress(load_record(data)), run)
+    host.run(data, server, ["--frames", "600"])
+    synced_copy(server, data)
+
+
 def case_event_progress_at_limit(host, server, work):
     """Another device's copy holds an event's progress at the counter's limit;
     the next level's win shows it moving on."""
@@ -794,6 +815,7 @@ def cases():
         "second_device": case_second_device,
         "killed_mid_sync": case_killed_mid_sync,
         "event_progress_at_limit": case_event_progress_at_limit,
+        "other_device_after_restart": case_other_device_after_restart,
         "another_device": hostile([], SYNC, another_device, took_other_device),
         "another_device_deep_copy": hostile([], SYNC, garbage_copy(deep_copy()), took_other_device),
         "another_device_garbage_copy": hostile([], SYNC, garbage_copy('{"PuzzlesCompleted":9,"Gold":{"Seed":"x"'),

@@ -169,6 +169,28 @@ TEST(VoItemCounterTest, RefusedUploadReappliesTheFoldedOffset) {
     }
 }
 
+// The device saved the counter after folding it into a request and was
+// restarted before the refusal came: what it folded still comes back.
+TEST(VoItemCounterTest, FoldedOffsetSurvivesTheDevicesOwnFile) {
+    for (bool reapply : {true, false}) {
+        auto counter = Counter(0, 10, 0);
+        counter->SetValue(15);
+        counter->ToJsonString(0, VoValueSource::ForceUploadAll);
+        const std::string saved = counter->ToJsonString(0, VoValueSource::Any);
+
+        auto restarted = std::make_shared<VoItemCounter>(0, VoValidityChecks::Positive);
+        restarted->Decode(Parse(saved), VoValueSource::AppBundle);
+        EXPECT_EQ(restarted->GetAppliedOffset(), 5) << saved;
+        EXPECT_EQ(restarted->Value(), 15);
+
+        VoItemCounter::SetReapplyLastAppliedOffsetDuringDecode(reapply);
+        restarted->Decode(Parse(R"({"Bank": 20})"), VoValueSource::Downloaded);
+        VoItemCounter::SetReapplyLastAppliedOffsetDuringDecode(false);
+        EXPECT_EQ(restarted->Value(), reapply ? 25 : 20);
+        EXPECT_EQ(restarted->GetAppliedOffset(), 0);
+    }
+}
+
 TEST(VoItemCounterTest, ComparisonsAndTexts) {
     auto four = Counter(0, 4, 0);
     auto five = Counter(0, 5, 0);

@@ -65,6 +65,7 @@ protected:
     }
     // The server copy's player data.
     json::object ServerData() const { return json::parse(server.GetServerCopy("adk-1")->playerDataJson).as_object(); }
+    std::string StageRefusalOfALocalSpend();
     static int CounterTotal(const json::object& data, const char* key) {
         const json::object& counter = data.at(key).as_object();
         auto part = [&](const char* name) {
@@ -347,6 +348,48 @@ TEST_F(KoPlayerDataSyncTest, AnotherDeviceFirstReappliesTheLocalSpendOnItsTotalA
     EXPECT_EQ(CounterTotal(ServerData(), "Gold"), 800);
     EXPECT_EQ(Player().GetGold(), 800);
     EXPECT_EQ(Player().PrevPlayerDataId->Value(), server.GetServerCopy("adk-1")->playerDataId);
+}
+
+// The gold confirmed at 1000; another device leaves 900 on the server while
+// this one spends 100; the refusal is staged. Answers the other copy.
+std::string KoPlayerDataSyncTest::StageRefusalOfALocalSpend() {
+    LogInToGameServer();
+    EXPECT_TRUE(WaitForSyncs(1));
+    Player().Gold->Seed->SetValue(0);
+    Player().Gold->Bank->SetValue(1000);
+    Advance(61);
+    Schedule();
+    EXPECT_TRUE(WaitForSyncs(2));
+    const std::string copy = R"({"Gold":{"Seed":0,"Bank":900},"PuzzlesCompleted":0})";
+    server.SetServerCopy("adk-1", copy);
+    Player().SetGold(900);
+    return copy;
+}
+
+TEST_F(KoPlayerDataSyncTest, AnotherDeviceFirstTakenInByTheNextStartReappliesTheLocalSpend) {
+    StageRefusalOfALocalSpend();
+    Advance(61);
+    Schedule();
+    ASSERT_TRUE(RunUntil([&] { return Player().HasStagedSyncResponse(); }));
+    Restart();
+    ASSERT_TRUE(RunUntil([&] { return Player().HasStagedSyncResponse(); }));
+    ScreenSwitch();
+    EXPECT_EQ(Player().GetGold(), 800) << "the other device's 900, less this device's 100";
+    EXPECT_FALSE(Player().HasStagedSyncResponse());
+}
+
+TEST_F(KoPlayerDataSyncTest, AnotherDeviceFirstWithActionReplaceReappliesTheLocalSpend) {
+    const std::string copy = StageRefusalOfALocalSpend();
+    server.Script(GameServerPeer::SyncRoute,
+                  JsonReply(200, R"({"error":"Another_Device_Updated_First","resetId":1,"action":"replace",)"
+                                 R"("playerDataId":"pd-other","escapedPlayerDataJson":")" +
+                                     testsupport::EscapePlayerData(copy) + "\"}"));
+    Advance(61);
+    Schedule();
+    ASSERT_TRUE(RunUntil([&] { return Player().HasStagedSyncResponse(); }));
+    ScreenSwitch();
+    EXPECT_TRUE(Logged("mergeRule=Replace"));
+    EXPECT_EQ(Player().GetGold(), 800) << "the other device's 900, less this device's 100";
 }
 
 TEST_F(KoPlayerDataSyncTest, AccountWasResetWipesTheLocalFilesAndTakesTheServersCopy) {

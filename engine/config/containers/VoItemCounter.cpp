@@ -113,10 +113,15 @@ void VoItemCounter::DecodeInternal(const boost::json::value& node, VoValueSource
         return;
     }
     VoDictionary<>::DecodeInternal(node, source);
-    if (HasAny(source, VoValueSource::Downloaded) && ReapplyLastAppliedOffsetDuringDecode()) {
-        Offset->SetValue(Saturate(int64_t{GetOffset()} + GetAppliedOffset()));
+    // Only the server's answer settles the last upload. The device's own file
+    // keeps the applied offset, so that an answer that arrives after a restart
+    // (the request resent, or a reply staged) still finds what was folded.
+    if (HasAny(source, VoValueSource::Downloaded)) {
+        if (ReapplyLastAppliedOffsetDuringDecode()) {
+            Offset->SetValue(Saturate(int64_t{GetOffset()} + GetAppliedOffset()));
+        }
+        AppliedOffset->SetValue(0);
     }
-    AppliedOffset->SetValue(0);
     Clamp(Value());
 }
 

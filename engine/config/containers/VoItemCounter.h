@@ -5,6 +5,8 @@
 // confirmed) and an offset (local changes not yet uploaded). An upload
 // encoding folds the offset into the bank and remembers it as the applied
 // offset, which a refused upload puts back (ReapplyLastAppliedOffsetDuringDecode).
+// The applied offset is kept in the device's file and cleared only by a
+// downloaded decode.
 //
 // The parts add up in 64 bits and the total saturates at the 32-bit bounds,
 // so parts that a record or a server pushed past them never wrap the total.
