@@ -186,6 +186,57 @@ TEST(VoValueBlockTest, DecodedValuesKeptPastTheirTreeStayWholeOnAnyThread) {
     fromThread.reset();
 }
 
+// Fields that wait until a document names them.
+class WaitingPart : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, First, 1);
+    VO_FIELD(VoString, Second);
+    VO_FIELD(VoInt, Third, 3, VoValidityChecks::Positive);
+    VO_FIELD(VoString, Fourth, VoValidityChecks::Optional);
+};
+
+std::string Described(VoDictionaryBase& record) {
+    std::string text = std::to_string(record.PendingFieldCount()) + " waiting;";
+    for (const auto& entry : record.StoredTable()->Entries()) {
+        text += " " + entry->Key() + "=" + std::to_string(static_cast<int>(entry->Source()));
+    }
+    record.Validate(VoValidationMode::Silent, true);
+    return text + "; " + record.ToJsonString(0, VoValueSource::Any) + "; " + record.GetValidationMessage(true);
+}
+
+// A record built in a block takes there the table room its class's earlier
+// decodes wanted, and decodes as one built without that room: documents that
+// name more members than any before (the table then moves to its decode's
+// block as it did), fewer, none, and members that are no fields.
+TEST(VoValueBlockTest, ARecordBuiltInABlockDecodesIntoTheRoomItsClassWanted) {
+    const char* const documents[] = {
+        R"({"First":5})",
+        R"({"First":5,"Second":"b","Extra":1,"Fourth":"d"})",
+        R"({"Third":-7})",
+        R"({"Fourth":"x","First":2,"Third":3,"Second":"a long text past the short ones","More":[1],"Last":true})",
+        R"({})",
+        R"({"Second":"b","First":"not a number"})",
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const char* document : documents) {
+            auto inBlock = VoConfigUtils::CreateInstance<WaitingPart>();
+            auto onHeap = std::make_shared<WaitingPart>();
+            inBlock->Decode(boost::json::parse(document), VoValueSource::AppBundle);
+            onHeap->Decode(boost::json::parse(document), VoValueSource::AppBundle);
+            EXPECT_EQ(inBlock->DecodeException() != nullptr, onHeap->DecodeException() != nullptr) << document;
+            EXPECT_EQ(Described(*inBlock), Described(*onHeap)) << document;
+        }
+    }
+    // Past the first decodes, a document like the last ones decodes into
+    // the table's room in the record's own block.
+    auto record = VoConfigUtils::CreateInstance<WaitingPart>();
+    const std::size_t learned = VoValueBlockSizeOf<WaitingPart>().load();
+    record->Decode(boost::json::parse(R"({"First":4,"Second":"s"})"), VoValueSource::AppBundle);
+    const auto* entries = static_cast<const void*>(record->StoredTable()->Entries().data());
+    EXPECT_GT(entries, static_cast<const void*>(record.get()));
+    EXPECT_LT(entries, static_cast<const void*>(reinterpret_cast<const char*>(record.get()) + learned));
+}
+
 TEST(VoValueBlockTest, MadeOutsideABlockValuesUseTheHeap) {
     EXPECT_EQ(VoValueBlockScope::Current(), nullptr);
     auto record = std::make_shared<BlockRecord>();

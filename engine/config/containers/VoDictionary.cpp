@@ -358,6 +358,44 @@ const VoFieldBase* VoDictionaryBase::FindDeclaredField(std::string_view key, siz
     return false;
 }
 
+namespace {
+
+// What earlier decodes of a record class asked for: the bytes of the values
+// they built, the table's size after them and the most table room one of
+// them wanted (its size then and the members its object named).
+struct DecodeRoom {
+    std::atomic<uint32_t> bytes{0};
+    std::atomic<uint32_t> entries{0};
+    std::atomic<uint32_t> tableRoom{0};
+};
+
+// Nested records of a few classes take turns (an element, its group, the
+// group's pieces): each thread keeps the rooms of the classes it met.
+struct KeptDecodeRoom {
+    const VoRecordLayout* layout;
+    DecodeRoom* room;
+};
+constexpr unsigned kKeptDecodeRoomBits = 8;
+// Zero-initialised: no guard on each use.
+thread_local KeptDecodeRoom keptDecodeRooms[std::size_t{1} << kKeptDecodeRoomBits];
+
+KeptDecodeRoom& KeptDecodeRoomSlot(const VoRecordLayout* layout) noexcept {
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(layout);
+    return keptDecodeRooms[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kKeptDecodeRoomBits))];
+}
+
+// The table room the class's decodes wanted, up to a kilobyte's worth, when
+// this thread keeps the class's room at hand (it decoded one before); else
+// none. A decode that wants more moves its table as before.
+uint32_t KeptDecodeTableRoom(const VoRecordLayout* layout) noexcept {
+    constexpr uint32_t kMostEntries = 64;
+    const KeptDecodeRoom& slot = KeptDecodeRoomSlot(layout);
+    if (slot.layout != layout || slot.room == nullptr) return 0;
+    return std::min(slot.room->tableRoom.load(std::memory_order_relaxed), kMostEntries);
+}
+
+}  // namespace
+
 void VoDictionaryBase::LinkField(VoFieldBase& field, VoRecordLayout& layout) {
     if (_fields != nullptr && _layout == &layout) {
         // Another field of the class being built: after its group, which
@@ -373,8 +411,17 @@ void VoDictionaryBase::LinkField(VoFieldBase& field, VoRecordLayout& layout) {
         _groupTail = &field;
         _fieldGroupSize = 1;
         _layout = &layout;
-        // Room for this class's whole group at once, as earlier instances needed.
-        if (const Table& table = StoredTable()) table->_entries.reserve(layout.TableSize());
+        // Room for this class's whole group at once, as earlier instances needed;
+        // a table made in the block being filled also takes there the room
+        // the class's decodes wanted, rather than each decode moving it to the
+        // block of what it builds.
+        if (const Table& table = StoredTable()) {
+            size_t room = layout.TableSize();
+            if (VoValueBlock* block = VoValueBlockScope::Current(); block != nullptr && block->Holds(table.get())) {
+                room = std::max<size_t>(room, KeptDecodeTableRoom(&layout));
+            }
+            table->_entries.reserve(room);
+        }
     }
 }
 
@@ -511,25 +558,8 @@ void VoDictionaryBase::AutoAddFields(bool setToDefault, VoValueSource source) {
 
 namespace {
 
-// What earlier decodes of a record class asked for: the bytes of the values
-// they built and the table's size after them.
-struct DecodeRoom {
-    std::atomic<uint32_t> bytes{0};
-    std::atomic<uint32_t> entries{0};
-};
-
 DecodeRoom& DecodeRoomOf(const VoRecordLayout* layout) {
-    // Nested records of a few classes take turns (an element, its group, the
-    // group's pieces): each thread keeps the rooms of the classes it met.
-    struct Kept {
-        const VoRecordLayout* layout;
-        DecodeRoom* room;
-    };
-    constexpr unsigned kKeptBits = 8;
-    // Zero-initialised: no guard on each use.
-    thread_local Kept kept[std::size_t{1} << kKeptBits];
-    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(layout);
-    Kept& slot = kept[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kKeptBits))];
+    KeptDecodeRoom& slot = KeptDecodeRoomSlot(layout);
     if (slot.layout == layout && slot.room != nullptr) return *slot.room;
     static std::mutex mutex;
     // Never freed: one entry per record class.
@@ -560,6 +590,11 @@ public:
     DecodeRoomScope& operator=(const DecodeRoomScope&) = delete;
 
     size_t Entries() const noexcept { return _room.entries.load(std::memory_order_relaxed); }
+    void NoteTableRoom(size_t wanted) noexcept {
+        if (wanted <= UINT32_MAX && wanted > _room.tableRoom.load(std::memory_order_relaxed)) {
+            _room.tableRoom.store(static_cast<uint32_t>(wanted), std::memory_order_relaxed);
+        }
+    }
     void Learn(size_t entries) noexcept {
         const size_t wanted = _block->Wanted();
         if (wanted <= UINT32_MAX) _room.bytes.store(static_cast<uint32_t>(wanted), std::memory_order_relaxed);
@@ -1075,6 +1110,7 @@ void VoDictionaryBase::DecodeInternal(const boost::json::value& node, VoValueSou
     if (_pendingFields.load(std::memory_order_relaxed) != 0 && !object.empty()) {
         room.emplace(_layout, object.size());
         const size_t wanted = std::max(room->Entries(), table._entries.size() + object.size());
+        room->NoteTableRoom(wanted);
         if (table._entries.capacity() < wanted) {
             VoChildren entries{VoValueBlockTableAllocator<std::shared_ptr<VoValue>>()};
             entries.reserve(wanted);
