@@ -118,6 +118,7 @@ KoMonkeyPlayer::KoMonkeyPlayer(VoStateMachine& machine, KoMonkeyOptions options,
       _random(options.Seed),
       _tripRandom(options.Seed ^ 0x5eed7a1),
       _fingerRandom(options.Seed ^ 0xf1a9e5) {
+    _stuckFrames = static_cast<long long>(StuckSeconds) * std::max(options.FramesPerSecond, 1);
     _hook = platform::FrameDriver::AddHook(platform::FrameHook::EndOfFrame, [this] { OnEndOfFrame(); });
 }
 
@@ -186,10 +187,10 @@ void KoMonkeyPlayer::OnSwitch(const std::string& next) {
 
 void KoMonkeyPlayer::CheckPuzzle(const std::string& state) {
     const VoState* active = _machine->HasActiveState() ? _machine->TryPeekStateStack() : nullptr;
-    if (active != nullptr && !WaitsForInput(active) && !_stallReported && _frame - _stateSince >= StuckFrames) {
+    if (active != nullptr && !WaitsForInput(active) && !_stallReported && _frame - _stateSince >= _stuckFrames) {
         _stallReported = true;
-        Fault("the state " + state + " has not moved on for " + std::to_string(StuckFrames) +
-              " frames (last input: " + _lastInput + ")");
+        Fault("the state " + state + " has not moved on for " + std::to_string(StuckSeconds) + " s (" +
+              std::to_string(_stuckFrames) + " frames, last input: " + _lastInput + ")");
     }
     VoGlobals& globals = VoGlobals::Instance();
     if (globals.Contains<KoGameLogic>()) {
@@ -549,10 +550,10 @@ void KoMonkeyPlayer::CheckStuck(bool anythingToPress) {
         _stuckReported = false;
         return;
     }
-    if (_stuckReported || _frame - _lastPressableFrame < StuckFrames) return;
+    if (_stuckReported || _frame - _lastPressableFrame < _stuckFrames) return;
     _stuckReported = true;
-    Fault("nothing to press for " + std::to_string(StuckFrames) + " frames in state " + StateName() +
-          " (last input: " + _lastInput + ")");
+    Fault("nothing to press for " + std::to_string(StuckSeconds) + " s (" + std::to_string(_stuckFrames) +
+          " frames) in state " + StateName() + " (last input: " + _lastInput + ")");
 }
 
 bool KoMonkeyPlayer::ReadCounters(Counters& counters) {

@@ -11,8 +11,8 @@
 // Each frame it checks the player's record: no counter below zero, and each
 // change of gold, lives, stars and power-ups is a line naming the state and
 // the last input, so a run can be read for changes its input does not
-// explain. A game that offers nothing to press for StuckFrames frames is
-// stuck. At the end, the saved record read back must hold the live values.
+// explain. A game that offers nothing to press for StuckSeconds of game
+// time is stuck. At the end, the saved record read back must hold the live values.
 //
 // A hold of the map's scroll button is a finger on the map instead: the
 // engine's touch, which presses the button through the camera, drifts a few
@@ -27,7 +27,7 @@
 // levels are played to their end. It then also checks that the moves left
 // never go below zero, that a level ends at most once and takes at most one
 // life and one completion, that the record's progress never goes back and
-// that no state that waits for no input stays active for StuckFrames frames.
+// that no state that waits for no input stays active for StuckSeconds.
 //
 //     KoMonkeyPlayer monkey({.Seed = 3}, std::cerr);
 //     ... frames ...
@@ -72,9 +72,11 @@ struct KoMonkeyOptions {
 
 class KoMonkeyPlayer {
 public:
-    // Frames without anything to press before the game counts as stuck:
-    // longer than any wait or animation of the game's clock.
-    static constexpr int StuckFrames = 3600;
+    // Game time without anything to press before the game counts as stuck:
+    // longer than any wait or animation of the game's clock (3,600 frames at
+    // 60 a second). In frames at the host's rate, since each frame steps the
+    // clock by one frame's time.
+    static constexpr int StuckSeconds = 60;
     static constexpr int StuckUnloadFrames = 600;
 
     KoMonkeyPlayer(VoStateMachine& machine, KoMonkeyOptions options, std::ostream& out);
@@ -149,6 +151,8 @@ private:
     std::optional<std::chrono::milliseconds> _trip;
     int _hook = 0;
     long long _frame = 0;
+    // StuckSeconds in frames at the options' rate.
+    long long _stuckFrames = 0;
     // A control held down, let go at _releaseFrame.
     Target _held;
     long long _releaseFrame = -1;

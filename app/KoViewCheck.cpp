@@ -280,7 +280,8 @@ void CompareBoard(const char* name, const KoBoard& model, const KoBoardView& vie
     }
 }
 
-void CompareHud(const KoGameLogic& logic, const KoPuzzleHudView& hud, bool settled, std::vector<std::string>& out) {
+void CompareHud(const KoGameLogic& logic, const KoPuzzleHudView& hud, bool settled, bool toGoal,
+                std::vector<std::string>& out) {
     if (!logic.InfiniteMoves) {
         const VoUIText* label = hud.MoveCountLabel();
         const std::string wanted = std::to_string(logic.MovesRemaining());
@@ -298,7 +299,7 @@ void CompareHud(const KoGameLogic& logic, const KoPuzzleHudView& hud, bool settl
                       " goals, the goal event " + logic.GoalEventName + " has " + std::to_string(conditions.size()));
         return;
     }
-    if (!settled) return;
+    if (!settled || toGoal) return;
     for (int i = 0; i < static_cast<int>(conditions.size()); ++i) {
         const KoEventCondition* condition = conditions[static_cast<std::size_t>(i)].get();
         const KoGoalListItem* item = list->GetGoalItemAtIndex(i);
@@ -329,11 +330,11 @@ KoViewCheck::~KoViewCheck() { platform::FrameDriver::RemoveHook(_hook); }
 
 std::vector<std::string> KoViewCheck::Compare(const KoGameLogic& logic, const KoBoardView& board,
                                               const KoReelView* reels, const KoPuzzleHudView* hud, bool settled,
-                                              const std::set<const KoGemGroup*>& arriving) {
+                                              const std::set<const KoGemGroup*>& arriving, bool toGoal) {
     std::vector<std::string> out;
     CompareBoard("board", logic.Board(), board, nullptr, settled, arriving, out);
     if (reels != nullptr) CompareBoard("reels", logic.Reels(), *reels, reels, settled, arriving, out);
-    if (hud != nullptr) CompareHud(logic, *hud, settled, out);
+    if (hud != nullptr) CompareHud(logic, *hud, settled, toGoal, out);
     return out;
 }
 
@@ -355,7 +356,9 @@ std::vector<std::string> KoViewCheck::CompareNow(bool settled) {
             if (record.CreatedEvent != nullptr && record.ProgressState != KoMatchController::MatchProgressState::Done)
                 arriving.insert(record.CreatedEvent->OwnerGroup());
     }
-    std::vector<std::string> out = Compare(*puzzle->Logic, *board, reels.get(), hud.get(), settled, arriving);
+    // A goal slide outlasts the settling time: its items count once nothing flies to them.
+    const bool toGoal = !puzzle->AreMatchControllersReadyForGoalPresent();
+    std::vector<std::string> out = Compare(*puzzle->Logic, *board, reels.get(), hud.get(), settled, arriving, toGoal);
     CheckLooseViews(&out);
     return out;
 }

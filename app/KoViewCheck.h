@@ -8,8 +8,9 @@
 // in the scene, and compares the HUD's moves and goal items with the
 // logic's values. Looks that are still animating (a meter easing, a spent
 // hit waiting to be hidden, a piece still flying) count only once they have
-// had the time to settle; what is still different when the player can act
-// is a line "quorv: frame N: view differs: ...".
+// had the time to settle, and the goal items once no piece still flies to
+// them; what is still different when the player can act is a line
+// "quorv: frame N: view differs: ...".
 //
 //     KoViewCheck check(*application->StateMachine(), std::cout);
 //     ... frames ...
@@ -60,10 +61,11 @@ public:
 
     // The differences between the views and the logic now; settled: the
     // looks that animate have had their time; arriving: groups that a live
-    // replay has still to put on the board.
+    // replay has still to put on the board; toGoal: pieces of a live replay
+    // still fly to the goal panel (each steps its item as it lands).
     static std::vector<std::string> Compare(const KoGameLogic& logic, const KoBoardView& board, const KoReelView* reels,
                                             const KoPuzzleHudView* hud, bool settled,
-                                            const std::set<const KoGemGroup*>& arriving = {});
+                                            const std::set<const KoGemGroup*>& arriving = {}, bool toGoal = false);
 
 private:
     void OnEndOfFrame();

@@ -1,11 +1,12 @@
 # cmake -DQUORV_CHEAT=<quorv_cheat> -DWORK_DIR=<scratch> -DSCRIPTS=<folder of scripts> -P QuorvInputScript.cmake
 # The testers' scripted hands (--input-script) on level 1 of a fresh record
 # and on level 5 of a record with four levels completed: hostile touches and
-# pointer events, presses and releases in one frame, a thousand taps in one
-# frame, taps through a cascade and through the boosters' use. Each run ends
-# at its script's end, clean (no script fault, no sanitizer report, the
-# views the same as the rules at every rest); the moves, hammers and
-# shifters the script prints at each step are the ones the rules allow.
+# pointer events, presses and releases in one frame, whole swipes in one
+# frame, a thousand taps in one frame, taps through a cascade and through the
+# boosters' use. Each run ends at its script's end, clean (no script fault, no
+# sanitizer report, the views the same as the rules at every rest); the moves,
+# hammers and shifters the script prints at each step are the ones the rules
+# allow.
 file(REMOVE_RECURSE "${WORK_DIR}")
 
 function(script_run what data script var)
@@ -48,8 +49,10 @@ endfunction()
 # Level 1: after the first spin 32 moves; the touches change nothing, the shot
 # pressed at no number spends one, sliding off spends none, two fingers at
 # once end on a refused cell, a thousand presses in a frame shoot once, and so
-# does a shot with taps all through its cascade.
-expect_counts("level 1" hands Hands.txt "32/3/3 32/3/3 31/3/3 31/3/3 31/3/3 30/3/3 29/3/3")
+# does a shot with taps all through its cascade; whole swipes within one frame
+# play as over several: one off the board spends none, one from a refused cell
+# onto a legal one spends one.
+expect_counts("level 1" hands Hands.txt "32/3/3 32/3/3 31/3/3 31/3/3 31/3/3 30/3/3 29/3/3 29/3/3 28/3/3")
 
 # Level 5: the hammer put back, refused three times, then used once with taps
 # all through; the shifter let go where it started, dragged off, then used.

@@ -78,8 +78,18 @@ public:
         Note("Click" + std::to_string(clicks));
         return onClick ? onClick(clicks) : VoYield::ContinueImmediately().Get();
     }
+    VoYieldInstruction* DoProcessButtonPointerUp(IVoButton* button) override { return Pointer("Up", button); }
+    VoYieldInstruction* DoProcessButtonPointerEnter(IVoButton* button) override { return Pointer("Enter", button); }
+    VoYieldInstruction* DoProcessButtonPointerExit(IVoButton* button) override { return Pointer("Exit", button); }
+
+    // Names the buttons in the pointer events' trace.
+    std::function<std::string(IVoButton*)> nameOf;
 
 private:
+    VoYieldInstruction* Pointer(const std::string& what, IVoButton* button) {
+        Note(what + (nameOf ? nameOf(button) : std::string()));
+        return VoYield::ContinueImmediately();
+    }
     void Note(const std::string& what) { _trace.push_back(GetName() + "." + what); }
     void Fault(const std::string& hook) const {
         if (throwIn == hook) throw std::runtime_error("fault in " + GetName() + "." + hook);
@@ -92,6 +102,15 @@ public:
     void SetInputManager(const VoStateRef& state) override { _manager = state; }
     void Click() {
         if (VoState* state = _manager.Get()) state->OnButtonClick(shared_from_this());
+    }
+    void Up() {
+        if (VoState* state = _manager.Get()) state->OnButtonPointerUp(shared_from_this());
+    }
+    void Enter() {
+        if (VoState* state = _manager.Get()) state->OnButtonPointerEnter(shared_from_this());
+    }
+    void Exit() {
+        if (VoState* state = _manager.Get()) state->OnButtonPointerExit(shared_from_this());
     }
 
 private:
@@ -242,27 +261,38 @@ TEST_F(StateMachineTest, QueuedInputIsHandledBeforeTheStatesLoops) {
     EXPECT_EQ(Frame(), (Trace{"A.Click5", "A.Click6", "A.Loop"}));
 }
 
-TEST_F(StateMachineTest, AHandlerSeesTheEventsQueuedBehindItsOwnOnly) {
+// A handler that starts the next state hands it the events it chooses of those
+// queued behind its own, in their order, up to the one that ends the hand-over;
+// the others go with the stopped state.
+TEST_F(StateMachineTest, AHandlerHandsTheChosenQueuedEventsOnToTheNextState) {
     auto a = Make("A");
+    auto b = Make("B");
     auto first = std::make_shared<FakeButton>();
     auto second = std::make_shared<FakeButton>();
     a->RegisterButton(first.get());
     a->RegisterButton(second.get());
+    b->nameOf = [&](IVoButton* button) { return button == first.get() ? "1" : "2"; };
     machine = std::make_unique<VoStateMachine>("M", a);
     Frame();
-    std::vector<bool> seen;
-    VoState* state = a.get();
+    using Type = VoState::ButtonEventType;
     a->onClick = [&](int) {
-        seen = {state->HasQueuedButtonEvent(first.get(), VoState::ButtonEventType::Click),
-                state->HasQueuedButtonEvent(second.get(), VoState::ButtonEventType::Click),
-                state->HasQueuedButtonEvent(second.get(), VoState::ButtonEventType::Up)};
-        return VoYield::Continue().Get();
+        a->HandOnQueuedButtonEvents(*b, [&](IVoButton& button, Type type) {
+            if (&button != second.get() || type == Type::Click) return VoState::HandOn::Keep;
+            return type == Type::Up ? VoState::HandOn::PassAndEnd : VoState::HandOn::Pass;
+        });
+        return VoStateYield::StartState(b).Get();
     };
     first->Click();
+    second->Exit();
+    first->Up();
     second->Click();
-    Frame();
-    // The handled click has left the queue; the one behind it waits there.
-    EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));
+    second->Enter();
+    second->Up();
+    second->Exit();
+    first->Click();
+    EXPECT_EQ(Frame(), (Trace{"A.Click1", "A.DoStop(B)", "A.Dispose", "B.DoStart(A,-)", "B.Init", "B.Exit2", "B.Enter2",
+                              "B.Up2", "B.Loop"}));
+    EXPECT_EQ(b->QueuedButtonEvents(), 0);
 }
 
 TEST_F(StateMachineTest, ClickWaitingOneSecondDelaysLoopsAndTheNextEvent) {

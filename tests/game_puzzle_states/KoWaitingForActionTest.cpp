@@ -239,6 +239,61 @@ TEST_F(KoWaitingForActionTest, APressAndReleaseInOneFrameShootsOnce) {
     EXPECT_EQ(std::any_cast<VoPointInt2d>(shot->data), cell);
 }
 
+// A whole touch that reaches the waiting state within one frame plays as it
+// would over several: pressed on the first of two legal cells, slid over the
+// cells and let go (the release goes to the pressed cell, or to another).
+struct KoOneFrameTouch {
+    const char* Name;
+    // Each event on the first (0) or the second (1) legal cell.
+    std::vector<std::pair<int, Kind>> Events;
+    // The cell shot into, or -1: none, back to waiting without an action.
+    int Shot;
+};
+
+class KoOneFrameTouchTest : public KoWaitingForActionTest, public ::testing::WithParamInterface<KoOneFrameTouch> {};
+
+TEST_P(KoOneFrameTouchTest, PlaysAsOverSeveralFrames) {
+    const KoOneFrameTouch& touch = GetParam();
+    Wait(1);
+    const auto [first, second] = TwoLegalCells();
+    for (const auto& [which, kind] : touch.Events)
+        platform::EventSystem::Send(*Cell(which == 0 ? first : second)->GetButtonSceneObject(), kind, {});
+    Frames(3);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "new KoStateShootingGem"), touch.Shot < 0 ? 0 : 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "present UIAction"), touch.Shot < 0 ? 0 : 1);
+    if (touch.Shot < 0) {
+        EXPECT_EQ(ActiveName(), KoStateWaitingForAction::StateName);
+        return;
+    }
+    auto* shot = dynamic_cast<KoRecordingState*>(machine->TryPeekStateStack());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->GetName(), "KoStateShootingGem");
+    ASSERT_NE(std::any_cast<VoPointInt2d>(&shot->data), nullptr);
+    EXPECT_EQ(std::any_cast<VoPointInt2d>(shot->data), touch.Shot == 0 ? first : second);
+    // The column not shot from is not left pulled back.
+    EXPECT_NE(SpringOf(touch.Shot == 0 ? second.X : first.X).CurrentState(), Spring::PullingBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Touches, KoOneFrameTouchTest,
+    ::testing::Values(
+        KoOneFrameTouch{
+            "SlidToTheSecondAndLetGoThere", {{0, Kind::Down}, {0, Kind::Exit}, {1, Kind::Enter}, {1, Kind::Up}}, 1},
+        KoOneFrameTouch{"SlidToTheSecondAndLetGoOnThePressedCell",
+                        {{0, Kind::Down}, {0, Kind::Exit}, {1, Kind::Enter}, {0, Kind::Up}},
+                        1},
+        KoOneFrameTouch{
+            "SlidAwayAndBack",
+            {{0, Kind::Down}, {0, Kind::Exit}, {1, Kind::Enter}, {1, Kind::Exit}, {0, Kind::Enter}, {0, Kind::Up}},
+            0},
+        KoOneFrameTouch{"SlidOffTheBoard", {{0, Kind::Down}, {0, Kind::Exit}, {0, Kind::Up}}, -1},
+        // The preview ends with its release: a second tap behind it goes with it.
+        KoOneFrameTouch{
+            "ASecondTapBehindTheRelease", {{0, Kind::Down}, {0, Kind::Up}, {1, Kind::Down}, {1, Kind::Up}}, 0},
+        // A second finger's press is not the touch's: the first release shoots where the first pressed.
+        KoOneFrameTouch{"TwoPresses", {{0, Kind::Down}, {1, Kind::Down}, {1, Kind::Up}, {0, Kind::Up}}, 0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(KoWaitingForActionTest, SlidingOffTheBoardAndReleasingGoesBackToWaitingWithoutAnAction) {
     Wait(1);
     const VoPointInt2d cell = TwoLegalCells().first;

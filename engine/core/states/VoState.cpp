@@ -50,12 +50,6 @@ void VoState::Enqueue(const std::shared_ptr<IVoButton>& button, ButtonEventType 
     _pointerEventTypeQueue.push_back(type);
 }
 
-bool VoState::HasQueuedButtonEvent(const IVoButton* button, ButtonEventType type) const noexcept {
-    for (std::size_t i = 0; i < _pointerEventButtonQueue.size(); ++i)
-        if (_pointerEventTypeQueue[i] == type && _pointerEventButtonQueue[i].lock().get() == button) return true;
-    return false;
-}
-
 void VoState::OnButtonClick(const std::shared_ptr<IVoButton>& button) { Enqueue(button, ButtonEventType::Click); }
 void VoState::OnButtonPointerUp(const std::shared_ptr<IVoButton>& button) { Enqueue(button, ButtonEventType::Up); }
 void VoState::OnButtonPointerDown(const std::shared_ptr<IVoButton>& button) { Enqueue(button, ButtonEventType::Down); }

@@ -5,6 +5,7 @@
 // Only the Update phase of the runner is stepped, by the machine.
 
 #include <any>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -71,8 +72,14 @@ public:
     void OnButtonPointerEnter(const std::shared_ptr<IVoButton>& button);
     void OnButtonPointerExit(const std::shared_ptr<IVoButton>& button);
     int QueuedButtonEvents() const noexcept { return static_cast<int>(_pointerEventButtonQueue.size()); }
-    // An event of this type from the button waits in the queue (behind the one being handled).
-    bool HasQueuedButtonEvent(const IVoButton* button, ButtonEventType type) const noexcept;
+
+    // What becomes of a queued event when a state hands its queue on.
+    enum class HandOn { Keep, Pass, PassAndEnd };
+    // Moves to `next` (a state about to be started) the events queued here, behind the one
+    // being handled, that `choose(button, type)` passes, in their order; the first it answers
+    // PassAndEnd is the last moved. The events kept stay here (and go with this state).
+    template <class Choose>
+    void HandOnQueuedButtonEvents(VoState& next, Choose&& choose);
 
     // The instruction the last input handler left (a fresh continue-immediately
     // one when none), handed over to the caller.
@@ -110,3 +117,20 @@ private:
     VoYieldInstruction* _yieldFromInput = nullptr;
     bool _inputClosed = false;
 };
+
+template <class Choose>
+void VoState::HandOnQueuedButtonEvents(VoState& next, Choose&& choose) {
+    for (std::size_t i = 0; i < _pointerEventButtonQueue.size();) {
+        std::shared_ptr<IVoButton> button = _pointerEventButtonQueue[i].lock();
+        const ButtonEventType type = _pointerEventTypeQueue[i];
+        const HandOn what = button ? choose(*button, type) : HandOn::Keep;
+        if (what == HandOn::Keep) {
+            ++i;
+            continue;
+        }
+        _pointerEventButtonQueue.erase(_pointerEventButtonQueue.begin() + static_cast<std::ptrdiff_t>(i));
+        _pointerEventTypeQueue.erase(_pointerEventTypeQueue.begin() + static_cast<std::ptrdiff_t>(i));
+        next.Enqueue(button, type);
+        if (what == HandOn::PassAndEnd) return;
+    }
+}

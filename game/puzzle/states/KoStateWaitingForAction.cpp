@@ -204,12 +204,20 @@ VoYieldInstruction* KoStateWaitingForAction::DoProcessButtonPointerDown(IVoButto
         LogValidInteraction();
         ClearHint();
         auto preview = std::make_shared<KoStateShowingPotentialMove>();
-        // A tap pressed and let go within one frame: its release waits here behind the press and
-        // would be dropped with this state, so the preview is given it.
-        if (HasQueuedButtonEvent(button, ButtonEventType::Up))
-            if (auto* component = dynamic_cast<platform::Component*>(button))
-                if (auto shared = std::dynamic_pointer_cast<IVoButton>(component->shared_from_this()))
-                    preview->OnButtonPointerUp(shared);
+        // A touch delivered whole within one frame: its slides over the cells and its release wait
+        // here behind the press and would be dropped with this state, so the preview is given them,
+        // up to the release. Anything else queued goes with this state.
+        HandOnQueuedButtonEvents(*preview, [](IVoButton& queued, ButtonEventType type) {
+            if (PlayFieldCell(&queued) == nullptr) return HandOn::Keep;
+            switch (type) {
+                case ButtonEventType::Enter:
+                case ButtonEventType::Exit: return HandOn::Pass;
+                case ButtonEventType::Up: return HandOn::PassAndEnd;
+                case ButtonEventType::Down:
+                case ButtonEventType::Click: break;
+            }
+            return HandOn::Keep;
+        });
         return VoStateYield::StartState(std::move(preview), VoPointInt2d(cell->X, cell->Y));
     }
     return VoYield::ContinueImmediately();
