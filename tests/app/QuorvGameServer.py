@@ -976,6 +976,41 @@ def case_daily_bonus_second_device(host, server, work):
     synced_copy(server, first)
 
 
+def case_daily_bonus_killed_unsynced(host, server, work):
+    """The game is killed once the claim is saved and before any upload of it
+    is answered: the restart keeps the claim, uploads it once, and the next
+    day grants the next day's reward only."""
+    data = os.path.join(work, "data")
+    bonus_record(host, server, data)
+    server.faults = [Fault.parse("sync:stall")]
+    process, log = host.start(data, server, ["--frames", "100000"])
+    try:
+        deadline = time.monotonic() + 60
+        while True:
+            try:
+                if goods(data)[0] == 1050:
+                    break
+            except Failure:
+                pass  # caught mid-write
+            expect(time.monotonic() < deadline and process.poll() is None, "the claim was never saved")
+            time.sleep(0.01)
+        process.send_signal(signal.SIGKILL)
+        process.wait(30)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        log.close()
+    server.faults = []
+    claims(host, server, data, [], "the restart")
+    host.run(data, server, ["--frames", "600"])
+    synced_copy(server, data)
+    server.today += datetime.timedelta(days=1)
+    claims(host, server, data, [1], "the next day")
+    host.run(data, server, ["--frames", "600"])
+    synced_copy(server, data)
+
+
 def bonus_reply(kind, days, shown):
     """A log-in's bonus fields hostile: only a day the game lists a reward for
     is granted (`days`); the dialog opens as `shown` says."""
@@ -1022,6 +1057,7 @@ def cases():
     table["daily_bonus"] = case_daily_bonus
     table["daily_bonus_other_device"] = case_daily_bonus_other_device
     table["daily_bonus_second_device"] = case_daily_bonus_second_device
+    table["daily_bonus_killed_unsynced"] = case_daily_bonus_killed_unsynced
     for kind in ("bonus_streak_huge", "bonus_streak_negative", "bonus_streak_past", "bonus_streak_too_big"):
         table["daily_" + kind] = bonus_reply(kind, [], True)
     for kind in ("bonus_wrong_types", "bonus_null"):
