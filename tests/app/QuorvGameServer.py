@@ -42,9 +42,11 @@ leaves the server's copy holding the record's progress.
 """
 
 import argparse
+import copy
 import datetime
 import json
 import os
+import re
 import shutil
 import signal
 import socketserver
@@ -177,6 +179,16 @@ class GameServer(socketserver.ThreadingTCPServer):
         with self.lock:
             account = self.accounts.get(adk)
             return dict(account.copy) if account and account.copy else None
+
+    def snapshot(self):
+        """The accounts and the bonuses reported, to be put back by `restore`."""
+        with self.lock:
+            return copy.deepcopy((self.accounts, self.bonuses, self.next_data_id, self.clock, self.faults))
+
+    def restore(self, state):
+        with self.lock:
+            self.accounts, self.bonuses, self.next_data_id, self.clock, self.faults = copy.deepcopy(state)
+            self.save_state()
 
     def seen(self, route):
         with self.lock:
@@ -869,6 +881,10 @@ def case_sync_on_full_disk(host, server, work):
 BONUS_LEVELS = 5
 # What each bonus day of the shipped game config grants: gold, hammers, shifters.
 BONUS_REWARDS = [(50, 0, 0), (0, 1, 0), (100, 0, 1)]
+BONUS_RUN = "900"
+BONUS_SYNC_RUN = "600"
+# Tries of a bonus run whose log-in reply came in after the map had started.
+BONUS_TRIES = 4
 
 
 def bonus_record(host, server, data):
@@ -880,7 +896,7 @@ def bonus_record(host, server, data):
     record["PuzzlesCompleted"] = BONUS_LEVELS
     with open(path, "w", encoding="utf-8") as stream:
         json.dump(record, stream, indent=4)
-    host.run(data, server, ["--frames", "600"])
+    host.run(data, server, ["--frames", BONUS_SYNC_RUN])
     synced_copy(server, data)
     server.daily_bonus = True
 
@@ -904,13 +920,46 @@ def coin_events(data):
     return amount
 
 
+# The frame that took in the first log-in reply, good or refused.
+LOGIN_ANSWERED = r"\[(\d+)\] - KoGameServer - (?:Changing state: 'Login' ==> 'LoggedIn'|Login failed)"
+
+
+def first_frame(run, pattern):
+    found = re.search(pattern, run.output)
+    return int(found.group(1)) if found else None
+
+
+def bonus_run(host, server, data):
+    """A run whose log-in is answered before the map starts: the map looks for
+    a bonus only as it starts or comes back, and frames do not wait for the
+    network. A run whose reply came in later is undone, on both sides, and
+    tried again."""
+    saved = data + ".before"
+    for _ in range(BONUS_TRIES):
+        shutil.rmtree(saved, ignore_errors=True)
+        shutil.copytree(data, saved)
+        state = server.snapshot()
+        run = host.run(data, server, ["--frames", BONUS_RUN])
+        logged_in = first_frame(run, LOGIN_ANSWERED)
+        mapped = first_frame(run, r"quorv: frame (\d+): start Main Map")
+        if logged_in is not None and mapped is not None and logged_in < mapped:
+            break
+        shutil.rmtree(data)
+        shutil.copytree(saved, data)
+        server.restore(state)
+    else:
+        raise Failure("no run was logged in before its map started")
+    shutil.rmtree(saved, ignore_errors=True)
+    return run
+
+
 def claims(host, server, data, days, label, other_gold=0, shown=None):
     """A run on the server's day that must grant the rewards of `days` once,
     with the record's bonus fields cleared and the gold matching its events.
     The dialog shows once when there are days (or as `shown` says)."""
     before = goods(data)
-    run = host.run(data, server, ["--frames", "900"])
     shown = bool(days) if shown is None else shown
+    run = bonus_run(host, server, data)
     expect(run.output.count("push Daily Bonus Dialog") == (1 if shown else 0),
            "%s: the bonus dialog was shown %d times" % (label, run.output.count("push Daily Bonus Dialog")))
     granted = [sum(BONUS_REWARDS[day][i] for day in days) for i in range(3)]
@@ -935,7 +984,7 @@ def case_daily_bonus(host, server, work):
                                 (5, [0], "after a day missed"), (6, [1], "the day after")]:
         server.today = start + datetime.timedelta(days=offset)
         claims(host, server, data, days, label)
-    host.run(data, server, ["--frames", "600"])
+    host.run(data, server, ["--frames", BONUS_SYNC_RUN])
     held = synced_copy(server, data)
     expect(total(held.get("Hammers", {})) == goods(data)[1], "the server's copy holds other hammers")
 
@@ -948,7 +997,7 @@ def case_daily_bonus_other_device(host, server, work):
     held = synced_copy(server, data)
     held["Gold"] = {"Seed": 1000, "Bank": 400}
     server.set_copy(guest(data)[1], json.dumps(held))
-    run = host.run(data, server, ["--frames", "900"])
+    run = bonus_run(host, server, data)
     expect(run.has("Player Data Sync: Response was error condition: " + ANOTHER_DEVICE),
            "the claim's upload did not meet the other device's copy")
     expect(goods(data)[0] == 1450 and coin_events(data) == 50, "the record holds %d gold after the claim (events %d)" %
@@ -965,24 +1014,20 @@ def case_daily_bonus_second_device(host, server, work):
     second = os.path.join(work, "data2")
     os.makedirs(os.path.join(second, "persistent"))
     shutil.copy(os.path.join(first, "persistent", "SocialSdkGuest.txt"), os.path.join(second, "persistent"))
-    run = host.run(second, server, ["--frames", "900"])
+    run = bonus_run(host, server, second)
     expect(run.output.count("push Daily Bonus Dialog") == 1 and goods(second) == (1050, 3, 3),
            "the second device holds %s after its first run" % (goods(second),))
     claims(host, server, second, [], "the second device again")
-    host.run(first, server, ["--frames", "900"])
-    host.run(first, server, ["--frames", "600"])
+    host.run(first, server, ["--frames", BONUS_RUN])
+    host.run(first, server, ["--frames", BONUS_SYNC_RUN])
     expect(goods(first) == goods(second), "the first device holds %s, the second %s" % (goods(first), goods(second)))
     expect(coin_events(first) == 0, "the first device reported gold of its own")
     synced_copy(server, first)
 
 
-def case_daily_bonus_killed_unsynced(host, server, work):
-    """The game is killed once the claim is saved and before any upload of it
-    is answered: the restart keeps the claim, uploads it once, and the next
-    day grants the next day's reward only."""
-    data = os.path.join(work, "data")
-    bonus_record(host, server, data)
-    server.faults = [Fault.parse("sync:stall")]
+def killed_after_claim(host, server, data):
+    """Kills a run once its claim is saved; false when the claim never came
+    because the map started before the log-in's reply."""
     process, log = host.start(data, server, ["--frames", "100000"])
     try:
         deadline = time.monotonic() + 60
@@ -992,22 +1037,49 @@ def case_daily_bonus_killed_unsynced(host, server, work):
                     break
             except Failure:
                 pass  # caught mid-write
+            with open(log.name, encoding="utf-8", errors="replace") as stream:
+                output = stream.read()
+            mapped = re.search(r"quorv: frame (\d+): start Main Map", output)
+            logged_in = re.search(LOGIN_ANSWERED, output)
+            if mapped and logged_in and int(logged_in.group(1)) > int(mapped.group(1)):
+                return False
             expect(time.monotonic() < deadline and process.poll() is None, "the claim was never saved")
             time.sleep(0.01)
+        return True
+    finally:
         process.send_signal(signal.SIGKILL)
         process.wait(30)
-    finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
         log.close()
+
+
+def case_daily_bonus_killed_unsynced(host, server, work):
+    """The game is killed once the claim is saved and before any upload of it
+    is answered: the restart keeps the claim, uploads it once, and the next
+    day grants the next day's reward only."""
+    data = os.path.join(work, "data")
+    bonus_record(host, server, data)
+    server.faults = [Fault.parse("sync:stall")]
+    saved = data + ".before"
+    for _ in range(BONUS_TRIES):
+        shutil.rmtree(saved, ignore_errors=True)
+        shutil.copytree(data, saved)
+        state = server.snapshot()
+        if killed_after_claim(host, server, data):
+            break
+        # The log-in was answered after the map started: again.
+        shutil.rmtree(data)
+        shutil.copytree(saved, data)
+        server.restore(state)
+    else:
+        raise Failure("no run was logged in before its map started")
+    shutil.rmtree(saved, ignore_errors=True)
     server.faults = []
     claims(host, server, data, [], "the restart")
-    host.run(data, server, ["--frames", "600"])
+    host.run(data, server, ["--frames", BONUS_SYNC_RUN])
     synced_copy(server, data)
     server.today += datetime.timedelta(days=1)
     claims(host, server, data, [1], "the next day")
-    host.run(data, server, ["--frames", "600"])
+    host.run(data, server, ["--frames", BONUS_SYNC_RUN])
     synced_copy(server, data)
 
 
