@@ -2,6 +2,7 @@
 """A loopback game server, and runs of the host against it.
 
     QuorvGameServer.py serve [--port PORT] [--base /java27/] [--fault ROUTE:KIND[:COUNT]]... [--state FILE]
+                             [--daily-bonus [--today YYYY-MM-DD]]
     QuorvGameServer.py test --quorv QUORV --content-dir CONTENT --work-dir SCRATCH --case CASE
 
 The server answers the four endpoints under its base path as the game's
@@ -19,9 +20,17 @@ player-data copies per ADK and the sync, which keeps one server copy per ADK:
 Player data travels as JSON text in "escapedPlayerDataJson"; replies escape
 backslashes and double quotes in it. A fault (--fault sync:garbage:2) answers
 that route's next COUNT requests (all, without a count) its own way instead:
-slow, stall, cut, cut_mid_body, 500, 503, 400, garbage, not_json, wrong_types,
+slow, late (in time, after a second), stall, cut, cut_mid_body, 500, 503, 400, garbage, not_json, wrong_types,
 huge, invalid_session, invalid_token, internal_error, and for the log-in
-bonus_streak_huge (a daily bonus of a day past every reward). `serve` prints the base
+the bonus fields replaced: bonus_streak_huge, bonus_streak_negative,
+bonus_streak_past (the day after the last reward day), bonus_streak_fraction,
+bonus_streak_too_big, bonus_wrong_types, bonus_null and bonus_every_login (day 2
+at every log-in).
+
+With the daily bonus on, the first log-in of a user on the server's day
+(--today, the day of the tests' start time by default) reports a bonus with
+its streak day: the day after yesterday's, day 0 after a day missed, and day 0
+again past the last reward day; later log-ins that day report none. `serve` prints the base
 address, logs each request and writes the accounts to --state after each
 change; it runs until interrupted.
 
@@ -33,8 +42,11 @@ leaves the server's copy holding the record's progress.
 """
 
 import argparse
+import copy
+import datetime
 import json
 import os
+import re
 import shutil
 import signal
 import socketserver
@@ -60,6 +72,8 @@ ACCOUNT_RESET = "Account_Was_Reset"
 REQUEST_TIMEOUT = "00:00:02"
 SYNC_INTERVAL = "00:00:01"
 START_TIME = "2026-03-01T09:30:00Z"
+# The bonus days the shipped game config lists rewards for.
+BONUS_DAYS = 3
 RUN_BOUND_SECONDS = 60
 # The exit code of a case that cannot run here (ctest's SKIP_RETURN_CODE).
 SKIP_CODE = 77
@@ -118,6 +132,12 @@ class GameServer(socketserver.ThreadingTCPServer):
         self.accounts = {}
         self.next_data_id = 1
         self.clock = 1700000000000
+        # The daily bonus, when on: the server's day, and per user the last
+        # day a bonus was reported and the streak day it was reported with.
+        self.daily_bonus = False
+        self.today = datetime.date.fromisoformat(START_TIME[:10])
+        self.bonus_days = BONUS_DAYS
+        self.bonuses = {}
         self.arrived = threading.Condition(self.lock)
 
     @property
@@ -159,6 +179,16 @@ class GameServer(socketserver.ThreadingTCPServer):
         with self.lock:
             account = self.accounts.get(adk)
             return dict(account.copy) if account and account.copy else None
+
+    def snapshot(self):
+        """The accounts and the bonuses reported, to be put back by `restore`."""
+        with self.lock:
+            return copy.deepcopy((self.accounts, self.bonuses, self.next_data_id, self.clock, self.faults))
+
+    def restore(self, state):
+        with self.lock:
+            self.accounts, self.bonuses, self.next_data_id, self.clock, self.faults = copy.deepcopy(state)
+            self.save_state()
 
     def seen(self, route):
         with self.lock:
@@ -231,18 +261,34 @@ class GameServer(socketserver.ThreadingTCPServer):
         key = "key-%d" % (session * 7919)
         self.sessions[session] = key
         required = self.client_update_required
+        available, streak = self.bonus_for(user)
         return 200, json.dumps({
             "newUser": new_user,
             "clientUpdateRequired": build < self.minimum_build if required is None else required,
             "minBuild": self.minimum_build,
             "sessionId": session,
             "sessionKey": key,
-            "dailyBonusAvailable": False,
-            "dailyBonusStreak": 0,
+            "dailyBonusAvailable": available,
+            "dailyBonusStreak": streak,
             "kelmbridgeAccountId": 5000 + session,
             "kelmbridgeSessionId": "kb-%d" % session,
             "kelmbridgeSessionKey": session * 31,
         })
+
+    def bonus_for(self, user):
+        """The first log-in of the server's day reports the day's bonus: the
+        streak day after yesterday's, or day 0 after a day missed, and back to
+        day 0 past the last one. Later log-ins of the day report none."""
+        if not self.daily_bonus:
+            return False, 0
+        last = self.bonuses.get(user)
+        if last and last[0] == self.today:
+            return False, last[1]
+        streak = 0
+        if last and last[0] == self.today - datetime.timedelta(days=1):
+            streak = (last[1] + 1) % self.bonus_days
+        self.bonuses[user] = (self.today, streak)
+        return True, streak
 
     def conflicts(self, body):
         try:
@@ -299,6 +345,22 @@ class GameServer(socketserver.ThreadingTCPServer):
         return 200, reply
 
 
+# Log-in replies with the bonus fields replaced.
+BONUS_FAULTS = {
+    # A bonus day far past the rewards the game config lists.
+    "bonus_streak_huge": {"dailyBonusAvailable": True, "dailyBonusStreak": 2147483647},
+    "bonus_streak_negative": {"dailyBonusAvailable": True, "dailyBonusStreak": -2147483648},
+    # The day just past the last reward day.
+    "bonus_streak_past": {"dailyBonusAvailable": True, "dailyBonusStreak": BONUS_DAYS},
+    "bonus_streak_fraction": {"dailyBonusAvailable": True, "dailyBonusStreak": 1.5},
+    "bonus_streak_too_big": {"dailyBonusAvailable": True, "dailyBonusStreak": 1e30},
+    "bonus_wrong_types": {"dailyBonusAvailable": "yes", "dailyBonusStreak": "2"},
+    "bonus_null": {"dailyBonusAvailable": None, "dailyBonusStreak": None},
+    # A server that reports day 2 at every log-in, claimed or not.
+    "bonus_every_login": {"dailyBonusAvailable": True, "dailyBonusStreak": 2},
+}
+
+
 class Handler(socketserver.BaseRequestHandler):
     def handle(self):
         self.request.settimeout(30)
@@ -316,18 +378,19 @@ class Handler(socketserver.BaseRequestHandler):
             server.arrived.notify_all()
             if server.verbose:
                 print("quorv game server: %s %s" % (route, kind or ""), flush=True)
-            if kind in (None, "slow", "bonus_streak_huge"):
+            bonus = BONUS_FAULTS.get(kind) if route == LOGIN else None
+            if kind in (None, "slow", "late") or bonus:
                 status, text = server.answer(route, headers, body)
-            if kind == "bonus_streak_huge" and route == LOGIN and status == 200:
-                # A bonus day far past the rewards the game config lists.
+            if bonus and status == 200:
                 reply = json.loads(text)
-                reply.update({"dailyBonusAvailable": True, "dailyBonusStreak": 2147483647})
-                status, text, kind = 200, json.dumps(reply), "bonus_streak_huge"
+                reply.update(bonus)
+                text = json.dumps(reply)
         try:
-            if kind in (None, "bonus_streak_huge"):
+            if kind is None or bonus:
                 self.answer(status, text)
-            elif kind == "slow":
-                if not server.stopping.wait(3):
+            elif kind in ("slow", "late"):
+                # Past the test's request timeout, or within it.
+                if not server.stopping.wait(3 if kind == "slow" else 1):
                     self.answer(status, text)
             else:
                 self.misbehave(kind)
@@ -420,6 +483,9 @@ def serve_main(args):
     server.faults = [Fault.parse(text) for text in args.fault]
     if args.minimum_build is not None:
         server.minimum_build = args.minimum_build
+    server.daily_bonus = args.daily_bonus
+    if args.today:
+        server.today = args.today
     print("quorv game server: %s" % server.url, flush=True)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     try:
@@ -499,9 +565,10 @@ class Host:
         self.content = content
         self.work = work
         self.runs = 0
+        self.start_time = START_TIME
 
     def command(self, data, server, extra):
-        command = [self.args.quorv, "--data-dir", data, "--content-dir", self.content, "--start-time", START_TIME,
+        command = [self.args.quorv, "--data-dir", data, "--content-dir", self.content, "--start-time", self.start_time,
                    "--seed", "2"] + extra
         if server is not None:
             command += ["--game-server", server.url]
@@ -808,6 +875,230 @@ def case_sync_on_full_disk(host, server, work):
         subprocess.run(["umount", disk], capture_output=True)
 
 
+# -- the daily bonus ---------------------------------------------------------------
+
+# The bonus shows from this many levels completed on.
+BONUS_LEVELS = 5
+# What each bonus day of the shipped game config grants: gold, hammers, shifters.
+BONUS_REWARDS = [(50, 0, 0), (0, 1, 0), (100, 0, 1)]
+BONUS_RUN = "900"
+BONUS_SYNC_RUN = "600"
+# Tries of a bonus run whose log-in reply came in after the map had started.
+BONUS_TRIES = 4
+
+
+def bonus_record(host, server, data):
+    """A record past the bonus' first level, synced without a bonus."""
+    host.run(data, None, ["--frames", "300"])
+    path = record_path(data)
+    with open(path, "rb") as stream:
+        record = json.loads(stream.read().decode("utf-8-sig"))
+    record["PuzzlesCompleted"] = BONUS_LEVELS
+    with open(path, "w", encoding="utf-8") as stream:
+        json.dump(record, stream, indent=4)
+    host.run(data, server, ["--frames", BONUS_SYNC_RUN])
+    synced_copy(server, data)
+    server.daily_bonus = True
+
+
+def goods(data):
+    record = load_record(data)
+    return (total(record.get("Gold", {})), total(record.get("Hammers", {})), total(record.get("Shifters", {})))
+
+
+def coin_events(data):
+    """The gold the analytics record says was gained and spent, summed."""
+    amount = 0
+    with open(os.path.join(data, "persistent", "AnalyticsEvents.jsonl"), encoding="utf-8") as stream:
+        for line in stream:
+            event = json.loads(line)
+            if event.get("method") != "logCustomEvent" or event["args"][0] != "currency_action":
+                continue
+            currency = json.loads(event["args"][6])["currency"]
+            if currency["name"] == "coins":
+                amount += int(currency["value"]) * (1 if currency["action"] == "gain" else -1)
+    return amount
+
+
+# The frame that took in the first log-in reply, good or refused.
+LOGIN_ANSWERED = r"\[(\d+)\] - KoGameServer - (?:Changing state: 'Login' ==> 'LoggedIn'|Login failed)"
+
+
+def first_frame(run, pattern):
+    found = re.search(pattern, run.output)
+    return int(found.group(1)) if found else None
+
+
+def bonus_run(host, server, data):
+    """A run whose log-in is answered before the map starts: the map looks for
+    a bonus only as it starts or comes back, and frames do not wait for the
+    network. A run whose reply came in later is undone, on both sides, and
+    tried again."""
+    saved = data + ".before"
+    for _ in range(BONUS_TRIES):
+        shutil.rmtree(saved, ignore_errors=True)
+        shutil.copytree(data, saved)
+        state = server.snapshot()
+        run = host.run(data, server, ["--frames", BONUS_RUN])
+        logged_in = first_frame(run, LOGIN_ANSWERED)
+        mapped = first_frame(run, r"quorv: frame (\d+): start Main Map")
+        if logged_in is not None and mapped is not None and logged_in < mapped:
+            break
+        shutil.rmtree(data)
+        shutil.copytree(saved, data)
+        server.restore(state)
+    else:
+        raise Failure("no run was logged in before its map started")
+    shutil.rmtree(saved, ignore_errors=True)
+    return run
+
+
+def claims(host, server, data, days, label, other_gold=0, shown=None):
+    """A run on the server's day that must grant the rewards of `days` once,
+    with the record's bonus fields cleared and the gold matching its events.
+    The dialog shows once when there are days (or as `shown` says)."""
+    before = goods(data)
+    shown = bool(days) if shown is None else shown
+    run = bonus_run(host, server, data)
+    expect(run.output.count("push Daily Bonus Dialog") == (1 if shown else 0),
+           "%s: the bonus dialog was shown %d times" % (label, run.output.count("push Daily Bonus Dialog")))
+    granted = [sum(BONUS_REWARDS[day][i] for day in days) for i in range(3)]
+    after = goods(data)
+    expect(after == tuple(before[i] + granted[i] for i in range(3)),
+           "%s: the goods went from %s to %s, not by %s" % (label, before, after, granted))
+    record = load_record(data)
+    expect(not record.get("DailyBonusAvailableFromServer") and not record.get("UnclaimedBonusDaysFromServer"),
+           "%s: the claimed bonus is still in the record" % label)
+    expect(after[0] == 1000 + other_gold + coin_events(data),
+           "%s: the record holds %d gold, its events say %d" % (label, after[0], 1000 + other_gold + coin_events(data)))
+
+
+def case_daily_bonus(host, server, work):
+    """Each server day's first log-in grants that streak day's bonus once;
+    the streak starts over past the last day and after a day missed."""
+    data = os.path.join(work, "data")
+    bonus_record(host, server, data)
+    start = server.today
+    for offset, days, label in [(0, [0], "the first day"), (0, [], "the first day again"), (1, [1], "the second day"),
+                                (2, [2], "the third day"), (3, [0], "the day after the last"),
+                                (5, [0], "after a day missed"), (6, [1], "the day after")]:
+        server.today = start + datetime.timedelta(days=offset)
+        claims(host, server, data, days, label)
+    host.run(data, server, ["--frames", BONUS_SYNC_RUN])
+    held = synced_copy(server, data)
+    expect(total(held.get("Hammers", {})) == goods(data)[1], "the server's copy holds other hammers")
+
+
+def case_daily_bonus_other_device(host, server, work):
+    """The claim's upload is refused by another device's copy: the bonus comes
+    on top of that copy once, and stays once claimed."""
+    data = os.path.join(work, "data")
+    bonus_record(host, server, data)
+    held = synced_copy(server, data)
+    held["Gold"] = {"Seed": 1000, "Bank": 400}
+    server.set_copy(guest(data)[1], json.dumps(held))
+    run = bonus_run(host, server, data)
+    expect(run.has("Player Data Sync: Response was error condition: " + ANOTHER_DEVICE),
+           "the claim's upload did not meet the other device's copy")
+    expect(goods(data)[0] == 1450 and coin_events(data) == 50, "the record holds %d gold after the claim (events %d)" %
+           (goods(data)[0], coin_events(data)))
+    claims(host, server, data, [], "the next run", other_gold=400)
+    synced_copy(server, data)
+
+
+def case_daily_bonus_second_device(host, server, work):
+    """Two devices of one guest on one day: the bonus is granted once, on the
+    device that logs in first, and reaches the other through the sync."""
+    first = os.path.join(work, "data")
+    bonus_record(host, server, first)
+    second = os.path.join(work, "data2")
+    os.makedirs(os.path.join(second, "persistent"))
+    shutil.copy(os.path.join(first, "persistent", "SocialSdkGuest.txt"), os.path.join(second, "persistent"))
+    run = bonus_run(host, server, second)
+    expect(run.output.count("push Daily Bonus Dialog") == 1 and goods(second) == (1050, 3, 3),
+           "the second device holds %s after its first run" % (goods(second),))
+    claims(host, server, second, [], "the second device again")
+    host.run(first, server, ["--frames", BONUS_RUN])
+    host.run(first, server, ["--frames", BONUS_SYNC_RUN])
+    expect(goods(first) == goods(second), "the first device holds %s, the second %s" % (goods(first), goods(second)))
+    expect(coin_events(first) == 0, "the first device reported gold of its own")
+    synced_copy(server, first)
+
+
+def killed_after_claim(host, server, data):
+    """Kills a run once its claim is saved; false when the claim never came
+    because the map started before the log-in's reply."""
+    process, log = host.start(data, server, ["--frames", "100000"])
+    try:
+        deadline = time.monotonic() + 60
+        while True:
+            try:
+                if goods(data)[0] == 1050:
+                    break
+            except Failure:
+                pass  # caught mid-write
+            with open(log.name, encoding="utf-8", errors="replace") as stream:
+                output = stream.read()
+            mapped = re.search(r"quorv: frame (\d+): start Main Map", output)
+            logged_in = re.search(LOGIN_ANSWERED, output)
+            if mapped and logged_in and int(logged_in.group(1)) > int(mapped.group(1)):
+                return False
+            expect(time.monotonic() < deadline and process.poll() is None, "the claim was never saved")
+            time.sleep(0.01)
+        return True
+    finally:
+        process.send_signal(signal.SIGKILL)
+        process.wait(30)
+        log.close()
+
+
+def case_daily_bonus_killed_unsynced(host, server, work):
+    """The game is killed once the claim is saved and before any upload of it
+    is answered: the restart keeps the claim, uploads it once, and the next
+    day grants the next day's reward only."""
+    data = os.path.join(work, "data")
+    bonus_record(host, server, data)
+    server.faults = [Fault.parse("sync:stall")]
+    saved = data + ".before"
+    for _ in range(BONUS_TRIES):
+        shutil.rmtree(saved, ignore_errors=True)
+        shutil.copytree(data, saved)
+        state = server.snapshot()
+        if killed_after_claim(host, server, data):
+            break
+        # The log-in was answered after the map started: again.
+        shutil.rmtree(data)
+        shutil.copytree(saved, data)
+        server.restore(state)
+    else:
+        raise Failure("no run was logged in before its map started")
+    shutil.rmtree(saved, ignore_errors=True)
+    server.faults = []
+    claims(host, server, data, [], "the restart")
+    host.run(data, server, ["--frames", BONUS_SYNC_RUN])
+    synced_copy(server, data)
+    server.today += datetime.timedelta(days=1)
+    claims(host, server, data, [1], "the next day")
+    host.run(data, server, ["--frames", BONUS_SYNC_RUN])
+    synced_copy(server, data)
+
+
+def bonus_reply(kind, days, shown):
+    """A log-in's bonus fields hostile: only a day the game lists a reward for
+    is granted (`days`); the dialog opens as `shown` says."""
+
+    def run_case(host, server, work):
+        data = os.path.join(work, "data")
+        bonus_record(host, server, data)
+        server.faults = [Fault.parse("login:%s:1" % kind)]
+        claims(host, server, data, days, kind, shown=shown)
+        server.faults = []
+        claims(host, server, data, [], kind + ", then a server that behaves")
+        synced_copy(server, data)
+
+    return run_case
+
+
 def cases():
     table = {
         "sync_on_full_disk": case_sync_on_full_disk,
@@ -835,6 +1126,16 @@ def cases():
             table["%s_%s" % (route, kind)] = hostile(["%s:%s:3" % (route, kind)], ROUTES[route])
     table["sync_400"] = hostile(["sync:400:2"], SYNC)
     table["login_bonus_streak_huge"] = hostile(["login:bonus_streak_huge"], LOGIN)
+    table["daily_bonus"] = case_daily_bonus
+    table["daily_bonus_other_device"] = case_daily_bonus_other_device
+    table["daily_bonus_second_device"] = case_daily_bonus_second_device
+    table["daily_bonus_killed_unsynced"] = case_daily_bonus_killed_unsynced
+    for kind in ("bonus_streak_huge", "bonus_streak_negative", "bonus_streak_past", "bonus_streak_too_big"):
+        table["daily_" + kind] = bonus_reply(kind, [], True)
+    for kind in ("bonus_wrong_types", "bonus_null"):
+        table["daily_" + kind] = bonus_reply(kind, [], False)
+    # A day of 1.5 reads as day 1.
+    table["daily_bonus_streak_fraction"] = bonus_reply("bonus_streak_fraction", [1], True)
     return table
 
 
@@ -873,6 +1174,8 @@ def main():
     serve.add_argument("--fault", action="append", default=[])
     serve.add_argument("--minimum-build", type=int)
     serve.add_argument("--state")
+    serve.add_argument("--daily-bonus", action="store_true")
+    serve.add_argument("--today", type=datetime.date.fromisoformat)
     test = modes.add_parser("test")
     test.add_argument("--quorv", required=True)
     test.add_argument("--content-dir", required=True)
