@@ -929,20 +929,16 @@ def first_frame(run, pattern):
     return int(found.group(1)) if found else None
 
 
-def bonus_run(host, server, data):
-    """A run whose log-in is answered before the map starts: the map looks for
-    a bonus only as it starts or comes back, and frames do not wait for the
-    network. A run whose reply came in later is undone, on both sides, and
-    tried again."""
+def undone_until(server, data, attempt):
+    """Tries attempt() on the data folder until it answers something other
+    than None; each try that answers None is undone, on both sides."""
     saved = data + ".before"
     for _ in range(BONUS_TRIES):
         shutil.rmtree(saved, ignore_errors=True)
         shutil.copytree(data, saved)
         state = server.snapshot()
-        run = host.run(data, server, ["--frames", BONUS_RUN])
-        logged_in = first_frame(run, LOGIN_ANSWERED)
-        mapped = first_frame(run, r"quorv: frame (\d+): start Main Map")
-        if logged_in is not None and mapped is not None and logged_in < mapped:
+        result = attempt()
+        if result is not None:
             break
         shutil.rmtree(data)
         shutil.copytree(saved, data)
@@ -950,7 +946,21 @@ def bonus_run(host, server, data):
     else:
         raise Failure("no run was logged in before its map started")
     shutil.rmtree(saved, ignore_errors=True)
-    return run
+    return result
+
+
+def bonus_run(host, server, data):
+    """A run whose log-in is answered before the map starts: the map looks for
+    a bonus only as it starts or comes back, and frames do not wait for the
+    network. A run whose reply came in later is undone and tried again."""
+
+    def attempt():
+        run = host.run(data, server, ["--frames", BONUS_RUN])
+        logged_in = first_frame(run, LOGIN_ANSWERED)
+        mapped = first_frame(run, r"quorv: frame (\d+): start Main Map")
+        return run if logged_in is not None and mapped is not None and logged_in < mapped else None
+
+    return undone_until(server, data, attempt)
 
 
 def claims(host, server, data, days, label, other_gold=0, shown=None):
@@ -1059,20 +1069,8 @@ def case_daily_bonus_killed_unsynced(host, server, work):
     data = os.path.join(work, "data")
     bonus_record(host, server, data)
     server.faults = [Fault.parse("sync:stall")]
-    saved = data + ".before"
-    for _ in range(BONUS_TRIES):
-        shutil.rmtree(saved, ignore_errors=True)
-        shutil.copytree(data, saved)
-        state = server.snapshot()
-        if killed_after_claim(host, server, data):
-            break
-        # The log-in was answered after the map started: again.
-        shutil.rmtree(data)
-        shutil.copytree(saved, data)
-        server.restore(state)
-    else:
-        raise Failure("no run was logged in before its map started")
-    shutil.rmtree(saved, ignore_errors=True)
+    # A try whose log-in was answered after the map started is made again.
+    undone_until(server, data, lambda: True if killed_after_claim(host, server, data) else None)
     server.faults = []
     claims(host, server, data, [], "the restart")
     host.run(data, server, ["--frames", BONUS_SYNC_RUN])
