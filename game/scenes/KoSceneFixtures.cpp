@@ -85,12 +85,15 @@ void BuildSplashView(platform::SceneObject& root) {
     parts.LoadingMessageTips = {"Match three gems of a colour to clear them.", "Stars open new tasks on the map."};
     parts.LogoParadeAnimator =
         platform::SceneObject::Create("LogoParade", root)->AddComponent<KoFixtureInOutAnimator>();
-    parts.MainAnimation = platform::SceneObject::Create("MainAnimation", root)->AddComponent<KoFixtureInOutAnimator>();
+    // The title's buttons come on screen with the main animation.
+    std::shared_ptr<platform::SceneObject> main = platform::SceneObject::Create("MainAnimation", root);
+    std::shared_ptr<platform::SceneObject> title = platform::SceneObject::Create("Title", *main);
+    parts.MainAnimation = main->AddComponent<KoFixtureInOutAnimator>(1, title);
     // No start-up sound: the shipped content has no audio mixer to play it.
     parts.ProgressSlider = platform::SceneObject::Create("ProgressSlider", root)->AddComponent<platform::Slider>();
     parts.LoadingBar = platform::SceneObject::Create("LoadingBar", root);
-    parts.PlayButton = BuildButton(KoSceneFixtures::PlayButtonName, root);
-    parts.ConnectButton = BuildButton(KoSceneFixtures::ConnectButtonName, root);
+    parts.PlayButton = BuildButton(KoSceneFixtures::PlayButtonName, *title);
+    parts.ConnectButton = BuildButton(KoSceneFixtures::ConnectButtonName, *title);
     root.AddComponent<KoAppSplashView>(std::move(parts));
 }
 

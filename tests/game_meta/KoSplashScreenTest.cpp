@@ -104,6 +104,25 @@ TEST_F(KoSplashScreenTest, TheBarFollowsTheMinimumTimeAndItsTimeoutIsASuccess) {
     EXPECT_FLOAT_EQ(SplashView()->Progress(), 1.0f);
 }
 
+// The title's buttons are off screen until the start-up tasks are done and
+// the main animation plays in: a tap on Play cannot cut the minimum time.
+TEST_F(KoSplashScreenTest, ThePlayButtonComesOnlyWithTheTitle) {
+    GameConfig(R"("MinSplashScreenWait": "00:00:02")");
+    Launch();
+    platform::SceneObject* play = SplashView()->PlayButton()->GetButtonSceneObject();
+    platform::FrameDriver::RunFrames(60, 1.0f / 60.0f);
+    EXPECT_FALSE(play->GetActiveInHierarchy());
+    EXPECT_FALSE(SplashView()->ConnectButton()->GetButtonSceneObject()->GetActiveInHierarchy());
+    native::NativeClock::Advance(std::chrono::milliseconds(1999));
+    platform::FrameDriver::RunFrames(2, 1.0f / 60.0f);
+    EXPECT_FALSE(play->GetActiveInHierarchy());
+    native::NativeClock::Advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(RunUntil([this] { return TitleShown(); }));
+    EXPECT_TRUE(play->GetActiveInHierarchy());
+    platform::EventSystem::Queue(*play, platform::PointerEventKind::Click, {});
+    ASSERT_TRUE(RunUntil([this] { return Switch() != nullptr; }));
+}
+
 // Play closes the curtain, then switches into the set-up of the current map
 // behind the puzzle-to-map loading screen, with the launch data.
 TEST_F(KoSplashScreenTest, PlaySwitchesToTheMapSetupBehindTheLoadingScreen) {
