@@ -397,8 +397,12 @@ def missing_dependency(host, server, content, data):
     good = bundle("Map02", "first")
     write_manifest(content, [entry("Map02", good, Dependencies=["NotInTheManifest"])])
     answer_files(server, {FOLDER + file_name("Map02"): good})
-    host.run(data, "missing dependency")
-    host.run(data, "again")
+    # The broken manifest fails the bundle task; the splash's start-up tasks still run.
+    for label in ("missing dependency", "again"):
+        output = host.run(data, label)
+        check("Task FINISHED : [2] Startup tasks" in output, "%s: the start-up tasks never ran:\n%s" %
+              (label, output[-4000:]))
+        check("Result : Error : The given key 'NotInTheManifest'" in output, "%s: the bundle task did not fail" % label)
 
 
 CASES = {
