@@ -294,6 +294,9 @@ int RunHost(int argc, char** argv) {
     std::string gameServerUrl;
     app.add_option("--game-server", gameServerUrl,
                    "Game server address the player logs in to and syncs the record with (http or https)");
+    std::string downloadsUrl;
+    app.add_option("--downloads-url", downloadsUrl,
+                   "Asset-bundle download address of the server environment HOST (http or https)");
     KoAutoPlayOptions autoplay;
     app.add_option("--autoplay", autoplay.Levels, "Play this many levels from the map, then stop (0: stay on the map)")
         ->check(CLI::NonNegativeNumber);
@@ -407,6 +410,10 @@ int RunHost(int argc, char** argv) {
         std::cerr << "quorv: --game-server: '" << gameServerUrl << "' is not an http or https address" << std::endl;
         return 1;
     }
+    if (!downloadsUrl.empty() && !downloadsUrl.starts_with("http://") && !downloadsUrl.starts_with("https://")) {
+        std::cerr << "quorv: --downloads-url: '" << downloadsUrl << "' is not an http or https address" << std::endl;
+        return 1;
+    }
     // A data folder must be a folder (made when missing): saving into a
     // file or nothing would fail at every save.
     {
@@ -481,6 +488,7 @@ int RunHost(int argc, char** argv) {
     KoHostStore::Start();
     // The game-server client takes its address when the back end makes it.
     if (!gameServerUrl.empty()) KoServerSettingsManager::SetGameServerAddress(gameServerUrl);
+    if (!downloadsUrl.empty()) KoServerSettingsManager::AddHostEnvironment(downloadsUrl);
     std::string startupError;
     try {
         VoApplication::OnRuntimeMethodLoad();

@@ -372,7 +372,7 @@ void KoAnalytics::DownloadStart(const std::string& location, const KoDownloadCri
     VoJsonList names;
     if (bundleList != nullptr) {
         for (const auto& bundle : bundleList->BundleInfoList) {
-            if (bundle) names.SetString(names.Count(), bundle->IdText());
+            if (bundle) names.AddString(bundle->IdText());
         }
     }
     _currentDownload->SetList("bundle_names", &names);

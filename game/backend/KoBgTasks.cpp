@@ -1,5 +1,6 @@
 #include "game/backend/KoBgTasks.h"
 
+#include <exception>
 #include <utility>
 
 #include "engine/assets/VoAssetBundleInfo.h"
@@ -111,7 +112,15 @@ void KoBgTaskDownloadBundles::StartTaskInternal() {
         settings = std::dynamic_pointer_cast<KoServerSettingsManager::KoServerSettings>(
             VoServerSettingsManager::GetCurrentSettings());
     }
-    _filesToDownload = KoDlcManager::Instance().GetMissingBundlesForDownloadCriteria(_downloadCriteria);
+    try {
+        _filesToDownload = KoDlcManager::Instance().GetMissingBundlesForDownloadCriteria(_downloadCriteria);
+    } catch (const std::exception& error) {
+        // A manifest that cannot be walked fails this task, not its parent's start.
+        SetResult(KoBackgroundTaskResult::Failure(error.what()));
+        UpdateSummaryString();
+        KoBackgroundTask::StartTaskInternal();
+        return;
+    }
     if (_filesToDownload != nullptr && settings == nullptr) {
         SetResult(KoBackgroundTaskResult::Failure("No download address for the current environment"));
     } else if (_filesToDownload != nullptr) {

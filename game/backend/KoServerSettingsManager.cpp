@@ -161,6 +161,12 @@ std::optional<std::string> KoServerSettingsManager::GivenGameServerAddress() {
     return GivenGameServer();
 }
 
+void KoServerSettingsManager::AddHostEnvironment(const std::string& url) {
+    VoServerSettingsManager::AddSetting(std::optional<std::string>("HOST"),
+                                        Make(VoServerEnv::LOCAL, "Zintabell_QA1", IntegrationBackend, true, url, url,
+                                             At(QaWeb, "/java272/"), At(IntegrationApi, "/")));
+}
+
 void KoServerSettingsManager::Intialize() {
     VoServerSettingsManager::AddSetting(VoServerEnv::LOCAL, Local());
     VoServerSettingsManager::AddSetting(VoServerEnv::TEST, Test());

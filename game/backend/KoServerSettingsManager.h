@@ -73,6 +73,10 @@ public:
     static void SetGameServerAddress(std::optional<std::string> url);
     // The given address, else none.
     static std::optional<std::string> GivenGameServerAddress();
+    // Registers the environment "HOST": the local environment's record with
+    // url as both asset-bundle download addresses, for a build whose server
+    // config names that environment.
+    static void AddHostEnvironment(const std::string& url);
 
     // Where the social app id comes from; the publisher SDK glue installs its
     // settings' id here. Without a source the id is none.

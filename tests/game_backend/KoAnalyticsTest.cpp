@@ -377,6 +377,19 @@ TEST_F(KoAnalyticsTest, ATutorialStepReportsItsDurationAndInteractions) {
     EXPECT_EQ(ftue.at("dialogue_recall"), "0");
 }
 
+TEST_F(KoAnalyticsTest, DownloadStartNamesEveryBundleOfTheGroup) {
+    KoDownloadCriteria criteria;
+    criteria.Adventure = 2;
+    VoAssetBundleInfoList bundles;
+    for (const char* id : {"Map02", "Map03"}) {
+        bundles.Add(std::make_shared<VoAssetBundleInfo>(id, "", "", nullptr, nullptr, false, false,
+                                                        VoAssetBundleHints::None, 10, 1u, ""));
+    }
+    component->DownloadStart("BgTaskDownloadBundles", &criteria, &bundles);
+    component->LogDownloadComplete(true);
+    EXPECT_EQ(Events().back().payload.at("download").at("bundle_names"), boost::json::array({"Map02", "Map03"}));
+}
+
 TEST_F(KoAnalyticsTest, DownloadsReportTheirEndOrFailureAndKeepEarlierKeys) {
     KoDownloadCriteria criteria;
     criteria.BuildNumber = 41;

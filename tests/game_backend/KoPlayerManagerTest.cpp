@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/assets/VoAssetBundleManager.h"
 #include "engine/assets/VoNetwork.h"
 #include "engine/core/app/VoPlayerManager.h"
 #include "engine/server/VoServerHttpRequest.h"
@@ -214,6 +215,21 @@ TEST_F(KoPlayerManagerTest, ASuccessfulSocialLoginHasItsResultAtOnceAndFinishesA
               "Downloading asset bundles (" + download->Criteria().ToString() + ")  No download required");
     EXPECT_EQ(download->Criteria().Adventure, 1);
     EXPECT_FALSE(download->HasError());
+}
+
+TEST_F(KoPlayerManagerTest, AManifestNamingAMissingDependencyFailsTheDownloadTaskNotItsStarter) {
+    folders->Packaged("BuildArtifacts/AssetBundleManifest.voconfig",
+                      R"({"AllBundles": {"a": {"Id": "a", "Hash": "h", "Dependencies": ["gone"],
+                                              "MetaData": {"BundleName": "a"}}}})");
+    VoAssetBundleManager::Instance().ResetForTests();
+    VoPlayerManager::Instance().CurrentPlayer();
+    auto download = std::make_shared<KoBgTaskDownloadBundles>();
+    EXPECT_NO_THROW(KoBackEnd::Instance().StartTask(download));
+    EXPECT_TRUE(download->IsComplete());
+    ASSERT_NE(download->Result(), nullptr);
+    const std::string message = download->Result()->ErrorMessage().value_or("");
+    EXPECT_NE(message.find("'gone'"), std::string::npos) << message;
+    VoAssetBundleManager::Instance().ResetForTests();
 }
 
 TEST_F(KoPlayerManagerTest, ALogoutFailsWithItsFailedDependencysMessage) {
