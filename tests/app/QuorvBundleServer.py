@@ -12,6 +12,7 @@ that did not arrive whole is never promoted, and one promoted before stays.
 """
 
 import argparse
+import contextlib
 import hashlib
 import json
 import os
@@ -23,8 +24,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from QuorvContentServer import (Failure, everything_below, prepare_content, record, start_server,  # noqa: E402
-                                stop_server)
+from QuorvContentServer import (Failure, closes_mid_body, everything_below, prepare_content, record,  # noqa: E402
+                                run_together, start_server, stalls_mid_body, stop_server)
 
 HASH = "0123456789abcdef0123456789abcdef"
 OTHER_HASH = "fedcba9876543210fedcba9876543210"
@@ -211,21 +212,6 @@ def broken_reply(reply_for):
     return case
 
 
-def cut_reply(good):
-    def reply(h):
-        h.head("200 OK", [("Content-Length", str(len(good))), ("Connection", "close")])
-        h.send(good[: len(good) // 2])
-    return reply
-
-
-def stalled_reply(good):
-    def reply(h):
-        h.head("200 OK", [("Content-Length", str(len(good)))])
-        h.send(good[: len(good) // 2])
-        h.wait(120)
-    return reply
-
-
 def longer_reply(good):
     def reply(h):
         h.answer("200 OK", good + b"tail")
@@ -279,7 +265,7 @@ def hostile_name(bundle_id, hash_text=HASH):
 def killed_mid_download(host, server, content, data):
     good = bundle("Map02", "x" * 200000)
     write_manifest(content, [entry("Map02", good)])
-    server.reply = stalled_reply(good)
+    server.reply = stalls_mid_body(good)
     host.run_and_kill(data, lambda: bundle_requests(server), "kill")
     check(not os.path.exists(persistent(data, file_name("Map02"))), "kill: a bundle was promoted")
     check(not os.path.exists(staged(data, file_name("Map02"))), "kill: a cut bundle was staged")
@@ -321,17 +307,8 @@ def two_processes(host, server, content, data):
     for turn in range(3):
         if turn:
             shutil.rmtree(os.path.join(data, "persistent", "AssetBundles"), ignore_errors=True)
-        starts = [subprocess.Popen(host.command(data, frames=4000), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-                  for _ in range(2)]
-        begun = time.monotonic()
-        for start in starts:
-            try:
-                output = start.communicate(timeout=RUN_BOUND_SECONDS + 30)[0].decode("utf-8", "replace")
-            except subprocess.TimeoutExpired:
-                for other in starts:
-                    other.kill()
-                raise Failure("turn %d: a start ran past its bound" % turn)
-            host.check_output(output, start.returncode, time.monotonic() - begun, "turn %d" % turn)
+        for output, code, seconds in run_together(host.command(data, frames=4000), 2, "turn %d" % turn, RUN_BOUND_SECONDS + 30):
+            host.check_output(output, code, seconds, "turn %d" % turn)
         # Both transfers into one file may both be refused; what stands promoted is whole.
         if os.path.exists(persistent(data, file_name("Map02"))):
             check(read(persistent(data, file_name("Map02"))) == good, "turn %d: the promoted bundle is not whole" % turn)
@@ -339,15 +316,28 @@ def two_processes(host, server, content, data):
         check(read(persistent(data, file_name("Map02"))) == good, "turn %d alone: not promoted whole" % turn)
 
 
+@contextlib.contextmanager
+def small_disk(host, size, case):
+    """A tmpfs of the size under the work folder, or None where none can be
+    mounted (the case is then skipped)."""
+    disk = os.path.join(host.work, "disk")
+    os.makedirs(disk)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", disk], capture_output=True).returncode:
+        print("%s: skipped, cannot mount a file system here" % case)
+        yield None
+        return
+    try:
+        yield disk
+    finally:
+        subprocess.run(["umount", disk], capture_output=True)
+
+
 def full_disk(host, server, content, data):
     """The data folder on a small disk: a bundle larger than the room fails
     and is retried on the next start; a promoted one stays."""
-    disk = os.path.join(host.work, "disk")
-    os.makedirs(disk)
-    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=6m", "tmpfs", disk], capture_output=True).returncode:
-        print("full_disk: skipped, cannot mount a file system here")
-        return
-    try:
+    with small_disk(host, "6m", "full_disk") as disk:
+        if disk is None:
+            return
         data = os.path.join(disk, "data")
         small, large = bundle("Map02", "first"), bundle("Map03", "x" * (8 << 20))
         write_manifest(content, [entry("Map02", small)])
@@ -362,19 +352,14 @@ def full_disk(host, server, content, data):
         check("Promotion to persistent storage : Success" not in output, "full: promoted:\n" + output[-4000:])
         check(read(persistent(data, file_name("Map02"))) == small, "full: the promoted bundle changed")
         check(not os.path.exists(persistent(data, file_name("Map03"))), "full: a cut bundle was promoted")
-    finally:
-        subprocess.run(["umount", disk], capture_output=True)
 
 
 def huge(host, server, content, data):
     """A reply far larger than the manifest's size, on a disk with room for
     neither: the run ends in its bound and nothing is promoted."""
-    disk = os.path.join(host.work, "disk")
-    os.makedirs(disk)
-    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=24m", "tmpfs", disk], capture_output=True).returncode:
-        print("huge: skipped, cannot mount a file system here")
-        return
-    try:
+    with small_disk(host, "24m", "huge") as disk:
+        if disk is None:
+            return
         data = os.path.join(disk, "data")
         good = bundle("Map02", "first")
         write_manifest(content, [entry("Map02", good)])
@@ -389,8 +374,6 @@ def huge(host, server, content, data):
         check(not os.path.exists(persistent(data, file_name("Map02"))), "huge: promoted")
         left = sum(os.path.getsize(os.path.join(root, name)) for root, _, names in os.walk(data) for name in names)
         print("huge: %d bytes left in the data folder" % left)
-    finally:
-        subprocess.run(["umount", disk], capture_output=True)
 
 
 def missing_dependency(host, server, content, data):
@@ -408,8 +391,8 @@ def missing_dependency(host, server, content, data):
 CASES = {
     "main_path": main_path,
     "replaced_on_server": replaced_on_server,
-    "cut": broken_reply(cut_reply),
-    "stalled": broken_reply(stalled_reply),
+    "cut": broken_reply(closes_mid_body),
+    "stalled": broken_reply(stalls_mid_body),
     "not_found": broken_reply(not_found_reply),
     "size_mismatch": broken_reply(longer_reply),
     "md5_mismatch": broken_reply(other_bytes_reply),

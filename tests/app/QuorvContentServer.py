@@ -240,6 +240,23 @@ def everything_below(folder):
 # -- the replies ----------------------------------------------------------------
 
 
+def run_together(command, count, what, timeout=RUN_BOUND_SECONDS + 30):
+    """Starts count processes of the command at once and waits for each, at
+    most timeout seconds: their outputs, exit codes and seconds from the start."""
+    begun = time.monotonic()
+    starts = [subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT) for _ in range(count)]
+    ended = []
+    for start in starts:
+        try:
+            output = start.communicate(timeout=timeout)[0].decode("utf-8", "replace")
+        except subprocess.TimeoutExpired:
+            for other in starts:
+                other.kill()
+            raise Failure("%s: a start ran past %d s" % (what, timeout))
+        ended.append((output, start.returncode, time.monotonic() - begun))
+    return ended
+
+
 def serve(body, status="200 OK", headers=()):
     def reply(h):
         h.answer(status, body, headers)
@@ -485,19 +502,12 @@ def run_two_starts(args):
         command = [args.quorv, "--data-dir", data, "--content-dir", args.content, "--frames", "60",
                    "--content-url", "http://127.0.0.1:%d" % port]
         for turn in range(4):
-            starts = [subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT) for _ in range(2)]
-            for start in starts:
-                try:
-                    output = start.communicate(timeout=RUN_BOUND_SECONDS + 30)[0].decode("utf-8", "replace")
-                except subprocess.TimeoutExpired:
-                    for other in starts:
-                        other.kill()
-                    raise Failure("round %d: a start ran past %d s" % (turn, RUN_BOUND_SECONDS + 30))
-                run = Run(output, "", start.returncode, 0)
+            for output, code, _ in run_together(command, 2, "round %d" % turn):
+                run = Run(output, "", code, 0)
                 for fault in ("runtime error", "Sanitizer", "terminate called"):
                     check(fault not in output, "round %d: a start reported a fault:\n%s" % (turn, output[-6000:]))
-                check(start.returncode == 0, "round %d: a start exited with %d:\n%s" %
-                      (turn, start.returncode, output[-3000:]))
+                check(code == 0, "round %d: a start exited with %d:\n%s" %
+                      (turn, code, output[-3000:]))
                 version = run.promoted_version()
                 check(version is not None and version.startswith("0.2.0"),
                       "round %d: a start did not boot on the set (%s):\n%s" % (turn, version, output[-6000:]))
