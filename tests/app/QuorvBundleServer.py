@@ -307,7 +307,8 @@ def two_processes(host, server, content, data):
     for turn in range(3):
         if turn:
             shutil.rmtree(os.path.join(data, "persistent", "AssetBundles"), ignore_errors=True)
-        for output, code, seconds in run_together(host.command(data, frames=4000), 2, "turn %d" % turn, RUN_BOUND_SECONDS + 30):
+        command = host.command(data, frames=4000)
+        for output, code, seconds in run_together(command, 2, "turn %d" % turn, RUN_BOUND_SECONDS + 30):
             host.check_output(output, code, seconds, "turn %d" % turn)
         # Both transfers into one file may both be refused; what stands promoted is whole.
         if os.path.exists(persistent(data, file_name("Map02"))):
