@@ -1,6 +1,8 @@
 #include "game/backend/KoBgTasks.h"
 
 #include <exception>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/assets/VoAssetBundleInfo.h"
@@ -112,16 +114,16 @@ void KoBgTaskDownloadBundles::StartTaskInternal() {
         settings = std::dynamic_pointer_cast<KoServerSettingsManager::KoServerSettings>(
             VoServerSettingsManager::GetCurrentSettings());
     }
+    // A manifest that cannot be walked fails this task, not its parent's start.
+    std::optional<std::string> walkError;
     try {
         _filesToDownload = KoDlcManager::Instance().GetMissingBundlesForDownloadCriteria(_downloadCriteria);
     } catch (const std::exception& error) {
-        // A manifest that cannot be walked fails this task, not its parent's start.
-        SetResult(KoBackgroundTaskResult::Failure(error.what()));
-        UpdateSummaryString();
-        KoBackgroundTask::StartTaskInternal();
-        return;
+        walkError = error.what();
     }
-    if (_filesToDownload != nullptr && settings == nullptr) {
+    if (walkError) {
+        SetResult(KoBackgroundTaskResult::Failure(*walkError));
+    } else if (_filesToDownload != nullptr && settings == nullptr) {
         SetResult(KoBackgroundTaskResult::Failure("No download address for the current environment"));
     } else if (_filesToDownload != nullptr) {
         KoAnalytics::Instance()->DownloadStart(AnalyticsLocation, &_downloadCriteria, _filesToDownload.get());
