@@ -39,6 +39,13 @@ std::shared_ptr<KoServerSettingsManager::KoServerSettings> Make(VoServerEnv env,
         VoServerSecrets::PromoCodeSharedKey(env));
 }
 
+// The local environment's record, downloading bundles from the two addresses.
+std::shared_ptr<KoServerSettingsManager::KoServerSettings> MakeLocal(std::string downloads,
+                                                                     std::string downloadsSecond) {
+    return Make(VoServerEnv::LOCAL, "Zintabell_QA1", IntegrationBackend, true, std::move(downloads),
+                std::move(downloadsSecond), At(QaWeb, "/java272/"), At(IntegrationApi, "/"));
+}
+
 struct Records {
     std::array<std::shared_ptr<KoServerSettingsManager::KoServerSettings>, 6> byEnv;
 };
@@ -46,8 +53,7 @@ struct Records {
 const Records& AllRecords() {
     static const Records records = [] {
         Records built;
-        built.byEnv[0] = Make(VoServerEnv::LOCAL, "Zintabell_QA1", IntegrationBackend, true, At(LocalDownloads, "/"),
-                              At(LocalDownloadsSecond, "/"), At(QaWeb, "/java272/"), At(IntegrationApi, "/"));
+        built.byEnv[0] = MakeLocal(At(LocalDownloads, "/"), At(LocalDownloadsSecond, "/"));
         built.byEnv[1] =
             Make(VoServerEnv::TEST, "Zintabell_QA1", IntegrationBackend, true, At(QaCdn, "/assets/java271/"),
                  At(QaWeb, "/assets/java271/"), At(QaWeb, "/java271/"), At(IntegrationApi, "/"));
@@ -162,9 +168,7 @@ std::optional<std::string> KoServerSettingsManager::GivenGameServerAddress() {
 }
 
 void KoServerSettingsManager::AddHostEnvironment(const std::string& url) {
-    VoServerSettingsManager::AddSetting(std::optional<std::string>("HOST"),
-                                        Make(VoServerEnv::LOCAL, "Zintabell_QA1", IntegrationBackend, true, url, url,
-                                             At(QaWeb, "/java272/"), At(IntegrationApi, "/")));
+    VoServerSettingsManager::AddSetting(std::optional<std::string>("HOST"), MakeLocal(url, url));
 }
 
 void KoServerSettingsManager::Intialize() {
