@@ -317,8 +317,13 @@ bool KoInputScript::Run(const std::string& line) {
 }
 
 void KoInputScript::PrintTexts() const {
+    // One line a text: its line breaks are written as \n.
     auto line = [this](const platform::SceneObject& object, const std::string& text) {
-        if (!text.empty()) *_out << "quorv: frame " << _frame << ": text " << object.GetName() << ": " << text << "\n";
+        if (text.empty()) return;
+        std::string shown;
+        for (const char c : text)
+            shown += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
+        *_out << "quorv: frame " << _frame << ": text " << object.GetName() << ": " << shown << "\n";
     };
     for (platform::Scene* scene : platform::World::GetLoadedScenes()) {
         for (const auto& root : scene->GetRootObjects()) {
