@@ -15,6 +15,7 @@
 #include "engine/core/base/VoGlobals.h"
 #include "engine/core/scenes/VoScene.h"
 #include "engine/core/scenes/VoSceneManager.h"
+#include "engine/core/scenes/VoUIText.h"
 #include "engine/core/states/VoStateMachine.h"
 #include "engine/presentation/Vo2DColliderButton.h"
 #include "game/backend/KoPlayerData.h"
@@ -32,6 +33,8 @@
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/TextMesh.h"
+#include "platform/engine/UI.h"
 #include "platform/engine/World.h"
 
 namespace {
@@ -305,6 +308,33 @@ bool KoInputScript::Run(const std::string& line) {
         *_out << std::endl;
         return true;
     }
+    if (command == "texts" && words.size() == 1) {
+        PrintTexts();
+        return true;
+    }
     Fault("not understood: " + line);
     return true;
+}
+
+void KoInputScript::PrintTexts() const {
+    // One line a text: its line breaks are written as \n.
+    auto line = [this](const platform::SceneObject& object, const std::string& text) {
+        if (text.empty()) return;
+        std::string shown;
+        for (const char c : text)
+            shown += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
+        *_out << "quorv: frame " << _frame << ": text " << object.GetName() << ": " << shown << "\n";
+    };
+    for (platform::Scene* scene : platform::World::GetLoadedScenes()) {
+        for (const auto& root : scene->GetRootObjects()) {
+            if (!root->GetActiveInHierarchy()) continue;
+            for (const auto& text : root->GetComponentsInChildren<VoUIText>())
+                line(*text->GetSceneObject(), text->GetText());
+            for (const auto& text : root->GetComponentsInChildren<platform::Text>())
+                line(*text->GetSceneObject(), text->GetText());
+            for (const auto& text : root->GetComponentsInChildren<platform::TextMesh>())
+                line(*text->GetSceneObject(), text->GetText());
+        }
+    }
+    *_out << std::flush;
 }

@@ -24,6 +24,8 @@
 //     key CODE                   a key down in the next frame, up in the one after
 //     background SECONDS         to the background and back, between frames
 //     print                      a line with the state, the map camera and the player's counts
+//     texts                      a line with each text shown on the loaded screens (line
+//                                breaks written as \n)
 //
 // A wait that runs out (3000 frames by default, "wait 600 STATE" for
 // another bound), a target not found or a line not understood is a fault,
@@ -63,6 +65,7 @@ private:
     // The control a target names (see above), or none.
     platform::SceneObject* FindTarget(const std::string& name) const;
     std::string StateName() const;
+    void PrintTexts() const;
     bool StateReached() const;
 
     VoStateMachine* _machine;  // the application's, outlives this

@@ -313,6 +313,9 @@ int RunHost(int argc, char** argv) {
     app.add_option("--start-time", startTime,
                    "Start the game's wall clock at this UTC time and move it with the frames' time "
                    "(default: the real clock)");
+    std::optional<std::string> deviceLanguage;
+    app.add_option("--device-language", deviceLanguage,
+                   "The device's system language, as the phone names it (e.g. German; default: English)");
     bool checkValueFactory = false;
     // Not for players: the build's check that the program links every table type.
     app.add_flag("--check-value-factory", checkValueFactory, "Create every factory table type and quit")->group("");
@@ -448,6 +451,11 @@ int RunHost(int argc, char** argv) {
     settings.productName = "Quorv";
     settings.rootFolder = dataDir;
     platform::Application::Configure(settings);
+    if (deviceLanguage) {
+        platform::DeviceInfoSettings device = platform::DeviceInfo::Get();
+        device.systemLanguage = *deviceLanguage;
+        platform::DeviceInfo::Configure(device);
+    }
     platform::PackagedContent::SetStreamingAssetsRoot(contentDir);
     // The reporting module keeps the analytics events it sends on disk.
     native::NativeLayer::Instance().SetEventRecordFile(platform::Application::GetPersistentDataPath() +

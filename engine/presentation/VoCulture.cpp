@@ -2,6 +2,7 @@
 
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
+#include <unicode/numsys.h>
 #include <unicode/ucurr.h>
 #include <unicode/unistr.h>
 
@@ -66,6 +67,17 @@ icu::CurrencyUnit CurrencyOf(const icu::Locale& locale) {
     return U_SUCCESS(status) ? unit : icu::CurrencyUnit();
 }
 
+// A new numbering system of the digits 0 to 9, for a formatter to adopt.
+icu::NumberingSystem* LatinDigits() {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::NumberingSystem* latin = icu::NumberingSystem::createInstanceByName("latn", status);
+    if (U_FAILURE(status)) {
+        delete latin;
+        return nullptr;
+    }
+    return latin;
+}
+
 std::string ToUtf8(const nf::FormattedNumber& formatted, UErrorCode& status) {
     std::string text;
     if (U_FAILURE(status)) return text;
@@ -100,10 +112,13 @@ std::shared_ptr<const VoCulture> VoCulture::Get(const std::string& name) {
     }
     auto formats = std::make_unique<Formats>();
     formats->locale = locale;
-    formats->integer =
-        nf::NumberFormatter::withLocale(locale).grouping(UNUM_GROUPING_ON_ALIGNED).precision(nf::Precision::integer());
-    formats->currency =
-        nf::NumberFormatter::withLocale(locale).grouping(UNUM_GROUPING_ON_ALIGNED).unit(CurrencyOf(locale));
+    // The digits 0 to 9 in every culture, as the counters written without a
+    // culture show them; the separators and group sizes stay the culture's
+    // (ar-SA groups "12,345", not in Arabic-Indic digits).
+    nf::LocalizedNumberFormatter base = nf::NumberFormatter::withLocale(locale).grouping(UNUM_GROUPING_ON_ALIGNED);
+    if (icu::NumberingSystem* latin = LatinDigits()) base = std::move(base).adoptSymbols(latin);
+    formats->integer = base.precision(nf::Precision::integer());
+    formats->currency = base.unit(CurrencyOf(locale));
     std::shared_ptr<const VoCulture> culture(new VoCulture(name, known, std::move(formats)));
     cultures.emplace(name, culture);
     return culture;

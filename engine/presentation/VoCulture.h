@@ -29,8 +29,8 @@ public:
     // False when the root locale stands in for an unknown name.
     bool IsKnown() const noexcept { return _known; }
 
-    // Digits grouped with the culture's separator and group sizes, always,
-    // no decimals.
+    // The digits 0 to 9 grouped with the culture's separator and group
+    // sizes, always, no decimals.
     std::string FormatInteger(int64_t value) const;
     // The amount in the culture's currency format: its symbol, placement and
     // negative pattern, with precision decimals, or the currency's own

@@ -177,6 +177,11 @@ std::string TooLargeMessage(std::int64_t maxBody) {
     return "The reply is larger than the limit of " + std::to_string(maxBody) + " bytes";
 }
 
+// A CR or LF would end the header line, and a NUL cut it short.
+bool SplitsTheLine(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
 std::string HeaderValue(const HttpHeaders& headers, std::string_view name) {
     for (const auto& [headerName, value] : headers) {
         if (EqualsIgnoreCase(headerName, name)) return value;
@@ -565,6 +570,7 @@ void HttpClient::Impl::Begin(const std::shared_ptr<HttpTransfer>& transfer) {
 
     curl_slist* list = nullptr;
     for (const auto& [name, value] : request.headers) {
+        if (SplitsTheLine(name) || SplitsTheLine(value)) continue;
         // "Name;" is how an empty value is sent.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
         list = curl_slist_append(list, line.c_str());

@@ -54,7 +54,9 @@ const char* HttpErrorKindName(HttpErrorKind kind) noexcept;
 struct HttpRequest {
     std::string url;
     std::string method = "GET";
-    // Sent in this order. A Content-Length is computed from the body.
+    // Sent in this order. A Content-Length is computed from the body. A
+    // header whose name or value holds a line break (CR or LF) or a NUL is
+    // left out: sent, it would end the line and start headers of its own.
     HttpHeaders headers;
     // Bytes; sent for every method but GET and HEAD.
     std::string body;

@@ -654,6 +654,25 @@ def case_plays_and_syncs(host, server, work):
     synced_copy(server, data)
 
 
+def case_language_id_with_line_break(host, server, work):
+    """A language id with line breaks (the languages file may come from a download) goes out as no header of
+    its own: the session's headers stay the host's and the sync is taken."""
+    path = os.path.join(host.content, "Config", "LocalizationConfig.voconfig")
+    with open(path, "rb") as stream:
+        config = json.loads(stream.read().decode("utf-8-sig"))
+    config["Languages"][1]["LanguageId"] = "de-DE\r\nsessionId: 42\r\nX-Injected: yes"
+    with open(path, "w", encoding="utf-8") as stream:
+        json.dump(config, stream, indent=4)
+    data = os.path.join(work, "data")
+    run = host.run(data, server, ["--device-language", "German", "--frames", "600"])
+    expect(run.has("Set language: Language=German"), "the device's language was not taken")
+    expect(server.seen(SYNC), "the host sent no sync")
+    with server.lock:
+        injected = [route for route, headers, _, _ in server.requests if "x-injected" in headers]
+    expect(not injected, "the language id made headers of its own in requests to %s" % injected)
+    expect(run.has("Player Data Sync: Success! Caching server response"), "the sync was not taken in")
+
+
 def case_second_device(host, server, work):
     """A second folder of the same guest starts from the server's copy."""
     first = os.path.join(work, "data")
@@ -1102,6 +1121,7 @@ def cases():
         "sync_on_full_disk": case_sync_on_full_disk,
         "plays_and_syncs": case_plays_and_syncs,
         "second_device": case_second_device,
+        "language_id_with_line_break": case_language_id_with_line_break,
         "killed_mid_sync": case_killed_mid_sync,
         "event_progress_at_limit": case_event_progress_at_limit,
         "other_device_after_restart": case_other_device_after_restart,

@@ -61,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"zh", "zh-CN", 9999, "9999"}, NumberCase{"en", "en-US", 1234, "1,234"},
                       NumberCase{"en", "en-US", -2147483647 - 1, "-2,147,483,648"},
                       NumberCase{"es", "es-ES", 1234, "1.234"}, NumberCase{"es", "es-ES", 10000, "10.000"},
-                      NumberCase{"fr", "fr-FR", 0, "0"}));
+                      NumberCase{"fr", "fr-FR", 0, "0"},
+                      // Digits 0 to 9 where the culture's own are others.
+                      NumberCase{"ar", "ar-SA", 12345, "12,345"}, NumberCase{"fa", "fa-IR", 1234567, "1,234,567"},
+                      NumberCase{"hi", "hi-IN", 1234567, "12,34,567"}, NumberCase{"bn", "bn-BD", 9876, "9,876"}));
 
 struct CurrencyCase {
     std::string id;
@@ -79,14 +82,15 @@ TEST_P(FormatCurrencyTest, UsesTheCulturesCurrencyFormat) {
     EXPECT_EQ(manager.FormatCurrency(c.amount, c.precision), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cultures, FormatCurrencyTest,
-                         ::testing::Values(CurrencyCase{"en-US", 1234.5, -1, "$1,234.50"},
-                                           CurrencyCase{"en-US", -1234.5, 2, "-$1,234.50"},
-                                           CurrencyCase{"en-US", 0.99, 0, "$1"},
-                                           CurrencyCase{"de-DE", 1234.5, -1, "1.234,50" + kNbsp + "\u20AC"},
-                                           CurrencyCase{"ru-RU", -50000, 0, "-50" + kNbsp + "000" + kNbsp + "\u20BD"},
-                                           CurrencyCase{"ja-JP", 1234.4, -1, "\uFFE51,234"},
-                                           CurrencyCase{"es-ES", 9999, 1, "9.999,0" + kNbsp + "\u20AC"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cultures, FormatCurrencyTest,
+    ::testing::Values(CurrencyCase{"en-US", 1234.5, -1, "$1,234.50"}, CurrencyCase{"en-US", -1234.5, 2, "-$1,234.50"},
+                      CurrencyCase{"en-US", 0.99, 0, "$1"},
+                      CurrencyCase{"de-DE", 1234.5, -1, "1.234,50" + kNbsp + "\u20AC"},
+                      CurrencyCase{"ru-RU", -50000, 0, "-50" + kNbsp + "000" + kNbsp + "\u20BD"},
+                      CurrencyCase{"ja-JP", 1234.4, -1, "\uFFE51,234"},
+                      CurrencyCase{"es-ES", 9999, 1, "9.999,0" + kNbsp + "\u20AC"},
+                      CurrencyCase{"ar-EG", 1234.5, 2, "\u200F1,234.50" + kNbsp + "\u062C.\u0645.\u200F"}));
 
 TEST(FormatNumberTest, UnknownCultureIsLoggedAndFormatsAsTheRootLocale) {
     PresentationFolders folders;

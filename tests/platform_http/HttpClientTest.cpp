@@ -106,6 +106,24 @@ TEST_F(HttpClientTest, SendsMethodHeadersInOrderAndBody) {
     }
 }
 
+// A line break in a header's name or value would start headers of its own.
+TEST_F(HttpClientTest, AHeaderThatWouldSplitItsLineIsLeftOut) {
+    platform::HttpRequest request = Request(peer.Url("/echo"), "POST");
+    request.headers = {
+        {"X-Before", "1"}, {"X-Lang", "de-DE\r\nX-Injected: yes"},         {"X-Lf", "a\nX-Injected: yes"},
+        {"X-Cr", "a\rb"},  {std::string("X-Nul"), std::string("a\0X", 3)}, {"X-Name\r\nX-Injected", "yes"},
+        {"X-After", "2"}};
+    const platform::HttpResult result = Run(request);
+    ASSERT_FALSE(result.IsError()) << result.errorMessage;
+    const auto echoed = testsupport::ParseEcho(result.body);
+    ASSERT_TRUE(echoed.has_value());
+    std::vector<std::string> ours;
+    for (const std::string& name : echoed->HeaderNames()) {
+        if (name.rfind("X-", 0) == 0) ours.push_back(name);
+    }
+    EXPECT_EQ(ours, (std::vector<std::string>{"X-Before", "X-After"}));
+}
+
 TEST_F(HttpClientTest, FailuresCarryTheirClass) {
     testsupport::ClosedPort closed;
     struct Case {
