@@ -266,6 +266,9 @@ int RunHost(int argc, char** argv) {
     // A write past the file-size limit fails with an error that the save
     // reports (the old file stays), instead of killing the process.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Likewise a write to a pipe whose reader went away: the run goes on to
+    // its end and fails as for any output that could not be written.
+    std::signal(SIGPIPE, SIG_IGN);
     CLI::App app{"Quorv: boots the game on the headless engine and steps its frames"};
     std::string dataDir = DefaultDataDir();
     std::string contentDir = platform::PackagedContent::GetStreamingAssetsRoot().string();

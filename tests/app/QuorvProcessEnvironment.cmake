@@ -7,6 +7,9 @@
 #     as usual and fails with a message, never a success.
 #   OutOfMemory: address space too small to play a level: a clear message
 #     and its own exit code, and the record is a whole document.
+#   OutputPipeClosed: standard output into a pipe whose reader quits early
+#     (as "| head -1" does): the run and the level tools go on to their end
+#     and fail with the message, and the run saves its record.
 include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -64,6 +67,23 @@ elseif(CASE STREQUAL "OutputFull")
   check_no_abort("level check" "${result}" "${errors}")
   if(NOT result EQUAL 1 OR NOT errors MATCHES "quorv: standard output could not be written")
     message(FATAL_ERROR "level check onto a full device: exit ${result}, not a failure that says why:\n${errors}")
+  endif()
+elseif(CASE STREQUAL "OutputPipeClosed")
+  # The reader takes one byte and leaves: every later write meets a closed pipe.
+  execute_process(COMMAND "${QUORV}" ${play} COMMAND head -c 1
+    RESULTS_VARIABLE results OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 300)
+  list(GET results 0 result)
+  check_no_abort("a run into a closed pipe" "${result}" "${errors}")
+  if(NOT result EQUAL 1 OR NOT errors MATCHES "quorv: standard output could not be written")
+    message(FATAL_ERROR "a run into a closed pipe: exit ${result}, not a failure that says why:\n${errors}")
+  endif()
+  check_record("a run into a closed pipe")
+  execute_process(COMMAND "${QUORV}" level play "${CONTENT_DIR}/Config/Puzzles/Level1.voconfig" --seed 1 --trace
+    COMMAND head -c 1 RESULTS_VARIABLE results OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 120)
+  list(GET results 0 result)
+  check_no_abort("level play into a closed pipe" "${result}" "${errors}")
+  if(NOT result EQUAL 1 OR NOT errors MATCHES "quorv: standard output could not be written")
+    message(FATAL_ERROR "level play into a closed pipe: exit ${result}, not a failure that says why:\n${errors}")
   endif()
 elseif(CASE STREQUAL "OutOfMemory")
   # A record from a won level first, then a run that cannot start its level.
