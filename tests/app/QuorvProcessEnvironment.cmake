@@ -99,7 +99,7 @@ elseif(CASE STREQUAL "FewThreads")
   endif()
 elseif(CASE STREQUAL "OutputPipeClosed")
   # The reader takes one byte and leaves: every later write meets a closed pipe.
-  execute_process(COMMAND "${QUORV}" ${play} COMMAND head -c 1
+  execute_process(COMMAND "${QUORV}" --data-dir "${data}" --frames 200 --start-time 2026-03-01T09:30:00Z COMMAND head -c 1
     RESULTS_VARIABLE results OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 300)
   list(GET results 0 result)
   check_no_abort("a run into a closed pipe" "${result}" "${errors}")
