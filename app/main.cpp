@@ -21,6 +21,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <set>
@@ -81,6 +82,7 @@
 #include "platform/engine/FileBytes.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PackagedContent.h"
+#include "platform/engine/PlatformLog.h"
 #include "platform/engine/Random.h"
 #include "platform/native/NativeLayer.h"
 #include "platform/social/LumoSocial.h"
@@ -162,8 +164,9 @@ int CheckValueFactory() {
 }
 
 // What kept start-up from creating the main class, as far as the
-// application config shows it: the file and what is wrong with it.
-std::string DescribeAppConfigProblem(const std::string& startupError) {
+// application config shows it: the file and what is wrong with it, or the
+// exception that stopped start-up where the file is sound.
+std::string DescribeAppConfigProblem(const std::string& startupError, const std::string& startupException) {
     std::shared_ptr<VoAppConfig> config;
     try {
         config = VoAppConfig::Instance();
@@ -193,6 +196,9 @@ std::string DescribeAppConfigProblem(const std::string& startupError) {
                VoConfigLayerLoader::ErrorExcerpt(decodeError != nullptr ? decodeError->message : std::string());
     }
     const std::string mainClass = config->MainClass->Value().value_or("");
+    // A sound config whose start-up stopped on another failure names that one.
+    if (!mainClass.empty() && !startupException.empty() && !startupException.starts_with("VoMainClassException:"))
+        return where + "MainClass '" + mainClass + "' could not be created: " + startupException;
     if (mainClass.empty()) {
         const std::string text = platform::ReadFileBytes(path).value_or(std::string());
         const bool empty = text.empty() || text == "\xEF\xBB\xBF";  // nothing but a byte-order mark
@@ -266,6 +272,9 @@ int RunHost(int argc, char** argv) {
     // A write past the file-size limit fails with an error that the save
     // reports (the old file stays), instead of killing the process.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Likewise a write to a pipe whose reader went away: the run goes on to
+    // its end and fails as for any output that could not be written.
+    std::signal(SIGPIPE, SIG_IGN);
     CLI::App app{"Quorv: boots the game on the headless engine and steps its frames"};
     std::string dataDir = DefaultDataDir();
     std::string contentDir = platform::PackagedContent::GetStreamingAssetsRoot().string();
@@ -498,15 +507,30 @@ int RunHost(int argc, char** argv) {
     if (!gameServerUrl.empty()) KoServerSettingsManager::SetGameServerAddress(gameServerUrl);
     if (!downloadsUrl.empty()) KoServerSettingsManager::AddHostEnvironment(downloadsUrl);
     std::string startupError;
+    // The first exception start-up logs and goes on from; one that is not the
+    // main class's own (a thread that could not start) is what stopped it.
+    std::mutex startupExceptionLock;
+    std::string startupException;
+    const int startupLog = platform::PlatformLog::SubscribeThreaded(
+        [&](const std::string& text, const std::string&, platform::LogType type) {
+            const std::lock_guard<std::mutex> lock(startupExceptionLock);
+            if (type == platform::LogType::Exception && startupException.empty()) startupException = text;
+        });
     try {
         VoApplication::OnRuntimeMethodLoad();
     } catch (const std::exception& error) {
         startupError = error.what();
     }
+    platform::PlatformLog::Unsubscribe(startupLog);
     // Without a main class there is no game to step: stop here and say why.
     const std::shared_ptr<VoApplication> application = VoApplication::LiveInstance();
     if (!application || application->Main() == nullptr) {
-        const std::string problem = DescribeAppConfigProblem(startupError);
+        std::string exception;
+        {
+            const std::lock_guard<std::mutex> lock(startupExceptionLock);
+            exception = startupException;
+        }
+        const std::string problem = DescribeAppConfigProblem(startupError, exception);
         VoDebug::LogError("Start-up failed: the main class could not be created; {0}", problem);
         std::cerr << "quorv: start-up failed: the main class could not be created; " << problem << std::endl;
         return kStartupFailed;

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -394,7 +395,14 @@ HttpClient::HttpClient() : _impl(std::make_shared<Impl>()) {
     _impl->multi = curl_multi_init();
     if (_impl->multi == nullptr) throw std::runtime_error("Cannot create the HTTP client");
     Impl* impl = _impl.get();
-    _impl->worker = std::thread([impl] { impl->Run(); });
+    try {
+        _impl->worker = std::thread([impl] { impl->Run(); });
+    } catch (const std::system_error& error) {
+        // Too many threads or processes: no client, and nothing of it kept.
+        curl_multi_cleanup(_impl->multi);
+        _impl->multi = nullptr;
+        throw std::runtime_error(std::string("The HTTP client's worker thread could not be started: ") + error.what());
+    }
 }
 
 HttpClient::~HttpClient() {

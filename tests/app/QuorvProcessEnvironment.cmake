@@ -7,6 +7,12 @@
 #     as usual and fails with a message, never a success.
 #   OutOfMemory: address space too small to play a level: a clear message
 #     and its own exit code, and the record is a whole document.
+#   FewThreads: a process limit that leaves no room for the HTTP client's
+#     worker or the level simulator's: a start-up failure that names it,
+#     never an abort (only as root, for a user that owns no other process).
+#   OutputPipeClosed: standard output into a pipe whose reader quits early
+#     (as "| head -1" does): the run and the level tools go on to their end
+#     and fail with the message, and the run saves its record.
 include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -64,6 +70,49 @@ elseif(CASE STREQUAL "OutputFull")
   check_no_abort("level check" "${result}" "${errors}")
   if(NOT result EQUAL 1 OR NOT errors MATCHES "quorv: standard output could not be written")
     message(FATAL_ERROR "level check onto a full device: exit ${result}, not a failure that says why:\n${errors}")
+  endif()
+elseif(CASE STREQUAL "FewThreads")
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  find_program(SETPRIV setpriv)
+  find_program(PRLIMIT prlimit)
+  if(NOT uid STREQUAL "0" OR NOT SETPRIV OR NOT PRLIMIT)
+    message("skipped: a process limit for another user needs root, setpriv and prlimit")
+    return()
+  endif()
+  # The limit counts the threads of every process of the user: two leave the
+  # main thread one more, the HTTP client's timer or a first worker.
+  set(user ${SETPRIV} --reuid=54321 --regid=54321 --clear-groups ${PRLIMIT} --nproc=2)
+  file(CHMOD "${WORK_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE
+    GROUP_EXECUTE WORLD_READ WORLD_WRITE WORLD_EXECUTE)
+  execute_process(COMMAND ${user} "${QUORV}" --data-dir "${data}" --frames 60 --content-dir "${CONTENT_DIR}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+  check_no_abort("a run" "${result}" "${errors}")
+  if(NOT result EQUAL 2 OR NOT errors MATCHES "quorv: start-up failed: [^\n]*HTTP client's worker thread could not be started")
+    message(FATAL_ERROR "a run with few threads: exit ${result}, not a start-up failure that says why:\n${errors}")
+  endif()
+  execute_process(COMMAND ${user} "${QUORV}" level simulate "${CONTENT_DIR}/Config/Puzzles/Level1.voconfig"
+                          --runs 20 --threads 16 --seed 1
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+  check_no_abort("level simulate" "${result}" "${errors}")
+  if(NOT result EQUAL 1 OR NOT errors MATCHES "quorv: level simulate: [^\n]*: worker thread 2 of 16 could not be started")
+    message(FATAL_ERROR "level simulate with few threads: exit ${result}, not a failure that says why:\n${errors}")
+  endif()
+elseif(CASE STREQUAL "OutputPipeClosed")
+  # The reader takes one byte and leaves: every later write meets a closed pipe.
+  execute_process(COMMAND "${QUORV}" --data-dir "${data}" --frames 200 --start-time 2026-03-01T09:30:00Z COMMAND head -c 1
+    RESULTS_VARIABLE results OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 300)
+  list(GET results 0 result)
+  check_no_abort("a run into a closed pipe" "${result}" "${errors}")
+  if(NOT result EQUAL 1 OR NOT errors MATCHES "quorv: standard output could not be written")
+    message(FATAL_ERROR "a run into a closed pipe: exit ${result}, not a failure that says why:\n${errors}")
+  endif()
+  check_record("a run into a closed pipe")
+  execute_process(COMMAND "${QUORV}" level play "${CONTENT_DIR}/Config/Puzzles/Level1.voconfig" --seed 1 --trace
+    COMMAND head -c 1 RESULTS_VARIABLE results OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 120)
+  list(GET results 0 result)
+  check_no_abort("level play into a closed pipe" "${result}" "${errors}")
+  if(NOT result EQUAL 1 OR NOT errors MATCHES "quorv: standard output could not be written")
+    message(FATAL_ERROR "level play into a closed pipe: exit ${result}, not a failure that says why:\n${errors}")
   endif()
 elseif(CASE STREQUAL "OutOfMemory")
   # A record from a won level first, then a run that cannot start its level.

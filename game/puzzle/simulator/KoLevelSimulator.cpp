@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/base/VoDebug.h"
@@ -83,15 +86,23 @@ KoLevelSimulator::KoLevelSimulator(std::shared_ptr<KoConfigLevel> level, Options
         options.Workers >= 0 ? std::max(1, options.Workers) : WorkerCountFor(std::thread::hardware_concurrency());
     _runsPerWorker.assign(static_cast<std::size_t>(workers), 0);
     for (int i = 0; i < workers; ++i) _workerNames.push_back("SimulatorWorker" + std::to_string(i));
-    try {
-        for (int i = 0; i < workers; ++i) _workers.emplace_back([this, i] { SimulateUntilNoGamesRemain(i); });
-    } catch (...) {
-        // A thread that could not start: the ones running take no new runs.
+    // A thread that could not start: the ones running take no new runs.
+    auto stopWorkers = [this] {
         {
             const std::lock_guard<std::mutex> lock(_runLock);
             _runsRemaining = 0;
         }
         Wait();
+    };
+    try {
+        for (int i = 0; i < workers; ++i) _workers.emplace_back([this, i] { SimulateUntilNoGamesRemain(i); });
+    } catch (const std::system_error& error) {
+        // Too many threads or processes: say which one and why.
+        stopWorkers();
+        throw std::runtime_error("worker thread " + std::to_string(_workers.size() + 1) + " of " +
+                                 std::to_string(workers) + " could not be started: " + error.what());
+    } catch (...) {
+        stopWorkers();
         throw;
     }
 }
