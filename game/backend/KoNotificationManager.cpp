@@ -111,6 +111,16 @@ void KoNotificationManager::Schedule(const VoLocalNotification& notification, co
     }
 }
 
+void KoNotificationManager::ScheduleBefore(const VoLocalNotification& notification, const DateTime& triggerTimeUtc,
+                                           const DateTime& deadlineUtc) {
+    if (!IsConfigured(notification)) return;
+    try {
+        VoLocalNotificationManager::Instance().TryScheduleNotificationBefore(notification, triggerTimeUtc, deadlineUtc);
+    } catch (...) {
+        VoDebug::LogException(std::current_exception());
+    }
+}
+
 void KoNotificationManager::Cancel(const VoLocalNotification& notification) {
     if (!IsConfigured(notification)) return;
     try {
@@ -161,9 +171,10 @@ void KoNotificationManager::ScheduleReminders() {
         if (event == nullptr || event->Type->Value() != KoConfigGameEvent::EventType::Event1) continue;
         const DateTime end = event->EndTimeUTC->Value();
         const double hoursLeft = (end - VoLocalNotificationClock::UtcNow()).TotalHours();
-        if (hoursLeft > 2) Schedule(*n.Event1EndReminder2, end - TimeSpan::FromHours(2));
-        if (hoursLeft > 12) Schedule(*n.Event1EndReminder12, end - TimeSpan::FromHours(12));
-        if (hoursLeft > 24) Schedule(*n.Event1EndReminder24, end - TimeSpan::FromHours(24));
+        // A reminder that the spacing would move to the event's end or later is left out.
+        if (hoursLeft > 2) ScheduleBefore(*n.Event1EndReminder2, end - TimeSpan::FromHours(2), end);
+        if (hoursLeft > 12) ScheduleBefore(*n.Event1EndReminder12, end - TimeSpan::FromHours(12), end);
+        if (hoursLeft > 24) ScheduleBefore(*n.Event1EndReminder24, end - TimeSpan::FromHours(24), end);
     }
 }
 

@@ -56,6 +56,9 @@ private:
     static bool IsConfigured(const VoLocalNotification& notification);
     void Schedule(const VoLocalNotification& notification);
     void Schedule(const VoLocalNotification& notification, const DateTime& triggerTimeUtc);
+    // Left out when the spacing moves it to the deadline or later.
+    void ScheduleBefore(const VoLocalNotification& notification, const DateTime& triggerTimeUtc,
+                        const DateTime& deadlineUtc);
     void Cancel(const VoLocalNotification& notification);
 
     std::shared_ptr<KoLocalNotifications> _notifications;

@@ -4,6 +4,7 @@
 // "StarCostOverrides" in the folder "Config", reached through the main
 // config; the file and its one field are optional.
 
+#include <optional>
 #include <string>
 
 #include "engine/config/containers/VoDictionary.h"
@@ -21,6 +22,17 @@ public:
     KoStarCostOverrides() : KoStarCostOverrides(DefaultKey, DefaultFolder) {}
     KoStarCostOverrides(const std::string& fileName, const std::string& folderName)
         : VoClientConfigFile(fileName, VoValidityChecks::Optional, folderName) {}
+
+    // A star cost below zero is no price: such an entry is reported and
+    // not taken.
+    std::optional<std::string> DoCustomValidation() const override {
+        for (const std::string& id : StarCosts->Keys()) {
+            if (StarCosts->Item(id).Value() < 0)
+                return "StarCosts." + id + ": a star cost below 0 (" + std::to_string(StarCosts->Item(id).Value()) +
+                       ")";
+        }
+        return VoClientConfigFile::DoCustomValidation();
+    }
 
     // Documentation injection hook, called by name; this file injects nothing.
     static std::string InjectDelegate(const std::string& id) {

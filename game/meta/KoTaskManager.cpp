@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
@@ -34,10 +35,10 @@ void SelectMapMusicCue(int cue) {
     if (IKoMapSound* sound = KoMetaServices::Sound()) sound->SelectMapMusicCue(cue);
 }
 
-void AddPendingStars(KoPlayerData& player, int delta) {
+void AddPendingStars(KoPlayerData& player, std::int64_t delta) {
     // Pending stars count only what is really held: never below zero.
     player.PendingStars->SetValue(
-        std::max(0, VoClampToInt32(static_cast<double>(player.PendingStars->Value()) + delta)));
+        std::max(0, VoClampToInt32(static_cast<double>(player.PendingStars->Value()) + static_cast<double>(delta))));
 }
 
 }  // namespace
@@ -162,7 +163,7 @@ void KoTaskManager::RefundStars(KoTaskBase& task) {
     task.SetPaidStarCost(std::nullopt);
     KoPlayerData* player = KoPlayerManager::Data();
     if (player == nullptr) return;
-    AddPendingStars(*player, -held);
+    AddPendingStars(*player, -std::int64_t{held});
     player->Stars->SetValue(VoClampToInt32(static_cast<double>(player->Stars->Value()) + held));
 }
 
@@ -193,7 +194,7 @@ std::shared_ptr<KoTaskSequence> KoTaskManager::CompleteTask(KoTaskBase* task) {
     if (_currentTaskMode == TaskMode::Lock) {
         task->Activate(true);
         if (player != nullptr) {
-            AddPendingStars(*player, -cost);
+            AddPendingStars(*player, -std::int64_t{cost});
             player->Stars->SetValue(VoClampToInt32(static_cast<double>(player->Stars->Value()) + cost));
         }
         return nullptr;
@@ -201,7 +202,7 @@ std::shared_ptr<KoTaskSequence> KoTaskManager::CompleteTask(KoTaskBase* task) {
 
     task->Complete(true);
     if (player != nullptr) {
-        AddPendingStars(*player, -cost);
+        AddPendingStars(*player, -std::int64_t{cost});
         player->StarsSpent->SetValue(VoClampToInt32(static_cast<double>(player->StarsSpent->Value()) + cost));
     }
     const std::string location = task->_taskData ? LowerInvariant(task->_taskData->GetName()) : std::string();

@@ -162,18 +162,37 @@ void KoFixtureFlowButton::OnPointerClick(const platform::PointerEventData&) {
         state->OnButtonClick(std::shared_ptr<IVoButton>(shared_from_this(), static_cast<IVoButton*>(this)));
 }
 
+namespace {
+
+// The entry's parts under its root; the info button is the caller's.
+std::shared_ptr<KoRelicBookCollectableView> RelicEntry(platform::SceneObject& root) {
+    auto entry = root.AddComponent<KoRelicBookCollectableView>();
+    entry->CollectableId = root.GetName();
+    entry->_mainImage = On<platform::RawImage>("MainImage", root);
+    entry->_nameLabel = On<platform::Image>("NameLabel", root);
+    entry->_displayText = On<VoUIText>("DisplayText", root);
+    entry->_displayTextShadow = On<VoUIText>("DisplayTextShadow", root);
+    entry->_newBackgroundImage = On<platform::Image>("NewBackgroundImage", root);
+    entry->_newBlueDot = On<platform::Image>("NewBlueDot", root);
+    return entry;
+}
+
+}  // namespace
+
 std::shared_ptr<platform::SceneObject> KoNoticeDialogFixtures::RelicEntryTemplate(const std::string& name) {
     return platform::MakeTemplate([name] {
         auto root = platform::SceneObject::Create(name);
-        auto entry = root->AddComponent<KoRelicBookCollectableView>();
-        entry->CollectableId = name;
-        entry->_mainImage = On<platform::RawImage>("MainImage", *root);
-        entry->_nameLabel = On<platform::Image>("NameLabel", *root);
-        entry->_displayText = On<VoUIText>("DisplayText", *root);
-        entry->_displayTextShadow = On<VoUIText>("DisplayTextShadow", *root);
-        entry->_newBackgroundImage = On<platform::Image>("NewBackgroundImage", *root);
-        entry->_newBlueDot = On<platform::Image>("NewBlueDot", *root);
-        entry->_openInfoButton = Button(*root, "InfoButton");
+        RelicEntry(*root)->_openInfoButton = Button(*root, "InfoButton");
+        return root;
+    });
+}
+
+std::shared_ptr<platform::SceneObject> KoNoticeDialogFixtures::JournalEntryTemplate(const std::string& buttonName) {
+    return platform::MakeTemplate([buttonName] {
+        auto root = platform::SceneObject::Create(buttonName);
+        std::shared_ptr<KoRelicBookCollectableView> entry = RelicEntry(*root);
+        platform::SceneObject::Create("Label", *root)->AddComponent<platform::Text>();
+        entry->_openInfoButton = root->AddComponent<VoButton>();
         return root;
     });
 }

@@ -54,4 +54,8 @@ public:
     static bool Build(const std::string& entry, platform::Scene& scene);
     // A relic entry's template root named so.
     static std::shared_ptr<platform::SceneObject> RelicEntryTemplate(const std::string& name);
+    // A cell of the journal's relics or friends page: its root, named so, is
+    // the entry and its info button, as the journal finds the entry on the
+    // button and tells the pages apart by the button's name.
+    static std::shared_ptr<platform::SceneObject> JournalEntryTemplate(const std::string& buttonName);
 };

@@ -38,6 +38,16 @@ bool IsBookEntry(const KoGameConfig& config, const std::string& assetPath) {
     return friends && AnyNames({friends->UncollectedFriend.get(), friends->CollectedFriend.get()}, assetPath);
 }
 
+// The name of the info button of a collected relic's or friend's cell on
+// the journal's pages, which the journal dispatches on; null for another path.
+const char* JournalCellButton(const KoGameConfig& config, const std::string& assetPath) {
+    std::shared_ptr<KoConfigCollectableRelics> relics = config.CollectableRelics->Value();
+    if (relics && Names(relics->CollectedRelic.get(), assetPath)) return "RelicCollected";
+    std::shared_ptr<KoConfigCollectableFriends> friends = config.CollectableFriends->Value();
+    if (friends && Names(friends->CollectedFriend.get(), assetPath)) return "FriendCollected";
+    return nullptr;
+}
+
 // A friend's conversation figure, a reaction icon or a loading tip.
 bool IsFigure(const KoGameConfig& config, const std::string& assetPath) {
     if (std::shared_ptr<KoConfigCollectableFriends> friends = config.CollectableFriends->Value()) {
@@ -66,6 +76,8 @@ std::shared_ptr<platform::SceneObject> KoShippedViewFixtures::TemplateFor(const 
         if (std::shared_ptr<platform::SceneObject> found = KoEventFixtures::TemplateFor(*events, assetPath))
             return found;
     }
+    if (const char* button = JournalCellButton(config, assetPath))
+        return KoNoticeDialogFixtures::JournalEntryTemplate(button);
     if (IsBookEntry(config, assetPath)) return KoNoticeDialogFixtures::RelicEntryTemplate(name);
     if (IsFigure(config, assetPath)) return KoEventFixtures::FigureTemplate(name);
     return nullptr;

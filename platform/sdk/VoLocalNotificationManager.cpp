@@ -68,6 +68,18 @@ void VoLocalNotificationManager::UpdateExpired() {
 void VoLocalNotificationManager::TryScheduleNotification(const VoLocalNotification& notification,
                                                          DateTime idealTriggerTimeUtc, const Text& playerNameKey,
                                                          const Text& playerName) {
+    Schedule(notification, idealTriggerTimeUtc, playerNameKey, playerName, nullptr);
+}
+
+void VoLocalNotificationManager::TryScheduleNotificationBefore(const VoLocalNotification& notification,
+                                                               DateTime idealTriggerTimeUtc, DateTime deadlineUtc) {
+    const DateTime deadline = VoLocalNotificationClock::ToUtc(deadlineUtc);
+    Schedule(notification, idealTriggerTimeUtc, Text(), Text(), &deadline);
+}
+
+void VoLocalNotificationManager::Schedule(const VoLocalNotification& notification, DateTime idealTriggerTimeUtc,
+                                          const Text& playerNameKey, const Text& playerName,
+                                          const DateTime* deadlineUtc) {
     VoLocalNotificationSaveData& record = GetCachedSaveData(notification);
     if (record.IsScheduled()) {
         if (record.IsExpired()) {
@@ -93,6 +105,12 @@ void VoLocalNotificationManager::TryScheduleNotification(const VoLocalNotificati
     bool moved = AdjustTriggerTimeUtc(trigger, notification, reason);
     for (int passes = 0; moved && passes < MaxAdjustmentPasses; ++passes) {
         moved = AdjustTriggerTimeUtc(trigger, notification, reason);
+    }
+    if (deadlineUtc != nullptr && VoLocalNotificationClock::ToUtc(trigger) >= *deadlineUtc) {
+        Log("Not scheduling. Spaced to " + TimeText(trigger) + ", not before its deadline " + TimeText(*deadlineUtc) +
+            (reason.empty() ? std::string() : "; adjustmentReason=" + reason) +
+            "; Notification=" + notification.ToString());
+        return;
     }
     record.SetWasScheduled(trigger);
 

@@ -69,6 +69,11 @@ public:
     }
     void TryScheduleNotification(const VoLocalNotification& notification, DateTime idealTriggerTimeUtc,
                                  const Text& playerNameKey, const Text& playerName);
+    // As with a time, for a message that only holds before a deadline (an
+    // event's end): one the spacing moves to the deadline or later is not
+    // scheduled, and its record stays as it was.
+    void TryScheduleNotificationBefore(const VoLocalNotification& notification, DateTime idealTriggerTimeUtc,
+                                       DateTime deadlineUtc);
     void CancelNotification(const VoLocalNotification& notification);
 
     // Asserts and throws std::logic_error before initialisation.
@@ -95,6 +100,9 @@ public:
     void ResetForTests();
 
 private:
+    void Schedule(const VoLocalNotification& notification, DateTime idealTriggerTimeUtc, const Text& playerNameKey,
+                  const Text& playerName, const DateTime* deadlineUtc);
+
     using Singleton = VoLockedSingleton<VoLocalNotificationManager>;
     friend class VoLockedSingleton<VoLocalNotificationManager>;
     VoLocalNotificationManager() = default;

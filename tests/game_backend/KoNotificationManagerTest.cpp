@@ -54,13 +54,18 @@ constexpr NoteSpec Notes[] = {
     {"Event1EndReminder2", 15, nullptr},
 };
 
-std::string NotificationsFile() {
+// Extra fields: id -> JSON members that replace the notification's delay.
+std::string NotificationsFile(const std::map<int, std::string>& extra = {}) {
     std::string text = "{";
     for (const NoteSpec& note : Notes) {
         if (text.size() > 1) text += ",";
+        const auto own = extra.find(note.id);
         text += "\"" + std::string(note.field) + R"(": {"Id": )" + std::to_string(note.id) +
                 R"(, "Title": "T", "Content": "C", "Scope": 1, "IconName": "ic_note")" +
-                (note.delay ? R"(, "TriggerTime": ")" + std::string(note.delay) + "\"" : std::string()) + "}";
+                (own != extra.end()      ? ", " + own->second
+                 : note.delay != nullptr ? R"(, "TriggerTime": ")" + std::string(note.delay) + "\""
+                                         : std::string()) +
+                "}";
     }
     return text + "}";
 }
@@ -258,6 +263,48 @@ TEST_F(KoNotificationManagerTest, Event1EndRemindersByTimeLeft) {
         }
         if (c.expected.size() == 3) {
             EXPECT_EQ(Scheduled()[13], end - TimeSpan::FromHours(24));
+        }
+    }
+}
+
+// The event reminders' spacing from another pending notification moves them
+// later; one moved to the event's end or past it is not scheduled at all.
+TEST_F(KoNotificationManagerTest, Event1EndRemindersSpacedPastTheEndAreLeftOut) {
+    // Now is 2024-05-01 12:00 UTC; the nudge to continue is due at 20:00.
+    const std::string spaced = R"("MinTimeBetweenMessages": "04:00:00")";
+    folders.Packaged(
+        "Config/LocalNotifications.voconfig",
+        NotificationsFile({{9, R"("TriggerTime": "08:00:00")"}, {13, spaced}, {14, spaced}, {15, spaced}}));
+    struct Case {
+        const char* name;
+        const char* end;
+        std::map<int, DateTime> expected;
+    };
+    const DateTime at20 = DateTime(2024, 5, 1, 20, 0, 0, DateTimeKind::Utc);
+    const Case cases[] = {
+        // The 2-hour reminder's 20:00 meets the nudge: spaced to 00:00, past the end.
+        {"ends at 22:00", "2024-05-01T22:00:00Z", {{9, at20}}},
+        // 24 hours before is 18:00, too soon before the nudge: spaced to 00:00, before the end.
+        {"ends in 30 h",
+         "2024-05-02T18:00:00Z",
+         {{9, at20},
+          {13, DateTime(2024, 5, 2, 0, 0, 0, DateTimeKind::Utc)},
+          {14, DateTime(2024, 5, 2, 6, 0, 0, DateTimeKind::Utc)},
+          {15, DateTime(2024, 5, 2, 16, 0, 0, DateTimeKind::Utc)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Preferences::DeleteAll();
+        Events({Event("ev1", "Event1", c.end)});
+        Data().EventState->RemoveAll();
+        Running("ev1");
+        KoNotificationManager& manager = Created();
+        layer.ClearCalls();
+        manager.ScheduleReminders();
+        EXPECT_EQ(Scheduled(), c.expected);
+        // What was left out is not pending: the record keeps no time.
+        if (c.expected.count(15) == 0) {
+            EXPECT_EQ(platform::Preferences::GetString("fln_TriggerTime_p1_15"), "0001-01-01T00:00:00.0000000Z");
         }
     }
 }
