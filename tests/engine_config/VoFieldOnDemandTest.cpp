@@ -444,4 +444,87 @@ TEST(VoFieldOnDemandTest, MemberKeysThatShareAPrefixWithDeclaredKeysFindTheirOwn
     }
 }
 
+// More fields than a decode looks ahead over from the field it decoded last.
+class WideRecord : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, F00, 100);
+    VO_FIELD(VoInt, F01, 101);
+    VO_FIELD(VoInt, F02, 102);
+    VO_FIELD(VoInt, F03, 103);
+    VO_FIELD(VoInt, F04, 104);
+    VO_FIELD(VoInt, F05, 105);
+    VO_FIELD(VoInt, F06, 106);
+    VO_FIELD(VoInt, F07, 107);
+    VO_FIELD(VoInt, F08, 108);
+    VO_FIELD(VoInt, F09, 109);
+    VO_FIELD(VoInt, F10, 110);
+    VO_FIELD(VoInt, F11, 111);
+    VO_FIELD(VoInt, F12, 112);
+    VO_FIELD(VoInt, F13, 113);
+    VO_FIELD(VoInt, F14, 114);
+    VO_FIELD(VoInt, F15, 115);
+    VO_FIELD(VoInt, F16, 116);
+    VO_FIELD(VoInt, F17, 117);
+    VO_FIELD(VoInt, F18, 118);
+    VO_FIELD(VoInt, F19, 119);
+    VO_FIELD(VoInt, F20, 120);
+    VO_FIELD(VoInt, F21, 121);
+    VO_FIELD(VoInt, F22, 122);
+    VO_FIELD(VoInt, F23, 123);
+    VO_FIELD(VoInt, F24, 124);
+    VO_FIELD(VoInt, F25, 125);
+    VO_FIELD(VoInt, F26, 126);
+    VO_FIELD(VoInt, F27, 127);
+    VO_FIELD(VoInt, F28, 128);
+    VO_FIELD(VoInt, F29, 129);
+    VO_FIELD(VoInt, F30, 130);
+    VO_FIELD(VoInt, F31, 131);
+    VO_FIELD(VoInt, F32, 132);
+    VO_FIELD(VoInt, F33, 133);
+    VO_FIELD(VoInt, F34, 134);
+    VO_FIELD(VoInt, F35, 135);
+};
+
+TEST(VoFieldOnDemandTest, MembersThatSkipFieldsReachTheirOwnFieldInItsPlace) {
+    // Gaps within the look-ahead and past it, members out of field order,
+    // repeated members and keys no field declares: the record holds what a
+    // record whose fields were all built first holds, in the same order.
+    const char* documents[] = {
+        R"({"F00":1,"F02":2,"F05":3,"F06":4,"F20":5,"F35":6})",
+        R"({"F01":1,"F34":2,"F35":3})",
+        R"({"F35":1,"F00":2,"F17":3,"F03":4,"F33":5})",
+        R"({"F10":1,"X":9,"F12":2,"F10":3,"F11":4,"F40":5,"F13":6})",
+        R"({"F04":1,"F04":2,"F36":3,"F35":4,"F34":5})",
+        R"({"X":1,"Y":2,"F00":3})",
+    };
+    for (const char* document : documents) {
+        auto waiting = std::make_shared<WideRecord>();
+        waiting->Decode(boost::json::parse(document), VoValueSource::AppBundle);
+        auto whole = std::make_shared<WideRecord>();
+        Keys(*whole);
+        ASSERT_EQ(whole->PendingFieldCount(), 0);
+        whole->Decode(boost::json::parse(document), VoValueSource::AppBundle);
+        ASSERT_EQ(waiting->DecodeException(), nullptr) << document;
+        ASSERT_EQ(whole->DecodeException(), nullptr) << document;
+        const int built = BuiltValues(*waiting);
+        EXPECT_EQ(waiting->ToJsonString(0, VoValueSource::AppBundle), whole->ToJsonString(0, VoValueSource::AppBundle))
+            << document;
+        EXPECT_EQ(waiting->ToJsonString(0, VoValue::EncodeRuntimeState),
+                  whole->ToJsonString(0, VoValue::EncodeRuntimeState))
+            << document;
+        EXPECT_EQ(Keys(*waiting), Keys(*whole)) << document;
+        EXPECT_LT(built, BuiltValues(*waiting)) << document;
+    }
+    auto record = std::make_shared<WideRecord>();
+    record->Decode(boost::json::parse(documents[2]), VoValueSource::AppBundle);
+    EXPECT_EQ(record->F35->Value(), 1);
+    EXPECT_EQ(record->F00->Value(), 2);
+    EXPECT_EQ(record->F17->Value(), 3);
+    EXPECT_EQ(record->F03->Value(), 4);
+    EXPECT_EQ(record->F33->Value(), 5);
+    EXPECT_EQ(record->F34->Value(), 134);
+    EXPECT_TRUE(record->F35->IsFromSource(VoValueSource::AppBundle));
+    EXPECT_FALSE(record->F34->IsFromSource(VoValueSource::AppBundle));
+}
+
 }  // namespace

@@ -1072,21 +1072,36 @@ private:
     FieldCursor* _outer;
 };
 
-// The field after the cursor's when it is declared under key, with its table
-// place (the number of fields built before it); null otherwise, and when the
-// table no longer stands as the cursor left it.
+// How many fields after the cursor's a member's key is looked for before
+// the class's index is asked: files leave out the fields they do not set.
+constexpr int kFieldsScannedAhead = 32;
+
+// The first field after the cursor's declared under key, among the next
+// kFieldsScannedAhead, with its table place (the number of fields built
+// before it); null otherwise, and when the table no longer stands as the
+// cursor left it.
 const VoFieldBase* NextDeclaredField(const FieldCursor& cursor, std::string_view key, size_t& place) {
     const VoFieldBase* next = cursor.field != nullptr ? cursor.field->Next() : cursor.record->DeclaredFields();
-    if (next == nullptr || !SameKey(next->KeyView(), key)) return nullptr;
+    size_t skippedBuilt = 0;
+    for (int scanned = 0;; ++scanned) {
+        if (next == nullptr || scanned == kFieldsScannedAhead) return nullptr;
+        // Lengths first, in line: most fields passed over differ in length.
+        if (const std::string_view declared = next->KeyView();
+            declared.size() == key.size() && SameKey(declared, key)) {
+            break;
+        }
+        if (next->IsBuilt()) ++skippedBuilt;
+        next = next->Next();
+    }
     const VoDictionaryBase::Table& table = cursor.record->StoredTable();
     if (!table) return nullptr;
     const VoChildren& entries = table->Entries();
-    size_t at = 0;
+    size_t at = skippedBuilt;
     if (cursor.field != nullptr) {
         if (cursor.place >= entries.size() || entries[cursor.place].get() != cursor.field->UntypedValue()) {
             return nullptr;
         }
-        at = cursor.place + 1;
+        at += cursor.place + 1;
     }
     if (next->IsBuilt() && (at >= entries.size() || entries[at].get() != next->UntypedValue())) return nullptr;
     place = at;

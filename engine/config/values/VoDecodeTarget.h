@@ -8,20 +8,31 @@
 #include "engine/config/values/VoValue.h"
 
 class VoDecodeTarget {
+    // What the scope innermost on this thread names: the node while no value
+    // has claimed it yet, then the value that did and its node.
+    struct State {
+        const boost::json::value* armed;
+        const VoValue* target;
+        const boost::json::value* node;
+    };
+    // Constant-initialised: reaching it takes no guard.
+    static constinit inline thread_local State current{};
+
 public:
     // The next value built on this thread, until the scope ends, is decoded
     // from node right after.
     class Scope {
     public:
-        explicit Scope(const boost::json::value& node) noexcept;
-        ~Scope();
+        // In line: a decode opens one for every member it builds a field for.
+        explicit Scope(const boost::json::value& node) noexcept : _outer(current) {
+            current = {&node, nullptr, nullptr};
+        }
+        ~Scope() { current = _outer; }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
     private:
-        const boost::json::value* _outerArmed;
-        const VoValue* _outerTarget;
-        const boost::json::value* _outerNode;
+        State _outer;
     };
 
     // The node value is decoded from at once, or null; for its constructor.

@@ -160,33 +160,13 @@ VoInvalidJsonNodeException::VoInvalidJsonNodeException(const boost::json::value*
 // ---------------------------------------------------------------------------
 // Decode targets
 
-namespace {
-
-// What the scope innermost on this thread names: the node while no value has
-// claimed it yet, then the value that did and its node.
-struct DecodeTargetState {
-    const boost::json::value* armed;
-    const VoValue* target;
-    const boost::json::value* node;
-};
-thread_local DecodeTargetState decodeTarget;
-
-}  // namespace
-
-VoDecodeTarget::Scope::Scope(const boost::json::value& node) noexcept
-    : _outerArmed(decodeTarget.armed), _outerTarget(decodeTarget.target), _outerNode(decodeTarget.node) {
-    decodeTarget = {&node, nullptr, nullptr};
-}
-
-VoDecodeTarget::Scope::~Scope() { decodeTarget = {_outerArmed, _outerTarget, _outerNode}; }
-
 void VoDecodeTarget::Claim(const VoValue& value) noexcept {
-    if (decodeTarget.armed == nullptr) return;
-    decodeTarget = {nullptr, &value, decodeTarget.armed};
+    if (current.armed == nullptr) return;
+    current = {nullptr, &value, current.armed};
 }
 
 const boost::json::value* VoDecodeTarget::NodeFor(const VoValue& value) noexcept {
-    return decodeTarget.target == &value ? decodeTarget.node : nullptr;
+    return current.target == &value ? current.node : nullptr;
 }
 
 const boost::json::object* VoDecodeTarget::ObjectFor(const VoValue& value) noexcept {
@@ -524,18 +504,39 @@ void VoValue::TrimDiagnostics() noexcept {
 void VoValue::SetCommandFactory(CommandFactory factory) noexcept { gCommandFactory.store(factory); }
 VoValue::CommandFactory VoValue::GetCommandFactory() noexcept { return gCommandFactory.load(); }
 
-void VoValue::Decode(const boost::json::value& node, VoValueSource source) {
-    // Most values hold no failure to clear.
-    if (_diagnostics) SetDecodeException(std::nullopt);
+namespace {
+
+// Out of line, as few values hold a failure.
+[[gnu::noinline]] void ClearDecodeFailure(VoValue& value) { value.SetDecodeException(std::nullopt); }
+
+// Decode's part for an object node, which may stand for a command set: out
+// of line, so that the other nodes (most of them) take a lighter frame.
+[[gnu::noinline]] void DecodeObjectNode(VoValue& value, const boost::json::value& node, VoValueSource source) {
     try {
-        // A command set is an object.
-        if (CommandFactory factory = node.is_object() ? GetCommandFactory() : nullptr;
-            factory != nullptr && !IsPatchCommand(*this)) {
-            if (std::shared_ptr<VoValue> commands = factory(node, *this)) {
-                ProcessCommand(commands.get(), source);
+        if (VoValue::CommandFactory factory = VoValue::GetCommandFactory();
+            factory != nullptr && !IsPatchCommand(value)) {
+            if (std::shared_ptr<VoValue> commands = factory(node, value)) {
+                value.ProcessCommand(commands.get(), source);
                 return;
             }
         }
+        value.DecodeInternal(node, source);
+    } catch (...) {
+        value.SetDecodeExceptionFromCurrent();
+    }
+}
+
+}  // namespace
+
+void VoValue::Decode(const boost::json::value& node, VoValueSource source) {
+    // Most values hold no failure to clear.
+    if (_diagnostics) ClearDecodeFailure(*this);
+    // A command set is an object.
+    if (node.is_object()) {
+        DecodeObjectNode(*this, node, source);
+        return;
+    }
+    try {
         if (node.is_null()) {
             SetAsUndefined(source);
             return;
