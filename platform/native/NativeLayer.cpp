@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,6 +205,32 @@ int OpenEventFile(const std::string& file, struct stat& status) {
     return fd;
 }
 
+// The event file opened as above and locked against another process on the
+// same folder: once the lock is held it must still be the file the path names,
+// since the other may have moved it aside meanwhile (then the new one is
+// taken; each such turn is a line the other wrote). Where the file system has
+// no locks the line goes unlocked, and where it names no file steadily the
+// file taken last is kept after many turns.
+int OpenLockedEventFile(const std::string& file, struct stat& status) {
+    constexpr int turns = 1000;
+    for (int turn = 1;; ++turn) {
+        const int fd = OpenEventFile(file, status);
+        if (fd < 0) return -1;
+        int locked = 0;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
+        if (locked != 0) return fd;
+        struct stat named {};
+        if (::fstat(fd, &status) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        if (turn == turns ||
+            (::stat(file.c_str(), &named) == 0 && named.st_dev == status.st_dev && named.st_ino == status.st_ino))
+            return fd;
+        ::close(fd);
+    }
+}
+
 // One reporting call as a JSON line: its method and its arguments; false
 // when the file cannot be written.
 bool AppendEvent(const std::string& file, std::uintmax_t limitBytes, const std::string& method, const NativeArgs& a) {
@@ -224,16 +251,18 @@ bool AppendEvent(const std::string& file, std::uintmax_t limitBytes, const std::
     }
     line += "]}\n";
     struct stat status {};
-    int fd = OpenEventFile(file, status);
+    int fd = OpenLockedEventFile(file, status);
     if (fd < 0) return false;
     // Nothing sends the queue on: a file this line would take past the limit
     // moves aside to "<file>.1" (replacing the one moved before) and a new
     // one starts, so the two keep the latest events in a bounded space. When
-    // the move fails the line goes on the old file.
-    const auto size = static_cast<std::uintmax_t>(status.st_size);
-    if (size > 0 && size + line.size() > limitBytes && ::rename(file.c_str(), (file + ".1").c_str()) == 0) {
+    // the move fails the line goes on the old file. Another process may fill
+    // the new one before this one has it locked: it is weighed in turn.
+    for (;;) {
+        const auto size = static_cast<std::uintmax_t>(status.st_size);
+        if (size == 0 || size + line.size() <= limitBytes || ::rename(file.c_str(), (file + ".1").c_str()) != 0) break;
         ::close(fd);
-        fd = OpenEventFile(file, status);
+        fd = OpenLockedEventFile(file, status);
         if (fd < 0) return false;
     }
     // A run killed mid-line left its last line unended: this one starts anew.

@@ -19,6 +19,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/native/NativeBridge.h"
@@ -292,6 +293,62 @@ TEST_F(NativeLayerTest, TheEventRecordMovesAsideAtItsLimitAndKeepsTheLatestEvent
     for (int n = 200; n < 210; ++n) log(n);
     EXPECT_GT(std::filesystem::file_size(file), before);
     EXPECT_EQ(lines(file).back(), R"({"method":"logCustomPlacement","args":["placement_1209"]})");
+    layer.SetEventRecordFile(std::nullopt);
+    std::filesystem::remove_all(folder);
+}
+
+// Two games on one data folder append to one event file and move it aside
+// at its limit: neither moves the other's fresh file over the full one, and
+// no line goes on a file already moved aside.
+TEST_F(NativeLayerTest, TwoProcessesOnOneEventRecordKeepItWhole) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("native-events-shared-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "events.jsonl";
+    const std::filesystem::path aside = folder / "events.jsonl.1";
+    const auto line = [](int process, int n) {
+        return R"({"method":"logCustomPlacement","args":["p)" + std::to_string(process) + "_" +
+               std::to_string(1000 + n) + R"("]})";
+    };
+    const std::uintmax_t lineBytes = line(0, 0).size() + 1;
+    // Each file holds whole lines of the same length; one moved aside was full.
+    const auto whole = [&](const std::filesystem::path& path, bool full) {
+        std::ifstream in(path);
+        std::size_t count = 0;
+        for (std::string read; std::getline(in, read); ++count) {
+            if (read.size() + 1 != lineBytes || !read.starts_with(R"({"method":"logCustomPlacement","args":["p)"))
+                return false;
+        }
+        return full ? count == 3 : count <= 3;
+    };
+    layer.SetEventRecordFile(file.string(), 3 * lineBytes);
+    constexpr int processes = 4;
+    std::vector<pid_t> children;
+    for (int process = 0; process < processes; ++process) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int faults = 0;
+            for (int n = 0; n < 400; ++n) {
+                Call(javaclass::HlvGameReporting, "logCustomPlacement", NativeType::Void,
+                     {NativeValue::String("p" + std::to_string(process) + "_" + std::to_string(1000 + n))});
+                std::error_code error;
+                if (std::filesystem::exists(aside, error) && !whole(aside, true)) ++faults;
+            }
+            ::_exit(faults == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    int failed = 0;
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    }
+    EXPECT_EQ(failed, 0) << "processes that found the file moved aside not whole";
+    EXPECT_TRUE(whole(aside, true));
+    EXPECT_TRUE(whole(file, false));
     layer.SetEventRecordFile(std::nullopt);
     std::filesystem::remove_all(folder);
 }
