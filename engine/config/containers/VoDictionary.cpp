@@ -315,11 +315,20 @@ size_t VoDictionaryBase::BuiltFieldsBefore(const VoFieldBase& field) const {
 void VoDictionaryBase::InsertBuiltField(const VoFieldBase& field, size_t position) {
     auto& building = const_cast<VoFieldBase&>(field);
     const VoFieldDescriptor& descriptor = field.Descriptor();
-    std::shared_ptr<VoValue> value = descriptor.builder(descriptor.arguments);
-    building._value = value;
+    building._value = descriptor.builder(descriptor.arguments);
     // As registration would have: the record was undefined and held by
     // nothing then, so the field's source reached no one.
-    InsertAt(position, descriptor.LastingKey(), true, std::move(value));
+    const std::string& key = descriptor.LastingKey();
+    VoDictionaryTable* table = StoredTable().get();
+    if (table != nullptr && position >= table->_entries.size() && table->_entries.size() < table->_entries.capacity() &&
+        table->_index.load(std::memory_order_relaxed) == nullptr) {
+        // Most fields a decode builds go last, into room the table has and
+        // with no index to keep: what InsertAt does then, in line.
+        VoContainerOps::Adopt(*building._value, key, *this, *this);
+        table->_entries.push_back(building._value);
+    } else {
+        InsertAt(position, key, true, building._value);
+    }
     // Readers that find it built see its value.
     building._descriptor.store(reinterpret_cast<std::uintptr_t>(&descriptor), std::memory_order_release);
     _pendingFields.fetch_sub(1, std::memory_order_acq_rel);
