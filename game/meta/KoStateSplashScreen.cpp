@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "engine/config/appconfig/VoGameScreenAsset.h"
 #include "engine/config/appconfig/VoRefreshRateAsset.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/loops/VoYield.h"
@@ -45,15 +48,47 @@ bool SkipTitleDisplay() {
     return config != nullptr && config->SkipTitleDisplay->Value();
 }
 
+// why receives the lookup's error when it finds no view.
 template <class T>
-std::shared_ptr<T> FindViewInScreen(const std::shared_ptr<VoGameScreenAsset>& screen) {
-    if (screen == nullptr) return nullptr;
+std::shared_ptr<T> FindViewInScreen(const std::shared_ptr<VoGameScreenAsset>& screen, std::string& why) {
+    if (screen == nullptr) {
+        why = "the game config has no screens";
+        return nullptr;
+    }
     try {
         return static_cast<IVoGameScreen&>(*screen).FindSceneViewInScreen<T>();
     } catch (const std::exception& error) {
         VoDebug::LogError("{0}", error.what());
+        why = error.what();
         return nullptr;
     }
+}
+
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        const bool blank = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+        if (blank && (line.empty() || line.back() == ' ')) continue;
+        line += blank ? ' ' : c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+// Why the splash has no view: the screens file's failed load (a read that
+// failed after an earlier one had worked), else what keeps the splash screen
+// from being shown, else the lookup's error.
+std::string NoSplashViewProblem(const std::shared_ptr<KoScreens>& screens, const std::string& why) {
+    std::string problem = "the splash screen shows no KoAppSplashView; ";
+    std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    if (config != nullptr && config->GameScreens->LoadError())
+        return problem + "the screens file could not be loaded: " +
+               OneLine(VoConfigLayerLoader::ErrorExcerpt(*config->GameScreens->LoadError()));
+    if (screens != nullptr) {
+        if (std::optional<std::string> screen = KoStateSwitchGameScreen::ScreenProblem(*screens->Splash))
+            return problem + *screen;
+    }
+    return problem + why;
 }
 
 }  // namespace
@@ -106,7 +141,10 @@ VoYieldInstruction* KoStateSplashScreen::DoStart(const std::string&, const std::
         VoApplyRefreshRate(*config->SplashRefreshRate);
 
     std::shared_ptr<KoScreens> screens = KoGameConfig::Screens();
-    _splashView = FindViewInScreen<KoAppSplashView>(screens ? screens->Splash.Shared() : nullptr);
+    std::string why;
+    _splashView = FindViewInScreen<KoAppSplashView>(screens ? screens->Splash.Shared() : nullptr, why);
+    // Without its view the title never comes: the game cannot go on.
+    if (_splashView == nullptr) KoStateSwitchGameScreen::NoteScreenFailure(NoSplashViewProblem(screens, why));
     if (VoAssert::IsNotNull(_splashView.get(), "Splash: no KoAppSplashView in the Splash screen.")) {
         _splashView->SetController(this);
         _splashView->Activate();

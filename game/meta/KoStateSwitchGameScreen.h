@@ -58,8 +58,9 @@ public:
     // The reason the last switch stopped on a screen that cannot be shown;
     // cleared when a switch starts.
     static const std::optional<std::string>& LastScreenFailure() noexcept;
-    // Keeps a reason no switch could even be made (no screen to switch to) as
-    // the last failure: the game cannot go on from where it stands.
+    // Keeps a reason no switch could even be made (no screen to switch to),
+    // or a screen that came up without what its state needs, as the last
+    // failure: the game cannot go on from where it stands.
     static void NoteScreenFailure(std::string problem);
 
     static VoYieldRef<VoStartState> SwitchToPuzzle(const KoProgressSpot& levelSpot,

@@ -37,9 +37,10 @@ bool IsRegularFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::error_code* error) {
+    if (error != nullptr) error->clear();
     if (!IsRegularFile(path)) return std::nullopt;
-    return ReadFileBytes(path);
+    return ReadFileBytes(path, error);
 }
 
 std::optional<std::filesystem::path> FindResourceFile(const std::string& resourcePath) {
@@ -89,18 +90,19 @@ bool PackagedContent::PackagedFileExists(const std::string& relativePath) {
     return IsRegularFile(GetStreamingAssetsRoot() / relativePath);
 }
 
-std::optional<std::string> PackagedContent::ReadPackagedFile(const std::string& relativePath) {
-    return ReadWholeFile(GetStreamingAssetsRoot() / relativePath);
+std::optional<std::string> PackagedContent::ReadPackagedFile(const std::string& relativePath, std::error_code* error) {
+    return ReadWholeFile(GetStreamingAssetsRoot() / relativePath, error);
 }
 
 bool PackagedContent::ResourceExists(const std::string& resourcePath) {
     return FindResourceFile(resourcePath).has_value();
 }
 
-std::optional<std::string> PackagedContent::LoadResource(const std::string& resourcePath) {
+std::optional<std::string> PackagedContent::LoadResource(const std::string& resourcePath, std::error_code* error) {
+    if (error != nullptr) error->clear();
     std::optional<std::filesystem::path> file = FindResourceFile(resourcePath);
     if (!file) return std::nullopt;
-    return ReadWholeFile(*file);
+    return ReadWholeFile(*file, error);
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -27,14 +28,17 @@ public:
 
     // relativePath is relative to the streaming root ("Config/Game.voconfig").
     static bool PackagedFileExists(const std::string& relativePath);
-    // The file's bytes, or nothing when it is missing or cannot be read.
-    static std::optional<std::string> ReadPackagedFile(const std::string& relativePath);
+    // The file's bytes, or nothing when it is missing or cannot be read;
+    // error, when given, then holds the read's reason (none for a file that
+    // is missing or no regular file).
+    static std::optional<std::string> ReadPackagedFile(const std::string& relativePath,
+                                                       std::error_code* error = nullptr);
 
     // resourcePath has no extension ("Config/Levels"): the resource is the first
     // file found with one of the text-asset extensions, tried in the order
     // .voconfig, .json, .txt, .bytes, .xml, .csv.
     static bool ResourceExists(const std::string& resourcePath);
-    static std::optional<std::string> LoadResource(const std::string& resourcePath);
+    static std::optional<std::string> LoadResource(const std::string& resourcePath, std::error_code* error = nullptr);
 };
 
 }  // namespace platform

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/base/VoExceptions.h"
@@ -221,6 +223,31 @@ TEST_F(VoFileUtilsTest, LoadTextFileOfAMissingFileRaises) {
     fs::create_directories(Persistent("Config/Dir.voconfig"));
     EXPECT_THROW(VoFileUtils::LoadTextFile({Type::PersistentDataPath, "Config", "Dir", ".voconfig"}),
                  std::runtime_error);
+}
+
+// A file that is there but whose read fails (a link to the process's memory,
+// whose first page is not mapped) is named with the system's reason.
+TEST_F(VoFileUtilsTest, LoadTextFileOfAnUnreadableFileNamesTheReason) {
+    const fs::path links[] = {_folders.Root() / "streaming/Config/Bad.voconfig",
+                              _folders.Root() / "resources/Config/Bad.voconfig", Persistent("Config/Bad.voconfig")};
+    for (const fs::path& link : links) {
+        fs::create_directories(link.parent_path());
+        fs::create_symlink("/proc/self/mem", link);
+    }
+    const VoEngineFilePath unreadable[] = {
+        {Type::StreamingAssets, "Config", "Bad", ".voconfig"},
+        {Type::Resources, "Config", "Bad", ".voconfig"},
+        {Type::PersistentDataPath, "Config", "Bad", ".voconfig"},
+    };
+    for (const VoEngineFilePath& path : unreadable) {
+        try {
+            VoFileUtils::LoadTextFile(path);
+            ADD_FAILURE() << "loaded " << path.ToString();
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Could not load file at path: " + path.ToString() + " (" +
+                                                 std::error_code(EIO, std::generic_category()).message() + ")");
+        }
+    }
 }
 
 TEST_F(VoFileUtilsTest, FileExistsByFolderType) {

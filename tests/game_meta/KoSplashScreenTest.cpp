@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "engine/presentation/VoAudioClip.h"
 #include "game/meta/KoFlowSwitches.h"
 #include "game/meta/KoStateMapSetup.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/AudioLog.h"
 #include "platform/engine/EventSystem.h"
+#include "platform/engine/PackagedContent.h"
 #include "tests/game_meta/KoSplashTestSupport.h"
 
 namespace {
@@ -63,7 +68,37 @@ TEST_F(KoSplashScreenTest, OfflineLoginReachesTheTitleWithoutWaitingRealTime) {
     platform::FrameDriver::RunFrames(5, 1.0f / 60.0f);
     EXPECT_EQ(analytics->events, (std::vector<std::string>{"title_shown"}));
     EXPECT_EQ(ActiveName(), KoStateSplashScreen::StateName);
+    EXPECT_FALSE(KoStateSwitchGameScreen::LastScreenFailure().has_value());
     EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+}
+
+// The screens file is read once more as the splash starts, after the
+// switch's clean emptied the cache, and that read fails (no descriptor left
+// at that moment; here a packaged file whose reads fail, a link to the
+// process's memory): the splash finds no view, so no title can come, and the
+// host is told the game cannot go on, with the read's reason.
+TEST_F(KoSplashScreenTest, AScreensFileWhoseSecondReadFailsStopsTheGameWithTheReason) {
+    const std::filesystem::path content = folders->root / "content";
+    std::filesystem::copy(platform::PackagedContent::GetStreamingAssetsRoot(), content,
+                          std::filesystem::copy_options::recursive);
+    platform::PackagedContent::SetStreamingAssetsRoot(content);
+    platform::PackagedContent::SetResourcesRoot(content / "Resources");
+    VoAssetDatabase::UnloadAllAssets();
+    StartMachine(std::make_shared<KoStateAppMain>());
+    ASSERT_TRUE(RunUntilActive(KoStateSwitchGameScreen::StateName));
+    const std::filesystem::path screens = content / "Config/PelloraScreens.voconfig";
+    std::filesystem::remove(screens);
+    std::filesystem::create_symlink("/proc/self/mem", screens);
+    // As the switch's complete clean does in the game.
+    VoAssetDatabase::UnloadAllAssets();
+    ASSERT_TRUE(RunUntilActive(KoStateSplashScreen::StateName));
+    const std::optional<std::string>& failure = KoStateSwitchGameScreen::LastScreenFailure();
+    ASSERT_TRUE(failure.has_value());
+    for (const char* part : {"the splash screen shows no KoAppSplashView; the screens file could not be loaded: ",
+                             "Could not load file at path: Config/PelloraScreens.voconfig (Input/output error)"}) {
+        EXPECT_NE(failure->find(part), std::string::npos) << *failure;
+    }
+    EXPECT_EQ(failure->find('\n'), std::string::npos) << *failure;
 }
 
 // The minimum time: its time-out is the configured wait in whole

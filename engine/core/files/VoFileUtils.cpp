@@ -28,9 +28,9 @@ bool IsRegularFile(const fs::path& path) {
     return fs::is_regular_file(path, error);
 }
 
-std::optional<std::string> ReadFileBytes(const fs::path& path) {
+std::optional<std::string> ReadFileBytes(const fs::path& path, std::error_code* error) {
     if (!IsRegularFile(path)) return std::nullopt;
-    return platform::ReadFileBytes(path);
+    return platform::ReadFileBytes(path, error);
 }
 
 void AssertWritable(const VoEngineFilePath& path) {
@@ -123,14 +123,21 @@ std::string VoFileUtils::GetEngineProjectFolderPath() {
 
 std::string VoFileUtils::LoadTextFile(const VoEngineFilePath& path) {
     std::optional<std::string> bytes;
+    std::error_code error;
     switch (path.FolderType()) {
-        case VoEngineFolderTypes::Resources: bytes = platform::PackagedContent::LoadResource(path.GetPath()); break;
-        case VoEngineFolderTypes::StreamingAssets:
-            bytes = platform::PackagedContent::ReadPackagedFile(path.GetPath());
+        case VoEngineFolderTypes::Resources:
+            bytes = platform::PackagedContent::LoadResource(path.GetPath(), &error);
             break;
-        default: bytes = ReadFileBytes(path.GetPath()); break;
+        case VoEngineFolderTypes::StreamingAssets:
+            bytes = platform::PackagedContent::ReadPackagedFile(path.GetPath(), &error);
+            break;
+        default: bytes = ReadFileBytes(path.GetPath(), &error); break;
     }
-    if (!bytes) throw std::runtime_error("Could not load file at path: " + path.ToString());
+    if (!bytes) {
+        // A file that is there but could not be read says why.
+        throw std::runtime_error("Could not load file at path: " + path.ToString() +
+                                 (error ? " (" + error.message() + ")" : std::string()));
+    }
     if (std::string_view(*bytes).starts_with(kUtf8Bom)) bytes->erase(0, kUtf8Bom.size());
     return std::move(*bytes);
 }

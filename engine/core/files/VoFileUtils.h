@@ -44,7 +44,9 @@ public:
     static std::string GetEngineProjectFolderPath();
 
     // The whole text of the file. Throws std::runtime_error
-    // "Could not load file at path: " + path when it cannot be read.
+    // "Could not load file at path: " + path when it cannot be read, followed
+    // by the system's reason in brackets when the file is there but its open
+    // or read failed.
     static std::string LoadTextFile(const VoEngineFilePath& path);
 
     // Writes text as UTF-8 with a byte-order mark, replacing an existing file;
