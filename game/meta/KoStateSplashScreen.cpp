@@ -64,17 +64,6 @@ std::shared_ptr<T> FindViewInScreen(const std::shared_ptr<VoGameScreenAsset>& sc
     }
 }
 
-std::string OneLine(const std::string& text) {
-    std::string line;
-    for (char c : text) {
-        const bool blank = c == '\n' || c == '\r' || c == '\t' || c == ' ';
-        if (blank && (line.empty() || line.back() == ' ')) continue;
-        line += blank ? ' ' : c;
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
-}
-
 // Why the splash has no view: the screens file's failed load (a read that
 // failed after an earlier one had worked), else what keeps the splash screen
 // from being shown, else the lookup's error.
@@ -83,7 +72,7 @@ std::string NoSplashViewProblem(const std::shared_ptr<KoScreens>& screens, const
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     if (config != nullptr && config->GameScreens->LoadError())
         return problem + "the screens file could not be loaded: " +
-               OneLine(VoConfigLayerLoader::ErrorExcerpt(*config->GameScreens->LoadError()));
+               VoConfigLayerLoader::ErrorExcerpt(*config->GameScreens->LoadError());
     if (screens != nullptr) {
         if (std::optional<std::string> screen = KoStateSwitchGameScreen::ScreenProblem(*screens->Splash))
             return problem + *screen;

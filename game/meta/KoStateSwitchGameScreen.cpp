@@ -86,7 +86,9 @@ std::optional<std::string> KoStateSwitchGameScreen::ScreenProblem(IVoGameScreen&
 
 const std::optional<std::string>& KoStateSwitchGameScreen::LastScreenFailure() noexcept { return gLastScreenFailure; }
 
-void KoStateSwitchGameScreen::NoteScreenFailure(std::string problem) { gLastScreenFailure = std::move(problem); }
+void KoStateSwitchGameScreen::NoteScreenFailure(std::string problem) {
+    gLastScreenFailure = OneLine(std::move(problem));
+}
 
 KoStateSwitchGameScreen::KoStateSwitchGameScreen(std::shared_ptr<VoState> nextState,
                                                  std::shared_ptr<IVoGameScreen> nextScreen, bool unloadUnusedAssets)

@@ -9,11 +9,7 @@ set(start --start-time 2026-03-01T09:30:00Z --frames 60 --data-dir "${data}")
 
 # The record's text after the byte-order mark the writer puts first.
 function(read_record var)
-  file(READ "${record}" text)
-  file(READ "${record}" head LIMIT 3 HEX)
-  if(head STREQUAL "efbbbf")
-    string(SUBSTRING "${text}" 3 -1 text)
-  endif()
+  quorv_read_record(text mark "${record}")
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 

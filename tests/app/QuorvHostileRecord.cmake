@@ -35,14 +35,8 @@ if(old_build)
   # The guest is made at the run's start: any guest id.
   set(player "[0-9a-f-]+")
 endif()
-file(READ "${record}" text)
 # The writer puts a byte-order mark first; the JSON edits work on what follows.
-file(READ "${record}" head LIMIT 3 HEX)
-set(bom "")
-if(head STREQUAL "efbbbf")
-  string(SUBSTRING "${text}" 0 3 bom)
-  string(SUBSTRING "${text}" 3 -1 text)
-endif()
+quorv_read_record(text bom "${record}")
 
 # Sets the member KEY of the record's top object to the JSON text VALUE.
 function(set_member key value)

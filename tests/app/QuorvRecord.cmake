@@ -26,3 +26,19 @@ function(quorv_player_record var data)
   endif()
   set(${var} "${data}/persistent/PlayerData/${id}.voconfig" PARENT_SCOPE)
 endfunction()
+
+# quorv_read_record(<text var> <mark var> <file>)
+# The record's JSON text, and the byte-order mark the writer puts first (empty
+# where there is none), so that an edited text is written back as
+# "${mark}${text}".
+function(quorv_read_record text_var mark_var file)
+  file(READ "${file}" text)
+  file(READ "${file}" head LIMIT 3 HEX)
+  set(mark "")
+  if(head STREQUAL "efbbbf")
+    string(SUBSTRING "${text}" 0 3 mark)
+    string(SUBSTRING "${text}" 3 -1 text)
+  endif()
+  set(${text_var} "${text}" PARENT_SCOPE)
+  set(${mark_var} "${mark}" PARENT_SCOPE)
+endfunction()
