@@ -100,19 +100,26 @@ const boost::json::value* FindClassId(const boost::json::object& object) {
     return nullptr;
 }
 
-bool IsCommandSetNode(const boost::json::value& node) {
+[[gnu::always_inline]] inline bool IsCommandSetNode(const boost::json::value& node) {
     const boost::json::object* object = node.if_object();
     if (object == nullptr) return false;
     const boost::json::value* classId = FindClassId(*object);
     return classId != nullptr && classId->is_string() && classId->get_string() == VoCommandSet::ClassIdCommandSet;
 }
 
-// Asked for every decoded node: the cheap test of the node comes first.
-std::shared_ptr<VoValue> CommandHook(const boost::json::value& node, VoValue& target) {
-    if (!IsCommandSetNode(node) || IsInsideCommand(target)) return nullptr;
+// A node that stands for a command set: out of line, so that the hook's test
+// of every other object node saves fewer registers.
+[[gnu::noinline]] std::shared_ptr<VoValue> CommandSetHook(const boost::json::value& node, VoValue& target) {
+    if (IsInsideCommand(target)) return nullptr;
     // The hook has no layer source; the commands' own fields are dropped after
     // applying, and the source that reaches the target is Decode's own.
     return VoDynamicClassFactory::TryCreateCommandSet(node, VoValueSource::CodeDefault, target);
+}
+
+// Asked for every decoded object node: the cheap test of the node comes first.
+std::shared_ptr<VoValue> CommandHook(const boost::json::value& node, VoValue& target) {
+    if (!IsCommandSetNode(node)) return nullptr;
+    return CommandSetHook(node, target);
 }
 
 }  // namespace

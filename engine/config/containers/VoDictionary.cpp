@@ -32,7 +32,7 @@ using VoWordLoads::LoadWord;
 // Whether two keys spell the same text, compared in line a word at a time
 // (the last word overlapping the one before): keys are short, and decoding
 // compares each member's key with the field it is expected to be.
-inline bool SameKey(std::string_view a, std::string_view b) noexcept {
+[[gnu::always_inline]] inline bool SameKey(std::string_view a, std::string_view b) noexcept {
     const size_t size = a.size();
     if (size != b.size()) return false;
     const char* x = a.data();
@@ -447,15 +447,21 @@ void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout,
 
 namespace {
 
-// SameAs, with the arguments compared as two words in line.
-bool BuiltTheSameWay(const VoFieldDescriptor& kept, const VoFieldDescriptor& prototype) noexcept {
+// SameAs, in line: the differences of the key, builder, offset and the
+// arguments' two words gathered in one word, one pair of words at a time
+// (fewer registers for the caller to save).
+inline bool BuiltTheSameWay(const VoFieldDescriptor& kept, const VoFieldDescriptor& prototype) noexcept {
     static_assert(VoFieldDescriptor::kArgumentBytes == 2 * sizeof(std::uint64_t));
     std::uint64_t keptWords[2];
     std::uint64_t words[2];
     std::memcpy(keptWords, kept.arguments, sizeof(keptWords));
     std::memcpy(words, prototype.arguments, sizeof(words));
-    return kept.key == prototype.key && kept.builder == prototype.builder &&
-           kept.recordOffset == prototype.recordOffset && ((keptWords[0] ^ words[0]) | (keptWords[1] ^ words[1])) == 0;
+    std::uint64_t differ = reinterpret_cast<std::uintptr_t>(kept.key) ^ reinterpret_cast<std::uintptr_t>(prototype.key);
+    differ |= reinterpret_cast<std::uintptr_t>(kept.builder) ^ reinterpret_cast<std::uintptr_t>(prototype.builder);
+    differ |= static_cast<std::uint64_t>(kept.recordOffset) ^ static_cast<std::uint64_t>(prototype.recordOffset);
+    differ |= keptWords[0] ^ words[0];
+    differ |= keptWords[1] ^ words[1];
+    return differ == 0;
 }
 
 }  // namespace

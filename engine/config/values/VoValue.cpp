@@ -304,12 +304,29 @@ void VoValue::SetLastingKey(const std::string& key) noexcept {
     _ownsKey = false;
 }
 
-void VoValue::SetIndexKey(std::size_t index) {
+namespace {
+
+// A chunk not made yet, a position past the table or a key of the value's own.
+[[gnu::noinline]] void SetIndexKeyOutOfLine(VoValue& value, std::size_t index) {
     if (const std::string* key = LastingIndexKey(index)) {
-        SetLastingKey(*key);
+        value.SetLastingKey(*key);
     } else {
-        SetKey(std::to_string(index));
+        value.SetKey(std::to_string(index));
     }
+}
+
+}  // namespace
+
+// Once per list item: the common case, a lasting key whose chunk is made, in
+// a frame that saves no registers.
+void VoValue::SetIndexKey(std::size_t index) {
+    if (index < kIndexKeyChunk * kIndexKeyChunks && !_ownsKey) {
+        if (const std::string* chunk = gIndexKeys[index / kIndexKeyChunk].load(std::memory_order_acquire)) {
+            _key = &chunk[index % kIndexKeyChunk];
+            return;
+        }
+    }
+    SetIndexKeyOutOfLine(*this, index);
 }
 
 std::string VoValue::GetKeyForKeyPath(const VoValue& value) {
