@@ -138,7 +138,9 @@ void KoChest::GrantGold() {
     if (player == nullptr) return;
     const std::string rewardId = GoldRewardId();
     if (!player->GetRewardStatus(rewardId)) {
-        player->AddGold(KoGameConfig::Instance()->TreasureChestGoldAmount->Value(), GoldLocation, 0, nullptr, nullptr);
+        // An amount below zero (which the content check reports) grants nothing.
+        const int amount = std::max(0, KoGameConfig::Instance()->TreasureChestGoldAmount->Value());
+        player->AddGold(amount, GoldLocation, 0, nullptr, nullptr);
         player->UpdateRewardStatus(rewardId, true);
         if (IKoChestHud* hud = KoMetaServices::ChestHud()) hud->UpdateGold();
     }

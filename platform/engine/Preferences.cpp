@@ -5,6 +5,7 @@
 #include "platform/engine/FileBytes.h"
 #include "platform/engine/PlatformLog.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -97,7 +98,8 @@ PreferencesStore::Entries FilePreferencesStore::Load() {
     if (!in && std::filesystem::exists(status)) {
         // There but not readable (no permission): the next store would
         // replace it with only what this run sets, so it goes aside.
-        MoveAside("could not be read");
+        const std::error_code reason(errno, std::generic_category());
+        MoveAside("could not be read (" + reason.message() + ")");
         return entries;
     }
     std::string line;

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <stdexcept>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -71,7 +74,11 @@ private:
     };
     using Entries = std::multimap<Clock::time_point, Entry>;
 
-    TimerThread() : _thread([this] { Run(); }) {}
+    TimerThread() try : _thread([this] { Run(); }) {
+    } catch (const std::system_error& error) {
+        // Too many threads or processes: said which one.
+        throw std::runtime_error(std::string("The HTTP requests' timer thread could not be started: ") + error.what());
+    }
 
     void Run() {
         std::unique_lock<std::mutex> lock(_mutex);

@@ -3,6 +3,7 @@
 #include "platform/native/NativeFiles.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,12 @@ bool Read(const std::string& file, NativeSocialGuest& guest, std::string& proble
         return false;
     }
     std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) {
+        // There but not readable (no permission, no descriptor left): said so.
+        problem = "the social SDK's guest file could not be read (" +
+                  std::error_code(errno, std::generic_category()).message() + "): " + file;
+        return false;
+    }
     std::string line;
     std::string id;
     std::string key;

@@ -3,6 +3,7 @@
 #include <boost/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,9 @@ void NativeStore::Load(std::string& problem) {
     }
     const std::uintmax_t size = std::filesystem::file_size(_file, error);
     std::ifstream in(_file, std::ios::binary);
+    // There but not readable (no permission, no descriptor left): said why.
+    const std::string unread =
+        in.is_open() ? std::string() : " (" + std::error_code(errno, std::generic_category()).message() + ")";
     // Of a file too large, the ids in its first part stay open all the same:
     // they may be purchases the player paid for.
     std::string text(static_cast<std::size_t>(std::min<std::uintmax_t>(error ? 0 : size, MaxFileSize)), '\0');
@@ -88,8 +92,9 @@ void NativeStore::Load(std::string& problem) {
     if (clean) return;
     // Kept for a look, never written over; the store ids it held stay open.
     const std::string aside = FreeAsideName(_file);
-    problem =
-        "the store's file is too large, unreadable or holds more than store ids: " + _file + " (kept as " + aside + ")";
+    problem = unread.empty() ? "the store's file is too large, unreadable or holds more than store ids: " + _file
+                             : "the store's file could not be read" + unread + ": " + _file;
+    problem += " (kept as " + aside + ")";
     in.close();
     std::filesystem::rename(_file, aside, error);
     if (error || !Save()) problem += "; the open purchases could not be written anew";

@@ -2,7 +2,7 @@
 #       -P QuorvHostileDataFolder.cmake
 # Files of the data folder beside the player's record, as a hostile folder
 # or a killed run leaves them: a pipe nobody writes or reads, a link to an
-# endless device, a line cut short. The game reaches the map and ends
+# endless device, a file the player may not read, a line cut short. The game reaches the map and ends
 # cleanly within its time-out, and the record is as it was saved.
 include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -18,6 +18,13 @@ elseif(CASE STREQUAL "PromotionJournalIsEndless")
   set(target "${persistent}/ConfigPromotion.journal")
   set(make ln -s /dev/zero "${target}")
   set(expect_output "Unknown promotion journal")
+elseif(CASE STREQUAL "PromotionJournalUnreadable")
+  # A journal the player may not read: said why, and kept for a later start.
+  set(target "${persistent}/ConfigPromotion.journal")
+  file(WRITE "${target}" "moving aside\n")
+  set(unreadable TRUE)
+  set(expect_output "promotion journal at [^\n]* could not be read \\(Permission denied\\)")
+  set(expect_kept TRUE)
 elseif(CASE STREQUAL "EventRecordIsAPipe")
   # The analytics events the reporting stand-in appends to as the game plays.
   set(target "${persistent}/AnalyticsEvents.jsonl")
@@ -38,7 +45,24 @@ if(DEFINED make)
   endif()
 endif()
 
-execute_process(COMMAND "${QUORV}" --frames 200 --data-dir "${WORK_DIR}/data"
+set(run "${QUORV}")
+if(unreadable)
+  file(CHMOD "${target}" PERMISSIONS OWNER_READ OWNER_WRITE)
+  # Permissions do not bind the superuser: run as nobody on a folder of nobody's.
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT uid STREQUAL "0")
+    execute_process(COMMAND chmod 000 "${target}")
+  else()
+    find_program(SETPRIV setpriv REQUIRED)
+    execute_process(COMMAND chown -R 65534:65534 "${WORK_DIR}/data" RESULT_VARIABLE chowned)
+    execute_process(COMMAND chown 0:0 "${target}")
+    if(NOT chowned EQUAL 0)
+      message(FATAL_ERROR "${CASE}: could not hand the data folder over")
+    endif()
+    set(run "${SETPRIV}" --reuid=65534 --regid=65534 --clear-groups "${QUORV}")
+  endif()
+endif()
+execute_process(COMMAND ${run} --frames 200 --data-dir "${WORK_DIR}/data"
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 100)
 if(errors MATCHES "runtime error|Sanitizer|terminate called")
   message(FATAL_ERROR "${CASE}: the run reported a fault:\n${errors}")
@@ -58,6 +82,9 @@ string(REGEX REPLACE "^\xEF\xBB\xBF" "" record_text "${record_text}")
 string(JSON completed ERROR_VARIABLE broken GET "${record_text}" PuzzlesCompleted)
 if(broken OR NOT completed EQUAL 1)
   message(FATAL_ERROR "${CASE}: the record no longer holds the level won (${broken}):\n${record_text}")
+endif()
+if(expect_kept AND NOT EXISTS "${target}")
+  message(FATAL_ERROR "${CASE}: ${target} is gone")
 endif()
 if(expect_lines)
   # The cut line stays as it was; the next event begins a line of its own.

@@ -8,8 +8,9 @@
 #   OutOfMemory: address space too small to play a level: a clear message
 #     and its own exit code, and the record is a whole document.
 #   FewThreads: a process limit that leaves no room for the HTTP client's
-#     worker or the level simulator's: a start-up failure that names it,
-#     never an abort (only as root, for a user that owns no other process).
+#     worker, its requests' timer or the level simulator's: a start-up
+#     failure that names it, never an abort (only as root, for a user that
+#     owns no other process).
 #   OutputPipeClosed: standard output into a pipe whose reader quits early
 #     (as "| head -1" does): the run and the level tools go on to their end
 #     and fail with the message, and the run saves its record.
@@ -89,6 +90,16 @@ elseif(CASE STREQUAL "FewThreads")
   check_no_abort("a run" "${result}" "${errors}")
   if(NOT result EQUAL 2 OR NOT errors MATCHES "quorv: start-up failed: [^\n]*HTTP client's worker thread could not be started")
     message(FATAL_ERROR "a run with few threads: exit ${result}, not a start-up failure that says why:\n${errors}")
+  endif()
+  # No thread at all beside the main one: the requests' timer is the first.
+  # The leak checker needs a thread of its own at the end.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+                          ${SETPRIV} --reuid=54321 --regid=54321 --clear-groups ${PRLIMIT} --nproc=1
+                          "${QUORV}" --data-dir "${data}" --frames 60 --content-dir "${CONTENT_DIR}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+  check_no_abort("a run with one thread" "${result}" "${errors}")
+  if(NOT result EQUAL 2 OR NOT errors MATCHES "quorv: start-up failed: [^\n]*timer thread could not be started")
+    message(FATAL_ERROR "a run with one thread: exit ${result}, not a start-up failure that says why:\n${errors}")
   endif()
   execute_process(COMMAND ${user} "${QUORV}" level simulate "${CONTENT_DIR}/Config/Puzzles/Level1.voconfig"
                           --runs 20 --threads 16 --seed 1

@@ -81,6 +81,17 @@ TEST_F(ChestTest, OpeningGrantsItsGoldOnceAfterTheCoinsArrive) {
     EXPECT_TRUE(Player().GetChestStatus("chest1"));
 }
 
+TEST_F(ChestTest, AGoldAmountBelowZeroGrantsNothing) {
+    // The content check reports such an amount; the chest takes no gold for it.
+    WriteConfig(R"("TreasureChestGoldAmount": -50)");
+    const int before = Gold();
+    chest->Open();
+    RunFrames(40, 0.1f);
+    EXPECT_FALSE(chest->IsOpening());
+    EXPECT_EQ(Gold(), before);
+    EXPECT_TRUE(Player().GetChestStatus("chest1"));
+}
+
 TEST_F(ChestTest, EditorValidateReportsTheFirstMissingSetting) {
     std::string error;
     EXPECT_TRUE(chest->EditorValidate(error));

@@ -1,6 +1,7 @@
 #include "engine/config/manager/VoConfigManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -622,6 +623,14 @@ bool VoConfigManager::RecoverInterruptedPromotion() {
         // The journal is one short line: a pipe or a device in its place is
         // never read (it could block or never end), nor more than that line.
         std::ifstream in(JournalPath(), std::ios::binary);
+        if (!in.is_open()) {
+            // There but not readable (no permission, no descriptor left): it
+            // may name a move half done, so it stays for a later start.
+            LogError("The promotion journal at " + JournalPath().string() + " could not be read (" +
+                     std::error_code(errno, std::generic_category()).message() +
+                     "); the downloaded configs are left as they are");
+            return false;
+        }
         phase.resize(kJournalReadLimit);
         in.read(phase.data(), static_cast<std::streamsize>(phase.size()));
         phase.resize(static_cast<std::size_t>(in.gcount()));

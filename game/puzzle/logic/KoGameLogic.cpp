@@ -148,8 +148,10 @@ KoGameLogic::Settings KoGameLogic::Settings::FromGameConfig(const KoGameConfig& 
     Settings settings;
     settings.SuperwildsAffectAdjacent = config.SuperwildsAffectAdjacent->Value();
     settings.UseHardLevelSettings = config.UseHardLevelSettings->Value();
-    settings.BaseGoldForWinningLevel = config.BaseGoldForWinningLevel->Value();
-    settings.BaseGoldForWinningHardLevel = config.BaseGoldForWinningHardLevel->Value();
+    // An award below zero (which the content check reports) gives nothing:
+    // a won level never takes gold.
+    settings.BaseGoldForWinningLevel = std::max(0, config.BaseGoldForWinningLevel->Value());
+    settings.BaseGoldForWinningHardLevel = std::max(0, config.BaseGoldForWinningHardLevel->Value());
     settings.UserRelief_AttemptNumber = config.UserRelief_AttemptNumber->Value();
     settings.SmartBurstMakesArea = config.SmartBurstMakesArea->Value();
     settings.ReelLaserAlwaysProgressesGoal = config.GetReelLaserAlwaysProgressesGoal();

@@ -80,9 +80,10 @@ void KoGameLogic::Settings::ReadExtras(const KoGameConfig& config) {
     WeightOfConvertingRocketBurst = config.WeightOfConvertingRocketBurst->Value();
     WeightOfConvertingAreaBurst = config.WeightOfConvertingAreaBurst->Value();
     WeightOfConvertingSuperwild = config.WeightOfConvertingSuperwild->Value();
-    GoldForConvertingRocketBurst = config.GoldForConvertingRocketBurst->Value();
-    GoldForConvertingAreaBurst = config.GoldForConvertingAreaBurst->Value();
-    GoldForConvertingSuperwild = config.GoldForConvertingSuperwild->Value();
+    // As the base award: a conversion below zero gives nothing.
+    GoldForConvertingRocketBurst = std::max(0, config.GoldForConvertingRocketBurst->Value());
+    GoldForConvertingAreaBurst = std::max(0, config.GoldForConvertingAreaBurst->Value());
+    GoldForConvertingSuperwild = std::max(0, config.GoldForConvertingSuperwild->Value());
     UserRelief_WildMultiplier = config.UserRelief_WildMultiplier->Value();
 
     ContinueLevels.clear();

@@ -1,5 +1,6 @@
 // The match controller's goal progress and gold flights.
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -108,6 +109,8 @@ VoCoroutineSequence KoMatchController::FlyGoldFromGem(std::shared_ptr<KoMatchCon
         else if (piece->HasTag(Tag::Superwild))
             coins = config->GoldForConvertingSuperwild->Value();
     }
+    // What the rules award: nothing for a conversion below zero.
+    coins = std::max(0, coins);
     auto controller = self->_controller.lock();
     if (controller && controller->Logic != nullptr && controller->Logic->IsHardLevel())
         coins = SaturatedSum(coins, coins);
