@@ -31,6 +31,10 @@ elseif(QUORV_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
       -fno-omit-frame-pointer)
   add_compile_options(${QUORV_SANITIZER_FLAGS})
   add_link_options(${QUORV_SANITIZER_FLAGS})
+  # The checks' data (source locations, type descriptors) gives each program
+  # some twelve million absolute pointers: a position-independent program
+  # relocates them all at every start, a quarter of a short test's time.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 # Links of the sanitizer-instrumented test binaries take close to 4 GB each

@@ -9,10 +9,13 @@
 #
 #   ./scripts/fuzz.sh                          # every target, 20 s each
 #   ./scripts/fuzz.sh 600 fuzz_content_decode  # one target for ten minutes
+#   ./scripts/fuzz.sh --build-only             # build every target, run none
 #
 # QUORV_FUZZ_SEED fixes libFuzzer's random seed (for a repeatable run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_only=0
+if [ "${1:-}" = "--build-only" ]; then build_only=1; shift; fi
 seconds=${1:-20}
 shift || true
 all_targets=(fuzz_record_decode fuzz_archive_reader fuzz_reply_decode fuzz_server_reply fuzz_content_decode
@@ -32,9 +35,12 @@ if [ ! -f build/fuzz/CMakeCache.txt ]; then
   fi
   compiler=(-DCMAKE_CXX_COMPILER="$clang")
 fi
+# On CI, file and line only (scripts/test.sh says why).
+if [ -n "${QUORV_CI:-}" ]; then compiler+=(-DCMAKE_CXX_FLAGS_DEBUG=-g1); fi
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compiler[@]}" \
   -DQUORV_BUILD_FUZZ=ON -DQUORV_BUILD_TESTS=OFF -DQUORV_BUILD_BENCH=OFF >/dev/null
 cmake --build build/fuzz --target "${targets[@]}" -j "${QUORV_JOBS:-$(nproc)}"
+if [ "$build_only" -eq 1 ]; then exit 0; fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"

@@ -5,12 +5,19 @@
 # with ThreadSanitizer and runs them, then a simulation on worker threads of a
 # level with the board's mechanics and the whole host against a loopback game
 # server and a loopback content server.
+#
+#   ./scripts/tsan.sh [GTEST OPTIONS]   # build and run (the options go to every test binary)
+#   ./scripts/tsan.sh --build-only      # build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 targets=(test_platform_http test_platform_native test_platform_social test_game_backend test_framework test_engine_config test_engine_assets test_engine_server test_game_puzzle quorv quorv_make_config_archive)
+# On CI, file and line only (scripts/test.sh says why).
+ci_options=()
+if [ -n "${QUORV_CI:-}" ]; then ci_options=(-DCMAKE_CXX_FLAGS_DEBUG=-g1); fi
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORV_TSAN=ON -DQUORV_SANITIZE=OFF \
-  -DQUORV_BUILD_BENCH=OFF >/dev/null
+  -DQUORV_BUILD_BENCH=OFF "${ci_options[@]}" >/dev/null
 cmake --build build/tsan --target "${targets[@]}" -j "${QUORV_JOBS:-$(nproc)}"
+if [ "${1:-}" = "--build-only" ]; then exit 0; fi
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 ./build/tsan/tests/platform_http/test_platform_http "$@"
 ./build/tsan/tests/framework/test_framework "$@"
