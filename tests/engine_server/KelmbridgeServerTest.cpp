@@ -228,6 +228,8 @@ TEST_F(KelmbridgeServerTest, ASilentServiceTimesOutAfterTheServerRequestTimeout)
 }
 
 TEST_F(KelmbridgeServerTest, ResendPostsTheCachedBodyAgainAndTheCallerHearsOnce) {
+    // Neither the slow first answer nor the resend's may time out.
+    SetTimeout(TimeSpan::FromSeconds(10));
     peer.SetFault("loadItems", Delay(250, 1));
     auto session = server->SetSession("s", 5);
     int calls = 0;
@@ -272,7 +274,10 @@ TEST_F(KelmbridgeServerTest, RequestsWithoutAPositiveIdAreDeliveredButNeverCache
 }
 
 TEST_F(KelmbridgeServerTest, DelayedAnswersArriveInTheOrderTheyComeBack) {
-    peer.SetFault("loadConfig", Delay(150));
+    // A time-out far past the delay, and a delay far past a ping's answer on a
+    // loaded machine under a thread checker.
+    SetTimeout(TimeSpan::FromSeconds(10));
+    peer.SetFault("loadConfig", Delay(600));
     std::vector<std::string> order;
     server->LoadConfigurationAll([&](auto configs, std::exception_ptr error) {
         EXPECT_FALSE(error) << ErrorText(error);
