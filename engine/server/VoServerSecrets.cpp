@@ -30,8 +30,9 @@ std::optional<VoSecretText> FromFile(const std::string& path, const std::string&
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error) ||
         std::filesystem::file_size(path, error) > kMaxSecretsFileBytes || error) {
-        VoDebug::WarnProd("Server secrets file is not a readable file of at most {0} bytes: {1}", kMaxSecretsFileBytes,
-                          path);
+        // A lookup the system refused (a loop of links, no access) says why.
+        VoDebug::WarnProd("Server secrets file is not a readable file of at most {0} bytes: {1}{2}",
+                          kMaxSecretsFileBytes, path, error ? " (" + error.message() + ")" : std::string());
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);

@@ -250,12 +250,24 @@ TEST(ServerSecretsTest, ASecretsFileWhoseReadFailsNamesTheReason) {
         std::filesystem::temp_directory_path() / ("quorv-secrets-unreadable-" + std::to_string(::getpid()));
     std::filesystem::remove(link);
     std::filesystem::create_symlink("/proc/self/mem", link);
-    LogCapture log;
-    ScopedVariable fileVariable(VoServerSecrets::SecretsFileVariable, link.string());
     ::unsetenv("QUORV_PROMO_CODE_SHARED_KEY_QA");
-    EXPECT_EQ(VoServerSecrets::PromoCodeSharedKey(VoServerEnv::QA), std::nullopt);
-    EXPECT_TRUE(LogHas(log, "Server secrets file could not be read: " + link.string() + " (" +
-                                std::error_code(EIO, std::generic_category()).message() + ")"));
+    {
+        LogCapture log;
+        ScopedVariable fileVariable(VoServerSecrets::SecretsFileVariable, link.string());
+        EXPECT_EQ(VoServerSecrets::PromoCodeSharedKey(VoServerEnv::QA), std::nullopt);
+        EXPECT_TRUE(LogHas(log, "Server secrets file could not be read: " + link.string() + " (" +
+                                    std::error_code(EIO, std::generic_category()).message() + ")"));
+    }
+    // A link to itself: the system cannot even say what it is.
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(link, link);
+    {
+        LogCapture log;
+        ScopedVariable fileVariable(VoServerSecrets::SecretsFileVariable, link.string());
+        EXPECT_EQ(VoServerSecrets::PromoCodeSharedKey(VoServerEnv::QA), std::nullopt);
+        EXPECT_TRUE(
+            LogHas(log, link.string() + " (" + std::error_code(ELOOP, std::generic_category()).message() + ")"));
+    }
     std::filesystem::remove(link);
 }
 
