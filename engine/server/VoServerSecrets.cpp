@@ -1,5 +1,6 @@
 #include "engine/server/VoServerSecrets.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,19 +22,22 @@ std::string Trimmed(const std::string& text) {
 // A secrets file is a few short lines; more than this is not one.
 constexpr std::uintmax_t kMaxSecretsFileBytes = 1 << 20;
 
+std::string SystemReason() { return std::error_code(errno, std::generic_category()).message(); }
+
 std::optional<VoSecretText> FromFile(const std::string& path, const std::string& name) {
     // Only a plain file of a sensible size is read: a pipe would block the
     // start for ever and a device such as /dev/zero would never end.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error) ||
         std::filesystem::file_size(path, error) > kMaxSecretsFileBytes || error) {
-        VoDebug::WarnProd("Server secrets file is not a readable file of at most {0} bytes: {1}", kMaxSecretsFileBytes,
-                          path);
+        // A lookup the system refused (a loop of links, no access) says why.
+        VoDebug::WarnProd("Server secrets file is not a readable file of at most {0} bytes: {1}{2}",
+                          kMaxSecretsFileBytes, path, error ? " (" + error.message() + ")" : std::string());
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        VoDebug::WarnProd("Server secrets file not readable: {0}", path);
+        VoDebug::WarnProd("Server secrets file not readable: {0} ({1})", path, SystemReason());
         return std::nullopt;
     }
     std::string line;
@@ -49,6 +53,8 @@ std::optional<VoSecretText> FromFile(const std::string& path, const std::string&
         if (Trimmed(text.substr(0, equals)) != name) continue;
         return VoSecretText(Trimmed(text.substr(equals + 1)));
     }
+    // A read that failed part way is no file without the key: said why.
+    if (in.bad()) VoDebug::WarnProd("Server secrets file could not be read: {0} ({1})", path, SystemReason());
     return std::nullopt;
 }
 

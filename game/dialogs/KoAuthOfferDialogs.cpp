@@ -221,7 +221,8 @@ void KoStateAuthRewardDialog::GiveAuthReward() {
     // The record says whether it was paid: a second close, or a reward dialog
     // shown again after a merge of the offer flag, pays nothing more.
     if (!player->GetRewardStatus(rewardId)) {
-        player->AddGold(authOfferConfig->GoldReward->Value(), rewardId, 0, nullptr, nullptr);
+        // A reward below zero (a broken config) would take gold: it pays nothing.
+        player->AddGold(std::max(0, authOfferConfig->GoldReward->Value()), rewardId, 0, nullptr, nullptr);
         player->UpdateRewardStatus(rewardId, true);
     }
     player->SetAllowAuthOffer(false);

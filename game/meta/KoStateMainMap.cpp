@@ -1,5 +1,8 @@
 #include "game/meta/KoStateMainMap.h"
 
+#include <exception>
+#include <memory>
+
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/loops/VoCoroutine.h"
@@ -38,6 +41,20 @@ namespace {
 
 using KoEventState = KoPlayerData::KoEventState;
 using KoEventStatus = KoEventState::KoEventStatus;
+
+// The bundles the criteria need that the device lacks. A manifest whose walk
+// fails (a dependency it does not hold) gives false: the download fails.
+bool FindMissingBundles(const KoDownloadCriteria& criteria, std::shared_ptr<VoAssetBundleInfoList>& missing) {
+    IKoMapTransitions* transitions = KoMetaServices::Transitions();
+    try {
+        missing = transitions ? transitions->GetMissingBundles(criteria) : nullptr;
+        return true;
+    } catch (const std::exception& error) {
+        VoDebug::LogError("The bundles for {0} cannot be found in the manifest: {1}", criteria.ToString(),
+                          error.what());
+        return false;
+    }
+}
 
 template <class T>
 std::shared_ptr<T> FindInScenes() {
@@ -346,8 +363,8 @@ VoYieldInstruction* KoStateMainMap::DoResume(const std::string& previousStateNam
                 criteria.Puzzle = player ? player->GetCurrentLevel() : 1;
             }
             criteria.BuildNumber = BuildNumber();
-            IKoMapTransitions* transitions = KoMetaServices::Transitions();
-            auto missing = transitions ? transitions->GetMissingBundles(criteria) : nullptr;
+            std::shared_ptr<VoAssetBundleInfoList> missing;
+            if (!FindMissingBundles(criteria, missing)) return Push(KoHubDialog::DownloadFailed);
             if (IKoMetaAnalytics* analytics = KoMetaServices::Analytics()) {
                 analytics->DownloadStart("download_failed_dialog", criteria, missing);
             }
@@ -647,8 +664,8 @@ VoYieldInstruction* KoStateMainMap::PlayButton() {
     KoDownloadCriteria criteria;
     criteria.Puzzle = player->GetCurrentLevel();
     criteria.BuildNumber = BuildNumber();
-    IKoMapTransitions* transitions = KoMetaServices::Transitions();
-    auto missing = transitions ? transitions->GetMissingBundles(criteria) : nullptr;
+    std::shared_ptr<VoAssetBundleInfoList> missing;
+    if (!FindMissingBundles(criteria, missing)) return Push(KoHubDialog::DownloadFailed);
     IKoMetaAnalytics* analytics = KoMetaServices::Analytics();
     if (missing) {
         if (analytics) analytics->DownloadStart("start_puzzle_dialog", criteria, missing);

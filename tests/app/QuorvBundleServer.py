@@ -71,9 +71,9 @@ class Host:
         self.port = port
         self.runs = 0
 
-    def command(self, data, frames=1500):
+    def command(self, data, frames=1500, extra=()):
         return [self.args.quorv, "--data-dir", data, "--content-dir", self.args.content, "--frames", str(frames),
-                "--downloads-url", "http://127.0.0.1:%d/" % self.port]
+                "--downloads-url", "http://127.0.0.1:%d/" % self.port] + list(extra)
 
     def check_output(self, output, code, seconds, label, codes=(0,)):
         self.runs += 1
@@ -87,10 +87,10 @@ class Host:
         if seconds > RUN_BOUND_SECONDS:
             raise Failure("%s: the run took %.1f s, past its bound of %d s" % (label, seconds, RUN_BOUND_SECONDS))
 
-    def run(self, data, label="run", codes=(0,), frames=1500):
+    def run(self, data, label="run", codes=(0,), frames=1500, extra=()):
         started = time.monotonic()
         try:
-            done = subprocess.run(self.command(data, frames), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+            done = subprocess.run(self.command(data, frames, extra), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                   timeout=RUN_BOUND_SECONDS + 30)
         except subprocess.TimeoutExpired:
             raise Failure("%s: the host ran past %d s" % (label, RUN_BOUND_SECONDS + 30))
@@ -389,6 +389,22 @@ def missing_dependency(host, server, content, data):
         check("Result : Error : The given key 'NotInTheManifest'" in output, "%s: the bundle task did not fail" % label)
 
 
+def missing_dependency_at_play(host, server, content, data):
+    """A bundle only the first level needs names a dependency the manifest does not hold."""
+    good = bundle("Map02", "first")
+    meta = {"BundleName": "Map02", "MinBuild": 0, "MaxBuild": 0, "Adventure": 0, "Puzzle": 1}
+    write_manifest(content, [entry("Map02", good, Dependencies=["NotInTheManifest"], MetaData=meta)])
+    answer_files(server, {FOLDER + file_name("Map02"): good})
+    # The play tap and the dialog's retry fail as a download does; the level never starts.
+    output = host.run(data, "play tap", codes=(4,), frames=3000,
+                      extra=["--autoplay", "1", "--fast", "--seed", "2", "--level-frames", "1000"])
+    check("push Download Failed Dialog (from Main Map)" in output, "play tap: no failed download shown:\n" +
+          output[-4000:])
+    check("player presses ActionButton in Download Failed Dialog" in output, "play tap: no retry pressed")
+    check("context = Main Map" not in output, "play tap: the walk's error left the map's tap:\n" + output[-4000:])
+    check(bundle_requests(server) == [], "play tap: fetched %s" % bundle_requests(server))
+
+
 CASES = {
     "main_path": main_path,
     "replaced_on_server": replaced_on_server,
@@ -402,6 +418,7 @@ CASES = {
     "two_processes": two_processes,
     "full_disk": full_disk,
     "missing_dependency": missing_dependency,
+    "missing_dependency_at_play": missing_dependency_at_play,
     "huge": huge,
 }
 for name, bundle_id in HOSTILE_IDS.items():

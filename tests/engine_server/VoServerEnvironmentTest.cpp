@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoAssert.h"
@@ -240,6 +242,33 @@ TEST(ServerSecretsTest, ASecretsFileThatIsNoPlainFileHoldsNoKey) {
         EXPECT_TRUE(LogHas(log, "Server secrets file is not a readable file")) << path;
     }
     std::filesystem::remove(pipe);
+}
+
+// A plain file whose read fails: no key, and the log says why.
+TEST(ServerSecretsTest, ASecretsFileWhoseReadFailsNamesTheReason) {
+    const std::filesystem::path link =
+        std::filesystem::temp_directory_path() / ("quorv-secrets-unreadable-" + std::to_string(::getpid()));
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink("/proc/self/mem", link);
+    ::unsetenv("QUORV_PROMO_CODE_SHARED_KEY_QA");
+    {
+        LogCapture log;
+        ScopedVariable fileVariable(VoServerSecrets::SecretsFileVariable, link.string());
+        EXPECT_EQ(VoServerSecrets::PromoCodeSharedKey(VoServerEnv::QA), std::nullopt);
+        EXPECT_TRUE(LogHas(log, "Server secrets file could not be read: " + link.string() + " (" +
+                                    std::error_code(EIO, std::generic_category()).message() + ")"));
+    }
+    // A link to itself: the system cannot even say what it is.
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(link, link);
+    {
+        LogCapture log;
+        ScopedVariable fileVariable(VoServerSecrets::SecretsFileVariable, link.string());
+        EXPECT_EQ(VoServerSecrets::PromoCodeSharedKey(VoServerEnv::QA), std::nullopt);
+        EXPECT_TRUE(
+            LogHas(log, link.string() + " (" + std::error_code(ELOOP, std::generic_category()).message() + ")"));
+    }
+    std::filesystem::remove(link);
 }
 
 TEST(ServerSecretsTest, NoSourceMeansNoKey) {

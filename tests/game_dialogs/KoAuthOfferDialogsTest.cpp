@@ -180,4 +180,19 @@ TEST_F(KoAuthOfferDialogsTest, TheRewardIsPaidOnlyOnce) {
     EXPECT_FALSE(Player().CanShowAuthOffer());
 }
 
+// A reward below zero in the config (a broken file) would take the player's gold.
+TEST_F(KoAuthOfferDialogsTest, ARewardBelowZeroPaysNothing) {
+    std::shared_ptr<KoConfigAuthOffer> offer = KoGameConfig::Instance()->AuthOfferSettings->Value();
+    ASSERT_NE(offer, nullptr);
+    const int authored = offer->GoldReward->Value();
+    offer->GoldReward->SetValue(-500);
+    const int gold = Player().GetGold();
+    auto reward = Open<KoStateAuthRewardDialog>({}, "ActionButton");
+    reward->GiveAuthReward();
+    offer->GoldReward->SetValue(authored);
+    EXPECT_EQ(Player().GetGold(), gold);
+    EXPECT_TRUE(Player().GetRewardStatus("auth_reward"));
+    EXPECT_FALSE(Player().CanShowAuthOffer());
+}
+
 }  // namespace
