@@ -271,12 +271,15 @@ bool BuildAccountDialog(const std::string& entry, platform::Scene& scene) {
         root->AddComponent<KoPromoRewardDialogView>(TwoButtons(*root), std::move(slots));
     } else if (entry == "AuthenticationOfferDialog") {
         auto root = Root(entry, scene);
-        root->AddComponent<KoAuthOfferDialogView>(TwoButtons(*root), Button(*root, "ConnectForGoldButton"),
-                                                  Label(*root, "GoldAmountText"));
+        // The children in this order on any compiler: the last argument's first.
+        auto gold = Label(*root, "GoldAmountText");
+        auto connect = Button(*root, "ConnectForGoldButton");
+        root->AddComponent<KoAuthOfferDialogView>(TwoButtons(*root), connect, gold);
     } else if (entry == "AuthRewardDialog") {
         auto root = Root(entry, scene);
-        root->AddComponent<KoAuthRewardDialogView>(TwoButtons(*root), Label(*root, "GoldAmountText"),
-                                                   InOut("RewardAnimator", *root));
+        auto animator = InOut("RewardAnimator", *root);
+        auto gold = Label(*root, "GoldAmountText");
+        root->AddComponent<KoAuthRewardDialogView>(TwoButtons(*root), gold, animator);
     } else {
         return false;
     }
@@ -484,7 +487,8 @@ void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
         BuildMuseumIntro(entry, scene);
     } else if (entry == "ComingSoonDialog") {
         auto root = Root(entry, scene);
-        root->AddComponent<KoComingSoonDialogView>(TwoButtons(*root), Label(*root, "DescriptionText"));
+        auto description = Label(*root, "DescriptionText");
+        root->AddComponent<KoComingSoonDialogView>(TwoButtons(*root), description);
     } else if (entry == "DayCompleteDialog") {
         BuildDayComplete(entry, scene);
     } else if (entry == "DailyBonusDialog") {

@@ -1,9 +1,10 @@
 # cmake -DQUORV_CHEAT=<quorv_cheat> -DWORK_DIR=<scratch> -P QuorvMonkeyDraws.cmake
 # A seed's random inputs are the same whatever compiler built the player: the
-# frames with two events, whose second draws its kind and its target, give
-# the inputs recorded for these seeds.
+# frames with two events, whose second draws its kind and its target, and the
+# controls of a dialog built from several calls give the inputs recorded for
+# these seeds.
 file(REMOVE_RECURSE "${WORK_DIR}")
-foreach(case "plain|2|22|--monkey" "puzzles|9|17|--monkey,--monkey-puzzles")
+foreach(case "plain|2|22|--monkey" "puzzles|9|17|--monkey,--monkey-puzzles" "stars|5|152|--monkey,--monkey-puzzles")
   string(REPLACE "|" ";" case "${case}")
   list(GET case 0 name)
   list(GET case 1 seed)
@@ -15,6 +16,13 @@ foreach(case "plain|2|22|--monkey" "puzzles|9|17|--monkey,--monkey-puzzles")
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
   if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error")
     message(FATAL_ERROR "${name}: exit ${result}\n${errors}")
+  endif()
+  if(name STREQUAL "stars")
+    # The stars dialog's children: the catcher of taps anywhere before the buttons.
+    if(NOT output MATCHES "quorv: frame 151: monkey click InvisibleCancelButton in Stars Dialog")
+      message(FATAL_ERROR "stars (seed ${seed}): frame 151 did not click InvisibleCancelButton\n${output}")
+    endif()
+    continue()
   endif()
   string(REGEX MATCHALL "quorv: frame [0-9]+: monkey [a-z]+ [A-Za-z]+" inputs "${output}")
   string(REPLACE ";" "\n" inputs "${inputs}")
