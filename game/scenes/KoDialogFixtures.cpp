@@ -309,8 +309,11 @@ void BuildShop(const std::string& entry, platform::Scene& scene) {
     parts.GoldPurchaseViewTemplate = platform::MakeTemplate([] {
         auto pack = platform::SceneObject::Create("GoldPack");
         pack->AddComponent<platform::RectTransform>()->SetSizeDelta({600.0f, KoDialogFixtures::ShopGoldPackHeight});
-        pack->AddComponent<KoShopGoldPurchaseView>(Label(*pack, "GoldValue"), Label(*pack, "Price"),
-                                                   Button(*pack, "BuyButton"));
+        // The children in this order on any compiler: the last argument's first.
+        auto buy = Button(*pack, "BuyButton");
+        auto price = Label(*pack, "Price");
+        auto goldValue = Label(*pack, "GoldValue");
+        pack->AddComponent<KoShopGoldPurchaseView>(goldValue, price, buy);
         return pack;
     });
     for (int k = 1; k <= 3; ++k) {
@@ -457,8 +460,11 @@ void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
         root->AddComponent<KoWaitDialogView>(platform::SceneObject::Create("Spinner", *root));
     } else if (entry == "ErrorDialog") {
         auto root = Root(entry, scene);
-        root->AddComponent<KoErrorDialogView>(Label(*root, "Title"), Label(*root, "Body"),
-                                              Button(*root, "CloseButton"));
+        // The children in this order on any compiler: the last argument's first.
+        auto close = Button(*root, "CloseButton");
+        auto body = Label(*root, "Body");
+        auto title = Label(*root, "Title");
+        root->AddComponent<KoErrorDialogView>(title, body, close);
     } else if (entry == "ConfirmDialog") {
         auto root = Root(entry, scene);
         KoTwoButtonDialogView::References buttons = TwoButtons(*root);
