@@ -376,9 +376,11 @@ void KoMonkeyPlayer::Act() {
         return;
     }
     if (roll < 36) {
-        // Two events in one frame.
+        // Two events in one frame. The second's kind is drawn before its
+        // target, in a statement of its own: arguments have no set order.
         Send(pick(targets), Kind::Click, x, y, x, y);
-        Send(pick(targets), _random.Range(0, 2) == 0 ? Kind::Click : Kind::Down, x, y, x, y);
+        const Kind secondKind = _random.Range(0, 2) == 0 ? Kind::Click : Kind::Down;
+        Send(pick(targets), secondKind, x, y, x, y);
         return;
     }
     if (roll < 40) {
@@ -484,7 +486,9 @@ void KoMonkeyPlayer::ActWeighted(const std::vector<Target>& targets) {
     if (roll < 40) {
         const Target& first = pick();
         Send(first, Kind::Click, x, y, x, y);
-        Send(pick(), _random.Range(0, 2) == 0 ? Kind::Click : Kind::Down, x, y, x, y);
+        // The kind before the target, as in Act.
+        const Kind secondKind = _random.Range(0, 2) == 0 ? Kind::Click : Kind::Down;
+        Send(pick(), secondKind, x, y, x, y);
         return;
     }
     if (roll < 44) {

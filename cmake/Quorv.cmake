@@ -35,6 +35,11 @@ elseif(QUORV_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   # some twelve million absolute pointers: a position-independent program
   # relocates them all at every start, a quarter of a short test's time.
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+  # clang's "undefined" adds the function-type check, which GCC does not have; clang 14
+  # cannot emit its data beside coroutine parts ("Cannot represent a difference across sections").
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options(-fno-sanitize=function)
+  endif()
 endif()
 
 # Links of the sanitizer-instrumented test binaries take close to 4 GB each

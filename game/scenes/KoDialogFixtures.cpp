@@ -271,12 +271,15 @@ bool BuildAccountDialog(const std::string& entry, platform::Scene& scene) {
         root->AddComponent<KoPromoRewardDialogView>(TwoButtons(*root), std::move(slots));
     } else if (entry == "AuthenticationOfferDialog") {
         auto root = Root(entry, scene);
-        root->AddComponent<KoAuthOfferDialogView>(TwoButtons(*root), Button(*root, "ConnectForGoldButton"),
-                                                  Label(*root, "GoldAmountText"));
+        // The children in this order on any compiler: the last argument's first.
+        auto gold = Label(*root, "GoldAmountText");
+        auto connect = Button(*root, "ConnectForGoldButton");
+        root->AddComponent<KoAuthOfferDialogView>(TwoButtons(*root), connect, gold);
     } else if (entry == "AuthRewardDialog") {
         auto root = Root(entry, scene);
-        root->AddComponent<KoAuthRewardDialogView>(TwoButtons(*root), Label(*root, "GoldAmountText"),
-                                                   InOut("RewardAnimator", *root));
+        auto animator = InOut("RewardAnimator", *root);
+        auto gold = Label(*root, "GoldAmountText");
+        root->AddComponent<KoAuthRewardDialogView>(TwoButtons(*root), gold, animator);
     } else {
         return false;
     }
@@ -306,8 +309,11 @@ void BuildShop(const std::string& entry, platform::Scene& scene) {
     parts.GoldPurchaseViewTemplate = platform::MakeTemplate([] {
         auto pack = platform::SceneObject::Create("GoldPack");
         pack->AddComponent<platform::RectTransform>()->SetSizeDelta({600.0f, KoDialogFixtures::ShopGoldPackHeight});
-        pack->AddComponent<KoShopGoldPurchaseView>(Label(*pack, "GoldValue"), Label(*pack, "Price"),
-                                                   Button(*pack, "BuyButton"));
+        // The children in this order on any compiler: the last argument's first.
+        auto buy = Button(*pack, "BuyButton");
+        auto price = Label(*pack, "Price");
+        auto goldValue = Label(*pack, "GoldValue");
+        pack->AddComponent<KoShopGoldPurchaseView>(goldValue, price, buy);
         return pack;
     });
     for (int k = 1; k <= 3; ++k) {
@@ -454,8 +460,11 @@ void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
         root->AddComponent<KoWaitDialogView>(platform::SceneObject::Create("Spinner", *root));
     } else if (entry == "ErrorDialog") {
         auto root = Root(entry, scene);
-        root->AddComponent<KoErrorDialogView>(Label(*root, "Title"), Label(*root, "Body"),
-                                              Button(*root, "CloseButton"));
+        // The children in this order on any compiler: the last argument's first.
+        auto close = Button(*root, "CloseButton");
+        auto body = Label(*root, "Body");
+        auto title = Label(*root, "Title");
+        root->AddComponent<KoErrorDialogView>(title, body, close);
     } else if (entry == "ConfirmDialog") {
         auto root = Root(entry, scene);
         KoTwoButtonDialogView::References buttons = TwoButtons(*root);
@@ -484,7 +493,8 @@ void KoDialogFixtures::Build(const std::string& entry, platform::Scene& scene) {
         BuildMuseumIntro(entry, scene);
     } else if (entry == "ComingSoonDialog") {
         auto root = Root(entry, scene);
-        root->AddComponent<KoComingSoonDialogView>(TwoButtons(*root), Label(*root, "DescriptionText"));
+        auto description = Label(*root, "DescriptionText");
+        root->AddComponent<KoComingSoonDialogView>(TwoButtons(*root), description);
     } else if (entry == "DayCompleteDialog") {
         BuildDayComplete(entry, scene);
     } else if (entry == "DailyBonusDialog") {

@@ -42,19 +42,22 @@ void BuildVideoReward(const std::string& entry, platform::Scene& scene) {
     auto root = Root(entry, scene);
     auto quantity = On<VoUIText>("RewardQuantityText", *root);
     quantity->SetText("?");
-    root->AddComponent<KoVideoRewardDialogView>(TwoButtons(*root), quantity,
-                                                On<KoFixtureCountingAnimator>("RewardAnimator", *root));
+    // The children in this order on any compiler: the last argument's first.
+    auto animator = On<KoFixtureCountingAnimator>("RewardAnimator", *root);
+    root->AddComponent<KoVideoRewardDialogView>(TwoButtons(*root), quantity, animator);
 }
 
 void BuildStars(const std::string& entry, platform::Scene& scene) {
     auto root = Root(entry, scene);
-    root->AddComponent<KoStarsDialogView>(TwoButtons(*root), On<VoInvisibleButton>("TapAnywhereButton", *root));
+    // The tap-anywhere catcher lies under the buttons, on any compiler.
+    auto tapAnywhere = On<VoInvisibleButton>("TapAnywhereButton", *root);
+    root->AddComponent<KoStarsDialogView>(TwoButtons(*root), tapAnywhere);
 }
 
 void BuildRelicClaim(const std::string& entry, platform::Scene& scene) {
     auto root = Root(entry, scene);
-    root->AddComponent<KoRelicClaimDialogView>(TwoButtons(*root),
-                                               platform::SceneObject::Create("TemplateParent", *root), nullptr);
+    auto templateParent = platform::SceneObject::Create("TemplateParent", *root);
+    root->AddComponent<KoRelicClaimDialogView>(TwoButtons(*root), templateParent, nullptr);
 }
 
 // The grid's cells are 100 high; the content and viewport heights are set by tests.
@@ -79,8 +82,8 @@ void BuildCollectableInfo(const std::string& entry, platform::Scene& scene) {
     title->SetText("Authored title");
     auto body = On<platform::Text>("CollectableDescriptionText", *root);
     body->SetText("Authored description");
-    root->AddComponent<KoCollectableInfoDialogView>(TwoButtons(*root), title,
-                                                    On<platform::RawImage>("CollectableIcon", *root), body);
+    auto icon = On<platform::RawImage>("CollectableIcon", *root);
+    root->AddComponent<KoCollectableInfoDialogView>(TwoButtons(*root), title, icon, body);
 }
 
 // The flow's event view lies on a root of its own, filled while inactive:

@@ -361,7 +361,7 @@ protected:
             return platform::MakeTemplate([] {
                 auto root = SceneObject::Create("Gem");
                 root->SetLocalScale({2.0f, 3.0f, 4.0f});
-                root->SetLocalRotation(platform::Quaternion(0.0f, 0.0f, 0.6f, 0.8f));
+                root->SetLocalRotation(platform::Quaternion{0.0f, 0.0f, 0.6f, 0.8f});
                 root->SetLocalPosition({5.0f, 5.0f, 5.0f});
                 return root;
             });

@@ -458,12 +458,13 @@ TEST_F(VoHttpRequestTest, ACompletionThatThrowsEndsTheTransferOnEveryThread) {
             auto seenState = std::make_shared<std::atomic<VoHttpRequestState>>(VoHttpRequestState::None);
             auto request = std::make_shared<VoHttpRequest>();
             std::weak_ptr<VoHttpRequest> weak = request;
-            request->SetOnDownLoadCompleted([calls, seenState, weak, fail](const std::string&, VoHttpRequestResult,
-                                                                           const std::string&, VoHttpRequest::Error) {
-                ++*calls;
-                if (auto self = weak.lock()) seenState->store(self->State());
-                fail();
-            });
+            request->SetOnDownLoadCompleted(
+                [calls, seenState, weak, fail = fail](const std::string&, VoHttpRequestResult, const std::string&,
+                                                      VoHttpRequest::Error) {
+                    ++*calls;
+                    if (auto self = weak.lock()) seenState->store(self->State());
+                    fail();
+                });
             request->DownloadFileAsync(peer.Url(ending.path), Path(std::string("throwing-") + ending.name));
             if (ending.cancel) {
                 EXPECT_NO_THROW(request->CancelAsync("Gone"));

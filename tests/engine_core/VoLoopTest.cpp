@@ -219,6 +219,22 @@ TEST_F(LoopTest, StepOrderHoldsWhenLoopsLeaveAndComeDuringThePass) {
         if (i % 3 != 0) handles[i]->Dispose();
 }
 
+// The walk's read-ahead starts from empty hints (no node, body or instruction)
+// and from nodes that wait on nothing: asking for them is harmless.
+TEST_F(LoopTest, ReadAheadOfEmptyHintsIsHarmless) {
+    VoLoopNode::PrefetchHint{}.Prefetch();
+    int runs = 0;
+    for (int i = 0; i < 10; ++i)
+        controller.AddLoop(VoUpdateLoop([&]() -> VoYieldInstruction* {
+                               ++runs;
+                               return nullptr;
+                           }),
+                           "Once");
+    controller.StepLoops();
+    EXPECT_EQ(runs, 10);
+    EXPECT_EQ(controller.Count(), 0);
+}
+
 TEST_F(LoopTest, OneFrameGuardSkipsOnlyTheFirstStepOfThatFrame) {
     int runs = 0;
     auto creator = controller.AddLoop(VoUpdateLoop([&] {

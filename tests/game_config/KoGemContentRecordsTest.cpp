@@ -381,7 +381,7 @@ TEST_F(KoGemContentTest, RecordsHaveTheirFactoryTablePlaces) {
     for (const auto& [type, place] : places) {
         SCOPED_TRACE(type.name());
         auto entry = std::find_if(factory->Entries().begin(), factory->Entries().end(),
-                                  [&](const VoGeneratedFactoryEntry& e) { return e.Type == type; });
+                                  [&type = type](const VoGeneratedFactoryEntry& e) { return e.Type == type; });
         ASSERT_NE(entry, factory->Entries().end());
         EXPECT_EQ(entry->Position, place);
         EXPECT_NE(factory->Get(type), nullptr);

@@ -279,7 +279,8 @@ TEST_F(KoShippedReferencesTest, LevelNamesResolveInTheMainConfigAndMixPatternAnd
         const std::set<std::string> mixes = KeysOf(Member(*level, "GemMixTable"));
         const std::set<std::string> patterns = KeysOf(Member(*level, "PatternTable"));
         const std::set<std::string> events = KeysOf(Member(*level, "EventTable"));
-        auto expectIn = [&](const std::set<std::string>& names, const json::value* name, const char* what) {
+        auto expectIn = [&, &levelName = levelName](const std::set<std::string>& names, const json::value* name,
+                                                    const char* what) {
             if (name == nullptr) return;
             EXPECT_TRUE(names.contains(Text(*name))) << levelName << ": no " << what << " " << *name;
         };

@@ -104,19 +104,23 @@ public:
 
         // The walk is bound by the lines it can have in flight: only those
         // a step reads are asked for. Null and stale addresses are fine: a
-        // prefetch never faults.
+        // prefetch never faults. The offsets are added as integers, since
+        // adding them to a null or stale pointer is undefined.
         void Prefetch() const noexcept {
-            const char* node = reinterpret_cast<const char*>(Node);
-            __builtin_prefetch(node);
-            __builtin_prefetch(node + 64);
+            const auto node = reinterpret_cast<std::uintptr_t>(Node);
+            At(node);
+            At(node + 64);
             // A call reads the invoker and the alternative's index, the last 16 bytes.
-            const char* body = static_cast<const char*>(Body);
-            __builtin_prefetch(body + sizeof(VoLoopBody) - 16);
-            __builtin_prefetch(body + sizeof(VoLoopBody) - 1);
-            const char* current = static_cast<const char*>(Current);
-            __builtin_prefetch(current);
-            __builtin_prefetch(current + sizeof(VoYieldInstruction) - 1);
+            const auto body = reinterpret_cast<std::uintptr_t>(Body);
+            At(body + sizeof(VoLoopBody) - 16);
+            At(body + sizeof(VoLoopBody) - 1);
+            const auto current = reinterpret_cast<std::uintptr_t>(Current);
+            At(current);
+            At(current + sizeof(VoYieldInstruction) - 1);
         }
+
+    private:
+        static void At(std::uintptr_t address) noexcept { __builtin_prefetch(reinterpret_cast<const void*>(address)); }
     };
     PrefetchHint Hint() const noexcept { return {this, Enumerator.Body(), Enumerator.Current()}; }
 
