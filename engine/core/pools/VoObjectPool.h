@@ -219,19 +219,14 @@ public:
                 return;
             }
         }
-        if (static_cast<int>(_stack.size()) >= MaxSize()) {
-            CountOverflow();
-            delete object;
+        // With room on the stack and under the cap, nothing below can throw
+        // or delete: the rest is out of the way of every put.
+        if (static_cast<int>(_stack.size()) >= MaxSize() || _stack.size() == _stack.capacity()) [[unlikely]] {
+            PutGrowing(object);
             return;
         }
-        // Store first: if that throws, the caller still owns the object.
         if constexpr (!kMarked) _pooled.Insert(object);
-        try {
-            _stack.push_back(object);
-        } catch (...) {
-            if constexpr (!kMarked) _pooled.Erase(object);
-            throw;
-        }
+        _stack.push_back(object);
         if constexpr (kMarked) static_cast<VoPoolable*>(object)->_ownerPool = this;
         CountRepooled();
     }
@@ -270,6 +265,25 @@ private:
     }
     [[gnu::noinline, gnu::cold]] static void RefuseForeign() {
         VoAssert::IsFalse(true, "Object is already held by another pool.");
+    }
+
+    // Put past its checks, where the stack is full or must grow.
+    [[gnu::noinline]] void PutGrowing(T* object) {
+        if (static_cast<int>(_stack.size()) >= MaxSize()) {
+            CountOverflow();
+            delete object;
+            return;
+        }
+        // Store first: if that throws, the caller still owns the object.
+        if constexpr (!kMarked) _pooled.Insert(object);
+        try {
+            _stack.push_back(object);
+        } catch (...) {
+            if constexpr (!kMarked) _pooled.Erase(object);
+            throw;
+        }
+        if constexpr (kMarked) static_cast<VoPoolable*>(object)->_ownerPool = this;
+        CountRepooled();
     }
 
     void Unmark(T* object) {

@@ -100,25 +100,11 @@ bool KoMoveResults::Reports(const KoMoveResults* node, const char* what) const {
 }
 
 void KoMoveResults::AddResultingAction(KoMoveResults* child) {
-    // The checks build their messages only on failure: this runs for every node of every tree.
-    if (child == nullptr) {
-        VoAssert::AssertIsNotNull(child, "Cannot attach a null move result.");
-        return;
-    }
-    if (child == this) {
-        VoAssert::IsFalse(true, "A move result cannot be its own child.");
-        return;
-    }
-    if (child->_attached) {
-        VoAssert::IsTrue(false, "Move result {0} is attached elsewhere.", VoEnumToText(child->_kind));
-        return;
-    }
-    if ((child->IsDisposed() && Reports(child, "child")) || (IsDisposed() && Reports(this, "parent"))) return;
-    if (DebugChecks()) {
-        for (const KoMoveResults* node = Parent; node != nullptr; node = node->Parent) {
-            if (!VoAssert::IsFalse(node == child, "Attaching an ancestor makes a cycle.")) return;
-            if (Reports(node, "ancestor")) return;
-        }
+    // One test for every check on the way of each node of every tree; the
+    // checks and their reports are out of line.
+    if (child == nullptr || child == this || child->_attached || child->IsDisposed() || IsDisposed() || DebugChecks())
+        [[unlikely]] {
+        if (!MayAttach(child)) return;
     }
     // Comparisons with NaN are false, so a NaN child goes to the end. The
     // timed children stay in order, so one not before the last timed child
@@ -132,12 +118,39 @@ void KoMoveResults::AddResultingAction(KoMoveResults* child) {
                !(_resultingActions.back()->DeltaTime > child->DeltaTime)) {
         _resultingActions.push_back(child);
     } else {
-        auto at = _resultingActions.begin();
-        while (at != _resultingActions.end() && !((*at)->DeltaTime > child->DeltaTime)) ++at;
-        _resultingActions.insert(at, child);
+        InsertByTime(child);
     }
     child->Parent = this;
     child->_attached = true;
+}
+
+bool KoMoveResults::MayAttach(KoMoveResults* child) const {
+    if (child == nullptr) {
+        VoAssert::AssertIsNotNull(child, "Cannot attach a null move result.");
+        return false;
+    }
+    if (child == this) {
+        VoAssert::IsFalse(true, "A move result cannot be its own child.");
+        return false;
+    }
+    if (child->_attached) {
+        VoAssert::IsTrue(false, "Move result {0} is attached elsewhere.", VoEnumToText(child->_kind));
+        return false;
+    }
+    if ((child->IsDisposed() && Reports(child, "child")) || (IsDisposed() && Reports(this, "parent"))) return false;
+    if (DebugChecks()) {
+        for (const KoMoveResults* node = Parent; node != nullptr; node = node->Parent) {
+            if (!VoAssert::IsFalse(node == child, "Attaching an ancestor makes a cycle.")) return false;
+            if (Reports(node, "ancestor")) return false;
+        }
+    }
+    return true;
+}
+
+void KoMoveResults::InsertByTime(KoMoveResults* child) {
+    auto at = _resultingActions.begin();
+    while (at != _resultingActions.end() && !((*at)->DeltaTime > child->DeltaTime)) ++at;
+    _resultingActions.insert(at, child);
 }
 
 KoMoveResults* KoMoveResults::ResultingAction(int index) const {

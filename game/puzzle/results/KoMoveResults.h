@@ -132,6 +132,11 @@ private:
     void RemoveChild(const KoMoveResults* child);
     void AppendDump(std::string& text, int level) const;
     bool Reports(const KoMoveResults* node, const char* what) const;
+    // AddResultingAction's checks, with their reports: false when the
+    // child is refused.
+    [[gnu::noinline, gnu::cold]] bool MayAttach(KoMoveResults* child) const;
+    // A child placed among the others by its time.
+    [[gnu::noinline]] void InsertByTime(KoMoveResults* child);
 
     // In the thread's recycled blocks: trees of pooled nodes are built and
     // disposed at every action.
