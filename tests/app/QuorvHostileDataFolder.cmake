@@ -47,20 +47,9 @@ endif()
 
 set(run "${QUORV}")
 if(unreadable)
-  file(CHMOD "${target}" PERMISSIONS OWNER_READ OWNER_WRITE)
-  # Permissions do not bind the superuser: run as nobody on a folder of nobody's.
-  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT uid STREQUAL "0")
-    execute_process(COMMAND chmod 000 "${target}")
-  else()
-    find_program(SETPRIV setpriv REQUIRED)
-    execute_process(COMMAND chown -R 65534:65534 "${WORK_DIR}/data" RESULT_VARIABLE chowned)
-    execute_process(COMMAND chown 0:0 "${target}")
-    if(NOT chowned EQUAL 0)
-      message(FATAL_ERROR "${CASE}: could not hand the data folder over")
-    endif()
-    set(run "${SETPRIV}" --reuid=65534 --regid=65534 --clear-groups "${QUORV}")
-  endif()
+  # Mode 000: not even its owner may read it.
+  execute_process(COMMAND chmod 000 "${target}")
+  quorv_run_as_nobody(run "${WORK_DIR}/data" "${QUORV}" "${CASE}")
 endif()
 execute_process(COMMAND ${run} --frames 200 --data-dir "${WORK_DIR}/data"
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 100)

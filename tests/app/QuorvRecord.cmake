@@ -42,3 +42,21 @@ function(quorv_read_record text_var mark_var file)
   set(${text_var} "${text}" PARENT_SCOPE)
   set(${mark_var} "${mark}" PARENT_SCOPE)
 endfunction()
+
+# quorv_run_as_nobody(<run var> <data folder> <quorv> <case>)
+# The command that runs the host where permissions bind it: as itself, or,
+# for the superuser (whom they do not bind), as nobody on a data folder handed
+# over to nobody.
+function(quorv_run_as_nobody run_var data quorv case)
+  set(run "${quorv}")
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(uid STREQUAL "0")
+    find_program(SETPRIV setpriv REQUIRED)
+    execute_process(COMMAND chown -R 65534:65534 "${data}" RESULT_VARIABLE chowned)
+    if(NOT chowned EQUAL 0)
+      message(FATAL_ERROR "${case}: could not hand the data folder over")
+    endif()
+    set(run "${SETPRIV}" --reuid=65534 --regid=65534 --clear-groups "${quorv}")
+  endif()
+  set(${run_var} "${run}" PARENT_SCOPE)
+endfunction()
