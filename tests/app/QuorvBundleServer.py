@@ -21,6 +21,7 @@ import signal
 import struct
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -292,27 +293,35 @@ def killed_mid_promotion(host, server, content, data):
 def two_processes(host, server, content, data):
     good = bundle("Map02", bytes(range(256)) * (8 << 10))
     write_manifest(content, [entry("Map02", good)])
+    together = {}
 
     def paced(h):
-        # Slow enough that the two starts' transfers overlap.
+        # Both starts' transfers begin together and run side by side, however
+        # fast the host steps its frames.
         if h.path != FOLDER + file_name("Map02"):
             h.answer("404 Not Found", b"")
             return
+        try:
+            together["barrier"].wait()
+        except threading.BrokenBarrierError:
+            pass
         h.head("200 OK", [("Content-Length", str(len(good))), ("Connection", "close")])
         for at in range(0, len(good), 65536):
             h.send(good[at:at + 65536])
-            if not h.wait(0.02):
+            if not h.wait(0.002):
                 return
-    server.reply = paced
     for turn in range(3):
         if turn:
             shutil.rmtree(os.path.join(data, "persistent", "AssetBundles"), ignore_errors=True)
+        together["barrier"] = threading.Barrier(2, timeout=10)
+        server.reply = paced
         command = host.command(data, frames=4000)
         for output, code, seconds in run_together(command, 2, "turn %d" % turn, RUN_BOUND_SECONDS + 30):
             host.check_output(output, code, seconds, "turn %d" % turn)
         # Both transfers into one file may both be refused; what stands promoted is whole.
         if os.path.exists(persistent(data, file_name("Map02"))):
             check(read(persistent(data, file_name("Map02"))) == good, "turn %d: the promoted bundle is not whole" % turn)
+        answer_files(server, {FOLDER + file_name("Map02"): good})
         host.run(data, "turn %d alone" % turn, frames=4000)
         check(read(persistent(data, file_name("Map02"))) == good, "turn %d alone: not promoted whole" % turn)
 
