@@ -29,10 +29,18 @@ std::string WriteTemporary(const std::string& file, const std::string& text) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return std::string();
     bool written = WriteAll(fd, text);
-    written = ::fsync(fd) == 0 && written;
-    written = ::close(fd) == 0 && written;
+    int failure = written ? 0 : errno;
+    if (::fsync(fd) != 0 && written) {
+        written = false;
+        failure = errno;
+    }
+    if (::close(fd) != 0 && written) {
+        written = false;
+        failure = errno;
+    }
     if (!written) {
         ::unlink(temporary.c_str());
+        errno = failure;
         return std::string();
     }
     return temporary;
@@ -44,6 +52,7 @@ bool WriteAll(int fd, std::string_view text) {
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
@@ -54,7 +63,9 @@ bool WriteFileWhole(const std::string& file, const std::string& text) {
     const std::string temporary = WriteTemporary(file, text);
     if (temporary.empty()) return false;
     if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        const int error = errno;
         ::unlink(temporary.c_str());
+        errno = error;
         return false;
     }
     return true;

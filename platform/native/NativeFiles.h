@@ -12,7 +12,8 @@ bool WriteAll(int fd, std::string_view text);
 
 // Written whole or not at all: a temporary file in the same folder (made
 // with its parents), flushed, then renamed over the old one. False, with
-// the temporary file gone, when any step fails. Each write has a temporary
+// the temporary file gone and errno set by the step that failed, when any
+// step fails. Each write has a temporary
 // of its own, so writers of one file in two processes never mix their bytes.
 bool WriteFileWhole(const std::string& file, const std::string& text);
 

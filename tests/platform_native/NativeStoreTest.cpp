@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/native/NativeBridge.h"
@@ -205,6 +207,52 @@ TEST_F(NativeStoreTest, OpenPurchasesAreKeptAcrossRuns) {
     EXPECT_EQ(Deliver(), (std::vector<Posted>{{"NOTIFICATION_PURCHASE_SUCCEEDED", Gold}}));
     Call("finishPurchase", NativeType::Void, {Text(Gold)});
     EXPECT_EQ(FileText(), "");
+}
+
+// A finish whose file cannot be written, while the file still holds the
+// purchase: it stays open, as the next start would find it, and the game
+// hears of it; finished once the file is written.
+TEST_F(NativeStoreTest, AFinishTheFileCannotKeepLeavesThePurchaseOpen) {
+    Start();
+    Call("beginPurchase", NativeType::Boolean, {Text(Gold)});
+    Call("beginPurchase", NativeType::Boolean, {Text(Chest)});
+    Deliver();
+    {
+        // The file-size limit stands in for a full disk: the write of the
+        // one purchase left open fails.
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 8;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::string error;
+        try {
+            Call("finishPurchase", NativeType::Void, {Text(Chest)});
+        } catch (const native::NativeError& thrown) {
+            error = thrown.what();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldHandler);
+        EXPECT_NE(error.find("the store's file could not be written"), std::string::npos) << error;
+    }
+    EXPECT_EQ(FileText(), Gold + "\n" + Chest + "\n");
+    EXPECT_TRUE(Call("beginPurchase", NativeType::Boolean, {Text(Chest)}).AsBool());
+    EXPECT_EQ(Deliver(),
+              (std::vector<Posted>{{"NOTIFICATION_PURCHASE_FAILED", "The item is already owned: " + Chest}}));
+    Call("finishPurchase", NativeType::Void, {Text(Chest)});
+    EXPECT_EQ(FileText(), Gold + "\n");
+
+    // Where the file never held it (a folder in its place), it is finished.
+    NewRun();
+    fs::remove(file);
+    fs::create_directories(file);
+    Start();
+    Call("beginPurchase", NativeType::Boolean, {Text(Gold)});
+    Deliver();
+    EXPECT_NO_THROW(Call("finishPurchase", NativeType::Void, {Text(Gold)}));
+    Call("beginPurchase", NativeType::Boolean, {Text(Gold)});
+    EXPECT_EQ(Deliver(), (std::vector<Posted>{{"NOTIFICATION_PURCHASE_SUCCEEDED", Gold}}));
 }
 
 TEST_F(NativeStoreTest, AFileThatIsNotTheStoresIsKeptAsideAndItsIdsStayOpen) {
