@@ -23,6 +23,11 @@ enum class CreateResult { Created, Exists, Failed };
 // create one file at once, exactly one makes it and the other sees it there.
 CreateResult CreateFileWhole(const std::string& file, const std::string& text);
 
+// Removes the temporaries that killed writes of the file left: those of
+// processes no longer running, and those older than ten minutes (of an
+// earlier process whose id is in use again).
+void RemoveLeftoverTemporaries(const std::string& file);
+
 // Where a damaged file goes aside: the first free one of "<file>.corrupt",
 // "<file>.corrupt.1", ... (up to .100), so a file kept aside earlier, which
 // may be the only trace of what it held, is never written over.

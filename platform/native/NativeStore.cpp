@@ -59,6 +59,7 @@ void NativeStore::Load(std::string& problem) {
     _open.clear();
     _kept.clear();
     _reported.clear();
+    RemoveLeftoverTemporaries(_file);
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::symlink_status(_file, error);
     if (error || status.type() == std::filesystem::file_type::not_found) return;

@@ -3,7 +3,9 @@
 # fails the store file's replacing rename as that purchase is finished: the
 # file still holds the purchase open, the run says so and keeps the grant
 # marked in the record, and the next start finishes it without granting it
-# again. A first traced run finds which rename that is. Skipped without strace.
+# again; so it does after a kill there, and removes the killed write's
+# temporary. A first traced run finds which rename that is. Skipped without
+# strace.
 find_program(STRACE strace)
 if(NOT STRACE)
   message(STATUS "skipped: strace is not installed")
@@ -88,3 +90,24 @@ if(NOT restarted_gold EQUAL failed_gold OR restarted_output MATCHES "AddConsumab
                       "after ${failed_gold}, the store's file '${after}'")
 endif()
 message(STATUS "the store's rename ${finish} failed: the next start finished ${store_id} at Gold ${restarted_gold}")
+
+# Killed at that rename: the same, and the killed write's temporary is gone.
+set(data "${WORK_DIR}/killed")
+execute_process(COMMAND ${traced_by} -o "${WORK_DIR}/killed.log" -e trace=rename
+                        -e inject=rename:signal=KILL:when=${finish}
+                        "${QUORV_CHEAT}" --data-dir "${data}" --monkey --fast --seed 7 --frames 140
+                        --start-time 2026-03-01T09:00:00Z
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+file(GLOB temporaries "${data}/persistent/NativeStore.txt.*.tmp")
+store_file(kept "${data}")
+if(result EQUAL 0 OR NOT temporaries OR NOT kept STREQUAL "${store_id}\n")
+  message(FATAL_ERROR "the run was not killed at the store's rename: exit ${result}, '${kept}'\n${errors}")
+endif()
+run_monkey(restarted "${data}" 30)
+file(GLOB temporaries "${data}/persistent/NativeStore.txt.*.tmp")
+store_file(after "${data}")
+if(NOT restarted_gold EQUAL failed_gold OR restarted_output MATCHES "AddConsumables" OR NOT after STREQUAL ""
+   OR temporaries)
+  message(FATAL_ERROR "after the kill the next start granted again, left the purchase open or kept the "
+                      "temporary: Gold ${restarted_gold}, the store's file '${after}', ${temporaries}")
+endif()

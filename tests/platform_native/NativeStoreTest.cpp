@@ -7,6 +7,7 @@
 
 #include <boost/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/native/NativeBridge.h"
@@ -252,6 +254,34 @@ TEST_F(NativeStoreTest, AFinishTheFileCannotKeepLeavesThePurchaseOpen) {
     Deliver();
     EXPECT_NO_THROW(Call("finishPurchase", NativeType::Void, {Text(Gold)}));
     Call("beginPurchase", NativeType::Boolean, {Text(Gold)});
+    EXPECT_EQ(Deliver(), (std::vector<Posted>{{"NOTIFICATION_PURCHASE_SUCCEEDED", Gold}}));
+}
+
+// What writes killed before their rename left goes at the next start; what
+// a running process may be writing, and other files, stay.
+TEST_F(NativeStoreTest, TemporariesOfKilledWritesGoAtTheNextStart) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::pair<std::string, bool>> files = {
+        {file + "." + dead + "-0.tmp", false},
+        {file + "." + dead + "-12.tmp", false},
+        {file + "." + self + "-3.tmp", true},
+        {file + "." + self + "-4.tmp", false},
+        {file + ".corrupt", true},
+        {file + "." + dead + "-x.tmp", true},
+        {file + "." + dead + ".tmp", true},
+        {(folder / "Other.txt.1-0.tmp").string(), true},
+    };
+    for (const auto& [name, stays] : files) std::ofstream(name) << "partial";
+    // Written ten minutes ago and more: no write of a live process takes so long.
+    fs::last_write_time(file + "." + self + "-4.tmp", fs::file_time_type::clock::now() - std::chrono::minutes(11));
+    { std::ofstream(file) << Gold << "\n"; }
+    EXPECT_EQ(Start(), "");
+    for (const auto& [name, stays] : files) EXPECT_EQ(fs::exists(name), stays) << name;
+    Restore();
     EXPECT_EQ(Deliver(), (std::vector<Posted>{{"NOTIFICATION_PURCHASE_SUCCEEDED", Gold}}));
 }
 
