@@ -117,9 +117,8 @@ void RemoveLeftoverTemporaries(const std::string& file) {
     const std::string prefix = path.filename().string() + ".";
     constexpr std::string_view suffix = ".tmp";
     std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    if (error) return;
-    for (const fs::directory_entry& entry : entries) {
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::directory_entry& entry = *it;
         const std::string name = entry.path().filename().string();
         if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
             continue;
