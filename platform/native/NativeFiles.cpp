@@ -1,11 +1,17 @@
 #include "platform/native/NativeFiles.h"
 
 #include <atomic>
+#include <charconv>
+#include <chrono>
 #include <filesystem>
+#include <limits>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace native {
@@ -20,6 +26,23 @@ std::string TemporaryOf(const std::string& file) {
     return file + "." + std::to_string(::getpid()) + "-" + std::to_string(count.fetch_add(1)) + ".tmp";
 }
 
+// No write takes this long: a temporary this old of a live process is left over too.
+constexpr auto AbandonedAfter = std::chrono::minutes(10);
+
+// The writer's pid of "<n>-<m>", the middle of a temporary's name; none for other text.
+std::optional<long> WriterOf(std::string_view middle) {
+    const std::size_t dash = middle.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == middle.size()) return std::nullopt;
+    for (const char c : middle) {
+        if (c != '-' && (c < '0' || c > '9')) return std::nullopt;
+    }
+    if (middle.find('-', dash + 1) != std::string_view::npos) return std::nullopt;
+    long pid = 0;
+    const auto [end, error] = std::from_chars(middle.data(), middle.data() + dash, pid);
+    if (error != std::errc()) return std::nullopt;
+    return pid;
+}
+
 // The text in a new, flushed temporary beside the file; empty when that fails.
 std::string WriteTemporary(const std::string& file, const std::string& text) {
     std::error_code error;
@@ -29,10 +52,18 @@ std::string WriteTemporary(const std::string& file, const std::string& text) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return std::string();
     bool written = WriteAll(fd, text);
-    written = ::fsync(fd) == 0 && written;
-    written = ::close(fd) == 0 && written;
+    int failure = written ? 0 : errno;
+    if (::fsync(fd) != 0 && written) {
+        written = false;
+        failure = errno;
+    }
+    if (::close(fd) != 0 && written) {
+        written = false;
+        failure = errno;
+    }
     if (!written) {
         ::unlink(temporary.c_str());
+        errno = failure;
         return std::string();
     }
     return temporary;
@@ -44,6 +75,7 @@ bool WriteAll(int fd, std::string_view text) {
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
@@ -54,7 +86,9 @@ bool WriteFileWhole(const std::string& file, const std::string& text) {
     const std::string temporary = WriteTemporary(file, text);
     if (temporary.empty()) return false;
     if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        const int error = errno;
         ::unlink(temporary.c_str());
+        errno = error;
         return false;
     }
     return true;
@@ -74,6 +108,34 @@ CreateResult CreateFileWhole(const std::string& file, const std::string& text) {
     ::unlink(temporary.c_str());
     if (linked) return CreateResult::Created;
     return error == EEXIST ? CreateResult::Exists : CreateResult::Failed;
+}
+
+void RemoveLeftoverTemporaries(const std::string& file) {
+    namespace fs = std::filesystem;
+    const fs::path path(file);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string prefix = path.filename().string() + ".";
+    constexpr std::string_view suffix = ".tmp";
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::directory_entry& entry = *it;
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
+            continue;
+        }
+        const std::optional<long> pid =
+            WriterOf(std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+        std::error_code ignored;
+        if (!pid || entry.symlink_status(ignored).type() != fs::file_type::regular) continue;
+        // A process alive, this one among them, may be writing it now.
+        const bool alive = *pid > 0 && *pid <= std::numeric_limits<pid_t>::max() &&
+                           (::kill(static_cast<pid_t>(*pid), 0) == 0 || errno == EPERM);
+        if (alive) {
+            const auto written = fs::last_write_time(entry.path(), ignored);
+            if (ignored || fs::file_time_type::clock::now() - written <= AbandonedAfter) continue;
+        }
+        fs::remove(entry.path(), ignored);
+    }
 }
 
 std::string FreeAsideName(const std::string& file) {

@@ -12,7 +12,8 @@ bool WriteAll(int fd, std::string_view text);
 
 // Written whole or not at all: a temporary file in the same folder (made
 // with its parents), flushed, then renamed over the old one. False, with
-// the temporary file gone, when any step fails. Each write has a temporary
+// the temporary file gone and errno set by the step that failed, when any
+// step fails. Each write has a temporary
 // of its own, so writers of one file in two processes never mix their bytes.
 bool WriteFileWhole(const std::string& file, const std::string& text);
 
@@ -21,6 +22,11 @@ enum class CreateResult { Created, Exists, Failed };
 // As WriteFileWhole, but only where no file is yet: of two processes that
 // create one file at once, exactly one makes it and the other sees it there.
 CreateResult CreateFileWhole(const std::string& file, const std::string& text);
+
+// Removes the temporaries that killed writes of the file left: those of
+// processes no longer running, and those older than ten minutes (of an
+// earlier process whose id is in use again).
+void RemoveLeftoverTemporaries(const std::string& file);
 
 // Where a damaged file goes aside: the first free one of "<file>.corrupt",
 // "<file>.corrupt.1", ... (up to .100), so a file kept aside earlier, which

@@ -94,6 +94,7 @@ NativeSocialGuest NativeSocialGuest::LoadOrCreate(const std::string& file, std::
     problem.clear();
     NativeSocialGuest guest;
     guest.accessToken = "guest-" + NewGuid();
+    RemoveLeftoverTemporaries(file);
     if (Read(file, guest, problem)) return guest;
     if (!problem.empty()) {
         // Kept for a look, never overwritten by the new guest.

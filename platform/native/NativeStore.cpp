@@ -57,7 +57,9 @@ void NativeStore::Load(std::string& problem) {
     problem.clear();
     std::lock_guard<std::mutex> lock(_mutex);
     _open.clear();
+    _kept.clear();
     _reported.clear();
+    RemoveLeftoverTemporaries(_file);
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::symlink_status(_file, error);
     if (error || status.type() == std::filesystem::file_type::not_found) return;
@@ -89,6 +91,7 @@ void NativeStore::Load(std::string& problem) {
         }
         if (seen.insert(line).second) _open.push_back(line);
     }
+    _kept = _open;
     if (clean) return;
     // Kept for a look, never written over; the store ids it held stay open.
     const std::string aside = FreeAsideName(_file);
@@ -97,13 +100,16 @@ void NativeStore::Load(std::string& problem) {
     problem += " (kept as " + aside + ")";
     in.close();
     std::filesystem::rename(_file, aside, error);
+    if (!error) _kept.clear();
     if (error || !Save()) problem += "; the open purchases could not be written anew";
 }
 
-bool NativeStore::Save() const {
+bool NativeStore::Save() {
     std::string text;
     for (const std::string& id : _open) text += id + "\n";
-    return WriteFileWhole(_file, text);
+    if (!WriteFileWhole(_file, text)) return false;
+    _kept = _open;
+    return true;
 }
 
 std::vector<std::string> NativeStore::OpenPurchases() const {
@@ -165,9 +171,18 @@ NativeValue NativeStore::Answer(const NativeCall& call, NativeLayer& layer) {
         std::lock_guard<std::mutex> lock(_mutex);
         const auto found = std::find(_open.begin(), _open.end(), *arg);
         if (found != _open.end()) {
-            _open.erase(found);
+            const auto at = _open.erase(found);
+            if (!Save() && std::find(_kept.begin(), _kept.end(), *arg) != _kept.end()) {
+                // The file still holds it, and the next start would report it
+                // again: it stays open, and the game hears it is not finished.
+                const std::string reason = std::error_code(errno, std::generic_category()).message();
+                _open.insert(at, *arg);
+                throw NativeError("java.io.IOException",
+                                  "the purchase of " + *arg +
+                                      " is not finished: the store's file could not be written (" + reason +
+                                      "): " + _file);
+            }
             _reported.erase(*arg);
-            (void)Save();
         }
         return NativeValue::Void();
     }

@@ -12,7 +12,9 @@
 //                              on the next delivery (NOTIFICATION_PURCHASE_FAILED
 //                              while a purchase of it is still open; false for
 //                              an id it does not sell)
-//   finishPurchase(id)         closes it
+//   finishPurchase(id)         closes it (a java.io.IOException, and it stays
+//                              open, when the file that holds it cannot be
+//                              written)
 //   restorePurchase([id])      reports each open purchase again as a success
 //
 // Open purchases are what the store keeps for the player: they stay until
@@ -66,13 +68,15 @@ public:
 
 private:
     // Under _mutex. The open purchases, written whole or not at all.
-    bool Save() const;
+    bool Save();
 
     mutable std::mutex _mutex;
     const std::string _file;
     const NativeStoreCatalogue _catalogue;
     // In purchase order.
     std::vector<std::string> _open;
+    // The open purchases as the file holds them: as read, or as last written.
+    std::vector<std::string> _kept;
     // Open purchases whose success is on its way: not reported again before
     // the game's next product-information request, whose answer comes after
     // every notification posted before it.

@@ -15,6 +15,7 @@ import argparse
 import gzip
 import json
 import os
+import re
 import shutil
 import socket
 import socketserver
@@ -519,6 +520,91 @@ def run_two_starts(args):
         stop_server(server)
 
 
+def run_strace_faults(args):
+    """A staged set's promotion at the start, with one system call failed by
+    strace: the listing of the stage, and the removal of a promoted stage
+    file. The run ends with its exit code and names the failure, the promoted
+    layer is whole (the old one or the new one), and the next start boots on
+    the new set. A first traced run finds which call is which."""
+    strace = shutil.which("strace")
+    if strace is None:
+        print("strace_faults: skipped: strace is not installed")
+        return
+    work = args.work_dir
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    args.content = prepare_content(args.content_dir, work)
+    good = app_config_set(args.make_archive, work, "0.2.0")
+    other = app_config_set(args.make_archive, work, "0.3.0")
+    staged = os.path.join(work, "staged")
+    server = start_server()
+    port = server.server_address[1]
+    # The leak check does not work under ptrace.
+    env = dict(os.environ, ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"])))
+
+    def traced(data, options, log):
+        command = [strace, "-f", "-qq", "-y", "-o", log] + options + [
+            args.quorv, "--data-dir", data, "--content-dir", args.content, "--frames", "300",
+            "--content-url", "http://127.0.0.1:%d" % port]
+        done = subprocess.run(command, capture_output=True, timeout=RUN_BOUND_SECONDS + 30, env=env)
+        return Run(done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace"), done.returncode, 0)
+
+    try:
+        server.reply = serve(good)
+        run_host(args, port, staged)
+        run_host(args, port, staged)
+        old = promoted_layer(staged)
+        for folder in ("ConfigStageCdn", "Downloaded"):
+            shutil.rmtree(os.path.join(staged, "cache", folder), ignore_errors=True)
+        server.reply = serve(other)
+        run_host(args, port, staged)
+        # The calls of the main thread, counted as strace counts them.
+        data = os.path.join(work, "traced")
+        shutil.copytree(staged, data)
+        log = os.path.join(work, "traced.log")
+        run = traced(data, ["-e", "trace=openat,unlink"], log)
+        check(run.code == 0 and (run.promoted_version() or "").startswith("0.3.0"),
+              "the traced run did not promote the set (%d):\n%s" % (run.code, run.errors[-3000:]))
+        new = promoted_layer(data)
+        check(new != old, "the staged set is the one promoted before")
+        faults = []
+        counts = {}
+        main_pid = None
+        with open(log, errors="replace") as stream:
+            for line in stream:
+                found = re.match(r"(\d+) +(openat|unlink)\((.*)", line)
+                if not found or (main_pid is not None and found.group(1) != main_pid):
+                    continue
+                main_pid = found.group(1)
+                name = found.group(2)
+                counts[name] = counts.get(name, 0) + 1
+                listing = name == "openat" and "/cache/ConfigStageCdn\"" in line and "O_DIRECTORY" in line
+                removal = name == "unlink" and "/cache/ConfigCdnTmp/" in line
+                if (listing or removal) and not any(f[0] == name for f in faults):
+                    faults.append((name, counts[name], "EACCES" if listing else "EIO",
+                                   "Permission denied" if listing else "Input/output error"))
+        check(len(faults) == 2, "the traced run did not list the stage and remove a stage file: %s" % faults)
+        for name, when, error, reason in faults:
+            label = "%s %d failed" % (name, when)
+            data = os.path.join(work, "%s-%d" % (name, when))
+            shutil.copytree(staged, data)
+            log = data + ".log"
+            run = traced(data, ["-e", "trace=" + name, "-e", "inject=%s:error=%s:when=%d" % (name, error, when)], log)
+            with open(log, errors="replace") as stream:
+                check("INJECTED" in stream.read(), "%s: nothing was injected" % label)
+            check(run.code == 0, "%s: the host exited with %d\n%s" % (label, run.code, run.errors[-3000:]))
+            check("VoConfigManager" in run.output and reason in run.output,
+                  "%s: the failure is not named:\n%s" % (label, run.output[-3000:]))
+            check(promoted_layer(data) in (old, new), "%s: the promoted layer is not whole: %s" %
+                  (label, sorted(promoted_layer(data))))
+            after = run_host(args, port, data)
+            check(promoted_layer(data) == new, "%s: the next start is not on the new set:\n%s" %
+                  (label, after.output[-3000:]))
+            print("strace_faults: %s: held" % label)
+    finally:
+        stop_server(server)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--quorv", required=True)
@@ -530,6 +616,8 @@ def main():
     try:
         if args.case == "two_starts":
             run_two_starts(args)
+        elif args.case == "strace_faults":
+            run_strace_faults(args)
         else:
             run_case(args, args.case)
     except Failure as failure:

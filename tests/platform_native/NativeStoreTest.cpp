@@ -7,6 +7,7 @@
 
 #include <boost/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/native/NativeBridge.h"
@@ -205,6 +209,80 @@ TEST_F(NativeStoreTest, OpenPurchasesAreKeptAcrossRuns) {
     EXPECT_EQ(Deliver(), (std::vector<Posted>{{"NOTIFICATION_PURCHASE_SUCCEEDED", Gold}}));
     Call("finishPurchase", NativeType::Void, {Text(Gold)});
     EXPECT_EQ(FileText(), "");
+}
+
+// A finish whose file cannot be written, while the file still holds the
+// purchase: it stays open, as the next start would find it, and the game
+// hears of it; finished once the file is written.
+TEST_F(NativeStoreTest, AFinishTheFileCannotKeepLeavesThePurchaseOpen) {
+    Start();
+    Call("beginPurchase", NativeType::Boolean, {Text(Gold)});
+    Call("beginPurchase", NativeType::Boolean, {Text(Chest)});
+    Deliver();
+    {
+        // The file-size limit stands in for a full disk: the write of the
+        // one purchase left open fails.
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 8;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::string error;
+        try {
+            Call("finishPurchase", NativeType::Void, {Text(Chest)});
+        } catch (const native::NativeError& thrown) {
+            error = thrown.what();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldHandler);
+        EXPECT_NE(error.find("the store's file could not be written"), std::string::npos) << error;
+    }
+    EXPECT_EQ(FileText(), Gold + "\n" + Chest + "\n");
+    EXPECT_TRUE(Call("beginPurchase", NativeType::Boolean, {Text(Chest)}).AsBool());
+    EXPECT_EQ(Deliver(),
+              (std::vector<Posted>{{"NOTIFICATION_PURCHASE_FAILED", "The item is already owned: " + Chest}}));
+    Call("finishPurchase", NativeType::Void, {Text(Chest)});
+    EXPECT_EQ(FileText(), Gold + "\n");
+
+    // Where the file never held it (a folder in its place), it is finished.
+    NewRun();
+    fs::remove(file);
+    fs::create_directories(file);
+    Start();
+    Call("beginPurchase", NativeType::Boolean, {Text(Gold)});
+    Deliver();
+    EXPECT_NO_THROW(Call("finishPurchase", NativeType::Void, {Text(Gold)}));
+    Call("beginPurchase", NativeType::Boolean, {Text(Gold)});
+    EXPECT_EQ(Deliver(), (std::vector<Posted>{{"NOTIFICATION_PURCHASE_SUCCEEDED", Gold}}));
+}
+
+// What writes killed before their rename left goes at the next start; what
+// a running process may be writing, and other files, stay.
+TEST_F(NativeStoreTest, TemporariesOfKilledWritesGoAtTheNextStart) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::pair<std::string, bool>> files = {
+        {file + "." + dead + "-0.tmp", false},
+        {file + "." + dead + "-12.tmp", false},
+        {file + "." + self + "-3.tmp", true},
+        {file + "." + self + "-4.tmp", false},
+        {file + ".corrupt", true},
+        {file + "." + dead + "-x.tmp", true},
+        {file + "." + dead + ".tmp", true},
+        {(folder / "Other.txt.1-0.tmp").string(), true},
+    };
+    for (const auto& [name, stays] : files) std::ofstream(name) << "partial";
+    // Written ten minutes ago and more: no write of a live process takes so long.
+    fs::last_write_time(file + "." + self + "-4.tmp", fs::file_time_type::clock::now() - std::chrono::minutes(11));
+    { std::ofstream(file) << Gold << "\n"; }
+    EXPECT_EQ(Start(), "");
+    for (const auto& [name, stays] : files) EXPECT_EQ(fs::exists(name), stays) << name;
+    Restore();
+    EXPECT_EQ(Deliver(), (std::vector<Posted>{{"NOTIFICATION_PURCHASE_SUCCEEDED", Gold}}));
 }
 
 TEST_F(NativeStoreTest, AFileThatIsNotTheStoresIsKeptAsideAndItsIdsStayOpen) {

@@ -66,6 +66,20 @@ std::vector<std::string> FilesIn(const std::string& folder, const char* pattern)
     return files;
 }
 
+// False (each logged) when a file stays.
+bool RemoveFiles(const std::vector<std::string>& files) {
+    bool removed = true;
+    for (const std::string& file : files) {
+        std::error_code error;
+        fs::remove(file, error);
+        if (error) {
+            LogError("Could not remove " + file + ": " + error.message());
+            removed = false;
+        }
+    }
+    return removed;
+}
+
 // Removes what an earlier extraction left in the folder beside its files:
 // the folders of nested names (only the files at its top are promoted) and
 // the hidden temporaries of an extraction cut short. A folder left there
@@ -251,7 +265,8 @@ void VoConfigManager::TryStartFetchFromConfigService() {
     }
     _isConfigServiceReadyForPromotion = false;
     _isDownloadedConfigsReadyForPromotion = false;
-    EmptyFolder(FolderPath(ConfigServiceStagingFolderName), "*");
+    // What an earlier fetch staged would be promoted with this one's.
+    if (!EmptyFolder(FolderPath(ConfigServiceStagingFolderName), "*")) return;
     _isConfigServiceFetchActive = true;
     Log("Fetching configs from server via: " + service->ToString());
     VoConfigService::Instance().FetchConfigs(
@@ -318,13 +333,21 @@ void VoConfigManager::TryStartFetchDownloadableConfigs() {
     // delete the files the download is about to complete.
     if (_isCdnDownloadActive) return;
     const std::optional<std::vector<std::string>> list = ListInForce();
-    _isDownloadedConfigsReadyForPromotion = true;
-    if (!list || list->empty()) {
-        const std::vector<std::string> staged = GetDownloadedConfigStagingPathList();
-        VoFileUtils::DeleteFilesInPathList(&staged);
+    // Not knowing what is staged, or with a file staged before that stays,
+    // nothing is fetched or promoted until the next check.
+    std::vector<std::string> staged;
+    try {
+        staged = GetDownloadedConfigStagingPathList();
+    } catch (const std::exception& exception) {
+        LogError(std::string("Could not list the staged configs: ") + exception.what());
+        _isDownloadedConfigsReadyForPromotion = false;
         return;
     }
-    const std::vector<std::string> staged = GetDownloadedConfigStagingPathList();
+    _isDownloadedConfigsReadyForPromotion = true;
+    if (!list || list->empty()) {
+        if (!RemoveFiles(staged)) _isDownloadedConfigsReadyForPromotion = false;
+        return;
+    }
     std::vector<std::string> alreadyStaged;
     std::vector<std::string> downloads;
     for (const std::string& entry : *list) {
@@ -342,10 +365,15 @@ void VoConfigManager::TryStartFetchDownloadableConfigs() {
             downloads.push_back(std::string(CdnConfigPath) + "/" + entry);
         }
     }
+    std::vector<std::string> stale;
     for (const std::string& path : staged) {
         if (std::find(alreadyStaged.begin(), alreadyStaged.end(), FileNameOf(path)) == alreadyStaged.end()) {
-            VoFileUtils::DeleteFileIfExists(path, false);
+            stale.push_back(path);
         }
+    }
+    if (!RemoveFiles(stale)) {
+        _isDownloadedConfigsReadyForPromotion = false;
+        return;
     }
     if (downloads.empty()) return;
     _isDownloadedConfigsReadyForPromotion = false;
@@ -422,7 +450,8 @@ bool VoConfigManager::IsConfigReadyForPromotion() const {
 
 bool VoConfigManager::PrepareDownloadedConfigsForPromotion() {
     const std::string tempFolder = FolderPath(DownloadedConfigTempPromotionFolderName);
-    EmptyFolder(tempFolder, "*.voconfig");
+    // A file left from before would be promoted with the staged ones.
+    if (!EmptyFolder(tempFolder, "*.voconfig")) return false;
     RemoveExtractionLeftovers(tempFolder);
     const std::vector<std::string> staged = GetDownloadedConfigStagingPathList();
     if (staged.empty()) return true;
@@ -493,7 +522,13 @@ void VoConfigManager::PromotePendingConfig() {
         return;
     }
     _isDownloadedConfigsReadyForPromotion = false;
-    if (!PrepareDownloadedConfigsForPromotion()) return;
+    try {
+        if (!PrepareDownloadedConfigsForPromotion()) return;
+    } catch (const std::exception& exception) {
+        LogError(std::string("Promotion failed while preparing; the downloaded configs wait for the next check: ") +
+                 exception.what());
+        return;
+    }
     // On failure the previous downloaded layer stays, and the config-service
     // stage waits for the next CDN check like after a failed preparation.
     bool cleaned = false;
@@ -713,12 +748,22 @@ bool VoConfigManager::SwapInPromotedFiles(bool& cleanedLocalFolder) {
     // The layer in force already is the next one (another start promoted
     // the same stages): moving it out and back would only take it away
     // from whoever reads it meanwhile.
-    if (SameLayer(nextFolder, localFolder)) {
+    bool same = false;
+    try {
+        same = SameLayer(nextFolder, localFolder);
+    } catch (const std::exception& exception) {
+        LogError(std::string("Promotion failed while comparing; the downloaded configs are kept: ") + exception.what());
+        fs::remove_all(nextFolder, error);
+        fs::remove_all(previousFolder, error);
+        return false;
+    }
+    if (same) {
         Log("The downloaded configs in force are the ones promoted; nothing is moved");
         cleanedLocalFolder = false;
         fs::remove_all(nextFolder, error);
         fs::remove_all(previousFolder, error);
-        for (const std::string& source : sources) VoFileUtils::DeleteFileIfExists(source, false);
+        // One that stays is emptied before the next preparation, or promoted again unchanged.
+        RemoveFiles(sources);
         return true;
     }
 
@@ -766,7 +811,7 @@ bool VoConfigManager::SwapInPromotedFiles(bool& cleanedLocalFolder) {
     // 3. Done: the previous set and the promoted stage files go.
     fs::remove_all(previousFolder, error);
     fs::remove_all(nextFolder, error);
-    for (const std::string& source : sources) VoFileUtils::DeleteFileIfExists(source, false);
+    RemoveFiles(sources);
     return true;
 }
 
@@ -783,6 +828,13 @@ void VoConfigManager::ReloadABTests() {
     }
 }
 
-void VoConfigManager::EmptyFolder(const std::string& folder, const char* pattern) {
-    for (const std::string& file : FilesIn(folder, pattern)) VoFileUtils::DeleteFileIfExists(file, false);
+bool VoConfigManager::EmptyFolder(const std::string& folder, const char* pattern) {
+    std::vector<std::string> files;
+    try {
+        files = FilesIn(folder, pattern);
+    } catch (const std::exception& exception) {
+        LogError("Could not list " + folder + ": " + exception.what());
+        return false;
+    }
+    return RemoveFiles(files);
 }

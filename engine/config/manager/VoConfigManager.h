@@ -133,7 +133,8 @@ private:
     void ReloadABTests();
 
     static std::vector<std::string> GetDownloadedConfigStagingPathList();
-    static void EmptyFolder(const std::string& folder, const char* pattern);
+    // False (logged) when a file stays or the folder cannot be listed.
+    static bool EmptyFolder(const std::string& folder, const char* pattern);
 
     VoConfigManagerHooks _hooks;
     bool _isCdnDownloadActive = false;
