@@ -223,6 +223,11 @@ elseif(CASE STREQUAL "PreferencesReadFails")
   set(replace_with "failing read")
   set(damaged_file "${WORK_DIR}/data/persistent/Preferences.txt")
   set(expect_output "Preferences at [^\n]*Preferences.txt could not be read \\(Input/output error\\); they are moved aside")
+elseif(CASE STREQUAL "TestLayerReadFails")
+  # The record's local test layer is there but its read fails: the record
+  # goes on without it, as without one that does not parse.
+  set(test_layer_link "${WORK_DIR}/data/cache/PlayerDataTest/${player}.voconfig")
+  set(expect_output "Player Data: test file for player=${player} not loaded: path=[^\n]*; error=Could not load file at path: [^\n]*\\(Input/output error\\)")
 elseif(CASE STREQUAL "GuestFileUnreadable")
   # The social SDK's guest in a file the player may not read: said why.
   set(damaged_file "${WORK_DIR}/data/persistent/SocialSdkGuest.txt")
@@ -268,6 +273,12 @@ endif()
 if(old_build)
   file(REMOVE "${WORK_DIR}/data/persistent/SocialSdkGuest.txt" "${WORK_DIR}/data/persistent/Preferences.txt")
   file(RENAME "${record}" "${folder}/local.voconfig")
+endif()
+
+if(DEFINED test_layer_link)
+  get_filename_component(test_layer_folder "${test_layer_link}" DIRECTORY)
+  file(MAKE_DIRECTORY "${test_layer_folder}")
+  file(CREATE_LINK /proc/self/mem "${test_layer_link}" SYMBOLIC)
 endif()
 
 set(run "${QUORV}")
