@@ -190,6 +190,13 @@ void VoPlayerData::KeepNonFileSaveAside() {
     const std::string path = _mainPath.GetPath();
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) {
+        // A lookup the system refused (no access to the folder, a loop of
+        // links): a save may be there unseen, and the record starts fresh.
+        VoDebug::LogError("Player Data: save file for player={0} cannot be looked up ({1}): path={2}", PlayerId(),
+                          error.message(), path);
+        return;
+    }
     if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return;
     const std::string aside = NextCorruptCopyPath();
     std::filesystem::rename(path, aside, error);
