@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -312,9 +313,11 @@ std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const st
         err << prefix << file << ": the file is too large or unreadable\n";
         return nullptr;
     }
-    std::optional<std::string> text = platform::ReadFileBytes(path);
+    std::error_code readError;
+    std::optional<std::string> text = platform::ReadFileBytes(path, &readError);
     if (!text) {
-        err << prefix << file << ": the file cannot be read\n";
+        // No permission, an I/O error: said which.
+        err << prefix << file << ": the file cannot be read (" << readError.message() << ")\n";
         return nullptr;
     }
     // The game reads a level after its byte-order mark, which its own writer

@@ -1,9 +1,11 @@
 #include "game/backend/KoBackgroundTask.h"
 
 #include <chrono>
+#include <exception>
 #include <stdexcept>
 
 #include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoDebug.h"
 #include "game/backend/KoBackEnd.h"
 #include "game/backend/KoBackEndTime.h"
 
@@ -241,7 +243,16 @@ void KoBackgroundTask::StartTaskInternal() {
     if (Timeout > 0) {
         _timer = std::make_unique<KoBackgroundTaskTimeoutTimer>(*this);
         _timer->SetInterval(std::chrono::milliseconds(Timeout));
-        _timer->Start();
+        try {
+            _timer->Start();
+        } catch (const std::exception& error) {
+            // Nothing can time it (no thread left for the timers): the
+            // time-out counts as reached at once, so the task never waits
+            // for ever.
+            VoDebug::LogError("Background task {0}: its time-out cannot be timed and is taken as reached: {1}",
+                              SummaryString, error.what());
+            MarkTimeoutPending();
+        }
     }
     if (OnStart) OnStart(*this);
     _state = TaskState::Active;

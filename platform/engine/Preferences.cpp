@@ -128,6 +128,14 @@ PreferencesStore::Entries FilePreferencesStore::Load() {
             skipped = true;
         }
     }
+    if (in.bad()) {
+        // A read that failed part way (a bad disk): what was read is not the
+        // whole file, and a store of it would replace the rest, so it goes aside.
+        const std::error_code reason(errno, std::generic_category());
+        in.close();
+        MoveAside("could not be read (" + reason.message() + ")");
+        return {};
+    }
     in.close();
     if (skipped) KeepCopyAside();
     return entries;

@@ -5,6 +5,9 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <stdexcept>
+#include <string>
+#include <system_error>
 #include <thread>
 
 namespace native {
@@ -75,7 +78,15 @@ public:
     void Schedule(std::int64_t due, const std::shared_ptr<NativeTimer::Shared>& timer, std::uint64_t generation) {
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+            if (!_thread.joinable()) {
+                try {
+                    _thread = std::thread([this] { Run(); });
+                } catch (const std::system_error& error) {
+                    // Too many threads or processes: said which one.
+                    throw std::runtime_error(std::string("The native timers' thread could not be started: ") +
+                                             error.what());
+                }
+            }
             _entries.emplace(due, Entry{timer, generation});
         }
         _wake.notify_all();
@@ -206,7 +217,13 @@ void NativeTimer::Start() {
     std::lock_guard<std::mutex> lock(_shared->mutex);
     _shared->enabled = true;
     const std::uint64_t generation = ++_shared->generation;
-    service.Schedule(service.Now() + IntervalTicks(_shared->interval), _shared, generation);
+    try {
+        service.Schedule(service.Now() + IntervalTicks(_shared->interval), _shared, generation);
+    } catch (...) {
+        // Nothing will fire: the timer is not running.
+        _shared->enabled = false;
+        throw;
+    }
 }
 
 void NativeTimer::Stop() {

@@ -81,6 +81,19 @@ elseif(CASE STREQUAL "LevelMissing")
   set(expected_output "Content file Config/Puzzles/Level1.voconfig is invalid: the file is missing.*level 1 cannot be played; Config/Puzzles/Level1.voconfig: the file is missing.*0 levels won, 0 moves, 1000 gold, 0 stars")
   set(unexpected_output "start Start Puzzle|player shoots|1 levels won")
   set(expected_record "\"Lives\": *5[,}]")
+elseif(CASE STREQUAL "LevelUnreadable")
+  # The next level's file is there but its read fails (a bad disk, here a
+  # link to a file every read of which fails): as a file that does not parse,
+  # the check names the reason and the level is not played, nor won.
+  file(REMOVE "${config}/Puzzles/Level1.voconfig")
+  file(CREATE_LINK /proc/self/mem "${config}/Puzzles/Level1.voconfig" SYMBOLIC)
+  set(level_frames 600)
+  set(expected_result 4)
+  set(expected_error "level 1 not finished within 600 frames")
+  set(reason "Could not load file at path: Config/Puzzles/Level1.voconfig \\(Input/output error\\)")
+  set(expected_output "Content file Config/Puzzles/Level1.voconfig is invalid: Level1: ${reason}.*level 1 cannot be played; Config/Puzzles/Level1.voconfig: Level1: ${reason}.*0 levels won, 0 moves, 1000 gold, 0 stars")
+  set(unexpected_output "start Start Puzzle|player shoots|1 levels won")
+  set(expected_record "\"Lives\": *5[,}]")
 elseif(CASE STREQUAL "LoadingScreenTruncated")
   # A loading screen is optional: left out, and the level is played.
   cut_short("${config}/Screens/LoadingMapToPuzzle.voconfig")

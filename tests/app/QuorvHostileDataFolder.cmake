@@ -25,6 +25,13 @@ elseif(CASE STREQUAL "PromotionJournalUnreadable")
   set(unreadable TRUE)
   set(expect_output "promotion journal at [^\n]* could not be read \\(Permission denied\\)")
   set(expect_kept TRUE)
+elseif(CASE STREQUAL "PromotionJournalReadFails")
+  # A journal that opens but whose read fails (a bad disk, here a link to a
+  # file every read of which fails): said why, and kept for a later start.
+  set(target "${persistent}/ConfigPromotion.journal")
+  set(make ${CMAKE_COMMAND} -E create_symlink /proc/self/mem "${target}")
+  set(expect_output "promotion journal at [^\n]* could not be read \\(Input/output error\\)")
+  set(expect_kept TRUE)
 elseif(CASE STREQUAL "EventRecordIsAPipe")
   # The analytics events the reporting stand-in appends to as the game plays.
   set(target "${persistent}/AnalyticsEvents.jsonl")

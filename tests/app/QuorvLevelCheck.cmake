@@ -87,7 +87,7 @@ string(REGEX REPLACE "^{" "{\"Ledger\": ${opened}{\"Limit\": 1e999}${closed}, " 
 file(WRITE "${WORK_DIR}/Deep.voconfig" "${deep}")
 foreach(entry "Broken.voconfig|must be between 20 and 70. Has 75" "Truncated.voconfig|Error parsing json"
               "Deep.voconfig|key=Deep.Ledger.Limit; reason=Infinity > "
-              "Missing.voconfig|no such level file" "Unreadable.voconfig|the file cannot be read"
+              "Missing.voconfig|no such level file" "Unreadable.voconfig|the file cannot be read (Input/output error)"
               "Folder.voconfig|not a level file" "Pipe.voconfig|not a level file" "Device.voconfig|not a level file"
               "Misspelt.voconfig|EventTable.GoalRelic.Conditions[0]._value.Filter.RootNode.LeftOperand._value: 'Artefact' names no member of"
               "Newer.voconfig|Event ShifterDone has condition 0 of a kind this game does not know: 'ReelEnter'")

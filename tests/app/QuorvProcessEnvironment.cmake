@@ -9,8 +9,9 @@
 #     and its own exit code, and the record is a whole document.
 #   FewThreads: a process limit that leaves no room for the HTTP client's
 #     worker, its requests' timer or the level simulator's: a start-up
-#     failure that names it, never an abort (only as root, for a user that
-#     owns no other process).
+#     failure that names it, never an abort; none for the native timers'
+#     thread: the splash's minimum wait is named and not waited for (only as
+#     root, for a user that owns no other process).
 #   OutputPipeClosed: standard output into a pipe whose reader quits early
 #     (as "| head -1" does): the run and the level tools go on to their end
 #     and fail with the message, and the run saves its record.
@@ -100,6 +101,24 @@ elseif(CASE STREQUAL "FewThreads")
   check_no_abort("a run with one thread" "${result}" "${errors}")
   if(NOT result EQUAL 2 OR NOT errors MATCHES "quorv: start-up failed: [^\n]*timer thread could not be started")
     message(FATAL_ERROR "a run with one thread: exit ${result}, not a start-up failure that says why:\n${errors}")
+  endif()
+  # Room for the HTTP client but not for the native timers' thread, which
+  # the splash's minimum wait starts: the wait cannot be timed, is said so
+  # and taken as over, and the run goes on to the map.
+  file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content_wait")
+  set(game_config "${WORK_DIR}/content_wait/Config/PelloraConfig.voconfig")
+  file(READ "${game_config}" text)
+  string(REGEX REPLACE "\"MinSplashScreenWait\": \"[^\"]*\"" "\"MinSplashScreenWait\": \"00:00:02\"" text "${text}")
+  file(WRITE "${game_config}" "${text}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+                          ${SETPRIV} --reuid=54321 --regid=54321 --clear-groups ${PRLIMIT} --nproc=3
+                          "${QUORV}" --data-dir "${data}_wait" --frames 600 --start-time 2026-03-01T09:30:00Z
+                          --content-dir "${WORK_DIR}/content_wait"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+  check_no_abort("a run whose splash waits" "${result}" "${errors}")
+  if(NOT result EQUAL 0 OR NOT output MATCHES "start Main Map" OR NOT output MATCHES
+     "Background task Fake loading bar: its time-out cannot be timed and is taken as reached: The native timers' thread could not be started")
+    message(FATAL_ERROR "a run whose splash waits, with few threads: exit ${result}, or no map:\n${errors}\n${output}")
   endif()
   execute_process(COMMAND ${user} "${QUORV}" level simulate "${CONTENT_DIR}/Config/Puzzles/Level1.voconfig"
                           --runs 20 --threads 16 --seed 1

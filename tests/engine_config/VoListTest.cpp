@@ -393,4 +393,23 @@ TEST(VoListStateTest, ResetsValidationAndPersistence) {
     EXPECT_EQ(CompactJson(*items), "[4]") << "a replacing decode gives it items again";
 }
 
+// The walks over a list ask for the items ahead before they reach them: an
+// empty slot among them (short and long lists take different read-aheads) is
+// passed over, never read.
+TEST(VoListWalkTest, ReadAheadPassesEmptySlots) {
+    for (const int count : {3, 40}) {
+        auto list = std::make_shared<VoList<>>();
+        for (int i = 0; i < count; ++i) list->AddChild(std::make_shared<VoInt>(i), VS::AppBundle);
+        list->SetItem(0, nullptr);
+        list->SetItem(count - 1, nullptr);
+        std::string written = "[";
+        for (int i = 1; i < count - 1; ++i) written += (i > 1 ? "," : "") + std::to_string(i);
+        EXPECT_EQ(CompactJson(*list), written + "]");
+        list->SetDidPersistData(VS::AppBundle);
+        EXPECT_EQ(list->Count(), count);
+        list->Decode(ParseJson("[]"), VS::Downloaded);
+        EXPECT_EQ(list->Count(), 0);
+    }
+}
+
 }  // namespace

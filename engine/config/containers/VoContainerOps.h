@@ -98,6 +98,8 @@ public:
     // before the walk and Ahead(i) at child i.
     static constexpr size_t kPrefetchDistance = 8;
     static void Prefetch(const VoValue* value) noexcept {
+        // An empty slot: nothing to ask for, and no offset on a null pointer.
+        if (value == nullptr) return;
         const char* bytes = reinterpret_cast<const char*>(value);
         __builtin_prefetch(bytes);
         __builtin_prefetch(bytes + 64);

@@ -1,6 +1,7 @@
 #include "engine/config/files/VoConfigLayerLoader.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -197,6 +198,17 @@ void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& path
     FirstFailure failure;
     BrokenLayerReport report;
     VoValueSource layerSource = VoValueSource::AppBundle;
+    // A layer that is there but cannot be read (no permission, an I/O error)
+    // did not load, as one that does not parse: the file keeps the failure,
+    // so its readers do not take its defaults for a file that loaded.
+    auto read = [&](const VoEngineFilePath& path, VoValueSource source, JsonNode* node) {
+        try {
+            return TryLoadAdditive(file, path, source, verbose, node);
+        } catch (const std::exception& error) {
+            file.SetDecodeException(VoDecodeError{"VoFileReadException", error.what()});
+            throw;
+        }
+    };
     auto afterLayer = [&](bool loaded, const VoEngineFilePath& path, const JsonNode& node) {
         if (loaded && node && options.origins != nullptr) {
             options.origins->push_back(OriginOf(path, layerSource, *node));
@@ -214,7 +226,7 @@ void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& path
         // read as this one's (the first failure is kept aside).
         file.SetDecodeException(std::nullopt);
         layerSource = source;
-        const bool loaded = TryLoadAdditive(file, path, source, verbose, &node);
+        const bool loaded = read(path, source, &node);
         afterLayer(loaded, path, node);
         return loaded;
     };
@@ -235,8 +247,7 @@ void VoConfigLayerLoader::LoadRaw(VoValue& file, const VoClientConfigPaths& path
         } else {
             JsonNode node;
             file.SetDecodeException(std::nullopt);
-            afterLayer(TryLoadAdditive(file, paths.AppBundlePath, VoValueSource::AppBundle, verbose, &node),
-                       paths.AppBundlePath, node);
+            afterLayer(read(paths.AppBundlePath, VoValueSource::AppBundle, &node), paths.AppBundlePath, node);
             if (node) {
                 std::lock_guard<std::mutex> guard(cache.lock);
                 cache.nodes.emplace(key, std::move(node));

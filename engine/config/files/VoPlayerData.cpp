@@ -1,5 +1,6 @@
 #include "engine/config/files/VoPlayerData.h"
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -121,7 +122,16 @@ void VoPlayerData::LoadTestLayer(bool verbose) {
         DecodeException() != nullptr ? std::optional<VoDecodeError>(*DecodeException()) : std::nullopt;
     SetDecodeException(std::nullopt);
     JsonNode node;
-    TryLoadAdditive(_testPath, VoValueSource::LocalTest, verbose, &node);
+    try {
+        TryLoadAdditive(_testPath, VoValueSource::LocalTest, verbose, &node);
+    } catch (const std::exception& error) {
+        // There but not readable (no permission, an I/O error): the record
+        // goes on without it, as without one that does not parse.
+        VoDebug::LogError("Player Data: test file for player={0} not loaded: path={1}; error={2}", PlayerId(),
+                          _testPath.GetPath(), VoConfigLayerLoader::ErrorExcerpt(error.what()));
+        SetDecodeException(saveError);
+        return;
+    }
     const bool unparsed = node == nullptr && DecodeException() != nullptr;
     if (unparsed) {
         VoDebug::LogError("Player Data: test file for player={0} not loaded: path={1}; error={2}", PlayerId(),
@@ -180,6 +190,13 @@ void VoPlayerData::KeepNonFileSaveAside() {
     const std::string path = _mainPath.GetPath();
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) {
+        // A lookup the system refused (no access to the folder, a loop of
+        // links): a save may be there unseen, and the record starts fresh.
+        VoDebug::LogError("Player Data: save file for player={0} cannot be looked up ({1}): path={2}", PlayerId(),
+                          error.message(), path);
+        return;
+    }
     if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return;
     const std::string aside = NextCorruptCopyPath();
     std::filesystem::rename(path, aside, error);

@@ -668,6 +668,13 @@ bool VoConfigManager::RecoverInterruptedPromotion() {
         }
         phase.resize(kJournalReadLimit);
         in.read(phase.data(), static_cast<std::streamsize>(phase.size()));
+        if (in.bad()) {
+            // A read that failed (a bad disk) tells nothing of the move: kept too.
+            LogError("The promotion journal at " + JournalPath().string() + " could not be read (" +
+                     std::error_code(errno, std::generic_category()).message() +
+                     "); the downloaded configs are left as they are");
+            return false;
+        }
         phase.resize(static_cast<std::size_t>(in.gcount()));
         phase.resize(std::min(phase.size(), phase.find('\n')));
     }
