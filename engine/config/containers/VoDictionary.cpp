@@ -277,6 +277,11 @@ bool VoRegisterPendingField(VoDictionaryBase& record, VoFieldBase& field, VoReco
     return record.RegisterPendingField(field, layout, prototype);
 }
 
+bool VoRegisterFirstPendingField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout,
+                                 const VoFieldDescriptor& prototype) {
+    return record.RegisterFirstPendingField(field, layout, prototype);
+}
+
 namespace {
 
 // Fields built on demand may be reached from several threads at once (a
@@ -445,49 +450,14 @@ void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout,
              &layout);
 }
 
-namespace {
-
-// SameAs, in line: the differences of the key, builder, offset and the
-// arguments' two words gathered in one word, one pair of words at a time
-// (fewer registers for the caller to save).
-inline bool BuiltTheSameWay(const VoFieldDescriptor& kept, const VoFieldDescriptor& prototype) noexcept {
-    static_assert(VoFieldDescriptor::kArgumentBytes == 2 * sizeof(std::uint64_t));
-    std::uint64_t keptWords[2];
-    std::uint64_t words[2];
-    std::memcpy(keptWords, kept.arguments, sizeof(keptWords));
-    std::memcpy(words, prototype.arguments, sizeof(words));
-    std::uint64_t differ = reinterpret_cast<std::uintptr_t>(kept.key) ^ reinterpret_cast<std::uintptr_t>(prototype.key);
-    differ |= reinterpret_cast<std::uintptr_t>(kept.builder) ^ reinterpret_cast<std::uintptr_t>(prototype.builder);
-    differ |= static_cast<std::uint64_t>(kept.recordOffset) ^ static_cast<std::uint64_t>(prototype.recordOffset);
-    differ |= keptWords[0] ^ words[0];
-    differ |= keptWords[1] ^ words[1];
-    return differ == 0;
-}
-
-}  // namespace
-
-// Runs for every waiting field of every record built. Most are a later field
-// of the group being built, as an earlier instance of the class registered
-// it: the class kept its descriptor, checked its key and knows the table's
-// room, so only the link and the count are left to do.
+// The fields whose arguments include a text, and any field reached here
+// other than from its constructor; the others try the kept descriptor in
+// line first and come to RegisterFirstPendingField themselves.
 bool VoDictionaryBase::RegisterPendingField(VoFieldBase& field, VoRecordLayout& layout,
                                             const VoFieldDescriptor& prototype) {
-    if (_layout == &layout && _fields != nullptr && _onlyDeclaredFields && _acceptsAnyChild && IsUndefined() &&
-        Container() == nullptr) {
-        const uint32_t groupPosition = _fieldGroupSize;
-        const VoFieldDescriptor* kept = layout.Kept(groupPosition);
-        const Table& table = StoredTable();
-        if (kept != nullptr && BuiltTheSameWay(*kept, prototype) && layout.IsVerified(groupPosition) && table &&
-            table->_entries.size() <= layout.TableSize()) {
-            field.SetDescriptor(*kept, true);
-            field._next = _groupTail->_next;
-            _groupTail->_next = &field;
-            _groupTail = &field;
-            _fieldGroupSize = groupPosition + 1;
-            // The record is still being built: no other thread sees it.
-            _pendingFields.store(_pendingFields.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-            return true;
-        }
+    if (RegisterKeptPendingField(field, layout, prototype.key, prototype.builder, prototype.recordOffset,
+                                 prototype.arguments)) {
+        return true;
     }
     return RegisterFirstPendingField(field, layout, prototype);
 }

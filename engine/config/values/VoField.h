@@ -250,6 +250,9 @@ void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayou
 // it unbuilt (it is built at once then).
 bool VoRegisterPendingField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout,
                             const VoFieldDescriptor& prototype);
+// The same, for a field whose kept descriptor was tried in line already.
+bool VoRegisterFirstPendingField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout,
+                                 const VoFieldDescriptor& prototype);
 
 namespace vo_field_detail {
 
@@ -319,6 +322,10 @@ std::decay_t<A> KeptForm(const std::remove_reference_t<A>& argument, bool& lasti
 
 inline constexpr std::size_t kKeptArgumentBytes = VoFieldDescriptor::kArgumentBytes;
 
+// Whether a text is among the arguments: its lasting copy is found first.
+template <class... Args>
+inline constexpr bool HasTextArgument = (std::is_array_v<std::remove_cvref_t<Args>> || ...);
+
 template <class... Args>
 inline constexpr bool CanKeep =
     (IsKeptArgument<Args> && ...) && sizeof(KeptArguments<Args...>) <= kKeptArgumentBytes &&
@@ -341,8 +348,10 @@ class VoField : public VoFieldBase {
 
 public:
     // The key must be a string literal: the record's class index keeps it.
+    // In line in the record's constructor: a waiting field's registration
+    // then compares its class's kept descriptor with constants.
     template <class Owner, std::size_t N, class... Args>
-    VoField(Owner* owner, const char (&key)[N], Args&&... args) {
+    [[gnu::always_inline]] VoField(Owner* owner, const char (&key)[N], Args&&... args) {
         static_assert(std::is_base_of_v<VoDictionaryBase, Owner>, "fields belong to records");
         // A field declared as the untyped value is not collected.
         if constexpr (std::is_same_v<Declared, VoValue>) {
@@ -350,12 +359,24 @@ public:
             SetDescriptor(VoKeyDescriptor(key), false);
         } else if constexpr (vo_field_detail::CanKeep<Args...> && !vo_field_detail::BuiltWithItsRecord<Created>) {
             using Kept = vo_field_detail::KeptArguments<Args...>;
+            const std::ptrdiff_t recordOffset =
+                reinterpret_cast<const char*>(static_cast<const VoFieldBase*>(this)) -
+                reinterpret_cast<const char*>(static_cast<const VoDictionaryBase*>(owner));
+            if constexpr (!vo_field_detail::HasTextArgument<Args...>) {
+                // Most fields: a later field of its group, whose descriptor an
+                // earlier instance of the class kept; compared in line.
+                alignas(void*) unsigned char arguments[vo_field_detail::kKeptArgumentBytes] = {};
+                ::new (static_cast<void*>(arguments)) Kept{args...};
+                if (owner->RegisterKeptPendingField(*this, VoRecordLayout::Of<Owner>(), key, &BuildFromKept<Kept>,
+                                                    recordOffset, arguments)) {
+                    return;
+                }
+            }
             VoFieldDescriptor prototype;
             prototype.key = key;
             prototype.keyLength = N - 1;
             prototype.builder = &BuildFromKept<Kept>;
-            prototype.recordOffset = reinterpret_cast<const char*>(static_cast<const VoFieldBase*>(this)) -
-                                     reinterpret_cast<const char*>(static_cast<const VoDictionaryBase*>(owner));
+            prototype.recordOffset = recordOffset;
             bool lasting = true;
             // Braced: the arguments are taken in order.
             ::new (static_cast<void*>(prototype.arguments)) Kept{vo_field_detail::KeptForm<Args>(args, lasting)...};
@@ -364,7 +385,9 @@ public:
                 std::memset(prototype.arguments, 0, sizeof(prototype.arguments));
                 _value = vo_field_detail::MakeValue<Created>(std::forward<Args>(args)...);
                 VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype);
-            } else if (!VoRegisterPendingField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype)) {
+            } else if (!(vo_field_detail::HasTextArgument<Args...>
+                             ? VoRegisterPendingField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype)
+                             : VoRegisterFirstPendingField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype))) {
                 _value = BuildFromKept<Kept>(prototype.arguments);
                 VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype);
             }
