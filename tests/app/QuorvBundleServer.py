@@ -124,8 +124,11 @@ def check(condition, message):
 
 
 def read(path):
-    with open(path, "rb") as stream:
-        return stream.read()
+    try:
+        with open(path, "rb") as stream:
+            return stream.read()
+    except FileNotFoundError:
+        raise Failure("%s is not there" % path)
 
 
 def persistent(data, name):
