@@ -84,6 +84,7 @@
 #include "platform/engine/PackagedContent.h"
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/Random.h"
+#include "platform/http/HttpClient.h"
 #include "platform/native/NativeLayer.h"
 #include "platform/social/LumoSocial.h"
 
@@ -109,6 +110,21 @@ constexpr const char* kSocialAppId = "quorv-headless";
 // package's build numbers them).
 constexpr const char* kNotificationIconName = "ic_notification";
 constexpr int kNotificationIconResourceId = 0x7f080001;
+// The longest one wait of --wait-for-network.
+constexpr std::chrono::seconds kNetworkWait{60};
+
+// Waits (in real time) until every HTTP transfer in flight has ended, by its
+// reply, its error or its time-out, and its completion has run: the next
+// frame takes them in. False when kNetworkWait ran out first (a transfer sent
+// without a time-out to a peer that stalls).
+bool WaitForNetwork() {
+    const auto deadline = std::chrono::steady_clock::now() + kNetworkWait;
+    while (platform::HttpClient::Instance().UnfinishedCount() > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // The per-user data root of the XDG base directory rules.
 std::string DefaultDataDir() {
@@ -303,6 +319,9 @@ int RunHost(int argc, char** argv) {
     std::string gameServerUrl;
     app.add_option("--game-server", gameServerUrl,
                    "Game server address the player logs in to and syncs the record with (http or https)");
+    bool waitForNetwork = false;
+    app.add_flag("--wait-for-network", waitForNetwork,
+                 "Step each frame only once the HTTP transfers in flight have ended (replied, failed or timed out)");
     std::string downloadsUrl;
     app.add_option("--downloads-url", downloadsUrl,
                    "Asset-bundle download address of the server environment HOST (http or https)");
@@ -651,6 +670,13 @@ int RunHost(int argc, char** argv) {
     bool levelNotFinished = false;
     bool screenFailed = false;
     while (run.Frames() < frameLimit && !platform::FrameDriver::IsQuitRequested()) {
+        // What the frames see of the servers then does not hang on how fast
+        // the machine steps them; a wait that ran out is the last.
+        if (waitForNetwork && !WaitForNetwork()) {
+            waitForNetwork = false;
+            VoDebug::LogProd("A transfer outlasted {0} s: the frames no longer wait for the network",
+                             static_cast<int>(kNetworkWait.count()));
+        }
         platform::FrameDriver::RunFrame(dt);
         run.CountFrame();
 #ifdef QUORV_CHEAT_BUILD

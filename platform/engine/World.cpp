@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -359,12 +360,36 @@ void World::ReleaseParts(SceneObject& object) noexcept {
     // scene or parent until torn down, which empties them. So no callbacks.
     for (const auto& child : object._children) {
         child->_parent = nullptr;
-        TearDownObject(*child, false);
+        try {
+            TearDownObject(*child, false);
+        } catch (const std::bad_alloc&) {
+            // No memory for the list of its objects (the failed copy of a
+            // template being freed, say): the walk that needs none.
+            ReleaseSubtree(*child);
+        }
     }
     for (const auto& component : object._components) {
         component->MarkDestroyed();
         component->_sceneObject = nullptr;
     }
+}
+
+void World::ReleaseSubtree(SceneObject& object) noexcept {
+    object._dying = true;
+    object.MarkDestroyed();
+    object._scene = nullptr;
+    for (const auto& component : object._components) {
+        component->MarkDestroyed();
+        component->_enableDelivered = false;
+        component->_sceneObject = nullptr;
+    }
+    for (const auto& child : object._children) {
+        child->_parent = nullptr;
+        ReleaseSubtree(*child);
+    }
+    HierarchyChanged();
+    object._components.clear();
+    object._children.clear();
 }
 
 std::shared_ptr<const World::ComponentList> World::SnapshotComponents() {

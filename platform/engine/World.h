@@ -101,6 +101,8 @@ private:
     static void TearDownComponent(Component& component, bool callbacks);
     // For an object being freed: its parts must not keep pointers to it.
     static void ReleaseParts(SceneObject& object) noexcept;
+    // The same for a subtree that never lived, allocating nothing (depth first).
+    static void ReleaseSubtree(SceneObject& object) noexcept;
 
     // Every component of the loaded and persistent scenes, in hierarchy order.
     // Rebuilt only after the hierarchy changed, so a steady frame walks it

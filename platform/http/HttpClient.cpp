@@ -59,6 +59,7 @@ struct HttpClient::Impl {
     std::string proxy;
     std::shared_ptr<const TlsValidator> validator;
     std::atomic<std::size_t> pendingCount{0};
+    std::atomic<std::size_t> unfinishedCount{0};
 
     // Worker thread only.
     std::unordered_map<CURL*, std::shared_ptr<HttpTransfer>> active;
@@ -435,6 +436,7 @@ std::shared_ptr<HttpTransfer> HttpClient::Start(HttpRequest request, HttpCallbac
         state.validator = _impl->validator;
         _impl->starting.push_back(transfer);
         _impl->pendingCount.fetch_add(1, std::memory_order_relaxed);
+        _impl->unfinishedCount.fetch_add(1, std::memory_order_relaxed);
         curl_multi_wakeup(_impl->multi);
     }
     return transfer;
@@ -462,6 +464,7 @@ void HttpClient::SetTlsValidator(TlsValidator validator) {
 }
 
 std::size_t HttpClient::PendingCount() const { return _impl->pendingCount.load(std::memory_order_relaxed); }
+std::size_t HttpClient::UnfinishedCount() const { return _impl->unfinishedCount.load(std::memory_order_acquire); }
 
 void HttpClient::Impl::Run() {
     constexpr int PollMilliseconds = 10;
@@ -679,6 +682,7 @@ void HttpClient::Impl::Complete(const std::shared_ptr<HttpTransfer>& transfer, H
             // A failing completion must not end the worker.
         }
     }
+    unfinishedCount.fetch_sub(1, std::memory_order_release);
 }
 
 }  // namespace platform

@@ -176,6 +176,9 @@ public:
 
     // Transfers started and not yet completed.
     std::size_t PendingCount() const;
+    // Transfers started whose completion callback has not yet returned: at
+    // zero, whatever the ended transfers' callbacks hand on is handed on.
+    std::size_t UnfinishedCount() const;
 
     struct Impl;
 

@@ -73,8 +73,10 @@ class Host:
         self.runs = 0
 
     def command(self, data, frames=1500, extra=()):
+        # Each frame waits for the transfers in flight: a download ends within
+        # the run's frames however fast the machine steps them.
         return [self.args.quorv, "--data-dir", data, "--content-dir", self.args.content, "--frames", str(frames),
-                "--downloads-url", "http://127.0.0.1:%d/" % self.port] + list(extra)
+                "--downloads-url", "http://127.0.0.1:%d/" % self.port, "--wait-for-network"] + list(extra)
 
     def check_output(self, output, code, seconds, label, codes=(0,)):
         self.runs += 1
@@ -122,8 +124,11 @@ def check(condition, message):
 
 
 def read(path):
-    with open(path, "rb") as stream:
-        return stream.read()
+    try:
+        with open(path, "rb") as stream:
+            return stream.read()
+    except FileNotFoundError:
+        raise Failure("%s is not there" % path)
 
 
 def persistent(data, name):

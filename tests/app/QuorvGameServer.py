@@ -180,16 +180,6 @@ class GameServer(socketserver.ThreadingTCPServer):
             account = self.accounts.get(adk)
             return dict(account.copy) if account and account.copy else None
 
-    def snapshot(self):
-        """The accounts and the bonuses reported, to be put back by `restore`."""
-        with self.lock:
-            return copy.deepcopy((self.accounts, self.bonuses, self.next_data_id, self.clock, self.faults))
-
-    def restore(self, state):
-        with self.lock:
-            self.accounts, self.bonuses, self.next_data_id, self.clock, self.faults = copy.deepcopy(state)
-            self.save_state()
-
     def seen(self, route):
         with self.lock:
             return [entry for entry in self.requests if entry[0] == route]
@@ -571,7 +561,9 @@ class Host:
         command = [self.args.quorv, "--data-dir", data, "--content-dir", self.content, "--start-time", self.start_time,
                    "--seed", "2"] + extra
         if server is not None:
-            command += ["--game-server", server.url]
+            # Each frame waits for the replies in flight: what a run sees of
+            # the server does not hang on how fast the machine steps frames.
+            command += ["--game-server", server.url, "--wait-for-network"]
         return command
 
     def log(self, run):
@@ -902,8 +894,6 @@ BONUS_LEVELS = 5
 BONUS_REWARDS = [(50, 0, 0), (0, 1, 0), (100, 0, 1)]
 BONUS_RUN = "900"
 BONUS_SYNC_RUN = "600"
-# Tries of a bonus run whose log-in reply came in after the map had started.
-BONUS_TRIES = 4
 
 
 def bonus_record(host, server, data):
@@ -948,38 +938,15 @@ def first_frame(run, pattern):
     return int(found.group(1)) if found else None
 
 
-def undone_until(server, data, attempt):
-    """Tries attempt() on the data folder until it answers something other
-    than None; each try that answers None is undone, on both sides."""
-    saved = data + ".before"
-    for _ in range(BONUS_TRIES):
-        shutil.rmtree(saved, ignore_errors=True)
-        shutil.copytree(data, saved)
-        state = server.snapshot()
-        result = attempt()
-        if result is not None:
-            break
-        shutil.rmtree(data)
-        shutil.copytree(saved, data)
-        server.restore(state)
-    else:
-        raise Failure("no run was logged in before its map started")
-    shutil.rmtree(saved, ignore_errors=True)
-    return result
-
-
 def bonus_run(host, server, data):
-    """A run whose log-in is answered before the map starts: the map looks for
-    a bonus only as it starts or comes back, and frames do not wait for the
-    network. A run whose reply came in later is undone and tried again."""
-
-    def attempt():
-        run = host.run(data, server, ["--frames", BONUS_RUN])
-        logged_in = first_frame(run, LOGIN_ANSWERED)
-        mapped = first_frame(run, r"quorv: frame (\d+): start Main Map")
-        return run if logged_in is not None and mapped is not None and logged_in < mapped else None
-
-    return undone_until(server, data, attempt)
+    """A run whose log-in is answered before the map starts (the frames wait
+    for the reply): the map looks for a bonus only as it starts or comes back."""
+    run = host.run(data, server, ["--frames", BONUS_RUN])
+    logged_in = first_frame(run, LOGIN_ANSWERED)
+    mapped = first_frame(run, r"quorv: frame (\d+): start Main Map")
+    expect(logged_in is not None and mapped is not None and logged_in < mapped,
+           "the log-in was answered at frame %s, the map started at frame %s" % (logged_in, mapped))
+    return run
 
 
 def claims(host, server, data, days, label, other_gold=0, shown=None):
@@ -1055,8 +1022,7 @@ def case_daily_bonus_second_device(host, server, work):
 
 
 def killed_after_claim(host, server, data):
-    """Kills a run once its claim is saved; false when the claim never came
-    because the map started before the log-in's reply."""
+    """Kills a run once its claim is saved."""
     process, log = host.start(data, server, ["--frames", "100000"])
     try:
         deadline = time.monotonic() + 60
@@ -1066,15 +1032,8 @@ def killed_after_claim(host, server, data):
                     break
             except Failure:
                 pass  # caught mid-write
-            with open(log.name, encoding="utf-8", errors="replace") as stream:
-                output = stream.read()
-            mapped = re.search(r"quorv: frame (\d+): start Main Map", output)
-            logged_in = re.search(LOGIN_ANSWERED, output)
-            if mapped and logged_in and int(logged_in.group(1)) > int(mapped.group(1)):
-                return False
             expect(time.monotonic() < deadline and process.poll() is None, "the claim was never saved")
             time.sleep(0.01)
-        return True
     finally:
         process.send_signal(signal.SIGKILL)
         process.wait(30)
@@ -1088,8 +1047,7 @@ def case_daily_bonus_killed_unsynced(host, server, work):
     data = os.path.join(work, "data")
     bonus_record(host, server, data)
     server.faults = [Fault.parse("sync:stall")]
-    # A try whose log-in was answered after the map started is made again.
-    undone_until(server, data, lambda: True if killed_after_claim(host, server, data) else None)
+    killed_after_claim(host, server, data)
     server.faults = []
     claims(host, server, data, [], "the restart")
     host.run(data, server, ["--frames", BONUS_SYNC_RUN])

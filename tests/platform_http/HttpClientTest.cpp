@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -388,6 +389,55 @@ TEST(HttpClientRaceTest, CompletionExactlyOnceUnderRacingAborts) {
     EXPECT_GT(cancelled.load(), 0);
     EXPECT_GT(succeeded.load(), 0);
     EXPECT_EQ(client.PendingCount(), 0u);
+}
+
+// A transfer counts as unfinished until its completion has returned: at zero,
+// what the completions handed on is there for whoever waited.
+TEST_F(HttpClientTest, ATransferIsUnfinishedUntilItsCompletionReturns) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    // Opened however the test ends, so the worker never stays in the completion.
+    struct Opener {
+        std::shared_ptr<Gate> gate;
+        ~Opener() {
+            std::lock_guard<std::mutex> lock(gate->mutex);
+            gate->open = true;
+            gate->changed.notify_all();
+        }
+    } opener{gate};
+    platform::HttpCallbacks callbacks;
+    callbacks.onComplete = [gate](platform::HttpResult) {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        gate->entered = true;
+        gate->changed.notify_all();
+        gate->changed.wait(lock, [&gate] { return gate->open; });
+    };
+    EXPECT_EQ(client.UnfinishedCount(), 0u);
+    client.Start(Request(peer.Url("/echo")), callbacks);
+    EXPECT_EQ(client.UnfinishedCount(), 1u);
+    {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, 20s, [&gate] { return gate->entered; }));
+    }
+    EXPECT_EQ(client.PendingCount(), 0u);
+    EXPECT_EQ(client.UnfinishedCount(), 1u);
+    {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        gate->open = true;
+        gate->changed.notify_all();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (client.UnfinishedCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(client.UnfinishedCount(), 0u);
+    // A refused start is never counted.
+    EXPECT_THROW(client.Start(Request("not a url"), {}), std::invalid_argument);
+    EXPECT_EQ(client.UnfinishedCount(), 0u);
 }
 
 // Transfers still running when the client goes away complete as cancelled.
