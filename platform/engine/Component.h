@@ -10,8 +10,11 @@
 // - OnDisable when it is disabled, its object leaves the active hierarchy, or it is destroyed;
 // - OnDestroy when it or its object is destroyed, only if it had woken.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <type_traits>
 
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/EngineObject.h"
@@ -71,6 +74,9 @@ protected:
     virtual void OnApplicationQuit() {}
 
 private:
+    // Names the callbacks, which are protected, to find which ones T overrides.
+    template <class T>
+    friend constexpr std::uint8_t FrameCallbacksOverriddenBy() noexcept;
     friend class SceneObject;
     friend class World;
     friend class FrameDriver;
@@ -84,5 +90,28 @@ private:
     bool _dying = false;            // being destroyed: never enabled again
     uint8_t _frameCallbacks = 0;    // the frame callbacks its class overrides, set when attached
 };
+
+// The frame callbacks class T overrides, one bit each in the order FixedUpdate,
+// Update, OnGUI, LateUpdate, OnEndOfFrame (the walks' order). &T::Update names
+// Component's own member unless T or a class between them overrides it; a
+// member that is not accessible here (an override is) or names more than one
+// function counts as overridden, which costs only a call of the empty one.
+template <class T>
+constexpr std::uint8_t FrameCallbacksOverriddenBy() noexcept {
+    static_assert(std::is_base_of_v<Component, T>);
+    using Base = void (Component::*)();
+    const bool overridden[] = {!requires {requires std::is_same_v<decltype(&T::FixedUpdate), Base>;
+}
+, !requires { requires std::is_same_v<decltype(&T::Update), Base>; }
+, !requires { requires std::is_same_v<decltype(&T::OnGUI), Base>; }
+, !requires { requires std::is_same_v<decltype(&T::LateUpdate), Base>; }
+, !requires { requires std::is_same_v<decltype(&T::OnEndOfFrame), Base>; }
+,
+};  // namespace platform
+std::uint8_t bits = 0;
+for (std::size_t i = 0; i < std::size(overridden); ++i)
+    if (overridden[i]) bits = static_cast<std::uint8_t>(bits | (1u << i));
+return bits;
+}
 
 }  // namespace platform

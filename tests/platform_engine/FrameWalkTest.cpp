@@ -120,6 +120,27 @@ TEST_F(FrameWalkTest, EachComponentHearsTheCallbacksItsClassOverridesInHierarchy
     EXPECT_EQ(TakeJournal(), (Lines{"L.Update", "V.Update", "U.Update", "L.LateUpdate", "E.OnEndOfFrame"}));
 }
 
+// Whichever compiler built it: a component is in the walks of the callbacks
+// its class overrides only, not of the empty base ones.
+TEST_F(FrameWalkTest, AComponentIsWalkedOnlyForTheCallbacksItsClassOverrides) {
+    using Callback = World::FrameCallback;
+    const auto bit = [](Callback callback) { return 1 << static_cast<int>(callback); };
+    auto object = SceneObject::Create("Object", scene.get());
+    const struct {
+        const char* name;
+        std::shared_ptr<platform::Component> component;
+        int callbacks;
+    } cases[] = {
+        {"none", object->AddComponent<Silent>("S"), 0},
+        {"one", object->AddComponent<OnlyUpdate>("U"), bit(Callback::Update)},
+        {"one more through a base", object->AddComponent<LateThroughBase>("L"),
+         bit(Callback::Update) | bit(Callback::LateUpdate)},
+        {"beside a second base", object->AddComponent<EndOfFrameBesideListener>("E"), bit(Callback::OnEndOfFrame)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(static_cast<int>(World::FrameCallbacksOf(*c.component)), c.callbacks) << c.name;
+}
+
 TEST_F(FrameWalkTest, ComponentsEnabledByAStartStartWhenTheFullWalkWouldStartThem) {
     auto object = SceneObject::Create("A", scene.get());
     auto before = object->AddComponent<Recorder>("B", false);
