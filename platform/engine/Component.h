@@ -22,6 +22,11 @@
 
 namespace platform {
 
+namespace detail {
+template <class T>
+struct FinalFrameCallbacks;
+}  // namespace detail
+
 class SceneObject;
 
 class Component : public EngineObject {
@@ -74,9 +79,9 @@ protected:
     virtual void OnApplicationQuit() {}
 
 private:
-    // Names the callbacks, which are protected, to find which ones T overrides.
+    // Names the callbacks, which are protected, to find which ones a final T overrides.
     template <class T>
-    friend constexpr std::uint8_t FrameCallbacksOverriddenBy() noexcept;
+    friend struct detail::FinalFrameCallbacks;
     friend class SceneObject;
     friend class World;
     friend class FrameDriver;
@@ -91,27 +96,71 @@ private:
     uint8_t _frameCallbacks = 0;    // the frame callbacks its class overrides, set when attached
 };
 
+namespace detail {
+
+template <class C>
+C* DeclaringClass(void (C::*)());
+
+// Whether each callback's no-argument member, as T names it, is Component's
+// own. Named from a class derived from T, where the members are accessible
+// however T declares them; a final T is named from FinalFrameCallbacks, a
+// friend of Component.
+template <class T>
+struct FrameCallbackProbe : T {
+    static constexpr bool BaseFixedUpdate = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&FrameCallbackProbe::FixedUpdate)), Component*>;
+    };
+    static constexpr bool BaseUpdate = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&FrameCallbackProbe::Update)), Component*>;
+    };
+    static constexpr bool BaseOnGUI = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&FrameCallbackProbe::OnGUI)), Component*>;
+    };
+    static constexpr bool BaseLateUpdate = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&FrameCallbackProbe::LateUpdate)), Component*>;
+    };
+    static constexpr bool BaseOnEndOfFrame = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&FrameCallbackProbe::OnEndOfFrame)), Component*>;
+    };
+};
+
+template <class T>
+struct FinalFrameCallbacks {
+    static constexpr bool BaseFixedUpdate = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&T::FixedUpdate)), Component*>;
+    };
+    static constexpr bool BaseUpdate = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&T::Update)), Component*>;
+    };
+    static constexpr bool BaseOnGUI = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&T::OnGUI)), Component*>;
+    };
+    static constexpr bool BaseLateUpdate = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&T::LateUpdate)), Component*>;
+    };
+    static constexpr bool BaseOnEndOfFrame = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&T::OnEndOfFrame)), Component*>;
+    };
+};
+
+}  // namespace detail
+
 // The frame callbacks class T overrides, one bit each in the order FixedUpdate,
-// Update, OnGUI, LateUpdate, OnEndOfFrame (the walks' order). &T::Update names
-// Component's own member unless T or a class between them overrides it; a
-// member that is not accessible here (an override is) or names more than one
-// function counts as overridden, which costs only a call of the empty one.
+// Update, OnGUI, LateUpdate, OnEndOfFrame (the walks' order): those whose
+// no-argument member is declared by T or a class between T and Component.
+// Where that cannot be told (a final class that hides the member, two bases
+// that declare it) it counts as overridden, which costs only a call of the
+// empty one.
 template <class T>
 constexpr std::uint8_t FrameCallbacksOverriddenBy() noexcept {
     static_assert(std::is_base_of_v<Component, T>);
-    using Base = void (Component::*)();
-    const bool overridden[] = {!requires {requires std::is_same_v<decltype(&T::FixedUpdate), Base>;
-}
-, !requires { requires std::is_same_v<decltype(&T::Update), Base>; }
-, !requires { requires std::is_same_v<decltype(&T::OnGUI), Base>; }
-, !requires { requires std::is_same_v<decltype(&T::LateUpdate), Base>; }
-, !requires { requires std::is_same_v<decltype(&T::OnEndOfFrame), Base>; }
-,
-};  // namespace platform
-std::uint8_t bits = 0;
-for (std::size_t i = 0; i < std::size(overridden); ++i)
-    if (overridden[i]) bits = static_cast<std::uint8_t>(bits | (1u << i));
-return bits;
+    using Named = std::conditional_t<std::is_final_v<T>, detail::FinalFrameCallbacks<T>, detail::FrameCallbackProbe<T>>;
+    const bool base[] = {Named::BaseFixedUpdate, Named::BaseUpdate, Named::BaseOnGUI, Named::BaseLateUpdate,
+                         Named::BaseOnEndOfFrame};
+    std::uint8_t bits = 0;
+    for (std::size_t i = 0; i < std::size(base); ++i)
+        if (!base[i]) bits = static_cast<std::uint8_t>(bits | (1u << i));
+    return bits;
 }
 
 }  // namespace platform
