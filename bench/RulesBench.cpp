@@ -144,7 +144,9 @@ public:
         const double clock = ClockPairNanoseconds();
         std::printf("  clock read pair (baseline): %.3f us\n", clock / 1000.0);
         std::printf("  %-24s %10s %12s %12s %10s\n", "call", "calls", "p50 us", "p99 us", "clock %");
-        for (auto& [operation, times] : _times) {
+        for (auto& entry : _times) {
+            const auto& operation = entry.first;
+            auto& times = entry.second;
             std::sort(times.begin(), times.end());
             auto at = [&](double q) {
                 return times[static_cast<std::size_t>(q * static_cast<double>(times.size() - 1))];

@@ -10,14 +10,22 @@
 // - OnDisable when it is disabled, its object leaves the active hierarchy, or it is destroyed;
 // - OnDestroy when it or its object is destroyed, only if it had woken.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <type_traits>
 
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/FrameSteps.h"
 
 namespace platform {
+
+namespace detail {
+template <class T>
+struct FinalFrameCallbacks;
+}  // namespace detail
 
 class SceneObject;
 
@@ -71,6 +79,9 @@ protected:
     virtual void OnApplicationQuit() {}
 
 private:
+    // Names the callbacks, which are protected, to find which ones a final T overrides.
+    template <class T>
+    friend struct detail::FinalFrameCallbacks;
     friend class SceneObject;
     friend class World;
     friend class FrameDriver;
@@ -84,5 +95,72 @@ private:
     bool _dying = false;            // being destroyed: never enabled again
     uint8_t _frameCallbacks = 0;    // the frame callbacks its class overrides, set when attached
 };
+
+namespace detail {
+
+template <class C>
+C* DeclaringClass(void (C::*)());
+
+// Whether each callback's no-argument member, as T names it, is Component's
+// own. Named from a class derived from T, where the members are accessible
+// however T declares them; a final T is named from FinalFrameCallbacks, a
+// friend of Component.
+template <class T>
+struct FrameCallbackProbe : T {
+    static constexpr bool BaseFixedUpdate = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&FrameCallbackProbe::FixedUpdate)), Component*>;
+    };
+    static constexpr bool BaseUpdate = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&FrameCallbackProbe::Update)), Component*>;
+    };
+    static constexpr bool BaseOnGUI = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&FrameCallbackProbe::OnGUI)), Component*>;
+    };
+    static constexpr bool BaseLateUpdate = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&FrameCallbackProbe::LateUpdate)), Component*>;
+    };
+    static constexpr bool BaseOnEndOfFrame = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&FrameCallbackProbe::OnEndOfFrame)), Component*>;
+    };
+};
+
+template <class T>
+struct FinalFrameCallbacks {
+    static constexpr bool BaseFixedUpdate = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&T::FixedUpdate)), Component*>;
+    };
+    static constexpr bool BaseUpdate = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&T::Update)), Component*>;
+    };
+    static constexpr bool BaseOnGUI = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&T::OnGUI)), Component*>;
+    };
+    static constexpr bool BaseLateUpdate = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&T::LateUpdate)), Component*>;
+    };
+    static constexpr bool BaseOnEndOfFrame = requires {
+        requires std::is_same_v<decltype(DeclaringClass(&T::OnEndOfFrame)), Component*>;
+    };
+};
+
+}  // namespace detail
+
+// The frame callbacks class T overrides, one bit each in the order FixedUpdate,
+// Update, OnGUI, LateUpdate, OnEndOfFrame (the walks' order): those whose
+// no-argument member is declared by T or a class between T and Component.
+// Where that cannot be told (a final class that hides the member, two bases
+// that declare it) it counts as overridden, which costs only a call of the
+// empty one.
+template <class T>
+constexpr std::uint8_t FrameCallbacksOverriddenBy() noexcept {
+    static_assert(std::is_base_of_v<Component, T>);
+    using Named = std::conditional_t<std::is_final_v<T>, detail::FinalFrameCallbacks<T>, detail::FrameCallbackProbe<T>>;
+    const bool base[] = {Named::BaseFixedUpdate, Named::BaseUpdate, Named::BaseOnGUI, Named::BaseLateUpdate,
+                         Named::BaseOnEndOfFrame};
+    std::uint8_t bits = 0;
+    for (std::size_t i = 0; i < std::size(base); ++i)
+        if (!base[i]) bits = static_cast<std::uint8_t>(bits | (1u << i));
+    return bits;
+}
 
 }  // namespace platform

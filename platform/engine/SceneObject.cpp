@@ -210,9 +210,9 @@ void SceneObject::LookAt(Vector3 worldPoint, Vector3 worldUp) noexcept {
     SetRotation(Quaternion::LookRotation(direction, worldUp));
 }
 
-void SceneObject::Attach(const std::shared_ptr<Component>& component) {
+void SceneObject::Attach(const std::shared_ptr<Component>& component, uint8_t frameCallbacks) {
     component->_sceneObject = this;
-    component->_frameCallbacks = World::OverriddenFrameCallbacks(*component);
+    component->_frameCallbacks = frameCallbacks;
     _components.push_back(component);
     World::HierarchyChanged();
     World::AddUnstarted(this, 1);

@@ -105,7 +105,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
         if (IsDestroyed()) throw std::logic_error("AddComponent on destroyed object " + GetName());
         auto component = std::make_shared<T>(std::forward<Args>(args)...);
-        Attach(component);
+        Attach(component, FrameCallbacksOverriddenBy<T>());
         return component;
     }
     const std::vector<std::shared_ptr<Component>>& GetComponents() const noexcept { return _components; }
@@ -158,7 +158,8 @@ private:
         if (component->IsDestroyed()) return nullptr;
         return std::dynamic_pointer_cast<T>(component);
     }
-    void Attach(const std::shared_ptr<Component>& component);
+    // frameCallbacks: those the component's class overrides (FrameCallbacksOverriddenBy).
+    void Attach(const std::shared_ptr<Component>& component, uint8_t frameCallbacks);
     // Calls visit on this object and its descendants in pre-order until it returns false.
     void VisitTree(bool includeInactive, const std::function<bool(const SceneObject&)>& visit) const;
     // Takes this object out of its parent's children or its scene's roots.

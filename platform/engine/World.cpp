@@ -405,32 +405,10 @@ std::shared_ptr<const World::ComponentList> World::SnapshotComponents() {
     return state.snapshot;
 }
 
-uint8_t World::OverriddenFrameCallbacks(Component& component) noexcept {
-    // Whether the component's class overrides each frame callback: GCC gives
-    // the function that a bound pointer to a virtual member calls, and the base
-    // one for the member's constant. Elsewhere every component counts as
-    // overriding (the walks are the full ones).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-    using Function = void (*)(Component*);
-    Component& c = component;
-    const bool overridden[] = {(Function)(c.*(&Component::FixedUpdate)) != (Function)(&Component::FixedUpdate),
-                               (Function)(c.*(&Component::Update)) != (Function)(&Component::Update),
-                               (Function)(c.*(&Component::OnGUI)) != (Function)(&Component::OnGUI),
-                               (Function)(c.*(&Component::LateUpdate)) != (Function)(&Component::LateUpdate),
-                               (Function)(c.*(&Component::OnEndOfFrame)) != (Function)(&Component::OnEndOfFrame)};
-#pragma GCC diagnostic pop
-#else
-    (void)component;
-    const bool overridden[] = {true, true, true, true, true};
-#endif
-    static_assert(std::size(overridden) == static_cast<size_t>(FrameCallback::Count));
-    uint8_t bits = 0;
-    for (size_t i = 0; i < std::size(overridden); ++i)
-        if (overridden[i]) bits = static_cast<uint8_t>(bits | (1u << i));
-    return bits;
-}
+// FrameCallbacksOverriddenBy gives one bit for each.
+static_assert(static_cast<size_t>(World::FrameCallback::Count) == 5);
+
+uint8_t World::FrameCallbacksOf(const Component& component) noexcept { return component._frameCallbacks; }
 
 void World::AppendFrameCallbacks(const SceneObject& object, FrameCallbackLists& lists) {
     if (object._frameListeners == 0) return;

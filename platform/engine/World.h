@@ -28,6 +28,9 @@ public:
     struct FrameCallbackLists {
         std::array<ComponentList, static_cast<size_t>(FrameCallback::Count)> Overriding;
     };
+    // The frame callbacks the frame's walks send the component: one bit each,
+    // in FrameCallback order.
+    static uint8_t FrameCallbacksOf(const Component& component) noexcept;
     // Reports an exception thrown by a component callback; the engine goes on.
     using ExceptionHandler = std::function<void(Component& component, const char* callback, std::exception_ptr error)>;
 
@@ -114,8 +117,6 @@ private:
     // that hold none.
     static std::shared_ptr<const FrameCallbackLists> SnapshotFrameCallbacks();
     static void AppendFrameCallbacks(const SceneObject& object, FrameCallbackLists& lists);
-    // The frame callbacks the component's class overrides, one bit each.
-    static uint8_t OverriddenFrameCallbacks(Component& component) noexcept;
     // Adds delta to the frame-callback component count of object and each ancestor.
     static void AddFrameListeners(SceneObject* object, int delta) noexcept;
     // Adds delta to the count of components not yet started of object and each ancestor.

@@ -107,6 +107,25 @@ TEST(VoListEncodeTest, AMaskTheListMissesGivesNoNode) {
     EXPECT_EQ(CompactJson(*std::make_shared<VoList<VoInt>>()), "[]");
 }
 
+// The walks read ahead of the item they are at; an empty slot is no address
+// to read ahead of, in a short walk or a long one.
+TEST(VoListEncodeTest, EmptySlotsAreLeftOutOfTheWrittenList) {
+    for (const int count : {3, 40}) {
+        SCOPED_TRACE(count);
+        auto list = std::make_shared<VoList<VoInt>>();
+        std::string expected = "[";
+        for (int i = 0; i < count; ++i) {
+            auto item = std::make_shared<VoInt>();
+            item->Decode(ParseJson(std::to_string(i).c_str()), VS::AppBundle);
+            list->AddChild(item, VS::AppBundle);
+            if (i % 2 == 0) expected += (expected.size() > 1 ? "," : "") + std::to_string(i);
+        }
+        for (int i = 1; i < count; i += 2) list->SetItem(i, nullptr);
+        EXPECT_EQ(list->ToJsonString(0, VS::Any), expected + "]");
+        list->SetDidPersistData(VS::AppBundle);
+    }
+}
+
 TEST(VoListSourceTest, AnyItemChangeUploadsTheWholeList) {
     auto save = std::make_shared<TestSaveRecord>();
     save->Decode(ParseJson(R"({"Level":1,"Scores":[10,20,30]})"), VS::AppBundle);

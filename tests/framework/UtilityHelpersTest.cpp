@@ -218,8 +218,16 @@ TEST(GenericHelpersTest, DictionariesEnumsAndCallbacks) {
     Functional::Safe(std::function<void(int)>(), 1);
     Functional::Safe(std::function<void(int)>([&seen](int x) { seen = x; }), 3);
     EXPECT_EQ(seen, 3);
+}
+
+TEST(GenericHelpersTest, YieldSingleGivesOneItemOnEachPass) {
+#if defined(__clang__) && __clang_major__ < 15 && defined(__GLIBCXX__)
+    // clang 14 cannot instantiate this standard library's single_view at all.
+    GTEST_SKIP() << "single_view does not build under clang " << __clang_major__ << " with libstdc++";
+#else
     auto single = IEnumerableExtensions::YieldSingle(std::string("only"));
     for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(std::vector<std::string>(single.begin(), single.end()).size(), 1u);
+#endif
 }
 
 // --- debug, file and text helpers ------------------------------------------

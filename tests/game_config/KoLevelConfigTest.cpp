@@ -253,7 +253,8 @@ TEST_F(KoLevelConfigTest, TheConditionUnionCoversItsElevenKinds) {
         EXPECT_EQ(KoConfigEventConditionUnion::ConditionTypeIds()[i], kinds[i].first);
         auto condition = KoDecoded<KoConfigEventConditionUnion>(Union(kinds[i].first));
         ASSERT_NE(condition->UnionValue(), nullptr);
-        const VoType* type = VoTypeRegistry::Instance().Find(typeid(*condition->UnionValue()));
+        const auto& value = *condition->UnionValue();
+        const VoType* type = VoTypeRegistry::Instance().Find(typeid(value));
         ASSERT_NE(type, nullptr);
         EXPECT_EQ(type->FullName(), "Quorvalen.Game.Config." + kinds[i].second);
     }

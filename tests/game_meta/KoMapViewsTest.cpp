@@ -160,8 +160,8 @@ TEST_F(MapCameraTest, WakesAtTheDefaultZoom) {
 }
 
 TEST_F(MapCameraTest, DragMovesAgainstTheFingerThenSlidesWithFriction) {
-    Frame(platform::Vector3(500, 250, 0));       // press
-    Frame(platform::Vector3(400, 250, 0));       // 100 px right-to-left: camera moves right
+    Frame(platform::Vector3{500, 250, 0});       // press
+    Frame(platform::Vector3{400, 250, 0});       // 100 px right-to-left: camera moves right
     const float expected = 0.1f * 14.0f * 2.0f;  // u = 0.1, aspect 2, k = 1
     EXPECT_NEAR(controller->Velocity().x, expected, 1e-5f);
     EXPECT_NEAR(X(), expected, 1e-5f);
@@ -175,8 +175,8 @@ TEST_F(MapCameraTest, DragMovesAgainstTheFingerThenSlidesWithFriction) {
 }
 
 TEST_F(MapCameraTest, ADragEndingBelowTheMinimumSpeedStopsAtOnce) {
-    Frame(platform::Vector3(500, 250, 0));
-    Frame(platform::Vector3(500, 250, 0));  // held still
+    Frame(platform::Vector3{500, 250, 0});
+    Frame(platform::Vector3{500, 250, 0});  // held still
     Frame(std::nullopt);
     EXPECT_FALSE(controller->IsSliding());
     EXPECT_FALSE(controller->IsDragging());
@@ -185,8 +185,8 @@ TEST_F(MapCameraTest, ADragEndingBelowTheMinimumSpeedStopsAtOnce) {
 
 TEST_F(MapCameraTest, AtDoubleZoomADragMovesTwiceAsFar) {
     camera->SetOrthographicSize(12.0f);
-    Frame(platform::Vector3(500, 250, 0));
-    Frame(platform::Vector3(450, 250, 0));
+    Frame(platform::Vector3{500, 250, 0});
+    Frame(platform::Vector3{450, 250, 0});
     EXPECT_NEAR(X(), 2.0f * 0.05f * 14.0f * 2.0f, 1e-5f);
 }
 
@@ -205,8 +205,8 @@ TEST_P(PlainLimitTest, ShortensOrBlocksTheMovement) {
     const LimitCase& c = GetParam();
     cameraObject->SetLocalPosition({c.position, 0.0f, 0.0f});
     // A drag of the pixels that give the push.
-    Frame(platform::Vector3(500, 250, 0));
-    Frame(platform::Vector3(500 - c.push / 28.0f * 1000.0f, 250, 0));
+    Frame(platform::Vector3{500, 250, 0});
+    Frame(platform::Vector3{500 - c.push / 28.0f * 1000.0f, 250, 0});
     EXPECT_NEAR(X() - c.position, c.expected, 1e-4f);
 }
 
@@ -242,8 +242,8 @@ TEST_F(MapCameraTest, PinchClampsAndSpringsBackIntoTheBand) {
 }
 
 TEST_F(MapCameraTest, RegainingFocusStopsASlide) {
-    Frame(platform::Vector3(500, 250, 0));
-    Frame(platform::Vector3(400, 250, 0));
+    Frame(platform::Vector3{500, 250, 0});
+    Frame(platform::Vector3{400, 250, 0});
     Frame(std::nullopt);
     ASSERT_TRUE(controller->IsSliding());
     controller->OnSessionStarted();
@@ -255,18 +255,18 @@ TEST_F(MapCameraTest, RegainingFocusStopsASlide) {
 
 TEST_F(MapCameraTest, ColliderLimitsUseTheEdgeHitsAndAMissBlocksOnlyItsDirection) {
     auto raycaster = std::make_shared<ScriptedRaycaster>();
-    raycaster->leftEdge = platform::Vector3(-0.5f, 0, 0);
+    raycaster->leftEdge = platform::Vector3{-0.5f, 0, 0};
     // The right edge at the world origin is a real hit, not a miss.
-    raycaster->rightEdge = platform::Vector3(0.0f, 0, 0);
+    raycaster->rightEdge = platform::Vector3{0.0f, 0, 0};
     controller->SetRaycaster(raycaster);
     controller->ColliderLimits.push_back(MakeObject("Limit")->AddComponent<KoTextureImage>());
     cameraObject->SetLocalPosition({-0.2f, 0, 0});
 
-    Frame(platform::Vector3(500, 250, 0));
-    Frame(platform::Vector3(400, 250, 0));  // +2.8 on x, cut at the right edge 0
+    Frame(platform::Vector3{500, 250, 0});
+    Frame(platform::Vector3{400, 250, 0});  // +2.8 on x, cut at the right edge 0
     EXPECT_NEAR(X(), 0.0f, 1e-5f);
     EXPECT_EQ(raycaster->calls.front(), "CameraLimit:400");
-    Frame(platform::Vector3(420, 300, 0));  // back left, and up on z where nothing is hit
+    Frame(platform::Vector3{420, 300, 0});  // back left, and up on z where nothing is hit
     EXPECT_NEAR(X(), -0.5f, 1e-5f);
     EXPECT_EQ(cameraObject->GetLocalPosition().z, 0.0f);
     EXPECT_EQ(controller->Velocity().y, 0.0f);
@@ -275,8 +275,8 @@ TEST_F(MapCameraTest, ColliderLimitsUseTheEdgeHitsAndAMissBlocksOnlyItsDirection
 TEST_F(MapCameraTest, WithoutAnyHitTheColliderModeKeepsTheCameraInPlace) {
     controller->SetRaycaster(std::make_shared<ScriptedRaycaster>());
     controller->ColliderLimits.push_back(MakeObject("Limit")->AddComponent<KoTextureImage>());
-    Frame(platform::Vector3(500, 250, 0));
-    Frame(platform::Vector3(400, 200, 0));
+    Frame(platform::Vector3{500, 250, 0});
+    Frame(platform::Vector3{400, 200, 0});
     EXPECT_EQ(cameraObject->GetLocalPosition(), platform::Vector3::Zero());
     EXPECT_EQ(controller->GetEdgePoint({1, 0, 0}), platform::Vector3::Zero());
 }

@@ -95,7 +95,7 @@ TEST_F(KoRollupViewTest, CountsGoldIntoBothLabels) {
     EXPECT_EQ(view->NewGoldLabel2()->GetText(), "61");
     KoGoldCoinAnimator* coin = view->MakeGoldCoin({2.0f, 3.0f, 0.0f});
     ASSERT_NE(coin, nullptr);
-    EXPECT_EQ(coin->GetSceneObject()->GetPosition(), platform::Vector3(2.0f, 3.0f, 0.0f));
+    EXPECT_EQ(coin->GetSceneObject()->GetPosition(), (platform::Vector3{2.0f, 3.0f, 0.0f}));
     platform::DestroyImmediate(coin->GetSceneObject());
 }
 

@@ -847,7 +847,7 @@ public:
         Amount = amount;
         // Where the coin that pays it has got to: the oldest one left, as
         // the ones before it went at the end of their frames.
-        platform::Vector3 coinAt(-1.0f, -1.0f, -1.0f);
+        platform::Vector3 coinAt{-1.0f, -1.0f, -1.0f};
         for (const auto& coin : Coins)
             if (KoGoldCoinAnimator* live = coin.Get()) {
                 coinAt = live->GetSceneObject()->GetPosition();

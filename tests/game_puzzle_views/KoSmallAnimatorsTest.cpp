@@ -108,7 +108,7 @@ TEST_F(KoSmallAnimatorsTest, AShorterSoundListIsReportedAndLeavesTheLaterEntries
 
 TEST_F(KoSmallAnimatorsTest, BoostsRegisterInOrderAndDoubleLaserPlaysItsSoundAtOnce) {
     using State = KoBoostAnimator::AnimationState;
-    auto boosts = Make<KoBoostAnimator>("Boosts", [this](KoBoostAnimator& animator, platform::SceneObject&) {
+    auto boosts = Make<KoBoostAnimator>("Boosts", [](KoBoostAnimator& animator, platform::SceneObject&) {
         for (State state : {State::StartBurst, State::StartSuperwild, State::DoubleLaser, State::StartRockets})
             animator.Data(state) = Data(Pose(std::string(KoBoostAnimator::Row(state).Name), 0.5f));
         animator.Sound(State::DoubleLaser) = Sound("laser");

@@ -61,6 +61,26 @@ struct Silent : Tagged {
     using Tagged::Tagged;
 };
 
+// A step of its own beside the frame's Update, which it leaves to the base.
+struct OwnStep : Tagged {
+    using Tagged::Tagged;
+    void Update(float) {}
+
+protected:
+    using Tagged::Update;
+};
+
+struct FinalSilent final : Tagged {
+    using Tagged::Tagged;
+};
+
+struct FinalLate final : Tagged {
+    using Tagged::Tagged;
+
+private:
+    void LateUpdate() override { Note("LateUpdate"); }
+};
+
 // Update and LateUpdate, each with an optional action run after the journal line.
 struct Scripted : Tagged {
     using Tagged::Tagged;
@@ -118,6 +138,30 @@ TEST_F(FrameWalkTest, EachComponentHearsTheCallbacksItsClassOverridesInHierarchy
     root->AddComponent<OnlyUpdate>("V");
     FrameDriver::RunFrame(0.0f);
     EXPECT_EQ(TakeJournal(), (Lines{"L.Update", "V.Update", "U.Update", "L.LateUpdate", "E.OnEndOfFrame"}));
+}
+
+// Whichever compiler built it: a component is in the walks of the callbacks
+// its class overrides only, not of the empty base ones.
+TEST_F(FrameWalkTest, AComponentIsWalkedOnlyForTheCallbacksItsClassOverrides) {
+    using Callback = World::FrameCallback;
+    const auto bit = [](Callback callback) { return 1 << static_cast<int>(callback); };
+    auto object = SceneObject::Create("Object", scene.get());
+    const struct {
+        const char* name;
+        std::shared_ptr<platform::Component> component;
+        int callbacks;
+    } cases[] = {
+        {"none", object->AddComponent<Silent>("S"), 0},
+        {"one", object->AddComponent<OnlyUpdate>("U"), bit(Callback::Update)},
+        {"one more through a base", object->AddComponent<LateThroughBase>("L"),
+         bit(Callback::Update) | bit(Callback::LateUpdate)},
+        {"beside a second base", object->AddComponent<EndOfFrameBesideListener>("E"), bit(Callback::OnEndOfFrame)},
+        {"an overload beside the base one", object->AddComponent<OwnStep>("O"), 0},
+        {"final, none", object->AddComponent<FinalSilent>("F"), 0},
+        {"final, one", object->AddComponent<FinalLate>("G"), bit(Callback::LateUpdate)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(static_cast<int>(World::FrameCallbacksOf(*c.component)), c.callbacks) << c.name;
 }
 
 TEST_F(FrameWalkTest, ComponentsEnabledByAStartStartWhenTheFullWalkWouldStartThem) {

@@ -405,9 +405,15 @@ struct BackendPeer::Impl {
                       const ApiRule** rule) {
         bson_iter_t iter;
         if (!bson_iter_init(&iter, document)) return "the body does not iterate";
-        std::vector<std::pair<std::string, bson_iter_t>> elements;
+        // bson_iter_t's alignment is an attribute of its typedef, which a template
+        // argument drops: a pair or vector of it would place it misaligned.
+        struct alignas(alignof(bson_iter_t)) Element {
+            std::string first;
+            bson_iter_t second;
+        };
+        std::vector<Element> elements;
         while (bson_iter_next(&iter)) {
-            elements.emplace_back(bson_iter_key(&iter), iter);
+            elements.push_back(Element{bson_iter_key(&iter), iter});
             request.keys.emplace_back(bson_iter_key(&iter));
         }
         if (elements.empty() || elements[0].first != "api" || !BSON_ITER_HOLDS_UTF8(&elements[0].second)) {

@@ -12,6 +12,7 @@
 #include "engine/config/values/VoValueBlock.h"
 #include "engine/config/values/VoValueViews.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,12 +98,13 @@ public:
     // for the children a few places ahead overlaps those waits: call First
     // before the walk and Ahead(i) at child i.
     static constexpr size_t kPrefetchDistance = 8;
+    // The second line may lie past a small value, and the value may be null:
+    // the offset is added as an integer, since adding it to the pointer would
+    // be undefined. A prefetch of any address never faults.
     static void Prefetch(const VoValue* value) noexcept {
-        // An empty slot: nothing to ask for, and no offset on a null pointer.
-        if (value == nullptr) return;
-        const char* bytes = reinterpret_cast<const char*>(value);
-        __builtin_prefetch(bytes);
-        __builtin_prefetch(bytes + 64);
+        const auto address = reinterpret_cast<std::uintptr_t>(value);
+        __builtin_prefetch(reinterpret_cast<const void*>(address));
+        __builtin_prefetch(reinterpret_cast<const void*>(address + 64));
     }
     static void PrefetchFirst(const VoChildren& children) noexcept {
         const size_t count = children.size() < kPrefetchDistance ? children.size() : kPrefetchDistance;

@@ -18,9 +18,12 @@
 
 namespace VoWritePrefetch {
 
+// The lines may reach past the end of a small object: the offsets are added
+// as integers, since a pointer past one past its end is undefined.
 inline void Lines(const void* at, std::size_t bytes) noexcept {
-    const char* p = static_cast<const char*>(at);
-    for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(p + offset);
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    for (std::size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(address + offset));
 }
 
 // The children of value when it is a record or a list, else null.
