@@ -60,3 +60,22 @@ function(quorv_run_as_nobody run_var data quorv case)
   endif()
   set(${run_var} "${run}" PARENT_SCOPE)
 endfunction()
+
+# quorv_run_monkey(<prefix> <quorv_cheat> <data folder> <seed> <frames> [<command before it>...])
+# The random player of the seed on the folder, fast, from 2026-03-01T09:00:00Z
+# (under the command given before it, if any): a run that fails or reports a
+# sanitizer fault is fatal; sets <prefix>_output and <prefix>_gold, the
+# record's gold in its summary.
+function(quorv_run_monkey prefix quorv data seed frames)
+  execute_process(COMMAND ${ARGN} "${quorv}" --data-dir "${data}" --monkey --fast --seed ${seed} --frames ${frames}
+                          --start-time 2026-03-01T09:00:00Z
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
+  if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error")
+    message(FATAL_ERROR "${prefix} (seed ${seed}, ${frames} frames): exit ${result}\n${errors}")
+  endif()
+  if(NOT output MATCHES "quorv: monkey sent [0-9]+ inputs [^\n]*; record Gold ([0-9]+)")
+    message(FATAL_ERROR "${prefix}: no summary of the random player\n${output}")
+  endif()
+  set(${prefix}_gold "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  set(${prefix}_output "${output}" PARENT_SCOPE)
+endfunction()

@@ -21,19 +21,10 @@ endif()
 set(traced_by "${CMAKE_COMMAND}" -E env "ASAN_OPTIONS=${asan_options}" "${STRACE}" -f -qq)
 set(store_id "com.quorvalen.quorv.gold_medium")
 
-function(run_monkey prefix data frames)
-  execute_process(COMMAND ${ARGN} "${QUORV_CHEAT}" --data-dir "${data}" --monkey --fast --seed 7 --frames ${frames}
-                          --start-time 2026-03-01T09:00:00Z
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
-  if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error")
-    message(FATAL_ERROR "${prefix}: exit ${result}\n${errors}")
-  endif()
-  if(NOT output MATCHES "quorv: monkey sent [0-9]+ inputs [^\n]*; record Gold ([0-9]+)")
-    message(FATAL_ERROR "${prefix}: no summary of the random player\n${output}")
-  endif()
-  set(${prefix}_gold "${CMAKE_MATCH_1}" PARENT_SCOPE)
-  set(${prefix}_output "${output}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
+macro(run_monkey prefix data frames)
+  quorv_run_monkey(${prefix} "${QUORV_CHEAT}" "${data}" 7 ${frames} ${ARGN})
+endmacro()
 
 function(store_file var data)
   set(text "")

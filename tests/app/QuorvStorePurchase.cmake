@@ -6,20 +6,10 @@
 # and the next start grants it once and finishes it.
 file(REMOVE_RECURSE "${WORK_DIR}")
 
-# Runs the random player on a data folder; sets <prefix>_output and <prefix>_gold.
-function(run_monkey prefix data frames)
-  execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${data}" --monkey --fast --seed ${SEED} --frames ${frames}
-                          --start-time 2026-03-01T09:00:00Z
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
-  if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error")
-    message(FATAL_ERROR "${prefix} (seed ${SEED}, ${frames} frames): exit ${result}\n${errors}")
-  endif()
-  if(NOT output MATCHES "quorv: monkey sent [0-9]+ inputs [^\n]*; record Gold ([0-9]+)")
-    message(FATAL_ERROR "${prefix}: no summary of the random player\n${output}")
-  endif()
-  set(${prefix}_gold "${CMAKE_MATCH_1}" PARENT_SCOPE)
-  set(${prefix}_output "${output}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
+macro(run_monkey prefix data frames)
+  quorv_run_monkey(${prefix} "${QUORV_CHEAT}" "${data}" ${SEED} ${frames})
+endmacro()
 
 function(count_matches var pattern text)
   string(REGEX MATCHALL "${pattern}" found "${text}")
