@@ -5,7 +5,8 @@
 // connection (again on each redirect). A crash, a sanitizer report, a
 // completion that never comes or comes twice, a success with an error status
 // or an error status reported as another error, a headers call for an error
-// reply, for more than one reply or for none of a success, and more body than the bound are findings.
+// reply, for more than one reply or for none of a success, more body than the bound, and more than 64 KiB
+// of an error reply's body kept for a streamed transfer are findings.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -158,6 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (bounded && (outcome->streamed > kBodyBound || static_cast<std::int64_t>(result.body.size()) > kBodyBound))
         std::abort();
     if (streamed && !result.body.empty() && result.status < 400) std::abort();
+    // Of an error reply to a streamed transfer only the start is kept.
+    if (streamed && result.body.size() > 64 * 1024) std::abort();
     lock.unlock();
     // Nothing arrives after the completion.
     transfer.reset();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/base/VoStringExtensions.h"
@@ -34,7 +35,10 @@ std::string VoAssetBundleUtils::RemoveExtension(const std::string& path) {
 }
 
 bool VoAssetBundleUtils::CopyAssetBundle(const std::string& sourcePath, const std::string& targetPath,
-                                         AssetBundleCopyMethod method) {
+                                         AssetBundleCopyMethod method, std::int64_t maxPlainBytes,
+                                         bool* sourceRefused) {
+    bool badSource = false;
+    if (sourceRefused != nullptr) *sourceRefused = false;
     std::unique_ptr<VoFileStream> source;
     std::unique_ptr<VoFileStream> target;
     std::unique_ptr<VoStream> gzipInput;
@@ -67,7 +71,24 @@ bool VoAssetBundleUtils::CopyAssetBundle(const std::string& sourcePath, const st
         VoDebug::LogUnchecked("Copy AssetBundle to: " + VoStringExtensions::WrapInQuotes(sourcePath) + "(" +
                               (gzipInput ? "Gzip" : "Uncompressed") + ") -> " +
                               VoStringExtensions::WrapInQuotes(targetPath) + "(" + ToString(method) + ")");
-        VoFileUtils::CopyStreamToStream(input, output);
+        std::vector<std::uint8_t> buffer(VoFileUtils::CopyStreamBufferSize);
+        std::int64_t total = 0;
+        for (;;) {
+            std::size_t read = 0;
+            try {
+                read = input.Read(buffer.data(), buffer.size());
+            } catch (...) {
+                badSource = true;
+                throw;
+            }
+            if (read == 0) break;
+            total += static_cast<std::int64_t>(read);
+            if (maxPlainBytes >= 0 && total > maxPlainBytes) {
+                badSource = true;
+                throw std::runtime_error("AssetBundle holds more than " + std::to_string(maxPlainBytes) + " bytes");
+            }
+            output.Write(buffer.data(), read);
+        }
         if (gzipInput) gzipInput->Close();
         if (gzipOutput) gzipOutput->Close();
         source->Close();
@@ -80,6 +101,7 @@ bool VoAssetBundleUtils::CopyAssetBundle(const std::string& sourcePath, const st
         VoDebug::LogError("Exception copying asset bundle : " + sourcePath + " to " + targetPath);
         VoDebug::LogException(std::current_exception());
     }
+    if (sourceRefused != nullptr) *sourceRefused = badSource;
     // Close before removing so nothing writes into the deleted file's handle.
     gzipInput.reset();
     gzipOutput.reset();

@@ -4,6 +4,7 @@
 // compressed, the stored bundle is plain).
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ public:
     // "gzip" or with the gzip magic is decompressed, and with method Gzip the
     // target is compressed. On any failure it logs, leaves no file at target
     // (not even one that was there before) and returns false; never throws.
+    // A source that holds more than maxPlainBytes plain bytes fails the copy
+    // as soon as it is read past them (no bound when negative), so a small
+    // compressed file cannot fill the disk. A failure of the source itself
+    // (unreadable, damaged, past the bound) sets *sourceRefused, one of the
+    // target leaves it false.
     static bool CopyAssetBundle(const std::string& sourcePath, const std::string& targetPath,
-                                AssetBundleCopyMethod method);
+                                AssetBundleCopyMethod method, std::int64_t maxPlainBytes = -1,
+                                bool* sourceRefused = nullptr);
 };

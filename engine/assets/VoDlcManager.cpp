@@ -12,6 +12,7 @@
 #include "engine/core/files/VoFileUtils.h"
 #include "engine/core/loops/VoLoopPhase.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
+#include "engine/server/VoTransferLimits.h"
 
 namespace {
 
@@ -133,7 +134,22 @@ bool VoDlcManager::PromoteEntry(const VoDownloadBundleResponse& response) {
     // never takes the bundle's name.
     const std::string copy = persistent + ".tmp";
     VoFileUtils::EnsureFolderPathExistsForFile(persistent);
-    if (!VoAssetBundleUtils::CopyAssetBundle(staged, copy, AssetBundleCopyMethod::Uncompressed)) return false;
+    // A compressed download expands no further than the manifest's size.
+    const int expectedSize = info->FileSize->Value();
+    const std::int64_t maxPlainBytes =
+        expectedSize >= 0 ? expectedSize : VoTransferLimits::Current().MaxBundleDownloadBytes;
+    bool badDownload = false;
+    if (!VoAssetBundleUtils::CopyAssetBundle(staged, copy, AssetBundleCopyMethod::Uncompressed, maxPlainBytes,
+                                             &badDownload)) {
+        // Bytes that cannot become the bundle are downloaded again.
+        if (badDownload) {
+            LogError("Download cannot be copied as the manifest's bundle; it is dropped to be downloaded again: " +
+                     staged);
+            std::error_code ignored;
+            std::filesystem::remove(staged, ignored);
+        }
+        return false;
+    }
     try {
         if (std::optional<std::string> failure = VerificationFailure(*info, copy)) {
             LogError("Download does not match the manifest (" + *failure +

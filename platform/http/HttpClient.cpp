@@ -175,6 +175,9 @@ std::size_t Refuse(HttpTransfer::State& state, std::string reason) {
     return 0;
 }
 
+// What is kept of an error reply's body when the transfer streams its body.
+constexpr std::size_t StreamedErrorBodyBytes = 64 * 1024;
+
 std::string TooLargeMessage(std::int64_t maxBody) {
     return "The reply is larger than the limit of " + std::to_string(maxBody) + " bytes";
 }
@@ -305,6 +308,14 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
             state.stopRequested = true;
             return 0;
         }
+        return length;
+    }
+    // A streamed transfer's bound is that of the file it streams: of an error
+    // reply in its place only the start is kept, the rest is read and dropped.
+    if (state.callbacks.onData) {
+        const std::size_t room =
+            state.body.size() < StreamedErrorBodyBytes ? StreamedErrorBodyBytes - state.body.size() : 0;
+        state.body.append(data, std::min(length, room));
         return length;
     }
     state.body.append(data, length);

@@ -95,7 +95,8 @@ struct HttpCallbacks {
     // Returning false ends the transfer as cancelled.
     std::function<bool(const HttpResponseHead&)> onHeaders;
     // When set, the body of a reply below 400 is streamed here instead of
-    // being gathered into the result. Returning false ends the transfer as cancelled.
+    // being gathered into the result (of an error reply's body the result then
+    // keeps the first 64 KiB). Returning false ends the transfer as cancelled.
     std::function<bool(std::string_view chunk)> onData;
     // Exactly once per transfer, last of its callbacks.
     std::function<void(HttpResult result)> onComplete;

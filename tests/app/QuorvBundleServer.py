@@ -13,6 +13,7 @@ that did not arrive whole is never promoted, and one promoted before stays.
 
 import argparse
 import contextlib
+import gzip
 import hashlib
 import json
 import os
@@ -23,6 +24,7 @@ import subprocess
 import sys
 import threading
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from QuorvContentServer import (Failure, closes_mid_body, everything_below, prepare_content, record,  # noqa: E402
@@ -391,6 +393,43 @@ def huge(host, server, content, data):
         print("huge: %d bytes left in the data folder" % left)
 
 
+def gzip_bomb(host, server, content, data):
+    """A compressed download that expands far past the manifest's size stops
+    at that size and is not promoted; the same bundle compressed whole is."""
+    good = bundle("Map02", "first")
+    bomb = zlib.compressobj(9, zlib.DEFLATED, 31)
+    bomb = bomb.compress(good + bytes(256 << 20)) + bomb.flush()
+    write_manifest(content, [entry("Map02", good, CompressedFileSize=len(bomb))])
+    answer_files(server, {FOLDER + file_name("Map02"): bomb})
+    output = host.run(data, "bomb")
+    check("AssetBundle holds more than %d bytes" % len(good) in output, "bomb: not stopped at the manifest's size:\n" +
+          output[-4000:])
+    check(not os.path.exists(persistent(data, file_name("Map02"))), "bomb: promoted")
+    # The bytes that could not become the bundle are fetched again.
+    whole = gzip.compress(good)
+    write_manifest(content, [entry("Map02", good, CompressedFileSize=len(whole))])
+    answer_files(server, {FOLDER + file_name("Map02"): whole})
+    host.run(data, "compressed")
+    check(read(persistent(data, file_name("Map02"))) == good, "compressed: not promoted plain")
+
+
+def damaged_gzip(host, server, content, data):
+    """A compressed download that does not decompress is not promoted, and the
+    next start downloads the bundle again."""
+    good = bundle("Map02", "first")
+    damaged = gzip.compress(good)[:-12] + bytes(12)
+    write_manifest(content, [entry("Map02", good, CompressedFileSize=len(damaged))])
+    answer_files(server, {FOLDER + file_name("Map02"): damaged})
+    output = host.run(data, "damaged")
+    check("Promotion to persistent storage : Success" not in output, "damaged: promoted:\n" + output[-4000:])
+    check(not os.path.exists(persistent(data, file_name("Map02"))), "damaged: promoted")
+    whole = gzip.compress(good)
+    write_manifest(content, [entry("Map02", good, CompressedFileSize=len(whole))])
+    answer_files(server, {FOLDER + file_name("Map02"): whole})
+    host.run(data, "whole")
+    check(read(persistent(data, file_name("Map02"))) == good, "whole: not promoted plain")
+
+
 def missing_dependency(host, server, content, data):
     good = bundle("Map02", "first")
     write_manifest(content, [entry("Map02", good, Dependencies=["NotInTheManifest"])])
@@ -434,6 +473,8 @@ CASES = {
     "missing_dependency": missing_dependency,
     "missing_dependency_at_play": missing_dependency_at_play,
     "huge": huge,
+    "gzip_bomb": gzip_bomb,
+    "damaged_gzip": damaged_gzip,
 }
 for name, bundle_id in HOSTILE_IDS.items():
     CASES[name] = hostile_name(bundle_id)

@@ -32,6 +32,7 @@ struct CopyCase {
     AssetBundleCopyMethod method;
     bool succeeds;
     std::string plainTarget;  // the target's content, decompressed when the method is Gzip
+    std::int64_t maxPlainBytes = -1;
 };
 
 std::vector<CopyCase> CopyCases() {
@@ -49,6 +50,18 @@ std::vector<CopyCase> CopyCases() {
         {"DamagedGzip", damaged, AssetBundleCopyMethod::Uncompressed, false, ""},
         {"TruncatedGzip", Gzip(kBundle).substr(0, 40), AssetBundleCopyMethod::Uncompressed, false, ""},
         {"MarkerWithoutGzip", "gzipnot compressed", AssetBundleCopyMethod::Uncompressed, false, ""},
+        // A bound on the plain bytes: a small gzip file that expands far past it stops there.
+        {"GzipAtTheBound", Gzip(kBundle), AssetBundleCopyMethod::Uncompressed, true, kBundle,
+         static_cast<std::int64_t>(kBundle.size())},
+        {"PlainAtTheBound", kBundle, AssetBundleCopyMethod::Uncompressed, true, kBundle,
+         static_cast<std::int64_t>(kBundle.size())},
+        {"EmptyAtZero", "", AssetBundleCopyMethod::Uncompressed, true, "", 0},
+        {"GzipPastTheBound", Gzip(kBundle), AssetBundleCopyMethod::Uncompressed, false, "",
+         static_cast<std::int64_t>(kBundle.size()) - 1},
+        {"PlainPastTheBound", kBundle, AssetBundleCopyMethod::Uncompressed, false, "",
+         static_cast<std::int64_t>(kBundle.size()) - 1},
+        {"GzipBomb", "gzip" + Gzip(std::string(64 << 20, '\0')), AssetBundleCopyMethod::Uncompressed, false, "",
+         1 << 20},
     };
 }
 
@@ -67,11 +80,19 @@ TEST_P(CopyAssetBundleTest, CopiesOrLeavesNoTarget) {
     WriteBytes(target, "an older bundle");
     file_test::LogCapture log;
 
-    EXPECT_EQ(VoAssetBundleUtils::CopyAssetBundle(source.string(), target.string(), c.method), c.succeeds);
+    // Each failure of the table is the source's.
+    bool refused = c.succeeds;
+    EXPECT_EQ(
+        VoAssetBundleUtils::CopyAssetBundle(source.string(), target.string(), c.method, c.maxPlainBytes, &refused),
+        c.succeeds);
+    EXPECT_EQ(refused, !c.succeeds);
     EXPECT_EQ(ReadBytes(source), c.source);
     if (!c.succeeds) {
         EXPECT_FALSE(fs::exists(target));
         EXPECT_TRUE(log.Saw("Exception copying asset bundle : " + source.string() + " to " + target.string()));
+        if (c.maxPlainBytes >= 0) {
+            EXPECT_TRUE(log.Saw("AssetBundle holds more than " + std::to_string(c.maxPlainBytes) + " bytes"));
+        }
         return;
     }
     const std::string written = ReadBytes(target);
@@ -96,9 +117,22 @@ TEST(CopyAssetBundleMissingTest, MissingSourceRemovesAnOldTarget) {
     WriteBytes(target, "old");
     file_test::LogCapture log;
     const std::string missing = (folders.Root() / "nothing.uab").string();
-    EXPECT_FALSE(VoAssetBundleUtils::CopyAssetBundle(missing, target.string(), AssetBundleCopyMethod::Uncompressed));
+    bool refused = true;
+    EXPECT_FALSE(VoAssetBundleUtils::CopyAssetBundle(missing, target.string(), AssetBundleCopyMethod::Uncompressed, -1,
+                                                     &refused));
+    EXPECT_FALSE(refused);
     EXPECT_FALSE(fs::exists(target));
     EXPECT_TRUE(log.Saw("AssetBundle not found at path \"" + missing + "\""));
+
+    // A target that cannot be made is no failure of the source.
+    const fs::path source = folders.Root() / "good.uab";
+    WriteBytes(source, kBundle);
+    WriteBytes(folders.Root() / "plain-file", "x");
+    refused = true;
+    EXPECT_FALSE(VoAssetBundleUtils::CopyAssetBundle(source.string(),
+                                                     (folders.Root() / "plain-file" / "a.uab").string(),
+                                                     AssetBundleCopyMethod::Uncompressed, -1, &refused));
+    EXPECT_FALSE(refused);
 
     // Copying a file onto itself must not empty it.
     WriteBytes(target, "keep");

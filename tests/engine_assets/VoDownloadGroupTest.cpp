@@ -310,21 +310,46 @@ TEST_F(VoDlcPromotionTest, AGzipStagedBundleBecomesPlainAndObsoleteFilesGo) {
     EXPECT_TRUE(dlc.PromoteDownloadedGroup(*response));
 }
 
-TEST_F(VoDlcPromotionTest, AFailedCopyKeepsTheStagedFilesAndDeletesNothing) {
-    Manifest(bundle_test::Entry("a") + "," + bundle_test::Entry("b"));
-    primary.AddFile(BundleRemote("a"), "\x1f\x8b not really gzip");
-    primary.AddFile(BundleRemote("b"), "fine");
-    Downloaded("old.uab", bundle_test::Contents("old"));
-    VoDlcManager dlc;
-    auto response = Download(dlc, {"a", "b"});
-    ASSERT_FALSE(response->IsError());
-    EXPECT_FALSE(dlc.PromoteDownloadedGroup(*response));
-    EXPECT_TRUE(fs::exists(Bundle("a").DownloadedStagingPath.GetPath()));
-    EXPECT_FALSE(fs::exists(DownloadedFile(Info("a")->FileName())));
-    EXPECT_EQ(ReadFile(DownloadedFile(Info("b")->FileName())), "fine");
-    EXPECT_TRUE(fs::exists(DownloadedFile("old.uab")));
-    EXPECT_FALSE(dlc.DidPromoteBundles());
-    EXPECT_TRUE(LogCount("Promotion to persistent storage : Failed") == 1);
+// A copy that fails on the target's side keeps the staged file for the next
+// promotion; one whose staged bytes cannot become the bundle (damaged gzip,
+// more than the manifest's size) drops them, so the next start downloads the
+// bundle again. Neither deletes a promoted bundle.
+TEST_F(VoDlcPromotionTest, AFailedCopyDeletesNothingAndKeepsOnlyAGoodStagedFile) {
+    struct Case {
+        const char* name;
+        std::string staged;
+        std::string manifestMembers;
+        bool targetBlocked;
+        bool keptStaged;
+    };
+    const std::string bomb = archive_test::Gzip(std::string(8 << 20, 'z'));
+    const Case cases[] = {
+        {"target blocked", "fine too", "", true, true},
+        {"damaged gzip", "\x1f\x8b not really gzip", "", false, false},
+        {"past the manifest's size", bomb, "\"FileSize\": 4", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager().ResetForTests();
+        fs::remove_all(fs::path(DownloadedFile("x")).parent_path());
+        Manifest(bundle_test::Entry("a", c.manifestMembers) + "," + bundle_test::Entry("b"));
+        fs::remove(Bundle("a").DownloadedStagingPath.GetPath());
+        primary.AddFile(BundleRemote("a"), c.staged);
+        primary.AddFile(BundleRemote("b"), "fine");
+        Downloaded("old.uab", bundle_test::Contents("old"));
+        if (c.targetBlocked) fs::create_directories(DownloadedFile(Info("a")->FileName() + ".tmp"));
+        VoDlcManager dlc;
+        auto response = Download(dlc, {"a", "b"});
+        ASSERT_FALSE(response->IsError());
+        EXPECT_FALSE(dlc.PromoteDownloadedGroup(*response));
+        EXPECT_EQ(fs::exists(Bundle("a").DownloadedStagingPath.GetPath()), c.keptStaged);
+        EXPECT_FALSE(fs::is_regular_file(DownloadedFile(Info("a")->FileName())));
+        EXPECT_EQ(ReadFile(DownloadedFile(Info("b")->FileName())), "fine");
+        EXPECT_TRUE(fs::exists(DownloadedFile("old.uab")));
+        EXPECT_FALSE(dlc.DidPromoteBundles());
+    }
+    EXPECT_EQ(LogCount("Promotion to persistent storage : Failed"), 3);
+    EXPECT_GE(LogCount("AssetBundle holds more than 4 bytes"), 1);
 }
 
 TEST_F(VoDlcPromotionTest, AFileThatDoesNotMatchTheManifestIsNotPromotedAndIsFetchedAgain) {

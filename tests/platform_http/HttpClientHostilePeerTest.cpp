@@ -106,6 +106,24 @@ TEST_F(HttpClientHostilePeerTest, ATwoGibibyteReplyCostsNoMoreThanItsBound) {
     EXPECT_LT(peak.GrowthBytes(), std::int64_t{128} << 20) << peak.GrowthBytes();
 }
 
+// An error reply in place of a streamed file: the status is the error, and
+// of its body (here 512 MiB) only the start is held, whatever the file's bound.
+TEST_F(HttpClientHostilePeerTest, AStreamedTransfersErrorBodyIsNotGathered) {
+    content.AddPatternFile("/missing", std::int64_t{512} << 20);
+    content.SetFault("/missing", {.statusLine = "404 Not Found"});
+    testsupport::PeakMemory peak;
+    platform::HttpRequest request = Get(content.Url("/missing"));
+    request.maxBodyBytes = std::int64_t{1} << 30;
+    const platform::HttpResult result = Run(std::move(request), true);
+    EXPECT_EQ(result.error, HttpErrorKind::HttpStatus);
+    EXPECT_EQ(result.status, 404);
+    ASSERT_EQ(result.body.size(), 64u * 1024);
+    EXPECT_EQ(result.body.substr(0, 3), "abc");
+    EXPECT_EQ(streamed, 0);
+    EXPECT_TRUE(heads.empty());
+    EXPECT_LT(peak.GrowthBytes(), std::int64_t{128} << 20) << peak.GrowthBytes();
+}
+
 TEST_F(HttpClientHostilePeerTest, ConflictingLengthsAreAnError) {
     content.AddFile("/twice", std::string(100, 'x'));
     content.SetFault("/twice", {.secondLength = 50});

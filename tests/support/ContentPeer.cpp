@@ -80,6 +80,7 @@ void PrintTo(const ContentFault& fault, std::ostream* out) {
     };
     *out << "ContentFault{";
     optional("status", fault.status);
+    optional("statusLine", fault.statusLine);
     optional("statusForRanges", fault.statusForRanges);
     if (fault.ignoreRange) field("ignoreRange", "yes");
     if (fault.delayBeforeHeaders.count() != 0) field("delayBeforeHeaders ms", fault.delayBeforeHeaders.count());
@@ -282,6 +283,7 @@ struct ContentPeer::Impl {
             extra = "Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
                     std::to_string(size) + "\r\n";
         }
+        if (fault.statusLine) status = *fault.statusLine;
         std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: application/octet-stream\r\n" + extra;
         if (!file->tag.empty()) reply += "ETag: " + file->tag + "\r\n";
         for (const std::string& line : fault.extraHeaders) reply += line + "\r\n";

@@ -32,6 +32,8 @@ namespace testsupport {
 struct ContentFault {
     // Answer with this status and the body "status <n>" instead of the file.
     std::optional<int> status = std::nullopt;
+    // Answer with this status line ("404 Not Found") and the file as its body.
+    std::optional<std::string> statusLine = std::nullopt;
     // Answer requests that carry a Range with this status instead (416 with
     // "Content-Range: bytes */<length>").
     std::optional<int> statusForRanges = std::nullopt;
