@@ -149,4 +149,10 @@ std::string FreeAsideName(const std::string& file) {
     return aside;
 }
 
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view Mark = "\xEF\xBB\xBF";
+    if (text.starts_with(Mark)) text.remove_prefix(Mark.size());
+    return text;
+}
+
 }  // namespace native

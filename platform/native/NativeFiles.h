@@ -33,4 +33,7 @@ void RemoveLeftoverTemporaries(const std::string& file);
 // may be the only trace of what it held, is never written over.
 std::string FreeAsideName(const std::string& file);
 
+// The text without the UTF-8 byte-order mark an editor may put first.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
 }  // namespace native

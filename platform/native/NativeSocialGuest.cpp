@@ -44,7 +44,10 @@ bool Read(const std::string& file, NativeSocialGuest& guest, std::string& proble
     std::string line;
     std::string id;
     std::string key;
+    bool first = true;
     while (in && std::getline(in, line)) {
+        if (first) line.erase(0, line.size() - WithoutByteOrderMark(line).size());
+        first = false;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.starts_with(GuestIdKey)) id = line.substr(std::string_view(GuestIdKey).size());
         if (line.starts_with(AppDataKeyKey)) key = line.substr(std::string_view(AppDataKeyKey).size());

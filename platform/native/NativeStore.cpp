@@ -80,7 +80,7 @@ void NativeStore::Load(std::string& problem) {
     bool clean = in.is_open() && !error && size <= MaxFileSize && !in.bad();
     if (!clean && !text.empty() && text.back() != '\n') text.erase(text.find_last_of('\n') + 1);
     std::set<std::string> seen;
-    std::istringstream lines(text);
+    std::istringstream lines(std::string(WithoutByteOrderMark(text)));
     std::string line;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -249,6 +249,19 @@ elseif(CASE STREQUAL "StoreFileUnreadable")
   set(unreadable TRUE)
   set(keep_bytes TRUE)
   set(expect_output "the store's file could not be read \\(Permission denied\\)")
+elseif(CASE STREQUAL "GuestFileWithByteOrderMark")
+  # The social SDK's guest saved by an editor that puts a byte-order mark
+  # first: still the same guest, who plays on the record.
+  set(damaged_file "${WORK_DIR}/data/persistent/SocialSdkGuest.txt")
+  file(READ "${damaged_file}" guest_text)
+  set(damaged_text "${bom}${guest_text}")
+  set(expect_output "VoPlayerManager : Loading player : ${player}\n")
+elseif(CASE STREQUAL "StoreFileWithByteOrderMark")
+  # An open purchase in a store's file with a byte-order mark first: still
+  # open, so the game grants it.
+  set(damaged_file "${WORK_DIR}/data/persistent/NativeStore.txt")
+  set(damaged_text "${bom}com.quorvalen.quorv.gold_small\n")
+  set(expect_output "AddConsumables\\(\\) KoPurchase: Status: Success \\(Success\\) of gold_small")
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()

@@ -1,10 +1,14 @@
-# cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -DKILLS=<n> [-DSECONDS=<s>] -P QuorvKillRestart.cmake
-# Kills the autoplaying host KILLS times at random moments of its run (a
-# SIGKILL when the time-out ends it), each time restarting from the record
+# cmake -DQUORV=<quorv> [-DQUORV_CHEAT=<quorv_cheat>] -DWORK_DIR=<scratch> -DKILLS=<n> [-DSECONDS=<s>]
+#       -P QuorvKillRestart.cmake
+# Kills the autoplaying host (with QUORV_CHEAT, the random player, who also
+# buys in the store) KILLS times at random moments of its run (a SIGKILL
+# when the time-out ends it), each time restarting from the record
 # the killed run left. Once written, the record is always there, always a
 # whole JSON document the game loads without complaint, and never holds
 # fewer completed puzzles than before; no damaged copy of it, or of the
-# social SDK's guest it belongs to, is ever set aside.
+# social SDK's guest it belongs to, the preferences or the store's file,
+# is ever set aside; the guest stays the same and the store's file holds
+# store ids only.
 include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 if(NOT DEFINED SECONDS)
@@ -43,6 +47,22 @@ function(check_record label)
   if(corrupt)
     message(FATAL_ERROR "${label}: a damaged record was set aside: ${corrupt}")
   endif()
+  set(guest_file "${data}/persistent/SocialSdkGuest.txt")
+  set(guest "")
+  if(EXISTS "${guest_file}")
+    file(READ "${guest_file}" guest)
+  endif()
+  if(DEFINED first_guest AND NOT guest STREQUAL first_guest)
+    message(FATAL_ERROR "${label}: the social SDK's guest changed:\n${first_guest}\n${guest}")
+  endif()
+  set(first_guest "${guest}" PARENT_SCOPE)
+  set(store_file "${data}/persistent/NativeStore.txt")
+  if(EXISTS "${store_file}")
+    file(READ "${store_file}" store)
+    if(NOT store MATCHES "^([!-~]+\n)*$")
+      message(FATAL_ERROR "${label}: the store's file holds more than store ids:\n${store}")
+    endif()
+  endif()
   set(written TRUE PARENT_SCOPE)
   set(completed ${puzzles} PARENT_SCOPE)
 endfunction()
@@ -58,7 +78,12 @@ foreach(kill RANGE 1 ${KILLS})
   elseif(digits EQUAL 2)
     set(part "0${part}")
   endif()
-  execute_process(COMMAND "${QUORV}" --data-dir "${data}" --autoplay 1 --fast --seed ${kill} --level-frames 3000
+  if(DEFINED QUORV_CHEAT)
+    set(killed "${QUORV_CHEAT}" --monkey --frames 3000 --start-time 2026-03-01T09:00:00Z)
+  else()
+    set(killed "${QUORV}" --autoplay 1 --level-frames 3000)
+  endif()
+  execute_process(COMMAND ${killed} --data-dir "${data}" --fast --seed ${kill}
     RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET TIMEOUT ${whole}.${part})
   check_record("kill ${kill} after ${whole}.${part} s (${result})")
   # The restart loads the record as it was left and reaches the map.
