@@ -470,14 +470,14 @@ public:
     }
     void OnAction(const KoGameLogic& game, int, KoRandomPlay::Action action, VoPointInt2d square) override {
         _game = &game;
-        Batch(
-            "CanSpin", [](KoGameLogic&) {}, [](KoGameLogic& copy) { return copy.CanSpin() ? 1 : 0; });
+        // The played game has just scanned its legal moves: so do the copies.
+        const auto scan = [](KoGameLogic& copy) { copy.GetLegalMoves(true); };
+        Batch("CanSpin", scan, [](KoGameLogic& copy) { return copy.CanSpin() ? 1 : 0; });
         if (action == KoRandomPlay::Action::Spin) return;
         if (action == KoRandomPlay::Action::TapPowerup) _lastTap = VoPointInt3d(square.X, square.Y, 0);
-        // The played game has just scanned its legal moves: so do the copies.
-        Batch(
-            "GetMoveType", [](KoGameLogic& copy) { copy.GetLegalMoves(true); },
-            [square](KoGameLogic& copy) { return copy.GetMoveType(square) != KoGameLogic::MoveType::Illegal ? 1 : 0; });
+        Batch("GetMoveType", scan, [square](KoGameLogic& copy) {
+            return copy.GetMoveType(square) != KoGameLogic::MoveType::Illegal ? 1 : 0;
+        });
     }
     void OnResults(std::string_view operation, const KoMoveResults&) override {
         if (_game == nullptr) return;
