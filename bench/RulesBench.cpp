@@ -1,9 +1,9 @@
 // The rules under random legal play, on two shipped levels: whole games per
 // second on one thread beside the baseline of only loading a game (the
 // fixed cost of every run) in the same run; the level simulator on 1, 2, 4,
-// 8, 14 and 16 workers with its speed-up over one worker, each beside as many
-// single-worker processes (the one-worker row over alternated rounds of a
-// second or more a side, its median); allocations per action
+// 8, ... workers and on one per processor, with its speed-up over one
+// worker, each beside as many single-worker processes run at once (over
+// alternated rounds of a second or more a side, their median); allocations per action
 // in steady state, of these two and of every shipped level; the memory of a 2,000-action game beside the
 // start-of-game footprint; a lookahead copy beside building the boards it
 // copies; the game's legal-move scan beside a scan over
@@ -264,41 +264,76 @@ double SimulatorRate(const std::shared_ptr<KoConfigLevel>& level, const KoGameLo
 }
 
 // The baseline of a row: as many single-worker simulations in processes of
-// their own, all at once, sharing nothing but the machine. Runs per second
-// of all of them together, from the first fork to the last exit.
+// their own, all at once, sharing nothing but the machine. The children are
+// all forked before any plays: each waits on a pipe that the parent closes
+// once the last is forked, and writes the steady clock's reading (one clock
+// for the whole machine) as its simulation ends. Runs per second of all of
+// them together, from the release to the last simulation's end (neither the
+// forks nor the exits counted, as the simulator's own clock counts neither).
 double IndependentProcessesRate(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings,
                                 int processes, int runsEach) {
+    int go[2];
+    int done[2];
+    if (pipe(go) != 0) return 0.0;
+    if (pipe(done) != 0) {
+        close(go[0]);
+        close(go[1]);
+        return 0.0;
+    }
     std::vector<pid_t> children;
     // Nothing buffered may be written twice by the children.
     std::fflush(stdout);
     std::fflush(stderr);
-    const Clock::time_point start = Clock::now();
     for (int i = 0; i < processes; ++i) {
         const pid_t child = fork();
         if (child == 0) {
-            SimulatorRate(level, settings, 1, runsEach);
-            _exit(0);
+            close(go[1]);
+            close(done[0]);
+            char byte = 0;
+            // End of file: the parent has forked them all.
+            while (read(go[0], &byte, 1) < 0) {}
+            const double rate = SimulatorRate(level, settings, 1, runsEach);
+            const std::int64_t end = Clock::now().time_since_epoch().count();
+            const bool written = write(done[1], &end, sizeof end) == static_cast<ssize_t>(sizeof end);
+            _exit(rate > 0.0 && written ? 0 : 1);
         }
         if (child > 0) children.push_back(child);
     }
+    close(go[0]);
+    close(done[1]);
+    const Clock::time_point start = Clock::now();
+    close(go[1]);
     bool allRan = children.size() == static_cast<std::size_t>(processes);
+    Clock::time_point last = start;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        std::int64_t end = 0;
+        if (read(done[0], &end, sizeof end) != static_cast<ssize_t>(sizeof end)) {
+            allRan = false;
+            break;
+        }
+        last = std::max(last, Clock::time_point(Clock::duration(end)));
+    }
+    close(done[0]);
     for (pid_t child : children) {
         int status = 0;
         allRan = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && allRan;
     }
-    const double seconds = SecondsSince(start);
+    const double seconds = std::chrono::duration<double>(last - start).count();
     return allRan && seconds > 0.0 ? static_cast<double>(processes) * runsEach / seconds : 0.0;
 }
 
-// The one-worker row sets two single-worker simulations of the same games
-// against each other, so it reads the machine's spread unless each side runs
-// long and the sides take turns: each side plays enough games for a second
-// or more, over several rounds in which the side that goes first alternates;
-// each column is the median of the rounds, with the range of the ratio.
+// Each row sets a simulation on N workers against N single-worker processes,
+// so it reads the machine's spread unless each side runs long and the sides
+// take turns: each side plays enough games for a second or more (N times
+// the games of one process on the simulator's side), over several rounds in
+// which the side that goes first alternates; each column is the median of
+// the rounds, with the range of the ratio.
 constexpr int kSingleWorkerRounds = 7;
 constexpr double kSingleWorkerSeconds = 1.5;
+constexpr int kRowRounds = 5;
+constexpr double kRowSeconds = 1.0;
 
-struct SingleWorkerRow {
+struct ScalingRow {
     int Runs = 0;
     double Rate = 0.0;
     double Processes = 0.0;
@@ -316,31 +351,31 @@ double Median(std::vector<double> values) {
     return values.size() % 2 != 0 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
 }
 
-SingleWorkerRow MeasureSingleWorker(const std::shared_ptr<KoConfigLevel>& level,
-                                    const KoGameLogic::Settings& settings) {
-    SingleWorkerRow row;
-    // A first short simulation sizes the rounds (and warms the code).
-    const double estimate = SimulatorRate(level, settings, 1, 256);
-    row.Runs = std::max(128, static_cast<int>(std::ceil(estimate * kSingleWorkerSeconds)));
+// runsEach: the games of one worker, or of one process.
+ScalingRow MeasureRow(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings, int workers,
+                      int runsEach, int rounds) {
+    ScalingRow row;
+    row.Runs = runsEach;
     std::vector<double> rates;
     std::vector<double> processes;
     std::vector<double> ratios;
     std::vector<double> seconds;
-    for (int round = 0; round < kSingleWorkerRounds; ++round) {
+    const int runs = runsEach * workers;
+    for (int round = 0; round < rounds; ++round) {
         double rate = 0.0;
         double process = 0.0;
         if (round % 2 == 0) {
-            rate = SimulatorRate(level, settings, 1, row.Runs);
-            process = IndependentProcessesRate(level, settings, 1, row.Runs);
+            rate = SimulatorRate(level, settings, workers, runs);
+            process = IndependentProcessesRate(level, settings, workers, runsEach);
         } else {
-            process = IndependentProcessesRate(level, settings, 1, row.Runs);
-            rate = SimulatorRate(level, settings, 1, row.Runs);
+            process = IndependentProcessesRate(level, settings, workers, runsEach);
+            rate = SimulatorRate(level, settings, workers, runs);
         }
         rates.push_back(rate);
         processes.push_back(process);
         ratios.push_back(process > 0.0 ? rate / process : 0.0);
-        if (rate > 0.0) seconds.push_back(row.Runs / rate);
-        if (process > 0.0) seconds.push_back(row.Runs / process);
+        if (rate > 0.0) seconds.push_back(runs / rate);
+        if (process > 0.0) seconds.push_back(runs / process);
     }
     row.Rate = Median(rates);
     row.Processes = Median(processes);
@@ -351,27 +386,35 @@ SingleWorkerRow MeasureSingleWorker(const std::shared_ptr<KoConfigLevel>& level,
     return row;
 }
 
+// 1, 2, 4, 8, ... workers below the processor count, and the count itself.
+std::vector<int> ScalingWorkers(unsigned cores) {
+    std::vector<int> workers;
+    for (int n = 1; n < static_cast<int>(cores); n *= 2) workers.push_back(n);
+    workers.push_back(static_cast<int>(cores));
+    return workers;
+}
+
 void PrintScaling(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic::Settings& settings) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     std::printf("  %-8s %8s %12s %10s %16s %12s\n", "workers", "runs", "games/s", "speed-up", "N processes/s",
                 "vs processes");
-    const SingleWorkerRow one = MeasureSingleWorker(level, settings);
-    const double single = one.Rate;
-    std::printf("  %-8d %8d %12.1f %9.2fx %16.1f %11.2fx  (median of %d rounds of %.1f s a side, %.2fx to %.2fx)\n", 1,
-                one.Runs, one.Rate, 1.0, one.Processes, one.Ratio, kSingleWorkerRounds, one.Seconds, one.LeastRatio,
-                one.MostRatio);
-    for (int workers : {2, 4, 8, 14, 16}) {
-        const int runsEach = std::max(32, 128 / workers);
-        const int runs = runsEach * workers;
-        const double rate = SimulatorRate(level, settings, workers, runs);
-        const double speedUp = single > 0.0 ? rate / single : 0.0;
-        const double processes = IndependentProcessesRate(level, settings, workers, runsEach);
-        std::printf("  %-8d %8d %12.1f %9.2fx %16.1f %11.2fx\n", workers, runs, rate, speedUp, processes,
-                    processes > 0.0 ? rate / processes : 0.0);
+    // A first short simulation sizes the rounds (and warms the code).
+    const double estimate = SimulatorRate(level, settings, 1, 256);
+    double single = 0.0;
+    for (int workers : ScalingWorkers(cores)) {
+        const bool one = workers == 1;
+        const double seconds = one ? kSingleWorkerSeconds : kRowSeconds;
+        const int rounds = one ? kSingleWorkerRounds : kRowRounds;
+        const int runsEach = std::max(one ? 128 : 32, static_cast<int>(std::ceil(estimate * seconds)));
+        const ScalingRow row = MeasureRow(level, settings, workers, runsEach, rounds);
+        if (one) single = row.Rate;
+        std::printf("  %-8d %8d %12.1f %9.2fx %16.1f %11.2fx  (median of %d rounds of %.1f s a side, %.2fx to %.2fx)\n",
+                    workers, row.Runs * workers, row.Rate, single > 0.0 ? row.Rate / single : 0.0, row.Processes,
+                    row.Ratio, rounds, row.Seconds, row.LeastRatio, row.MostRatio);
     }
     std::printf(
-        "  (%u processors; baseline: as many single-worker processes at once, same runs; goal 0.9x; 1 worker: "
-        "runs per side and round)\n",
+        "  (%u processors; baseline: as many single-worker processes at once, each playing the runs over the workers; "
+        "goal 0.9x)\n",
         cores);
 }
 
@@ -427,12 +470,14 @@ public:
     }
     void OnAction(const KoGameLogic& game, int, KoRandomPlay::Action action, VoPointInt2d square) override {
         _game = &game;
+        // The played game has just scanned its legal moves: so do the copies.
+        const auto scan = [](KoGameLogic& copy) { copy.GetLegalMoves(true); };
+        Batch("CanSpin", scan, [](KoGameLogic& copy) { return copy.CanSpin() ? 1 : 0; });
         if (action == KoRandomPlay::Action::Spin) return;
         if (action == KoRandomPlay::Action::TapPowerup) _lastTap = VoPointInt3d(square.X, square.Y, 0);
-        // The played game has just scanned its legal moves: so do the copies.
-        Batch(
-            "GetMoveType", [](KoGameLogic& copy) { copy.GetLegalMoves(true); },
-            [square](KoGameLogic& copy) { return copy.GetMoveType(square) != KoGameLogic::MoveType::Illegal ? 1 : 0; });
+        Batch("GetMoveType", scan, [square](KoGameLogic& copy) {
+            return copy.GetMoveType(square) != KoGameLogic::MoveType::Illegal ? 1 : 0;
+        });
     }
     void OnResults(std::string_view operation, const KoMoveResults&) override {
         if (_game == nullptr) return;
@@ -446,11 +491,14 @@ public:
             const VoPointInt3d at = _lastTap;
             Batch("RunCombinedSuperwild", none,
                   [this, at](KoGameLogic& copy) { return Keep(copy.RunCombinedSuperwild(at)); });
-        } else if (operation == "CheckPostMoveActions") {
-            Batch("CheckGameOver", none, [this](KoGameLogic& copy) { return Keep(copy.CheckGameOver()); });
         }
     }
-    void OnActionDone(const KoGameLogic& game, int) override { _game = &game; }
+    // The played game has just checked whether it is over: so do the copies.
+    void OnActionDone(const KoGameLogic& game, int) override {
+        _game = &game;
+        Batch(
+            "CheckGameOver", [](KoGameLogic&) {}, [this](KoGameLogic& copy) { return Keep(copy.CheckGameOver()); });
+    }
 
     void Print(double clock) const {
         std::printf("  batched: %d calls on lookahead copies in the played game's state per clock pair\n", kBatch);
