@@ -100,6 +100,21 @@ elseif(CASE STREQUAL "LoadingScreenTruncated")
   set(level_frames 12000)
   set(expected_result 0)
   set(expected_output "the loading screen cannot be shown and is left out; Config/Screens/LoadingMapToPuzzle")
+elseif(CASE STREQUAL "LoadingSceneIsAScreen")
+  # The loading screen lists its own screen file as its scene: a file of
+  # another type is no scene, so the screen is left out as one that does not
+  # load, and the level is played.
+  file(READ "${config}/Screens/LoadingMapToPuzzle.voconfig" text)
+  string(REPLACE "e7a40000000000000000000000000013" "e7a40000000000000000000000000012" text "${text}")
+  file(WRITE "${config}/Screens/LoadingMapToPuzzle.voconfig" "${text}")
+  set(level_frames 12000)
+  set(expected_result 0)
+  set(expected_output "the loading screen cannot be shown and is left out; Config/Screens/LoadingMapToPuzzle.voconfig: scene 0 cannot be loaded: Unexpected type for asset with GUID=e7a40000000000000000000000000012.*1 levels won")
+elseif(CASE STREQUAL "MapSceneIsAScreen")
+  # The same on the map screen, which cannot be left out.
+  file(WRITE "${config}/Screens/Map1.voconfig" "{\"Scenes\": [\"e7a4000000000000000000000000001b\"]}")
+  set(expected_result 5)
+  set(expected_error "a screen cannot be shown; Config/Screens/Map1.voconfig: scene 0 cannot be loaded: Unexpected type for asset")
 elseif(CASE STREQUAL "ContinueGrantsNoTurns")
   # A continue that grants no moves still leaves one to play (seed 3: lost,
   # a continue bought, lost again): the level goes on to its next loss and
