@@ -115,6 +115,18 @@ elseif(CASE STREQUAL "MapSceneIsAScreen")
   file(WRITE "${config}/Screens/Map1.voconfig" "{\"Scenes\": [\"e7a4000000000000000000000000001b\"]}")
   set(expected_result 5)
   set(expected_error "a screen cannot be shown; Config/Screens/Map1.voconfig: scene 0 cannot be loaded: Unexpected type for asset")
+elseif(CASE STREQUAL "DialogSceneIsAConfig")
+  # The start-puzzle dialog's scene is the dialogs file itself: the check
+  # names the file, the dialog does not open, and no level is played or won.
+  file(READ "${config}/DialogScenes.voconfig" text)
+  string(REPLACE "\"StartPuzzleDialog\": \"e7a40000000000000000000000000020\""
+         "\"StartPuzzleDialog\": \"e7a4000000000000000000000000001d\"" text "${text}")
+  file(WRITE "${config}/DialogScenes.voconfig" "${text}")
+  set(level_frames 600)
+  set(expected_result 4)
+  set(expected_error "level 1 not finished within 600 frames")
+  set(expected_output "Content file Config/DialogScenes.voconfig is invalid")
+  set(unexpected_output "start Start Puzzle|player shoots|1 levels won")
 elseif(CASE STREQUAL "ContinueGrantsNoTurns")
   # A continue that grants no moves still leaves one to play (seed 3: lost,
   # a continue bought, lost again): the level goes on to its next loss and
