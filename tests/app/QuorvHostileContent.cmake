@@ -127,6 +127,20 @@ elseif(CASE STREQUAL "DialogSceneIsAConfig")
   set(expected_error "level 1 not finished within 600 frames")
   set(expected_output "Content file Config/DialogScenes.voconfig is invalid")
   set(unexpected_output "start Start Puzzle|player shoots|1 levels won")
+elseif(CASE STREQUAL "PatternLayerAtTheLimit")
+  # A pattern places its pieces at a layer far below the board's: the number
+  # is taken at its limit, and the board's views still draw the level, which
+  # is played to its end.
+  file(READ "${config}/Puzzles/Level1.voconfig" text)
+  string(FIND "${text}" "\"B\": [{\"Z\": 0," at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the shipped level 1 has no pattern symbol B at layer 0")
+  endif()
+  string(REPLACE "\"B\": [{\"Z\": 0," "\"B\": [{\"Z\": -1e400," text "${text}")
+  file(WRITE "${config}/Puzzles/Level1.voconfig" "${text}")
+  set(level_frames 12000)
+  set(expected_result 0)
+  set(expected_output "player sees level 1 board.*\\(1 levels played\\)")
 elseif(CASE STREQUAL "ContinueGrantsNoTurns")
   # A continue that grants no moves still leaves one to play (seed 3: lost,
   # a continue bought, lost again): the level goes on to its next loss and
