@@ -53,8 +53,14 @@ std::optional<std::string> ConfigProblem(VoGameScreenConfig& config) {
     if (count <= 0) return name + ": it lists no scenes";
     for (int i = 0; i < count; ++i) {
         VoSceneAsset* reference = config.Scenes->Item(i);
-        if (reference != nullptr && config.GetScene(i) != nullptr) continue;
-        const std::string why = reference != nullptr ? reference->LoadError().value_or("") : std::string();
+        std::string why;
+        try {
+            if (reference != nullptr && config.GetScene(i) != nullptr) continue;
+            if (reference != nullptr) why = reference->LoadError().value_or("");
+        } catch (const std::exception& error) {
+            // A reference to a file that is no scene.
+            why = error.what();
+        }
         return name + ": scene " + std::to_string(i) + " cannot be loaded" + (why.empty() ? "" : ": " + why);
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "game/scenes/KoSceneFixtures.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <utility>
 
@@ -147,10 +148,16 @@ void Register(std::vector<KoSceneFixtureInfo>& out, std::string source, std::str
     out.push_back(std::move(info));
 }
 
+// A screen whose scenes cannot be listed (a reference to a file that is no
+// scene) gets no fixtures: switching to it names the fault.
 void RegisterScreen(std::vector<KoSceneFixtureInfo>& out, const std::string& source, const std::string& entry,
                     IVoGameScreen* screen) {
     if (screen == nullptr) return;
-    for (const auto& scene : screen->ToList()) Register(out, source, entry, scene);
+    try {
+        for (const auto& scene : screen->ToList()) Register(out, source, entry, scene);
+    } catch (const std::exception& error) {
+        VoDebug::LogError("Scene fixture {0} {1}: {2}", source, entry, error.what());
+    }
 }
 
 }  // namespace
@@ -184,8 +191,13 @@ void KoSceneFixtures::Install() {
     }
     if (std::shared_ptr<KoDialogScenes> dialogs = KoGameConfig::Dialogs()) {
         for (const auto& child : dialogs->Children()) {
-            if (auto* asset = dynamic_cast<VoSceneAsset*>(child.get()))
+            auto* asset = dynamic_cast<VoSceneAsset*>(child.get());
+            if (asset == nullptr) continue;
+            try {
                 Register(installed, "Dialogs", child->Key(), asset->Value());
+            } catch (const std::exception& error) {
+                VoDebug::LogError("Scene fixture Dialogs {0}: {1}", child->Key(), error.what());
+            }
         }
     }
     TheRegistry().installed = std::move(installed);

@@ -100,6 +100,47 @@ elseif(CASE STREQUAL "LoadingScreenTruncated")
   set(level_frames 12000)
   set(expected_result 0)
   set(expected_output "the loading screen cannot be shown and is left out; Config/Screens/LoadingMapToPuzzle")
+elseif(CASE STREQUAL "LoadingSceneIsAScreen")
+  # The loading screen lists its own screen file as its scene: a file of
+  # another type is no scene, so the screen is left out as one that does not
+  # load, and the level is played.
+  file(READ "${config}/Screens/LoadingMapToPuzzle.voconfig" text)
+  string(REPLACE "e7a40000000000000000000000000013" "e7a40000000000000000000000000012" text "${text}")
+  file(WRITE "${config}/Screens/LoadingMapToPuzzle.voconfig" "${text}")
+  set(level_frames 12000)
+  set(expected_result 0)
+  set(expected_output "the loading screen cannot be shown and is left out; Config/Screens/LoadingMapToPuzzle.voconfig: scene 0 cannot be loaded: Unexpected type for asset with GUID=e7a40000000000000000000000000012.*1 levels won")
+elseif(CASE STREQUAL "MapSceneIsAScreen")
+  # The same on the map screen, which cannot be left out.
+  file(WRITE "${config}/Screens/Map1.voconfig" "{\"Scenes\": [\"e7a4000000000000000000000000001b\"]}")
+  set(expected_result 5)
+  set(expected_error "a screen cannot be shown; Config/Screens/Map1.voconfig: scene 0 cannot be loaded: Unexpected type for asset")
+elseif(CASE STREQUAL "DialogSceneIsAConfig")
+  # The start-puzzle dialog's scene is the dialogs file itself: the check
+  # names the file, the dialog does not open, and no level is played or won.
+  file(READ "${config}/DialogScenes.voconfig" text)
+  string(REPLACE "\"StartPuzzleDialog\": \"e7a40000000000000000000000000020\""
+         "\"StartPuzzleDialog\": \"e7a4000000000000000000000000001d\"" text "${text}")
+  file(WRITE "${config}/DialogScenes.voconfig" "${text}")
+  set(level_frames 600)
+  set(expected_result 4)
+  set(expected_error "level 1 not finished within 600 frames")
+  set(expected_output "Content file Config/DialogScenes.voconfig is invalid")
+  set(unexpected_output "start Start Puzzle|player shoots|1 levels won")
+elseif(CASE STREQUAL "PatternLayerAtTheLimit")
+  # A pattern places its pieces at a layer far below the board's: the number
+  # is taken at its limit, and the board's views still draw the level, which
+  # is played to its end.
+  file(READ "${config}/Puzzles/Level1.voconfig" text)
+  string(FIND "${text}" "\"B\": [{\"Z\": 0," at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the shipped level 1 has no pattern symbol B at layer 0")
+  endif()
+  string(REPLACE "\"B\": [{\"Z\": 0," "\"B\": [{\"Z\": -1e400," text "${text}")
+  file(WRITE "${config}/Puzzles/Level1.voconfig" "${text}")
+  set(level_frames 12000)
+  set(expected_result 0)
+  set(expected_output "player sees level 1 board.*\\(1 levels played\\)")
 elseif(CASE STREQUAL "ContinueGrantsNoTurns")
   # A continue that grants no moves still leaves one to play (seed 3: lost,
   # a continue bought, lost again): the level goes on to its next loss and

@@ -189,7 +189,10 @@ void KoBoardView::ReturnObject(platform::SceneObject& object) const {
 bool KoBoardView::HidesSquare(const KoGemGroup* gem) { return HiddenSquareFilter().Matches(gem); }
 
 int KoBoardView::SortOrderOffsetFor(int z, const KoGemGroup& gem) {
-    int layer = z;
+    // A layer comes from content: bounded so that the offset, and the places
+    // the group view adds to it, stay within an int.
+    constexpr int maxLayer = 1'000'000;
+    int layer = std::clamp(z, -maxLayer, maxLayer);
     if (z > 0) ++layer;
     const KoGemPiece* top = gem.GetTopmostPiece();
     if (top != nullptr && top->HasTag(Tag::Maker)) ++layer;
