@@ -9,6 +9,7 @@
 #include "KoPuzzleStatesTestSupport.h"
 #include "game/config/KoConsumable.h"
 #include "game/dialogs/KoGoalFlashDialog.h"
+#include "game/puzzle/results/KoMoveResultsStateEntry.h"
 #include "game/puzzle/states/KoStateIntroducingBoosts.h"
 #include "game/puzzle/states/KoStateShowingGoalStart.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
@@ -56,6 +57,28 @@ TEST_F(KoBoostsAndGoalStartTest, AllFiveBoostsRunInTheirOrderAndTheBoardFollows)
     auto reels = VoSceneManager::FindSceneView<KoReelView>();
     for (int x = 0; x < Logic().Reels().Dimensions().X; ++x)
         EXPECT_EQ(reels->GetSquareAnimator(x, 0, 0)->GetCurrentAnimationName(), "Boosted") << x;
+}
+
+// The game torn down while a boost's banner plays or its pieces animate (a
+// run stopped at its limit there): the boost's results go back to their pools.
+TEST_F(KoBoostsAndGoalStartTest, ABoostCutShortLeavesNoResultsBehind) {
+    auto outstanding = [] {
+        const auto& entries = KoMoveResultsStateEntry::Pool();
+        return entries.CreatedCount() + entries.SavedCount() - entries.RepooledCount();
+    };
+    for (int frames : {0, 1, 5}) {
+        const int before = outstanding();
+        Player().EnableBoost(ConsumableType::StartBomb, true);
+        OpenLevel(KoProgressSpot::SpotFromLevelNumber(1), KoStateIntroducingBoosts::StateName);
+        Frames(frames);
+        ASSERT_EQ(ActiveName(), KoStateIntroducingBoosts::StateName) << frames;
+        machine.reset();
+        VoGlobals::Instance().Get<KoPuzzleController>()->KillAllMatchControllers();
+        VoGlobals::Instance().Remove<KoPuzzleController>();
+        EXPECT_EQ(outstanding(), before) << frames;
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(KoBoostsAndGoalStartTest, TheDoubleLaserBoostsTheReelColumnsOneAfterAnother) {

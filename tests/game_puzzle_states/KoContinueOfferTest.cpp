@@ -12,6 +12,8 @@
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/results/KoMoveResultsStateEntry.h"
+#include "game/puzzle/states/KoStateUsingContinueToken.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
 #include "game/scenes/KoContinueDialogFixtures.h"
 #include "game/scenes/KoDialogFixtures.h"
@@ -165,6 +167,27 @@ TEST_F(KoContinueOfferTest, AContinueWithoutBurstsOnlyAddsMoves) {
     EXPECT_EQ(Player().GetGold(), 40);
     EXPECT_EQ(Logic().MovesRemaining(), moves + 5);
     ExpectBoardShown();
+}
+
+// The game torn down while the continue's pieces animate (a run stopped at
+// its limit there): the continue's results go back to their pools.
+TEST_F(KoContinueOfferTest, AContinueCutShortWhileItsPiecesAnimateLeavesNoResultsBehind) {
+    // With piece views the covered pieces take their time to leave.
+    KoPuzzleSceneFixtures::InstallPieceViews();
+    Configure(R"("ContinueLevels": [{"Cost": 10, "AddedBursts": ["VBurst", "ABurst"]}])");
+    OpenOffer();
+    Player().SetGold(50);
+    auto outstanding = [] {
+        const auto& entries = KoMoveResultsStateEntry::Pool();
+        return entries.CreatedCount() + entries.SavedCount() - entries.RepooledCount();
+    };
+    const int before = outstanding();
+    Click(View().ActionButton());
+    ASSERT_TRUE(RunUntilActive(KoStateUsingContinueToken::StateName, 300));
+    Frames(10);
+    ASSERT_EQ(machine->TryPeekStateStack()->GetName(), KoStateUsingContinueToken::StateName);
+    machine.reset();
+    EXPECT_EQ(outstanding(), before);
 }
 
 TEST_F(KoContinueOfferTest, ShortGoldOpensTheShopAndAPurchaseThereRetriesThePayment) {

@@ -1,6 +1,7 @@
 #include "game/puzzle/states/KoStateIntroducingBoosts.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoGlobals.h"
@@ -30,6 +31,16 @@ namespace {
 
 using namespace KoPuzzleStateHelpers;
 using Banner = KoBoostAnimator::AnimationState;
+
+// Disposes, when the coroutine's frame ends, the results a local still owns:
+// a frame destroyed at a suspension point (its state or the game torn down)
+// is never resumed to dispose them by hand. Hand them on with std::exchange.
+struct DisposeAtExit {
+    KoMoveResults*& Results;
+    ~DisposeAtExit() {
+        if (Results != nullptr) std::exchange(Results, nullptr)->Dispose();
+    }
+};
 
 struct StartBoost {
     ConsumableType Type;
@@ -91,20 +102,15 @@ VoCoroutineSequence KoStateIntroducingBoosts::BoostRoutine(VoStateRef life) {
         if (!IsEnabled(boost.Type)) continue;
         KoGameLogic& logic = *self->_controller->Logic;
         KoMoveResults* results = (logic.*boost.Run)();
+        DisposeAtExit owned{results};
         if (banners != nullptr) co_yield banners->StartState(boost.BannerState, 0.0f);
-        if ((self = Live(life)) == nullptr) {
-            if (results != nullptr) results->Dispose();
-            co_return;
-        }
+        if ((self = Live(life)) == nullptr) co_return;
         if (results != nullptr) {
             VoYieldRef<> covered = KoRemoveCoveredViews(*self->_boardView, *results);
             co_yield covered;
-            if ((self = Live(life)) == nullptr) {
-                results->Dispose();
-                co_return;
-            }
+            if ((self = Live(life)) == nullptr) co_return;
             VoYieldRef<> made = KoAddBoostMadeViews(*self->_boardView, *results);
-            results->Dispose();
+            std::exchange(results, nullptr)->Dispose();
             co_yield made;
             if ((self = Live(life)) == nullptr) co_return;
         }

@@ -1,5 +1,7 @@
 #include "game/puzzle/states/KoStateUsingContinueToken.h"
 
+#include <utility>
+
 #include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/loops/VoYield.h"
 #include "engine/core/states/VoStateYield.h"
@@ -13,6 +15,16 @@
 namespace {
 
 using KoPuzzleStateHelpers::Release;
+
+// Disposes, when the coroutine's frame ends, the results a local still owns:
+// a frame destroyed at a suspension point (its state or the game torn down)
+// is never resumed to dispose them by hand. Hand them on with std::exchange.
+struct DisposeAtExit {
+    KoMoveResults*& Results;
+    ~DisposeAtExit() {
+        if (Results != nullptr) std::exchange(Results, nullptr)->Dispose();
+    }
+};
 
 }  // namespace
 
@@ -38,6 +50,7 @@ VoCoroutineSequence KoStateUsingContinueToken::RunSpinGainedAnimation(VoStateRef
     KoStateUsingContinueToken* self = Live(life);
     if (self == nullptr) co_return;
     KoMoveResults* results = self->Logic().AddContinueMoves();
+    DisposeAtExit owned{results};
 
     KoPuzzleHudView& hud = *self->_puzzleHudView;
     hud.SetMoveCount(self->Logic().MovesRemaining(), false);
@@ -48,12 +61,9 @@ VoCoroutineSequence KoStateUsingContinueToken::RunSpinGainedAnimation(VoStateRef
     if (results != nullptr) {
         VoYieldRef<> covered = KoRemoveCoveredViews(*self->_puzzleBoardView, *results);
         co_yield covered;
-        if ((self = Live(life)) == nullptr) {
-            results->Dispose();
-            co_return;
-        }
+        if ((self = Live(life)) == nullptr) co_return;
         VoYieldRef<> placed = KoAddBoostMadeViews(*self->_puzzleBoardView, *results);
-        results->Dispose();
+        std::exchange(results, nullptr)->Dispose();
         co_yield placed;
         if ((self = Live(life)) == nullptr) co_return;
     }
