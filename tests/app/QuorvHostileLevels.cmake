@@ -60,9 +60,11 @@ foreach(entry "Deep|1|Error parsing json" "HugeMoves|1|must be between 20 and 70
     list(APPEND commands "play")
   endif()
   foreach(command ${commands})
+    # A bound for a hang only: the largest files take tens of seconds of CPU
+    # in the sanitizer build, and many times that on a loaded machine.
     execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --content-dir "${CONTENT_DIR}"
                             level ${command} "${file}" --seed 3
-      RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 90)
+      RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
     if(errors MATCHES "runtime error|Sanitizer|terminate called")
       message(FATAL_ERROR "${case}: level ${command} reported a fault:\n${errors}")
     endif()

@@ -320,6 +320,13 @@ TEST_F(VoNetworkTest, SetupSystemProxyInstallsAReachableProxyOnly) {
 // monitor's trust list through the server layer; production still refuses.
 TEST_F(VoNetworkTest, ABackendThatAllowsUntrustedCertificatesIsTrustedInDevelopmentOnly) {
     testsupport::TlsLoopbackPeer tls("quorv.invalid");
+    // A monitor made by an earlier test (or repeat) no longer holds the
+    // client's checks: the fixture's took them over.
+    if (VoLockedSingleton<VoNetwork>::TryGetInstance() != nullptr) {
+        platform::HttpClient::Instance().SetTlsValidator([](const platform::TlsPeerCheck& check) {
+            return VoNetwork::Instance().OnServerCertificateValidation(check);
+        });
+    }
     VoNetwork::ConnectToStartup();
     {
         VoKelmbridgeSettings settings("quorv", tls.Url(""), true, nullptr);

@@ -241,7 +241,9 @@ TEST_F(NativeLayerTest, TheEventRecordNeverBlocksAndEachEventStaysOneLine) {
         const bool written = log();
         return !written && std::filesystem::file_size(file) == size ? 0 : 1;
     };
-    EXPECT_EXIT(std::exit(logOnAFullDisk()), ::testing::ExitedWithCode(0), "");
+    // The forked child ends without the static destructors: a timer thread
+    // of the parent's leaves its condition waited on in the child's copy.
+    EXPECT_EXIT(::_exit(logOnAFullDisk()), ::testing::ExitedWithCode(0), "");
     layer.SetEventRecordFile(std::nullopt);
     std::filesystem::remove_all(folder);
 }
