@@ -208,14 +208,18 @@ void ParseAndDecodeRow(benchmark::State& state, const std::vector<ContentFile>& 
     for (const ContentFile& file : files) benchmark::DoNotOptimize(boost::json::parse(file.text));
     const std::size_t parseAllocations = gAllocations - before;
     before = gAllocations;
+    int failedFiles = 0;
     for (const ContentFile& file : files) {
         std::shared_ptr<VoValue> record = file.make();
         record->Decode(boost::json::parse(file.text), VoValueSource::AppBundle);
-        benchmark::DoNotOptimize(record.get());
+        // A decode that gave up early would time as a fast one.
+        if (record->MayHoldDecodeFailure()) ++failedFiles;
     }
     const std::size_t decodeAllocations = gAllocations - before - parseAllocations;
     state.counters["allocs_parse"] = static_cast<double>(parseAllocations);
     state.counters["allocs_decode"] = static_cast<double>(decodeAllocations);
+    state.counters["failed_files"] = failedFiles;
+    if (failedFiles != 0) state.SkipWithError("a shipped file failed to decode");
 
     // Memory: the documents kept, beside the records decoded from them.
     std::vector<boost::json::value> documents;

@@ -409,7 +409,7 @@ struct Row {
 void PrintTable(const TableReporter& reporter) {
     const Row rows[] = {
         {"LoopStep", "loop step, 10,000 live loops", "body call + release of its instruction", "ns", 2.0},
-        {"ParseAndDecode", "parse + decode of records", "JSON library's parse", "ms", 3.0},
+        {"ParseAndDecode", "parse + decode of records", "the game's JSON parse", "ms", 3.0},
         {"TreeToText", "value tree to JSON text", "JSON library's serializer", "ms", 2.0},
         {"TreeMemory", "memory of a decoded tree", "JSON library's document", "MB", 2.0},
         {"DestroyTree", "destroying a decoded tree", "destroying the document", "ms", 1.5},
