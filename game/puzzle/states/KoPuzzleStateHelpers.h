@@ -7,6 +7,7 @@
 #include "engine/core/loops/IVoButton.h"
 #include "engine/core/loops/VoYieldInstruction.h"
 #include "game/puzzle/logic/KoGameLogic.h"
+#include "game/puzzle/results/KoMoveResults.h"
 
 namespace KoPuzzleStateHelpers {
 
@@ -28,6 +29,15 @@ inline void Release(VoYieldInstruction* instruction) {
 struct ReleaseAtExit {
     VoYieldRef<>& Chain;
     ~ReleaseAtExit() { Release(std::exchange(Chain, nullptr).Get()); }
+};
+
+// The same for move results a local still owns: disposed when the frame
+// ends unless handed on with std::exchange(results, nullptr).
+struct DisposeAtExit {
+    KoMoveResults*& Results;
+    ~DisposeAtExit() {
+        if (Results != nullptr) std::exchange(Results, nullptr)->Dispose();
+    }
 };
 
 // The engine object's own holder, or null.

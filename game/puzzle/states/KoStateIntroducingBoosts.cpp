@@ -32,16 +32,6 @@ namespace {
 using namespace KoPuzzleStateHelpers;
 using Banner = KoBoostAnimator::AnimationState;
 
-// Disposes, when the coroutine's frame ends, the results a local still owns:
-// a frame destroyed at a suspension point (its state or the game torn down)
-// is never resumed to dispose them by hand. Hand them on with std::exchange.
-struct DisposeAtExit {
-    KoMoveResults*& Results;
-    ~DisposeAtExit() {
-        if (Results != nullptr) std::exchange(Results, nullptr)->Dispose();
-    }
-};
-
 struct StartBoost {
     ConsumableType Type;
     KoMoveResults* (KoGameLogic::*Run)();

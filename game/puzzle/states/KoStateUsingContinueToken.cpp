@@ -14,17 +14,8 @@
 
 namespace {
 
+using KoPuzzleStateHelpers::DisposeAtExit;
 using KoPuzzleStateHelpers::Release;
-
-// Disposes, when the coroutine's frame ends, the results a local still owns:
-// a frame destroyed at a suspension point (its state or the game torn down)
-// is never resumed to dispose them by hand. Hand them on with std::exchange.
-struct DisposeAtExit {
-    KoMoveResults*& Results;
-    ~DisposeAtExit() {
-        if (Results != nullptr) std::exchange(Results, nullptr)->Dispose();
-    }
-};
 
 }  // namespace
 
