@@ -393,6 +393,15 @@ def huge(host, server, content, data):
         print("huge: %d bytes left in the data folder" % left)
 
 
+def check_fetched_again_whole(host, server, content, data, good, label):
+    """The next start downloads the bundle, now compressed whole, and promotes it plain."""
+    whole = gzip.compress(good)
+    write_manifest(content, [entry("Map02", good, CompressedFileSize=len(whole))])
+    answer_files(server, {FOLDER + file_name("Map02"): whole})
+    host.run(data, label)
+    check(read(persistent(data, file_name("Map02"))) == good, label + ": not promoted plain")
+
+
 def gzip_bomb(host, server, content, data):
     """A compressed download that expands far past the manifest's size stops
     at that size and is not promoted; the same bundle compressed whole is."""
@@ -406,11 +415,7 @@ def gzip_bomb(host, server, content, data):
           output[-4000:])
     check(not os.path.exists(persistent(data, file_name("Map02"))), "bomb: promoted")
     # The bytes that could not become the bundle are fetched again.
-    whole = gzip.compress(good)
-    write_manifest(content, [entry("Map02", good, CompressedFileSize=len(whole))])
-    answer_files(server, {FOLDER + file_name("Map02"): whole})
-    host.run(data, "compressed")
-    check(read(persistent(data, file_name("Map02"))) == good, "compressed: not promoted plain")
+    check_fetched_again_whole(host, server, content, data, good, "compressed")
 
 
 def damaged_gzip(host, server, content, data):
@@ -423,11 +428,7 @@ def damaged_gzip(host, server, content, data):
     output = host.run(data, "damaged")
     check("Promotion to persistent storage : Success" not in output, "damaged: promoted:\n" + output[-4000:])
     check(not os.path.exists(persistent(data, file_name("Map02"))), "damaged: promoted")
-    whole = gzip.compress(good)
-    write_manifest(content, [entry("Map02", good, CompressedFileSize=len(whole))])
-    answer_files(server, {FOLDER + file_name("Map02"): whole})
-    host.run(data, "whole")
-    check(read(persistent(data, file_name("Map02"))) == good, "whole: not promoted plain")
+    check_fetched_again_whole(host, server, content, data, good, "whole")
 
 
 def missing_dependency(host, server, content, data):

@@ -30,7 +30,8 @@ function(check_record label)
   endif()
   file(READ "${record}" text)
   # The writer puts a byte-order mark first.
-  string(REGEX REPLACE "^\xEF\xBB\xBF" "" text "${text}")
+  string(ASCII 239 187 191 byte_order_mark)
+  string(REGEX REPLACE "^${byte_order_mark}" "" text "${text}")
   string(JSON puzzles ERROR_VARIABLE error GET "${text}" PuzzlesCompleted)
   if(error)
     # A record without the member holds none yet; anything else is damage.
