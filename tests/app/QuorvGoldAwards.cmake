@@ -3,13 +3,12 @@
 # its end are below zero, on a copy of the content: the start's content check
 # names the file, and level 1 won (seed 2) gives no gold and takes none (the
 # 1000 the player starts with stay), with no arithmetic fault.
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(content "${WORK_DIR}/content")
 file(COPY "${CONTENT}/" DESTINATION "${content}")
 set(config "${content}/Config/PelloraConfig.voconfig")
-file(READ "${config}" text)
-string(ASCII 239 187 191 byte_order_mark)
-string(REGEX REPLACE "^${byte_order_mark}" "" text "${text}")
+quorv_read_record(text mark "${config}")
 foreach(member BaseGoldForWinningLevel GoldForConvertingRocketBurst GoldForConvertingAreaBurst)
   string(JSON text SET "${text}" ${member} -100000)
 endforeach()

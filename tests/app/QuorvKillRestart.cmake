@@ -28,10 +28,7 @@ function(check_record label)
     endif()
     return()
   endif()
-  file(READ "${record}" text)
-  # The writer puts a byte-order mark first.
-  string(ASCII 239 187 191 byte_order_mark)
-  string(REGEX REPLACE "^${byte_order_mark}" "" text "${text}")
+  quorv_read_record(text mark "${record}")
   string(JSON puzzles ERROR_VARIABLE error GET "${text}" PuzzlesCompleted)
   if(error)
     # A record without the member holds none yet; anything else is damage.
