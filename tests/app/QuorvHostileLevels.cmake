@@ -5,17 +5,21 @@
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 file(READ "${CONTENT_DIR}/Config/Puzzles/Level1.voconfig" level)
+file(READ "${CONTENT_DIR}/Config/Puzzles/Level4.voconfig" vault)
 
 function(hostile name text)
   file(WRITE "${WORK_DIR}/${name}.voconfig" "${text}")
 endfunction()
-function(replaced name from to)
-  string(FIND "${level}" "${from}" at)
+function(replaced_in source name from to)
+  string(FIND "${source}" "${from}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "${name}: \"${from}\" is not in the shipped level")
   endif()
-  string(REPLACE "${from}" "${to}" text "${level}")
+  string(REPLACE "${from}" "${to}" text "${source}")
   hostile(${name} "${text}")
+endfunction()
+function(replaced name from to)
+  replaced_in("${level}" ${name} "${from}" "${to}")
 endfunction()
 
 string(REPEAT "[" 100000 open)
@@ -29,6 +33,11 @@ replaced(NoColours "\"MixElements\": [{\"GemGroup\": {\"Pieces\": [{\"Prototype\
 # Twenty thousand pieces stacked on each blue square of the opening pattern.
 string(REPEAT "${blue}, " 20000 stack)
 replaced(Stacked "\"Pieces\": [${blue}]}}]," "\"Pieces\": [${stack}${blue}]}}],")
+# Level4's 2 by 2 debris stacked twenty thousand deep on its square: each
+# piece unfolds over the object's squares.
+set(debris "{\"Prototype\": \"Debris\", \"ExtraHits\": 2}")
+string(REPEAT "${debris}, " 19999 debrisStack)
+replaced_in("${vault}" StackedDebris "\"Pieces\": [${debris}]" "\"Pieces\": [${debrisStack}${debris}]")
 string(REPEAT "x" 10485760 name)
 replaced(LongName "\"Meadow Lesson\"" "\"${name}\"")
 replaced(GoalQueuesItself "\"GoalEventName\": \"GoalRed\"" "\"GoalEventName\": \"GoalBlue\"")
@@ -48,7 +57,7 @@ replaced(FarOffset "\"OffsetX\": 1, \"OffsetY\": 5" "\"OffsetX\": -2147483648, \
 # name|exit code of the check|text on standard error ("-" for a level that loads)
 foreach(entry "Deep|1|Error parsing json" "HugeMoves|1|must be between 20 and 70"
               "NegativeSpins|1|InitialSpins; reason=-5 < 2" "MissingMix|1|Undefined Board Mix named: 'Nowhere'"
-              "NoColours|1|the level is invalid" "ManyBrokenEvents|1|refers to non-existent event: Nowhere" "Stacked|0|-" "LongName|0|-" "GoalQueuesItself|0|-" "FarOffset|0|-"
+              "NoColours|1|the level is invalid" "ManyBrokenEvents|1|refers to non-existent event: Nowhere" "Stacked|0|-" "StackedDebris|0|-" "LongName|0|-" "GoalQueuesItself|0|-" "FarOffset|0|-"
               "ManyMixElements|0|-")
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 case)
