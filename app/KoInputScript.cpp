@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 #include <utility>
 
 #include "app/KoAutoPlayer.h"
@@ -31,6 +31,7 @@
 #include "game/puzzle/views/KoReelView.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/EventSystem.h"
+#include "platform/engine/FileBytes.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TextMesh.h"
@@ -97,11 +98,16 @@ KoInputScript::KoInputScript(VoStateMachine& machine, std::vector<std::string> l
 
 KoInputScript::~KoInputScript() = default;
 
-bool KoInputScript::ReadLines(const std::string& path, std::vector<std::string>& lines) {
-    std::ifstream file(path);
-    if (!file) return false;
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
-    return !file.bad();
+bool KoInputScript::ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& reason) {
+    std::error_code error;
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path, &error);
+    if (!bytes) {
+        reason = error.message();
+        return false;
+    }
+    std::istringstream text(*bytes);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return true;
 }
 
 std::string KoInputScript::StateName() const {

@@ -50,8 +50,8 @@ public:
     KoInputScript(const KoInputScript&) = delete;
     KoInputScript& operator=(const KoInputScript&) = delete;
 
-    // Reads the file's lines; false when it cannot be read.
-    static bool ReadLines(const std::string& path, std::vector<std::string>& lines);
+    // Reads the file's lines; false, with the system's reason, when it cannot be read.
+    static bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& reason);
 
     // Between frames: runs the script's commands due now.
     void BetweenFrames(long long frame);

@@ -53,6 +53,7 @@
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/appconfig/VoApplicationConfigBinding.h"
 #include "engine/config/files/VoArchive.h"
+#include "engine/config/files/VoAssetDatabaseLookupTable.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/manager/VoConfigManager.h"
 #include "engine/config/manager/VoConfigService.h"
@@ -187,6 +188,14 @@ std::string DescribeAppConfigProblem(const std::string& startupError, const std:
     try {
         config = VoAppConfig::Instance();
     } catch (const std::exception& error) {
+        // Every config file's paths come from the asset lookup table: one
+        // that cannot be loaded is what stopped it, named with its reason.
+        try {
+            (void)VoAssetDatabaseLookupTable::Instance();
+        } catch (const std::exception& tableError) {
+            return "the asset lookup table could not be loaded: " +
+                   VoConfigLayerLoader::ErrorExcerpt(tableError.what());
+        }
         return "the config could not be loaded: " + VoConfigLayerLoader::ErrorExcerpt(error.what());
     }
     if (!config) return "the config could not be loaded";
@@ -488,6 +497,8 @@ int RunHost(int argc, char** argv) {
     // The reporting module keeps the analytics events it sends on disk.
     native::NativeLayer::Instance().SetEventRecordFile(platform::Application::GetPersistentDataPath() +
                                                        "/AnalyticsEvents.jsonl");
+    native::NativeLayer::Instance().SetEventRecordProblemSink(
+        [](const std::string& problem) { VoDebug::LogError("The reporting module: {0}", problem); });
     // The host reads none of the stand-in's logs of calls and messages, which
     // would otherwise grow with every call for as long as the game runs.
     native::NativeLayer::Instance().SetLogLimit(0);
@@ -647,8 +658,10 @@ int RunHost(int argc, char** argv) {
     std::unique_ptr<KoInputScript> script;
     if (!inputScript.empty()) {
         std::vector<std::string> lines;
-        if (!KoInputScript::ReadLines(inputScript, lines)) {
-            std::cerr << "quorv: --input-script: '" << inputScript << "' cannot be read" << std::endl;
+        std::string reason;
+        if (!KoInputScript::ReadLines(inputScript, lines, reason)) {
+            std::cerr << "quorv: --input-script: '" << inputScript << "' cannot be read (" << reason << ")"
+                      << std::endl;
             return 1;
         }
         script =

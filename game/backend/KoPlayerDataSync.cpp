@@ -3,9 +3,13 @@
 #include <boost/json.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "engine/config/containers/VoItemCounter.h"
@@ -108,6 +112,22 @@ bool DeleteCachedRequest(KoPlayerData& data, bool verbose) {
     const bool deleted = data.DeleteCachedSyncRequest(verbose);
     if (deleted) KoPlayerDataSync::NotifyFileStep("delete cached request");
     return deleted;
+}
+
+// Renames the cached request to the first free ".corrupt" name beside it
+// (an earlier copy is never replaced) and returns that path; throws when the
+// rename fails.
+std::string KeepCachedRequestAside(const KoPlayerData& data) {
+    const std::string path = data.SyncRequestCachePath().GetPath();
+    std::string aside = path + VoPlayerData::CorruptSuffix;
+    std::error_code error;
+    for (int n = 1;
+         n < VoPlayerData::MaxCorruptCopies && std::filesystem::exists(std::filesystem::symlink_status(aside, error));
+         ++n) {
+        aside = path + VoPlayerData::CorruptSuffix + "." + std::to_string(n);
+    }
+    VoFileUtils::MoveFile(path, aside, true);
+    return aside;
 }
 
 bool DeleteStagedResponse(KoPlayerData& data, bool verbose) {
@@ -337,14 +357,28 @@ void KoPlayerManager::TrySchedulePlayerDataSync(bool /*dirtyDataOnly*/, bool ign
     }
     KoPlayerData* data = Data();
     if (data == nullptr) return;
+    std::optional<std::string> cached;
     if (data->HasCachedSyncRequest()) {
-        std::string text;
         try {
-            text = ReadText(data->SyncRequestCachePath());
+            cached = ReadText(data->SyncRequestCachePath());
         } catch (const std::exception& error) {
-            SyncLogError(std::string(Prefix) + "Could not read the cached sync request.  Error=" + error.what());
-            return;
+            // Read at every schedule, it would stop every sync that follows:
+            // it goes aside for a look, and a new request is built from the
+            // record, as for a request the record never took in.
+            std::string aside;
+            try {
+                aside = KeepCachedRequestAside(*data);
+            } catch (const std::exception& moveError) {
+                SyncLogError(std::string(Prefix) + "Could not read the cached sync request, nor set it aside.  Error=" +
+                             error.what() + "; " + moveError.what());
+                return;
+            }
+            SyncLogError(std::string(Prefix) + "Could not read the cached sync request; it is kept aside at path=" +
+                         aside + ".  Error=" + error.what());
         }
+    }
+    if (cached) {
+        const std::string& text = *cached;
         if (IsTakenInByRecord(*data, text)) {
             if (suppressSend) {
                 SyncLog(std::string(Prefix) + "Suppressing send.");

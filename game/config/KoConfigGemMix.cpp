@@ -1,5 +1,8 @@
 #include "game/config/KoConfigGemMix.h"
 
+#include "engine/config/values/VoDecodeTarget.h"
+#include "engine/config/values/VoJsonDom.h"
+
 #include <limits>
 
 std::shared_ptr<const VoValidator> KoConfigGemMixElement::WeightRange() {
@@ -7,8 +10,22 @@ std::shared_ptr<const VoValidator> KoConfigGemMixElement::WeightRange() {
     return VoValidator::Lasting(range);
 }
 
+namespace {
+
+// Whether the mix is decoded at once from an object whose elements are a
+// list: decoding them drops whatever elements the mix held (the list's rule
+// is Replace), the default element included, and the mix ends the same.
+bool DecodeReplacesElements(const VoValue& mix) {
+    const boost::json::value* elements = VoDecodeTarget::MemberFor(mix, "MixElements");
+    return elements != nullptr && elements->is_array();
+}
+
+}  // namespace
+
 KoConfigGemMix::KoConfigGemMix() : VoDictionary(VoValidityChecks::Default) {
-    MixElements->AddChild(std::make_shared<KoConfigGemMixElement>(), VoValueSource::CodeDefault);
+    if (!DecodeReplacesElements(*this)) {
+        MixElements->AddChild(std::make_shared<KoConfigGemMixElement>(), VoValueSource::CodeDefault);
+    }
 }
 
 void KoConfigGemMix::SetToDefault(VoValueSource source) {

@@ -17,6 +17,8 @@
 #include <set>
 #include <system_error>
 
+#include "platform/engine/PlatformLog.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -230,6 +232,20 @@ void ReplaceWith(const fs::path& target, Fill fill) {
     AtomicFile::SyncFolder(FolderOf(target));
 }
 
+// What was renamed into the folder is in place, but perhaps not yet on
+// storage: said, not thrown, since the file itself is whole. A file system
+// that cannot flush folders at all is no failure.
+void LogUnsyncedFolder(const fs::path& folder, int error) noexcept {
+    if (error == EINVAL || error == EROFS || error == ENOTSUP || error == EOPNOTSUPP) return;
+    try {
+        PlatformLog::Log(LogLevel::Error, "Could not flush the folder " + folder.string() + " (" +
+                                              std::error_code(error, std::generic_category()).message() +
+                                              "): what was just written into it may not survive a power loss");
+    } catch (...) {
+        // No memory for the line: the write itself went through.
+    }
+}
+
 }  // namespace
 
 void AtomicFile::Write(const fs::path& target, std::string_view body, std::string_view head) {
@@ -255,10 +271,16 @@ void AtomicFile::Replace(const fs::path& target, const Producer& produce) {
 
 void AtomicFile::SyncFolder(const fs::path& folder) noexcept {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) {
+        LogUnsyncedFolder(folder, errno);
+        return;
+    }
     const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
     ::close(fd);
-    if (synced) {
+    if (!synced) {
+        LogUnsyncedFolder(folder, error);
+    } else {
         try {
             Notify("sync folder", folder);
         } catch (...) {

@@ -30,7 +30,8 @@ public:
     static void Replace(const std::filesystem::path& target, const Producer& produce);
 
     // Flushes the folder's entries (renames, creations) to storage where the
-    // platform allows; failures are ignored.
+    // platform allows; a failure is logged with the system's reason and
+    // never thrown.
     static void SyncFolder(const std::filesystem::path& folder) noexcept;
 
     // Whether name is a temporary of this writer (of any process).

@@ -100,13 +100,15 @@ CreateResult CreateFileWhole(const std::string& file, const std::string& text) {
     // A hard link is made only where no file is: the whole temporary appears
     // under the name, or the one another process made first stays.
     const bool linked = ::link(temporary.c_str(), file.c_str()) == 0;
-    const int error = errno;
+    int error = errno;
     if (!linked && (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP)) {
         // A file system without hard links: renamed in place, as WriteFileWhole does.
         if (::rename(temporary.c_str(), file.c_str()) == 0) return CreateResult::Created;
+        error = errno;
     }
     ::unlink(temporary.c_str());
     if (linked) return CreateResult::Created;
+    errno = error;
     return error == EEXIST ? CreateResult::Exists : CreateResult::Failed;
 }
 

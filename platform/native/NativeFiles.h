@@ -21,6 +21,7 @@ enum class CreateResult { Created, Exists, Failed };
 
 // As WriteFileWhole, but only where no file is yet: of two processes that
 // create one file at once, exactly one makes it and the other sees it there.
+// Failed leaves errno set by the step that failed.
 CreateResult CreateFileWhole(const std::string& file, const std::string& text);
 
 // Removes the temporaries that killed writes of the file left: those of

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <system_error>
 #include <utility>
 
 #include <cerrno>
@@ -90,6 +91,9 @@ struct NativeLayer::State {
     std::size_t openHandles = 0;
     std::optional<std::string> eventRecordFile;
     std::uintmax_t eventRecordLimit = NativeLayer::DefaultEventRecordBytes;
+    // The last event could not be written (its failure was said).
+    bool eventRecordFailing = false;
+    std::shared_ptr<const NativeProblemSink> eventRecordProblemSink;
     std::optional<NativeSocialGuest> socialGuest;
 };
 
@@ -192,13 +196,20 @@ NativeValue NativeLayer::Invoke(std::string_view className, std::string_view met
 
 namespace {
 
+std::string Reason(int error) { return "(" + std::error_code(error, std::generic_category()).message() + ")"; }
+
 // A regular file opened for appending (made when missing), never blocking:
 // a pipe without a reader in the file's place would hold the game for ever,
-// so only a plain file is taken; -1 otherwise.
-int OpenEventFile(const std::string& file, struct stat& status) {
+// so only a plain file is taken; -1 otherwise, with `failure` saying why.
+int OpenEventFile(const std::string& file, struct stat& status, std::string& failure) {
     const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) return -1;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fd < 0) {
+        failure = Reason(errno);
+        return -1;
+    }
+    const bool known = ::fstat(fd, &status) == 0;
+    if (!known || !S_ISREG(status.st_mode)) {
+        failure = known ? std::string("(not a plain file)") : Reason(errno);
         ::close(fd);
         return -1;
     }
@@ -211,16 +222,17 @@ int OpenEventFile(const std::string& file, struct stat& status) {
 // taken; each such turn is a line the other wrote). Where the file system has
 // no locks the line goes unlocked, and where it names no file steadily the
 // file taken last is kept after many turns.
-int OpenLockedEventFile(const std::string& file, struct stat& status) {
+int OpenLockedEventFile(const std::string& file, struct stat& status, std::string& failure) {
     constexpr int turns = 1000;
     for (int turn = 1;; ++turn) {
-        const int fd = OpenEventFile(file, status);
+        const int fd = OpenEventFile(file, status, failure);
         if (fd < 0) return -1;
         int locked = 0;
         while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
         if (locked != 0) return fd;
         struct stat named {};
         if (::fstat(fd, &status) != 0) {
+            failure = Reason(errno);
             ::close(fd);
             return -1;
         }
@@ -232,8 +244,9 @@ int OpenLockedEventFile(const std::string& file, struct stat& status) {
 }
 
 // One reporting call as a JSON line: its method and its arguments; false
-// when the file cannot be written.
-bool AppendEvent(const std::string& file, std::uintmax_t limitBytes, const std::string& method, const NativeArgs& a) {
+// when the file cannot be written, with `failure` giving the system's reason.
+bool AppendEvent(const std::string& file, std::uintmax_t limitBytes, const std::string& method, const NativeArgs& a,
+                 std::string& failure) {
     std::string line = "{\"method\":" + JsonString(method) + ",\"args\":[";
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (i > 0) line += ',';
@@ -251,7 +264,7 @@ bool AppendEvent(const std::string& file, std::uintmax_t limitBytes, const std::
     }
     line += "]}\n";
     struct stat status {};
-    int fd = OpenLockedEventFile(file, status);
+    int fd = OpenLockedEventFile(file, status, failure);
     if (fd < 0) return false;
     // Nothing sends the queue on: a file this line would take past the limit
     // moves aside to "<file>.1" (replacing the one moved before) and a new
@@ -262,7 +275,7 @@ bool AppendEvent(const std::string& file, std::uintmax_t limitBytes, const std::
         const auto size = static_cast<std::uintmax_t>(status.st_size);
         if (size == 0 || size + line.size() <= limitBytes || ::rename(file.c_str(), (file + ".1").c_str()) != 0) break;
         ::close(fd);
-        fd = OpenLockedEventFile(file, status);
+        fd = OpenLockedEventFile(file, status, failure);
         if (fd < 0) return false;
     }
     // A run killed mid-line left its last line unended: this one starts anew.
@@ -272,9 +285,14 @@ bool AppendEvent(const std::string& file, std::uintmax_t limitBytes, const std::
     // A full disk stops the line part-way: cut it off, so the file keeps
     // whole lines only.
     if (!written) {
+        failure = Reason(errno);
         while (::ftruncate(fd, status.st_size) != 0 && errno == EINTR) {}
     }
-    return ::close(fd) == 0 && written;
+    if (::close(fd) != 0) {
+        if (written) failure = Reason(errno);
+        return false;
+    }
+    return written;
 }
 
 }  // namespace
@@ -283,6 +301,12 @@ void NativeLayer::SetEventRecordFile(std::optional<std::string> path, std::uintm
     std::lock_guard<std::mutex> lock(_mutex);
     _state->eventRecordFile = std::move(path);
     _state->eventRecordLimit = limitBytes;
+    _state->eventRecordFailing = false;
+}
+
+void NativeLayer::SetEventRecordProblemSink(NativeProblemSink sink) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _state->eventRecordProblemSink = sink ? std::make_shared<const NativeProblemSink>(std::move(sink)) : nullptr;
 }
 
 NativeValue NativeLayer::Builtin(const NativeCall& call) {
@@ -298,7 +322,20 @@ NativeValue NativeLayer::Builtin(const NativeCall& call) {
         return NativeValue::Long(s.facts.availableDiskSpace);
     }
     if (c == javaclass::HlvGameReporting && m.starts_with("log") && s.eventRecordFile) {
-        const bool written = AppendEvent(*s.eventRecordFile, s.eventRecordLimit, m, a);
+        std::string failure;
+        const bool written = AppendEvent(*s.eventRecordFile, s.eventRecordLimit, m, a, failure);
+        // Said once, not for every event of a full disk: again only after a
+        // write went through.
+        std::shared_ptr<const NativeProblemSink> sink;
+        std::string problem;
+        if (!written && !s.eventRecordFailing && s.eventRecordProblemSink) {
+            sink = s.eventRecordProblemSink;
+            problem = "the event " + m + " could not be written " + failure + ": " + *s.eventRecordFile +
+                      "; the events are not kept while the file cannot be written";
+        }
+        s.eventRecordFailing = !written;
+        lock.unlock();
+        if (sink) (*sink)(problem);
         if (call.resultType == NativeType::Boolean) return NativeValue::Bool(written);
         return NativeValue::DefaultOf(call.resultType);
     }

@@ -124,6 +124,10 @@ struct NativeMessage {
 // Delivers one message to a method of a named scene object; main thread.
 using NativeMessageSink = std::function<void(const NativeMessage& message)>;
 
+// Told what went wrong with a file of the stand-in while the game runs;
+// called with no lock of the stand-in held.
+using NativeProblemSink = std::function<void(const std::string& problem)>;
+
 class NativeLayer {
 public:
     static NativeLayer& Instance();
@@ -173,6 +177,9 @@ public:
     // two hold the latest events in at most about twice the limit.
     static constexpr std::uintmax_t DefaultEventRecordBytes = 4u * 1024u * 1024u;
     void SetEventRecordFile(std::optional<std::string> path, std::uintmax_t limitBytes = DefaultEventRecordBytes);
+    // Told when an event cannot be written, with the system's reason and the
+    // file: the first failure, and the first after each write that went through.
+    void SetEventRecordProblemSink(NativeProblemSink sink);
     int AlertsShown() const;
     // The phone's billing service from now on (NativeStore.h): it sells what
     // the catalogue describes and keeps its open purchases in `stateFile`,

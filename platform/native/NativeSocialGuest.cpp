@@ -114,6 +114,8 @@ NativeSocialGuest NativeSocialGuest::LoadOrCreate(const std::string& file, std::
     }
     guest.guestId = NewGuid();
     guest.appDataKey = NewGuid();
+    // Said why, as a file that cannot be read is.
+    std::string failure;
     switch (CreateFileWhole(file, Text(guest))) {
         case CreateResult::Created: return guest;
         case CreateResult::Exists: {
@@ -121,12 +123,15 @@ NativeSocialGuest NativeSocialGuest::LoadOrCreate(const std::string& file, std::
             NativeSocialGuest kept = guest;
             std::string later;
             if (Read(file, kept, later)) return kept;
+            failure = ": " + (later.empty() ? "another start's guest file went again: " + file : later);
             break;
         }
-        case CreateResult::Failed: break;
+        case CreateResult::Failed:
+            failure = " (" + std::error_code(errno, std::generic_category()).message() + "): " + file;
+            break;
     }
     if (!problem.empty()) problem += "; ";
-    problem += "the social SDK's guest could not be kept in " + file;
+    problem += "the social SDK's guest could not be kept" + failure;
     return guest;
 }
 

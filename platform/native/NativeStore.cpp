@@ -159,10 +159,17 @@ NativeValue NativeStore::Answer(const NativeCall& call, NativeLayer& layer) {
             return NativeValue::Bool(true);
         }
         // Kept before it is reported: a purchase the game has not finished
-        // is reported again at its next start. A file that cannot be written
-        // keeps it for this run only.
+        // is reported again at its next start. One the file cannot keep is
+        // not made: paid for and then lost with the process, it would be
+        // the player's loss.
         _open.push_back(*arg);
-        (void)Save();
+        if (!Save()) {
+            const std::string reason = std::error_code(errno, std::generic_category()).message();
+            _open.pop_back();
+            throw NativeError("java.io.IOException", "the purchase of " + *arg +
+                                                         " could not begin: the store's file could not be written (" +
+                                                         reason + "): " + _file);
+        }
         _reported.insert(*arg);
         layer.PostNotification("NOTIFICATION_PURCHASE_SUCCEEDED", *arg);
         return NativeValue::Bool(true);

@@ -11,7 +11,9 @@
 //   beginPurchase(id)          the purchase is open; NOTIFICATION_PURCHASE_SUCCEEDED(id)
 //                              on the next delivery (NOTIFICATION_PURCHASE_FAILED
 //                              while a purchase of it is still open; false for
-//                              an id it does not sell)
+//                              an id it does not sell; a java.io.IOException,
+//                              and no purchase, when the file that would hold
+//                              it cannot be written)
 //   finishPurchase(id)         closes it (a java.io.IOException, and it stays
 //                              open, when the file that holds it cannot be
 //                              written)

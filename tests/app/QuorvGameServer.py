@@ -831,6 +831,33 @@ def case_other_device_after_restart(host, server, work):
     synced_copy(server, data)
 
 
+def case_unreadable_cached_request(host, server, work):
+    """The cached request, taken by the server but its reply never in, cannot
+    be read at the next start (a file every read of which fails): it goes
+    aside, and a new request from the record syncs, the earnings counted once."""
+    data = os.path.join(work, "data")
+    host.run(data, None, ["--autoplay", "1", "--fast"])
+    kept = progress(load_record(data))
+    # Taken, and answered past the host's time-out.
+    server.faults = [Fault.parse("sync:slow")]
+    host.run(data, server, ["--frames", "300"])
+    expect(server.copy_of(guest(data)[1]) is not None, "the server took no request")
+    request = os.path.join(data, "persistent", "PlayerDataSync", guest(data)[0] + ".voconfig")
+    expect(os.path.isfile(request), "no request is cached at " + request)
+    os.remove(request)
+    os.symlink("/proc/self/mem", request)
+    server.faults = []
+    run = host.run(data, server, ["--frames", "900"])
+    expect(run.has("Player Data Sync: Could not read the cached sync request; it is kept aside at path=" +
+                   request + ".corrupt.  Error=Could not load file at path: ") and
+           run.has("(Input/output error)"), "the unreadable request was not named and set aside:\n" +
+           run.output[-4000:])
+    expect(os.path.islink(request + ".corrupt"), "the unreadable request is not kept aside")
+    host.run(data, server, ["--frames", "600"])
+    synced_copy(server, data)
+    expect(progress(load_record(data)) == kept, "the record went from %s to %s" % (kept, progress(load_record(data))))
+
+
 def case_event_progress_at_limit(host, server, work):
     """Another device's copy holds an event's progress at the counter's limit;
     the next level's win shows it moving on."""
@@ -1083,6 +1110,7 @@ def cases():
         "killed_mid_sync": case_killed_mid_sync,
         "event_progress_at_limit": case_event_progress_at_limit,
         "other_device_after_restart": case_other_device_after_restart,
+        "unreadable_cached_request": case_unreadable_cached_request,
         "another_device": hostile([], SYNC, another_device, took_other_device),
         "another_device_deep_copy": hostile([], SYNC, garbage_copy(deep_copy()), took_other_device),
         "another_device_garbage_copy": hostile([], SYNC, garbage_copy('{"PuzzlesCompleted":9,"Gold":{"Seed":"x"'),

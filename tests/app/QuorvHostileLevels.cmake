@@ -5,17 +5,21 @@
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 file(READ "${CONTENT_DIR}/Config/Puzzles/Level1.voconfig" level)
+file(READ "${CONTENT_DIR}/Config/Puzzles/Level4.voconfig" vault)
 
 function(hostile name text)
   file(WRITE "${WORK_DIR}/${name}.voconfig" "${text}")
 endfunction()
-function(replaced name from to)
-  string(FIND "${level}" "${from}" at)
+function(replaced_in source name from to)
+  string(FIND "${source}" "${from}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "${name}: \"${from}\" is not in the shipped level")
   endif()
-  string(REPLACE "${from}" "${to}" text "${level}")
+  string(REPLACE "${from}" "${to}" text "${source}")
   hostile(${name} "${text}")
+endfunction()
+function(replaced name from to)
+  replaced_in("${level}" ${name} "${from}" "${to}")
 endfunction()
 
 string(REPEAT "[" 100000 open)
@@ -29,6 +33,18 @@ replaced(NoColours "\"MixElements\": [{\"GemGroup\": {\"Pieces\": [{\"Prototype\
 # Twenty thousand pieces stacked on each blue square of the opening pattern.
 string(REPEAT "${blue}, " 20000 stack)
 replaced(Stacked "\"Pieces\": [${blue}]}}]," "\"Pieces\": [${stack}${blue}]}}],")
+# Level4's 2 by 2 debris stacked twenty thousand deep on its square: each
+# piece unfolds over the object's squares.
+set(debris "{\"Prototype\": \"Debris\", \"ExtraHits\": 2}")
+string(REPEAT "${debris}, " 19999 debrisStack)
+replaced_in("${vault}" StackedDebris "\"Pieces\": [${debris}]" "\"Pieces\": [${debrisStack}${debris}]")
+# Its board mix yields such a stack, a thousand deep, most of the time:
+# refills that leave no legal shot are drawn again, their results detached,
+# until the spins run out.
+string(REPEAT "${debris}, " 999 debrisStack)
+replaced_in("${vault}" RefilledDebris
+            "{\"Weight\": 0.2, \"GemGroup\": {\"Pieces\": [{\"Prototype\": \"BarrelTreasure\", \"ExtraHits\": 1}]}}"
+            "{\"Weight\": 10, \"GemGroup\": {\"GroupSize\": {\"X\": 2, \"Y\": 2}, \"Pieces\": [${debrisStack}${debris}]}}")
 string(REPEAT "x" 10485760 name)
 replaced(LongName "\"Meadow Lesson\"" "\"${name}\"")
 replaced(GoalQueuesItself "\"GoalEventName\": \"GoalRed\"" "\"GoalEventName\": \"GoalBlue\"")
@@ -46,14 +62,20 @@ replaced(ManyMixElements "\"MixElements\": [\n                {\"GemGroup\": {\"
 replaced(FarOffset "\"OffsetX\": 1, \"OffsetY\": 5" "\"OffsetX\": -2147483648, \"OffsetY\": 2147483647")
 
 # name|exit code of the check|text on standard error ("-" for a level that loads)
+# [|how its play ends, when not won or lost]
 foreach(entry "Deep|1|Error parsing json" "HugeMoves|1|must be between 20 and 70"
               "NegativeSpins|1|InitialSpins; reason=-5 < 2" "MissingMix|1|Undefined Board Mix named: 'Nowhere'"
-              "NoColours|1|the level is invalid" "ManyBrokenEvents|1|refers to non-existent event: Nowhere" "Stacked|0|-" "LongName|0|-" "GoalQueuesItself|0|-" "FarOffset|0|-"
+              "NoColours|1|the level is invalid" "ManyBrokenEvents|1|refers to non-existent event: Nowhere" "Stacked|0|-" "StackedDebris|0|-" "RefilledDebris|0|-|Stalled: " "LongName|0|-" "GoalQueuesItself|0|-" "FarOffset|0|-"
               "ManyMixElements|0|-")
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 case)
   list(GET parts 1 expected_result)
   list(GET parts 2 expected_error)
+  set(expected_end "Result: (won|lost)")
+  list(LENGTH parts fields)
+  if(fields GREATER 3)
+    list(GET parts 3 expected_end)
+  endif()
   set(file "${WORK_DIR}/${case}.voconfig")
   set(commands "check")
   if(expected_result EQUAL 0)
@@ -82,7 +104,7 @@ foreach(entry "Deep|1|Error parsing json" "HugeMoves|1|must be between 20 and 70
       if(length GREATER 65536)
         message(FATAL_ERROR "${case}: ${length} bytes of messages")
       endif()
-    elseif(command STREQUAL "play" AND NOT output MATCHES "Result: (won|lost)")
+    elseif(command STREQUAL "play" AND NOT output MATCHES "${expected_end}")
       message(FATAL_ERROR "${case}: the attempt did not end:\n${output}")
     endif()
   endforeach()

@@ -9,6 +9,23 @@
 # allow.
 file(REMOVE_RECURSE "${WORK_DIR}")
 
+# A script that cannot be read is refused before any frame, with the
+# system's reason: none there, a folder, a file whose every read fails.
+file(MAKE_DIRECTORY "${WORK_DIR}/unread/folder.txt")
+file(CREATE_LINK /proc/self/mem "${WORK_DIR}/unread/fails.txt" SYMBOLIC)
+foreach(entry "missing.txt|No such file or directory" "folder.txt|Is a directory" "fails.txt|Input/output error")
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 reason)
+  set(script "${WORK_DIR}/unread/${name}")
+  execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${WORK_DIR}/unread/data" --input-script "${script}" --frames 5
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+  if(NOT result EQUAL 1 OR output MATCHES "start Main"
+     OR NOT errors MATCHES "quorv: --input-script: '${script}' cannot be read \\(${reason}\\)")
+    message(FATAL_ERROR "${name}: exit ${result}, not refused with '${reason}':\n${errors}")
+  endif()
+endforeach()
+
 function(script_run what data script var)
   execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${WORK_DIR}/${data}" --input-script "${SCRIPTS}/${script}"
                           --check-views --seed 3 --start-time 2026-03-01T09:10:00Z ${ARGN}

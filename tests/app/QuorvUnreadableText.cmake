@@ -26,3 +26,17 @@ foreach(entry "LocalizationConfig.voconfig|3" "DisplayText_en-US.voconfig|3" "Di
     message(FATAL_ERROR "${file}: the start-up check did not name the file:\n${output}")
   endif()
 endforeach()
+
+# The asset lookup table, which every config file's paths come from: start-up
+# stops with exit 2 and a line that names it with the system's reason.
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
+set(table "BuildArtifacts/AssetLookupTable.voconfig")
+file(REMOVE "${WORK_DIR}/content/${table}")
+file(CREATE_LINK /proc/self/mem "${WORK_DIR}/content/${table}" SYMBOLIC)
+execute_process(COMMAND "${QUORV}" --content-dir "${WORK_DIR}/content" --data-dir "${WORK_DIR}/data" --frames 400
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+if(NOT result EQUAL 2 OR NOT errors MATCHES
+   "quorv: start-up failed: [^\n]*Could not load file at path: ${table} \\(Input/output error\\)")
+  message(FATAL_ERROR "${table}: exit ${result}, or no line names the unreadable file:\n${errors}")
+endif()

@@ -1,7 +1,8 @@
 // Records whose constructor builds default content (a gem group's Wild piece,
-// an event payload union's QueueGoal member) leave it out when a decode
-// replaces it at once. Each case decodes the same node both ways: through the
-// decode that names the node (a member of a record, an item of a list), and
+// a gem mix's default element, an event payload union's QueueGoal member)
+// leave it out when a decode replaces it at once. Each case decodes the same
+// node both ways: through the decode that names the node (a member of a
+// record, a child of a keyed table, an item of a list), and
 // into a record built first and decoded after, which holds the default until
 // the decode replaces it. The two must end alike in every respect a reader
 // sees: the saved text, the sources, the validation outcome and messages.
@@ -76,6 +77,41 @@ TEST_F(KoDecodedDefaultsTest, GemGroupMemberEndsAsOneThatHeldItsDefaultPiece) {
     }
 }
 
+// Mixes as children of a keyed table (a level's GemMixTable): the decode
+// that makes a child for a key names its node.
+TEST_F(KoDecodedDefaultsTest, GemMixChildEndsAsOneThatHeldItsDefaultElement) {
+    const std::vector<std::string> mixes = {
+        R"({"MixElements": [{"Weight": 3, "GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}}]})",
+        R"({"Active": false, "MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "Wild"}]}}, {"Weight": 0}]})",
+        R"({"MixElements": []})",
+        R"({"MixElements": [{"Weight": 0}]})",
+        R"({"Active": false})",
+        R"({"MixElements": null})",
+        R"({"MixElements": 5})",
+        R"({"_classId": "NotACommandSet", "MixElements": [{"Weight": 2}]})",
+        R"([])",
+    };
+    for (const std::string& text : mixes) {
+        SCOPED_TRACE(text);
+        const auto node = KoParseJson(R"({"Reel": )" + text + "}");
+
+        auto decoded = std::make_shared<VoDictionary<KoConfigGemMix>>();
+        decoded->Decode(*node, VoValueSource::AppBundle);
+        ASSERT_NE(decoded->GetValue("Reel", nullptr), nullptr);
+
+        // The table's decode as it stands: its source, then the child made,
+        // decoded and added under its key.
+        auto heldDefault = std::make_shared<VoDictionary<KoConfigGemMix>>();
+        heldDefault->Decode(*KoParseJson("{}"), VoValueSource::AppBundle);
+        auto mix = std::make_shared<KoConfigGemMix>();
+        ASSERT_EQ(mix->MixElements->Count(), 1);  // the default element, built before the decode
+        mix->Decode(node->as_object().at("Reel"), VoValueSource::AppBundle);
+        heldDefault->Add("Reel", mix, VoValueSource::AppBundle, true);
+
+        EXPECT_EQ(Snapshot(*decoded), Snapshot(*heldDefault));
+    }
+}
+
 // A list of Item decoded from json, beside the same items built first,
 // decoded, then put in the list as its decode puts them.
 template <class Item>
@@ -117,7 +153,14 @@ TEST_F(KoDecodedDefaultsTest, ListItemsEndAsOnesThatHeldTheirDefaults) {
 // are built as always.
 TEST_F(KoDecodedDefaultsTest, DefaultsAreBuiltOutsideADecode) {
     EXPECT_EQ(KoConfigGemGroup(VoValidityChecks::Default).Pieces->Count(), 1);
+    EXPECT_EQ(KoConfigGemMix().MixElements->Count(), 1);
     EXPECT_NE(KoConfigEventPayloadUnion().UntypedUnionValue(), nullptr);
+
+    {
+        const auto mixNode = KoParseJson(R"({"MixElements": [{"Weight": 2}]})");
+        const VoDecodeTarget::Scope scope(*mixNode);
+        EXPECT_EQ(KoConfigGemMix().MixElements->Count(), 0);
+    }
 
     const auto node = KoParseJson(R"({"Pieces": [{"Prototype": "Ice"}]})");
     const VoDecodeTarget::Scope scope(*node);

@@ -13,6 +13,7 @@
 #include "KoContentRulesTestSupport.h"
 #include "KoDropAndReelsTestSupport.h"
 #include "game/config/KoConfigPattern.h"
+#include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
@@ -176,6 +177,31 @@ TEST_F(Reels, TheOverridePatternReplacesTheSpunGemsOfItsColumnsOnce) {
     EXPECT_EQ(atOne[0]->Initiator, Created::Reason::MadeBySpinning);
     EXPECT_EQ(atOne[0]->SourceMix, logic->LevelDefinition().GetNamedMix("Reel"));
     EXPECT_EQ(spin.All<Created>().size(), 7u);
+    EXPECT_TRUE(spin.Root->VerifyTree());
+}
+
+TEST_F(Reels, TheOverridePatternsGemKeepsTheMixOfTheGemItReplaces) {
+    // The first reel mix is off, so the spun gems come from the second; the
+    // pattern's gem is shown as coming from the mix of the withdrawn one.
+    Load(Level(R"({"GemMixTable": {
+        "Board": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "RedNormal"}]}}]},
+        "Reel": {"Active": false, "MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}}]},
+        "Second": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "GreenNormal"}]}}]}},
+        "ReelMixNames": ["Reel", "Second"]})"));
+    logic->ReelOverridePattern = content_test::Decoded<KoConfigPattern>(
+        R"({"SymbolDefinitions": {"P": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "PurpleNormal"}]}}]},
+            "PatternData": ["P"]})");
+    Tree spin(logic->SpinReels());
+    const KoGemMix* second = logic->LevelDefinition().GetNamedMix("Second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Id(logic->Reels(), 0, 0), "PurpleNormal");
+    EXPECT_EQ(Id(logic->Reels(), 1, 0), "GreenNormal");
+    int shown = 0;
+    for (const Created* made : spin.All<Created>()) {
+        EXPECT_EQ(made->SourceMix, second) << made->InitialPosition.ToString();
+        if (made->InitialPosition.X == 0) ++shown;
+    }
+    EXPECT_EQ(shown, 1);
     EXPECT_TRUE(spin.Root->VerifyTree());
 }
 

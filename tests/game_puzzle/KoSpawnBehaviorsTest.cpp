@@ -268,4 +268,73 @@ TEST_F(BigObject, OnlyTheSquaresOnTheBoardAreUnfolded) {
     EXPECT_EQ(CreatedResults().size(), 1u + 3u * 2u);
 }
 
+// A stack of objects on one square unfolds piece by piece: each takes its own
+// created result and leaves one per square, in the stack's order, and the
+// parts of the pieces before it leave the board with no destroyed results.
+TEST_F(BigObject, AStackUnfoldsPieceByPieceInItsResultsOrder) {
+    content_test::AssertCapture asserts;
+    constexpr int kDepth = 300;
+    owner = PlaceGroup(origin, {});
+    owner->GroupSize = {2, 2};
+    KoMoveResults* unrelated = KoMoveResultsStateEntry::GetFromPool(0.0f, StateReason::PlaceHolder);
+    root.Root->AddResultingAction(unrelated);
+    std::vector<KoGemPiece*> stack;
+    for (int i = 0; i < kDepth; ++i) {
+        KoGemPiece* piece = Make(Prototype::Totem);
+        piece->GroupSize = {2, 2};
+        piece->ExtraHits = i;
+        owner->AddPieceAt(piece, owner->GetPieceCount());
+        root.Root->AddResultingAction(
+            Created::GetFromPool(0.5f, Created::Reason::ApplyPattern, origin, piece, owner, i, nullptr));
+        stack.push_back(piece);
+    }
+    owner->OnSpawned(nullptr, board, origin, root.Root, random);
+
+    EXPECT_TRUE(asserts.failures.empty());
+    EXPECT_TRUE(DestroyedResults().empty());
+    EXPECT_EQ(root.Child(0), unrelated);
+    const std::vector<const Created*> created = CreatedResults();
+    ASSERT_EQ(created.size(), 4u * kDepth);
+    const VoPointInt3d squares[] = {{2, 3, 0}, {2, 4, 0}, {3, 3, 0}, {3, 4, 0}};
+    for (int i = 0; i < kDepth; ++i) {
+        for (int square = 0; square < 4; ++square) {
+            const Created* result = created[static_cast<std::size_t>(4 * i + square)];
+            ASSERT_EQ(result->InitialPosition, squares[square]) << i;
+            ASSERT_EQ(result->OwnerGroup(), owner);
+            ASSERT_EQ(result->DeltaTime, 0.5f);
+            ASSERT_EQ(result->CreatedPiece()->ExtraHits, square == 0 ? i : 0) << i;
+        }
+    }
+    // The last piece's parts stand on the board, each alone.
+    for (int square = 0; square < 4; ++square) {
+        ASSERT_EQ(board.GetGemAt(squares[square])->GetPieceCount(), 1);
+        EXPECT_EQ(board.GetGemAt(squares[square])->GetTopmostPiece(),
+                  created[4 * (kDepth - 1) + square]->CreatedPiece());
+    }
+    EXPECT_TRUE(root.Root->VerifyTree());
+}
+
+// The created result is found wherever it stands among the children: here
+// before the one the last object took.
+TEST_F(BigObject, ACreatedResultBeforeTheLastTakenIsFound) {
+    content_test::AssertCapture asserts;
+    PlaceTotem();
+    KoGemPiece* first = totem;
+    KoGemGroup* firstOwner = owner;
+    board.RemoveGemAt(origin);
+    board.InsertGemAt(firstOwner, {0, 0, 0});
+    PlaceTotem();
+    root.Root->AddResultingAction(
+        Created::GetFromPool(0.0f, Created::Reason::ApplyPattern, {0, 0, 0}, first, firstOwner, 0, nullptr));
+    root.Root->AddResultingAction(
+        Created::GetFromPool(0.0f, Created::Reason::ApplyPattern, origin, totem, owner, 0, nullptr));
+    Spawned(origin, totem);
+    board.GetGemAt({0, 0, 0})->OnSpawned(first, board, {0, 0, 0}, root.Root, random);
+    EXPECT_TRUE(asserts.failures.empty());
+    const std::vector<const Created*> created = CreatedResults();
+    ASSERT_EQ(created.size(), 8u);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(created[i]->OwnerGroup(), i < 4 ? owner : firstOwner) << i;
+    EXPECT_EQ(board.GetGemAt(1, 1, 0)->GetTopmostPiece()->DebugIdentifier, "TotemRemainder");
+}
+
 }  // namespace

@@ -309,6 +309,37 @@ TEST_F(KoMatchControllerTest, StunsChangesAndRevealsWaitForTheRecordTheyDependOn
     EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
 }
 
+// A piece under a lock plays its locked match where it starts matching by
+// itself, and the plain match where it goes as a basic match's consequence.
+TEST_F(KoMatchControllerTest, ALockedPieceMatchesInItsLockExceptAsABasicMatchsConsequence) {
+    for (const bool consequence : {false, true}) {
+        SCOPED_TRACE(consequence);
+        Render();
+        KoGemPieceView* locked = ViewOf(1, 2);
+        Lasts(locked, PieceState::CoveringLock, 5.0f);
+        Lasts(locked, PieceState::FullyMatched, 0.2f);
+        Lasts(locked, PieceState::FullyMatchedInLock, 0.2f);
+        VoYieldInstruction::DisposeChain(locked->StartStateForAllAnimators(PieceState::CoveringLock, 0.0f).Get());
+        MoveResultTreeBuilder tree;
+        KoMoveResults* parent = tree.Root();
+        if (consequence) {
+            auto* basic = tree.Destroyed(tree.Root(), 0.0f, {1, 1, 0}, Top(1, 1), At(1, 1));
+            parent = tree.Entry(basic, 0.0f, MoveResultTreeBuilder::Reason::BasicGemMatchConsequences);
+        }
+        tree.Destroyed(parent, 0.0f, {1, 2, 0}, Top(1, 2), At(1, 2));
+        auto match = Replay(tree);
+        const KoMatchController::MatchProgressData* record = nullptr;
+        for (const KoMatchController::MatchProgressData& candidate : match->AllMatches())
+            if (candidate.DestroyedEvent != nullptr && candidate.DestroyedEvent->FinalPosition == VoPointInt3d(1, 2, 0))
+                record = &candidate;
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->ProgressState, State::Matching);
+        EXPECT_EQ(locked->GetAnimator(0)->GetCurrentAnimationName(),
+                  consequence ? "FullyMatched" : "FullyMatchedInLock");
+        puzzle->KillAllMatchControllers();
+    }
+}
+
 TEST_F(KoMatchControllerTest, AWaitingRecordWithoutItsAwaitedRecordGoesOnAndIsLogged) {
     Render();
     MoveResultTreeBuilder tree;

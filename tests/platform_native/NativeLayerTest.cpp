@@ -209,19 +209,32 @@ TEST_F(NativeLayerTest, TheEventRecordNeverBlocksAndEachEventStaysOneLine) {
                      NativeValue::String(""), NativeValue::String(""), NativeValue::String("{}")})
             .AsBool();
     };
+    // Each failure is said with the file and the system's reason, once
+    // until a write goes through again.
+    std::vector<std::string> problems;
+    layer.SetEventRecordProblemSink([&problems](const std::string& problem) { problems.push_back(problem); });
     // A pipe nobody reads would block the write for ever; a folder holds no lines.
     const std::filesystem::path pipe = folder / "pipe.jsonl";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     layer.SetEventRecordFile(pipe.string());
     EXPECT_FALSE(log());
+    EXPECT_FALSE(log());
     layer.SetEventRecordFile(folder.string());
     EXPECT_FALSE(log());
+    Call(javaclass::HlvGameReporting, "logCustomPlacement", NativeType::Void, {NativeValue::String("map_screen")});
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "the event logCustomEvent could not be written (not a plain file): " + pipe.string() +
+                                "; the events are not kept while the file cannot be written",
+                            "the event logCustomEvent could not be written (Is a directory): " + folder.string() +
+                                "; the events are not kept while the file cannot be written"}));
+    problems.clear();
 
     // A line cut short by a kill: the next event still begins a line of its own.
     const std::filesystem::path file = folder / "events.jsonl";
     std::ofstream(file, std::ios::binary) << R"({"method":"logMainMenuShown","ar)";
     layer.SetEventRecordFile(file.string());
     EXPECT_TRUE(log());
+    EXPECT_TRUE(problems.empty());
     std::ifstream in(file);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -239,12 +252,16 @@ TEST_F(NativeLayerTest, TheEventRecordNeverBlocksAndEachEventStaysOneLine) {
         const rlimit limit{static_cast<rlim_t>(size + 10), static_cast<rlim_t>(size + 10)};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const bool written = log();
-        return !written && std::filesystem::file_size(file) == size ? 0 : 1;
+        const std::vector<std::string> said = {
+            "the event logCustomEvent could not be written (File too large): " + file.string() +
+            "; the events are not kept while the file cannot be written"};
+        return !written && std::filesystem::file_size(file) == size && problems == said ? 0 : 1;
     };
     // The forked child ends without the static destructors: a timer thread
     // of the parent's leaves its condition waited on in the child's copy.
     EXPECT_EXIT(::_exit(logOnAFullDisk()), ::testing::ExitedWithCode(0), "");
     layer.SetEventRecordFile(std::nullopt);
+    layer.SetEventRecordProblemSink(nullptr);
     std::filesystem::remove_all(folder);
 }
 
@@ -619,6 +636,39 @@ TEST_F(NativeLayerTest, AGuestFileThatHoldsNoGuestIsKeptAsideForANewGuest) {
         EXPECT_EQ(native::NativeSocialGuest::LoadOrCreate(file.string(), problem).guestId, guest.guestId);
         EXPECT_EQ(problem, "");
     }
+    std::filesystem::remove_all(folder);
+}
+
+// A guest that cannot be kept still logs in, for this run; the problem says
+// why, as for a file that cannot be read.
+TEST_F(NativeLayerTest, AGuestThatCannotBeKeptIsNamedWithTheReason) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("native-guest-unkept-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    // A plain file where the guest's folder should be.
+    std::ofstream(folder / "persistent") << "not a folder";
+    const std::string inFile = (folder / "persistent" / "SocialSdkGuest.txt").string();
+    std::string problem;
+    const native::NativeSocialGuest guest = native::NativeSocialGuest::LoadOrCreate(inFile, problem);
+    EXPECT_TRUE(native::NativeSocialGuest::IsGuid(guest.guestId)) << guest.guestId;
+    EXPECT_EQ(problem, "the social SDK's guest could not be kept (Not a directory): " + inFile);
+
+    // A disk that fills as the guest is written (the file-size limit stands
+    // in for it, in a child so the limit binds nothing else).
+    const std::string onFullDisk = (folder / "SocialSdkGuest.txt").string();
+    const auto createOnAFullDisk = [&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string said;
+        native::NativeSocialGuest::LoadOrCreate(onFullDisk, said);
+        return said == "the social SDK's guest could not be kept (File too large): " + onFullDisk &&
+                       !std::filesystem::exists(onFullDisk)
+                   ? 0
+                   : 1;
+    };
+    EXPECT_EXIT(::_exit(createOnAFullDisk()), ::testing::ExitedWithCode(0), "");
     std::filesystem::remove_all(folder);
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -245,16 +246,91 @@ TEST_F(NativeStoreTest, AFinishTheFileCannotKeepLeavesThePurchaseOpen) {
     Call("finishPurchase", NativeType::Void, {Text(Chest)});
     EXPECT_EQ(FileText(), Gold + "\n");
 
-    // Where the file never held it (a folder in its place), it is finished.
+    // Where the file never held it (a file of other text, kept aside, whose
+    // open purchases could not be written anew), it is finished.
     NewRun();
-    fs::remove(file);
+    { std::ofstream(file, std::ios::binary) << "not an id\n" << Gold << "\n"; }
+    {
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 8;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const std::string problem = Start();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldHandler);
+        EXPECT_NE(problem.find("could not be written anew"), std::string::npos) << problem;
+    }
     fs::create_directories(file);
-    Start();
-    Call("beginPurchase", NativeType::Boolean, {Text(Gold)});
-    Deliver();
-    EXPECT_NO_THROW(Call("finishPurchase", NativeType::Void, {Text(Gold)}));
-    Call("beginPurchase", NativeType::Boolean, {Text(Gold)});
+    Restore();
     EXPECT_EQ(Deliver(), (std::vector<Posted>{{"NOTIFICATION_PURCHASE_SUCCEEDED", Gold}}));
+    EXPECT_NO_THROW(Call("finishPurchase", NativeType::Void, {Text(Gold)}));
+    Restore();
+    EXPECT_TRUE(Deliver().empty());
+}
+
+// A purchase the store's file cannot keep is not made: begun but lost with
+// the process, it would be paid for and never granted. The game hears why,
+// nothing is reported, and the file is as it was.
+TEST_F(NativeStoreTest, APurchaseTheFileCannotKeepDoesNotBegin) {
+    const struct {
+        const char* name;
+        // Makes the file unwritable, and undoes what must be undone first.
+        std::function<std::function<void()>()> block;
+        const char* reason;
+    } cases[] = {
+        {"full disk",
+         [] {
+             // The file-size limit stands in for a full disk.
+             const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+             rlimit old{};
+             ::getrlimit(RLIMIT_FSIZE, &old);
+             rlimit small = old;
+             small.rlim_cur = static_cast<rlim_t>(Chest.size() + 1);
+             ::setrlimit(RLIMIT_FSIZE, &small);
+             return std::function<void()>([old, oldHandler] {
+                 ::setrlimit(RLIMIT_FSIZE, &old);
+                 ::signal(SIGXFSZ, oldHandler);
+             });
+         },
+         "File too large"},
+        {"a folder in the file's place",
+         [this] {
+             fs::remove(file);
+             fs::create_directories(file);
+             return std::function<void()>([this] { fs::remove_all(file); });
+         },
+         "Is a directory"},
+    };
+    for (const auto& blocked : cases) {
+        SCOPED_TRACE(blocked.name);
+        NewRun();
+        fs::remove_all(file);
+        Start();
+        // One purchase open already: the file holds it.
+        Call("beginPurchase", NativeType::Boolean, {Text(Chest)});
+        Deliver();
+        const std::string before = FileText();
+        const std::function<void()> undo = blocked.block();
+        std::string error;
+        try {
+            Call("beginPurchase", NativeType::Boolean, {Text(Gold)});
+        } catch (const native::NativeError& thrown) {
+            error = thrown.what();
+        }
+        EXPECT_TRUE(Deliver().empty());
+        const std::string after = fs::is_regular_file(file) ? FileText() : before;
+        undo();
+        EXPECT_NE(error.find("the purchase of " + Gold + " could not begin: the store's file could not be written (" +
+                             blocked.reason + "): " + file),
+                  std::string::npos)
+            << error;
+        EXPECT_EQ(after, before);
+        // Once the file can be written, the purchase begins: none was left open.
+        EXPECT_TRUE(Call("beginPurchase", NativeType::Boolean, {Text(Gold)}).AsBool());
+        EXPECT_EQ(Deliver(), (std::vector<Posted>{{"NOTIFICATION_PURCHASE_SUCCEEDED", Gold}}));
+    }
 }
 
 // What writes killed before their rename left goes at the next start; what
@@ -334,13 +410,16 @@ TEST_F(NativeStoreTest, AFileThatIsNotTheStoresIsKeptAsideAndItsIdsStayOpen) {
     fs::remove(file + ".corrupt");
     fs::remove(file + ".corrupt.1");
 
-    // A folder in the file's place: the store still sells, for this run.
+    // A folder in the file's place is left there: it holds no purchase to
+    // report, and keeps none (no purchase begins while it is there).
     NewRun();
     fs::remove(file);
     fs::create_directories(file);
     EXPECT_NE(Start(), "");
-    EXPECT_TRUE(Call("beginPurchase", NativeType::Boolean, {Text(Gold)}).AsBool());
-    EXPECT_EQ(Deliver(), (std::vector<Posted>{{"NOTIFICATION_PURCHASE_SUCCEEDED", Gold}}));
+    Call("restorePurchase", NativeType::Void);
+    EXPECT_TRUE(Deliver().empty());
+    EXPECT_THROW(Call("beginPurchase", NativeType::Boolean, {Text(Gold)}), native::NativeError);
+    EXPECT_TRUE(Deliver().empty());
     EXPECT_TRUE(fs::is_directory(file));
 }
 

@@ -1201,7 +1201,11 @@ void VoDictionaryBase::DecodeChild(std::string_view key, const boost::json::valu
         return;
     }
     std::string childKey(key);
-    std::shared_ptr<VoValue> created = CreateChildForNode(childKey, node, source);
+    std::shared_ptr<VoValue> created;
+    {
+        const VoDecodeTarget::Scope target(node);
+        created = CreateChildForNode(childKey, node, source);
+    }
     if (!created) return;
     if (_pendingFields.load(std::memory_order_relaxed) == 0) {
         Add(childKey, std::move(created), source, true);

@@ -19,21 +19,39 @@ using Tag = KoGemPiece::Tag;
 using Created = KoMoveResultsGemPieceCreated;
 using Destroyed = KoMoveResultsGemPieceDestroyed;
 
-// Detaches the first created result of the spawned piece among the direct
-// children. It is kept unless one is kept already; a second one would be
-// orphaned, so it is disposed.
-void TakeCreatedResult(KoMoveResults* ownerResults, const KoGemPiece& spawnedPiece, Created*& created) {
-    if (ownerResults == nullptr) return;
-    for (int index = 0; index < ownerResults->GetNumberOfResultingActions(); ++index) {
+// Where this thread last took a created result from. A stack's pieces have
+// their created results added in order before their spawn events, so the
+// next piece's result stands where the last one was taken: the search starts
+// there, and goes round the whole list. The address is only compared, never
+// followed.
+struct LastTaken {
+    const KoMoveResults* Results = nullptr;
+    int Index = 0;
+
+    static LastTaken& ThisThread() noexcept {
+        thread_local LastTaken last;
+        return last;
+    }
+};
+
+// Detaches the created result of the spawned piece from the direct children;
+// null when there is none. The piece is new and its caller adds one created
+// result for it, so the one found is the first, wherever the search starts,
+// and a search after it finds nothing more.
+Created* TakeCreatedResult(KoMoveResults* ownerResults, const KoGemPiece& spawnedPiece) {
+    if (ownerResults == nullptr) return nullptr;
+    const int count = ownerResults->GetNumberOfResultingActions();
+    LastTaken& last = LastTaken::ThisThread();
+    const int start = last.Results == ownerResults ? std::clamp(last.Index, 0, std::max(count - 1, 0)) : 0;
+    for (int step = 0; step < count; ++step) {
+        const int index = step < count - start ? start + step : start + step - count;
         Created* candidate = ownerResults->ResultingAction(index)->As<Created>();
         if (candidate == nullptr || candidate->CreatedPiece() != &spawnedPiece) continue;
         ownerResults->DetachAction(index);
-        if (created == nullptr)
-            created = candidate;
-        else
-            candidate->Dispose();
-        return;
+        last = {ownerResults, index};
+        return candidate;
     }
+    return nullptr;
 }
 
 // The object's squares that lie on the board, as an end (exclusive) along
@@ -124,6 +142,9 @@ void KoSpawnBehaviorPlaceBigObjectPieces::OnSpawned(KoGemGroup& ownerGroup, VoPo
     KoGemArena& arena = board.Arena();
     Created* created = nullptr;
     Created* originCreated = nullptr;
+    // Searched once, at the first square with a group: nothing here adds the
+    // spawned piece's created result, so a second search would find none.
+    bool searched = false;
     bool reportedMissing = false;
     for (int x = position.X; x < endX; ++x) {
         for (int y = position.Y; y < endY; ++y) {
@@ -131,7 +152,8 @@ void KoSpawnBehaviorPlaceBigObjectPieces::OnSpawned(KoGemGroup& ownerGroup, VoPo
             KoGemGroup* existing = board.GetGemAt(square);
             if (existing != nullptr) {
                 board.RemoveGemAt(square);
-                TakeCreatedResult(ownerResults, spawnedPiece, created);
+                if (!searched) created = TakeCreatedResult(ownerResults, spawnedPiece);
+                searched = true;
                 // Without a created result the presentation hears of the
                 // pieces that leave the board; the owner's others stay.
                 if (created == nullptr && ownerResults != nullptr) {

@@ -432,6 +432,34 @@ void DetachFrom(KoMoveResults& parent, const KoMoveResults* child) {
     if (index >= 0) parent.DetachAction(index);
 }
 
+// Detaches children found in a snapshot of the list walked from its end.
+// Each is searched outward from where it stood in the snapshot, moved by
+// what the last one had moved: the walk costs what the list changed by, not
+// its length at each step.
+class SnapshotDetacher {
+public:
+    explicit SnapshotDetacher(KoMoveResults& parent) noexcept : _parent(parent) {}
+
+    void Detach(const KoMoveResults* child, int snapshotIndex) {
+        const int count = _parent.GetNumberOfResultingActions();
+        if (count == 0) return;
+        const int hint = static_cast<int>(
+            std::clamp<std::int64_t>(std::int64_t{snapshotIndex} + _shift, 0, std::int64_t{count} - 1));
+        for (int distance = 0; distance <= hint || hint + distance < count; ++distance) {
+            for (const int index : {hint - distance, hint + distance}) {
+                if (index < 0 || index >= count || _parent.ResultingAction(index) != child) continue;
+                _parent.DetachAction(index);
+                _shift = std::int64_t{index} - snapshotIndex;
+                return;
+            }
+        }
+    }
+
+private:
+    KoMoveResults& _parent;
+    std::int64_t _shift = 0;
+};
+
 // Reused per thread (nested calls take their own).
 using ChildList = std::vector<KoMoveResults*>;
 using ChildLists = KoThreadSpares<ChildList, 16>;
@@ -721,13 +749,14 @@ void KoGameLogic::RerollRefillForLegalShot(KoMoveResults& root) {
         KoScratchList<std::vector<KoGemGroup*>> undone;
         KoScratchList<ChildList> children;
         AppendChildren(root, *children);
-        for (auto it = children->rbegin(); it != children->rend(); ++it) {
-            Created* old = (*it)->As<Created>();
+        SnapshotDetacher detacher(root);
+        for (int at = static_cast<int>(children->size()) - 1; at >= 0; --at) {
+            Created* old = (*children)[static_cast<std::size_t>(at)]->As<Created>();
             if (old == nullptr) continue;
             const VoPointInt3d square = board.FindGem(old->OwnerGroup());
             if (square == NoSquare) {
                 // A later step replaced or removed the group: its appearance is not shown.
-                DetachFrom(root, old);
+                detacher.Detach(old, at);
                 old->Dispose();
                 continue;
             }
@@ -735,7 +764,7 @@ void KoGameLogic::RerollRefillForLegalShot(KoMoveResults& root) {
             const KoGemGroup* drawn = old->SourceMix->SampleMix(_randomState, WildBias);
             // A mix that yields nothing now leaves the gem as it fell in.
             if (drawn == nullptr) continue;
-            DetachFrom(root, old);
+            detacher.Detach(old, at);
             KoGemGroup* gem = _arena->NewGroup(*drawn);
             if (KoGemGroup* standing = board.GetGemAt(square)) {
                 const auto same = std::find_if(replaced->begin(), replaced->end(),
@@ -768,14 +797,15 @@ void KoGameLogic::RerollRefillForLegalShot(KoMoveResults& root) {
         };
         KoScratchList<ChildList> after;
         AppendChildren(root, *after);
-        for (auto it = after->rbegin(); it != after->rend(); ++it) {
-            Moved* old = (*it)->As<Moved>();
+        SnapshotDetacher movedDetacher(root);
+        for (int at = static_cast<int>(after->size()) - 1; at >= 0; --at) {
+            Moved* old = (*after)[static_cast<std::size_t>(at)]->As<Moved>();
             if (old == nullptr) continue;
             const KoGemGroup* moved = old->MovedGem();
             const auto found = std::find_if(replaced->begin(), replaced->end(),
                                             [&](const auto& entry) { return entry.first == moved; });
             if (found == replaced->end()) continue;
-            DetachFrom(root, old);
+            movedDetacher.Detach(old, at);
             root.AddResultingAction(Moved::GetFromPool(old->DeltaTime, old->Initiator, old->InitialPosition,
                                                        old->FinalPosition, found->second, old->Speed));
             old->Dispose();

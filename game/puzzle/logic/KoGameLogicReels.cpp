@@ -351,6 +351,8 @@ void KoGameLogic::ApplyReelOverridePattern(KoMoveResults& spinRoot) {
             Created* spun = child->As<Created>();
             if (spun == nullptr || spun->InitialPosition.X != column) continue;
             for (KoMoveResults* grandchild : ChildrenOf(*spun)) setAside.push_back(grandchild);
+            // The pattern's gem stands in for the spun one and its mix.
+            sourceMix = spun->SourceMix;
             spun->DetachResultingActions();
             DetachFrom(spinRoot, spun);
             spun->Dispose();

@@ -992,9 +992,13 @@ void KoMatchController::AdvanceRecord(int index, float now, Flags& flags) {
                                                   ? _allMatches[static_cast<std::size_t>(awaited)].DestroyedEvent
                                                   : record.BasicMatchSource();
                 const float delay = (source != nullptr ? source->DeltaTime : 0.0f) + since;
-                if (view != nullptr) view->EnableHit(0);
-                StartFullyMatched(record, delay);
-                if (view != nullptr) view->UpdateFillMeter(1.0f, delay);
+                if (view != nullptr) {
+                    view->EnableHit(0);
+                    // The plain match, lock or not: a consequence does not play the locked one.
+                    if (piece != nullptr)
+                        Unwaited(view->StartStateForTopmostAnimator(PieceState::FullyMatched, *piece, delay));
+                    view->UpdateFillMeter(1.0f, delay);
+                }
                 record.ProgressState = State::Matching;
             } else if (record.DamagedEvent != nullptr) {
                 ImmediateDamage(record, since);

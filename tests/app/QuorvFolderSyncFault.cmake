@@ -1,0 +1,67 @@
+# cmake -DQUORV=<quorv> -DWORK_DIR=<scratch> -P QuorvFolderSyncFault.cmake
+# The flush of the record's folder after the record is renamed into it fails
+# (strace fails the call): the record is whole all the same, the run ends as
+# usual, and the log names the folder and the system's reason. A first traced
+# run finds which flush of the main thread that is. Skipped without strace.
+find_program(STRACE strace)
+if(NOT STRACE)
+  message(STATUS "skipped: strace is not installed")
+  return()
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+# The leak check does not work under ptrace.
+set(asan_options "detect_leaks=0")
+if(NOT "$ENV{ASAN_OPTIONS}" STREQUAL "")
+  set(asan_options "$ENV{ASAN_OPTIONS}:detect_leaks=0")
+endif()
+set(traced_by "${CMAKE_COMMAND}" -E env "ASAN_OPTIONS=${asan_options}" "${STRACE}" -f -qq -y)
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
+
+function(traced_run data log)
+  execute_process(COMMAND ${traced_by} -o "${log}" -e trace=fsync ${ARGN}
+                          "${QUORV}" --data-dir "${data}" --frames 60 --start-time 2026-03-01T09:00:00Z
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+  if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error")
+    message(FATAL_ERROR "${data}: exit ${result}\n${errors}")
+  endif()
+  # The engine stand-in's own lines go to standard error.
+  set(output "${output}${errors}" PARENT_SCOPE)
+endfunction()
+
+# The flushes of the main thread, the one that saves, counted as strace
+# counts them for its injection: the first of the record's folder.
+traced_run("${WORK_DIR}/traced" "${WORK_DIR}/traced.log")
+file(STRINGS "${WORK_DIR}/traced.log" flushes REGEX "^[0-9]+ +fsync\\(")
+list(GET flushes 0 first)
+string(REGEX MATCH "^[0-9]+" main "${first}")
+set(count 0)
+set(folder_flush 0)
+foreach(line IN LISTS flushes)
+  if(line MATCHES "^${main} ")
+    math(EXPR count "${count} + 1")
+    if(folder_flush EQUAL 0 AND line MATCHES "/persistent/PlayerData>\\) = 0")
+      set(folder_flush ${count})
+    endif()
+  endif()
+endforeach()
+if(folder_flush EQUAL 0)
+  message(FATAL_ERROR "the traced run did not flush the record's folder:\n${flushes}")
+endif()
+
+set(data "${WORK_DIR}/failed")
+traced_run("${data}" "${WORK_DIR}/failed.log" -e inject=fsync:error=EIO:when=${folder_flush})
+file(READ "${WORK_DIR}/failed.log" log)
+if(NOT log MATCHES "/persistent/PlayerData>\\) = -1 EIO [^\n]*INJECTED")
+  message(FATAL_ERROR "flush ${folder_flush} of the main thread is not the record folder's:\n${log}")
+endif()
+if(NOT output MATCHES "Could not flush the folder [^\n]*/persistent/PlayerData \\(Input/output error\\)")
+  message(FATAL_ERROR "the failed flush of the record's folder is not named in the log:\n${output}")
+endif()
+quorv_player_record(record "${data}" "${output}")
+quorv_read_record(text mark "${record}")
+string(JSON gold ERROR_VARIABLE error GET "${text}" Gold Seed)
+if(error)
+  message(FATAL_ERROR "the record is not whole after the failed flush: ${error}\n${text}")
+endif()
+message(STATUS "flush ${folder_flush} of the record's folder failed: named, and the record is whole")
