@@ -139,12 +139,29 @@ class Mutator:
             at = rng.randrange(len(data))
             return f"cut at {at}", data[:at]
         if kind == "utf8":
-            at = rng.randrange(len(data))
             bad = rng.choice(BAD_UTF8)
-            # Inside a string where there is one.
-            quote = data.find(b'"', at)
-            if quote != -1:
-                at = quote + 1
+            strings = [] if root is None else [(p, v) for p, v in paths(root) if isinstance(v, str)]
+            keys = [] if root is None else [p for p, v in paths(root) if isinstance(v, Pairs) and v]
+            if strings or keys:
+                # Inside a value or a key, so that the text is JSON but for its encoding.
+                marker = "QUORV-BAD-UTF8-7f3c"
+                if strings and (not keys or rng.random() < 0.7):
+                    path, value = rng.choice(strings)
+                    cut = rng.randint(0, len(value))
+                    root = replace(root, path, value[:cut] + marker + value[cut:])
+                    where = f"string at {path}"
+                else:
+                    path = rng.choice(keys)
+                    obj = root if not path else (get_parent(root, path)[path[-1]][1]
+                                                 if isinstance(get_parent(root, path), Pairs)
+                                                 else get_parent(root, path)[path[-1]])
+                    i = rng.randrange(len(obj))
+                    key, value = obj[i]
+                    obj[i] = (key + marker, value)
+                    where = f"key {key} at {path}"
+                out = dumps(root).encode().replace(marker.encode(), bad)
+                return f"invalid UTF-8 {bad!r} in {where}", out
+            at = rng.randrange(len(data))
             return f"invalid UTF-8 {bad!r} at {at}", data[:at] + bad + data[at:]
         if kind == "empty":
             return "emptied", rng.choice([b"", b"\xef\xbb\xbf", b"{}", b"[]", b"null"])
@@ -252,6 +269,19 @@ def run_case(args, index, files):
         command = "autoplay"
     data_dir = os.path.join(work, "data")
     base = ["--data-dir", data_dir, "--content-dir", content]
+    problems = []
+    number = re.search(r"Level(\d+)\.voconfig$", rel) if is_level else None
+    if command in ("autoplay", "cheat") and number and int(number.group(1)) > 1:
+        # A fresh record starts at level 1: complete the levels before the
+        # damaged one on the undamaged content, so that the play tap opens it.
+        setup = [args.cheat, "--data-dir", data_dir, "--content-dir", args.content, "--completed-levels",
+                 str(int(number.group(1)) - 1), "--frames", "60"]
+        try:
+            done = subprocess.run(setup, capture_output=True, timeout=args.timeout, env=dict(os.environ, TZ="UTC"))
+            if done.returncode != 0:
+                problems.append(f"setup run ended with {done.returncode}: {' '.join(setup)}")
+        except subprocess.TimeoutExpired:
+            problems.append(f"setup run did not end: {' '.join(setup)}")
     if command == "autoplay":
         argv = [args.quorv] + base + ["--autoplay", "2", "--fast", "--seed", str(seed), "--level-frames", "6000"]
     elif command == "cheat":
@@ -274,7 +304,6 @@ def run_case(args, index, files):
     elapsed = time.time() - started
     out_text = out.decode("utf-8", "replace")
     err_text = err.decode("utf-8", "replace")
-    problems = []
     if code == "timeout":
         problems.append(f"no end within {args.timeout} s")
     elif code < 0:

@@ -71,8 +71,8 @@ public:
     bool TriggeredFromComingSoon() const noexcept { return _triggeredFromComingSoon; }
     bool StartingLevel() const noexcept { return _startingLevel; }
     // Why the level shown cannot be played (it has no config, its file is
-    // missing or did not load, or loading it failed); Play then starts
-    // nothing and logs the reason.
+    // missing or did not load, loading it failed, or it has no goal); Play
+    // then starts nothing and logs the reason.
     const std::optional<std::string>& LevelProblem() const noexcept { return _levelProblem; }
     // The level the dialog shows and names in its log lines.
     int LevelNumber() const noexcept { return _levelNumber; }

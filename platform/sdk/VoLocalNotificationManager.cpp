@@ -38,7 +38,14 @@ void VoLocalNotificationManager::Initialize(const std::shared_ptr<VoDictionaryBa
     for (const std::shared_ptr<VoValue>& child : config->Children()) {
         auto notification = std::dynamic_pointer_cast<const VoLocalNotification>(child);
         if (notification == nullptr) continue;
-        _saveData->push_back(VoLocalNotificationSaveData::Load(std::move(notification)));
+        // One that cannot be loaded (a scope out of range) is left out; the
+        // others are kept, and scheduling it later fails on its own.
+        try {
+            _saveData->push_back(VoLocalNotificationSaveData::Load(notification));
+        } catch (const std::exception& error) {
+            VoDebug::LogError("Local Notifications: id={0} is left out: {1}", notification->Id->Value(),
+                              std::string(error.what()));
+        }
     }
     UpdateExpired();
 }

@@ -94,6 +94,25 @@ elseif(CASE STREQUAL "LevelUnreadable")
   set(expected_output "Content file Config/Puzzles/Level1.voconfig is invalid: Level1: ${reason}.*level 1 cannot be played; Config/Puzzles/Level1.voconfig: Level1: ${reason}.*0 levels won, 0 moves, 1000 gold, 0 stars")
   set(unexpected_output "start Start Puzzle|player shoots|1 levels won")
   set(expected_record "\"Lives\": *5[,}]")
+elseif(CASE STREQUAL "LevelWithoutGoal")
+  # The next level's first goal is lost to a misspelt member, so the level
+  # would be won at its start: the start dialog refuses to play it, no life
+  # is taken and nothing is won.
+  file(READ "${config}/Puzzles/Level1.voconfig" text)
+  set(first_goal "{\"_type\": \"QueueGoal\", \"_value\": {\"GoalEventName\": \"GoalBlue\"}}")
+  string(FIND "${text}" "${first_goal}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the shipped level 1 does not queue the goal GoalBlue at its start")
+  endif()
+  string(REPLACE "${first_goal}" "{\"_type\": \"QueueGoal\", \"_vahue\": {\"GoalEventName\": \"GoalBlue\"}}"
+         text "${text}")
+  file(WRITE "${config}/Puzzles/Level1.voconfig" "${text}")
+  set(level_frames 600)
+  set(expected_result 4)
+  set(expected_error "level 1 not finished within 600 frames")
+  set(expected_output "level 1 cannot be played; Config/Puzzles/Level1.voconfig: the level has no goal.*0 levels won, 0 moves, 1000 gold, 0 stars")
+  set(unexpected_output "start Start Puzzle|player shoots|1 levels won")
+  set(expected_record "\"Lives\": *5[,}]")
 elseif(CASE STREQUAL "LoadingScreenTruncated")
   # A loading screen is optional: left out, and the level is played.
   cut_short("${config}/Screens/LoadingMapToPuzzle.voconfig")

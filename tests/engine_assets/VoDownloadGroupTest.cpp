@@ -225,13 +225,15 @@ TEST_F(VoDownloadGroupTest, ABundleIdThatIsAPathWritesNothing) {
 }
 
 // Cancelling a group whose item was merged into another group's leaves the
-// other group's download running.
+// other group's download running. The peer holds the shared reply until the
+// cancel is done, and the time-outs are long enough for any machine's speed.
 TEST_F(VoDownloadGroupTest, CancellingAGroupWithAMergedItemLeavesTheOtherGroupsDownload) {
+    AppSettings("", std::chrono::minutes(2));
     Manifest(bundle_test::Entry("a") + "," + bundle_test::Entry("b"));
     primary.AddFile(BundleRemote("a"), "bytes of a");
     primary.AddFile(BundleRemote("b"), "bytes of b");
-    VoAppConfig::Instance()->DownloadRequestTimeout->SetValue(TimeSpan::FromSeconds(5));
-    primary.SetFault(BundleRemote("b"), {.delayBeforeHeaders = std::chrono::milliseconds(400)});
+    VoAppConfig::Instance()->DownloadRequestTimeout->SetValue(TimeSpan::FromMinutes(2));
+    primary.SetFault(BundleRemote("b"), {.held = true});
     auto first = std::make_shared<VoAssetBundleInfoList>();
     first->Add(Info("b"));
     auto second = std::make_shared<VoAssetBundleInfoList>();
@@ -242,30 +244,35 @@ TEST_F(VoDownloadGroupTest, CancellingAGroupWithAMergedItemLeavesTheOtherGroupsD
     auto two = dlc.StartDownload(second, primary.Url(""), std::nullopt, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return two->DownloadRequests().size() == 2; }));
     ASSERT_TRUE(two->DownloadRequests()[1]->WasOptimized());
-    Frame();
+    ASSERT_TRUE(FramesUntil([&] { return primary.RequestCount(BundleRemote("b")) == 1; }));
     two->Cancel();
-    ASSERT_TRUE(FramesUntil([&] { return two->IsComplete(); }, std::chrono::milliseconds(250)));
+    ASSERT_TRUE(FramesUntil([&] { return two->IsComplete(); }));
     EXPECT_TRUE(two->Response()->IsError());
     EXPECT_FALSE(one->IsComplete());
+    primary.Release(BundleRemote("b"));
     ASSERT_TRUE(FramesUntil([&] { return one->IsComplete(); }));
     EXPECT_FALSE(one->Response()->IsError()) << one->Response()->ErrorMessage();
     EXPECT_EQ(primary.RequestCount(BundleRemote("b")), 1);
 
     // A whole group merged into an equal one leaves it the same way.
-    primary.SetFault(BundleRemote("a"), {.delayBeforeHeaders = std::chrono::milliseconds(400)});
+    primary.SetFault(BundleRemote("a"), {.held = true});
     auto list = std::make_shared<VoAssetBundleInfoList>();
     list->Add(Info("a"));
     fs::remove(Bundle("a").DownloadedStagingPath.GetPath());
+    const int before = primary.RequestCount(BundleRemote("a"));
     auto sent = dlc.StartDownload(list, primary.Url(""), std::nullopt, nullptr);
     auto merged = dlc.StartDownload(list, primary.Url(""), std::nullopt, nullptr);
     ASSERT_TRUE(merged->WasOptimized());
+    ASSERT_TRUE(FramesUntil([&] { return primary.RequestCount(BundleRemote("a")) == before + 1; }));
     merged->Cancel();
-    ASSERT_TRUE(FramesUntil([&] { return merged->IsComplete(); }, std::chrono::milliseconds(250)));
+    ASSERT_TRUE(FramesUntil([&] { return merged->IsComplete(); }));
     EXPECT_TRUE(merged->Response()->IsError());
     EXPECT_EQ(merged->Response()->ErrorMessage(), "Group cancelled");
     EXPECT_FALSE(sent->IsComplete());
+    primary.Release(BundleRemote("a"));
     ASSERT_TRUE(FramesUntil([&] { return sent->IsComplete(); }));
     EXPECT_FALSE(sent->Response()->IsError()) << sent->Response()->ErrorMessage();
+    EXPECT_EQ(primary.RequestCount(BundleRemote("a")), before + 1);
 }
 
 class VoDlcPromotionTest : public VoDownloadGroupTest {

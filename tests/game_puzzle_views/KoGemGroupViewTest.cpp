@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,25 @@ TEST_F(KoGemGroupViewTest, MetersShowTheirValuesAtOnceAfterRendering) {
     spent->GemMixIndex = 1;  // a delay of 0
     view->RenderGem(Group({spent}));
     EXPECT_FLOAT_EQ(view->GetViewForPieceIndex(0)->CooldownMeter.Get()->GetFillAmount(), 0.0f);
+}
+
+// Hit counts at the limits of an int (content at its edge) give a meter
+// between empty and full.
+TEST_F(KoGemGroupViewTest, HitCountsAtTheLimitsOfAnIntGiveAMeterWithinItsRange) {
+    LayDefaultTable();
+    auto view = MakeGroupView();
+    const int most = std::numeric_limits<int>::max();
+    struct Case {
+        int left;
+        int max;
+        float fill;
+    };
+    const Case cases[] = {{0, most, 1.0f}, {most, most, 0.0f}, {-1, most, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        view->RenderGem(Group({Piece({Tag::Red}, c.left, c.max)}));
+        EXPECT_FLOAT_EQ(view->GetViewForPieceIndex(0)->ProgressMeter.Get()->GetFillAmount(), c.fill);
+    }
 }
 
 TEST_F(KoGemGroupViewTest, AMeterEasesOverItsFillTimeAndADelayShortensTheVisibleFill) {

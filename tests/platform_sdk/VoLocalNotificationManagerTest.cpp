@@ -303,6 +303,19 @@ TEST_F(LocalNotificationTest, StateLivesUnderFlnKeysPerDeviceOrPerPlayer) {
     EXPECT_FALSE(Record(*file->B).IsScheduled());
 }
 
+// A notification whose save data cannot be loaded is left out, logged; the
+// others are kept and scheduled.
+TEST_F(LocalNotificationTest, ANotificationWithAScopeOutOfRangeIsLeftOut) {
+    const std::string outOfRange =
+        R"({"Id": 1, "Title": "Lives", "Content": "x", "Scope": 9223372036854775807, "IconName": "ic_note"})";
+    ASSERT_NO_THROW(Start(outOfRange, Note(2, R"("TriggerTime": "08:30:00")")));
+    EXPECT_TRUE(LogContains("Local Notifications: id=1 is left out"));
+    EXPECT_THROW(Record(*file->A), std::invalid_argument);
+    manager.TryScheduleNotification(*file->B);
+    EXPECT_TRUE(Record(*file->B).IsScheduled());
+    EXPECT_FALSE(Record(*file->C).IsScheduled());
+}
+
 TEST_F(LocalNotificationTest, StoredStateReadsBackOrStartsFresh) {
     struct Case {
         const char* name;

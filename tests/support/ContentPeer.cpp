@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -84,6 +85,7 @@ void PrintTo(const ContentFault& fault, std::ostream* out) {
     optional("statusForRanges", fault.statusForRanges);
     if (fault.ignoreRange) field("ignoreRange", "yes");
     if (fault.delayBeforeHeaders.count() != 0) field("delayBeforeHeaders ms", fault.delayBeforeHeaders.count());
+    if (fault.held) field("held", "yes");
     optional("stallAfter", fault.stallAfter);
     if (fault.pauseAfter) {
         field("pauseAfter", *fault.pauseAfter);
@@ -118,12 +120,21 @@ struct ContentPeer::Impl {
     std::map<std::string, std::shared_ptr<const ContentFile>, std::less<>> files;
     int fileCount = 0;
     std::map<std::string, ContentFault, std::less<>> faults;
+    // Paths whose held replies may go.
+    std::set<std::string, std::less<>> released;
     std::map<std::string, std::vector<ContentRequest>, std::less<>> requests;
 
     // Waits up to the duration; false when the peer stops meanwhile.
     bool Sleep(std::chrono::milliseconds duration) {
         std::unique_lock<std::mutex> lock(mutex);
         return !changed.wait_for(lock, duration, [this] { return stopping; });
+    }
+
+    // Until the path is released; false when the peer stops meanwhile.
+    bool WaitForRelease(const std::string& path) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stopping || released.count(path) != 0; });
+        return !stopping;
     }
 
     // Until the client hangs up or the peer stops.
@@ -241,6 +252,7 @@ struct ContentPeer::Impl {
             if (auto found = faults.find(path); found != faults.end()) fault = found->second;
         }
         if (fault.delayBeforeHeaders.count() > 0 && !Sleep(fault.delayBeforeHeaders)) return;
+        if (fault.held && !WaitForRelease(path)) return;
         if (counted != nullptr) AnswerBegins(*counted);
         if (fault.rawReply) {
             SendAll(socket, fault.rawReply->data(), fault.rawReply->size());
@@ -398,6 +410,7 @@ std::string ContentPeer::FileTag(const std::string& path) const {
 void ContentPeer::SetFault(const std::string& path, ContentFault fault) {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     _impl->faults[path] = fault;
+    _impl->released.erase(path);
 }
 
 void ContentPeer::ClearFault(const std::string& path) {
@@ -409,6 +422,14 @@ std::vector<ContentRequest> ContentPeer::Requests(std::string_view path) const {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     auto found = _impl->requests.find(path);
     return found == _impl->requests.end() ? std::vector<ContentRequest>() : found->second;
+}
+
+void ContentPeer::Release(const std::string& path) {
+    {
+        std::lock_guard<std::mutex> lock(_impl->mutex);
+        _impl->released.insert(path);
+    }
+    _impl->changed.notify_all();
 }
 
 int ContentPeer::PeakConcurrentRequests() const {

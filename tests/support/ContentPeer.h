@@ -41,6 +41,9 @@ struct ContentFault {
     bool ignoreRange = false;
     // Wait this long before the status line.
     std::chrono::milliseconds delayBeforeHeaders{0};
+    // Hold the status line until the test calls Release(path) (or the peer
+    // stops), so that a reply comes only after what the test did meanwhile.
+    bool held = false;
     // Send this many body bytes, then nothing more until the client hangs up
     // or the peer stops.
     std::optional<std::int64_t> stallAfter = std::nullopt;
@@ -103,8 +106,11 @@ public:
     // gets the whole file. An empty tag sends none.
     void SetFileTag(const std::string& path, std::string tag);
     std::string FileTag(const std::string& path) const;
+    // Setting a fault closes the path's gate again for a held reply.
     void SetFault(const std::string& path, ContentFault fault);
     void ClearFault(const std::string& path);
+    // Lets the held replies of the path go, those waiting and those to come.
+    void Release(const std::string& path);
 
     // What reached the path so far (the path without its query), in order.
     std::vector<ContentRequest> Requests(std::string_view path) const;

@@ -16,9 +16,11 @@ inline bool ShowsHit(const KoGemPieceView& view, int hit, int extraHits) noexcep
     return !(hit > extraHits || (view.HideUnusedDamageFrames && hit < extraHits));
 }
 
-// The share of the hits taken: (max - left) / (max + 1).
+// The share of the hits taken: (max - left) / (max + 1), worked out wide
+// enough for counts at the limits of an int.
 inline float FillRatio(int maxExtraHits, int extraHitsLeft) noexcept {
-    return static_cast<float>(maxExtraHits - extraHitsLeft) / static_cast<float>(maxExtraHits + 1);
+    const double max = maxExtraHits;
+    return static_cast<float>((max - extraHitsLeft) / (max + 1.0));
 }
 
 }  // namespace KoDamageLook
