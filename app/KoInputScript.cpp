@@ -238,12 +238,21 @@ bool KoInputScript::Run(const std::string& line) {
         return true;
     }
     if (command == "answer" && words.size() == 1) {
-        // The top dialog's first answer button, as the scripted player tries them.
+        // The top dialog's first answer button, as the scripted player tries them:
+        // all of its own first, since a dialog below it has buttons of the same names.
+        const VoState* active = _machine->HasActiveState() ? _machine->TryPeekStateStack() : nullptr;
+        const auto* dialog = dynamic_cast<const KoDialogStateBase*>(active);
+        platform::SceneObject* target = nullptr;
+        if (dialog != nullptr && dialog->DialogScene()) {
+            for (const char* button : KoAutoPlayer::DialogButtons)
+                if ((target = KoAutoPlayer::FindActiveIn(*dialog->DialogScene(), button)) != nullptr) break;
+        }
         for (const char* button : KoAutoPlayer::DialogButtons)
-            if (platform::SceneObject* target = FindTarget(button)) {
-                platform::EventSystem::Queue(*target, Kind::Click, {});
-                return true;
-            }
+            if (target == nullptr) target = FindTarget(button);
+        if (target != nullptr) {
+            platform::EventSystem::Queue(*target, Kind::Click, {});
+            return true;
+        }
         Fault("no answer button in state " + StateName());
         return true;
     }

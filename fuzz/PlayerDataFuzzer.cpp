@@ -85,8 +85,12 @@ bool LoadsAsWritten(const std::string& loaded, const std::string& written) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ko_fuzz::SilenceLog();
+    // In memory where the system has it: every input saves with a flush.
+    std::error_code error;
+    const fs::path shared("/dev/shm");
+    const fs::path base = fs::is_directory(shared, error) ? shared : fs::temp_directory_path();
     platform::ApplicationSettings settings;
-    settings.rootFolder = (fs::temp_directory_path() / ("quorv-player-fuzz-" + std::to_string(::getpid()))).string();
+    settings.rootFolder = (base / ("quorv-player-fuzz-" + std::to_string(::getpid()))).string();
     platform::Application::Configure(settings);
     static const std::string root = settings.rootFolder;
     std::atexit([] {

@@ -26,6 +26,19 @@ foreach(entry "missing.txt|No such file or directory" "folder.txt|Is a directory
   endif()
 endforeach()
 
+# An answer presses the top dialog's own button: the error dialog over the
+# options dialog closes, then the options dialog does.
+execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${WORK_DIR}/answers" --input-script "${SCRIPTS}/Answers.txt"
+                        --start-time 2026-03-01T09:10:00Z
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error"
+   OR NOT output MATCHES "pop Options Dialog \\(from Error Dialog\\)"
+   OR NOT output MATCHES "script ends in state Main Map")
+  string(REGEX MATCHALL "quorv: frame [0-9]+: (push|pop|script)[^\n]*" steps "${output}")
+  string(REPLACE ";" "\n" steps "${steps}")
+  message(FATAL_ERROR "answers: exit ${result}\n${steps}")
+endif()
+
 function(script_run what data script var)
   execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${WORK_DIR}/${data}" --input-script "${SCRIPTS}/${script}"
                           --check-views --seed 3 --start-time 2026-03-01T09:10:00Z ${ARGN}
