@@ -73,10 +73,12 @@ public:
 protected:
     VoDownloadGroupResponseBase(std::vector<std::shared_ptr<IVoServerResponse>> responses,
                                 const VoDownloadItemResponse* (*asItem)(const IVoServerResponse*));
-    // A group that ended before it had items: in error with the reason.
+    // A group that ended before it had items: in error with the reason, as a
+    // group whose items were cancelled answers (no HTTP status).
     explicit VoDownloadGroupResponseBase(std::string cancelReason)
         : _isError(true),
-          _socketStatus(VoWebExceptionStatus::RequestCanceled),
+          _httpStatus(0),
+          _socketStatus(VoWebExceptionStatus::UnknownError),
           _errorMessage(std::move(cancelReason)) {}
 
 private:

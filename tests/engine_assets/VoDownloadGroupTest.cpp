@@ -67,6 +67,8 @@ TEST_F(VoDownloadGroupTest, TheNoProgressWatchdogCancelsTheGroup) {
     EXPECT_EQ(LogCount("Group download no progress time-out."), 1);
     EXPECT_TRUE(group->Response()->IsError());
     EXPECT_EQ(group->Response()->ErrorMessage(), "Group cancelled");
+    EXPECT_EQ(group->Response()->HttpStatus(), 0);
+    EXPECT_EQ(group->Response()->SocketStatus(), VoWebExceptionStatus::UnknownError);
 }
 
 TEST_F(VoDownloadGroupTest, ABundleSharedByTwoGroupsIsFetchedOnce) {
@@ -268,6 +270,9 @@ TEST_F(VoDownloadGroupTest, CancellingAGroupWithAMergedItemLeavesTheOtherGroupsD
     ASSERT_TRUE(FramesUntil([&] { return merged->IsComplete(); }));
     EXPECT_TRUE(merged->Response()->IsError());
     EXPECT_EQ(merged->Response()->ErrorMessage(), "Group cancelled");
+    // Answered like a group whose items were cancelled: no HTTP status.
+    EXPECT_EQ(merged->Response()->HttpStatus(), 0);
+    EXPECT_EQ(merged->Response()->SocketStatus(), VoWebExceptionStatus::UnknownError);
     EXPECT_FALSE(sent->IsComplete());
     primary.Release(BundleRemote("a"));
     ASSERT_TRUE(FramesUntil([&] { return sent->IsComplete(); }));
