@@ -6,19 +6,10 @@
 # again; so it does after a kill there, and removes the killed write's
 # temporary. A first traced run finds which rename that is. Skipped without
 # strace.
-find_program(STRACE strace)
-if(NOT STRACE)
-  message(STATUS "skipped: strace is not installed")
-  return()
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvStrace.cmake")
+quorv_traced_by(traced_by -f -qq)
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
-# The leak check does not work under ptrace.
-set(asan_options "detect_leaks=0")
-if(NOT "$ENV{ASAN_OPTIONS}" STREQUAL "")
-  set(asan_options "$ENV{ASAN_OPTIONS}:detect_leaks=0")
-endif()
-set(traced_by "${CMAKE_COMMAND}" -E env "ASAN_OPTIONS=${asan_options}" "${STRACE}" -f -qq)
 set(store_id "com.quorvalen.quorv.gold_medium")
 
 include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")

@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +38,28 @@ using native::NativeValue;
 namespace javaclass = native::javaclass;
 
 using Posted = std::pair<std::string, std::string>;
+
+// While it lives, files of this process cannot grow past the given size: it
+// stands in for a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : _oldHandler(::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &_old);
+        rlimit small = _old;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &_old);
+        ::signal(SIGXFSZ, _oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit _old{};
+    sighandler_t _oldHandler;
+};
 
 const std::string Gold = "com.quorvalen.quorv.gold_small";
 const std::string Chest = "com.quorvalen.quorv.gold_large";
@@ -221,22 +244,16 @@ TEST_F(NativeStoreTest, AFinishTheFileCannotKeepLeavesThePurchaseOpen) {
     Call("beginPurchase", NativeType::Boolean, {Text(Chest)});
     Deliver();
     {
-        // The file-size limit stands in for a full disk: the write of the
-        // one purchase left open fails.
-        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 8;
-        ::setrlimit(RLIMIT_FSIZE, &small);
+        // On a full disk the write of the one purchase left open fails.
         std::string error;
-        try {
-            Call("finishPurchase", NativeType::Void, {Text(Chest)});
-        } catch (const native::NativeError& thrown) {
-            error = thrown.what();
+        {
+            const FileSizeLimit fullDisk(8);
+            try {
+                Call("finishPurchase", NativeType::Void, {Text(Chest)});
+            } catch (const native::NativeError& thrown) {
+                error = thrown.what();
+            }
         }
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        ::signal(SIGXFSZ, oldHandler);
         EXPECT_NE(error.find("the store's file could not be written"), std::string::npos) << error;
     }
     EXPECT_EQ(FileText(), Gold + "\n" + Chest + "\n");
@@ -251,15 +268,11 @@ TEST_F(NativeStoreTest, AFinishTheFileCannotKeepLeavesThePurchaseOpen) {
     NewRun();
     { std::ofstream(file, std::ios::binary) << "not an id\n" << Gold << "\n"; }
     {
-        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 8;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        const std::string problem = Start();
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        ::signal(SIGXFSZ, oldHandler);
+        std::string problem;
+        {
+            const FileSizeLimit fullDisk(8);
+            problem = Start();
+        }
         EXPECT_NE(problem.find("could not be written anew"), std::string::npos) << problem;
     }
     fs::create_directories(file);
@@ -282,17 +295,8 @@ TEST_F(NativeStoreTest, APurchaseTheFileCannotKeepDoesNotBegin) {
     } cases[] = {
         {"full disk",
          [] {
-             // The file-size limit stands in for a full disk.
-             const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-             rlimit old{};
-             ::getrlimit(RLIMIT_FSIZE, &old);
-             rlimit small = old;
-             small.rlim_cur = static_cast<rlim_t>(Chest.size() + 1);
-             ::setrlimit(RLIMIT_FSIZE, &small);
-             return std::function<void()>([old, oldHandler] {
-                 ::setrlimit(RLIMIT_FSIZE, &old);
-                 ::signal(SIGXFSZ, oldHandler);
-             });
+             auto fullDisk = std::make_shared<FileSizeLimit>(static_cast<rlim_t>(Chest.size() + 1));
+             return std::function<void()>([fullDisk]() mutable { fullDisk.reset(); });
          },
          "File too large"},
         {"a folder in the file's place",
