@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <stdexcept>
 #include <utility>
 
@@ -42,18 +43,25 @@ struct Output {
     Input source;
 };
 
+struct GraphData;
+// Every live graph, in creation order; the handles hold weak references. A
+// list, so that a graph leaves it without a search.
+using GraphList = std::list<std::shared_ptr<GraphData>>;
+
 struct GraphData : std::enable_shared_from_this<GraphData> {
     std::string name;
     std::vector<Node> nodes;
     std::vector<Output> outputs;
     bool playing = false;
     DirectorUpdateMode mode = DirectorUpdateMode::GameTime;
+    // Where the graph is in Graphs(), while listed there.
+    GraphList::iterator place;
+    bool listed = false;
 };
 
 namespace {
-// Every live graph, in creation order; the handles hold weak references.
-std::vector<std::shared_ptr<GraphData>>& Graphs() {
-    static std::vector<std::shared_ptr<GraphData>> graphs;
+GraphList& Graphs() {
+    static GraphList graphs;
     return graphs;
 }
 
@@ -279,7 +287,9 @@ std::shared_ptr<Animator> AnimationPlayableOutput::GetTarget() const {
 PlayableGraph PlayableGraph::Create(std::string name) {
     auto data = std::make_shared<GraphData>();
     data->name = std::move(name);
-    detail::Graphs().push_back(data);
+    auto& graphs = detail::Graphs();
+    data->place = graphs.insert(graphs.end(), data);
+    data->listed = true;
     return PlayableGraph(data);
 }
 
@@ -293,10 +303,10 @@ bool PlayableGraph::IsValid() const noexcept { return !_data.expired(); }
 
 void PlayableGraph::Destroy() noexcept {
     auto data = _data.lock();
-    if (!data) return;
-    auto& graphs = detail::Graphs();
+    if (!data || !data->listed) return;
     if (detail::g_steppingGraphs > 0) detail::ReleasedAfterStep().push_back(data);
-    graphs.erase(std::remove(graphs.begin(), graphs.end(), data), graphs.end());
+    data->listed = false;
+    detail::Graphs().erase(data->place);
 }
 
 std::string PlayableGraph::GetName() const { return Data()->name; }
@@ -515,8 +525,10 @@ void SetPlayStateSilently(const Playable& playable, PlayState state) {
 
 void ResetPlayableGraphs() noexcept {
     auto& graphs = Graphs();
-    if (g_steppingGraphs > 0)
-        for (auto& graph : graphs) ReleasedAfterStep().push_back(std::move(graph));
+    for (auto& graph : graphs) {
+        graph->listed = false;
+        if (g_steppingGraphs > 0) ReleasedAfterStep().push_back(std::move(graph));
+    }
     graphs.clear();
 }
 

@@ -48,11 +48,28 @@ WorldState& State() {
     return state;
 }
 
+// Calls visit on the subtree in pre-order, the order of CollectSubtree; a
+// false answer skips the object's children. An explicit stack, so that deep
+// trees cannot overflow the call stack.
+template <typename Visit>
+void VisitPreOrder(const SceneObject& root, Visit&& visit) {
+    std::vector<const SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        const SceneObject* object = stack.back();
+        stack.pop_back();
+        if (!visit(*object)) continue;
+        const auto& children = object->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+    }
+}
+
 // Appends the components of the subtree in pre-order, the order of CollectSubtree.
-void AppendComponents(const SceneObject& object, World::ComponentList& components) {
-    const auto& own = object.GetComponents();
-    components.insert(components.end(), own.begin(), own.end());
-    for (const auto& child : object.GetChildren()) AppendComponents(*child, components);
+void AppendComponents(const SceneObject& root, World::ComponentList& components) {
+    VisitPreOrder(root, [&components](const SceneObject& object) {
+        const auto& own = object.GetComponents();
+        components.insert(components.end(), own.begin(), own.end());
+        return true;
+    });
 }
 
 // Pre-order, so parents see callbacks before their children.
@@ -410,14 +427,16 @@ static_assert(static_cast<size_t>(World::FrameCallback::Count) == 5);
 
 uint8_t World::FrameCallbacksOf(const Component& component) noexcept { return component._frameCallbacks; }
 
-void World::AppendFrameCallbacks(const SceneObject& object, FrameCallbackLists& lists) {
-    if (object._frameListeners == 0) return;
-    for (const auto& component : object._components) {
-        const unsigned bits = component->_frameCallbacks;
-        for (size_t i = 0; i < lists.Overriding.size(); ++i)
-            if ((bits & (1u << i)) != 0) lists.Overriding[i].push_back(component);
-    }
-    for (const auto& child : object._children) AppendFrameCallbacks(*child, lists);
+void World::AppendFrameCallbacks(const SceneObject& root, FrameCallbackLists& lists) {
+    VisitPreOrder(root, [&lists](const SceneObject& object) {
+        if (object._frameListeners == 0) return false;
+        for (const auto& component : object._components) {
+            const unsigned bits = component->_frameCallbacks;
+            for (size_t i = 0; i < lists.Overriding.size(); ++i)
+                if ((bits & (1u << i)) != 0) lists.Overriding[i].push_back(component);
+        }
+        return true;
+    });
 }
 
 std::shared_ptr<const World::FrameCallbackLists> World::SnapshotFrameCallbacks() {
@@ -434,11 +453,13 @@ std::shared_ptr<const World::FrameCallbackLists> World::SnapshotFrameCallbacks()
     return state.frameLists;
 }
 
-void World::AppendUnstarted(const SceneObject& object, ComponentList& components) {
-    if (object._unstarted == 0) return;
-    for (const auto& component : object._components)
-        if (!component->_started) components.push_back(component);
-    for (const auto& child : object._children) AppendUnstarted(*child, components);
+void World::AppendUnstarted(const SceneObject& root, ComponentList& components) {
+    VisitPreOrder(root, [&components](const SceneObject& object) {
+        if (object._unstarted == 0) return false;
+        for (const auto& component : object._components)
+            if (!component->_started) components.push_back(component);
+        return true;
+    });
 }
 
 World::ComponentList World::CollectUnstarted() {
