@@ -258,16 +258,48 @@ bool World::IsLive(const SceneObject& object) noexcept {
     return root->_scene != nullptr && root->_scene->IsLoaded();
 }
 
-void World::RefreshComponent(Component& component) {
+namespace {
+// Changes whenever an answer of ChainLive may no longer hold: at each end of
+// a RefreshSubtree and after each callback it runs.
+uint64_t g_chainEpoch = 1;
+}  // namespace
+
+bool World::ChainLive(const SceneObject& object) noexcept {
+    const SceneObject* parent = object._parent;
+    bool live = false;
+    if (parent != nullptr && parent->_chainEpoch == g_chainEpoch) {
+        live = parent->_chainLive && object._activeSelf && !object._dying;
+    } else {
+        const SceneObject* root = &object;
+        live = true;
+        for (const SceneObject* current = &object; current != nullptr; current = current->_parent) {
+            if (!current->_activeSelf || current->_dying) {
+                live = false;
+                break;
+            }
+            root = current;
+        }
+        live = live && root->_scene != nullptr && root->_scene->IsLoaded();
+    }
+    object._chainLive = live;
+    object._chainEpoch = g_chainEpoch;
+    return live;
+}
+
+void World::RefreshComponent(Component& component) { RefreshComponentIn(component, false); }
+
+void World::RefreshComponentIn(Component& component, bool chainCache) {
     if (component.IsDestroyed() || component._sceneObject == nullptr) return;
     auto keep = component.shared_from_this();
-    auto live = [&component] {
-        return !component.IsDestroyed() && !component._dying && component._sceneObject != nullptr &&
-               IsLive(*component._sceneObject);
+    auto live = [&component, chainCache] {
+        if (component.IsDestroyed() || component._dying || component._sceneObject == nullptr) return false;
+        const SceneObject& object = *component._sceneObject;
+        return chainCache ? !object.IsDestroyed() && ChainLive(object) : IsLive(object);
     };
     if (!component._awoken && live()) {
         component._awoken = true;
         Invoke(component, "Awake", [&component] { component.Awake(); });
+        ++g_chainEpoch;
     }
     if (component.IsDestroyed()) return;
     const bool shouldBeEnabled = component._enabled && live();
@@ -275,16 +307,21 @@ void World::RefreshComponent(Component& component) {
         component._enableDelivered = true;
         FrameDriver::NoteStartPending();
         Invoke(component, "OnEnable", [&component] { component.OnEnable(); });
+        ++g_chainEpoch;
     } else if (!shouldBeEnabled && component._enableDelivered) {
         component._enableDelivered = false;
         Scheduler::StopAll(component);
+        ++g_chainEpoch;
         Invoke(component, "OnDisable", [&component] { component.OnDisable(); });
+        ++g_chainEpoch;
     }
 }
 
 void World::RefreshSubtree(SceneObject& root) {
+    ++g_chainEpoch;
     for (const auto& object : CollectSubtree(root))
-        for (const auto& component : std::vector(object->_components)) RefreshComponent(*component);
+        for (const auto& component : std::vector(object->_components)) RefreshComponentIn(*component, true);
+    ++g_chainEpoch;
 }
 
 void World::QueueDestroy(std::shared_ptr<EngineObject> object) { State().pendingDestroys.push_back(std::move(object)); }
