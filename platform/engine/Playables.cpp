@@ -48,12 +48,46 @@ struct GraphData : std::enable_shared_from_this<GraphData> {
     std::vector<Output> outputs;
     bool playing = false;
     DirectorUpdateMode mode = DirectorUpdateMode::GameTime;
+    // The graph's place in GraphList::graphs, while listed there.
+    size_t slot = 0;
+    bool listed = false;
 };
 
 namespace {
-// Every live graph, in creation order; the handles hold weak references.
-std::vector<std::shared_ptr<GraphData>>& Graphs() {
-    static std::vector<std::shared_ptr<GraphData>> graphs;
+// Every live graph, in creation order; the handles hold weak references. A
+// destroyed graph leaves a null slot, so that it goes without a search; the
+// slots are closed up once they are half the list.
+struct GraphList {
+    std::vector<std::shared_ptr<GraphData>> graphs;
+    size_t dead = 0;
+
+    void Add(const std::shared_ptr<GraphData>& graph) {
+        graph->slot = graphs.size();
+        graph->listed = true;
+        graphs.push_back(graph);
+    }
+    // The list's reference, which the caller lets go once the list is whole.
+    std::shared_ptr<GraphData> Remove(GraphData& graph) noexcept {
+        graph.listed = false;
+        std::shared_ptr<GraphData> taken = std::move(graphs[graph.slot]);
+        if (++dead * 2 > graphs.size()) Compact();
+        return taken;
+    }
+    void Compact() noexcept {
+        size_t kept = 0;
+        for (auto& graph : graphs) {
+            if (!graph) continue;
+            graph->slot = kept;
+            graphs[kept++] = std::move(graph);
+        }
+        graphs.resize(kept);
+        dead = 0;
+    }
+    size_t Count() const noexcept { return graphs.size() - dead; }
+};
+
+GraphList& Graphs() {
+    static GraphList graphs;
     return graphs;
 }
 
@@ -279,7 +313,7 @@ std::shared_ptr<Animator> AnimationPlayableOutput::GetTarget() const {
 PlayableGraph PlayableGraph::Create(std::string name) {
     auto data = std::make_shared<GraphData>();
     data->name = std::move(name);
-    detail::Graphs().push_back(data);
+    detail::Graphs().Add(data);
     return PlayableGraph(data);
 }
 
@@ -293,10 +327,10 @@ bool PlayableGraph::IsValid() const noexcept { return !_data.expired(); }
 
 void PlayableGraph::Destroy() noexcept {
     auto data = _data.lock();
-    if (!data) return;
-    auto& graphs = detail::Graphs();
+    if (!data || !data->listed) return;
     if (detail::g_steppingGraphs > 0) detail::ReleasedAfterStep().push_back(data);
-    graphs.erase(std::remove(graphs.begin(), graphs.end(), data), graphs.end());
+    // Let go at the end, when the list is whole again.
+    const std::shared_ptr<detail::GraphData> taken = detail::Graphs().Remove(*data);
 }
 
 std::string PlayableGraph::GetName() const { return Data()->name; }
@@ -416,7 +450,7 @@ int PlayableGraph::GetPlayableCount() const {
 
 int PlayableGraph::GetOutputCount() const { return static_cast<int>(Data()->outputs.size()); }
 
-int PlayableGraph::LiveGraphCount() noexcept { return static_cast<int>(detail::Graphs().size()); }
+int PlayableGraph::LiveGraphCount() noexcept { return static_cast<int>(detail::Graphs().Count()); }
 
 void PlayableGraph::Evaluate(float deltaTime) {
     auto data = Data();
@@ -466,8 +500,8 @@ void StepPlayableGraphs(float scaledDt, float unscaledDt) {
     // The graphs there at the start that the step can play (a manual graph is
     // evaluated by its owner); ones made meanwhile wait for the next frame.
     std::vector<GraphData*> graphs;
-    for (const auto& graph : detail::Graphs())
-        if (graph->mode != DirectorUpdateMode::Manual) graphs.push_back(graph.get());
+    for (const auto& graph : detail::Graphs().graphs)
+        if (graph && graph->mode != DirectorUpdateMode::Manual) graphs.push_back(graph.get());
     ++detail::g_steppingGraphs;
     struct Done {
         ~Done() {
@@ -514,10 +548,15 @@ void SetPlayStateSilently(const Playable& playable, PlayState state) {
 }
 
 void ResetPlayableGraphs() noexcept {
-    auto& graphs = Graphs();
-    if (g_steppingGraphs > 0)
-        for (auto& graph : graphs) ReleasedAfterStep().push_back(std::move(graph));
-    graphs.clear();
+    // Taken out whole first: a graph let go may destroy others.
+    std::vector<std::shared_ptr<GraphData>> graphs = std::move(Graphs().graphs);
+    Graphs().graphs.clear();
+    Graphs().dead = 0;
+    for (auto& graph : graphs) {
+        if (!graph) continue;
+        graph->listed = false;
+        if (g_steppingGraphs > 0) ReleasedAfterStep().push_back(std::move(graph));
+    }
 }
 
 }  // namespace detail

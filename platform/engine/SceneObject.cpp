@@ -1,6 +1,8 @@
 #include "platform/engine/SceneObject.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "platform/engine/GlmBridge.h"
 #include "platform/engine/World.h"
@@ -199,9 +201,28 @@ Vector3 SceneObject::TransformPoint(Vector3 localPoint) const noexcept {
 }
 
 Vector3 SceneObject::InverseTransformPoint(Vector3 worldPoint) const noexcept {
-    const Vector3 inParent = _parent ? _parent->InverseTransformPoint(worldPoint) : worldPoint;
-    const glm::vec3 unrotated = glm::inverse(ToGlm(_localRotation)) * (ToGlm(inParent) - ToGlm(_localPosition));
-    return Vector3::InverseScale(FromGlm(unrotated), _localScale);
+    // From the root down, without recursion, so deep chains cannot overflow
+    // the call stack. Most chains fit the buffer on the stack.
+    std::array<const SceneObject*, 32> near{};
+    std::vector<const SceneObject*> far;
+    size_t depth = 0;
+    for (const SceneObject* level = this; level != nullptr; level = level->_parent, ++depth) {
+        if (depth < near.size()) {
+            near[depth] = level;
+        } else {
+            if (far.empty()) far.assign(near.begin(), near.end());
+            far.push_back(level);
+        }
+    }
+    const SceneObject* const* chain = far.empty() ? near.data() : far.data();
+    Vector3 point = worldPoint;
+    for (size_t i = depth; i-- > 0;) {
+        const SceneObject& level = *chain[i];
+        const glm::vec3 unrotated =
+            glm::inverse(ToGlm(level._localRotation)) * (ToGlm(point) - ToGlm(level._localPosition));
+        point = Vector3::InverseScale(FromGlm(unrotated), level._localScale);
+    }
+    return point;
 }
 
 void SceneObject::LookAt(Vector3 worldPoint, Vector3 worldUp) noexcept {

@@ -4,6 +4,7 @@
 // an object owns its children and components; parents are plain back-pointers
 // that are cleared before the parent goes.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -176,6 +177,9 @@ private:
     int _unstarted = 0;
     bool _activeSelf = true;
     bool _dying = false;  // being destroyed: no longer live, nothing wakes under it
+    // World::ChainLive's answer and the walk it holds for.
+    mutable bool _chainLive = false;
+    mutable uint64_t _chainEpoch = 0;
     Vector3 _localPosition = Vector3::Zero();
     Quaternion _localRotation = Quaternion::Identity();
     Vector3 _localScale = Vector3::One();

@@ -48,11 +48,28 @@ WorldState& State() {
     return state;
 }
 
+// Calls visit on the subtree in pre-order, the order of CollectSubtree; a
+// false answer skips the object's children. An explicit stack, so that deep
+// trees cannot overflow the call stack.
+template <typename Visit>
+void VisitPreOrder(const SceneObject& root, Visit&& visit) {
+    std::vector<const SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        const SceneObject* object = stack.back();
+        stack.pop_back();
+        if (!visit(*object)) continue;
+        const auto& children = object->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+    }
+}
+
 // Appends the components of the subtree in pre-order, the order of CollectSubtree.
-void AppendComponents(const SceneObject& object, World::ComponentList& components) {
-    const auto& own = object.GetComponents();
-    components.insert(components.end(), own.begin(), own.end());
-    for (const auto& child : object.GetChildren()) AppendComponents(*child, components);
+void AppendComponents(const SceneObject& root, World::ComponentList& components) {
+    VisitPreOrder(root, [&components](const SceneObject& object) {
+        const auto& own = object.GetComponents();
+        components.insert(components.end(), own.begin(), own.end());
+        return true;
+    });
 }
 
 // Pre-order, so parents see callbacks before their children.
@@ -241,16 +258,48 @@ bool World::IsLive(const SceneObject& object) noexcept {
     return root->_scene != nullptr && root->_scene->IsLoaded();
 }
 
-void World::RefreshComponent(Component& component) {
+namespace {
+// Changes whenever an answer of ChainLive may no longer hold: at each end of
+// a RefreshSubtree and after each callback it runs.
+uint64_t g_chainEpoch = 1;
+}  // namespace
+
+bool World::ChainLive(const SceneObject& object) noexcept {
+    const SceneObject* parent = object._parent;
+    bool live = false;
+    if (parent != nullptr && parent->_chainEpoch == g_chainEpoch) {
+        live = parent->_chainLive && object._activeSelf && !object._dying;
+    } else {
+        const SceneObject* root = &object;
+        live = true;
+        for (const SceneObject* current = &object; current != nullptr; current = current->_parent) {
+            if (!current->_activeSelf || current->_dying) {
+                live = false;
+                break;
+            }
+            root = current;
+        }
+        live = live && root->_scene != nullptr && root->_scene->IsLoaded();
+    }
+    object._chainLive = live;
+    object._chainEpoch = g_chainEpoch;
+    return live;
+}
+
+void World::RefreshComponent(Component& component) { RefreshComponentIn(component, false); }
+
+void World::RefreshComponentIn(Component& component, bool chainCache) {
     if (component.IsDestroyed() || component._sceneObject == nullptr) return;
     auto keep = component.shared_from_this();
-    auto live = [&component] {
-        return !component.IsDestroyed() && !component._dying && component._sceneObject != nullptr &&
-               IsLive(*component._sceneObject);
+    auto live = [&component, chainCache] {
+        if (component.IsDestroyed() || component._dying || component._sceneObject == nullptr) return false;
+        const SceneObject& object = *component._sceneObject;
+        return chainCache ? !object.IsDestroyed() && ChainLive(object) : IsLive(object);
     };
     if (!component._awoken && live()) {
         component._awoken = true;
         Invoke(component, "Awake", [&component] { component.Awake(); });
+        ++g_chainEpoch;
     }
     if (component.IsDestroyed()) return;
     const bool shouldBeEnabled = component._enabled && live();
@@ -258,16 +307,21 @@ void World::RefreshComponent(Component& component) {
         component._enableDelivered = true;
         FrameDriver::NoteStartPending();
         Invoke(component, "OnEnable", [&component] { component.OnEnable(); });
+        ++g_chainEpoch;
     } else if (!shouldBeEnabled && component._enableDelivered) {
         component._enableDelivered = false;
         Scheduler::StopAll(component);
+        ++g_chainEpoch;
         Invoke(component, "OnDisable", [&component] { component.OnDisable(); });
+        ++g_chainEpoch;
     }
 }
 
 void World::RefreshSubtree(SceneObject& root) {
+    ++g_chainEpoch;
     for (const auto& object : CollectSubtree(root))
-        for (const auto& component : std::vector(object->_components)) RefreshComponent(*component);
+        for (const auto& component : std::vector(object->_components)) RefreshComponentIn(*component, true);
+    ++g_chainEpoch;
 }
 
 void World::QueueDestroy(std::shared_ptr<EngineObject> object) { State().pendingDestroys.push_back(std::move(object)); }
@@ -410,14 +464,16 @@ static_assert(static_cast<size_t>(World::FrameCallback::Count) == 5);
 
 uint8_t World::FrameCallbacksOf(const Component& component) noexcept { return component._frameCallbacks; }
 
-void World::AppendFrameCallbacks(const SceneObject& object, FrameCallbackLists& lists) {
-    if (object._frameListeners == 0) return;
-    for (const auto& component : object._components) {
-        const unsigned bits = component->_frameCallbacks;
-        for (size_t i = 0; i < lists.Overriding.size(); ++i)
-            if ((bits & (1u << i)) != 0) lists.Overriding[i].push_back(component);
-    }
-    for (const auto& child : object._children) AppendFrameCallbacks(*child, lists);
+void World::AppendFrameCallbacks(const SceneObject& root, FrameCallbackLists& lists) {
+    VisitPreOrder(root, [&lists](const SceneObject& object) {
+        if (object._frameListeners == 0) return false;
+        for (const auto& component : object._components) {
+            const unsigned bits = component->_frameCallbacks;
+            for (size_t i = 0; i < lists.Overriding.size(); ++i)
+                if ((bits & (1u << i)) != 0) lists.Overriding[i].push_back(component);
+        }
+        return true;
+    });
 }
 
 std::shared_ptr<const World::FrameCallbackLists> World::SnapshotFrameCallbacks() {
@@ -434,11 +490,13 @@ std::shared_ptr<const World::FrameCallbackLists> World::SnapshotFrameCallbacks()
     return state.frameLists;
 }
 
-void World::AppendUnstarted(const SceneObject& object, ComponentList& components) {
-    if (object._unstarted == 0) return;
-    for (const auto& component : object._components)
-        if (!component->_started) components.push_back(component);
-    for (const auto& child : object._children) AppendUnstarted(*child, components);
+void World::AppendUnstarted(const SceneObject& root, ComponentList& components) {
+    VisitPreOrder(root, [&components](const SceneObject& object) {
+        if (object._unstarted == 0) return false;
+        for (const auto& component : object._components)
+            if (!component->_started) components.push_back(component);
+        return true;
+    });
 }
 
 World::ComponentList World::CollectUnstarted() {

@@ -73,6 +73,12 @@ public:
     static void Reset();
 
 private:
+    // RefreshComponent; with chainCache, liveness is read through ChainLive.
+    static void RefreshComponentIn(Component& component, bool chainCache);
+    // The object and every ancestor active and not dying, under a loaded
+    // scene. Within one RefreshSubtree and while no callback ran since, an
+    // object's answer is its parent's and its own flags.
+    static bool ChainLive(const SceneObject& object) noexcept;
     friend class Scene;
     friend class SceneObject;
     friend class Component;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "EngineTestSupport.h"
 #include "platform/engine/AsyncOperation.h"
@@ -267,6 +268,38 @@ TEST_F(SceneObjectTest, SceneDestroyedWhileObjectsAreHeldLeavesThemReadingNull) 
     EXPECT_TRUE(heldComponent->IsDestroyed());
     EXPECT_EQ(heldComponent->GetSceneObject(), nullptr);
     EXPECT_EQ(TakeJournal(), (Names{"C.Awake", "C.OnEnable", "C.OnDisable", "C.OnDestroy"}));
+}
+
+// A subtree made live whose OnEnable takes part of it out of play again: the
+// objects below see the change and wake no further, at any depth.
+TEST_F(SceneObjectTest, AnEnableThatDeactivatesItsOwnSubtreeStopsTheWakeBelowIt) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& self, SceneObject& holder)> change;
+    };
+    const Case cases[] = {
+        {"deactivated", [](SceneObject& self, SceneObject&) { self.SetActive(false); }},
+        {"moved under an inactive holder",
+         [](SceneObject& self, SceneObject& holder) { self.SetParent(&holder, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto holder = SceneObject::Create("Holder", scene.get());
+        holder->SetActive(false);
+        auto top = SceneObject::Create("Top", scene.get());
+        top->SetActive(false);
+        top->AddComponent<Recorder>("Top");
+        SceneObject* middle = SceneObject::Create("Middle", *top).get();
+        auto* changer = middle->AddComponent<Recorder>("Middle").get();
+        changer->onEnable = [&c, holder](Recorder& self) { c.change(*self.GetSceneObject(), *holder); };
+        SceneObject* level = middle;
+        for (int i = 0; i < 3; ++i) level = SceneObject::Create("Below", *level).get();
+        level->AddComponent<Recorder>("Bottom");
+        TakeJournal();
+        top->SetActive(true);
+        EXPECT_EQ(TakeJournal(),
+                  (Names{"Top.Awake", "Top.OnEnable", "Middle.Awake", "Middle.OnEnable", "Middle.OnDisable"}));
+    }
 }
 
 }  // namespace

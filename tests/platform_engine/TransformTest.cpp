@@ -4,6 +4,8 @@
 
 #include "EngineTestSupport.h"
 
+#include <algorithm>
+
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -203,6 +205,32 @@ TEST_F(TransformTest, OrthographicCameraMapsWorldToScreenAndBack) {
     ExpectNear(camera->WorldToViewportPoint(cameraObject->GetPosition() + Vector3{0, 0, -10}), {1, 0.5f, 0});
     DestroyImmediate(cameraObject.get());
     EXPECT_EQ(Camera::GetMain(), nullptr);
+}
+
+// A chain far deeper than the call stack could take one frame a level: the
+// transforms, the starts and the frame's callbacks walk it without recursion,
+// and keep their order (the top's callbacks before the bottom's).
+TEST_F(TransformTest, AChainDeeperThanTheCallStackIsWalkedInOrder) {
+    constexpr int kDepth = 200000;
+    std::shared_ptr<SceneObject> top = SceneObject::Create("Top", scene.get());
+    top->SetLocalPosition({1, 0, 0});
+    top->AddComponent<enginetest::Recorder>("Top");
+    SceneObject* level = top.get();
+    for (int i = 1; i < kDepth; ++i) level = SceneObject::Create("L", *level).get();
+    level->AddComponent<enginetest::Recorder>("Bottom");
+    enginetest::TakeJournal();
+
+    ExpectNear(level->InverseTransformPoint({3, 2, 0}), {2, 2, 0});
+    level->SetPosition({4, 0, 0});
+    ExpectNear(level->GetLocalPosition(), {3, 0, 0});
+
+    FrameDriver::RunFrame(0.0f);
+    const std::vector<std::string> journal = enginetest::TakeJournal();
+    const std::vector<std::string> expected = {"Top.Start", "Bottom.Start", "Top.Update", "Bottom.Update"};
+    std::vector<std::string> seen;
+    for (const std::string& entry : journal)
+        if (std::find(expected.begin(), expected.end(), entry) != expected.end()) seen.push_back(entry);
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
