@@ -3,13 +3,11 @@
 #include <boost/json.hpp>
 
 #include <cstdint>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "engine/config/containers/VoItemCounter.h"
@@ -119,13 +117,7 @@ bool DeleteCachedRequest(KoPlayerData& data, bool verbose) {
 // rename fails.
 std::string KeepCachedRequestAside(const KoPlayerData& data) {
     const std::string path = data.SyncRequestCachePath().GetPath();
-    std::string aside = path + VoPlayerData::CorruptSuffix;
-    std::error_code error;
-    for (int n = 1;
-         n < VoPlayerData::MaxCorruptCopies && std::filesystem::exists(std::filesystem::symlink_status(aside, error));
-         ++n) {
-        aside = path + VoPlayerData::CorruptSuffix + "." + std::to_string(n);
-    }
+    const std::string aside = VoPlayerData::NextCorruptCopyPath(path);
     VoFileUtils::MoveFile(path, aside, true);
     return aside;
 }

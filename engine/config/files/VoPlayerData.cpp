@@ -149,9 +149,9 @@ void VoPlayerData::LoadTestLayer(bool verbose) {
                       _testPath.GetPath(), reason);
 }
 
-std::string VoPlayerData::NextCorruptCopyPath() const {
-    const std::string path = _mainPath.GetPath();
-    // An earlier bad copy may be the only trace of the player's progress: never replace it.
+std::string VoPlayerData::NextCorruptCopyPath() const { return NextCorruptCopyPath(_mainPath.GetPath()); }
+
+std::string VoPlayerData::NextCorruptCopyPath(const std::string& path) {
     std::string aside = path + CorruptSuffix;
     for (int n = 1; n < MaxCorruptCopies && std::filesystem::exists(aside); ++n) {
         aside = path + CorruptSuffix + "." + std::to_string(n);

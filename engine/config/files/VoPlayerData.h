@@ -20,6 +20,9 @@ public:
     static constexpr const char* CorruptSuffix = ".corrupt";
     // Bad copies kept per save: ".corrupt", ".corrupt.1", ...; the last one is reused after that.
     static constexpr int MaxCorruptCopies = 100;
+    // The first of those names beside path that is free (an earlier bad copy
+    // may be the only trace of the player's progress: never replaced).
+    static std::string NextCorruptCopyPath(const std::string& path);
 
     // The player id names the files: one that is not a plain file name is
     // refused (std::invalid_argument), as it would reach outside the folder.
