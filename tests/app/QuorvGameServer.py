@@ -634,10 +634,13 @@ def logins_as_guest(server, data):
 
 
 def case_plays_and_syncs(host, server, work):
-    """A run logs in, plays a level and syncs; its restart sends what is left."""
+    """A run asks for the minimum build as it starts, logs in, plays a level and syncs; its restart sends
+    what is left."""
     data = os.path.join(work, "data")
     first = host.run(data, server, ["--autoplay", "1", "--fast"])
     logins_as_guest(server, data)
+    # The run never leaves the foreground: the session its launch started asked.
+    expect(server.seen(MINIMUM_BUILD), "the launch did not ask for the minimum build")
     expect(first.has("Player Data Sync: Create first sync request and send full changes."),
            "the run built no first sync request")
     expect(first.has("Player Data Sync: Success! Caching server response"), "no sync reply was taken in")
