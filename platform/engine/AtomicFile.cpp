@@ -295,7 +295,7 @@ void AtomicFile::RemoveLeftoversBeside(const fs::path& target) noexcept {
     try {
         RemoveLeftovers(FolderOf(target), target.filename().string());
     } catch (...) {
-        // No memory for a name: the leftovers wait for the next write.
+        // A listing that fails midway, or no memory: the leftovers wait for the next write.
     }
 }
 
