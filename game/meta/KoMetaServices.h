@@ -229,7 +229,8 @@ public:
     static IKoTaskDialogs* Dialogs() noexcept { return _dialogs.get(); }
     // The shipped moves to the next map (KoShippedMapTransitions) unless others were set.
     static IKoMapTransitions* Transitions();
-    static IKoChestHud* ChestHud() noexcept { return _chestHud.get(); }
+    // The map's HUD and camera (KoShippedChestHud) unless another was set.
+    static IKoChestHud* ChestHud();
     static IKoMetaAnalytics* Analytics() noexcept { return _analytics.get(); }
     static IKoMapHubNeighbours* Hub() noexcept { return _hub.get(); }
 

@@ -1,7 +1,13 @@
 #include "KoMetaTestSupport.h"
 
+#include "engine/presentation/VoLocalizationManager.h"
+#include "engine/presentation/VoSlider.h"
+#include "engine/presentation/VoSliderSettings.h"
 #include "game/meta/KoChest.h"
 #include "game/meta/KoLockedArea.h"
+#include "game/meta/KoMapHudViews.h"
+#include "game/scenes/KoMapFixtures.h"
+#include "platform/engine/RectTransform.h"
 
 namespace {
 
@@ -44,6 +50,7 @@ protected:
             component->_xVelocity = component->_yVelocity = component->_gravity = 10.0f;
             component->_xVariance = component->_yVariance = 0.1f;
             component->_duration = 0.3f;
+            component->_goldSliderSettings = std::make_shared<VoSliderSettings>();
             return coin;
         });
         object->SetActive(true);
@@ -103,6 +110,57 @@ TEST_F(ChestTest, EditorValidateReportsTheFirstMissingSetting) {
     chest->_chestId.clear();
     EXPECT_FALSE(chest->EditorValidate(error));
     EXPECT_EQ(error, "Empty 'Chest Id' field on Chest");
+}
+
+// The shipped map: the coins fly on the top HUD's canvas, slide to its gold
+// label on their own sliders, and the label shows the new gold.
+class ChestOnTheMapTest : public KoMetaFixture {
+protected:
+    void SetUp() override {
+        KoMetaFixture::SetUp();
+        KoMapFixtures::Build(*scene, [](const std::string& name) { return name == KoMapFixtures::TasksRootName; });
+        hud = KoMainHudView::Find();
+        ASSERT_NE(hud, nullptr);
+        hud->GetSceneObject()->GetComponent<platform::RectTransform>()->SetSizeDelta({1000.0f, 500.0f});
+        hud->GetSceneObject()->SetActive(true);
+        auto object = MakeObject("Chest", false);
+        chest = object->AddComponent<KoChest>();
+        chest->_chestId = "chest1";
+        chest->_chestObject = platform::SceneObject::Create("Look", *object);
+        chest->_numCoins = 2;
+        chest->_coinTemplate = platform::MakeTemplate([] {
+            auto coin = platform::SceneObject::Create("Coin");
+            auto component = coin->AddComponent<KoChestCoin>();
+            component->_xVelocity = component->_yVelocity = component->_gravity = 10.0f;
+            component->_xVariance = component->_yVariance = 0.1f;
+            component->_duration = 0.3f;
+            component->_goldSliderSettings = std::make_shared<VoSliderSettings>();
+            component->_goldSliderSettings->SlideSpeed = 5000.0f;
+            return coin;
+        });
+        object->SetActive(true);
+    }
+    std::vector<std::shared_ptr<KoChestCoin>> Coins() const {
+        return hud->GetSceneObject()->GetComponentsInChildren<KoChestCoin>(true);
+    }
+
+    std::shared_ptr<KoMainHudView> hud;
+    std::shared_ptr<KoChest> chest;
+};
+
+TEST_F(ChestOnTheMapTest, CoinsFlyToTheHudsGoldLabelWhichShowsTheNewGold) {
+    const int before = Player().GetGold();
+    chest->Open();
+    RunFrames(9, 0.1f);
+    const auto coins = Coins();
+    ASSERT_EQ(coins.size(), 2u);
+    for (const auto& coin : coins) EXPECT_NE(coin->Slider(), nullptr);
+    RunFrames(60, 0.1f);
+    EXPECT_FALSE(chest->IsOpening());
+    EXPECT_TRUE(Coins().empty());
+    EXPECT_EQ(Player().GetGold(), before + 7);
+    EXPECT_EQ(hud->GoldAmount()->GetText(), VoLocalizationManager::Instance().FormatInt(before + 7));
+    EXPECT_TRUE(Player().GetChestStatus("chest1"));
 }
 
 class RecordingTint final : public IKoTintTarget {
