@@ -160,8 +160,14 @@ VoCoroutineSequence KoChest::LaunchCoin(std::weak_ptr<KoChest> self) {
     if (auto chest = VoLockLive(self); chest && hud && hud->CoinCanvas() && chest->_coinTemplate) {
         coinObject = platform::Instantiate(*chest->_coinTemplate, hud->CoinCanvas());
         const platform::Vector3 size = hud->CanvasSize();
-        coinObject->SetLocalPosition(
-            {chest->_startPos.x * size.x - size.x * 0.5f, chest->_startPos.y * size.y - size.y * 0.5f, 0.0f});
+        const platform::Vector2 start{chest->_startPos.x * size.x - size.x * 0.5f,
+                                      chest->_startPos.y * size.y - size.y * 0.5f};
+        // A coin on the canvas is placed by its anchors; a plain object by its local position.
+        if (auto rect = coinObject->GetComponent<platform::RectTransform>()) {
+            rect->SetAnchoredPosition(start);
+        } else {
+            coinObject->SetLocalPosition({start.x, start.y, 0.0f});
+        }
         coin = coinObject->GetComponent<KoChestCoin>();
     }
     auto live = VoLockLive(coin);
