@@ -103,7 +103,8 @@ void KoChest::Open() {
 }
 
 VoCoroutineSequence KoChest::OpenChestAndLaunchCoins(std::weak_ptr<KoChest> self) {
-    std::vector<VoLoopHandle*> coins;
+    // Released with the loop, also when it ends before the coins arrive.
+    std::vector<VoLoopHandlePtr> coins;
     if (auto chest = VoLockLive(self)) {
         PlaySound(chest->_chestOpenAudio);
         if (chest->_chestOpen) VoYieldInstruction::DisposeChain(chest->_chestOpen->Play(0.0f));
@@ -118,8 +119,8 @@ VoCoroutineSequence KoChest::OpenChestAndLaunchCoins(std::weak_ptr<KoChest> self
             chest->_startPos = hud->WorldToViewport(owner ? owner->GetPosition() : platform::Vector3::Zero());
             chest->_targetPos = hud->GoldLabelCanvasPosition();
             for (int i = 0; i < chest->_numCoins; ++i) {
-                coins.push_back(
-                    chest->StartLoop(VoCoroutine([self] { return LaunchCoin(self); }), "Launch Coin").CreateHandle());
+                coins.push_back(chest->StartLoop(VoCoroutine([self] { return LaunchCoin(self); }), "Launch Coin")
+                                    .CreateHandlePtr());
             }
         } else {
             VoDebug::LogError("No map HUD for the coins of chest {0}.", chest->_chestId);
@@ -129,14 +130,14 @@ VoCoroutineSequence KoChest::OpenChestAndLaunchCoins(std::weak_ptr<KoChest> self
     bool allStopped = false;
     while (!allStopped) {
         allStopped = true;
-        for (VoLoopHandle* coin : coins) allStopped = allStopped && coin->Stopped();
+        for (const VoLoopHandlePtr& coin : coins) allStopped = allStopped && coin->Stopped();
         co_yield VoYield::Continue();
     }
     if (auto chest = VoLockLive(self)) {
         chest->GrantGold();
         chest->_opening = false;
     }
-    for (VoLoopHandle* coin : coins) coin->Dispose();
+    coins.clear();
 }
 
 void KoChest::GrantGold() {
