@@ -5,7 +5,8 @@
 // calls the backend does not send yet. Each is a narrow interface installed
 // by the code that owns the real thing (the map set-up, the hub); while one
 // is missing its calls are logged and skipped. The screen switches of the
-// next map are the game's own unless another set is installed.
+// next map and the HUD and camera the chests' coins use are the game's own
+// unless others are installed.
 //
 //     KoMetaServices::SetSound(mapSound);          // the map's sound manager
 //     KoMetaServices::SetDialogs(dialogFactory);   // the dialog states
