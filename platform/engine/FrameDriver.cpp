@@ -235,7 +235,6 @@ void FrameDriver::RunStarts() {
         // Marked first: a Start that re-enters the driver must not run twice.
         if (component->IsDestroyed() || !component->IsActiveAndEnabled() || component->_started) continue;
         component->_started = true;
-        World::AddUnstarted(component->_sceneObject, -1);
         World::Invoke(*component, "Start", [&] { component->Start(); });
     }
 }
