@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/engine/FrameSteps.h"
 #include "platform/engine/GlmBridge.h"
 #include "platform/engine/World.h"
 
@@ -38,6 +39,7 @@ std::shared_ptr<SceneObject> SceneObject::Create(std::string name, Scene* scene)
     if (scene != nullptr && scene->IsDestroyed()) throw std::invalid_argument("Create in a destroyed scene: " + name);
     std::shared_ptr<SceneObject> object = std::make_shared<MakeableSceneObject>(std::move(name));
     if (scene != nullptr) {
+        detail::BeforeLifecycleChange();
         object->_scene = scene;
         scene->_roots.push_back(object);
         World::UpdateChain(*object);
@@ -49,6 +51,7 @@ std::shared_ptr<SceneObject> SceneObject::Create(std::string name, Scene* scene)
 std::shared_ptr<SceneObject> SceneObject::Create(std::string name, SceneObject& parent) {
     if (parent.IsDestroyed()) throw std::invalid_argument("Create under destroyed parent: " + name);
     std::shared_ptr<SceneObject> object = std::make_shared<MakeableSceneObject>(std::move(name));
+    if (parent.GetScene() != nullptr) detail::BeforeLifecycleChange();
     object->_parent = &parent;
     parent._children.push_back(object);
     World::UpdateChain(*object);
@@ -94,6 +97,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     Scene* scene = GetScene();
     if (parent == nullptr && scene == nullptr)
         throw std::logic_error("SetParent: template object " + GetName() + " cannot become a root");
+    if (scene != nullptr || (parent != nullptr && parent->GetScene() != nullptr)) detail::BeforeLifecycleChange();
 
     const Vector3 worldPosition = GetPosition();
     const Quaternion worldRotation = GetRotation();
@@ -131,6 +135,7 @@ void SceneObject::SetSiblingIndex(int index) {
     const int from = GetSiblingIndex();
     const int to = std::clamp(index, 0, static_cast<int>(siblings->size()) - 1);
     if (from == to) return;
+    if (GetScene() != nullptr) detail::BeforeLifecycleChange();
     auto first = siblings->begin();
     World::HierarchyChanged();
     if (_mayHoldFrameListeners) World::FrameListenersMoved(*this);
@@ -162,6 +167,7 @@ std::shared_ptr<SceneObject> SceneObject::Find(std::string_view path) const {
 
 void SceneObject::SetActive(bool active) {
     if (_activeSelf == active) return;
+    if (GetScene() != nullptr) detail::BeforeLifecycleChange();
     _activeSelf = active;
     World::UpdateChain(*this);
     if (!IsDestroyed()) World::RefreshSubtree(*this);
@@ -227,11 +233,11 @@ void SceneObject::LookAt(Vector3 worldPoint, Vector3 worldUp) noexcept {
 }
 
 void SceneObject::Attach(const std::shared_ptr<Component>& component, uint8_t frameCallbacks) {
+    if (GetScene() != nullptr) detail::BeforeLifecycleChange();
     component->_sceneObject = this;
     component->_frameCallbacks = frameCallbacks;
     _components.push_back(component);
     World::HierarchyChanged();
-    World::MarkUnstarted(this);
     if (component->_frameCallbacks != 0) {
         World::MarkFrameListeners(this);
         World::FrameListenersMoved(*this);

@@ -172,9 +172,9 @@ private:
     std::vector<std::shared_ptr<SceneObject>> _children;
     std::vector<std::shared_ptr<Component>> _components;
     // Set on this object and every ancestor when a component of the subtree
-    // overrides a frame callback, or has not started; cleared by the walks
-    // that find the subtree holds none. Whenever the subtree holds one, the
-    // flag is set here and up the chain.
+    // overrides a frame callback, or is live and enabled and has not started;
+    // cleared by the walks that find the subtree holds none. Whenever the
+    // subtree holds one, the flag is set here and up the chain.
     bool _mayHoldFrameListeners = false;
     bool _mayHoldUnstarted = false;
     bool _activeSelf = true;

@@ -182,6 +182,7 @@ void World::FrameListenersMoved(const SceneObject& object) noexcept {
 }
 
 void World::RegisterScene(Scene& scene) {
+    detail::BeforeLifecycleChange();
     WorldState& state = State();
     ScenesChanged();
     state.scenes.push_back(&scene);
@@ -190,6 +191,7 @@ void World::RegisterScene(Scene& scene) {
 }
 
 void World::UnregisterScene(Scene& scene) {
+    if (g_worldAlive) detail::BeforeLifecycleChange();
     ScenesChanged();
     if (!g_worldAlive) {
         for (auto& root : std::vector(scene._roots)) TearDownObject(*root, false);
@@ -326,6 +328,7 @@ void World::RefreshComponent(Component& component) {
     const bool shouldBeEnabled = component._enabled && live();
     if (shouldBeEnabled && !component._enableDelivered) {
         component._enableDelivered = true;
+        if (!component._started) MarkUnstarted(component._sceneObject);
         FrameDriver::NoteStartPending();
         Invoke(component, "OnEnable", [&component] { component.OnEnable(); });
     } else if (!shouldBeEnabled && component._enableDelivered) {
@@ -359,6 +362,7 @@ void World::FlushDestroys() {
 
 void World::TearDownObject(SceneObject& root, bool callbacks) {
     if (root.IsDestroyed()) return;
+    if (root.GetScene() != nullptr) detail::BeforeLifecycleChange();
     auto keep = root.shared_from_this();
     // Marking the root is enough: liveness looks at every ancestor, and an object a
     // callback moves out of the subtree is live again where it lands.
@@ -405,6 +409,8 @@ void World::TearDownObject(SceneObject& root, bool callbacks) {
 
 void World::TearDownComponent(Component& component, bool callbacks) {
     if (component.IsDestroyed()) return;
+    if (component._sceneObject != nullptr && component._sceneObject->GetScene() != nullptr)
+        detail::BeforeLifecycleChange();
     auto keep = component.shared_from_this();
     component._dying = true;
     if (callbacks) {
@@ -507,11 +513,11 @@ std::shared_ptr<const World::FrameCallbackLists> World::SnapshotFrameCallbacks()
     return state.frameLists;
 }
 
-void World::AppendUnstarted(SceneObject& root, ComponentList& components) {
+void World::AppendStartable(SceneObject& root, ComponentList& components) {
     VisitFlagged(root, &SceneObject::_mayHoldUnstarted, [&components](const SceneObject& object) {
         bool holds = false;
         for (const auto& component : object._components)
-            if (!component->_started) {
+            if (!component->_started && component->_enableDelivered && !component->IsDestroyed()) {
                 components.push_back(component);
                 holds = true;
             }
@@ -519,10 +525,23 @@ void World::AppendUnstarted(SceneObject& root, ComponentList& components) {
     });
 }
 
-World::ComponentList World::CollectUnstarted() {
+World::ComponentList World::CollectStartable() {
     ComponentList components;
     for (Scene* scene : State().scenes)
-        for (const auto& root : scene->_roots) AppendUnstarted(*root, components);
+        for (const auto& root : scene->_roots) AppendStartable(*root, components);
+    return components;
+}
+
+World::ComponentList World::CollectUnstarted(const std::vector<const Component*>& alsoTaken) {
+    ComponentList components;
+    for (Scene* scene : State().scenes)
+        for (const auto& root : scene->_roots)
+            VisitPreOrder(*root, [&](const SceneObject& object) {
+                for (const auto& component : object._components)
+                    if (!component->_started || std::binary_search(alsoTaken.begin(), alsoTaken.end(), component.get()))
+                        components.push_back(component);
+                return true;
+            });
     return components;
 }
 
@@ -577,6 +596,7 @@ bool World::MoveToPersistent(SceneObject& object) {
     if (scene == nullptr || !scene->IsLoaded()) return false;
     Scene& persistent = GetPersistentScene();
     if (scene == &persistent) return true;
+    detail::BeforeLifecycleChange();
     auto self = object.DetachFromOwner();
     HierarchyChanged();
     self->_scene = &persistent;
@@ -587,6 +607,7 @@ bool World::MoveToPersistent(SceneObject& object) {
 }
 
 void World::AttachNew(const std::shared_ptr<SceneObject>& object, SceneObject* parent, Scene* scene) {
+    detail::BeforeLifecycleChange();
     HierarchyChanged();
     if (parent != nullptr) {
         object->_parent = parent;

@@ -134,10 +134,15 @@ private:
     // The frame-callback components of object's subtree joined, left or moved:
     // the lists are stale when the subtree is in a loaded scene.
     static void FrameListenersMoved(const SceneObject& object) noexcept;
-    // The components not yet started, in hierarchy order: the only ones a
-    // walk over the snapshot could start. Skips subtrees that hold none.
-    static ComponentList CollectUnstarted();
-    static void AppendUnstarted(SceneObject& object, ComponentList& components);
+    // The components live and enabled and not yet started, in hierarchy
+    // order: the ones the start pass starts while nothing changes. Skips
+    // subtrees that hold none.
+    static ComponentList CollectStartable();
+    static void AppendStartable(SceneObject& object, ComponentList& components);
+    // Every component of the loaded and persistent scenes not yet started or
+    // in alsoTaken (sorted), in hierarchy order: what the start pass goes on
+    // with once its Starts change the hierarchy. Walks every object.
+    static ComponentList CollectUnstarted(const std::vector<const Component*>& alsoTaken);
     // Any change of scenes, roots, children, sibling order or components.
     static void HierarchyChanged() noexcept;
     // Loaded scenes came or went.
