@@ -170,7 +170,7 @@ TEST_F(HierarchyStateTest, ADestroyWhoseCallbackMovesObjectsOutAndIn) {
 TEST_F(HierarchyStateTest, TheStartPassFindsComponentsThatComeUnderSubtreesItFoundEmpty) {
     auto root = SceneObject::Create("Root", scene.get());
     SceneObject* deep = Chain(*root, 25, "D");
-    auto* starter = root->AddComponent<Recorder>("Starter", false).get();
+    root->AddComponent<Recorder>("Starter", false);
     auto shelf = SceneObject::Create("Shelf", scene.get());
     shelf->SetActive(false);
     shelf->AddComponent<Recorder>("Parked", false);
@@ -199,108 +199,108 @@ TEST_F(HierarchyStateTest, TheStartPassFindsComponentsThatComeUnderSubtreesItFou
                                     "Parked.Start"}));
     FrameDriver::RunFrame(0.0f);
     EXPECT_EQ(TakeJournal(), (Lines{}));
+}
 
-    // A Start that reorders the hierarchy and then enables components that were
-    // unstarted when the pass began: the pass keeps the order it began with, so
-    // the ones behind the Start's own component then start in it, the ones
-    // ahead in the frame's next pass, wherever the move put them.
-    TEST_F(HierarchyStateTest, AStartThatReordersThenEnablesKeepsThePassOrder) {
-        auto first = SceneObject::Create("First", scene.get());
-        auto middle = SceneObject::Create("Middle", scene.get());
-        auto last = SceneObject::Create("Last", scene.get());
-        auto* ahead = Chain(*first, 10, "F")->AddComponent<Recorder>("Ahead", false).get();
-        auto* starter = middle->AddComponent<Recorder>("Starter", false).get();
-        auto* behind = Chain(*last, 10, "L")->AddComponent<Recorder>("Behind", false).get();
-        ahead->SetEnabled(false);
-        behind->SetEnabled(false);
-        starter->onStart = [&](Recorder&) {
-            last->SetAsFirstSibling();
-            first->SetAsLastSibling();
-            ahead->SetEnabled(true);
-            behind->SetEnabled(true);
-        };
-        TakeJournal();
-        FrameDriver::RunFrame(0.0f);
-        EXPECT_EQ(TakeJournal(),
-                  (Lines{"Starter.Start", "Ahead.OnEnable", "Behind.OnEnable", "Behind.Start", "Ahead.Start"}));
-        FrameDriver::RunFrame(0.0f);
-        EXPECT_EQ(TakeJournal(), (Lines{}));
-    }
+// A Start that reorders the hierarchy and then enables components that were
+// unstarted when the pass began: the pass keeps the order it began with, so
+// the ones behind the Start's own component then start in it, the ones
+// ahead in the frame's next pass, whatever order the move left.
+TEST_F(HierarchyStateTest, AStartThatReordersThenEnablesKeepsThePassOrder) {
+    auto first = SceneObject::Create("First", scene.get());
+    auto middle = SceneObject::Create("Middle", scene.get());
+    auto last = SceneObject::Create("Last", scene.get());
+    auto* ahead = Chain(*first, 10, "F")->AddComponent<Recorder>("Ahead", false).get();
+    auto* starter = middle->AddComponent<Recorder>("Starter", false).get();
+    auto* behind = Chain(*last, 10, "L")->AddComponent<Recorder>("Behind", false).get();
+    ahead->SetEnabled(false);
+    behind->SetEnabled(false);
+    starter->onStart = [&](Recorder&) {
+        middle->SetAsLastSibling();
+        ahead->SetEnabled(true);
+        behind->SetEnabled(true);
+    };
+    TakeJournal();
+    FrameDriver::RunFrame(0.0f);
+    EXPECT_EQ(TakeJournal(),
+              (Lines{"Starter.Start", "Ahead.OnEnable", "Behind.OnEnable", "Behind.Start", "Ahead.Start"}));
+    FrameDriver::RunFrame(0.0f);
+    EXPECT_EQ(TakeJournal(), (Lines{}));
+}
 
-    // Hierarchy changes drawn by a fixed generator, some inside callbacks: after
-    // each step every object's kept answers agree with a walk up its chain.
-    TEST_F(HierarchyStateTest, TheKeptAnswersAgreeWithAWalkAfterAnyRunOfChanges) {
-        uint32_t state = 777;
-        auto next = [&state](uint32_t bound) {
-            state = state * 1664525u + 1013904223u;
-            return (state >> 8) % bound;
-        };
-        auto other = World::CreateScene("Other");
-        std::vector<std::shared_ptr<SceneObject>> objects;
-        for (int i = 0; i < 3; ++i)
-            objects.push_back(SceneObject::Create("Root" + std::to_string(i), i == 1 ? other.get() : scene.get()));
-        auto stored = platform::MakeTemplate([] {
-            auto made = SceneObject::Create("Made");
-            SceneObject::Create("Inner", *made)->SetActive(false);
-            return made;
-        });
-        std::function<void(SceneObject&)> change;
-        auto pickLive = [&]() -> SceneObject* {
-            SceneObject* object = objects[next(static_cast<uint32_t>(objects.size()))].get();
-            return object->IsDestroyed() ? nullptr : object;
-        };
-        change = [&](SceneObject& object) {
-            SceneObject* target = pickLive();
-            switch (next(8)) {
-                case 0:
-                case 1: objects.push_back(SceneObject::Create("O", object)); break;
-                case 2:
-                    if (target != nullptr) {
-                        bool inside = false;
-                        for (auto* up = target; up != nullptr; up = up->GetParent()) inside |= up == &object;
-                        if (!inside) object.SetParent(target, next(2) == 0);
-                    }
-                    break;
-                case 3:
-                case 4: object.SetActive(!object.GetActiveSelf()); break;
-                case 5: {
-                    // The next change happens from inside this component's OnEnable or OnDisable.
-                    auto recorder = object.AddComponent<Recorder>("C", false);
-                    auto once = std::make_shared<bool>(false);
-                    auto inner = [&, once](Recorder& self) {
-                        if (*once || self.GetSceneObject() == nullptr) return;
-                        *once = true;
-                        if (SceneObject* picked = pickLive()) change(*picked);
-                    };
-                    recorder->onEnable = inner;
-                    recorder->onDisable = inner;
-                    break;
+// Hierarchy changes drawn by a fixed generator, some inside callbacks: after
+// each step every object's kept answers agree with a walk up its chain.
+TEST_F(HierarchyStateTest, TheKeptAnswersAgreeWithAWalkAfterAnyRunOfChanges) {
+    uint32_t state = 777;
+    auto next = [&state](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    auto other = World::CreateScene("Other");
+    std::vector<std::shared_ptr<SceneObject>> objects;
+    for (int i = 0; i < 3; ++i)
+        objects.push_back(SceneObject::Create("Root" + std::to_string(i), i == 1 ? other.get() : scene.get()));
+    auto stored = platform::MakeTemplate([] {
+        auto made = SceneObject::Create("Made");
+        SceneObject::Create("Inner", *made)->SetActive(false);
+        return made;
+    });
+    std::function<void(SceneObject&)> change;
+    auto pickLive = [&]() -> SceneObject* {
+        SceneObject* object = objects[next(static_cast<uint32_t>(objects.size()))].get();
+        return object->IsDestroyed() ? nullptr : object;
+    };
+    change = [&](SceneObject& object) {
+        SceneObject* target = pickLive();
+        switch (next(8)) {
+            case 0:
+            case 1: objects.push_back(SceneObject::Create("O", object)); break;
+            case 2:
+                if (target != nullptr) {
+                    bool inside = false;
+                    for (auto* up = target; up != nullptr; up = up->GetParent()) inside |= up == &object;
+                    if (!inside) object.SetParent(target, next(2) == 0);
                 }
-                case 6:
-                    if (object.GetParent() == nullptr)
-                        platform::DontDestroyOnLoad(object);
-                    else if (next(2) == 0)
-                        platform::DestroyImmediate(&object);
-                    else
-                        platform::Destroy(&object);
-                    break;
-                case 7: objects.push_back(platform::Instantiate(*stored, &object)); break;
+                break;
+            case 3:
+            case 4: object.SetActive(!object.GetActiveSelf()); break;
+            case 5: {
+                // The next change happens from inside this component's OnEnable or OnDisable.
+                auto recorder = object.AddComponent<Recorder>("C", false);
+                auto once = std::make_shared<bool>(false);
+                auto inner = [&, once](Recorder& self) {
+                    if (*once || self.GetSceneObject() == nullptr) return;
+                    *once = true;
+                    if (SceneObject* picked = pickLive()) change(*picked);
+                };
+                recorder->onEnable = inner;
+                recorder->onDisable = inner;
+                break;
             }
-        };
-        std::vector<Scene*> scenes{scene.get(), other.get(), &World::GetPersistentScene()};
-        for (int step = 0; step < 600; ++step) {
-            if (SceneObject* object = pickLive()) change(*object);
-            if (step % 7 == 0) FrameDriver::RunFrame(0.0f);
-            for (const auto& object : objects) {
-                ASSERT_EQ(object->GetActiveInHierarchy(), ActiveByWalk(*object)) << "step " << step;
-                ASSERT_EQ(object->GetScene(), SceneByWalk(*object, scenes)) << "step " << step;
-                for (const auto& component : object->GetComponents())
-                    ASSERT_EQ(component->IsActiveAndEnabled(),
-                              !object->IsDestroyed() && ActiveByWalk(*object) && object->GetScene() != nullptr)
-                        << "step " << step;
-            }
+            case 6:
+                if (object.GetParent() == nullptr)
+                    platform::DontDestroyOnLoad(object);
+                else if (next(2) == 0)
+                    platform::DestroyImmediate(&object);
+                else
+                    platform::Destroy(&object);
+                break;
+            case 7: objects.push_back(platform::Instantiate(*stored, &object)); break;
         }
-        TakeJournal();
+    };
+    std::vector<Scene*> scenes{scene.get(), other.get(), &World::GetPersistentScene()};
+    for (int step = 0; step < 600; ++step) {
+        if (SceneObject* object = pickLive()) change(*object);
+        if (step % 7 == 0) FrameDriver::RunFrame(0.0f);
+        for (const auto& object : objects) {
+            ASSERT_EQ(object->GetActiveInHierarchy(), ActiveByWalk(*object)) << "step " << step;
+            ASSERT_EQ(object->GetScene(), SceneByWalk(*object, scenes)) << "step " << step;
+            for (const auto& component : object->GetComponents())
+                ASSERT_EQ(component->IsActiveAndEnabled(),
+                          !object->IsDestroyed() && ActiveByWalk(*object) && object->GetScene() != nullptr)
+                    << "step " << step;
+        }
     }
+    TakeJournal();
+}
 
 }  // namespace
