@@ -1,5 +1,6 @@
 #include "platform/engine/Component.h"
 
+#include "platform/engine/FrameSteps.h"
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/World.h"
 
@@ -7,6 +8,7 @@ namespace platform {
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
+    if (_sceneObject != nullptr && _sceneObject->GetScene() != nullptr) detail::BeforeLifecycleChange();
     _enabled = enabled;
     World::RefreshComponent(*this);
 }

@@ -22,6 +22,20 @@ bool g_quitDelivered = false;
 // Set when a component became live; RunStarts walks the components only then.
 bool g_startsPending = true;
 
+// The start pass under way. It starts the components that were unstarted
+// when it began, in hierarchy order, each if it is live and enabled when its
+// turn comes. While its Starts change nothing that is only the ones live and
+// enabled at the beginning; before the first change it takes the list of all
+// of them (detail::BeforeLifecycleChange), and goes on after its place there.
+struct StartPass {
+    World::ComponentList components;
+    size_t next = 0;
+    bool whole = false;                   // components holds every one unstarted at the beginning
+    std::vector<const Component*> taken;  // started by this pass while not whole
+    void (*takeWhole)(StartPass& pass) = nullptr;
+};
+StartPass* g_startPass = nullptr;
+
 struct Hook {
     int id = 0;
     std::function<void()> call;
@@ -230,14 +244,42 @@ void FrameDriver::RunStarts() {
     if (!g_startsPending) return;
     g_startsPending = false;
     // Held, so Starts that change the hierarchy leave it intact.
-    const World::ComponentList components = World::CollectUnstarted();
-    for (const auto& component : components) {
+    StartPass pass;
+    pass.components = World::CollectStartable();
+    pass.takeWhole = [](StartPass& open) {
+        const Component* current = open.next > 0 ? open.components[open.next - 1].get() : nullptr;
+        std::sort(open.taken.begin(), open.taken.end());
+        World::ComponentList all = World::CollectUnstarted(open.taken);
+        size_t next = 0;
+        if (current != nullptr) {
+            auto it = std::find_if(all.begin(), all.end(), [current](const auto& c) { return c.get() == current; });
+            next = it == all.end() ? all.size() : static_cast<size_t>(it - all.begin()) + 1;
+        }
+        open.components = std::move(all);
+        open.next = next;
+        open.whole = true;
+        open.taken.clear();
+    };
+    StartPass* const outer = g_startPass;
+    g_startPass = &pass;
+    struct EndPass {
+        StartPass* outer;
+        ~EndPass() { g_startPass = outer; }
+    } endPass{outer};
+    while (pass.next < pass.components.size()) {
+        // A copy: the pass's list may be replaced during the Start.
+        const std::shared_ptr<Component> component = pass.components[pass.next++];
         // Marked first: a Start that re-enters the driver must not run twice.
         if (component->IsDestroyed() || !component->IsActiveAndEnabled() || component->_started) continue;
         component->_started = true;
-        World::AddUnstarted(component->_sceneObject, -1);
+        if (!pass.whole) pass.taken.push_back(component.get());
         World::Invoke(*component, "Start", [&] { component->Start(); });
     }
+}
+
+void detail::BeforeLifecycleChange() {
+    StartPass* pass = g_startPass;
+    if (pass != nullptr && !pass->whole) pass->takeWhole(*pass);
 }
 
 bool FrameDriver::IsRunningFrame() noexcept { return g_running; }

@@ -12,6 +12,12 @@ void StepTimers();             // Scheduler
 void Render();                 // particle systems, cameras' post-render callbacks
 void StepAnimators();          // Animator: graphs, timeline players, state machines (order in Playables.h)
 
+// FrameDriver: the hierarchy, the scenes or an active or enabled flag under a
+// loaded scene is about to change. A start pass under way takes, while the
+// hierarchy is still as it was when the pass began, the list of every
+// component that was unstarted then, and goes on through that list.
+void BeforeLifecycleChange();
+
 // Back to nothing pending, for World::Reset.
 void ResetScheduler() noexcept;
 void ResetInput() noexcept;

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/engine/FrameSteps.h"
 #include "platform/engine/GlmBridge.h"
 #include "platform/engine/World.h"
 
@@ -17,9 +18,19 @@ struct MakeableSceneObject : SceneObject {
     explicit MakeableSceneObject(std::string name) : SceneObject(std::move(name)) {}
 };
 
-bool IsInside(const SceneObject* object, const SceneObject& ancestor) noexcept {
-    for (; object != nullptr; object = object->GetParent())
-        if (object == &ancestor) return true;
+// Whether object is ancestor or below it. Walks up from object and through
+// ancestor's subtree in turn, so the answer costs the shorter of the two.
+bool IsInside(const SceneObject* object, const SceneObject& ancestor) {
+    if (object == nullptr) return false;
+    std::vector<const SceneObject*> below{&ancestor};
+    for (const SceneObject* up = object; up != nullptr; up = up->GetParent()) {
+        if (up == &ancestor) return true;
+        if (below.empty()) return false;
+        const SceneObject* next = below.back();
+        below.pop_back();
+        if (next == object) return true;
+        for (const auto& child : next->GetChildren()) below.push_back(child.get());
+    }
     return false;
 }
 }  // namespace
@@ -28,8 +39,10 @@ std::shared_ptr<SceneObject> SceneObject::Create(std::string name, Scene* scene)
     if (scene != nullptr && scene->IsDestroyed()) throw std::invalid_argument("Create in a destroyed scene: " + name);
     std::shared_ptr<SceneObject> object = std::make_shared<MakeableSceneObject>(std::move(name));
     if (scene != nullptr) {
+        detail::BeforeLifecycleChange();
         object->_scene = scene;
         scene->_roots.push_back(object);
+        World::UpdateChain(*object);
         World::HierarchyChanged();
     }
     return object;
@@ -38,19 +51,15 @@ std::shared_ptr<SceneObject> SceneObject::Create(std::string name, Scene* scene)
 std::shared_ptr<SceneObject> SceneObject::Create(std::string name, SceneObject& parent) {
     if (parent.IsDestroyed()) throw std::invalid_argument("Create under destroyed parent: " + name);
     std::shared_ptr<SceneObject> object = std::make_shared<MakeableSceneObject>(std::move(name));
+    if (parent.GetScene() != nullptr) detail::BeforeLifecycleChange();
     object->_parent = &parent;
     parent._children.push_back(object);
+    World::UpdateChain(*object);
     World::HierarchyChanged();
     return object;
 }
 
 SceneObject::~SceneObject() { World::ReleaseParts(*this); }
-
-Scene* SceneObject::GetScene() const noexcept {
-    const SceneObject* root = this;
-    while (root->_parent != nullptr) root = root->_parent;
-    return root->_scene;
-}
 
 bool SceneObject::IsInsideTemplateAsset() const noexcept {
     const Scene* scene = GetScene();
@@ -70,11 +79,7 @@ std::vector<std::shared_ptr<SceneObject>>* SceneObject::SiblingList() noexcept {
 
 std::shared_ptr<SceneObject> SceneObject::DetachFromOwner() {
     std::shared_ptr<SceneObject> self = std::static_pointer_cast<SceneObject>(shared_from_this());
-    if (_frameListeners > 0) {
-        World::FrameListenersMoved(*this);
-        World::AddFrameListeners(_parent, -_frameListeners);
-    }
-    if (_unstarted > 0) World::AddUnstarted(_parent, -_unstarted);
+    if (_mayHoldFrameListeners) World::FrameListenersMoved(*this);
     if (auto* siblings = SiblingList()) std::erase(*siblings, self);
     World::HierarchyChanged();
     _parent = nullptr;
@@ -92,6 +97,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     Scene* scene = GetScene();
     if (parent == nullptr && scene == nullptr)
         throw std::logic_error("SetParent: template object " + GetName() + " cannot become a root");
+    if (scene != nullptr || (parent != nullptr && parent->GetScene() != nullptr)) detail::BeforeLifecycleChange();
 
     const Vector3 worldPosition = GetPosition();
     const Quaternion worldRotation = GetRotation();
@@ -105,11 +111,9 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         _scene = scene;
         scene->_roots.push_back(self);
     }
-    if (_frameListeners > 0) {
-        World::AddFrameListeners(_parent, _frameListeners);
-        World::FrameListenersMoved(*this);
-    }
-    if (_unstarted > 0) World::AddUnstarted(_parent, _unstarted);
+    World::UpdateChain(*this);
+    World::MarkHolders(*this);
+    if (_mayHoldFrameListeners) World::FrameListenersMoved(*this);
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
@@ -131,9 +135,10 @@ void SceneObject::SetSiblingIndex(int index) {
     const int from = GetSiblingIndex();
     const int to = std::clamp(index, 0, static_cast<int>(siblings->size()) - 1);
     if (from == to) return;
+    if (GetScene() != nullptr) detail::BeforeLifecycleChange();
     auto first = siblings->begin();
     World::HierarchyChanged();
-    if (_frameListeners > 0) World::FrameListenersMoved(*this);
+    if (_mayHoldFrameListeners) World::FrameListenersMoved(*this);
     if (from < to)
         std::rotate(first + from, first + from + 1, first + to + 1);
     else if (to < from)
@@ -160,15 +165,11 @@ std::shared_ptr<SceneObject> SceneObject::Find(std::string_view path) const {
     return found;
 }
 
-bool SceneObject::GetActiveInHierarchy() const noexcept {
-    for (const SceneObject* object = this; object != nullptr; object = object->_parent)
-        if (!object->_activeSelf) return false;
-    return true;
-}
-
 void SceneObject::SetActive(bool active) {
     if (_activeSelf == active) return;
+    if (GetScene() != nullptr) detail::BeforeLifecycleChange();
     _activeSelf = active;
+    World::UpdateChain(*this);
     if (!IsDestroyed()) World::RefreshSubtree(*this);
 }
 
@@ -232,13 +233,13 @@ void SceneObject::LookAt(Vector3 worldPoint, Vector3 worldUp) noexcept {
 }
 
 void SceneObject::Attach(const std::shared_ptr<Component>& component, uint8_t frameCallbacks) {
+    if (GetScene() != nullptr) detail::BeforeLifecycleChange();
     component->_sceneObject = this;
     component->_frameCallbacks = frameCallbacks;
     _components.push_back(component);
     World::HierarchyChanged();
-    World::AddUnstarted(this, 1);
     if (component->_frameCallbacks != 0) {
-        World::AddFrameListeners(this, 1);
+        World::MarkFrameListeners(this);
         World::FrameListenersMoved(*this);
     }
     World::RefreshComponent(*component);

@@ -37,7 +37,7 @@ public:
     // Hierarchy.
     SceneObject* GetParent() const noexcept { return _parent; }
     // The scene of the hierarchy root; null for template objects and destroyed ones.
-    Scene* GetScene() const noexcept;
+    Scene* GetScene() const noexcept { return _rootScene; }
     // Part of a stored template rather than of a loaded scene.
     bool IsInsideTemplateAsset() const noexcept;
     const std::vector<std::shared_ptr<SceneObject>>& GetChildren() const noexcept { return _children; }
@@ -62,7 +62,7 @@ public:
     // Active flags.
     bool GetActiveSelf() const noexcept { return _activeSelf; }
     // This object and every ancestor are active.
-    bool GetActiveInHierarchy() const noexcept;
+    bool GetActiveInHierarchy() const noexcept { return _activeInHierarchy; }
     void SetActive(bool active);
 
     // Transform, local to the parent. Angles are Euler degrees (Quaternion.h).
@@ -171,15 +171,21 @@ private:
     Scene* _scene = nullptr;  // roots only
     std::vector<std::shared_ptr<SceneObject>> _children;
     std::vector<std::shared_ptr<Component>> _components;
-    // Components of this subtree whose class overrides a frame callback.
-    int _frameListeners = 0;
-    // Components of this subtree that have not started.
-    int _unstarted = 0;
+    // Set on this object and every ancestor when a component of the subtree
+    // overrides a frame callback, or is live and enabled and has not started;
+    // cleared by the walks that find the subtree holds none. Whenever the
+    // subtree holds one, the flag is set here and up the chain.
+    bool _mayHoldFrameListeners = false;
+    bool _mayHoldUnstarted = false;
     bool _activeSelf = true;
     bool _dying = false;  // being destroyed: no longer live, nothing wakes under it
-    // World::ChainLive's answer and the walk it holds for.
-    mutable bool _chainLive = false;
-    mutable uint64_t _chainEpoch = 0;
+    // Derived from the parent chain and kept in line with it by
+    // World::UpdateChain at every change of parent, scene, active or dying
+    // flag: every flag of the chain active, one of the chain dying, the
+    // scene of the hierarchy root.
+    bool _activeInHierarchy = true;
+    bool _chainDying = false;
+    Scene* _rootScene = nullptr;
     Vector3 _localPosition = Vector3::Zero();
     Quaternion _localRotation = Quaternion::Identity();
     Vector3 _localScale = Vector3::One();

@@ -63,6 +63,34 @@ void VisitPreOrder(const SceneObject& root, Visit&& visit) {
     }
 }
 
+// Calls visit on the objects of the subtree whose flag is set, in pre-order
+// (skipping the children of those without it); visit tells whether the
+// object's own components keep the flag. Afterwards the flag stays only where
+// the subtree holds an object that keeps it.
+template <typename Visit>
+void VisitFlagged(SceneObject& root, bool SceneObject::*flag, Visit&& visit) {
+    if (!(root.*flag)) return;
+    std::vector<SceneObject*> stack{&root};
+    std::vector<std::pair<SceneObject*, bool>> visited;
+    while (!stack.empty()) {
+        SceneObject* object = stack.back();
+        stack.pop_back();
+        visited.emplace_back(object, visit(*object));
+        const auto& children = object->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if ((**it).*flag) stack.push_back(it->get());
+    }
+    // Reversed pre-order meets every object after its descendants.
+    for (auto it = visited.rbegin(); it != visited.rend(); ++it) {
+        bool keep = it->second;
+        for (const auto& child : it->first->GetChildren()) {
+            if (keep) break;
+            keep = (*child).*flag;
+        }
+        it->first->*flag = keep;
+    }
+}
+
 // Appends the components of the subtree in pre-order, the order of CollectSubtree.
 void AppendComponents(const SceneObject& root, World::ComponentList& components) {
     VisitPreOrder(root, [&components](const SceneObject& object) {
@@ -109,12 +137,42 @@ void World::ScenesChanged() noexcept {
     State().frameListsStale = true;
 }
 
-void World::AddFrameListeners(SceneObject* object, int delta) noexcept {
-    for (; object != nullptr; object = object->_parent) object->_frameListeners += delta;
+void World::MarkFrameListeners(SceneObject* object) noexcept {
+    for (; object != nullptr && !object->_mayHoldFrameListeners; object = object->_parent)
+        object->_mayHoldFrameListeners = true;
 }
 
-void World::AddUnstarted(SceneObject* object, int delta) noexcept {
-    for (; object != nullptr; object = object->_parent) object->_unstarted += delta;
+void World::MarkUnstarted(SceneObject* object) noexcept {
+    for (; object != nullptr && !object->_mayHoldUnstarted; object = object->_parent) object->_mayHoldUnstarted = true;
+}
+
+void World::MarkHolders(const SceneObject& object) noexcept {
+    if (object._mayHoldFrameListeners) MarkFrameListeners(object._parent);
+    if (object._mayHoldUnstarted) MarkUnstarted(object._parent);
+}
+
+bool World::DeriveChain(SceneObject& object) noexcept {
+    const SceneObject* parent = object._parent;
+    const bool active = object._activeSelf && (parent == nullptr || parent->_activeInHierarchy);
+    const bool dying = object._dying || (parent != nullptr && parent->_chainDying);
+    Scene* scene = parent != nullptr ? parent->_rootScene : object._scene;
+    if (active == object._activeInHierarchy && dying == object._chainDying && scene == object._rootScene) return false;
+    object._activeInHierarchy = active;
+    object._chainDying = dying;
+    object._rootScene = scene;
+    return true;
+}
+
+void World::UpdateChain(SceneObject& root) {
+    if (!DeriveChain(root)) return;
+    std::vector<SceneObject*> stack;
+    for (const auto& child : root._children) stack.push_back(child.get());
+    while (!stack.empty()) {
+        SceneObject* object = stack.back();
+        stack.pop_back();
+        if (DeriveChain(*object))
+            for (const auto& child : object->_children) stack.push_back(child.get());
+    }
 }
 
 void World::FrameListenersMoved(const SceneObject& object) noexcept {
@@ -124,6 +182,7 @@ void World::FrameListenersMoved(const SceneObject& object) noexcept {
 }
 
 void World::RegisterScene(Scene& scene) {
+    detail::BeforeLifecycleChange();
     WorldState& state = State();
     ScenesChanged();
     state.scenes.push_back(&scene);
@@ -132,6 +191,7 @@ void World::RegisterScene(Scene& scene) {
 }
 
 void World::UnregisterScene(Scene& scene) {
+    if (g_worldAlive) detail::BeforeLifecycleChange();
     ScenesChanged();
     if (!g_worldAlive) {
         for (auto& root : std::vector(scene._roots)) TearDownObject(*root, false);
@@ -249,79 +309,38 @@ void World::Reset() {
 }
 
 bool World::IsLive(const SceneObject& object) noexcept {
-    if (object.IsDestroyed()) return false;
-    const SceneObject* root = &object;
-    for (const SceneObject* current = &object; current != nullptr; current = current->_parent) {
-        if (!current->_activeSelf || current->_dying) return false;
-        root = current;
-    }
-    return root->_scene != nullptr && root->_scene->IsLoaded();
+    return !object.IsDestroyed() && object._activeInHierarchy && !object._chainDying && object._rootScene != nullptr &&
+           object._rootScene->IsLoaded();
 }
 
-namespace {
-// Changes whenever an answer of ChainLive may no longer hold: at each end of
-// a RefreshSubtree and after each callback it runs.
-uint64_t g_chainEpoch = 1;
-}  // namespace
-
-bool World::ChainLive(const SceneObject& object) noexcept {
-    const SceneObject* parent = object._parent;
-    bool live = false;
-    if (parent != nullptr && parent->_chainEpoch == g_chainEpoch) {
-        live = parent->_chainLive && object._activeSelf && !object._dying;
-    } else {
-        const SceneObject* root = &object;
-        live = true;
-        for (const SceneObject* current = &object; current != nullptr; current = current->_parent) {
-            if (!current->_activeSelf || current->_dying) {
-                live = false;
-                break;
-            }
-            root = current;
-        }
-        live = live && root->_scene != nullptr && root->_scene->IsLoaded();
-    }
-    object._chainLive = live;
-    object._chainEpoch = g_chainEpoch;
-    return live;
-}
-
-void World::RefreshComponent(Component& component) { RefreshComponentIn(component, false); }
-
-void World::RefreshComponentIn(Component& component, bool chainCache) {
+void World::RefreshComponent(Component& component) {
     if (component.IsDestroyed() || component._sceneObject == nullptr) return;
     auto keep = component.shared_from_this();
-    auto live = [&component, chainCache] {
+    auto live = [&component] {
         if (component.IsDestroyed() || component._dying || component._sceneObject == nullptr) return false;
-        const SceneObject& object = *component._sceneObject;
-        return chainCache ? !object.IsDestroyed() && ChainLive(object) : IsLive(object);
+        return IsLive(*component._sceneObject);
     };
     if (!component._awoken && live()) {
         component._awoken = true;
         Invoke(component, "Awake", [&component] { component.Awake(); });
-        ++g_chainEpoch;
     }
     if (component.IsDestroyed()) return;
     const bool shouldBeEnabled = component._enabled && live();
     if (shouldBeEnabled && !component._enableDelivered) {
         component._enableDelivered = true;
+        if (!component._started) MarkUnstarted(component._sceneObject);
         FrameDriver::NoteStartPending();
         Invoke(component, "OnEnable", [&component] { component.OnEnable(); });
-        ++g_chainEpoch;
     } else if (!shouldBeEnabled && component._enableDelivered) {
         component._enableDelivered = false;
         Scheduler::StopAll(component);
-        ++g_chainEpoch;
         Invoke(component, "OnDisable", [&component] { component.OnDisable(); });
-        ++g_chainEpoch;
     }
 }
 
 void World::RefreshSubtree(SceneObject& root) {
-    ++g_chainEpoch;
     for (const auto& object : CollectSubtree(root))
-        for (const auto& component : std::vector(object->_components)) RefreshComponentIn(*component, true);
-    ++g_chainEpoch;
+        for (const auto& component : std::vector(object->_components)) RefreshComponent(*component);
 }
 
 void World::QueueDestroy(std::shared_ptr<EngineObject> object) { State().pendingDestroys.push_back(std::move(object)); }
@@ -343,10 +362,12 @@ void World::FlushDestroys() {
 
 void World::TearDownObject(SceneObject& root, bool callbacks) {
     if (root.IsDestroyed()) return;
+    if (root.GetScene() != nullptr) detail::BeforeLifecycleChange();
     auto keep = root.shared_from_this();
     // Marking the root is enough: liveness looks at every ancestor, and an object a
     // callback moves out of the subtree is live again where it lands.
     root._dying = true;
+    UpdateChain(root);
     if (callbacks) {
         // OnDisable for the whole subtree, then OnDestroy. Callbacks may add
         // components or children; those are handled by the next round.
@@ -372,6 +393,7 @@ void World::TearDownObject(SceneObject& root, bool callbacks) {
         object->MarkDestroyed();
         object->_parent = nullptr;
         object->_scene = nullptr;
+        DeriveChain(*object);
         for (const auto& component : object->_components) {
             component->MarkDestroyed();
             component->_enableDelivered = false;
@@ -387,6 +409,8 @@ void World::TearDownObject(SceneObject& root, bool callbacks) {
 
 void World::TearDownComponent(Component& component, bool callbacks) {
     if (component.IsDestroyed()) return;
+    if (component._sceneObject != nullptr && component._sceneObject->GetScene() != nullptr)
+        detail::BeforeLifecycleChange();
     auto keep = component.shared_from_this();
     component._dying = true;
     if (callbacks) {
@@ -399,11 +423,7 @@ void World::TearDownComponent(Component& component, bool callbacks) {
     component._enableDelivered = false;
     if (SceneObject* object = component._sceneObject) {
         HierarchyChanged();
-        if (component._frameCallbacks != 0) {
-            FrameListenersMoved(*object);
-            AddFrameListeners(object, -1);
-        }
-        if (!component._started) AddUnstarted(object, -1);
+        if (component._frameCallbacks != 0) FrameListenersMoved(*object);
         std::erase_if(object->_components, [&component](const auto& c) { return c.get() == &component; });
         component._sceneObject = nullptr;
     }
@@ -414,6 +434,7 @@ void World::ReleaseParts(SceneObject& object) noexcept {
     // scene or parent until torn down, which empties them. So no callbacks.
     for (const auto& child : object._children) {
         child->_parent = nullptr;
+        DeriveChain(*child);
         try {
             TearDownObject(*child, false);
         } catch (const std::bad_alloc&) {
@@ -432,6 +453,7 @@ void World::ReleaseSubtree(SceneObject& object) noexcept {
     object._dying = true;
     object.MarkDestroyed();
     object._scene = nullptr;
+    DeriveChain(object);
     for (const auto& component : object._components) {
         component->MarkDestroyed();
         component->_enableDelivered = false;
@@ -464,15 +486,16 @@ static_assert(static_cast<size_t>(World::FrameCallback::Count) == 5);
 
 uint8_t World::FrameCallbacksOf(const Component& component) noexcept { return component._frameCallbacks; }
 
-void World::AppendFrameCallbacks(const SceneObject& root, FrameCallbackLists& lists) {
-    VisitPreOrder(root, [&lists](const SceneObject& object) {
-        if (object._frameListeners == 0) return false;
+void World::AppendFrameCallbacks(SceneObject& root, FrameCallbackLists& lists) {
+    VisitFlagged(root, &SceneObject::_mayHoldFrameListeners, [&lists](const SceneObject& object) {
+        bool holds = false;
         for (const auto& component : object._components) {
             const unsigned bits = component->_frameCallbacks;
+            holds = holds || bits != 0;
             for (size_t i = 0; i < lists.Overriding.size(); ++i)
                 if ((bits & (1u << i)) != 0) lists.Overriding[i].push_back(component);
         }
-        return true;
+        return holds;
     });
 }
 
@@ -490,19 +513,35 @@ std::shared_ptr<const World::FrameCallbackLists> World::SnapshotFrameCallbacks()
     return state.frameLists;
 }
 
-void World::AppendUnstarted(const SceneObject& root, ComponentList& components) {
-    VisitPreOrder(root, [&components](const SceneObject& object) {
-        if (object._unstarted == 0) return false;
+void World::AppendStartable(SceneObject& root, ComponentList& components) {
+    VisitFlagged(root, &SceneObject::_mayHoldUnstarted, [&components](const SceneObject& object) {
+        bool holds = false;
         for (const auto& component : object._components)
-            if (!component->_started) components.push_back(component);
-        return true;
+            if (!component->_started && component->_enableDelivered && !component->IsDestroyed()) {
+                components.push_back(component);
+                holds = true;
+            }
+        return holds;
     });
 }
 
-World::ComponentList World::CollectUnstarted() {
+World::ComponentList World::CollectStartable() {
     ComponentList components;
     for (Scene* scene : State().scenes)
-        for (const auto& root : scene->_roots) AppendUnstarted(*root, components);
+        for (const auto& root : scene->_roots) AppendStartable(*root, components);
+    return components;
+}
+
+World::ComponentList World::CollectUnstarted(const std::vector<const Component*>& alsoTaken) {
+    ComponentList components;
+    for (Scene* scene : State().scenes)
+        for (const auto& root : scene->_roots)
+            VisitPreOrder(*root, [&](const SceneObject& object) {
+                for (const auto& component : object._components)
+                    if (!component->_started || std::binary_search(alsoTaken.begin(), alsoTaken.end(), component.get()))
+                        components.push_back(component);
+                return true;
+            });
     return components;
 }
 
@@ -557,15 +596,18 @@ bool World::MoveToPersistent(SceneObject& object) {
     if (scene == nullptr || !scene->IsLoaded()) return false;
     Scene& persistent = GetPersistentScene();
     if (scene == &persistent) return true;
+    detail::BeforeLifecycleChange();
     auto self = object.DetachFromOwner();
     HierarchyChanged();
     self->_scene = &persistent;
     persistent._roots.push_back(std::move(self));
-    if (object._frameListeners > 0) FrameListenersMoved(object);
+    UpdateChain(object);
+    if (object._mayHoldFrameListeners) FrameListenersMoved(object);
     return true;
 }
 
 void World::AttachNew(const std::shared_ptr<SceneObject>& object, SceneObject* parent, Scene* scene) {
+    detail::BeforeLifecycleChange();
     HierarchyChanged();
     if (parent != nullptr) {
         object->_parent = parent;
@@ -574,11 +616,9 @@ void World::AttachNew(const std::shared_ptr<SceneObject>& object, SceneObject* p
         object->_scene = scene;
         scene->_roots.push_back(object);
     }
-    if (object->_frameListeners > 0) {
-        AddFrameListeners(parent, object->_frameListeners);
-        FrameListenersMoved(*object);
-    }
-    if (object->_unstarted > 0) AddUnstarted(parent, object->_unstarted);
+    UpdateChain(*object);
+    MarkHolders(*object);
+    if (object->_mayHoldFrameListeners) FrameListenersMoved(*object);
     RefreshSubtree(*object);
 }
 

@@ -73,12 +73,6 @@ public:
     static void Reset();
 
 private:
-    // RefreshComponent; with chainCache, liveness is read through ChainLive.
-    static void RefreshComponentIn(Component& component, bool chainCache);
-    // The object and every ancestor active and not dying, under a loaded
-    // scene. Within one RefreshSubtree and while no callback ran since, an
-    // object's answer is its parent's and its own flags.
-    static bool ChainLive(const SceneObject& object) noexcept;
     friend class Scene;
     friend class SceneObject;
     friend class Component;
@@ -102,7 +96,14 @@ private:
     // Awake and OnEnable for those that became live, OnDisable for those that stopped.
     static void RefreshSubtree(SceneObject& root);
     static void RefreshComponent(Component& component);
+    // Not destroyed, the object and every ancestor active and not dying, under a loaded scene.
     static bool IsLive(const SceneObject& object) noexcept;
+    // Derives the object's chain state (SceneObject::_activeInHierarchy and
+    // the rest) from its parent's, or its own scene for a root, and then its
+    // descendants' wherever that changed theirs: the cost is what changed.
+    static void UpdateChain(SceneObject& object);
+    // The object's chain state alone; true when it changed.
+    static bool DeriveChain(SceneObject& object) noexcept;
 
     static void QueueDestroy(std::shared_ptr<EngineObject> object);
     static void FlushDestroys();
@@ -122,18 +123,26 @@ private:
     // leaves or moves within the loaded hierarchy; the walk skips subtrees
     // that hold none.
     static std::shared_ptr<const FrameCallbackLists> SnapshotFrameCallbacks();
-    static void AppendFrameCallbacks(const SceneObject& object, FrameCallbackLists& lists);
-    // Adds delta to the frame-callback component count of object and each ancestor.
-    static void AddFrameListeners(SceneObject* object, int delta) noexcept;
-    // Adds delta to the count of components not yet started of object and each ancestor.
-    static void AddUnstarted(SceneObject* object, int delta) noexcept;
+    static void AppendFrameCallbacks(SceneObject& object, FrameCallbackLists& lists);
+    // Set the flag on object and up the chain, stopping at the first object
+    // that has it (whose ancestors have it too).
+    static void MarkFrameListeners(SceneObject* object) noexcept;
+    static void MarkUnstarted(SceneObject* object) noexcept;
+    // A subtree that holds frame listeners or unstarted components came under
+    // its parent: the parent's chain holds them too.
+    static void MarkHolders(const SceneObject& object) noexcept;
     // The frame-callback components of object's subtree joined, left or moved:
     // the lists are stale when the subtree is in a loaded scene.
     static void FrameListenersMoved(const SceneObject& object) noexcept;
-    // The components not yet started, in hierarchy order: the only ones a
-    // walk over the snapshot could start. Skips subtrees that hold none.
-    static ComponentList CollectUnstarted();
-    static void AppendUnstarted(const SceneObject& object, ComponentList& components);
+    // The components live and enabled and not yet started, in hierarchy
+    // order: the ones the start pass starts while nothing changes. Skips
+    // subtrees that hold none.
+    static ComponentList CollectStartable();
+    static void AppendStartable(SceneObject& object, ComponentList& components);
+    // Every component of the loaded and persistent scenes not yet started or
+    // in alsoTaken (sorted), in hierarchy order: what the start pass goes on
+    // with once its Starts change the hierarchy. Walks every object.
+    static ComponentList CollectUnstarted(const std::vector<const Component*>& alsoTaken);
     // Any change of scenes, roots, children, sibling order or components.
     static void HierarchyChanged() noexcept;
     // Loaded scenes came or went.
