@@ -9,14 +9,15 @@ server (QuorvGameServer.py's) that misbehaves at random (errors, slow or
 stalled replies, cut connections, garbage bodies): the autoplayer, which
 wins levels, or the random player, who buys in the shop, some runs with trips
 to the background. Most runs are killed (SIGKILL): at a random moment, or
-under strace as a thread enters its Nth call on the cached sync request, the
-staged reply, the record or the store's file, or its Nth rename or flush of
-any file. Then a short run of the host restarts from what was left. After each
-restart: the record loads, no damaged copy of anything was set aside,
-the levels won, the stars earned and the gold earned never go back, the
-gold matches the analytics' gains and spends, and no temporary of a dead
-process stays. At the end, with the server behaving, two clean runs leave
-the server's copy equal to the record. Every run that is not killed ends with
+when strace sees the Nth call on the cached sync request, the staged reply,
+the record or the store's file (or their temporaries), or under strace as a
+thread enters its Nth rename, unlink or flush of any file. Then a short run
+of the host restarts from what was left. After each restart: the record
+loads, no damaged copy of anything was set aside, the levels won, the stars
+earned and the gold earned never go back, a run that ends by itself moves the
+gold as the analytics' gains and spends say, and no temporary of a dead
+process stays. At the end, with the server behaving, two clean runs leave the
+server's copy equal to the record. Every run that is not killed ends with
 exit code 0 and no sanitizer report.
 """
 
@@ -52,6 +53,9 @@ class Soak:
         # What the record held at its last check.
         self.kept = None
         self.name = None  # the guest's record file name
+        # The record's gold less what the analytics' gains and spends sum to.
+        self.gap = None
+        self.killed = False
         self.kills = {"time": 0, "sync files": 0, "any file step": 0, "not killed": 0}
 
     # -- the runs ------------------------------------------------------------
@@ -160,6 +164,7 @@ class Soak:
         if not killed and process.returncode != 0:
             raise game.Failure("the run %s exited with %d:\n%s" % (self.last_log, process.returncode, text[-3000:]))
         self.kills[how if killed or how == "not killed" else "not killed"] += 1
+        self.killed = killed
         return "%s %s, %s" % (os.path.basename(program), " ".join(extra), label if killed else "ended by itself")
 
     @staticmethod
@@ -238,12 +243,21 @@ class Soak:
             leftovers += [os.path.join(folder, name) for name in files if ".tmp" in name]
         if leftovers:
             raise game.Failure("%s: temporaries of dead processes stay: %s" % (label, leftovers))
+        self.check_gold(label, True)
+
+    def check_gold(self, label, clean):
+        """The analytics note each gain and spend of gold as it is made, before
+        the record holding it is saved: a kill can leave the two apart, but a
+        run that ends by itself moves both alike (a purchase granted twice, or
+        an earning counted twice or lost, would not)."""
         record = self.record()
-        if record is not None:
-            gold = game.total(record.get("Gold", {}))
-            expected = 1000 + self.gains()
-            if gold != expected:
-                raise game.Failure("%s: the record holds %d gold, its gains and spends say %d" % (label, gold, expected))
+        if record is None:
+            return
+        gap = game.total(record.get("Gold", {})) - 1000 - self.gains()
+        if clean and self.gap is not None and gap != self.gap:
+            raise game.Failure("%s: the record's gold moved %+d from what its gains and spends say (was %+d)" % (
+                label, gap - self.gap, self.gap))
+        self.gap = gap
 
     # -- the soak ------------------------------------------------------------
 
@@ -261,6 +275,7 @@ class Soak:
                 what = self.killed_run(server, self.rng.randint(1, 1000000))
                 label = "round %d: %s; faults: %s" % (round_number, what, faults or "none")
                 self.check(label + " (before the restart)")
+                self.check_gold(label + " (before the restart)", not self.killed)
                 # The restart meets the server as it was left, or one that behaves.
                 if self.rng.random() < 0.5:
                     server.faults = []
@@ -305,7 +320,8 @@ def main():
         return 1
     print("quorv sync soak (seed %d): %d rounds passed in %d runs, %.0f s; kills: %s; the record holds %s" % (
         args.seed, args.rounds, soak.runs, time.monotonic() - started,
-        ", ".join("%s %d" % item for item in soak.kills.items()), soak.kept))
+        ", ".join("%s %d" % item for item in soak.kills.items()), soak.kept) +
+        "; gold kills left apart from the analytics: %+d" % (soak.gap or 0))
     shutil.rmtree(soak.work, ignore_errors=True)
     return 0
 
