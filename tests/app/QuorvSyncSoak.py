@@ -22,6 +22,7 @@ exit code 0 and no sanitizer report.
 """
 
 import argparse
+import datetime
 import json
 import os
 import random
@@ -55,6 +56,8 @@ class Soak:
         self.name = None  # the guest's record file name
         # The record's gold less what the analytics' gains and spends sum to.
         self.gap = None
+        # Each round starts later on the wall clock, so that lives refill.
+        self.clock = datetime.datetime.fromisoformat(game.START_TIME.replace("Z", "+00:00"))
         self.killed = False
         self.kills = {"time": 0, "sync files": 0, "any file step": 0, "not killed": 0}
 
@@ -62,7 +65,7 @@ class Soak:
 
     def command(self, program, extra, server):
         command = [program, "--data-dir", self.data, "--content-dir", self.content, "--start-time",
-                   game.START_TIME] + extra
+                   self.clock.strftime("%Y-%m-%dT%H:%M:%SZ")] + extra
         if server is not None:
             command += ["--game-server", server.url, "--wait-for-network"]
         return command
@@ -161,7 +164,9 @@ class Soak:
             text = stream.read()
         self.check_output(text, "the killed run")
         killed = process.returncode in (-signal.SIGKILL, 128 + signal.SIGKILL, 137)
-        if not killed and process.returncode != 0:
+        # The autoplayer with no lives left stops on the map with exit code 4.
+        out_of_lives = process.returncode == 4 and "push Lives Dialog" in text and " not finished within " in text
+        if not killed and process.returncode != 0 and not out_of_lives:
             raise game.Failure("the run %s exited with %d:\n%s" % (self.last_log, process.returncode, text[-3000:]))
         self.kills[how if killed or how == "not killed" else "not killed"] += 1
         self.killed = killed
@@ -268,6 +273,7 @@ class Soak:
         server = game.start_server(state_file=os.path.join(self.work, "server-state.json"))
         try:
             for round_number in range(1, self.args.rounds + 1):
+                self.clock += datetime.timedelta(minutes=self.rng.choice([1, 10, 45, 240]))
                 drawn = ["%s:%s:%d" % (self.rng.choice(FAULT_ROUTES), self.rng.choice(FAULTS), self.rng.randint(1, 4))
                          for _ in range(self.rng.choice([0, 1, 1, 2, 3]))]
                 server.faults = [game.Fault.parse(text) for text in drawn]
