@@ -164,9 +164,10 @@ class Soak:
             text = stream.read()
         self.check_output(text, "the killed run")
         killed = process.returncode in (-signal.SIGKILL, 128 + signal.SIGKILL, 137)
-        # The autoplayer with no lives left stops on the map with exit code 4.
-        out_of_lives = process.returncode == 4 and "push Lives Dialog" in text and " not finished within " in text
-        if not killed and process.returncode != 0 and not out_of_lives:
+        # The autoplayer with no lives or no level left stops on the map with exit code 4.
+        stuck = process.returncode == 4 and " not finished within " in text and (
+            "push Lives Dialog" in text or "push Welcome Dialog" in text)
+        if not killed and process.returncode != 0 and not stuck:
             raise game.Failure("the run %s exited with %d:\n%s" % (self.last_log, process.returncode, text[-3000:]))
         self.kills[how if killed or how == "not killed" else "not killed"] += 1
         self.killed = killed
