@@ -48,7 +48,8 @@ VoUnionTypes::VoUnionTypes(const std::vector<const VoType*>& possibleTypes,
     : _types(possibleTypes),
       _memberBase(memberBase),
       _namedByTypes(possibleTypeIds == nullptr),
-      _passed(std::make_unique<std::atomic<const PassedCheck*>[]>(possibleTypes.size())) {
+      _passed(std::make_unique<std::atomic<const PassedCheck*>[]>(possibleTypes.size())),
+      _creators(std::make_unique<std::atomic<const Creator*>[]>(possibleTypes.size())) {
     if (possibleTypeIds != nullptr) {
         _ids = *possibleTypeIds;
     } else {
@@ -74,6 +75,27 @@ bool VoUnionTypes::PassesMemberCheck(size_t index, const VoValue& value, MemberC
     const PassedCheck* none = nullptr;
     if (slot.compare_exchange_strong(none, kept.get(), std::memory_order_acq_rel)) kept.release();
     return true;
+}
+
+std::shared_ptr<VoValue> VoUnionTypes::CreateMember(size_t index) const {
+    const VoType& type = *_types[index];
+    const uint32_t generation = VoValueFactory::Generation();
+    const Creator* creator = nullptr;
+    if (_creatorsGeneration.load(std::memory_order_acquire) == generation) {
+        creator = _creators[index].load(std::memory_order_acquire);
+    }
+    if (creator == nullptr) {
+        creator = VoValueFactory::FindCreator(type.TypeId());
+        if (creator == nullptr) return VoValueFactory::CreateInstanceFromType(type);
+        // A table dropped for tests leaves nothing kept from it in use.
+        if (_creatorsGeneration.load(std::memory_order_acquire) != generation) {
+            for (size_t i = 0; i < _types.size(); ++i) _creators[i].store(nullptr, std::memory_order_relaxed);
+            _creatorsGeneration.store(generation, std::memory_order_release);
+        }
+        _creators[index].store(creator, std::memory_order_release);
+    }
+    if (std::shared_ptr<VoValue> value = (*creator)()) return value;
+    return VoValueFactory::CreateByConstructor(type);
 }
 
 bool VoUnionTypes::Matches(const std::vector<const VoType*>& possibleTypes,
@@ -123,38 +145,40 @@ const VoUnionTypes& VoUnionTypes::Intern(const std::vector<const VoType*>& possi
 
 VoUnionBase::VoUnionBase(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeIds,
                          VoValidityChecks checks, const VoType* memberBase, MemberCheck isMember)
-    : VoValueT(checks), _isMember(isMember) {
-    SetContainerKind(VoContainerKind::Other);
-    Initialize(VoUnionTypes::Intern(possibleTypes, possibleTypeIds, memberBase));
+    : VoValueT(checks),
+      _types(&VoUnionTypes::Intern(possibleTypes, possibleTypeIds, memberBase)),
+      _valueTypeId(VoStringSet::Text(), &_types->Ids(), Checks()),
+      _isMember(isMember) {
+    Initialize();
 }
 
 VoUnionBase::VoUnionBase(std::vector<const VoType*> possibleTypes, const std::vector<std::string>* possibleTypeIds,
                          std::shared_ptr<const VoValidator> validator, const VoType* memberBase, MemberCheck isMember)
-    : VoValueT(std::move(validator)), _isMember(isMember) {
-    SetContainerKind(VoContainerKind::Other);
-    Initialize(VoUnionTypes::Intern(possibleTypes, possibleTypeIds, memberBase));
+    : VoValueT(std::move(validator)),
+      _types(&VoUnionTypes::Intern(possibleTypes, possibleTypeIds, memberBase)),
+      _valueTypeId(VoStringSet::Text(), &_types->Ids(), Checks()),
+      _isMember(isMember) {
+    Initialize();
 }
 
 VoUnionBase::VoUnionBase(const VoUnionTypes& types, VoValidityChecks checks, MemberCheck isMember)
-    : VoValueT(checks), _isMember(isMember) {
-    SetContainerKind(VoContainerKind::Other);
-    Initialize(types);
+    : VoValueT(checks), _types(&types), _valueTypeId(VoStringSet::Text(), &types.Ids(), Checks()), _isMember(isMember) {
+    Initialize();
 }
 
-void VoUnionBase::Initialize(const VoUnionTypes& types) {
-    _types = &types;
+void VoUnionBase::Initialize() {
+    SetContainerKind(VoContainerKind::Other);
     if (!_types->Sound()) AssertTypes(_types->Types(), _types->Ids(), _types->MemberBase());
 
     // Undefined as the union is, without a member: nothing to store.
-    _valueTypeId = VoMakeShared<VoStringSet>(VoStringSet::Text(), &_types->Ids(), Checks());
-    _valueTypeId->SetContainer(this);
+    _valueTypeId.SetContainer(this);
     if (Validator()->AllowUndefined()) SetSource(VoValueSource::CodeDefault);
 }
 
 VoUnionBase::~VoUnionBase() {
     Unlink(Value().get());
-    if (_valueTypeId && _valueTypeId->Container() == static_cast<IVoValueContainer*>(this)) {
-        _valueTypeId->SetContainer(nullptr);
+    if (_valueTypeId.Container() == static_cast<IVoValueContainer*>(this)) {
+        _valueTypeId.SetContainer(nullptr);
     }
 }
 
@@ -169,8 +193,7 @@ void VoUnionBase::Unlink(VoValue* member) noexcept {
 
 void VoUnionBase::SetSource(VoValueSource source) {
     VoValue::SetSource(source);
-    // Null while the typed-value constructor runs, before Initialize.
-    if (_valueTypeId) _valueTypeId->SetSource(source);
+    _valueTypeId.SetSource(source);
     if (VoValue* member = Value().get()) member->SetSource(source);
 }
 
@@ -198,7 +221,7 @@ bool VoUnionBase::IsEmpty() const {
 // Types
 
 int VoUnionBase::GetValueTypeIndex() const {
-    const VoStringSet::Text& id = _valueTypeId->Value();
+    const VoStringSet::Text& id = _valueTypeId.Value();
     if (!id) return -1;
     const std::vector<std::string>& ids = _types->Ids();
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -223,19 +246,19 @@ void VoUnionBase::CreateUnionValue(VoValueSource source, bool allowNoType) {
     // The messages' texts are made only for a failure.
     if (!allowNoType && type == nullptr) {
         VoAssert::IsTrue(false, "Attempt to create VoUnion value of undefined type={0}; type id={1}", TypeText(type),
-                         IdText(*_valueTypeId));
+                         IdText(_valueTypeId));
     }
     if (type == nullptr) {
         SetValueInternal(nullptr, source);
         return;
     }
-    Member instance = VoValueFactory::CreateInstanceFromType(*type);
+    Member instance = _types->CreateMember(static_cast<size_t>(index));
     if (instance && !_types->PassesMemberCheck(static_cast<size_t>(index), *instance, _isMember)) {
         instance.reset();
     }
     if (instance == nullptr) {
         VoAssert::IsTrue(false, "Could not create VoUnion value of type={0}; type id={1}", TypeText(type),
-                         IdText(*_valueTypeId));
+                         IdText(_valueTypeId));
     }
     SetValueInternal(std::move(instance), source);
 }
@@ -246,7 +269,7 @@ void VoUnionBase::CreateUnionValue(VoValueSource source, bool allowNoType) {
 std::optional<boost::json::value> VoUnionBase::Encode(VoValueSource sourceMask) {
     if (!IsFromSource(sourceMask)) return std::nullopt;
     boost::json::object object;
-    std::optional<boost::json::value> id = _valueTypeId->Encode(sourceMask);
+    std::optional<boost::json::value> id = _valueTypeId.Encode(sourceMask);
     object.emplace(TypeJsonKey, id ? std::move(*id) : boost::json::value());
     if (VoValue* member = Value().get()) {
         std::optional<boost::json::value> node = member->Encode(sourceMask);
@@ -272,14 +295,14 @@ void VoUnionBase::DecodeInternal(const boost::json::value& node, VoValueSource s
         }
     }
     // The type id keeps its own decode errors; a missing id stays as it was.
-    if (id != nullptr) _valueTypeId->Decode(*id, source);
+    if (id != nullptr) _valueTypeId.Decode(*id, source);
     CreateUnionValue(source, true);
     Member member = Value();
     if (member && content != nullptr && !content->is_null()) member->Decode(*content, source);
     // Storing the member once more changes a source only when its decode
     // left one of the three otherwise (a union member passes it on further).
     if (member != nullptr && member.get() == Value().get() && !HasAny(source, VoValueSource::UnsavedChanges) &&
-        Source() == source && _valueTypeId->Source() == source && member->Source() == source &&
+        Source() == source && _valueTypeId.Source() == source && member->Source() == source &&
         member->ContainerKind() != VoContainerKind::Other &&
         member->Container() == static_cast<IVoValueContainer*>(this)) {
         SetNeedsValidation();
@@ -292,7 +315,7 @@ void VoUnionBase::DecodeInternal(const boost::json::value& node, VoValueSource s
 // Resets, validation, walks
 
 void VoUnionBase::SetToDefault(VoValueSource source) {
-    _valueTypeId->SetToDefault(source);
+    _valueTypeId.SetToDefault(source);
     SetValueInternal(GetDefault(nullptr), source);
 }
 
@@ -301,12 +324,12 @@ void VoUnionBase::ConformValueInternal(VoValueSource source) {
         SetToDefault(source);
         return;
     }
-    _valueTypeId->ConformValue(source);
+    _valueTypeId.ConformValue(source);
     if (Member member = Value()) member->ConformValue(source);
 }
 
 void VoUnionBase::ValidateInner(VoValidationMode mode) {
-    _valueTypeId->ValidateInner(mode);
+    _valueTypeId.ValidateInner(mode);
     // Held for the call: a Fix may replace the member.
     if (Member member = Value()) member->ValidateInner(mode);
     VoValueT::ValidateInner(mode);

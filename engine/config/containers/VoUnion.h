@@ -14,6 +14,8 @@
 #include "engine/core/reflection/VoTypeRegistry.h"
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +51,10 @@ public:
     // the type at index (whether a cast succeeds depends on the class
     // alone); the first such value answers for the later ones.
     bool PassesMemberCheck(size_t index, const VoValue& value, MemberCheck check) const;
+    // A new value of the possible type at index (one there): what the value
+    // factory makes for its type, through the generated table's creator
+    // kept here once found.
+    std::shared_ptr<VoValue> CreateMember(size_t index) const;
 
 private:
     VoUnionTypes(const std::vector<const VoType*>& possibleTypes, const std::vector<std::string>* possibleTypeIds,
@@ -68,6 +74,11 @@ private:
         MemberCheck check;
     };
     std::unique_ptr<std::atomic<const PassedCheck*>[]> _passed;
+    // Per possible type, the generated table's creator, valid for the
+    // factory's generation in _creatorsGeneration (0: none kept yet).
+    using Creator = std::function<std::shared_ptr<VoValue>()>;
+    std::unique_ptr<std::atomic<const Creator*>[]> _creators;
+    mutable std::atomic<uint32_t> _creatorsGeneration{0};
 };
 
 class VoUnionBase : public VoValueT<std::shared_ptr<VoValue>>, public IVoValueContainer, public IVoUnion {
@@ -97,7 +108,7 @@ public:
     void SetValueInternal(Member value, VoValueSource source) override;
 
     // -- IVoUnion ---------------------------------------------------------------
-    VoStringSet& ValueTypeId() const override { return *_valueTypeId; }
+    VoStringSet& ValueTypeId() const override { return _valueTypeId; }
     // The member, or null.
     VoValue* UntypedUnionValue() const override { return Value().get(); }
     // The possible type the type id names, or null.
@@ -143,7 +154,7 @@ protected:
     VoUnionBase(const VoUnionTypes& types, VoValidityChecks checks, MemberCheck isMember);
 
 private:
-    void Initialize(const VoUnionTypes& types);
+    void Initialize();
     // The possible type at index, or null.
     const VoType* TypeAt(int index) const noexcept {
         const std::vector<const VoType*>& types = _types->Types();
@@ -152,7 +163,8 @@ private:
     void Unlink(VoValue* member) noexcept;
 
     const VoUnionTypes* _types = nullptr;
-    std::shared_ptr<VoStringSet> _valueTypeId;
+    // Part of the union itself: no value of its own on the heap or in a block.
+    mutable VoStringSet _valueTypeId;
     MemberCheck _isMember;
 };
 

@@ -17,6 +17,7 @@ struct FactoryState {
     std::mutex mutex;
     std::atomic<bool> tried{false};
     std::shared_ptr<VoValueFactory> instance;
+    std::atomic<uint32_t> generation{1};
 };
 
 FactoryState& Factory() {
@@ -107,7 +108,29 @@ std::shared_ptr<VoValue> VoValueFactory::Create(std::type_index id, const VoType
     if (VoValueFactory* factory = GetFactory()) {
         if (std::shared_ptr<VoValue> value = factory->Get(id)) return value;
     }
+    return CreateByConstructor(id, type, typeName);
+}
 
+const VoValueFactory::Creator* VoValueFactory::FindCreator(std::type_index type) {
+    const VoValueFactory* factory = GetFactory();
+    if (factory == nullptr) return nullptr;
+    const Creator* creator = nullptr;
+    if (auto named = factory->_byName.find(type.name()); named != factory->_byName.end()) {
+        creator = named->second;
+    } else if (auto it = factory->_cache.find(type); it != factory->_cache.end()) {
+        creator = &it->second;
+    }
+    return creator != nullptr && *creator ? creator : nullptr;
+}
+
+uint32_t VoValueFactory::Generation() noexcept { return Factory().generation.load(std::memory_order_acquire); }
+
+std::shared_ptr<VoValue> VoValueFactory::CreateByConstructor(const VoType& type) {
+    return CreateByConstructor(type.TypeId(), &type, type.FullName());
+}
+
+std::shared_ptr<VoValue> VoValueFactory::CreateByConstructor(std::type_index id, const VoType* type,
+                                                             std::string_view typeName) {
     ConstructorCache& cache = Constructors();
     std::optional<VoValueConstructor> constructor;
     {
@@ -166,6 +189,7 @@ void VoValueFactory::ResetForTests() {
         std::lock_guard lock(state.mutex);
         state.instance.reset();
         state.tried.store(false, std::memory_order_release);
+        state.generation.fetch_add(1, std::memory_order_acq_rel);
     }
     ConstructorCache& cache = Constructors();
     std::unique_lock lock(cache.mutex);

@@ -15,6 +15,7 @@
 #include "engine/core/reflection/VoTypeRegistry.h"
 #include "platform/engine/EngineObject.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,15 @@ public:
     // publicOnly leaves out the non-public ones.
     static std::optional<VoValueConstructor> GetConstructorForReflection(const VoType& type, bool publicOnly);
 
+    // The generated table's creator for exactly this type, or null. A caller
+    // may keep it while Generation reads as it did when it was found.
+    static const Creator* FindCreator(std::type_index type);
+    // Changes only when ResetForTests drops the table.
+    static uint32_t Generation() noexcept;
+    // What CreateInstanceFromType does when the table gives nothing: the
+    // type's cached constructor (raising as it does when there is none).
+    static std::shared_ptr<VoValue> CreateByConstructor(const VoType& type);
+
     // Forgets the factory and the constructor cache so that the next
     // creation looks them up again. For tests only: not thread-safe against
     // creations running at the same time, and it frees the old factory.
@@ -89,6 +99,8 @@ private:
 
     // type may be null (T unregistered); typeName then names it in the failure.
     static std::shared_ptr<VoValue> Create(std::type_index id, const VoType* type, std::string_view typeName);
+    static std::shared_ptr<VoValue> CreateByConstructor(std::type_index id, const VoType* type,
+                                                        std::string_view typeName);
 
     std::unordered_map<std::type_index, Creator> _cache;
     // The same creators by the address of their type's name, compared as a
