@@ -222,7 +222,7 @@ TEST_F(PlayerDataTest, SyncFilesAndDeletion) {
     EXPECT_EQ(deleted, 1);
 }
 
-TEST_F(PlayerDataTest, ALoadRemovesWhatKilledWritesOfTheSyncFilesLeftAndNothingElse) {
+TEST_F(PlayerDataTest, ALoadRemovesWhatKilledWritesOfTheRecordAndTheSyncFilesLeftAndNothingElse) {
     auto record = Load("p1");
     record->WriteCachedSyncRequest(R"({"req":1})", false);
     record->WriteStagedSyncResponse(R"({"resp":1})", false);
@@ -234,8 +234,12 @@ TEST_F(PlayerDataTest, ALoadRemovesWhatKilledWritesOfTheSyncFilesLeftAndNothingE
     const std::string live = std::to_string(::getppid());
     std::vector<std::filesystem::path> kept;
     std::vector<std::filesystem::path> left;
-    for (const VoEngineFilePath& file : {record->SyncRequestCachePath(), record->SyncResponseStagingPath()}) {
-        const std::filesystem::path path(file.GetPath());
+    // A run that saves nothing (the record unchanged, the server not reached)
+    // still loads the record.
+    for (const std::filesystem::path& path : {std::filesystem::path(record->MainPath().GetPath()),
+                                              std::filesystem::path(record->SyncRequestCachePath().GetPath()),
+                                              std::filesystem::path(record->SyncResponseStagingPath().GetPath())}) {
+        std::filesystem::create_directories(path.parent_path());
         const std::string name = path.filename().string();
         const auto beside = [&path](const std::string& other) { return path.parent_path() / other; };
         left.push_back(beside("." + name + ".tmp" + std::to_string(gone) + "-0123456789abcdef-0"));

@@ -76,8 +76,10 @@ void VoPlayerData::PrepareForReplaceOnDecode(VoValueSource source) {
 }
 
 void VoPlayerData::LoadCombined(VoValidationMode validationMode, bool verbose) {
-    // The sync files are written only while the game server is reached: what
-    // a write killed there left would wait for that otherwise.
+    // The sync files are written only while the game server is reached, and
+    // the record only once something changed: what a write killed there left
+    // would wait for that otherwise.
+    platform::AtomicFile::RemoveLeftoversBeside(_mainPath.GetPath());
     platform::AtomicFile::RemoveLeftoversBeside(_syncRequestCachePath.GetPath());
     platform::AtomicFile::RemoveLeftoversBeside(_syncResponseStagingPath.GetPath());
     KeepNonFileSaveAside();
