@@ -54,6 +54,9 @@ constexpr int kActionCap = 300;
 // With the double laser every turn weighs pairs of laser targets on
 // lookahead copies, some ten times a turn's other work.
 constexpr int kDoubleLaserActionCap = 40;
+// Victory firings played; the rules end a victory whose refill keeps
+// dropping powerups after more, at a cost of seconds with the sanitizers.
+constexpr int kVictoryFiringCap = 12;
 // Steps of one turn's pipeline; a turn of the shipped levels takes tens.
 // More means the screens would never come back to the player.
 constexpr int kTurnStepCap = 20000;
@@ -351,8 +354,7 @@ private:
         const KoGemFilter tappable(KoGemFilter::Operator::Require, KoGemFilter::Operand::Of(KoGemPiece::Tag::Tappable));
         if (moves == 0 && _game.Board().CountGemGroups(tappable, true) == 0) return;
         Release(_game.CashInMovesForBursts());
-        for (int steps = 0;; ++steps) {
-            if (steps > kTurnStepCap) std::abort();
+        for (int firings = 0; firings < kVictoryFiringCap; ++firings) {
             KoMoveResults* fired = _game.FireNextTypeOfPowerups();
             if (fired == nullptr) break;
             Release(fired);
