@@ -53,8 +53,9 @@ std::optional<native::NativeStoreProduct> DescribeShippedProduct(const std::stri
 
 void KoHostStore::Start() {
     std::string problem;
-    native::NativeLayer::Instance().StartStore(platform::Application::GetPersistentDataPath() + "/" + StoreFileName,
-                                               DescribeShippedProduct, problem);
+    native::NativeLayer::Instance().StartStore(
+        platform::Application::GetPersistentDataPath() + "/" + StoreFileName, DescribeShippedProduct, problem,
+        [](const std::string& unsynced) { VoDebug::LogError("The phone store: {0}", unsynced); });
     if (!problem.empty()) VoDebug::LogError("The phone store: {0}", problem);
     // What the first scene's SDK initializer gives a phone: the native side's
     // messages reach the game, the store's among them.

@@ -22,6 +22,7 @@
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoGameConfigContentCheck.h"
+#include "game/dialogs/KoStartPuzzleDialog.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemGroup.h"
@@ -258,6 +259,10 @@ void PrintFirstLines(std::ostream& err, const std::string& message) {
 
 }  // namespace
 
+std::string KoLevelRefusal(const KoGameLogic& logic) {
+    return logic.IsWon() ? std::string(KoStateStartPuzzleDialog::NoGoalProblem) : std::string();
+}
+
 std::string KoDescribeLoadedLevel(const KoGameLogic& logic, const std::string& levelKey) {
     std::ostringstream text;
     text << "Level: " << levelKey << "\n";
@@ -368,6 +373,10 @@ int KoRunLevelCheck(const std::string& file, int seed, std::ostream& out, std::o
         KoGameLogic logic;
         logic.SetSeed(seed);
         logic.LoadLevel(KoProgressSpot::SpotFromConfigLevel(level));
+        if (const std::string refusal = KoLevelRefusal(logic); !refusal.empty()) {
+            err << "quorv: level check: " << file << ": the game refuses the level: " << refusal << "\n";
+            return 1;
+        }
         out << KoDescribeLoadedLevel(logic, key);
     } catch (const std::exception& failure) {
         err << "quorv: level check: " << file << ": the level could not be loaded: " << failure.what() << "\n";

@@ -7,7 +7,8 @@
 //
 //   return KoRunLevelCheck("content/Config/Puzzles/Level1.voconfig", 1, std::cout, std::cerr);
 //
-// A file that cannot be read, decoded, validated or loaded is reported on
+// A file that cannot be read, decoded, validated or loaded, or a level the
+// game refuses to start (one whose start queues no goal), is reported on
 // err with exit code 1. The game config (for the settings the rules read)
 // is taken from the content folder the host was given.
 
@@ -24,5 +25,9 @@ std::shared_ptr<KoConfigLevel> KoReadLevelFile(const std::string& file, const st
 
 // The loaded logic as text: boards, counts, goal and mechanics.
 std::string KoDescribeLoadedLevel(const KoGameLogic& logic, const std::string& levelKey);
+
+// Why the game's start-puzzle dialog refuses the loaded level, with the
+// dialog's own words; empty when it plays it.
+std::string KoLevelRefusal(const KoGameLogic& logic);
 
 int KoRunLevelCheck(const std::string& file, int seed, std::ostream& out, std::ostream& err);

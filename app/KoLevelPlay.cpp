@@ -130,6 +130,10 @@ int KoRunLevelPlay(const std::string& file, const KoLevelPlayOptions& options, s
         const int gameSeed = KoRandomPlay::DrawNonNegative(random);
         std::unique_ptr<KoGameLogic> game =
             KoRandomPlay::NewGame(level, gameSeed, KoGameLogic::Settings::FromInstance());
+        if (const std::string refusal = KoLevelRefusal(*game); !refusal.empty()) {
+            err << "quorv: level play: " << file << ": the game refuses the level: " << refusal << "\n";
+            return 1;
+        }
         out << "Level: " << key << ", seed " << options.Seed << " (game seed " << gameSeed << ")\n";
         out << "Start: " << GoalProgress(*game) << " | moves " << game->MovesRemaining() << " | spins "
             << game->SpinsRemaining() << "\n";
@@ -174,6 +178,13 @@ int KoRunLevelSimulate(const std::string& file, const KoLevelSimulateOptions& op
 
     KoLevelSimulator::Records records;
     try {
+        // The simulator's games would all be won before a move.
+        const std::unique_ptr<KoGameLogic> game =
+            KoRandomPlay::NewGame(level, 0, KoGameLogic::Settings::FromInstance());
+        if (const std::string refusal = KoLevelRefusal(*game); !refusal.empty()) {
+            err << "quorv: level simulate: " << file << ": the game refuses the level: " << refusal << "\n";
+            return 1;
+        }
         KoLevelSimulator simulator(level, simulation);
         simulator.Wait();
         simulator.CheckSimulations();

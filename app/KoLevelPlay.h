@@ -13,8 +13,9 @@
 // runs that stalled and the throughput (games per second in total and per
 // thread). With a seed the figures repeat on any number of threads.
 //
-// A level file that cannot be read, decoded or validated is reported on err
-// with exit code 1, as by `level check`.
+// A level file that cannot be read, decoded or validated, or a level the
+// game refuses to start, is reported on err with exit code 1, as by
+// `level check`.
 
 #include <iosfwd>
 #include <optional>

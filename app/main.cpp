@@ -679,6 +679,9 @@ int RunHost(int argc, char** argv) {
             backgrounding.Background(run.Frames(), *away);
     };
 #endif
+    // The phone brings the game it launched to the foreground: it gains focus
+    // before its first frame, and its first session starts.
+    platform::FrameDriver::SendApplicationFocus(true);
     std::string stopReason;
     bool levelNotFinished = false;
     bool screenFailed = false;

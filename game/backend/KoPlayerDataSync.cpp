@@ -3,11 +3,13 @@
 #include <boost/json.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "engine/config/containers/VoItemCounter.h"
@@ -120,6 +122,31 @@ std::string KeepCachedRequestAside(const KoPlayerData& data) {
     const std::string aside = VoPlayerData::NextCorruptCopyPath(path);
     VoFileUtils::MoveFile(path, aside, true);
     return aside;
+}
+
+// A folder, a pipe or a device where a sync file goes is no file to read,
+// and no file could be written over it: it goes aside whole, under the first
+// free ".corrupt" name, and the sync goes on as without the file. False when
+// it is there and stays (said why).
+bool KeepNonFileAside(const VoEngineFilePath& file, const std::string& what) {
+    const std::string path = file.GetPath();
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found || std::filesystem::is_regular_file(status)) return true;
+    if (error) {
+        SyncLogError(std::string(Prefix) + "The " + what + " cannot be looked up at path=" + path +
+                     ".  Error=" + error.message());
+        return false;
+    }
+    const std::string aside = VoPlayerData::NextCorruptCopyPath(path);
+    std::filesystem::rename(path, aside, error);
+    if (error) {
+        SyncLogError(std::string(Prefix) + "The " + what + " at path=" + path +
+                     " is not a file and could not be set aside.  Error=" + error.message());
+        return false;
+    }
+    SyncLogError(std::string(Prefix) + "The " + what + " is not a file; it is kept aside at path=" + aside + ".");
+    return true;
 }
 
 bool DeleteStagedResponse(KoPlayerData& data, bool verbose) {
@@ -349,6 +376,7 @@ void KoPlayerManager::TrySchedulePlayerDataSync(bool /*dirtyDataOnly*/, bool ign
     }
     KoPlayerData* data = Data();
     if (data == nullptr) return;
+    if (!KeepNonFileAside(data->SyncRequestCachePath(), "cached sync request")) return;
     std::optional<std::string> cached;
     if (data->HasCachedSyncRequest()) {
         try {
@@ -514,6 +542,7 @@ void OnSyncReply(const std::shared_ptr<VoServerHttpResponse>& response, const Vo
         return;
     }
     if (data == nullptr) return;
+    if (!KeepNonFileAside(responseCachePath, "staged sync response")) return;
     try {
         if (VoFileUtils::DeleteFileIfExists(responseCachePath, false)) {
             KoPlayerDataSync::NotifyFileStep("delete staged response");

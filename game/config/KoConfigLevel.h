@@ -43,8 +43,10 @@ public:
     VO_FIELD(VoEditableDictionary<KoConfigEvent>, EventTable, VoValidityChecks::NotEmpty);
     VO_FIELD(VoList<KoPieceMixName>, ReelMixNames, VoValidityChecks::NotEmpty);
     VO_FIELD(VoList<KoPieceMixName>, BoardMixNames, VoValidityChecks::NotEmpty);
-    // Undefined reads as Gold, which recommends nothing of its own.
-    VO_FIELD(VoEnum<ConsumableType>, BoostOverrideSetting, VoEnumType::Sequential, VoValidityChecks::Optional);
+    // Undefined reads as Gold, which recommends nothing of its own. Built
+    // without an enum kind: any number passes, and only a start boost's
+    // number recommends that boost.
+    VO_FIELD(VoEnum<ConsumableType>, BoostOverrideSetting, VoValidityChecks::Optional);
     VO_FIELD(VoString, TuningVersion, "", VoValidityChecks::Optional);
     VO_FIELD(VoInt, TargetWinRate, 0, WinRateRange());
 

@@ -197,8 +197,7 @@ void KoStateStartPuzzleDialog::ActivateDialogView(KoStartPuzzleDialogView& view)
         auto logic = std::make_unique<KoGameLogic>();
         try {
             logic->LoadLevel(spot);
-            // A level whose start queues no goal would be won before a move.
-            if (logic->IsWon()) _levelProblem = _levelConfig->MainPath().GetPath() + ": the level has no goal";
+            if (logic->IsWon()) _levelProblem = _levelConfig->MainPath().GetPath() + ": " + NoGoalProblem;
             if (KoGameEvent* goal = logic->LevelDefinition().GetNamedEvent(logic->GoalEventName)) {
                 if (IKoGoalList* goalList = view.GoalList()) goalList->SetGoal(*goal);
             }

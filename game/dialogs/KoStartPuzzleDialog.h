@@ -35,6 +35,8 @@ public:
     static constexpr const char* PlayLoopName = "PlayButtonPressed";
     static constexpr const char* BurstTotalLoopName = "Delayed update burst total";
     static constexpr const char* DismissTutorialLoopName = "DismissTutorial";
+    // Why a level whose start queues no goal is refused: it would be won before a move.
+    static constexpr const char* NoGoalProblem = "the level has no goal";
 
     // On the game config's StartPuzzleDialog scene.
     KoStateStartPuzzleDialog();

@@ -9,10 +9,16 @@
 #include "engine/core/loops/IVoButton.h"
 #include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/loops/VoYield.h"
+#include "engine/presentation/VoSlider.h"
+#include "engine/presentation/VoSliderSettings.h"
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoGameConfig.h"
+#include "game/meta/KoMapCamera.h"
+#include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoMetaServices.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/UI.h"
@@ -97,7 +103,8 @@ void KoChest::Open() {
 }
 
 VoCoroutineSequence KoChest::OpenChestAndLaunchCoins(std::weak_ptr<KoChest> self) {
-    std::vector<VoLoopHandle*> coins;
+    // Released with the loop, also when it ends before the coins arrive.
+    std::vector<VoLoopHandlePtr> coins;
     if (auto chest = VoLockLive(self)) {
         PlaySound(chest->_chestOpenAudio);
         if (chest->_chestOpen) VoYieldInstruction::DisposeChain(chest->_chestOpen->Play(0.0f));
@@ -112,8 +119,8 @@ VoCoroutineSequence KoChest::OpenChestAndLaunchCoins(std::weak_ptr<KoChest> self
             chest->_startPos = hud->WorldToViewport(owner ? owner->GetPosition() : platform::Vector3::Zero());
             chest->_targetPos = hud->GoldLabelCanvasPosition();
             for (int i = 0; i < chest->_numCoins; ++i) {
-                coins.push_back(
-                    chest->StartLoop(VoCoroutine([self] { return LaunchCoin(self); }), "Launch Coin").CreateHandle());
+                coins.push_back(chest->StartLoop(VoCoroutine([self] { return LaunchCoin(self); }), "Launch Coin")
+                                    .CreateHandlePtr());
             }
         } else {
             VoDebug::LogError("No map HUD for the coins of chest {0}.", chest->_chestId);
@@ -123,14 +130,14 @@ VoCoroutineSequence KoChest::OpenChestAndLaunchCoins(std::weak_ptr<KoChest> self
     bool allStopped = false;
     while (!allStopped) {
         allStopped = true;
-        for (VoLoopHandle* coin : coins) allStopped = allStopped && coin->Stopped();
+        for (const VoLoopHandlePtr& coin : coins) allStopped = allStopped && coin->Stopped();
         co_yield VoYield::Continue();
     }
     if (auto chest = VoLockLive(self)) {
         chest->GrantGold();
         chest->_opening = false;
     }
-    for (VoLoopHandle* coin : coins) coin->Dispose();
+    coins.clear();
 }
 
 void KoChest::GrantGold() {
@@ -154,8 +161,14 @@ VoCoroutineSequence KoChest::LaunchCoin(std::weak_ptr<KoChest> self) {
     if (auto chest = VoLockLive(self); chest && hud && hud->CoinCanvas() && chest->_coinTemplate) {
         coinObject = platform::Instantiate(*chest->_coinTemplate, hud->CoinCanvas());
         const platform::Vector3 size = hud->CanvasSize();
-        coinObject->SetLocalPosition(
-            {chest->_startPos.x * size.x - size.x * 0.5f, chest->_startPos.y * size.y - size.y * 0.5f, 0.0f});
+        const platform::Vector2 start{chest->_startPos.x * size.x - size.x * 0.5f,
+                                      chest->_startPos.y * size.y - size.y * 0.5f};
+        // A coin on the canvas is placed by its anchors; a plain object by its local position.
+        if (auto rect = coinObject->GetComponent<platform::RectTransform>()) {
+            rect->SetAnchoredPosition(start);
+        } else {
+            coinObject->SetLocalPosition({start.x, start.y, 0.0f});
+        }
         coin = coinObject->GetComponent<KoChestCoin>();
     }
     auto live = VoLockLive(coin);
@@ -175,6 +188,14 @@ void KoChestCoin::DoValidate() {
     VoAssert::IsTrue(
         _xVelocity > 0 && _xVariance > 0 && _yVelocity > 0 && _yVariance > 0 && _gravity > 0 && _duration > 0,
         "Coin settings must be positive.");
+    VoAssert::IsNotNull(_goldSliderSettings.get(), "Empty 'Gold Slider Settings' field in inspector.");
+}
+
+void KoChestCoin::DoAwake() {
+    platform::SceneObject* object = GetSceneObject();
+    if (object == nullptr) return;
+    _slider = object->GetComponent<VoSlider>();
+    if (!_slider) _slider = object->AddComponent<VoSlider>();
 }
 
 VoYieldInstruction* KoChestCoin::Launch() {
@@ -211,6 +232,66 @@ VoCoroutineSequence KoChestCoin::UpdateArc(std::weak_ptr<KoChestCoin> self) {
         live.reset();
         co_yield VoYield::Continue();
     }
+}
+
+// -- KoShippedChestHud -------------------------------------------------------------------
+
+namespace {
+
+platform::RectTransform* CanvasRectOf(const KoMainHudView& hud) {
+    const platform::SceneObject* object = hud.GetSceneObject();
+    if (object == nullptr) return nullptr;
+    std::shared_ptr<platform::RectTransform> rect = object->GetComponentInChildren<platform::RectTransform>(true);
+    return rect.get();
+}
+
+}  // namespace
+
+platform::SceneObject* KoShippedChestHud::CoinCanvas() {
+    std::shared_ptr<KoMainHudView> hud = KoMainHudView::Find();
+    platform::RectTransform* rect = hud ? CanvasRectOf(*hud) : nullptr;
+    return rect ? rect->GetSceneObject() : nullptr;
+}
+
+platform::Vector3 KoShippedChestHud::CanvasSize() const {
+    std::shared_ptr<KoMainHudView> hud = KoMainHudView::Find();
+    platform::RectTransform* rect = hud ? CanvasRectOf(*hud) : nullptr;
+    if (rect == nullptr) return platform::Vector3::Zero();
+    const platform::Vector2 size = rect->GetSizeDelta();
+    return {size.x, size.y, 0.0f};
+}
+
+platform::Vector3 KoShippedChestHud::WorldToViewport(platform::Vector3 world) const {
+    std::shared_ptr<KoMapCameraView> view = KoMapCameraView::Find();
+    KoMapCameraController* controller = view ? view->CameraController() : nullptr;
+    platform::SceneObject* object = controller ? controller->GetSceneObject() : nullptr;
+    std::shared_ptr<platform::Camera> camera = object ? object->GetComponent<platform::Camera>() : nullptr;
+    return camera ? camera->WorldToViewportPoint(world) : platform::Vector3::Zero();
+}
+
+platform::Vector3 KoShippedChestHud::GoldLabelCanvasPosition() const {
+    std::shared_ptr<KoMainHudView> hud = KoMainHudView::Find();
+    platform::RectTransform* rect = hud ? CanvasRectOf(*hud) : nullptr;
+    VoUIText* label = hud ? hud->GoldAmount() : nullptr;
+    platform::SceneObject* labelObject = label ? label->GetSceneObject() : nullptr;
+    platform::SceneObject* canvas = rect ? rect->GetSceneObject() : nullptr;
+    if (labelObject == nullptr || canvas == nullptr) return platform::Vector3::Zero();
+    const platform::Vector3 local = labelObject->GetLocalPosition();
+    const platform::SceneObject* parent = labelObject->GetParent();
+    return canvas->InverseTransformPoint(parent ? parent->TransformPoint(local) : local);
+}
+
+void KoShippedChestHud::UpdateGold() {
+    if (std::shared_ptr<KoMainHudView> hud = KoMainHudView::Find()) hud->UpdateGold();
+}
+
+float KoShippedChestHud::SlideCoinTo(platform::SceneObject& coin, float x, float y) {
+    std::shared_ptr<KoChestCoin> component = coin.GetComponent<KoChestCoin>();
+    VoSlider* slider = component ? component->Slider() : nullptr;
+    if (slider == nullptr) return 0.0f;
+    if (component->_goldSliderSettings) slider->ApplySettings(*component->_goldSliderSettings);
+    slider->SlideTo({x, y});
+    return slider->GetRemainingSlideTime();
 }
 
 // -- KoChestView --------------------------------------------------------------------------

@@ -17,11 +17,14 @@
 #include "engine/core/loops/VoLoopHandle.h"
 #include "engine/core/scenes/VoComponent.h"
 #include "engine/core/scenes/VoSceneView.h"
+#include "game/meta/KoMetaServices.h"
 #include "platform/engine/Vector3.h"
 
 class IKoAnimationClip;
 class IVoButton;
 class VoCoroutineSequence;
+class VoSlider;
+class VoSliderSettings;
 class VoYieldInstruction;
 namespace platform {
 class AudioClip;
@@ -37,6 +40,11 @@ public:
     float _yVariance = 0.0f;
     float _gravity = 0.0f;
     float _duration = 0.0f;
+    // Speed and easing of the slide to the gold label.
+    std::shared_ptr<VoSliderSettings> _goldSliderSettings;
+
+    // The object's slider, added when it had none; null before the coin wakes.
+    VoSlider* Slider() const noexcept { return _slider.get(); }
 
     // Runs the arc as the child loop "Update Arc"; the wait ends with it.
     VoYieldInstruction* Launch();
@@ -45,11 +53,28 @@ public:
 
 protected:
     void DoValidate() override;
-    void DoAwake() override {}
+    void DoAwake() override;
     void DoStart() override {}
 
 private:
     static VoCoroutineSequence UpdateArc(std::weak_ptr<KoChestCoin> self);
+
+    std::shared_ptr<VoSlider> _slider;
+};
+
+// The map's top HUD and camera as the coins see them: the first rect
+// transform of the HUD's object is the coins' canvas, the map camera places
+// the chest in its viewport, and a coin slides on its own slider with its
+// gold slider settings. Each call looks the HUD and the camera up again.
+class KoShippedChestHud final : public IKoChestHud {
+public:
+    platform::SceneObject* CoinCanvas() override;
+    platform::Vector3 CanvasSize() const override;
+    // Zero without a map camera.
+    platform::Vector3 WorldToViewport(platform::Vector3 world) const override;
+    platform::Vector3 GoldLabelCanvasPosition() const override;
+    void UpdateGold() override;
+    float SlideCoinTo(platform::SceneObject& coin, float x, float y) override;
 };
 
 class KoChest : public VoComponent {

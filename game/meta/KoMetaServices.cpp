@@ -6,6 +6,7 @@
 #include "engine/presentation/VoSoundManager.h"
 #include "platform/engine/AudioClip.h"
 
+#include "game/meta/KoChest.h"
 #include "game/meta/KoFlowSwitches.h"
 #include "game/meta/KoTaskEventObjects.h"
 
@@ -56,6 +57,11 @@ IKoMapSound* KoMetaServices::Sound() {
 IKoMapTransitions* KoMetaServices::Transitions() {
     if (!_transitions) _transitions = std::make_shared<KoShippedMapTransitions>();
     return _transitions.get();
+}
+
+IKoChestHud* KoMetaServices::ChestHud() {
+    if (!_chestHud) _chestHud = std::make_shared<KoShippedChestHud>();
+    return _chestHud.get();
 }
 
 void KoMetaServices::Clear() {

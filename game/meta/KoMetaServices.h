@@ -5,7 +5,8 @@
 // calls the backend does not send yet. Each is a narrow interface installed
 // by the code that owns the real thing (the map set-up, the hub); while one
 // is missing its calls are logged and skipped. The screen switches of the
-// next map are the game's own unless another set is installed.
+// next map and the HUD and camera the chests' coins use are the game's own
+// unless others are installed.
 //
 //     KoMetaServices::SetSound(mapSound);          // the map's sound manager
 //     KoMetaServices::SetDialogs(dialogFactory);   // the dialog states
@@ -229,7 +230,8 @@ public:
     static IKoTaskDialogs* Dialogs() noexcept { return _dialogs.get(); }
     // The shipped moves to the next map (KoShippedMapTransitions) unless others were set.
     static IKoMapTransitions* Transitions();
-    static IKoChestHud* ChestHud() noexcept { return _chestHud.get(); }
+    // The map's HUD and camera (KoShippedChestHud) unless another was set.
+    static IKoChestHud* ChestHud();
     static IKoMetaAnalytics* Analytics() noexcept { return _analytics.get(); }
     static IKoMapHubNeighbours* Hub() noexcept { return _hub.get(); }
 

@@ -291,6 +291,14 @@ void AtomicFile::SyncFolder(const fs::path& folder) noexcept {
 
 bool AtomicFile::IsTemporaryName(std::string_view name) { return ParseTemporaryName(name).has_value(); }
 
+void AtomicFile::RemoveLeftoversBeside(const fs::path& target) noexcept {
+    try {
+        RemoveLeftovers(FolderOf(target), target.filename().string());
+    } catch (...) {
+        // A listing that fails midway, or no memory: the leftovers wait for the next write.
+    }
+}
+
 void AtomicFile::SetStepObserverForTests(StepObserver observer) {
     std::lock_guard<std::mutex> guard(State().lock);
     State().observer = std::move(observer);

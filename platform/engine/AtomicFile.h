@@ -37,6 +37,13 @@ public:
     // Whether name is a temporary of this writer (of any process).
     static bool IsTemporaryName(std::string_view name);
 
+    // Removes what killed writers left in target's folder, as a first write
+    // of the process to target does, for a file that may not be written
+    // again for long: only temporaries of this writer whose process is gone
+    // (or that are too old for any write), never another file. Errors are
+    // ignored.
+    static void RemoveLeftoversBeside(const std::filesystem::path& target) noexcept;
+
     // Test seam: sees each step in order ("sync file", "rename", "sync folder")
     // with the path it applies to. Null removes it.
     using StepObserver = std::function<void(std::string_view step, const std::filesystem::path& path)>;

@@ -82,7 +82,22 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
-bool WriteFileWhole(const std::string& file, const std::string& text) {
+std::string SyncFolderOf(const std::string& file) {
+    const std::filesystem::path path(file);
+    const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::fsync(fd) != 0) error = errno;
+        ::close(fd);
+    }
+    if (error == 0 || error == EINVAL || error == EROFS || error == ENOTSUP || error == EOPNOTSUPP) return {};
+    return "the folder " + folder + " could not be flushed (" +
+           std::error_code(error, std::generic_category()).message() + "): " + file + " may not survive a power loss";
+}
+
+bool WriteFileWhole(const std::string& file, const std::string& text, std::string& unsynced) {
+    unsynced.clear();
     const std::string temporary = WriteTemporary(file, text);
     if (temporary.empty()) return false;
     if (::rename(temporary.c_str(), file.c_str()) != 0) {
@@ -91,10 +106,12 @@ bool WriteFileWhole(const std::string& file, const std::string& text) {
         errno = error;
         return false;
     }
+    unsynced = SyncFolderOf(file);
     return true;
 }
 
-CreateResult CreateFileWhole(const std::string& file, const std::string& text) {
+CreateResult CreateFileWhole(const std::string& file, const std::string& text, std::string& unsynced) {
+    unsynced.clear();
     const std::string temporary = WriteTemporary(file, text);
     if (temporary.empty()) return CreateResult::Failed;
     // A hard link is made only where no file is: the whole temporary appears
@@ -103,11 +120,18 @@ CreateResult CreateFileWhole(const std::string& file, const std::string& text) {
     int error = errno;
     if (!linked && (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP)) {
         // A file system without hard links: renamed in place, as WriteFileWhole does.
-        if (::rename(temporary.c_str(), file.c_str()) == 0) return CreateResult::Created;
+        if (::rename(temporary.c_str(), file.c_str()) == 0) {
+            unsynced = SyncFolderOf(file);
+            return CreateResult::Created;
+        }
         error = errno;
     }
     ::unlink(temporary.c_str());
-    if (linked) return CreateResult::Created;
+    if (linked) {
+        // The link and the temporary's removal both reach storage.
+        unsynced = SyncFolderOf(file);
+        return CreateResult::Created;
+    }
     errno = error;
     return error == EEXIST ? CreateResult::Exists : CreateResult::Failed;
 }

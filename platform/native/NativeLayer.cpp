@@ -546,8 +546,9 @@ void NativeLayer::SetFacts(NativeDeviceFacts facts) {
     _state->facts = std::move(facts);
 }
 
-void NativeLayer::StartStore(const std::string& stateFile, NativeStoreCatalogue catalogue, std::string& problem) {
-    auto store = std::make_shared<NativeStore>(stateFile, std::move(catalogue));
+void NativeLayer::StartStore(const std::string& stateFile, NativeStoreCatalogue catalogue, std::string& problem,
+                             NativeStoreProblemSink onProblem) {
+    auto store = std::make_shared<NativeStore>(stateFile, std::move(catalogue), std::move(onProblem));
     store->Load(problem);
     std::lock_guard<std::mutex> lock(_mutex);
     _state->store = std::move(store);

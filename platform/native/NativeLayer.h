@@ -183,8 +183,10 @@ public:
     int AlertsShown() const;
     // The phone's billing service from now on (NativeStore.h): it sells what
     // the catalogue describes and keeps its open purchases in `stateFile`,
-    // read here; `problem` says what was wrong with that file.
-    void StartStore(const std::string& stateFile, NativeStoreCatalogue catalogue, std::string& problem);
+    // read here; `problem` says what was wrong with that file, and onProblem
+    // hears of a flush of its folder that failed after a purchase was written.
+    void StartStore(const std::string& stateFile, NativeStoreCatalogue catalogue, std::string& problem,
+                    NativeStoreProblemSink onProblem = {});
 
     void SetPublisherSetting(const std::string& key, NativeValue value);
     void SetSocialSetting(const std::string& key, std::optional<std::string> value);

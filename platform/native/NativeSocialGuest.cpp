@@ -116,8 +116,11 @@ NativeSocialGuest NativeSocialGuest::LoadOrCreate(const std::string& file, std::
     guest.appDataKey = NewGuid();
     // Said why, as a file that cannot be read is.
     std::string failure;
-    switch (CreateFileWhole(file, Text(guest))) {
-        case CreateResult::Created: return guest;
+    std::string unsynced;
+    switch (CreateFileWhole(file, Text(guest), unsynced)) {
+        case CreateResult::Created:
+            if (!unsynced.empty()) problem += (problem.empty() ? "" : "; ") + unsynced;
+            return guest;
         case CreateResult::Exists: {
             // Another start of the app made its guest first: that one is the device's.
             NativeSocialGuest kept = guest;

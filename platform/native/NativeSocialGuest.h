@@ -28,8 +28,9 @@ struct NativeSocialGuest {
     std::string accessToken;
 
     // The guest kept in the file, or a new one written there (atomically).
-    // `problem` is empty, or says what was wrong with the file; the guest is
-    // usable all the same (kept only in memory when the file cannot be written).
+    // `problem` is empty, or says what was wrong with the file (or that the
+    // folder of a new one could not be flushed); the guest is usable all the
+    // same (kept only in memory when the file cannot be written).
     static NativeSocialGuest LoadOrCreate(const std::string& file, std::string& problem);
     // A lower-case GUID text (8-4-4-4-12 hex digits).
     static bool IsGuid(const std::string& text);

@@ -45,8 +45,8 @@ std::optional<std::vector<std::string>> IdList(const std::optional<std::string>&
 
 }  // namespace
 
-NativeStore::NativeStore(std::string file, NativeStoreCatalogue catalogue)
-    : _file(std::move(file)), _catalogue(std::move(catalogue)) {}
+NativeStore::NativeStore(std::string file, NativeStoreCatalogue catalogue, NativeStoreProblemSink onProblem)
+    : _file(std::move(file)), _catalogue(std::move(catalogue)), _onProblem(std::move(onProblem)) {}
 
 bool NativeStore::IsStoreId(const std::string& text) {
     if (text.empty() || text.size() > MaxStoreIdLength) return false;
@@ -102,14 +102,21 @@ void NativeStore::Load(std::string& problem) {
     std::filesystem::rename(_file, aside, error);
     if (!error) _kept.clear();
     if (error || !Save()) problem += "; the open purchases could not be written anew";
+    if (!_unsynced.empty()) problem += "; " + std::exchange(_unsynced, {});
 }
 
 bool NativeStore::Save() {
     std::string text;
     for (const std::string& id : _open) text += id + "\n";
-    if (!WriteFileWhole(_file, text)) return false;
+    if (!WriteFileWhole(_file, text, _unsynced)) return false;
     _kept = _open;
     return true;
+}
+
+void NativeStore::ReportUnsynced(std::unique_lock<std::mutex>& lock) {
+    std::string unsynced = std::exchange(_unsynced, {});
+    lock.unlock();
+    if (!unsynced.empty() && _onProblem) _onProblem(unsynced);
 }
 
 std::vector<std::string> NativeStore::OpenPurchases() const {
@@ -153,7 +160,7 @@ NativeValue NativeStore::Answer(const NativeCall& call, NativeLayer& layer) {
     }
     if (m == "beginPurchase") {
         if (!arg || !IsStoreId(*arg) || !sells(*arg)) return NativeValue::Bool(false);
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::unique_lock<std::mutex> lock(_mutex);
         if (std::find(_open.begin(), _open.end(), *arg) != _open.end()) {
             layer.PostNotification("NOTIFICATION_PURCHASE_FAILED", "The item is already owned: " + *arg);
             return NativeValue::Bool(true);
@@ -172,10 +179,11 @@ NativeValue NativeStore::Answer(const NativeCall& call, NativeLayer& layer) {
         }
         _reported.insert(*arg);
         layer.PostNotification("NOTIFICATION_PURCHASE_SUCCEEDED", *arg);
+        ReportUnsynced(lock);
         return NativeValue::Bool(true);
     }
     if (m == "finishPurchase" && arg) {
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::unique_lock<std::mutex> lock(_mutex);
         const auto found = std::find(_open.begin(), _open.end(), *arg);
         if (found != _open.end()) {
             const auto at = _open.erase(found);
@@ -191,6 +199,7 @@ NativeValue NativeStore::Answer(const NativeCall& call, NativeLayer& layer) {
             }
             _reported.erase(*arg);
         }
+        ReportUnsynced(lock);
         return NativeValue::Void();
     }
     if (m == "restorePurchase") {

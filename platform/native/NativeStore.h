@@ -49,9 +49,14 @@ struct NativeStoreProduct {
 // Called on the thread of the billing call, with no lock of the stand-in held.
 using NativeStoreCatalogue = std::function<std::optional<NativeStoreProduct>(const std::string& storeId)>;
 
+// Told that the folder of the store's file could not be flushed after a
+// purchase was written into it (the write went through); called with no
+// lock of the stand-in held.
+using NativeStoreProblemSink = std::function<void(const std::string& problem)>;
+
 class NativeStore {
 public:
-    NativeStore(std::string file, NativeStoreCatalogue catalogue);
+    NativeStore(std::string file, NativeStoreCatalogue catalogue, NativeStoreProblemSink onProblem = {});
 
     // Reads the open purchases kept in the file. `problem` is empty, or says
     // what was wrong with it: a file that holds anything but store ids is
@@ -69,12 +74,17 @@ public:
     static bool IsStoreId(const std::string& text);
 
 private:
-    // Under _mutex. The open purchases, written whole or not at all.
+    // Under _mutex. The open purchases, written whole or not at all; a folder
+    // flush that failed after the write is kept in _unsynced.
     bool Save();
+    // Tells the sink of a failed folder flush, with the lock let go.
+    void ReportUnsynced(std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex _mutex;
     const std::string _file;
     const NativeStoreCatalogue _catalogue;
+    const NativeStoreProblemSink _onProblem;
+    std::string _unsynced;
     // In purchase order.
     std::vector<std::string> _open;
     // The open purchases as the file holds them: as read, or as last written.

@@ -31,9 +31,9 @@ foreach(expected "frame 5: background for 60 s" "frame 600: background for 10800
     message(FATAL_ERROR "missing \"${expected}\" in:\n${output}")
   endif()
 endforeach()
-# One session end per trip, in this order: End Session, then Start Session.
+# The launch starts the first session; each trip ends one and starts the next.
 string(REGEX MATCHALL "(End|Start) Session" sessions "${output}")
-if(NOT sessions STREQUAL "End Session;Start Session;End Session;Start Session")
+if(NOT sessions STREQUAL "Start Session;End Session;Start Session;End Session;Start Session")
   message(FATAL_ERROR "the sessions were: ${sessions}")
 endif()
 

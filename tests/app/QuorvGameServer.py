@@ -634,10 +634,13 @@ def logins_as_guest(server, data):
 
 
 def case_plays_and_syncs(host, server, work):
-    """A run logs in, plays a level and syncs; its restart sends what is left."""
+    """A run asks for the minimum build as it starts, logs in, plays a level and syncs; its restart sends
+    what is left."""
     data = os.path.join(work, "data")
     first = host.run(data, server, ["--autoplay", "1", "--fast"])
     logins_as_guest(server, data)
+    # The run never leaves the foreground: the session its launch started asked.
+    expect(server.seen(MINIMUM_BUILD), "the launch did not ask for the minimum build")
     expect(first.has("Player Data Sync: Create first sync request and send full changes."),
            "the run built no first sync request")
     expect(first.has("Player Data Sync: Success! Caching server response"), "no sync reply was taken in")
@@ -854,6 +857,34 @@ def case_unreadable_cached_request(host, server, work):
            run.output[-4000:])
     expect(os.path.islink(request + ".corrupt"), "the unreadable request is not kept aside")
     host.run(data, server, ["--frames", "600"])
+    synced_copy(server, data)
+    expect(progress(load_record(data)) == kept, "the record went from %s to %s" % (kept, progress(load_record(data))))
+
+
+def case_cached_request_not_a_file(host, server, work):
+    """A folder stands where the cached request and the staged reply go (what
+    another program, or a damaged disk, left there): each goes aside whole,
+    named in the log, and the earnings since the last sync reach the server."""
+    data = os.path.join(work, "data")
+    host.run(data, None, ["--autoplay", "1", "--fast"])
+    kept = progress(load_record(data))
+    name = guest(data)[0] + ".voconfig"
+    places = {"request": os.path.join(data, "persistent", "PlayerDataSync", name),
+              "reply": os.path.join(data, "cache", "PlayerDataSync", name)}
+    for place in places.values():
+        os.makedirs(place)
+        with open(os.path.join(place, "inside.txt"), "w", encoding="utf-8") as stream:
+            stream.write("kept\n")
+    run = host.run(data, server, ["--frames", "900"])
+    expect(run.has("Player Data Sync: The cached sync request is not a file; it is kept aside at path=" +
+                   places["request"] + ".corrupt"), "the folder in the request's place was not named:\n" +
+           run.output[-4000:])
+    expect(run.has("Player Data Sync: The staged sync response is not a file; it is kept aside at path=" +
+                   places["reply"] + ".corrupt"), "the folder in the reply's place was not named:\n" +
+           run.output[-4000:])
+    for what, place in places.items():
+        expect(os.path.isfile(os.path.join(place + ".corrupt", "inside.txt")),
+               "the folder in the %s's place is not kept aside whole" % what)
     synced_copy(server, data)
     expect(progress(load_record(data)) == kept, "the record went from %s to %s" % (kept, progress(load_record(data))))
 
@@ -1111,6 +1142,7 @@ def cases():
         "event_progress_at_limit": case_event_progress_at_limit,
         "other_device_after_restart": case_other_device_after_restart,
         "unreadable_cached_request": case_unreadable_cached_request,
+        "cached_request_not_a_file": case_cached_request_not_a_file,
         "another_device": hostile([], SYNC, another_device, took_other_device),
         "another_device_deep_copy": hostile([], SYNC, garbage_copy(deep_copy()), took_other_device),
         "another_device_garbage_copy": hostile([], SYNC, garbage_copy('{"PuzzlesCompleted":9,"Gold":{"Seed":"x"'),

@@ -4,7 +4,7 @@
 # differ; a broken level file, a misspelt enum name, an unknown condition
 # kind, a deeply nested invalid branch and a missing file fail with a
 # message and a non-zero exit, as do a file that cannot be read and a
-# folder, pipe or device in a file's place;
+# folder, pipe or device in a file's place; a level without a goal is refused;
 # a broken content file beside a good level is named while the level loads.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -101,6 +101,29 @@ foreach(entry "Broken.voconfig|must be between 20 and 70. Has 75" "Truncated.voc
   string(FIND "${errors}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "${name}: missing \"${expected}\" in:\n${errors}")
+  endif()
+endforeach()
+
+# A level whose start queues no goal (its first goal lost to a misspelt
+# member) would be won before a move: every tool refuses it with the game's
+# reason and the exit code of a level that does not load.
+file(READ "${CONTENT_DIR}/Config/Puzzles/Level1.voconfig" text)
+set(first_goal "{\"_type\": \"QueueGoal\", \"_value\": {\"GoalEventName\": \"GoalBlue\"}}")
+string(FIND "${text}" "${first_goal}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the shipped level 1 does not queue the goal GoalBlue at its start")
+endif()
+string(REPLACE "${first_goal}" "{\"_type\": \"QueueGoal\", \"_vahue\": {\"GoalEventName\": \"GoalBlue\"}}"
+       text "${text}")
+file(WRITE "${WORK_DIR}/NoGoal.voconfig" "${text}")
+foreach(tool "check" "play;--seed;1" "simulate;--runs;3;--threads;1;--seed;1")
+  list(GET tool 0 name)
+  execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --content-dir "${CONTENT_DIR}"
+                          level ${tool} "${WORK_DIR}/NoGoal.voconfig"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  string(FIND "${errors}" "quorv: level ${name}: ${WORK_DIR}/NoGoal.voconfig: the game refuses the level: the level has no goal" at)
+  if(NOT result EQUAL 1 OR at EQUAL -1 OR output MATCHES "won|Win rate")
+    message(FATAL_ERROR "level ${name} of a level without a goal (${result}):\n${output}\n${errors}")
   endif()
 endforeach()
 

@@ -52,6 +52,11 @@ enum class NumFps : int32_t { PlatformDefault = -1, Unlimited = 0, Fifteen = 15,
 VO_DESCRIBE_ENUM(NumFps, "Quorvalen.Tests", PlatformDefault, Unlimited, Fifteen, Sixty);
 VO_REGISTER_ENUM_VALUES(NumFps);
 
+// A member beyond single precision's whole numbers.
+enum class NumWide : int32_t { Small = 1, Wide = 16777217 };
+VO_DESCRIBE_ENUM(NumWide, "Quorvalen.Tests", Small, Wide);
+VO_REGISTER_ENUM_VALUES(NumWide);
+
 enum class NumShort : int16_t { Small = 3 };
 VO_DESCRIBE_ENUM(NumShort, "Quorvalen.Tests", Small);
 
@@ -469,6 +474,12 @@ TEST(VoEnumTest, ValidationSetListsNumbersAndNamesInUnsignedOrder) {
     EXPECT_EQ(keys, (std::vector<std::string>{"Unlimited", "Fifteen", "Sixty", "PlatformDefault"}));
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[3]->AsDouble(), -1.0);
+
+    list.clear();
+    keys.clear();
+    VoEnum<NumWide>(VoValidityChecks::Default).GetValidationSet(list, keys);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1]->AsDouble(), 16777217.0) << "numbers are listed whole, as integer items are";
 }
 
 // -- validators -------------------------------------------------------------------

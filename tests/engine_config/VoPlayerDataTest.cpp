@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -156,6 +159,13 @@ TEST_F(PlayerDataTest, ATestFileOverASaveBrokenInManyPlacesReportsOnlyItsOwnFail
     EXPECT_NE(warned[0].find("Counts.t: "), std::string::npos) << warned[0];
 }
 
+TEST_F(PlayerDataTest, ANewPlayerWithoutASaveReportsNoFaultOfIt) {
+    LogCapture log;
+    auto record = Load("p1");
+    EXPECT_EQ(record->DecodeException(), nullptr);
+    EXPECT_FALSE(LogHas(log, "save file for player=p1"));
+}
+
 TEST_F(PlayerDataTest, UnreadableSaveIsKeptAside) {
     const auto path = PlayerFolders::SaveFile("p1");
     std::filesystem::create_directories(path.parent_path());
@@ -210,6 +220,39 @@ TEST_F(PlayerDataTest, SyncFilesAndDeletion) {
         if (line.find("Deleting file at path=") != std::string::npos) ++deleted;
     }
     EXPECT_EQ(deleted, 1);
+}
+
+TEST_F(PlayerDataTest, ALoadRemovesWhatKilledWritesOfTheSyncFilesLeftAndNothingElse) {
+    auto record = Load("p1");
+    record->WriteCachedSyncRequest(R"({"req":1})", false);
+    record->WriteStagedSyncResponse(R"({"resp":1})", false);
+    // A writer that is gone (the pid of a reaped child) and one that still runs.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string live = std::to_string(::getppid());
+    std::vector<std::filesystem::path> kept;
+    std::vector<std::filesystem::path> left;
+    for (const VoEngineFilePath& file : {record->SyncRequestCachePath(), record->SyncResponseStagingPath()}) {
+        const std::filesystem::path path(file.GetPath());
+        const std::string name = path.filename().string();
+        const auto beside = [&path](const std::string& other) { return path.parent_path() / other; };
+        left.push_back(beside("." + name + ".tmp" + std::to_string(gone) + "-0123456789abcdef-0"));
+        left.push_back(beside(".p2.voconfig.tmp" + std::to_string(gone) + "-0123456789abcdef-4"));
+        kept.push_back(path);
+        kept.push_back(beside("." + name + ".tmp" + live + "-0123456789abcdef-0"));
+        kept.push_back(beside("p2.voconfig"));
+        kept.push_back(beside("." + name + ".tmp" + std::to_string(gone) + "-notours"));
+    }
+    for (const auto& path : left) std::ofstream(path) << "{}";
+    for (const auto& path : kept) {
+        if (!std::filesystem::exists(path)) std::ofstream(path) << "{}";
+    }
+
+    Load("p1");
+    for (const auto& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const auto& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
 }
 
 TEST_F(PlayerDataTest, ReplaceByServerDataTakesItsValuesWhateverTheirMergeRuleAndKeepsLocalOnlyValues) {

@@ -646,6 +646,29 @@ TEST_F(LoopTest, BodyThatDisposesItsOwnControllerIsSafe) {
     EXPECT_TRUE(started->Playing());
 }
 
+TEST_F(LoopTest, WalkEndsSafelyWhenTheSelfDisposedNodeFindsThePoolFull) {
+    int runs = 0;
+    int laterRuns = 0;
+    controller.AddLoop(VoUpdateLoop([&] {
+                           ++runs;
+                           controller.Dispose();
+                           return VoYield::Continue();
+                       }),
+                       "SelfDispose");
+    controller.AddLoop(VoUpdateLoop([&] {
+                           ++laterRuns;
+                           return VoYield::Continue();
+                       }),
+                       "Later");
+    // A full pool deletes the released node as its step ends.
+    auto& pool = VoLoopNode::Pool();
+    while (pool.Count() < pool.MaxSize()) pool.Put(new VoLoopNode());
+    controller.StepLoops();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(laterRuns, 0);
+    EXPECT_EQ(controller.Count(), 0);
+}
+
 }  // namespace
 
 namespace {

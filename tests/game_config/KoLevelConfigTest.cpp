@@ -218,7 +218,9 @@ TEST_F(KoLevelConfigTest, RangesOfSpinsAndWinRate) {
     };
     for (const Case& c : {Case{"InitialSpins", 1, false}, Case{"InitialSpins", 2, true}, Case{"InitialSpins", 15, true},
                           Case{"InitialSpins", 16, false}, Case{"TargetWinRate", -1, false},
-                          Case{"TargetWinRate", 100, true}, Case{"TargetWinRate", 101, false}}) {
+                          Case{"TargetWinRate", 100, true}, Case{"TargetWinRate", 101, false},
+                          // The boost override has no enum kind: any number passes.
+                          Case{"BoostOverrideSetting", 12, true}, Case{"BoostOverrideSetting", -1, true}}) {
         SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value));
         std::string json = LevelParts{}.Json();
         json.insert(1, "\"" + std::string(c.field) + "\": " + std::to_string(c.value) + ", ");

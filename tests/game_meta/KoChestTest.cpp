@@ -1,7 +1,14 @@
 #include "KoMetaTestSupport.h"
 
+#include "engine/presentation/VoLocalizationManager.h"
+#include "engine/presentation/VoSlider.h"
+#include "engine/presentation/VoSliderSettings.h"
 #include "game/meta/KoChest.h"
 #include "game/meta/KoLockedArea.h"
+#include "game/meta/KoMapHudViews.h"
+#include "game/scenes/KoMapFixtures.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Screen.h"
 
 namespace {
 
@@ -44,6 +51,7 @@ protected:
             component->_xVelocity = component->_yVelocity = component->_gravity = 10.0f;
             component->_xVariance = component->_yVariance = 0.1f;
             component->_duration = 0.3f;
+            component->_goldSliderSettings = std::make_shared<VoSliderSettings>();
             return coin;
         });
         object->SetActive(true);
@@ -103,6 +111,90 @@ TEST_F(ChestTest, EditorValidateReportsTheFirstMissingSetting) {
     chest->_chestId.clear();
     EXPECT_FALSE(chest->EditorValidate(error));
     EXPECT_EQ(error, "Empty 'Chest Id' field on Chest");
+}
+
+// The shipped map: the coins fly on the top HUD's canvas, slide to its gold
+// label on their own sliders, and the label shows the new gold.
+class ChestOnTheMapTest : public KoMetaFixture {
+protected:
+    void SetUp() override {
+        KoMetaFixture::SetUp();
+        platform::Screen::SetSize(1000, 500);  // the HUD's overlay canvas
+        KoMapFixtures::Build(*scene, [](const std::string& name) { return name == KoMapFixtures::TasksRootName; });
+        hud = KoMainHudView::Find();
+        ASSERT_NE(hud, nullptr);
+        hud->GetSceneObject()->GetComponent<platform::RectTransform>()->SetSizeDelta({1000.0f, 500.0f});
+        hud->GetSceneObject()->SetActive(true);
+        auto object = MakeObject("Chest", false);
+        chest = object->AddComponent<KoChest>();
+        chest->_chestId = "chest1";
+        chest->_chestObject = platform::SceneObject::Create("Look", *object);
+        chest->_numCoins = 2;
+        chest->_coinTemplate = platform::MakeTemplate([] {
+            auto coin = platform::SceneObject::Create("Coin");
+            auto component = coin->AddComponent<KoChestCoin>();
+            component->_xVelocity = component->_yVelocity = component->_gravity = 10.0f;
+            component->_xVariance = component->_yVariance = 0.1f;
+            component->_duration = 0.3f;
+            component->_goldSliderSettings = std::make_shared<VoSliderSettings>();
+            component->_goldSliderSettings->SlideSpeed = 5000.0f;
+            return coin;
+        });
+        object->SetActive(true);
+    }
+    void TearDown() override {
+        platform::Screen::Reset();
+        KoMetaFixture::TearDown();
+    }
+    std::vector<std::shared_ptr<KoChestCoin>> Coins() const {
+        return hud->GetSceneObject()->GetComponentsInChildren<KoChestCoin>(true);
+    }
+
+    std::shared_ptr<KoMainHudView> hud;
+    std::shared_ptr<KoChest> chest;
+};
+
+TEST_F(ChestOnTheMapTest, CoinsFlyToTheHudsGoldLabelWhichShowsTheNewGold) {
+    const int before = Player().GetGold();
+    chest->Open();
+    RunFrames(9, 0.1f);
+    const auto coins = Coins();
+    ASSERT_EQ(coins.size(), 2u);
+    for (const auto& coin : coins) EXPECT_NE(coin->Slider(), nullptr);
+    RunFrames(60, 0.1f);
+    EXPECT_FALSE(chest->IsOpening());
+    EXPECT_TRUE(Coins().empty());
+    EXPECT_EQ(Player().GetGold(), before + 7);
+    EXPECT_EQ(hud->GoldAmount()->GetText(), VoLocalizationManager::Instance().FormatInt(before + 7));
+    EXPECT_TRUE(Player().GetChestStatus("chest1"));
+}
+
+TEST_F(ChestOnTheMapTest, ACoinStartsAtTheChestsPlaceOnTheCanvasByItsAnchors) {
+    // A coin anchored at the canvas's lower-left corner starts where the
+    // chest shows, measured from the canvas's centre.
+    chest->_numCoins = 1;
+    chest->_coinTemplate = platform::MakeTemplate([] {
+        auto coin = platform::SceneObject::Create("Coin");
+        auto rect = coin->AddComponent<platform::RectTransform>();
+        rect->SetAnchorMin({0.0f, 0.0f});
+        rect->SetAnchorMax({0.0f, 0.0f});
+        auto component = coin->AddComponent<KoChestCoin>();
+        component->_xVelocity = component->_yVelocity = component->_gravity = 1.0f;
+        component->_xVariance = component->_yVariance = 0.1f;
+        component->_duration = 0.05f;  // one step of the arc
+        component->_goldSliderSettings = std::make_shared<VoSliderSettings>();
+        component->_goldSliderSettings->SlideSpeed = 0.001f;  // stays put while we look
+        return coin;
+    });
+    const platform::Vector3 seen = KoShippedChestHud().WorldToViewport(chest->GetSceneObject()->GetPosition());
+    chest->Open();
+    RunFrames(12, 0.1f);
+    const auto coins = Coins();
+    ASSERT_EQ(coins.size(), 1u);
+    const platform::Vector2 at =
+        coins[0]->GetSceneObject()->GetComponent<platform::RectTransform>()->GetAnchoredPosition();
+    EXPECT_NEAR(at.x, seen.x * 1000.0f - 500.0f, 0.5f);
+    EXPECT_NEAR(at.y, seen.y * 500.0f - 250.0f, 0.5f);
 }
 
 class RecordingTint final : public IKoTintTarget {

@@ -11,6 +11,7 @@
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/files/VoFileUtils.h"
 #include "engine/core/files/VoPlainFileName.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/FileBytes.h"
 
 #include <stdexcept>
@@ -75,6 +76,10 @@ void VoPlayerData::PrepareForReplaceOnDecode(VoValueSource source) {
 }
 
 void VoPlayerData::LoadCombined(VoValidationMode validationMode, bool verbose) {
+    // The sync files are written only while the game server is reached: what
+    // a write killed there left would wait for that otherwise.
+    platform::AtomicFile::RemoveLeftoversBeside(_syncRequestCachePath.GetPath());
+    platform::AtomicFile::RemoveLeftoversBeside(_syncResponseStagingPath.GetPath());
     KeepNonFileSaveAside();
     JsonNode node;
     bool found = false;
@@ -190,6 +195,8 @@ void VoPlayerData::KeepNonFileSaveAside() {
     const std::string path = _mainPath.GetPath();
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
+    // No save yet (a new player) is no failed lookup, though the system reports one.
+    if (status.type() == std::filesystem::file_type::not_found) return;
     if (error) {
         // A lookup the system refused (no access to the folder, a loop of
         // links): a save may be there unseen, and the record starts fresh.
@@ -197,7 +204,7 @@ void VoPlayerData::KeepNonFileSaveAside() {
                           error.message(), path);
         return;
     }
-    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return;
+    if (std::filesystem::is_regular_file(status)) return;
     const std::string aside = NextCorruptCopyPath();
     std::filesystem::rename(path, aside, error);
     if (error) {

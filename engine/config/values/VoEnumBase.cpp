@@ -110,9 +110,9 @@ std::vector<const VoEnumMember*> VoEnumMembersInUnsignedOrder(const VoEnumDescri
 void VoAppendEnumNumberSet(const VoEnumDescription& description, std::vector<std::shared_ptr<VoValue>>& list,
                            std::vector<std::string>& keys) {
     for (const VoEnumMember* member : VoEnumMembersInUnsignedOrder(description)) {
-        // A number item of a free-form list holds its number in single precision.
+        // A number item of a free-form list: the member's number as a double.
         auto item = std::make_shared<VoDouble>(VoValidityChecks::Default);
-        item->SetValue(static_cast<double>(static_cast<float>(member->Value)));
+        item->SetValue(static_cast<double>(member->Value));
         list.push_back(std::move(item));
         keys.emplace_back(member->Name);
     }

@@ -4,32 +4,6 @@
 
 #include "engine/core/base/VoAssert.h"
 
-namespace {
-
-// Marks a body or sequence as running, and frees whatever was parked while it
-// ran once it has returned (or thrown).
-class RunningScope {
-public:
-    RunningScope(const void*& running, const void* what, std::shared_ptr<const VoLoopBody>& retired)
-        : _running(running), _previous(running), _retired(retired) {
-        _running = what;
-    }
-    ~RunningScope() {
-        _running = _previous;
-        // Tested first: the parked slot is rarely used and lies past the hot lines.
-        if (_previous == nullptr && _retired) _retired.reset();
-    }
-    RunningScope(const RunningScope&) = delete;
-    RunningScope& operator=(const RunningScope&) = delete;
-
-private:
-    const void*& _running;
-    const void* _previous;
-    std::shared_ptr<const VoLoopBody>& _retired;
-};
-
-}  // namespace
-
 VoEnumerator::~VoEnumerator() {
     DropCurrent();
     _sequence.Reset();
@@ -98,25 +72,11 @@ void VoEnumerator::StartSequence() {
     _sequence = std::get<VoCoroutine>(*_body)();
 }
 
-inline bool VoEnumerator::RunFunction(const VoYieldInstructionStartData& data) {
-    const uint32_t generation = _generation;
-    VoYieldInstruction* result = nullptr;
-    {
-        const VoLoopBody* body = _body.get();
-        RunningScope scope(_runningBody, body, _retiredBody);
-        result = _kind == VoLoopBodyKind::Update ? (*std::get_if<VoUpdateLoop>(body))()
-                                                 : (*std::get_if<VoSwitchLoop>(body))(_caseNumber);
-    }
-    if (generation != _generation && _kind == VoLoopBodyKind::None) {
-        // The loop was released from inside its body: nobody will take the result.
-        VoYieldInstruction::DisposeChain(result);
-        return true;
-    }
+void VoEnumerator::TakeResult(VoYieldInstruction* result, VoYieldInstructionStartData data) {
     // A body that restarted its own loop still has the last word.
     if (_current != nullptr) DropCurrent();
     _current = VoYieldInstruction::Peek(result);
     if (_current != nullptr) _current->Start(data);
-    return true;
 }
 
 bool VoEnumerator::Advance() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "engine/core/loops/VoCoroutine.h"
 #include "engine/core/loops/VoYieldInstruction.h"
@@ -48,13 +49,45 @@ public:
     // has one, else runs the body for the next instruction. False when a
     // coroutine body has ended (or there is none).
     bool Advance();
+    // Advance when the current instruction is a lone Continue and the body a
+    // function, the usual case of a step: the same work without the dispatch.
+    // `finish` releases the instruction; its caller knows the exact class.
+    template <class Finish>
+    [[gnu::always_inline]] inline bool AdvancePastContinue(Finish&& finish);
+    // True when AdvancePastContinue applies to the current instruction, whose kind is Continue.
+    bool CanAdvancePastContinue() const noexcept {
+        return _current->Next == nullptr && (_kind == VoLoopBodyKind::Update || _kind == VoLoopBodyKind::Switch);
+    }
 
 private:
+    // Marks a body as running, and frees whatever was parked while it ran
+    // once it has returned (or thrown).
+    class RunningScope {
+    public:
+        RunningScope(const void*& running, const void* what, std::shared_ptr<const VoLoopBody>& retired)
+            : _running(running), _previous(running), _retired(retired) {
+            _running = what;
+        }
+        ~RunningScope() {
+            _running = _previous;
+            // Tested first: the parked slot is rarely used and lies past the hot lines.
+            if (_previous == nullptr && _retired) _retired.reset();
+        }
+        RunningScope(const RunningScope&) = delete;
+        RunningScope& operator=(const RunningScope&) = delete;
+
+    private:
+        const void*& _running;
+        const void* _previous;
+        std::shared_ptr<const VoLoopBody>& _retired;
+    };
+
     void ReleaseBody();
     void ReleaseSequence();
     void StartSequence();
     // Inlined into Advance: the body call is the path of nearly every step.
     [[gnu::always_inline]] inline bool RunFunction(const VoYieldInstructionStartData& data);
+    void TakeResult(VoYieldInstruction* result, VoYieldInstructionStartData data);
     bool RunCoroutine(const VoYieldInstructionStartData& data);
 
     void FinishCurrentAndReset();
@@ -77,3 +110,37 @@ private:
     VoCoroutineSequence _retiredSequence;
     std::shared_ptr<const VoLoopBody> _retiredSequenceBody;
 };
+
+inline bool VoEnumerator::RunFunction(const VoYieldInstructionStartData& data) {
+    const uint32_t generation = _generation;
+    VoYieldInstruction* result = nullptr;
+    {
+        const VoLoopBody* body = _body.get();
+        RunningScope scope(_runningBody, body, _retiredBody);
+        result = _kind == VoLoopBodyKind::Update ? (*std::get_if<VoUpdateLoop>(body))()
+                                                 : (*std::get_if<VoSwitchLoop>(body))(_caseNumber);
+    }
+    if (generation != _generation && _kind == VoLoopBodyKind::None) {
+        // The loop was released from inside its body: nobody will take the result.
+        VoYieldInstruction::DisposeChain(result);
+        return true;
+    }
+    // The usual answer: a lone instruction whose Start does nothing, taken on
+    // by a loop whose body left it alone.
+    if (_current == nullptr && result != nullptr && result->Prev == nullptr &&
+        (result->Kind() == VoYieldKind::Continue || result->Kind() == VoYieldKind::ContinueImmediately)) {
+        _current = result;
+        return true;
+    }
+    TakeResult(result, data);
+    return true;
+}
+
+template <class Finish>
+inline bool VoEnumerator::AdvancePastContinue(Finish&& finish) {
+    // What Advance does for it: the plain finish (no successor, no finish data), then the body.
+    VoYieldInstruction* current = std::exchange(_current, nullptr);
+    current->Prev = nullptr;
+    finish(current);
+    return RunFunction({});
+}

@@ -35,6 +35,18 @@ bool StepInstruction(VoYieldInstruction& instruction, bool immediate) {
     }
 }
 
+// Advance, with the usual case inline: a lone Continue, whose exact class
+// the tag gives, released without a call through the table.
+[[gnu::always_inline]] inline bool AdvanceEnumerator(VoEnumerator& enumerator) {
+    const VoYieldInstruction* current = enumerator.Current();
+    if (current != nullptr && current->Kind() == VoYieldKind::Continue && enumerator.CanAdvancePastContinue()) {
+        return enumerator.AdvancePastContinue([](VoYieldInstruction* instruction) {
+            static_cast<VoYield::VoContinueYieldInstruction*>(instruction)->Dispose();
+        });
+    }
+    return enumerator.Advance();
+}
+
 }  // namespace
 
 VoLoopController::VoLoopController(std::string_view name, bool stopOnEmpty)
@@ -144,27 +156,36 @@ inline void VoLoopController::StepLoopUnguarded(VoLoopNode& node, bool controlle
         // Stepped already this frame by the start that gave it an immediate first step.
         if (enumerator.SkippedCount++ == 0) return;
     }
-    uint64_t untilReport = kInfiniteLoopReport;
+    StepIterations(node, kNotAdvanced);
+}
+
+void VoLoopController::StepIterations(VoLoopNode& node, FirstRound first) {
+    VoEnumerator& enumerator = node.Enumerator;
+    // A first round done by the caller has counted itself.
+    uint64_t untilReport = first == kNotAdvanced ? kInfiniteLoopReport : kInfiniteLoopReport - 1;
     for (uint64_t iteration = 1;; ++iteration) {
-        VoYieldInstruction* current = enumerator.Current();
-        if (--untilReport == 0) {
-            untilReport = kInfiniteLoopReport;
-            ReportInfiniteLoop(node, current);
-        }
-        // Nothing ran since the check above in the first round.
-        if ((iteration > 1 && !IsActive(node)) || (current != nullptr && StepInstruction(*current, false))) {
-            RecordWaiting(node, current);
-            return;
-        }
-        _waitingLoop = nullptr;
-        _waitingChildLoop = nullptr;
-        if (!enumerator.Advance()) {
-            node.StoppedSelf = true;
-            return;
+        bool active = first == kAdvancedActive;
+        if (iteration > 1 || first == kNotAdvanced) {
+            VoYieldInstruction* current = enumerator.Current();
+            if (--untilReport == 0) {
+                untilReport = kInfiniteLoopReport;
+                ReportInfiniteLoop(node, current);
+            }
+            // Nothing ran since the check above in the first round.
+            if ((iteration > 1 && !IsActive(node)) || (current != nullptr && StepInstruction(*current, false))) {
+                RecordWaiting(node, current);
+                return;
+            }
+            _waitingLoop = nullptr;
+            _waitingChildLoop = nullptr;
+            if (!AdvanceEnumerator(enumerator)) {
+                node.StoppedSelf = true;
+                return;
+            }
+            active = IsActive(node);
         }
 
         VoYieldInstruction* next = enumerator.Current();
-        const bool active = IsActive(node);
         // The common answer: wait for the next frame. Nothing below applies to it.
         if (active && _yieldProcessor == nullptr && next != nullptr && next->Kind() == VoYieldKind::Continue) return;
         if (!active) {
@@ -215,12 +236,12 @@ inline void VoLoopController::StepLoopUnguarded(VoLoopNode& node, bool controlle
 
 void VoLoopController::StepLoop(VoLoopNode& node) { StepLoopChecked(node, false); }
 
-inline void VoLoopController::StepLoopChecked(VoLoopNode& node, bool controllerPlaying) {
-    struct StepScope {
-        VoLoopNode& node;
-        explicit StepScope(VoLoopNode& n) : node(n) { ++node._stepDepth; }
-        ~StepScope() { node.EndStep(); }
-    } scope(node);
+void VoLoopController::StepLoopChecked(VoLoopNode& node, bool controllerPlaying) {
+    StepScope scope(node);
+    StepLoopGuarded(node, controllerPlaying);
+}
+
+void VoLoopController::StepLoopGuarded(VoLoopNode& node, bool controllerPlaying) {
     try {
         StepLoopUnguarded(node, controllerPlaying);
     } catch (const std::exception& exception) {
@@ -230,24 +251,67 @@ inline void VoLoopController::StepLoopChecked(VoLoopNode& node, bool controllerP
     }
 }
 
+inline void VoLoopController::StepWalkedLoop(VoLoopNode& node) {
+    // The usual step, done here: the node plays, waits on a lone Continue taken
+    // on in an earlier step (whose wait is over) and runs a function body. Any
+    // other step goes the whole way, so does what the body's answer asks for.
+    VoEnumerator& enumerator = node.Enumerator;
+    const VoYieldInstruction* current = enumerator.Current();
+    // A remote control is left to the whole way, so that it is asked once.
+    if (!(!node.PausedSelf && !node.StoppedSelf && !node.HasRemoteControl() && current != nullptr &&
+          current->Kind() == VoYieldKind::Continue && enumerator.CanAdvancePastContinue() &&
+          _yieldProcessor == nullptr &&
+          (enumerator.SkipFrameNumber == -1 || enumerator.SkipFrameNumber != platform::Time::GetFrameCount()))) {
+        StepLoopGuarded(node, true);
+        return;
+    }
+    try {
+        _waitingLoop = nullptr;
+        _waitingChildLoop = nullptr;
+        enumerator.AdvancePastContinue([](VoYieldInstruction* instruction) {
+            static_cast<VoYield::VoContinueYieldInstruction*>(instruction)->Dispose();
+        });
+        const bool active = IsActive(node);
+        const VoYieldInstruction* next = enumerator.Current();
+        if (active && _yieldProcessor == nullptr && next != nullptr && next->Kind() == VoYieldKind::Continue) return;
+        StepIterations(node, active ? kAdvancedActive : kAdvancedInactive);
+    } catch (const std::exception& exception) {
+        VoDebug::LogException(&exception);
+    } catch (...) {
+        VoDebug::LogException(std::current_exception());
+    }
+}
+
 void VoLoopController::StepLoops() {
     // Grows with the list only, so a steady frame allocates nothing.
-    if (_prefetchHints.size() < static_cast<size_t>(_loops.Count())) {
-        try {
-            _prefetchHints.resize(static_cast<size_t>(_loops.Count()));
-        } catch (const std::bad_alloc&) {
-            // Hints only make the walk faster; it goes on without new ones.
+    if (_prefetchHintCount < static_cast<size_t>(_loops.Count())) {
+        // Doubling, so a list that grows frame by frame seldom reallocates.
+        const size_t count = std::max(static_cast<size_t>(_loops.Count()), _prefetchHintCount * 2);
+        if (auto hints =
+                std::unique_ptr<VoLoopNode::PrefetchHint[]>(new (std::nothrow) VoLoopNode::PrefetchHint[count])) {
+            std::copy(_prefetchHints.get(), _prefetchHints.get() + _prefetchHintCount, hints.get());
+            _prefetchHints = std::move(hints);
+            _prefetchHintCount = count;
         }
+        // Without room the walk goes on with the hints it has: they only make it faster.
     }
     size_t place = 0;
     for (VoLoopNode* node = _loops.First(); node != nullptr && Playing(); ++place) {
         // The walk is bound by memory: fetch what the steps a few places on
         // will read while this one runs.
-        if (place + kPrefetchAhead < _prefetchHints.size()) _prefetchHints[place + kPrefetchAhead].Prefetch();
-        if (place < _prefetchHints.size()) _prefetchHints[place] = node->Hint();
-        StepLoopChecked(*node, true);
-        // A node that left this list while it ran ends the walk.
-        node = node->List() == &_loops ? node->ListNext() : nullptr;
+        VoLoopNode::PrefetchHint* hints = _prefetchHints.get();
+        const size_t hintCount = _prefetchHintCount;
+        if (place + kPrefetchAhead < hintCount) hints[place + kPrefetchAhead].Prefetch();
+        if (place < hintCount) hints[place] = node->Hint();
+        bool listed = false;
+        {
+            StepScope scope(*node);
+            StepWalkedLoop(*node);
+            // A node that left this list while it ran ends the walk. Asked before
+            // the step is over: a node released in its step may be freed then.
+            listed = node->List() == &_loops;
+        }
+        node = listed ? node->ListNext() : nullptr;
     }
     for (size_t i = 0; Playing() && i < _children.size(); ++i) {
         _children[i]->StepLoops();

@@ -95,6 +95,15 @@ public:
 
 private:
     friend class VoLoopList;
+    // Counts a node's step while it runs: a node released meanwhile goes back
+    // to its pool only when the step is over.
+    struct StepScope {
+        VoLoopNode& node;
+        [[gnu::always_inline]] explicit StepScope(VoLoopNode& n) noexcept : node(n) { ++node._stepDepth; }
+        [[gnu::always_inline]] ~StepScope() { node.EndStep(); }
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+    };
     // The waiting record never outlives the node's place in this list.
     void ForgetLoop(const VoLoopNode* node) noexcept {
         if (node == _waitingLoop) {
@@ -104,9 +113,15 @@ private:
     }
     // controllerPlaying: the caller found this controller playing just before,
     // with nothing run in between, so only the node's own state is left to check.
-    // Inlined into the walk too: a call and a frame per loop step less.
-    [[gnu::always_inline]] inline void StepLoopChecked(VoLoopNode& node, bool controllerPlaying);
+    void StepLoopChecked(VoLoopNode& node, bool controllerPlaying);
+    // The same inside a step scope the caller holds.
+    void StepLoopGuarded(VoLoopNode& node, bool controllerPlaying);
     [[gnu::always_inline]] inline void StepLoopUnguarded(VoLoopNode& node, bool controllerPlaying);
+    // A node of the walk, the controller found playing: the usual step inline.
+    [[gnu::always_inline]] inline void StepWalkedLoop(VoLoopNode& node);
+    // How much of the first round of a step the caller has done.
+    enum FirstRound { kNotAdvanced, kAdvancedActive, kAdvancedInactive };
+    void StepIterations(VoLoopNode& node, FirstRound first);
     void RecordWaiting(VoLoopNode& node, VoYieldInstruction* instruction) noexcept;
     bool PlayingInChain() const;
     void RemoveStoppedLoops();
@@ -134,5 +149,8 @@ private:
     // few places ahead from it, since a list cannot be read ahead without
     // waiting for every node between. Only ever prefetched, never read through,
     // so a stale entry costs a wasted fetch and nothing else.
-    std::vector<VoLoopNode::PrefetchHint> _prefetchHints;
+    // Replaced, never resized in place, so that the walk reads its address
+    // and length afresh after each step, which may start a nested walk.
+    std::unique_ptr<VoLoopNode::PrefetchHint[]> _prefetchHints;
+    size_t _prefetchHintCount = 0;
 };
