@@ -377,6 +377,30 @@ TEST_F(ToolsTest, VictoryFiresRocketsThenAreasThenSuperwildsForGold) {
     }
 }
 
+TEST_F(ToolsTest, VictoryEndsWhenTheRefillKeepsDroppingPowerups) {
+    // The board's only mix is rockets: every settled firing leaves rockets to fire.
+    auto logic = Load(Level(R"({"GemMixTable": {
+        "Board": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "HBurst"}]}}]},
+        "Reel": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}},
+                                 {"GemGroup": {"Pieces": [{"Prototype": "RedNormal"}]}}]}}})"));
+    constexpr int kBound = 300;
+    int firings = 0;
+    while (firings < kBound) {
+        Tree fired(logic->FireNextTypeOfPowerups());
+        if (fired.get() == nullptr) break;
+        ++firings;
+        for (int settle = 0; settle < kBound; ++settle) {
+            Tree drop(logic->DropPieces());
+            Tree atBottom(logic->MatchAtBottom());
+            if (atBottom.get() == nullptr) break;
+        }
+    }
+    EXPECT_LT(firings, kBound) << "the victory sequence does not end";
+    EXPECT_GT(CountTop(logic->Board(), Tag::HBurst), 0);
+    Tree after(logic->FireNextTypeOfPowerups());
+    EXPECT_EQ(after.get(), nullptr);
+}
+
 TEST_F(ToolsTest, VictoryEndsWhenThePowerupsLeftStandOffTheGemLevel) {
     auto logic = Load();
     Clear(logic->Board());

@@ -395,6 +395,7 @@ bool KoGameLogic::EmptyForNextCopy() noexcept {
     _numMatchesBeforeContinue = 0;
     _hBurstsUsed = _vBurstsUsed = _aBurstsUsed = _superWildsUsed = _comboBurstsUsed = 0;
     _hammersUsed = _shiftersUsed = _continuesUsed = 0;
+    _victoryFirings = 0;
     _tuningVersion.clear();
     _targetWinRate = 0;
     return true;
@@ -595,6 +596,7 @@ void KoGameLogic::LoadLevelWith(std::shared_ptr<const KoProgressSpot> spot, Sett
     _spinsRemaining = config->InitialSpins->Value();
     _movesRemaining = config->InitialMoves->Value();
     _hammersUsed = _shiftersUsed = _continuesUsed = 0;
+    _victoryFirings = 0;
     _isHardLevel = config->IsHard->Value();
     GoldAward = GetBaseGold();
 

@@ -462,7 +462,9 @@ public:
     // there is nothing to convert.
     KoMoveResults* CashInMovesForBursts();
     // Victory: fires every rocket, else every area burst, else every
-    // superwild on the gem level, for gold; null when none is left.
+    // superwild on the gem level, for gold; null when none is left, and
+    // after the attempt's last allowed firing (a refill that keeps dropping
+    // powerups would otherwise never let the victory end).
     KoMoveResults* FireNextTypeOfPowerups();
 
     // Applies and removes the first pattern of the list for the play field
@@ -680,6 +682,8 @@ private:
     int _hammersUsed = 0;
     int _shiftersUsed = 0;
     int _continuesUsed = 0;
+    // FireNextTypeOfPowerups' firings in this attempt.
+    int _victoryFirings = 0;
     std::string _tuningVersion;
     int _targetWinRate = 0;
     Settings _settings;

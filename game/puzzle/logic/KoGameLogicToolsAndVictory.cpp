@@ -39,6 +39,10 @@ constexpr long long MaxHammerHitsPerPiece = 100;
 // The continue offer's own validation allows two; the placement search
 // grows as the board's gem count to the power of the burst count.
 constexpr std::size_t MaxContinueBursts = 2;
+// A victory fires one kind per call and settles the board in between; a
+// board whose refill drops nothing but powerups would keep it going, so an
+// attempt's victory ends after this many firings.
+constexpr int MaxVictoryFirings = 100;
 
 bool IsBurstPrototype(Prototype prototype) {
     return prototype >= Prototype::ABurst && prototype <= Prototype::OrangeSuperwild;
@@ -465,6 +469,14 @@ KoMoveResults* KoGameLogic::CashInMovesForBursts() {
 }
 
 KoMoveResults* KoGameLogic::FireNextTypeOfPowerups() {
+    if (_victoryFirings >= MaxVictoryFirings) {
+        if (_victoryFirings == MaxVictoryFirings) {
+            VoDebug::LogError("Level {0}: the refill still drops powerups after {1} victory firings; the victory ends.",
+                              LevelNameForLog(), MaxVictoryFirings);
+            ++_victoryFirings;
+        }
+        return nullptr;
+    }
     // Only the gem level is fired, so only it is counted: a powerup on
     // another layer would otherwise keep the sequence going for ever.
     const Filter* kinds[] = {&RocketFilter(), &Requiring(Tag::ABurst), &Requiring(Tag::Superwild)};
@@ -478,6 +490,7 @@ KoMoveResults* KoGameLogic::FireNextTypeOfPowerups() {
             }
         }
         if (squares.empty()) continue;
+        ++_victoryFirings;
         KoMoveResults* results = FirePowerup(squares);
         if (results == nullptr) return nullptr;
         _levelDefinition->ProcessMoveResults(results, *this);
