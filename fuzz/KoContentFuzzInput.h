@@ -53,6 +53,20 @@ inline void Play(const std::shared_ptr<KoConfigLevel>& level, const KoGameLogic:
     } catch (const std::exception&) {}
 }
 
+// The level the JSON text makes, as `quorv level check` takes it (decoded and
+// valid); null for text that makes none.
+inline std::shared_ptr<KoConfigLevel> LoadableLevel(const std::string& text) {
+    std::optional<VoDecodeError> failure;
+    std::optional<boost::json::value> node = VoValue::DecodeJson(text, "Fuzz", failure);
+    if (!node) return nullptr;
+    auto level = std::make_shared<KoConfigLevel>("Level1", "Config/Puzzles");
+    level->Decode(*node, VoValueSource::AppBundle);
+    if (level->DecodeException() != nullptr) return nullptr;
+    level->Validate(VoValidationMode::Silent, true);
+    if (!level->IsValid()) return nullptr;
+    return level;
+}
+
 inline const KoGameLogic::Settings& ShippedSettings() {
     static const KoGameLogic::Settings settings = KoGameLogic::Settings::FromInstance();
     return settings;

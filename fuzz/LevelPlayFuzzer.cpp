@@ -41,14 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::uint32_t seed = 0;
     std::memcpy(&seed, data, sizeof seed);
     const std::string text(reinterpret_cast<const char*>(data) + 4, size - 4);
-    std::optional<VoDecodeError> failure;
-    std::optional<boost::json::value> node = VoValue::DecodeJson(text, "Fuzz", failure);
-    if (!node) return 0;
-    auto level = std::make_shared<KoConfigLevel>("Level1", "Config/Puzzles");
-    level->Decode(*node, VoValueSource::AppBundle);
-    if (level->DecodeException() != nullptr) return 0;
-    level->Validate(VoValidationMode::Silent, true);
-    if (!level->IsValid()) return 0;
+    const std::shared_ptr<KoConfigLevel> level = ko_fuzz::LoadableLevel(text);
+    if (level == nullptr) return 0;
     try {
         VoRandomGenerator random(static_cast<int>(seed & 0x7FFFFFFFu));
         std::unique_ptr<KoGameLogic> game =

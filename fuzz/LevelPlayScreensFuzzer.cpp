@@ -397,14 +397,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 5 + count) return 0;
     Choices choices(data + 5, count);
     const std::string text(reinterpret_cast<const char*>(data) + 5 + count, size - 5 - count);
-    std::optional<VoDecodeError> failure;
-    std::optional<boost::json::value> node = VoValue::DecodeJson(text, "Fuzz", failure);
-    if (!node) return 0;
-    auto level = std::make_shared<KoConfigLevel>("Level1", "Config/Puzzles");
-    level->Decode(*node, VoValueSource::AppBundle);
-    if (level->DecodeException() != nullptr) return 0;
-    level->Validate(VoValidationMode::Silent, true);
-    if (!level->IsValid()) return 0;
+    const std::shared_ptr<KoConfigLevel> level = ko_fuzz::LoadableLevel(text);
+    if (level == nullptr) return 0;
     const std::uint8_t boosts = choices.Next();
     const std::uint8_t limits = choices.Next();
     KoGameLogic::Settings settings = ko_fuzz::ShippedSettings();
