@@ -12,6 +12,20 @@
 
 namespace {
 
+// A coin that arcs for 0.3 s; a slide speed of 0 keeps the settings' own.
+std::shared_ptr<platform::SceneObject> CoinTemplate(float slideSpeed) {
+    return platform::MakeTemplate([slideSpeed] {
+        auto coin = platform::SceneObject::Create("Coin");
+        auto component = coin->AddComponent<KoChestCoin>();
+        component->_xVelocity = component->_yVelocity = component->_gravity = 10.0f;
+        component->_xVariance = component->_yVariance = 0.1f;
+        component->_duration = 0.3f;
+        component->_goldSliderSettings = std::make_shared<VoSliderSettings>();
+        if (slideSpeed > 0.0f) component->_goldSliderSettings->SlideSpeed = slideSpeed;
+        return coin;
+    });
+}
+
 class RecordingHud final : public IKoChestHud {
 public:
     explicit RecordingHud(std::shared_ptr<platform::SceneObject> canvas) : _canvas(std::move(canvas)) {}
@@ -45,15 +59,7 @@ protected:
         }
         chest->_chestObject = platform::SceneObject::Create("Look", *object);
         chest->_numCoins = 3;
-        chest->_coinTemplate = platform::MakeTemplate([] {
-            auto coin = platform::SceneObject::Create("Coin");
-            auto component = coin->AddComponent<KoChestCoin>();
-            component->_xVelocity = component->_yVelocity = component->_gravity = 10.0f;
-            component->_xVariance = component->_yVariance = 0.1f;
-            component->_duration = 0.3f;
-            component->_goldSliderSettings = std::make_shared<VoSliderSettings>();
-            return coin;
-        });
+        chest->_coinTemplate = CoinTemplate(0.0f);
         object->SetActive(true);
     }
     int Gold() { return Player().GetGold(); }
@@ -130,16 +136,7 @@ protected:
         chest->_chestId = "chest1";
         chest->_chestObject = platform::SceneObject::Create("Look", *object);
         chest->_numCoins = 2;
-        chest->_coinTemplate = platform::MakeTemplate([] {
-            auto coin = platform::SceneObject::Create("Coin");
-            auto component = coin->AddComponent<KoChestCoin>();
-            component->_xVelocity = component->_yVelocity = component->_gravity = 10.0f;
-            component->_xVariance = component->_yVariance = 0.1f;
-            component->_duration = 0.3f;
-            component->_goldSliderSettings = std::make_shared<VoSliderSettings>();
-            component->_goldSliderSettings->SlideSpeed = 5000.0f;
-            return coin;
-        });
+        chest->_coinTemplate = CoinTemplate(5000.0f);
         object->SetActive(true);
     }
     void TearDown() override {
