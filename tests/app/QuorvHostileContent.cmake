@@ -5,6 +5,7 @@
 # code and the message the case expects, never with a sanitizer report, and
 # never runs on without end.
 include("${CMAKE_CURRENT_LIST_DIR}/QuorvRecord.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvLevelWithoutGoal.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
 set(config "${WORK_DIR}/content/Config")
@@ -98,15 +99,7 @@ elseif(CASE STREQUAL "LevelWithoutGoal")
   # The next level's first goal is lost to a misspelt member, so the level
   # would be won at its start: the start dialog refuses to play it, no life
   # is taken and nothing is won.
-  file(READ "${config}/Puzzles/Level1.voconfig" text)
-  set(first_goal "{\"_type\": \"QueueGoal\", \"_value\": {\"GoalEventName\": \"GoalBlue\"}}")
-  string(FIND "${text}" "${first_goal}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the shipped level 1 does not queue the goal GoalBlue at its start")
-  endif()
-  string(REPLACE "${first_goal}" "{\"_type\": \"QueueGoal\", \"_vahue\": {\"GoalEventName\": \"GoalBlue\"}}"
-         text "${text}")
-  file(WRITE "${config}/Puzzles/Level1.voconfig" "${text}")
+  quorv_write_level_without_goal("${config}/Puzzles/Level1.voconfig" "${config}/Puzzles/Level1.voconfig")
   set(level_frames 600)
   set(expected_result 4)
   set(expected_error "level 1 not finished within 600 frames")

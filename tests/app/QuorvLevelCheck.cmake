@@ -6,6 +6,7 @@
 # message and a non-zero exit, as do a file that cannot be read and a
 # folder, pipe or device in a file's place; a level without a goal is refused;
 # a broken content file beside a good level is named while the level loads.
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvLevelWithoutGoal.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
@@ -107,15 +108,7 @@ endforeach()
 # A level whose start queues no goal (its first goal lost to a misspelt
 # member) would be won before a move: every tool refuses it with the game's
 # reason and the exit code of a level that does not load.
-file(READ "${CONTENT_DIR}/Config/Puzzles/Level1.voconfig" text)
-set(first_goal "{\"_type\": \"QueueGoal\", \"_value\": {\"GoalEventName\": \"GoalBlue\"}}")
-string(FIND "${text}" "${first_goal}" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "the shipped level 1 does not queue the goal GoalBlue at its start")
-endif()
-string(REPLACE "${first_goal}" "{\"_type\": \"QueueGoal\", \"_vahue\": {\"GoalEventName\": \"GoalBlue\"}}"
-       text "${text}")
-file(WRITE "${WORK_DIR}/NoGoal.voconfig" "${text}")
+quorv_write_level_without_goal("${CONTENT_DIR}/Config/Puzzles/Level1.voconfig" "${WORK_DIR}/NoGoal.voconfig")
 foreach(tool "check" "play;--seed;1" "simulate;--runs;3;--threads;1;--seed;1")
   list(GET tool 0 name)
   execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --content-dir "${CONTENT_DIR}"

@@ -30,8 +30,8 @@ macro(quorv_flush_fault name file write)
       message(FATAL_ERROR "${name} ${run}: exit ${_result}\n${_errors}")
     endif()
     if(run STREQUAL "traced")
-      quorv_main_thread_call_after(_flush "${_runs}/traced.log" fsync "/persistent>\\) = 0"
-                                   "^[0-9]+ +${write}\\([^\n]*, \"[^\"]*/persistent/${file}\"\\) = 0")
+      quorv_main_thread_call(_flush "${_runs}/traced.log" fsync "/persistent>\\) = 0" FIRST
+                             AFTER "^[0-9]+ +${write}\\([^\n]*, \"[^\"]*/persistent/${file}\"\\) = 0")
       if(_flush EQUAL 0)
         file(STRINGS "${_runs}/traced.log" _calls REGEX "^[0-9]+ +(fsync|${write})\\(")
         message(FATAL_ERROR "${name}: the traced run did not flush the folder after writing ${file}:\n${_calls}")

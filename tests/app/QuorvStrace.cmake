@@ -15,53 +15,35 @@ macro(quorv_traced_by var)
   set(${var} "${CMAKE_COMMAND}" -E env "ASAN_OPTIONS=${_quorv_asan_options}" "${STRACE}" ${ARGN})
 endmacro()
 
-# quorv_main_thread_call(VAR LOG CALL PATTERN FIRST|LAST) sets VAR to the
-# place, among the main thread's CALLs in strace's LOG (the first thread in
-# it is the main one), of the first or last one whose line matches PATTERN,
-# counted as strace's injection counts them; 0 when none does.
+# quorv_main_thread_call(VAR LOG CALL PATTERN FIRST|LAST [AFTER REGEX]) sets
+# VAR to the place, among the main thread's CALLs in strace's LOG (the first
+# thread in it is the main one), of the first or last one whose line matches
+# PATTERN, counted as strace's injection counts them; 0 when none does. With
+# AFTER, only a CALL that comes after the main thread's first line (of any
+# call traced) matching REGEX is taken.
 function(quorv_main_thread_call var log call pattern which)
-  file(STRINGS "${log}" lines REGEX "^[0-9]+ +${call}\\(")
-  set(found 0)
-  if(lines)
-    list(GET lines 0 first)
-    string(REGEX MATCH "^[0-9]+" main "${first}")
-    set(count 0)
-    foreach(line IN LISTS lines)
-      if(line MATCHES "^${main} ")
-        math(EXPR count "${count} + 1")
-        if(line MATCHES "${pattern}" AND (which STREQUAL "LAST" OR found EQUAL 0))
-          set(found ${count})
-        endif()
-      endif()
-    endforeach()
-  endif()
-  set(${var} ${found} PARENT_SCOPE)
-endfunction()
-
-# quorv_main_thread_call_after(VAR LOG CALL PATTERN AFTER) sets VAR to the
-# place, counted as above, of the main thread's first CALL whose line matches
-# PATTERN and comes after the main thread's first line (of any call traced)
-# that matches AFTER; 0 when none does.
-function(quorv_main_thread_call_after var log call pattern after)
+  cmake_parse_arguments(PARSE_ARGV 5 _arg "" "AFTER" "")
   file(STRINGS "${log}" lines REGEX "^[0-9]+ +[a-z0-9_]+\\(")
   set(found 0)
   if(lines)
     list(GET lines 0 first)
     string(REGEX MATCH "^[0-9]+" main "${first}")
     set(count 0)
-    set(seen FALSE)
+    set(seen TRUE)
+    if(DEFINED _arg_AFTER)
+      set(seen FALSE)
+    endif()
     foreach(line IN LISTS lines)
       if(NOT line MATCHES "^${main} ")
         continue()
       endif()
       if(line MATCHES "^[0-9]+ +${call}\\(")
         math(EXPR count "${count} + 1")
-        if(seen AND line MATCHES "${pattern}")
+        if(seen AND line MATCHES "${pattern}" AND (which STREQUAL "LAST" OR found EQUAL 0))
           set(found ${count})
-          break()
         endif()
       endif()
-      if(line MATCHES "${after}")
+      if(NOT seen AND line MATCHES "${_arg_AFTER}")
         set(seen TRUE)
       endif()
     endforeach()
