@@ -892,7 +892,7 @@ def case_cached_request_not_a_file(host, server, work):
 def case_sync_files_links_that_lead_nowhere(host, server, work):
     """A link that cannot be followed stands where the cached request (a link
     to itself) and the staged reply (a link to a name too long) go: each goes
-    aside as a file that is not one would, and the earnings reach the server."""
+    aside, as a folder there does, and the earnings reach the server."""
     data = os.path.join(work, "data")
     host.run(data, None, ["--autoplay", "1", "--fast"])
     kept = progress(load_record(data))
