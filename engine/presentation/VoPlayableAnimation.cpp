@@ -227,8 +227,11 @@ void VoAssertBehaviourFound(bool found) { VoAssert::IsTrue(found, "No behaviour 
 
 VoPlayableAnimationData::VoPlayableAnimationData(std::shared_ptr<platform::EngineObject> animation,
                                                  std::vector<std::shared_ptr<platform::EngineObject>> bindings)
-    : Animation(std::move(animation)),
-      _genericBindings(std::make_shared<std::vector<std::shared_ptr<platform::EngineObject>>>(std::move(bindings))) {}
+    : Animation(std::move(animation)) {
+    // No bindings read as the shared empty array: nothing to hold apiece.
+    if (!bindings.empty())
+        _genericBindings = std::make_shared<std::vector<std::shared_ptr<platform::EngineObject>>>(std::move(bindings));
+}
 
 const std::vector<std::shared_ptr<platform::EngineObject>>& VoPlayableAnimationData::Empty() {
     static const std::vector<std::shared_ptr<platform::EngineObject>> empty;

@@ -7,7 +7,7 @@
 // its length / speed + the start delay); in the queue a no-op of length 0 or
 // less is skipped at once. Main thread only.
 
-#include <deque>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,8 +52,9 @@ private:
     VoYieldInstruction* FakePlayingSwitchLoop(int32_t caseNumber);
     static bool IsNoop(const VoPlayableAnimation& animation);
 
-    std::deque<VoPlayableAnimation> _queuedAnimations;
-    std::deque<std::shared_ptr<VoAudioClip>> _queuedAudioClips;
+    // Lists: an empty queue holds nothing, and most animators never queue.
+    std::list<VoPlayableAnimation> _queuedAnimations;
+    std::list<std::shared_ptr<VoAudioClip>> _queuedAudioClips;
     VoLoopHandlePtr _fakePlayingHandle;
     float _fakePlayingDuration = 0.0f;
     VoSwitchLoop _fakePlayingSwitchLoop;

@@ -1,5 +1,6 @@
 #include "game/scenes/KoPuzzleSceneFixtures.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -318,12 +319,39 @@ std::map<const SceneObject*, std::vector<std::string>>& PlayedPieceStates() {
     return played;
 }
 
-// A piece view whose hits' states are all posed; with notesStates each clip
-// notes its state when the hit first samples it, for the tests to read (the
-// notes are kept until the views are installed again, so the game's own views
-// note nothing). Every engine component costs each frame, so the look has no
-// colour indicators: no shipped level has a piece that shows them.
-void BuildPieceView(SceneObject& root, int hits, bool showCurrentHitOnly, bool notesStates) {
+// One clip per piece state, shared by every hit of every view of a template
+// as an engine shares a template's animation assets; with notesStates each
+// clip notes its state when a hit first samples it, for the tests to read
+// (the notes are kept until the views are installed again, so the game's own
+// views note nothing).
+using PieceClips = std::array<std::shared_ptr<platform::AnimationClip>, KoGemPieceAnimator::StateCount>;
+
+std::shared_ptr<const PieceClips> MakePieceClips(bool notesStates) {
+    using PieceState = KoGemPieceAnimator::AnimationState;
+    auto clips = std::make_shared<PieceClips>();
+    for (int i = 0; i < KoGemPieceAnimator::StateCount; ++i) {
+        const auto state = static_cast<PieceState>(i);
+        const std::string name(KoGemPieceAnimator::Row(state).Name);
+        const float seconds = state == PieceState::Covered        ? KoPuzzleSceneFixtures::CoveredClipSeconds
+                              : state == PieceState::CoveringLock ? KoPuzzleSceneFixtures::CoveringLockClipSeconds
+                                                                  : KoPuzzleSceneFixtures::PieceClipSeconds;
+        platform::AnimationClip::Sampler notes;
+        if (notesStates) {
+            notes = [name](SceneObject& target, float) {
+                auto& played = PlayedPieceStates()[&target];
+                if (played.empty() || played.back() != name) played.push_back(name);
+            };
+        }
+        (*clips)[static_cast<std::size_t>(i)] =
+            std::make_shared<platform::AnimationClip>(name, seconds, false, std::move(notes));
+    }
+    return clips;
+}
+
+// A piece view whose hits' states are all posed with the clips. Every engine
+// component costs each frame, so the look has no colour indicators: no
+// shipped level has a piece that shows them.
+void BuildPieceView(SceneObject& root, int hits, bool showCurrentHitOnly, const PieceClips& clips) {
     using PieceState = KoGemPieceAnimator::AnimationState;
     root.SetActive(false);
     auto view = root.AddComponent<KoGemPieceView>();
@@ -345,22 +373,8 @@ void BuildPieceView(SceneObject& root, int hits, bool showCurrentHitOnly, bool n
         auto slide = std::make_shared<VoSliderSettings>();
         animator->BurstSliderSettings = animator->GoalSliderSettings = animator->SpinsSliderSettings =
             animator->ComboSliderSettings = slide;
-        for (int i = 0; i < KoGemPieceAnimator::StateCount; ++i) {
-            const auto state = static_cast<PieceState>(i);
-            const std::string name(KoGemPieceAnimator::Row(state).Name);
-            const float seconds = state == PieceState::Covered        ? KoPuzzleSceneFixtures::CoveredClipSeconds
-                                  : state == PieceState::CoveringLock ? KoPuzzleSceneFixtures::CoveringLockClipSeconds
-                                                                      : KoPuzzleSceneFixtures::PieceClipSeconds;
-            platform::AnimationClip::Sampler notes;
-            if (notesStates) {
-                notes = [name](SceneObject& target, float) {
-                    auto& played = PlayedPieceStates()[&target];
-                    if (played.empty() || played.back() != name) played.push_back(name);
-                };
-            }
-            animator->Data(state) = {std::make_shared<platform::AnimationClip>(name, seconds, false, std::move(notes)),
-                                     {}};
-        }
+        for (int i = 0; i < KoGemPieceAnimator::StateCount; ++i)
+            animator->Data(static_cast<PieceState>(i)) = {clips[static_cast<std::size_t>(i)], {}};
         view->Animators.push_back(animator);
         view->GroupedVisuals.push_back(hit->AddComponent<platform::SortingGroup>());
     }
@@ -436,7 +450,10 @@ public:
         }
         if (bundleId != Bundle) return nullptr;
         ObjectTemplate& found = _templates[assetPath];
-        if (!found) found = Pooled(assetPath, [](SceneObject& root) { BuildPieceView(root, 1, false, true); });
+        if (!found)
+            found = Pooled(assetPath, [clips = MakePieceClips(true)](SceneObject& root) {
+                BuildPieceView(root, 1, false, *clips);
+            });
         if (isWanted != nullptr && !isWanted(*found)) return nullptr;
         return found;
     }
@@ -514,8 +531,8 @@ private:
     }
     ObjectTemplate MakeView(const std::string& assetPath) {
         if (PieceViewPaths().contains(assetPath)) {
-            return Pooled(assetPath, [](SceneObject& root) {
-                BuildPieceView(root, KoPuzzleSceneFixtures::ShippedPieceViewHits, true, false);
+            return Pooled(assetPath, [clips = MakePieceClips(false)](SceneObject& root) {
+                BuildPieceView(root, KoPuzzleSceneFixtures::ShippedPieceViewHits, true, *clips);
             });
         }
         std::shared_ptr<KoGameConfig> config = Config();

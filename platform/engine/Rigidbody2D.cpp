@@ -144,9 +144,15 @@ void Rigidbody2D::Sleep() noexcept {
     }
 }
 
+const std::deque<ForceRecord2D>& Rigidbody2D::GetForceLog() const noexcept {
+    static const std::deque<ForceRecord2D> none;
+    return _forceLog ? *_forceLog : none;
+}
+
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
-    if (_forceLog.size() >= ForceLogCapacity) _forceLog.pop_front();
-    _forceLog.push_back({Time::GetFrameCount(), force, mode});
+    if (!_forceLog) _forceLog = std::make_unique<std::deque<ForceRecord2D>>();
+    if (_forceLog->size() >= ForceLogCapacity) _forceLog->pop_front();
+    _forceLog->push_back({Time::GetFrameCount(), force, mode});
     if (!std::isfinite(force.x) || !std::isfinite(force.y)) return;
     b2Body* body = _state->body;
     if (body == nullptr || !body->IsEnabled()) return;

@@ -80,8 +80,8 @@ public:
 
     void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
     // Oldest first; the oldest records go once the log holds ForceLogCapacity.
-    const std::deque<ForceRecord2D>& GetForceLog() const noexcept { return _forceLog; }
-    void ClearForceLog() noexcept { _forceLog.clear(); }
+    const std::deque<ForceRecord2D>& GetForceLog() const noexcept;
+    void ClearForceLog() noexcept { _forceLog.reset(); }
     static constexpr std::size_t ForceLogCapacity = 4096;
 
     // The physics world's part; its type is known only inside the engine.
@@ -98,7 +98,8 @@ private:
     void RefreshEnabled() noexcept;
 
     std::unique_ptr<State> _state;
-    std::deque<ForceRecord2D> _forceLog;
+    // Made by the first force: most bodies are never pushed.
+    std::unique_ptr<std::deque<ForceRecord2D>> _forceLog;
 };
 
 }  // namespace platform

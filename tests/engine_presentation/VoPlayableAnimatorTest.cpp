@@ -186,6 +186,17 @@ TEST_F(PlayableAnimatorTest, RegistrationErrorsKeepWhatWasRegistered) {
     }
 }
 
+TEST_F(PlayableAnimatorTest, RecordsWithoutBindingsShareTheEmptyArray) {
+    // A piece view carries a record per state and hit, nearly all without bindings.
+    const VoPlayableAnimationData plain(PoseClip("plain", 1.0f), {});
+    EXPECT_EQ(plain._genericBindings, nullptr);
+    EXPECT_EQ(&plain.GenericBindings(), &VoPlayableAnimationData::Empty());
+    auto bound = std::make_shared<platform::AudioClip>("bound");
+    const VoPlayableAnimationData withBindings(PoseClip("with", 1.0f), {bound});
+    ASSERT_EQ(withBindings.GenericBindings().size(), 1u);
+    EXPECT_EQ(withBindings.GenericBindings()[0], bound);
+}
+
 TEST_F(PlayableAnimatorTest, StartingTheDefaultRecordStopsTheCurrentOneAndRaises) {
     auto animator = MakeAB();
     Start(*animator, "A", 0.0f, true);

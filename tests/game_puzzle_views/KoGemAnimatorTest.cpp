@@ -68,6 +68,25 @@ TEST_F(KoGemPieceAnimatorTest, AStateRegistersOnFirstUseAndAnEmptyOneKeepsTheDef
     EXPECT_TRUE(TakeAssertions().empty());
 }
 
+TEST_F(KoGemPieceAnimatorTest, OnlyTheStatesUsedHoldAHandleAndEachHandleStaysPut) {
+    // A group of many pieces has four animators a piece and uses few of their
+    // states: the animator holds no handle for a state that is not registered.
+    EXPECT_LT(sizeof(KoGemPieceAnimator),
+              static_cast<std::size_t>(KoGemPieceAnimator::StateCount) * sizeof(VoPlayableAnimation));
+    auto piece = MakePiece([](KoGemPieceAnimator& p) { p.Data(State::IdleBoard) = Data(Pose("idle", 1.0f)); });
+    EXPECT_FALSE(piece->Registered(State::IdleBoard).IsValid());
+    EXPECT_GT(piece->GetStateLength(State::IdleBoard), 0.0f);
+    const VoPlayableAnimation& idle = piece->Registered(State::IdleBoard);
+    ASSERT_TRUE(idle.IsValid());
+    const auto peer = idle.Peer();
+    for (int i = 0; i < KoGemPieceAnimator::StateCount; ++i) (void)piece->GetStateLength(static_cast<State>(i));
+    TakeAssertions();  // the moving states have no data here
+    EXPECT_EQ(&piece->Registered(State::IdleBoard), &idle);
+    EXPECT_EQ(idle.Peer(), peer);
+    EXPECT_TRUE(piece->Registered(State::Covered).IsValid());
+    EXPECT_FALSE(piece->Registered(State::ArcingToGoal).IsValid());
+}
+
 TEST_F(KoGemPieceAnimatorTest, NamesAndSoundsComeFromTheTableSpellingIncluded) {
     struct Case {
         State state;

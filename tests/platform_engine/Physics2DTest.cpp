@@ -361,6 +361,21 @@ TEST_F(Physics2DTest, ForceLogKeepsTheNewestRecords) {
     EXPECT_TRUE(body->GetForceLog().empty());
 }
 
+TEST_F(Physics2DTest, BodiesNeverPushedShareOneEmptyForceLog) {
+    // Every hit of every piece view has a body, and few are ever pushed.
+    auto pushed = MakeBody("Pushed");
+    auto resting = MakeBody("Resting");
+    EXPECT_EQ(&pushed->GetForceLog(), &resting->GetForceLog());
+    pushed->AddForce({2.0f, 0.0f});
+    ASSERT_EQ(pushed->GetForceLog().size(), 1u);
+    EXPECT_EQ(pushed->GetForceLog()[0].vector.x, 2.0f);
+    EXPECT_TRUE(resting->GetForceLog().empty());
+    pushed->ClearForceLog();
+    EXPECT_EQ(&pushed->GetForceLog(), &resting->GetForceLog());
+    pushed->AddForce({3.0f, 0.0f});
+    EXPECT_EQ(pushed->GetForceLog().size(), 1u);
+}
+
 TEST_F(Physics2DTest, ResetRestoresGravityAndDropsBodies) {
     Physics2D::SetGravity({1.0f, 1.0f});
     auto body = MakeBody("Body");

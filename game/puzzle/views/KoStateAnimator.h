@@ -30,6 +30,7 @@
 #include <exception>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
@@ -60,6 +61,7 @@ public:
     static constexpr int StateCount = static_cast<int>(Traits::Rows.size());
     template <class T>
     using PerState = std::array<T, static_cast<std::size_t>(StateCount)>;
+    static_assert(StateCount < 256, "a state's handle slot is one byte");
 
     // Inspector tables, indexed by state.
     PerState<VoPlayableAnimationData> Animations;
@@ -76,7 +78,10 @@ public:
     VoPlayableAnimationData& Data(State state) { return Animations[Index(state)]; }
     std::shared_ptr<VoAudioClip>& Sound(State state) { return Audio[Index(state)]; }
     // The handle registered for the state; the empty record before that.
-    const VoPlayableAnimation& Registered(State state) const { return _handles[Index(state)]; }
+    const VoPlayableAnimation& Registered(State state) const {
+        const VoPlayableAnimation* handle = IsState(state) ? Handle(state) : nullptr;
+        return handle != nullptr ? *handle : NoHandle();
+    }
     bool IsRegistered(State state) const { return IsState(state) && _registered.test(Index(state)); }
 
     // Registers the state's data under its animation name, once. Empty data
@@ -96,7 +101,9 @@ public:
             return;
         }
         try {
-            _handles[Index(state)] = AddAnimation(std::string(row.Name), data);
+            VoPlayableAnimation handle = AddAnimation(std::string(row.Name), data);
+            _handles.push_back(std::make_unique<VoPlayableAnimation>(std::move(handle)));
+            _slots[Index(state)] = static_cast<uint8_t>(_handles.size());
         } catch (const std::exception& error) {
             VoDebug::LogException(&error, this);
         }
@@ -110,10 +117,10 @@ public:
         sound = nullptr;
         if (!IsState(state)) return false;
         RegisterAnimation(state);
-        VoPlayableAnimation& handle = _handles[Index(state)];
-        if (!handle.IsValid()) return false;
-        OnLookup(state, handle);
-        animation = handle;
+        VoPlayableAnimation* handle = Handle(state);
+        if (handle == nullptr || !handle->IsValid()) return false;
+        OnLookup(state, *handle);
+        animation = *handle;
         sound = Audio[Index(state)];
         return true;
     }
@@ -184,7 +191,8 @@ protected:
     void DoDestroy() override {
         VoPlayableQueueableAnimator::DoDestroy();
         _registered.reset();
-        _handles = {};
+        _slots = {};
+        _handles.clear();
     }
 
     // Runs once, before the state registers; may fill in empty data.
@@ -221,6 +229,19 @@ private:
         VoDebug::LogError("Unknown animation state={0}", static_cast<int32_t>(state), {}, {}, this);
     }
 
+    // The handle of a registered state, or null.
+    VoPlayableAnimation* Handle(State state) const {
+        const uint8_t slot = _slots[Index(state)];
+        return slot == 0 ? nullptr : _handles[slot - 1u].get();
+    }
+    static const VoPlayableAnimation& NoHandle() {
+        static const VoPlayableAnimation none;
+        return none;
+    }
+
     std::bitset<static_cast<std::size_t>(StateCount)> _registered;
-    PerState<VoPlayableAnimation> _handles;
+    // Handles only for the states registered so far (a pooled piece uses few):
+    // slot k > 0 of a state is its handle k - 1; each handle stays where it is.
+    PerState<uint8_t> _slots{};
+    std::vector<std::unique_ptr<VoPlayableAnimation>> _handles;
 };
