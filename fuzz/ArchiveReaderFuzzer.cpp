@@ -22,10 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// In memory where the system has it: every input extracts into it, and a
+// full disk under the temporary folder would stop the run in the harness.
 const fs::path& Root() {
     static const fs::path root = [] {
         ko_fuzz::SilenceLog();
-        return fs::temp_directory_path() / ("quorv-archive-fuzz-" + std::to_string(::getpid()));
+        std::error_code error;
+        const fs::path shared("/dev/shm");
+        const fs::path base = fs::is_directory(shared, error) ? shared : fs::temp_directory_path();
+        return base / ("quorv-archive-fuzz-" + std::to_string(::getpid()));
     }();
     // Registered once the path is made, so it still exists when the folder goes.
     static const bool removedAtExit = [] {

@@ -76,6 +76,8 @@ inline void Level(const boost::json::value& node, int seed, int playedActions) {
     auto level = std::make_shared<KoConfigLevel>("Level3", "Config/Puzzles");
     level->Decode(node, VoValueSource::AppBundle);
     (void)level->DoCustomValidation();
+    // The level tool names the conditions of kinds the game does not know.
+    (void)level->UnknownConditionKinds();
     const KoProgressSpot spot = KoProgressSpot::SpotFromConfigLevel(level);
     if (spot.GetConfigLevel() != level || spot.GetConfigFileName() != "Level3") std::abort();
     (void)level->IsHardLevel(true);

@@ -126,13 +126,18 @@ std::string KeepCachedRequestAside(const KoPlayerData& data) {
 
 // A folder, a pipe or a device where a sync file goes is no file to read,
 // and no file could be written over it: it goes aside whole, under the first
-// free ".corrupt" name, and the sync goes on as without the file. False when
-// it is there and stays (said why).
+// free ".corrupt" name, and the sync goes on as without the file. So does a
+// link that cannot be followed (a loop, a name too long): it would stop every
+// sync. False when it is there and stays (said why).
 bool KeepNonFileAside(const VoEngineFilePath& file, const std::string& what) {
     const std::string path = file.GetPath();
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found || std::filesystem::is_regular_file(status)) return true;
+    if (error) {
+        std::error_code linkError;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, linkError)) && !linkError) error.clear();
+    }
     if (error) {
         SyncLogError(std::string(Prefix) + "The " + what + " cannot be looked up at path=" + path +
                      ".  Error=" + error.message());

@@ -134,13 +134,14 @@ bool IsStale(const fs::path& path, const TemporaryName& name) {
 
 // Removes what killed writers left: every temporary of this writer in the
 // folder, and the plain "<target>.tmp<pid>" of older preference writers.
-void RemoveLeftovers(const fs::path& folder, const std::string& targetName) {
+// False when the folder could not be listed to its end.
+bool RemoveLeftovers(const fs::path& folder, const std::string& targetName) {
     std::error_code error;
     fs::directory_iterator it(folder, error);
-    if (error) return;
     const std::string legacyPrefix = targetName + std::string(kTmp);
     const long self = static_cast<long>(::getpid());
-    for (const fs::directory_entry& entry : it) {
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        const fs::directory_entry& entry = *it;
         const std::string name = entry.path().filename().string();
         bool stale = false;
         if (std::optional<TemporaryName> parsed = ParseTemporaryName(name)) {
@@ -154,19 +155,30 @@ void RemoveLeftovers(const fs::path& folder, const std::string& targetName) {
         std::error_code ignored;
         if (stale && entry.is_regular_file(ignored)) fs::remove(entry.path(), ignored);
     }
+    return !error;
 }
 
 // Once per target and process: a killed writer's leftovers are gone after
-// the first save that follows, and later saves do not list the folder.
-void RemoveLeftoversOnce(const fs::path& folder, const std::string& targetName) {
-    std::error_code error;
-    fs::path key = fs::absolute(folder / targetName, error);
-    if (error) key = folder / targetName;
-    {
-        std::lock_guard<std::mutex> guard(State().lock);
-        if (!State().cleaned.insert(key.lexically_normal().string()).second) return;
+// the first save that follows, and later saves do not list the folder. The
+// sweep never fails the save: a listing that fails leaves the leftovers to
+// the next save, which lists again.
+void RemoveLeftoversOnce(const fs::path& folder, const std::string& targetName) noexcept {
+    try {
+        std::error_code error;
+        fs::path key = fs::absolute(folder / targetName, error);
+        if (error) key = folder / targetName;
+        const std::string name = key.lexically_normal().string();
+        {
+            std::lock_guard<std::mutex> guard(State().lock);
+            if (!State().cleaned.insert(name).second) return;
+        }
+        if (!RemoveLeftovers(folder, targetName)) {
+            std::lock_guard<std::mutex> guard(State().lock);
+            State().cleaned.erase(name);
+        }
+    } catch (...) {
+        // No memory for a name: the save itself goes on.
     }
-    RemoveLeftovers(folder, targetName);
 }
 
 fs::path FolderOf(const fs::path& target) {

@@ -889,6 +889,29 @@ def case_cached_request_not_a_file(host, server, work):
     expect(progress(load_record(data)) == kept, "the record went from %s to %s" % (kept, progress(load_record(data))))
 
 
+def case_sync_files_links_that_lead_nowhere(host, server, work):
+    """A link that cannot be followed stands where the cached request (a link
+    to itself) and the staged reply (a link to a name too long) go: each goes
+    aside, as a folder there does, and the earnings reach the server."""
+    data = os.path.join(work, "data")
+    host.run(data, None, ["--autoplay", "1", "--fast"])
+    kept = progress(load_record(data))
+    name = guest(data)[0] + ".voconfig"
+    places = {"cached sync request": os.path.join(data, "persistent", "PlayerDataSync", name),
+              "staged sync response": os.path.join(data, "cache", "PlayerDataSync", name)}
+    for folder in places.values():
+        os.makedirs(os.path.dirname(folder), exist_ok=True)
+    os.symlink(name, places["cached sync request"])
+    os.symlink("x" * 300, places["staged sync response"])
+    run = host.run(data, server, ["--frames", "900"])
+    for what, place in places.items():
+        expect(run.has("Player Data Sync: The %s is not a file; it is kept aside at path=%s.corrupt" % (what, place)),
+               "the link in the %s's place was not named:\n%s" % (what, run.output[-4000:]))
+        expect(os.path.islink(place + ".corrupt"), "the link in the %s's place is not kept aside" % what)
+    synced_copy(server, data)
+    expect(progress(load_record(data)) == kept, "the record went from %s to %s" % (kept, progress(load_record(data))))
+
+
 def case_event_progress_at_limit(host, server, work):
     """Another device's copy holds an event's progress at the counter's limit;
     the next level's win shows it moving on."""
@@ -1143,6 +1166,7 @@ def cases():
         "other_device_after_restart": case_other_device_after_restart,
         "unreadable_cached_request": case_unreadable_cached_request,
         "cached_request_not_a_file": case_cached_request_not_a_file,
+        "sync_files_links_that_lead_nowhere": case_sync_files_links_that_lead_nowhere,
         "another_device": hostile([], SYNC, another_device, took_other_device),
         "another_device_deep_copy": hostile([], SYNC, garbage_copy(deep_copy()), took_other_device),
         "another_device_garbage_copy": hostile([], SYNC, garbage_copy('{"PuzzlesCompleted":9,"Gold":{"Seed":"x"'),

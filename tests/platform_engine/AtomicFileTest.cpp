@@ -3,12 +3,15 @@
 
 #include "platform/engine/AtomicFile.h"
 
+#include <dirent.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +26,28 @@
 
 #include "platform/engine/PlatformLog.h"
 #include "platform/engine/Preferences.h"
+
+namespace {
+
+// Calls of readdir left before the next one fails with EIO; negative: none fails.
+std::atomic<int> readsBeforeListingFails{-1};
+
+}  // namespace
+
+// Stands in for the C library's readdir in this test program, so that a folder
+// listing can fail midway as on a failing disk; the standard library's folder
+// iterator calls it.
+extern "C" dirent* readdir(DIR* folder) {
+    using Readdir = dirent* (*)(DIR*);
+    static const Readdir next = reinterpret_cast<Readdir>(::dlsym(RTLD_NEXT, "readdir"));
+    int left = readsBeforeListingFails.load();
+    while (left >= 0 && !readsBeforeListingFails.compare_exchange_weak(left, left - 1)) {}
+    if (left == 0) {
+        errno = EIO;
+        return nullptr;
+    }
+    return next(folder);
+}
 
 namespace {
 
@@ -171,6 +196,31 @@ TEST(AtomicFileTest, LeftoversOfKilledWritersNeverFailASaveAndAreRemoved) {
     EXPECT_EQ(Read(target), "v2");
     EXPECT_EQ(Names(folder.Path()),
               (std::vector<std::string>{".hidden-but-ours-not", live, "Preferences.txt", "save.voconfig"}));
+}
+
+// A sweep whose listing fails midway leaves the save to go on, and the next
+// save of the target lists the folder again.
+TEST(AtomicFileTest, AListingThatFailsMidwayNeitherFailsTheSaveNorEndsTheSweeps) {
+    TempFolder folder;
+    const fs::path target = folder.Path() / "save.voconfig";
+    const std::string self = std::to_string(::getpid());
+    for (int n = 0; n < 64; ++n) Touch(folder.Path() / (".save.voconfig.tmp" + self + "-" + std::to_string(n)));
+    readsBeforeListingFails = 5;
+    EXPECT_NO_THROW(platform::AtomicFile::Write(target, "v1"));
+    readsBeforeListingFails = -1;
+    EXPECT_EQ(Read(target), "v1");
+    EXPECT_GT(CountTemporaries(folder.Path()), 0);
+    ASSERT_NO_THROW(platform::AtomicFile::Write(target, "v2"));
+    EXPECT_EQ(Read(target), "v2");
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"save.voconfig"});
+
+    // The sweep for a file that is not written again fails as quietly.
+    for (int n = 0; n < 64; ++n) Touch(folder.Path() / (".save.voconfig.tmp" + self + "-" + std::to_string(n)));
+    readsBeforeListingFails = 5;
+    EXPECT_NO_THROW(platform::AtomicFile::RemoveLeftoversBeside(target));
+    readsBeforeListingFails = -1;
+    platform::AtomicFile::RemoveLeftoversBeside(target);
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"save.voconfig"});
 }
 
 // One whole version of a file: a header line with the version, then the same
