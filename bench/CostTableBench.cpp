@@ -454,6 +454,8 @@ void PrintTable(const TableReporter& reporter) {
                 kWorldLevels, reporter.Median("SaveFile", "save_MB"));
     std::printf("a save's walks alone: encode %.2f ms, marking persisted %.2f ms\n",
                 reporter.Median("SaveFile", "encode_ms"), reporter.Median("SaveFile", "persist_ms"));
+    std::printf("former loop-step baseline (copies of one body, one instruction taken over and over): %.2f ns\n",
+                reporter.Median("LoopStep", "one_instruction"));
     std::printf("allocations per loop frame: %.2f; allocations per pool return: %.3f\n",
                 reporter.Median("LoopStep", "allocations_per_frame"),
                 reporter.Median("PlainPool", "allocations_per_return"));
