@@ -135,7 +135,18 @@ void LoopStep(benchmark::State& state) {
     for (const VoUpdateLoop& body : bodies) controller.AddLoop(body, "Loop");
     NextFrame();
     controller.StepLoops();
+    // The baseline does for each loop what its step must: call the body the
+    // loop holds, in the walk's order, and release the instruction that loop
+    // waits on, through its exact class as the step does. Each loop has an
+    // instruction of its own, as the loops have.
+    std::vector<const VoUpdateLoop*> held;
+    for (const VoLoopNode* node = controller.Loops().First(); node != nullptr; node = node->ListNext()) {
+        held.push_back(std::get_if<VoUpdateLoop>(node->Enumerator.Body()));
+    }
+    std::vector<VoYieldInstruction*> waiting;
+    for (const VoUpdateLoop* body : held) waiting.push_back((*body)());
     Pair pair;
+    Clock::duration oneInstruction{};
     std::size_t allocations = 0;
     for (auto _ : state) {
         NextFrame();
@@ -143,11 +154,22 @@ void LoopStep(benchmark::State& state) {
         pair.today += Timed([&] { controller.StepLoops(); });
         allocations += gAllocations - before;
         pair.baseline += Timed([&] {
+            for (std::size_t i = 0; i < held.size(); ++i) {
+                static_cast<VoYield::VoContinueYieldInstruction*>(waiting[i])->Dispose();
+                waiting[i] = (*held[i])();
+            }
+        });
+        // The former baseline: copies of the body side by side, one
+        // instruction taken and released over and over.
+        oneInstruction += Timed([&] {
             for (const VoUpdateLoop& body : bodies) body()->Dispose();
         });
         benchmark::ClobberMemory();
     }
+    for (VoYieldInstruction* instruction : waiting) instruction->Dispose();
     pair.Report(state, kLoops);
+    state.counters["one_instruction"] =
+        Nanoseconds(oneInstruction) / (static_cast<double>(state.iterations()) * kLoops);
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
@@ -432,6 +454,8 @@ void PrintTable(const TableReporter& reporter) {
                 kWorldLevels, reporter.Median("SaveFile", "save_MB"));
     std::printf("a save's walks alone: encode %.2f ms, marking persisted %.2f ms\n",
                 reporter.Median("SaveFile", "encode_ms"), reporter.Median("SaveFile", "persist_ms"));
+    std::printf("former loop-step baseline (copies of one body, one instruction taken over and over): %.2f ns\n",
+                reporter.Median("LoopStep", "one_instruction"));
     std::printf("allocations per loop frame: %.2f; allocations per pool return: %.3f\n",
                 reporter.Median("LoopStep", "allocations_per_frame"),
                 reporter.Median("PlainPool", "allocations_per_return"));

@@ -596,6 +596,98 @@ TEST_F(LoopTest, YieldProcessorSeesEveryInstructionAndMayConsumeIt) {
     EXPECT_EQ(processor.seen, (std::vector<std::string>{"Stop", "Stop"}));
 }
 
+// A hold set from inside a body in the walk's usual step (a function body
+// past a lone Continue) counts for the very next loop of the same walk.
+struct HoldScene {
+    VoLoopController& root;
+    VoLoopController& walked;  // a child of root; the loops are on it
+    VoLoopController& elsewhere;
+    std::shared_ptr<Remote> remote;
+    Processor& processor;
+    VoLoopNode* later = nullptr;
+};
+
+struct HoldCase {
+    const char* name;
+    std::function<void(HoldScene&)> before;  // may be empty
+    std::function<void(HoldScene&)> hold;
+    bool laterRuns;
+    // Answers the yield processor saw: the holder's own and the later loop's.
+    size_t processed;
+};
+
+class HoldInStepTest : public LoopFixture, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(HoldInStepTest, CountsForTheNextLoopOfTheWalk) {
+    const HoldCase& c = GetParam();
+    Processor processor;
+    VoLoopController root("Root", false);
+    VoLoopController walked("Walked", false);
+    VoLoopController elsewhere("Elsewhere", false);
+    root.AddChild(&walked);
+    HoldScene scene{root, walked, elsewhere, std::make_shared<Remote>(), processor};
+    if (c.before) c.before(scene);
+    bool holding = false;
+    walked.AddLoop(VoUpdateLoop([&] {
+                       if (holding) c.hold(scene);
+                       return VoYield::Continue();
+                   }),
+                   "Holder");
+    int laterRuns = 0;
+    auto creator = walked.AddLoop(VoUpdateLoop([&] {
+                                      ++laterRuns;
+                                      return VoYield::Continue();
+                                  }),
+                                  "Later");
+    VoLoopHandlePtr handle(creator.CreateHandle());
+    scene.later = creator.Loop;
+    Frame(root, 0.1f);  // the first steps, past the first instruction
+    Frame(root, 0.1f);  // the usual steps
+    ASSERT_EQ(laterRuns, 2);
+    holding = true;
+    Frame(root, 0.1f);
+    EXPECT_EQ(laterRuns, c.laterRuns ? 3 : 2);
+    EXPECT_EQ(processor.seen.size(), c.processed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, HoldInStepTest,
+    ::testing::Values(
+        HoldCase{"ControllerPaused", {}, [](HoldScene& s) { s.walked.SetPaused(true); }, false, 0},
+        HoldCase{"ControllerStopped", {}, [](HoldScene& s) { s.walked.SetStopped(true); }, false, 0},
+        HoldCase{"ParentPaused", {}, [](HoldScene& s) { s.root.SetPaused(true); }, false, 0},
+        HoldCase{"MovedUnderAPausedController",
+                 {},
+                 [](HoldScene& s) {
+                     s.elsewhere.SetPaused(true);
+                     s.elsewhere.AddChild(&s.walked);
+                 },
+                 false,
+                 0},
+        HoldCase{"PausingRemoteSetOnTheController",
+                 {},
+                 [](HoldScene& s) {
+                     s.remote->pausing = true;
+                     s.walked.SetRemoteControl(s.remote);
+                 },
+                 false,
+                 0},
+        HoldCase{"RemoteOfTheParentStartsPausing", [](HoldScene& s) { s.root.SetRemoteControl(s.remote); },
+                 [](HoldScene& s) { s.remote->pausing = true; }, false, 0},
+        HoldCase{"LaterLoopPaused", {}, [](HoldScene& s) { s.later->PausedSelf = true; }, false, 0},
+        HoldCase{"LaterLoopStopped", {}, [](HoldScene& s) { s.later->StoppedSelf = true; }, false, 0},
+        HoldCase{"PausingRemoteSetOnTheLaterLoop",
+                 {},
+                 [](HoldScene& s) {
+                     s.remote->pausing = true;
+                     s.later->SetRemoteControl(s.remote);
+                 },
+                 false,
+                 0},
+        HoldCase{"YieldProcessorSet", {}, [](HoldScene& s) { s.walked.SetYieldProcessor(&s.processor); }, true, 2},
+        HoldCase{"NothingHeld", {}, [](HoldScene&) {}, true, 0}),
+    [](const ::testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });
+
 // ---- loops that change themselves from inside ----
 
 TEST_F(LoopTest, CoroutineRestartingItselfFromInsideKeepsRunningSafely) {

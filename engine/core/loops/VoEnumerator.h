@@ -54,6 +54,10 @@ public:
     // `finish` releases the instruction; its caller knows the exact class.
     template <class Finish>
     [[gnu::always_inline]] inline bool AdvancePastContinue(Finish&& finish);
+    // The same, for the walk: true when the body answered a lone Continue,
+    // which is now current; false for any other answer, taken as Advance takes it.
+    template <class Finish>
+    [[gnu::always_inline]] inline bool AdvancePastContinueToContinue(Finish&& finish);
     // True when AdvancePastContinue applies to the current instruction, whose kind is Continue.
     bool CanAdvancePastContinue() const noexcept {
         return _current->Next == nullptr && (_kind == VoLoopBodyKind::Update || _kind == VoLoopBodyKind::Switch);
@@ -64,22 +68,21 @@ private:
     // once it has returned (or thrown).
     class RunningScope {
     public:
-        RunningScope(const void*& running, const void* what, std::shared_ptr<const VoLoopBody>& retired)
-            : _running(running), _previous(running), _retired(retired) {
-            _running = what;
+        [[gnu::always_inline]] RunningScope(VoEnumerator& enumerator, const void* what) noexcept
+            : _enumerator(enumerator), _previous(enumerator._runningBody) {
+            _enumerator._runningBody = what;
         }
-        ~RunningScope() {
-            _running = _previous;
-            // Tested first: the parked slot is rarely used and lies past the hot lines.
-            if (_previous == nullptr && _retired) _retired.reset();
+        [[gnu::always_inline]] ~RunningScope() {
+            _enumerator._runningBody = _previous;
+            if (_previous == nullptr && _enumerator._retiredBody) [[unlikely]]
+                _enumerator._retiredBody.reset();
         }
         RunningScope(const RunningScope&) = delete;
         RunningScope& operator=(const RunningScope&) = delete;
 
     private:
-        const void*& _running;
+        VoEnumerator& _enumerator;
         const void* _previous;
-        std::shared_ptr<const VoLoopBody>& _retired;
     };
 
     void ReleaseBody();
@@ -87,6 +90,8 @@ private:
     void StartSequence();
     // Inlined into Advance: the body call is the path of nearly every step.
     [[gnu::always_inline]] inline bool RunFunction(const VoYieldInstructionStartData& data);
+    // Calls the function body, marked as running; its answer, still to be taken.
+    [[gnu::always_inline]] inline VoYieldInstruction* CallFunction();
     void TakeResult(VoYieldInstruction* result, VoYieldInstructionStartData data);
     bool RunCoroutine(const VoYieldInstructionStartData& data);
 
@@ -111,16 +116,24 @@ private:
     std::shared_ptr<const VoLoopBody> _retiredSequenceBody;
 };
 
-inline bool VoEnumerator::RunFunction(const VoYieldInstructionStartData& data) {
-    const uint32_t generation = _generation;
-    VoYieldInstruction* result = nullptr;
-    {
-        const VoLoopBody* body = _body.get();
-        RunningScope scope(_runningBody, body, _retiredBody);
-        result = _kind == VoLoopBodyKind::Update ? (*std::get_if<VoUpdateLoop>(body))()
-                                                 : (*std::get_if<VoSwitchLoop>(body))(_caseNumber);
+inline VoYieldInstruction* VoEnumerator::CallFunction() {
+    const VoLoopBody* body = _body.get();
+    RunningScope scope(*this, body);
+    // Bind takes only a present callable and sets the kind from it.
+    if (_kind == VoLoopBodyKind::Update) {
+        const VoUpdateLoop* update = std::get_if<VoUpdateLoop>(body);
+        if (update == nullptr || !*update) __builtin_unreachable();
+        return (*update)();
     }
-    if (generation != _generation && _kind == VoLoopBodyKind::None) {
+    const VoSwitchLoop* select = std::get_if<VoSwitchLoop>(body);
+    if (select == nullptr || !*select) __builtin_unreachable();
+    return (*select)(_caseNumber);
+}
+
+inline bool VoEnumerator::RunFunction(const VoYieldInstructionStartData& data) {
+    VoYieldInstruction* result = CallFunction();
+    // Only Bind and Clear leave no kind, and both start a new generation.
+    if (_kind == VoLoopBodyKind::None) [[unlikely]] {
         // The loop was released from inside its body: nobody will take the result.
         VoYieldInstruction::DisposeChain(result);
         return true;
@@ -143,4 +156,28 @@ inline bool VoEnumerator::AdvancePastContinue(Finish&& finish) {
     current->Prev = nullptr;
     finish(current);
     return RunFunction({});
+}
+
+template <class Finish>
+inline bool VoEnumerator::AdvancePastContinueToContinue(Finish&& finish) {
+    VoYieldInstruction* current = std::exchange(_current, nullptr);
+    current->Prev = nullptr;
+    finish(current);
+    VoYieldInstruction* result = CallFunction();
+    if (_kind == VoLoopBodyKind::None) [[unlikely]] {
+        VoYieldInstruction::DisposeChain(result);
+        return false;
+    }
+    if (_current == nullptr && result != nullptr && result->Prev == nullptr) [[likely]] {
+        if (result->Kind() == VoYieldKind::Continue) [[likely]] {
+            _current = result;
+            return true;
+        }
+        if (result->Kind() == VoYieldKind::ContinueImmediately) {
+            _current = result;
+            return false;
+        }
+    }
+    TakeResult(result, {});
+    return false;
 }

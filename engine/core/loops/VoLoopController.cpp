@@ -128,6 +128,8 @@ void VoLoopController::AddChild(VoLoopController* child) {
     _children.push_back(child);
     child->_parent = this;
     child->_container = this;
+    // The child now plays only while this controller plays.
+    VoLoopHoldEvents::Note();
 }
 
 void VoLoopController::RemoveStoppedLoops() {
@@ -251,7 +253,7 @@ void VoLoopController::StepLoopGuarded(VoLoopNode& node, bool controllerPlaying)
     }
 }
 
-inline void VoLoopController::StepWalkedLoop(VoLoopNode& node) {
+inline bool VoLoopController::StepWalkedLoop(VoLoopNode& node, const WalkState& walk) {
     // The usual step, done here: the node plays, waits on a lone Continue taken
     // on in an earlier step (whose wait is over) and runs a function body. Any
     // other step goes the whole way, so does what the body's answer asks for.
@@ -259,54 +261,88 @@ inline void VoLoopController::StepWalkedLoop(VoLoopNode& node) {
     const VoYieldInstruction* current = enumerator.Current();
     // A remote control is left to the whole way, so that it is asked once.
     if (!(!node.PausedSelf && !node.StoppedSelf && !node.HasRemoteControl() && current != nullptr &&
-          current->Kind() == VoYieldKind::Continue && enumerator.CanAdvancePastContinue() &&
-          _yieldProcessor == nullptr &&
-          (enumerator.SkipFrameNumber == -1 || enumerator.SkipFrameNumber != platform::Time::GetFrameCount()))) {
+          current->Kind() == VoYieldKind::Continue && enumerator.CanAdvancePastContinue() && walk.processorFree &&
+          (enumerator.SkipFrameNumber == -1 || enumerator.SkipFrameNumber != platform::Time::GetFrameCount())))
+        [[unlikely]] {
         StepLoopGuarded(node, true);
-        return;
+        return false;
     }
     try {
         _waitingLoop = nullptr;
         _waitingChildLoop = nullptr;
-        enumerator.AdvancePastContinue([](VoYieldInstruction* instruction) {
-            static_cast<VoYield::VoContinueYieldInstruction*>(instruction)->Dispose();
-        });
+        if (enumerator.AdvancePastContinueToContinue([](VoYieldInstruction* instruction) {
+                static_cast<VoYield::VoContinueYieldInstruction*>(instruction)->Dispose();
+            })) [[likely]] {
+            // Nothing paused or stopped anything, nor set a yield processor:
+            // the loop waits for the next step, and the walk goes on.
+            if (VoLoopHoldEvents::Count() == walk.watchedEvents) [[likely]]
+                return true;
+        }
         const bool active = IsActive(node);
         const VoYieldInstruction* next = enumerator.Current();
-        if (active && _yieldProcessor == nullptr && next != nullptr && next->Kind() == VoYieldKind::Continue) return;
+        if (active && _yieldProcessor == nullptr && next != nullptr && next->Kind() == VoYieldKind::Continue) {
+            return false;
+        }
         StepIterations(node, active ? kAdvancedActive : kAdvancedInactive);
     } catch (const std::exception& exception) {
         VoDebug::LogException(&exception);
     } catch (...) {
         VoDebug::LogException(std::current_exception());
     }
+    return false;
+}
+
+bool VoLoopController::ChainHasRemoteControl() const noexcept {
+    for (const VoLoopController* c = this; c != nullptr; c = c->_parent) {
+        if (c->_remote.IsSet()) return true;
+    }
+    return false;
+}
+
+bool VoLoopController::RefreshWalk(WalkState& walk) const {
+    if (const uint64_t events = VoLoopHoldEvents::Count(); events != walk.seenEvents) {
+        walk.seenEvents = events;
+        if (!Playing()) return false;
+        walk.watchedEvents = ChainHasRemoteControl() ? WalkState::kUnwatched : events;
+        walk.processorFree = _yieldProcessor == nullptr;
+        return true;
+    }
+    // No hold event since: only a remote control can have changed the answer.
+    return walk.watchedEvents != WalkState::kUnwatched || Playing();
 }
 
 void VoLoopController::StepLoops() {
-    // Grows with the list only, so a steady frame allocates nothing.
+    // Grows with the list only, so a steady frame allocates nothing. Read
+    // ahead of the last places too, so that one check guards both accesses.
     if (_prefetchHintCount < static_cast<size_t>(_loops.Count())) {
         // Doubling, so a list that grows frame by frame seldom reallocates.
         const size_t count = std::max(static_cast<size_t>(_loops.Count()), _prefetchHintCount * 2);
-        if (auto hints =
-                std::unique_ptr<VoLoopNode::PrefetchHint[]>(new (std::nothrow) VoLoopNode::PrefetchHint[count])) {
+        if (auto hints = std::unique_ptr<VoLoopNode::PrefetchHint[]>(
+                new (std::nothrow) VoLoopNode::PrefetchHint[count + kPrefetchAhead])) {
             std::copy(_prefetchHints.get(), _prefetchHints.get() + _prefetchHintCount, hints.get());
             _prefetchHints = std::move(hints);
             _prefetchHintCount = count;
         }
         // Without room the walk goes on with the hints it has: they only make it faster.
     }
+    WalkState walk;
+    walk.seenEvents = VoLoopHoldEvents::Count() - 1;
+    // The last step found the controller playing, with no hold event since.
+    bool known = false;
     size_t place = 0;
-    for (VoLoopNode* node = _loops.First(); node != nullptr && Playing(); ++place) {
+    for (VoLoopNode* node = _loops.First(); node != nullptr; ++place) {
+        if (!known && !RefreshWalk(walk)) break;
         // The walk is bound by memory: fetch what the steps a few places on
         // will read while this one runs.
-        VoLoopNode::PrefetchHint* hints = _prefetchHints.get();
-        const size_t hintCount = _prefetchHintCount;
-        if (place + kPrefetchAhead < hintCount) hints[place + kPrefetchAhead].Prefetch();
-        if (place < hintCount) hints[place] = node->Hint();
+        if (place < _prefetchHintCount) {
+            VoLoopNode::PrefetchHint* hints = _prefetchHints.get();
+            hints[place + kPrefetchAhead].Prefetch();
+            hints[place] = node->Hint();
+        }
         bool listed = false;
         {
             StepScope scope(*node);
-            StepWalkedLoop(*node);
+            known = StepWalkedLoop(*node, walk);
             // A node that left this list while it ran ends the walk. Asked before
             // the step is over: a node released in its step may be freed then.
             listed = node->List() == &_loops;
@@ -331,7 +367,7 @@ void VoLoopController::StepLoops() {
 
 void VoLoopController::StopAllLoops() {
     for (VoLoopNode* node = _loops.First(); node != nullptr; node = node->ListNext()) node->StoppedSelf = true;
-    for (VoLoopController* child : _children) child->_stoppedSelf = true;
+    for (VoLoopController* child : _children) child->SetStopped(true);
 }
 
 void VoLoopController::Dispose() {
@@ -358,6 +394,7 @@ void VoLoopController::Dispose() {
     _waitingChildLoop = nullptr;
     _pausedSelf = false;
     _stoppedSelf = true;
+    VoLoopHoldEvents::Note();
 }
 
 void VoLoopController::DetachFromContainer() noexcept {
@@ -366,4 +403,5 @@ void VoLoopController::DetachFromContainer() noexcept {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _container = nullptr;
     _parent = nullptr;
+    VoLoopHoldEvents::Note();
 }

@@ -36,19 +36,31 @@ public:
     VoLoopController* ParentController() const noexcept { return _parent; }
 
     // Not owned; once the object is gone the controller counts as stopped.
-    void SetRemoteControl(VoWeakRef<IVoLoopRemoteControl> remoteControl) noexcept { _remote.Set(remoteControl); }
+    void SetRemoteControl(VoWeakRef<IVoLoopRemoteControl> remoteControl) noexcept {
+        _remote.Set(remoteControl);
+        if (_remote.IsSet()) VoLoopHoldEvents::Note();
+    }
     bool HasRemoteControl() const noexcept { return _remote.IsSet(); }
     IVoLoopRemoteControl* RemoteControl() const noexcept { return _remote.Get(); }
     // Not owned; must outlive the controller or be cleared.
-    void SetYieldProcessor(IVoCustomYieldInstructionProcessor* processor) noexcept { _yieldProcessor = processor; }
+    void SetYieldProcessor(IVoCustomYieldInstructionProcessor* processor) noexcept {
+        _yieldProcessor = processor;
+        VoLoopHoldEvents::Note();
+    }
     IVoCustomYieldInstructionProcessor* YieldProcessor() const noexcept { return _yieldProcessor; }
     bool StopOnEmpty() const noexcept { return _stopOnEmpty; }
     void SetStopOnEmpty(bool stopOnEmpty) noexcept { _stopOnEmpty = stopOnEmpty; }
 
     bool PausedSelf() const noexcept { return _pausedSelf; }
-    void SetPaused(bool paused) noexcept { _pausedSelf = paused; }
+    void SetPaused(bool paused) noexcept {
+        if (paused) VoLoopHoldEvents::Note();
+        _pausedSelf = paused;
+    }
     bool StoppedSelf() const noexcept { return _stoppedSelf; }
-    void SetStopped(bool stopped) noexcept { _stoppedSelf = stopped; }
+    void SetStopped(bool stopped) noexcept {
+        if (stopped) VoLoopHoldEvents::Note();
+        _stoppedSelf = stopped;
+    }
     // Paused or stopped by itself, through its parent chain or its remote control.
     bool Paused() const;
     bool Stopped() const;
@@ -99,7 +111,7 @@ private:
     // to its pool only when the step is over.
     struct StepScope {
         VoLoopNode& node;
-        [[gnu::always_inline]] explicit StepScope(VoLoopNode& n) noexcept : node(n) { ++node._stepDepth; }
+        [[gnu::always_inline]] explicit StepScope(VoLoopNode& n) noexcept : node(n) { node.BeginStep(); }
         [[gnu::always_inline]] ~StepScope() { node.EndStep(); }
         StepScope(const StepScope&) = delete;
         StepScope& operator=(const StepScope&) = delete;
@@ -117,8 +129,24 @@ private:
     // The same inside a step scope the caller holds.
     void StepLoopGuarded(VoLoopNode& node, bool controllerPlaying);
     [[gnu::always_inline]] inline void StepLoopUnguarded(VoLoopNode& node, bool controllerPlaying);
+    // What a walk knows of its controller since the hold events it last saw.
+    struct WalkState {
+        // Never reached by the count: the walk cannot tell from it alone.
+        static constexpr uint64_t kUnwatched = ~uint64_t{0};
+        uint64_t seenEvents = 0;
+        // seenEvents when no controller of the chain has a remote control,
+        // else kUnwatched: while the count equals it, the controller and a
+        // loop without remote control still play.
+        uint64_t watchedEvents = kUnwatched;
+        bool processorFree = false;
+    };
     // A node of the walk, the controller found playing: the usual step inline.
-    [[gnu::always_inline]] inline void StepWalkedLoop(VoLoopNode& node);
+    // True when it ended as the usual step, with no hold event since the walk looked.
+    [[gnu::always_inline]] inline bool StepWalkedLoop(VoLoopNode& node, const WalkState& walk);
+    bool ChainHasRemoteControl() const noexcept;
+    // Looks again after a hold event or a step that may have held the
+    // controller; false when the walk must end.
+    [[gnu::noinline]] bool RefreshWalk(WalkState& walk) const;
     // How much of the first round of a step the caller has done.
     enum FirstRound { kNotAdvanced, kAdvancedActive, kAdvancedInactive };
     void StepIterations(VoLoopNode& node, FirstRound first);

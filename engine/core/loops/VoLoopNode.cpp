@@ -49,6 +49,7 @@ void VoLoopNode::SetRemoteControl(VoWeakRef<IVoLoopRemoteControl> remoteControl)
     const bool had = _remote.IsSet();
     _remote.Set(remoteControl);
     const bool has = _remote.IsSet();
+    if (has) VoLoopHoldEvents::Note();
     if (_list != nullptr && had != has) _list->_remoteCount += has ? 1 : -1;
 }
 
@@ -88,7 +89,7 @@ void VoLoopNode::Restart() {
 }
 
 void VoLoopNode::Dispose() {
-    if (HasHandle() || IsInPool() || _poolAfterStep) return;
+    if (HasHandle() || IsInPool() || PoolsAfterStep()) return;
     if (_list != nullptr) _list->Remove(this);
     SetId(VoLoopIds::UnassignedId);
     _name.assign(kUnnamed);
@@ -96,8 +97,8 @@ void VoLoopNode::Dispose() {
     StoppedSelf = false;
     SetRemoteControl({});
     Enumerator.Clear();
-    if (_stepDepth > 0) {
-        _poolAfterStep = true;
+    if (InStep()) {
+        _steps |= kPoolAfterStep;
         return;
     }
     // May delete the node when the pool is full: nothing may follow.
@@ -105,7 +106,7 @@ void VoLoopNode::Dispose() {
 }
 
 void VoLoopNode::PoolAfterStep() {
-    _poolAfterStep = false;
+    _steps &= ~kPoolAfterStep;
     if (_list != nullptr || HasHandle()) return;  // taken up again meanwhile
     // What the rest of the step left on the released node.
     PausedSelf = false;

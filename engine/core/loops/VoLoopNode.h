@@ -3,6 +3,7 @@
 // Nodes are pooled; a controller holds them in an intrusive list whose link
 // cell each node owns, so adding and removing never allocates.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,15 +25,52 @@ public:
     static int32_t Next() noexcept;
 };
 
+// Counts what may stop a loop or a controller from playing: a pause or stop
+// set on either, a remote control, parent or yield processor changed. A walk
+// that has seen none since it last looked, over a chain of controllers
+// without remote controls, knows that its controller and the loop it steps
+// still play without asking them again.
+class VoLoopHoldEvents {
+public:
+    static void Note() noexcept { gCount.fetch_add(1, std::memory_order_relaxed); }
+    static uint64_t Count() noexcept { return gCount.load(std::memory_order_relaxed); }
+
+private:
+    // Relaxed: only a change matters, and loops are stepped on the thread
+    // that pauses and stops them.
+    static inline std::atomic<uint64_t> gCount{0};
+};
+
+// A loop's own pause flag; setting it is a hold event.
+class VoLoopPauseFlag {
+public:
+    VoLoopPauseFlag() noexcept = default;
+    VoLoopPauseFlag(const VoLoopPauseFlag&) = delete;
+    VoLoopPauseFlag& operator=(const VoLoopPauseFlag&) = delete;
+    VoLoopPauseFlag& operator=(bool paused) noexcept {
+        if (paused) VoLoopHoldEvents::Note();
+        _paused = paused;
+        return *this;
+    }
+    operator bool() const noexcept { return _paused; }
+
+private:
+    bool _paused = false;
+};
+
 // A loop's own stop flag. Setting it marks that some controller may have a
-// node to remove, so a frame in which nothing stopped skips the removal sweep.
+// node to remove, so a frame in which nothing stopped skips the removal
+// sweep; it is a hold event too.
 class VoLoopStopFlag {
 public:
     VoLoopStopFlag() noexcept = default;
     VoLoopStopFlag(const VoLoopStopFlag&) = delete;
     VoLoopStopFlag& operator=(const VoLoopStopFlag&) = delete;
     VoLoopStopFlag& operator=(bool stopped) noexcept {
-        if (stopped) NoteStop();
+        if (stopped) {
+            NoteStop();
+            VoLoopHoldEvents::Note();
+        }
         _stopped = stopped;
         return *this;
     }
@@ -135,10 +173,15 @@ private:
     friend class VoLoopController;
     friend struct VoLoopHandleCreator;
 
+    void BeginStep() noexcept { ++_steps; }
+    // One decrement and one compare: the count is back to none with the flag set.
     void EndStep() {
-        if (--_stepDepth > 0 || !_poolAfterStep) return;
+        if (--_steps != kPoolAfterStep) [[likely]]
+            return;
         PoolAfterStep();
     }
+    bool InStep() const noexcept { return (_steps & ~kPoolAfterStep) != 0; }
+    bool PoolsAfterStep() const noexcept { return (_steps & kPoolAfterStep) != 0; }
     void PoolAfterStep();
     void SetId(int32_t id) noexcept {
         _id = id;
@@ -151,14 +194,15 @@ private:
     VoLoopNode* _listNext = nullptr;
 
 public:
-    bool PausedSelf = false;
+    VoLoopPauseFlag PausedSelf;
     VoLoopStopFlag StoppedSelf;
 
 private:
-    bool _poolAfterStep = false;
-    // A node released while its own step runs goes back to the pool only when
-    // the step is over, so nothing can take it over meanwhile.
-    int32_t _stepDepth = 0;
+    // The steps of this node under way, and kPoolAfterStep once it was
+    // released during one: it goes back to the pool only when they are over,
+    // so nothing can take it over meanwhile.
+    static constexpr uint32_t kPoolAfterStep = 1u << 31;
+    uint32_t _steps = 0;
     VoRemoteControlLink _remote;
 
 public:

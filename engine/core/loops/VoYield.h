@@ -51,11 +51,20 @@ public:
 
     protected:
         virtual void ResetFields() {}
+        // Dispose for a kind without fields, free of the call through the table.
+        void DisposeUnlinked() {
+            // Taken first, so that the pool's own checks fold into the one below.
+            VoObjectPool<T>& pool = Pool();
+            if (IsInPool()) return;
+            VoYieldInstruction::Dispose();
+            pool.Put(static_cast<T*>(this));
+        }
     };
 
     class VoContinueYieldInstruction final : public VoPoolableYieldInstruction<VoContinueYieldInstruction> {
     public:
         VoContinueYieldInstruction() noexcept : VoPoolableYieldInstruction(VoYieldKind::Continue) {}
+        void Dispose() final { DisposeUnlinked(); }
         bool Step(bool immediate) override { return immediate; }
         std::string ToString() const override { return "Continue"; }
     };
@@ -63,6 +72,7 @@ public:
     class VoContinueImmediatelyInstruction final : public VoPoolableYieldInstruction<VoContinueImmediatelyInstruction> {
     public:
         VoContinueImmediatelyInstruction() noexcept : VoPoolableYieldInstruction(VoYieldKind::ContinueImmediately) {}
+        void Dispose() final { DisposeUnlinked(); }
         bool Step(bool) override { return false; }
         std::string ToString() const override { return "ContinueImmediately"; }
     };

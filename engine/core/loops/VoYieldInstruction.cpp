@@ -2,11 +2,6 @@
 
 #include "engine/core/base/VoAssert.h"
 
-void VoYieldInstruction::Dispose() {
-    Next = nullptr;
-    Prev = nullptr;
-}
-
 VoYieldInstruction* VoYieldInstruction::ReplaceAndDispose(VoYieldInstruction* replacement) {
     if (!VoAssert::IsNotNull(replacement)) return nullptr;
     if (replacement == this) return replacement;

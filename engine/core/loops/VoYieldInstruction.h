@@ -47,7 +47,10 @@ public:
     // True for kinds that can only be the last link of a chain.
     virtual bool EndsChain() const { return false; }
     // Unlinks the instruction; pooled kinds also reset and go back to their pool.
-    void Dispose() override;
+    void Dispose() override {
+        Next = nullptr;
+        Prev = nullptr;
+    }
     // True while the loop must keep waiting. `immediate` is true in the step in
     // which the instruction became the loop's current one.
     virtual bool Step(bool immediate) { return false; }
