@@ -458,7 +458,7 @@ void PrintMemory(const std::filesystem::path& file, const KoGameLogic::Settings&
 
 class BatchedCalls final : public KoRandomPlay::Observer {
 public:
-    static constexpr int kBatch = 32;
+    static constexpr int kBatch = 96;
     // Batches per call kind (copies are dear; this many are plenty).
     static constexpr int kBatchesPerCall = 60;
 
