@@ -272,13 +272,20 @@ public:
 // About 1 MB of compact text.
 constexpr int kSaveLevels = 4300;
 
-bool WriteFlushRename(const std::string& path, const std::string& bytes) {
+// What a save does to the disk, and nothing more: the bytes written to a
+// temporary, flushed, renamed over the file, and the folder flushed so that
+// the rename is on storage too (the save flushes its folder as well).
+bool WriteFlushRename(const std::string& folder, const std::string& path, const std::string& bytes) {
     const std::string temporary = path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    return ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) return false;
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return false;
+    ok = ::fsync(folderFd) == 0;
+    return ::close(folderFd) == 0 && ok;
 }
 
 void SaveFile(benchmark::State& state) {
@@ -305,7 +312,9 @@ void SaveFile(benchmark::State& state) {
                 std::fclose(file);
             }
         }
-        const std::string plainPath = (root / "plain.bin").string();
+        // Beside the save, in its folder.
+        const std::filesystem::path plainFolder = std::filesystem::path(save->MainPath().GetPath()).parent_path();
+        const std::string plainPath = (plainFolder / "plain.bin").string();
         Pair pair;
         Clock::duration encode{};
         Clock::duration persist{};
@@ -315,7 +324,7 @@ void SaveFile(benchmark::State& state) {
             bool saved = false;
             pair.today += Timed([&] { saved = save->SaveIfDirty(); });
             bool written = false;
-            pair.baseline += Timed([&] { written = WriteFlushRename(plainPath, bytes); });
+            pair.baseline += Timed([&] { written = WriteFlushRename(plainFolder.string(), plainPath, bytes); });
             if (!saved || !written) state.SkipWithError("a save did not happen");
             // Where a save's time goes, for the notes: its two walks alone.
             std::string text;

@@ -3,6 +3,7 @@
 #include "PlayerDataTestSupport.h"
 #include "RecordTestSupport.h"
 #include "VoValueTestSupport.h"
+#include "engine/config/containers/VoJsonDictionary.h"
 #include "engine/config/values/VoDouble.h"
 #include "engine/config/values/VoJsonValue.h"
 
@@ -362,6 +363,79 @@ TEST(VoRecordEncodeTest, LongWalksWriteWhatEncodeBuilds) {
                 << "mask " << static_cast<int>(mask) << ", indent " << indent;
         }
     }
+}
+
+// A record holding every kind of value the tree writes, with awkward values.
+class EveryKindRecord : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, Int, 0);
+    VO_FIELD(VoFloat, Float, 0.5f);
+    VO_FIELD(VoDouble, Double);
+    VO_FIELD(VoBool, Bool, false);
+    VO_FIELD(VoString, Text);
+    VO_FIELD(VoString, NullText);
+    VO_FIELD(VoString, NeverSet);
+    VO_FIELD(VoList<VoString>, Texts);
+    VO_FIELD(VoList<VoDouble>, Doubles);
+    VO_FIELD(VoList<VoFloat>, Floats);
+    VO_FIELD(VoList<VoInt>, NoInts);
+    VO_FIELD(TestReward, Reward);
+    VO_FIELD(TestReward, EmptyReward);
+    VO_FIELD(VoList<TestReward>, Rewards);
+    VO_FIELD(VoJsonValue, Free);
+    VO_FIELD(VoJsonDictionary, FreeRecord);
+};
+
+// The text straight from the tree is Encode's document written out, for every
+// kind of value, mask and layout, and for the compact form the very bytes the
+// document-building save wrote.
+TEST(VoRecordEncodeTest, EveryKindOfValueWritesItsEncodedDocument) {
+    auto record = std::make_shared<EveryKindRecord>();
+    record->Decode(
+        ParseJson(R"({"Int":-2147483648,"Float":0.1,"Double":-0.0,"Bool":true,"Text":"tab\there",)"
+                  R"("Texts":["","plain","q\"b\\","\n\t\r\b\f\u0001\u001f\u007f","\u00e9\u20ac\ud83d\ude00",)"
+                  R"("a long text of more than sixteen bytes\""],)"
+                  R"("Doubles":[0,1e21,1e-7,0.001,123456.789,5e-324,1.7976931348623157e308,1e15,)"
+                  R"(999999999999999,0.30000000000000004,2.5,-1.25,1e6,300000,0.0001,-123000],)"
+                  R"("Floats":[0.1,1.25,3.4028234663852886e38,1e-8,16777217],"NoInts":[],)"
+                  R"("Reward":{"Amount":3,"ItemId":"chest"},"EmptyReward":{},)"
+                  R"("Rewards":[{"Amount":1},{},{"ItemId":"k\"ey"}],)"
+                  R"("Free":{"n":[1,-1,18446744073709551615,-9223372036854775808,0.5,1e300],"e":{},"a":[]},)"
+                  R"("FreeRecord":{"x":1.5,"y":"s","z":true,"w":{"deep":[]}}})"),
+        VS::AppBundle);
+    ASSERT_EQ(record->DecodeException(), nullptr);
+    record->Decode(ParseJson(R"({"Int":7,"Reward":{"ItemId":"dl"}})"), VS::Downloaded);
+    record->NullText->SetValue(std::nullopt);
+    record->Rewards->Items()[1]->SetAsUndefined(VS::Undefined);
+
+    for (VoValueSource mask : {VS::Any, VS::AppBundle, VS::Downloaded, VS::UnsavedChanges}) {
+        for (int indent : {0, 4}) {
+            std::optional<boost::json::value> encoded = record->Encode(mask);
+            EXPECT_EQ(record->ToJsonString(indent, mask), encoded ? VoJson::Write(*encoded, indent) : std::string())
+                << "mask " << static_cast<int>(mask) << ", indent " << indent;
+        }
+    }
+    EXPECT_EQ(record->ToJsonString(0, VS::Any),
+              "{\"Int\":7,\"Float\":0.10000000149011612,\"Double\":-0,\"Bool\":true,\"Text\":\"tab\\there\",\"N"
+              "ullText\":null,\"Texts\":[\"\",\"plain\",\"q\\\"b\\\\\",\"\\n\\t\\r\\b\\f\\u0001\\u001f\x7F\",\""
+              "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\",\"a long text of more than sixteen bytes\\\"\"],\"Doubles"
+              "\":[0,1e+21,1e-07,0.001,123456.789,5e-324,1.7976931348623157e+308,1e+15,999999999999999,0.300000"
+              "00000000004,2.5,-1.25,1e+06,3e+05,1e-04,-123000],\"Floats\":[0.10000000149011612,1.25,3.40282346"
+              "63852886e+38,9.99999993922529e-09,16777216],\"NoInts\":[],\"Reward\":{\"Amount\":3,\"ItemId\":\""
+              "dl\"},\"EmptyReward\":{\"Amount\":1},\"Rewards\":[{\"Amount\":1},{\"Amount\":1,\"ItemId\":\"k\\\""
+              "ey\"}],\"Free\":{\"n\":[1,-1,18446744073709551615,-9223372036854775808,0.5,1e+300],\"e\":{},\"a\""
+              ":[]},\"FreeRecord\":{\"x\":1.5,\"y\":\"s\",\"z\":true,\"w\":{\"deep\":[]}}}");
+    EXPECT_EQ(record->ToJsonString(0, VS::Downloaded), "{\"Int\":7,\"Reward\":{\"ItemId\":\"dl\"}}");
+
+    // Invalid UTF-8 and numbers without a JSON literal, set at run time.
+    record->Text->SetValue(std::string("bad\xFF\xC3(") + std::string(1, '\0'));
+    record->Double->SetValue(std::numeric_limits<double>::quiet_NaN());
+    std::optional<boost::json::value> encoded = record->Encode(VS::Any);
+    ASSERT_TRUE(encoded.has_value());
+    const std::string text = record->ToJsonString(0, VS::Any);
+    EXPECT_EQ(text, VoJson::Write(*encoded));
+    EXPECT_THAT(text, HasSubstr(R"("Double":null,)"));
+    EXPECT_THAT(text, HasSubstr("\"Text\":\"bad\xEF\xBF\xBD\xEF\xBF\xBD(\\u0000\","));
 }
 
 TEST(VoRecordEncodeTest, MasksDecidePerChild) {

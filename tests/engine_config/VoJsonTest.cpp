@@ -1,7 +1,10 @@
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +118,147 @@ TEST_F(VoJsonTest, NumbersIntegersAndShortestDoubles) {
     EXPECT_TRUE(ParseOrFail("3").is_int64());
     EXPECT_TRUE(ParseOrFail("3.0").is_double());
     EXPECT_TRUE(reportedErrors.empty());
+}
+
+// Doubles are the shortest text that reads back, exactly as std::to_chars
+// writes it: short decimals take a quicker way there, every other value the
+// general conversion. Around the edges of the quick way: zero's sign, 15 and
+// 16 digits, six and seven places, fixed against exponent form (ties go to
+// fixed), floats widened to double, neighbours one step away.
+TEST_F(VoJsonTest, DoublesAreWhatTheShortestConversionWrites) {
+    auto shortest = [](double value) {
+        char text[64];
+        return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    };
+    auto written = [](double value) {
+        VoJsonTextWriter writer(0);
+        writer.Double(value);
+        return writer.Take();
+    };
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1,
+                                  -1,
+                                  0.1,
+                                  0.5,
+                                  1.25,
+                                  2.675,
+                                  1.005,
+                                  0.001,
+                                  0.0001,
+                                  0.000001,
+                                  0.0000015,
+                                  1e-7,
+                                  123456.789,
+                                  123000,
+                                  300000,
+                                  1e5,
+                                  1e6,
+                                  999999999999999,
+                                  99999999999999.9,
+                                  1e15,
+                                  1e15 + 2,
+                                  123456789012345.6,
+                                  0.123456789012345,
+                                  1e21,
+                                  1e22,
+                                  0.30000000000000004,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  static_cast<double>(0.1f),
+                                  static_cast<double>(1.1f),
+                                  static_cast<double>(16777217.0f)};
+    for (int places = 0; places <= 8; ++places) {
+        const double scale = std::pow(10.0, places);
+        for (uint64_t digits : {1ull, 5ull, 10ull, 99ull, 125ull, 1001ull, 123456ull, 9999999ull, 100000000000001ull,
+                                999999999999999ull, 1000000000000000ull, 1234567890123456ull}) {
+            values.push_back(static_cast<double>(digits) / scale);
+        }
+    }
+    for (int n = 0; n < 20000; ++n) {
+        values.push_back(n / 100.0);
+        values.push_back(n / 1e6);
+        values.push_back(n * 1000.0);
+        values.push_back(static_cast<double>(static_cast<float>(n / 1000.0)));
+    }
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) values.push_back(value);
+        values.push_back(static_cast<double>(bits % 100000000) / std::pow(10.0, static_cast<int>(bits % 9)));
+    }
+    const std::size_t count = values.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        values.push_back(-values[i]);
+        values.push_back(std::nextafter(values[i], 0.0));
+        values.push_back(std::nextafter(values[i], std::numeric_limits<double>::infinity()));
+    }
+    int mismatches = 0;
+    for (double value : values) {
+        // One step past the largest double: non-finite values have a test of their own.
+        if (!std::isfinite(value) || written(value) == shortest(value)) continue;
+        if (++mismatches <= 10) ADD_FAILURE() << shortest(value) << " written as " << written(value);
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(reportedErrors.empty());
+}
+
+// Keys and texts are checked a word at a time for what needs an escape: each
+// kind of byte that does, at every place in texts of every length around the
+// word sizes, is escaped as the byte-by-byte rules say, in keys as in values,
+// compact or indented.
+TEST_F(VoJsonTest, EscapesFoundAtEveryPlaceOfEveryLength) {
+    struct Awkward {
+        std::string bytes;
+        std::string escaped;
+    };
+    const Awkward awkward[] = {
+        {"\"", "\\\""},
+        {"\\", "\\\\"},
+        {"\n", "\\n"},
+        {"\t", "\\t"},
+        {std::string(1, '\0'), "\\u0000"},
+        {"\x01", "\\u0001"},
+        {"\x1f", "\\u001f"},
+        {"\x7f", "\x7f"},
+        {" ", " "},
+        {"\xC3\xA9", "\xC3\xA9"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"\xFF", "\xEF\xBF\xBD"},
+        {"\xC3", "\xEF\xBF\xBD"},
+    };
+    auto expectSame = [&](const std::string& text, const std::string& quoted) {
+        for (int indent : {0, 2}) {
+            VoJsonTextWriter writer(indent);
+            writer.BeginObject();
+            writer.Key("k");
+            writer.String(text);
+            writer.Key(text);
+            writer.Int(1);
+            writer.EndObject();
+            const std::string nl = indent > 0 ? "\n  " : "";
+            const std::string colon = indent > 0 ? ": " : ":";
+            const std::string expected =
+                "{" + nl + "\"k\"" + colon + quoted + "," + nl + quoted + colon + "1" + (indent > 0 ? "\n" : "") + "}";
+            EXPECT_EQ(writer.Take(), expected) << "indent " << indent << ", text of " << text.size() << " bytes";
+        }
+    };
+    for (std::size_t length = 0; length <= 24; ++length) {
+        const std::string plain(length, 'a');
+        expectSame(plain, "\"" + plain + "\"");
+        for (const Awkward& a : awkward) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                const std::string text = plain.substr(0, at) + a.bytes + plain.substr(at);
+                expectSame(text, "\"" + plain.substr(0, at) + a.escaped + plain.substr(at) + "\"");
+            }
+        }
+    }
+    // Each invalid text is reported once per string written.
+    EXPECT_FALSE(reportedErrors.empty());
+    for (const std::string& error : reportedErrors) EXPECT_NE(error.find("invalid UTF-8"), std::string::npos);
 }
 
 // Each double reads back as the nearest double to its text, so a load and

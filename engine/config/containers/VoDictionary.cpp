@@ -1,7 +1,6 @@
 #include "engine/config/containers/VoDictionary.h"
 
 #include "engine/config/containers/VoContainerOps.h"
-#include "engine/config/containers/VoWritePrefetch.h"
 #include "engine/config/values/VoDecodeTarget.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoValueBlock.h"
@@ -991,16 +990,10 @@ bool VoDictionaryBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceM
         const auto& children = Children();
         // Skips are rare: one look at the list instead of a search per child.
         const bool anySkipped = _extras && !_extras->skipEncode.empty();
-        const bool readAhead = children.size() > VoWritePrefetch::kLongWalk;
-        if (!readAhead) VoContainerOps::PrefetchFirst(children);
+        VoContainerOps::PrefetchFirst(children);
         const VoValueSource childMask = VoContainerOps::ChildMask(*this, sourceMask);
         for (const auto& child : children) {
-            const size_t index = static_cast<size_t>(&child - children.data());
-            if (readAhead) {
-                VoWritePrefetch::Ahead(children, index);
-            } else {
-                VoContainerOps::PrefetchAhead(children, index);
-            }
+            VoContainerOps::PrefetchAhead(children, static_cast<size_t>(&child - children.data()));
             if (!child || child->IsUndefined() || (anySkipped && ShouldSkipEncode(child->Key()))) continue;
             const VoJsonTextWriter::Mark mark = writer.Save();
             writer.Key(child->Key());

@@ -2,7 +2,6 @@
 
 #include "engine/config/containers/VoContainerOps.h"
 #include "engine/config/containers/VoDictionary.h"
-#include "engine/config/containers/VoWritePrefetch.h"
 #include "engine/config/values/VoDecodeTarget.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/config/values/VoValueType.h"
@@ -251,16 +250,10 @@ bool VoListBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceMask) {
     if (!IsFromSource(sourceMask)) return false;
     writer.BeginArray();
     const VoListItems& items = Items();
-    const bool readAhead = items.size() > VoWritePrefetch::kLongWalk;
-    if (!readAhead) VoContainerOps::PrefetchFirst(items);
+    VoContainerOps::PrefetchFirst(items);
     const VoValueSource itemMask = VoContainerOps::ChildMask(*this, sourceMask);
     for (const auto& item : items) {
-        const size_t index = static_cast<size_t>(&item - items.data());
-        if (readAhead) {
-            VoWritePrefetch::Ahead(items, index);
-        } else {
-            VoContainerOps::PrefetchAhead(items, index);
-        }
+        VoContainerOps::PrefetchAhead(items, static_cast<size_t>(&item - items.data()));
         if (!item || item->IsUndefined()) continue;
         const VoJsonTextWriter::Mark mark = writer.Save();
         if (!item->WriteJson(writer, itemMask)) writer.Restore(mark);

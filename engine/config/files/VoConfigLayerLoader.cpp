@@ -181,13 +181,17 @@ bool VoConfigLayerLoader::TryLoadAdditive(VoValue& file, const VoEngineFilePath&
 }
 
 void VoConfigLayerLoader::Save(VoValue& file, const VoEngineFilePath& path, VoValueSource source, bool compact,
-                               bool verbose) {
+                               bool verbose, std::size_t* textSize) {
     VoJsonTextWriter writer(compact ? 0 : FormatIndent);
+    // A save is mostly the last one again: a little more than its size
+    // spares the copies of growing the text step by step.
+    if (textSize != nullptr && *textSize > 0) writer.Reserve(*textSize + *textSize / 16);
     if (!file.WriteJson(writer, source)) {
         writer.BeginObject();
         writer.EndObject();
     }
     const std::string text = writer.Take();
+    if (textSize != nullptr) *textSize = text.size();
     VoFileUtils::EnsureFolderPathExistsForFile(path);
     VoFileUtils::WriteTextFile(path, text, verbose);
 }

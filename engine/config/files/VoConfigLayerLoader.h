@@ -77,7 +77,10 @@ public:
     // Writes the file's encoding for the mask, an empty object when it has
     // nothing for it, compact or indented by FormatIndent, as UTF-8 with a
     // byte-order mark; the folder is created, the file replaced atomically.
-    static void Save(VoValue& file, const VoEngineFilePath& path, VoValueSource source, bool compact, bool verbose);
+    // textSize (when given) holds the size of the file's last text, room for
+    // which is taken at once, and gets the size of this one.
+    static void Save(VoValue& file, const VoEngineFilePath& path, VoValueSource source, bool compact, bool verbose,
+                     std::size_t* textSize = nullptr);
 
     struct LoadOptions {
         // Keep the parsed app-package node for the run (outside the editor).

@@ -37,7 +37,7 @@ void VoJsonFile::Save(const VoEngineFilePath& path, bool compact, bool verbose) 
 }
 
 void VoJsonFile::Save(const VoEngineFilePath& path, VoValueSource source, bool compact, bool verbose) {
-    VoConfigLayerLoader::Save(*this, path, source, compact, verbose);
+    VoConfigLayerLoader::Save(*this, path, source, compact, verbose, &_lastSaveSize);
 }
 
 void VoJsonFile::SetByteWeight() {

@@ -43,4 +43,6 @@ protected:
 
 private:
     int32_t _byteWeight = 0;
+    // The size of the last saved text (see VoConfigLayerLoader::Save).
+    std::size_t _lastSaveSize = 0;
 };

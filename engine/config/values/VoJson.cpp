@@ -266,6 +266,16 @@ std::string VoJsonTextWriter::Take() {
     return std::move(_out);
 }
 
+void VoJsonTextWriter::KeyWithLayout(std::string_view key) {
+    Separator();
+    Quoted(key);
+    if (_indent > 0)
+        Append(": ");
+    else
+        Append(":");
+    _pendingKey = true;
+}
+
 void VoJsonTextWriter::NewLine(std::size_t depth) {
     const std::size_t spaces = depth * static_cast<std::size_t>(_indent);
     char* at = Room(spaces + 1);
@@ -273,6 +283,65 @@ void VoJsonTextWriter::NewLine(std::size_t depth) {
     std::memset(at + 1, ' ', spaces);
     _size += spaces + 1;
 }
+
+namespace {
+
+constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+constexpr int MaxShortFraction = 6;
+constexpr double MaxShortScaled = 1e15;
+
+// The text std::to_chars writes for value when that is a short decimal: at
+// most MaxShortFraction digits after the point and fewer than 16 digits in
+// all, in fixed form (which to_chars takes unless the exponent form is
+// shorter). Returns null, writing nothing, for any other value.
+//
+// A decimal n / 10^k reads back as the double n / 10^k gives (both exact,
+// the quotient rounded once, as a reader rounds). Two decimals of at most 15
+// significant digits never read as the same double, so the first k that
+// reads back is to_chars' shortest text itself, digit for digit, unless a
+// rounding slip found it with a trailing zero: that is left to to_chars.
+char* ShortDecimal(char* at, double value) {
+    if (value == 0) return nullptr;  // zero and its sign
+    const double magnitude = std::fabs(value);
+    for (int k = 0; k <= MaxShortFraction; ++k) {
+        const double scaled = magnitude * PowersOfTen[k];
+        if (!(scaled < MaxShortScaled)) return nullptr;
+        // Under 2^50 the half is added exactly; the cast floors.
+        const auto digits = static_cast<uint64_t>(scaled + 0.5);
+        if (static_cast<double>(digits) / PowersOfTen[k] != magnitude) continue;
+        if (digits >= static_cast<uint64_t>(MaxShortScaled) || (k > 0 && digits % 10 == 0)) return nullptr;
+        char text[24];
+        const std::size_t count = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, digits).ptr - text);
+        const std::size_t fraction = static_cast<std::size_t>(k);
+        std::size_t zeros = 0;
+        while (zeros + 1 < count && text[count - 1 - zeros] == '0') ++zeros;
+        const std::size_t significant = count - zeros;
+        // d.ddde+XX: the exponent is between -6 and 14, two digits.
+        const std::size_t exponentLength = (significant == 1 ? 1 : significant + 1) + 4;
+        const std::size_t fixedLength = fraction == 0 ? count : count > fraction ? count + 1 : fraction + 2;
+        if (exponentLength < fixedLength) return nullptr;
+        if (value < 0) *at++ = '-';
+        if (fraction == 0) {
+            std::memcpy(at, text, count);
+            return at + count;
+        }
+        if (count > fraction) {
+            const std::size_t whole = count - fraction;
+            std::memcpy(at, text, whole);
+            at[whole] = '.';
+            std::memcpy(at + whole + 1, text + whole, fraction);
+            return at + count + 1;
+        }
+        at[0] = '0';
+        at[1] = '.';
+        std::memset(at + 2, '0', fraction - count);
+        std::memcpy(at + 2 + fraction - count, text, count);
+        return at + 2 + fraction;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 void VoJsonTextWriter::Double(double value) {
     BeforeValue();
@@ -284,6 +353,10 @@ void VoJsonTextWriter::Double(double value) {
     }
     constexpr std::size_t MaxDoubleChars = 32;
     char* at = Room(MaxDoubleChars);
+    if (char* end = ShortDecimal(at, value)) {
+        _size = static_cast<std::size_t>(end - _out.data());
+        return;
+    }
     _size = static_cast<std::size_t>(std::to_chars(at, at + MaxDoubleChars, value).ptr - _out.data());
 }
 

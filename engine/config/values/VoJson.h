@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/base/VoWordLoads.h"
+
 namespace boost::json {
 class value;
 }
@@ -56,12 +58,21 @@ public:
     void BeginObject() { Open('{'); }
     // The key of the next member (in an object).
     void Key(std::string_view key) {
-        Separator();
-        Quoted(key);
-        if (_indent > 0)
-            Append(": ");
-        else
-            Append(":");
+        if (_indent > 0 || NeedsEscape(key)) {
+            KeyWithLayout(key);
+            return;
+        }
+        // Compact and plain, as most keys are: the comma, the quoted key and
+        // the colon go out in one step.
+        char* at = Room(key.size() + 4);
+        if (!_first) *at++ = ',';
+        _first = false;
+        *at++ = '"';
+        CopyText(at, key);
+        at += key.size();
+        at[0] = '"';
+        at[1] = ':';
+        _size = static_cast<std::size_t>(at + 2 - _out.data());
         _pendingKey = true;
     }
     void EndObject() { Close('}'); }
@@ -79,6 +90,11 @@ public:
         _size = mark.size;
         _first = mark.first;
         _pendingKey = false;
+    }
+
+    // Room for a text of n bytes in all, taken at once.
+    void Reserve(std::size_t n) {
+        if (_out.size() < n) _out.resize(n);
     }
 
     std::string Take();
@@ -103,20 +119,71 @@ private:
         std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
         _size += bytes.size();
     }
+    // A word with a byte of one of the kinds NeedsEscape looks for. The
+    // subtractions only borrow from a byte that is itself one of them, so
+    // the answer is exact for the word as a whole.
+    static bool WordNeedsEscape(uint64_t word) noexcept {
+        constexpr uint64_t ones = 0x0101010101010101ull;
+        constexpr uint64_t high = 0x8080808080808080ull;
+        const uint64_t quote = word ^ (ones * '"');
+        const uint64_t backslash = word ^ (ones * '\\');
+        const uint64_t found =
+            ((word - ones * 0x20) & ~word) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | word;
+        return (found & high) != 0;
+    }
+    // Whether the text has a byte that is not printable ASCII needing no
+    // escape: a control character, a quote, a backslash or a non-ASCII byte
+    // (whose UTF-8 is checked). Eight bytes at a time; the last load of a
+    // text overlaps the one before it.
+    static bool NeedsEscape(std::string_view text) noexcept {
+        const char* at = text.data();
+        const std::size_t n = text.size();
+        if (n >= 8) {
+            for (std::size_t i = 0; i + 8 < n; i += 8)
+                if (WordNeedsEscape(VoWordLoads::LoadWord(at + i))) return true;
+            return WordNeedsEscape(VoWordLoads::LoadWord(at + n - 8));
+        }
+        if (n >= 4)
+            return WordNeedsEscape(VoWordLoads::LoadHalfWord(at) | uint64_t{VoWordLoads::LoadHalfWord(at + n - 4)}
+                                                                       << 32);
+        for (std::size_t i = 0; i < n; ++i)
+            if (!PlainTable[static_cast<unsigned char>(at[i])]) return true;
+        return false;
+    }
+    // Copies the text to at, which has room for it: short texts (most keys
+    // and values) by two overlapping loads and stores, without a call.
+    static void CopyText(char* at, std::string_view text) noexcept {
+        const char* from = text.data();
+        const std::size_t n = text.size();
+        if (n > 16) {
+            std::memcpy(at, from, n);
+        } else if (n >= 8) {
+            const uint64_t head = VoWordLoads::LoadWord(from);
+            const uint64_t tail = VoWordLoads::LoadWord(from + n - 8);
+            std::memcpy(at, &head, 8);
+            std::memcpy(at + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            const uint32_t head = VoWordLoads::LoadHalfWord(from);
+            const uint32_t tail = VoWordLoads::LoadHalfWord(from + n - 4);
+            std::memcpy(at, &head, 4);
+            std::memcpy(at + n - 4, &tail, 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) at[i] = from[i];
+        }
+    }
     void Quoted(std::string_view text) {
-        for (char c : text) {
-            if (!PlainTable[static_cast<unsigned char>(c)]) {
-                QuotedEscaped(text);
-                return;
-            }
+        if (NeedsEscape(text)) {
+            QuotedEscaped(text);
+            return;
         }
         char* at = Room(text.size() + 2);
         *at = '"';
-        if (!text.empty()) std::memcpy(at + 1, text.data(), text.size());
+        CopyText(at + 1, text);
         at[text.size() + 1] = '"';
         _size += text.size() + 2;
     }
     void QuotedEscaped(std::string_view text);
+    void KeyWithLayout(std::string_view key);
     void NewLine(std::size_t depth);
     // Between the items or members of the innermost open level.
     void Separator() {
