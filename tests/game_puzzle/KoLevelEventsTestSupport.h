@@ -34,6 +34,8 @@ struct KoGameLogicTestAccess {
     // A lookahead copy's hint, marked as the game marks it.
     static void MarkHintUnread(const KoGameLogic& logic, KoGameLogic& lookahead) { logic.MarkHintUnread(lookahead); }
     static bool HintUnread(const KoGameLogic& logic) { return logic._hintUnread; }
+    static bool DropPassUnread(const KoGameLogic& logic) { return logic._dropPassUnread; }
+    static void SetDropPassUnread(KoGameLogic& logic, bool unread) { logic._dropPassUnread = unread; }
     static void SetSpot(KoGameLogic& logic, std::shared_ptr<const KoProgressSpot> spot) {
         logic._currentSpot = std::move(spot);
     }

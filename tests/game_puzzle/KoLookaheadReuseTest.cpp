@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/VoRandomGenerator.h"
@@ -19,6 +21,7 @@
 #include "game/config/KoGameTypes.h"
 #include "game/puzzle/board/KoBoard.h"
 #include "game/puzzle/board/KoCopyContext.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
@@ -188,6 +191,82 @@ TEST_F(KoLookaheadReuseTest, ACopyInReusedStorageIsAFreshCopyAndPlaysTheSame) {
             }
         }
     }
+}
+
+// The earned powerup's lookahead drops its copy without the level's pass
+// over the drop's results: after a match on played games of every shipped
+// level and of the fixture with every mechanic, that drop leaves the boards
+// and the generator as the drop with the pass does.
+TEST_F(KoLookaheadReuseTest, APowerupLookaheadDropWithoutTheLevelPassLeavesWhatTheFullDropLeaves) {
+    const std::filesystem::path fixtures = std::filesystem::path(QUORV_CONTENT_DIR) / "../tests/app/levels";
+    const auto fixture = [&](const std::string& name) {
+        std::ifstream in(fixtures / (name + ".voconfig"), std::ios::binary);
+        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
+        level->DecodeJson(json, VoValueSource::AppBundle);
+        EXPECT_FALSE(json.empty()) << name;
+        EXPECT_EQ(level->DecodeException(), nullptr) << name;
+        return level;
+    };
+    std::vector<std::pair<std::string, std::shared_ptr<KoConfigLevel>>> levels;
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"})
+        levels.emplace_back(name, KoLoadShippedLevel(name));
+    levels.emplace_back("EveryMechanic", fixture("EveryMechanic"));
+    const KoGameLogic::Settings settings;
+    int drops = 0;
+    for (const auto& [name, level] : levels) {
+        VoRandomGenerator random(31);
+        for (int game = 0; game < 2; ++game) {
+            std::unique_ptr<KoGameLogic> live =
+                KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            for (int round = 0; round < 4 && !live->IsWon() && !live->IsLost(); ++round) {
+                const std::vector<VoPointInt2d> shots = live->GetLegalMoves(false);
+                for (std::size_t i = 0; i < shots.size() && i < 3; ++i) {
+                    const VoPointInt2d shot = shots[i];
+                    const std::string where = name + " game " + std::to_string(game) + " round " +
+                                              std::to_string(round) + " shot " + std::to_string(shot.X) + "," +
+                                              std::to_string(shot.Y);
+                    std::unique_ptr<KoGameLogic> matched = live->MakeCopyForAI();
+                    matched->ShootGem(shot)->Dispose();
+                    matched->MatchGems(shot)->Dispose();
+                    // As the powerup's lookahead makes its copy, once with the pass and once without.
+                    std::unique_ptr<KoGameLogic> full = matched->MakeCopyForAI();
+                    std::unique_ptr<KoGameLogic> unread = matched->MakeCopyForAI();
+                    KoGameLogicTestAccess::MarkHintUnread(*matched, *full);
+                    KoGameLogicTestAccess::MarkHintUnread(*matched, *unread);
+                    EXPECT_FALSE(KoGameLogicTestAccess::DropPassUnread(*full)) << where;
+                    // A level that asks for legal moves (Level3's spin button) keeps the pass.
+                    if (!KoGameLogicTestAccess::HintUnread(*unread)) continue;
+                    KoGameLogicTestAccess::SetDropPassUnread(*unread, true);
+                    // A recording event on each copy tells the passes apart.
+                    std::vector<std::vector<const KoMoveResults*>> seen(2);
+                    for (std::size_t c = 0; c < 2; ++c) {
+                        KoGameLogic& copy = c == 0 ? *full : *unread;
+                        copy.LevelDefinition().AddNamedEvent(events_test::MakeEvent(
+                            "Recorder", {std::make_shared<events_test::RecordingCondition>(&seen[c])}));
+                        KoGemGroup* marker = copy.Arena().NewGroup();
+                        marker->AddPiece(KoDefinitionTableGems::Instance().MakeGem(
+                            KoDefinitionTableGems::Prototype::ABurst, copy.Arena(), false));
+                        copy.Board().InsertGemAt(marker, VoPointInt3d(shot.X, shot.Y, 0));
+                        KoMoveResults* drop = copy.DropPieces();
+                        EXPECT_EQ(std::count(seen[c].begin(), seen[c].end(), drop), c == 0 ? 1 : 0) << where;
+                        drop->Dispose();
+                    }
+                    ++drops;
+                    Ordinals ordinalsFull;
+                    Ordinals ordinalsUnread;
+                    ExpectSameBoard(full->Board(), unread->Board(), ordinalsFull, ordinalsUnread, where + " board");
+                    ExpectSameBoard(full->Reels(), unread->Reels(), ordinalsFull, ordinalsUnread, where + " reels");
+                    EXPECT_EQ(VoRandomGenerator(full->RandomState()).value(),
+                              VoRandomGenerator(unread->RandomState()).value())
+                        << where;
+                    if (HasFatalFailure()) return;
+                }
+                KoRandomPlay::PlayToEnd(*live, random, 3);
+            }
+        }
+    }
+    EXPECT_GT(drops, 50);
 }
 
 // A copy that was changed everywhere a game can be changed (the fields the

@@ -387,6 +387,7 @@ bool KoGameLogic::EmptyForNextCopy() noexcept {
     _combinedSuperwildDestinations.clear();
     _disableAnalytics = false;
     _hintUnread = false;
+    _dropPassUnread = false;
     _levelMechanics = nullptr;
     _spinsMade = 0;
     _wildsSpun = 0;

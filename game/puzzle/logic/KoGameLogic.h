@@ -666,6 +666,10 @@ private:
     // A lookahead copy whose hint and potential matches nothing reads: its
     // hint update only makes the draw (see MarkHintUnread).
     bool _hintUnread = false;
+    // A lookahead copy of which, after its drop, only where the groups lie
+    // and its generator are read: the level's pass over the drop's results,
+    // which moves neither, is left out (see QueueCreatedBurst).
+    bool _dropPassUnread = false;
     std::shared_ptr<VoJsonDictionary> _goalData;
     std::shared_ptr<VoJsonDictionary> _goalProgressData;
     std::shared_ptr<VoJsonList> _levelMechanics;

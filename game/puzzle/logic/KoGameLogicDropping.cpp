@@ -737,7 +737,7 @@ KoMoveResults* KoGameLogic::DropPieces() {
     }
     InvalidatePotentialMatchCache();
     UpdateHintTarget();
-    _levelDefinition->ProcessMoveResults(root, *this);
+    if (!_dropPassUnread) _levelDefinition->ProcessMoveResults(root, *this);
     return root;
 }
 

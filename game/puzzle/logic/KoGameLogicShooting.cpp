@@ -1360,6 +1360,12 @@ bool KoGameLogic::QueueCreatedBurst(KoMoveResults* matchResults, VoPointInt2d ma
     // Where the powerup will land once the board has settled, found on a copy.
     std::unique_ptr<KoGameLogic> lookahead = MakeCopyForAI();
     MarkHintUnread(*lookahead);
+    // Of the copy only the boards and its generator are read below. The
+    // level's conditions and payloads change neither (they count, attach
+    // progress to the results and set the copy's own flags), unless one
+    // asks for legal moves, which scans the board: the copy's drop then
+    // runs its pass as any drop does.
+    lookahead->_dropPassUnread = lookahead->_hintUnread;
     KoGemGroup* marker = lookahead->_arena->NewGroup();
     marker->AddPiece(KoDefinitionTableGems::Instance().MakeGem(Prototype::ABurst, *lookahead->_arena,
                                                                _settings.SuperwildsAffectAdjacent));
