@@ -230,11 +230,10 @@ namespace {
 // stored first. Out of line: it runs once per class and field.
 [[gnu::noinline]] const VoFieldDescriptor* KeepDescriptor(std::atomic<const VoFieldDescriptor*>& slot,
                                                           const VoFieldDescriptor& prototype) {
-    // Never freed: one per class and field.
-    const auto* made = new VoFieldDescriptor(prototype);
+    // Never freed: one per class and field (and one more for a lost race).
+    const VoFieldDescriptor* made = &VoKeepFieldDescriptor(prototype);
     const VoFieldDescriptor* kept = nullptr;
     if (slot.compare_exchange_strong(kept, made, std::memory_order_acq_rel, std::memory_order_acquire)) return made;
-    delete made;
     return kept;
 }
 
@@ -255,15 +254,36 @@ const VoFieldDescriptor* VoRecordLayout::Descriptor(uint32_t groupPosition, cons
 const VoFieldDescriptor& VoKeyDescriptor(const char* key) {
     static std::mutex mutex;
     // Never freed: one per literal.
-    static auto* descriptors = new std::unordered_map<const char*, std::unique_ptr<VoFieldDescriptor>>();
+    static auto* descriptors = new std::unordered_map<const char*, const VoFieldDescriptor*>();
     const std::lock_guard lock(mutex);
-    std::unique_ptr<VoFieldDescriptor>& descriptor = (*descriptors)[key];
-    if (!descriptor) {
-        descriptor = std::make_unique<VoFieldDescriptor>();
-        descriptor->key = key;
-        descriptor->keyLength = std::strlen(key);
+    const VoFieldDescriptor*& descriptor = (*descriptors)[key];
+    if (descriptor == nullptr) {
+        VoFieldDescriptor prototype;
+        prototype.key = key;
+        prototype.keyLength = static_cast<uint32_t>(std::strlen(key));
+        descriptor = &VoKeepFieldDescriptor(prototype);
     }
     return *descriptor;
+}
+
+static_assert(sizeof(VoFieldDescriptor) % 2 == 0, "a field's word keeps its waiting mark beside an even place");
+static_assert(vo_field_detail::kKeptFieldDescriptors * sizeof(VoFieldDescriptor) <= UINT32_MAX,
+              "places fit a field's word");
+
+constinit VoFieldDescriptor vo_field_detail::gKeptFieldDescriptors[vo_field_detail::kKeptFieldDescriptors];
+
+const VoFieldDescriptor& VoKeepFieldDescriptor(const VoFieldDescriptor& prototype) {
+    static std::mutex mutex;
+    static std::size_t kept = 1;
+    const std::lock_guard lock(mutex);
+    if (kept >= vo_field_detail::kKeptFieldDescriptors) throw std::length_error("Too many declared fields to keep");
+    // The slot is zero-filled and unused: built over in place.
+    VoFieldDescriptor* slot = &vo_field_detail::gKeptFieldDescriptors[kept];
+    slot->~VoFieldDescriptor();
+    auto* made = ::new (static_cast<void*>(slot)) VoFieldDescriptor(prototype);
+    made->place = static_cast<uint32_t>(kept * sizeof(VoFieldDescriptor));
+    ++kept;
+    return *made;
 }
 
 void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout,
@@ -334,7 +354,7 @@ void VoDictionaryBase::InsertBuiltField(const VoFieldBase& field, size_t positio
         InsertAt(position, key, true, building._value);
     }
     // Readers that find it built see its value.
-    building._descriptor.store(reinterpret_cast<std::uintptr_t>(&descriptor), std::memory_order_release);
+    building._descriptor.store(descriptor.place, std::memory_order_release);
     _pendingFields.fetch_sub(1, std::memory_order_acq_rel);
 }
 
@@ -413,13 +433,13 @@ void VoDictionaryBase::LinkField(VoFieldBase& field, VoRecordLayout& layout) {
     if (_fields != nullptr && _layout == &layout) {
         // Another field of the class being built: after its group, which
         // leads the chain.
-        field._next = _groupTail->_next;
-        _groupTail->_next = &field;
+        field.SetNext(_groupTail->Next());
+        _groupTail->SetNext(&field);
         _groupTail = &field;
         ++_fieldGroupSize;
     } else {
         // The first field of a more derived class: its group goes first.
-        field._next = _fields;
+        field.SetNext(_fields);
         _fields = &field;
         _groupTail = &field;
         _fieldGroupSize = 1;

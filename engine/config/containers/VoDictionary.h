@@ -259,8 +259,8 @@ private:
         const Table& table = StoredTable();
         if (!table || table->_entries.size() > layout.TableSize()) return false;
         field.SetDescriptor(*kept, true);
-        field._next = _groupTail->_next;
-        _groupTail->_next = &field;
+        field.SetNext(_groupTail->Next());
+        _groupTail->SetNext(&field);
         _groupTail = &field;
         _fieldGroupSize = groupPosition + 1;
         // The record is still being built: no other thread sees it.

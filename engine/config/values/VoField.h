@@ -81,14 +81,15 @@ const char* VoLastingText(const char* text, std::size_t capacity);
 
 // What one declared field of a record class is: its key, how to build its
 // value on demand and from what. Kept once per class and field position, so
-// that each instance's field holds only its value, its link and a pointer
-// here. Never freed.
+// that each instance's field holds only its value, its link and this
+// descriptor's place among the kept ones (VoFieldDescriptorAt). Never freed.
 struct VoFieldDescriptor {
     // Makes the field's value from the arguments kept here.
     using Builder = std::shared_ptr<VoValue> (*)(const void* arguments);
     static constexpr std::size_t kArgumentBytes = 16;
 
     VoFieldDescriptor() = default;
+    // The copy has no place of its own until it is kept (VoKeepFieldDescriptor).
     VoFieldDescriptor(const VoFieldDescriptor& other) noexcept
         : key(other.key), keyLength(other.keyLength), builder(other.builder), recordOffset(other.recordOffset) {
         std::memcpy(arguments, other.arguments, kArgumentBytes);
@@ -105,7 +106,10 @@ struct VoFieldDescriptor {
 
     const char* key = nullptr;
     // The key's length: decoding compares keys by it first.
-    std::size_t keyLength = 0;
+    uint32_t keyLength = 0;
+    // The descriptor's offset in bytes among those kept, 0 for one that is
+    // not kept.
+    uint32_t place = 0;
     // Null for a field built with its record.
     Builder builder = nullptr;
     // The field's address less its record's, for a field built on demand.
@@ -178,6 +182,25 @@ static_assert(std::is_trivially_destructible_v<VoRecordLayout>, "a class's layou
 // A descriptor that holds only key, one per literal.
 const VoFieldDescriptor& VoKeyDescriptor(const char* key);
 
+// A lasting copy of prototype with a place of its own. Never freed: kept
+// descriptors are one per class and field position, or per key literal, so
+// their number is bound by the program's declarations. Throws
+// std::length_error past kKeptFieldDescriptors.
+const VoFieldDescriptor& VoKeepFieldDescriptor(const VoFieldDescriptor& prototype);
+
+namespace vo_field_detail {
+// Where kept descriptors live, the first (place 0) being none. Zero-filled
+// until used, so that only the part in use takes memory.
+inline constexpr std::size_t kKeptFieldDescriptors = std::size_t{1} << 15;
+extern VoFieldDescriptor gKeptFieldDescriptors[kKeptFieldDescriptors];
+}  // namespace vo_field_detail
+
+// The kept descriptor at place (a multiple of its size).
+inline const VoFieldDescriptor& VoFieldDescriptorAt(uint32_t place) noexcept {
+    return *reinterpret_cast<const VoFieldDescriptor*>(
+        reinterpret_cast<const char*>(vo_field_detail::gKeptFieldDescriptors) + place);
+}
+
 class VoFieldBase {
 public:
     VoFieldBase(const VoFieldBase&) = delete;
@@ -199,7 +222,9 @@ public:
     }
     // False while the field waits to be built on demand.
     bool IsBuilt() const noexcept { return (_descriptor.load(std::memory_order_acquire) & kWaiting) == 0; }
-    const VoFieldBase* Next() const noexcept { return _next; }
+    const VoFieldBase* Next() const noexcept {
+        return _next != 0 ? reinterpret_cast<const VoFieldBase*>(reinterpret_cast<const char*>(this) + _next) : nullptr;
+    }
 
 protected:
     VoFieldBase() noexcept = default;
@@ -216,15 +241,22 @@ private:
     template <class Declared, class Created>
     friend class VoField;
 
-    // Set in the descriptor word while the field waits to be built.
-    static constexpr std::uintptr_t kWaiting = 1;
+    // Set in the descriptor word while the field waits to be built (places
+    // are even).
+    static constexpr uint32_t kWaiting = 1;
 
     const VoFieldDescriptor& Descriptor() const noexcept {
-        return *reinterpret_cast<const VoFieldDescriptor*>(_descriptor.load(std::memory_order_relaxed) & ~kWaiting);
+        return VoFieldDescriptorAt(_descriptor.load(std::memory_order_relaxed) & ~kWaiting);
     }
+    // descriptor is a kept one (it has a place).
     void SetDescriptor(const VoFieldDescriptor& descriptor, bool waiting) noexcept {
-        _descriptor.store(reinterpret_cast<std::uintptr_t>(&descriptor) | (waiting ? kWaiting : 0),
-                          std::memory_order_relaxed);
+        _descriptor.store(descriptor.place | (waiting ? kWaiting : 0), std::memory_order_relaxed);
+    }
+    // Every field of a chain is a member of the same record.
+    void SetNext(const VoFieldBase* next) noexcept {
+        _next = next != nullptr
+                    ? static_cast<int32_t>(reinterpret_cast<const char*>(next) - reinterpret_cast<const char*>(this))
+                    : 0;
     }
     // The record a waiting field belongs to.
     VoDictionaryBase& Owner() const noexcept {
@@ -236,10 +268,12 @@ private:
     // threads once loaded), then puts it in its record's table.
     void Build() const;
 
-    VoFieldBase* _next = nullptr;
-    // The descriptor's address, with kWaiting while the field waits.
-    std::atomic<std::uintptr_t> _descriptor{0};
+    // The descriptor's place, with kWaiting while the field waits.
+    std::atomic<uint32_t> _descriptor{0};
+    // The next field's address less this one's, 0 for none.
+    int32_t _next = 0;
 };
+static_assert(sizeof(VoFieldBase) == sizeof(std::shared_ptr<VoValue>) + 8, "a field holds its value and two words");
 
 // Adds the field to the record (defined with the record). The layout is the
 // declaring class's own: it tells the field groups of the classes apart. The
@@ -374,7 +408,7 @@ public:
             }
             VoFieldDescriptor prototype;
             prototype.key = key;
-            prototype.keyLength = N - 1;
+            prototype.keyLength = static_cast<uint32_t>(N - 1);
             prototype.builder = &BuildFromKept<Kept>;
             prototype.recordOffset = recordOffset;
             bool lasting = true;
@@ -395,7 +429,7 @@ public:
             _value = vo_field_detail::MakeValue<Created>(std::forward<Args>(args)...);
             VoFieldDescriptor prototype;
             prototype.key = key;
-            prototype.keyLength = N - 1;
+            prototype.keyLength = static_cast<uint32_t>(N - 1);
             VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype);
         }
     }
