@@ -101,7 +101,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    // As the game's file reader does: a leading byte-order mark is no text.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     std::optional<VoDecodeError> failure;
     std::optional<boost::json::value> node = VoValue::DecodeJson(text, "Fuzz", failure);
     if (!node) return 0;

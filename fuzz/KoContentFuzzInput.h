@@ -116,7 +116,9 @@ inline void GameConfig(const boost::json::value& node, int seed, int playedActio
 
 inline int ContentInput(const uint8_t* data, size_t size, int playedActions = 0) {
     if (size == 0) return 0;
-    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    // As the game's file reader does: a leading byte-order mark is no text.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     std::optional<VoDecodeError> failure;
     std::optional<boost::json::value> node = VoValue::DecodeJson(text, "Fuzz", failure);
     if (!node) return 0;
