@@ -861,16 +861,22 @@ def case_unreadable_cached_request(host, server, work):
     expect(progress(load_record(data)) == kept, "the record went from %s to %s" % (kept, progress(load_record(data))))
 
 
+def played_guest_sync_files(host, work):
+    """A guest who played a level offline: its data folder, its progress, and
+    where its cached sync request and staged sync reply go."""
+    data = os.path.join(work, "data")
+    host.run(data, None, ["--autoplay", "1", "--fast"])
+    name = guest(data)[0] + ".voconfig"
+    return data, progress(load_record(data)), (os.path.join(data, "persistent", "PlayerDataSync", name),
+                                               os.path.join(data, "cache", "PlayerDataSync", name))
+
+
 def case_cached_request_not_a_file(host, server, work):
     """A folder stands where the cached request and the staged reply go (what
     another program, or a damaged disk, left there): each goes aside whole,
     named in the log, and the earnings since the last sync reach the server."""
-    data = os.path.join(work, "data")
-    host.run(data, None, ["--autoplay", "1", "--fast"])
-    kept = progress(load_record(data))
-    name = guest(data)[0] + ".voconfig"
-    places = {"request": os.path.join(data, "persistent", "PlayerDataSync", name),
-              "reply": os.path.join(data, "cache", "PlayerDataSync", name)}
+    data, kept, (request, reply) = played_guest_sync_files(host, work)
+    places = {"request": request, "reply": reply}
     for place in places.values():
         os.makedirs(place)
         with open(os.path.join(place, "inside.txt"), "w", encoding="utf-8") as stream:
@@ -893,12 +899,9 @@ def case_sync_files_links_that_lead_nowhere(host, server, work):
     """A link that cannot be followed stands where the cached request (a link
     to itself) and the staged reply (a link to a name too long) go: each goes
     aside, as a folder there does, and the earnings reach the server."""
-    data = os.path.join(work, "data")
-    host.run(data, None, ["--autoplay", "1", "--fast"])
-    kept = progress(load_record(data))
-    name = guest(data)[0] + ".voconfig"
-    places = {"cached sync request": os.path.join(data, "persistent", "PlayerDataSync", name),
-              "staged sync response": os.path.join(data, "cache", "PlayerDataSync", name)}
+    data, kept, (request, reply) = played_guest_sync_files(host, work)
+    name = os.path.basename(request)
+    places = {"cached sync request": request, "staged sync response": reply}
     for folder in places.values():
         os.makedirs(os.path.dirname(folder), exist_ok=True)
     os.symlink(name, places["cached sync request"])
