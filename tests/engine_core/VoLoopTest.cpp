@@ -244,8 +244,7 @@ TEST_F(LoopTest, OneFrameGuardSkipsOnlyTheFirstStepOfThatFrame) {
                                       "Guarded");
     // What a runner does for an immediate first step.
     controller.StepLoop(*creator.Loop);
-    creator.Loop->Enumerator.SkipFrameNumber = platform::Time::GetFrameCount();
-    creator.Loop->Enumerator.SkippedCount = 0;
+    creator.Loop->Enumerator.GuardFrame(platform::Time::GetFrameCount());
     EXPECT_EQ(runs, 1);
     controller.StepLoops();
     EXPECT_EQ(runs, 1);
@@ -451,9 +450,9 @@ TEST_F(LoopTest, HandleOfARecycledNodeAnswersNothingAndCommandsNothing) {
     EXPECT_FALSE(reuse.Loop->HasHandle());
     controller.StepLoops();
     EXPECT_EQ(runs, 1);
-    EXPECT_FALSE(reuse.Loop->StoppedSelf);
+    EXPECT_FALSE(reuse.Loop->StoppedSelf());
     outdated.reset();
-    EXPECT_FALSE(reuse.Loop->StoppedSelf);
+    EXPECT_FALSE(reuse.Loop->StoppedSelf());
 }
 
 TEST_F(LoopTest, NodeStaysListedWhileAnyOfItsHandlesIsHeld) {
@@ -674,8 +673,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         HoldCase{"RemoteOfTheParentStartsPausing", [](HoldScene& s) { s.root.SetRemoteControl(s.remote); },
                  [](HoldScene& s) { s.remote->pausing = true; }, false, 0},
-        HoldCase{"LaterLoopPaused", {}, [](HoldScene& s) { s.later->PausedSelf = true; }, false, 0},
-        HoldCase{"LaterLoopStopped", {}, [](HoldScene& s) { s.later->StoppedSelf = true; }, false, 0},
+        HoldCase{"LaterLoopPaused", {}, [](HoldScene& s) { s.later->SetPaused(true); }, false, 0},
+        HoldCase{"LaterLoopStopped", {}, [](HoldScene& s) { s.later->SetStopped(true); }, false, 0},
         HoldCase{"PausingRemoteSetOnTheLaterLoop",
                  {},
                  [](HoldScene& s) {
@@ -917,9 +916,9 @@ TEST_F(LoopAddTest, NodeLogLineShowsItsState) {
     VoLoopController controller("Root", false);
     auto creator = controller.AddLoop(VoUpdateLoop([] { return VoYield::Continue(); }), "Named");
     EXPECT_EQ(creator.Loop->ToLogString("  "), "  Named (playing)");
-    creator.Loop->PausedSelf = true;
+    creator.Loop->SetPaused(true);
     EXPECT_EQ(creator.Loop->ToLogString(""), "Named (paused)");
-    creator.Loop->StoppedSelf = true;
+    creator.Loop->SetStopped(true);
     EXPECT_EQ(creator.Loop->ToLogString(""), "Named (destroyed)");
     VoLoopHandlePtr handle(creator.CreateHandle());
     EXPECT_EQ(creator.Loop->ToLogString(""), "Named (limbo)");

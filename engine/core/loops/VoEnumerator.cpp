@@ -18,8 +18,7 @@ void VoEnumerator::FinishCurrentAndReset() {
     }
     ReleaseSequence();
     _caseNumber = 0;
-    SkipFrameNumber = -1;
-    SkippedCount = 0;
+    GuardFrame(-1);
     ++_generation;
 }
 
@@ -50,6 +49,7 @@ void VoEnumerator::Clear() {
 void VoEnumerator::ReleaseBody() {
     if (_body && _body.get() == _runningBody) {
         _retiredBody = std::move(_body);
+        _hasRetiredBody = true;
     } else {
         _body.reset();
     }

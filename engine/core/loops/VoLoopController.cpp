@@ -136,7 +136,7 @@ void VoLoopController::RemoveStoppedLoops() {
     // Nothing stopped, no handle let go and no stopped node came in since the
     // last sweep: no node here can be both stopped and without handles, unless
     // a remote control stops it from outside.
-    const uint64_t events = VoLoopStopFlag::StopEvents();
+    const uint64_t events = VoLoopStopEvents::Count();
     if (events == _sweptStopEvents && _loops._remoteCount == 0) return;
     _sweptStopEvents = events;
     for (VoLoopNode* node = _loops.Last(); node != nullptr;) {
@@ -154,9 +154,9 @@ void VoLoopController::RecordWaiting(VoLoopNode& node, VoYieldInstruction* instr
 inline void VoLoopController::StepLoopUnguarded(VoLoopNode& node, bool controllerPlaying) {
     if (!(controllerPlaying ? node.Playing() : IsActive(node))) return;
     VoEnumerator& enumerator = node.Enumerator;
-    if (enumerator.SkipFrameNumber != -1 && enumerator.SkipFrameNumber == platform::Time::GetFrameCount()) {
+    if (enumerator.Guarded() && enumerator.SkipFrameNumber() == platform::Time::GetFrameCount()) {
         // Stepped already this frame by the start that gave it an immediate first step.
-        if (enumerator.SkippedCount++ == 0) return;
+        if (enumerator.CountGuardedStep()) return;
     }
     StepIterations(node, kNotAdvanced);
 }
@@ -181,7 +181,7 @@ void VoLoopController::StepIterations(VoLoopNode& node, FirstRound first) {
             _waitingLoop = nullptr;
             _waitingChildLoop = nullptr;
             if (!AdvanceEnumerator(enumerator)) {
-                node.StoppedSelf = true;
+                node.SetStopped(true);
                 return;
             }
             active = IsActive(node);
@@ -193,10 +193,10 @@ void VoLoopController::StepIterations(VoLoopNode& node, FirstRound first) {
         if (!active) {
             // Paused or stopped from inside its body: keep what it returned for later.
             if (next == nullptr) {
-                node.StoppedSelf = true;
+                node.SetStopped(true);
             } else if (IsKind(next, VoYieldKind::Stop)) {
                 enumerator.DropCurrent();
-                node.StoppedSelf = true;
+                node.SetStopped(true);
             }
             return;
         }
@@ -220,7 +220,7 @@ void VoLoopController::StepIterations(VoLoopNode& node, FirstRound first) {
             next = answer;
         }
         if (next == nullptr) {
-            node.StoppedSelf = true;
+            node.SetStopped(true);
             return;
         }
         if (IsKind(next, VoYieldKind::Restart)) {
@@ -230,7 +230,7 @@ void VoLoopController::StepIterations(VoLoopNode& node, FirstRound first) {
         if (!StepInstruction(*next, true)) continue;
         if (IsKind(next, VoYieldKind::Stop)) {
             enumerator.DropCurrent();
-            node.StoppedSelf = true;
+            node.SetStopped(true);
         }
         return;
     }
@@ -253,24 +253,25 @@ void VoLoopController::StepLoopGuarded(VoLoopNode& node, bool controllerPlaying)
     }
 }
 
-inline bool VoLoopController::StepWalkedLoop(VoLoopNode& node, const WalkState& walk) {
-    // The usual step, done here: the node plays, waits on a lone Continue taken
-    // on in an earlier step (whose wait is over) and runs a function body. Any
-    // other step goes the whole way, so does what the body's answer asks for.
-    VoEnumerator& enumerator = node.Enumerator;
+inline bool VoLoopController::TakesUsualStep(const VoLoopNode& node, const WalkState& walk) const {
+    // The usual step: the node is free (no step under way, no flag, no remote
+    // control, which is left to the whole way so that it is asked once), waits
+    // on a lone Continue taken on in an earlier step (whose wait is over) and
+    // runs a function body.
+    const VoEnumerator& enumerator = node.Enumerator;
     const VoYieldInstruction* current = enumerator.Current();
-    // A remote control is left to the whole way, so that it is asked once.
-    if (!(!node.PausedSelf && !node.StoppedSelf && !node.HasRemoteControl() && current != nullptr &&
-          current->Kind() == VoYieldKind::Continue && enumerator.CanAdvancePastContinue() && walk.processorFree &&
-          (enumerator.SkipFrameNumber == -1 || enumerator.SkipFrameNumber != platform::Time::GetFrameCount())))
-        [[unlikely]] {
-        StepLoopGuarded(node, true);
-        return false;
-    }
+    return node.Free() && current != nullptr && current->Kind() == VoYieldKind::Continue &&
+           enumerator.CanAdvancePastContinue() && walk.processorFree &&
+           (!enumerator.Guarded() || enumerator.SkipFrameNumber() != platform::Time::GetFrameCount());
+}
+
+inline bool VoLoopController::StepUsual(VoLoopNode& node, const WalkState& walk) {
+    // Done here; what the body's answer asks for beyond it goes the whole way.
+    VoEnumerator& enumerator = node.Enumerator;
     try {
         _waitingLoop = nullptr;
         _waitingChildLoop = nullptr;
-        if (enumerator.AdvancePastContinueToContinue([](VoYieldInstruction* instruction) {
+        if (enumerator.AdvanceOutermostPastContinueToContinue([](VoYieldInstruction* instruction) {
                 static_cast<VoYield::VoContinueYieldInstruction*>(instruction)->Dispose();
             })) [[likely]] {
             // Nothing paused or stopped anything, nor set a yield processor:
@@ -339,12 +340,18 @@ void VoLoopController::StepLoops() {
             hints[place + kPrefetchAhead].Prefetch();
             hints[place] = node->Hint();
         }
+        // A node that left this list while it ran ends the walk. Asked before
+        // the step is over: a node released in its step may be freed then.
         bool listed = false;
-        {
+        if (TakesUsualStep(*node, walk)) [[likely]] {
+            node->BeginFreeStep();
+            known = StepUsual(*node, walk);
+            listed = node->List() == &_loops;
+            node->EndFreeStep();
+        } else {
             StepScope scope(*node);
-            known = StepWalkedLoop(*node, walk);
-            // A node that left this list while it ran ends the walk. Asked before
-            // the step is over: a node released in its step may be freed then.
+            StepLoopGuarded(*node, true);
+            known = false;
             listed = node->List() == &_loops;
         }
         node = listed ? node->ListNext() : nullptr;
@@ -366,7 +373,7 @@ void VoLoopController::StepLoops() {
 }
 
 void VoLoopController::StopAllLoops() {
-    for (VoLoopNode* node = _loops.First(); node != nullptr; node = node->ListNext()) node->StoppedSelf = true;
+    for (VoLoopNode* node = _loops.First(); node != nullptr; node = node->ListNext()) node->SetStopped(true);
     for (VoLoopController* child : _children) child->SetStopped(true);
 }
 
@@ -377,7 +384,7 @@ void VoLoopController::Dispose() {
         // that holds the handle's owner would keep both alive for ever.
         _loops.Remove(node);
         if (node->HasHandle()) {
-            node->StoppedSelf = true;
+            node->SetStopped(true);
             node->Enumerator.Clear();
         }
         node->Dispose();

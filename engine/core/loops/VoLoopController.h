@@ -140,9 +140,12 @@ private:
         uint64_t watchedEvents = kUnwatched;
         bool processorFree = false;
     };
-    // A node of the walk, the controller found playing: the usual step inline.
-    // True when it ended as the usual step, with no hold event since the walk looked.
-    [[gnu::always_inline]] inline bool StepWalkedLoop(VoLoopNode& node, const WalkState& walk);
+    // A node of the walk, the controller found playing: whether it takes the
+    // usual step, done inline, and that step, inside the node's free-step
+    // scope. True when it ended as the usual step, with no hold event since
+    // the walk looked.
+    [[gnu::always_inline]] inline bool TakesUsualStep(const VoLoopNode& node, const WalkState& walk) const;
+    [[gnu::always_inline]] inline bool StepUsual(VoLoopNode& node, const WalkState& walk);
     bool ChainHasRemoteControl() const noexcept;
     // Looks again after a hold event or a step that may have held the
     // controller; false when the walk must end.
