@@ -12,6 +12,12 @@
 
 class VoEnumerator {
 public:
+    // Bits of the owning node's hold word (see VoLoopNode) that the
+    // enumerator keeps: the body is not a function (or there is none); the
+    // one-frame guard is set.
+    static constexpr uint32_t kHoldNotFunction = 1u << 28;
+    static constexpr uint32_t kHoldGuarded = 1u << 29;
+
     VoEnumerator() = default;
     VoEnumerator(const VoEnumerator&) = delete;
     VoEnumerator& operator=(const VoEnumerator&) = delete;
@@ -26,6 +32,7 @@ public:
         _skipFrameNumber = frame;
         _skippedCount = 0;
         _guarded = frame != -1;
+        _loopHold = _guarded ? _loopHold | kHoldGuarded : _loopHold & ~kHoldGuarded;
     }
     // Counts a step attempted in the guarded frame; true for the first.
     bool CountGuardedStep() noexcept { return _skippedCount++ == 0; }
@@ -62,14 +69,30 @@ public:
     // `finish` releases the instruction; its caller knows the exact class.
     template <class Finish>
     [[gnu::always_inline]] inline bool AdvancePastContinue(Finish&& finish);
-    // The same, for the walk's usual step, in which no body of this loop runs
-    // already: true when the body answered a lone Continue, which is now
-    // current; false for any other answer, taken as Advance takes it.
+    // The first half of it, for the walk's usual step, in which no body of
+    // this loop runs already: releases the lone Continue and calls the body.
+    // Its answer is still to be taken, by TakeLoneContinue or TakeAnswer.
     template <class Finish>
-    [[gnu::always_inline]] inline bool AdvanceOutermostPastContinueToContinue(Finish&& finish);
+    [[gnu::always_inline]] inline VoYieldInstruction* CallPastLoneContinue(Finish&& finish);
+    // Takes the answer when it is a lone Continue and the body left the loop
+    // alone; false, taking nothing, otherwise.
+    [[gnu::always_inline]] bool TakeLoneContinue(VoYieldInstruction* answer) noexcept {
+        if (_current != nullptr || answer == nullptr || answer->Prev != nullptr || answer->Kind() != VoYieldKind::Continue)
+            [[unlikely]]
+            return false;
+        _current = answer;
+        return true;
+    }
+    // Takes any answer as AdvancePastContinue would: true when it was a lone
+    // Continue, now current.
+    bool TakeAnswer(VoYieldInstruction* answer);
     // True when AdvancePastContinue applies to the current instruction, whose kind is Continue.
     bool CanAdvancePastContinue() const noexcept {
         return _current->Next == nullptr && (_kind == VoLoopBodyKind::Update || _kind == VoLoopBodyKind::Switch);
+    }
+    // The body is a function: Update or Switch.
+    static bool IsFunction(VoLoopBodyKind kind) noexcept {
+        return kind == VoLoopBodyKind::Update || kind == VoLoopBodyKind::Switch;
     }
 
 private:
@@ -113,6 +136,10 @@ private:
         VoEnumerator& _enumerator;
     };
 
+    void SetKind(VoLoopBodyKind kind) noexcept {
+        _kind = kind;
+        _loopHold = IsFunction(kind) ? _loopHold & ~kHoldNotFunction : _loopHold | kHoldNotFunction;
+    }
     void ReleaseBody();
     void FreeRetiredBody() noexcept {
         _retiredBody.reset();
@@ -135,7 +162,7 @@ private:
     // What a step reads and writes, in 32 bytes: with the node's list links
     // they fill the node's first line.
     // The hold word of the node that owns this enumerator (see VoLoopNode).
-    uint32_t _loopHold = 0;
+    uint32_t _loopHold = kHoldNotFunction;
     VoLoopBodyKind _kind = VoLoopBodyKind::None;
     // _skipFrameNumber is not -1.
     bool _guarded = false;
@@ -206,25 +233,9 @@ inline bool VoEnumerator::AdvancePastContinue(Finish&& finish) {
 }
 
 template <class Finish>
-inline bool VoEnumerator::AdvanceOutermostPastContinueToContinue(Finish&& finish) {
+inline VoYieldInstruction* VoEnumerator::CallPastLoneContinue(Finish&& finish) {
     VoYieldInstruction* current = std::exchange(_current, nullptr);
     current->Prev = nullptr;
     finish(current);
-    VoYieldInstruction* result = CallFunction<OutermostRunningScope>();
-    if (_kind == VoLoopBodyKind::None) [[unlikely]] {
-        VoYieldInstruction::DisposeChain(result);
-        return false;
-    }
-    if (_current == nullptr && result != nullptr && result->Prev == nullptr) [[likely]] {
-        if (result->Kind() == VoYieldKind::Continue) [[likely]] {
-            _current = result;
-            return true;
-        }
-        if (result->Kind() == VoYieldKind::ContinueImmediately) {
-            _current = result;
-            return false;
-        }
-    }
-    TakeResult(result, {});
-    return false;
+    return CallFunction<OutermostRunningScope>();
 }

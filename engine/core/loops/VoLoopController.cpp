@@ -253,16 +253,17 @@ void VoLoopController::StepLoopGuarded(VoLoopNode& node, bool controllerPlaying)
     }
 }
 
-inline bool VoLoopController::TakesUsualStep(const VoLoopNode& node, const WalkState& walk) const {
+inline bool VoLoopController::TakesUsualStep(const VoLoopNode& node) {
     // The usual step: the node is free (no step under way, no flag, no remote
-    // control, which is left to the whole way so that it is asked once), waits
-    // on a lone Continue taken on in an earlier step (whose wait is over) and
-    // runs a function body.
+    // control, which is left to the whole way so that it is asked once, and a
+    // function body) and waits on a lone Continue taken on in an earlier step,
+    // whose wait is over.
     const VoEnumerator& enumerator = node.Enumerator;
+    if (!node.Free() && !(node.GuardedFree() && enumerator.SkipFrameNumber() != platform::Time::GetFrameCount()))
+        [[unlikely]]
+        return false;
     const VoYieldInstruction* current = enumerator.Current();
-    return node.Free() && current != nullptr && current->Kind() == VoYieldKind::Continue &&
-           enumerator.CanAdvancePastContinue() && walk.processorFree &&
-           (!enumerator.Guarded() || enumerator.SkipFrameNumber() != platform::Time::GetFrameCount());
+    return current != nullptr && current->Kind() == VoYieldKind::Continue && current->Next == nullptr;
 }
 
 inline bool VoLoopController::StepUsual(VoLoopNode& node, const WalkState& walk) {
@@ -271,26 +272,32 @@ inline bool VoLoopController::StepUsual(VoLoopNode& node, const WalkState& walk)
     try {
         _waitingLoop = nullptr;
         _waitingChildLoop = nullptr;
-        if (enumerator.AdvanceOutermostPastContinueToContinue([](VoYieldInstruction* instruction) {
-                static_cast<VoYield::VoContinueYieldInstruction*>(instruction)->Dispose();
-            })) [[likely]] {
-            // Nothing paused or stopped anything, nor set a yield processor:
-            // the loop waits for the next step, and the walk goes on.
+        VoYieldInstruction* answer = enumerator.CallPastLoneContinue([](VoYieldInstruction* instruction) {
+            static_cast<VoYield::VoContinueYieldInstruction*>(instruction)->Dispose();
+        });
+        // Nothing paused, stopped or released the loop, nor changed its body,
+        // and it answered a lone Continue.
+        if (node.FreeStepUnchanged() && enumerator.TakeLoneContinue(answer)) [[likely]] {
+            // Nothing paused or stopped anything else, nor set a yield
+            // processor: the loop waits for the next step, and the walk goes on.
             if (VoLoopHoldEvents::Count() == walk.watchedEvents) [[likely]]
                 return true;
+            FinishUsualStep(node, enumerator.Current(), true);
+        } else {
+            FinishUsualStep(node, answer, false);
         }
-        const bool active = IsActive(node);
-        const VoYieldInstruction* next = enumerator.Current();
-        if (active && _yieldProcessor == nullptr && next != nullptr && next->Kind() == VoYieldKind::Continue) {
-            return false;
-        }
-        StepIterations(node, active ? kAdvancedActive : kAdvancedInactive);
     } catch (const std::exception& exception) {
         VoDebug::LogException(&exception);
     } catch (...) {
         VoDebug::LogException(std::current_exception());
     }
     return false;
+}
+
+void VoLoopController::FinishUsualStep(VoLoopNode& node, VoYieldInstruction* answer, bool taken) {
+    if (!taken) node.Enumerator.TakeAnswer(answer);
+    // Its first round is done: what is left starts from the answer now current.
+    StepIterations(node, IsActive(node) ? kAdvancedActive : kAdvancedInactive);
 }
 
 bool VoLoopController::ChainHasRemoteControl() const noexcept {
@@ -343,7 +350,8 @@ void VoLoopController::StepLoops() {
         // A node that left this list while it ran ends the walk. Asked before
         // the step is over: a node released in its step may be freed then.
         bool listed = false;
-        if (TakesUsualStep(*node, walk)) [[likely]] {
+        // A known walk found no yield processor when it looked.
+        if ((known || walk.processorFree) && TakesUsualStep(*node)) [[likely]] {
             node->BeginFreeStep();
             known = StepUsual(*node, walk);
             listed = node->List() == &_loops;

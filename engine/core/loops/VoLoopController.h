@@ -144,8 +144,11 @@ private:
     // usual step, done inline, and that step, inside the node's free-step
     // scope. True when it ended as the usual step, with no hold event since
     // the walk looked.
-    [[gnu::always_inline]] inline bool TakesUsualStep(const VoLoopNode& node, const WalkState& walk) const;
+    [[gnu::always_inline]] static inline bool TakesUsualStep(const VoLoopNode& node);
     [[gnu::always_inline]] inline bool StepUsual(VoLoopNode& node, const WalkState& walk);
+    // The rest of a usual step whose answer or whose loop asks for more;
+    // `taken`: the answer, a lone Continue, is current already.
+    [[gnu::noinline]] void FinishUsualStep(VoLoopNode& node, VoYieldInstruction* answer, bool taken);
     bool ChainHasRemoteControl() const noexcept;
     // Looks again after a hold event or a step that may have held the
     // controller; false when the walk must end.

@@ -165,14 +165,18 @@ private:
             return;
         PoolAfterStep();
     }
-    // No step under way, no flag set and no remote control: the walk may take
-    // the usual step, in which a body cannot be running already.
+    // No step under way, no flag, no remote control and a function body: the
+    // walk may take the usual step, in which no body of the loop can be
+    // running already. GuardedFree: the same with the one-frame guard set.
     bool Free() const noexcept { return Hold() == 0; }
-    // The usual step's scope, on a free node: one store on each side.
-    void BeginFreeStep() noexcept { Hold() = kOneStep; }
+    bool GuardedFree() const noexcept { return Hold() == VoEnumerator::kHoldGuarded; }
+    // The usual step's scope, on a free node.
+    void BeginFreeStep() noexcept { Hold() += kOneStep; }
+    // Nothing has changed the word since BeginFreeStep.
+    bool FreeStepUnchanged() const noexcept { return (Hold() & ~VoEnumerator::kHoldGuarded) == kOneStep; }
     void EndFreeStep() {
-        if (Hold() == kOneStep) [[likely]] {
-            Hold() = 0;
+        if (FreeStepUnchanged()) [[likely]] {
+            Hold() -= kOneStep;
             return;
         }
         EndStep();
@@ -195,7 +199,8 @@ private:
     // the steps of this node under way (kOneStep each), and kPoolAfterStep
     // once it was released during one: it goes back to the pool only when
     // they are over, so nothing can take it over meanwhile; its pause and
-    // stop flags; whether it has a remote control.
+    // stop flags; whether it has a remote control. The enumerator keeps two
+    // bits of its own there (VoEnumerator::kHoldNotFunction, kHoldGuarded).
     static constexpr uint32_t kOneStep = 1;
     static constexpr uint32_t kStepCount = (1u << 24) - 1;
     static constexpr uint32_t kPoolAfterStep = 1u << 24;
