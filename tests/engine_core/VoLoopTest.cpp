@@ -689,6 +689,96 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- loops that change themselves from inside ----
 
+// A body in the walk's usual step (a function body past a lone Continue)
+// changes its own loop, then answers a lone Continue; the loop after it and
+// the frames after that one go on as the change says.
+struct SelfChangeScene {
+    VoLoopController& controller;
+    VoLoopNode* self;
+    VoLoopHandle*& handle;  // the loop's only handle; null once let go
+    std::shared_ptr<Remote> remote;
+};
+
+struct SelfChangeCase {
+    const char* name;
+    std::function<void(SelfChangeScene&)> change;
+    // Runs of the changed loop in the three frames after the change.
+    int selfRunsAfter;
+    // Loops left on the controller after those frames.
+    int countAfter;
+};
+
+class SelfChangeTest : public LoopFixture, public ::testing::WithParamInterface<SelfChangeCase> {};
+
+TEST_P(SelfChangeTest, TakesEffectFromTheNextStep) {
+    const SelfChangeCase& c = GetParam();
+    VoLoopController controller("Root", false);
+    bool changing = false;
+    int selfRuns = 0;
+    int laterRuns = 0;
+    VoLoopHandle* handle = nullptr;
+    VoLoopNode* self = nullptr;
+    SelfChangeScene scene{controller, self, handle, std::make_shared<Remote>()};
+    auto creator = controller.AddLoop(VoUpdateLoop([&, captured = std::make_shared<int>(7)] {
+                                          ++selfRuns;
+                                          EXPECT_EQ(*captured, 7);
+                                          if (std::exchange(changing, false)) c.change(scene);
+                                          return VoYield::Continue();
+                                      }),
+                                      "Self");
+    self = scene.self = creator.Loop;
+    handle = creator.CreateHandle();
+    controller.AddLoop(VoUpdateLoop([&] {
+                           ++laterRuns;
+                           return VoYield::Continue();
+                       }),
+                       "Later");
+    Frame(controller, 0.1f);  // past the first instruction
+    Frame(controller, 0.1f);  // the usual steps
+    ASSERT_EQ(selfRuns, 2);
+    changing = true;
+    Frame(controller, 0.1f);
+    EXPECT_EQ(selfRuns, 3);
+    EXPECT_EQ(laterRuns, 3);
+    for (int i = 0; i < 3; ++i) Frame(controller, 0.1f);
+    EXPECT_EQ(selfRuns, 3 + c.selfRunsAfter);
+    EXPECT_EQ(laterRuns, 6);
+    EXPECT_EQ(controller.Count(), c.countAfter);
+    if (handle != nullptr) handle->Dispose();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SelfChangeTest,
+    ::testing::Values(SelfChangeCase{"Nothing", [](SelfChangeScene&) {}, 3, 2},
+                      SelfChangeCase{"PausesItself", [](SelfChangeScene& s) { s.self->SetPaused(true); }, 0, 2},
+                      SelfChangeCase{"StopsItself", [](SelfChangeScene& s) { s.handle->Stop(); }, 0, 2},
+                      SelfChangeCase{"StopsItselfAndLetsGo",
+                                     [](SelfChangeScene& s) {
+                                         s.handle->Stop();
+                                         std::exchange(s.handle, nullptr)->Dispose();
+                                     },
+                                     0, 1},
+                      SelfChangeCase{"LetsGoOfItsHandle",
+                                     [](SelfChangeScene& s) { std::exchange(s.handle, nullptr)->Dispose(); }, 0, 1},
+                      SelfChangeCase{"RestartsItself", [](SelfChangeScene& s) { s.handle->Restart(); }, 3, 2},
+                      SelfChangeCase{"GetsAPausingRemoteControl",
+                                     [](SelfChangeScene& s) {
+                                         s.remote->pausing = true;
+                                         s.self->SetRemoteControl(s.remote);
+                                     },
+                                     0, 2},
+                      SelfChangeCase{"GetsARemoteControlThatHoldsNothing",
+                                     [](SelfChangeScene& s) { s.self->SetRemoteControl(s.remote); }, 3, 2},
+                      SelfChangeCase{"PausesAndResumesItself",
+                                     [](SelfChangeScene& s) {
+                                         s.self->SetPaused(true);
+                                         s.self->SetPaused(false);
+                                     },
+                                     3, 2},
+                      SelfChangeCase{"Throws", [](SelfChangeScene&) { throw std::runtime_error("self change"); }, 3,
+                                     2}),
+    [](const ::testing::TestParamInfo<SelfChangeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(LoopTest, CoroutineRestartingItselfFromInsideKeepsRunningSafely) {
     int starts = 0;
     VoLoopHandle* handle = nullptr;

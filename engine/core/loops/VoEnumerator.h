@@ -77,8 +77,8 @@ public:
     // Takes the answer when it is a lone Continue and the body left the loop
     // alone; false, taking nothing, otherwise.
     [[gnu::always_inline]] bool TakeLoneContinue(VoYieldInstruction* answer) noexcept {
-        if (_current != nullptr || answer == nullptr || answer->Prev != nullptr || answer->Kind() != VoYieldKind::Continue)
-            [[unlikely]]
+        if (_current != nullptr || answer == nullptr || answer->Prev != nullptr ||
+            answer->Kind() != VoYieldKind::Continue) [[unlikely]]
             return false;
         _current = answer;
         return true;

@@ -49,6 +49,19 @@ bool StepInstruction(VoYieldInstruction& instruction, bool immediate) {
 
 }  // namespace
 
+struct VoLoopController::WalkState {
+    // Never reached by the count: the walk cannot tell from it alone.
+    static constexpr uint64_t kUnwatched = ~uint64_t{0};
+    uint64_t seenEvents = 0;
+    // seenEvents when no controller of the chain has a remote control,
+    // else kUnwatched: while the count equals it, the controller and a
+    // loop without remote control still play.
+    uint64_t watchedEvents = kUnwatched;
+    bool processorFree = false;
+    // Where the usual step releases the lone Continue it moves past.
+    VoObjectPool<VoYield::VoContinueYieldInstruction>* continuePool = nullptr;
+};
+
 VoLoopController::VoLoopController(std::string_view name, bool stopOnEmpty)
     : _name(name), _id(VoLoopIds::Next()), _stopOnEmpty(stopOnEmpty) {
     VoAssert::IsTrue(!name.empty(), "A loop controller needs a name.");
@@ -272,8 +285,8 @@ inline bool VoLoopController::StepUsual(VoLoopNode& node, const WalkState& walk)
     try {
         _waitingLoop = nullptr;
         _waitingChildLoop = nullptr;
-        VoYieldInstruction* answer = enumerator.CallPastLoneContinue([](VoYieldInstruction* instruction) {
-            static_cast<VoYield::VoContinueYieldInstruction*>(instruction)->Dispose();
+        VoYieldInstruction* answer = enumerator.CallPastLoneContinue([&walk](VoYieldInstruction* instruction) {
+            static_cast<VoYield::VoContinueYieldInstruction*>(instruction)->DisposeInto(*walk.continuePool);
         });
         // Nothing paused, stopped or released the loop, nor changed its body,
         // and it answered a lone Continue.
@@ -335,6 +348,7 @@ void VoLoopController::StepLoops() {
     }
     WalkState walk;
     walk.seenEvents = VoLoopHoldEvents::Count() - 1;
+    walk.continuePool = &VoYield::VoContinueYieldInstruction::Pool();
     // The last step found the controller playing, with no hold event since.
     bool known = false;
     size_t place = 0;
@@ -355,7 +369,12 @@ void VoLoopController::StepLoops() {
             node->BeginFreeStep();
             known = StepUsual(*node, walk);
             listed = node->List() == &_loops;
-            node->EndFreeStep();
+            if (known) [[likely]] {
+                // Nothing changed the node's word in that step.
+                node->EndUnchangedFreeStep();
+            } else {
+                node->EndFreeStep();
+            }
         } else {
             StepScope scope(*node);
             StepLoopGuarded(*node, true);

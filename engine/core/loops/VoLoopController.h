@@ -130,16 +130,7 @@ private:
     void StepLoopGuarded(VoLoopNode& node, bool controllerPlaying);
     [[gnu::always_inline]] inline void StepLoopUnguarded(VoLoopNode& node, bool controllerPlaying);
     // What a walk knows of its controller since the hold events it last saw.
-    struct WalkState {
-        // Never reached by the count: the walk cannot tell from it alone.
-        static constexpr uint64_t kUnwatched = ~uint64_t{0};
-        uint64_t seenEvents = 0;
-        // seenEvents when no controller of the chain has a remote control,
-        // else kUnwatched: while the count equals it, the controller and a
-        // loop without remote control still play.
-        uint64_t watchedEvents = kUnwatched;
-        bool processorFree = false;
-    };
+    struct WalkState;
     // A node of the walk, the controller found playing: whether it takes the
     // usual step, done inline, and that step, inside the node's free-step
     // scope. True when it ended as the usual step, with no hold event since

@@ -176,11 +176,13 @@ private:
     bool FreeStepUnchanged() const noexcept { return (Hold() & ~VoEnumerator::kHoldGuarded) == kOneStep; }
     void EndFreeStep() {
         if (FreeStepUnchanged()) [[likely]] {
-            Hold() -= kOneStep;
+            EndUnchangedFreeStep();
             return;
         }
         EndStep();
     }
+    // EndFreeStep, the caller having found the word unchanged since.
+    void EndUnchangedFreeStep() noexcept { Hold() -= kOneStep; }
     bool InStep() const noexcept { return (Hold() & kStepCount) != 0; }
     bool PoolsAfterStep() const noexcept { return (Hold() & kPoolAfterStep) != 0; }
     void PoolAfterStep();
