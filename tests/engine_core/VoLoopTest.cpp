@@ -798,6 +798,50 @@ TEST_F(LoopTest, CoroutineRestartingItselfFromInsideKeepsRunningSafely) {
     handle->Dispose();
 }
 
+TEST_F(LoopTest, BodyThatGrowsAndStepsItsOwnControllerAgainIsSafe) {
+    // The nested walk meets more loops than the outer walk's read-ahead
+    // covers; neither walk may lose its hints to the other.
+    int nested = 0;
+    std::vector<int> runs(40, 0);
+    bool grow = false;
+    controller.AddLoop(VoUpdateLoop([&] {
+                           if (std::exchange(grow, false)) {
+                               for (int i = 0; i < 40; ++i) {
+                                   controller.AddLoop(VoUpdateLoop([&runs, i] {
+                                                          ++runs[static_cast<size_t>(i)];
+                                                          return VoYield::Continue();
+                                                      }),
+                                                      "Added");
+                               }
+                               ++nested;
+                               controller.StepLoops();
+                           }
+                           return VoYield::Continue();
+                       }),
+                       "Grower");
+    int fillerRuns = 0;
+    for (int i = 0; i < 5; ++i) {
+        controller.AddLoop(VoUpdateLoop([&] {
+                               ++fillerRuns;
+                               return VoYield::Continue();
+                           }),
+                           "Filler");
+    }
+    Frame(controller, 0.1f);
+    Frame(controller, 0.1f);
+    grow = true;
+    Frame(controller, 0.1f);
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(controller.Count(), 46);
+    // Stepped by both walks.
+    EXPECT_EQ(fillerRuns, 5 * 4);
+    // The nested walk takes each new loop's first step, past its first
+    // instruction; the outer walk goes on into them and steps them again.
+    for (int count : runs) EXPECT_EQ(count, 2);
+    Frame(controller, 0.1f);
+    for (int count : runs) EXPECT_EQ(count, 3);
+}
+
 TEST_F(LoopTest, BodyThatDisposesItsOwnControllerIsSafe) {
     VoLoopController other("Other", false);
     int runs = 0;

@@ -335,7 +335,9 @@ bool VoLoopController::RefreshWalk(WalkState& walk) const {
 void VoLoopController::StepLoops() {
     // Grows with the list only, so a steady frame allocates nothing. Read
     // ahead of the last places too, so that one check guards both accesses.
-    if (_prefetchHintCount < static_cast<size_t>(_loops.Count())) {
+    // Never while a walk of this controller is under way (a body may step
+    // it again): that walk reads the hints it took.
+    if (_prefetchHintCount < static_cast<size_t>(_loops.Count()) && _walks == 0) {
         // Doubling, so a list that grows frame by frame seldom reallocates.
         const size_t count = std::max(static_cast<size_t>(_loops.Count()), _prefetchHintCount * 2);
         if (auto hints = std::unique_ptr<VoLoopNode::PrefetchHint[]>(
@@ -346,26 +348,39 @@ void VoLoopController::StepLoops() {
         }
         // Without room the walk goes on with the hints it has: they only make it faster.
     }
+    struct WalkScope {
+        uint32_t& walks;
+        explicit WalkScope(uint32_t& w) noexcept : walks(w) { ++walks; }
+        ~WalkScope() { --walks; }
+        WalkScope(const WalkScope&) = delete;
+        WalkScope& operator=(const WalkScope&) = delete;
+    };
+    WalkScope walking(_walks);
+    VoLoopNode::PrefetchHint* const hints = _prefetchHints.get();
+    const size_t hintCount = _prefetchHintCount;
     WalkState walk;
     walk.seenEvents = VoLoopHoldEvents::Count() - 1;
     walk.continuePool = &VoYield::VoContinueYieldInstruction::Pool();
-    // The last step found the controller playing, with no hold event since.
+    // The last step found the controller playing, with no hold event since,
+    // and the walk found no yield processor when it looked.
     bool known = false;
     size_t place = 0;
     for (VoLoopNode* node = _loops.First(); node != nullptr; ++place) {
-        if (!known && !RefreshWalk(walk)) break;
+        bool usual = known;
+        if (!known) {
+            if (!RefreshWalk(walk)) break;
+            usual = walk.processorFree;
+        }
         // The walk is bound by memory: fetch what the steps a few places on
         // will read while this one runs.
-        if (place < _prefetchHintCount) {
-            VoLoopNode::PrefetchHint* hints = _prefetchHints.get();
+        if (place < hintCount) {
             hints[place + kPrefetchAhead].Prefetch();
             hints[place] = node->Hint();
         }
         // A node that left this list while it ran ends the walk. Asked before
         // the step is over: a node released in its step may be freed then.
         bool listed = false;
-        // A known walk found no yield processor when it looked.
-        if ((known || walk.processorFree) && TakesUsualStep(*node)) [[likely]] {
+        if (usual && TakesUsualStep(*node)) [[likely]] {
             node->BeginFreeStep();
             known = StepUsual(*node, walk);
             listed = node->List() == &_loops;

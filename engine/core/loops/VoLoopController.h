@@ -174,8 +174,9 @@ private:
     // few places ahead from it, since a list cannot be read ahead without
     // waiting for every node between. Only ever prefetched, never read through,
     // so a stale entry costs a wasted fetch and nothing else.
-    // Replaced, never resized in place, so that the walk reads its address
-    // and length afresh after each step, which may start a nested walk.
+    // Replaced only while no walk is under way.
     std::unique_ptr<VoLoopNode::PrefetchHint[]> _prefetchHints;
     size_t _prefetchHintCount = 0;
+    // Walks of this controller under way.
+    uint32_t _walks = 0;
 };
