@@ -243,6 +243,9 @@ public:
     int CountUnmetGoalConditions(const KoGameEvent* goal, const KoGemGroup* group) const override {
         return _game.CountUnmetGoalConditions(goal, group);
     }
+    void ListUnmetGoalFilters(const KoGameEvent* goal, std::vector<const KoGemFilter*>& into) const override {
+        _game.ListUnmetGoalFilters(goal, into);
+    }
     int MovesLeft() const override { return _movesLeft; }
     bool ReelLaserAlwaysProgressesGoal() const override { return _goalsOnly; }
     bool SmartLaserOnLastSpin() const override { return _smartLastSpin; }

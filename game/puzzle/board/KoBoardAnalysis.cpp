@@ -86,17 +86,30 @@ ContiguousWalk& ThreadContiguousWalk() {
     return walk;
 }
 
-// Once for each unmet collecting condition of the goal that counts the group.
-template <class Visit>
-void ForEachUnmetGoalCondition(const KoGameEvent* goal, const IKoBoardAnalysisHost& logic, const KoGemGroup* group,
-                               Visit&& visit) {
-    const int count = logic.CountUnmetGoalConditions(goal, group);
-    for (int i = 0; i < count; ++i) visit();
-}
+// The goal's collecting conditions not met yet, read once for a whole scan
+// (the analysis changes nothing, so neither does what they count).
+class UnmetGoal {
+public:
+    UnmetGoal(const KoGameEvent* goal, const IKoBoardAnalysisHost& logic) {
+        logic.ListUnmetGoalFilters(goal, *_filters);
+    }
 
-bool IsUnmetGoalTarget(const KoGameEvent* goal, const IKoBoardAnalysisHost& logic, const KoGemGroup* group) {
-    return logic.CountUnmetGoalConditions(goal, group) > 0;
-}
+    // How many of them count the group.
+    int Count(const KoGemGroup* group) const {
+        int count = 0;
+        for (const KoGemFilter* filter : *_filters) count += filter->Matches(group) ? 1 : 0;
+        return count;
+    }
+    bool Targets(const KoGemGroup* group) const {
+        for (const KoGemFilter* filter : *_filters) {
+            if (filter->Matches(group)) return true;
+        }
+        return false;
+    }
+
+private:
+    KoScratchList<std::vector<const KoGemFilter*>> _filters;
+};
 
 std::uint64_t SaturatingPower(std::uint64_t base, std::size_t exponent) {
     std::uint64_t result = 1;
@@ -261,6 +274,7 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                                           bool mustHaveTileAdjacent, bool skipDroppingObstacles,
                                           std::vector<VoPointInt3d>& into) {
     SquareList result(_dimensions, into);
+    const UnmetGoal unmet(currentGoal, logic);
     const GroupTest isTotem(_totemFilter), isTile(_tileFilter), isContainer(_containerFilter),
         isTreasure(_treasureFilter), isFromDrop(_fromDropFilter), isMineCart(_mineCartFilter),
         isDropping(_droppingFilter), isImmobile(_immobileFilter);
@@ -286,7 +300,7 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                     // An item of the refill counts only while a goal still wants it.
                     auto takes = [&] {
                         if (skipDroppingObstacles && isFromDrop(group)) {
-                            if (IsUnmetGoalTarget(currentGoal, logic, group)) return true;
+                            if (unmet.Targets(group)) return true;
                             flag = false;
                             return false;
                         }
@@ -295,19 +309,19 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                     const bool notTotemOrTile = !isTotem(group) && !isTile(group);
                     if (_obstacleFilter.Matches(group) || isContainer(group)) taken = takes();
                     if (!taken && isTreasure(group) && notTotemOrTile) taken = takes();
-                    if (!taken && notTotemOrTile && IsUnmetGoalTarget(currentGoal, logic, group)) flag = true;
+                    if (!taken && notTotemOrTile && unmet.Targets(group)) flag = true;
                 } else {
                     if (isMineCart(group)) {
                         taken = true;
                     } else if (!isTile(group)) {
                         const bool totem = isTotem(group);
                         bool marked = false;
-                        ForEachUnmetGoalCondition(currentGoal, logic, group, [&] {
-                            if (marked) return;
+                        for (int count = unmet.Count(group); count > 0; --count) {
+                            if (marked) break;
                             if (!totem) {
                                 flag = true;
                                 marked = true;
-                                return;
+                                break;
                             }
                             // A buried totem is reached through its immobile parts above it.
                             for (int tx = x; tx < x + group->GroupSize.X; ++tx) {
@@ -321,7 +335,7 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                                     if (holdsPart && IsHammerFree(tx, ty)) result.Add(VoPointInt3d(tx, ty, 0));
                                 }
                             }
-                        });
+                        }
                     }
                 }
                 if (taken) {
@@ -355,7 +369,7 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
             KoGemGroup* group = GetGemAt(p);
             if (result.Contains(p) || !isDropping(group)) continue;
             if (targetGoalsOnly) {
-                if (!IsUnmetGoalTarget(currentGoal, logic, group)) continue;
+                if (!unmet.Targets(group)) continue;
                 for (int below = y + 1; below < height; ++below) {
                     KoGemGroup* under = GetGemAt(x, below, 0);
                     if (under == nullptr) continue;
@@ -548,7 +562,7 @@ int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const
         if (auto known = _viabilityMemo.find(memoKey); known != _viabilityMemo.end()) return known->second;
     }
 
-    const KoGameEvent* goal = logic.CurrentGoal();
+    const UnmetGoal unmet(logic.CurrentGoal(), logic);
     const KoGemGroup* originTile = GetGemAt(origin.X, origin.Y, kTileLayer);
     const KoGemPiece* originTilePiece = originTile != nullptr ? originTile->GetTopmostPiece() : nullptr;
     const bool originHasTile = originTilePiece != nullptr && originTilePiece->HasTag(Tag::Tile);
@@ -582,7 +596,7 @@ int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const
                     flag = true;
                     break;
                 }
-                if (notTotemOrTile && IsUnmetGoalTarget(goal, logic, group)) flag = true;
+                if (notTotemOrTile && unmet.Targets(group)) flag = true;
             }
             if (!flag && originHasTile && !_tileFilter.Matches(GetGemAt(x, y, kTileLayer))) flag = true;
             mark |= kKnown;
