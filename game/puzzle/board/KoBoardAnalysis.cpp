@@ -388,6 +388,117 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
     }
 }
 
+void KoBoard::GenerateLaserObstacles(const KoGameEvent* currentGoal, const IKoBoardAnalysisHost& logic,
+                                     std::vector<VoPointInt3d>& skippingDropped, std::vector<VoPointInt3d>& all) {
+    // GenerateUnfilteredObstacles without goals only or a vertical burst, with
+    // tiles that have one beside them, for skipDroppingObstacles on (the first
+    // list) and off (the second). The two walks of a square differ only at a
+    // refill's item, where the first may go on past what ends the second.
+    SquareList first(_dimensions, skippingDropped);
+    SquareList second(_dimensions, all);
+    const UnmetGoal unmet(currentGoal, logic);
+    const GroupTest isTotem(_totemFilter), isTile(_tileFilter), isContainer(_containerFilter),
+        isTreasure(_treasureFilter), isFromDrop(_fromDropFilter), isDropping(_droppingFilter),
+        isImmobile(_immobileFilter);
+    const int width = _dimensions.X;
+    const int height = _dimensions.Y;
+    KoScratchList<std::vector<std::uint8_t>> tiled;
+    tiled->resize(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)));
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) (*tiled)[SquareIndex(x, y)] = isTile(GetGemAt(x, y, kTileLayer)) ? 1 : 0;
+    }
+
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            bool firstFlag = false;
+            bool secondFlag = false;
+            bool firstDone = false;
+            bool secondDone = false;
+            for (const GemGroupWithZ& entry : *SquareAt(x, y)) {
+                if (firstDone && secondDone) break;
+                const VoPointInt3d at(x, y, entry.Z);
+                const bool firstWalks = !firstDone && !first.Contains(at);
+                const bool secondWalks = !secondDone && !second.Contains(at);
+                if (!firstWalks && !secondWalks) continue;
+                KoGemGroup* group = entry.Gem;
+                const bool notTotemOrTile = !isTotem(group) && !isTile(group);
+                const bool obstacle = _obstacleFilter.Matches(group) || isContainer(group);
+                const bool treasure = isTreasure(group) && notTotemOrTile;
+                // Asked at most once per entry.
+                int targeted = -1;
+                const auto targets = [&] {
+                    if (targeted < 0) targeted = unmet.Targets(group) ? 1 : 0;
+                    return targeted != 0;
+                };
+                if (secondWalks) {
+                    // Nothing is skipped: an obstacle, container or treasure takes the square.
+                    if (obstacle || treasure) {
+                        secondFlag = true;
+                        secondDone = true;
+                    } else if (notTotemOrTile && targets()) {
+                        secondFlag = true;
+                    }
+                }
+                if (firstWalks) {
+                    // An item of the refill counts only while a goal still wants it.
+                    const auto takes = [&] {
+                        if (isFromDrop(group)) {
+                            if (targets()) return true;
+                            firstFlag = false;
+                            return false;
+                        }
+                        return true;
+                    };
+                    bool taken = false;
+                    if (obstacle) taken = takes();
+                    if (!taken && treasure) taken = takes();
+                    if (!taken && notTotemOrTile && targets()) firstFlag = true;
+                    if (taken) {
+                        firstFlag = true;
+                        firstDone = true;
+                    }
+                }
+            }
+
+            if ((*tiled)[SquareIndex(x, y)] == 0) {
+                static constexpr VoPointInt2d kSteps[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+                for (VoPointInt2d step : kSteps) {
+                    const VoPointInt2d n(x + step.X, y + step.Y);
+                    if (IsPointOnBoard(n) && (*tiled)[SquareIndex(n.X, n.Y)] != 0) {
+                        firstFlag = secondFlag = true;
+                        break;
+                    }
+                }
+            }
+            if ((firstFlag || secondFlag) && IsHammerFree(x, y)) {
+                if (firstFlag) first.Add(VoPointInt3d(x, y, 0));
+                if (secondFlag) second.Add(VoPointInt3d(x, y, 0));
+            }
+        }
+    }
+
+    // What lies under an item that must reach the bottom row.
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const VoPointInt3d p(x, y, 0);
+            KoGemGroup* group = GetGemAt(p);
+            if (!isDropping(group)) continue;
+            const bool intoFirst = !first.Contains(p);
+            const bool intoSecond = !second.Contains(p);
+            if (!intoFirst && !intoSecond) continue;
+            for (int below = y + 1; below < height; ++below) {
+                KoGemGroup* under = GetGemAt(x, below, 0);
+                if (under == nullptr) continue;
+                if (isImmobile(under)) break;
+                if (under->OnCanHammer()) {
+                    if (intoFirst) first.Add(VoPointInt3d(x, below, 0));
+                    if (intoSecond) second.Add(VoPointInt3d(x, below, 0));
+                }
+            }
+        }
+    }
+}
+
 std::vector<VoPointInt3d> KoBoard::GenerateUnfilteredBasicGems(bool skipTreasures) const {
     std::vector<VoPointInt3d> result;
     GenerateUnfilteredBasicGems(skipTreasures, result);
@@ -524,14 +635,20 @@ void KoBoard::GenerateRandomObstacleList(const IKoBoardAnalysisHost& logic, cons
         }
         return !into.empty();
     };
-    const auto obstacles = [&](bool skipDropping) {
-        GenerateUnfilteredObstacles(currentGoal, logic, goalsOnly, false, true, true, skipDropping, *found);
-    };
-    obstacles(true);
+    // The list without skipping the refill's items, for the second step.
+    // With goals only, skipping changes nothing: the two steps' lists are one.
+    PointList withDropped;
+    if (goalsOnly) {
+        GenerateUnfilteredObstacles(currentGoal, logic, true, false, true, true, true, *found);
+    } else {
+        GenerateLaserObstacles(currentGoal, logic, *found, *withDropped);
+    }
     if (take(filterObstacles)) return;
 
-    obstacles(false);
-    if (take(filterObstacles)) return;
+    if (!goalsOnly) {
+        found->swap(*withDropped);
+        if (take(filterObstacles)) return;
+    }
     if (!found->empty()) {
         into = *found;
         return;
