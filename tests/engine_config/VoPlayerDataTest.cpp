@@ -194,6 +194,29 @@ TEST_F(PlayerDataTest, UnreadableSaveIsKeptAside) {
     EXPECT_EQ(ConfigFolders::Read(path.string() + ".corrupt.1"), "[1, 2]");
 }
 
+// A link holds its name, even one in a loop or one that leads nowhere: the
+// copy of a bad save goes to the next free name and the links stay as they were.
+TEST_F(PlayerDataTest, LinksWhereACopyWouldGoAreNamesTaken) {
+    const auto path = PlayerFolders::SaveFile("p1");
+    const std::string aside = path.string() + ".corrupt";
+    for (const char* text : {R"({"Level": 7, "Gold": {"Ba)", R"({"Level":"seven","Coins":900})"}) {
+        SCOPED_TRACE(text);
+        std::filesystem::remove_all(path.parent_path());
+        std::filesystem::create_directories(path.parent_path());
+        std::filesystem::create_symlink(path.filename().string() + ".corrupt", aside);
+        std::filesystem::create_symlink("nowhere", aside + ".1");
+        std::ofstream(path) << text;
+
+        std::shared_ptr<StandInSaveRecord> record;
+        ASSERT_NO_THROW(record = Load("p1"));
+        EXPECT_EQ(record->Level->Value(), 1);
+        EXPECT_EQ(ConfigFolders::Read(aside + ".2"), text);
+        EXPECT_EQ(std::filesystem::read_symlink(aside), path.filename().string() + ".corrupt");
+        EXPECT_EQ(std::filesystem::read_symlink(aside + ".1"), "nowhere");
+        EXPECT_FALSE(std::filesystem::exists(path.parent_path() / "nowhere"));
+    }
+}
+
 TEST_F(PlayerDataTest, SyncFilesAndDeletion) {
     auto record = Load("p1");
     EXPECT_FALSE(record->HasCachedSyncRequest());
