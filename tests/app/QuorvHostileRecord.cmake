@@ -56,6 +56,7 @@ set(expect "level")
 set(expect_output "")
 set(keep_bytes FALSE)
 set(unreadable FALSE)
+set(aside_links FALSE)
 if(CASE STREQUAL "AttemptsAtMost")
   # The attempts at the level in play, at the largest 32-bit number.
   set_member(PuzzleAttempts 2147483647)
@@ -218,6 +219,14 @@ elseif(CASE STREQUAL "Unreadable")
   set(unreadable TRUE)
   set(keep_bytes TRUE)
   set(expect_output "save file for player=${player} could not be read")
+elseif(CASE STREQUAL "AsideNamesAreLinks")
+  # A record that does not parse, with links where its copy would go: one in
+  # a loop, one that leads nowhere. Both names are taken, so the copy takes
+  # the next, the links stay as they were, and the game starts anew.
+  set(damaged_text "{\"Gold\": ")
+  set(aside_links TRUE)
+  set(keep_bytes TRUE)
+  set(expect_output "unreadable save file for player=${player} kept aside at path=[^\n]*${player}\\.voconfig\\.corrupt\\.2")
 elseif(CASE STREQUAL "PreferencesUnreadable")
   # Preferences the player may not read: moved aside whole, not replaced by
   # a store of only what this run sets (a new install id, no last player).
@@ -289,6 +298,11 @@ elseif(DEFINED damaged_text)
 else()
   file(WRITE "${record}" "${bom}${text}")
   file(SHA256 "${damaged_file}" damaged)
+endif()
+
+if(aside_links)
+  file(CREATE_LINK "${player}.voconfig.corrupt" "${damaged_file}.corrupt" SYMBOLIC)
+  file(CREATE_LINK "nowhere" "${damaged_file}.corrupt.1" SYMBOLIC)
 endif()
 
 if(old_build)
@@ -430,6 +444,15 @@ if(DEFINED replace_with)
     message(FATAL_ERROR "${CASE}: the pipe is still in the file's place")
   endif()
   return()
+endif()
+
+if(aside_links)
+  foreach(link "${damaged_file}.corrupt" "${damaged_file}.corrupt.1")
+    if(NOT IS_SYMLINK "${link}")
+      message(FATAL_ERROR "${CASE}: the link ${link} was not left as it was")
+    endif()
+    file(REMOVE "${link}")
+  endforeach()
 endif()
 
 # Damaged bytes are kept: in place, or set aside beside the file.
