@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,6 +216,22 @@ TEST_F(PlayerDataTest, LinksWhereACopyWouldGoAreNamesTaken) {
         EXPECT_EQ(std::filesystem::read_symlink(aside + ".1"), "nowhere");
         EXPECT_FALSE(std::filesystem::exists(path.parent_path() / "nowhere"));
     }
+}
+
+// Only files are read for an earlier copy of the same bytes: a pipe there
+// would block the load for ever (a device would never end).
+TEST_F(PlayerDataTest, APipeWhereACopyWouldGoIsNotRead) {
+    const auto path = PlayerFolders::SaveFile("p1");
+    const std::string aside = path.string() + ".corrupt";
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_EQ(::mkfifo(aside.c_str(), 0644), 0);
+    const std::string text = R"({"Level":"seven","Coins":900})";
+    std::ofstream(path) << text;
+
+    auto record = Load("p1");
+    EXPECT_EQ(record->Coins->Value(), 900);
+    EXPECT_EQ(ConfigFolders::Read(aside + ".1"), text);
+    EXPECT_EQ(std::filesystem::status(aside).type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(PlayerDataTest, SyncFilesAndDeletion) {

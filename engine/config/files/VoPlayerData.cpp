@@ -184,7 +184,9 @@ void VoPlayerData::KeepPartlyReadSaveCopy(const VoValue& failed) {
     const std::optional<std::string> bytes = ReadBytes(path);
     std::string aside = path + CorruptSuffix;
     for (int n = 1; n < MaxCorruptCopies && NameTaken(aside); ++n) {
-        if (bytes && ReadBytes(aside) == bytes) {
+        // Only a file is read: a pipe would block, a device never end.
+        std::error_code lookup;
+        if (bytes && std::filesystem::is_regular_file(aside, lookup) && ReadBytes(aside) == bytes) {
             VoDebug::LogError("Player Data: save file for player={0} did not decode whole ({1}); a copy is at path={2}",
                               PlayerId(), reason, aside);
             return;
