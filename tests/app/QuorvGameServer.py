@@ -1006,10 +1006,10 @@ def goods(data):
     return (total(record.get("Gold", {})), total(record.get("Hammers", {})), total(record.get("Shifters", {})))
 
 
-def coin_events(data):
-    """The gold the analytics record says was gained and spent, summed."""
+def coin_events(data, name="AnalyticsEvents.jsonl"):
+    """The gold the analytics record (or the file it moved aside) says was gained and spent, summed."""
     amount = 0
-    with open(os.path.join(data, "persistent", "AnalyticsEvents.jsonl"), encoding="utf-8") as stream:
+    with open(os.path.join(data, "persistent", name), encoding="utf-8") as stream:
         for line in stream:
             event = json.loads(line)
             if event.get("method") != "logCustomEvent" or event["args"][0] != "currency_action":
