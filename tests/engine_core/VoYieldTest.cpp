@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LoopTestSupport.h"
@@ -103,6 +104,25 @@ TEST_F(YieldChainTest, RightGroupedChainKeepsEveryLink) {
     EXPECT_EQ(a->Next, b);
     EXPECT_EQ(b->Prev, a);
     EXPECT_EQ(b->Next, c);
+    VoYieldInstruction::DisposeChain(last);
+}
+
+// Adding a link of the chain itself changes no link and hands back the right side.
+TEST_F(YieldChainTest, PlusWithinOneChainLeavesItAsItIs) {
+    VoYieldInstruction* a = VoYield::Continue();
+    VoYieldInstruction* b = VoYield::WaitForFrames(1);
+    VoYieldInstruction* c = VoYield::WaitForFrames(2);
+    VoYieldInstruction* last = VoYieldRef<>(a) + b + c;
+    const std::pair<VoYieldInstruction*, VoYieldInstruction*> cases[] = {{c, c}, {c, a}, {a, c}, {b, a}, {a, b}};
+    for (const auto& [left, right] : cases) {
+        EXPECT_EQ(VoChainInstructions(left, right), right);
+        EXPECT_EQ(a->Prev, nullptr);
+        EXPECT_EQ(a->Next, b);
+        EXPECT_EQ(b->Next, c);
+        EXPECT_EQ(c->Prev, b);
+        EXPECT_EQ(c->Next, nullptr);
+    }
+    EXPECT_TRUE(assertions.empty());
     VoYieldInstruction::DisposeChain(last);
 }
 
